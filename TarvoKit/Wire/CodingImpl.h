@@ -1,0 +1,266 @@
+#pragma once
+
+// The generic coder behind Wire::decode and Wire::encode. Include it only in the .cpp files that
+// instantiate coders (WIRE_CODING_INSTANTIATE); everything else includes Coding.h.
+
+#include <TarvoKit/Wire/Coding.h>
+
+#include <boost/json/object.hpp>
+#include <boost/json/array.hpp>
+#include <boost/json/string.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace Wire::detail {
+
+[[noreturn]] void fail(std::string problem);
+[[noreturn]] void failWrongKind(std::string_view expected, const boost::json::value& found);
+
+// Reads an integer field: whole numbers in range only, whichever form the JSON number took.
+template <class Int>
+Int decodeInteger(const boost::json::value& json)
+{
+    constexpr auto min = std::numeric_limits<Int>::min();
+    constexpr auto max = std::numeric_limits<Int>::max();
+    switch (json.kind()) {
+    case boost::json::kind::int64: {
+        const std::int64_t v = json.get_int64();
+        if constexpr (std::is_unsigned_v<Int>) {
+            if (v < 0 || static_cast<std::uint64_t>(v) > max)
+                fail("number out of range");
+        } else if (v < min || v > max) {
+            fail("number out of range");
+        }
+        return static_cast<Int>(v);
+    }
+    case boost::json::kind::uint64: {
+        const std::uint64_t v = json.get_uint64();
+        if (v > static_cast<std::uint64_t>(max))
+            fail("number out of range");
+        return static_cast<Int>(v);
+    }
+    case boost::json::kind::double_: {
+        const double v = json.get_double();
+        if (std::trunc(v) != v)
+            fail("expected a whole number");
+        // Compare against the powers of two bounding the range; both convert exactly.
+        const double upper = std::ldexp(1.0, std::numeric_limits<Int>::digits);
+        const double lower = std::is_unsigned_v<Int> ? 0.0 : -upper;
+        if (v < lower || v >= upper)
+            fail("number out of range");
+        return static_cast<Int>(v);
+    }
+    default: failWrongKind("number", json);
+    }
+}
+
+template <class T>
+bool isDefaulted(std::string_view field)
+{
+    for (std::string_view name : Defaults<T>::fields)
+        if (name == field)
+            return true;
+    return false;
+}
+
+// Defaulted names must be fields of the record; a typo is a compile error.
+template <class T>
+consteval bool defaultsNameFields()
+{
+    for (std::string_view name : Defaults<T>::fields) {
+        bool found = false;
+        boost::mp11::mp_for_each<decltype(recordMembers<T>())>(
+            [&](auto member) { found = found || wireName(member.name) == name; });
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+template <class Field>
+void decodeField(const boost::json::object& object, std::string_view key, bool defaulted, Field& out)
+{
+    const boost::json::value* json = object.if_contains(key);
+    const bool absent = json == nullptr || json->is_null();
+    try {
+        if constexpr (IsOptional<Field>::value) {
+            if (absent) {
+                out.reset();
+                return;
+            }
+            decodeValue(*json, out.emplace());
+        } else {
+            if (absent) {
+                if (defaulted)
+                    return;
+                if constexpr (std::is_same_v<Field, JSONValue>) {
+                    if (json) {
+                        out = JSONValue();
+                        return;
+                    }
+                }
+                fail(json ? "null where a value is required" : "missing key");
+            }
+            decodeValue(*json, out);
+        }
+    } catch (Failure& failure) {
+        failure.prependKey(key);
+        throw;
+    }
+}
+
+template <class T>
+void decodeRecord(const boost::json::value& json, T& out)
+{
+    static_assert(defaultsNameFields<T>(), "WIRE_DEFAULTS names a field the record does not have");
+    const boost::json::object* object = json.if_object();
+    if (!object)
+        failWrongKind("object", json);
+    boost::mp11::mp_for_each<decltype(recordMembers<T>())>([&](auto member) {
+        constexpr std::string_view key = wireName(member.name);
+        decodeField(*object, key, isDefaulted<T>(key), out.*member.pointer);
+    });
+    if constexpr (requires { Hooks<T>::afterDecode(out, *object); })
+        Hooks<T>::afterDecode(out, *object);
+}
+
+template <class T>
+void encodeRecord(const T& value, boost::json::value& out)
+{
+    boost::json::object& object = out.emplace_object();
+    boost::mp11::mp_for_each<decltype(recordMembers<T>())>([&](auto member) {
+        constexpr std::string_view key = wireName(member.name);
+        const auto& field = value.*member.pointer;
+        try {
+            if constexpr (IsOptional<std::remove_cvref_t<decltype(field)>>::value) {
+                if (field)
+                    encodeValue(*field, object[key]);
+            } else {
+                encodeValue(field, object[key]);
+            }
+        } catch (Failure& failure) {
+            failure.prependKey(key);
+            throw;
+        }
+    });
+    if constexpr (requires { Hooks<T>::afterEncode(value, object); })
+        Hooks<T>::afterEncode(value, object);
+}
+
+template <class T>
+void decodeValue(const boost::json::value& json, T& out)
+{
+    if constexpr (std::is_same_v<T, std::string>) {
+        const boost::json::string* s = json.if_string();
+        if (!s)
+            failWrongKind("string", json);
+        out.assign(s->data(), s->size());
+    } else if constexpr (std::is_same_v<T, bool>) {
+        const bool* b = json.if_bool();
+        if (!b)
+            failWrongKind("boolean", json);
+        out = *b;
+    } else if constexpr (std::is_integral_v<T>) {
+        out = decodeInteger<T>(json);
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (!json.is_number())
+            failWrongKind("number", json);
+        out = json.to_number<double>();
+    } else if constexpr (std::is_same_v<T, JSONValue>) {
+        out = JSONValue::fromJson(json);
+    } else if constexpr (StringEnumType<T>) {
+        const boost::json::string* s = json.if_string();
+        if (!s)
+            failWrongKind("string", json);
+        out = T::fromRaw(std::string_view(s->data(), s->size()));
+    } else if constexpr (IsOptional<T>::value) {
+        if (json.is_null())
+            out.reset();
+        else
+            decodeValue(json, out.emplace());
+    } else if constexpr (IsVector<T>::value) {
+        const boost::json::array* array = json.if_array();
+        if (!array)
+            failWrongKind("array", json);
+        out.clear();
+        out.reserve(array->size());
+        for (std::size_t i = 0; i < array->size(); ++i) {
+            try {
+                decodeValue((*array)[i], out.emplace_back());
+            } catch (Failure& failure) {
+                failure.prependIndex(i);
+                throw;
+            }
+        }
+    } else if constexpr (IsMap<T>::value) {
+        const boost::json::object* object = json.if_object();
+        if (!object)
+            failWrongKind("object", json);
+        out.clear();
+        for (const auto& member : *object) {
+            try {
+                decodeValue(member.value(), out[std::string(member.key())]);
+            } catch (Failure& failure) {
+                failure.prependKey(member.key());
+                throw;
+            }
+        }
+    } else if constexpr (Record<T>) {
+        decodeRecord(json, out);
+    } else {
+        static_assert(sizeof(T) == 0, "no JSON coding for this type");
+    }
+}
+
+template <class T>
+void encodeValue(const T& value, boost::json::value& out)
+{
+    if constexpr (std::is_same_v<T, std::string>) {
+        out = boost::json::string(value);
+    } else if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T>) {
+        out = value;
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (!std::isfinite(value))
+            fail("number is not finite");
+        out = value;
+    } else if constexpr (std::is_same_v<T, JSONValue>) {
+        if (!value.toJson(out))
+            fail("number is not finite");
+    } else if constexpr (StringEnumType<T>) {
+        out = boost::json::string(value.rawValue());
+    } else if constexpr (IsOptional<T>::value) {
+        if (value)
+            encodeValue(*value, out);
+        else
+            out = nullptr;
+    } else if constexpr (IsVector<T>::value) {
+        boost::json::array& array = out.emplace_array();
+        array.reserve(value.size());
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            try {
+                encodeValue(value[i], array.emplace_back(nullptr));
+            } catch (Failure& failure) {
+                failure.prependIndex(i);
+                throw;
+            }
+        }
+    } else if constexpr (IsMap<T>::value) {
+        boost::json::object& object = out.emplace_object();
+        for (const auto& [key, element] : value) {
+            try {
+                encodeValue(element, object[key]);
+            } catch (Failure& failure) {
+                failure.prependKey(key);
+                throw;
+            }
+        }
+    } else if constexpr (Record<T>) {
+        encodeRecord(value, out);
+    } else {
+        static_assert(sizeof(T) == 0, "no JSON coding for this type");
+    }
+}
+
+} // namespace Wire::detail

@@ -39,8 +39,14 @@ namespace Wire {
 struct CodingError {
     std::string path;
     std::string problem;
+    // The message kind whose payload failed, when the value was a tagged union.
+    std::string kind = {};
 
-    std::string message() const { return path.empty() ? problem : path + ": " + problem; }
+    std::string message() const
+    {
+        const std::string where = path.empty() ? problem : path + ": " + problem;
+        return kind.empty() ? where : "\"" + kind + "\": " + where;
+    }
     friend bool operator==(const CodingError&, const CodingError&) = default;
 };
 
@@ -76,6 +82,7 @@ namespace detail {
 struct Failure {
     std::string path;
     std::string problem;
+    std::string kind = {};
     void prependKey(std::string_view key);
     void prependIndex(std::size_t index);
 };
@@ -93,7 +100,7 @@ Result<T> decode(const boost::json::value& json)
     try {
         detail::decodeValue(json, value);
     } catch (const detail::Failure& failure) {
-        return CodingError{failure.path, failure.problem};
+        return CodingError{failure.path, failure.problem, failure.kind};
     }
     return value;
 }
@@ -105,7 +112,7 @@ Result<boost::json::value> encode(const T& value)
     try {
         detail::encodeValue(value, json);
     } catch (const detail::Failure& failure) {
-        return CodingError{failure.path, failure.problem};
+        return CodingError{failure.path, failure.problem, failure.kind};
     }
     return json;
 }

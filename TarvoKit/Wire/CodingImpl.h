@@ -4,6 +4,7 @@
 // instantiate coders (WIRE_CODING_INSTANTIATE); everything else includes Coding.h.
 
 #include <TarvoKit/Wire/Coding.h>
+#include <TarvoKit/Wire/Union.h>
 
 #include <boost/json/object.hpp>
 #include <boost/json/array.hpp>
@@ -150,6 +151,66 @@ void encodeRecord(const T& value, boost::json::value& out)
 }
 
 template <class T>
+void decodeUnion(const boost::json::value& json, T& out)
+{
+    const boost::json::object* object = json.if_object();
+    if (!object)
+        failWrongKind("object", json);
+    const boost::json::value* type = object->if_contains(T::typeKey);
+    if (!type || !type->is_string()) {
+        Failure failure{"", type ? "expected string" + std::string(type->is_null() ? ", found null" : "") : "missing key"};
+        failure.prependKey(T::typeKey);
+        throw failure;
+    }
+    const std::string_view kind(type->get_string().data(), type->get_string().size());
+    bool matched = false;
+    boost::mp11::mp_for_each<boost::mp11::mp_iota_c<T::knownKindCount>>([&](auto index) {
+        if (matched || kind != T::kinds[index])
+            return;
+        matched = true;
+        std::variant_alternative_t<index, typename T::Value> payload{};
+        try {
+            decodeValue(json, payload);
+        } catch (Failure& failure) {
+            failure.kind = std::string(kind);
+            throw;
+        }
+        out = T(std::move(payload));
+    });
+    if (matched)
+        return;
+    UnknownKind unknown{std::string(kind), {}};
+    if constexpr (keepsUnknownFields<T>()) {
+        for (const auto& member : *object)
+            if (member.key() != T::typeKey)
+                unknown.fields.insert_or_assign(std::string(member.key()), JSONValue::fromJson(member.value()));
+    }
+    out = T(std::move(unknown));
+}
+
+template <class T>
+void encodeUnion(const T& value, boost::json::value& out)
+{
+    boost::json::object& object = out.emplace_object();
+    object[T::typeKey] = boost::json::string(value.kind());
+    std::visit(
+        [&object](const auto& payload) {
+            using Payload = std::remove_cvref_t<decltype(payload)>;
+            boost::json::value fields;
+            if constexpr (std::is_same_v<Payload, UnknownKind>) {
+                if (!JSONValue(payload.fields).toJson(fields))
+                    fail("number is not finite");
+            } else {
+                encodeValue(payload, fields);
+            }
+            for (auto& member : fields.as_object())
+                if (member.key() != T::typeKey)
+                    object[member.key()] = std::move(member.value());
+        },
+        value.value());
+}
+
+template <class T>
 void decodeValue(const boost::json::value& json, T& out)
 {
     if constexpr (std::is_same_v<T, std::string>) {
@@ -207,6 +268,8 @@ void decodeValue(const boost::json::value& json, T& out)
                 throw;
             }
         }
+    } else if constexpr (TaggedUnionType<T>) {
+        decodeUnion(json, out);
     } else if constexpr (Record<T>) {
         decodeRecord(json, out);
     } else {
@@ -256,6 +319,8 @@ void encodeValue(const T& value, boost::json::value& out)
                 throw;
             }
         }
+    } else if constexpr (TaggedUnionType<T>) {
+        encodeUnion(value, out);
     } else if constexpr (Record<T>) {
         encodeRecord(value, out);
     } else {

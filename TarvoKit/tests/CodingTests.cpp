@@ -1,6 +1,7 @@
 #include <TarvoKit/Wire/Coding.h>
 #include <TarvoKit/Wire/CodingImpl.h>
 #include <TarvoKit/Wire/Enums.h>
+#include <TarvoKit/Wire/Union.h>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,21 @@ struct Sample {
 };
 BOOST_DESCRIBE_STRUCT(Sample, (), (name, count, delta, ratio, flag, state, tags, sizes, payload, note, extra, labels))
 
+struct Ping {
+    std::string id;
+};
+BOOST_DESCRIBE_STRUCT(Ping, (), (id))
+struct Nothing {};
+BOOST_DESCRIBE_STRUCT(Nothing, (), ())
+
+struct Message : TaggedUnion<Message, Kind<"ping", Ping>, Kind<"sample.put", Sample>, Kind<"nothing", Nothing>> {
+    using TaggedUnion::TaggedUnion;
+};
+struct BareMessage : TaggedUnion<BareMessage, Kind<"ping", Ping>> {
+    using TaggedUnion::TaggedUnion;
+    static constexpr bool keepsUnknownFields = false;
+};
+
 struct Outer {
     std::string id;
     std::vector<Sample> samples;
@@ -38,6 +54,9 @@ BOOST_DESCRIBE_STRUCT(Outer, (), (id, samples))
 WIRE_DEFAULTS(Wire::testing::Sample, tags, sizes)
 
 using Wire::JSONValue;
+using Wire::testing::BareMessage;
+using Wire::testing::Message;
+using Wire::testing::Ping;
 using Wire::testing::Outer;
 using Wire::testing::Sample;
 
@@ -213,6 +232,64 @@ TEST(StringEnum, RecordsHashConsistentlyWithEquality)
     EXPECT_EQ(a, b);
     std::unordered_set<Sample> set{a};
     EXPECT_TRUE(set.contains(b));
+}
+
+TEST(TaggedUnion, ReadsKnownKindsFlatAndKeepsUnknownOnes)
+{
+    auto ping = Wire::decodeJSON<Message>(R"({"id":"a","type":"ping","extra":1})");
+    ASSERT_TRUE(ping) << ping.error().message();
+    EXPECT_EQ(ping->kind(), "ping");
+    ASSERT_TRUE(ping->get<Ping>());
+    EXPECT_EQ(ping->get<Ping>()->id, "a");
+    EXPECT_EQ(*Wire::encodeJSON(*ping), R"({"type":"ping","id":"a"})");
+
+    auto empty = Wire::decodeJSON<Message>(R"({"type":"nothing"})");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(*Wire::encodeJSON(*empty), R"({"type":"nothing"})");
+
+    auto later = Wire::decodeJSON<Message>(R"({"type":"Ping","id":"b","n":[1,2]})");
+    ASSERT_TRUE(later);
+    ASSERT_TRUE(later->unknown());
+    EXPECT_EQ(later->kind(), "Ping");
+    auto written = Wire::decode<Message>(Wire::encode(*later).value());
+    EXPECT_EQ(*later, *written) << "an unknown kind is written back whole";
+
+    auto bare = Wire::decodeJSON<BareMessage>(R"({"type":"new.kind","id":"b"})");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(*Wire::encodeJSON(*bare), R"({"type":"new.kind"})");
+}
+
+TEST(TaggedUnion, FailuresNameTheKindOrTheTypeKey)
+{
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {R"({"id":"a"})", "type: missing key"},
+        {R"({"type":null})", "type: expected string, found null"},
+        {R"({"type":3})", "type: expected string"},
+        {R"(["ping"])", "expected object"},
+        {R"({"type":"ping"})", R"("ping": id: missing key)"},
+        {R"({"type":"sample.put","name":"a"})", R"("sample.put": count: missing key)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto result = Wire::decodeJSON<Message>(c.text);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message(), c.error);
+    }
+}
+
+TEST(TaggedUnion, EqualityAndHashFollowKindAndPayload)
+{
+    const Message a = Ping{"a"};
+    const Message b = Ping{"b"};
+    const Message unknown = Wire::UnknownKind{"ping.v2", {}};
+    EXPECT_EQ(a, Message(Ping{"a"}));
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, unknown);
+    EXPECT_EQ(a.hash(), Message(Ping{"a"}).hash());
+    EXPECT_EQ(unknown.index(), 3u);
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+# libFuzzer targets for the parsers of outside input. They are built only in a clang build with
+# TARVO_FUZZ=ON, where each one is also a CTest test (label "fuzz") that runs a bounded number of
+# inputs from its seed corpus, enough to show that it builds and runs.
+add_custom_target(fuzz)
+if(TARVO_FUZZ)
+  enable_testing()
+  # Everything in this build is instrumented, so the fuzzer sees coverage inside the libraries too.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(tarvo_fuzz_target target)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARVO_FUZZ)
+    return()
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzz ${target})
+  set(corpus_args)
+  if(ARG_CORPUS)
+    set(corpus_args ${ARG_CORPUS})
+  endif()
+  add_test(NAME ${target} COMMAND ${target} -runs=50000 -max_len=65536 ${corpus_args})
+  set_tests_properties(${target} PROPERTIES LABELS fuzz)
+endfunction()

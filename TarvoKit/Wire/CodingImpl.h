@@ -57,6 +57,17 @@ Int decodeInteger(const boost::json::value& json)
     }
 }
 
+// The value a slot of an optional, list or map starts from before decoding into it. String enums
+// have no empty state, so they start as their first case, which decoding then overwrites.
+template <class T>
+T blankValue()
+{
+    if constexpr (std::is_default_constructible_v<T>)
+        return T{};
+    else
+        return T::allCases().front();
+}
+
 template <class T>
 bool isDefaulted(std::string_view field)
 {
@@ -91,7 +102,7 @@ void decodeField(const boost::json::object& object, std::string_view key, bool d
                 out.reset();
                 return;
             }
-            decodeValue(*json, out.emplace());
+            decodeValue(*json, out.emplace(blankValue<typename Field::value_type>()));
         } else {
             if (absent) {
                 if (defaulted)
@@ -240,7 +251,7 @@ void decodeValue(const boost::json::value& json, T& out)
         if (json.is_null())
             out.reset();
         else
-            decodeValue(json, out.emplace());
+            decodeValue(json, out.emplace(blankValue<typename T::value_type>()));
     } else if constexpr (IsVector<T>::value) {
         const boost::json::array* array = json.if_array();
         if (!array)
@@ -249,7 +260,7 @@ void decodeValue(const boost::json::value& json, T& out)
         out.reserve(array->size());
         for (std::size_t i = 0; i < array->size(); ++i) {
             try {
-                decodeValue((*array)[i], out.emplace_back());
+                decodeValue((*array)[i], out.emplace_back(blankValue<typename T::value_type>()));
             } catch (Failure& failure) {
                 failure.prependIndex(i);
                 throw;
@@ -262,7 +273,8 @@ void decodeValue(const boost::json::value& json, T& out)
         out.clear();
         for (const auto& member : *object) {
             try {
-                decodeValue(member.value(), out[std::string(member.key())]);
+                decodeValue(member.value(),
+                    out.insert_or_assign(std::string(member.key()), blankValue<typename T::mapped_type>()).first->second);
             } catch (Failure& failure) {
                 failure.prependKey(member.key());
                 throw;

@@ -1,0 +1,16 @@
+#include <TarvoKit/Wire/TaskRisk.h>
+
+#include <TarvoKit/Wire/CodingImpl.h>
+
+WIRE_CODING_INSTANTIATE(Wire::TaskDocSource)
+WIRE_CODING_INSTANTIATE(Wire::MakeTaskItem)
+WIRE_CODING_INSTANTIATE(Wire::FollowUpItem)
+WIRE_CODING_INSTANTIATE(Wire::FollowUp)
+WIRE_CODING_INSTANTIATE(Wire::Findings)
+WIRE_CODING_INSTANTIATE(Wire::RiskFactor)
+WIRE_CODING_INSTANTIATE(Wire::Risk)
+WIRE_CODING_INSTANTIATE(Wire::Classification)
+WIRE_CODING_INSTANTIATE(Wire::Worker)
+WIRE_CODING_INSTANTIATE(Wire::Diff)
+WIRE_CODING_INSTANTIATE(Wire::MergeOverlap)
+WIRE_CODING_INSTANTIATE(Wire::MergeForecast)

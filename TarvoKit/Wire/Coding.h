@@ -7,6 +7,7 @@
 //   - defaulted: listed in WIRE_DEFAULTS; a missing key or null keeps the member's initial value,
 //     and the field is always written;
 //   - optional: std::optional; a missing key or null is absent, and an absent field is not written.
+// A field's JSON key is its name, unless WIRE_KEYS gives it another one.
 // Declaring `WIRE_CODING(T)` in a header lets every file decode and encode T while its template
 // code is compiled once, in the .cpp that says `WIRE_CODING_INSTANTIATE(T)`.
 
@@ -20,6 +21,7 @@
 #include <boost/mp11/algorithm.hpp>
 #include <boost/preprocessor/seq/for_each.hpp>
 #include <boost/preprocessor/stringize.hpp>
+#include <boost/preprocessor/tuple/elem.hpp>
 #include <boost/preprocessor/variadic/size.hpp>
 #include <boost/preprocessor/variadic/to_seq.hpp>
 #include <boost/system/result.hpp>
@@ -30,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Wire {
@@ -68,6 +71,12 @@ constexpr auto recordMembers()
 template <class T>
 struct Defaults {
     static constexpr std::array<std::string_view, 0> fields{};
+};
+
+// Fields whose JSON key is not their name, as (field, key) pairs. Specialised by WIRE_KEYS.
+template <class T>
+struct Keys {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 0> renamed{};
 };
 
 // Hand-made steps a record may add around the generic coder, declared where the record's coding
@@ -216,6 +225,19 @@ struct std::hash<T> {
         static constexpr std::array<std::string_view, BOOST_PP_VARIADIC_SIZE(__VA_ARGS__)> fields{ \
             BOOST_PP_SEQ_FOR_EACH(WIRE_PP_STRING_ELEMENT, _, BOOST_PP_VARIADIC_TO_SEQ(__VA_ARGS__))  \
         };                                                                                         \
+    };
+
+#define WIRE_PP_KEY_ELEMENT(r, data, element)                                                      \
+    std::pair<std::string_view, std::string_view>{BOOST_PP_STRINGIZE(BOOST_PP_TUPLE_ELEM(2, 0, element)), \
+                                                  BOOST_PP_TUPLE_ELEM(2, 1, element)},
+
+// Gives fields of `Type` a JSON key other than their name: `WIRE_KEYS(T, (resumeFrom, "resume_from"))`.
+#define WIRE_KEYS(Type, ...)                                                                       \
+    template <>                                                                                    \
+    struct Wire::Keys<Type> {                                                                      \
+        static constexpr std::array<std::pair<std::string_view, std::string_view>,                 \
+                                    BOOST_PP_VARIADIC_SIZE(__VA_ARGS__)>                           \
+            renamed{BOOST_PP_SEQ_FOR_EACH(WIRE_PP_KEY_ELEMENT, _, BOOST_PP_VARIADIC_TO_SEQ(__VA_ARGS__))}; \
     };
 
 // Declares that `Type`'s coder is compiled in one .cpp (see WIRE_CODING_INSTANTIATE).

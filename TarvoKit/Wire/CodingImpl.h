@@ -91,6 +91,30 @@ consteval bool defaultsNameFields()
     return true;
 }
 
+// The JSON key of a field: its name, or the key WIRE_KEYS gives it.
+template <class T>
+constexpr std::string_view jsonKey(std::string_view field)
+{
+    for (const auto& [name, key] : Keys<T>::renamed)
+        if (name == field)
+            return key;
+    return field;
+}
+
+// Renamed names must be fields of the record; a typo is a compile error.
+template <class T>
+consteval bool keysNameFields()
+{
+    for (const auto& [name, key] : Keys<T>::renamed) {
+        bool found = false;
+        boost::mp11::mp_for_each<decltype(recordMembers<T>())>(
+            [&](auto member) { found = found || wireName(member.name) == name; });
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 template <class Field>
 void decodeField(const boost::json::object& object, std::string_view key, bool defaulted, Field& out)
 {
@@ -127,12 +151,13 @@ template <class T>
 void decodeRecord(const boost::json::value& json, T& out)
 {
     static_assert(defaultsNameFields<T>(), "WIRE_DEFAULTS names a field the record does not have");
+    static_assert(keysNameFields<T>(), "WIRE_KEYS names a field the record does not have");
     const boost::json::object* object = json.if_object();
     if (!object)
         failWrongKind("object", json);
     boost::mp11::mp_for_each<decltype(recordMembers<T>())>([&](auto member) {
-        constexpr std::string_view key = wireName(member.name);
-        decodeField(*object, key, isDefaulted<T>(key), out.*member.pointer);
+        constexpr std::string_view field = wireName(member.name);
+        decodeField(*object, jsonKey<T>(field), isDefaulted<T>(field), out.*member.pointer);
     });
     if constexpr (requires { Hooks<T>::afterDecode(out, *object); })
         Hooks<T>::afterDecode(out, *object);
@@ -143,7 +168,7 @@ void encodeRecord(const T& value, boost::json::value& out)
 {
     boost::json::object& object = out.emplace_object();
     boost::mp11::mp_for_each<decltype(recordMembers<T>())>([&](auto member) {
-        constexpr std::string_view key = wireName(member.name);
+        constexpr std::string_view key = jsonKey<T>(wireName(member.name));
         const auto& field = value.*member.pointer;
         try {
             if constexpr (IsOptional<std::remove_cvref_t<decltype(field)>>::value) {

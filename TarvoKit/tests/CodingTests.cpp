@@ -49,15 +49,25 @@ struct Outer {
     std::vector<Sample> samples;
 };
 BOOST_DESCRIBE_STRUCT(Outer, (), (id, samples))
+
+struct Renamed {
+    std::string resumeFrom;
+    std::vector<std::string> sessionIds;
+    std::optional<std::string> note;
+};
+BOOST_DESCRIBE_STRUCT(Renamed, (), (resumeFrom, sessionIds, note))
 } // namespace Wire::testing
 
 WIRE_DEFAULTS(Wire::testing::Sample, tags, sizes)
+WIRE_DEFAULTS(Wire::testing::Renamed, sessionIds)
+WIRE_KEYS(Wire::testing::Renamed, (resumeFrom, "resume_from"), (sessionIds, "session_ids"))
 
 using Wire::JSONValue;
 using Wire::testing::BareMessage;
 using Wire::testing::Message;
 using Wire::testing::Ping;
 using Wire::testing::Outer;
+using Wire::testing::Renamed;
 using Wire::testing::Sample;
 
 namespace {
@@ -169,6 +179,29 @@ TEST(Coding, NonFiniteDoublesFailEncoding)
     sample.ratio = 1;
     sample.payload = JSONValue(JSONValue::Array{JSONValue(std::nan(""))});
     ASSERT_FALSE(Wire::encode(sample));
+}
+
+TEST(Coding, RenamedKeysAreTheOnlyKeysReadAndWritten)
+{
+    auto renamed = Wire::decodeJSON<Renamed>(R"({"resume_from":"a","resumeFrom":"b","sessionIds":["x"],"note":"n"})");
+    ASSERT_TRUE(renamed) << renamed.error().message();
+    EXPECT_EQ(renamed->resumeFrom, "a");
+    EXPECT_TRUE(renamed->sessionIds.empty()) << "a defaulted field is read under its own key only";
+    EXPECT_EQ(*Wire::encodeJSON(*renamed), R"({"resume_from":"a","session_ids":[],"note":"n"})");
+
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {R"({"resumeFrom":"b"})", "resume_from: missing key"},
+        {R"({"resume_from":"a","session_ids":[1]})", "session_ids[0]: expected string"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto result = Wire::decodeJSON<Renamed>(c.text);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message(), c.error);
+    }
 }
 
 TEST(JSONValue, DecodesEachKindAndKeepsLargeIntegersExact)

@@ -1,0 +1,26 @@
+#include <TarvoKit/Wire/Statistics.h>
+
+#include <TarvoKit/Wire/CodingImpl.h>
+
+WIRE_CODING_INSTANTIATE(Wire::StatsTotals)
+WIRE_CODING_INSTANTIATE(Wire::StatsCount)
+WIRE_CODING_INSTANTIATE(Wire::StatsDay)
+WIRE_CODING_INSTANTIATE(Wire::StatsHourCell)
+WIRE_CODING_INSTANTIATE(Wire::StatsCalendarDay)
+WIRE_CODING_INSTANTIATE(Wire::StatsGoalRow)
+WIRE_CODING_INSTANTIATE(Wire::StatsAgentRow)
+WIRE_CODING_INSTANTIATE(Wire::StatsTaskRow)
+WIRE_CODING_INSTANTIATE(Wire::StatsCostRow)
+WIRE_CODING_INSTANTIATE(Wire::StatsFindingCell)
+WIRE_CODING_INSTANTIATE(Wire::StatsFindingArea)
+WIRE_CODING_INSTANTIATE(Wire::StatsFindingOutcomes)
+WIRE_CODING_INSTANTIATE(Wire::StatsFindingAgent)
+WIRE_CODING_INSTANTIATE(Wire::StatsFindingRow)
+WIRE_CODING_INSTANTIATE(Wire::StatsFindings)
+WIRE_CODING_INSTANTIATE(Wire::StatsManualMergeRow)
+WIRE_CODING_INSTANTIATE(Wire::StatsManualMerges)
+WIRE_CODING_INSTANTIATE(Wire::StatsSummary)
+WIRE_CODING_INSTANTIATE(Wire::ReportItem)
+WIRE_CODING_INSTANTIATE(Wire::ReportSection)
+WIRE_CODING_INSTANTIATE(Wire::DayReport)
+WIRE_CODING_INSTANTIATE(Wire::GoalTally)

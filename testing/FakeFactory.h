@@ -105,6 +105,7 @@ struct HttpRequest {
     std::vector<Header> headers;
     std::string body;
     bool upgrade = false;  // a WebSocket upgrade request
+    unsigned status = 0;   // the status the fake answered with, 101 for an accepted upgrade
 
     // The first header of that name (case-insensitive), or nothing.
     std::optional<std::string> header(std::string_view name) const;
@@ -303,7 +304,7 @@ public:
     void onConnect(Endpoint endpoint, std::function<void(FakeSocket)> handler);
     void onFrame(Endpoint endpoint, std::function<void(FakeSocket, const Frame&)> handler);
 
-    // Every HTTP request received, in order, WebSocket upgrades included.
+    // Every HTTP request answered, in order, WebSocket upgrades included.
     std::vector<HttpRequest> requests() const;
     // The first request to that method and path that no earlier waitForRequest returned.
     Expected<HttpRequest> waitForRequest(std::string method, std::string path,

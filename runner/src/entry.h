@@ -1,0 +1,30 @@
+#pragma once
+// Small helpers beside the process entry, shared by the daemon and the subcommands.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace runner {
+
+// The factory refused this runner's token when the socket was opened (HTTP 401).
+struct Rejected {
+    static constexpr std::string_view text = "the server rejected this runner's token";
+};
+// The factory closed the socket because another runner took the same name (close code 4000).
+struct Replaced {
+    static constexpr std::string_view text = "replaced by another runner with the same name";
+};
+
+// Whether launchd (as the runner's agent) or systemd (as its user unit) started this process.
+bool launched_by_service();
+// The same test on given inputs; null variables count as unset.
+bool launched_by_service(const char* xpc_service_name, const char* invocation_id, std::string_view cgroup);
+
+// Shown before a daemon refuses to start beside the service's own runner.
+std::string second_runner_message(std::string_view runner_id, std::uint32_t pid);
+
+// The machine name the runner reports: the host name without ".local" suffixes, lower-cased.
+std::string hostname();
+std::string hostname_from(std::string_view raw);
+
+}  // namespace runner

@@ -1,0 +1,69 @@
+// The entry of tarvo-runner: TLS set-up, the helper fast paths, then error reporting, logging, the command
+// line, the asynchronous runtime and the chosen command, in that order.
+#include "cli.h"
+#include "command.h"
+#include "entry.h"
+#include "logging.h"
+#include "statusline.h"
+#include "telemetry.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_future.hpp>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <openssl/ssl.h>
+
+namespace {
+
+// Helpers whose modules this build does not carry yet.
+[[noreturn]] void missing_helper(const char* word, int status) {
+    std::cerr << "tarvo-runner " << word << ": not available in this build of tarvo-runner yet\n";
+    std::exit(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    OPENSSL_init_ssl(0, nullptr);
+
+    if (argc >= 2) {
+        // The hook helper always ends with 0 so an agent never treats a missing runner as a failed hook.
+        if (std::strcmp(argv[1], "hook") == 0) missing_helper("hook", 0);
+        if (std::strcmp(argv[1], "statusline") == 0) statusline::run();
+        if (std::strcmp(argv[1], "mcp") == 0) missing_helper("mcp", 1);
+    }
+
+    telemetry::Guard guard = telemetry::start(telemetry::build_dsn(), std::getenv("TARVO_TELEMETRY"));
+    logging::install(telemetry::error_sink());
+
+    std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
+    if (words.empty() && runner::launched_by_service()) words.emplace_back("run");
+    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "tarvo-runner";
+
+    runner::Parsed parsed = runner::parse(words, program);
+    if (!parsed.cli) {
+        std::cout << parsed.out << std::flush;
+        std::cerr << parsed.err << std::flush;
+        return parsed.exit_code;
+    }
+
+    errors::Status result;
+    {
+        boost::asio::thread_pool runtime;
+        auto done = boost::asio::co_spawn(runtime, runner::command(std::move(*parsed.cli), program),
+                                          boost::asio::use_future);
+        try {
+            result = done.get();
+        } catch (const std::exception& e) {
+            result = errors::Error(e.what());
+        }
+        runtime.join();
+    }
+    std::cout << std::flush;
+    if (result) return 0;
+    std::cerr << result.error().report() << std::flush;
+    return 1;
+}

@@ -1,0 +1,281 @@
+#pragma once
+// protocol::Inbound: every message the factory sends to the runner, one JSON object per text frame with
+// the kind under "type" (anywhere in the object) and the payload's keys beside it, or the array form.
+#include "protocol/Payloads.h"
+#include "wire/Inputs.h"
+#include "wire/Read.h"
+
+#include <boost/describe/class.hpp>
+#include <boost/json/value.hpp>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace protocol {
+
+namespace inbound {
+
+#define TARVO_INBOUND(Name, tag, fields)                                                                    \
+    static constexpr std::string_view type = tag;                                                          \
+    };                                                                                                     \
+    BOOST_DESCRIBE_STRUCT(Name, (), fields)
+
+// A kind whose payload is another module's record: the record's keys sit beside "type".
+#define TARVO_INBOUND_CARRIES(Name, tag, Record)                                                          \
+    struct Name : Record {                                                                                 \
+        static constexpr std::string_view type = tag;                                                      \
+    };                                                                                                     \
+    BOOST_DESCRIBE_STRUCT(Name, (Record), ())
+
+struct SessionOpen {
+    wire::Uuid id;
+    std::string agent;
+    std::string cwd;
+    std::optional<std::string> prompt;
+    std::uint16_t cols = 0;
+    std::uint16_t rows = 0;
+    std::optional<worktrees::Request> worktree;
+    std::optional<zezuzoz::TaskStart> task;
+    std::optional<std::string> model;
+    std::optional<agents::Unattended> unattended;
+    std::vector<std::string> images;
+    bool resume = false;
+    std::optional<std::vector<wire::McpConnector>> connectors;
+    std::optional<wire::ResumeFrom> resume_from;
+    static constexpr std::string_view defaults[] = {"images", "resume"};
+    TARVO_INBOUND(SessionOpen, "session.open",
+                  (id, agent, cwd, prompt, cols, rows, worktree, task, model, unattended, images, resume, connectors,
+                   resume_from))
+
+struct SessionResize {
+    wire::Uuid id;
+    std::uint16_t cols = 0;
+    std::uint16_t rows = 0;
+    TARVO_INBOUND(SessionResize, "session.resize", (id, cols, rows))
+
+struct SessionKill {
+    wire::Uuid id;
+    TARVO_INBOUND(SessionKill, "session.kill", (id))
+
+struct SessionReplay {
+    wire::Uuid id;
+    std::string nonce;
+    TARVO_INBOUND(SessionReplay, "session.replay", (id, nonce))
+
+struct SessionEventsSubscribe {
+    wire::Uuid id;
+    std::optional<std::uint64_t> since;
+    std::optional<std::string> epoch;
+    std::optional<std::uint32_t> limit;
+    std::optional<bool> stop;
+    std::optional<std::string> nonce;
+    TARVO_INBOUND(SessionEventsSubscribe, "session.events.subscribe", (id, since, epoch, limit, stop, nonce))
+
+struct SessionInput {
+    wire::Uuid id;
+    wire::SessionInput input;
+    std::optional<std::string> by;
+    TARVO_INBOUND(SessionInput, "session.input", (id, input, by))
+
+struct RunnerUpdate {
+    std::optional<std::string> version;
+    TARVO_INBOUND(RunnerUpdate, "runner.update", (version))
+
+struct RunnerRestart {
+    TARVO_INBOUND(RunnerRestart, "runner.restart", ())
+
+struct PortShare {
+    std::uint16_t port = 0;
+    TARVO_INBOUND(PortShare, "port.share", (port))
+
+struct PortUnshare {
+    std::uint16_t port = 0;
+    TARVO_INBOUND(PortUnshare, "port.unshare", (port))
+
+struct WorktreeRemove {
+    std::string path;
+    std::optional<std::string> session;
+    bool force = false;
+    static constexpr std::string_view defaults[] = {"force"};
+    TARVO_INBOUND(WorktreeRemove, "worktree.remove", (path, session, force))
+
+struct FsList {
+    std::string reqId;
+    std::string path;
+    bool hidden = false;
+    static constexpr std::string_view defaults[] = {"path", "hidden"};
+    TARVO_INBOUND(FsList, "fs.list", (reqId, path, hidden))
+
+struct FsMkdir {
+    std::string reqId;
+    std::string path;
+    TARVO_INBOUND(FsMkdir, "fs.mkdir", (reqId, path))
+
+struct FolderFiles {
+    std::string reqId;
+    std::string path;
+    TARVO_INBOUND(FolderFiles, "folder.files", (reqId, path))
+
+struct FolderStatus {
+    std::string reqId;
+    std::string path;
+    TARVO_INBOUND(FolderStatus, "folder.status", (reqId, path))
+
+struct FolderDiff {
+    std::string reqId;
+    std::string path;
+    std::string file;
+    std::optional<std::string> oldFile;
+    TARVO_INBOUND(FolderDiff, "folder.diff", (reqId, path, file, oldFile))
+
+struct FolderRead {
+    std::string reqId;
+    std::string path;
+    std::string file;
+    TARVO_INBOUND(FolderRead, "folder.read", (reqId, path, file))
+
+struct FileStat {
+    std::string reqId;
+    std::string path;
+    std::optional<std::string> cwd;
+    std::optional<wire::Uuid> session;
+    TARVO_INBOUND(FileStat, "file.stat", (reqId, path, cwd, session))
+
+struct FileRead {
+    std::string reqId;
+    std::string path;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 524288;
+    static constexpr std::string_view defaults[] = {"offset", "length"};
+    TARVO_INBOUND(FileRead, "file.read", (reqId, path, offset, length))
+
+struct McpResponse {
+    std::string reqId;
+    std::optional<boost::json::value> result;
+    std::optional<std::string> error;
+    TARVO_INBOUND(McpResponse, "mcp.response", (reqId, result, error))
+
+struct SessionCapture {
+    std::string reqId;
+    wire::Uuid id;
+    std::uint32_t lines = 200;
+    static constexpr std::string_view defaults[] = {"lines"};
+    TARVO_INBOUND(SessionCapture, "session.capture", (reqId, id, lines))
+
+TARVO_INBOUND_CARRIES(HttpRequest, "http.request", proxy::Head)
+
+struct HttpRequestBody {
+    std::string reqId;
+    std::string data;
+    bool end = false;
+    static constexpr std::string_view defaults[] = {"data", "end"};
+    TARVO_INBOUND(HttpRequestBody, "http.request.body", (reqId, data, end))
+
+struct HttpAck {
+    std::string reqId;
+    std::uint32_t bytes = 0;
+    TARVO_INBOUND(HttpAck, "http.ack", (reqId, bytes))
+
+struct HttpCancel {
+    std::string reqId;
+    TARVO_INBOUND(HttpCancel, "http.cancel", (reqId))
+
+TARVO_INBOUND_CARRIES(TaskFinish, "task.finish", tasks::Finish)
+
+TARVO_INBOUND_CARRIES(TaskHandoff, "task.handoff", tasks::Handoff)
+
+TARVO_INBOUND_CARRIES(TaskProve, "task.prove", proof::Prove)
+
+TARVO_INBOUND_CARRIES(TaskProveChecks, "task.prove_checks", proof_job::ProveChecks)
+
+TARVO_INBOUND_CARRIES(DraftRun, "draft.run", draft::Run)
+
+struct DraftCancel {
+    std::string id;
+    TARVO_INBOUND(DraftCancel, "draft.cancel", (id))
+
+struct AgentLogin {
+    std::string agent;
+    bool cancel = false;
+    static constexpr std::string_view defaults[] = {"cancel"};
+    TARVO_INBOUND(AgentLogin, "agent.login", (agent, cancel))
+
+TARVO_INBOUND_CARRIES(TaskCleanup, "task.cleanup", tasks::Cleanup)
+
+struct TaskImages {
+    std::string reqId;
+    std::string taskId;
+    std::vector<std::string> files;
+    static constexpr std::string_view defaults[] = {"files"};
+    TARVO_INBOUND(TaskImages, "task.images", (reqId, taskId, files))
+
+TARVO_INBOUND_CARRIES(TaskDiff, "task.diff", tasks::DiffRequest)
+
+TARVO_INBOUND_CARRIES(TaskMergeCheck, "task.merge_check", tasks::MergeCheck)
+
+TARVO_INBOUND_CARRIES(TaskMerge, "task.merge", tasks::Merge)
+
+struct TaskToken {
+    std::string reqId;
+    std::optional<std::string> token;
+    std::optional<std::string> error;
+    std::optional<std::string> code;
+    std::optional<std::string> settingsUrl;
+    TARVO_INBOUND(TaskToken, "task.token", (reqId, token, error, code, settingsUrl))
+
+struct SecretsReply {
+    std::string reqId;
+    std::optional<std::map<std::string, std::string>> values;
+    std::optional<std::string> error;
+    std::optional<std::string> code;
+    TARVO_INBOUND(SecretsReply, "secrets.reply", (reqId, values, error, code))
+
+struct UsageConfig {
+    bool claudeCheck = true;
+    static constexpr std::string_view defaults[] = {"claudeCheck"};
+    TARVO_INBOUND(UsageConfig, "usage.config", (claudeCheck))
+
+struct UsageRefresh {
+    std::string agent;
+    TARVO_INBOUND(UsageRefresh, "usage.refresh", (agent))
+
+struct ThumbsWatch {
+    std::vector<thumbs::Watch> sessions;
+    std::vector<wire::Uuid> fresh;
+    static constexpr std::string_view defaults[] = {"sessions", "fresh"};
+    TARVO_INBOUND(ThumbsWatch, "thumbs.watch", (sessions, fresh))
+
+#undef TARVO_INBOUND
+#undef TARVO_INBOUND_CARRIES
+
+// Any kind not listed above; nothing else of the frame is looked at.
+struct Unknown {
+    std::string type;
+};
+
+}  // namespace inbound
+
+using Inbound = std::variant<
+    inbound::SessionOpen, inbound::SessionResize, inbound::SessionKill, inbound::SessionReplay,
+    inbound::SessionEventsSubscribe, inbound::SessionInput, inbound::RunnerUpdate, inbound::RunnerRestart,
+    inbound::PortShare, inbound::PortUnshare, inbound::WorktreeRemove, inbound::FsList, inbound::FsMkdir,
+    inbound::FolderFiles, inbound::FolderStatus, inbound::FolderDiff, inbound::FolderRead, inbound::FileStat,
+    inbound::FileRead, inbound::McpResponse, inbound::SessionCapture, inbound::HttpRequest, inbound::HttpRequestBody,
+    inbound::HttpAck, inbound::HttpCancel, inbound::TaskFinish, inbound::TaskHandoff, inbound::TaskProve,
+    inbound::TaskProveChecks, inbound::DraftRun, inbound::DraftCancel, inbound::AgentLogin, inbound::TaskCleanup,
+    inbound::TaskImages, inbound::TaskDiff, inbound::TaskMergeCheck, inbound::TaskMerge, inbound::TaskToken,
+    inbound::SecretsReply, inbound::UsageConfig, inbound::UsageRefresh, inbound::ThumbsWatch, inbound::Unknown>;
+
+struct Decoded {
+    std::optional<Inbound> message;
+    std::string error;  // the first fault, when there is no message
+};
+
+// Decodes one text frame. Faults of the envelope (malformed JSON, a missing, repeated or non-string
+// "type", trailing characters) end with the line and column the reader had reached.
+Decoded decode(std::string_view text);
+
+}  // namespace protocol

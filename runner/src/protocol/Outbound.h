@@ -1,0 +1,349 @@
+#pragma once
+// protocol::Outbound: every message the runner sends to the factory. 37 kinds of its own and a last one
+// that carries a wire::RunnerMessage in that record's own form. Each message has a text form ("type"
+// first, keys in declaration order) and a tree form (for scrubbing secret values), from one declaration.
+#include "protocol/Payloads.h"
+#include "wire/RunnerMessage.h"
+
+#include <boost/describe/class.hpp>
+#include <boost/describe/enum.hpp>
+#include <boost/json/value.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace protocol {
+
+enum class UpdateState { checking, installing, up_to_date, updating, failed, newer };
+BOOST_DESCRIBE_ENUM(UpdateState, checking, installing, up_to_date, updating, failed, newer)
+
+struct ImageGot {
+    std::string file;
+    std::optional<std::string> path;
+    std::optional<std::string> error;
+};
+BOOST_DESCRIBE_STRUCT(ImageGot, (), (file, path, error))
+
+struct GitReport {
+    wire::Uuid id;
+    git::GitState state;
+    static constexpr std::string_view flatten[] = {"state"};
+};
+BOOST_DESCRIBE_STRUCT(GitReport, (), (id, state))
+
+// The failure form of a reply: the single key "error".
+struct Failure {
+    std::string error;
+};
+BOOST_DESCRIBE_STRUCT(Failure, (), (error))
+
+using FolderReply = std::variant<folder::Payload, Failure>;
+using ChunkReply = std::variant<media::Chunk, Failure>;
+
+namespace outbound {
+
+#define TARVO_OUTBOUND(Name, tag, fields)                                                                   \
+    static constexpr std::string_view type = tag;                                                          \
+    };                                                                                                     \
+    BOOST_DESCRIBE_STRUCT(Name, (), fields)
+
+struct Agents {
+    std::vector<agents::Advertised> agents;
+    TARVO_OUTBOUND(Agents, "agents", (agents))
+
+struct SessionError {
+    wire::Uuid id;
+    std::string message;
+    TARVO_OUTBOUND(SessionError, "session.error", (id, message))
+
+struct Thumb {
+    wire::Uuid id;
+    std::vector<std::string> lines;
+    std::uint16_t cols = 0;
+    std::uint64_t at = 0;
+    std::uint64_t scrollback = 0;
+    static constexpr std::string_view omit_empty[] = {"scrollback"};
+    TARVO_OUTBOUND(Thumb, "thumb", (id, lines, cols, at, scrollback))
+
+struct TaskTokenRequest {
+    std::string reqId;
+    std::string taskId;
+    std::string owner;
+    std::string repo;
+    std::optional<std::string> purpose;
+    TARVO_OUTBOUND(TaskTokenRequest, "task.token_request", (reqId, taskId, owner, repo, purpose))
+
+struct SecretsRequest {
+    std::string reqId;
+    std::optional<std::string> taskId;
+    std::string repo;
+    TARVO_OUTBOUND(SecretsRequest, "secrets.request", (reqId, taskId, repo))
+
+struct TaskStarted {
+    std::string taskId;
+    std::optional<std::string> repo;
+    std::string repoDir;
+    std::string base;
+    std::optional<std::string> project;
+    std::optional<zezuzoz::FileReport> zezuzoz;
+    std::optional<zezuzoz::Rules> rules;
+    static constexpr std::string_view nulls[] = {"repo", "project", "zezuzoz", "rules"};
+    TARVO_OUTBOUND(TaskStarted, "task.started", (taskId, repo, repoDir, base, project, zezuzoz, rules))
+
+struct Repos {
+    std::vector<repos::Checkout> repos;
+    TARVO_OUTBOUND(Repos, "repos", (repos))
+
+struct TaskFinished {
+    std::string taskId;
+    bool ok = false;
+    std::optional<std::string> pushed;
+    std::optional<std::string> owner;
+    std::optional<std::string> repo;
+    std::string branch;
+    std::optional<std::string> base;
+    std::optional<std::string> commit;
+    std::optional<std::string> reason;
+    std::optional<std::string> message;
+    std::optional<std::vector<wire::CheckRun>> checks;
+    std::vector<wire::NotRunCheck> notRun;
+    static constexpr std::string_view nulls[] = {"base"};
+    static constexpr std::string_view omit_empty[] = {"notRun"};
+    TARVO_OUTBOUND(TaskFinished, "task.finished",
+                   (taskId, ok, pushed, owner, repo, branch, base, commit, reason, message, checks, notRun))
+
+struct TaskChecksProved {
+    std::string taskId;
+    std::string jobId;
+    std::string head;
+    bool ok = false;
+    std::vector<wire::CheckRun> checks;
+    std::optional<std::string> message;
+    TARVO_OUTBOUND(TaskChecksProved, "task.checks_proved", (taskId, jobId, head, ok, checks, message))
+
+struct TaskHandedOff {
+    std::string taskId;
+    bool ok = false;
+    std::optional<std::string> pushed;
+    std::optional<std::string> commit;
+    std::optional<std::string> message;
+    TARVO_OUTBOUND(TaskHandedOff, "task.handed_off", (taskId, ok, pushed, commit, message))
+
+struct TaskCheck {
+    std::string taskId;
+    std::string command;
+    std::uint64_t n = 0;
+    std::uint64_t of = 0;
+    TARVO_OUTBOUND(TaskCheck, "task.check", (taskId, command, n, of))
+
+struct TaskProved {
+    std::string taskId;
+    std::vector<proof::CheckResult> results;
+    std::vector<wire::NotRunCheck> notRun;
+    std::vector<proof::ScreenProof> screens;
+    std::optional<std::string> head;
+    std::optional<std::string> error;
+    static constexpr std::string_view omit_empty[] = {"screens"};
+    TARVO_OUTBOUND(TaskProved, "task.proved", (taskId, results, notRun, screens, head, error))
+
+struct DraftProgress {
+    std::string id;
+    std::string text;
+    wire::DraftLineKind kind = wire::DraftLineKind::text;
+    TARVO_OUTBOUND(DraftProgress, "draft.progress", (id, text, kind))
+
+struct DraftDone {
+    std::string id;
+    std::optional<std::string> output;
+    std::optional<std::string> error;
+    static constexpr std::string_view nulls[] = {"output", "error"};
+    TARVO_OUTBOUND(DraftDone, "draft.done", (id, output, error))
+
+struct TaskProgress {
+    std::string taskId;
+    std::string text;
+    TARVO_OUTBOUND(TaskProgress, "task.progress", (taskId, text))
+
+struct TaskCleaned {
+    std::string taskId;
+    bool ok = false;
+    bool branchDeleted = false;
+    std::optional<std::string> message;
+    static constexpr std::string_view nulls[] = {"message"};
+    TARVO_OUTBOUND(TaskCleaned, "task.cleaned", (taskId, ok, branchDeleted, message))
+
+struct SessionReplay {
+    wire::Uuid id;
+    std::string nonce;
+    std::string data;
+    TARVO_OUTBOUND(SessionReplay, "session.replay", (id, nonce, data))
+
+struct TaskMerged {
+    std::string taskId;
+    bool ok = false;
+    std::optional<std::string> commit;
+    std::optional<std::string> message;
+    std::optional<std::string> branch;
+    static constexpr std::string_view nulls[] = {"commit", "message", "branch"};
+    TARVO_OUTBOUND(TaskMerged, "task.merged", (taskId, ok, commit, message, branch))
+
+struct UpdateStatus {
+    UpdateState state = UpdateState::checking;
+    std::optional<std::string> version;
+    std::optional<std::string> message;
+    static constexpr std::string_view nulls[] = {"version", "message"};
+    TARVO_OUTBOUND(UpdateStatus, "update.status", (state, version, message))
+
+struct Git {
+    std::vector<GitReport> sessions;
+    TARVO_OUTBOUND(Git, "git", (sessions))
+
+struct RunnerRestartStatus {
+    std::string message;
+    TARVO_OUTBOUND(RunnerRestartStatus, "runner.restart_status", (message))
+
+struct Ports {
+    ports::Report report;
+    static constexpr std::string_view flatten[] = {"report"};
+    TARVO_OUTBOUND(Ports, "ports", (report))
+
+struct PortError {
+    std::uint16_t port = 0;
+    std::string message;
+    TARVO_OUTBOUND(PortError, "port.error", (port, message))
+
+struct Worktrees {
+    std::vector<worktrees::Repo> repos;
+    TARVO_OUTBOUND(Worktrees, "worktrees", (repos))
+
+struct Usage {
+    std::vector<usage::AgentUsage> agents;
+    TARVO_OUTBOUND(Usage, "usage", (agents))
+
+struct WorktreeError {
+    std::string path;
+    std::string message;
+    std::optional<std::string> session;
+    TARVO_OUTBOUND(WorktreeError, "worktree.error", (path, message, session))
+
+struct WorktreeRemoved {
+    std::string path;
+    std::string session;
+    TARVO_OUTBOUND(WorktreeRemoved, "worktree.removed", (path, session))
+
+struct FsListing {
+    std::string reqId;
+    std::string path;
+    std::vector<fs_browse::Entry> entries;
+    bool truncated = false;
+    std::optional<std::string> created;
+    std::optional<std::string> error;
+    static constexpr std::string_view omit_empty[] = {"truncated"};
+    TARVO_OUTBOUND(FsListing, "fs.listing", (reqId, path, entries, truncated, created, error))
+
+struct McpRequest {
+    std::string reqId;
+    wire::Uuid session;
+    std::string tool;
+    boost::json::value args;
+    TARVO_OUTBOUND(McpRequest, "mcp.request", (reqId, session, tool, args))
+
+struct SessionCaptured {
+    std::string reqId;
+    std::string text;
+    std::optional<std::string> error;
+    TARVO_OUTBOUND(SessionCaptured, "session.captured", (reqId, text, error))
+
+struct TaskImagesFetched {
+    std::string reqId;
+    std::vector<ImageGot> got;
+    std::optional<std::string> error;
+    TARVO_OUTBOUND(TaskImagesFetched, "task.images.fetched", (reqId, got, error))
+
+struct FolderResult {
+    std::string reqId;
+    FolderReply reply;
+    static constexpr std::string_view flatten[] = {"reply"};
+    TARVO_OUTBOUND(FolderResult, "folder.result", (reqId, reply))
+
+struct HttpResponse {
+    std::string reqId;
+    std::uint16_t status = 0;
+    std::vector<std::pair<std::string, std::string>> headers;
+    TARVO_OUTBOUND(HttpResponse, "http.response", (reqId, status, headers))
+
+struct HttpResponseBody {
+    std::string reqId;
+    std::string data;
+    bool end = false;
+    TARVO_OUTBOUND(HttpResponseBody, "http.response.body", (reqId, data, end))
+
+struct HttpError {
+    std::string reqId;
+    std::uint16_t status = 0;
+    std::string message;
+    TARVO_OUTBOUND(HttpError, "http.error", (reqId, status, message))
+
+struct FileInfo {
+    std::string reqId;
+    media::Stat stat;
+    static constexpr std::string_view flatten[] = {"stat"};
+    TARVO_OUTBOUND(FileInfo, "file.info", (reqId, stat))
+
+struct FileChunk {
+    std::string reqId;
+    ChunkReply reply;
+    static constexpr std::string_view flatten[] = {"reply"};
+    TARVO_OUTBOUND(FileChunk, "file.chunk", (reqId, reply))
+
+#undef TARVO_OUTBOUND
+
+}  // namespace outbound
+
+using OutboundKind = std::variant<
+    outbound::Agents, outbound::SessionError, outbound::Thumb, outbound::TaskTokenRequest, outbound::SecretsRequest,
+    outbound::TaskStarted, outbound::Repos, outbound::TaskFinished, outbound::TaskChecksProved,
+    outbound::TaskHandedOff, outbound::TaskCheck, outbound::TaskProved, outbound::DraftProgress, outbound::DraftDone,
+    outbound::TaskProgress, outbound::TaskCleaned, outbound::SessionReplay, outbound::TaskMerged,
+    outbound::UpdateStatus, outbound::Git, outbound::RunnerRestartStatus, outbound::Ports, outbound::PortError,
+    outbound::Worktrees, outbound::Usage, outbound::WorktreeError, outbound::WorktreeRemoved, outbound::FsListing,
+    outbound::McpRequest, outbound::SessionCaptured, outbound::TaskImagesFetched, outbound::FolderResult,
+    outbound::HttpResponse, outbound::HttpResponseBody, outbound::HttpError, outbound::FileInfo, outbound::FileChunk,
+    wire::RunnerMessage>;
+
+struct Outbound {
+    OutboundKind kind;
+
+    template <class Kind>
+        requires std::is_constructible_v<OutboundKind, Kind&&>
+    Outbound(Kind&& value) : kind(std::forward<Kind>(value)) {}
+
+    // The kind word of the message ("task.finished", "hello"...).
+    std::string_view type() const;
+    // Compact JSON, "type" first, keys in declaration order.
+    std::string to_text() const;
+    void write(std::string& out) const;
+    // The same keys and values as a tree; written out, its objects list their keys in ascending order.
+    boost::json::value to_json() const;
+
+    // The short error answer sent in place of an answer whose text is `size` bytes, over the limit, so
+    // that the requester is not left waiting; none for messages that answer no request.
+    static std::optional<Outbound> oversized(const Outbound& message, std::size_t size);
+
+    // Whether the message is stale by nature (a report the next connection sends afresh, a live event
+    // batch that a back-fill sends again): such messages may be dropped while the runner is offline.
+    bool stale_offline() const;
+};
+
+}  // namespace protocol
+
+namespace protocol {
+
+// For a frame that failed to decode but whose kind and request id can still be read: the error answer
+// of that kind, so that the requester is not left waiting. None when nothing identifies the request.
+std::optional<Outbound> undecodable_reply(std::string_view text, const std::string& error);
+
+}  // namespace protocol

@@ -1,0 +1,349 @@
+#pragma once
+// The strict reader of the factory's messages, one layer for every kind and record:
+//  - the text is parsed into a tree that keeps repeated keys, so that a repeated key can fail the frame;
+//    nesting is limited to 127 levels and only white space may follow the value;
+//  - a record is read from an object (keys in any order, unknown keys skipped at every level) or from an
+//    array of its values in declaration order;
+//  - presence: std::optional members may be absent or null; members listed in `defaults` may be absent
+//    (keeping their initial value) but not null; every other member is required;
+//  - a word (described enum) is read from its name or from its index;
+//  - a tagged union (std::variant of records with a `kind`) finds "type" anywhere in the object.
+// Errors are texts a person can act on; faults inside the value carry the key path.
+#include "wire/Record.h"
+
+#include <boost/json/value.hpp>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace wire {
+
+// A parsed JSON value that keeps every object member in order, repeats included.
+struct Node {
+    enum class Kind { Null, Bool, Int, UInt, Double, String, Array, Object };
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    std::int64_t integer = 0;
+    std::uint64_t unsigned_integer = 0;
+    double number = 0;
+    std::string string;
+    std::vector<Node> items;
+    std::vector<std::pair<std::string, Node>> members;
+
+    bool is(Kind k) const { return kind == k; }
+    // A JSON value of the node; of repeated keys the later one counts.
+    boost::json::value to_json() const;
+};
+
+struct Parsed {
+    std::optional<Node> node;
+    std::string error;
+    std::string place;  // "line L column C" where the reader stopped
+};
+
+// Parses one JSON value; only white space may follow it.
+Parsed parse(std::string_view text);
+
+// What a node holds, for "invalid type" errors: "string \"x\"", "integer `5`", "null", "a map"...
+std::string describe(const Node& node);
+std::string invalid_type(const Node& node, std::string_view expected);
+
+// Fails (returns an error text) or fills `out`.
+using ReadError = std::optional<std::string>;
+
+template <class T>
+ReadError read(const Node& node, T& out);
+
+namespace detail {
+
+std::string nested(std::string_view path, const std::string& error);
+std::string join_words(const std::vector<std::string_view>& words);
+
+template <class T>
+std::string_view expected_name() {
+    if constexpr (std::is_same_v<T, bool>)
+        return "a boolean";
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return "u16";
+    else if constexpr (std::is_same_v<T, std::uint32_t>)
+        return "u32";
+    else if constexpr (std::is_same_v<T, std::uint64_t>)
+        return "u64";
+    else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, Uuid>)
+        return "a string";
+    else if constexpr (is_vector<T>::value || std::is_same_v<T, std::pair<std::string, std::string>>)
+        return "a sequence";
+    else
+        return "a map";
+}
+
+template <class U>
+ReadError read_unsigned(const Node& node, U& out) {
+    std::uint64_t value = 0;
+    if (node.is(Node::Kind::UInt))
+        value = node.unsigned_integer;
+    else if (node.is(Node::Kind::Int) && node.integer >= 0)
+        value = static_cast<std::uint64_t>(node.integer);
+    else if (node.is(Node::Kind::Int))
+        return "invalid value: integer `" + std::to_string(node.integer) + "`, expected " +
+               std::string(expected_name<U>());
+    else
+        return invalid_type(node, expected_name<U>());
+    if (value > std::numeric_limits<U>::max())
+        return "invalid value: integer `" + std::to_string(value) + "`, expected " + std::string(expected_name<U>());
+    out = static_cast<U>(value);
+    return std::nullopt;
+}
+
+template <class E>
+std::vector<std::string_view> words_of() {
+    std::vector<std::string_view> words;
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<E>>(
+        [&](auto e) { words.push_back(e.name); });
+    return words;
+}
+
+template <class E>
+ReadError read_word(const Node& node, E& out) {
+    const auto words = words_of<E>();
+    if (node.is(Node::Kind::UInt) || node.is(Node::Kind::Int)) {
+        const bool negative = node.is(Node::Kind::Int) && node.integer < 0;
+        const std::uint64_t index =
+            node.is(Node::Kind::UInt) ? node.unsigned_integer : static_cast<std::uint64_t>(node.integer);
+        if (negative || index >= words.size())
+            return "invalid value: integer `" +
+                   (negative ? std::to_string(node.integer) : std::to_string(index)) +
+                   "`, expected variant index 0 <= i < " + std::to_string(words.size());
+        std::size_t at = 0;
+        boost::mp11::mp_for_each<boost::describe::describe_enumerators<E>>([&](auto e) {
+            if (at++ == index) out = e.value;
+        });
+        return std::nullopt;
+    }
+    if (!node.is(Node::Kind::String)) return invalid_type(node, "a variant identifier");
+    bool found = false;
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<E>>([&](auto e) {
+        if (!found && node.string == e.name) {
+            out = e.value;
+            found = true;
+        }
+    });
+    if (found) return std::nullopt;
+    return "unknown variant `" + node.string + "`, expected " + join_words(words);
+}
+
+template <class R>
+ReadError read_record_members(const std::vector<std::pair<std::string, Node>>& members, R& out, bool skip_type);
+template <class R>
+ReadError read_record_items(const std::vector<Node>& items, std::size_t first, R& out, std::string_view expected);
+
+template <class R>
+constexpr std::size_t field_count() {
+    return boost::mp11::mp_size<members_of<R>>::value;
+}
+
+// Fills the members of `out` that the object does not hold: optional ones stay empty, defaulted ones
+// keep their initial value, and the first required one fails.
+template <class R>
+ReadError check_absent(R& out, const std::vector<bool>& seen) {
+    ReadError error;
+    std::size_t at = 0;
+    boost::mp11::mp_for_each<members_of<R>>([&](auto member) {
+        const std::size_t index = at++;
+        if (error || seen[index]) return;
+        using M = std::remove_cvref_t<decltype(out.*member.pointer)>;
+        constexpr std::string_view key = decltype(member)::name;
+        if constexpr (is_optional<M>::value) {
+            (out.*member.pointer).reset();
+        } else if constexpr (!listed<R, List::defaults>(key)) {
+            error = "missing field `" + std::string(key) + "`";
+        }
+    });
+    return error;
+}
+
+// Null is refused for required and defaulted members alike: only an optional reads it as "not given".
+template <class M>
+ReadError read_member(const Node& value, M& field, std::string_view key) {
+    if (auto error = read(value, field)) return nested(key, *error);
+    return std::nullopt;
+}
+
+template <class R>
+ReadError read_record_members(const std::vector<std::pair<std::string, Node>>& members, R& out, bool skip_type) {
+    std::vector<bool> seen(field_count<R>(), false);
+    for (const auto& [key, value] : members) {
+        if (skip_type && key == "type") continue;
+        ReadError error;
+        bool known = false;
+        std::size_t at = 0;
+        boost::mp11::mp_for_each<members_of<R>>([&](auto member) {
+            const std::size_t index = at++;
+            if (known || key != member.name) return;
+            known = true;
+            if (seen[index]) {
+                error = "duplicate field `" + key + "`";
+                return;
+            }
+            seen[index] = true;
+            error = read_member(value, out.*member.pointer, member.name);
+        });
+        if (error) return error;
+    }
+    return check_absent(out, seen);
+}
+
+template <class R>
+ReadError read_record_items(const std::vector<Node>& items, std::size_t first, R& out, std::string_view expected) {
+    constexpr std::size_t count = field_count<R>();
+    const std::size_t given = items.size() - first;
+    if (given > count)
+        return "invalid length " + std::to_string(given) + ", expected " + std::string(expected) + " with " +
+               std::to_string(count) + " elements";
+    std::vector<bool> seen(count, false);
+    ReadError error;
+    std::size_t at = 0;
+    boost::mp11::mp_for_each<members_of<R>>([&](auto member) {
+        const std::size_t index = at++;
+        if (error || index >= given) return;
+        seen[index] = true;
+        error = read_member(items[first + index], out.*member.pointer, member.name);
+    });
+    if (error) return error;
+    if (auto missing = check_absent(out, seen))
+        return "invalid length " + std::to_string(given) + ", expected " + std::string(expected) + " with " +
+               std::to_string(count) + " elements (" + *missing + ")";
+    return std::nullopt;
+}
+
+template <class R>
+ReadError read_record(const Node& node, R& out) {
+    if (node.is(Node::Kind::Object)) return read_record_members(node.members, out, false);
+    if (node.is(Node::Kind::Array)) return read_record_items(node.items, 0, out, "a record");
+    return invalid_type(node, "a map");
+}
+
+}  // namespace detail
+
+// Reading a tagged union: the kind named by "type" (anywhere in the object) or by the first item of the
+// array form. `words` lists the kinds in declaration order, for errors and for kinds given by index.
+template <class... R>
+ReadError read_union(const Node& node, std::variant<R...>& out, std::string_view what, bool by_index) {
+    const std::vector<std::string_view> kinds{R::type...};
+    const Node* kind = nullptr;
+    if (node.is(Node::Kind::Object)) {
+        for (const auto& [key, value] : node.members) {
+            if (key != "type") continue;
+            if (kind) return std::string("duplicate field `type`");
+            kind = &value;
+        }
+        if (!kind) return std::string("missing field `type`");
+    } else if (node.is(Node::Kind::Array)) {
+        if (node.items.empty()) return std::string("invalid length 0, expected ") + std::string(what);
+        kind = &node.items.front();
+    } else {
+        return invalid_type(node, what);
+    }
+    std::size_t index = kinds.size();
+    if (kind->is(Node::Kind::String)) {
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            if (kinds[i] == kind->string) index = i;
+        if (index == kinds.size())
+            return "unknown variant `" + kind->string + "`, expected " + detail::join_words(kinds);
+    } else if (by_index && (kind->is(Node::Kind::UInt) || kind->is(Node::Kind::Int))) {
+        const bool negative = kind->is(Node::Kind::Int) && kind->integer < 0;
+        const std::uint64_t value =
+            kind->is(Node::Kind::UInt) ? kind->unsigned_integer : static_cast<std::uint64_t>(kind->integer);
+        if (negative || value >= kinds.size())
+            return "invalid value: integer `" + (negative ? std::to_string(kind->integer) : std::to_string(value)) +
+                   "`, expected variant index 0 <= i < " + std::to_string(kinds.size());
+        index = static_cast<std::size_t>(value);
+    } else {
+        return invalid_type(*kind, "variant identifier");
+    }
+    ReadError error;
+    std::size_t at = 0;
+    (
+        [&]<class Alt>(std::type_identity<Alt>) {
+            if (at++ != index) return;
+            Alt record{};
+            if (node.is(Node::Kind::Object))
+                error = detail::read_record_members(node.members, record, true);
+            else
+                error = detail::read_record_items(node.items, 1, record, what);
+            if (!error) out = std::move(record);
+        }(std::type_identity<R>{}),
+        ...);
+    return error;
+}
+
+template <class T>
+ReadError read(const Node& node, T& out) {
+    if constexpr (requires { read_custom(node, out); }) {
+        return read_custom(node, out);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!node.is(Node::Kind::Bool)) return invalid_type(node, "a boolean");
+        out = node.boolean;
+        return std::nullopt;
+    } else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T>) {
+        return detail::read_unsigned(node, out);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!node.is(Node::Kind::String)) return invalid_type(node, "a string");
+        out = node.string;
+        return std::nullopt;
+    } else if constexpr (std::is_same_v<T, Uuid>) {
+        if (!node.is(Node::Kind::String)) return invalid_type(node, "a UUID string");
+        auto uuid = Uuid::parse(node.string);
+        if (!uuid) return "invalid value: string \"" + node.string + "\", expected a UUID";
+        out = *uuid;
+        return std::nullopt;
+    } else if constexpr (std::is_same_v<T, boost::json::value>) {
+        out = node.to_json();
+        return std::nullopt;
+    } else if constexpr (is_word<T>) {
+        return detail::read_word(node, out);
+    } else if constexpr (is_optional<T>::value) {
+        if (node.is(Node::Kind::Null)) {
+            out.reset();
+            return std::nullopt;
+        }
+        typename T::value_type value{};
+        if (auto error = read(node, value)) return error;
+        out = std::move(value);
+        return std::nullopt;
+    } else if constexpr (is_vector<T>::value) {
+        if (!node.is(Node::Kind::Array)) return invalid_type(node, "a sequence");
+        out.clear();
+        out.reserve(node.items.size());
+        for (std::size_t i = 0; i < node.items.size(); ++i) {
+            typename T::value_type item{};
+            if (auto error = read(node.items[i], item)) return detail::nested("[" + std::to_string(i) + "]", *error);
+            out.push_back(std::move(item));
+        }
+        return std::nullopt;
+    } else if constexpr (std::is_same_v<T, std::map<std::string, std::string>>) {
+        if (!node.is(Node::Kind::Object)) return invalid_type(node, "a map");
+        out.clear();
+        for (const auto& [key, value] : node.members) {
+            if (!value.is(Node::Kind::String)) return detail::nested(key, invalid_type(value, "a string"));
+            out[key] = value.string;
+        }
+        return std::nullopt;
+    } else if constexpr (std::is_same_v<T, std::pair<std::string, std::string>>) {
+        if (!node.is(Node::Kind::Array)) return invalid_type(node, "a pair of strings");
+        if (node.items.size() != 2)
+            return "invalid length " + std::to_string(node.items.size()) + ", expected a pair of strings";
+        if (auto error = read(node.items[0], out.first)) return error;
+        return read(node.items[1], out.second);
+    } else {
+        static_assert(is_record<T>, "no reading rule for this type");
+        return detail::read_record(node, out);
+    }
+}
+
+}  // namespace wire

@@ -1,0 +1,308 @@
+#pragma once
+// Records as plain structs with one field list beside them (BOOST_DESCRIBE_STRUCT). The JSON key of a
+// field is its name. Departures are declared next to the fields, as static members of the record:
+//
+//   static constexpr std::string_view type = "hello";     // a kind of a tagged union: "type" first
+//   static constexpr std::string_view nulls[] = {...};    // absent optionals written as null
+//   static constexpr std::string_view omit_empty[] = {...};  // left out when empty, false or 0
+//   static constexpr std::string_view flatten[] = {...};  // a nested record's keys written at this level
+//   static constexpr std::string_view defaults[] = {...}; // reading: absent means the member's initial value
+//
+// Writing: `write` appends the text form, `tree` builds the tree form; both give the same keys and values.
+// Enums (BOOST_DESCRIBE_ENUM) are written as their enumerator's name.
+#include "wire/Json.h"
+#include "wire/Uuid.h"
+
+#include <boost/describe/enum_to_string.hpp>
+#include <boost/describe/enumerators.hpp>
+#include <boost/describe/members.hpp>
+#include <boost/json/value.hpp>
+#include <boost/mp11/algorithm.hpp>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace wire {
+
+template <class T>
+inline constexpr bool is_record = boost::describe::has_describe_members<T>::value;
+template <class T>
+inline constexpr bool is_word = boost::describe::has_describe_enumerators<T>::value;
+
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+template <class T>
+struct is_vector : std::false_type {};
+template <class T>
+struct is_vector<std::vector<T>> : std::true_type {};
+template <class T>
+struct is_variant : std::false_type {};
+template <class... T>
+struct is_variant<std::variant<T...>> : std::true_type {};
+
+template <class T>
+constexpr bool is_tagged() {
+    return requires { T::type; };
+}
+
+// The departure lists a record may declare beside its fields.
+enum class List { nulls, omit_empty, flatten, defaults };
+
+template <class R, List which>
+constexpr bool listed(std::string_view key) {
+    const auto contains = [key](const auto& keys) {
+        for (std::string_view k : keys)
+            if (k == key) return true;
+        return false;
+    };
+    if constexpr (which == List::nulls && requires { R::nulls; })
+        return contains(R::nulls);
+    else if constexpr (which == List::omit_empty && requires { R::omit_empty; })
+        return contains(R::omit_empty);
+    else if constexpr (which == List::flatten && requires { R::flatten; })
+        return contains(R::flatten);
+    else if constexpr (which == List::defaults && requires { R::defaults; })
+        return contains(R::defaults);
+    else
+        return false;
+}
+
+template <class T>
+using members_of = boost::describe::describe_members<T, boost::describe::mod_public | boost::describe::mod_inherited>;
+
+// The word of an enumerator; enumerators are named as they travel.
+template <class E>
+std::string_view word(E value) {
+    return boost::describe::enum_to_string(value, "");
+}
+
+template <class T>
+void write(std::string& out, const T& value);
+template <class T>
+boost::json::value tree(const T& value);
+
+namespace detail {
+
+template <class T>
+bool is_empty_value(const T& value) {
+    if constexpr (std::is_same_v<T, bool>)
+        return !value;
+    else if constexpr (std::is_arithmetic_v<T>)
+        return value == 0;
+    else if constexpr (requires { value.empty(); })
+        return value.empty();
+    else
+        return false;
+}
+
+template <class R>
+void write_fields(std::string& out, const R& record, bool& first);
+template <class R>
+void tree_fields(boost::json::object& out, const R& record);
+
+template <class T>
+void write_flat(std::string& out, const T& value, bool& first) {
+    if constexpr (is_variant<T>::value)
+        std::visit([&](const auto& held) { write_flat(out, held, first); }, value);
+    else if constexpr (is_optional<T>::value) {
+        if (value) write_flat(out, *value, first);
+    } else
+        write_fields(out, value, first);
+}
+
+template <class T>
+void tree_flat(boost::json::object& out, const T& value) {
+    if constexpr (is_variant<T>::value)
+        std::visit([&](const auto& held) { tree_flat(out, held); }, value);
+    else if constexpr (is_optional<T>::value) {
+        if (value) tree_flat(out, *value);
+    } else
+        tree_fields(out, value);
+}
+
+inline void write_key(std::string& out, std::string_view key, bool& first) {
+    if (!first) out.push_back(',');
+    first = false;
+    write_string(out, key);
+    out.push_back(':');
+}
+
+template <class R>
+void write_fields(std::string& out, const R& record, bool& first) {
+    if constexpr (is_tagged<R>()) {
+        write_key(out, "type", first);
+        write_string(out, R::type);
+    }
+    boost::mp11::mp_for_each<members_of<R>>([&](auto member) {
+        using D = decltype(member);
+        constexpr std::string_view key = D::name;
+        const auto& value = record.*member.pointer;
+        using M = std::remove_cvref_t<decltype(value)>;
+        if constexpr (listed<R, List::flatten>(key)) {
+            write_flat(out, value, first);
+            return;
+        }
+        if constexpr (listed<R, List::omit_empty>(key)) {
+            if (is_empty_value(value)) return;
+        }
+        if constexpr (is_optional<M>::value) {
+            if (!value) {
+                if constexpr (listed<R, List::nulls>(key)) {
+                    write_key(out, key, first);
+                    out.append("null");
+                }
+                return;
+            }
+            write_key(out, key, first);
+            write(out, *value);
+        } else {
+            write_key(out, key, first);
+            write(out, value);
+        }
+    });
+}
+
+template <class R>
+void tree_fields(boost::json::object& out, const R& record) {
+    if constexpr (is_tagged<R>()) out["type"] = R::type;
+    boost::mp11::mp_for_each<members_of<R>>([&](auto member) {
+        using D = decltype(member);
+        constexpr std::string_view key = D::name;
+        const auto& value = record.*member.pointer;
+        using M = std::remove_cvref_t<decltype(value)>;
+        if constexpr (listed<R, List::flatten>(key)) {
+            tree_flat(out, value);
+            return;
+        }
+        if constexpr (listed<R, List::omit_empty>(key)) {
+            if (is_empty_value(value)) return;
+        }
+        if constexpr (is_optional<M>::value) {
+            if (!value) {
+                if constexpr (listed<R, List::nulls>(key)) out[key] = nullptr;
+                return;
+            }
+            out[key] = tree(*value);
+        } else {
+            out[key] = tree(value);
+        }
+    });
+}
+
+}  // namespace detail
+
+template <class T>
+void write(std::string& out, const T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        out.append(value ? "true" : "false");
+    } else if constexpr (std::is_integral_v<T>) {
+        out.append(std::to_string(value));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        write_double(out, static_cast<double>(value));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        write_string(out, value);
+    } else if constexpr (std::is_same_v<T, Uuid>) {
+        write_string(out, value.text());
+    } else if constexpr (std::is_same_v<T, boost::json::value>) {
+        write_tree(out, value);
+    } else if constexpr (is_word<T>) {
+        write_string(out, word(value));
+    } else if constexpr (is_optional<T>::value) {
+        if (value)
+            write(out, *value);
+        else
+            out.append("null");
+    } else if constexpr (is_vector<T>::value) {
+        out.push_back('[');
+        bool first = true;
+        for (const auto& item : value) {
+            if (!first) out.push_back(',');
+            first = false;
+            write(out, item);
+        }
+        out.push_back(']');
+    } else if constexpr (std::is_same_v<T, std::map<std::string, std::string>>) {
+        out.push_back('{');
+        bool first = true;
+        for (const auto& [key, text] : value) {
+            detail::write_key(out, key, first);
+            write_string(out, text);
+        }
+        out.push_back('}');
+    } else if constexpr (std::is_same_v<T, std::pair<std::string, std::string>>) {
+        out.push_back('[');
+        write_string(out, value.first);
+        out.push_back(',');
+        write_string(out, value.second);
+        out.push_back(']');
+    } else if constexpr (is_variant<T>::value) {
+        std::visit([&](const auto& held) { write(out, held); }, value);
+    } else {
+        static_assert(is_record<T>, "no JSON form for this type");
+        out.push_back('{');
+        bool first = true;
+        detail::write_fields(out, value, first);
+        out.push_back('}');
+    }
+}
+
+template <class T>
+boost::json::value tree(const T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return value;
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        return static_cast<std::int64_t>(value);
+    } else if constexpr (std::is_integral_v<T>) {
+        return static_cast<std::uint64_t>(value);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return static_cast<double>(value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return boost::json::string(value);
+    } else if constexpr (std::is_same_v<T, Uuid>) {
+        return boost::json::string(value.text());
+    } else if constexpr (std::is_same_v<T, boost::json::value>) {
+        return value;
+    } else if constexpr (is_word<T>) {
+        return boost::json::string(word(value));
+    } else if constexpr (is_optional<T>::value) {
+        if (value) return tree(*value);
+        return nullptr;
+    } else if constexpr (is_vector<T>::value) {
+        boost::json::array array;
+        array.reserve(value.size());
+        for (const auto& item : value) array.push_back(tree(item));
+        return array;
+    } else if constexpr (std::is_same_v<T, std::map<std::string, std::string>>) {
+        boost::json::object object;
+        for (const auto& [key, text] : value) object[key] = text;
+        return object;
+    } else if constexpr (std::is_same_v<T, std::pair<std::string, std::string>>) {
+        return boost::json::array{boost::json::string(value.first), boost::json::string(value.second)};
+    } else if constexpr (is_variant<T>::value) {
+        return std::visit([](const auto& held) { return tree(held); }, value);
+    } else {
+        static_assert(is_record<T>, "no JSON form for this type");
+        boost::json::object object;
+        detail::tree_fields(object, value);
+        return object;
+    }
+}
+
+// The text form as a new string.
+template <class T>
+std::string text(const T& value) {
+    std::string out;
+    out.reserve(128);
+    write(out, value);
+    return out;
+}
+
+}  // namespace wire

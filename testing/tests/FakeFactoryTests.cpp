@@ -1,0 +1,642 @@
+// The fake factory met by a small Beast client over real loopback sockets, plain and with TLS.
+
+#include "testing/FakeFactory.h"
+#include "testing/ReleaseKey.h"
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
+namespace json = boost::json;
+using tcp = asio::ip::tcp;
+using namespace tarvo::fake;
+using namespace std::chrono_literals;
+
+using PlainSocket = websocket::stream<beast::tcp_stream>;
+using TlsSocket = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+// Runs one client step on the test's own I/O context, failing the test instead of hanging.
+template <class T>
+T run(asio::io_context& io, asio::awaitable<T> step)
+{
+    auto result = asio::co_spawn(io, std::move(step), asio::use_future);
+    io.restart();
+    io.run_for(15s);
+    if (result.wait_for(0s) != std::future_status::ready)
+        throw std::runtime_error("the client step did not finish within 15 s");
+    return result.get();
+}
+
+struct Answer {
+    unsigned status = 0;
+    std::string body;
+    std::string contentType;
+};
+
+struct Request {
+    http::verb method = http::verb::get;
+    std::string target;
+    std::string body;
+    std::string token;
+};
+
+template <class Stream>
+asio::awaitable<Answer> exchange(Stream& stream, const Request& request)
+{
+    http::request<http::string_body> out{request.method, request.target, 11};
+    out.set(http::field::host, "127.0.0.1");
+    if (!request.token.empty())
+        out.set(http::field::authorization, "Bearer " + request.token);
+    if (!request.body.empty()) {
+        out.set(http::field::content_type, "application/json");
+        out.body() = request.body;
+    }
+    out.prepare_payload();
+    co_await http::async_write(stream, out, asio::use_awaitable);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> in;
+    co_await http::async_read(stream, buffer, in, asio::use_awaitable);
+    co_return Answer{in.result_int(), in.body(), std::string(in[http::field::content_type])};
+}
+
+void verifyAs127(beast::ssl_stream<beast::tcp_stream>& stream)
+{
+    stream.set_verify_mode(ssl::verify_peer);
+    stream.set_verify_callback(ssl::host_name_verification("127.0.0.1"));
+}
+
+asio::awaitable<Answer> fetch(std::uint16_t port, Request request, ssl::context* tls = nullptr)
+{
+    beast::tcp_stream stream(co_await asio::this_coro::executor);
+    co_await stream.async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), asio::use_awaitable);
+    if (!tls)
+        co_return co_await exchange(stream, request);
+    beast::ssl_stream<beast::tcp_stream> secure(std::move(stream), *tls);
+    verifyAs127(secure);
+    co_await secure.async_handshake(ssl::stream_base::client, asio::use_awaitable);
+    co_return co_await exchange(secure, request);
+}
+
+// A WebSocket client connection, or the answer that refused the upgrade.
+template <class Socket>
+struct Opened {
+    std::unique_ptr<Socket> socket;
+    unsigned status = 0;
+    std::string body;
+};
+
+template <class Socket>
+asio::awaitable<Opened<Socket>> handshake(std::unique_ptr<Socket> socket, std::string target, std::string token)
+{
+    socket->set_option(websocket::stream_base::decorator([token](websocket::request_type& request) {
+        if (!token.empty())
+            request.set(http::field::authorization, "Bearer " + token);
+    }));
+    websocket::response_type response;
+    auto [ec] = co_await socket->async_handshake(response, "127.0.0.1", target, asio::as_tuple(asio::use_awaitable));
+    if (ec && ec != websocket::error::upgrade_declined)
+        throw boost::system::system_error(ec, "WebSocket handshake");
+    Opened<Socket> out{nullptr, response.result_int(), response.body()};
+    if (!ec)
+        out.socket = std::move(socket);
+    co_return out;
+}
+
+asio::awaitable<Opened<PlainSocket>> openPlain(std::uint16_t port, std::string target, std::string token)
+{
+    auto socket = std::make_unique<PlainSocket>(co_await asio::this_coro::executor);
+    co_await beast::get_lowest_layer(*socket).async_connect(
+        tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), asio::use_awaitable);
+    co_return co_await handshake(std::move(socket), std::move(target), std::move(token));
+}
+
+asio::awaitable<Opened<TlsSocket>> openTls(std::uint16_t port, ssl::context& tls, std::string target,
+                                           std::string token)
+{
+    auto socket = std::make_unique<TlsSocket>(co_await asio::this_coro::executor, tls);
+    co_await beast::get_lowest_layer(*socket).async_connect(
+        tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), asio::use_awaitable);
+    verifyAs127(socket->next_layer());
+    co_await socket->next_layer().async_handshake(ssl::stream_base::client, asio::use_awaitable);
+    co_return co_await handshake(std::move(socket), std::move(target), std::move(token));
+}
+
+// What the client read next: a frame, or how the connection ended.
+struct Received {
+    std::optional<Frame> frame;
+    boost::system::error_code error;
+    std::uint16_t closeCode = 0;
+    std::string closeReason;
+};
+
+template <class Socket>
+asio::awaitable<Received> receive(Socket& socket)
+{
+    beast::flat_buffer buffer;
+    auto [ec, bytes] = co_await socket.async_read(buffer, asio::as_tuple(asio::use_awaitable));
+    Received out;
+    out.error = ec;
+    if (!ec)
+        out.frame = Frame{socket.got_text() ? FrameKind::Text : FrameKind::Binary,
+                          beast::buffers_to_string(buffer.data())};
+    else if (ec == websocket::error::closed)
+        out = {std::nullopt, ec, static_cast<std::uint16_t>(socket.reason().code),
+               std::string(socket.reason().reason.data(), socket.reason().reason.size())};
+    co_return out;
+}
+
+template <class Socket>
+asio::awaitable<bool> transmit(Socket& socket, Frame frame)
+{
+    socket.text(frame.isText());
+    co_await socket.async_write(asio::buffer(frame.data), asio::use_awaitable);
+    co_return true;
+}
+
+template <class Socket>
+asio::awaitable<bool> closeFromClient(Socket& socket, std::uint16_t code, std::string reason)
+{
+    co_await socket.async_close(websocket::close_reason(static_cast<websocket::close_code>(code), reason),
+                                asio::use_awaitable);
+    co_return true;
+}
+
+json::object parsed(const std::string& body) { return json::parse(body).as_object(); }
+
+class FakeFactoryTest : public ::testing::Test {
+protected:
+    Answer get(std::string target, std::string token = {})
+    {
+        return run(io, fetch(factory.port(), {http::verb::get, std::move(target), {}, std::move(token)}));
+    }
+    Answer post(std::string target, std::string body, std::string token = {})
+    {
+        return run(io, fetch(factory.port(), {http::verb::post, std::move(target), std::move(body), std::move(token)}));
+    }
+    Opened<PlainSocket> open(std::string target, std::string token)
+    {
+        return run(io, openPlain(factory.port(), std::move(target), std::move(token)));
+    }
+    // An accepted runner connection from both ends.
+    std::pair<Opened<PlainSocket>, FakeSocket> connectRunner()
+    {
+        factory.addRunner("runner-1", "runner-token");
+        auto client = open("/runner/connect?runner=runner-1", "runner-token");
+        EXPECT_EQ(client.status, 101u) << client.body;
+        auto server = factory.waitForConnection(Endpoint::Runner);
+        return {std::move(client), server.value()};
+    }
+
+    asio::io_context io;
+    FakeFactory factory;
+};
+
+TEST_F(FakeFactoryTest, HealthAnswersWithTheScriptedProtocolAndLeavesOutUnsetKeys)
+{
+    Answer answer = get("/healthz");
+    EXPECT_EQ(answer.status, 200u);
+    EXPECT_EQ(answer.contentType, "application/json");
+    EXPECT_EQ(parsed(answer.body), (json::object{{"ok", true}, {"protocol", 2}, {"org", "Test Org"}, {"signIn", "github"}}));
+
+    factory.setHealth({.ok = true, .protocol = 3, .org = std::nullopt, .signIn = std::nullopt, .devLogin = "dev"});
+    answer = get("/healthz");
+    EXPECT_EQ(parsed(answer.body), (json::object{{"ok", true}, {"protocol", 3}, {"devLogin", "dev"}}));
+    EXPECT_EQ(post("/healthz", "{}").status, 405u);
+}
+
+TEST_F(FakeFactoryTest, DeviceSignInIsPendingUntilApprovedThenItsTokenOpensTheApi)
+{
+    const Answer start = post("/auth/device/start", "");
+    ASSERT_EQ(start.status, 200u);
+    const json::object code = parsed(start.body);
+    EXPECT_EQ(code.at("deviceCode"), "device-code-1");
+    EXPECT_EQ(code.at("userCode"), "ABCD-EFGH");
+    EXPECT_EQ(code.at("verificationUri"), json::value(factory.baseUrl() + "/device"));
+    EXPECT_EQ(code.at("interval"), 1);
+    EXPECT_EQ(code.at("expiresIn"), 600);
+
+    const std::string poll = R"({"deviceCode":"device-code-1","label":"Mac"})";
+    Answer pending = post("/auth/device/poll", poll);
+    EXPECT_EQ(pending.status, 202u);
+    EXPECT_EQ(pending.body, "");
+    EXPECT_EQ(post("/auth/device/poll", R"({"deviceCode":"other","label":"Mac"})").status, 400u);
+    EXPECT_EQ(post("/auth/device/poll", "not json").status, 400u);
+
+    factory.route("GET", "/api/machines", Reply::json(200, "[]"));
+    EXPECT_EQ(get("/api/machines", "signed-in").status, 401u);
+
+    factory.approveDeviceSignIn({.token = "signed-in", .member = R"({"id":"m7"})", .org = "acme"});
+    const Answer done = post("/auth/device/poll", poll);
+    ASSERT_EQ(done.status, 200u);
+    EXPECT_EQ(parsed(done.body), (json::object{{"token", "signed-in"}, {"member", {{"id", "m7"}}}, {"org", "acme"}}));
+    EXPECT_EQ(get("/api/machines", "signed-in").status, 200u);
+
+    const auto logged = factory.waitForRequest("POST", "/auth/device/poll");
+    ASSERT_TRUE(logged) << logged.error();
+    EXPECT_EQ(parsed(logged->body).at("label"), "Mac");
+}
+
+TEST_F(FakeFactoryTest, PushedRepliesGoFirstInOrderAndOnlyOnce)
+{
+    const std::string poll = R"({"deviceCode":"device-code-1","label":"Mac"})";
+    factory.pushReply("POST", "/auth/device/poll", Reply::empty(500));
+    factory.pushReply("POST", "/auth/device/poll", Reply::text(400, "  access denied \n"));
+    const Answer first = post("/auth/device/poll", poll);
+    EXPECT_EQ(first.status, 500u);
+    EXPECT_EQ(first.body, "");
+    const Answer second = post("/auth/device/poll", poll);
+    EXPECT_EQ(second.status, 400u);
+    EXPECT_EQ(second.body, "  access denied \n");
+    EXPECT_EQ(post("/auth/device/poll", poll).status, 202u);
+}
+
+TEST_F(FakeFactoryTest, EnrollmentChecksTheOneTimeCode)
+{
+    factory.addEnrollCode("ABCD-1234", "token-a");
+    factory.addEnrollCode("WXYZ-9876", "token-b", "settled-id");
+    const auto body = [](std::string code, std::string runner) {
+        return json::serialize(json::object{{"code", code}, {"runnerId", runner}, {"hostname", "box"}, {"os", "linux"},
+                                            {"arch", "x86_64"}, {"version", "0.114.0"}, {"test", false}});
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        unsigned status;
+        std::string runnerId;
+        std::string token;
+    };
+    const std::vector<Case> cases = {
+        {"unknown code", body("NOPE-0000", "box"), 401, "", ""},
+        {"not json", "{", 400, "", ""},
+        {"no code", R"({"runnerId":"box"})", 400, "", ""},
+        {"proposed id kept", body("ABCD-1234", "box"), 200, "box", "token-a"},
+        {"code used up", body("ABCD-1234", "box"), 401, "", ""},
+        {"scripted id wins", body("WXYZ-9876", "box"), 200, "settled-id", "token-b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Answer answer = post("/runner/enroll", c.body);
+        EXPECT_EQ(answer.status, c.status) << answer.body;
+        if (c.status == 200) {
+            EXPECT_EQ(parsed(answer.body), (json::object{{"runnerId", c.runnerId}, {"token", c.token}}));
+        }
+    }
+    EXPECT_EQ(open("/runner/connect?runner=settled-id", "token-b").status, 101u);
+    EXPECT_EQ(open("/runner/connect?runner=box", "token-b").status, 401u);
+
+    factory.pushReply("POST", "/runner/enroll", Reply::text(403, "code expired"));
+    const Answer scripted = post("/runner/enroll", body("ABCD-1234", "box"));
+    EXPECT_EQ(scripted.status, 403u);
+    EXPECT_EQ(scripted.body, "code expired");
+}
+
+TEST_F(FakeFactoryTest, UnenrollmentChecksTheBearerTokenAndRevokesIt)
+{
+    factory.addRunner("runner-1", "runner-token");
+    const std::string body = R"({"runnerId":"runner-1"})";
+    EXPECT_EQ(post("/runner/unenroll", body, "wrong").status, 401u);
+    EXPECT_EQ(post("/runner/unenroll", body).status, 401u);
+    EXPECT_EQ(post("/runner/unenroll", R"({"runnerId":"runner-2"})", "runner-token").status, 404u);
+    EXPECT_EQ(post("/runner/unenroll", "[]", "runner-token").status, 400u);
+    EXPECT_EQ(post("/runner/unenroll", body, "runner-token").status, 200u);
+    EXPECT_EQ(post("/runner/unenroll", body, "runner-token").status, 401u);
+    EXPECT_EQ(open("/runner/connect?runner=runner-1", "runner-token").status, 401u);
+
+    const auto logged = factory.waitForRequest("POST", "/runner/unenroll");
+    ASSERT_TRUE(logged) << logged.error();
+    EXPECT_EQ(logged->bearer(), "wrong");
+    EXPECT_EQ(logged->header("authorization"), "Bearer wrong");
+    EXPECT_EQ(logged->status, 401u);
+}
+
+// Verifies with OpenSSL alone and the published public key, as a runner would.
+bool verifies(std::string_view manifest, const std::string& signatureBase64)
+{
+    std::string key(kReleasePublicKey);
+    for (char& c : key)
+        c = c == '-' ? '+' : c == '_' ? '/' : c;
+    key += "=";
+    unsigned char raw[33] = {};
+    if (EVP_DecodeBlock(raw, reinterpret_cast<const unsigned char*>(key.data()), static_cast<int>(key.size())) != 33)
+        return false;
+    unsigned char signature[66] = {};
+    const int decoded = EVP_DecodeBlock(signature, reinterpret_cast<const unsigned char*>(signatureBase64.data()),
+                                        static_cast<int>(signatureBase64.size()));
+    if (decoded != 66)
+        return false;
+    EVP_PKEY* publicKey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw, 32);
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    const bool ok = EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, publicKey) == 1 &&
+                    EVP_DigestVerify(context, signature, 64, reinterpret_cast<const unsigned char*>(manifest.data()),
+                                     manifest.size()) == 1;
+    EVP_MD_CTX_free(context);
+    EVP_PKEY_free(publicKey);
+    return ok;
+}
+
+TEST_F(FakeFactoryTest, ReleasesServeTheManifestWithASignatureThatVerifies)
+{
+    EXPECT_EQ(release_key::publicKeyBase64Url(), kReleasePublicKey);
+
+    const std::string manifest = R"({"version":"0.115.0","targets":{}})" "\n";
+    factory.publishRelease(manifest);
+    factory.setReleaseFile("bin/tarvo-runner", std::string("\x7f" "ELF\0\1", 6));
+
+    const Answer served = get("/releases/tarvo-runner/latest.json");
+    EXPECT_EQ(served.status, 200u);
+    EXPECT_EQ(served.body, manifest);
+    const Answer signature = get("/releases/tarvo-runner/latest.json.sig");
+    ASSERT_EQ(signature.status, 200u);
+    EXPECT_EQ(signature.body.size(), 88u);
+    EXPECT_TRUE(verifies(served.body, signature.body));
+    EXPECT_FALSE(verifies(R"({"version":"0.115.0","targets":{}})", signature.body));
+
+    EXPECT_EQ(get("/releases/bin/tarvo-runner").body, std::string("\x7f" "ELF\0\1", 6));
+    EXPECT_EQ(get("/releases/tarvo-runner/other.json").status, 404u);
+}
+
+TEST_F(FakeFactoryTest, ApiRoutesAnswerMembersWithJsonFilesAndHandlers)
+{
+    factory.addMemberToken("member-token");
+    const auto file = std::filesystem::temp_directory_path() / "fake-factory-attachment.png";
+    std::ofstream(file, std::ios::binary) << "PNGDATA";
+    factory.route("GET", "/api/usage", Reply::json(200, R"({"total":3})"));
+    factory.route("GET", "/api/attachments/a1", Reply::file(file.string(), "image/png"));
+    factory.route("POST", "/api/machines/enroll", [](const HttpRequest& request) {
+        return Reply::json(201, request.body);
+    });
+    std::filesystem::remove(file);
+
+    EXPECT_EQ(get("/api/usage").status, 401u);
+    const Answer usage = get("/api/usage", "member-token");
+    EXPECT_EQ(usage.status, 200u);
+    EXPECT_EQ(usage.body, R"({"total":3})");
+    const Answer attachment = get("/api/attachments/a1", "member-token");
+    EXPECT_EQ(attachment.body, "PNGDATA");
+    EXPECT_EQ(attachment.contentType, "image/png");
+    const Answer echoed = post("/api/machines/enroll", R"({"x":1})", "member-token");
+    EXPECT_EQ(echoed.status, 201u);
+    EXPECT_EQ(echoed.body, R"({"x":1})");
+    EXPECT_EQ(get("/api/missing", "member-token").status, 404u);
+    EXPECT_EQ(get("/api/usage?range=week", "member-token").status, 200u);
+
+    const auto requests = factory.requests();
+    ASSERT_EQ(requests.size(), 6u);
+    EXPECT_EQ(requests[5].target, "/api/usage?range=week");
+    EXPECT_EQ(requests[5].query("range"), "week");
+    EXPECT_EQ(requests[5].bearer(), "member-token");
+    EXPECT_EQ(requests[5].status, 200u);
+    EXPECT_THROW(Reply::file("/nonexistent/file"), std::runtime_error);
+}
+
+TEST_F(FakeFactoryTest, WaitsFailWithWhatTheyWaitedFor)
+{
+    EXPECT_EQ(open("/runner/connect?runner=ghost", "nobody").status, 401u);
+    const auto connection = factory.waitForConnection(Endpoint::Runner, 50ms);
+    ASSERT_FALSE(connection);
+    EXPECT_NE(connection.error().find("/runner/connect?runner=ghost -> 401"), std::string::npos) << connection.error();
+    EXPECT_THROW(connection.value(), std::runtime_error);
+
+    const auto request = factory.waitForRequest("GET", "/healthz", 50ms);
+    ASSERT_FALSE(request);
+    EXPECT_NE(request.error().find("no GET /healthz within 50 ms"), std::string::npos) << request.error();
+}
+
+TEST_F(FakeFactoryTest, RunnerSocketRecordsFramesBothWaysAndClosesWithReplaced)
+{
+    auto [client, server] = connectRunner();
+    EXPECT_EQ(server.upgrade().query("runner"), "runner-1");
+    EXPECT_EQ(server.upgrade().bearer(), "runner-token");
+
+    run(io, transmit(*client.socket, Frame::text(R"({"type":"hello","version":"0.114.0"})")));
+    run(io, transmit(*client.socket, Frame::binary(std::string("\0\1\2", 3))));
+    run(io, transmit(*client.socket, Frame::text(R"({"type":"hello","again":true})")));
+
+    const auto binary = server.waitFor(binaryFrame());
+    ASSERT_TRUE(binary) << binary.error();
+    EXPECT_EQ(binary->data, std::string("\0\1\2", 3));
+    const auto hello = server.waitFor(jsonType("hello"));
+    ASSERT_TRUE(hello) << hello.error();
+    EXPECT_EQ(hello->data, R"({"type":"hello","version":"0.114.0"})");
+    const auto again = server.waitFor(jsonType("hello"));
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again->data, R"({"type":"hello","again":true})");
+    const auto none = server.waitFor(jsonType("hello"), 50ms);
+    ASSERT_FALSE(none);
+    EXPECT_NE(none.error().find("(returned before)"), std::string::npos) << none.error();
+    EXPECT_EQ(server.frames().size(), 3u);
+
+    EXPECT_TRUE(server.sendText(R"({"type":"welcome"})"));
+    EXPECT_TRUE(server.sendBinary("raw"));
+    EXPECT_EQ(run(io, receive(*client.socket)).frame, Frame::text(R"({"type":"welcome"})"));
+    EXPECT_EQ(run(io, receive(*client.socket)).frame, Frame::binary("raw"));
+
+    EXPECT_TRUE(server.closeWith(kCloseReplaced, "replaced"));
+    EXPECT_FALSE(server.sendText("too late"));
+    const Received closed = run(io, receive(*client.socket));
+    EXPECT_EQ(closed.error, websocket::error::closed);
+    EXPECT_EQ(closed.closeCode, kCloseReplaced);
+    EXPECT_EQ(closed.closeReason, "replaced");
+    const auto info = server.waitClosed();
+    ASSERT_TRUE(info) << info.error();
+    EXPECT_EQ(info->by, CloseInfo::By::Factory);
+    EXPECT_EQ(info->code, kCloseReplaced);
+    EXPECT_FALSE(server.isOpen());
+}
+
+TEST_F(FakeFactoryTest, ClientCloseIsRecordedWithItsCode)
+{
+    auto [client, server] = connectRunner();
+    run(io, closeFromClient(*client.socket, 1000, "bye"));
+    const auto info = server.waitClosed();
+    ASSERT_TRUE(info) << info.error();
+    EXPECT_EQ(info->by, CloseInfo::By::Peer);
+    EXPECT_EQ(info->code, 1000);
+    EXPECT_EQ(info->reason, "bye");
+}
+
+TEST_F(FakeFactoryTest, DropEndsTheConnectionWithoutACloseFrame)
+{
+    auto [client, server] = connectRunner();
+    EXPECT_TRUE(server.drop());
+    const Received ended = run(io, receive(*client.socket));
+    EXPECT_TRUE(ended.error);
+    EXPECT_NE(ended.error, websocket::error::closed);
+    const auto info = server.waitClosed();
+    ASSERT_TRUE(info) << info.error();
+    EXPECT_EQ(info->by, CloseInfo::By::Dropped);
+    EXPECT_FALSE(server.drop());
+}
+
+TEST_F(FakeFactoryTest, StalledSocketReadsNothingUntilResumed)
+{
+    auto [client, server] = connectRunner();
+    EXPECT_TRUE(server.stall());
+    // The stall is in place once the fake has carried out a later command: commands run in order.
+    EXPECT_TRUE(server.sendText("marker"));
+    EXPECT_EQ(run(io, receive(*client.socket)).frame, Frame::text("marker"));
+
+    run(io, transmit(*client.socket, Frame::text("held")));
+    EXPECT_FALSE(server.waitFor(anyFrame(), 300ms));
+    EXPECT_TRUE(server.resume());
+    const auto held = server.waitFor(anyFrame());
+    ASSERT_TRUE(held) << held.error();
+    EXPECT_EQ(held->data, "held");
+}
+
+TEST_F(FakeFactoryTest, UpgradesAreRefusedAsScriptedOrForBadCredentials)
+{
+    factory.addRunner("runner-1", "runner-token");
+    factory.addMemberToken("member-token");
+    struct Case {
+        const char* name;
+        std::string target;
+        std::string token;
+        unsigned status;
+    };
+    const std::vector<Case> cases = {
+        {"runner, wrong token", "/runner/connect?runner=runner-1", "member-token", 401},
+        {"runner, no token", "/runner/connect?runner=runner-1", "", 401},
+        {"runner, no id", "/runner/connect", "runner-token", 400},
+        {"runner, other id", "/runner/connect?runner=runner-2", "runner-token", 401},
+        {"client, runner token", "/client/connect", "runner-token", 401},
+        {"client, member", "/client/connect", "member-token", 101},
+        {"terminal, no session", "/client/terminal?machine=m1", "member-token", 400},
+        {"terminal, no token", "/client/terminal?machine=m1&session=s1", "", 401},
+        {"unknown path", "/runner/other", "runner-token", 404},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(open(c.target, c.token).status, c.status);
+    }
+
+    factory.rejectNext(Endpoint::Runner);
+    factory.rejectNext(Endpoint::Runner, Reply::text(503, "busy"));
+    const auto first = open("/runner/connect?runner=runner-1", "runner-token");
+    EXPECT_EQ(first.status, 401u);
+    const auto second = open("/runner/connect?runner=runner-1", "runner-token");
+    EXPECT_EQ(second.status, 503u);
+    EXPECT_EQ(second.body, "busy");
+    EXPECT_EQ(open("/runner/connect?runner=runner-1", "runner-token").status, 101u);
+}
+
+TEST_F(FakeFactoryTest, TerminalCarriesItsQueryAndCanBeRefusedForUpgradeAndPlainRequest)
+{
+    factory.addMemberToken("member-token");
+    auto opened = open("/client/terminal?machine=mac%201&session=s9&cols=120&rows=40", "member-token");
+    ASSERT_EQ(opened.status, 101u);
+    auto terminal = factory.waitForConnection(Endpoint::Terminal);
+    ASSERT_TRUE(terminal) << terminal.error();
+    EXPECT_EQ(terminal->upgrade().query("machine"), "mac 1");
+    EXPECT_EQ(terminal->upgrade().query("session"), "s9");
+    EXPECT_EQ(terminal->upgrade().query("cols"), "120");
+    EXPECT_EQ(terminal->upgrade().query("rows"), "40");
+    run(io, transmit(*opened.socket, Frame::binary("ls\r")));
+    EXPECT_TRUE(terminal->waitFor(binaryFrame()));
+    EXPECT_TRUE(terminal->closeWith(kCloseRevoked));
+    EXPECT_EQ(run(io, receive(*opened.socket)).closeCode, kCloseRevoked);
+
+    factory.setRefusal(Endpoint::Terminal, Reply::text(403, "Terminals are off for this machine.\n"));
+    const auto refused = open("/client/terminal?machine=m1&session=s1", "member-token");
+    EXPECT_EQ(refused.status, 403u);
+    const Answer plain = get("/client/terminal?machine=m1&session=s1", "member-token");
+    EXPECT_EQ(plain.status, 403u);
+    EXPECT_EQ(plain.body, "Terminals are off for this machine.\n");
+    factory.setRefusal(Endpoint::Terminal, std::nullopt);
+    EXPECT_EQ(get("/client/terminal?machine=m1&session=s1", "member-token").status, 426u);
+    EXPECT_EQ(open("/client/terminal?machine=m1&session=s1", "member-token").status, 101u);
+}
+
+TEST_F(FakeFactoryTest, HandlersAnswerFramesOnTheFakesThread)
+{
+    factory.addMemberToken("member-token");
+    factory.onConnect(Endpoint::Client, [](FakeSocket socket) { socket.sendText(R"({"type":"snapshot"})"); });
+    factory.onFrame(Endpoint::Client, [](FakeSocket socket, const Frame& frame) {
+        socket.sendText("echo " + frame.data);
+    });
+    auto opened = open("/client/connect", "member-token");
+    ASSERT_EQ(opened.status, 101u);
+    EXPECT_EQ(run(io, receive(*opened.socket)).frame, Frame::text(R"({"type":"snapshot"})"));
+    run(io, transmit(*opened.socket, Frame::text("hi")));
+    EXPECT_EQ(run(io, receive(*opened.socket)).frame, Frame::text("echo hi"));
+}
+
+TEST_F(FakeFactoryTest, RestartDropsConnectionsAndListensOnTheSamePortAgain)
+{
+    auto [client, server] = connectRunner();
+    const std::uint16_t port = factory.port();
+    factory.stop();
+    EXPECT_FALSE(factory.isRunning());
+    const auto info = server.waitClosed();
+    ASSERT_TRUE(info) << info.error();
+    EXPECT_EQ(info->by, CloseInfo::By::Dropped);
+    EXPECT_TRUE(run(io, receive(*client.socket)).error);
+    EXPECT_THROW(get("/healthz"), boost::system::system_error);
+
+    factory.start();
+    EXPECT_TRUE(factory.isRunning());
+    EXPECT_EQ(factory.port(), port);
+    EXPECT_EQ(open("/runner/connect?runner=runner-1", "runner-token").status, 101u);
+    EXPECT_TRUE(factory.waitForConnection(Endpoint::Runner));
+
+    factory.restart();
+    EXPECT_EQ(factory.port(), port);
+    EXPECT_EQ(get("/healthz").status, 200u);
+}
+
+TEST(FakeFactoryTls, TrustedClientsGetThroughAndUntrustedOnesFail)
+{
+    FakeFactory factory({.tls = true});
+    factory.addRunner("runner-1", "runner-token");
+    EXPECT_EQ(factory.baseUrl(), "https://127.0.0.1:" + std::to_string(factory.port()));
+    EXPECT_EQ(factory.wsUrl("/runner/connect"), "wss://127.0.0.1:" + std::to_string(factory.port()) + "/runner/connect");
+    std::ifstream file(factory.caCertificateFile());
+    const std::string fromFile((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(fromFile, factory.caCertificatePem());
+    EXPECT_TRUE(fromFile.starts_with("-----BEGIN CERTIFICATE-----"));
+
+    asio::io_context io;
+    ssl::context trusted(ssl::context::tls_client);
+    trusted.add_certificate_authority(asio::buffer(factory.caCertificatePem()));
+    EXPECT_EQ(run(io, fetch(factory.port(), {http::verb::get, "/healthz", {}, {}}, &trusted)).status, 200u);
+
+    auto opened = run(io, openTls(factory.port(), trusted, "/runner/connect?runner=runner-1", "runner-token"));
+    ASSERT_EQ(opened.status, 101u);
+    auto server = factory.waitForConnection(Endpoint::Runner);
+    ASSERT_TRUE(server) << server.error();
+    run(io, transmit(*opened.socket, Frame::text("over tls")));
+    EXPECT_EQ(server->waitFor(anyFrame())->data, "over tls");
+    EXPECT_TRUE(server->sendText("back"));
+    EXPECT_EQ(run(io, receive(*opened.socket)).frame, Frame::text("back"));
+
+    ssl::context untrusted(ssl::context::tls_client);
+    untrusted.set_default_verify_paths();
+    try {
+        run(io, fetch(factory.port(), {http::verb::get, "/healthz", {}, {}}, &untrusted));
+        ADD_FAILURE() << "a client without the test CA got through";
+    } catch (const boost::system::system_error& e) {
+        EXPECT_EQ(e.code().category(), asio::error::get_ssl_category()) << e.what();
+    }
+    const auto requests = factory.requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.path == "/healthz"; }), 1);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The shared runner records: exact text form, tree form in byte order, and the reading of the
+// records the factory sends.
+#include "wire/Inputs.h"
+#include "wire/RunnerMessage.h"
+
+#include <boost/json/parse.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+const wire::Uuid kId = *wire::Uuid::parse("123e4567-e89b-12d3-a456-426614174000");
+const std::string kIdText = "123e4567-e89b-12d3-a456-426614174000";
+
+template <class T>
+void expect_forms(const T& value, const std::string& text, const std::string& tree_text) {
+    EXPECT_EQ(wire::text(value), text);
+    EXPECT_EQ(wire::tree_text(wire::tree(value)), tree_text);
+    EXPECT_EQ(boost::json::parse(text), boost::json::parse(tree_text));
+}
+
+TEST(WireRecords, EventsAndBatches) {
+    wire::event::ToolResult result;
+    result.id = "r";
+    result.session = kId;
+    result.seq = 18446744073709551615u;
+    result.at = 5;
+    result.agent = "claude";
+    result.callId = "c";
+    result.text = "ok";
+    expect_forms(wire::SessionEvent(result),
+                 R"({"type":"tool.result","id":"r","session":")" + kIdText +
+                     R"(","seq":18446744073709551615,"at":5,"agent":"claude","callId":"c","ok":true,"text":"ok","truncated":false})",
+                 R"({"agent":"claude","at":5,"callId":"c","id":"r","ok":true,"seq":18446744073709551615,"session":")" +
+                     kIdText + R"(","text":"ok","truncated":false,"type":"tool.result"})");
+
+    wire::event::Turn turn;
+    turn.id = "t";
+    turn.session = kId;
+    turn.state = wire::TurnState::done;
+    EXPECT_EQ(wire::text(wire::SessionEvent(turn)),
+              R"({"type":"turn","id":"t","session":")" + kIdText + R"(","seq":0,"at":0,"agent":"","state":"done"})");
+
+    wire::event::Prompt prompt;
+    prompt.session = kId;
+    prompt.options = {{"1", "Yes", wire::PromptChoice::yes}, {"2", "Maybe", std::nullopt}};
+    EXPECT_NE(wire::text(wire::SessionEvent(prompt))
+                  .find(R"("kind":"permission","text":"","options":[{"key":"1","label":"Yes","choice":"yes"},{"key":"2","label":"Maybe"}]})"),
+              std::string::npos);
+
+    wire::message::SessionEvents batch;
+    batch.id = kId;
+    batch.epoch = "0123456789ab";
+    expect_forms(wire::RunnerMessage(batch),
+                 R"({"type":"session.events","id":")" + kIdText +
+                     R"(","events":[],"backfill":false,"nextSeq":1,"epoch":"0123456789ab"})",
+                 R"({"backfill":false,"epoch":"0123456789ab","events":[],"id":")" + kIdText +
+                     R"(","nextSeq":1,"type":"session.events"})");
+    batch.cursor = wire::SessionEventCursor{0, std::nullopt};
+    EXPECT_NE(wire::text(wire::RunnerMessage(batch)).find(R"("cursor":{"seq":0})"), std::string::npos);
+}
+
+TEST(WireRecords, NestedRecordsAndNumbers) {
+    expect_forms(wire::TurnUsage{1, 2, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+                 R"({"inputTokens":1,"outputTokens":2})", R"({"inputTokens":1,"outputTokens":2})");
+    EXPECT_EQ(wire::tree_text(wire::tree(wire::TurnUsage{1, 2, 3, 4, 0.5, 6})),
+              R"({"cacheReadTokens":3,"cacheWriteTokens":4,"costUsd":0.5,"durationMs":6,"inputTokens":1,"outputTokens":2})");
+
+    wire::SessionInfo info{kId, "claude", "~/x", std::nullopt, 7, std::nullopt, false};
+    EXPECT_EQ(wire::text(info), R"({"id":")" + kIdText + R"(","agent":"claude","cwd":"~/x","startedAt":7})");
+    info.resumed = true;
+    EXPECT_NE(wire::text(info).find(R"("resumed":true)"), std::string::npos);
+    EXPECT_EQ(wire::text(wire::LiveSession{info, std::nullopt, std::nullopt}).find("shares"), std::string::npos);
+    EXPECT_NE(wire::text(wire::LiveSession{info, std::nullopt, std::vector<wire::SessionShare>{}}).find(R"("shares":[])"),
+              std::string::npos);
+
+    wire::SessionEnd end{kId, wire::EndCause::outOfMemory, 1, std::string("SIGKILL"), std::string("d"), 9, {}, std::nullopt};
+    EXPECT_EQ(wire::tree_text(wire::tree(end)), R"({"at":9,"cause":"outOfMemory","code":1,"detail":"d","id":")" + kIdText +
+                                                    R"(","lastOutput":[],"signal":"SIGKILL"})");
+    EXPECT_EQ(wire::log_name(wire::EndCause::outOfMemory), "OutOfMemory");
+
+    wire::Health health;
+    health.cpu = static_cast<double>(12.3f);
+    health.battery = wire::Battery{85, true};
+    const auto text = wire::text(health);
+    EXPECT_NE(text.find(R"("cpu":12.300000190734863)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("battery":{"percent":85.0,"charging":true})"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("agents":[])"), std::string::npos);
+    wire::CheckRun check{"make", std::nullopt, true, 1, ""};
+    EXPECT_EQ(wire::text(check), R"({"command":"make","timedOut":true,"ms":1,"output":""})");
+    EXPECT_EQ(wire::text(wire::NotRunCheck{"x", "needs a, b", wire::NotRunKind::afterFailure}),
+              R"({"command":"x","reason":"needs a, b","kind":"afterFailure"})");
+    EXPECT_EQ(wire::text(wire::UsageAccountRef{}), "{}");
+
+    wire::Activity activity;
+    activity.question = boost::json::value(nullptr);
+    EXPECT_NE(wire::text(activity).find(R"("question":null)"), std::string::npos);
+}
+
+TEST(WireRecords, ActivityTimesStrictlyIncrease) {
+    std::uint64_t previous = wire::Activity::next_at();
+    for (int i = 0; i < 1000; ++i) {
+        const auto at = wire::Activity::next_at();
+        EXPECT_GT(at, previous);
+        previous = at;
+    }
+}
+
+TEST(WireRecords, WorktreeScriptsReadingRules) {
+    const auto read = [](const std::string& json) {
+        wire::WorktreeScripts scripts;
+        const auto parsed = wire::parse(json);
+        EXPECT_FALSE(wire::read(*parsed.node, scripts));
+        return scripts;
+    };
+    const auto empty = read("{}");
+    EXPECT_EQ(empty.timeout(), 600u);
+    EXPECT_EQ(empty.watched().size(), 7u);
+    EXPECT_TRUE(empty.check_lines().empty());
+    EXPECT_EQ(read(R"({"timeoutSecs":0})").timeout(), 600u);
+    EXPECT_EQ(read(R"({"timeoutSecs":1})").timeout(), 1u);
+    EXPECT_EQ(read(R"({"timeoutSecs":4294967295,"future":1})").timeout(), 4294967295u);
+
+    const auto checks = read(R"({"checks":"[macos] xcodebuild test\n [a, b ]  make  \n\n[] npm test\n[ios]\n  \n"})")
+                            .check_lines();
+    const std::vector<wire::CheckLine> expected{{{"macos"}, "xcodebuild test"},
+                                                {{"a", "b"}, "make"},
+                                                {{}, "[] npm test"},
+                                                {{}, "[ios]"}};
+    EXPECT_EQ(checks, expected);
+    EXPECT_EQ(read(R"({"preflightWatch":"/abs\na/../b"})").watched().size(), 7u);
+    EXPECT_EQ(read(R"({"preflightWatch":"tools/.nvmrc\n"})").watched(), std::vector<std::string>{"tools/.nvmrc"});
+
+    wire::WorktreeScripts bad;
+    for (const char* json : {R"({"setup":5})", R"({"timeoutSecs":-1})", R"({"timeoutSecs":4294967296})",
+                             R"({"setup":"a","setup":"b"})"}) {
+        const auto parsed = wire::parse(json);
+        EXPECT_TRUE(wire::read(*parsed.node, bad)) << json;
+    }
+}
+
+}  // namespace

@@ -204,14 +204,14 @@ void decodeUnion(const boost::json::value& json, T& out)
         if (matched || kind != T::kinds[index])
             return;
         matched = true;
-        std::variant_alternative_t<index, typename T::Value> payload{};
+        // Decoded in place: converting a payload into a variant of many kinds is costly to compile.
+        auto& payload = out.value().template emplace<decltype(index)::value>();
         try {
             decodeValue(json, payload);
         } catch (Failure& failure) {
             failure.kind = std::string(kind);
             throw;
         }
-        out = T(std::move(payload));
     });
     if (matched)
         return;
@@ -221,7 +221,7 @@ void decodeUnion(const boost::json::value& json, T& out)
             if (member.key() != T::typeKey)
                 unknown.fields.insert_or_assign(std::string(member.key()), JSONValue::fromJson(member.value()));
     }
-    out = T(std::move(unknown));
+    out.value().template emplace<UnknownKind>(std::move(unknown));
 }
 
 template <class T>

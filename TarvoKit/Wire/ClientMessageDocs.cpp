@@ -1,0 +1,28 @@
+#include <TarvoKit/Wire/ClientMessageDocs.h>
+
+#include <TarvoKit/Wire/CodingImpl.h>
+
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageNoteSave)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageNoteDelete)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageIntakeAttach)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageIntakeAsk)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageIntakeDecline)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDocCreate)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDocRename)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDocArchive)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDocMove)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDocComment)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDocAsk)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDocAgentStop)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDocResolve)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDocReopen)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDocSuggestion)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDocThreads)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDecisionPropose)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDecisionEdit)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDecisionAccept)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDecisionReject)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDecisionLog)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageMemoryEdit)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageMemoryStatus)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDocMakeTasks)

@@ -1,0 +1,20 @@
+#include <TarvoKit/Wire/ClientMessageGoals.h>
+
+#include <TarvoKit/Wire/CodingImpl.h>
+
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageGoalSave)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDraftStart)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDraftGoal)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageDraftCancel)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageGoalScout)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageRecurringSave)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageRecurringDelete)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageRecurringPause)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageRecurringRunNow)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageRepoSetupStart)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageRepoSetupCancel)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageQuietHoursSet)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessagePushRegister)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessagePushUnregister)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageGoalFollow)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageGoalArchive)

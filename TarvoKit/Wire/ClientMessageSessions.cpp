@@ -1,0 +1,14 @@
+#include <TarvoKit/Wire/ClientMessageSessions.h>
+
+#include <TarvoKit/Wire/CodingImpl.h>
+
+WIRE_CODING_INSTANTIATE(Wire::ClientMessagePresence)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageSessionOpen)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageSessionAttach)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageSessionDetach)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageSessionSubscribeEvents)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageSessionUnsubscribeEvents)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageSessionSendInput)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageSessionResize)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageSessionKill)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageSessionShare)

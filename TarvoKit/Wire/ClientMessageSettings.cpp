@@ -1,0 +1,26 @@
+#include <TarvoKit/Wire/ClientMessageSettings.h>
+
+#include <TarvoKit/Wire/CodingImpl.h>
+
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageMachineSettings)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageMachineRename)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageMachineUpdate)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageMachineAgentLogin)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageRunnerCheck)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessagePolicySave)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessagePromptsSave)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageAdminsGrant)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageAdminsRevoke)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageMembersRevoke)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageConnectorsSave)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageIntegrationsSave)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageIntegrationsTest)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageReposAdd)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageReposRemove)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageReposOwnersSet)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageSecretsSet)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageSecretsDelete)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageReposHoldMerges)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageReposReleaseMerges)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageReposScriptsSet)
+WIRE_CODING_INSTANTIATE(Wire::ClientMessageGoalAcceptRisk)

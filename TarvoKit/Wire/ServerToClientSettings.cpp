@@ -1,0 +1,20 @@
+#include <TarvoKit/Wire/ServerToClientSettings.h>
+
+#include <TarvoKit/Wire/CodingImpl.h>
+
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientFollowsUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientPushDevices)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientQuietHoursUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientPresence)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientPolicyUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientPromptsUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientMembersUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientIconUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientNameUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientReposUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientMergeHoldsUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientSecretsUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientRunnerReleased)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientGithubStatus)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientConnectorsUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientIntegrationsUpdated)

@@ -1,0 +1,27 @@
+#include <TarvoKit/Wire/ServerToClientUpdates.h>
+
+#include <TarvoKit/Wire/CodingImpl.h>
+
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientMachineUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientMachineRemoved)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientMachineAgentLogin)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientTaskUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientTaskRemoved)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientTasksPage)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientGoalUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientNoteUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientIntakeUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientNoteRemoved)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientDocUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientDocRemoved)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientDocThreads)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientDocThreadUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientDecisionUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientDecisionLog)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientMemoryUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientMemoryRemoved)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientDraftUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientScoutUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientRecurringUpdated)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientRecurringDeleted)
+WIRE_CODING_INSTANTIATE(Wire::ServerToClientRepoSetupUpdated)

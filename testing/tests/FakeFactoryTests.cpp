@@ -1,6 +1,7 @@
 // The fake factory met by a small Beast client over real loopback sockets, plain and with TLS.
 
 #include "testing/FakeFactory.h"
+#include "testing/FakeFactoryScript.h"
 #include "testing/ReleaseKey.h"
 
 #include <boost/asio.hpp>
@@ -600,6 +601,65 @@ TEST_F(FakeFactoryTest, RestartDropsConnectionsAndListensOnTheSamePortAgain)
     factory.restart();
     EXPECT_EQ(factory.port(), port);
     EXPECT_EQ(get("/healthz").status, 200u);
+}
+
+TEST_F(FakeFactoryTest, ScriptConfiguresEndpointsRoutesAndAutomaticAnswers)
+{
+    const auto manifest = std::filesystem::temp_directory_path() / "fake-factory-script-latest.json";
+    std::ofstream(manifest) << R"({"version":"1.0.0","targets":{}})";
+    const std::string script = R"({
+        "health": {"protocol": 5, "org": null},
+        "memberTokens": ["m"],
+        "runners": [{"runnerId": "r1", "token": "t1"}],
+        "enrollCodes": [{"code": "ABCD-1234", "token": "t2"}],
+        "routes": [{"path": "/api/usage", "json": {"total": 1}},
+                   {"method": "POST", "path": "/api/fail", "status": 500, "text": "boom"}],
+        "release": {"manifest": ")" + manifest.string() + R"("},
+        "onConnect": {"runner": [{"type": "welcome"}]},
+        "onFrame": [{"endpoint": "runner", "type": "hello", "send": ["plain text", {"type": "ok"}]}]
+    })";
+    const auto failure = applyScript(factory, script);
+    ASSERT_FALSE(failure) << *failure;
+    std::filesystem::remove(manifest);
+
+    EXPECT_EQ(parsed(get("/healthz").body), (json::object{{"ok", true}, {"protocol", 5}, {"signIn", "github"}}));
+    EXPECT_EQ(get("/api/usage", "m").body, R"({"total":1})");
+    const Answer failed = post("/api/fail", "{}", "m");
+    EXPECT_EQ(failed.status, 500u);
+    EXPECT_EQ(failed.body, "boom");
+    EXPECT_EQ(post("/runner/enroll", R"({"code":"ABCD-1234","runnerId":"r2"})").status, 200u);
+    EXPECT_EQ(get("/releases/tarvo-runner/latest.json").body, R"({"version":"1.0.0","targets":{}})");
+
+    auto opened = open("/runner/connect?runner=r1", "t1");
+    ASSERT_EQ(opened.status, 101u);
+    EXPECT_EQ(run(io, receive(*opened.socket)).frame, Frame::text(R"({"type":"welcome"})"));
+    run(io, transmit(*opened.socket, Frame::text(R"({"type":"other"})")));
+    run(io, transmit(*opened.socket, Frame::text(R"({"type":"hello"})")));
+    EXPECT_EQ(run(io, receive(*opened.socket)).frame, Frame::text("plain text"));
+    EXPECT_EQ(run(io, receive(*opened.socket)).frame, Frame::text(R"({"type":"ok"})"));
+}
+
+TEST(FakeFactoryScript, BadScriptsAreRefusedWithWhereTheyAreWrong)
+{
+    FakeFactory factory;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"{", "the script is not JSON"},
+        {"[]", "the script: expected an object"},
+        {R"({"health": {"protocol": "2"}})", "health.protocol: expected an integer"},
+        {R"({"routes": [{"path": "/a"}, {"status": 200}]})", "routes[1].path: missing"},
+        {R"({"routes": [{"path": "/a", "status": 99}]})", "routes[0].status: expected an HTTP status"},
+        {R"({"routes": [{"path": "/a", "file": "/nonexistent/x"}]})", "routes[0].file: fake factory: cannot read"},
+        {R"({"onConnect": {"app": []}})", "onConnect.app: expected runner, client or terminal"},
+        {R"({"onFrame": [{"endpoint": "runner", "type": "hello"}]})", "onFrame[0].send: missing"},
+        {R"({"runners": [{"runnerId": "r1"}]})", "runners[0].token: missing"},
+        {R"({"memberTokens": [1]})", "memberTokens[0]: expected a string"},
+    };
+    for (const auto& [script, expected] : cases) {
+        SCOPED_TRACE(script);
+        const auto failure = applyScript(factory, script);
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->starts_with(expected)) << *failure;
+    }
 }
 
 TEST(FakeFactoryTls, TrustedClientsGetThroughAndUntrustedOnesFail)

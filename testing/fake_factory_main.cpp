@@ -1,0 +1,137 @@
+// fake-factory: the tests' fake factory as a program, for running a runner or the app against it by hand.
+//
+//   fake-factory [--port N] [--tls] [--script FILE]
+//
+// Prints its address (and with --tls the CA file to trust), then every request and every frame it
+// receives, until interrupted.
+
+#include "testing/FakeFactory.h"
+#include "testing/FakeFactoryScript.h"
+
+#include <csignal>
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+
+namespace {
+
+using namespace tarvo::fake;
+
+constexpr std::string_view kUsage = "usage: fake-factory [--port N] [--tls] [--script FILE]\n";
+
+struct Arguments {
+    Options options;
+    std::string script;
+};
+
+std::optional<Arguments> parse(int argc, char** argv, std::string& error)
+{
+    Arguments out;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--tls") {
+            out.options.tls = true;
+        } else if (argument == "--port" && hasValue) {
+            const std::string_view value = argv[++i];
+            unsigned port = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
+            if (ec != std::errc() || end != value.data() + value.size() || port > 65535) {
+                error = "--port: expected a number from 0 to 65535, got " + std::string(value);
+                return std::nullopt;
+            }
+            out.options.port = static_cast<std::uint16_t>(port);
+        } else if (argument == "--script" && hasValue) {
+            out.script = argv[++i];
+        } else {
+            error = "unexpected argument " + std::string(argument);
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::string_view endpointName(Endpoint endpoint)
+{
+    switch (endpoint) {
+    case Endpoint::Runner:
+        return "runner";
+    case Endpoint::Client:
+        return "client";
+    case Endpoint::Terminal:
+        return "terminal";
+    }
+    return "";
+}
+
+std::mutex outputMutex;
+
+void print(const std::string& line)
+{
+    std::lock_guard lock(outputMutex);
+    std::cout << line << std::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const auto arguments = parse(argc, argv, error);
+    if (!arguments) {
+        std::cerr << "fake-factory: " << error << '\n' << kUsage;
+        return 2;
+    }
+
+    // Signals are taken with sigtimedwait below, so block them before any thread starts.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    try {
+        FakeFactory factory(arguments->options);
+        if (!arguments->script.empty()) {
+            std::ifstream in(arguments->script);
+            if (!in) {
+                std::cerr << "fake-factory: cannot read " << arguments->script << '\n';
+                return 1;
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            if (const auto failure = applyScript(factory, text.str())) {
+                std::cerr << "fake-factory: " << arguments->script << ": " << *failure << '\n';
+                return 1;
+            }
+        }
+        for (Endpoint endpoint : {Endpoint::Runner, Endpoint::Client, Endpoint::Terminal}) {
+            factory.onConnect(endpoint, [](FakeSocket socket) {
+                print(std::string(endpointName(socket.endpoint())) + " #" + std::to_string(socket.id()) +
+                      " connected: " + socket.upgrade().target);
+            });
+            factory.onFrame(endpoint, [](FakeSocket socket, const Frame& frame) {
+                print(std::string(endpointName(socket.endpoint())) + " #" + std::to_string(socket.id()) + " > " +
+                      (frame.isText() ? frame.data : "[binary " + std::to_string(frame.data.size()) + " bytes]"));
+            });
+        }
+        print("fake factory at " + factory.baseUrl());
+        if (arguments->options.tls)
+            print("trust the CA in " + factory.caCertificateFile());
+
+        std::size_t shown = 0;
+        const timespec tick{0, 200'000'000};
+        while (sigtimedwait(&signals, nullptr, &tick) < 0) {
+            const auto requests = factory.requests();
+            for (; shown < requests.size(); ++shown)
+                print(requests[shown].method + " " + requests[shown].target + " -> " +
+                      std::to_string(requests[shown].status));
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "fake-factory: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,6 +1,9 @@
 # Project-wide warning flags for our own targets; third-party headers come in as system includes.
 function(tarvo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  # Records are aggregates whose member initialisers are the values of fields left out when one is
+  # built, so leaving fields out of a braced initialiser is how they are meant to be used.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+    -Wno-missing-field-initializers)
   if(TARVO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -372,8 +372,14 @@ Result<std::string> ws_endpoint(std::string_view url) {
 
 Result<std::string> base_url(std::string_view url) {
     std::string_view t = trim(url);
+    std::string_view scheme_only;
+    for (const std::string_view scheme : {"https://", "http://", "wss://", "ws://"})
+        if (starts_with(t, scheme) && t.find_first_not_of('/', scheme.size()) == std::string_view::npos)
+            scheme_only = scheme;
     while (!t.empty() && t.back() == '/') t.remove_suffix(1);
     if (t.empty()) return Error("`` is not an http(s):// URL");
+    // A bare scheme keeps its "//", so it fails for lack of a host rather than as no URL at all.
+    if (!scheme_only.empty()) t = scheme_only;
     std::string result;
     if (starts_with(t, "wss://")) result = "https://" + std::string(t.substr(6));
     else if (starts_with(t, "ws://")) result = "http://" + std::string(t.substr(5));

@@ -1,0 +1,101 @@
+#pragma once
+// A private HOME per test, stand-in programs on PATH, and a way to run the runner's coroutines.
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+#include <string>
+
+namespace runner_test {
+
+namespace fs = std::filesystem;
+
+inline std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write_file(const fs::path& path, const std::string& contents) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+// Sets HOME, the XDG folders and PATH to a fresh folder for the test, and puts them back afterwards.
+class TempHome : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("tarvo-runner-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        home = root / "home";
+        bin = root / "bin";
+        fs::create_directories(home);
+        fs::create_directories(bin);
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "PATH", "USER", "LOGNAME", "NO_COLOR",
+                                 "TARVO_UPDATE_URL", "TARVO_URL", "TARVO_TEST", "TARVO_TOKEN", "SHELL",
+                                 "TARVO_TMUX_SOCKET", "TARVO_RUNNER_ID", "TARVO_HOOK_SOCKET", "TARVO_SESSION_ID",
+                                 "TARVO_STATUSLINE", "CLAUDE_CONFIG_DIR", "SSL_CERT_FILE"}) {
+            const char* value = std::getenv(name);
+            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+        ::setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+        ::setenv("USER", "tester", 1);
+        for (const char* name : {"TARVO_UPDATE_URL", "TARVO_URL", "TARVO_TEST", "TARVO_TOKEN", "TARVO_TMUX_SOCKET",
+                                 "TARVO_RUNNER_ID", "TARVO_HOOK_SOCKET", "TARVO_SESSION_ID", "TARVO_STATUSLINE",
+                                 "CLAUDE_CONFIG_DIR"})
+            ::unsetenv(name);
+    }
+
+    void TearDown() override {
+        for (const auto& [name, value] : saved) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+        fs::remove_all(root);
+    }
+
+    // A stand-in program on PATH that appends its arguments to calls.log and runs `body` (shell).
+    void stand_in(const std::string& name, const std::string& body = "exit 0") {
+        const fs::path script = bin / name;
+        write_file(script, "#!/bin/sh\necho \"" + name + " $*\" >> \"" + (root / "calls.log").string() + "\"\n" + body + "\n");
+        fs::permissions(script, fs::perms(0755));
+    }
+
+    std::string calls() const { return read_file(root / "calls.log"); }
+
+    fs::path root, home, bin;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+// Runs one of the runner's coroutines to completion.
+template <class T>
+T run_async(boost::asio::awaitable<T> work) {
+    boost::asio::io_context io;
+    std::optional<T> result;
+    std::exception_ptr failure;
+    boost::asio::co_spawn(
+        io, [&]() -> boost::asio::awaitable<void> { result.emplace(co_await std::move(work)); },
+        [&](std::exception_ptr e) { failure = e; });
+    io.run();
+    if (failure) std::rethrow_exception(failure);
+    return std::move(*result);
+}
+
+inline void run_async(boost::asio::awaitable<void> work) {
+    boost::asio::io_context io;
+    std::exception_ptr failure;
+    boost::asio::co_spawn(io, std::move(work), [&](std::exception_ptr e) { failure = e; });
+    io.run();
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace runner_test

@@ -1,0 +1,143 @@
+#include "Support.h"
+#include "cli.h"
+#include "errors.h"
+
+#include <gtest/gtest.h>
+
+using runner::Cmd;
+using runner::parse;
+
+namespace {
+
+struct ExitCase {
+    const char* name;
+    std::vector<std::string> words;
+    int exit_code;
+    const char* out_contains;  // on standard output, or standard error for non-zero
+};
+
+class CommandLine : public runner_test::TempHome {};
+
+TEST_F(CommandLine, ExitStatusesAndTexts) {
+    const ExitCase cases[] = {
+        {"version", {"--version"}, 0, "tarvo-runner 0.114.0\n"},
+        {"short help", {"-h"}, 0, "Connects this machine to your Tarvo Zezuzoz and runs its agent sessions\n"},
+        {"long help", {"--help"}, 0, "`tarvo-runner run` runs the runner."},
+        {"help lists closing lines", {"help"}, 0, "`tarvo-runner uninstall --unenroll` removes the service"},
+        {"help of a subcommand", {"help", "mcp"}, 0, "The `agents` MCP server over stdio"},
+        {"hidden subcommand has help", {"sentry-test", "--help"}, 0, "The factory whose org to tag it with"},
+        {"help hook is unknown", {"help", "hook"}, 2, "unrecognized subcommand 'hook'"},
+        {"help statusline is unknown", {"help", "statusline"}, 2, "unrecognized subcommand 'statusline'"},
+        {"hook after another word", {"status", "hook"}, 2, "error:"},
+        {"unknown option", {"status", "--nope"}, 2, "error:"},
+        {"unknown subcommand", {"frobnicate"}, 2, "error:"},
+        {"option twice", {"status", "--url", "a", "--url", "b"}, 2, "error:"},
+        {"enroll without url", {"enroll", "--code", "ABCD-EFGH"}, 2, "--url"},
+        {"secrets alone", {"secrets"}, 2, "pull"},
+        {"lock without dashes", {"lock", "db", "make", "test"}, 2, "error:"},
+        {"lock with bare dashes", {"lock", "db", "--"}, 2, "error:"},
+        {"lock with no slots", {"lock", "--slots", "0", "db", "--", "make"}, 2, "--slots"},
+        {"lock with negative slots", {"lock", "--slots", "-1", "db", "--", "make"}, 2, "--slots"},
+    };
+    ::setenv("TARVO_URL", "https://from-env.example", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = parse(c.words, "tarvo-runner");
+        EXPECT_FALSE(parsed.cli);
+        EXPECT_EQ(parsed.exit_code, c.exit_code);
+        const std::string& text = c.exit_code == 0 ? parsed.out : parsed.err;
+        EXPECT_NE(text.find(c.out_contains), std::string::npos) << text;
+        EXPECT_TRUE((c.exit_code == 0 ? parsed.err : parsed.out).empty());
+    }
+}
+
+TEST_F(CommandLine, HelpHidesSentryTestAndToken) {
+    ::setenv("TARVO_TOKEN", "very-secret-token", 1);
+    ::setenv("TARVO_URL", "https://from-env.example", 1);
+    const auto top = parse({"help"}, "tarvo-runner");
+    EXPECT_EQ(top.out.find("sentry-test"), std::string::npos);
+    const auto run = parse({"run", "--help"}, "tarvo-runner");
+    EXPECT_EQ(run.out.find("very-secret-token"), std::string::npos);
+    EXPECT_NE(run.out.find("TARVO_TOKEN"), std::string::npos);
+    EXPECT_NE(run.out.find("TARVO_URL=https://from-env.example"), std::string::npos);
+}
+
+TEST_F(CommandLine, NoSubcommandGivesEmptyCli) {
+    const auto parsed = parse({}, "tarvo-runner");
+    ASSERT_TRUE(parsed.cli);
+    EXPECT_FALSE(parsed.cli->cmd);
+}
+
+TEST_F(CommandLine, RunTakesOptionsThenEnvironment) {
+    ::setenv("TARVO_TMUX_SOCKET", "from-env", 1);
+    auto parsed = parse({"run", "--tmux-socket", "given"}, "tarvo-runner");
+    ASSERT_TRUE(parsed.cli);
+    EXPECT_EQ(std::get<Cmd::Run>(parsed.cli->cmd->value).args.tmux_socket, "given");
+
+    parsed = parse({"run"}, "tarvo-runner");
+    EXPECT_EQ(std::get<Cmd::Run>(parsed.cli->cmd->value).args.tmux_socket, "from-env");
+    ::unsetenv("TARVO_TMUX_SOCKET");
+    parsed = parse({"run"}, "tarvo-runner");
+    EXPECT_EQ(std::get<Cmd::Run>(parsed.cli->cmd->value).args.tmux_socket, "tarvo");
+
+    ::setenv("TARVO_TEST", "true", 1);
+    ::setenv("TARVO_TOKEN", "tok", 1);
+    parsed = parse({"run"}, "tarvo-runner");
+    const auto& args = std::get<Cmd::Run>(parsed.cli->cmd->value).args;
+    EXPECT_TRUE(args.test);
+    EXPECT_EQ(args.token, "tok");
+
+    ::setenv("TARVO_TEST", "1", 1);
+    EXPECT_EQ(parse({"run"}, "tarvo-runner").exit_code, 2);
+    EXPECT_TRUE(std::get<Cmd::Run>(parse({"run", "--test"}, "tarvo-runner").cli->cmd->value).args.test);
+}
+
+TEST_F(CommandLine, EnrollIgnoresRunVariables) {
+    ::setenv("TARVO_URL", "https://from-env.example", 1);
+    ::setenv("TARVO_RUNNER_ID", "env-id", 1);
+    const auto parsed = parse({"enroll", "--url", "http://127.0.0.1:8787", "--code", "abcd efgh"}, "tarvo-runner");
+    ASSERT_TRUE(parsed.cli);
+    const auto& enroll = std::get<Cmd::Enroll>(parsed.cli->cmd->value);
+    EXPECT_EQ(enroll.url, "http://127.0.0.1:8787");
+    EXPECT_EQ(enroll.code, "abcd efgh");
+    EXPECT_FALSE(enroll.runner_id);
+    ::unsetenv("TARVO_RUNNER_ID");
+}
+
+TEST_F(CommandLine, LockTakesTheCommandAfterDashes) {
+    const auto parsed = parse({"lock", "db", "--", "make", "--jobs", "test"}, "tarvo-runner");
+    ASSERT_TRUE(parsed.cli);
+    const auto& lock = std::get<Cmd::Lock>(parsed.cli->cmd->value);
+    EXPECT_EQ(lock.name, "db");
+    EXPECT_EQ(lock.slots, 1u);
+    EXPECT_FALSE(lock.timeout);
+    EXPECT_EQ(lock.command, (std::vector<std::string>{"make", "--jobs", "test"}));
+}
+
+TEST_F(CommandLine, SubcommandFields) {
+    auto parsed = parse({"uninstall", "--dry-run", "--unenroll"}, "tarvo-runner");
+    const auto& uninstall = std::get<Cmd::Uninstall>(parsed.cli->cmd->value);
+    EXPECT_TRUE(uninstall.dry_run && uninstall.unenroll);
+    parsed = parse({"secrets", "pull", "o/r", "--out", "x.env", "--force"}, "tarvo-runner");
+    const auto& pull = std::get<runner::SecretsCmd::Pull>(std::get<Cmd::Secrets>(parsed.cli->cmd->value).cmd.value);
+    EXPECT_EQ(pull.repo, "o/r");
+    EXPECT_EQ(pull.out, std::filesystem::path("x.env"));
+    EXPECT_TRUE(pull.force);
+    parsed = parse({"secrets", "list"}, "tarvo-runner");
+    EXPECT_TRUE(std::holds_alternative<runner::SecretsCmd::List>(std::get<Cmd::Secrets>(parsed.cli->cmd->value).cmd.value));
+    parsed = parse({"update", "--check", "--url", "https://f.example"}, "tarvo-runner");
+    const auto& update = std::get<Cmd::Update>(parsed.cli->cmd->value);
+    EXPECT_TRUE(update.check);
+    EXPECT_FALSE(update.force);
+    EXPECT_EQ(update.url, "https://f.example");
+}
+
+TEST(ErrorReport, FormatsCausesAsTheProcessEntryPrintsThem) {
+    EXPECT_EQ(errors::Error("plain").report(), "Error: plain\n");
+    EXPECT_EQ(errors::Error("inner").context("outer").report(), "Error: outer\n\nCaused by:\n    inner\n");
+    EXPECT_EQ(errors::Error("root").context("middle").context("top").report(),
+              "Error: top\n\nCaused by:\n    0: middle\n    1: root\n");
+    EXPECT_EQ(errors::Error("root").context("middle").context("top").chain(), "top: middle: root");
+}
+
+}  // namespace

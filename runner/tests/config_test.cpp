@@ -1,0 +1,180 @@
+#include "Support.h"
+#include "cli.h"
+#include "commands.h"
+#include "config.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using config::Config;
+using runner_test::read_file;
+using runner_test::write_file;
+
+namespace {
+
+class SettingsFile : public runner_test::TempHome {
+protected:
+    std::filesystem::path path() const { return home / ".config/tarvo/runner.json"; }
+};
+
+TEST_F(SettingsFile, SavesAtomicallyWithModeAndRoundTrips) {
+    Config full{"https://f.example", "studio", "tok\"en", true, std::vector<std::string>{"~/a", "/b"}, 7u};
+    ASSERT_TRUE(full.save(path()));
+    EXPECT_EQ(read_file(path()), "{\n  \"url\": \"https://f.example\",\n  \"runnerId\": \"studio\",\n  \"token\": "
+                                 "\"tok\\\"en\",\n  \"test\": true,\n  \"repoRoots\": [\n    \"~/a\",\n    \"/b\"\n  ],\n"
+                                 "  \"repoCloneDays\": 7\n}\n");
+    struct stat info{};
+    ASSERT_EQ(::stat(path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_FALSE(std::filesystem::exists(home / ".config/tarvo/runner.json.tmp"));
+
+    auto loaded = Config::load(path());
+    ASSERT_TRUE(loaded && *loaded);
+    EXPECT_EQ(**loaded, full);
+    ASSERT_TRUE((*loaded)->save(path()));
+    EXPECT_EQ(Config::load(path()).value(), std::optional<Config>(full));
+
+    Config empty_roots = full;
+    empty_roots.repoRoots = std::vector<std::string>{};
+    EXPECT_NE(empty_roots.to_text().find("\"repoRoots\": []"), std::string::npos);
+}
+
+TEST_F(SettingsFile, MinimalFileLoadsWithDefaultsAndWritesTest) {
+    write_file(path(), R"({"url":"http://x","runnerId":"a","token":"t","extra":{"k":[1,2]}})");
+    auto loaded = Config::load(path());
+    ASSERT_TRUE(loaded && *loaded);
+    EXPECT_FALSE((*loaded)->test);
+    EXPECT_FALSE((*loaded)->repoRoots);
+    EXPECT_FALSE((*loaded)->repoCloneDays);
+    EXPECT_EQ((*loaded)->to_text(), "{\n  \"url\": \"http://x\",\n  \"runnerId\": \"a\",\n  \"token\": \"t\",\n  \"test\": false\n}");
+}
+
+TEST_F(SettingsFile, BadFilesFailWithTheirPathAndPlace) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"missing token", R"({"url":"http://x","runnerId":"a"})", "missing field `token` at line 1"},
+        {"duplicate key", "{\"url\":\"http://x\",\n\"url\":\"y\",\"runnerId\":\"a\",\"token\":\"t\"}", "duplicate field `url` at line 2"},
+        {"wrong type", R"({"url":5,"runnerId":"a","token":"t"})", "invalid type: integer `5`, expected a string"},
+        {"bad roots", R"({"url":"u","runnerId":"a","token":"t","repoRoots":[1]})", "expected a string"},
+        {"not json", "{\"url\":", "at line 1"},
+        {"trailing", R"({"url":"u","runnerId":"a","token":"t"} x)", "trailing characters"},
+        {"not an object", "[]", "expected struct Config"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(path(), c.text);
+        auto loaded = Config::load(path());
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error().message(), "reading " + path().string());
+        ASSERT_EQ(loaded.error().causes().size(), 1u);
+        EXPECT_NE(loaded.error().causes()[0].find(c.problem), std::string::npos) << loaded.error().causes()[0];
+    }
+}
+
+TEST_F(SettingsFile, MissingFileIsNothingAndFolderIsAnError) {
+    auto missing = Config::load(path());
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(*missing);
+    std::filesystem::create_directories(path());
+    EXPECT_FALSE(Config::load(path()));
+}
+
+TEST_F(SettingsFile, StaleTemporaryFileDoesNotStopASave) {
+    write_file(home / ".config/tarvo/runner.json.tmp", "half");
+    ASSERT_TRUE((Config{"http://x", "a", "t", false, {}, {}}.save(path())));
+    EXPECT_FALSE(std::filesystem::exists(home / ".config/tarvo/runner.json.tmp"));
+}
+
+TEST_F(SettingsFile, ForgetTellsWhetherAFileWasThere) {
+    ASSERT_TRUE((Config{"http://x", "a", "t", false, {}, {}}.save(path())));
+    EXPECT_EQ(config::forget(path()).value(), true);
+    EXPECT_EQ(config::forget(path()).value(), false);
+}
+
+TEST(Addresses, BaseUrlAndEndpointTable) {
+    struct Case {
+        const char* input;
+        const char* base;      // or the error
+        const char* endpoint;  // or the error
+    };
+    const Case cases[] = {
+        {"https://f.example/", "https://f.example", "wss://f.example/runner/connect"},
+        {"  http://127.0.0.1:8787  ", "http://127.0.0.1:8787", "ws://127.0.0.1:8787/runner/connect"},
+        {"https://f.example/prefix", "https://f.example/prefix", "wss://f.example/prefix/runner/connect"},
+        {"wss://f.example/runner/connect", "https://f.example", "wss://f.example/runner/connect"},
+        {"ws://h:1", "http://h:1", "ws://h:1"},
+        {"http://x///", "http://x", "ws://x/runner/connect"},
+        {"https://", "`https://` has no host", "`https://` has no host"},
+        {"ws://", "`http://` has no host", "ws://"},
+        {"ftp://x", "`ftp://x` is not an http(s):// URL", "`ftp://x` is not an http(s):// or ws(s):// URL"},
+        {"///", "`` is not an http(s):// URL", "`///` is not an http(s):// or ws(s):// URL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const auto base = config::base_url(c.input);
+        EXPECT_EQ(base ? *base : base.error().message(), c.base);
+        const auto endpoint = config::ws_endpoint(c.input);
+        EXPECT_EQ(endpoint ? *endpoint : endpoint.error().message(), c.endpoint);
+    }
+}
+
+TEST(Addresses, CodesAndRunnerIds) {
+    const std::pair<const char*, const char*> codes[] = {
+        {"abcd efgh", "ABCD-EFGH"}, {"abcdefgh", "ABCD-EFGH"}, {" ab-cd-ef-gh ", "ABCD-EFGH"},
+        {" abc-defg ", "ABC-DEFG"}, {"abcd efghi", "ABCD EFGHI"},
+    };
+    for (const auto& [in, out] : codes) EXPECT_EQ(config::normalize_code(in), out) << in;
+
+    const std::pair<std::string, std::string> ids[] = {
+        {"Build-Box.local", "build-box"}, {"My Mac!", "my-mac"}, {"a--b", "a--b"}, {"!!!", "runner"},
+        {"\xC3\xA9t\xC3\xA9", "t"}, {std::string(70, 'a'), std::string(63, 'a')}, {"-x-", "x"},
+    };
+    for (const auto& [in, out] : ids) {
+        EXPECT_EQ(config::normalize_runner_id(in), out) << in;
+        EXPECT_TRUE(config::valid_runner_id(config::normalize_runner_id(in)));
+    }
+    EXPECT_FALSE(config::valid_runner_id(""));
+    EXPECT_FALSE(config::valid_runner_id(std::string(64, 'a')));
+    EXPECT_FALSE(config::valid_runner_id("-a"));
+    EXPECT_FALSE(config::valid_runner_id("Ab"));
+    EXPECT_TRUE(config::valid_runner_id("a-"));
+}
+
+class DaemonSettings : public runner_test::TempHome {};
+
+TEST_F(DaemonSettings, ResolvesFromTokenOrFile) {
+    runner::Args args;
+    args.token = "tok";
+    auto s = runner::settings(args, std::nullopt, "Studio.local");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(*s, (runner::Settings{"ws://127.0.0.1:8787/runner/connect", "tok", "studio", false}));
+
+    args = {};
+    auto missing = runner::settings(args, std::nullopt, "h");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message().size(), 158u);
+
+    const Config file{"https://f.example", "box", "filetok", true, {}, {}};
+    s = runner::settings(args, file, "h");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(*s, (runner::Settings{"wss://f.example/runner/connect", "filetok", "box", true}));
+
+    args.runner_id = "Office_Mac";
+    auto bad = runner::settings(args, file, "h");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().message(),
+              "runner id `Office_Mac` isn't valid: use lowercase letters, digits and dashes (e.g. `office-mac`)");
+}
+
+TEST_F(DaemonSettings, ServerUrlPrefersTheFlagUntouched) {
+    EXPECT_EQ(runner::server_url(std::string("not a url")).value(), std::optional<std::string>("not a url"));
+    EXPECT_EQ(runner::server_url(std::nullopt).value(), std::nullopt);
+    ASSERT_TRUE((Config{"https://f.example", "a", "t", false, {}, {}}.save(home / ".config/tarvo/runner.json")));
+    EXPECT_EQ(runner::server_url(std::nullopt).value(), std::optional<std::string>("https://f.example"));
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+#include "Support.h"
+#include "commands.h"
+#include "config.h"
+#include "service.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+
+using runner_test::read_file;
+using runner_test::write_file;
+using service::Service;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string plain(const std::string& text) { return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), ""); }
+
+TEST(ServiceDefinitions, ExactSystemdUnit) {
+    EXPECT_EQ(service::unit("/home/u/.local/share/tarvo/bin/tarvo-runner", "/home/u", "/usr/bin:/bin"),
+              "[Unit]\n"
+              "Description=tarvo-runner: runs agent sessions for your Tarvo Zezuzoz\n"
+              "After=network-online.target\n"
+              "\n"
+              "[Service]\n"
+              "ExecStart=\"/home/u/.local/share/tarvo/bin/tarvo-runner\" run\n"
+              "Restart=on-failure\n"
+              "RestartSec=5\n"
+              "Environment=\"HOME=/home/u\"\n"
+              "Environment=\"PATH=/usr/bin:/bin\"\n"
+              "Environment=\"LANG=C.UTF-8\"\n"
+              "\n"
+              "[Install]\n"
+              "WantedBy=default.target\n");
+}
+
+TEST(ServiceDefinitions, Escaping) {
+    EXPECT_EQ(service::systemd_quote(R"(a\b"c%d$e)"), R"("a\\b\"c%%d$$e")");
+    EXPECT_EQ(service::xml_escape(R"(a&b<c>d"e'f)"), "a&amp;b&lt;c&gt;d&quot;e'f");
+    const std::string plist = service::plist("/U/a&b/bin/tarvo-runner", "/U/a&b", "/U/a&b/.local/bin:/bin",
+                                             "/U/a&b/Library/Logs/tarvo-runner.log");
+    EXPECT_EQ(plist.find("a&b"), std::string::npos);
+    EXPECT_NE(plist.find("\t<key>Label</key>\n\t<string>dev.tarvo.runner</string>\n"), std::string::npos);
+    EXPECT_NE(plist.find("\t\t<string>/U/a&amp;b/bin/tarvo-runner</string>\n\t\t<string>run</string>\n"), std::string::npos);
+    EXPECT_NE(plist.find("<key>StandardErrorPath</key>\n\t<string>/U/a&amp;b/Library/Logs/tarvo-runner.log</string>\n</dict>\n</plist>\n"),
+              std::string::npos);
+}
+
+TEST(ServiceDefinitions, SearchPath) {
+    EXPECT_EQ(service::search_path("/usr/bin::relative:/tmp/x:/usr/bin", "/Users/u"),
+              "/usr/bin:/Users/u/.local/bin:/opt/homebrew/bin:/usr/local/bin:/bin");
+    EXPECT_EQ(service::search_path("/var/folders/a:/private/var/folders/b:/var/run/c:/private/tmp/d:/x/fnm_multishells/1/bin:/tmp",
+                                   "/h"),
+              "/tmp:/h/.local/bin:/opt/homebrew/bin:/usr/local/bin:/usr/bin:/bin");
+}
+
+TEST(ServiceOutput, RecordedManagerAnswers) {
+    EXPECT_TRUE(service::systemd_loaded("ActiveState=activating\n"));
+    EXPECT_FALSE(service::systemd_loaded("ActiveState=inactive\n"));
+    EXPECT_FALSE(service::systemd_loaded("ActiveState=failed\n"));
+    EXPECT_FALSE(service::systemd_loaded("MainPID=4\n"));
+    EXPECT_EQ(service::systemd_pid("ActiveState=active\nMainPID=4242\n"), 4242u);
+    EXPECT_EQ(service::systemd_pid("ActiveState=activating\nMainPID=4242\n"), std::nullopt);
+    EXPECT_EQ(service::systemd_pid("ActiveState=active\nMainPID=0\n"), std::nullopt);
+    const char* print = "gui/501/dev.tarvo.runner = {\n\tstate = running\n\tpid = 77\n}\n";
+    EXPECT_EQ(service::launchd_pid(print), 77u);
+    EXPECT_EQ(service::launchd_state(print), "loaded, running");
+    EXPECT_EQ(service::launchd_pid("\tstate = running\n"), std::nullopt);
+    EXPECT_EQ(service::launchd_pid("\tstate = waiting\n\tstate = running\n\tpid = 3\n"), std::nullopt);
+    EXPECT_EQ(service::launchd_state("x\n"), "loaded");
+    EXPECT_EQ(service::parse_linger("  Linger=yes  \n"), service::Linger::On);
+    EXPECT_EQ(service::parse_linger("Linger=no\n"), service::Linger::Off);
+    EXPECT_EQ(service::parse_linger("Name=u\n"), service::Linger::Unknown);
+}
+
+TEST(ServiceOutput, ConnectionLine) {
+    struct Case {
+        const char* name;
+        const char* log;
+        std::optional<std::string> id;
+    };
+    const Case cases[] = {
+        {"plain", "connected to wss://f/runner/connect as studio\n", "studio"},
+        {"after the log prefix", "2026-01-02T03:04:05.000001Z  INFO connected to ws://h as box\r\n", "box"},
+        {"newest wins", "x connected to a as one\nx connected to a as two\n", "two"},
+        {"no as", "x connected to a\n", std::nullopt},
+        {"blank id skipped", "x connected to a as old\nx connected to a as   \n", "old"},
+        {"glued word", "reconnected to a as z\n", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(service::connected_runner_id(c.log), c.id) << c.name;
+}
+
+class ServiceCommands : public runner_test::TempHome {
+protected:
+    void SetUp() override {
+        TempHome::SetUp();
+        stand_in("systemctl", "case \"$*\" in *is-active*) echo active;; *show*) echo ActiveState=active; echo MainPID=4242;; esac");
+        stand_in("journalctl", "echo '2026-01-02T03:04:05.000001Z  INFO connected to ws://h/runner/connect as studio'");
+        stand_in("loginctl", "echo Linger=no");
+        stand_in("id", "if [ \"$1\" = -u ]; then echo 1000; else echo tester; fi");
+        stand_in("sudo", "exit 1");
+        stand_in("launchctl", "case \"$1\" in print) exit 1;; esac");
+    }
+
+    void enrol() {
+        ASSERT_TRUE((config::Config{"https://f.example", "studio", "tok", false, {}, {}}.save(
+            home / ".config/tarvo/runner.json")));
+    }
+
+    fs::path unit_file() const { return home / ".config/systemd/user/tarvo-runner.service"; }
+
+    std::vector<fs::path> tree() const {
+        std::vector<fs::path> out;
+        for (const auto& entry : fs::recursive_directory_iterator(home)) out.push_back(entry.path());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(ServiceCommands, InstallDryRunChangesNothing) {
+    enrol();
+    const auto before = tree();
+    testing::internal::CaptureStdout();
+    const auto done = runner::install(true);
+    const std::string out = plain(testing::internal::GetCapturedStdout());
+    ASSERT_TRUE(done) << done.error().chain();
+    EXPECT_NE(out.find("Runner studio at https://f.example, running " + (home / ".local/share/tarvo/bin/tarvo-runner").string()),
+              std::string::npos);
+    EXPECT_NE(out.find("Would copy "), std::string::npos);
+    EXPECT_NE(out.find("Would write " + unit_file().string() + ":\n\n[Unit]\n"), std::string::npos);
+    EXPECT_NE(out.find("Would run:\n  systemctl --user daemon-reload\n  systemctl --user enable tarvo-runner\n"
+                       "  systemctl --user restart tarvo-runner\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("Would ask you to run: sudo loginctl enable-linger tester\n"), std::string::npos);
+    EXPECT_NE(out.find("\nLogs would go to journalctl --user -u tarvo-runner -f\n"), std::string::npos);
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(calls().find("systemctl"), std::string::npos);
+}
+
+TEST_F(ServiceCommands, InstallWithoutEnrolmentFails) {
+    const auto done = runner::install(true);
+    ASSERT_FALSE(done);
+    EXPECT_NE(done.error().message().find("doesn't exist. Enroll this machine first:"), std::string::npos);
+}
+
+TEST_F(ServiceCommands, InstallCopiesWritesAndLoads) {
+    enrol();
+    testing::internal::CaptureStdout();
+    const auto done = runner::install(false);
+    const std::string out = plain(testing::internal::GetCapturedStdout());
+    ASSERT_TRUE(done) << done.error().chain();
+    const fs::path copy = home / ".local/share/tarvo/bin/tarvo-runner";
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(fs::status(copy).permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_NE(read_file(unit_file()).find("ExecStart=\"" + copy.string() + "\" run\n"), std::string::npos);
+    EXPECT_NE(calls().find("systemctl --user daemon-reload\nsystemctl --user enable tarvo-runner\n"
+                           "systemctl --user restart tarvo-runner\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("Linger: lingering is off, so the runner stops when you log out and won't start at boot. Run:\n"
+                       "    sudo loginctl enable-linger tester\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("Installed: tarvo-runner starts at login and restarts if it stops.\n"), std::string::npos);
+}
+
+TEST_F(ServiceCommands, UninstallDryRunAndReal) {
+    write_file(unit_file(), "unit");
+    const auto before = tree();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Service::detect()->uninstall(true));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Would run:\n  systemctl --user disable --now tarvo-runner\n  systemctl --user daemon-reload\n"
+                   "Would remove " + unit_file().string() + "\nWould remove " +
+                       (home / ".local/share/tarvo/bin/tarvo-runner").string() + "\nWould remove " +
+                       (home / ".local/bin/tarvo-runner").string() + " (if it links to the installed copy)\nWould keep " +
+                       (home / ".local/share/tarvo/repos").string() + " (repos and worktrees, so no work is lost)\n");
+    EXPECT_EQ(tree(), before);
+
+    const fs::path copy = home / ".local/share/tarvo/bin/tarvo-runner";
+    write_file(copy, "bin");
+    fs::create_directories(home / ".local/bin");
+    fs::create_symlink(copy, home / ".local/bin/tarvo-runner");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Service::detect()->uninstall(false));
+    out = plain(testing::internal::GetCapturedStdout());
+    EXPECT_FALSE(fs::exists(unit_file()));
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::is_symlink(home / ".local/bin/tarvo-runner"));
+    EXPECT_NE(out.find("Uninstalled. The service and the installed tarvo-runner are gone.\n"), std::string::npos);
+}
+
+TEST_F(ServiceCommands, StartAndStopDryRunsOnlyPrint) {
+    EXPECT_FALSE(runner::start(true));  // no unit file yet
+    write_file(unit_file(), "unit");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(runner::start(true));
+    ASSERT_TRUE(runner::stop(true));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Would run:\n  systemctl --user start tarvo-runner\nWould run:\n  systemctl --user stop tarvo-runner\n");
+    EXPECT_EQ(calls().find("--user start"), std::string::npos);
+    EXPECT_EQ(calls().find("--user stop"), std::string::npos);
+}
+
+TEST_F(ServiceCommands, StartWhileRunningAndRestartReadsTheJournal) {
+    write_file(unit_file(), "unit");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(runner::start(false));
+    ASSERT_TRUE(runner::restart());
+    const std::string out = plain(testing::internal::GetCapturedStdout());
+    EXPECT_NE(out.find("The service (systemd) is already running (pid 4242). tarvo-runner restart restarts it.\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("Restarted the service (systemd). It's connected as studio.\n"), std::string::npos);
+}
+
+TEST_F(ServiceCommands, StatusReport) {
+    write_file(unit_file(), "unit");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(runner::status(std::nullopt));
+    const std::string out = plain(testing::internal::GetCapturedStdout());
+    EXPECT_NE(out.find("config:    " + (home / ".config/tarvo/runner.json").string() +
+                       " (not enrolled; run `tarvo-runner enroll`)\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("binary:    " + (home / ".local/share/tarvo/bin/tarvo-runner").string() + " (not installed)\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("updates:   no control plane to update from"), std::string::npos);
+    EXPECT_NE(out.find("service:   installed (active), " + unit_file().string() + "\n" + std::string(11, ' ') +
+                       "lingering is off: the runner stops when you log out and won't start at boot; run sudo loginctl "
+                       "enable-linger tester\n"),
+              std::string::npos);
+
+    ASSERT_TRUE((config::Config{"https://f.example", "studio", "ab", true, {}, {}}.save(home / ".config/tarvo/runner.json")));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(runner::status(std::nullopt));
+    const std::string enrolled = plain(testing::internal::GetCapturedStdout());
+    EXPECT_NE(enrolled.find("runner id: studio (test runner)\nzezuzoz:   https://f.example\ntoken:     ab\u2026\n"),
+              std::string::npos);
+    EXPECT_NE(enrolled.find("updates:   https://f.example/releases/\n"), std::string::npos);
+}
+
+TEST_F(ServiceCommands, UnenrollDryRunChangesNothing) {
+    enrol();
+    write_file(unit_file(), "unit");
+    const auto before = tree();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(runner_test::run_async(runner::unenroll(true, false)));
+    const std::string out = plain(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(out, "Would unenroll studio from https://f.example:\n"
+                   "  POST https://f.example/runner/unenroll (the server forgets this machine and revokes its token)\n"
+                   "  stop the runner service and keep it from starting at login\n"
+                   "  remove " + (home / ".config/tarvo/runner.json").string() + "\n"
+                   "Would keep ~/.local/share/tarvo/repos (repos and worktrees).\n");
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(calls().find("disable"), std::string::npos);
+}
+
+TEST_F(ServiceCommands, UnenrollLocalOnlyStopsAndDisablesTheService) {
+    enrol();
+    write_file(unit_file(), "unit");
+    testing::internal::CaptureStdout();
+    const auto done = runner_test::run_async(runner::unenroll(false, true));
+    testing::internal::GetCapturedStdout();
+    // The stand-in still reports a running pid after the stop, which must not count as success.
+    ASSERT_FALSE(done);
+    EXPECT_NE(calls().find("systemctl --user disable --now tarvo-runner"), std::string::npos);
+    EXPECT_TRUE(fs::exists(home / ".config/tarvo/runner.json"));
+
+    stand_in("systemctl", "echo ActiveState=inactive");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(runner_test::run_async(runner::unenroll(false, true)));
+    const std::string out = plain(testing::internal::GetCapturedStdout());
+    EXPECT_NE(out.find("Local only: the server wasn't told"), std::string::npos);
+    EXPECT_FALSE(fs::exists(home / ".config/tarvo/runner.json"));
+}
+
+TEST_F(ServiceCommands, LaunchdBranch) {
+    auto svc = Service::detect_as(service::Kind::Launchd);
+    ASSERT_TRUE(svc) << svc.error().chain();
+    EXPECT_EQ(svc->domain, "gui/1000");
+    EXPECT_EQ(svc->file, home / "Library/LaunchAgents/dev.tarvo.runner.plist");
+    write_file(svc->file, "plist");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(svc->start(std::chrono::milliseconds(0), true));
+    ASSERT_TRUE(svc->install(home / "bin/tarvo-runner", true));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Would run:\n  launchctl bootstrap gui/1000 " + svc->file.string() + "\n"), std::string::npos);
+    EXPECT_NE(out.find("  launchctl bootout gui/1000/dev.tarvo.runner   (failure ignored)\n"), std::string::npos);
+    EXPECT_NE(out.find("Logs would go to " + (home / "Library/Logs/tarvo-runner.log").string() + " (tail -f it)\n"),
+              std::string::npos);
+
+    write_file(svc->log_file(), "old line connected to a as stale\n");
+    const auto mark = svc->log_mark(home);
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(svc->wait_connected(*mark, std::chrono::milliseconds(0)), std::nullopt);
+    std::ofstream(svc->log_file(), std::ios::app) << "x  INFO connected to wss://f as fresh\n";
+    EXPECT_EQ(svc->wait_connected(*mark, std::chrono::milliseconds(0)), std::optional<std::string>("fresh"));
+
+    stand_in("id", "echo nope");
+    EXPECT_EQ(Service::detect_as(service::Kind::Launchd).error().message(), "reading the user id");
+}
+
+}  // namespace

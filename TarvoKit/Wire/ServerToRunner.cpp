@@ -1,0 +1,6 @@
+#include <TarvoKit/Wire/ServerToRunner.h>
+
+#include <TarvoKit/Wire/CodingImpl.h>
+
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerRunnerRestart)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunner)

@@ -1,0 +1,92 @@
+#pragma once
+
+// The factory's orders about agent sessions on a runner: open, resize, end, follow the event
+// stream, send input and replay the terminal. Each names the session by its id.
+// Optional fields start absent, so a designated initializer may leave them out.
+
+#include <TarvoKit/Wire/Coding.h>
+#include <TarvoKit/Wire/Connectors.h>
+#include <TarvoKit/Wire/SessionEvents.h>
+#include <TarvoKit/Wire/TaskStart.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Wire {
+
+struct ServerToRunnerSessionOpen {
+    std::string id;
+    // The agent command line to start, by name.
+    std::string agent;
+    std::string cwd;
+    std::uint16_t cols = 0;
+    std::uint16_t rows = 0;
+    std::optional<std::string> prompt{};
+    // Continue the agent's earlier conversation instead of starting a new one.
+    bool resume = false;
+    std::optional<std::string> taskId{};
+    std::optional<WorktreeSpec> worktree{};
+    std::optional<TaskStart> task{};
+    std::optional<Unattended> unattended{};
+    std::optional<std::string> model{};
+    // Absent and empty differ.
+    std::optional<std::vector<McpConnector>> connectors{};
+    std::optional<ResumeFrom> resumeFrom{};
+};
+BOOST_DESCRIBE_STRUCT(ServerToRunnerSessionOpen, (),
+    (id, agent, cwd, cols, rows, prompt, resume, taskId, worktree, task, unattended, model, connectors, resumeFrom))
+
+struct ServerToRunnerSessionResize {
+    std::string id;
+    std::uint16_t cols = 0;
+    std::uint16_t rows = 0;
+};
+BOOST_DESCRIBE_STRUCT(ServerToRunnerSessionResize, (), (id, cols, rows))
+
+struct ServerToRunnerSessionKill {
+    std::string id;
+};
+BOOST_DESCRIBE_STRUCT(ServerToRunnerSessionKill, (), (id))
+
+// Starts, continues or stops following a session's events; batches arrive as "session.events".
+struct ServerToRunnerSessionEventsSubscribe {
+    std::string id;
+    // The sequence number from which events are wanted, counted in `epoch`.
+    std::optional<std::uint64_t> since{};
+    std::optional<std::string> epoch{};
+    std::optional<std::uint32_t> limit{};
+    // True ends this subscription.
+    std::optional<bool> stop{};
+    // Repeated by the batches that answer this order.
+    std::optional<std::string> nonce{};
+};
+BOOST_DESCRIBE_STRUCT(ServerToRunnerSessionEventsSubscribe, (), (id, since, epoch, limit, stop, nonce))
+
+struct ServerToRunnerSessionInput {
+    std::string id;
+    SessionInput input;
+    // Who sent the input.
+    std::optional<std::string> by{};
+};
+BOOST_DESCRIBE_STRUCT(ServerToRunnerSessionInput, (), (id, input, by))
+
+// The answer is a runner "session.replay" carrying the same nonce.
+struct ServerToRunnerSessionReplay {
+    std::string id;
+    std::string nonce;
+};
+BOOST_DESCRIBE_STRUCT(ServerToRunnerSessionReplay, (), (id, nonce))
+
+} // namespace Wire
+
+// The runner reads the resume point under its own snake_case key.
+WIRE_KEYS(Wire::ServerToRunnerSessionOpen, (resumeFrom, "resume_from"))
+
+WIRE_CODING(Wire::ServerToRunnerSessionOpen)
+WIRE_CODING(Wire::ServerToRunnerSessionResize)
+WIRE_CODING(Wire::ServerToRunnerSessionKill)
+WIRE_CODING(Wire::ServerToRunnerSessionEventsSubscribe)
+WIRE_CODING(Wire::ServerToRunnerSessionInput)
+WIRE_CODING(Wire::ServerToRunnerSessionReplay)

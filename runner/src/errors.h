@@ -48,11 +48,6 @@ public:
     const T& operator*() const& { return std::get<0>(m_state); }
     const Error& error() const { return std::get<1>(m_state); }
 
-    Result context(std::string text) && {
-        if (ok()) return std::move(*this);
-        return error().context(std::move(text));
-    }
-
 private:
     std::variant<T, Error> m_state;
 };
@@ -66,11 +61,6 @@ public:
     explicit operator bool() const { return !m_error; }
     bool ok() const { return !m_error; }
     const Error& error() const { return *m_error; }
-
-    Result context(std::string text) && {
-        if (ok()) return {};
-        return m_error->context(std::move(text));
-    }
 
 private:
     std::optional<Error> m_error;

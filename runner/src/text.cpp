@@ -19,10 +19,6 @@ std::string_view trim_end(std::string_view text) {
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-bool ends_with(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 namespace {
 
 // The length of the valid UTF-8 sequence at `i`, or 0 when the bytes there are not one.

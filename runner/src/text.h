@@ -10,7 +10,6 @@ bool is_space(char c);
 std::string_view trim(std::string_view text);
 std::string_view trim_end(std::string_view text);
 bool starts_with(std::string_view text, std::string_view prefix);
-bool ends_with(std::string_view text, std::string_view suffix);
 
 // The text with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string valid_utf8(std::string_view bytes);

@@ -99,3 +99,5 @@ WIRE_CODING(Wire::CheckRun)
 WIRE_CODING(Wire::AppleChecks)
 WIRE_CODING(Wire::DiffStat)
 WIRE_CODING(Wire::DiffCommit)
+// The commits fetch answers with a JSON array of commits.
+WIRE_CODING(std::vector<Wire::DiffCommit>)

@@ -5,3 +5,4 @@
 WIRE_CODING_INSTANTIATE(Wire::ReviewNote)
 WIRE_CODING_INSTANTIATE(Wire::ReviewThreadComment)
 WIRE_CODING_INSTANTIATE(Wire::ReviewThread)
+WIRE_CODING_INSTANTIATE(std::vector<Wire::ReviewThread>)

@@ -54,3 +54,5 @@ WIRE_DEFAULTS(Wire::ReviewThread, comments)
 WIRE_CODING(Wire::ReviewNote)
 WIRE_CODING(Wire::ReviewThreadComment)
 WIRE_CODING(Wire::ReviewThread)
+// The task-threads fetch answers with a JSON array of threads.
+WIRE_CODING(std::vector<Wire::ReviewThread>)

@@ -99,18 +99,24 @@ struct SocketState {
     bool connectionTaken = false;
     std::size_t queued = 0;
 
-    // Runs `command` on the fake's thread against the live session; false when there is none.
-    template <class Command>
-    bool post(Command command)
+    // Runs `command` on the fake's thread against the live session; false when there is none or when
+    // `admit`, called under the lock, refuses.
+    template <class Command, class Admit>
+    bool post(Command command, Admit admit)
     {
         std::lock_guard lock(hub->mutex);
-        if (!hub->alive || closed)
+        if (!hub->alive || closed || !admit())
             return false;
         asio::post(executor, [weak = session, command = std::move(command)]() mutable {
             if (auto live = weak.lock())
                 command(*live);
         });
         return true;
+    }
+    template <class Command>
+    bool post(Command command)
+    {
+        return post(std::move(command), [] { return true; });
     }
 };
 
@@ -852,8 +858,7 @@ private:
             if (auto* frame = std::get_if<Frame>(&item)) {
                 {
                     std::lock_guard lock(m_state->hub->mutex);
-                    if (m_state->queued > 0)
-                        --m_state->queued;
+                    --m_state->queued;
                 }
                 m_ws.text(frame->isText());
                 auto [ec, bytes] = co_await m_ws.async_write(asio::buffer(frame->data), use);
@@ -1016,35 +1021,27 @@ const HttpRequest& FakeSocket::upgrade() const { return m_state->upgrade; }
 
 bool FakeSocket::send(Frame frame) const
 {
-    {
-        std::lock_guard lock(m_state->hub->mutex);
-        if (m_state->closeRequested || m_state->queued >= kMaxQueuedFrames)
-            return false;
-    }
-    const bool posted = m_state->post([frame = std::move(frame)](detail::Session& session) mutable {
-        session.send(std::move(frame));
-    });
-    if (posted) {
-        std::lock_guard lock(m_state->hub->mutex);
-        ++m_state->queued;
-    }
-    return posted;
+    auto& state = *m_state;
+    return state.post([frame = std::move(frame)](detail::Session& session) mutable { session.send(std::move(frame)); },
+                      [&state] {
+                          if (state.closeRequested || state.queued >= kMaxQueuedFrames)
+                              return false;
+                          ++state.queued;
+                          return true;
+                      });
 }
 
 bool FakeSocket::closeWith(std::uint16_t code, std::string reason) const
 {
-    {
-        std::lock_guard lock(m_state->hub->mutex);
-        if (m_state->closeRequested)
-            return false;
-    }
-    const bool posted = m_state->post(
-        [code, reason = std::move(reason)](detail::Session& session) mutable { session.close(code, std::move(reason)); });
-    if (posted) {
-        std::lock_guard lock(m_state->hub->mutex);
-        m_state->closeRequested = true;
-    }
-    return posted;
+    auto& state = *m_state;
+    return state.post(
+        [code, reason = std::move(reason)](detail::Session& session) mutable { session.close(code, std::move(reason)); },
+        [&state] {
+            if (state.closeRequested)
+                return false;
+            state.closeRequested = true;
+            return true;
+        });
 }
 
 bool FakeSocket::drop() const

@@ -182,7 +182,8 @@ public:
     bool closeWith(std::uint16_t code, std::string reason = {}) const;
     // Close the TCP connection without a close frame, as a crashed server would.
     bool drop() const;
-    // Stop reading from the client (no frames, pongs or close answers) until resume.
+    // Stop reading from the client (no frames, pongs or close answers) until resume. With TLS, bytes the
+    // encryption layer took off the socket before the stall may still come through.
     bool stall() const;
     bool resume() const;
 

@@ -33,10 +33,10 @@ ServerFrame readServerFrame(std::string_view text)
     auto json = parseJSON(text);
     if (!json)
         return {ServerFrame::Status::malformedFrame, std::nullopt, json.error(), std::nullopt};
-    return readServerFrame(*json);
+    return readServerJSON(*json);
 }
 
-ServerFrame readServerFrame(const boost::json::value& json)
+ServerFrame readServerJSON(const boost::json::value& json)
 {
     auto message = decode<ServerToClient>(json);
     if (!message) {

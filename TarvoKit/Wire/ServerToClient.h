@@ -95,8 +95,10 @@ struct ServerFrame {
     std::optional<std::uint32_t> protocolVersion;
 };
 
+// Reads one text frame.
 ServerFrame readServerFrame(std::string_view text);
-ServerFrame readServerFrame(const boost::json::value& json);
+// Reads a frame that is already parsed JSON.
+ServerFrame readServerJSON(const boost::json::value& json);
 
 } // namespace Wire
 

@@ -27,14 +27,6 @@ bool isPlainField(const Integration& integration, const std::string& name)
         [&name](const IntegrationField& field) { return field.name == name && !field.secret; });
 }
 
-template <class T>
-std::string describe(const T& value)
-{
-    // Encoding fails only on a number that is not finite, which these records hold nowhere.
-    auto text = encodeJSON(value);
-    return text ? *text : std::string(redactedMark);
-}
-
 } // namespace
 
 std::string redacted(const McpConnector& connector)
@@ -42,7 +34,8 @@ std::string redacted(const McpConnector& connector)
     McpConnector shown = connector;
     redactAll(shown.env);
     redactAll(shown.headers);
-    return describe(shown);
+    // These records hold no floating-point numbers, the only values encoding can refuse.
+    return encodeJSON(shown).value();
 }
 
 std::string redacted(const Integration& integration)
@@ -51,7 +44,7 @@ std::string redacted(const Integration& integration)
     for (auto& [name, value] : shown.values)
         if (!isPlainField(integration, name))
             value = redactedMark;
-    return describe(shown);
+    return encodeJSON(shown).value();
 }
 
 std::ostream& operator<<(std::ostream& out, const McpConnector& connector)

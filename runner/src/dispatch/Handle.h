@@ -1,0 +1,34 @@
+#pragma once
+// `handle`: every text frame from the factory, decoded and routed to its work in the right mode. Quick
+// kinds run inline, in arrival order; git, file-system and network work runs in a task of its own (or on
+// the blocking pool) and answers through `emit` by itself; `handle` never waits and never fails.
+#include "protocol/Inbound.h"
+#include "fs_browse/FsBrowse.h"
+#include "protocol/Outbound.h"
+
+#include <atomic>
+#include <boost/asio/any_io_executor.hpp>
+#include <functional>
+#include <string_view>
+
+namespace dispatch {
+
+// What every handler task holds a copy of: where tasks run and the one outbound queue (which only
+// queues, from any thread).
+struct Shared {
+    boost::asio::any_io_executor executor;
+    std::function<void(protocol::Outbound)> emit;
+};
+
+// Decodes one text frame; a frame that does not decode is logged ("bad message from hub: ...") and dropped.
+void handle(const Shared& shared, std::string_view text);
+void handle(const Shared& shared, protocol::Inbound message);
+
+// Whether the usage reporter checks the claude usage; the factory switches it with "usage.config".
+std::atomic<bool>& claude_usage_check();
+
+// The "fs.listing" answer for a listing or creation outcome.
+protocol::Outbound fs_listing(std::string reqId, std::string path, const errors::Result<fs_browse::Listing>& listing,
+                              std::optional<std::string> created = {});
+
+}  // namespace dispatch

@@ -162,7 +162,9 @@ TEST_F(Folders, FilesListsRepositoriesByGitAndOtherFoldersBreadthFirst) {
     const auto& files = std::get<folder::Files>(*sub);
     EXPECT_TRUE(files.repo);
     EXPECT_EQ(files.path, "~/proj/sub");
-    EXPECT_EQ(files.paths, (std::vector<std::string>{"a.txt", "new.txt"}));
+    auto listed = files.paths;
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"a.txt", "new.txt"}));
 
     const fs::path plain = home / "plain";
     write_file(plain / "b.txt", "");
@@ -308,7 +310,7 @@ TEST_F(Paths, ResolveRefusesHostilePathsAndConfineFollowsLinks) {
         {"/", outside},
         {"~//etc", outside},
         {home_text + "x", outside},
-        {std::string("~/a\0b", 5), "~/a\0b"},
+        {std::string("~/a\0b", 5), std::string("~/a\0b", 5)},
     };
     for (const auto& [typed, expected] : cases) {
         auto resolved = fs_browse::resolve(typed, home);

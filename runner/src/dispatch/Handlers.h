@@ -25,10 +25,13 @@ void folder_request(const Shared& shared, std::string reqId, Work work) {
             protocol::FolderReply reply = protocol::Failure{};
             try {
                 auto home = fs_browse::home();
-                errors::Result<folder::Payload> outcome =
-                    home ? co_await work(*home) : errors::Result<folder::Payload>(home.error());
-                if (outcome) reply = std::move(*outcome);
-                else reply = protocol::Failure{outcome.error().chain()};
+                if (!home) {
+                    reply = protocol::Failure{home.error().chain()};
+                } else {
+                    auto outcome = co_await work(*home);
+                    if (outcome) reply = std::move(*outcome);
+                    else reply = protocol::Failure{outcome.error().chain()};
+                }
             } catch (const std::exception& failure) {
                 reply = protocol::Failure{failure.what()};
             }

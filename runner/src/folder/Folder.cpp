@@ -71,8 +71,9 @@ Result<fs::path> contained(const fs::path& root, std::string_view file) {
     const fs::path real = fs::canonical(existing, ec);
     if (ec) return Error(fmt::format("{} is a link that leads nowhere.", file));
     if (!fs_browse::inside(real, real_root)) return Error(fmt::format("{} leads outside this folder.", file));
+    const fs::path real_target = real / joined.lexically_relative(existing);
     if (auto home = fs_browse::home())
-        if (auto open = fs_browse::not_private(real, *home, file, true); !open) return open.error();
+        if (auto open = fs_browse::not_private(real_target, *home, file, true); !open) return open.error();
     return joined;
 }
 
@@ -179,7 +180,9 @@ asio::awaitable<Result<Payload>> files(fs::path home, std::string typed) {
         }
         payload.truncated = payload.truncated || run->truncated;
     } else {
-        auto [paths, cut] = co_await runtime::blocking([root = *root] { return walk(root); });
+        // Jobs are named before they are awaited: a lambda built inside the await expression trips the compiler.
+        auto job = [root = *root] { return walk(root); };
+        auto [paths, cut] = co_await runtime::blocking(std::move(job));
         payload.paths = std::move(paths);
         payload.truncated = cut;
     }
@@ -217,11 +220,12 @@ asio::awaitable<Result<Payload>> status(fs::path home, std::string typed) {
         if (changes[i].status == "untracked") untracked.push_back(i);
     std::vector<fs::path> files;
     for (auto i : untracked) files.push_back(*root / changes[i].path);
-    auto counts = co_await runtime::blocking([files = std::move(files)] {
+    auto line_count_job = [files = std::move(files)] {
         std::vector<std::optional<std::uint32_t>> out;
         for (const auto& file : files) out.push_back(count_lines(file));
         return out;
-    });
+    };
+    auto counts = co_await runtime::blocking(std::move(line_count_job));
     for (std::size_t k = 0; k < untracked.size(); ++k) {
         if (!counts[k]) continue;
         changes[untracked[k]].additions = counts[k];

@@ -3,6 +3,8 @@
 // and the handlers' tasks never wait on the disk.
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <optional>
@@ -17,11 +19,13 @@ boost::asio::thread_pool& blocking_pool();
 // job (the job failed as a job) reaches the caller.
 template <class Job, class R = std::invoke_result_t<Job>>
 boost::asio::awaitable<R> blocking(Job job) {
+    // The caller's executor counts as busy while the job runs, so a context that serves only this caller
+    // does not run out of work and stop.
+    auto busy = boost::asio::make_work_guard(co_await boost::asio::this_coro::executor);
     // Carried in an optional: the completion needs a default value, which results and errors lack.
-    auto result = co_await boost::asio::co_spawn(
-        blocking_pool(),
-        [job = std::move(job)]() mutable -> boost::asio::awaitable<std::optional<R>> { co_return job(); },
-        boost::asio::use_awaitable);
+    // The entry is named before it is awaited: a lambda built inside an await expression trips the compiler.
+    auto entry = [job = std::move(job)]() mutable -> boost::asio::awaitable<std::optional<R>> { co_return job(); };
+    auto result = co_await boost::asio::co_spawn(blocking_pool(), std::move(entry), boost::asio::use_awaitable);
     co_return std::move(*result);
 }
 

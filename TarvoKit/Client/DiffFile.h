@@ -1,0 +1,103 @@
+#pragma once
+
+// A task's changes as the review screen shows them: unified diff text parsed into changed files,
+// hunks and numbered rows, and the commits of a task's branch.
+
+#include <TarvoKit/Wire/Checks.h>
+
+#include <boost/uuid/uuid.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One row of a hunk.
+struct DiffLine {
+    enum class Kind { context, added, removed };
+
+    Kind kind = Kind::context;
+    // The row's content without its one-character marker.
+    std::string text;
+    // Line numbers in the old and new file; an added row has no old line, a removed row no new one.
+    std::optional<std::int64_t> old;
+    std::optional<std::int64_t> new_;
+
+    friend bool operator==(const DiffLine&, const DiffLine&) = default;
+};
+
+class DiffHunk {
+public:
+    // Builds the rows from a body text cut at every line feed (empty pieces stay).
+    DiffHunk(std::int64_t oldStart, std::int64_t newStart, std::string_view context, std::optional<std::int64_t> step,
+             std::string_view body);
+    // Builds the rows from raw lines, each still carrying its marker.
+    DiffHunk(std::int64_t oldStart, std::int64_t newStart, std::string_view context, std::optional<std::int64_t> step,
+             const std::vector<std::string>& lines);
+
+    // A fresh random id per construction: it tells hunks apart in list views.
+    const boost::uuids::uuid& id() const { return m_id; }
+    // Always rebuilt from the rows: "@@ -oldStart,oldCount +newStart,newCount @@ context".
+    const std::string& header() const { return m_header; }
+    std::optional<std::int64_t> step() const { return m_step; }
+    const std::vector<DiffLine>& lines() const { return m_lines; }
+
+private:
+    boost::uuids::uuid m_id;
+    std::string m_header;
+    std::optional<std::int64_t> m_step;
+    std::vector<DiffLine> m_lines;
+};
+
+class DiffFile {
+public:
+    DiffFile(std::string path, std::int64_t added, std::int64_t removed, std::optional<std::int64_t> step = std::nullopt,
+             std::vector<DiffHunk> hunks = {}, bool inProgress = false);
+
+    // The changed files of a unified diff, in the order of the text. Never fails: text that does
+    // not follow the grammar yields fewer files, hunks or rows.
+    static std::vector<DiffFile> parse(std::string_view text);
+
+    // The file's identity: its path on the new side.
+    const std::string& id() const { return m_path; }
+    const std::string& path() const { return m_path; }
+    std::int64_t added() const { return m_added; }
+    std::int64_t removed() const { return m_removed; }
+
+    // The plan step whose work the change belongs to; the parser never sets it.
+    std::optional<std::int64_t> step;
+    std::vector<DiffHunk> hunks;
+    // The agent is still editing this file; the parser never sets it.
+    bool inProgress = false;
+
+private:
+    std::string m_path;
+    std::int64_t m_added = 0;
+    std::int64_t m_removed = 0;
+};
+
+// One commit of a task's branch as the diff screens show it.
+struct DiffCommit {
+    std::string sha;
+    std::string subject;
+    std::optional<std::string> body;
+    std::string author;
+    std::chrono::system_clock::time_point at;
+    std::int64_t added = 0;
+    std::int64_t removed = 0;
+    std::int64_t fileCount = 0;
+    bool truncated = false;
+
+    DiffCommit(std::string sha, std::string subject, std::optional<std::string> body, std::string author,
+               std::chrono::system_clock::time_point at, std::int64_t added, std::int64_t removed,
+               std::int64_t fileCount, bool truncated);
+    explicit DiffCommit(const Wire::DiffCommit& commit);
+
+    const std::string& id() const { return sha; }
+    // The first seven characters of the hash, or all of it when shorter.
+    std::string shortSHA() const { return sha.substr(0, 7); }
+
+    friend bool operator==(const DiffCommit&, const DiffCommit&) = default;
+};

@@ -1,0 +1,253 @@
+#include <TarvoKit/Client/ZezuzozAPI.h>
+
+#include <TarvoKit/Client/UnicodeText.h>
+#include <TarvoKit/Wire/CodingImpl.h>
+
+#include <boost/json/serialize.hpp>
+#include <boost/throw_exception.hpp>
+#include <boost/url/parse.hpp>
+
+#include <stdexcept>
+
+template <>
+struct Wire::Hooks<ZezuzozDeviceCode> {
+    static void afterDecode(ZezuzozDeviceCode& code, const boost::json::object&)
+    {
+        if (!boost::urls::parse_uri(code.verificationUri))
+            Wire::detail::fail("verificationUri: not a URL");
+    }
+};
+
+WIRE_CODING_INSTANTIATE(ZezuzozHealth)
+WIRE_CODING_INSTANTIATE(ZezuzozDeviceCode)
+WIRE_CODING_INSTANTIATE(ZezuzozSignInResult)
+WIRE_CODING_INSTANTIATE(ZezuzozEnrollment)
+
+namespace {
+
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The server address with the path's segments appended, each encoded as one segment.
+boost::urls::url appendPath(const boost::urls::url& server, const ZezuzozAPI::Path& path)
+{
+    boost::urls::url address = server;
+    auto segments = address.segments();
+    while (!segments.empty() && segments.back().empty())
+        segments.pop_back();
+    for (const std::string& segment : path)
+        segments.push_back(segment);
+    address.remove_query();
+    address.remove_fragment();
+    return address;
+}
+
+bool isLocalHost(const boost::urls::url_view_base& address)
+{
+    if (address.host_type() == boost::urls::host_type::ipv6)
+        return address.host_ipv6_address().is_loopback();
+    const std::string host = lower(address.host_address());
+    if (host == "localhost" || host == "127.0.0.1")
+        return true;
+    constexpr std::string_view local = ".local";
+    return host.size() > local.size() && host.ends_with(local);
+}
+
+const ZezuzozAPI::ClientError insecureAddress{"This factory's address isn't secure: use an https address."};
+
+HTTPRequest baseRequest(const boost::urls::url& address, std::string_view method, std::chrono::milliseconds timeout)
+{
+    HTTPRequest request;
+    request.url = std::string(address.buffer());
+    request.method = std::string(method);
+    request.timeout = timeout;
+    return request;
+}
+
+} // namespace
+
+ZezuzozAPI::ZezuzozAPI(boost::urls::url server, std::string token) : m_server(std::move(server)), m_token(std::move(token))
+{
+}
+
+ZezuzozAPI::Result<HTTPRequest> ZezuzozAPI::request(const Path& path, std::string_view method) const
+{
+    if (!carriesCredentials(m_server))
+        return Failure(insecureAddress);
+    HTTPRequest request = baseRequest(appendPath(m_server, path), method, std::chrono::seconds(60));
+    request.headers.emplace_back("Authorization", "Bearer " + m_token);
+    return request;
+}
+
+ZezuzozAPI::Result<std::optional<std::string>> ZezuzozAPI::readAnswer(const HTTPResponse& response)
+{
+    if (response.status == 204)
+        return std::optional<std::string>();
+    if (response.status >= 200 && response.status <= 299)
+        return std::optional<std::string>(response.body);
+    const std::string_view body = UnicodeText::isValidUTF8(response.body) ? response.body : std::string_view();
+    const std::string_view trimmed = UnicodeText::trimWhitespace(body);
+    if (trimmed.empty() || trimmed.front() == '<')
+        return Failure(ClientError{"The server answered " + std::to_string(response.status) + "."});
+    return Failure(ClientError{std::string(trimmed)});
+}
+
+std::string ZezuzozAPI::describe(const Failure& failure, std::optional<int> responseStatus)
+{
+    if (responseStatus == 401)
+        return "Your sign-in expired.";
+    if (std::holds_alternative<Wire::CodingError>(failure))
+        return std::string(tooNewMessage);
+    if (const auto* client = std::get_if<ClientError>(&failure))
+        return client->message;
+    const auto& transport = std::get<TransportError>(failure);
+    switch (transport.code) {
+    case TransportError::Code::notConnected: return "You're offline.";
+    case TransportError::Code::connectionLost: return "The connection dropped.";
+    case TransportError::Code::cannotConnect:
+    case TransportError::Code::cannotFindHost: return "Can't reach the factory.";
+    case TransportError::Code::timedOut: return "The factory took too long to answer.";
+    case TransportError::Code::other: break;
+    }
+    return transport.description;
+}
+
+std::optional<boost::urls::url> ZezuzozAPI::serverURL(std::string_view typed)
+{
+    std::string text(UnicodeText::trimWhitespace(typed));
+    while (!text.empty() && text.back() == '/')
+        text.pop_back();
+    if (text.empty())
+        return std::nullopt;
+    const bool hasScheme = text.find("://") != std::string::npos;
+    // Without a scheme, the host decides: plain http only for this machine or the local network.
+    const std::string candidate = hasScheme ? text : "http://" + text;
+    const auto parsed = boost::urls::parse_absolute_uri(candidate);
+    if (!parsed || !parsed->has_authority() || parsed->encoded_host().empty())
+        return std::nullopt;
+    boost::urls::url address(*parsed);
+    const std::string scheme = lower(address.scheme());
+    if (!hasScheme && !isLocalHost(address))
+        address.set_scheme("https");
+    else if (scheme != "http" && scheme != "https")
+        return std::nullopt;
+    if (!carriesCredentials(address))
+        return std::nullopt;
+    return address;
+}
+
+boost::urls::url ZezuzozAPI::websocketURL(const boost::urls::url& server, const Path& path)
+{
+    boost::urls::url address = appendPath(server, path);
+    address.set_scheme(lower(server.scheme()) == "https" ? "wss" : "ws");
+    return address;
+}
+
+bool ZezuzozAPI::carriesCredentials(const boost::urls::url& address)
+{
+    const std::string scheme = lower(address.scheme());
+    if (scheme == "https" || scheme == "wss")
+        return true;
+    return (scheme == "http" || scheme == "ws") && isLocalHost(address);
+}
+
+ZezuzozAPI::Result<HTTPRequest> ZezuzozAPI::terminalRequest(const boost::urls::url& server, std::string_view token,
+                                                           std::string_view machine, std::string_view session,
+                                                           std::optional<int> cols, std::optional<int> rows)
+{
+    boost::urls::url address = websocketURL(server, {"client", "terminal"});
+    if (!carriesCredentials(address))
+        return Failure(insecureAddress);
+    auto params = address.params();
+    params.append({"machine", machine});
+    params.append({"session", session});
+    if (cols && rows) {
+        params.append({"cols", std::to_string(*cols)});
+        params.append({"rows", std::to_string(*rows)});
+    }
+    HTTPRequest request = baseRequest(address, "GET", std::chrono::seconds(60));
+    request.headers.emplace_back("Authorization", "Bearer " + std::string(token));
+    return request;
+}
+
+void ZezuzozAPI::terminalRefusal(HTTPTransport& transport, const TerminalFailure& failure,
+                                 std::function<void(std::optional<std::string>)> done)
+{
+    if (failure.closeCode == 4003)
+        return done("Your access to this factory was revoked.");
+    if (failure.upgradeStatus != 403)
+        return done(std::nullopt);
+    if (!failure.originalRequest)
+        return done(std::nullopt);
+    const auto parsed = boost::urls::parse_absolute_uri(failure.originalRequest->url);
+    if (!parsed)
+        return done(std::nullopt);
+    boost::urls::url address(*parsed);
+    address.set_scheme(lower(address.scheme()) == "wss" ? "https" : "http");
+    if (!carriesCredentials(address))
+        return done(std::nullopt);
+    HTTPRequest again = *failure.originalRequest;
+    again.url = std::string(address.buffer());
+    transport.send(again, [done = std::move(done)](HTTPTransport::Answer answer) {
+        if (answer && answer->status == 403 && !answer->body.empty() && UnicodeText::isValidUTF8(answer->body))
+            return done(answer->body);
+        done("You can't open terminals on this machine.");
+    });
+}
+
+void ZezuzozAPI::probe(HTTPTransport& transport, const boost::urls::url& server, Completion<Probe> done)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const HTTPRequest request = baseRequest(appendPath(server, {"healthz"}), "GET", std::chrono::seconds(8));
+    load<Health>(transport, request, [started, done = std::move(done)](Result<Health> health) {
+        if (!health)
+            return done(health.error());
+        done(Probe{std::move(*health), std::chrono::steady_clock::now() - started});
+    });
+}
+
+void ZezuzozAPI::startDeviceFlow(HTTPTransport& transport, const boost::urls::url& server, Completion<DeviceCode> done)
+{
+    if (!carriesCredentials(server))
+        return done(Failure(insecureAddress));
+    load<DeviceCode>(transport, baseRequest(appendPath(server, {"auth", "device", "start"}), "POST", std::chrono::seconds(60)),
+                     std::move(done));
+}
+
+void ZezuzozAPI::pollDeviceFlow(HTTPTransport& transport, const boost::urls::url& server, std::string_view code,
+                                std::string_view deviceLabel, Completion<std::optional<SignInResult>> done)
+{
+    if (!carriesCredentials(server))
+        return done(Failure(insecureAddress));
+    HTTPRequest request = baseRequest(appendPath(server, {"auth", "device", "poll"}), "POST", std::chrono::seconds(60));
+    request.headers.emplace_back("Content-Type", "application/json");
+    request.body = boost::json::serialize(boost::json::object{{"deviceCode", code}, {"label", deviceLabel}});
+    transport.send(request, [server, done = std::move(done)](HTTPTransport::Answer answer) {
+        if (!answer)
+            return done(Failure(answer.error()));
+        if (answer->status == 202)
+            return done(std::optional<SignInResult>());
+        if (answer->status == 200) {
+            auto result = Wire::decodeJSON<SignInResult>(answer->body);
+            if (!result)
+                return done(Failure(result.error()));
+            result->server = server;
+            return done(std::optional<SignInResult>(std::move(*result)));
+        }
+        // An empty or unreadable body still gives the person a sentence to act on.
+        if (answer->body.empty() || !UnicodeText::isValidUTF8(answer->body))
+            return done(Failure(ClientError{"Sign-in failed (" + std::to_string(answer->status) + ")."}));
+        done(Failure(ClientError{answer->body}));
+    });
+}
+
+void throw_exception_from_error(const ZezuzozAPI::Failure& failure, const boost::source_location& location)
+{
+    boost::throw_exception(std::runtime_error(ZezuzozAPI::describe(failure)), location);
+}

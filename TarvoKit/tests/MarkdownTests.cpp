@@ -1,0 +1,144 @@
+#include <TarvoKit/Client/MarkdownBlock.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+void PrintTo(const MarkdownBlock& block, std::ostream* out)
+{
+    std::visit(
+        [out](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, MarkdownBlock::Paragraph> || std::is_same_v<T, MarkdownBlock::Bullet>
+                          || std::is_same_v<T, MarkdownBlock::Quote>)
+                *out << "text(" << value.text << ")";
+            else if constexpr (std::is_same_v<T, MarkdownBlock::Heading>)
+                *out << "heading(" << value.level << ", " << value.text << ")";
+            else if constexpr (std::is_same_v<T, MarkdownBlock::Code>)
+                *out << "code(" << value.language.value_or("-") << ", " << ::testing::PrintToString(value.lines) << ")";
+            else if constexpr (std::is_same_v<T, MarkdownBlock::Table>)
+                *out << "table(" << ::testing::PrintToString(value.header) << ::testing::PrintToString(value.rows) << ")";
+            else
+                *out << "block#" << MarkdownBlock::Value(value).index();
+        },
+        block.value());
+}
+
+namespace {
+
+using B = MarkdownBlock;
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream file(std::string(TARVOKIT_FIXTURES) + "/client/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string withCRLF(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+const std::vector<MarkdownBlock> briefBlocks{
+    B::Heading{1, "Export stalls"},
+    B::Paragraph{"Large exports stop at 90% when the queue is busy."},
+    B::Heading{2, "Done when"},
+    B::Task{false, "Exports of 10k rows finish"},
+    B::Task{true, "Queue metrics logged"},
+    B::Bullet{"bullet with star"},
+    B::Numbered{1, "first"},
+    B::Quote{"quoted line"},
+    B::Table{{"Step", "Time"},
+             {TableAlignment::leading, TableAlignment::trailing},
+             {{"plan", "2m"}, {"build", "10m"}}},
+    B::Image{"chart", "/attachments/a1/chart.png"},
+    B::File{"report.pdf", "/attachments/a2/report.pdf"},
+    B::Code{"swift", {"  let x = 1"}},
+    B::Rule{},
+};
+
+TEST(MarkdownBlock, BriefFixture)
+{
+    EXPECT_EQ(MarkdownBlock::parse(fixture("brief.md")), briefBlocks);
+}
+
+// Windows line endings must not keep fences open or hide rules.
+TEST(MarkdownBlock, WindowsLineEndingsReadLikeUnix)
+{
+    EXPECT_EQ(MarkdownBlock::parse(withCRLF(fixture("brief.md"))), briefBlocks);
+    EXPECT_EQ(MarkdownBlock::parse("```\r\ncode\r\n```\r\nafter"),
+              (std::vector<MarkdownBlock>{B::Code{std::nullopt, {"code"}}, B::Paragraph{"after"}}));
+}
+
+struct Case {
+    const char* name;
+    std::string text;
+    std::vector<MarkdownBlock> blocks;
+};
+
+class MarkdownTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MarkdownTable, Blocks)
+{
+    EXPECT_EQ(MarkdownBlock::parse(GetParam().text), GetParam().blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MarkdownTable,
+    ::testing::Values(
+        Case{"empty", "", {}},
+        Case{"blankLines", "\n  \n\t\n", {}},
+        Case{"paragraphs", "a\nb\n\nc", {B::Paragraph{"a b"}, B::Paragraph{"c"}}},
+        Case{"fenceIndentRemovedUpToIndent", "  ```\n    a\n  ```", {B::Code{std::nullopt, {"  a"}}}},
+        Case{"unclosedFence", "```js\nx\n\ny", {B::Code{"js", {"x", "", "y"}}}},
+        Case{"fenceWithTextDoesNotClose", "```\na\n```js\n```", {B::Code{std::nullopt, {"a", "```js"}}}},
+        Case{"fenceLanguageOptions", "```{r, echo=FALSE}\n```", {B::Code{"r", {}}}},
+        Case{"hashWithoutSpace", "#Title", {B::Paragraph{"#Title"}}},
+        Case{"hashesOnly", "###", {B::Paragraph{"###"}}},
+        Case{"deepHeading", "####### Deep", {B::Heading{7, "Deep"}}},
+        Case{"closingHashesStay", "## Title ##", {B::Heading{2, "Title ##"}}},
+        Case{"emptyTaskIsBullet", "- [ ]", {B::Bullet{"[ ]"}}},
+        Case{"checkedTask", "- [X] done", {B::Task{true, "done"}}},
+        Case{"numbered", "1. a", {B::Numbered{1, "a"}}},
+        Case{"notNumbered", "1.a\na. b\n1.5 million", {B::Paragraph{"1.a a. b 1.5 million"}}},
+        Case{"signedNumbers", "-2. b\n+3. c", {B::Numbered{-2, "b"}, B::Numbered{3, "c"}}},
+        Case{"doubleSignIsText", "+-2. b", {B::Paragraph{"+-2. b"}}},
+        Case{"hugeNumberIsText", "99999999999999999999. x", {B::Paragraph{"99999999999999999999. x"}}},
+        Case{"webLinkIsText", "[site](https://example.com)", {B::Paragraph{"[site](https://example.com)"}}},
+        Case{"imageTargetWithSpace", "![a](/x y.png)", {B::Paragraph{"![a](/x y.png)"}}},
+        Case{"wordsBeforeImage", "see ![a](/x.png)", {B::Paragraph{"see ![a](/x.png)"}}},
+        Case{"emptyImage", "![]()", {B::Image{"", ""}}},
+        Case{"tableRowsCutAndFilled", "| a | b |\n|:--|--:|\n| 1 |\n| 2 | 3 | 4 |",
+             {B::Table{{"a", "b"}, {TableAlignment::leading, TableAlignment::trailing}, {{"1", ""}, {"2", "3"}}}}},
+        Case{"centeredColumn", "a|b\n:-:|-\nx|y",
+             {B::Table{{"a", "b"}, {TableAlignment::center, TableAlignment::leading}, {{"x", "y"}}}}},
+        Case{"delimiterCountMismatch", "| a | b |\n|---|", {B::Paragraph{"| a | b | |---|"}}},
+        Case{"tableEndsAtPlainLine", "|a|\n|-|\n|1|\ntext", {B::Table{{"a"}, {TableAlignment::leading}, {{"1"}}},
+                                                                   B::Paragraph{"text"}}},
+        Case{"delimiterNeedsPipe", "a | b\n---", {B::Paragraph{"a | b"}, B::Rule{}}},
+        Case{"tableBeforeHeading", "# a | b\n|-|-|", {B::Table{{"# a", "b"}, {TableAlignment::leading, TableAlignment::leading}, {}}}},
+        Case{"blockEndsParagraph", "text\n- item\nmore", {B::Paragraph{"text"}, B::Bullet{"item"}, B::Paragraph{"more"}}},
+        Case{"markerSpacesStay", "-  two", {B::Bullet{" two"}}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(MarkdownBlock, TableCells)
+{
+    EXPECT_EQ(MarkdownBlock::tableCells("a \\| b | c"), (std::vector<std::string>{"a | b", "c"}));
+    EXPECT_EQ(MarkdownBlock::tableCells("a \\| b"), std::nullopt);
+    EXPECT_EQ(MarkdownBlock::tableCells("|"), (std::vector<std::string>{""}));
+    EXPECT_EQ(MarkdownBlock::tableCells("|a\\n|"), (std::vector<std::string>{"a\\n"}));
+    EXPECT_EQ(MarkdownBlock::tableDelimiter("|:-:|"), (std::vector<TableAlignment>{TableAlignment::center}));
+    EXPECT_EQ(MarkdownBlock::tableDelimiter("| |"), std::nullopt);
+    EXPECT_EQ(MarkdownBlock::tableDelimiter("---"), std::nullopt);
+}
+
+} // namespace

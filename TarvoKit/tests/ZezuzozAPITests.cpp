@@ -1,0 +1,328 @@
+#include <TarvoKit/Client/ZezuzozAPI.h>
+
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+
+#include <deque>
+
+namespace {
+
+// Answers requests from a script, in order, and keeps every request it was given.
+class ScriptedTransport final : public HTTPTransport {
+public:
+    void answer(int status, std::string body) { m_script.push_back(HTTPResponse{status, std::move(body)}); }
+    void fail(TransportError::Code code, std::string description = "transport failure")
+    {
+        m_script.push_back(TransportError{code, std::move(description)});
+    }
+    void send(const HTTPRequest& request, Completion done) override
+    {
+        requests.push_back(request);
+        ASSERT_FALSE(m_script.empty()) << "unscripted request to " << request.url;
+        Answer answer = std::move(m_script.front());
+        m_script.pop_front();
+        done(std::move(answer));
+    }
+
+    std::vector<HTTPRequest> requests;
+
+private:
+    std::deque<Answer> m_script;
+};
+
+boost::urls::url url(std::string_view text)
+{
+    return boost::urls::url(text);
+}
+
+template <class T>
+ZezuzozAPI::Result<T> loaded(ScriptedTransport& transport, const HTTPRequest& request)
+{
+    std::optional<ZezuzozAPI::Result<T>> result;
+    ZezuzozAPI::load<T>(transport, request, [&result](ZezuzozAPI::Result<T> r) { result = std::move(r); });
+    EXPECT_TRUE(result.has_value());
+    return std::move(*result);
+}
+
+std::string failureText(const ZezuzozAPI::Failure& failure)
+{
+    return ZezuzozAPI::describe(failure);
+}
+
+TEST(ZezuzozAPI, RequestEncodesEachIdAsOneSegment)
+{
+    const ZezuzozAPI api(url("https://factory.example.com/base"), "tok");
+    const auto request = api.request({"api", "tasks", "ZEZ-1/../../admin?x=1", "diff"}, "GET");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->url, "https://factory.example.com/base/api/tasks/ZEZ-1%2F..%2F..%2Fadmin%3Fx=1/diff");
+    EXPECT_EQ(request->method, "GET");
+    EXPECT_EQ(request->timeout, std::chrono::seconds(60));
+    EXPECT_EQ(request->header("authorization"), "Bearer tok");
+    EXPECT_EQ(request->headers.size(), 1u);
+    EXPECT_TRUE(request->body.empty());
+}
+
+TEST(ZezuzozAPI, TokenNeverGoesInClearToARemoteHost)
+{
+    const ZezuzozAPI remote(url("http://factory.example.com"), "tok");
+    const auto refused = remote.request({"api", "usage", "goals"}, "GET");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(failureText(refused.error()), "This factory's address isn't secure: use an https address.");
+    for (const char* local : {"http://localhost:8080", "http://127.0.0.1", "http://[::1]:9000", "http://studio.local"})
+        EXPECT_TRUE(ZezuzozAPI(url(local), "tok").request({"x"}, "GET")) << local;
+    EXPECT_FALSE(ZezuzozAPI::terminalRequest(url("http://10.0.0.5"), "tok", "m", "s", 80, 24));
+}
+
+struct AnswerCase {
+    const char* name;
+    int status;
+    std::string body;
+    // What describe() says of the failure, or empty for a success.
+    std::string failure;
+};
+
+class LoadAnswers : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(LoadAnswers, Health)
+{
+    ScriptedTransport transport;
+    transport.answer(GetParam().status, GetParam().body);
+    const auto result = loaded<ZezuzozAPI::Health>(transport, HTTPRequest{});
+    if (GetParam().failure.empty()) {
+        EXPECT_TRUE(result);
+        return;
+    }
+    ASSERT_FALSE(result);
+    EXPECT_EQ(failureText(result.error()), GetParam().failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LoadAnswers,
+    ::testing::Values(
+        AnswerCase{"ok", 200, R"({"ok":true,"protocol":2,"signIn":"github","extra":1})", ""},
+        AnswerCase{"noContentForRequiredFields", 204, "ignored", std::string(ZezuzozAPI::tooNewMessage)},
+        AnswerCase{"shortSentence", 500, "  Database is down.\n", "Database is down."},
+        AnswerCase{"htmlPage", 502, "<html>Bad gateway</html>", "The server answered 502."},
+        AnswerCase{"emptyBody", 404, "", "The server answered 404."},
+        AnswerCase{"invalidUTF8", 500, "\xff\xfe", "The server answered 500."},
+        AnswerCase{"notAnHTTPAnswer", 0, "", "The server answered 0."},
+        AnswerCase{"notJSON", 200, "hello", "That doesn't look like a Tarvo factory."},
+        AnswerCase{"otherShape", 200, R"({"ok":true})", "That doesn't look like a Tarvo factory."},
+        AnswerCase{"nullSignIn", 200, R"({"ok":true,"protocol":2,"signIn":null})",
+                   "That doesn't look like a Tarvo factory."}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ZezuzozAPI, Describe)
+{
+    using Code = TransportError::Code;
+    EXPECT_EQ(ZezuzozAPI::describe(TransportError{Code::notConnected, "x"}), "You're offline.");
+    EXPECT_EQ(ZezuzozAPI::describe(TransportError{Code::connectionLost, "x"}), "The connection dropped.");
+    EXPECT_EQ(ZezuzozAPI::describe(TransportError{Code::cannotConnect, "x"}), "Can't reach the factory.");
+    EXPECT_EQ(ZezuzozAPI::describe(TransportError{Code::cannotFindHost, "x"}), "Can't reach the factory.");
+    EXPECT_EQ(ZezuzozAPI::describe(TransportError{Code::timedOut, "x"}), "The factory took too long to answer.");
+    EXPECT_EQ(ZezuzozAPI::describe(TransportError{Code::other, "Operation cancelled"}), "Operation cancelled");
+    const ZezuzozAPI::Failure refused = ZezuzozAPI::ClientError{"Go away."};
+    EXPECT_EQ(ZezuzozAPI::describe(refused), "Go away.");
+    EXPECT_EQ(ZezuzozAPI::describe(refused, 401), "Your sign-in expired.");
+    EXPECT_EQ(ZezuzozAPI::describe(Wire::CodingError{"x", "missing key"}), ZezuzozAPI::tooNewMessage);
+}
+
+struct AddressCase {
+    const char* typed;
+    std::optional<std::string> address;
+};
+
+class AddressRules : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(AddressRules, ServerURL)
+{
+    const auto address = ZezuzozAPI::serverURL(GetParam().typed);
+    EXPECT_EQ(address ? std::optional<std::string>(address->buffer()) : std::nullopt, GetParam().address)
+        << GetParam().typed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, AddressRules,
+    ::testing::Values(
+        AddressCase{"", std::nullopt}, AddressCase{"  \n ", std::nullopt}, AddressCase{"///", std::nullopt},
+        AddressCase{"factory.example.com", "https://factory.example.com"},
+        AddressCase{" factory.example.com:8443/// ", "https://factory.example.com:8443"},
+        AddressCase{"localhost", "http://localhost"}, AddressCase{"localhost:4000", "http://localhost:4000"},
+        AddressCase{"127.0.0.1:4000", "http://127.0.0.1:4000"}, AddressCase{"[::1]:4000", "http://[::1]:4000"},
+        AddressCase{"studio.local", "http://studio.local"}, AddressCase{"studio.local:8080", "http://studio.local:8080"},
+        // Prefixes and look-alikes are no local hosts.
+        AddressCase{"127.0.0.10", "https://127.0.0.10"},
+        AddressCase{"localhost.evil.com", "https://localhost.evil.com"},
+        AddressCase{"evil.local.example.com:80", "https://evil.local.example.com:80"},
+        AddressCase{"10.1.2.3", "https://10.1.2.3"},
+        AddressCase{"https://factory.example.com/org/", "https://factory.example.com/org"},
+        AddressCase{"http://localhost:4000", "http://localhost:4000"},
+        AddressCase{"http://factory.example.com", std::nullopt},
+        AddressCase{"ftp://factory.example.com", std::nullopt}, AddressCase{"ws://localhost", std::nullopt},
+        AddressCase{"https:///path", std::nullopt}, AddressCase{"exa mple.com", std::nullopt}));
+
+TEST(ZezuzozAPI, WebSocketAddresses)
+{
+    EXPECT_EQ(ZezuzozAPI::websocketURL(url("http://localhost:4000"), {"client", "connect"}).buffer(),
+              "ws://localhost:4000/client/connect");
+    EXPECT_EQ(ZezuzozAPI::websocketURL(url("https://f.example.com/org"), {"client", "connect"}).buffer(),
+              "wss://f.example.com/org/client/connect");
+}
+
+TEST(ZezuzozAPI, TerminalRequest)
+{
+    const auto request = ZezuzozAPI::terminalRequest(url("https://f.example.com"), "tok", "mac 1", "s&2", 120, 40);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->url, "wss://f.example.com/client/terminal?machine=mac%201&session=s%262&cols=120&rows=40");
+    EXPECT_EQ(request->header("Authorization"), "Bearer tok");
+    const auto partial = ZezuzozAPI::terminalRequest(url("https://f.example.com"), "tok", "m", "s", 120, std::nullopt);
+    EXPECT_EQ(partial->url, "wss://f.example.com/client/terminal?machine=m&session=s");
+}
+
+struct RefusalCase {
+    const char* name;
+    std::optional<int> closeCode;
+    std::optional<int> upgradeStatus;
+    // The answer to the second request, when one is made.
+    std::optional<HTTPResponse> again;
+    std::optional<std::string> reason;
+};
+
+class TerminalRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(TerminalRefusals, Reason)
+{
+    const RefusalCase& c = GetParam();
+    ScriptedTransport transport;
+    if (c.again)
+        transport.answer(c.again->status, c.again->body);
+    ZezuzozAPI::TerminalFailure failure{c.closeCode, c.upgradeStatus,
+                                        *ZezuzozAPI::terminalRequest(url("https://f.example.com"), "tok", "m", "s", {}, {})};
+    std::optional<std::optional<std::string>> reason;
+    ZezuzozAPI::terminalRefusal(transport, failure, [&reason](std::optional<std::string> r) { reason = r; });
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(*reason, c.reason);
+    if (c.again) {
+        ASSERT_EQ(transport.requests.size(), 1u);
+        EXPECT_EQ(transport.requests[0].url, "https://f.example.com/client/terminal?machine=m&session=s");
+        EXPECT_EQ(transport.requests[0].header("Authorization"), "Bearer tok");
+    } else {
+        EXPECT_TRUE(transport.requests.empty());
+    }
+}
+
+const char* const cannotOpen = "You can't open terminals on this machine.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, TerminalRefusals,
+    ::testing::Values(
+        RefusalCase{"revoked", 4003, 403, std::nullopt, "Your access to this factory was revoked."},
+        RefusalCase{"forbiddenWithReason", std::nullopt, 403, HTTPResponse{403, " Not your machine \n"},
+                    " Not your machine \n"},
+        RefusalCase{"forbiddenEmpty", std::nullopt, 403, HTTPResponse{403, ""}, cannotOpen},
+        RefusalCase{"forbiddenThenNotFound", std::nullopt, 403, HTTPResponse{404, "nope"}, cannotOpen},
+        RefusalCase{"serverError", std::nullopt, 500, std::nullopt, std::nullopt},
+        RefusalCase{"otherClose", 1006, std::nullopt, std::nullopt, std::nullopt}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ZezuzozAPI, TerminalRefusalWithoutAnswer)
+{
+    ScriptedTransport transport;
+    transport.fail(TransportError::Code::timedOut);
+    std::optional<std::string> reason;
+    ZezuzozAPI::terminalRefusal(transport,
+                                {std::nullopt, 403, *ZezuzozAPI::terminalRequest(url("https://f.example.com"), "t", "m", "s", {}, {})},
+                                [&reason](std::optional<std::string> r) { reason = r; });
+    EXPECT_EQ(reason, cannotOpen);
+}
+
+TEST(ZezuzozAPI, ProbeAsksHealthWithoutToken)
+{
+    ScriptedTransport transport;
+    transport.answer(200, R"({"ok":true,"org":null,"signIn":"github","protocol":2})");
+    std::optional<ZezuzozAPI::Result<ZezuzozAPI::Probe>> result;
+    ZezuzozAPI::probe(transport, url("https://f.example.com/"), [&result](auto r) { result = std::move(r); });
+    ASSERT_TRUE(result && *result);
+    EXPECT_EQ((*result)->health.protocolVersion, 2);
+    EXPECT_FALSE((*result)->health.org);
+    EXPECT_EQ((*result)->health.signIn, "github");
+    EXPECT_GE((*result)->elapsed.count(), 0);
+    ASSERT_EQ(transport.requests.size(), 1u);
+    EXPECT_EQ(transport.requests[0].url, "https://f.example.com/healthz");
+    EXPECT_EQ(transport.requests[0].timeout, std::chrono::seconds(8));
+    EXPECT_FALSE(transport.requests[0].header("Authorization"));
+
+    transport.fail(TransportError::Code::timedOut);
+    ZezuzozAPI::probe(transport, url("https://f.example.com"), [&result](auto r) { result = std::move(r); });
+    ASSERT_FALSE(*result);
+    EXPECT_EQ(failureText(result->error()), "The factory took too long to answer.");
+}
+
+TEST(ZezuzozAPI, DeviceCodeSignIn)
+{
+    ScriptedTransport transport;
+    transport.answer(200, R"({"deviceCode":"dc","userCode":"ABCD-1234","verificationUri":"https://github.com/login/device",)"
+                          R"("interval":0,"expiresIn":900})");
+    std::optional<ZezuzozAPI::Result<ZezuzozAPI::DeviceCode>> code;
+    ZezuzozAPI::startDeviceFlow(transport, url("https://f.example.com"), [&code](auto r) { code = std::move(r); });
+    ASSERT_TRUE(code && *code);
+    EXPECT_EQ((*code)->userCode, "ABCD-1234");
+    // The poll interval never drops below a second, whatever the factory says.
+    EXPECT_EQ((*code)->pollInterval(), std::chrono::seconds(1));
+    EXPECT_EQ(transport.requests[0].url, "https://f.example.com/auth/device/start");
+    EXPECT_EQ(transport.requests[0].method, "POST");
+
+    using Poll = ZezuzozAPI::Result<std::optional<ZezuzozAPI::SignInResult>>;
+    std::optional<Poll> poll;
+    auto pollOnce = [&] {
+        ZezuzozAPI::pollDeviceFlow(transport, url("https://f.example.com"), "dc", "Studio", [&poll](Poll r) { poll = std::move(r); });
+    };
+    transport.answer(202, "");
+    pollOnce();
+    ASSERT_TRUE(*poll);
+    EXPECT_FALSE(**poll);
+    const HTTPRequest& sent = transport.requests.back();
+    EXPECT_EQ(sent.url, "https://f.example.com/auth/device/poll");
+    EXPECT_EQ(sent.header("Content-Type"), "application/json");
+    EXPECT_FALSE(sent.header("Authorization"));
+    EXPECT_EQ(boost::json::parse(sent.body), boost::json::parse(R"({"deviceCode":"dc","label":"Studio"})"));
+
+    transport.answer(200, R"({"token":"t0k","member":{"login":"ada","role":"admin","teams":[]},"org":"acme"})");
+    pollOnce();
+    ASSERT_TRUE(*poll && **poll);
+    EXPECT_EQ((**poll)->token, "t0k");
+    EXPECT_EQ((**poll)->member.login, "ada");
+    EXPECT_EQ((**poll)->server.buffer(), "https://f.example.com");
+
+    transport.answer(200, R"({"token":"t0k","org":"acme"})");
+    pollOnce();
+    ASSERT_FALSE(*poll);
+    EXPECT_EQ(failureText(poll->error()), ZezuzozAPI::tooNewMessage);
+
+    transport.answer(400, "  expired_token ");
+    pollOnce();
+    EXPECT_EQ(failureText(poll->error()), "  expired_token ");
+
+    // An empty refusal still says what happened.
+    transport.answer(500, "");
+    pollOnce();
+    EXPECT_EQ(failureText(poll->error()), "Sign-in failed (500).");
+}
+
+TEST(ZezuzozAPI, DeviceCodeNeedsAURL)
+{
+    EXPECT_FALSE(Wire::decodeJSON<ZezuzozAPI::DeviceCode>(
+        R"({"deviceCode":"dc","userCode":"u","verificationUri":"not a url","interval":5,"expiresIn":9})"));
+}
+
+TEST(ZezuzozAPI, EnrollmentExpiryIsMilliseconds)
+{
+    const auto enrollment = Wire::decodeJSON<ZezuzozAPI::Enrollment>(
+        R"({"code":"E-1","expiresAt":1767225600000,"commands":["tarvo-runner enroll E-1"]})");
+    ASSERT_TRUE(enrollment);
+    EXPECT_EQ(enrollment->expiresAt, 1767225600000.0);
+    EXPECT_EQ(enrollment->commands.size(), 1u);
+}
+
+} // namespace

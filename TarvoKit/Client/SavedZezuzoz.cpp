@@ -27,8 +27,9 @@ double storedDate(std::chrono::system_clock::time_point time)
 
 std::chrono::system_clock::time_point readDate(double seconds)
 {
+    // Microseconds keep the stored fraction exact without overflowing a double's precision.
     return std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds) + referenceDate));
+        std::chrono::round<std::chrono::microseconds>(std::chrono::duration<double>(seconds)) + referenceDate);
 }
 
 std::optional<SavedZezuzoz> readEntry(const boost::json::value& json)

@@ -105,7 +105,9 @@ constexpr std::string_view jsonKey(std::string_view field)
 template <class T>
 consteval bool keysNameFields()
 {
-    for (const auto& [name, key] : Keys<T>::renamed) {
+    for (const auto& renamed : Keys<T>::renamed) {
+        // Not a structured binding: clang 14 cannot capture one in the lambda.
+        const std::string_view name = renamed.first;
         bool found = false;
         boost::mp11::mp_for_each<decltype(recordMembers<T>())>(
             [&](auto member) { found = found || wireName(member.name) == name; });

@@ -1,6 +1,7 @@
 #include "command.h"
 
 #include "commands.h"
+#include "daemon/Run.h"
 #include "doctor.h"
 #include "service.h"
 #include "telemetry.h"
@@ -23,7 +24,7 @@ Status not_in_this_build(std::string_view what) {
 
 // One handler per subcommand; `command` picks the one that matches the parsed case.
 struct Handlers {
-    asio::awaitable<Status> operator()(const Cmd::Run&) const { co_return not_in_this_build("the runner daemon (`run`)"); }
+    asio::awaitable<Status> operator()(const Cmd::Run& c) const { co_return co_await run(c.args); }
     asio::awaitable<Status> operator()(const Cmd::Enroll& c) const {
         co_return co_await enroll(c.url, c.code, c.runner_id, c.test);
     }

@@ -1,0 +1,266 @@
+#include "connection/Connect.h"
+
+#include "text.h"
+#include "text_message.h"
+#include "version.h"
+#include "wire/RunnerMessage.h"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/experimental/channel.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+namespace asio = boost::asio;
+using namespace asio::experimental::awaitable_operators;
+using errors::Error;
+using Clock = std::chrono::steady_clock;
+
+namespace runner {
+
+namespace {
+
+constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
+
+template <class... Ts>
+struct overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+// What wakes the connection's one writer, in the order it happened.
+struct Tick {};
+struct Silence {};
+struct OutboxReady {};
+using Item = std::variant<connection::Incoming, Tick, Silence, OutboxReady>;
+using Items = asio::experimental::channel<void(boost::system::error_code, Item)>;
+using Signal = asio::experimental::channel<void(boost::system::error_code)>;
+
+// Events written per wake-up before frames and ticks that came meanwhile get their turn.
+constexpr int kBatch = 64;
+
+Error refused(const connection::Refused& answer) {
+    const std::string whole = text::valid_utf8(answer.body);
+    const std::string body(text::trim(whole));
+    return Error(fmt::format("the server answered {} {}{}{}", answer.status, answer.reason, body.empty() ? "" : ": ", body))
+        .context("connecting");
+}
+
+class Connection {
+public:
+    Connection(std::shared_ptr<connection::Socket> socket, connection::Wiring& wiring, asio::any_io_executor executor)
+        : m_socket(std::move(socket)), m_wiring(wiring), m_items(executor, 16), m_drained(executor, 1),
+          m_last(Clock::now()) {}
+
+    asio::awaitable<Ended> run() {
+        // The helpers never end by themselves; the writer ends the connection and the rest is torn down.
+        co_await (writer() || (reader() && ticker() && watcher() && forwarder()));
+        co_return std::move(m_ended);
+    }
+
+private:
+    // Reads frames for as long as the socket gives them; the end of the incoming side is the last item.
+    asio::awaitable<void> reader() {
+        for (;;) {
+            connection::Incoming incoming = co_await m_socket->read();
+            m_last = Clock::now();
+            const bool frame = incoming.kind == connection::Incoming::Kind::Text ||
+                               incoming.kind == connection::Incoming::Kind::Binary;
+            co_await m_items.async_send({}, Item(std::move(incoming)), asio::use_awaitable);
+            if (!frame) break;
+        }
+        // Nothing more will come; wait to be torn down with the rest.
+        asio::steady_timer parked(co_await asio::this_coro::executor, asio::steady_timer::time_point::max());
+        co_await parked.async_wait(asio::use_awaitable);
+    }
+
+    // The keep-alive: the first tick at once, then one per period; late ticks come due back to back.
+    asio::awaitable<void> ticker() {
+        asio::steady_timer timer(co_await asio::this_coro::executor);
+        auto due = Clock::now();
+        for (;;) {
+            timer.expires_at(due);
+            co_await timer.async_wait(asio::use_awaitable);
+            co_await m_items.async_send({}, Item(Tick{}), asio::use_awaitable);
+            due += m_wiring.timing.ping_period;
+        }
+    }
+
+    // The idle watch: silence once the limit passed since the last frame received.
+    asio::awaitable<void> watcher() {
+        asio::steady_timer timer(co_await asio::this_coro::executor);
+        for (;;) {
+            timer.expires_at(m_last + m_wiring.timing.idle_limit);
+            co_await timer.async_wait(asio::use_awaitable);
+            if (Clock::now() >= m_last + m_wiring.timing.idle_limit) break;
+        }
+        co_await m_items.async_send({}, Item(Silence{}), asio::use_awaitable);
+        asio::steady_timer parked(co_await asio::this_coro::executor, asio::steady_timer::time_point::max());
+        co_await parked.async_wait(asio::use_awaitable);
+    }
+
+    // Turns the outbound channel's doorbell into an item, one at a time: the next only after the writer
+    // has taken its batch.
+    asio::awaitable<void> forwarder() {
+        for (;;) {
+            co_await m_wiring.outbox.ready();
+            co_await m_items.async_send({}, Item(OutboxReady{}), asio::use_awaitable);
+            co_await m_drained.async_receive(asio::use_awaitable);
+        }
+    }
+
+    // The one writer of the socket: takes each item in turn and handles it completely.
+    asio::awaitable<void> writer() {
+        for (;;) {
+            Item item = co_await m_items.async_receive(asio::use_awaitable);
+            std::optional<Ended> end = co_await std::visit(
+                overloaded{
+                    [&](connection::Incoming& incoming) { return received(std::move(incoming)); },
+                    [&](Tick) { return ping(); },
+                    [&](Silence) { return silence(); },
+                    [&](OutboxReady) { return send_queued(); },
+                },
+                item);
+            if (end) {
+                m_ended = std::move(*end);
+                break;
+            }
+        }
+        if (m_write_failed) co_await closing_frame();
+        m_socket->close();
+    }
+
+    // A write fails when the factory closed the socket meanwhile: then the close frame, if the reader got
+    // it, tells how the connection ended (replaced or not). It is looked for briefly; frames are dropped.
+    asio::awaitable<void> closing_frame() {
+        asio::steady_timer deadline(co_await asio::this_coro::executor, std::chrono::milliseconds(500));
+        for (;;) {
+            auto next = co_await (m_items.async_receive(use_tuple) || deadline.async_wait(use_tuple));
+            if (next.index() == 1) co_return;
+            auto [ec, item] = std::get<0>(std::move(next));
+            if (ec) co_return;
+            const auto* incoming = std::get_if<connection::Incoming>(&item);
+            if (!incoming || incoming->kind == connection::Incoming::Kind::Text ||
+                incoming->kind == connection::Incoming::Kind::Binary)
+                continue;
+            if (incoming->kind != connection::Incoming::Kind::Error) {
+                auto ended = co_await received(*incoming);
+                if (ended) m_ended = std::move(*ended);
+            }
+            co_return;
+        }
+    }
+
+    asio::awaitable<std::optional<Ended>> received(connection::Incoming incoming) {
+        using Kind = connection::Incoming::Kind;
+        switch (incoming.kind) {
+        case Kind::Text:
+            if (incoming.data != "pong") m_wiring.handle(std::move(incoming.data));
+            co_return std::nullopt;
+        case Kind::Binary: {
+            if (incoming.data.size() < 16) co_return std::nullopt;
+            wire::Uuid session;
+            std::copy_n(incoming.data.begin(), 16, session.bytes.begin());
+            m_wiring.terminal_input(session, incoming.data.substr(16));
+            co_return std::nullopt;
+        }
+        case Kind::Close:
+            if (incoming.close_code == 4000) co_return Ended(Replaced{});
+            co_return Ended();
+        case Kind::End:
+            co_return Ended();
+        case Kind::Error:
+            co_return Ended(Error(std::move(incoming.data)).context("reading from the hub"));
+        }
+        co_return Ended();
+    }
+
+    asio::awaitable<std::optional<Ended>> ping() {
+        if (auto written = co_await m_socket->write(false, "ping"); !written) co_return write_failed(written.error());
+        co_return std::nullopt;
+    }
+
+    asio::awaitable<std::optional<Ended>> silence() {
+        spdlog::warn("nothing from the hub for {}s; dropping the connection",
+                     std::chrono::duration_cast<std::chrono::seconds>(m_wiring.timing.idle_limit).count());
+        co_return Ended();
+    }
+
+    asio::awaitable<std::optional<Ended>> send_queued() {
+        for (int i = 0; i < kBatch; ++i) {
+            auto event = m_wiring.outbox.take();
+            if (!event) break;
+            if (auto end = co_await send(std::move(*event))) co_return end;
+        }
+        m_drained.try_send(boost::system::error_code{});
+        co_return std::nullopt;
+    }
+
+    asio::awaitable<std::optional<Ended>> send(connection::Event event) {
+        if (auto* output = std::get_if<connection::TerminalOutput>(&event)) {
+            for (std::size_t at = 0; at < output->bytes.size(); at += connection::kTerminalPiece) {
+                std::string frame(output->session.bytes.begin(), output->session.bytes.end());
+                frame.append(output->bytes, at, connection::kTerminalPiece);
+                if (auto written = co_await m_socket->write(true, frame); !written) co_return write_failed(written.error());
+            }
+            co_return std::nullopt;
+        }
+        auto& message = std::get<std::unique_ptr<protocol::Outbound>>(event);
+        auto text = text_message(*message);
+        if (!text) co_return Ended(text.error());
+        if (!*text) co_return std::nullopt;
+        if (auto written = co_await m_socket->write(false, **text); !written) {
+            // A result must reach the factory: it goes first on the next connection.
+            if (connection::is_result(event)) m_wiring.outbox.put_back(std::move(event));
+            co_return write_failed(written.error());
+        }
+        co_return std::nullopt;
+    }
+
+    Ended write_failed(Error error) {
+        m_write_failed = true;
+        return Ended(std::move(error));
+    }
+
+    std::shared_ptr<connection::Socket> m_socket;
+    connection::Wiring& m_wiring;
+    Items m_items;
+    Signal m_drained;
+    Clock::time_point m_last;
+    Ended m_ended;
+    bool m_write_failed = false;
+};
+
+}  // namespace
+
+asio::awaitable<Ended> connect(std::string hostname, const Settings& settings, connection::Wiring& wiring,
+                               bool& connected) {
+    const std::string url = settings.endpoint + "?runner=" + settings.runner_id;
+    auto opened = co_await connection::Socket::open(url, "Bearer " + settings.token, wiring.timing.socket);
+    if (auto* refusal = std::get_if<connection::Refused>(&opened)) {
+        if (refusal->status == 401) co_return Ended(Rejected{});
+        co_return Ended(refused(*refusal));
+    }
+    if (auto* failure = std::get_if<Error>(&opened)) co_return Ended(failure->context("connecting"));
+    auto socket = std::get<std::shared_ptr<connection::Socket>>(std::move(opened));
+    connected = true;
+    spdlog::info("connected to {} as {}", settings.endpoint, settings.runner_id);
+
+    connection::HelloParts parts = wiring.hello();
+    wire::message::Hello hello{settings.runner_id, hostname, std::string(version::os), std::string(version::arch),
+                               std::string(version::number), std::move(parts.sessions), std::move(parts.ended),
+                               std::move(parts.capabilities)};
+    const std::string text = protocol::Outbound(wire::RunnerMessage(std::move(hello))).to_text();
+    if (auto written = co_await socket->write(false, text); !written) {
+        socket->close();
+        co_return Ended(written.error());
+    }
+    wiring.greeted();
+
+    Connection connection(std::move(socket), wiring, co_await asio::this_coro::executor);
+    co_return co_await connection.run();
+}
+
+}  // namespace runner

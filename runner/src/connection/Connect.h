@@ -1,0 +1,67 @@
+#pragma once
+// `connect`: one WebSocket session with the factory. It opens the runner socket with the runner's
+// token, writes `hello`, then until the connection ends hands every text frame to the dispatcher, every
+// binary frame to the addressed session's terminal, and writes what the rest of the runner queued on the
+// outbound channel. A text "ping" goes out every ping period (the first at once); the connection is given
+// up after the idle limit passes with no frame of any kind from the factory.
+#include "commands.h"
+#include "connection/Outbox.h"
+#include "connection/Socket.h"
+#include "entry.h"
+#include "errors.h"
+#include "wire/Session.h"
+
+#include <boost/asio/awaitable.hpp>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace connection {
+
+// The time limits of a connection; tests shorten them.
+struct Timing {
+    std::chrono::milliseconds ping_period{20'000};
+    std::chrono::milliseconds idle_limit{60'000};
+    SocketOptions socket;
+};
+
+// What `hello` lists besides the runner's own name and build.
+struct HelloParts {
+    std::vector<wire::LiveSession> sessions;
+    std::vector<wire::SessionEnd> ended;
+    std::vector<std::string> capabilities;
+};
+
+// What a connection is plugged into. The callbacks run on the connection's own strand and must return
+// promptly; anything slow goes to a task of its own.
+struct Wiring {
+    Outbox& outbox;
+    std::function<HelloParts()> hello;
+    // Every text frame but the keep-alive answer "pong".
+    std::function<void(std::string)> handle;
+    // Terminal input for one session (the bytes after the 16-byte session id; possibly none).
+    std::function<void(wire::Uuid, std::string)> terminal_input;
+    // Runs once `hello` is written: the reporters resend their full state, and so on.
+    std::function<void()> greeted;
+    Timing timing;
+};
+
+// The text and binary frame limits.
+inline constexpr std::size_t kFrameLimit = 4'194'304;
+inline constexpr std::size_t kTerminalPiece = kFrameLimit - 16;
+
+}  // namespace connection
+
+namespace runner {
+
+// How a connection ended: ordinarily (idle limit, close frame without 4000, end of stream), refused
+// (HTTP 401 at the upgrade), replaced (close code 4000) or with an error.
+using Ended = std::variant<std::monostate, Rejected, Replaced, errors::Error>;
+
+// `connected` is set as soon as the upgrade succeeded and never cleared here.
+boost::asio::awaitable<Ended> connect(std::string hostname, const Settings& settings,
+                                      connection::Wiring& wiring, bool& connected);
+
+}  // namespace runner

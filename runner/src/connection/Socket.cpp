@@ -1,0 +1,199 @@
+#include "connection/Socket.h"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <boost/url/parse.hpp>
+#include <fmt/format.h>
+#include <openssl/ssl.h>
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using asio::ip::tcp;
+using errors::Error;
+using namespace asio::experimental::awaitable_operators;
+
+namespace connection {
+
+namespace {
+
+constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
+
+struct Target {
+    bool tls = false;
+    std::string host;       // to resolve and to check the certificate against
+    std::string port;
+    std::string host_header;
+    std::string path;       // path and query
+};
+
+errors::Result<Target> target_of(const std::string& url) {
+    auto parsed = boost::urls::parse_absolute_uri(url);
+    if (!parsed) return Error(fmt::format("`{}` isn't a valid URL: {}", url, parsed.error().message()));
+    Target t;
+    const auto scheme = parsed->scheme();
+    if (scheme == "wss") t.tls = true;
+    else if (scheme != "ws") return Error(fmt::format("`{}` isn't a ws:// or wss:// URL", url));
+    t.host = parsed->host_address();
+    if (t.host.empty()) return Error(fmt::format("`{}` has no host", url));
+    t.port = parsed->has_port() ? std::string(parsed->port()) : (t.tls ? "443" : "80");
+    t.host_header = parsed->encoded_host_and_port();
+    t.path = parsed->encoded_path().empty() ? "/" : std::string(parsed->encoded_path());
+    if (parsed->has_query()) t.path += "?" + std::string(parsed->encoded_query());
+    return t;
+}
+
+std::string error_text(const boost::system::error_code& ec) {
+    if (ec == beast::error::timeout) return "timed out";
+    return ec.message();
+}
+
+template <class Stream>
+class StreamSocket final : public Socket, public std::enable_shared_from_this<StreamSocket<Stream>> {
+public:
+    template <class... Args>
+    explicit StreamSocket(SocketOptions options, Args&&... args)
+        : m_options(std::move(options)), m_ws(std::forward<Args>(args)...), m_write_timer(m_ws.get_executor()) {}
+
+    Stream& ws() { return m_ws; }
+
+    asio::awaitable<Incoming> read() override {
+        beast::flat_buffer buffer;
+        auto [ec, size] = co_await m_ws.async_read(buffer, use_tuple);
+        (void)size;
+        if (!ec) {
+            co_return Incoming{m_ws.got_text() ? Incoming::Kind::Text : Incoming::Kind::Binary,
+                               beast::buffers_to_string(buffer.data()), std::nullopt};
+        }
+        if (ec == websocket::error::closed) {
+            const auto code = static_cast<std::uint16_t>(m_ws.reason().code);
+            co_return Incoming{Incoming::Kind::Close, {},
+                               code == websocket::close_code::none ? std::nullopt : std::optional(code)};
+        }
+        if (ec == asio::error::eof || ec == beast::http::error::end_of_stream || ec == asio::ssl::error::stream_truncated)
+            co_return Incoming{Incoming::Kind::End, {}, std::nullopt};
+        co_return Incoming{Incoming::Kind::Error, error_text(ec), std::nullopt};
+    }
+
+    asio::awaitable<errors::Status> write(bool binary, std::string_view data) override {
+        // The deadline closes the socket: a write that cannot go on must not hold the connection forever.
+        m_write_timer.expires_after(m_options.write_timeout);
+        std::weak_ptr<StreamSocket> weak = this->shared_from_this();
+        m_write_timer.async_wait([weak](const boost::system::error_code& ec) {
+            if (ec) return;
+            if (auto self = weak.lock()) self->close();
+        });
+        m_ws.binary(binary);
+        auto [ec, size] = co_await m_ws.async_write(asio::buffer(data.data(), data.size()), use_tuple);
+        (void)size;
+        const bool timed_out = m_write_timer.cancel() == 0;
+        if (!ec) co_return errors::Status{};
+        co_return Error(timed_out ? fmt::format("writing a frame timed out after {} ms", m_options.write_timeout.count())
+                                  : fmt::format("writing a frame: {}", error_text(ec)));
+    }
+
+    void close() override {
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(m_ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(m_ws).close();
+    }
+
+private:
+    SocketOptions m_options;
+    Stream m_ws;
+    asio::steady_timer m_write_timer;
+};
+
+using PlainStream = websocket::stream<beast::tcp_stream>;
+using TlsStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+// The upgrade handshake on a stream whose transport is up; a non-upgrade answer becomes Refused.
+template <class Stream>
+asio::awaitable<Opened> upgrade(std::shared_ptr<StreamSocket<Stream>> socket, const Target& target,
+                                const std::string& authorization) {
+    Stream& ws = socket->ws();
+    ws.set_option(websocket::stream_base::decorator(
+        [authorization](websocket::request_type& request) { request.set(http::field::authorization, authorization); }));
+    websocket::response_type response;
+    auto [ec] = co_await ws.async_handshake(response, target.host_header, target.path, use_tuple);
+    if (ec == websocket::error::upgrade_declined) {
+        co_return Refused{response.result_int(), std::string(http::obsolete_reason(response.result())), response.body()};
+    }
+    if (ec) co_return Error(fmt::format("the WebSocket handshake failed: {}", error_text(ec)));
+    beast::get_lowest_layer(ws).expires_never();
+    co_return std::shared_ptr<Socket>(std::move(socket));
+}
+
+}  // namespace
+
+bool valid_header_value(std::string_view value) {
+    for (const unsigned char c : value)
+        if (c != '\t' && (c < 32 || c == 127)) return false;
+    return true;
+}
+
+asio::awaitable<Opened> Socket::open(std::string url, std::string authorization, SocketOptions options) {
+    auto target = target_of(url);
+    if (!target) co_return target.error();
+    if (!valid_header_value(authorization)) co_return Error("the token can't be sent: it holds a control character");
+
+    const auto executor = co_await asio::this_coro::executor;
+    tcp::resolver resolver(executor);
+    asio::steady_timer deadline(executor);
+    deadline.expires_after(options.open_timeout);
+    auto lookup = co_await (resolver.async_resolve(target->host, target->port, use_tuple) || deadline.async_wait(use_tuple));
+    if (lookup.index() == 1) co_return Error(fmt::format("looking up {} timed out", target->host));
+    auto [lookup_ec, addresses] = std::get<0>(std::move(lookup));
+    if (lookup_ec) co_return Error(fmt::format("looking up {}: {}", target->host, error_text(lookup_ec)));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.expiry() - asio::steady_timer::clock_type::now());
+
+    if (!target->tls) {
+        auto socket = std::make_shared<StreamSocket<PlainStream>>(options, executor);
+        auto& transport = beast::get_lowest_layer(socket->ws());
+        transport.expires_after(left);
+        auto [ec, endpoint] = co_await transport.async_connect(addresses, use_tuple);
+        (void)endpoint;
+        if (ec) co_return Error(fmt::format("connecting to {}:{}: {}", target->host, target->port, error_text(ec)));
+        co_return co_await upgrade(std::move(socket), *target, authorization);
+    }
+
+    // The roots are loaded afresh for every attempt, so a renewed system store is picked up.
+    asio::ssl::context context(asio::ssl::context::tls_client);
+    boost::system::error_code ec;
+    context.set_default_verify_paths(ec);
+    if (!options.extra_ca_pem.empty()) {
+        context.add_certificate_authority(asio::buffer(options.extra_ca_pem), ec);
+        if (ec) co_return Error(fmt::format("reading the extra certificate authority: {}", ec.message()));
+    }
+    auto socket = std::make_shared<StreamSocket<TlsStream>>(options, executor, context);
+    auto& tls = socket->ws().next_layer();
+    tls.set_verify_mode(asio::ssl::verify_peer);
+    tls.set_verify_callback(asio::ssl::host_name_verification(target->host));
+    boost::system::error_code not_an_address;
+    asio::ip::make_address(target->host, not_an_address);
+    if (not_an_address && !SSL_set_tlsext_host_name(tls.native_handle(), target->host.c_str()))
+        co_return Error("setting the TLS server name failed");
+    auto& transport = beast::get_lowest_layer(socket->ws());
+    transport.expires_after(left);
+    auto [connect_ec, endpoint] = co_await transport.async_connect(addresses, use_tuple);
+    (void)endpoint;
+    if (connect_ec)
+        co_return Error(fmt::format("connecting to {}:{}: {}", target->host, target->port, error_text(connect_ec)));
+    auto [tls_ec] = co_await tls.async_handshake(asio::ssl::stream_base::client, use_tuple);
+    if (tls_ec) co_return Error(fmt::format("TLS with {}: {}", target->host, error_text(tls_ec)));
+    co_return co_await upgrade(std::move(socket), *target, authorization);
+}
+
+}  // namespace connection

@@ -1,0 +1,58 @@
+#include "daemon/ConnectLoop.h"
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <spdlog/spdlog.h>
+
+namespace asio = boost::asio;
+using errors::Error;
+
+namespace runner {
+
+namespace {
+
+template <class... Ts>
+struct overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+}  // namespace
+
+asio::awaitable<void> connect_loop(Loop loop) {
+    asio::steady_timer timer(co_await asio::this_coro::executor);
+    for (;;) {
+        if (const auto dropped = loop.wiring.outbox.keep_results())
+            spdlog::info("dropped {} reports queued while offline", dropped);
+        bool connected = false;
+        const Ended ended = co_await connect(loop.hostname, loop.settings, loop.wiring, connected);
+        if (loop.disconnected) loop.disconnected();
+
+        const bool replaced = std::holds_alternative<Replaced>(ended);
+        const bool rejected = std::holds_alternative<Rejected>(ended);
+        std::visit(overloaded{
+                       [](std::monostate) { spdlog::info("disconnected"); },
+                       [&](const Replaced&) {
+                           spdlog::error("another runner connected as {}; stopping. Give each machine its own "
+                                         "--runner-id.",
+                                         loop.settings.runner_id);
+                       },
+                       [](const Rejected&) {
+                           spdlog::error("this machine's token was rejected; re-enroll with `tarvo-runner enroll`");
+                       },
+                       [](const Error& error) { spdlog::warn("connection failed: {}", error.chain()); },
+                   },
+                   ended);
+        if (replaced) {
+            if (loop.observe) loop.observe(Attempt{connected, ended, std::chrono::milliseconds(0)});
+            co_return;
+        }
+        const auto wait = loop.backoff.after(connected, rejected);
+        if (loop.observe) loop.observe(Attempt{connected, ended, wait});
+        spdlog::info("reconnecting in {}s", std::chrono::duration_cast<std::chrono::seconds>(wait).count());
+        timer.expires_after(wait);
+        co_await timer.async_wait(asio::use_awaitable);
+    }
+}
+
+}  // namespace runner

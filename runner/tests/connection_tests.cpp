@@ -1,0 +1,301 @@
+// The runner socket against the fake factory: hello first, keep-alive, frames both ways, how connections
+// end, refusals, TLS, stalled writes; and the outbound channel's rules.
+#include "ConnectionHarness.h"
+#include "connection/Outbox.h"
+#include "connection/Socket.h"
+#include "daemon/Backoff.h"
+
+#include <gtest/gtest.h>
+
+using namespace runner_test;
+using tarvo::fake::Endpoint;
+using tarvo::fake::FakeFactory;
+using tarvo::fake::Frame;
+using tarvo::fake::Reply;
+namespace out = protocol::outbound;
+
+namespace {
+
+const wire::Uuid kSession = *wire::Uuid::parse("123e4567-e89b-12d3-a456-426614174000");
+
+std::string uuid_bytes(const wire::Uuid& id) { return std::string(id.bytes.begin(), id.bytes.end()); }
+
+class Connection : public ::testing::Test {
+protected:
+    Connection() { factory.addRunner("runner-1", "runner-token"); }
+
+    tarvo::fake::FakeSocket open() {
+        harness.start_connect(harness.settings_for(factory));
+        auto socket = factory.waitForConnection(Endpoint::Runner);
+        if (!socket) throw std::runtime_error(socket.error());
+        return *socket;
+    }
+
+    FakeFactory factory;
+    ConnectionHarness harness;
+};
+
+TEST_F(Connection, SaysHelloFirstThenSendsWhatWasQueuedInOrder) {
+    harness.outbox.emit(out::TaskProgress{"t1", "first"});
+    harness.outbox.emit(out::TaskProgress{"t1", "second"});
+    auto socket = open();
+    ASSERT_TRUE(socket.waitFor(tarvo::fake::textContaining("second")));
+
+    const auto frames = socket.frames();
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(type_of(frames[0]), "hello");
+    const auto hello = boost::json::parse(frames[0].data).as_object();
+    EXPECT_EQ(hello.at("runnerId"), "runner-1");
+    EXPECT_EQ(hello.at("hostname"), "test-host");
+    EXPECT_EQ(hello.at("version"), "0.114.0");
+    EXPECT_TRUE(hello.at("capabilities").is_array());
+    std::vector<std::string> progress;
+    for (const auto& frame : frames)
+        if (type_of(frame) == "task.progress") progress.push_back(std::string(boost::json::parse(frame.data).at("text").as_string()));
+    EXPECT_EQ(progress, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(socket.upgrade().bearer(), std::optional<std::string>("runner-token"));
+    EXPECT_EQ(socket.upgrade().query("runner"), std::optional<std::string>("runner-1"));
+    EXPECT_EQ(harness.taken(harness.greetings).size(), 1u);
+    EXPECT_TRUE(harness.connected);
+}
+
+TEST_F(Connection, PingsAtOnceAndKeepsPinging) {
+    auto socket = open();
+    { auto hello = socket.waitFor(tarvo::fake::jsonType("hello")); ASSERT_TRUE(hello) << hello.error(); }
+    for (int i = 0; i < 3; ++i) {
+        auto ping = socket.waitFor([](const Frame& f) { return f.isText() && f.data == "ping"; });
+        ASSERT_TRUE(ping) << ping.error();
+    }
+}
+
+TEST_F(Connection, HandsFramesOnAndDropsOnlyTheExactPong) {
+    auto socket = open();
+    { auto hello = socket.waitFor(tarvo::fake::jsonType("hello")); ASSERT_TRUE(hello) << hello.error(); }
+    socket.sendText("pong");
+    socket.sendText("pong ");
+    socket.sendText("PONG");
+    socket.sendText(R"({"type":"session.kill","id":"123e4567-e89b-12d3-a456-426614174000"})");
+    socket.sendBinary(std::string(15, 'x'));
+    socket.sendBinary(uuid_bytes(kSession));
+    socket.sendBinary(uuid_bytes(kSession) + "ls\r");
+    socket.closeWith(1000, "bye");
+
+    const auto ended = harness.ended();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(*ended));
+    EXPECT_EQ(harness.taken(harness.handled),
+              (std::vector<std::string>{"pong ", "PONG",
+                                        R"({"type":"session.kill","id":"123e4567-e89b-12d3-a456-426614174000"})"}));
+    EXPECT_EQ(harness.taken(harness.input),
+              (std::vector<std::string>{kSession.text() + ":", kSession.text() + ":ls\r"}));
+}
+
+TEST_F(Connection, CutsTerminalOutputIntoFramesUnderTheLimit) {
+    harness.outbox.emit_output(kSession, "");
+    harness.outbox.emit_output(kSession, std::string(connection::kTerminalPiece + 1, 'a'));
+    auto socket = open();
+    auto first = socket.waitFor(tarvo::fake::binaryFrame());
+    ASSERT_TRUE(first) << first.error();
+    auto second = socket.waitFor(tarvo::fake::binaryFrame());
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(first->data.size(), connection::kFrameLimit);
+    EXPECT_EQ(second->data.size(), 17u);
+    EXPECT_EQ(first->data.substr(0, 16), uuid_bytes(kSession));
+    EXPECT_EQ(second->data, uuid_bytes(kSession) + "a");
+}
+
+// How a live connection ends: the kind of ending `run` sees.
+struct Ending {
+    const char* name;
+    std::function<void(tarvo::fake::FakeSocket&)> act;
+    enum { Ordinary, Replaced, Ended } expect;
+};
+
+class Endings : public Connection, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(Endings, EndAsTheLoopExpects) {
+    auto socket = open();
+    { auto hello = socket.waitFor(tarvo::fake::jsonType("hello")); ASSERT_TRUE(hello) << hello.error(); }
+    GetParam().act(socket);
+    const auto ended = harness.ended();
+    ASSERT_TRUE(ended) << "the connection did not end";
+    EXPECT_TRUE(harness.connected);
+    switch (GetParam().expect) {
+    case Ending::Ordinary:
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(*ended));
+        break;
+    case Ending::Replaced:
+        EXPECT_TRUE(std::holds_alternative<runner::Replaced>(*ended));
+        break;
+    case Ending::Ended:
+        EXPECT_FALSE(std::holds_alternative<runner::Replaced>(*ended));
+        EXPECT_FALSE(std::holds_alternative<runner::Rejected>(*ended));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connection, Endings,
+    ::testing::Values(Ending{"Replaced", [](auto& s) { s.closeWith(tarvo::fake::kCloseReplaced, "replaced"); }, Ending::Replaced},
+                      Ending{"NormalClose", [](auto& s) { s.closeWith(1000); }, Ending::Ordinary},
+                      Ending{"Revoked", [](auto& s) { s.closeWith(tarvo::fake::kCloseRevoked, "revoked"); }, Ending::Ordinary},
+                      Ending{"Dropped", [](auto& s) { s.drop(); }, Ending::Ended},
+                      // The fake stops reading and answering: the idle limit ends the connection.
+                      Ending{"Silent", [](auto& s) { s.stall(); }, Ending::Ordinary}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct Refusal {
+    const char* name;
+    Reply reply;
+    std::string text;  // empty: Rejected
+};
+
+class Refusals : public Connection, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(Refusals, AreToldApart) {
+    factory.rejectNext(Endpoint::Runner, GetParam().reply);
+    harness.start_connect(harness.settings_for(factory));
+    const auto ended = harness.ended();
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(harness.connected);
+    if (GetParam().text.empty()) {
+        EXPECT_TRUE(std::holds_alternative<runner::Rejected>(*ended));
+        return;
+    }
+    ASSERT_TRUE(std::holds_alternative<errors::Error>(*ended));
+    EXPECT_EQ(std::get<errors::Error>(*ended).chain(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connection, Refusals,
+    ::testing::Values(
+        Refusal{"Unauthorized", Reply::text(401, "unauthorized"), ""},
+        Refusal{"Unavailable", Reply::text(503, "  down for maintenance\n"),
+                "connecting: the server answered 503 Service Unavailable: down for maintenance"},
+        Refusal{"BlankBody", Reply::text(500, " \n "), "connecting: the server answered 500 Internal Server Error"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Connection, UnreachableFactoryFailsWhileConnecting) {
+    const auto settings = harness.settings_for(factory);
+    factory.stop();
+    harness.start_connect(settings);
+    const auto ended = harness.ended();
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(std::holds_alternative<errors::Error>(*ended));
+    EXPECT_TRUE(std::get<errors::Error>(*ended).chain().starts_with("connecting: ")) << std::get<errors::Error>(*ended).chain();
+    EXPECT_FALSE(harness.connected);
+}
+
+TEST_F(Connection, TokenWithAControlCharacterNeverLeavesTheMachine) {
+    harness.start_connect(harness.settings_for(factory, "runner\ntoken"));
+    const auto ended = harness.ended();
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(std::holds_alternative<errors::Error>(*ended));
+    EXPECT_TRUE(factory.requests().empty());
+    EXPECT_TRUE(connection::valid_header_value("Bearer a\tb"));
+    EXPECT_FALSE(connection::valid_header_value(std::string("Bearer a\x7f", 9)));
+}
+
+// The fake stops reading while the runner has a lot to write: the write's deadline ends the connection
+// instead of leaving it stuck.
+TEST(ConnectionWrites, StalledWriteEndsTheConnection) {
+    FakeFactory factory;
+    factory.addRunner("runner-1", "runner-token");
+    auto timing = quick_timing();
+    timing.idle_limit = 60s;
+    timing.socket.write_timeout = 300ms;
+    ConnectionHarness harness(timing);
+    harness.start_connect(harness.settings_for(factory));
+    auto socket = factory.waitForConnection(Endpoint::Runner);
+    ASSERT_TRUE(socket) << socket.error();
+    ASSERT_TRUE(socket->waitFor(tarvo::fake::jsonType("hello")));
+    socket->stall();
+    for (int i = 0; i < 16; ++i) harness.outbox.emit_output(kSession, std::string(1 << 20, 'x'));
+    const auto ended = harness.ended();
+    ASSERT_TRUE(ended) << "a stalled write held the connection";
+    ASSERT_TRUE(std::holds_alternative<errors::Error>(*ended));
+    EXPECT_NE(std::get<errors::Error>(*ended).chain().find("timed out"), std::string::npos);
+}
+
+TEST(ConnectionTls, VerifiesTheFactoryAgainstTrustedRoots) {
+    FakeFactory factory({.tls = true});
+    factory.addRunner("runner-1", "runner-token");
+    {
+        ConnectionHarness untrusted;
+        untrusted.start_connect(untrusted.settings_for(factory));
+        const auto ended = untrusted.ended();
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(std::holds_alternative<errors::Error>(*ended));
+        EXPECT_NE(std::get<errors::Error>(*ended).chain().find("TLS"), std::string::npos);
+        EXPECT_FALSE(untrusted.connected);
+    }
+    auto timing = quick_timing();
+    timing.socket.extra_ca_pem = factory.caCertificatePem();
+    ConnectionHarness trusted(timing);
+    trusted.start_connect(trusted.settings_for(factory));
+    auto socket = factory.waitForConnection(Endpoint::Runner);
+    ASSERT_TRUE(socket) << socket.error();
+    ASSERT_TRUE(socket->waitFor(tarvo::fake::jsonType("hello")));
+    socket->closeWith(1000);
+    ASSERT_TRUE(trusted.ended());
+}
+
+// The outbound channel: what is kept between connections and what gives way when it is full.
+TEST(Outbox, KeepsResultsAcrossDisconnections) {
+    boost::asio::io_context io;
+    connection::Outbox outbox(io.get_executor());
+    outbox.emit(out::TaskMerged{"t1", true, std::nullopt, std::nullopt, std::nullopt});
+    outbox.emit(out::Git{});
+    outbox.emit_output(kSession, "bytes");
+    outbox.emit(out::DraftDone{"d1", "done", std::nullopt});
+    outbox.emit(out::Usage{});
+    EXPECT_EQ(outbox.keep_results(), 3u);
+    std::vector<std::string> kinds;
+    while (auto event = outbox.take()) kinds.emplace_back(std::get<0>(*event)->type());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"task.merged", "draft.done"}));
+}
+
+TEST(Outbox, WhenFullRefusesReportsAndMakesRoomForResults) {
+    boost::asio::io_context io;
+    connection::Outbox outbox(io.get_executor(), 3);
+    outbox.emit(out::Git{});
+    outbox.emit(out::DraftDone{"d1", "1", std::nullopt});
+    outbox.emit(out::DraftDone{"d2", "2", std::nullopt});
+    outbox.emit(out::Usage{});                          // full: a report is refused
+    outbox.emit_output(kSession, "bytes");              // and so is terminal output
+    outbox.emit(out::DraftDone{"d3", "3", std::nullopt});  // a result evicts the oldest report
+    outbox.emit(out::DraftDone{"d4", "4", std::nullopt});  // only results left: the oldest gives way
+    std::vector<std::string> ids;
+    while (auto event = outbox.take()) {
+        const auto& message = *std::get<0>(*event);
+        ids.push_back(std::get<out::DraftDone>(message.kind).id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"d2", "d3", "d4"}));
+}
+
+TEST(Backoff, FollowsTheWaitingRules) {
+    struct Step {
+        bool through;
+        bool rejected;
+        int wait_s;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"NeverThrough", {{false, false, 1}, {false, false, 2}, {false, false, 4}, {false, false, 8},
+                          {false, false, 16}, {false, false, 30}, {false, false, 30}}},
+        {"AfterADroppedConnection", {{false, false, 1}, {false, false, 2}, {true, false, 1}, {false, false, 1},
+                                     {false, false, 2}, {false, false, 4}}},
+        {"Rejected", {{false, true, 30}, {false, true, 30}, {false, false, 30}, {true, false, 1}}},
+    };
+    for (const auto& c : cases) {
+        runner::Backoff backoff;
+        for (std::size_t i = 0; i < c.steps.size(); ++i)
+            EXPECT_EQ(backoff.after(c.steps[i].through, c.steps[i].rejected), std::chrono::seconds(c.steps[i].wait_s))
+                << c.name << " step " << i;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// What the daemon does with frames from the factory: error replies for frames that do not decode, and
+// restarts only where the service manager will start the runner again.
+#include "connection/Outbox.h"
+#include "daemon/Inbound.h"
+#include "daemon/Restart.h"
+
+#include <boost/asio/io_context.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Frames : public ::testing::Test {
+protected:
+    runner::Inbound inbound(std::optional<std::string> refusal) {
+        return runner::Inbound{io.get_executor(), outbox, std::move(refusal), 10ms, [this](int status) { exits.push_back(status); }};
+    }
+
+    std::vector<std::string> sent() {
+        std::vector<std::string> texts;
+        while (auto event = outbox.take()) texts.push_back(std::get<0>(*event)->to_text());
+        return texts;
+    }
+
+    boost::asio::io_context io;
+    connection::Outbox outbox{io.get_executor()};
+    std::vector<int> exits;
+};
+
+TEST_F(Frames, UndecodableRequestsWithAnIdGetTheirErrorReply) {
+    struct Case {
+        const char* frame;
+        const char* reply_start;  // empty: no reply
+    };
+    const Case cases[] = {
+        {R"({"type":"fs.list","reqId":"r1","hidden":"yes"})", R"({"type":"fs.listing","reqId":"r1","path":"","entries":[])"},
+        {R"({"type":"session.open","id":"123e4567-e89b-12d3-a456-426614174000","agent":"claude","cwd":"~"})",
+         R"({"type":"session.error","id":"123e4567-e89b-12d3-a456-426614174000","message":"The runner couldn't read this request: )"},
+        {R"({"type":"folder.read","reqId":"r2"})", R"({"type":"folder.result","reqId":"r2","error":)"},
+        {R"({"type":"session.open","cols":80})", ""},
+        {R"({"reqId":"r3"})", ""},
+        {R"(not json)", ""},
+    };
+    auto handle = inbound("no restarts here");
+    for (const auto& c : cases) {
+        handle(c.frame);
+        const auto replies = sent();
+        if (std::string_view(c.reply_start).empty()) {
+            EXPECT_TRUE(replies.empty()) << c.frame;
+            continue;
+        }
+        ASSERT_EQ(replies.size(), 1u) << c.frame;
+        EXPECT_TRUE(replies[0].starts_with(c.reply_start)) << replies[0];
+    }
+}
+
+TEST_F(Frames, UnknownKindsAreDroppedSilently) {
+    auto handle = inbound(std::nullopt);
+    handle(R"({"type":"Session.kill","id":7})");
+    handle(R"({"type":"runner.teleport"})");
+    EXPECT_TRUE(sent().empty());
+    io.run_for(50ms);
+    EXPECT_TRUE(exits.empty());
+}
+
+TEST_F(Frames, RestartIsRefusedWithItsReason) {
+    auto handle = inbound(runner::restart_refusal(true, true));
+    handle(R"({"type":"runner.restart","reason":"x"})");
+    io.run_for(50ms);
+    EXPECT_TRUE(exits.empty());
+    const auto replies = sent();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_TRUE(replies[0].starts_with(R"({"type":"runner.restart_status","message":"Can't restart: this runner was started with --token)"))
+        << replies[0];
+}
+
+TEST_F(Frames, RestartEndsTheProcessForTheServiceToStartAgain) {
+    auto handle = inbound(runner::restart_refusal(false, true));
+    handle(R"({"type":"runner.restart"})");
+    EXPECT_TRUE(exits.empty());
+    io.run_for(2s);
+    EXPECT_EQ(exits, std::vector<int>{75});
+    EXPECT_TRUE(sent().empty());
+}
+
+TEST(Restart, OnlyTheServicesOwnRunnerMayRestart) {
+    EXPECT_FALSE(runner::restart_refusal(false, true));
+    EXPECT_TRUE(runner::restart_refusal(false, false));
+    EXPECT_TRUE(runner::restart_refusal(true, true));
+    EXPECT_TRUE(runner::restart_refusal(true, false));
+}
+
+}  // namespace

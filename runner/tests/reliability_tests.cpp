@@ -1,0 +1,288 @@
+// The connect loop under many disconnections: the factory drops the socket abruptly, closes it with
+// codes, goes silent, refuses the token, goes away and comes back on the same port, while a session's
+// event stream grows and results are produced online and offline. Shows that reconnects follow the
+// back-off rules, `hello` comes before anything queued, every session event reaches the factory exactly
+// once and in order, and no result is lost.
+#include "ConnectionHarness.h"
+#include "events/EventStream.h"
+
+#include <algorithm>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+using namespace runner_test;
+using tarvo::fake::Endpoint;
+using tarvo::fake::FakeFactory;
+using tarvo::fake::FakeSocket;
+using tarvo::fake::Frame;
+using tarvo::fake::Reply;
+namespace json = boost::json;
+namespace out = protocol::outbound;
+
+namespace {
+
+const wire::Uuid kSession = *wire::Uuid::parse("0f0e0d0c-0b0a-4908-8706-050403020100");
+constexpr std::uint64_t kEvents = 1500;
+constexpr int kCycles = 60;
+
+class NoParser : public events::LineParser {
+public:
+    std::vector<wire::SessionEvent> parse(std::string_view) override { return {}; }
+};
+
+// The session side: one stream, its subscriptions served as the session registry serves them (back-fill
+// in batches of 100, then live batches while anybody subscribes).
+class Session {
+public:
+    explicit Session(connection::Outbox& outbox)
+        : m_outbox(outbox),
+          m_stream(kSession, "claude", std::nullopt, {},
+                   [](std::string_view, const wire::Uuid&) { return std::make_unique<NoParser>(); }) {}
+
+    void produce(std::uint64_t n) {
+        wire::event::User user;
+        user.id = "event-" + std::to_string(n);
+        user.session = kSession;
+        user.agent = "claude";
+        user.text = "line " + std::to_string(n);
+        const std::lock_guard lock(m_mutex);
+        auto events = m_stream.push({wire::SessionEvent(user)});
+        if (m_stream.subscribers > 0) send(std::move(events), false, std::nullopt);
+    }
+
+    void subscribe(std::string_view text) {
+        const auto frame = json::parse(text).as_object();
+        std::optional<std::uint64_t> since;
+        if (const auto* value = frame.if_contains("since")) since = value->to_number<std::uint64_t>();
+        std::optional<std::string> epoch;
+        if (const auto* value = frame.if_contains("epoch")) epoch = std::string(value->as_string());
+        const std::lock_guard lock(m_mutex);
+        auto events = m_stream.backfill(since, epoch, std::nullopt);
+        for (std::size_t at = 0; at == 0 || at < events.size(); at += 100) {
+            const auto end = std::min(events.size(), at + 100);
+            send({events.begin() + static_cast<std::ptrdiff_t>(at), events.begin() + static_cast<std::ptrdiff_t>(end)}, true, "n");
+        }
+        ++m_stream.subscribers;
+    }
+
+    void disconnected() {
+        const std::lock_guard lock(m_mutex);
+        m_stream.subscribers = 0;
+    }
+
+private:
+    void send(std::vector<wire::SessionEvent> events, bool backfill, std::optional<std::string> nonce) {
+        m_outbox.emit(protocol::Outbound(wire::RunnerMessage(wire::message::SessionEvents{
+            kSession, std::move(events), backfill, m_stream.next_seq(), m_stream.epoch(), std::move(nonce), std::nullopt})));
+    }
+
+    connection::Outbox& m_outbox;
+    std::mutex m_mutex;
+    events::EventStream m_stream;
+};
+
+struct Seen {
+    std::uint64_t seq;
+    std::string epoch;
+};
+
+// Every session event and every result the factory got, over all connections so far, in order.
+struct Received {
+    std::vector<Seen> events;
+    std::multiset<std::string> results;
+    std::vector<std::string> firsts;  // the first frame's type on each connection
+};
+
+Received received(const FakeFactory& factory) {
+    Received r;
+    for (const auto& socket : factory.connections(Endpoint::Runner)) {
+        const auto frames = socket.frames();
+        if (!frames.empty()) r.firsts.push_back(type_of(frames.front()));
+        for (const auto& frame : frames) {
+            const auto type = type_of(frame);
+            if (type == "draft.done") r.results.insert(std::string(json::parse(frame.data).at("id").as_string()));
+            if (type != "session.events") continue;
+            const auto batch = json::parse(frame.data).as_object();
+            for (const auto& event : batch.at("events").as_array())
+                r.events.push_back({event.at("seq").to_number<std::uint64_t>(), std::string(batch.at("epoch").as_string())});
+        }
+    }
+    return r;
+}
+
+template <class Check>
+bool eventually(Check check, std::chrono::milliseconds deadline = 20s) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (std::chrono::steady_clock::now() < until) {
+        if (check()) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return check();
+}
+
+TEST(Reliability, ManyDropsLoseNothingAndFollowTheBackoff) {
+    FakeFactory factory;
+    factory.addRunner("runner-1", "runner-token");
+    factory.onFrame(Endpoint::Runner, [](FakeSocket socket, const Frame& frame) {
+        if (frame.isText() && frame.data == "ping") socket.sendText("pong");
+    });
+
+    auto timing = quick_timing();
+    timing.idle_limit = 1s;
+    ConnectionHarness harness(timing);
+    Session session(harness.outbox);
+    harness.wiring.handle = [&](std::string text) {
+        if (text.find("\"session.events.subscribe\"") != std::string::npos) session.subscribe(text);
+    };
+
+    std::mutex attempts_mutex;
+    std::vector<runner::Attempt> attempts;
+    std::vector<std::string> offline_results;
+    std::vector<bool> rejected;
+    const runner::Backoff backoff{2ms, 40ms};
+    harness.start_loop(
+        harness.settings_for(factory), backoff, [&] { session.disconnected(); },
+        [&](const runner::Attempt& attempt) {
+            const std::lock_guard lock(attempts_mutex);
+            attempts.push_back(attempt);
+            rejected.push_back(std::holds_alternative<runner::Rejected>(attempt.ended));
+            // Produced while offline: must go out after the next hello.
+            const auto id = "offline-" + std::to_string(attempts.size());
+            offline_results.push_back(id);
+            harness.outbox.emit(out::DraftDone{id, "kept", std::nullopt});
+        });
+
+    std::atomic<bool> stop{false};
+    std::thread producer([&] {
+        for (std::uint64_t n = 1; n <= kEvents && !stop; ++n) {
+            session.produce(n);
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+
+    std::vector<std::string> online_results;
+    std::uint64_t since = 0;
+    std::string epoch;
+    int drops = 0;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        auto socket = factory.waitForConnection(Endpoint::Runner, 30s);
+        ASSERT_TRUE(socket) << socket.error();
+        ASSERT_TRUE(socket->waitFor(tarvo::fake::jsonType("hello"), 10s));
+        std::string subscribe = R"({"type":"session.events.subscribe","id":")" + kSession.text() +
+                                R"(","since":)" + std::to_string(since);
+        if (!epoch.empty()) subscribe += R"(,"epoch":")" + epoch + "\"";
+        socket->sendText(subscribe + "}");
+
+        const auto id = "online-" + std::to_string(cycle);
+        online_results.push_back(id);
+        harness.outbox.emit(out::DraftDone{id, "sent", std::nullopt});
+        ASSERT_TRUE(socket->waitFor(tarvo::fake::textContaining(id), 10s)) << id;
+        const auto attempts_before = [&] { const std::lock_guard lock(attempts_mutex); return attempts.size(); }();
+
+        switch (cycle % 6) {
+        case 0: socket->drop(); break;
+        case 1: socket->closeWith(1000, "bye"); break;
+        case 2: socket->closeWith(1001, "going away"); break;
+        case 3:
+            factory.rejectNext(Endpoint::Runner, Reply::text(401, "unauthorized"));
+            socket->drop();
+            break;
+        case 4:
+            if (cycle % 12 == 4) {
+                socket->stall();  // silence: the idle limit ends it
+            } else {
+                // Gone for a while: several attempts fail and the waits grow, then it is back on the same port.
+                const auto before = [&] { const std::lock_guard lock(attempts_mutex); return attempts.size(); }();
+                factory.stop();
+                ASSERT_TRUE(eventually([&] {
+                    const std::lock_guard lock(attempts_mutex);
+                    return attempts.size() >= before + 7;
+                }));
+                factory.start();
+            }
+            break;
+        case 5:
+            factory.rejectNext(Endpoint::Runner, Reply::text(503, "busy"));
+            socket->drop();
+            break;
+        }
+        // The loop has seen the connection end once it judged the attempt.
+        ASSERT_TRUE(eventually([&] {
+            const std::lock_guard lock(attempts_mutex);
+            return attempts.size() > attempts_before;
+        }));
+        // A stalled fake reads what was still buffered once it resumes; only then is its record complete.
+        socket->resume();
+        ASSERT_TRUE(socket->waitClosed(10s));
+        ++drops;
+        const auto so_far = received(factory);
+        if (!so_far.events.empty()) {
+            since = so_far.events.back().seq;
+            epoch = so_far.events.back().epoch;
+        }
+    }
+
+    // The last connection stays up until every event is in, then another runner takes the name.
+    auto last = factory.waitForConnection(Endpoint::Runner, 30s);
+    ASSERT_TRUE(last) << last.error();
+    ASSERT_TRUE(last->waitFor(tarvo::fake::jsonType("hello"), 10s));
+    last->sendText(R"({"type":"session.events.subscribe","id":")" + kSession.text() + R"(","since":)" +
+                   std::to_string(since) + R"(,"epoch":")" + epoch + "\"}");
+    producer.join();
+    const auto made_offline = [&] { const std::lock_guard lock(attempts_mutex); return offline_results; }();
+    ASSERT_TRUE(eventually([&] {
+        const auto r = received(factory);
+        const bool results_in = std::all_of(made_offline.begin(), made_offline.end(),
+                                            [&](const std::string& id) { return r.results.count(id) > 0; });
+        return results_in && !r.events.empty() && r.events.back().seq == kEvents;
+    }, 30s));
+    last->closeWith(tarvo::fake::kCloseReplaced, "replaced");
+    ASSERT_TRUE(harness.loop_done(20s)) << "the loop went on after being replaced";
+    stop = true;
+
+    const auto all = received(factory);
+    EXPECT_GE(drops, 50);
+    for (std::size_t i = 0; i < all.firsts.size(); ++i) EXPECT_EQ(all.firsts[i], "hello") << "connection " << i;
+
+    // Every event exactly once, in order, in one epoch.
+    ASSERT_EQ(all.events.size(), kEvents);
+    for (std::size_t i = 0; i < all.events.size(); ++i) {
+        ASSERT_EQ(all.events[i].seq, i + 1) << "event " << i;
+        ASSERT_EQ(all.events[i].epoch, all.events.front().epoch);
+    }
+
+    // Every result exactly once: those made online and those made while offline.
+    std::vector<std::string> expected = online_results;
+    {
+        const std::lock_guard lock(attempts_mutex);
+        // The result made after the last attempt (the replacement) has no connection left to go out on.
+        expected.insert(expected.end(), offline_results.begin(), offline_results.end() - 1);
+    }
+    for (const auto& id : expected) EXPECT_EQ(all.results.count(id), 1u) << id;
+
+    // The waits: 1 unit after a connection that got through, 30 units after a refused token, otherwise
+    // the previous wait doubled up to the most.
+    const std::lock_guard lock(attempts_mutex);
+    ASSERT_TRUE(std::holds_alternative<runner::Replaced>(attempts.back().ended));
+    int doubled = 0, refusals = 0;
+    for (std::size_t i = 0; i + 1 < attempts.size(); ++i) {
+        const auto& a = attempts[i];
+        if (rejected[i]) {
+            ++refusals;
+            EXPECT_EQ(a.wait, backoff.most) << "attempt " << i;
+        } else if (a.got_through) {
+            EXPECT_EQ(a.wait, backoff.first) << "attempt " << i;
+        } else if (i > 0) {
+            const auto& previous = attempts[i - 1];
+            const auto want = previous.got_through ? backoff.first : std::min(previous.wait * 2, backoff.most);
+            EXPECT_EQ(a.wait, want) << "attempt " << i;
+            if (!previous.got_through && !rejected[i - 1]) ++doubled;
+        }
+    }
+    EXPECT_GT(refusals, 0);
+    EXPECT_GT(doubled, 0);
+}
+
+}  // namespace

@@ -14,7 +14,9 @@ using namespace std::chrono_literals;
 class Frames : public ::testing::Test {
 protected:
     runner::Inbound inbound(std::optional<std::string> refusal) {
-        return runner::Inbound{io.get_executor(), outbox, std::move(refusal), 10ms, [this](int status) { exits.push_back(status); }};
+        return runner::Inbound{io.get_executor(), outbox, std::move(refusal), 10ms,
+                               [this](int status) { exits.push_back(status); },
+                               [this](protocol::Inbound message) { routed.push_back(message.index()); }};
     }
 
     std::vector<std::string> sent() {
@@ -26,6 +28,7 @@ protected:
     boost::asio::io_context io;
     connection::Outbox outbox{io.get_executor()};
     std::vector<int> exits;
+    std::vector<std::size_t> routed;
 };
 
 TEST_F(Frames, UndecodableRequestsWithAnIdGetTheirErrorReply) {
@@ -55,11 +58,13 @@ TEST_F(Frames, UndecodableRequestsWithAnIdGetTheirErrorReply) {
     }
 }
 
-TEST_F(Frames, UnknownKindsAreDroppedSilently) {
+TEST_F(Frames, UnknownKindsAreDroppedSilentlyAndTheRestRouted) {
     auto handle = inbound(std::nullopt);
     handle(R"({"type":"Session.kill","id":7})");
     handle(R"({"type":"runner.teleport"})");
+    handle(R"({"id":"123e4567-e89b-12d3-a456-426614174000","type":"session.kill"})");
     EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(routed, std::vector<std::size_t>{2});
     io.run_for(50ms);
     EXPECT_TRUE(exits.empty());
 }
@@ -82,6 +87,7 @@ TEST_F(Frames, RestartEndsTheProcessForTheServiceToStartAgain) {
     io.run_for(2s);
     EXPECT_EQ(exits, std::vector<int>{75});
     EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(routed.empty());
 }
 
 TEST(Restart, OnlyTheServicesOwnRunnerMayRestart) {

@@ -1,7 +1,6 @@
 #include "daemon/Inbound.h"
 
 #include "daemon/Restart.h"
-#include "protocol/Inbound.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -30,8 +29,8 @@ void Inbound::operator()(std::string_view text) const {
         return;
     }
     std::visit(overloaded{
-                   [](const protocol::inbound::Unknown&) {},
-                   [&](const protocol::inbound::RunnerRestart&) {
+                   [](protocol::inbound::Unknown&) {},
+                   [&](protocol::inbound::RunnerRestart&) {
                        if (restart_refusal) {
                            outbox.emit(protocol::outbound::RunnerRestartStatus{"Can't restart: " + *restart_refusal});
                            return;
@@ -46,10 +45,7 @@ void Inbound::operator()(std::string_view text) const {
                            },
                            asio::detached);
                    },
-                   [](const auto& message) {
-                       spdlog::warn("the hub sent {}, which this build of the runner doesn't handle yet",
-                                    std::decay_t<decltype(message)>::type);
-                   },
+                   [&](auto& message) { route(std::move(message)); },
                },
                *decoded.message);
 }

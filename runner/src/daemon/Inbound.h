@@ -4,6 +4,7 @@
 // so that the requester is not left waiting; "runner.restart" ends the process for a restart when the
 // service manager will start it again, and is answered with the reason otherwise.
 #include "connection/Outbox.h"
+#include "protocol/Inbound.h"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <chrono>
@@ -22,6 +23,8 @@ struct Inbound {
     std::chrono::milliseconds restart_delay{300};
     // Ends the process; tests record the status instead.
     std::function<void(int)> exit_process;
+    // Every other kind that decoded, to the module that does its work.
+    std::function<void(protocol::Inbound)> route;
 
     void operator()(std::string_view text) const;
 };

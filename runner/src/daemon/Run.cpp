@@ -4,6 +4,7 @@
 #include "daemon/ConnectLoop.h"
 #include "daemon/Inbound.h"
 #include "daemon/Restart.h"
+#include "dispatch/Handle.h"
 #include "entry.h"
 #include "events/EventStream.h"
 #include "service.h"
@@ -90,8 +91,10 @@ asio::awaitable<Status> run(Args args) {
     const auto strand = asio::make_strand(executor);
     connection::Outbox outbox(strand);
     events::Streams streams;
+    const dispatch::Shared shared{executor, [&outbox](protocol::Outbound message) { outbox.emit(std::move(message)); }};
     const Inbound inbound{executor, outbox, restart_refusal(args.token.has_value(), launched_by_service()),
-                          std::chrono::milliseconds(300), end_process};
+                          std::chrono::milliseconds(300), end_process,
+                          [shared](protocol::Inbound message) { dispatch::handle(shared, std::move(message)); }};
     connection::Wiring wiring = daemon_wiring(outbox, inbound);
     co_await asio::co_spawn(strand, connect_loop(daemon_loop(host, *resolved, wiring, streams)), asio::use_awaitable);
     end_process(0);

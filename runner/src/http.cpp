@@ -78,14 +78,25 @@ asio::awaitable<Result<Response>> exchange(Stream& stream, const Target& target,
     bhttp::response_parser<bhttp::string_body> parser;
     parser.body_limit(request.body_limit);
     auto [head_ec, head_bytes] = co_await bhttp::async_read_header(stream, buffer, parser, use_tuple);
-    if (head_ec) co_return transport(head_ec);
+    // A length announced past the limit fails the head, after the status line was read.
+    const bool announced_over = head_ec == bhttp::error::body_limit;
+    if (head_ec && !announced_over) co_return transport(head_ec);
 
     Response response;
     response.status = parser.get().result_int();
     response.reason = std::string(parser.get().reason());
     if (response.reason.empty()) response.reason = std::string(bhttp::obsolete_reason(parser.get().result()));
+    if (announced_over) {
+        response.over_limit = true;
+        response.body_error = transport(head_ec);
+        co_return response;
+    }
     auto [body_ec, body_bytes] = co_await bhttp::async_read(stream, buffer, parser, use_tuple);
-    if (body_ec) response.body_error = transport(body_ec);
+    if (body_ec) {
+        response.body_error = transport(body_ec);
+        response.over_limit = body_ec == bhttp::error::body_limit;
+        if (response.over_limit) co_return response;
+    }
     response.body = std::move(parser.get().body());
     co_return response;
 }

@@ -29,6 +29,8 @@ struct Response {
     std::string body;
     // Set when the head arrived but the body broke off or grew past the limit.
     std::optional<errors::Error> body_error;
+    // The body announced or grew past `body_limit`; what was read of it is dropped.
+    bool over_limit = false;
 };
 
 // Fails only when the request could not be sent or no answer head came back.

@@ -2,6 +2,7 @@
 
 #include "secrets.h"
 #include "text.h"
+#include "wire/Json.h"
 
 #include <boost/json.hpp>
 #include <spdlog/spdlog.h>
@@ -25,7 +26,7 @@ errors::Result<std::optional<std::string>> text_frame(const FrameParts& parts) {
         if (secrets::any()) {
             boost::json::value tree = parts.tree();
             secrets::scrub_json(tree);
-            text = boost::json::serialize(tree);
+            text = wire::tree_text(tree);
         } else {
             text = parts.text();
         }

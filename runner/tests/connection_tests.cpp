@@ -4,6 +4,7 @@
 #include "connection/Outbox.h"
 #include "connection/Socket.h"
 #include "daemon/Backoff.h"
+#include "secrets.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,16 @@ TEST_F(Connection, SaysHelloFirstThenSendsWhatWasQueuedInOrder) {
     EXPECT_EQ(socket.upgrade().query("runner"), std::optional<std::string>("runner-1"));
     EXPECT_EQ(harness.taken(harness.greetings).size(), 1u);
     EXPECT_TRUE(harness.connected);
+}
+
+TEST_F(Connection, ScrubsKnownSecretsFromWhatItSends) {
+    secrets::remember("abcdef123");
+    harness.outbox.emit(out::TaskProgress{"t1", "using abcdef123"});
+    auto socket = open();
+    auto frame = socket.waitFor(tarvo::fake::jsonType("task.progress"));
+    secrets::forget_all();
+    ASSERT_TRUE(frame) << frame.error();
+    EXPECT_EQ(frame->data, R"({"taskId":"t1","text":"using ***","type":"task.progress"})");
 }
 
 TEST_F(Connection, PingsAtOnceAndKeepsPinging) {

@@ -113,7 +113,8 @@ TEST_F(TextMessage, SecretsAreScrubbedFromValuesOnly) {
     Message m{"session.captured", "hunter2", "a hunter2-longer b hunter2", std::nullopt};
     const auto result = runner::text_message(m);
     ASSERT_TRUE(result && *result);
-    EXPECT_EQ(**result, R"({"type":"session.captured","reqId":"***","text":"a *** b ***"})");
+    // Written through the tree: keys in ascending byte order, as the size fitting counts them.
+    EXPECT_EQ(**result, R"({"reqId":"***","text":"a *** b ***","type":"session.captured"})");
 
     struct Keyed : Message {
         json::value to_json() const { return json::object{{"type", "x"}, {"hunter2", "hunter2"}}; }
@@ -122,7 +123,7 @@ TEST_F(TextMessage, SecretsAreScrubbedFromValuesOnly) {
     };
     const auto keyed = runner::text_message(Keyed{});
     ASSERT_TRUE(keyed && *keyed);
-    EXPECT_EQ(**keyed, R"({"type":"x","hunter2":"***"})");
+    EXPECT_EQ(**keyed, R"({"hunter2":"***","type":"x"})");
 }
 
 TEST_F(TextMessage, KeepsFieldOrderWithoutSecrets) {

@@ -7,6 +7,7 @@
 #include "dispatch/Handle.h"
 #include "entry.h"
 #include "events/EventStream.h"
+#include "proof/Origin.h"
 #include "service.h"
 #include "version.h"
 
@@ -82,6 +83,8 @@ asio::awaitable<Status> run(Args args) {
     auto resolved = settings(args, *file, host);
     if (!resolved) co_return resolved.error();
     spdlog::info("tarvo-runner {}", version::number);
+    // Task files (attachments) are fetched from the control plane this runner connects to.
+    if (auto base = config::base_url(resolved->endpoint)) proof::configure({*base, resolved->runner_id, resolved->token});
 
     std::error_code made;
     std::filesystem::create_directories(*dir, made);

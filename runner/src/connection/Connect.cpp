@@ -29,6 +29,8 @@ template <class... Ts>
 struct overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts>
+overloaded(Ts...) -> overloaded<Ts...>;
 
 // What wakes the connection's one writer, in the order it happened.
 struct Tick {};

@@ -10,6 +10,8 @@ template <class... Ts>
 struct overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts>
+overloaded(Ts...) -> overloaded<Ts...>;
 
 std::string too_big(std::size_t size) {
     return fmt::format("The answer was too big to send ({:.1f} MB).", static_cast<double>(size) / 1048576.0);

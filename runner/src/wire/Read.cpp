@@ -123,7 +123,7 @@ private:
         }
         Node& parent = m_stack.back().node;
         if (parent.kind == Node::Kind::Object)
-            parent.members.emplace_back(std::move(m_pending_key), std::move(node));
+            parent.members.push_back(Member{std::move(m_pending_key), std::move(node)});
         else
             parent.items.push_back(std::move(node));
         m_pending_key.clear();

@@ -23,6 +23,8 @@
 
 namespace wire {
 
+struct Member;
+
 // A parsed JSON value that keeps every object member in order, repeats included.
 struct Node {
     enum class Kind { Null, Bool, Int, UInt, Double, String, Array, Object };
@@ -33,11 +35,17 @@ struct Node {
     double number = 0;
     std::string string;
     std::vector<Node> items;
-    std::vector<std::pair<std::string, Node>> members;
+    std::vector<Member> members;
 
     bool is(Kind k) const { return kind == k; }
     // A JSON value of the node; of repeated keys the later one counts.
     boost::json::value to_json() const;
+};
+
+// One object member: its key and its value.
+struct Member {
+    std::string first;
+    Node second;
 };
 
 struct Parsed {
@@ -138,7 +146,7 @@ ReadError read_word(const Node& node, E& out) {
 }
 
 template <class R>
-ReadError read_record_members(const std::vector<std::pair<std::string, Node>>& members, R& out, bool skip_type);
+ReadError read_record_members(const std::vector<Member>& members, R& out, bool skip_type);
 template <class R>
 ReadError read_record_items(const std::vector<Node>& items, std::size_t first, R& out, std::string_view expected);
 
@@ -175,9 +183,11 @@ ReadError read_member(const Node& value, M& field, std::string_view key) {
 }
 
 template <class R>
-ReadError read_record_members(const std::vector<std::pair<std::string, Node>>& members, R& out, bool skip_type) {
+ReadError read_record_members(const std::vector<Member>& members, R& out, bool skip_type) {
     std::vector<bool> seen(field_count<R>(), false);
-    for (const auto& [key, value] : members) {
+    for (const auto& member_of_object : members) {
+        const std::string& key = member_of_object.first;
+        const Node& value = member_of_object.second;
         if (skip_type && key == "type") continue;
         ReadError error;
         bool known = false;

@@ -60,6 +60,11 @@ bool any() {
     return !registry.empty();
 }
 
+std::vector<std::string> known() {
+    std::shared_lock lock(registry_lock);
+    return registry;
+}
+
 std::string scrub(std::string_view text) {
     std::shared_lock lock(registry_lock);
     return scrub_locked(text);

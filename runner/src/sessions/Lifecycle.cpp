@@ -1,0 +1,246 @@
+// How sessions leave: ending (one way out of the table), killing, the exit watcher and the fresh restart
+// of a resumed agent that failed at once.
+#include "sessions/Sessions.h"
+
+#include "secrets.h"
+#include "text.h"
+#include "sessions/Leftovers.h"
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <csignal>
+#include "runtime/Blocking.h"
+#include <spdlog/spdlog.h>
+
+namespace asio = boost::asio;
+
+namespace sessions {
+
+void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Facts& facts,
+                   std::vector<std::string> last_output) const {
+    std::optional<Session> removed;
+    std::vector<std::string> others;
+    {
+        std::lock_guard lock(m_state->table_mutex);
+        auto found = m_state->table.find(id);
+        if (found == m_state->table.end()) return;
+        removed = std::move(found->second);
+        m_state->table.erase(found);
+        for (const auto& [other, s] : m_state->table) others.push_back(s.cwd);
+    }
+    (void)m_state->tmux->run({"kill-session", "-t", name});
+    {
+        std::lock_guard lock(m_state->ports_mutex);
+        m_state->ports.erase(id);
+    }
+    {
+        std::lock_guard lock(m_state->killing_mutex);
+        m_state->killing.erase(id);
+    }
+    {
+        std::lock_guard lock(m_state->streams.mutex);
+        m_state->streams.streams.erase(id);
+    }
+    remove_secrets_file(id);
+    secrets::forget_values(id);
+    if (removed->task && removed->pid)
+        worktrees::stop_after_session(removed->task->task, removed->cwd, *removed->pid, std::move(others));
+
+    const auto [cause, detail] = ends::classify(facts);
+    wire::SessionEnd record;
+    record.id = id;
+    record.cause = cause;
+    if (facts.status) record.code = static_cast<std::int32_t>(*facts.status);
+    if (facts.signal) record.signal = ends::signal_name(*facts.signal);
+    record.detail = detail;
+    record.at = now_ms();
+    record.lastOutput = std::move(last_output);
+    spdlog::info("session {} ended: {}{}", id.text(), wire::log_name(cause), detail ? " (" + *detail + ")" : "");
+    {
+        std::lock_guard lock(m_state->ends_mutex);
+        if (m_state->ends.size() >= 64) m_state->ends.pop_front();
+        m_state->ends.push_back(record);
+    }
+    emit(wire::message::SessionEnded{std::move(record)});
+    // The control client goes last, with the session.
+    removed.reset();
+}
+
+void Sessions::kill(const wire::Uuid& id) const {
+    std::string name;
+    {
+        std::lock_guard lock(m_state->table_mutex);
+        const auto found = m_state->table.find(id);
+        if (found == m_state->table.end()) return;
+        name = found->second.name;
+    }
+    {
+        std::lock_guard lock(m_state->killing_mutex);
+        m_state->killing.insert(id);
+    }
+    auto lines = m_state->tmux->last_lines(name, 30);
+    auto killed = m_state->tmux->run({"kill-session", "-t", name});
+    if (!killed) {
+        spdlog::warn("could not end {}: {}", name, killed.error().chain());
+        // A failed kill is still an answer the factory waits for.
+        emit(wire::message::SessionError{id, "could not end the session: " + killed.error().chain()});
+        return;
+    }
+    const ends::Facts facts{std::nullopt, std::nullopt, std::nullopt, lines, true, false, false};
+    end(id, name, facts, lines);
+}
+
+void Sessions::expire_fallback(const wire::Uuid& id) const {
+    std::lock_guard lock(m_state->table_mutex);
+    const auto found = m_state->table.find(id);
+    if (found == m_state->table.end() || !found->second.fallback) return;
+    if (now_ms() > found->second.fallback->until) found->second.fallback.reset();
+}
+
+bool Sessions::restart_fresh(const wire::Uuid& id, const std::string& name, std::uint32_t status) const {
+    Fallback fallback;
+    {
+        std::lock_guard lock(m_state->table_mutex);
+        const auto found = m_state->table.find(id);
+        if (found == m_state->table.end() || !found->second.fallback) return false;
+        fallback = std::move(*found->second.fallback);
+        found->second.fallback.reset();
+        if (now_ms() > fallback.until) return false;
+    }
+    const auto failed = [&](const errors::Error& error) {
+        spdlog::warn("session {}: could not start afresh: {}", id.text(), error.chain());
+        return false;
+    };
+    std::vector<std::string> args{"respawn-pane", "-k", "-t", name};
+    if (fallback.prompt) {
+        auto written = prompt_file(id, *fallback.prompt);
+        if (!written) return failed(written.error());
+        args.insert(args.end(), {"-e", "TARVO_PROMPT_FILE=" + written->string()});
+    }
+    if (!fallback.env.empty()) {
+        auto written = secrets::env_file(id, fallback.env);
+        if (!written) return failed(written.error());
+        args.insert(args.end(), {"-e", "TARVO_SECRETS_FILE=" + written->string()});
+    }
+    args.emplace_back("--");
+    args.insert(args.end(), fallback.argv.begin(), fallback.argv.end());
+    args.insert(args.end(), {";", "set-option", "-t", name, "@tarvo_resumed", "0"});
+    if (auto ran = m_state->tmux->run(args); !ran) return failed(ran.error());
+    std::optional<std::uint32_t> pid;
+    if (auto out = m_state->tmux->run({"display-message", "-p", "-t", name, "#{pane_pid}"})) {
+        unsigned number = 0;
+        if (text::parse_u32(text::trim(*out), number)) pid = number;
+    }
+    {
+        std::lock_guard lock(m_state->table_mutex);
+        const auto found = m_state->table.find(id);
+        if (found != m_state->table.end()) {
+            found->second.resumed = false;
+            if (pid) found->second.pid = pid;
+        }
+    }
+    spdlog::info("session {}: its resumed conversation exited with status {}; started afresh with the full prompt",
+                 id.text(), status);
+    return true;
+}
+
+namespace {
+
+std::vector<std::pair<wire::Uuid, std::string>> names(Sessions::State& state) {
+    std::vector<std::pair<wire::Uuid, std::string>> out;
+    std::lock_guard lock(state.table_mutex);
+    for (const auto& [id, s] : state.table) out.emplace_back(id, s.name);
+    return out;
+}
+
+}  // namespace
+
+void ExitWatch::pass(const Sessions& sessions) {
+    auto& watch = *this;
+    auto& state = *sessions.state();
+    if (const auto slept = watch.clock.tick())
+        spdlog::info("the machine slept for {}s", std::chrono::duration_cast<std::chrono::seconds>(*slept).count());
+    std::optional<std::chrono::seconds> recent;
+    if (watch.clock.last_sleep &&
+        ends::Clock::read().mono - watch.clock.last_sleep->first < std::chrono::seconds(120))
+        recent = std::chrono::duration_cast<std::chrono::seconds>(watch.clock.last_sleep->second);
+
+    auto listing = state.tmux->run({"list-panes", "-a", "-F", std::string(tmux::kPaneFormat)});
+    if (!listing) {
+        auto error = listing.error();
+        if (tmux::is_no_server(error)) error = tmux::unreachable(error.message());
+        if (names(state).empty()) {
+            watch.failed = 0;
+            return;
+        }
+        ++watch.failed;
+        if (watch.failed == 1 || watch.failed % 60 == 0)
+            spdlog::warn("could not list tmux panes ({} in a row): {}", watch.failed, error.chain());
+        if (state.tmux->recover_socket()) spdlog::warn("the tmux socket was deleted; asked the server to recreate it");
+        const auto server = state.tmux->server_pid();
+        if (watch.failed > 9 && server != 0 && ::kill(static_cast<pid_t>(server), 0) != 0) {
+            const std::vector<std::string> none;
+            for (const auto& [id, name] : names(state))
+                sessions.end(id, name, ends::Facts{std::nullopt, std::nullopt, std::nullopt, none, false, false, true},
+                             {});
+        }
+        return;
+    }
+    std::vector<std::uint32_t> servers;
+    std::map<std::string, tmux::PaneState> panes;
+    for (auto& [name, pane] : tmux::parse_panes(*listing, servers)) panes[name] = pane;
+    for (const auto pid : servers) state.tmux->remember_server(pid);
+    if (watch.failed > 0) spdlog::info("tmux server reachable again after {} failed polls", watch.failed);
+    watch.failed = 0;
+
+    const auto live = names(state);
+    for (auto it = watch.misses.begin(); it != watch.misses.end();) {
+        const bool present = std::any_of(live.begin(), live.end(), [&](const auto& p) { return p.first == it->first; });
+        it = present ? std::next(it) : watch.misses.erase(it);
+    }
+
+    for (const auto& [id, name] : live) {
+        bool killed = false;
+        {
+            std::lock_guard lock(state.killing_mutex);
+            killed = state.killing.count(id) > 0;
+        }
+        const auto pane = panes.find(name);
+        if (pane == panes.end()) {
+            const auto count = ++watch.misses[id];
+            if (count > 2 || killed) {
+                const std::vector<std::string> none;
+                sessions.end(id, name, ends::Facts{std::nullopt, std::nullopt, recent, none, killed, true, false}, {});
+            }
+            continue;
+        }
+        if (!pane->second.dead) {
+            watch.misses.erase(id);
+            sessions.expire_fallback(id);
+            continue;
+        }
+        const auto status = pane->second.status;
+        if (!killed && status && *status != 0 && sessions.restart_fresh(id, name, *status)) continue;
+        const auto lines = state.tmux->last_lines(name, 30);
+        sessions.end(id, name, ends::Facts{status, pane->second.signal, recent, lines, killed, false, false}, lines);
+    }
+}
+
+asio::awaitable<void> Sessions::watch_exits() const {
+    auto watch = std::make_shared<ExitWatch>();
+    asio::steady_timer timer(co_await asio::this_coro::executor);
+    auto next = std::chrono::steady_clock::now();
+    const Sessions self = *this;
+    for (;;) {
+        co_await runtime::blocking([self, watch] {
+            watch->pass(self);
+            return 0;
+        });
+        next += std::chrono::seconds(1);
+        timer.expires_at(next);
+        co_await timer.async_wait(asio::use_awaitable);
+    }
+}
+
+}  // namespace sessions

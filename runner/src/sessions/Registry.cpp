@@ -1,0 +1,238 @@
+#include "sessions/Sessions.h"
+
+#include "config.h"
+#include "text.h"
+
+#include <algorithm>
+#include <boost/asio/ip/tcp.hpp>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spdlog/spdlog.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace sessions {
+
+Sessions::Sessions(Outbound outbound, std::shared_ptr<tmux::Tmux> tmux, std::shared_ptr<hooks::Hooks> hooks,
+                   boost::asio::any_io_executor executor, events::ParserFactory parsers)
+    : m_state(std::make_shared<State>()) {
+    m_state->outbound = std::move(outbound);
+    m_state->tmux = std::move(tmux);
+    m_state->hooks = std::move(hooks);
+    m_state->executor = std::move(executor);
+    m_state->parsers = std::move(parsers);
+}
+
+void Sessions::emit(protocol::Outbound message) const {
+    if (m_state->outbound.message) m_state->outbound.message(std::move(message));
+}
+
+std::vector<protocol::SessionInfo> Sessions::list() const {
+    std::vector<protocol::SessionInfo> out;
+    {
+        std::lock_guard lock(m_state->table_mutex);
+        for (const auto& [id, s] : m_state->table) out.push_back({s.agent, s.cwd, s.pid, s.id, s.started});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.started < b.started; });
+    return out;
+}
+
+std::pair<std::vector<wire::LiveSession>, std::vector<wire::SessionEnd>> Sessions::hello() const {
+    std::vector<wire::LiveSession> live;
+    {
+        std::lock_guard lock(m_state->table_mutex);
+        for (const auto& [id, s] : m_state->table) {
+            wire::LiveSession entry;
+            entry.session = sessions::wire_info(s);
+            if (s.activity) entry.activity = wire_activity(*s.activity);
+            live.push_back(std::move(entry));
+        }
+    }
+    std::stable_sort(live.begin(), live.end(),
+                     [](const auto& a, const auto& b) { return a.session.startedAt < b.session.startedAt; });
+    std::lock_guard lock(m_state->ends_mutex);
+    return {std::move(live), {m_state->ends.begin(), m_state->ends.end()}};
+}
+
+std::optional<wire::SessionInfo> Sessions::wire_info(const wire::Uuid& id) const {
+    std::lock_guard lock(m_state->table_mutex);
+    const auto found = m_state->table.find(id);
+    if (found == m_state->table.end()) return std::nullopt;
+    return sessions::wire_info(found->second);
+}
+
+bool Sessions::is_live(const wire::Uuid& id) const {
+    std::lock_guard lock(m_state->table_mutex);
+    return m_state->table.count(id) > 0;
+}
+
+std::optional<std::pair<proof::TaskTag, std::string>> Sessions::task_of(const wire::Uuid& id) const {
+    std::lock_guard lock(m_state->table_mutex);
+    const auto found = m_state->table.find(id);
+    if (found == m_state->table.end() || !found->second.task) return std::nullopt;
+    return std::pair{*found->second.task, found->second.cwd};
+}
+
+void Sessions::write(const wire::Uuid& id, std::string_view bytes) const {
+    std::lock_guard lock(m_state->table_mutex);
+    const auto found = m_state->table.find(id);
+    if (found != m_state->table.end()) found->second.control->input(found->second.name, bytes);
+}
+
+void Sessions::resize(const wire::Uuid& id, std::uint16_t cols, std::uint16_t rows) const {
+    std::lock_guard lock(m_state->table_mutex);
+    const auto found = m_state->table.find(id);
+    if (found != m_state->table.end()) found->second.control->resize(found->second.name, cols, rows);
+}
+
+void Sessions::set_resumable(ResumableLookup lookup) const {
+    std::lock_guard lock(m_state->resumable_mutex);
+    m_state->resumable = std::move(lookup);
+}
+
+namespace {
+
+// Two ports the system calls free that nobody holds, or the reason there are none.
+errors::Result<std::pair<std::uint16_t, std::uint16_t>> pick(const std::set<std::uint16_t>& claimed) {
+    std::vector<std::uint16_t> picked;
+    boost::asio::io_context io;
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        boost::system::error_code ec;
+        boost::asio::ip::tcp::acceptor acceptor(io);
+        const boost::asio::ip::tcp::endpoint any(boost::asio::ip::make_address_v4("127.0.0.1"), 0);
+        acceptor.open(any.protocol(), ec);
+        if (!ec) acceptor.bind(any, ec);
+        if (!ec) acceptor.listen(1, ec);
+        std::uint16_t port = 0;
+        if (!ec) port = acceptor.local_endpoint(ec).port();
+        if (ec) return errors::Error(ec.message());
+        acceptor.close(ec);
+        if (claimed.count(port) || std::find(picked.begin(), picked.end(), port) != picked.end()) continue;
+        picked.push_back(port);
+        if (picked.size() == 2) return std::pair{picked[0], picked[1]};
+    }
+    return errors::Error("kept getting ports that are in use");
+}
+
+std::set<std::uint16_t> claimed_set(const std::map<wire::Uuid, std::pair<std::uint16_t, std::uint16_t>>& ports) {
+    std::set<std::uint16_t> out;
+    for (const auto& [id, pair] : ports) {
+        out.insert(pair.first);
+        out.insert(pair.second);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::pair<std::uint16_t, std::uint16_t>> Sessions::claim_ports(const wire::Uuid& id) const {
+    std::lock_guard lock(m_state->ports_mutex);
+    auto picked = pick(claimed_set(m_state->ports));
+    if (!picked) {
+        spdlog::warn("no free ports for session {}: {}", id.text(), picked.error().chain());
+        return std::nullopt;
+    }
+    m_state->ports[id] = *picked;
+    return *picked;
+}
+
+errors::Result<std::pair<std::uint16_t, std::uint16_t>> Sessions::spare_ports() const {
+    std::set<std::uint16_t> claimed;
+    {
+        std::lock_guard lock(m_state->ports_mutex);
+        claimed = claimed_set(m_state->ports);
+    }
+    return pick(claimed);
+}
+
+fs::path expand_home(std::string_view path) {
+    if (path.empty()) return {};
+    if (path.front() != '~') return fs::path(std::string(path));
+    const char* home = std::getenv("HOME");
+    std::string base = home && text::is_valid_utf8(home) ? home : "";
+    return fs::path(base + std::string(path.substr(1)));
+}
+
+wire::SessionInfo wire_info(const Session& s) {
+    wire::SessionInfo info;
+    info.id = s.id;
+    info.agent = s.agent;
+    info.cwd = s.cwd;
+    info.pid = s.pid;
+    info.startedAt = s.started;
+    if (s.task) info.taskId = s.task->task;
+    info.resumed = s.resumed;
+    return info;
+}
+
+wire::Activity wire_activity(const AgentState& state) {
+    wire::Activity out;
+    out.state = state.state == "working"   ? wire::AgentState::working
+                : state.state == "waiting" ? wire::AgentState::waiting
+                : state.state == "done"    ? wire::AgentState::done
+                                           : wire::AgentState::idle;
+    out.message = state.message;
+    out.step = state.step;
+    out.summary = state.summary;
+    out.question = state.question;
+    out.at = state.at;
+    return out;
+}
+
+std::string last_lines(std::string_view text, std::uint32_t n) {
+    std::vector<std::string_view> lines;
+    for (const auto line : text::lines(text)) lines.push_back(text::trim_end(line));
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (n == 0 || lines.empty()) return {};
+    const std::size_t first = lines.size() > n ? lines.size() - n : 0;
+    std::string out;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        if (i > first) out += '\n';
+        out += lines[i];
+    }
+    return out;
+}
+
+errors::Result<fs::path> prompt_file(const wire::Uuid& id, const std::string& prompt) {
+    auto dir = config::dir();
+    if (!dir) return dir.error();
+    const auto folder = *dir / "prompts";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return errors::Error(ec.message()).context("creating " + folder.string());
+    ::chmod(folder.c_str(), 0700);
+    const auto path = folder / (id.text() + ".txt");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return errors::os_error(errno).context("writing " + path.string());
+    std::size_t written = 0;
+    while (written < prompt.size()) {
+        const auto n = ::write(fd, prompt.data() + written, prompt.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int code = errno;
+            ::close(fd);
+            return errors::os_error(code).context("writing " + path.string());
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return path;
+}
+
+void remove_secrets_file(const wire::Uuid& id) {
+    if (auto path = secrets::env_path(id)) {
+        std::error_code ec;
+        fs::remove(*path, ec);
+    }
+}
+
+std::uint64_t now_ms() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+}
+
+}  // namespace sessions

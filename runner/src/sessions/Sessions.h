@@ -1,0 +1,218 @@
+#pragma once
+// sessions::Sessions: the runner's one piece of shared session state, a cheap handle whose clones share
+// the session table, the recent ends, the sessions being killed, the outbound channel, the private tmux
+// server, the hook state, the port claims, the secrets requests to repeat and the event streams. Every
+// lock is held for the few steps of one operation and never across a wait for tmux or another task.
+#include "ends/Ends.h"
+#include "events/EventStream.h"
+#include "hooks/Hooks.h"
+#include "protocol/Outbound.h"
+#include "secrets/Scrubber.h"
+#include "tmux/Tmux.h"
+#include "wire/Inputs.h"
+#include "wire/Session.h"
+
+#include <atomic>
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace secrets {
+// A secrets request to ask again after the next connection.
+struct Pending {
+    std::string task;
+    std::string repo;
+};
+}  // namespace secrets
+
+namespace protocol {
+// A live session as the registry lists it.
+struct SessionInfo {
+    std::string agent;
+    std::string cwd;
+    std::optional<std::uint32_t> pid;
+    wire::Uuid id;
+    std::uint64_t started = 0;
+};
+}  // namespace protocol
+
+namespace sessions {
+
+// The sending end of the one outbound channel: messages and terminal output, from any thread, never waiting.
+struct Outbound {
+    std::function<void(protocol::Outbound)> message;
+    std::function<void(wire::Uuid, std::string)> output;
+};
+
+// The fresh command line kept for a session that resumed an earlier conversation.
+struct Fallback {
+    std::vector<std::string> argv;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::optional<std::string> prompt;
+    std::uint64_t until = 0;
+};
+
+// The activity the agent's hooks last reported.
+struct AgentState {
+    std::string state;
+    std::optional<std::string> message;
+    std::optional<std::string> step;
+    std::optional<std::string> summary;
+    std::optional<boost::json::value> question;
+    std::uint64_t at = 0;
+};
+
+struct Session {
+    std::unique_ptr<tmux::Control> control;
+    std::string agent;
+    std::string cwd;
+    std::optional<std::uint32_t> pid;
+    wire::Uuid id;
+    std::uint64_t started = 0;
+    std::string name;
+    std::optional<proof::TaskTag> task;
+    std::optional<Fallback> fallback;
+    std::optional<AgentState> activity;
+    std::shared_ptr<std::atomic<std::uint64_t>> output_count;
+    bool resumed = false;
+};
+
+// Bracketed-paste tracking over the output stream.
+struct PasteMode {
+    std::string tail;
+    bool active = false;
+    void feed(std::string_view bytes);
+};
+
+// What `Sessions::open` is given.
+struct OpenRequest {
+    std::optional<proof::TaskTag> task;
+    std::string agent;
+    std::string cwd;
+    std::vector<wire::McpConnector> connectors;
+    std::vector<std::string> images;
+    wire::Uuid id;
+    std::optional<std::string> model;
+    std::optional<std::string> prompt;
+    std::optional<wire::ResumeFrom> resume_from;
+    // The repository and the secret pairs fetched for it.
+    std::optional<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> secrets;
+    std::uint16_t cols = 80;
+    std::uint16_t rows = 24;
+    bool resume = false;
+};
+
+// Asks whether an earlier session's conversation may be resumed: (earlier session, agent, folder).
+using ResumableLookup =
+    std::function<std::optional<std::string>(const wire::Uuid&, const std::string&, const std::string&)>;
+
+class Sessions {
+public:
+    Sessions(Outbound outbound, std::shared_ptr<tmux::Tmux> tmux, std::shared_ptr<hooks::Hooks> hooks,
+             boost::asio::any_io_executor executor, events::ParserFactory parsers);
+
+    // Building the registry and taking back the sessions that outlived the previous runner.
+    static errors::Result<Sessions> start(Outbound outbound, std::shared_ptr<tmux::Tmux> tmux,
+                                          std::shared_ptr<hooks::Hooks> hooks, boost::asio::any_io_executor executor,
+                                          events::ParserFactory parsers);
+
+    void emit(protocol::Outbound message) const;
+    std::vector<protocol::SessionInfo> list() const;
+    std::pair<std::vector<wire::LiveSession>, std::vector<wire::SessionEnd>> hello() const;
+    std::optional<wire::SessionInfo> wire_info(const wire::Uuid& id) const;
+    bool is_live(const wire::Uuid& id) const;
+    std::optional<std::pair<proof::TaskTag, std::string>> task_of(const wire::Uuid& id) const;
+    void write(const wire::Uuid& id, std::string_view bytes) const;
+    void resize(const wire::Uuid& id, std::uint16_t cols, std::uint16_t rows) const;
+
+    // Blocking: runs tmux; call from the blocking pool.
+    errors::Result<protocol::SessionInfo> open(OpenRequest request) const;
+    errors::Status adopt(const protocol::SessionInfo& info, std::optional<proof::TaskTag> task, bool resumed) const;
+    boost::asio::awaitable<errors::Status> send_input(wire::Uuid id, wire::SessionInput input) const;
+    void replay(const wire::Uuid& id, std::string nonce) const;
+    errors::Result<std::string> capture(const wire::Uuid& id, std::uint32_t lines) const;
+    std::optional<std::string> current_dir(const wire::Uuid& id) const;
+
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> claim_ports(const wire::Uuid& id) const;
+    errors::Result<std::pair<std::uint16_t, std::uint16_t>> spare_ports() const;
+
+    void end(const wire::Uuid& id, const std::string& name, const ends::Facts& facts,
+             std::vector<std::string> last_output) const;
+    void kill(const wire::Uuid& id) const;
+    void expire_fallback(const wire::Uuid& id) const;
+    bool restart_fresh(const wire::Uuid& id, const std::string& name, std::uint32_t status) const;
+    // The exit watcher: one pass a second, forever.
+    boost::asio::awaitable<void> watch_exits() const;
+
+    bool ensure_stream(const wire::Uuid& id) const;
+    void set_transcript(const wire::Uuid& id, const std::string& agent, const std::filesystem::path& path) const;
+    void send_events(const wire::Uuid& id, const events::EventStream& stream, std::vector<wire::SessionEvent> events,
+                     bool backfill, std::optional<std::string> nonce) const;
+    void subscribe_events(const wire::Uuid& id, std::optional<std::uint64_t> since, std::optional<std::string> epoch,
+                          std::optional<std::uint32_t> limit, bool stop, std::optional<std::string> nonce) const;
+
+    // For tests and start-up: what resuming consults (the agent conversation records by default).
+    void set_resumable(ResumableLookup lookup) const;
+
+    struct State;
+    const std::shared_ptr<State>& state() const { return m_state; }
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// Shared state of the handle; its members follow the order the registry describes.
+struct Sessions::State {
+    mutable std::mutex table_mutex;
+    std::map<wire::Uuid, Session> table;
+    mutable std::mutex ends_mutex;
+    std::deque<wire::SessionEnd> ends;
+    mutable std::mutex killing_mutex;
+    std::set<wire::Uuid> killing;
+    Outbound outbound;
+    std::shared_ptr<tmux::Tmux> tmux;
+    std::shared_ptr<hooks::Hooks> hooks;
+    mutable std::mutex ports_mutex;
+    std::map<wire::Uuid, std::pair<std::uint16_t, std::uint16_t>> ports;
+    mutable std::mutex secrets_mutex;
+    std::vector<secrets::Pending> secrets;
+    events::Streams streams;
+
+    boost::asio::any_io_executor executor;
+    events::ParserFactory parsers;
+    mutable std::mutex resumable_mutex;
+    ResumableLookup resumable;
+};
+
+// The exit watcher's memory between its passes, one pass a second.
+struct ExitWatch {
+    ends::Clock clock;
+    std::map<wire::Uuid, std::uint32_t> misses;
+    std::uint32_t failed = 0;
+
+    // Lists every pane once and ends the sessions that stopped.
+    void pass(const Sessions& sessions);
+};
+
+// A leading "~" stands for $HOME.
+std::filesystem::path expand_home(std::string_view path);
+wire::SessionInfo wire_info(const Session& session);
+wire::Activity wire_activity(const AgentState& state);
+// The last `n` lines of a text that are not blank at its end, joined by line feeds.
+std::string last_lines(std::string_view text, std::uint32_t n);
+// <config>/prompts/<id>.txt, written 0600.
+errors::Result<std::filesystem::path> prompt_file(const wire::Uuid& id, const std::string& prompt);
+void remove_secrets_file(const wire::Uuid& id);
+std::uint64_t now_ms();
+
+}  // namespace sessions

@@ -1,0 +1,53 @@
+// Taking back, at start-up, the sessions that outlived the previous runner process in its tmux server.
+#include "sessions/Sessions.h"
+
+#include "secrets.h"
+#include "text.h"
+
+#include <chrono>
+#include <spdlog/spdlog.h>
+#include <thread>
+
+namespace sessions {
+
+errors::Result<Sessions> Sessions::start(Outbound outbound, std::shared_ptr<tmux::Tmux> tmux,
+                                         std::shared_ptr<hooks::Hooks> hooks, boost::asio::any_io_executor executor,
+                                         events::ParserFactory parsers) {
+    Sessions sessions(std::move(outbound), std::move(tmux), std::move(hooks), std::move(executor), std::move(parsers));
+    auto& state = *sessions.m_state;
+    if (state.tmux->recover_socket()) {
+        spdlog::info("asked the tmux server to recreate its deleted socket");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    auto rows = state.tmux->list();
+    if (!rows) return rows.error();
+    for (const auto& row : *rows) {
+        const auto id = tmux::session_id(row.name);
+        if (!id) continue;
+        const protocol::SessionInfo info{row.agent, row.cwd, row.pane_pid, *id, row.started};
+        if (auto adopted = sessions.adopt(info, row.task, row.resumed); !adopted) {
+            spdlog::warn("could not reattach to {}: {}", row.name, adopted.error().chain());
+            continue;
+        }
+        if (row.ports) {
+            std::lock_guard lock(state.ports_mutex);
+            state.ports[*id] = *row.ports;
+        }
+        // The values this session's output is scrubbed of, kept beside its secrets file.
+        for (auto& value : secrets::kept_values(*id)) secrets::remember(std::move(value));
+        if (row.task) {
+            auto repo = state.tmux->run({"show-options", "-v", "-t", row.name, "@tarvo_secrets_repo"});
+            if (repo) {
+                const std::string trimmed(text::trim(*repo));
+                if (!trimmed.empty()) {
+                    std::lock_guard lock(state.secrets_mutex);
+                    state.secrets.push_back({row.task->task, trimmed});
+                }
+            }
+        }
+        spdlog::info("reattached to session {}", id->text());
+    }
+    return sessions;
+}
+
+}  // namespace sessions

@@ -1,0 +1,238 @@
+// A session's terminal between its tmux pane and the factory: adoption, output with paste tracking and
+// secret scrubbing, typed input, replays and pane reads.
+#include "sessions/Sessions.h"
+
+#include "protocol/Fit.h"
+#include "secrets.h"
+#include "text.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/detail/base64.hpp>
+#include <spdlog/spdlog.h>
+
+namespace asio = boost::asio;
+
+namespace sessions {
+
+namespace {
+
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
+
+struct ScrubState {
+    std::mutex mutex;
+    secrets::Scrubber scrubber;
+    std::uint64_t generation = 0;
+};
+
+std::string base64(std::string_view bytes) {
+    namespace b64 = boost::beast::detail::base64;
+    std::string out(b64::encoded_size(bytes.size()), '\0');
+    out.resize(b64::encode(out.data(), bytes.data(), bytes.size()));
+    return out;
+}
+
+asio::awaitable<void> sleep_for(std::chrono::milliseconds wait) {
+    asio::steady_timer timer(co_await asio::this_coro::executor, wait);
+    co_await timer.async_wait(asio::use_awaitable);
+}
+
+// Releases bytes held as a possible secret start once output has paused, unless a newer output took over.
+void flush_after(asio::any_io_executor executor, std::shared_ptr<ScrubState> scrub, Outbound outbound, wire::Uuid id,
+                 std::uint64_t generation) {
+    asio::co_spawn(
+        executor,
+        [scrub, outbound, id, generation]() -> asio::awaitable<void> {
+            co_await sleep_for(std::chrono::milliseconds(50));
+            std::lock_guard lock(scrub->mutex);
+            if (scrub->generation != generation) co_return;
+            auto out = scrub->scrubber.release_after_pause();
+            if (!out.empty() && outbound.output) outbound.output(id, std::move(out));
+        },
+        asio::detached);
+}
+
+}  // namespace
+
+void PasteMode::feed(std::string_view bytes) {
+    const std::string seen = tail + std::string(bytes);
+    const auto on = seen.rfind(kPasteOn);
+    const auto off = seen.rfind(kPasteOff);
+    if (on != std::string::npos && off != std::string::npos) active = on > off;
+    else if (on != std::string::npos) active = true;
+    else if (off != std::string::npos) active = false;
+    tail = seen.size() > 7 ? seen.substr(seen.size() - 7) : seen;
+}
+
+errors::Status Sessions::adopt(const protocol::SessionInfo& info, std::optional<proof::TaskTag> task,
+                               bool resumed) const {
+    const std::string name = tmux::session_name(info.id);
+    auto counter = std::make_shared<std::atomic<std::uint64_t>>(0);
+    auto paste = std::make_shared<std::pair<std::mutex, PasteMode>>();
+    paste->second.active = info.agent == "claude" || info.agent == "codex";
+    auto scrub = std::make_shared<ScrubState>();
+    const Outbound outbound = m_state->outbound;
+    const auto executor = m_state->executor;
+    const wire::Uuid id = info.id;
+
+    tmux::Callback callback = [=](tmux::ControlEvent event) {
+        if (auto* output = std::get_if<tmux::control_event::Output>(&event)) {
+            counter->fetch_add(1);
+            {
+                std::lock_guard lock(paste->first);
+                paste->second.feed(output->bytes);
+            }
+            std::lock_guard lock(scrub->mutex);
+            if (secrets::any() || !scrub->scrubber.held.empty()) {
+                auto out = scrub->scrubber.feed(output->bytes);
+                if (!out.empty() && outbound.output) outbound.output(id, std::move(out));
+                if (!scrub->scrubber.held.empty()) flush_after(executor, scrub, outbound, id, ++scrub->generation);
+            } else if (outbound.output) {
+                outbound.output(id, std::move(output->bytes));
+            }
+        } else if (std::holds_alternative<tmux::control_event::Exit>(event)) {
+            std::lock_guard lock(scrub->mutex);
+            auto out = scrub->scrubber.release_at_end();
+            if (!out.empty() && outbound.output) outbound.output(id, std::move(out));
+        } else if (auto* replay = std::get_if<tmux::control_event::Replay>(&event)) {
+            bool active = false;
+            {
+                std::lock_guard lock(paste->first);
+                active = paste->second.active;
+            }
+            std::string bytes = secrets::any() ? secrets::scrub_bytes(replay->bytes) : std::move(replay->bytes);
+            bytes.insert(0, active ? kPasteOn : kPasteOff);
+            if (outbound.message) outbound.message(wire::message::SessionReplay{id, replay->nonce, base64(bytes)});
+        }
+    };
+    auto control = m_state->tmux->control(name, std::move(callback));
+    if (!control) return control.error();
+
+    Session session;
+    session.control = std::move(*control);
+    session.agent = info.agent;
+    session.cwd = info.cwd;
+    session.pid = info.pid;
+    session.id = info.id;
+    session.started = info.started;
+    session.name = name;
+    session.task = std::move(task);
+    session.output_count = counter;
+    session.resumed = resumed;
+    std::unique_ptr<tmux::Control> replaced;
+    {
+        std::lock_guard lock(m_state->table_mutex);
+        auto found = m_state->table.find(info.id);
+        if (found != m_state->table.end()) {
+            replaced = std::move(found->second.control);
+            found->second = std::move(session);
+        } else {
+            m_state->table.emplace(info.id, std::move(session));
+        }
+    }
+    return {};
+}
+
+asio::awaitable<errors::Status> Sessions::send_input(wire::Uuid id, wire::SessionInput input) const {
+    const auto type = [&](std::string_view bytes) {
+        std::lock_guard lock(m_state->table_mutex);
+        const auto found = m_state->table.find(id);
+        if (found != m_state->table.end()) found->second.control->input(found->second.name, bytes);
+    };
+    if (!is_live(id)) co_return errors::Error("no such session");
+    if (auto* text = std::get_if<wire::input::Text>(&input)) {
+        // ESC would let the text close the paste brackets and go on as keystrokes.
+        std::string body;
+        for (const char c : text->text)
+            if (c != '\x1b') body.push_back(c);
+        type("\x1b[200~" + body + "\x1b[201~");
+        co_await sleep_for(std::chrono::milliseconds(80));
+        type("\r");
+    } else if (auto* slash = std::get_if<wire::input::Slash>(&input)) {
+        std::string command = slash->command;
+        while (!command.empty() && (command.back() == '\r' || command.back() == '\n')) command.pop_back();
+        type(command);
+        co_await sleep_for(std::chrono::milliseconds(80));
+        type("\r");
+    } else {
+        const auto& key = std::get<wire::input::Key>(input);
+        std::string bytes;
+        std::optional<errors::Error> refused;
+        {
+            std::lock_guard lock(m_state->streams.mutex);
+            const auto found = m_state->streams.streams.find(id);
+            std::optional<std::string> pending;
+            if (found != m_state->streams.streams.end()) pending = found->second.open_prompt_id();
+            const bool digits = !key.key.empty() && key.key.size() <= 2 &&
+                                key.key.find_first_not_of("0123456789") == std::string::npos;
+            if (!pending || *pending != key.promptId)
+                refused = errors::Error("refused key for prompt " + key.promptId + ": " +
+                                        pending.value_or("no prompt") + " is showing");
+            else if (digits) bytes = key.key;
+            else if (key.key == "Esc" || key.key == "Escape") bytes = "\x1b";
+            else refused = errors::Error("refused key \"" + key.key + "\": not a menu option");
+        }
+        if (refused) {
+            spdlog::warn("session {}: {}", id.text(), refused->chain());
+            co_return *refused;
+        }
+        type(bytes);
+        std::lock_guard lock(m_state->streams.mutex);
+        const auto found = m_state->streams.streams.find(id);
+        if (found != m_state->streams.streams.end()) {
+            auto events = found->second.resolve(key.key);
+            if (!events.empty() && found->second.subscribers > 0)
+                send_events(id, found->second, std::move(events), false, std::nullopt);
+        }
+    }
+    co_return errors::Status{};
+}
+
+void Sessions::replay(const wire::Uuid& id, std::string nonce) const {
+    asio::co_spawn(
+        m_state->executor,
+        [state = m_state, id, nonce = std::move(nonce)]() -> asio::awaitable<void> {
+            co_await sleep_for(std::chrono::milliseconds(150));
+            std::lock_guard lock(state->table_mutex);
+            const auto found = state->table.find(id);
+            if (found != state->table.end()) found->second.control->replay(found->second.name, nonce);
+        },
+        asio::detached);
+}
+
+errors::Result<std::string> Sessions::capture(const wire::Uuid& id, std::uint32_t lines) const {
+    lines = std::clamp<std::uint32_t>(lines, 1, 2000);
+    std::string name;
+    {
+        std::lock_guard lock(m_state->table_mutex);
+        const auto found = m_state->table.find(id);
+        if (found == m_state->table.end()) return errors::Error("no such session");
+        name = found->second.name;
+    }
+    auto out = m_state->tmux->run({"capture-pane", "-p", "-J", "-S", "-" + std::to_string(lines), "-t", name});
+    if (!out) return out.error();
+    std::string text = last_lines(*out, lines);
+    protocol::fit_tail(text, protocol::FIT_BUDGET);
+    return text;
+}
+
+std::optional<std::string> Sessions::current_dir(const wire::Uuid& id) const {
+    std::string name;
+    {
+        std::lock_guard lock(m_state->table_mutex);
+        const auto found = m_state->table.find(id);
+        if (found == m_state->table.end()) return std::nullopt;
+        name = found->second.name;
+    }
+    auto out = m_state->tmux->run({"display-message", "-p", "-t", name, "#{pane_current_path}"});
+    if (!out) return std::nullopt;
+    const auto trimmed = text::trim(*out);
+    if (trimmed.empty()) return std::nullopt;
+    return std::string(trimmed);
+}
+
+}  // namespace sessions

@@ -1,0 +1,333 @@
+#include "tmux/Control.h"
+
+#include "text.h"
+#include "tmux/Tmux.h"
+
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <deque>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tmux {
+
+namespace {
+
+std::uint32_t number(std::string_view piece) {
+    unsigned value = 0;
+    return text::parse_u32(piece, value) ? value : 0;
+}
+
+}  // namespace
+
+ControlReader::ControlReader(std::shared_ptr<ReplyQueue> queue, Callback callback)
+    : m_queue(std::move(queue)), m_callback(std::move(callback)) {}
+
+bool ControlReader::line(std::string_view line) {
+    if (m_ended) return false;
+    if (m_tag) {
+        const bool closing = text::starts_with(line, "%end ") || text::starts_with(line, "%error ");
+        if (closing && text::starts_with(line.substr(line.find(' ') + 1), *m_tag)) {
+            close_block();
+            return true;
+        }
+        m_lines.emplace_back(line);
+        return true;
+    }
+    if (text::starts_with(line, "%begin ")) {
+        const auto rest = line.substr(7);
+        const auto last = rest.rfind(' ');
+        m_tag = std::string(last == std::string_view::npos ? rest : rest.substr(0, last));
+        m_own = line.size() >= 9 && line.substr(line.size() - 2) == " 1";
+        m_lines.clear();
+    } else if (text::starts_with(line, "%output ")) {
+        const auto rest = line.substr(8);
+        const auto blank = rest.find(' ');
+        if (blank != std::string_view::npos) m_callback(control_event::Output{unescape(rest.substr(blank + 1))});
+    } else if (text::starts_with(line, "%exit")) {
+        end();
+        return false;
+    }
+    return true;
+}
+
+void ControlReader::end() {
+    if (m_ended) return;
+    m_ended = true;
+    m_callback(control_event::Exit{});
+}
+
+void ControlReader::close_block() {
+    auto lines = std::move(m_lines);
+    m_lines.clear();
+    m_tag.reset();
+    if (!m_own) return;
+    std::lock_guard lock(m_queue->mutex);
+    if (m_queue->replies.empty()) return;
+    Reply reply = std::move(m_queue->replies.front());
+    m_queue->replies.erase(m_queue->replies.begin());
+    if (std::holds_alternative<reply::Cursor>(reply)) {
+        const std::string first = lines.empty() ? std::string() : text::valid_utf8(lines.front());
+        std::vector<std::uint32_t> numbers;
+        std::size_t start = 0;
+        for (;;) {
+            const auto blank = first.find(' ', start);
+            numbers.push_back(number(std::string_view(first).substr(start, blank - start)));
+            if (blank == std::string::npos) break;
+            start = blank + 1;
+        }
+        numbers.resize(std::max<std::size_t>(numbers.size(), 3), 0);
+        m_alternate = numbers[0] == 1;
+        m_column = numbers[1];
+        m_row = numbers[2];
+    } else if (std::holds_alternative<reply::History>(reply)) {
+        m_history = std::move(lines);
+    } else if (auto* replay = std::get_if<reply::Replay>(&reply)) {
+        auto history = std::move(m_history);
+        m_history.clear();
+        std::optional<std::vector<std::string>> screen;
+        if (m_alternate) screen = std::move(lines);
+        m_callback(control_event::Replay{replay->nonce, render_replay(history, screen, m_column, m_row, 1'048'576)});
+    }
+}
+
+std::string unescape(std::string_view data) {
+    std::string out;
+    out.reserve(data.size());
+    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (data[i] == '\\' && i + 3 < data.size() && octal(data[i + 1]) && octal(data[i + 2]) && octal(data[i + 3])) {
+            const int value = (data[i + 1] - '0') * 64 + (data[i + 2] - '0') * 8 + (data[i + 3] - '0');
+            out.push_back(static_cast<char>(value % 256));
+            i += 3;
+        } else {
+            out.push_back(data[i]);
+        }
+    }
+    return out;
+}
+
+std::string render_replay(const std::vector<std::string>& history, const std::optional<std::vector<std::string>>& screen,
+                          std::uint32_t column, std::uint32_t row, std::size_t limit) {
+    static constexpr std::string_view joint = "\x1b[0m\r\n";
+    std::size_t reserve = 32;
+    if (screen) {
+        reserve = 48;
+        for (const auto& line : *screen) reserve += line.size() + 6;
+    }
+    std::size_t budget = reserve > limit ? 0 : limit - reserve;
+    std::size_t first = history.size();
+    while (first > 0 && budget >= history[first - 1].size() + 6) {
+        budget -= history[first - 1].size() + 6;
+        --first;
+    }
+    std::string out;
+    for (std::size_t i = first; i < history.size(); ++i) {
+        if (i > first) out += joint;
+        out += history[i];
+    }
+    out += "\x1b[0m";
+    if (screen) {
+        out += "\x1b[?1049h\x1b[H";
+        for (std::size_t i = 0; i < screen->size(); ++i) {
+            if (i > 0) out += joint;
+            out += (*screen)[i];
+        }
+        out += "\x1b[0m";
+    }
+    out += "\x1b[" + std::to_string(static_cast<std::uint64_t>(row) + 1) + ";" +
+           std::to_string(static_cast<std::uint64_t>(column) + 1) + "H";
+    return out;
+}
+
+// The client process and the two threads that drive it.
+struct Control::Shared {
+    pid_t pid = -1;
+    int input = -1;   // our end of the client's standard input
+    int output = -1;  // our end of the client's standard output
+    std::shared_ptr<ReplyQueue> queue = std::make_shared<ReplyQueue>();
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::pair<std::string, std::vector<Reply>>> commands;
+    bool closed = false;
+    std::thread writer;
+    std::thread reader;
+
+    void write_loop() {
+        for (;;) {
+            std::pair<std::string, std::vector<Reply>> item;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return closed || !commands.empty(); });
+                if (commands.empty()) break;
+                item = std::move(commands.front());
+                commands.pop_front();
+            }
+            {
+                std::lock_guard lock(queue->mutex);
+                for (auto& reply : item.second) queue->replies.push_back(std::move(reply));
+            }
+            std::string line = std::move(item.first);
+            line.push_back('\n');
+            std::size_t written = 0;
+            bool failed = false;
+            while (written < line.size()) {
+                const auto n = ::send(input, line.data() + written, line.size() - written, MSG_NOSIGNAL);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    failed = true;
+                    break;
+                }
+                written += static_cast<std::size_t>(n);
+            }
+            if (failed) {
+                std::lock_guard lock(mutex);
+                closed = true;
+                commands.clear();
+                break;
+            }
+        }
+        ::shutdown(input, SHUT_WR);
+    }
+
+    void read_loop(Callback callback) {
+        ControlReader reader_state(queue, std::move(callback));
+        std::array<char, 8192> buffer;
+        std::string pending;
+        for (;;) {
+            const auto n = ::read(output, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            pending.append(buffer.data(), static_cast<std::size_t>(n));
+            std::size_t start = 0;
+            for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
+                if (!reader_state.line(std::string_view(pending).substr(start, end - start))) {
+                    return;
+                }
+            }
+            pending.erase(0, start);
+        }
+        reader_state.end();
+    }
+};
+
+errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, Callback callback) const {
+    auto argv_text = command();
+    for (const char* arg : {"-C", "attach-session", "-t"}) argv_text.emplace_back(arg);
+    argv_text.push_back(name);
+    std::vector<char*> argv;
+    for (auto& arg : argv_text) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_text;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view item(*entry);
+        const auto variable = item.substr(0, item.find('='));
+        bool drop = false;
+        for (const auto& gone : scrubbed_environment()) drop = drop || variable == gone;
+        if (!drop) env_text.emplace_back(item);
+    }
+    std::vector<char*> env;
+    for (auto& item : env_text) env.push_back(item.data());
+    env.push_back(nullptr);
+
+    const auto fail = [](int code) { return errors::os_error(code).context("starting tmux control client"); };
+    int in_pair[2], out_pipe[2];
+    // A socket for standard input, so that writing to a client that died fails instead of raising SIGPIPE.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in_pair) != 0) return fail(errno);
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
+        const int code = errno;
+        ::close(in_pair[0]);
+        ::close(in_pair[1]);
+        return fail(code);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in_pair[1], 0);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in_pair[1]);
+    ::close(out_pipe[1]);
+    if (failed != 0) {
+        ::close(in_pair[0]);
+        ::close(out_pipe[0]);
+        return fail(failed);
+    }
+    auto shared = std::make_shared<Control::Shared>();
+    shared->pid = pid;
+    shared->input = in_pair[0];
+    shared->output = out_pipe[0];
+    shared->writer = std::thread([raw = shared.get()] { raw->write_loop(); });
+    shared->reader = std::thread([raw = shared.get(), callback = std::move(callback)]() mutable {
+        raw->read_loop(std::move(callback));
+    });
+    return std::unique_ptr<Control>(new Control(std::move(shared)));
+}
+
+Control::~Control() {
+    auto& s = *m_shared;
+    {
+        std::lock_guard lock(s.mutex);
+        s.closed = true;
+    }
+    s.wake.notify_all();
+    ::kill(s.pid, SIGKILL);
+    // The callback may itself drop its session's client; a thread never waits for itself.
+    const auto self = std::this_thread::get_id();
+    for (auto* thread : {&s.writer, &s.reader}) {
+        if (thread->get_id() == self) thread->detach();
+        else if (thread->joinable()) thread->join();
+    }
+    int status = 0;
+    while (::waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::close(s.input);
+    ::close(s.output);
+}
+
+void Control::send(std::string line, std::vector<Reply> replies) {
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (m_shared->closed) return;
+        m_shared->commands.emplace_back(std::move(line), std::move(replies));
+    }
+    m_shared->wake.notify_one();
+}
+
+void Control::input(const std::string& target, std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    for (std::size_t start = 0; start < bytes.size(); start += 256) {
+        const auto piece = bytes.substr(start, 256);
+        std::string line = "send-keys -t " + target + " -H";
+        for (const char c : piece) {
+            const auto b = static_cast<unsigned char>(c);
+            line += ' ';
+            line += digits[b >> 4];
+            line += digits[b & 15];
+        }
+        send(std::move(line), {reply::Discard{}});
+    }
+}
+
+void Control::resize(const std::string& target, std::uint16_t cols, std::uint16_t rows) {
+    send("resize-window -t " + target + " -x " + std::to_string(cols) + " -y " + std::to_string(rows),
+         {reply::Discard{}});
+}
+
+void Control::replay(const std::string& target, const std::string& nonce) {
+    send("display-message -p -t " + target + " '#{alternate_on} #{cursor_x} #{cursor_y}'", {reply::Cursor{}});
+    send("capture-pane -p -e -S -3000 -t " + target, {reply::History{}});
+    send("capture-pane -p -e -a -q -t " + target, {reply::Replay{nonce}});
+}
+
+}  // namespace tmux

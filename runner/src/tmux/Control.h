@@ -1,0 +1,105 @@
+#pragma once
+// tmux::Control: one control-mode client ("tmux -C attach-session") per live session. The runner writes
+// command lines to its standard input; its standard output carries the pane's output as it happens and
+// one answer block per command. Every command goes on a line of its own, so that each line gets exactly
+// one answer block even when tmux refuses it, and the queue of expected answers stays in step.
+#include "errors.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tmux {
+
+namespace reply {
+struct Discard {};
+struct Cursor {};
+struct History {};
+struct Replay {
+    std::string nonce;
+};
+}  // namespace reply
+
+// What the answer block of one command is for.
+using Reply = std::variant<reply::Discard, reply::Cursor, reply::History, reply::Replay>;
+
+namespace control_event {
+struct Output {
+    std::string bytes;
+};
+struct Replay {
+    std::string nonce;
+    std::string bytes;
+};
+struct Exit {};
+}  // namespace control_event
+
+using ControlEvent = std::variant<control_event::Output, control_event::Replay, control_event::Exit>;
+using Callback = std::function<void(ControlEvent)>;
+
+// The replies waiting for their answer blocks, in the order their commands were written.
+struct ReplyQueue {
+    std::mutex mutex;
+    std::vector<Reply> replies;  // front first
+};
+
+// The line protocol of a control client's output: one line in (without its line feed), events out.
+class ControlReader {
+public:
+    ControlReader(std::shared_ptr<ReplyQueue> queue, Callback callback);
+
+    // False once the client said "%exit"; the caller then stops reading.
+    bool line(std::string_view line);
+    // End of input: the client ended.
+    void end();
+
+private:
+    void close_block();
+
+    std::shared_ptr<ReplyQueue> m_queue;
+    Callback m_callback;
+    std::optional<std::string> m_tag;
+    bool m_own = false;
+    std::vector<std::string> m_lines;
+    std::vector<std::string> m_history;
+    bool m_alternate = false;
+    std::uint32_t m_column = 0;
+    std::uint32_t m_row = 0;
+    bool m_ended = false;
+};
+
+class Control {
+public:
+    ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    // Queues a command line and the replies its answer blocks are for; dropped once the client ended.
+    void send(std::string line, std::vector<Reply> replies);
+    // Types bytes into the target pane, in send-keys lines of at most 256 bytes.
+    void input(const std::string& target, std::string_view bytes);
+    void resize(const std::string& target, std::uint16_t cols, std::uint16_t rows);
+    // The picture of the pane arrives later through the callback as a Replay with this nonce.
+    void replay(const std::string& target, const std::string& nonce);
+
+    struct Shared;
+
+private:
+    friend class Tmux;
+    explicit Control(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+    std::shared_ptr<Shared> m_shared;
+};
+
+// The bytes of "%output" data: backslash and three octal digits stand for one byte.
+std::string unescape(std::string_view data);
+// The byte stream that brings a fresh terminal to the pane's picture, history cut to fit `limit`.
+std::string render_replay(const std::vector<std::string>& history, const std::optional<std::vector<std::string>>& screen,
+                          std::uint32_t column, std::uint32_t row, std::size_t limit);
+
+}  // namespace tmux

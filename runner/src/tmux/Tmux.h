@@ -1,0 +1,133 @@
+#pragma once
+// tmux::Tmux: the one handle to the runner's private tmux server (its own socket and configuration file
+// under the runner's configuration folder), and the readers of the answers several modules need.
+#include "errors.h"
+#include "tmux/Control.h"
+#include "wire/Uuid.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace proof {
+
+// A task id and its branch, kept in a session option as the two words joined by one blank.
+struct TaskTag {
+    std::string task;
+    std::string branch;
+
+    static std::optional<TaskTag> parse(std::string_view text);
+    std::string text() const { return task + " " + branch; }
+    bool operator==(const TaskTag&) const = default;
+};
+
+}  // namespace proof
+
+namespace tmux {
+
+// The exact configuration file the runner writes at every start.
+extern const std::string_view kConfig;
+
+// One session of the runner's server as "list-sessions" shows it, with the runner's own options.
+struct Existing {
+    std::string name;
+    std::string agent;
+    std::string cwd;
+    std::uint64_t started = 0;
+    std::optional<std::uint32_t> pane_pid;
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> ports;
+    std::optional<proof::TaskTag> task;
+    bool resumed = false;
+};
+
+// What one line of the pane listing says about a pane.
+struct PaneState {
+    std::optional<std::uint32_t> status;
+    std::optional<std::uint32_t> signal;
+    bool dead = false;
+};
+
+// A program started with both outputs captured and standard input from the null device.
+struct Captured {
+    int status = -1;  // exit status, or -1 after a signal
+    std::string out;
+    std::string err;
+};
+
+// Runs `argv` (program first, an exact path or a name found on PATH) with these variables left out of
+// its environment and these added. Fails only when it cannot start.
+errors::Result<Captured> capture(const std::vector<std::string>& argv, const std::vector<std::string>& unset = {},
+                                 const std::vector<std::string>& add = {});
+
+class Tmux {
+public:
+    // Finds tmux, writes the configuration file, prepares the socket folder and reads the pid file.
+    static errors::Result<Tmux> create(std::string socket_name, const std::filesystem::path& config_dir);
+
+    Tmux(Tmux&& other) noexcept;
+
+    // The program and the fixed arguments every command carries; callers append theirs.
+    std::vector<std::string> command() const;
+    // Variables every tmux command (and so the server and its panes) starts without.
+    static const std::vector<std::string>& scrubbed_environment();
+
+    // Runs one command to completion: its standard output, or its trimmed standard error as the error.
+    errors::Result<std::string> run(const std::vector<std::string>& args) const;
+    // The runner's sessions; none when no server runs.
+    errors::Result<std::vector<Existing>> list() const;
+    // The last `n` lines of the target pane; empty on any failure.
+    std::vector<std::string> last_lines(const std::string& target, std::uint32_t n) const;
+    // Asks a live server whose socket file vanished to recreate it.
+    bool recover_socket() const;
+    void remember_server(std::uint32_t pid) const;
+    // Starts a control client attached to the named session; the callback runs on its reader thread.
+    errors::Result<std::unique_ptr<Control>> control(const std::string& name, Callback callback) const;
+
+    const std::filesystem::path& program() const { return m_program; }
+    const std::string& socket_name() const { return m_socket_name; }
+    const std::filesystem::path& socket() const { return m_socket; }
+    const std::filesystem::path& config() const { return m_config; }
+    std::uint32_t server_pid() const { return m_server_pid.load(); }
+
+private:
+    Tmux() = default;
+
+    std::filesystem::path m_program;
+    std::string m_socket_name;
+    std::filesystem::path m_socket;
+    std::filesystem::path m_config;
+    mutable std::atomic<std::uint32_t> m_server_pid{0};
+};
+
+// The display form of an unreachable server, for the exit watcher.
+errors::Error unreachable(const std::string& text);
+
+// Whether a failed command failed because no server answers on the socket.
+bool is_no_server(const errors::Error& error);
+// A signal number from #{pane_dead_signal}: digits, or a name ("SIGTERM", "term"), Linux numbering.
+std::optional<std::uint32_t> parse_signal(std::string_view text);
+// The tmux session name of an agent session.
+std::string session_name(const wire::Uuid& id);
+// The session id in a tmux session name, when it is "tarvo-" and a hyphenated UUID.
+std::optional<wire::Uuid> session_id(std::string_view name);
+// One line of the pane listing format: name, dead, status, signal, server pid.
+extern const std::string_view kPaneFormat;
+// The listing's rows by session name; each line's server pid goes to `server_pid` when one reads.
+std::vector<std::pair<std::string, PaneState>> parse_panes(std::string_view listing,
+                                                           std::vector<std::uint32_t>& server_pids);
+// Rows of "list-sessions" in the runner's format.
+std::vector<Existing> parse_sessions(std::string_view listing);
+
+}  // namespace tmux
+
+namespace sessions {
+
+// The "@tarvo_ports" option: two port numbers separated by one blank.
+std::optional<std::pair<std::uint16_t, std::uint16_t>> parse_ports(std::string_view text);
+
+}  // namespace sessions

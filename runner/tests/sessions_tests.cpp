@@ -1,0 +1,474 @@
+// The private tmux server, its control-mode client and the session registry, against a real tmux on a
+// private socket per test; the agents are stand-in scripts.
+#include "Support.h"
+
+#include "agents/Command.h"
+#include "ends/Ends.h"
+#include "secrets.h"
+#include "secrets/Scrubber.h"
+#include "sessions/Sessions.h"
+#include "tmux/Control.h"
+#include "tmux/Tmux.h"
+
+#include <boost/asio/io_context.hpp>
+#include "text.h"
+#include <boost/beast/core/detail/base64.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+namespace {
+
+using namespace runner_test;
+using namespace std::chrono_literals;
+
+// ---------------------------------------------------------------------------------------------- tmux readers
+
+TEST(TmuxReaders, SignalsByNumberAndLinuxName) {
+    const std::vector<std::pair<std::string, std::optional<std::uint32_t>>> rows = {
+        {"15", 15}, {"0", std::nullopt}, {"SIGTERM", 15}, {" term ", 15}, {"SIGUSR1", 10},
+        {"Sigterm", std::nullopt}, {"+9", 9}, {"bogus", std::nullopt}};
+    for (const auto& [text, expected] : rows) EXPECT_EQ(tmux::parse_signal(text), expected) << text;
+}
+
+TEST(TmuxReaders, PortsOption) {
+    using P = std::optional<std::pair<std::uint16_t, std::uint16_t>>;
+    const std::vector<std::pair<std::string, P>> rows = {
+        {"3000 3001", P({3000, 3001})}, {"  3000 3001 ", P({3000, 3001})}, {"3000", std::nullopt},
+        {"3000  3001", std::nullopt},   {"1 2 3", std::nullopt},           {"70000 1", std::nullopt},
+        {"-1 2", std::nullopt}};
+    for (const auto& [text, expected] : rows) EXPECT_EQ(sessions::parse_ports(text), expected) << text;
+}
+
+TEST(TmuxReaders, SessionListRows) {
+    const std::string id = "0b0c5a9e-7f6e-4c53-9a57-2f1d0f0e9a11";
+    const auto rows = tmux::parse_sessions("tarvo-" + id + "\tclaude\t~/src\tx\t\t3000 3001\t\t1\n" +
+                                           "tarvo-" + id + "\tclaude\t~/src\t5\t7\t\t\n" +
+                                           "other\tclaude\t~\t1\t2\t\t\t0\n");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].started, 0u);
+    EXPECT_FALSE(rows[0].pane_pid);
+    EXPECT_EQ(rows[0].ports, (std::pair<std::uint16_t, std::uint16_t>{3000, 3001}));
+    EXPECT_FALSE(rows[0].task);
+    EXPECT_TRUE(rows[0].resumed);
+}
+
+TEST(TmuxReaders, PaneListing) {
+    std::vector<std::uint32_t> servers;
+    const auto panes = tmux::parse_panes("a\t1\t3\t\t77\nb\t0\t\t\t77\nc\t1\t\n", servers);
+    ASSERT_EQ(panes.size(), 2u);
+    EXPECT_TRUE(panes[0].second.dead);
+    EXPECT_EQ(panes[0].second.status, 3u);
+    EXPECT_FALSE(panes[1].second.status);
+    EXPECT_EQ(servers, (std::vector<std::uint32_t>{77, 77}));
+}
+
+TEST(TmuxReaders, NoServerErrors) {
+    EXPECT_TRUE(tmux::is_no_server(errors::Error("error connecting to /tmp/x (No such file or directory)")));
+    EXPECT_FALSE(tmux::is_no_server(errors::Error("running tmux", {"no server running"})));
+}
+
+// ------------------------------------------------------------------------------------------- control reader
+
+struct Recorded {
+    std::vector<tmux::ControlEvent> events;
+};
+
+TEST(ControlReader, BlocksConsumeRepliesInOrder) {
+    auto queue = std::make_shared<tmux::ReplyQueue>();
+    Recorded seen;
+    tmux::ControlReader reader(queue, [&](tmux::ControlEvent e) { seen.events.push_back(std::move(e)); });
+    queue->replies = {tmux::reply::Cursor{}, tmux::reply::History{}, tmux::reply::Replay{"n1"}};
+    reader.line("%begin 100 5 0");  // not the runner's own: consumes nothing
+    reader.line("%end 100 5 0");
+    reader.line("%begin 100 6 1");
+    reader.line("0 4 2");
+    reader.line("%end 100 6 1");
+    reader.line("%begin 100 7 1");
+    reader.line("one");
+    reader.line("%output %0 inside");  // block content, not pane output
+    reader.line("%end 999 9 1");       // another tag: content as well
+    reader.line("%end 100 7 1");
+    reader.line("%begin 100 8 1");
+    reader.line("can't find pane");
+    reader.line("%error 100 8 1");  // a refused command still consumes its reply
+    reader.line("%output %0 a\\033b\\9\\01");
+    EXPECT_TRUE(queue->replies.empty());
+    ASSERT_EQ(seen.events.size(), 2u);
+    const auto& replay = std::get<tmux::control_event::Replay>(seen.events[0]);
+    EXPECT_EQ(replay.nonce, "n1");
+    EXPECT_EQ(replay.bytes, "one\x1b[0m\r\n%output %0 inside\x1b[0m\r\n%end 999 9 1\x1b[0m\x1b[3;5H");
+    EXPECT_EQ(std::get<tmux::control_event::Output>(seen.events[1]).bytes, "a\x1b" "b\\9\\01");
+    EXPECT_FALSE(reader.line("%exit"));
+    reader.end();
+    EXPECT_EQ(seen.events.size(), 3u);
+}
+
+TEST(ControlReader, ReplayBudget) {
+    const std::vector<std::string> history = {"aaaa", "bbbb", "cccc"};
+    EXPECT_EQ(tmux::render_replay(history, std::nullopt, 0, 0, 32 + 20), "bbbb\x1b[0m\r\ncccc\x1b[0m\x1b[1;1H");
+    EXPECT_EQ(tmux::render_replay({"x"}, std::nullopt, 0, 0, 32 + 6), "\x1b[0m\x1b[1;1H");
+    EXPECT_EQ(tmux::render_replay({}, std::vector<std::string>{"s1", "s2"}, 1, 2, 10),
+              "\x1b[0m\x1b[?1049h\x1b[Hs1\x1b[0m\r\ns2\x1b[0m\x1b[3;2H");
+}
+
+// ----------------------------------------------------------------------------------------------------- ends
+
+TEST(EndClassification, Table) {
+    using wire::EndCause;
+    const std::vector<std::string> none;
+    const std::vector<std::string> both = {"Please run /login", "You've hit your limit"};
+    std::vector<std::string> deep = {"please run /login"};
+    deep.resize(41);
+    struct Row {
+        const char* name;
+        ends::Facts facts;
+        bool pressure;
+        EndCause cause;
+        std::optional<std::string> detail;
+    };
+    const std::vector<Row> rows = {
+        {"killed wins", {1, 9, std::nullopt, both, true, false, true}, false, EndCause::killed, std::nullopt},
+        {"server gone", {std::nullopt, std::nullopt, std::nullopt, none, false, false, true}, false, EndCause::tmuxLost,
+         "the runner's tmux server is no longer running"},
+        {"sign-in first", {1, std::nullopt, std::nullopt, both, false, false, false}, false, EndCause::authExpired,
+         "the agent printed \"please run /login\""},
+        {"41st line", {0, std::nullopt, std::nullopt, deep, false, false, false}, false, EndCause::exited, "exit status 0"},
+        {"sigkill", {std::nullopt, 9, std::nullopt, none, false, false, false}, false, EndCause::signaled, "SIGKILL"},
+        {"oom", {std::nullopt, 9, std::nullopt, none, false, false, false}, true, EndCause::outOfMemory,
+         "SIGKILL while the machine was short of memory"},
+        {"signal 7", {std::nullopt, 7, std::nullopt, none, false, false, false}, false, EndCause::signaled, "signal 7"},
+        {"signal 0", {std::nullopt, 0, std::nullopt, none, false, false, false}, false, EndCause::unknown, std::nullopt},
+        {"slept, failed", {1, std::nullopt, 45s, none, false, false, false}, false, EndCause::machineSlept,
+         "the machine slept for 45s just before"},
+        {"slept, status 0", {0, std::nullopt, 45s, none, false, false, false}, false, EndCause::exited, "exit status 0"},
+        {"slept, nothing", {std::nullopt, std::nullopt, 45s, none, false, false, false}, false, EndCause::unknown,
+         std::nullopt},
+        {"vanished", {std::nullopt, std::nullopt, std::nullopt, none, false, true, false}, false, EndCause::unknown,
+         "its tmux session disappeared while the server kept running"},
+        {"exit 3", {3, std::nullopt, std::nullopt, none, false, false, false}, false, EndCause::exited, "exit status 3"},
+    };
+    for (const auto& row : rows) {
+        const auto [cause, detail] =
+            ends::classify(row.facts, row.pressure ? +[] { return true; } : +[] { return false; });
+        EXPECT_EQ(cause, row.cause) << row.name;
+        EXPECT_EQ(detail, row.detail) << row.name;
+    }
+    EXPECT_EQ(ends::minutes(59), "59s");
+    EXPECT_EQ(ends::minutes(119), "1 min");
+    EXPECT_EQ(ends::minutes(5400), "90 min");
+    EXPECT_TRUE(ends::memory_pressure_from("some avg10=50.00 avg60=1 avg300=1 total=1\nfull avg10=12.5 avg60=0\n"));
+    EXPECT_FALSE(ends::memory_pressure_from("some avg10=50.00\nfull avg10=0.00 avg60=0\n"));
+}
+
+TEST(EndClassification, SleepFromBootAgainstMonotonicClock) {
+    using ms = std::chrono::milliseconds;
+    ends::Clock clock({ms(1000), ms(1000)});
+    EXPECT_FALSE(clock.tick({ms(2000 + 19'000), ms(2000)}));  // 19 s more on the boot clock: no sleep
+    EXPECT_EQ(clock.tick({ms(3000 + 19'000 + 20'000), ms(3000)}), ms(20'000));
+    EXPECT_TRUE(clock.last_sleep);
+    EXPECT_FALSE(clock.tick({ms(4000), ms(4000)}));  // a boot clock that seems to go back is never a sleep
+}
+
+// -------------------------------------------------------------------------------------------------- scrubber
+
+TEST(Scrubber, NoValueLeavesAcrossSplitsAndPauses) {
+    const std::vector<std::string> values = {"SECRETVALUE42"};
+    const std::string stream = "log: SECRETVALUE42 end";
+    for (std::size_t a = 0; a <= stream.size(); ++a) {
+        for (std::size_t b = a; b <= stream.size(); ++b) {
+            for (int pause = 0; pause < 2; ++pause) {
+                secrets::Scrubber s;
+                std::string out = s.feed(stream.substr(0, a), values);
+                if (pause) out += s.release_after_pause(values);
+                out += s.feed(stream.substr(a, b - a), values);
+                if (pause) out += s.release_after_pause(values);
+                out += s.feed(stream.substr(b), values);
+                out += s.release_at_end(values);
+                EXPECT_EQ(out.find("SECR"), std::string::npos) << a << " " << b << " " << out;
+                EXPECT_NE(out.find("***"), std::string::npos) << a << " " << b << " " << out;
+            }
+        }
+    }
+    secrets::Scrubber s;
+    EXPECT_EQ(s.feed("abc SEC", values), "abc ");
+    EXPECT_EQ(s.release_after_pause(values), "SEC");  // a short start leaves after a pause, unchanged
+}
+
+// ---------------------------------------------------------------------------------------------- real tmux
+
+// Collects what the registry sends, from any thread.
+struct Sink {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::string output;
+    std::vector<protocol::Outbound> messages;
+
+    sessions::Outbound outbound() {
+        return {[this](protocol::Outbound m) {
+                    std::lock_guard lock(mutex);
+                    messages.push_back(std::move(m));
+                    changed.notify_all();
+                },
+                [this](wire::Uuid, std::string bytes) {
+                    std::lock_guard lock(mutex);
+                    output += bytes;
+                    changed.notify_all();
+                }};
+    }
+    template <class Pred>
+    bool wait(Pred pred, std::chrono::seconds limit = 15s) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, limit, [&] { return pred(); });
+    }
+    template <class Kind>
+    std::vector<Kind> all() {
+        std::lock_guard lock(mutex);
+        return collect<Kind>();
+    }
+    // The messages of one kind; the caller holds the mutex (wait's predicates do).
+    template <class Kind>
+    std::vector<Kind> collect() {
+        std::vector<Kind> out;
+        for (const auto& m : messages) {
+            if (const auto* wrapped = std::get_if<wire::RunnerMessage>(&m.kind))
+                if (const auto* inner = std::get_if<Kind>(wrapped)) out.push_back(*inner);
+        }
+        return out;
+    }
+};
+
+class RealTmux : public TempHome {
+protected:
+    void SetUp() override {
+        TempHome::SetUp();
+        ::setenv("SHELL", "/bin/sh", 1);
+        ::unsetenv("TARVO_TMUX");
+        fs::create_directories(home / ".config" / "tarvo");
+        // The agent starts in a login shell, which sets PATH afresh; the stand-ins come first.
+        write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");
+        auto made = tmux::Tmux::create("t", home / ".config" / "tarvo");
+        ASSERT_TRUE(made) << made.error().chain();
+        server = std::make_shared<tmux::Tmux>(std::move(*made));
+        io_thread = std::thread([this] { io.run(); });
+    }
+    void TearDown() override {
+        registry.reset();
+        (void)server->run({"kill-server"});
+        work.reset();
+        io.stop();
+        io_thread.join();
+        secrets::forget_all();
+        TempHome::TearDown();
+    }
+    sessions::Sessions& make() {
+        registry.emplace(sink.outbound(), server, std::make_shared<hooks::Hooks>(), io.get_executor(),
+                         events::ParserFactory{});
+        return *registry;
+    }
+    sessions::OpenRequest request(std::string agent, std::optional<std::string> prompt = std::nullopt) {
+        sessions::OpenRequest r;
+        r.agent = std::move(agent);
+        r.cwd = "~";
+        r.id = wire::Uuid::v4();
+        r.prompt = std::move(prompt);
+        return r;
+    }
+    std::string pane_text(const wire::Uuid& id) {
+        auto text = registry->capture(id, 100);
+        return text ? *text : std::string();
+    }
+    bool wait_pane(const wire::Uuid& id, const std::string& needle) {
+        for (int i = 0; i < 150; ++i) {
+            if (pane_text(id).find(needle) != std::string::npos) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    boost::asio::io_context io;
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{io.get_executor()};
+    std::thread io_thread;
+    std::shared_ptr<tmux::Tmux> server;
+    Sink sink;
+    std::optional<sessions::Sessions> registry;
+};
+
+TEST_F(RealTmux, ConfigurationFile) {
+    EXPECT_EQ(read_file(home / ".config/tarvo/tmux.conf").size(), 439u);
+}
+
+TEST_F(RealTmux, HostilePromptReachesTheAgentAsOneWord) {
+    stand_in("claude", "printf '%s' \"$2\" > \"$HOME/prompt.txt\"; printf '%s\\n' \"$#\" >> \"$HOME/prompt.txt\"; sleep 30");
+    auto& sessions = make();
+    const std::string prompt = "-rf ' \"x\" $(touch pwned); echo `id`\nnext; line";
+    auto req = request("claude", prompt);
+    auto opened = sessions.open(req);
+    ASSERT_TRUE(opened) << opened.error().chain();
+    for (int i = 0; i < 100 && !fs::exists(home / "prompt.txt"); ++i) std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(read_file(home / "prompt.txt"), prompt + "2\n");  // "--" then the prompt, nothing else
+    EXPECT_FALSE(fs::exists(home / "pwned"));
+    sessions.kill(req.id);
+}
+
+TEST_F(RealTmux, LongPromptGoesThroughAPrivateFile) {
+    stand_in("codex", "printf '%s' \"$2\" > \"$HOME/prompt.txt\"; sleep 30");
+    auto& sessions = make();
+    auto req = request("codex", std::string(1025, 'p') + "'$(x)");
+    ASSERT_TRUE(sessions.open(req));
+    for (int i = 0; i < 100 && !fs::exists(home / "prompt.txt"); ++i) std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(read_file(home / "prompt.txt"), *req.prompt);
+    EXPECT_FALSE(fs::exists(home / ".config/tarvo/prompts" / (req.id.text() + ".txt")));  // read and deleted
+    sessions.kill(req.id);
+}
+
+TEST_F(RealTmux, OpenInputResizeReplayCaptureKill) {
+    stand_in("claude", "sleep 1; echo READY; while IFS= read -r line; do echo \"got:$line\"; done");
+    auto& sessions = make();
+    auto req = request("claude", "hi");
+    req.cols = 100;
+    req.rows = 30;
+    auto opened = sessions.open(req);
+    ASSERT_TRUE(opened) << opened.error().chain();
+    EXPECT_TRUE(opened->pid);
+    ASSERT_TRUE(sink.wait([&] { return sink.output.find("READY") != std::string::npos; }));
+    EXPECT_TRUE(sessions.is_live(req.id));
+    EXPECT_EQ(sessions.list().size(), 1u);
+    const auto hello = sessions.hello();
+    ASSERT_EQ(hello.first.size(), 1u);
+    EXPECT_EQ(hello.first[0].session.agent, "claude");
+
+    // Text goes in paste brackets with ESC taken out, then a carriage return.
+    auto typed = run_async(sessions.send_input(req.id, wire::input::Text{"abc\x1b[201~def"}));
+    EXPECT_TRUE(typed);
+    ASSERT_TRUE(wait_pane(req.id, "got:")) << pane_text(req.id);
+    EXPECT_NE(pane_text(req.id).find("abc[201~def"), std::string::npos) << pane_text(req.id);
+    EXPECT_TRUE(run_async(sessions.send_input(req.id, wire::input::Slash{"/help\n\n"})));
+    ASSERT_TRUE(wait_pane(req.id, "got:/help")) << pane_text(req.id);
+    const auto refused = run_async(sessions.send_input(req.id, wire::input::Key{"p1", "1"}));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message(), "refused key for prompt p1: no prompt is showing");
+    EXPECT_FALSE(run_async(sessions.send_input(wire::Uuid::v4(), wire::input::Slash{"x"})));
+
+    sessions.resize(req.id, 120, 40);
+    for (int i = 0; i < 50; ++i) {
+        auto size = server->run({"display-message", "-p", "-t", tmux::session_name(req.id), "#{pane_width}"});
+        if (size && text::trim(*size) == "120") break;
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(*server->run({"display-message", "-p", "-t", tmux::session_name(req.id), "#{pane_width}"}), "120\n");
+
+    sessions.replay(req.id, "nonce-1");
+    ASSERT_TRUE(sink.wait([&] {
+        for (const auto& m : sink.messages)
+            if (m.type() == "session.replay") return true;
+        return false;
+    }));
+    const auto replays = sink.all<wire::message::SessionReplay>();
+    ASSERT_EQ(replays.size(), 1u);
+    EXPECT_EQ(replays[0].nonce, "nonce-1");
+    std::string decoded(boost::beast::detail::base64::decoded_size(replays[0].data.size()), '\0');
+    decoded.resize(boost::beast::detail::base64::decode(decoded.data(), replays[0].data.data(), replays[0].data.size()).first);
+    EXPECT_EQ(decoded.substr(0, 8), "\x1b[?2004h");  // claude starts in bracketed paste
+    EXPECT_NE(decoded.find("READY"), std::string::npos);
+
+    EXPECT_NE(sessions.capture(req.id, 0)->find("got"), std::string::npos);
+    EXPECT_EQ(sessions.capture(wire::Uuid::v4(), 5).error().message(), "no such session");
+
+    sessions.kill(req.id);
+    EXPECT_FALSE(sessions.is_live(req.id));
+    const auto ended = sink.all<wire::message::SessionEnded>();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].end.cause, wire::EndCause::killed);
+    EXPECT_FALSE(ended[0].end.code);
+    EXPECT_FALSE(server->run({"has-session", "-t", tmux::session_name(req.id)}));
+    EXPECT_EQ(sessions.hello().second.size(), 1u);
+}
+
+TEST_F(RealTmux, OpenFailuresLeaveNothingBehind) {
+    auto& sessions = make();
+    auto unknown = request("nope\"x");
+    EXPECT_EQ(sessions.open(unknown).error().message(), "unknown agent \"nope\\\"x\"");
+    auto missing = request("shell");
+    missing.cwd = "~/absent";
+    EXPECT_EQ(sessions.open(missing).error().message(), "~/absent is not a directory");
+    EXPECT_TRUE(sessions.state()->ports.empty());
+}
+
+TEST_F(RealTmux, ExitWatchingClassifiesEnds) {
+    stand_in("claude", "echo bye; exit 0");
+    stand_in("codex", "echo 'Please run /login'; exit 1");
+    auto& sessions = make();
+    auto clean = request("claude");
+    auto login = request("codex");
+    for (auto* req : {&clean, &login}) {
+        auto opened = sessions.open(*req);
+        ASSERT_TRUE(opened) << opened.error().chain();
+    }
+    sessions::ExitWatch watch;
+    for (int i = 0; i < 60 && sink.all<wire::message::SessionEnded>().size() < 2; ++i) {
+        watch.pass(sessions);
+        std::this_thread::sleep_for(250ms);
+    }
+    ASSERT_EQ(sink.all<wire::message::SessionEnded>().size(), 2u);
+    std::map<wire::Uuid, wire::SessionEnd> by_id;
+    for (const auto& e : sink.all<wire::message::SessionEnded>()) by_id[e.end.id] = e.end;
+    EXPECT_EQ(by_id[clean.id].cause, wire::EndCause::exited);
+    EXPECT_EQ(by_id[clean.id].detail, "exit status 0");
+    EXPECT_EQ(by_id[login.id].cause, wire::EndCause::authExpired) << text::join(by_id[login.id].lastOutput, "|");
+    EXPECT_EQ(by_id[login.id].code, 1);
+    EXPECT_TRUE(sessions.list().empty());
+}
+
+TEST_F(RealTmux, RestartedRunnerTakesSessionsBackAndStillScrubs) {
+    stand_in("claude", "sleep 1; echo READY; while IFS= read -r line; do echo \"got:$line\"; done");
+    auto id = wire::Uuid::v4();
+    {
+        auto& first = make();
+        auto req = request("claude");
+        req.id = id;
+        req.task = proof::TaskTag{"task-1", "agent/x"};
+        req.secrets = std::pair{std::string("acme/app"), std::vector<std::pair<std::string, std::string>>{
+                                                             {"API_KEY", "hunter2-SECRET-value"}}};
+        ASSERT_TRUE(first.open(req));
+        ASSERT_TRUE(sink.wait([&] { return sink.output.find("READY") != std::string::npos; })) << pane_text(id);
+        const auto kept = home / ".config/tarvo/secrets" / (id.text() + ".scrub");
+        EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms(0600));
+        registry.reset();  // the old runner goes away; its client with it
+    }
+    secrets::forget_all();
+    {
+        std::lock_guard lock(sink.mutex);
+        sink.output.clear();
+    }
+    auto started = sessions::Sessions::start(sink.outbound(), server, std::make_shared<hooks::Hooks>(),
+                                             io.get_executor(), events::ParserFactory{});
+    ASSERT_TRUE(started) << started.error().chain();
+    registry.emplace(std::move(*started));
+    auto& sessions = *registry;
+    ASSERT_TRUE(sessions.is_live(id));
+    EXPECT_EQ(sessions.task_of(id)->first.task, "task-1");
+    EXPECT_TRUE(secrets::any());
+    EXPECT_EQ(sessions.state()->secrets.size(), 1u);
+    sessions.write(id, "say hunter2-SECRET-value\r");
+    ASSERT_TRUE(sink.wait([&] { return sink.output.find("got:say") != std::string::npos; }));
+    std::this_thread::sleep_for(200ms);
+    {
+        std::lock_guard lock(sink.mutex);
+        EXPECT_EQ(sink.output.find("hunter2-SECRET"), std::string::npos) << sink.output;
+    }
+    sessions.kill(id);
+    EXPECT_FALSE(fs::exists(home / ".config/tarvo/secrets" / (id.text() + ".scrub")));
+}
+
+TEST(AgentCommand, QuotesEveryWord) {
+    EXPECT_EQ(agents::shell_quote("it's"), "'it'\\''s'");
+    const auto claude = *agent_config::find("claude");
+    const auto argv = agents::argv("/bin/sh", claude, false, {}, std::string("op;us"), std::string("-x"));
+    EXPECT_EQ(argv, (std::vector<std::string>{"/bin/sh", "-l", "-c", "exec 'claude' '--model' 'op;us' -- '-x'"}));
+    EXPECT_FALSE(agent_config::find("claude2"));
+}
+
+}  // namespace

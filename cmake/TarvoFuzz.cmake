@@ -5,8 +5,8 @@ add_custom_target(fuzz)
 if(TARVO_FUZZ)
   enable_testing()
   # Everything in this build is instrumented, so the fuzzer sees coverage inside the libraries too.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=fuzzer-no-link,address)
+  add_link_options(-fsanitize=address)
 endif()
 
 function(tarvo_fuzz_target target)

@@ -2,7 +2,8 @@
 function(tarvo_warnings target)
   # Records are aggregates whose member initialisers are the values of fields left out when one is
   # built, so leaving fields out of a braced initialiser is how they are meant to be used.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
     -Wno-missing-field-initializers)
   if(TARVO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)

@@ -94,7 +94,9 @@ const Row rows[] = {
      [](CLI::App& app, Storage& s) {
          env_text_option(app, "--url", s.run.args.url, "URL", "TARVO_URL", url_help_run);
          env_text_option(app, "--token", s.run.args.token, "TOKEN", "TARVO_TOKEN",
-                         "Runner token. Defaults to the one saved by `tarvo-runner enroll`", false);
+                         "Runner token. Defaults to the one saved by `tarvo-runner enroll`. Prefer TARVO_TOKEN: an argument "
+                         "shows in the process list",
+                         false);
          env_text_option(app, "--runner-id", s.run.args.runner_id, "RUNNER_ID", "TARVO_RUNNER_ID",
                          "Name shown in the UI. Defaults to runner.json's, or the short hostname");
          app.add_flag("--test", s.run_test_given,

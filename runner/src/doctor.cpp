@@ -156,7 +156,10 @@ std::string report(const std::vector<Check>& checks) {
 errors::Status run(bool fix) {
     const auto checks = collect(fix);
     std::cout << style::bold("tarvo-runner doctor") << "\n";
-    std::cout << report(checks) << std::flush;
+    std::cout << report(checks);
+    // A token given with --token shows in every user's process list; the variable does not.
+    std::cout << "\n" << style::dim("A runner token given by hand belongs in TARVO_TOKEN, not in --token.") << "\n"
+              << std::flush;
     return {};
 }
 

@@ -1,0 +1,117 @@
+// The session's secrets file for the agent's shell and the values kept for scrubbing after a restart.
+#include "secrets/Scrubber.h"
+
+#include "config.h"
+
+#include <boost/json.hpp>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace secrets {
+
+namespace {
+
+errors::Result<fs::path> secrets_dir() {
+    auto dir = config::dir();
+    if (!dir) return dir.error();
+    return *dir / "secrets";
+}
+
+errors::Status write_private(const fs::path& path, std::string_view contents) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) return errors::Error(ec.message()).context("creating " + path.parent_path().string());
+    ::chmod(path.parent_path().c_str(), 0700);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return errors::os_error(errno).context("writing " + path.string());
+    ::fchmod(fd, 0600);
+    std::size_t written = 0;
+    while (written < contents.size()) {
+        const auto n = ::write(fd, contents.data() + written, contents.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int code = errno;
+            ::close(fd);
+            return errors::os_error(code).context("writing " + path.string());
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return {};
+}
+
+}  // namespace
+
+bool usable_name(std::string_view name) {
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+    for (const char c : name)
+        if (!(c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+errors::Result<fs::path> env_path(const wire::Uuid& id) {
+    auto dir = secrets_dir();
+    if (!dir) return dir.error();
+    return *dir / (id.text() + ".env");
+}
+
+errors::Result<fs::path> env_file(const wire::Uuid& id, const std::vector<std::pair<std::string, std::string>>& pairs) {
+    auto path = env_path(id);
+    if (!path) return path.error();
+    std::string contents;
+    for (const auto& [name, value] : pairs) {
+        if (!usable_name(name)) continue;
+        contents += name + "='";
+        for (const char c : value) {
+            if (c == '\'') contents += "'\\''";
+            else contents.push_back(c);
+        }
+        contents += "'\n";
+    }
+    if (auto written = write_private(*path, contents); !written) return written.error();
+    return *path;
+}
+
+std::vector<std::string> source_first(std::vector<std::string> argv) {
+    static constexpr std::string_view snippet =
+        "if [ -n \"${TARVO_SECRETS_FILE:-}\" ]; then set -a; . \"$TARVO_SECRETS_FILE\"; set +a; "
+        "rm -f \"$TARVO_SECRETS_FILE\"; fi; unset TARVO_SECRETS_FILE; ";
+    if (!argv.empty()) argv.back() = std::string(snippet) + argv.back();
+    return argv;
+}
+
+errors::Status keep_values(const wire::Uuid& id, const std::vector<std::string>& values) {
+    auto dir = secrets_dir();
+    if (!dir) return dir.error();
+    boost::json::array list;
+    for (const auto& v : values) list.emplace_back(v);
+    return write_private(*dir / (id.text() + ".scrub"), boost::json::serialize(list));
+}
+
+std::vector<std::string> kept_values(const wire::Uuid& id) {
+    auto dir = secrets_dir();
+    if (!dir) return {};
+    std::ifstream file(*dir / (id.text() + ".scrub"), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    boost::system::error_code ec;
+    const auto parsed = boost::json::parse(text, ec);
+    std::vector<std::string> values;
+    if (ec || !parsed.is_array()) return values;
+    for (const auto& item : parsed.get_array())
+        if (item.is_string()) values.emplace_back(item.get_string());
+    return values;
+}
+
+void forget_values(const wire::Uuid& id) {
+    auto dir = secrets_dir();
+    if (!dir) return;
+    std::error_code ec;
+    fs::remove(*dir / (id.text() + ".scrub"), ec);
+}
+
+}  // namespace secrets

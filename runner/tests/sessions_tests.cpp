@@ -463,6 +463,26 @@ TEST_F(RealTmux, RestartedRunnerTakesSessionsBackAndStillScrubs) {
     EXPECT_FALSE(fs::exists(home / ".config/tarvo/secrets" / (id.text() + ".scrub")));
 }
 
+TEST(Sessions, ExpandHomeOnlyForThisUsersHome) {
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    const struct {
+        const char* given;
+        std::string expected;
+    } cases[] = {
+        {"~", home},
+        {"~/src/app", std::string(home) + "/src/app"},
+        {"~bob/src", "~bob/src"},
+        {"~x", "~x"},
+        {"/tmp/~/a", "/tmp/~/a"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(sessions::expand_home(c.given).string(), c.expected);
+    }
+}
+
 TEST(AgentCommand, QuotesEveryWord) {
     EXPECT_EQ(agents::shell_quote("it's"), "'it'\\''s'");
     const auto claude = *agent_config::find("claude");

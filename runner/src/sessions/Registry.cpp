@@ -148,9 +148,10 @@ errors::Result<std::pair<std::uint16_t, std::uint16_t>> Sessions::spare_ports() 
     return pick(claimed);
 }
 
+// Only "~" and "~/..." name this user's home; "~bob" is another user's and is left as written.
 fs::path expand_home(std::string_view path) {
     if (path.empty()) return {};
-    if (path.front() != '~') return fs::path(std::string(path));
+    if (path != "~" && !path.starts_with("~/")) return fs::path(std::string(path));
     const char* home = std::getenv("HOME");
     std::string base = home && text::is_valid_utf8(home) ? home : "";
     return fs::path(base + std::string(path.substr(1)));

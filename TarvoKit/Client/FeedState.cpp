@@ -1,6 +1,7 @@
 #include <TarvoKit/Client/FeedState.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -44,6 +45,74 @@ std::map<std::string, Wire::Recurring> recurringMap(std::vector<Wire::Recurring>
 
 } // namespace
 
+std::optional<std::size_t> TaskPositions::find(std::string_view id, const std::vector<Wire::Task>& tasks)
+{
+    sync(tasks);
+    if (const auto position = remembered(id, tasks))
+        return position;
+    const auto found = std::find_if(tasks.begin(), tasks.end(), [id](const auto& t) { return t.id == id; });
+    if (found == tasks.end())
+        return std::nullopt;
+    // The list was changed behind the index's back.
+    rebuild(tasks);
+    return static_cast<std::size_t>(found - tasks.begin());
+}
+
+std::optional<std::size_t> TaskPositions::peek(std::string_view id, const std::vector<Wire::Task>& tasks) const
+{
+    if (describes(tasks))
+        if (const auto position = remembered(id, tasks))
+            return position;
+    const auto found = std::find_if(tasks.begin(), tasks.end(), [id](const auto& t) { return t.id == id; });
+    if (found == tasks.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - tasks.begin());
+}
+
+std::optional<std::size_t> TaskPositions::remembered(std::string_view id, const std::vector<Wire::Task>& tasks) const
+{
+    const auto key = m_keys.find(id);
+    if (key == m_keys.end())
+        return std::nullopt;
+    const std::int64_t position = key->second - m_origin;
+    if (position < 0 || static_cast<std::size_t>(position) >= tasks.size() || tasks[static_cast<std::size_t>(position)].id != id)
+        return std::nullopt;
+    return static_cast<std::size_t>(position);
+}
+
+void TaskPositions::insertedFront(const std::vector<Wire::Task>& tasks)
+{
+    --m_origin;
+    m_keys.try_emplace(tasks.front().id, m_origin);
+    stamp(tasks);
+}
+
+void TaskPositions::appended(const std::vector<Wire::Task>& tasks, std::size_t from)
+{
+    for (std::size_t i = from; i < tasks.size(); ++i)
+        m_keys.try_emplace(tasks[i].id, static_cast<std::int64_t>(i) + m_origin);
+    stamp(tasks);
+}
+
+void TaskPositions::sync(const std::vector<Wire::Task>& tasks)
+{
+    if (!describes(tasks))
+        rebuild(tasks);
+}
+
+void TaskPositions::rebuild(const std::vector<Wire::Task>& tasks)
+{
+    m_keys.clear();
+    m_origin = 0;
+    appended(tasks, 0);
+}
+
+void TaskPositions::stamp(const std::vector<Wire::Task>& tasks)
+{
+    m_data = tasks.data();
+    m_size = tasks.size();
+}
+
 void OlderTasks::count(const Wire::TaskState& state, std::int64_t by)
 {
     if (state == Wire::TaskState::merged) {
@@ -69,6 +138,7 @@ std::optional<FeedState::Notice> FeedState::apply(Wire::ServerToClient message)
         repos = std::move(snapshot->repos);
         secrets = std::move(snapshot->secrets);
         tasks = std::move(snapshot->tasks);
+        m_taskPositions.invalidate();
         intake = std::move(snapshot->intake);
         online = std::move(snapshot->online);
         runnerLatest = std::move(snapshot->runnerLatest);
@@ -92,12 +162,13 @@ std::optional<FeedState::Notice> FeedState::apply(Wire::ServerToClient message)
     } else if (auto* updated = std::get_if<ServerToClientTaskUpdated>(&value)) {
         // A task fetched by id joins like an older one; any other goes in as an upsert, so an
         // update of a task that a page brought replaces it.
-        if (fetching.erase(updated->task.id) > 0 && !task(updated->task.id))
+        if (fetching.erase(updated->task.id) > 0 && !m_taskPositions.find(updated->task.id, tasks))
             mergeOlder({std::move(updated->task)});
         else
-            upsert(std::move(updated->task), tasks, true);
+            upsertTask(std::move(updated->task));
     } else if (auto* removedTask = std::get_if<ServerToClientTaskRemoved>(&value)) {
         removeId(removedTask->id, tasks);
+        m_taskPositions.invalidate();
     } else if (auto* page = std::get_if<ServerToClientTasksPage>(&value)) {
         pageArrived(std::move(*page));
     } else if (auto* goalUpdated = std::get_if<ServerToClientGoalUpdated>(&value)) {
@@ -149,6 +220,16 @@ std::optional<FeedState::Notice> FeedState::apply(Wire::ServerToClient message)
         return Error{std::move(error->message)};
     }
     return std::nullopt;
+}
+
+void FeedState::upsertTask(Wire::Task&& task)
+{
+    if (const auto position = m_taskPositions.find(task.id, tasks)) {
+        tasks[*position] = std::move(task);
+        return;
+    }
+    tasks.insert(tasks.begin(), std::move(task));
+    m_taskPositions.insertedFront(tasks);
 }
 
 std::optional<Wire::GitHubStatus> FeedState::githubNotice(std::optional<Wire::GitHubStatus> status)
@@ -235,7 +316,8 @@ void FeedState::pageArrived(Wire::ServerToClientTasksPage page)
 
 std::vector<Wire::Task> FeedState::mergeOlder(std::vector<Wire::Task> page)
 {
-    std::set<std::string, std::less<>> held;
+    std::unordered_set<std::string_view> held;
+    held.reserve(tasks.size());
     for (const auto& task : tasks)
         held.insert(task.id);
     std::vector<Wire::Task> added;
@@ -246,7 +328,10 @@ std::vector<Wire::Task> FeedState::mergeOlder(std::vector<Wire::Task> page)
             counts->second.count(task.state, -1);
         added.push_back(std::move(task));
     }
+    m_taskPositions.sync(tasks);
+    const std::size_t from = tasks.size();
     tasks.insert(tasks.end(), added.begin(), added.end());
+    m_taskPositions.appended(tasks, from);
     return added;
 }
 

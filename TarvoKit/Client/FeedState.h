@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class GoalOverview;
@@ -71,6 +72,45 @@ struct ActivityEntry {
     static std::string_view label(Filter filter);
     bool isAgent() const { return isAgentName(who); }
     friend bool operator==(const ActivityEntry&, const ActivityEntry&) = default;
+};
+
+// Where each task of a list sits, so that an update finds its task without scanning the list.
+// The list is a public value that callers may also change directly, so the index remembers which
+// buffer and length it describes and rebuilds itself when they differ; a remembered position is
+// used only once the task there has the id asked for, and an id the index does not know is looked
+// for in the list itself. Inserting at the front moves an origin instead of every position.
+// One write it cannot see: renaming a task in place so that two tasks share an id (which the
+// factory never sends) may leave updates going to the copy it knows rather than the first one.
+class TaskPositions {
+public:
+    // The position of the first task with `id`, or none; brings the index up to date with `tasks`.
+    std::optional<std::size_t> find(std::string_view id, const std::vector<Wire::Task>& tasks);
+    // The same answer without touching the index, for readers of a state they do not change.
+    std::optional<std::size_t> peek(std::string_view id, const std::vector<Wire::Task>& tasks) const;
+    // Records the task just inserted at the front; the index was up to date before the insertion.
+    void insertedFront(const std::vector<Wire::Task>& tasks);
+    // Records the tasks appended from position `from` on; the index was up to date before.
+    void appended(const std::vector<Wire::Task>& tasks, std::size_t from);
+    // Brings the index up to date with `tasks` if it no longer describes them.
+    void sync(const std::vector<Wire::Task>& tasks);
+    void invalidate() { m_data = nullptr; }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+    };
+
+    bool describes(const std::vector<Wire::Task>& tasks) const { return m_data == tasks.data() && m_size == tasks.size() && m_data; }
+    std::optional<std::size_t> remembered(std::string_view id, const std::vector<Wire::Task>& tasks) const;
+    void rebuild(const std::vector<Wire::Task>& tasks);
+    void stamp(const std::vector<Wire::Task>& tasks);
+
+    // A task's position is its key minus the origin.
+    std::unordered_map<std::string, std::int64_t, Hash, std::equal_to<>> m_keys;
+    std::int64_t m_origin = 0;
+    const Wire::Task* m_data = nullptr;
+    std::size_t m_size = 0;
 };
 
 class FeedState {
@@ -176,16 +216,16 @@ public:
     static bool version(std::string_view a, std::string_view isOlderThan);
 
     // The activity of a task's worker session among the live machines.
-    const Wire::Activity* workerActivity(const std::optional<Wire::Worker>& worker) const;
+    std::optional<Wire::Activity> workerActivity(const std::optional<Wire::Worker>& worker) const;
 
     // The overview of one goal as `me` (or the state's own member) sees it at `nowMs`.
     GoalOverview overview(std::string_view goal, std::optional<std::string_view> me, std::uint64_t nowMs) const;
+
+private:
+    void upsertTask(Wire::Task&& task);
+
+    TaskPositions m_taskPositions;
 };
 
 // The `nonZeroBadge` of a count: none below 1, else the number in decimal.
 std::optional<std::string> nonZeroBadge(std::int64_t count);
-
-namespace Wire {
-// The activity of session `session` on machine `machine`, or none.
-const Activity* activity(std::string_view machine, std::string_view session, const std::vector<Machine>& machines);
-} // namespace Wire

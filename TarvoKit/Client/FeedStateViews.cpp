@@ -241,8 +241,8 @@ std::size_t FeedState::openDecisionTotal(const std::vector<Wire::Decision>& list
 
 const Wire::Task* FeedState::task(std::string_view id) const
 {
-    const auto found = std::find_if(tasks.begin(), tasks.end(), [id](const auto& t) { return t.id == id; });
-    return found == tasks.end() ? nullptr : &*found;
+    const auto position = m_taskPositions.peek(id, tasks);
+    return position ? &tasks[*position] : nullptr;
 }
 
 const Wire::Goal* FeedState::goal(std::string_view id) const
@@ -335,11 +335,11 @@ bool FeedState::version(std::string_view a, std::string_view isOlderThan)
     return false;
 }
 
-const Wire::Activity* FeedState::workerActivity(const std::optional<Wire::Worker>& worker) const
+std::optional<Wire::Activity> FeedState::workerActivity(const std::optional<Wire::Worker>& worker) const
 {
     if (!worker)
-        return nullptr;
-    return Wire::activity(worker->machine, worker->session, machines);
+        return std::nullopt;
+    return Wire::Machine::activity(worker->machine, worker->session, machines);
 }
 
 GoalOverview FeedState::overview(std::string_view goalId, std::optional<std::string_view> viewer, std::uint64_t nowMs) const
@@ -350,15 +350,4 @@ GoalOverview FeedState::overview(std::string_view goalId, std::optional<std::str
     else if (me)
         login = me->login;
     return GoalOverview(tasksIn(goalId), login, nowMs);
-}
-
-const Wire::Activity* Wire::activity(std::string_view machineId, std::string_view session, const std::vector<Machine>& list)
-{
-    const auto machine = std::find_if(list.begin(), list.end(), [machineId](const auto& m) { return m.id == machineId; });
-    if (machine == list.end())
-        return nullptr;
-    for (const auto& live : machine->sessions)
-        if (live.session.id == session)
-            return live.activity ? &*live.activity : nullptr;
-    return nullptr;
 }

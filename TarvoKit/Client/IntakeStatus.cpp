@@ -15,6 +15,21 @@ IntakeStatus::IntakeStatus(std::string_view wire, const std::optional<std::strin
     }
 }
 
+std::string IntakeStatus::title() const
+{
+    switch (m_case) {
+    case Case::new_:
+        return "New";
+    case Case::clarifying:
+        return "Waiting on requester";
+    case Case::accepted:
+        return "Became " + m_taskID;
+    case Case::declined:
+        return "Declined";
+    }
+    return "New";
+}
+
 std::size_t IntakeStatus::hash() const
 {
     std::size_t seed = static_cast<std::size_t>(m_case);

@@ -24,6 +24,10 @@ public:
     Case kind() const { return m_case; }
     // The task an accepted request became or joined; nullptr for the other cases.
     const std::string* taskID() const { return m_case == Case::accepted ? &m_taskID : nullptr; }
+    // The status line: "New", "Waiting on requester", "Became <task>" or "Declined".
+    std::string title() const;
+    // Whether nothing more is expected of the request: accepted or declined.
+    bool isSettled() const { return m_case == Case::accepted || m_case == Case::declined; }
 
     friend bool operator==(const IntakeStatus&, const IntakeStatus&) = default;
     std::size_t hash() const;
@@ -42,7 +46,7 @@ struct std::hash<IntakeStatus> {
 
 // An item the intake filters sort into buckets: an id and its intake status.
 template <class T>
-concept Triageable = requires(const T& item) {
+concept IntakeTriageable = requires(const T& item) {
     { item.id } -> std::convertible_to<std::string_view>;
     { item.intakeStatus() } -> std::same_as<IntakeStatus>;
 };

@@ -50,7 +50,7 @@ struct IntakeRequest {
 BOOST_DESCRIBE_STRUCT(IntakeRequest, (),
     (id, source, channel, requester, title, at, thread, tickets, status, taskId, suggestedGoal, relatedTask, gaps))
 
-static_assert(Triageable<IntakeRequest>);
+static_assert(IntakeTriageable<IntakeRequest>);
 
 struct Note {
     std::string id;

@@ -1,11 +1,14 @@
 #include <TarvoKit/Client/DiffFile.h>
 #include <TarvoKit/Client/FeedState.h>
+#include <TarvoKit/Client/SearchRank.h>
 
 #include <benchmark/benchmark.h>
 
 #include <boost/json/parse.hpp>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -97,5 +100,50 @@ void parseUnifiedDiff(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(parseUnifiedDiff)->Unit(benchmark::kMillisecond);
+
+// One command palette search over 100,000 task rows (id, title, goal name, state label), scored
+// word by word and ordered; one title in ten carries accented letters, so both the plain and the
+// full Unicode paths are timed.
+struct SearchRow {
+    std::string id;
+    std::string title;
+    std::string goal;
+    std::string state;
+    bool finished = false;
+};
+
+std::vector<SearchRow> searchRows(std::size_t count)
+{
+    static const char* const subjects[] = {"export", "login page", "billing report", "search index", "caf\u00e9 menu",
+                                           "r\u00e9sum\u00e9 upload", "webhook retries", "dark mode"};
+    static const char* const verbs[] = {"Fix", "Speed up", "Add tests for", "Rework", "Document"};
+    std::vector<SearchRow> rows;
+    rows.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool finished = i % 4 == 0;
+        rows.push_back({"ZEZ-" + std::to_string(i), std::string(verbs[i % 5]) + " the " + subjects[(i / 5) % 8] + " " + std::to_string(i),
+                        "Goal " + std::to_string(i % 40), finished ? "Merged" : "Building", finished});
+    }
+    return rows;
+}
+
+void rankSearchCandidates(benchmark::State& state)
+{
+    const std::vector<SearchRow> rows = searchRows(100'000);
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        const std::vector<std::string> words = SearchRank::words("fix exprt");
+        std::vector<std::pair<const SearchRow*, std::int64_t>> scored;
+        for (const SearchRow& row : rows)
+            if (const auto value = SearchRank::taskScore(words, row.id, row.title, row.goal, row.state, row.finished))
+                scored.emplace_back(&row, *value);
+        const auto result = SearchRank::ranked(std::move(scored));
+        matches = result.size();
+        benchmark::DoNotOptimize(result.data());
+    }
+    state.counters["matches"] = static_cast<double>(matches);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * rows.size()));
+}
+BENCHMARK(rankSearchCandidates)->Unit(benchmark::kMillisecond);
 
 } // namespace

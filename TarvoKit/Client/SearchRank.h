@@ -1,0 +1,75 @@
+#pragma once
+
+// Fuzzy ranking of search results: a query becomes case-folded words, each word is scored against
+// a candidate's text fields on a fixed ladder of match kinds, candidates that miss any word drop
+// out, and the rest are ordered by score, ties in input order. Texts are compared by user-perceived
+// characters (grapheme clusters), canonically equivalent spellings alike, letter case ignored.
+
+#include <TarvoKit/Wire/Goals.h>
+#include <TarvoKit/Wire/Task.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace SearchRank {
+
+template <class T>
+struct Ranked {
+    T item;
+    std::int64_t score = 0;
+    friend bool operator==(const Ranked&, const Ranked&) = default;
+};
+
+// The query's words: case-folded, split at every Unicode white space character; punctuation stays
+// inside its word.
+std::vector<std::string> words(std::string_view query);
+
+// One word against one field: 1000 when equal, 800 for a prefix, 600 when a part of the field
+// (split at characters that are neither letters nor numbers) starts with it, 400 when contained,
+// else the fuzzy score.
+std::optional<std::int64_t> fieldScore(std::string_view word, std::string_view field);
+
+// The word's characters found in order, each at its first place after the previous one: 100 less
+// 10 for every character of spread, at least 1; none for a word under two characters or a match
+// spread over more than three times its length.
+std::optional<std::int64_t> fuzzy(std::string_view word, std::string_view field);
+
+// A candidate's score: per word the best of its primary fields, or half the best of its `also`
+// fields when that is more, summed; none when any word scores below 1. No words score 0.
+std::optional<std::int64_t> score(const std::vector<std::string>& words, const std::vector<std::string_view>& primary,
+                                  const std::vector<std::string_view>& also = {});
+
+// A task's score: per word the most of twice the id's score, the title's score and half of the
+// goal's or state's; twice the sum, plus 1 for an unfinished task. No words score 1 for an
+// unfinished task and 0 for a finished one.
+std::optional<std::int64_t> taskScore(const std::vector<std::string>& words, std::string_view id, std::string_view title,
+                                      std::string_view goal, std::string_view state, bool finished);
+
+// Highest score first; equal scores keep their input order.
+template <class T>
+std::vector<Ranked<T>> ranked(std::vector<std::pair<T, std::int64_t>> scored)
+{
+    std::vector<Ranked<T>> result;
+    result.reserve(scored.size());
+    for (auto& [item, value] : scored)
+        result.push_back({std::move(item), value});
+    std::stable_sort(result.begin(), result.end(), [](const Ranked<T>& a, const Ranked<T>& b) { return a.score > b.score; });
+    return result;
+}
+
+// The tasks that match the query, ranked, pointing into `tasks`; `goalName` gives the display name
+// of a goal id and is asked once per task. An empty query matches nothing.
+std::vector<Ranked<const Wire::Task*>> tasks(std::string_view query, const std::vector<Wire::Task>& tasks,
+                                             const std::function<std::string(const std::string&)>& goalName);
+
+// The goals whose name or prefix match the query, ranked, pointing into `goals`. An empty query
+// matches nothing.
+std::vector<Ranked<const Wire::Goal*>> goals(std::string_view query, const std::vector<Wire::Goal>& goals);
+
+} // namespace SearchRank

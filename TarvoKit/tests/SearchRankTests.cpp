@@ -1,0 +1,210 @@
+#include <TarvoKit/Client/SearchRank.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using SearchRank::fieldScore;
+using SearchRank::words;
+using Score = std::optional<std::int64_t>;
+
+TEST(SearchRank, Words)
+{
+    const struct {
+        const char* query;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"Fix  LOGIN", {"fix", "login"}},
+        {"   ", {}},
+        {"", {}},
+        {"fix: the\tpage\nnow\u00a0too\u2028end", {"fix:", "the", "page", "now", "too", "end"}},
+        {"STRASSE \u00c9T\u00c9", {"strasse", "\u00e9t\u00e9"}},
+        // A decomposed É reads like the composed one.
+        {"E\u0301t\u00c9", {"\u00e9t\u00e9"}},
+        {"Stra\u00dfe", {"strasse"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(words(c.query), c.expected);
+    }
+}
+
+TEST(SearchRank, OneWordAgainstOneField)
+{
+    const struct {
+        const char* word;
+        const char* field;
+        Score expected;
+    } cases[] = {
+        {"login", "LOGIN", 1000},
+        {"login", "Login", 1000},
+        {"log", "Login page", 800},
+        {"q", "queue", 800},
+        {"parser", "md-parser.txt", 600},
+        {"parser", "md_parser", 600},
+        {"page", "Fix the login page", 600},
+        {"gin", "login", 400},
+        {"q", "xyz", std::nullopt},
+        {"q", "aq", 400},
+        // Greedy placement: a at 0, b at 5, c at 7 gives a span of 8, not the tighter 4-7.
+        {"abc", "a-xxabxc", 50},
+        {"ab", "a----b", 60},
+        {"ab", "a-----b", std::nullopt},
+        {"abcdefghij", "a--b--c--d--e--f--g--h--i--j", 1},
+        {"abcdefghij", "a--b--c--d--e--f--g--h--i---j", 1},
+        {"abcdefghij", "a---b---c---d---e---f---g---h---i---j", std::nullopt},
+        {"ba", "ab", std::nullopt},
+        // Canonical equivalence and case folding.
+        {"\u00e9t\u00e9", "E\u0301TE\u0301", 1000},
+        {"strasse", "Stra\u00dfe", 1000},
+        {"caf\u00e9", "Le Cafe\u0301 du coin", 600},
+        // A letter with a mark is one character: "e" neither starts nor sits in "é".
+        {"e", "\u00e9t\u00e9", std::nullopt},
+        {"e", "e\u0301te\u0301", std::nullopt},
+        {"x", "x\u0301yz", std::nullopt},
+        {"x\u0301", "x\u0301yz", 800},
+        {"cole", "e\u0301cole", 400},
+        // Parts split after any character that is neither letter nor number; a marked letter stays in its part.
+        {"ecole", "l'\u00e9cole", std::nullopt},
+        {"\u00e9cole", "l'\u00e9cole", 600},
+        {"2024", "report-2024", 600},
+        // Fuzzy counts characters, not bytes or code points: "éé" over "é-é" spans 3.
+        {"\u00e9\u00e9", "e\u0301-e\u0301", 90},
+        {"\U0001F468\u200D\U0001F469x", "\U0001F468\u200D\U0001F469-x", 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " / " + c.field);
+        EXPECT_EQ(fieldScore(c.word, c.field), c.expected);
+    }
+    EXPECT_EQ(SearchRank::fuzzy("abc", "a-xxabxc"), 50);
+    EXPECT_EQ(SearchRank::fuzzy("a", "a"), std::nullopt) << "one character never matches fuzzily";
+}
+
+TEST(SearchRank, CandidateScores)
+{
+    const struct {
+        const char* name;
+        const char* query;
+        std::vector<std::string_view> primary;
+        std::vector<std::string_view> also;
+        Score expected;
+    } cases[] = {
+        {"no words match everything", "   ", {"x"}, {}, 0},
+        {"best primary field", "log", {"catalogue", "Login"}, {}, 800},
+        {"also fields count half", "merge", {"Pull requests"}, {"merge", "ci"}, 500},
+        {"primary beats a halved also", "pull", {"Pull requests"}, {"pull"}, 800},
+        {"words add up", "pull req", {"Pull requests"}, {}, 1400},
+        {"a fuzzy 1 in an also field halves to 0 and sinks", "abcdefghij", {"zzz"}, {"a--b--c--d--e--f--g--h--i--j"}, std::nullopt},
+        {"one missing word sinks the candidate", "pull xyzzy", {"Pull requests"}, {}, std::nullopt},
+        {"no fields", "x", {}, {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SearchRank::score(words(c.query), c.primary, c.also), c.expected);
+    }
+}
+
+TEST(SearchRank, TaskScores)
+{
+    const struct {
+        const char* name;
+        const char* query;
+        const char* id;
+        const char* title;
+        const char* goal;
+        const char* state;
+        bool finished;
+        Score expected;
+    } cases[] = {
+        {"no words, unfinished", " ", "WEB-1", "t", "g", "Building", false, 1},
+        {"no words, finished", "", "WEB-1", "t", "g", "Merged", true, 0},
+        {"prefix and part", "fix login", "WEB-1", "Fix the login page", "Web", "Building", false, 2 * 1400 + 1},
+        {"prefix and part, finished", "fix login", "WEB-1", "Fix the login page", "Web", "Merged", true, 2800},
+        {"the id counts double", "web-1", "WEB-1", "Web one", "Web", "Building", false, 2 * 2000 + 1},
+        {"case never matters", "LOGIN", "WEB-1", "Login", "Web", "Building", false, 2 * 1000 + 1},
+        {"goal and state count half", "building", "WEB-1", "x", "Web", "Building", false, 2 * 500 + 1},
+        {"a fuzzy 1 in the goal alone sinks", "abcdefghij", "WEB-1", "x", "a--b--c--d--e--f--g--h--i--j", "Building", false,
+         std::nullopt},
+        {"one missing word sinks", "login xyzzy", "WEB-1", "Fix the login page", "Web", "Building", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SearchRank::taskScore(words(c.query), c.id, c.title, c.goal, c.state, c.finished), c.expected);
+    }
+}
+
+TEST(SearchRank, RankedIsStable)
+{
+    const auto result = SearchRank::ranked<std::string>({{"a", 5}, {"b", 9}, {"c", 5}, {"d", 9}, {"e", 0}});
+    std::vector<std::string> order;
+    for (const auto& r : result)
+        order.push_back(r.item + std::to_string(r.score));
+    EXPECT_EQ(order, (std::vector<std::string>{"b9", "d9", "a5", "c5", "e0"}));
+}
+
+Wire::Task task(const char* id, const char* title, const char* goal, Wire::TaskState state)
+{
+    Wire::Task t;
+    t.id = id;
+    t.title = title;
+    t.goal = goal;
+    t.state = state;
+    return t;
+}
+
+TEST(SearchRank, RanksProtocolTasks)
+{
+    const std::vector<Wire::Task> list{
+        task("WEB-1", "Fix the login page", "g1", Wire::TaskState::merged),
+        task("WEB-2", "Fix the login page", "g1", Wire::TaskState::building),
+        task("WEB-3", "Unrelated", "g2", Wire::TaskState::awaitingApproval),
+        task("WEB-4", "Other", "g1", Wire::TaskState::other("parked")),
+        task("login", "Anything", "g2", Wire::TaskState::cancelled),
+    };
+    const std::map<std::string, std::string> names{{"g1", "Website"}, {"g2", "Login service"}};
+    std::vector<std::string> asked;
+    const auto goalName = [&](const std::string& goal) {
+        asked.push_back(goal);
+        return names.at(goal);
+    };
+    const auto rankOf = [&](const char* query) {
+        std::vector<std::string> out;
+        for (const auto& r : SearchRank::tasks(query, list, goalName))
+            out.push_back(r.item->id + "=" + std::to_string(r.score));
+        return out;
+    };
+
+    EXPECT_EQ(rankOf("login"), (std::vector<std::string>{"login=4000", "WEB-2=1201", "WEB-1=1200", "WEB-3=801"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"g1", "g1", "g2", "g1", "g2"})) << "the goal name is asked once per task";
+    EXPECT_EQ(rankOf("awaiting approval"), (std::vector<std::string>{"WEB-3=1401"}));
+    EXPECT_EQ(rankOf("parked"), (std::vector<std::string>{"WEB-4=1001"})) << "an unknown state keeps its raw text";
+    EXPECT_EQ(rankOf("cancelled"), (std::vector<std::string>{"login=1000"}));
+    asked.clear();
+    EXPECT_TRUE(rankOf("  ").empty());
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST(SearchRank, RanksProtocolGoals)
+{
+    std::vector<Wire::Goal> list(3);
+    list[0].name = "Checkout";
+    list[0].prefix = "CHK";
+    list[1].name = "Website";
+    list[1].prefix = "WEB";
+    list[2].name = "Web checkout";
+    list[2].prefix = "WCO";
+    const auto rankOf = [&](const char* query) {
+        std::vector<std::string> out;
+        for (const auto& r : SearchRank::goals(query, list))
+            out.push_back(r.item->prefix + "=" + std::to_string(r.score));
+        return out;
+    };
+    EXPECT_EQ(rankOf("web"), (std::vector<std::string>{"WEB=1000", "WCO=800"}));
+    EXPECT_EQ(rankOf("checkout"), (std::vector<std::string>{"CHK=1000", "WCO=600"}));
+    EXPECT_EQ(rankOf("chk"), (std::vector<std::string>{"CHK=1000", "WCO=80"}));
+    EXPECT_TRUE(rankOf(" \n").empty());
+}
+
+} // namespace

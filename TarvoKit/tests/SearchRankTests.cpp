@@ -73,6 +73,10 @@ TEST(SearchRank, OneWordAgainstOneField)
         // Fuzzy counts characters, not bytes or code points: "éé" over "é-é" spans 3.
         {"\u00e9\u00e9", "e\u0301-e\u0301", 90},
         {"\U0001F468\u200D\U0001F469x", "\U0001F468\u200D\U0001F469-x", 90},
+        // Malformed UTF-8 from the factory is read, not refused.
+        {"abc", "abc\xff", 800},
+        {"abc", "\xc3" "abc", 600},
+        {"abc", "\u0301abc", 600},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " / " + c.field);

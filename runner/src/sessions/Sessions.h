@@ -5,6 +5,7 @@
 // lock is held for the few steps of one operation and never across a wait for tmux or another task.
 #include "ends/Ends.h"
 #include "events/EventStream.h"
+#include "hooks/Activity.h"
 #include "hooks/Hooks.h"
 #include "protocol/Outbound.h"
 #include "secrets/Scrubber.h"
@@ -69,6 +70,8 @@ struct AgentState {
     std::optional<std::string> step;
     std::optional<std::string> summary;
     std::optional<boost::json::value> question;
+    // The permission description of the latest tool call; it stays on this machine.
+    std::optional<boost::json::value> pending;
     std::uint64_t at = 0;
 };
 
@@ -110,6 +113,14 @@ struct OpenRequest {
     std::uint16_t cols = 80;
     std::uint16_t rows = 24;
     bool resume = false;
+};
+
+// One capture of a session's pane for its thumbnail: the text without the size line, the pane's width and
+// how many of the text's lines come from the scrollback.
+struct Screen {
+    std::string text;
+    std::uint16_t cols = 0;
+    std::uint32_t history = 0;
 };
 
 // Asks whether an earlier session's conversation may be resumed: (earlier session, agent, folder).
@@ -160,6 +171,13 @@ public:
                      bool backfill, std::optional<std::string> nonce) const;
     void subscribe_events(const wire::Uuid& id, std::optional<std::uint64_t> since, std::optional<std::string> epoch,
                           std::optional<std::uint32_t> limit, bool stop, std::optional<std::string> nonce) const;
+    // Folds an activity from the agent's hooks into the session's activity and reports it.
+    void set_activity(const wire::Uuid& id, const hooks::Activity& activity, std::optional<std::string> detail,
+                      std::optional<boost::json::value> prompt, std::optional<boost::json::value> tool_prompt) const;
+    // For the thumbnail reporter: the session's output count and 1 when it is busy, 0 when idle, 2 when unknown.
+    std::pair<std::uint64_t, std::uint8_t> thumb_state(const wire::Uuid& id) const;
+    // Captures the last `rows` rows of the session's pane (reaching into the scrollback when `history`).
+    boost::asio::awaitable<std::optional<Screen>> screen(wire::Uuid id, std::uint16_t rows, bool history) const;
 
     // For tests and start-up: what resuming consults (the agent conversation records by default).
     void set_resumable(ResumableLookup lookup) const;

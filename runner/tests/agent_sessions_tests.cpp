@@ -1,0 +1,1 @@
+// Tests of the runner's agent_sessions module.

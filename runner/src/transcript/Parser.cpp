@@ -1,0 +1,63 @@
+#include "transcript/Parser.h"
+
+#include "text.h"
+#include "text_space.h"
+#include "usage/CodexFiles.h"
+
+#include <boost/json/parser.hpp>
+
+namespace transcript {
+
+namespace json = boost::json;
+
+namespace {
+
+std::variant<ClaudeState, CodexState> state_for(std::string_view agent) {
+    if (agent == "codex") return CodexState{};
+    return ClaudeState{};
+}
+
+std::optional<json::value> parse_json(std::string_view text) {
+    json::parse_options options;
+    // Tool inputs nest deeper than the library's default allows.
+    options.max_depth = 128;
+    json::parser parser(json::storage_ptr(), options);
+    boost::system::error_code ec;
+    parser.write(text.data(), text.size(), ec);
+    if (ec) return std::nullopt;
+    return parser.release();
+}
+
+}  // namespace
+
+Parser::Parser(std::string_view agent, const wire::Uuid& session)
+    : m_session(session), m_session_text(session.text()), m_state(state_for(agent)) {}
+
+std::vector<wire::SessionEvent> Parser::parse(std::string_view raw) {
+    ++m_line;
+    const std::string_view agent = is_codex() ? "codex" : "claude";
+    const std::string_view trimmed = text::trim_space(raw);
+    if (trimmed.empty()) return {};
+    Line line{m_session, m_session_text, m_line, m_at, agent};
+    const auto record = parse_json(trimmed);
+    if (!record) return {invalid(line.fallback_id(), m_session, m_at, agent, text::valid_utf8(trimmed))};
+    if (const auto* stamp = member(*record, "timestamp"); stamp != nullptr && stamp->is_string())
+        if (const auto at = usage::parse_utc(stamp->get_string())) m_at = *at;
+    line.at = m_at;
+    return std::visit(
+        [&](auto& state) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(state)>, CodexState>)
+                return parse_codex(state, line, *record);
+            else
+                return parse_claude(state, line, *record);
+        },
+        m_state);
+}
+
+events::ParserFactory parsers() {
+    return [](std::string_view agent, const wire::Uuid& session) -> std::unique_ptr<events::LineParser> {
+        return std::make_unique<Parser>(agent, session);
+    };
+}
+
+}  // namespace transcript

@@ -1,0 +1,175 @@
+#include "transcript/Text.h"
+
+#include "hooks/Pasted.h"
+#include "text_space.h"
+#include "wire/Json.h"
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/string.hpp>
+
+namespace transcript {
+
+namespace json = boost::json;
+
+namespace {
+
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+constexpr std::size_t kSummary = 200;
+constexpr std::size_t kInputText = 2000;
+
+bool starts_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+std::size_t characters(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += starts_character(c) ? 1 : 0;
+    return count;
+}
+
+// The byte offset where character `n` (counting from 0) starts; the text's size when it has no such character.
+std::size_t offset_of(std::string_view text, std::size_t n) {
+    std::size_t seen = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!starts_character(text[at])) continue;
+        if (seen == n) return at;
+        ++seen;
+    }
+    return text.size();
+}
+
+std::optional<std::string_view> tag_value(std::string_view text, std::string_view name) {
+    const std::string open = "<" + std::string(name) + ">";
+    const std::size_t start = text.find(open);
+    if (start == std::string_view::npos) return std::nullopt;
+    const std::size_t inner = start + open.size();
+    const std::size_t end = text.find("</" + std::string(name) + ">", inner);
+    if (end == std::string_view::npos) return std::nullopt;
+    return text::trim_space(text.substr(inner, end - inner));
+}
+
+}  // namespace
+
+const json::value* member(const json::value& value, std::string_view key) {
+    const auto* object = value.if_object();
+    return object != nullptr ? object->if_contains(key) : nullptr;
+}
+
+std::optional<std::uint64_t> whole(const json::value* value) {
+    if (value == nullptr) return std::nullopt;
+    if (const auto* n = value->if_uint64()) return *n;
+    if (const auto* n = value->if_int64(); n != nullptr && *n >= 0) return static_cast<std::uint64_t>(*n);
+    return std::nullopt;
+}
+
+std::optional<std::string> s(const json::value& value, std::string_view key) {
+    const auto* found = member(value, key);
+    if (found == nullptr || !found->is_string()) return std::nullopt;
+    return std::string(found->get_string());
+}
+
+std::uint64_t u(const json::value& value, std::string_view key) { return whole(member(value, key)).value_or(0); }
+
+std::pair<std::string, bool> cut(std::string_view text, std::size_t max) {
+    const std::size_t count = characters(text);
+    if (count <= max) return {std::string(text), false};
+    const std::size_t half = max >= 3 ? (max - 3) / 2 : 0;
+    std::string out(text.substr(0, offset_of(text, half)));
+    out += '\n';
+    out += kEllipsis;
+    out += '\n';
+    out += text.substr(offset_of(text, count - half));
+    return {std::move(out), true};
+}
+
+std::string summarize(std::string_view text) {
+    std::string joined;
+    joined.reserve(text.size());
+    for (const auto word : text::words(text)) {
+        if (!joined.empty()) joined += ' ';
+        joined += word;
+    }
+    if (characters(joined) <= kSummary) return joined;
+    joined.resize(offset_of(joined, kSummary));
+    joined += kEllipsis;
+    return joined;
+}
+
+std::string content_text(const json::value& value) {
+    if (const auto* string = value.if_string()) return std::string(*string);
+    std::string out;
+    if (const auto* array = value.if_array())
+        for (const auto& element : *array) {
+            if (const auto* string = element.if_string())
+                out += *string;
+            else if (const auto* inner = member(element, "text"); inner != nullptr && inner->is_string())
+                out += inner->get_string();
+        }
+    return out;
+}
+
+std::string unpaste(std::string_view text) {
+    if (text.find("pasted_content") == std::string_view::npos) return std::string(text);
+    return hooks::strip_pasted(text);
+}
+
+std::optional<std::string> slash_command(std::string_view text) {
+    const auto name = tag_value(text, "command-name");
+    if (!name) return std::nullopt;
+    std::string command(*name);
+    if (!command.starts_with('/')) command.insert(0, "/");
+    const auto args = tag_value(text, "command-args").value_or("");
+    if (!args.empty()) {
+        command += ' ';
+        command += args;
+    }
+    return command;
+}
+
+json::value cut_input(const json::value& value) {
+    switch (value.kind()) {
+    case json::kind::string:
+        return json::string(cut(value.get_string(), kInputText).first);
+    case json::kind::array: {
+        json::array out;
+        out.reserve(value.get_array().size());
+        for (const auto& element : value.get_array()) out.push_back(cut_input(element));
+        return out;
+    }
+    case json::kind::object: {
+        json::object out;
+        out.reserve(value.get_object().size());
+        for (const auto& [key, element] : value.get_object()) out.emplace(key, cut_input(element));
+        return out;
+    }
+    default:
+        return value;
+    }
+}
+
+std::string_view first_line(std::string_view text) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) return text;
+    text = text.substr(0, end);
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    return text;
+}
+
+std::string Line::fallback_id() const { return std::string(session_text) + ":line:" + std::to_string(number); }
+
+wire::SessionEvent other(std::string id, const wire::Uuid& session, std::uint64_t at, std::string_view agent,
+                         std::string kind, const json::value& record) {
+    auto event = make<wire::event::Other>(Line{session, {}, 0, at, agent}, std::move(id));
+    event.kind = std::move(kind);
+    event.summary = summarize(wire::tree_text(record));
+    return event;
+}
+
+wire::SessionEvent invalid(std::string id, const wire::Uuid& session, std::uint64_t at, std::string_view agent,
+                           std::string_view line) {
+    auto event = make<wire::event::Other>(Line{session, {}, 0, at, agent}, std::move(id));
+    event.kind = "invalid";
+    event.summary = summarize(line);
+    return event;
+}
+
+}  // namespace transcript

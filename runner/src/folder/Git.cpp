@@ -113,9 +113,8 @@ Result<std::string> Output::ok() const {
     return Error(message.empty() ? "git failed" : message);
 }
 
-asio::awaitable<Result<Output>> git_capped(std::filesystem::path folder, std::vector<std::string> args,
-                                           std::size_t cap) {
-    const std::string first = args.empty() ? std::string() : args.front();
+asio::awaitable<Result<Output>> git_run(std::filesystem::path folder, std::vector<std::string> args,
+                                        std::size_t cap) {
     std::vector<std::string> argv = {"git", "-C", folder.native(), "-c", "core.quotePath=false", "-c",
                                      "color.ui=false"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -186,11 +185,22 @@ asio::awaitable<Result<Output>> git_capped(std::filesystem::path folder, std::ve
     using namespace asio::experimental::awaitable_operators;
     auto ended = co_await ((read_out() && read_err() && wait_exit()) ||
                            deadline.async_wait(asio::use_awaitable));
-    if (ended.index() == 1) co_return Error(fmt::format("git {} took too long", first));
+    if (ended.index() == 1) {
+        output.timed_out = true;
+        co_return output;
+    }
     if (failure) co_return *failure;
     output.stderr = text::valid_utf8(raw_err);
     output.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     co_return output;
+}
+
+asio::awaitable<Result<Output>> git_capped(std::filesystem::path folder, std::vector<std::string> args,
+                                           std::size_t cap) {
+    const std::string first = args.empty() ? std::string() : args.front();
+    auto run = co_await git_run(std::move(folder), std::move(args), cap);
+    if (run && run->timed_out) co_return Error(fmt::format("git {} took too long", first));
+    co_return run;
 }
 
 asio::awaitable<std::optional<std::string>> git_ok(std::filesystem::path folder, std::vector<std::string> args) {

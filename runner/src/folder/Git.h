@@ -29,11 +29,16 @@ struct Output {
     std::string stderr;  // the first 64 KiB of git's errors, as valid UTF-8
     bool truncated = false;
     bool succeeded = false;
+    bool timed_out = false;  // the time limit passed first and git was killed
 
     // The output when git succeeded, else git's own message (its lines without "fatal: " and "error: ").
     errors::Result<std::string> ok() const;
 };
 
+// One run to its end or its time limit, whichever comes first.
+boost::asio::awaitable<errors::Result<Output>> git_run(std::filesystem::path folder, std::vector<std::string> args,
+                                                       std::size_t cap);
+// As git_run, with a run past its time limit as an error.
 boost::asio::awaitable<errors::Result<Output>> git_capped(std::filesystem::path folder, std::vector<std::string> args,
                                                           std::size_t cap);
 // A short query's answer when git succeeded.

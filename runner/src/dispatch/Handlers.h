@@ -49,6 +49,7 @@ void route(const Shared& shared, in::FolderRead message);
 void route(const Shared& shared, in::FileStat message);
 void route(const Shared& shared, in::FileRead message);
 void route(const Shared& shared, in::RunnerRestart message);
+void route(const Shared& shared, in::SecretsReply message);
 
 // Logs that a kind's module is not part of this build.
 void log_unavailable(std::string_view type);

@@ -8,6 +8,7 @@
 #include "hooks/Activity.h"
 #include "hooks/Hooks.h"
 #include "protocol/Outbound.h"
+#include "secrets/Request.h"
 #include "secrets/Scrubber.h"
 #include "tmux/Tmux.h"
 #include "wire/Inputs.h"
@@ -174,6 +175,9 @@ public:
     // Folds an activity from the agent's hooks into the session's activity and reports it.
     void set_activity(const wire::Uuid& id, const hooks::Activity& activity, std::optional<std::string> detail,
                       std::optional<boost::json::value> prompt, std::optional<boost::json::value> tool_prompt) const;
+    // Asks the factory again, each in a task of its own, for the secrets that earlier requests did not get;
+    // each answer is awaited at most `limit`.
+    void refetch_secrets(std::chrono::steady_clock::duration limit = secrets::kAnswerLimit) const;
     // For the thumbnail reporter: the session's output count and 1 when it is busy, 0 when idle, 2 when unknown.
     std::pair<std::uint64_t, std::uint8_t> thumb_state(const wire::Uuid& id) const;
     // Captures the last `rows` rows of the session's pane (reaching into the scrollback when `history`).

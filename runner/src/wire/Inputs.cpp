@@ -122,14 +122,17 @@ std::string log_name(EndCause cause) {
 }
 
 std::uint64_t Activity::next_at() {
-    static std::atomic<std::uint64_t> last{0};
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-    const std::uint64_t clock = millis < 0 ? 0 : static_cast<std::uint64_t>(millis);
+    return next_at(millis < 0 ? 0 : static_cast<std::uint64_t>(millis));
+}
+
+std::uint64_t Activity::next_at(std::uint64_t now) {
+    static std::atomic<std::uint64_t> last{0};
     std::uint64_t previous = last.load();
     std::uint64_t at = 0;
     do {
-        at = std::max(clock, previous + 1);
+        at = std::max(now, previous + 1);
     } while (!last.compare_exchange_weak(previous, at));
     return at;
 }

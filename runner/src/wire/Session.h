@@ -40,6 +40,8 @@ struct Activity {
     // The time of a new activity: the clock in milliseconds, but always above the time of every activity
     // made before in this process, whichever session it belongs to.
     static std::uint64_t next_at();
+    // The same, with the clock read as `now`.
+    static std::uint64_t next_at(std::uint64_t now);
 };
 BOOST_DESCRIBE_STRUCT(Activity, (), (state, message, step, summary, question, at))
 

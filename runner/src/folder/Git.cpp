@@ -114,7 +114,7 @@ Result<std::string> Output::ok() const {
 }
 
 asio::awaitable<Result<Output>> git_run(std::filesystem::path folder, std::vector<std::string> args,
-                                        std::size_t cap) {
+                                        std::size_t cap, std::chrono::milliseconds limit) {
     std::vector<std::string> argv = {"git", "-C", folder.native(), "-c", "core.quotePath=false", "-c",
                                      "color.ui=false"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -137,7 +137,7 @@ asio::awaitable<Result<Output>> git_run(std::filesystem::path folder, std::vecto
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0));
     if (pidfd < 0) co_return Error(errors::os_error(errno).message());
     asio::posix::stream_descriptor exited(executor, pidfd);
-    asio::steady_timer deadline(executor, GIT_LIMIT);
+    asio::steady_timer deadline(executor, limit);
 
     Output output;
     std::optional<Error> failure;
@@ -177,7 +177,12 @@ asio::awaitable<Result<Output>> git_run(std::filesystem::path folder, std::vecto
     int status = 0;
     auto wait_exit = [&]() -> asio::awaitable<void> {
         auto [ec] = co_await exited.async_wait(asio::posix::descriptor_base::wait_read, use_tuple);
-        if (ec && !failure) failure = Error(ec.message());
+        // Abandoned at the time limit: git may still be running, and waiting for it here would hold this
+        // thread until it ends; it is killed and reaped when the run is left.
+        if (ec) {
+            if (!failure) failure = Error(ec.message());
+            co_return;
+        }
         if (::waitpid(child.pid, &status, 0) == child.pid) child.reaped = true;
         else if (!failure) failure = Error(errors::os_error(errno).message());
     };

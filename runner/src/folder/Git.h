@@ -37,7 +37,7 @@ struct Output {
 
 // One run to its end or its time limit, whichever comes first.
 boost::asio::awaitable<errors::Result<Output>> git_run(std::filesystem::path folder, std::vector<std::string> args,
-                                                       std::size_t cap);
+                                                       std::size_t cap, std::chrono::milliseconds limit = GIT_LIMIT);
 // As git_run, with a run past its time limit as an error.
 boost::asio::awaitable<errors::Result<Output>> git_capped(std::filesystem::path folder, std::vector<std::string> args,
                                                           std::size_t cap);

@@ -359,6 +359,8 @@ struct GitState {
     std::uint32_t changed = 0;
     bool worktree = false;
     static constexpr std::string_view nulls[] = {"branch"};
+
+    bool operator==(const GitState&) const = default;
 };
 BOOST_DESCRIBE_STRUCT(GitState, (), (branch, ahead, behind, changed, worktree))
 }  // namespace git

@@ -1,0 +1,33 @@
+#pragma once
+// The git state of one folder (branch, distance from its upstream, changed paths, linked worktree), read
+// with short-lived git commands that may not take more than a few seconds each.
+#include "protocol/Payloads.h"
+
+#include <atomic>
+#include <boost/asio/awaitable.hpp>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace git {
+
+inline constexpr std::chrono::milliseconds LIMIT{5000};
+
+// Raised after each hello so that the reporter's next pass sends every session's state again.
+extern std::atomic<bool> RESEND;
+
+// Runs `git -C folder args...` with no optional locks and no credential prompt; its standard output when it
+// exited with status 0 within `limit` (git is killed when the limit passes), nothing otherwise.
+boost::asio::awaitable<std::optional<std::string>> git(std::filesystem::path folder, std::vector<std::string> args,
+                                                       std::chrono::milliseconds limit = LIMIT);
+
+// The folder's state; nothing when its status listing cannot be read.
+boost::asio::awaitable<std::optional<GitState>> status(std::filesystem::path folder);
+
+// Reads `git status --porcelain=v2 --branch` output; `worktree` stays false.
+GitState parse_status(std::string_view text);
+
+}  // namespace git

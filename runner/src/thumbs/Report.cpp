@@ -1,0 +1,55 @@
+#include "thumbs/Report.h"
+
+#include "thumbs/PictureHash.h"
+#include "thumbs/Rows.h"
+
+#include <algorithm>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+namespace asio = boost::asio;
+
+namespace thumbs {
+
+std::uint64_t scrollback_rows(std::size_t rows, std::uint32_t history, std::size_t start) {
+    const std::size_t from_history = history > start ? history - start : 0;
+    return std::min(rows, from_history);
+}
+
+Clock::time_point next_tick(Clock::time_point deadline, Clock::time_point taken) {
+    return std::max(deadline, taken) + TICK;
+}
+
+asio::awaitable<void> pass(sessions::Sessions sessions) {
+    const auto state_of = [&sessions](const wire::Uuid& id) { return sessions.thumb_state(id); };
+    const std::vector<Due> due = select_due(Clock::now(), state_of);
+    for (const Due& one : due) {
+        const std::optional<sessions::Screen> screen = co_await sessions.screen(one.id, one.rows, one.history);
+        if (!screen) continue;
+        Cropped cropped = crop_rows(screen->text, one.rows);
+        const std::uint64_t scrollback = scrollback_rows(cropped.rows.size(), screen->history, cropped.start);
+        const std::uint64_t hash = picture_hash(cropped.rows, screen->cols, scrollback);
+        if (!record(one, hash, Clock::now())) continue;
+        protocol::outbound::Thumb thumb;
+        thumb.id = one.id;
+        thumb.lines = std::move(cropped.rows);
+        thumb.cols = screen->cols;
+        thumb.at = sessions::now_ms();
+        thumb.scrollback = scrollback;
+        sessions.emit(std::move(thumb));
+    }
+}
+
+asio::awaitable<void> report(sessions::Sessions sessions) {
+    asio::steady_timer timer(co_await asio::this_coro::executor);
+    Clock::time_point deadline = Clock::now();
+    for (;;) {
+        timer.expires_at(deadline);
+        co_await timer.async_wait(asio::use_awaitable);
+        deadline = next_tick(deadline, Clock::now());
+        co_await pass(sessions);
+    }
+}
+
+}  // namespace thumbs

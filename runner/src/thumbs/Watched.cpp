@@ -1,0 +1,75 @@
+#include "thumbs/Watched.h"
+
+#include <algorithm>
+#include <set>
+
+namespace thumbs {
+
+std::uint16_t clamp_rows(std::uint16_t lines, bool history) {
+    const std::uint16_t cap = history ? MAX_ROWS_WITH_HISTORY : MAX_ROWS;
+    return std::clamp<std::uint16_t>(lines, 1, cap);
+}
+
+void watch(const std::vector<Watch>& sessions, const std::vector<wire::Uuid>& fresh) {
+    std::lock_guard lock(WATCHED.mutex);
+    std::map<wire::Uuid, Watched> old;
+    if (WATCHED.watches) old = std::move(*WATCHED.watches);
+    const std::set<wire::Uuid> renew(fresh.begin(), fresh.end());
+
+    std::map<wire::Uuid, Watched> next;
+    const std::size_t taken = std::min(sessions.size(), MAX_WATCHES);
+    for (std::size_t i = 0; i < taken; ++i) {
+        const Watch& wanted = sessions[i];
+        Watched entry;
+        entry.rows = clamp_rows(wanted.lines, wanted.history);
+        entry.history = wanted.history;
+        const auto before = old.find(wanted.id);
+        if (before != old.end() && before->second.rows == entry.rows && before->second.history == entry.history &&
+            !renew.contains(wanted.id)) {
+            entry.last_hash = before->second.last_hash;
+            entry.captured_at = before->second.captured_at;
+            entry.seen_output = before->second.seen_output;
+        }
+        next.insert_or_assign(wanted.id, entry);
+    }
+    WATCHED.watches = std::move(next);
+}
+
+void clear() {
+    std::lock_guard lock(WATCHED.mutex);
+    WATCHED.watches.reset();
+}
+
+bool is_due(const Watched& watched, Clock::time_point now, std::uint64_t output, bool busy) {
+    if (!watched.captured_at) return true;
+    const Clock::duration gap = output != watched.seen_output || busy ? ACTIVE_GAP : IDLE_GAP;
+    const Clock::duration since = now > *watched.captured_at ? now - *watched.captured_at : Clock::duration::zero();
+    return since >= gap;
+}
+
+std::vector<Due> select_due(Clock::time_point now, const StateOf& state_of) {
+    std::vector<Due> due;
+    std::lock_guard lock(WATCHED.mutex);
+    if (!WATCHED.watches) return due;
+    for (const auto& [id, watched] : *WATCHED.watches) {
+        const auto [output, flag] = state_of(id);
+        if (flag == 2) continue;
+        if (is_due(watched, now, output, flag == 1)) due.push_back({id, watched.rows, watched.history, output});
+    }
+    return due;
+}
+
+bool record(const Due& due, std::uint64_t hash, Clock::time_point now) {
+    std::lock_guard lock(WATCHED.mutex);
+    if (!WATCHED.watches) return false;
+    const auto found = WATCHED.watches->find(due.id);
+    if (found == WATCHED.watches->end()) return false;
+    Watched& entry = found->second;
+    entry.captured_at = now;
+    entry.seen_output = due.output;
+    const auto previous = entry.last_hash;
+    entry.last_hash = hash;
+    return previous != hash;
+}
+
+}  // namespace thumbs

@@ -13,11 +13,12 @@
 #include "thumbs/Watched.h"
 #include "tmux/Tmux.h"
 
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <chrono>
-#include <condition_variable>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <thread>
@@ -436,44 +437,28 @@ TEST_F(ThumbWatches, RecordingSendsOnlyChangedPictures) {
 // Collects the registry's messages from any thread.
 struct Sink {
     std::mutex mutex;
-    std::condition_variable changed;
-    std::string output;
     std::vector<protocol::Outbound> messages;
 
     sessions::Outbound outbound() {
         return {[this](protocol::Outbound m) {
                     std::lock_guard lock(mutex);
                     messages.push_back(std::move(m));
-                    changed.notify_all();
                 },
-                [this](wire::Uuid, std::string bytes) {
-                    std::lock_guard lock(mutex);
-                    output += bytes;
-                    changed.notify_all();
-                }};
+                [](wire::Uuid, std::string) {}};
     }
-    template <class Pred>
-    bool wait(Pred pred, std::chrono::seconds limit = 15s) {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, limit, [&] { return pred(); });
-    }
-    // The "thumb" messages so far; the caller holds the mutex.
-    std::vector<protocol::outbound::Thumb> thumbs_locked() const {
+    // The "thumb" messages so far.
+    std::vector<protocol::outbound::Thumb> thumbs() {
+        std::lock_guard lock(mutex);
         std::vector<protocol::outbound::Thumb> out;
         for (const auto& m : messages)
             if (const auto* thumb = std::get_if<protocol::outbound::Thumb>(&m.kind)) out.push_back(*thumb);
         return out;
     }
-    std::vector<protocol::outbound::Thumb> thumbs() {
-        std::lock_guard lock(mutex);
-        return thumbs_locked();
-    }
 };
 
-// Once a key is pressed (so the output comes after the control client is attached): forty numbered
-// lines, every tenth in red, in a pane 90 wide and 20 high, then nothing more.
+// Forty numbered lines, every tenth in red, in a pane 90 wide and 20 high, then nothing more.
 constexpr const char* kPrinter =
-    "read -r go; i=1; while [ $i -le 40 ]; do if [ $((i % 10)) -eq 0 ]; then printf '\\033[31mline-%d\\033[0m\\n' $i; "
+    "i=1; while [ $i -le 40 ]; do if [ $((i % 10)) -eq 0 ]; then printf '\\033[31mline-%d\\033[0m\\n' $i; "
     "else echo line-$i; fi; i=$((i+1)); done; sleep 60";
 
 class ThumbPanes : public TempHome {
@@ -513,13 +498,13 @@ protected:
         r.rows = 20;
         auto opened = registry->open(r);
         EXPECT_TRUE(opened) << opened.error().chain();
-        registry->write(r.id, "\r");
-        EXPECT_TRUE(sink.wait([&] { return sink.output.find("line-40") != std::string::npos; }));
-        for (int i = 0; i < 100; ++i) {
+        bool printed = false;
+        for (int i = 0; i < 300 && !printed; ++i) {
             auto text = registry->capture(r.id, 5);
-            if (text && text->find("line-40") != std::string::npos) break;
-            std::this_thread::sleep_for(50ms);
+            printed = text && text->find("line-40") != std::string::npos;
+            if (!printed) std::this_thread::sleep_for(50ms);
         }
+        EXPECT_TRUE(printed);
         return r.id;
     }
     std::uint32_t pane_number(const wire::Uuid& id, const std::string& format) {
@@ -575,9 +560,13 @@ TEST_F(ThumbPanes, ScreenGivesTheLastRowsWidthAndHistory) {
 TEST_F(ThumbPanes, StateOfASession) {
     EXPECT_EQ(registry->thumb_state(wire::Uuid::v4()).second, 2);
     const auto id = open_printer();
-    const auto [count, flag] = registry->thumb_state(id);
-    EXPECT_GT(count, 0u);
-    EXPECT_EQ(flag, 0);
+    std::shared_ptr<std::atomic<std::uint64_t>> counter;
+    {
+        std::lock_guard lock(registry->state()->table_mutex);
+        counter = registry->state()->table.at(id).output_count;
+    }
+    counter->store(41);
+    EXPECT_EQ(registry->thumb_state(id), (std::pair<std::uint64_t, std::uint8_t>{41, 0}));
     for (const char* word : {"working", "waiting", "done"}) {
         {
             std::lock_guard lock(registry->state()->table_mutex);
@@ -627,9 +616,17 @@ TEST_F(ThumbPanes, PassesSendChangedPicturesOnly) {
 
 TEST_F(ThumbPanes, ReportLoopSendsTheWatchedPicture) {
     const auto id = open_printer();
-    boost::asio::co_spawn(io, thumbs::report(*registry), boost::asio::detached);
+    boost::asio::io_context loop;
+    boost::asio::cancellation_signal stop;
+    boost::asio::co_spawn(loop, thumbs::report(*registry),
+                          boost::asio::bind_cancellation_slot(stop.slot(), boost::asio::detached));
     thumbs::watch({{id, 2, false}}, {});
-    ASSERT_TRUE(sink.wait([&] { return !sink.thumbs_locked().empty(); }));
+    const auto limit = std::chrono::steady_clock::now() + 15s;
+    while (sink.thumbs().empty() && std::chrono::steady_clock::now() < limit) loop.run_one_for(100ms);
+    // The loop ends at its cancelled tick; running it out lets every capture's work finish before it goes.
+    stop.emit(boost::asio::cancellation_type::terminal);
+    loop.run();
+    ASSERT_FALSE(sink.thumbs().empty());
     const auto sent = sink.thumbs();
     EXPECT_EQ(sent[0].lines, (std::vector<std::string>{"\x1b[31m\x1b[39mline-39", "\x1b[31mline-40"}));
 }

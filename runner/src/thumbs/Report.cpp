@@ -7,6 +7,8 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <exception>
+#include <spdlog/spdlog.h>
 
 namespace asio = boost::asio;
 
@@ -48,7 +50,12 @@ asio::awaitable<void> report(sessions::Sessions sessions) {
         timer.expires_at(deadline);
         co_await timer.async_wait(asio::use_awaitable);
         deadline = next_tick(deadline, Clock::now());
-        co_await pass(sessions);
+        // A pass that fails unexpectedly costs that tick's thumbnails, never the reporter.
+        try {
+            co_await pass(sessions);
+        } catch (const std::exception& failure) {
+            spdlog::error("thumbnail pass failed: {}", failure.what());
+        }
     }
 }
 

@@ -4,7 +4,6 @@
 #include "text_space.h"
 #include "usage/CodexFiles.h"
 
-#include <boost/json/parser.hpp>
 
 namespace transcript {
 
@@ -17,21 +16,27 @@ std::variant<ClaudeState, CodexState> state_for(std::string_view agent) {
     return ClaudeState{};
 }
 
-std::optional<json::value> parse_json(std::string_view text) {
+json::parse_options json_options() {
     json::parse_options options;
     // Tool inputs nest deeper than the library's default allows.
     options.max_depth = 128;
-    json::parser parser(json::storage_ptr(), options);
-    boost::system::error_code ec;
-    parser.write(text.data(), text.size(), ec);
-    if (ec) return std::nullopt;
-    return parser.release();
+    return options;
 }
 
 }  // namespace
 
 Parser::Parser(std::string_view agent, const wire::Uuid& session)
-    : m_session(session), m_session_text(session.text()), m_state(state_for(agent)) {}
+    : m_session(session), m_session_text(session.text()), m_state(state_for(agent)),
+      m_json(json::storage_ptr(), json_options()) {}
+
+std::optional<json::value> Parser::read_json(std::string_view text) {
+    // One parser for every line keeps its working memory from line to line.
+    m_json.reset();
+    boost::system::error_code ec;
+    m_json.write(text.data(), text.size(), ec);
+    if (ec) return std::nullopt;
+    return m_json.release();
+}
 
 std::vector<wire::SessionEvent> Parser::parse(std::string_view raw) {
     ++m_line;
@@ -39,7 +44,7 @@ std::vector<wire::SessionEvent> Parser::parse(std::string_view raw) {
     const std::string_view trimmed = text::trim_space(raw);
     if (trimmed.empty()) return {};
     Line line{m_session, m_session_text, m_line, m_at, agent};
-    const auto record = parse_json(trimmed);
+    const auto record = read_json(trimmed);
     if (!record) return {invalid(line.fallback_id(), m_session, m_at, agent, text::valid_utf8(trimmed))};
     if (const auto* stamp = member(*record, "timestamp"); stamp != nullptr && stamp->is_string())
         if (const auto at = usage::parse_utc(stamp->get_string())) m_at = *at;

@@ -4,6 +4,7 @@
 #include "events/EventStream.h"
 #include "transcript/Text.h"
 
+#include <boost/json/parser.hpp>
 #include <boost/json/value.hpp>
 #include <cstdint>
 #include <optional>
@@ -44,11 +45,14 @@ public:
     const std::variant<ClaudeState, CodexState>& state() const { return m_state; }
 
 private:
+    std::optional<boost::json::value> read_json(std::string_view text);
+
     wire::Uuid m_session;
     std::string m_session_text;
     std::uint64_t m_line = 0;
     std::uint64_t m_at = 0;
     std::variant<ClaudeState, CodexState> m_state;
+    boost::json::parser m_json;
 };
 
 // The factory the session registry makes each stream's parser with.

@@ -43,7 +43,9 @@ void scrub_tree(boost::json::value& tree) {
 }  // namespace
 
 void remember(std::string value) {
-    if (value.empty()) return;
+    // A value this short would mask ordinary text everywhere ("1", "true") and hide nothing worth hiding.
+    const auto characters = std::count_if(value.begin(), value.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    if (characters < 6) return;
     std::unique_lock lock(registry_lock);
     if (std::find(registry.begin(), registry.end(), value) != registry.end()) return;
     registry.push_back(std::move(value));

@@ -126,6 +126,14 @@ TEST_F(TextMessage, SecretsAreScrubbedFromValuesOnly) {
     EXPECT_EQ(**keyed, R"({"hunter2":"***","type":"x"})");
 }
 
+TEST_F(TextMessage, ValuesShorterThanSixCharactersAreNotSecrets) {
+    const std::string five = "\u00e9\u00e9\u00e9\u00e9\u00e9";  // ten bytes, five characters
+    for (const char* value : {"1", "true", five.c_str(), "abc123"}) secrets::remember(value);
+    const auto result = runner::text_message(Message{"session.captured", "1", "true " + five + " abc123", std::nullopt});
+    ASSERT_TRUE(result && *result);
+    EXPECT_EQ(**result, R"({"reqId":"1","text":"true )" + five + R"( ***","type":"session.captured"})");
+}
+
 TEST_F(TextMessage, KeepsFieldOrderWithoutSecrets) {
     const auto result = runner::text_message(Message{"session.captured", "r", "t", std::string("e")});
     ASSERT_TRUE(result && *result);

@@ -1,5 +1,6 @@
 // Session activity from hook events, the activity clock, and asking the factory for secrets: the
 // request's round trip through the message dispatch and the repeat after a new connection.
+#include "NoTmux.h"
 #include "Support.h"
 
 #include "dispatch/Handle.h"
@@ -314,7 +315,8 @@ protected:
     }
 
     boost::asio::io_context io;
-    dispatch::Shared shared{io.get_executor(), [](protocol::Outbound) {}};
+    dispatch::Shared shared{io.get_executor(), [](protocol::Outbound) {},
+                            runner_test::without_tmux(io.get_executor())};
     std::vector<protocol::outbound::SecretsRequest> requests;
 };
 
@@ -399,7 +401,8 @@ TEST_F(SecretsRoundTrip, ReplyForAnotherReqIdIsIgnored) {
 }
 
 TEST_F(Registry, RefetchDropsRefusalsAndKeepsOtherFailures) {
-    dispatch::Shared shared{io.get_executor(), [](protocol::Outbound) {}};
+    dispatch::Shared shared{io.get_executor(), [](protocol::Outbound) {},
+                            runner_test::without_tmux(io.get_executor())};
     auto& sessions = make([&](const protocol::Outbound& message) {
         const auto* asked = std::get_if<protocol::outbound::SecretsRequest>(&message.kind);
         if (!asked) return;

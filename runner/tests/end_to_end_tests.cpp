@@ -1,5 +1,6 @@
 // A running `tarvo-runner run` against the fake factory: folder, file and folder-picker requests sent
-// over the runner socket, each answered by its reqId, on a real git repository in a private home folder.
+// over the runner socket, each answered by its reqId, on a real git repository in a private home folder;
+// and an agent session opened, watched and ended through the same socket.
 #include "Support.h"
 #include "testing/FakeFactory.h"
 
@@ -56,6 +57,10 @@ protected:
 
     void SetUp() override {
         TempHome::SetUp();
+        // Agents start in a login shell, which sets PATH afresh; the stand-ins come first.
+        ::setenv("SHELL", "/bin/sh", 1);
+        write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");
+        stand_in_codex();
         const auto repo = home / "proj";
         fs::create_directories(repo);
         git(repo, "init -q -b main");
@@ -78,7 +83,46 @@ protected:
 
     void TearDown() override {
         runner.reset();
+        // The agent sessions outlive the runner in its tmux server, as they are meant to; the test ends it.
+        const auto socket_path = home / ".config/tarvo/tmux/tarvo.sock";
+        std::system(("tmux -S '" + socket_path.string() + "' kill-server >/dev/null 2>&1").c_str());
         TempHome::TearDown();
+    }
+
+    // A Codex stand-in: it writes its conversation where Codex keeps it, prints to its terminal and echoes
+    // every line typed into it.
+    void stand_in_codex() {
+        stand_in("codex", R"(now=$(date -u +%Y-%m-%dT%H:%M:%S.000Z)
+dir="$HOME/.codex/sessions/2026/12/16"
+mkdir -p "$dir"
+log="$dir/rollout-2026-12-16T00-00-00-0193c5e1-7a2b-7c3d-8e4f-5a6b7c8d9e0f.jsonl"
+printf '{"timestamp":"%s","type":"session_meta","payload":{"id":"0193c5e1-7a2b-7c3d-8e4f-5a6b7c8d9e0f","timestamp":"%s","cwd":"%s"}}
+' "$now" "$now" "$PWD" > "$log"
+printf '{"timestamp":"%s","type":"event_msg","payload":{"type":"task_started"}}
+' "$now" >> "$log"
+printf '{"timestamp":"%s","type":"response_item","payload":{"type":"message","role":"assistant","content":[{"type":"output_text","text":"hello from codex"}]}}
+' "$now" >> "$log"
+printf '{"timestamp":"%s","type":"event_msg","payload":{"type":"task_complete","duration_ms":5}}
+' "$now" >> "$log"
+echo "codex is ready"
+while IFS= read -r line; do echo "got:$line"; done)");
+    }
+
+    // Waits for the next text frame of one type that satisfies `also`.
+    json::object expect(const std::string& type, const std::function<bool(const json::object&)>& also = {}) {
+        auto frame = socket->waitFor([&](const tarvo::fake::Frame& f) {
+            if (!f.isText()) return false;
+            boost::system::error_code ec;
+            auto value = json::parse(f.data, ec);
+            if (ec || !value.is_object() || value.as_object().if_contains("type") == nullptr) return false;
+            const auto& object = value.as_object();
+            return object.at("type") == type.c_str() && (!also || also(object));
+        });
+        if (!frame) {
+            ADD_FAILURE() << "no " << type << ": " << frame.error();
+            return {};
+        }
+        return json::parse(frame->data).as_object();
     }
 
     // Sends one request with a fresh reqId and returns the answer that carries it.
@@ -161,6 +205,65 @@ TEST_F(EndToEnd, FolderFileAndPickerRequestsAreAnswered) {
     auto secrets = ask("fs.list", {{"path", "~/.ssh"}});
     EXPECT_TRUE(secrets.contains("error")) << json::serialize(secrets);
     EXPECT_EQ(secrets["entries"].as_array().size(), 0u);
+}
+
+// (A short test name: the tmux socket lives under the test's home folder, and socket paths are short.)
+TEST_F(EndToEnd, AgentSession) {
+    const std::string id = "2f1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
+    const auto mine = [&](const json::object& m) {
+        const auto* session = m.if_contains("session");
+        const auto& holder = session ? session->as_object() : m;
+        return holder.if_contains("id") && holder.at("id") == id.c_str();
+    };
+    ASSERT_TRUE(socket->sendText(json::serialize(
+        json::object{{"type", "session.open"}, {"id", id}, {"agent", "codex"}, {"cwd", "~"}, {"cols", 100}, {"rows", 30}})));
+    auto opened = expect("session.opened", mine);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened["session"].at("agent"), "codex");
+    EXPECT_EQ(opened["session"].at("cwd"), "~");
+
+    // Terminal output arrives as binary frames: the session's 16 id bytes, then the bytes.
+    std::string output;
+    const auto output_has = [&](const std::string& needle) {
+        output.clear();
+        auto frame = socket->waitFor([&](const tarvo::fake::Frame& f) {
+            if (f.isText() || f.data.size() < 16) return false;
+            output += f.data.substr(16);
+            return output.find(needle) != std::string::npos;
+        });
+        return frame.has_value();
+    };
+    EXPECT_TRUE(output_has("codex is ready")) << output;
+
+    // The stand-in's conversation reaches the factory as numbered events, in order.
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.events.subscribe"}, {"id", id}})));
+    std::vector<std::string> kinds;
+    std::uint64_t last_seq = 0;
+    for (int batch = 0; batch < 20 && std::ranges::count(kinds, "turn") < 2; ++batch) {
+        auto events = expect("session.events", mine);
+        if (events.empty()) break;
+        EXPECT_EQ(events["epoch"].as_string().size(), 12u);
+        for (const auto& event : events["events"].as_array()) {
+            const auto seq = event.at("seq").to_number<std::uint64_t>();
+            EXPECT_GT(seq, last_seq);
+            last_seq = seq;
+            kinds.emplace_back(event.at("type").as_string());
+            if (kinds.back() == "assistant") {
+                EXPECT_EQ(event.at("markdown"), "hello from codex");
+            }
+        }
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"turn", "assistant", "turn"}));
+
+    // Typed input reaches the agent as one paste (the stand-in reads the paste brackets as text).
+    ASSERT_TRUE(socket->sendBinary(std::string(16, '\0')));  // input for no session is dropped
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{
+        {"type", "session.input"}, {"id", id}, {"input", {{"type", "text"}, {"text", "ping"}}}})));
+    EXPECT_TRUE(output_has("got:\x1b[200~ping\x1b[201~")) << output;
+
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.kill"}, {"id", id}})));
+    auto ended = expect("session.ended", [&](const json::object& m) { return m.at("end").at("id") == id.c_str(); });
+    EXPECT_EQ(ended["end"].at("cause"), "killed");
 }
 
 }  // namespace

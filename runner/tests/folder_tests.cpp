@@ -1,5 +1,6 @@
 // Folder requests on real git repositories in temporary folders, paths confined to the home folder,
 // media sniffing and chunks, and the dispatcher's routing.
+#include "NoTmux.h"
 #include "Support.h"
 #include "dispatch/Handle.h"
 #include "folder/Changes.h"
@@ -401,10 +402,11 @@ TEST_F(Paths, DispatchRoutesEveryKindAndAnswersEachRequestOnce) {
     boost::asio::io_context io;
     std::mutex mutex;
     std::vector<std::string> answers;
-    dispatch::Shared shared{io.get_executor(), [&](protocol::Outbound message) {
-                                std::lock_guard lock(mutex);
-                                answers.push_back(message.to_text());
-                            }};
+    const auto emit = [&](protocol::Outbound message) {
+        std::lock_guard lock(mutex);
+        answers.push_back(message.to_text());
+    };
+    dispatch::Shared shared{io.get_executor(), emit, runner_test::without_tmux(io.get_executor())};
     write_file(home / "f.txt", "hi");
     dispatch::handle(shared, "ping");
     dispatch::handle(shared, R"({"type":"folder.read","reqId":"r0"})");

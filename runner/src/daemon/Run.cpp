@@ -4,14 +4,23 @@
 #include "daemon/ConnectLoop.h"
 #include "daemon/Inbound.h"
 #include "daemon/Restart.h"
+#include "agent_sessions/AgentSessions.h"
+#include "git/Reporter.h"
+#include "git/Status.h"
 #include "dispatch/Handle.h"
 #include "entry.h"
-#include "events/EventStream.h"
 #include "proof/Origin.h"
+#include "runtime/Blocking.h"
+#include "sessions/Sessions.h"
+#include "thumbs/Report.h"
+#include "thumbs/Watched.h"
+#include "tmux/Tmux.h"
+#include "transcript/Parser.h"
 #include "service.h"
 #include "version.h"
 
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -39,23 +48,65 @@ namespace {
     std::_Exit(status);
 }
 
-// What each connection of the daemon is plugged into. Sessions, reporters and the tool server join here
-// as their modules arrive; until then the hello lists no sessions and greets nobody.
-connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbound) {
+// What each connection of the daemon is plugged into: the hello lists the live and recently ended
+// sessions, terminal input goes to its session, and once greeted the factory is asked again for the
+// secrets it could not give before and gets whole thumbnails and git states again.
+connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbound, const sessions::Sessions& sessions) {
     return connection::Wiring{
         .outbox = outbox,
-        .hello = [] { return connection::HelloParts{}; },
+        .hello =
+            [sessions] {
+                auto [live, ended] = sessions.hello();
+                return connection::HelloParts{std::move(live), std::move(ended), {}};
+            },
         .handle = [&inbound](std::string text) { inbound(text); },
-        // No session of this runner takes terminal input yet: the bytes go the way of those for an unknown id.
-        .terminal_input = [](wire::Uuid, std::string) {},
-        .greeted = [] {},
+        .terminal_input = [sessions](wire::Uuid id, std::string bytes) { sessions.write(id, bytes); },
+        .greeted =
+            [sessions] {
+                sessions.refetch_secrets();
+                thumbs::clear();
+                git::RESEND.store(true, std::memory_order_release);
+            },
         .timing = {},
     };
 }
 
 Loop daemon_loop(const std::string& host, const Settings& settings, connection::Wiring& wiring,
-                 events::Streams& streams) {
-    return Loop{host, settings, wiring, Backoff{}, [&streams] { streams.reset_subscribers(); }, {}};
+                 const sessions::Sessions& sessions) {
+    return Loop{host, settings, wiring, Backoff{},
+                [sessions] { sessions.state()->streams.reset_subscribers(); }, {}};
+}
+
+// The long-lived reporters and the start-up sweep of old conversation records; none of them ever ends or
+// stops the runner.
+void start_background_tasks(const asio::any_io_executor& executor, const sessions::Sessions& sessions) {
+    asio::co_spawn(executor, git::report(sessions), asio::detached);
+    asio::co_spawn(executor, thumbs::report(sessions), asio::detached);
+    asio::post(runtime::blocking_pool(), [] { agent_sessions::sweep(std::nullopt); });
+}
+
+// The runner's private tmux server and the agent sessions that outlived the previous runner in it.
+asio::awaitable<errors::Result<sessions::Sessions>> take_back_sessions(const Args& args,
+                                                                      const std::filesystem::path& dir,
+                                                                      connection::Outbox& outbox,
+                                                                      asio::any_io_executor executor) {
+    auto made = tmux::Tmux::create(args.tmux_socket, dir);
+    if (!made) co_return made.error();
+    auto server = std::make_shared<tmux::Tmux>(std::move(*made));
+    spdlog::info("sessions live on tmux server `{}` (attach with: tmux -S {} attach)", args.tmux_socket,
+                 server->socket().string());
+    sessions::Outbound outbound{
+        [&outbox](protocol::Outbound message) { outbox.emit(std::move(message)); },
+        [&outbox](wire::Uuid id, std::string bytes) { outbox.emit_output(id, std::move(bytes)); },
+    };
+    // Named before it is awaited: a lambda inside an await expression trips the compiler.
+    auto start = [outbound = std::move(outbound), server, executor] {
+        return sessions::Sessions::start(outbound, server, nullptr, executor, transcript::parsers());
+    };
+    auto started = co_await runtime::blocking(std::move(start));
+    if (!started) co_return started.error();
+    asio::co_spawn(executor, started->watch_exits(), asio::detached);
+    co_return std::move(*started);
 }
 
 }  // namespace
@@ -93,13 +144,16 @@ asio::awaitable<Status> run(Args args) {
     const auto executor = co_await asio::this_coro::executor;
     const auto strand = asio::make_strand(executor);
     connection::Outbox outbox(strand);
-    events::Streams streams;
-    const dispatch::Shared shared{executor, [&outbox](protocol::Outbound message) { outbox.emit(std::move(message)); }};
+    auto sessions = co_await take_back_sessions(args, *dir, outbox, executor);
+    if (!sessions) co_return sessions.error();
+    start_background_tasks(executor, *sessions);
+    const dispatch::Shared shared{executor, [&outbox](protocol::Outbound message) { outbox.emit(std::move(message)); },
+                                  *sessions};
     const Inbound inbound{executor, outbox, restart_refusal(args.token.has_value(), launched_by_service()),
                           std::chrono::milliseconds(300), end_process,
                           [shared](protocol::Inbound message) { dispatch::handle(shared, std::move(message)); }};
-    connection::Wiring wiring = daemon_wiring(outbox, inbound);
-    co_await asio::co_spawn(strand, connect_loop(daemon_loop(host, *resolved, wiring, streams)), asio::use_awaitable);
+    connection::Wiring wiring = daemon_wiring(outbox, inbound, *sessions);
+    co_await asio::co_spawn(strand, connect_loop(daemon_loop(host, *resolved, wiring, *sessions)), asio::use_awaitable);
     end_process(0);
 }
 

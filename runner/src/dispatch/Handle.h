@@ -5,6 +5,7 @@
 #include "protocol/Inbound.h"
 #include "fs_browse/FsBrowse.h"
 #include "protocol/Outbound.h"
+#include "sessions/Sessions.h"
 
 #include <atomic>
 #include <boost/asio/any_io_executor.hpp>
@@ -13,11 +14,12 @@
 
 namespace dispatch {
 
-// What every handler task holds a copy of: where tasks run and the one outbound queue (which only
-// queues, from any thread).
+// What every handler task holds a copy of: where tasks run, the one outbound queue (which only queues,
+// from any thread) and the runner's sessions.
 struct Shared {
     boost::asio::any_io_executor executor;
     std::function<void(protocol::Outbound)> emit;
+    sessions::Sessions sessions;
 };
 
 // Decodes one text frame; a frame that does not decode is logged ("bad message from hub: ...") and dropped.

@@ -106,11 +106,13 @@ void route(const Shared& shared, in::FolderRead m) {
 void route(const Shared& shared, in::FileStat m) {
     on_worker(
         shared,
-        [m] {
+        [m, sessions = shared.sessions] {
             media::Stat stat;
+            // A path relative to a session is relative to the folder its pane is in now.
+            const auto session_folder = m.session ? sessions.current_dir(*m.session) : std::nullopt;
             auto home = fs_browse::home();
             if (!home) stat.error = home.error().chain();
-            else stat = media::stat(m.path, media::base_dir(std::nullopt, m.cwd, *home), *home);
+            else stat = media::stat(m.path, media::base_dir(session_folder, m.cwd, *home), *home);
             return out::FileInfo{m.reqId, std::move(stat)};
         },
         [m](std::string failure) {

@@ -49,6 +49,14 @@ void route(const Shared& shared, in::FolderRead message);
 void route(const Shared& shared, in::FileStat message);
 void route(const Shared& shared, in::FileRead message);
 void route(const Shared& shared, in::RunnerRestart message);
+void route(const Shared& shared, in::SessionOpen message);
+void route(const Shared& shared, in::SessionInput message);
+void route(const Shared& shared, in::SessionKill message);
+void route(const Shared& shared, in::SessionCapture message);
+void route(const Shared& shared, in::SessionResize message);
+void route(const Shared& shared, in::SessionReplay message);
+void route(const Shared& shared, in::SessionEventsSubscribe message);
+void route(const Shared& shared, in::ThumbsWatch message);
 void route(const Shared& shared, in::SecretsReply message);
 
 // Logs that a kind's module is not part of this build.

@@ -15,18 +15,12 @@ using Reply = std::optional<protocol::Outbound>;
 
 inline std::string text(std::string_view type) { return fmt::format("{} isn't available in this build yet.", type); }
 
-inline Reply reply(const in::SessionOpen& m) { return out::SessionError{m.id, text(m.type)}; }
-inline Reply reply(const in::SessionKill& m) { return out::SessionError{m.id, text(m.type)}; }
-inline Reply reply(const in::SessionReplay& m) { return out::SessionError{m.id, text(m.type)}; }
-inline Reply reply(const in::SessionEventsSubscribe& m) { return out::SessionError{m.id, text(m.type)}; }
-inline Reply reply(const in::SessionInput& m) { return out::SessionError{m.id, text(m.type)}; }
 inline Reply reply(const in::RunnerUpdate& m) {
     return out::UpdateStatus{protocol::UpdateState::failed, m.version, text(m.type)};
 }
 inline Reply reply(const in::PortShare& m) { return out::PortError{m.port, text(m.type)}; }
 inline Reply reply(const in::PortUnshare& m) { return out::PortError{m.port, text(m.type)}; }
 inline Reply reply(const in::WorktreeRemove& m) { return out::WorktreeError{m.path, text(m.type), m.session}; }
-inline Reply reply(const in::SessionCapture& m) { return out::SessionCaptured{m.reqId, "", text(m.type)}; }
 inline Reply reply(const in::HttpRequest& m) { return out::HttpError{m.reqId, 501, text(m.type)}; }
 inline Reply reply(const in::HttpRequestBody& m) { return out::HttpError{m.reqId, 501, text(m.type)}; }
 inline Reply reply(const in::TaskFinish& m) {

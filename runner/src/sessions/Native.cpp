@@ -2,6 +2,9 @@
 // factory subscribes, back-filled on request.
 #include "sessions/Sessions.h"
 
+#include "costs/Rollout.h"
+#include "usage/CodexFiles.h"
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -19,17 +22,27 @@ bool Sessions::ensure_stream(const wire::Uuid& id) const {
         if (m_state->streams.streams.count(id)) return true;
     }
     std::string agent;
+    std::string cwd;
+    std::uint64_t started = 0;
     {
         std::lock_guard lock(m_state->table_mutex);
         const auto found = m_state->table.find(id);
         if (found == m_state->table.end()) return false;
         agent = found->second.agent;
+        cwd = found->second.cwd;
+        started = found->second.started;
+    }
+    // Codex names no transcript through hooks; its file is found among its own session files.
+    events::Locator locate;
+    if (agent == "codex") {
+        locate = [folder = expand_home(cwd), started] {
+            return costs::find_rollout(usage::codex_sessions_dir(), folder, started);
+        };
     }
     std::lock_guard lock(m_state->streams.mutex);
     if (m_state->streams.streams.count(id)) return true;
-    m_state->streams.streams.emplace(
-        std::piecewise_construct, std::forward_as_tuple(id),
-        std::forward_as_tuple(id, agent, std::nullopt, events::Locator{}, m_state->parsers));
+    m_state->streams.streams.emplace(std::piecewise_construct, std::forward_as_tuple(id),
+                                     std::forward_as_tuple(id, agent, std::nullopt, std::move(locate), m_state->parsers));
     return true;
 }
 

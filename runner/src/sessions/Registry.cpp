@@ -1,5 +1,6 @@
 #include "sessions/Sessions.h"
 
+#include "agent_sessions/AgentSessions.h"
 #include "config.h"
 #include "text.h"
 
@@ -24,6 +25,7 @@ Sessions::Sessions(Outbound outbound, std::shared_ptr<tmux::Tmux> tmux, std::sha
     m_state->hooks = std::move(hooks);
     m_state->executor = std::move(executor);
     m_state->parsers = std::move(parsers);
+    m_state->resumable = agent_sessions::resumable;
 }
 
 void Sessions::emit(protocol::Outbound message) const {

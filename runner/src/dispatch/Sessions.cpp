@@ -1,0 +1,141 @@
+// The session kinds: opening, input, kill and capture run as tasks of their own (tmux and git may take a
+// while); resize, replay, event subscriptions and thumbnail watches are quick and run inline, in arrival
+// order with the terminal input around them.
+#include "dispatch/Handlers.h"
+#include "runtime/Blocking.h"
+#include "sessions/Sessions.h"
+#include "thumbs/Watched.h"
+#include "worktrees/Create.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <spdlog/spdlog.h>
+
+namespace asio = boost::asio;
+
+namespace dispatch {
+
+namespace out = protocol::outbound;
+
+namespace {
+
+// Where the new session runs and what it is given: the worktree asked for, or the folder as sent.
+struct Place {
+    std::string folder;
+    std::optional<std::string> prompt;
+};
+
+asio::awaitable<errors::Result<Place>> find_place(in::SessionOpen m) {
+    // A task's own worktree, prompt, images and secrets come from the task git work, which this build
+    // does not have; such an open is refused rather than started in the wrong place.
+    if (m.task) co_return errors::Error("Task sessions aren't available in this build yet.");
+    if (!m.worktree) co_return Place{m.cwd, m.prompt};
+    auto folder = co_await worktrees::create(m.cwd, *m.worktree);
+    if (!folder) co_return folder.error();
+    co_return Place{std::move(*folder), m.prompt};
+}
+
+sessions::OpenRequest open_request(const in::SessionOpen& m, Place place) {
+    sessions::OpenRequest request;
+    request.agent = m.agent;
+    request.cwd = std::move(place.folder);
+    request.connectors = m.connectors.value_or(std::vector<wire::McpConnector>{});
+    request.id = m.id;
+    request.model = m.model;
+    request.prompt = std::move(place.prompt);
+    request.resume_from = m.resume_from;
+    request.cols = m.cols;
+    request.rows = m.rows;
+    request.resume = m.resume;
+    return request;
+}
+
+// The record of a session that ended at once, built from what the open returned.
+wire::SessionInfo opened_record(const protocol::SessionInfo& info) {
+    wire::SessionInfo record;
+    record.id = info.id;
+    record.agent = info.agent;
+    record.cwd = info.cwd;
+    record.pid = info.pid;
+    record.startedAt = info.started;
+    return record;
+}
+
+void refuse_open(const sessions::Sessions& sessions, const in::SessionOpen& m, const errors::Error& error) {
+    const auto failure = error.chain();
+    spdlog::warn("could not open {} in {}: {}", m.agent, m.cwd, failure);
+    sessions.emit(out::SessionError{m.id, failure});
+}
+
+asio::awaitable<void> open_session(sessions::Sessions sessions, in::SessionOpen m) {
+    auto place = co_await find_place(m);
+    if (!place) {
+        refuse_open(sessions, m, place.error());
+        co_return;
+    }
+    // Named before it is awaited: a lambda inside an await expression trips the compiler.
+    auto open = [sessions, request = open_request(m, std::move(*place))]() mutable {
+        return sessions.open(std::move(request));
+    };
+    auto opened = co_await runtime::blocking(std::move(open));
+    if (!opened) {
+        refuse_open(sessions, m, opened.error());
+        co_return;
+    }
+    auto record = sessions.wire_info(m.id);
+    if (!record) record = opened_record(*opened);
+    spdlog::info("{} {} session {} in {}", record->resumed ? "resumed" : "opened", m.agent,
+                 m.id.text(), m.cwd);
+    sessions.emit(wire::message::SessionOpened{std::move(*record)});
+}
+
+asio::awaitable<void> send_input(sessions::Sessions sessions, in::SessionInput m) {
+    const auto sent = co_await sessions.send_input(m.id, std::move(m.input));
+    if (sent) co_return;
+    const auto failure = sent.error().chain();
+    spdlog::warn("session {}: input from {} refused: {}", m.id.text(), m.by.value_or("someone"), failure);
+    sessions.emit(out::SessionError{m.id, failure});
+}
+
+asio::awaitable<void> kill_session(sessions::Sessions sessions, wire::Uuid id) {
+    auto kill = [sessions, id] {
+        sessions.kill(id);
+        return true;
+    };
+    co_await runtime::blocking(std::move(kill));
+}
+
+asio::awaitable<void> capture(sessions::Sessions sessions, in::SessionCapture m) {
+    auto read = [sessions, m] { return sessions.capture(m.id, m.lines); };
+    auto text = co_await runtime::blocking(std::move(read));
+    if (text) sessions.emit(out::SessionCaptured{m.reqId, std::move(*text), std::nullopt});
+    else sessions.emit(out::SessionCaptured{m.reqId, "", text.error().chain()});
+}
+
+template <class Task>
+void spawn(const Shared& shared, Task task) {
+    asio::co_spawn(shared.executor, std::move(task), asio::detached);
+}
+
+}  // namespace
+
+void route(const Shared& shared, in::SessionOpen m) { spawn(shared, open_session(shared.sessions, std::move(m))); }
+
+void route(const Shared& shared, in::SessionInput m) { spawn(shared, send_input(shared.sessions, std::move(m))); }
+
+void route(const Shared& shared, in::SessionKill m) { spawn(shared, kill_session(shared.sessions, m.id)); }
+
+void route(const Shared& shared, in::SessionCapture m) { spawn(shared, capture(shared.sessions, std::move(m))); }
+
+void route(const Shared& shared, in::SessionResize m) { shared.sessions.resize(m.id, m.cols, m.rows); }
+
+void route(const Shared& shared, in::SessionReplay m) { shared.sessions.replay(m.id, std::move(m.nonce)); }
+
+void route(const Shared& shared, in::SessionEventsSubscribe m) {
+    shared.sessions.subscribe_events(m.id, m.since, std::move(m.epoch), m.limit, m.stop.value_or(false),
+                                      std::move(m.nonce));
+}
+
+void route(const Shared&, in::ThumbsWatch m) { thumbs::watch(std::move(m.sessions), std::move(m.fresh)); }
+
+}  // namespace dispatch

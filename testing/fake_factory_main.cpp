@@ -68,6 +68,39 @@ std::string_view endpointName(Endpoint endpoint)
 
 std::mutex outputMutex;
 
+// A runner's binary frame is terminal output: 16 session id bytes, then what the session's terminal
+// printed. Shown as the session id and the text, with control bytes written as escapes so that they
+// cannot drive the terminal this program prints to.
+std::string describeBinary(Endpoint endpoint, const std::string& data)
+{
+    if (endpoint != Endpoint::Runner || data.size() < 16)
+        return "[binary " + std::to_string(data.size()) + " bytes]";
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out = "[terminal ";
+    for (std::size_t i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            out += '-';
+        const auto byte = static_cast<unsigned char>(data[i]);
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
+    out += "] ";
+    for (std::size_t i = 16; i < data.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (byte == '\n')
+            out += "\\n";
+        else if (byte == '\r')
+            out += "\\r";
+        else if (byte == 0x1b)
+            out += "\\e";
+        else if (byte < 0x20 || byte == 0x7f)
+            out += "\\x" + std::string{digits[byte >> 4], digits[byte & 15]};
+        else
+            out += static_cast<char>(byte);
+    }
+    return out;
+}
+
 void print(const std::string& line)
 {
     std::lock_guard lock(outputMutex);
@@ -114,7 +147,7 @@ int main(int argc, char** argv)
             });
             factory.onFrame(endpoint, [](FakeSocket socket, const Frame& frame) {
                 print(std::string(endpointName(socket.endpoint())) + " #" + std::to_string(socket.id()) + " > " +
-                      (frame.isText() ? frame.data : "[binary " + std::to_string(frame.data.size()) + " bytes]"));
+                      (frame.isText() ? frame.data : describeBinary(socket.endpoint(), frame.data)));
             });
         }
         print("fake factory at " + factory.baseUrl());

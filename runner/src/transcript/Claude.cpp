@@ -27,16 +27,6 @@ bool skipped(std::string_view type) {
     return type.starts_with("api-request");
 }
 
-wire::SessionEvent turn(const Line& line, std::string id, wire::TurnState state,
-                        std::optional<wire::TurnUsage> usage = std::nullopt,
-                        std::optional<std::string> message = std::nullopt) {
-    auto event = make<wire::event::Turn>(line, std::move(id));
-    event.state = state;
-    event.usage = std::move(usage);
-    event.message = std::move(message);
-    return event;
-}
-
 wire::SessionEvent user(const Line& line, std::string id, std::string text) {
     auto event = make<wire::event::User>(line, std::move(id));
     event.text = std::move(text);

@@ -45,16 +45,6 @@ std::optional<std::uint64_t> sum_present(std::optional<std::uint64_t> held, std:
     return sum != 0 ? std::optional(sum) : std::nullopt;
 }
 
-wire::SessionEvent turn(const Line& line, std::string id, wire::TurnState state,
-                        std::optional<wire::TurnUsage> usage = std::nullopt,
-                        std::optional<std::string> message = std::nullopt) {
-    auto event = make<wire::event::Turn>(line, std::move(id));
-    event.state = state;
-    event.usage = std::move(usage);
-    event.message = std::move(message);
-    return event;
-}
-
 void response_item(std::vector<wire::SessionEvent>& out, const Line& line, const std::string& ptype,
                    const json::value& payload, std::string item_id, const json::value& record) {
     if (ptype == "message") {

@@ -156,6 +156,15 @@ std::string_view first_line(std::string_view text) {
 
 std::string Line::fallback_id() const { return std::string(session_text) + ":line:" + std::to_string(number); }
 
+wire::SessionEvent turn(const Line& line, std::string id, wire::TurnState state,
+                        std::optional<wire::TurnUsage> usage, std::optional<std::string> message) {
+    auto event = make<wire::event::Turn>(line, std::move(id));
+    event.state = state;
+    event.usage = std::move(usage);
+    event.message = std::move(message);
+    return event;
+}
+
 wire::SessionEvent other(std::string id, const wire::Uuid& session, std::uint64_t at, std::string_view agent,
                          std::string kind, const json::value& record) {
     auto event = make<wire::event::Other>(Line{session, {}, 0, at, agent}, std::move(id));

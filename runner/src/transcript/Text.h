@@ -57,6 +57,11 @@ Event make(const Line& line, std::string id) {
     return event;
 }
 
+// A turn event of the line in `state`.
+wire::SessionEvent turn(const Line& line, std::string id, wire::TurnState state,
+                        std::optional<wire::TurnUsage> usage = std::nullopt,
+                        std::optional<std::string> message = std::nullopt);
+
 // An "other" event of `kind` summarizing the record written as compact JSON with sorted keys.
 wire::SessionEvent other(std::string id, const wire::Uuid& session, std::uint64_t at, std::string_view agent,
                          std::string kind, const boost::json::value& record);

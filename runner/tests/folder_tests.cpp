@@ -12,6 +12,7 @@
 #include <boost/asio/io_context.hpp>
 #include <cstdlib>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -295,6 +296,16 @@ TEST_F(Folders, ParsersReadPorcelainAndNumstatRecords) {
 }
 
 class Paths : public runner_test::TempHome {};
+
+TEST(PathForms, SameOnComponentsAndCanonicalOrGiven) {
+    const std::vector<std::tuple<const char*, const char*, bool>> rows = {
+        {"/a//b/./c/", "/a/b/c", true}, {"/a/b", "/a/b/", true},  {"a/./b", "a/b", true},
+        {"/a/b", "a/b", false},         {"/a/../b", "/b", false}, {"/a/b", "/a/bc", false},
+    };
+    for (const auto& [a, b, same] : rows) EXPECT_EQ(fs_browse::same_path(a, b), same) << a << " " << b;
+    EXPECT_EQ(fs_browse::canonical_or_given("/nowhere/at/all"), fs::path("/nowhere/at/all"));
+    EXPECT_EQ(fs_browse::canonical_or_given("/usr/./bin/.."), fs::canonical("/usr"));
+}
 
 TEST_F(Paths, ResolveRefusesHostilePathsAndConfineFollowsLinks) {
     const std::string home_text = home.string();

@@ -173,11 +173,6 @@ TEST_F(Worktrees, AbbreviatesAgainstHomeAsGivenOrResolved) {
     EXPECT_EQ(worktrees::abbreviate(home / "proj"), (home / "proj").string());
 }
 
-TEST(WorktreeCanonical, ResolvesOrKeepsThePath) {
-    EXPECT_EQ(worktrees::canonical("/nowhere/at/all"), fs::path("/nowhere/at/all"));
-    EXPECT_EQ(worktrees::canonical("/usr/./bin/.."), fs::canonical("/usr"));
-}
-
 // --- git ---
 
 TEST_F(Worktrees, GitRunnerWordsFailuresFromGitsOwnLines) {

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "errors.h"
+#include "fs_browse/FsBrowse.h"
 #include "sessions/Sessions.h"
 #include "wire/Record.h"
 
@@ -104,23 +105,7 @@ errors::Status store(const fs::path& folder, const wire::Uuid& session, const Re
     return {};
 }
 
-// A path's components without repeated or trailing separators and "." steps.
-std::vector<std::string> components(const fs::path& path) {
-    std::vector<std::string> out;
-    for (const auto& part : path) {
-        const auto& name = part.native();
-        if (name.empty() || name == ".") continue;
-        out.push_back(name);
-    }
-    return out;
-}
-
-fs::path normalized(std::string_view text) {
-    const fs::path expanded = sessions::expand_home(text);
-    std::error_code ec;
-    fs::path canonical = fs::canonical(expanded, ec);
-    return ec ? expanded : canonical;
-}
+fs::path normalized(std::string_view text) { return fs_browse::canonical_or_given(sessions::expand_home(text)); }
 
 bool is_stale(const fs::directory_entry& entry) {
     std::error_code ec;
@@ -201,7 +186,7 @@ std::optional<std::string> resumable(const wire::Uuid& session, const std::strin
 
 bool same_dir(std::string_view a, std::string_view b) {
     if (a == b) return true;
-    return components(normalized(a)) == components(normalized(b));
+    return fs_browse::same_path(normalized(a), normalized(b));
 }
 
 void sweep(const std::optional<std::string>& folder) {

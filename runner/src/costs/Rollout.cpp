@@ -1,5 +1,6 @@
 #include "costs/Rollout.h"
 
+#include "fs_browse/FsBrowse.h"
 #include "text.h"
 #include "usage/CodexFiles.h"
 
@@ -41,29 +42,8 @@ std::optional<std::string> first_line(const fs::path& path) {
     return line;
 }
 
-// The path's parts with empty and "." parts left out, so "/a//b/./c/" reads as "/a/b/c".
-std::vector<std::string> components(const fs::path& path) {
-    std::vector<std::string> out;
-    const std::string& text = path.native();
-    if (text.starts_with('/')) out.emplace_back("/");
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        const std::size_t end = std::min(text.find('/', at), text.size());
-        const std::string_view part(text.data() + at, end - at);
-        if (!part.empty() && (part != "." || out.empty())) out.emplace_back(part);
-        at = end + 1;
-    }
-    return out;
-}
-
-fs::path canonical_or_written(const fs::path& path) {
-    std::error_code ec;
-    auto canonical = fs::canonical(path, ec);
-    return ec ? path : canonical;
-}
-
 bool same_folder(const fs::path& a, const fs::path& b) {
-    return components(a) == components(b) || components(canonical_or_written(a)) == components(canonical_or_written(b));
+    return fs_browse::same_path(a, b) || fs_browse::same_path(fs_browse::canonical_or_given(a), fs_browse::canonical_or_given(b));
 }
 
 // The session's start stamp when the first line is a session_meta record of `cwd` started at or after `since`.

@@ -74,12 +74,6 @@ std::vector<fs::path> private_places(const fs::path& home) {
     return places;
 }
 
-fs::path real_home(const fs::path& home) {
-    std::error_code ec;
-    auto real = fs::canonical(home, ec);
-    return ec ? home : real;
-}
-
 }  // namespace
 
 std::string_view trim(std::string_view text) {
@@ -97,6 +91,14 @@ fs::path normalise(const fs::path& path) {
         out += part;
     }
     return fs::path(out);
+}
+
+bool same_path(const fs::path& a, const fs::path& b) { return normalise(a).native() == normalise(b).native(); }
+
+fs::path canonical_or_given(const fs::path& path) {
+    std::error_code ec;
+    auto resolved = fs::canonical(path, ec);
+    return ec ? path : resolved;
 }
 
 bool inside(const fs::path& path, const fs::path& base) {
@@ -158,7 +160,7 @@ errors::Status not_private(const fs::path& real, const fs::path& home, std::stri
 errors::Status confine(const fs::path& path, const fs::path& home) {
     std::error_code ec;
     const fs::path real = fs::weakly_canonical(path, ec);
-    const fs::path real_base = real_home(home);
+    const fs::path real_base = canonical_or_given(home);
     if (ec || !inside(real, real_base))
         return Error(fmt::format("Only folders in your home directory ({}) can be browsed.", shown(home)));
     return not_private(real, home, abbreviate(path, home));

@@ -42,6 +42,10 @@ errors::Result<Created> mkdir(std::string_view typed, const fs::path& home);
 bool inside(const fs::path& path, const fs::path& base);
 // The path rebuilt from its components: no repeated "/", no "." component, no trailing "/".
 fs::path normalise(const fs::path& path);
+// Whether two paths are the same once normalised; ".." and links are left as written.
+bool same_path(const fs::path& a, const fs::path& b);
+// The path resolved through the file system, or as given when that fails.
+fs::path canonical_or_given(const fs::path& path);
 
 // A resolved path checked on the disk: with every link followed it must still lie inside the real home
 // folder, and it must not be one of the places that hold the runner's own or the user's secrets.

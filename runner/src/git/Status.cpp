@@ -1,6 +1,7 @@
 #include "git/Status.h"
 
 #include "folder/Git.h"
+#include "fs_browse/FsBrowse.h"
 #include "text.h"
 
 #include <charconv>
@@ -48,17 +49,6 @@ void read_ab(std::string_view rest, GitState& state) {
     }
 }
 
-// A path's components without repeated or trailing separators and "." steps; ".." stays as written.
-std::vector<std::string> components(const fs::path& path) {
-    std::vector<std::string> out;
-    for (const auto& part : path) {
-        const auto& name = part.native();
-        if (name.empty() || name == ".") continue;
-        out.push_back(name);
-    }
-    return out;
-}
-
 // Whether git's two directory answers, each relative to the folder unless absolute, name different folders.
 // Below the top of a main checkout git gives its own directory as an absolute path and the common one as
 // "../.git", so both are resolved on the disk where they can be; only where one cannot are they compared
@@ -70,7 +60,7 @@ bool differ(const fs::path& folder, std::string_view dir, std::string_view commo
     const fs::path real_a = fs::canonical(a, ec_a);
     const fs::path real_b = fs::canonical(b, ec_b);
     if (!ec_a && !ec_b) return real_a != real_b;
-    return components(a) != components(b);
+    return !fs_browse::same_path(a, b);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "sessions/Leftovers.h"
 
+#include "fs_browse/FsBrowse.h"
 #include "sessions/Sessions.h"
+#include "worktrees/Names.h"
 
 #include <chrono>
 #include <csignal>
@@ -14,33 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace worktrees {
-
-namespace {
-
-bool inside(const fs::path& path, const fs::path& folder) {
-    auto p = path.begin();
-    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
-        if (f->empty()) continue;
-        if (p == path.end() || *p != *f) return false;
-    }
-    return true;
-}
-
-fs::path resolved(const fs::path& path) {
-    std::error_code ec;
-    auto out = fs::canonical(path, ec);
-    return ec ? path : out;
-}
-
-std::string abbreviate(const fs::path& path) {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') return path.string();
-    if (path == fs::path(home)) return "~";
-    if (inside(path, home)) return "~/" + fs::relative(path, home).string();
-    return path.string();
-}
-
-}  // namespace
 
 std::vector<std::pair<std::string, int>> leftovers(std::uint32_t pane_pid, const std::string& folder) {
     std::vector<std::pair<std::string, int>> found;
@@ -63,7 +38,7 @@ std::vector<std::pair<std::string, int>> leftovers(std::uint32_t pane_pid, const
         if (session != static_cast<long>(pane_pid) || state == "Z") continue;
         std::error_code cwd_error;
         const auto cwd = fs::read_symlink(entry.path() / "cwd", cwd_error);
-        if (cwd_error || !inside(cwd, folder)) continue;
+        if (cwd_error || !fs_browse::inside(cwd, folder)) continue;
         found.emplace_back(text.substr(open + 1, close - open - 1), pid);
     }
     return found;
@@ -71,11 +46,11 @@ std::vector<std::pair<std::string, int>> leftovers(std::uint32_t pane_pid, const
 
 void stop_after_session(std::string task, std::string cwd, std::uint32_t pane_pid, std::vector<std::string> others) {
     std::thread([task = std::move(task), cwd = std::move(cwd), pane_pid, others = std::move(others)] {
-        const auto folder = resolved(sessions::expand_home(cwd));
+        const auto folder = fs_browse::canonical_or_given(sessions::expand_home(cwd));
         std::error_code ec;
         if (!fs::is_directory(folder, ec)) return;
         for (const auto& other : others)
-            if (inside(resolved(sessions::expand_home(other)), folder)) return;
+            if (fs_browse::inside(fs_browse::canonical_or_given(sessions::expand_home(other)), folder)) return;
         const auto found = leftovers(pane_pid, folder.string());
         if (found.empty()) return;
         for (const auto& [program, pid] : found) ::kill(pid, SIGTERM);

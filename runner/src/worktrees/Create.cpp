@@ -69,9 +69,9 @@ asio::awaitable<Result<std::string>> create(std::string cwd, Request request) {
     if (occupied(*path)) {
         auto entries = co_await list(*root);
         if (!entries) co_return entries.error();
-        const fs::path wanted = worktrees::canonical(*path);
+        const fs::path wanted = fs_browse::canonical_or_given(*path);
         for (const auto& entry : *entries)
-            if (entry.branch == branch && worktrees::canonical(entry.path) == wanted) co_return abbreviate(*path);
+            if (entry.branch == branch && fs_browse::canonical_or_given(entry.path) == wanted) co_return abbreviate(*path);
         co_return Error(fmt::format("{} already exists. Pick another name.", abbreviate(*path)));
     }
 

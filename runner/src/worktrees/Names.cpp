@@ -79,12 +79,6 @@ std::vector<Listed> parse_list(std::string_view porcelain) {
     return out;
 }
 
-fs::path canonical(const fs::path& path) {
-    std::error_code ec;
-    auto resolved = fs::canonical(path, ec);
-    return ec ? path : resolved;
-}
-
 std::string abbreviate(const fs::path& path) {
     auto home = fs_browse::home();
     if (!home) return text::valid_utf8(path.native());

@@ -25,8 +25,6 @@ errors::Status valid_name(std::string_view name);
 // <repo's parent>/.worktrees/<repo's folder name>/<name>; a name with "/" lies in nested folders.
 errors::Result<std::filesystem::path> worktree_path(const std::filesystem::path& repo, std::string_view name);
 std::vector<Listed> parse_list(std::string_view porcelain);
-// The path resolved through the file system, or as given when that fails.
-std::filesystem::path canonical(const std::filesystem::path& path);
 // "~", "~/" and the rest inside the home folder (as given or as resolved), else the path's own text.
 std::string abbreviate(const std::filesystem::path& path);
 

@@ -50,6 +50,7 @@ bool sudo_nopasswd() {
     char sudo[] = "sudo", n[] = "-n", yes[] = "true";
     char* argv[] = {sudo, n, yes, nullptr};
     pid_t pid = 0;
+    process::close_inherited(actions);
     const int spawned = ::posix_spawnp(&pid, "sudo", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;

@@ -57,6 +57,7 @@ errors::Result<Output> capture(const std::vector<std::string>& args) {
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
     Argv argv(args);
     pid_t pid = 0;
+    process::close_inherited(actions);
     const int spawned = ::posix_spawnp(&pid, argv.pointers[0], &actions, nullptr, argv.pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out_pipe[1]);
@@ -101,10 +102,13 @@ std::optional<int> run_visible(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     Argv argv(args);
     pid_t pid = 0;
+    process::close_inherited(actions);
     const int spawned = ::posix_spawnp(&pid, argv.pointers[0], &actions, nullptr, argv.pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return std::nullopt;
     return wait_for(pid);
 }
+
+void close_inherited(posix_spawn_file_actions_t& actions) { ::posix_spawn_file_actions_addclosefrom_np(&actions, 3); }
 
 }  // namespace process

@@ -1,5 +1,6 @@
 #include "statusline.h"
 
+#include "process.h"
 #include "text.h"
 
 #include <algorithm>
@@ -142,6 +143,7 @@ std::optional<std::string> run_theirs(const json::value& input, const std::strin
     char* argv[] = {sh.data(), dash_c.data(), script.data(), nullptr};
 
     pid_t pid = 0;
+    process::close_inherited(actions);
     const int spawned = ::posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);

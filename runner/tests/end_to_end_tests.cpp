@@ -90,9 +90,11 @@ protected:
     }
 
     // A Codex stand-in: it writes its conversation where Codex keeps it, prints to its terminal and echoes
-    // every line typed into it.
+    // every line typed into it. Like a real agent it takes a moment to start: what a pane prints before
+    // the runner has attached to it reaches a viewer through a replay, not the output stream.
     void stand_in_codex() {
-        stand_in("codex", R"(now=$(date -u +%Y-%m-%dT%H:%M:%S.000Z)
+        stand_in("codex", R"(sleep 1
+now=$(date -u +%Y-%m-%dT%H:%M:%S.000Z)
 dir="$HOME/.codex/sessions/2026/12/16"
 mkdir -p "$dir"
 log="$dir/rollout-2026-12-16T00-00-00-0193c5e1-7a2b-7c3d-8e4f-5a6b7c8d9e0f.jsonl"

@@ -1,5 +1,6 @@
 #include "folder/Git.h"
 
+#include "process.h"
 #include "text.h"
 
 #include <boost/asio/as_tuple.hpp>
@@ -90,6 +91,7 @@ Result<pid_t> start(std::vector<std::string> argv, Pipe& out, Pipe& err) {
     ::posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
     ::posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
     pid_t pid = -1;
+    process::close_inherited(actions);
     const int rc = ::posix_spawnp(&pid, "git", &actions, nullptr, args.data(), envp.data());
     ::posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return Error("can't run git", {errors::os_error(rc).message()});

@@ -232,11 +232,13 @@ asio::awaitable<void> Sessions::watch_exits() const {
     asio::steady_timer timer(co_await asio::this_coro::executor);
     auto next = std::chrono::steady_clock::now();
     const Sessions self = *this;
+    // Named before it is awaited: a lambda built inside an await expression is corrupted by the compiler.
+    const auto pass = [self, watch] {
+        watch->pass(self);
+        return 0;
+    };
     for (;;) {
-        co_await runtime::blocking([self, watch] {
-            watch->pass(self);
-            return 0;
-        });
+        co_await runtime::blocking(pass);
         next += std::chrono::seconds(1);
         timer.expires_at(next);
         co_await timer.async_wait(asio::use_awaitable);

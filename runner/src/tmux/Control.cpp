@@ -1,5 +1,6 @@
 #include "tmux/Control.h"
 
+#include "process.h"
 #include "text.h"
 #include "tmux/Tmux.h"
 
@@ -254,6 +255,7 @@ errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, 
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
+    process::close_inherited(actions);
     const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(in_pair[1]);

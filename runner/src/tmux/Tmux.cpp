@@ -1,5 +1,6 @@
 #include "tmux/Tmux.h"
 
+#include "process.h"
 #include "text.h"
 
 #include <array>
@@ -151,6 +152,7 @@ Result<Captured> capture(const std::vector<std::string>& argv, const std::vector
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
     pid_t pid = 0;
     const bool has_slash = argv.at(0).find('/') != std::string::npos;
+    process::close_inherited(actions);
     const int failed = has_slash ? ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data())
                                  : ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);

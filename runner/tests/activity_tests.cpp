@@ -1,5 +1,7 @@
 // Session activity from hook events, the activity clock, and asking the factory for secrets: the
 // request's round trip through the message dispatch and the repeat after a new connection.
+#include "LogCapture.h"
+#include "Messages.h"
 #include "NoTmux.h"
 #include "Support.h"
 
@@ -12,13 +14,12 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/json.hpp>
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
-#include <sstream>
 
 namespace {
 
 using namespace std::chrono_literals;
+using runner_test::LogCapture;
+using runner_test::message_as;
 namespace json = boost::json;
 using sessions::AgentState;
 
@@ -153,22 +154,6 @@ TEST(NextState, FoldsEachUpdateIntoThePreviousState) {
 
 // ---------------------------------------------------------------------------------------------- registry
 
-// The log lines written while the object lives.
-class LogCapture {
-public:
-    LogCapture() : m_previous(spdlog::default_logger()) {
-        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(m_lines);
-        sink->set_pattern("%l %v");
-        spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink));
-    }
-    ~LogCapture() { spdlog::set_default_logger(m_previous); }
-    std::string text() const { return m_lines.str(); }
-
-private:
-    std::ostringstream m_lines;
-    std::shared_ptr<spdlog::logger> m_previous;
-};
-
 // A registry without tmux whose messages are collected; sessions are put straight into its table.
 class Registry : public ::testing::Test {
 protected:
@@ -199,9 +184,7 @@ protected:
     std::vector<wire::message::SessionActivity> activities() const {
         std::vector<wire::message::SessionActivity> out;
         for (const auto& m : messages)
-            if (const auto* wrapped = std::get_if<wire::RunnerMessage>(&m.kind))
-                if (const auto* activity = std::get_if<wire::message::SessionActivity>(wrapped))
-                    out.push_back(*activity);
+            if (const auto* activity = message_as<wire::message::SessionActivity>(m)) out.push_back(*activity);
         return out;
     }
 
@@ -283,7 +266,7 @@ protected:
 
     secrets::Send factory(std::function<std::optional<std::string>(const protocol::outbound::SecretsRequest&)> answer) {
         return [this, answer](protocol::Outbound message) {
-            const auto* asked = std::get_if<protocol::outbound::SecretsRequest>(&message.kind);
+            const auto* asked = message_as<protocol::outbound::SecretsRequest>(message);
             ASSERT_NE(asked, nullptr);
             requests.push_back(*asked);
             if (auto frame = answer(*asked)) {
@@ -404,7 +387,7 @@ TEST_F(Registry, RefetchDropsRefusalsAndKeepsOtherFailures) {
     dispatch::Shared shared{io.get_executor(), [](protocol::Outbound) {},
                             runner_test::without_tmux(io.get_executor())};
     auto& sessions = make([&](const protocol::Outbound& message) {
-        const auto* asked = std::get_if<protocol::outbound::SecretsRequest>(&message.kind);
+        const auto* asked = message_as<protocol::outbound::SecretsRequest>(message);
         if (!asked) return;
         std::string frame = R"({"type":"secrets.reply","reqId":")" + asked->reqId + "\"";
         if (asked->repo == "acme/refused") frame += R"(,"error":"Not for this machine.","code":"denied")";
@@ -422,7 +405,7 @@ TEST_F(Registry, RefetchDropsRefusalsAndKeepsOtherFailures) {
 
     std::vector<std::string> asked;
     for (const auto& m : messages)
-        if (const auto* request = std::get_if<protocol::outbound::SecretsRequest>(&m.kind))
+        if (const auto* request = message_as<protocol::outbound::SecretsRequest>(m))
             asked.push_back(*request->taskId + " " + request->repo);
     EXPECT_EQ(asked, (std::vector<std::string>{"t1 acme/refused", "t2 acme/given", "t3 acme/silent"}));
     {

@@ -1,41 +1,24 @@
 // The agent conversation records: what is written, when it is written, who may resume it and what the
 // sweeps remove.
+#include "LogCapture.h"
 #include "Support.h"
 
 #include "agent_sessions/AgentSessions.h"
 
 #include <chrono>
 #include <memory>
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 using agent_sessions::Record;
+using runner_test::LogCapture;
 using runner_test::read_file;
 using runner_test::write_file;
 
 const wire::Uuid SESSION = *wire::Uuid::parse("0b6f3f9e-2d1c-4a55-9a7e-5f0c1d2e3f40");
 const wire::Uuid OTHER = *wire::Uuid::parse("7d2a9c41-88e0-4b1f-a0c3-1e2d3c4b5a69");
 constexpr const char* CONVERSATION = "5a1f0c2e-9b3d-4e7a-8c6f-0d1e2f3a4b5c";
-
-// The log lines written while the object lives.
-class LogCapture {
-public:
-    LogCapture() : m_previous(spdlog::default_logger()) {
-        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(m_lines);
-        sink->set_pattern("%l %v");
-        spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink));
-    }
-    ~LogCapture() { spdlog::set_default_logger(m_previous); }
-    std::string text() const { return m_lines.str(); }
-
-private:
-    std::ostringstream m_lines;
-    std::shared_ptr<spdlog::logger> m_previous;
-};
 
 class AgentSessions : public runner_test::TempHome {
 protected:

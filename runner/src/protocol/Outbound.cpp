@@ -61,7 +61,6 @@ std::optional<Outbound> Outbound::oversized(const Outbound& message, std::size_t
             [&](const FileChunk& m) -> std::optional<Outbound> { return FileChunk{m.reqId, Failure{error}}; },
             [&](const HttpResponse& m) -> std::optional<Outbound> { return HttpError{m.reqId, 502, error}; },
             [&](const HttpResponseBody& m) -> std::optional<Outbound> { return HttpError{m.reqId, 502, error}; },
-            [&](const SessionError& m) -> std::optional<Outbound> { return SessionError{m.id, error}; },
             [&](const WorktreeError& m) -> std::optional<Outbound> {
                 return WorktreeError{m.path, error, m.session};
             },
@@ -72,12 +71,6 @@ std::optional<Outbound> Outbound::oversized(const Outbound& message, std::size_t
                 reply.base = m.base;
                 reply.message = error;
                 return reply;
-            },
-            [&](const TaskChecksProved& m) -> std::optional<Outbound> {
-                return TaskChecksProved{m.taskId, m.jobId, m.head, false, {}, error};
-            },
-            [&](const TaskHandedOff& m) -> std::optional<Outbound> {
-                return TaskHandedOff{m.taskId, false, std::nullopt, std::nullopt, error};
             },
             [&](const TaskProved& m) -> std::optional<Outbound> {
                 TaskProved reply;
@@ -110,6 +103,13 @@ std::optional<Outbound> Outbound::oversized(const Outbound& message, std::size_t
                         },
                         [&](const wire::message::SessionOpened& m) -> std::optional<Outbound> {
                             return SessionError{m.session.id, error};
+                        },
+                        [&](const SessionError& m) -> std::optional<Outbound> { return SessionError{m.id, error}; },
+                        [&](const TaskChecksProved& m) -> std::optional<Outbound> {
+                            return TaskChecksProved{m.taskId, m.jobId, m.head, false, {}, error};
+                        },
+                        [&](const TaskHandedOff& m) -> std::optional<Outbound> {
+                            return TaskHandedOff{m.taskId, false, std::nullopt, std::nullopt, error};
                         },
                         [](const auto&) -> std::optional<Outbound> { return std::nullopt; },
                     },

@@ -1,5 +1,5 @@
 #pragma once
-// protocol::Outbound: every message the runner sends to the factory. 37 kinds of its own and a last one
+// protocol::Outbound: every message the runner sends to the factory. 29 kinds of its own and a last one
 // that carries a wire::RunnerMessage in that record's own form. Each message has a text form ("type"
 // first, keys in declaration order) and a tree form (for scrubbing secret values), from one declaration.
 #include "protocol/Payloads.h"
@@ -45,6 +45,16 @@ using ChunkReply = std::variant<media::Chunk, Failure>;
 
 namespace outbound {
 
+// Kinds declared once, in the shared union: a message of one of them travels as a wire::RunnerMessage.
+using SessionError = wire::message::SessionError;
+using TaskTokenRequest = wire::message::TaskTokenRequest;
+using SecretsRequest = wire::message::SecretsRequest;
+using TaskChecksProved = wire::message::TaskChecksProved;
+using TaskHandedOff = wire::message::TaskHandedOff;
+using TaskProgress = wire::message::TaskProgress;
+using SessionReplay = wire::message::SessionReplay;
+using McpRequest = wire::message::McpRequest;
+
 #define TARVO_OUTBOUND(Name, tag, fields)                                                                   \
     static constexpr std::string_view type = tag;                                                          \
     };                                                                                                     \
@@ -54,11 +64,6 @@ struct Agents {
     std::vector<agents::Advertised> agents;
     TARVO_OUTBOUND(Agents, "agents", (agents))
 
-struct SessionError {
-    wire::Uuid id;
-    std::string message;
-    TARVO_OUTBOUND(SessionError, "session.error", (id, message))
-
 struct Thumb {
     wire::Uuid id;
     std::vector<std::string> lines;
@@ -67,20 +72,6 @@ struct Thumb {
     std::uint64_t scrollback = 0;
     static constexpr std::string_view omit_empty[] = {"scrollback"};
     TARVO_OUTBOUND(Thumb, "thumb", (id, lines, cols, at, scrollback))
-
-struct TaskTokenRequest {
-    std::string reqId;
-    std::string taskId;
-    std::string owner;
-    std::string repo;
-    std::optional<std::string> purpose;
-    TARVO_OUTBOUND(TaskTokenRequest, "task.token_request", (reqId, taskId, owner, repo, purpose))
-
-struct SecretsRequest {
-    std::string reqId;
-    std::optional<std::string> taskId;
-    std::string repo;
-    TARVO_OUTBOUND(SecretsRequest, "secrets.request", (reqId, taskId, repo))
 
 struct TaskStarted {
     std::string taskId;
@@ -115,23 +106,6 @@ struct TaskFinished {
     TARVO_OUTBOUND(TaskFinished, "task.finished",
                    (taskId, ok, pushed, owner, repo, branch, base, commit, reason, message, checks, notRun))
 
-struct TaskChecksProved {
-    std::string taskId;
-    std::string jobId;
-    std::string head;
-    bool ok = false;
-    std::vector<wire::CheckRun> checks;
-    std::optional<std::string> message;
-    TARVO_OUTBOUND(TaskChecksProved, "task.checks_proved", (taskId, jobId, head, ok, checks, message))
-
-struct TaskHandedOff {
-    std::string taskId;
-    bool ok = false;
-    std::optional<std::string> pushed;
-    std::optional<std::string> commit;
-    std::optional<std::string> message;
-    TARVO_OUTBOUND(TaskHandedOff, "task.handed_off", (taskId, ok, pushed, commit, message))
-
 struct TaskCheck {
     std::string taskId;
     std::string command;
@@ -162,11 +136,6 @@ struct DraftDone {
     static constexpr std::string_view nulls[] = {"output", "error"};
     TARVO_OUTBOUND(DraftDone, "draft.done", (id, output, error))
 
-struct TaskProgress {
-    std::string taskId;
-    std::string text;
-    TARVO_OUTBOUND(TaskProgress, "task.progress", (taskId, text))
-
 struct TaskCleaned {
     std::string taskId;
     bool ok = false;
@@ -174,12 +143,6 @@ struct TaskCleaned {
     std::optional<std::string> message;
     static constexpr std::string_view nulls[] = {"message"};
     TARVO_OUTBOUND(TaskCleaned, "task.cleaned", (taskId, ok, branchDeleted, message))
-
-struct SessionReplay {
-    wire::Uuid id;
-    std::string nonce;
-    std::string data;
-    TARVO_OUTBOUND(SessionReplay, "session.replay", (id, nonce, data))
 
 struct TaskMerged {
     std::string taskId;
@@ -244,13 +207,6 @@ struct FsListing {
     static constexpr std::string_view omit_empty[] = {"truncated"};
     TARVO_OUTBOUND(FsListing, "fs.listing", (reqId, path, entries, truncated, created, error))
 
-struct McpRequest {
-    std::string reqId;
-    wire::Uuid session;
-    std::string tool;
-    boost::json::value args;
-    TARVO_OUTBOUND(McpRequest, "mcp.request", (reqId, session, tool, args))
-
 struct SessionCaptured {
     std::string reqId;
     std::string text;
@@ -304,13 +260,11 @@ struct FileChunk {
 }  // namespace outbound
 
 using OutboundKind = std::variant<
-    outbound::Agents, outbound::SessionError, outbound::Thumb, outbound::TaskTokenRequest, outbound::SecretsRequest,
-    outbound::TaskStarted, outbound::Repos, outbound::TaskFinished, outbound::TaskChecksProved,
-    outbound::TaskHandedOff, outbound::TaskCheck, outbound::TaskProved, outbound::DraftProgress, outbound::DraftDone,
-    outbound::TaskProgress, outbound::TaskCleaned, outbound::SessionReplay, outbound::TaskMerged,
-    outbound::UpdateStatus, outbound::Git, outbound::RunnerRestartStatus, outbound::Ports, outbound::PortError,
-    outbound::Worktrees, outbound::Usage, outbound::WorktreeError, outbound::WorktreeRemoved, outbound::FsListing,
-    outbound::McpRequest, outbound::SessionCaptured, outbound::TaskImagesFetched, outbound::FolderResult,
+    outbound::Agents, outbound::Thumb, outbound::TaskStarted, outbound::Repos, outbound::TaskFinished,
+    outbound::TaskCheck, outbound::TaskProved, outbound::DraftProgress, outbound::DraftDone, outbound::TaskCleaned,
+    outbound::TaskMerged, outbound::UpdateStatus, outbound::Git, outbound::RunnerRestartStatus, outbound::Ports,
+    outbound::PortError, outbound::Worktrees, outbound::Usage, outbound::WorktreeError, outbound::WorktreeRemoved,
+    outbound::FsListing, outbound::SessionCaptured, outbound::TaskImagesFetched, outbound::FolderResult,
     outbound::HttpResponse, outbound::HttpResponseBody, outbound::HttpError, outbound::FileInfo, outbound::FileChunk,
     wire::RunnerMessage>;
 

@@ -1,6 +1,7 @@
 // The private tmux server, its control-mode client and the session registry, against a real tmux on a
 // private socket per test; the agents are stand-in scripts.
 #include "Support.h"
+#include "TmuxRegistry.h"
 
 #include "agents/Command.h"
 #include "ends/Ends.h"
@@ -14,7 +15,6 @@
 #include "text.h"
 #include <boost/beast/core/detail/base64.hpp>
 #include <chrono>
-#include <condition_variable>
 #include <thread>
 
 namespace {
@@ -197,75 +197,8 @@ TEST(Scrubber, NoValueLeavesAcrossSplitsAndPauses) {
 
 // ---------------------------------------------------------------------------------------------- real tmux
 
-// Collects what the registry sends, from any thread.
-struct Sink {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::string output;
-    std::vector<protocol::Outbound> messages;
-
-    sessions::Outbound outbound() {
-        return {[this](protocol::Outbound m) {
-                    std::lock_guard lock(mutex);
-                    messages.push_back(std::move(m));
-                    changed.notify_all();
-                },
-                [this](wire::Uuid, std::string bytes) {
-                    std::lock_guard lock(mutex);
-                    output += bytes;
-                    changed.notify_all();
-                }};
-    }
-    template <class Pred>
-    bool wait(Pred pred, std::chrono::seconds limit = 15s) {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, limit, [&] { return pred(); });
-    }
-    template <class Kind>
-    std::vector<Kind> all() {
-        std::lock_guard lock(mutex);
-        return collect<Kind>();
-    }
-    // The messages of one kind; the caller holds the mutex (wait's predicates do).
-    template <class Kind>
-    std::vector<Kind> collect() {
-        std::vector<Kind> out;
-        for (const auto& m : messages) {
-            if (const auto* wrapped = std::get_if<wire::RunnerMessage>(&m.kind))
-                if (const auto* inner = std::get_if<Kind>(wrapped)) out.push_back(*inner);
-        }
-        return out;
-    }
-};
-
-class RealTmux : public TempHome {
+class RealTmux : public TmuxRegistry {
 protected:
-    void SetUp() override {
-        TempHome::SetUp();
-        ::setenv("SHELL", "/bin/sh", 1);
-        ::unsetenv("TARVO_TMUX");
-        fs::create_directories(home / ".config" / "tarvo");
-        // The agent starts in a login shell, which sets PATH afresh; the stand-ins come first.
-        write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");
-        auto made = tmux::Tmux::create("t", home / ".config" / "tarvo");
-        ASSERT_TRUE(made) << made.error().chain();
-        server = std::make_shared<tmux::Tmux>(std::move(*made));
-        io_thread = std::thread([this] { io.run(); });
-    }
-    void TearDown() override {
-        registry.reset();
-        (void)server->run({"kill-server"});
-        work.reset();
-        io.stop();
-        io_thread.join();
-        secrets::forget_all();
-        TempHome::TearDown();
-    }
-    sessions::Sessions& make() {
-        registry.emplace(sink.outbound(), server, std::make_shared<hooks::Hooks>(), io.get_executor(),
-                         events::ParserFactory{});
-        return *registry;
-    }
     sessions::OpenRequest request(std::string agent, std::optional<std::string> prompt = std::nullopt) {
         sessions::OpenRequest r;
         r.agent = std::move(agent);
@@ -285,13 +218,6 @@ protected:
         }
         return false;
     }
-
-    boost::asio::io_context io;
-    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{io.get_executor()};
-    std::thread io_thread;
-    std::shared_ptr<tmux::Tmux> server;
-    Sink sink;
-    std::optional<sessions::Sessions> registry;
 };
 
 TEST_F(RealTmux, ConfigurationFile) {

@@ -1,6 +1,7 @@
 // Terminal thumbnails: the rows kept from a capture, the watch table and its per-tick decisions, the
 // picture hash, and captures of real panes in a private tmux server.
 #include "Support.h"
+#include "TmuxRegistry.h"
 
 #include "protocol/Inbound.h"
 #include "secrets.h"
@@ -434,58 +435,22 @@ TEST_F(ThumbWatches, RecordingSendsOnlyChangedPictures) {
 
 // ------------------------------------------------------------------------------------------------- real tmux
 
-// Collects the registry's messages from any thread.
-struct Sink {
-    std::mutex mutex;
-    std::vector<protocol::Outbound> messages;
-
-    sessions::Outbound outbound() {
-        return {[this](protocol::Outbound m) {
-                    std::lock_guard lock(mutex);
-                    messages.push_back(std::move(m));
-                },
-                [](wire::Uuid, std::string) {}};
-    }
-    // The "thumb" messages so far.
-    std::vector<protocol::outbound::Thumb> thumbs() {
-        std::lock_guard lock(mutex);
-        std::vector<protocol::outbound::Thumb> out;
-        for (const auto& m : messages)
-            if (const auto* thumb = std::get_if<protocol::outbound::Thumb>(&m.kind)) out.push_back(*thumb);
-        return out;
-    }
-};
-
 // Forty numbered lines, every tenth in red, in a pane 90 wide and 20 high, then nothing more.
 constexpr const char* kPrinter =
     "i=1; while [ $i -le 40 ]; do if [ $((i % 10)) -eq 0 ]; then printf '\\033[31mline-%d\\033[0m\\n' $i; "
     "else echo line-$i; fi; i=$((i+1)); done; sleep 60";
 
-class ThumbPanes : public TempHome {
+class ThumbPanes : public TmuxRegistry {
 protected:
     void SetUp() override {
-        TempHome::SetUp();
         thumbs::clear();
-        ::setenv("SHELL", "/bin/sh", 1);
-        ::unsetenv("TARVO_TMUX");
-        fs::create_directories(home / ".config" / "tarvo");
-        write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");
-        auto made = tmux::Tmux::create("t", home / ".config" / "tarvo");
-        ASSERT_TRUE(made) << made.error().chain();
-        server = std::make_shared<tmux::Tmux>(std::move(*made));
-        io_thread = std::thread([this] { io.run(); });
-        registry.emplace(sink.outbound(), server, std::make_shared<hooks::Hooks>(), io.get_executor(),
-                         events::ParserFactory{});
+        TmuxRegistry::SetUp();
+        if (HasFatalFailure()) return;
+        make();
     }
     void TearDown() override {
         thumbs::clear();
-        registry.reset();
-        if (server) (void)server->run({"kill-server"});
-        work.reset();
-        io.stop();
-        if (io_thread.joinable()) io_thread.join();
-        secrets::forget_all();
-        TempHome::TearDown();
+        TmuxRegistry::TearDown();
     }
     // Opens the printing session and waits until its last line is on the screen.
     wire::Uuid open_printer() {
@@ -521,15 +486,10 @@ protected:
     }
     std::size_t pass() {
         run_async(thumbs::pass(*registry));
-        return sink.thumbs().size();
+        return thumbs_sent().size();
     }
-
-    boost::asio::io_context io;
-    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{io.get_executor()};
-    std::thread io_thread;
-    std::shared_ptr<tmux::Tmux> server;
-    Sink sink;
-    std::optional<sessions::Sessions> registry;
+    // The "thumb" messages so far.
+    std::vector<protocol::outbound::Thumb> thumbs_sent() { return sink.all<protocol::outbound::Thumb>(); }
 };
 
 TEST_F(ThumbPanes, ScreenGivesTheLastRowsWidthAndHistory) {
@@ -580,7 +540,7 @@ TEST_F(ThumbPanes, PassesSendChangedPicturesOnly) {
     const auto id = open_printer();
     thumbs::watch({{id, 3, false}}, {});
     ASSERT_EQ(pass(), 1u);
-    auto sent = sink.thumbs();
+    auto sent = thumbs_sent();
     EXPECT_EQ(sent[0].id, id);
     EXPECT_EQ(sent[0].lines, (std::vector<std::string>{"\x1b[31m\x1b[39mline-38", "line-39", "\x1b[31mline-40"}));
     EXPECT_EQ(sent[0].cols, 90);
@@ -596,12 +556,12 @@ TEST_F(ThumbPanes, PassesSendChangedPicturesOnly) {
     EXPECT_EQ(pass(), 1u);  // the same watch again keeps its picture
     thumbs::watch({{id, 3, false}}, {id});
     EXPECT_EQ(pass(), 2u);  // listed as fresh: sent again though unchanged
-    EXPECT_EQ(sink.thumbs()[1].lines, sent[0].lines);
+    EXPECT_EQ(thumbs_sent()[1].lines, sent[0].lines);
 
     // Rows from the scrollback: asking for more rows than the screen holds reaches into it.
     thumbs::watch({{id, 25, true}}, {});
     ASSERT_EQ(pass(), 3u);
-    sent = sink.thumbs();
+    sent = thumbs_sent();
     ASSERT_EQ(sent[2].lines.size(), 25u);
     EXPECT_EQ(sent[2].lines.back(), "\x1b[31mline-40");
     // The screen holds the last lines and the cursor's blank row, which is dropped; the other rows of
@@ -622,12 +582,12 @@ TEST_F(ThumbPanes, ReportLoopSendsTheWatchedPicture) {
                           boost::asio::bind_cancellation_slot(stop.slot(), boost::asio::detached));
     thumbs::watch({{id, 2, false}}, {});
     const auto limit = std::chrono::steady_clock::now() + 15s;
-    while (sink.thumbs().empty() && std::chrono::steady_clock::now() < limit) loop.run_one_for(100ms);
+    while (thumbs_sent().empty() && std::chrono::steady_clock::now() < limit) loop.run_one_for(100ms);
     // The loop ends at its cancelled tick; running it out lets every capture's work finish before it goes.
     stop.emit(boost::asio::cancellation_type::terminal);
     loop.run();
-    ASSERT_FALSE(sink.thumbs().empty());
-    const auto sent = sink.thumbs();
+    ASSERT_FALSE(thumbs_sent().empty());
+    const auto sent = thumbs_sent();
     EXPECT_EQ(sent[0].lines, (std::vector<std::string>{"\x1b[31m\x1b[39mline-39", "\x1b[31mline-40"}));
 }
 

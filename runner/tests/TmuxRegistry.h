@@ -1,0 +1,102 @@
+#pragma once
+// A session registry on a private tmux server per test, its messages and terminal output collected.
+#include "Messages.h"
+#include "Support.h"
+
+#include "hooks/Hooks.h"
+#include "secrets.h"
+#include "sessions/Sessions.h"
+#include "tmux/Tmux.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace runner_test {
+
+// Collects what the registry sends, from any thread.
+struct Sink {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::string output;
+    std::vector<protocol::Outbound> messages;
+
+    sessions::Outbound outbound() {
+        return {[this](protocol::Outbound m) {
+                    std::lock_guard lock(mutex);
+                    messages.push_back(std::move(m));
+                    changed.notify_all();
+                },
+                [this](wire::Uuid, std::string bytes) {
+                    std::lock_guard lock(mutex);
+                    output += bytes;
+                    changed.notify_all();
+                }};
+    }
+    template <class Pred>
+    bool wait(Pred pred, std::chrono::seconds limit = std::chrono::seconds(15)) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, limit, [&] { return pred(); });
+    }
+    template <class Kind>
+    std::vector<Kind> all() {
+        std::lock_guard lock(mutex);
+        return collect<Kind>();
+    }
+    // The messages of one kind; the caller holds the mutex (wait's predicates do).
+    template <class Kind>
+    std::vector<Kind> collect() {
+        std::vector<Kind> out;
+        for (const auto& m : messages)
+            if (const auto* one = message_as<Kind>(m)) out.push_back(*one);
+        return out;
+    }
+};
+
+// A private tmux server, stand-in programs first on PATH and a running io_context; make() puts the session
+// registry on them.
+class TmuxRegistry : public TempHome {
+protected:
+    void SetUp() override {
+        TempHome::SetUp();
+        ::setenv("SHELL", "/bin/sh", 1);
+        ::unsetenv("TARVO_TMUX");
+        fs::create_directories(home / ".config" / "tarvo");
+        // The agent starts in a login shell, which sets PATH afresh; the stand-ins come first.
+        write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");
+        auto made = tmux::Tmux::create("t", home / ".config" / "tarvo");
+        ASSERT_TRUE(made) << made.error().chain();
+        server = std::make_shared<tmux::Tmux>(std::move(*made));
+        io_thread = std::thread([this] { io.run(); });
+    }
+    void TearDown() override {
+        registry.reset();
+        if (server) (void)server->run({"kill-server"});
+        work.reset();
+        io.stop();
+        if (io_thread.joinable()) io_thread.join();
+        secrets::forget_all();
+        TempHome::TearDown();
+    }
+    sessions::Sessions& make() {
+        registry.emplace(sink.outbound(), server, std::make_shared<hooks::Hooks>(), io.get_executor(),
+                         events::ParserFactory{});
+        return *registry;
+    }
+
+    boost::asio::io_context io;
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{io.get_executor()};
+    std::thread io_thread;
+    std::shared_ptr<tmux::Tmux> server;
+    Sink sink;
+    std::optional<sessions::Sessions> registry;
+};
+
+}  // namespace runner_test

@@ -1,20 +1,46 @@
 // Google Benchmark measurements of the runner on generated data; built, never run as tests.
+#include "testing/FakeFactory.h"
+#include "tmux/Control.h"
+#include "tmux/Tmux.h"
 #include "transcript/Parser.h"
+#include "wire/Uuid.h"
 
 #include <benchmark/benchmark.h>
 
+#include <boost/json/object.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
 namespace json = boost::json;
+using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kTranscriptBytes = 100 * 1024 * 1024;
 const wire::Uuid kSession = *wire::Uuid::parse("123e4567-e89b-12d3-a456-426614174000");
@@ -197,5 +223,361 @@ BENCHMARK(claudeTranscriptEvents)->Unit(benchmark::kMillisecond);
 BENCHMARK(claudeTranscriptJSONOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(codexTranscriptEvents)->Unit(benchmark::kMillisecond);
 BENCHMARK(codexTranscriptJSONOnly)->Unit(benchmark::kMillisecond);
+
+// Terminal output throughput. One pane prints the same text twice over: once through the runner, whose
+// binary frames reach the fake factory, and once to a control client this process reads itself. Each is
+// timed from the typed line that starts the text to the arrival of the end line after it.
+
+constexpr std::size_t kPaneBytes = 16 * 1024 * 1024;
+constexpr std::string_view kEndLine = "tarvo-bench-end";
+constexpr std::chrono::seconds kOutputWait{120};
+
+// The control client's rate, kept for the runner's measurement that follows it.
+double g_tmux_control_rate = 0;
+
+void write_file(const fs::path& path, std::string_view contents) {
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+// HOME of the runner and of the panes, the pane's program and its text. The path stays short: tmux
+// sockets live below it.
+struct Scratch {
+    fs::path root = fs::path("/tmp") / ("tb-" + std::to_string(::getpid()));
+    fs::path home = root / "h";
+    fs::path bin = root / "bin";
+    std::size_t expected = 0;  // terminal bytes after the typed line, the end line included
+
+    Scratch() {
+        fs::remove_all(root);
+        fs::create_directories(home);
+        fs::create_directories(bin);
+        const std::string text = code(0, kPaneBytes);
+        write_file(root / "text", text);
+        // The terminal turns each line feed into a carriage return and a line feed.
+        expected = text.size() + static_cast<std::size_t>(std::ranges::count(text, '\n')) + kEndLine.size() + 2;
+        // Agents start in a login shell, which sets PATH afresh; the stand-in comes first.
+        write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");
+        // The stand-in agent: silent until a line is typed, then the text and the end line (put together by
+        // printf, so that it shows nowhere else), then idle.
+        write_file(bin / "codex", "#!/bin/sh\nstty -echo\nread -r go\ncat '" + (root / "text").string() +
+                                      "'\nprintf '%s-%s\\n' tarvo-bench end\nexec sleep 600\n");
+        fs::permissions(bin / "codex", fs::perms(0755));
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    // This process's environment for the programs it starts, moved to the scratch home.
+    std::vector<std::string> environment() const {
+        static constexpr std::string_view kReplaced[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "SHELL", "PATH",
+                                                         "TMUX", "TMUX_PANE", "CLAUDE_CONFIG_DIR", "SSL_CERT_FILE"};
+        std::vector<std::string> env;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string_view item(*entry);
+            const auto name = item.substr(0, item.find('='));
+            if (!name.starts_with("TARVO_") && std::ranges::find(kReplaced, name) == std::end(kReplaced))
+                env.emplace_back(item);
+        }
+        env.push_back("HOME=" + home.string());
+        env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+        env.push_back("XDG_CACHE_HOME=" + (home / ".cache").string());
+        env.push_back("SHELL=/bin/sh");
+        env.push_back("PATH=" + bin.string() + ":/usr/bin:/bin");
+        return env;
+    }
+};
+
+// A started program, killed and reaped when the handle goes.
+class Child {
+public:
+    // Starts argv[0] (searched on PATH); `in` and `out` become its standard input and output, the null
+    // device when -1; its errors go to `log` when one is named.
+    static std::optional<Child> start(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                      int in = -1, int out = -1, const fs::path& log = {}) {
+        std::vector<std::string> text = args;
+        std::vector<std::string> env_text = env;
+        std::vector<char*> argv, envp;
+        for (auto& arg : text) argv.push_back(arg.data());
+        for (auto& item : env_text) envp.push_back(item.data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (in >= 0) posix_spawn_file_actions_adddup2(&actions, in, 0);
+        else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, 1);
+        else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, log.empty() ? "/dev/null" : log.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
+        pid_t pid = -1;
+        const int failed = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (failed != 0) return std::nullopt;
+        return Child(pid);
+    }
+    Child(Child&& other) noexcept : m_pid(std::exchange(other.m_pid, -1)) {}
+    Child& operator=(Child&&) = delete;
+    ~Child() {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGKILL);
+        wait();
+    }
+
+    // Waits for the end: the exit status, or -1 after a signal.
+    int wait() {
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    explicit Child(pid_t pid) : m_pid(pid) {}
+    pid_t m_pid = -1;
+};
+
+bool run(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    auto child = Child::start(args, env);
+    return child && child->wait() == 0;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> head, const std::vector<std::string>& more) {
+    head.insert(head.end(), more.begin(), more.end());
+    return head;
+}
+
+// The tmux server on a socket, ended when the handle goes along with every pane in it.
+struct TmuxServer {
+    std::vector<std::string> command;
+    std::vector<std::string> env;
+    ~TmuxServer() { run(command + std::vector<std::string>{"kill-server"}, env); }
+};
+
+// A pipe whose ends close with it; an end handed to a child is closed early with `close`.
+struct Pipe {
+    std::array<int, 2> ends{-1, -1};
+    Pipe() {
+        if (::pipe2(ends.data(), O_CLOEXEC) != 0) ends = {-1, -1};
+    }
+    ~Pipe() {
+        close(0);
+        close(1);
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    void close(int end) {
+        if (ends[end] >= 0) ::close(ends[end]);
+        ends[end] = -1;
+    }
+};
+
+// Terminal bytes counted until the end line has gone by, wherever it falls between pieces.
+struct Tally {
+    std::size_t bytes = 0;
+    std::string tail;
+
+    // True once the end line is complete.
+    bool feed(std::string_view data) {
+        bytes += data.size();
+        const std::size_t keep = kEndLine.size() - 1;
+        std::string edge = tail;
+        edge.append(data.substr(0, std::min(data.size(), keep)));
+        const bool seen = edge.find(kEndLine) != std::string::npos || data.find(kEndLine) != std::string_view::npos;
+        tail = data.size() >= keep ? std::string(data.substr(data.size() - keep))
+                                   : edge.substr(edge.size() - std::min(edge.size(), keep));
+        return seen;
+    }
+};
+
+// A program's standard output, read to its end.
+std::string output_of(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    Pipe output;
+    auto child = Child::start(args, env, -1, output.ends[1]);
+    output.close(1);
+    std::string text;
+    std::array<char, 4096> buffer;
+    while (child) {
+        const auto n = ::read(output.ends[0], buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+void report_rate(benchmark::State& state, std::size_t bytes, std::size_t expected) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    // Below 1 when terminal bytes were lost on the way.
+    if (state.iterations() > 0)
+        state.counters["delivered"] = static_cast<double>(bytes) / static_cast<double>(state.iterations() * expected);
+}
+
+// Attaches a control client to the session, types the line that starts the text and counts the decoded
+// "%output" bytes until the end line: the seconds that took, or nothing when it did not come in time.
+std::optional<double> read_control(const std::vector<std::string>& tmux, const std::string& name,
+                                   const std::vector<std::string>& env, Tally& tally) {
+    Pipe input, output;
+    auto client = Child::start(tmux + std::vector<std::string>{"-C", "attach-session", "-t", name}, env,
+                               input.ends[0], output.ends[1]);
+    input.close(0);
+    output.close(1);
+    if (!client) return std::nullopt;
+    const std::string type = "send-keys -t " + name + " go Enter\n";
+    const auto start = Clock::now();
+    if (::write(input.ends[1], type.data(), type.size()) != static_cast<ssize_t>(type.size())) return std::nullopt;
+    std::array<char, 65536> buffer;
+    std::string pending;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(start + kOutputWait - Clock::now());
+        pollfd ready{output.ends[0], POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) return std::nullopt;
+        const auto n = ::read(output.ends[0], buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        pending.append(buffer.data(), static_cast<std::size_t>(n));
+        std::size_t at = 0;
+        for (std::size_t end; (end = pending.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string_view line(pending.data() + at, end - at);
+            const auto blank = line.find(' ', 8);
+            if (!line.starts_with("%output ") || blank == std::string_view::npos) continue;
+            if (tally.feed(tmux::unescape(line.substr(blank + 1))))
+                return std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        pending.erase(0, at);
+    }
+}
+
+// The same pane read by a control client directly, in a private tmux server set up as the runner's.
+void terminalOutputTmuxControl(benchmark::State& state) {
+    const Scratch scratch;
+    const auto env = scratch.environment();
+    write_file(scratch.root / "tmux.conf", tmux::kConfig);
+    const TmuxServer server{{"tmux", "-S", (scratch.root / "b.sock").string(), "-f", (scratch.root / "tmux.conf").string()},
+                            env};
+    std::size_t bytes = 0;
+    double seconds = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const std::string name = "bench-" + std::to_string(n++);
+        if (!run(server.command + std::vector<std::string>{"new-session", "-d", "-s", name, "-x", "100", "-y", "30",
+                                                           (scratch.bin / "codex").string(), ";", "set-option", "-w",
+                                                           "-t", name, "window-size", "manual"},
+                 env)) {
+            state.SkipWithError("tmux new-session failed");
+            break;
+        }
+        Tally tally;
+        const auto took = read_control(server.command, name, env, tally);
+        run(server.command + std::vector<std::string>{"kill-session", "-t", name}, env);
+        if (!took) {
+            state.SkipWithError(("no end line from the control client after " + std::to_string(tally.bytes) + " bytes").c_str());
+            break;
+        }
+        state.SetIterationTime(*took);
+        bytes += tally.bytes;
+        seconds += *took;
+    }
+    g_tmux_control_rate = seconds > 0 ? static_cast<double>(bytes) / seconds : 0;
+    report_rate(state, bytes, scratch.expected);
+}
+
+// Terminal bytes of one session as binary frames reach the factory, counted on the fake's own thread.
+struct Delivery {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::string session;  // the 16 id bytes counted; none counted while empty
+    Tally tally;
+    std::optional<Clock::time_point> ended;
+};
+
+std::string json_text(const json::object& object) { return json::serialize(object); }
+
+// The real runner program against the fake factory, a fresh session for each measurement.
+void terminalOutputRunner(benchmark::State& state) {
+    const Scratch scratch;
+    const auto env = scratch.environment();
+    Delivery delivery;
+    tarvo::fake::FakeFactory factory;
+    factory.addRunner("runner-1", "runner-token");
+    factory.onFrame(tarvo::fake::Endpoint::Runner, [&delivery](tarvo::fake::FakeSocket, const tarvo::fake::Frame& frame) {
+        if (frame.isText() || frame.data.size() < 16) return;
+        std::lock_guard lock(delivery.mutex);
+        if (delivery.ended || delivery.session.empty() || frame.data.compare(0, 16, delivery.session) != 0) return;
+        if (delivery.tally.feed(std::string_view(frame.data).substr(16))) {
+            delivery.ended = Clock::now();
+            delivery.done.notify_all();
+        }
+    });
+    // The sessions outlive the runner in its tmux server; the server ends after the runner.
+    const TmuxServer server{{"tmux", "-S", (scratch.home / ".config/tarvo/tmux/tarvo.sock").string()}, env};
+    auto runner = Child::start({TARVO_RUNNER_BINARY, "run", "--url", factory.baseUrl(), "--token", "runner-token",
+                                "--runner-id", "runner-1"},
+                               env, -1, -1, scratch.root / "runner.log");
+    if (!runner) {
+        state.SkipWithError("tarvo-runner did not start");
+        return;
+    }
+    auto socket = factory.waitForConnection(tarvo::fake::Endpoint::Runner, std::chrono::seconds(20));
+    if (!socket || !socket->waitFor(tarvo::fake::jsonType("hello"))) {
+        state.SkipWithError("tarvo-runner did not connect to the fake factory");
+        return;
+    }
+
+    std::size_t bytes = 0;
+    double seconds = 0;
+    int n = 0;
+    for (auto _ : state) {
+        char text[48];
+        std::snprintf(text, sizeof text, "2f1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f%04x", n++ % 0x10000);
+        const std::string id = text;
+        const auto uuid = *wire::Uuid::parse(id);
+        socket->sendText(json_text({{"type", "session.open"}, {"id", id}, {"agent", "codex"}, {"cwd", "~"}, {"cols", 100}, {"rows", 30}}));
+        const auto opened = socket->waitFor([&id](const tarvo::fake::Frame& frame) {
+            return frame.isText() && frame.data.find("\"session.opened\"") != std::string::npos &&
+                   frame.data.find(id) != std::string::npos;
+        }, std::chrono::seconds(20));
+        if (!opened) {
+            state.SkipWithError(("no session.opened: " + opened.error()).c_str());
+            break;
+        }
+        std::unique_lock lock(delivery.mutex);
+        delivery.session.assign(uuid.bytes.begin(), uuid.bytes.end());
+        delivery.tally = {};
+        delivery.ended.reset();
+        // Typed as raw keys, as the control client's measurement types them.
+        const auto start = Clock::now();
+        socket->sendBinary(delivery.session + "go\r");
+        const bool ended = delivery.done.wait_for(lock, kOutputWait, [&] { return delivery.ended.has_value(); });
+        delivery.session.clear();
+        const Tally tally = delivery.tally;
+        const auto end = delivery.ended;
+        lock.unlock();
+        if (!ended) {
+            const auto pane = output_of(server.command + std::vector<std::string>{"capture-pane", "-p", "-t", tmux::session_name(uuid)}, env);
+            state.SkipWithError(("no end line through the runner after " + std::to_string(tally.bytes) +
+                                 " bytes; the pane shows: " + pane.substr(0, 400)).c_str());
+            break;
+        }
+        socket->sendText(json_text({{"type", "session.kill"}, {"id", id}}));
+        const double took = std::chrono::duration<double>(*end - start).count();
+        state.SetIterationTime(took);
+        bytes += tally.bytes;
+        seconds += took;
+    }
+    report_rate(state, bytes, scratch.expected);
+    // The runner's rate as a share of the control client's alone.
+    if (seconds > 0 && g_tmux_control_rate > 0)
+        state.counters["vs_tmux_C"] = static_cast<double>(bytes) / seconds / g_tmux_control_rate;
+}
+
+// The control client first: the runner's measurement reports its rate against it.
+BENCHMARK(terminalOutputTmuxControl)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(terminalOutputRunner)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

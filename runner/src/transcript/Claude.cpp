@@ -17,9 +17,6 @@ constexpr std::array<std::string_view, 11> kSkipped = {
     "mode", "attachment", "cost-state", "permission-mode", "queue-operation", "file-history-snapshot",
     "summary", "ai-title", "progress", "last-prompt", "custom-title"};
 constexpr std::string_view kInterrupted = "[Request interrupted";
-constexpr std::size_t kResultText = 4000;
-constexpr std::size_t kSummaryText = 200;
-constexpr std::size_t kDiffText = 4000;
 
 bool skipped(std::string_view type) {
     for (const auto word : kSkipped)

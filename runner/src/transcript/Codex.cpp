@@ -26,9 +26,6 @@ constexpr std::array<std::string_view, 29> kSkipped = {
 constexpr std::array<std::string_view, 5> kHarnessStarts = {
     "<environment_context>", "<user_instructions>", "<permissions instructions>", "# AGENTS.md", "<turn_aborted>"};
 constexpr std::array<std::string_view, 3> kPatchFiles = {"*** Add File: ", "*** Update File: ", "*** Delete File: "};
-constexpr std::size_t kResultText = 4000;
-constexpr std::size_t kSummaryText = 200;
-constexpr std::size_t kDiffText = 4000;
 
 bool skipped(std::string_view type) {
     for (const auto word : kSkipped)

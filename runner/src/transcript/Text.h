@@ -11,6 +11,11 @@
 
 namespace transcript {
 
+// The most characters an event keeps of a tool's result, of a tool call's summary and of a diff.
+inline constexpr std::size_t kResultText = 4000;
+inline constexpr std::size_t kSummaryText = 200;
+inline constexpr std::size_t kDiffText = 4000;
+
 // The member `key` of an object when it is a string.
 std::optional<std::string> s(const boost::json::value& value, std::string_view key);
 // The member `key` of an object when it is a non-negative integer, else 0.

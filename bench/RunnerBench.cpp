@@ -294,9 +294,9 @@ struct Scratch {
 class Child {
 public:
     // Starts argv[0] (searched on PATH); `in` and `out` become its standard input and output, the null
-    // device when -1; its errors go to `log` when one is named.
+    // device when -1, as its errors always do.
     static std::optional<Child> start(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                                      int in = -1, int out = -1, const fs::path& log = {}) {
+                                      int in = -1, int out = -1) {
         std::vector<std::string> text = args;
         std::vector<std::string> env_text = env;
         std::vector<char*> argv, envp;
@@ -310,8 +310,7 @@ public:
         else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, 1);
         else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, log.empty() ? "/dev/null" : log.c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         pid_t pid = -1;
         const int failed = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
@@ -458,8 +457,8 @@ void terminalOutputTmuxControl(benchmark::State& state) {
     const Scratch scratch;
     const auto env = scratch.environment();
     write_file(scratch.root / "tmux.conf", tmux::kConfig);
-    const TmuxServer server{{"tmux", "-S", (scratch.root / "b.sock").string(), "-f", (scratch.root / "tmux.conf").string()},
-                            env};
+    const TmuxServer server{
+        {"tmux", "-S", (scratch.root / "b.sock").string(), "-f", (scratch.root / "tmux.conf").string()}, env};
     std::size_t bytes = 0;
     double seconds = 0;
     int n = 0;
@@ -476,7 +475,8 @@ void terminalOutputTmuxControl(benchmark::State& state) {
         const auto took = read_control(server.command, name, env, tally);
         run(server.command + std::vector<std::string>{"kill-session", "-t", name}, env);
         if (!took) {
-            state.SkipWithError(("no end line from the control client after " + std::to_string(tally.bytes) + " bytes").c_str());
+            state.SkipWithError(
+                ("no end line from the control client after " + std::to_string(tally.bytes) + " bytes").c_str());
             break;
         }
         state.SetIterationTime(*took);
@@ -505,7 +505,8 @@ void terminalOutputRunner(benchmark::State& state) {
     Delivery delivery;
     tarvo::fake::FakeFactory factory;
     factory.addRunner("runner-1", "runner-token");
-    factory.onFrame(tarvo::fake::Endpoint::Runner, [&delivery](tarvo::fake::FakeSocket, const tarvo::fake::Frame& frame) {
+    factory.onFrame(tarvo::fake::Endpoint::Runner, [&delivery](tarvo::fake::FakeSocket,
+                                                               const tarvo::fake::Frame& frame) {
         if (frame.isText() || frame.data.size() < 16) return;
         std::lock_guard lock(delivery.mutex);
         if (delivery.ended || delivery.session.empty() || frame.data.compare(0, 16, delivery.session) != 0) return;
@@ -518,7 +519,7 @@ void terminalOutputRunner(benchmark::State& state) {
     const TmuxServer server{{"tmux", "-S", (scratch.home / ".config/tarvo/tmux/tarvo.sock").string()}, env};
     auto runner = Child::start({TARVO_RUNNER_BINARY, "run", "--url", factory.baseUrl(), "--token", "runner-token",
                                 "--runner-id", "runner-1"},
-                               env, -1, -1, scratch.root / "runner.log");
+                               env);
     if (!runner) {
         state.SkipWithError("tarvo-runner did not start");
         return;
@@ -537,7 +538,8 @@ void terminalOutputRunner(benchmark::State& state) {
         std::snprintf(text, sizeof text, "2f1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f%04x", n++ % 0x10000);
         const std::string id = text;
         const auto uuid = *wire::Uuid::parse(id);
-        socket->sendText(json_text({{"type", "session.open"}, {"id", id}, {"agent", "codex"}, {"cwd", "~"}, {"cols", 100}, {"rows", 30}}));
+        socket->sendText(json_text(
+            {{"type", "session.open"}, {"id", id}, {"agent", "codex"}, {"cwd", "~"}, {"cols", 100}, {"rows", 30}}));
         const auto opened = socket->waitFor([&id](const tarvo::fake::Frame& frame) {
             return frame.isText() && frame.data.find("\"session.opened\"") != std::string::npos &&
                    frame.data.find(id) != std::string::npos;
@@ -559,7 +561,8 @@ void terminalOutputRunner(benchmark::State& state) {
         const auto end = delivery.ended;
         lock.unlock();
         if (!ended) {
-            const auto pane = output_of(server.command + std::vector<std::string>{"capture-pane", "-p", "-t", tmux::session_name(uuid)}, env);
+            const auto pane = output_of(
+                server.command + std::vector<std::string>{"capture-pane", "-p", "-t", tmux::session_name(uuid)}, env);
             state.SkipWithError(("no end line through the runner after " + std::to_string(tally.bytes) +
                                  " bytes; the pane shows: " + pane.substr(0, 400)).c_str());
             break;

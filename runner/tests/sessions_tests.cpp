@@ -8,14 +8,18 @@
 #include "secrets.h"
 #include "secrets/Scrubber.h"
 #include "sessions/Sessions.h"
+#include "text.h"
 #include "tmux/Control.h"
 #include "tmux/Tmux.h"
 
 #include <boost/asio/io_context.hpp>
-#include "text.h"
 #include <boost/beast/core/detail/base64.hpp>
 #include <chrono>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -222,6 +226,51 @@ protected:
 
 TEST_F(RealTmux, ConfigurationFile) {
     EXPECT_EQ(read_file(home / ".config/tarvo/tmux.conf").size(), 439u);
+}
+
+// The processes this test process started that are still running.
+std::vector<pid_t> children() {
+    std::vector<pid_t> out;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const auto name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto stat = runner_test::read_file(entry.path() / "stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        if (parent == ::getpid()) out.push_back(std::stoi(name));
+    }
+    return out;
+}
+
+TEST_F(RealTmux, ProgramsInheritNoneOfTheRunnersDescriptors) {
+    // Opened as the runner's connection socket is, without close-on-exec: a control client or an agent
+    // holding it would keep the factory's connection open after the runner is gone.
+    const int kept = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(kept, 3);
+    const auto fd = std::to_string(kept);
+    stand_in("claude", "if [ -e /proc/self/fd/" + fd + " ]; then echo LEAKED; else echo CLEAN; fi; sleep 5");
+    auto& sessions = make();
+    auto req = request("claude");
+    ASSERT_TRUE(sessions.open(req));
+    EXPECT_TRUE(wait_pane(req.id, "CLEAN")) << pane_text(req.id);
+    // A program may open descriptors of its own under the same number: the socket is known by its inode.
+    struct stat socket_stat {};
+    ASSERT_EQ(::fstat(kept, &socket_stat), 0);
+    const auto held = "socket:[" + std::to_string(socket_stat.st_ino) + "]";
+    const auto started = children();
+    EXPECT_FALSE(started.empty());  // the session's control client
+    for (const auto pid : started) {
+        for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+            std::error_code ec;
+            EXPECT_NE(fs::read_symlink(entry.path(), ec).string(), held)
+                << runner_test::read_file("/proc/" + std::to_string(pid) + "/cmdline");
+        }
+    }
+    ::close(kept);
 }
 
 TEST_F(RealTmux, HostilePromptReachesTheAgentAsOneWord) {

@@ -334,9 +334,26 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    pid_t pid() const { return m_pid; }
+
 private:
     explicit Child(pid_t pid) : m_pid(pid) {}
     pid_t m_pid = -1;
+};
+
+// Kills the children of a process when the handle goes, before the process itself. A runner killed
+// outright leaves its control clients attached with nobody reading them, and their tmux server then never
+// finishes exiting.
+struct ChildrenEnd {
+    pid_t parent = -1;
+    ~ChildrenEnd() {
+        if (parent <= 0) return;
+        std::error_code ec;
+        for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(parent) / "task", ec)) {
+            std::ifstream children(task.path() / "children");
+            for (pid_t child; children >> child;) ::kill(child, SIGKILL);
+        }
+    }
 };
 
 bool run(const std::vector<std::string>& args, const std::vector<std::string>& env) {
@@ -520,6 +537,7 @@ void terminalOutputRunner(benchmark::State& state) {
     auto runner = Child::start({TARVO_RUNNER_BINARY, "run", "--url", factory.baseUrl(), "--token", "runner-token",
                                 "--runner-id", "runner-1"},
                                env);
+    const ChildrenEnd control_clients{runner ? runner->pid() : -1};
     if (!runner) {
         state.SkipWithError("tarvo-runner did not start");
         return;

@@ -1,7 +1,7 @@
 // Arbitrary task text through the attachment link finder. Every link found is well formed and is written
 // in the text as found; at most 20 are found, none twice; each link read alone finds itself again; and
 // since a space ends any link, two texts joined by one find the first text's links followed by the second's.
-#include "attachments/Attachments.h"
+#include "attachments/Links.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,6 +2,7 @@
 // A task's attachments, saved on this machine for the agent that reads the task. The factory's answer to
 // the agent's "get_task" gets, for each attachment the task links to, the local path of its saved copy or
 // the reason there is none. Attachments are fetched side by side, all within one deadline.
+#include "attachments/Links.h"
 #include "proof/Origin.h"
 
 #include <boost/asio/awaitable.hpp>
@@ -16,22 +17,10 @@
 
 namespace attachments {
 
-inline constexpr std::size_t MAX_LINKS = 20;
 inline constexpr std::uint64_t MAX_BYTES = 26'214'400;
 // The whole set of fetches gets this long, however many there are.
 inline constexpr std::chrono::seconds DEADLINE{60};
 
-// One attachment link found in a task: "/attachments/{id}/{name}".
-struct Link {
-    std::string id;    // lower-case hyphenated UUID
-    std::string name;  // 1 to 120 bytes of letters, digits, ".", "_" and "-"
-
-    std::string text() const { return "/attachments/" + id + "/" + name; }
-    bool operator==(const Link&) const = default;
-};
-
-// The first 20 distinct links in the text, in text order.
-std::vector<Link> links(std::string_view text);
 // home/.cache/tarvo-attachments/{task id}, or none when the id is not usable as a folder name.
 std::optional<std::filesystem::path> folder(const std::filesystem::path& home, std::string_view task_id);
 // The note added to the answer's "summary".

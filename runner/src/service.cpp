@@ -176,6 +176,7 @@ After=network-online.target
 ExecStart={} run
 Restart=on-failure
 RestartSec=5
+KillMode=process
 Environment={}
 Environment={}
 Environment="LANG=C.UTF-8"

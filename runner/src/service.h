@@ -82,6 +82,8 @@ std::optional<std::string> connected_runner_id(std::string_view log_text);
 std::string search_path(std::string_view path_variable, const std::filesystem::path& home);
 std::string plist(const std::filesystem::path& exe, const std::filesystem::path& home, const std::string& search_path,
                   const std::filesystem::path& log_file);
+// The systemd user unit. Stopping or restarting the service ends the runner process alone: the agent
+// sessions live on in its tmux server, which was started from the service and shares its control group.
 std::string unit(const std::filesystem::path& exe, const std::filesystem::path& home, const std::string& search_path);
 std::string xml_escape(std::string_view text);
 std::string systemd_quote(std::string_view text);

@@ -25,6 +25,7 @@ TEST(ServiceDefinitions, ExactSystemdUnit) {
               "ExecStart=\"/home/u/.local/share/tarvo/bin/tarvo-runner\" run\n"
               "Restart=on-failure\n"
               "RestartSec=5\n"
+              "KillMode=process\n"
               "Environment=\"HOME=/home/u\"\n"
               "Environment=\"PATH=/usr/bin:/bin\"\n"
               "Environment=\"LANG=C.UTF-8\"\n"

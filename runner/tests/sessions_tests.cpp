@@ -15,11 +15,17 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/core/detail/base64.hpp>
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -405,6 +411,53 @@ TEST_F(RealTmux, ExitWatchingClassifiesEnds) {
         EXPECT_EQ(by_id[login.id].code, 1);
     }
     EXPECT_TRUE(sessions.list().empty());
+}
+
+TEST_F(RealTmux, StartDetachesControlClientsLeftBehind) {
+    stand_in("claude", "sleep 30");
+    auto req = request("claude");
+    ASSERT_TRUE(make().open(req));
+    registry.reset();
+    // A control client nobody reads, as those of a runner that was killed outright.
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const std::string socket = server->socket().string();
+    const std::string target = "tarvo-" + req.id.text();
+    std::vector<std::string> words{"tmux", "-S", socket, "-C", "attach-session", "-t", target};
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t client = -1;
+    ASSERT_EQ(::posix_spawnp(&client, "tmux", &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    for (int i = 0; i < 50; ++i) {
+        auto clients = server->run({"list-clients", "-F", "#{client_control_mode}"});
+        if (clients && clients->find('1') != std::string::npos) break;
+        std::this_thread::sleep_for(100ms);
+    }
+
+    auto started = sessions::Sessions::start(sink.outbound(), server, std::make_shared<hooks::Hooks>(),
+                                             io.get_executor(), events::ParserFactory{});
+    ASSERT_TRUE(started) << started.error().chain();
+    registry.emplace(std::move(*started));
+    EXPECT_TRUE(registry->is_live(req.id));
+    bool ended = false;
+    for (int i = 0; i < 50 && !ended; ++i) {
+        int status = 0;
+        ended = ::waitpid(client, &status, WNOHANG) == client;
+        if (!ended) std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(ended);
+    if (!ended) {
+        ::kill(client, SIGKILL);
+        ::waitpid(client, nullptr, 0);
+    }
+    ::close(input[1]);
 }
 
 TEST_F(RealTmux, RestartedRunnerTakesSessionsBackAndStillScrubs) {

@@ -19,6 +19,7 @@ errors::Result<Sessions> Sessions::start(Outbound outbound, std::shared_ptr<tmux
         spdlog::info("asked the tmux server to recreate its deleted socket");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
+    state.tmux->detach_control_clients();
     auto rows = state.tmux->list();
     if (!rows) return rows.error();
     for (const auto& row : *rows) {

@@ -257,6 +257,16 @@ Result<std::vector<Existing>> Tmux::list() const {
     return parse_sessions(*out);
 }
 
+void Tmux::detach_control_clients() const {
+    auto out = run({"list-clients", "-F", "#{client_control_mode} #{client_name}"});
+    if (!out) return;
+    for (const auto line : text::lines(*out)) {
+        const auto fields = text::trim(line);
+        if (!text::starts_with(fields, "1 ")) continue;
+        (void)run({"detach-client", "-t", std::string(fields.substr(2))});
+    }
+}
+
 std::vector<std::string> Tmux::last_lines(const std::string& target, std::uint32_t n) const {
     auto out = run({"capture-pane", "-p", "-J", "-S", "-" + std::to_string(n), "-t", target});
     if (!out) return {};

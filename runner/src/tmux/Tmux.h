@@ -80,6 +80,9 @@ public:
     errors::Result<std::string> run(const std::vector<std::string>& args) const;
     // The runner's sessions; none when no server runs.
     errors::Result<std::vector<Existing>> list() const;
+    // Detaches the control-mode clients attached to this server. A runner that is gone leaves its clients
+    // attached with nobody reading them; the runner that follows calls this before it attaches its own.
+    void detach_control_clients() const;
     // The last `n` lines of the target pane; empty on any failure.
     std::vector<std::string> last_lines(const std::string& target, std::uint32_t n) const;
     // Asks a live server whose socket file vanished to recreate it.

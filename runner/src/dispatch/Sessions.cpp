@@ -50,17 +50,6 @@ sessions::OpenRequest open_request(const in::SessionOpen& m, Place place) {
     return request;
 }
 
-// The record of a session that ended at once, built from what the open returned.
-wire::SessionInfo opened_record(const protocol::SessionInfo& info) {
-    wire::SessionInfo record;
-    record.id = info.id;
-    record.agent = info.agent;
-    record.cwd = info.cwd;
-    record.pid = info.pid;
-    record.startedAt = info.started;
-    return record;
-}
-
 void refuse_open(const sessions::Sessions& sessions, const in::SessionOpen& m, const errors::Error& error) {
     const auto failure = error.chain();
     spdlog::warn("could not open {} in {}: {}", m.agent, m.cwd, failure);
@@ -83,7 +72,8 @@ asio::awaitable<void> open_session(sessions::Sessions sessions, in::SessionOpen 
         co_return;
     }
     auto record = sessions.wire_info(m.id);
-    if (!record) record = opened_record(*opened);
+    // A session that ended at once is described by what opening it gave.
+    if (!record) record = sessions::wire_info(*opened);
     spdlog::info("{} {} session {} in {}", record->resumed ? "resumed" : "opened", m.agent,
                  m.id.text(), m.cwd);
     sessions.emit(wire::message::SessionOpened{std::move(*record)});

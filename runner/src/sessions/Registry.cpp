@@ -159,13 +159,18 @@ fs::path expand_home(std::string_view path) {
     return fs::path(base + std::string(path.substr(1)));
 }
 
-wire::SessionInfo wire_info(const Session& s) {
+wire::SessionInfo wire_info(const protocol::SessionInfo& s) {
     wire::SessionInfo info;
     info.id = s.id;
     info.agent = s.agent;
     info.cwd = s.cwd;
     info.pid = s.pid;
     info.startedAt = s.started;
+    return info;
+}
+
+wire::SessionInfo wire_info(const Session& s) {
+    auto info = wire_info(protocol::SessionInfo{s.agent, s.cwd, s.pid, s.id, s.started});
     if (s.task) info.taskId = s.task->task;
     info.resumed = s.resumed;
     return info;

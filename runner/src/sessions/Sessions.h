@@ -229,6 +229,8 @@ struct ExitWatch {
 // A leading "~" stands for $HOME.
 std::filesystem::path expand_home(std::string_view path);
 wire::SessionInfo wire_info(const Session& session);
+// The record of a session known only by what opening it gave: no task and not resumed.
+wire::SessionInfo wire_info(const protocol::SessionInfo& info);
 wire::Activity wire_activity(const AgentState& state);
 // The last `n` lines of a text that are not blank at its end, joined by line feeds.
 std::string last_lines(std::string_view text, std::uint32_t n);

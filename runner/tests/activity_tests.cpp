@@ -246,6 +246,39 @@ TEST_F(Registry, ActivityTimesIncreaseAcrossSessions) {
     for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_GT(sent[i].activity.at, sent[i - 1].activity.at) << i;
 }
 
+TEST_F(Registry, LockWaitsAreShownOverTheAgentsOwnActivity) {
+    auto& sessions = make();
+    const auto quiet = add_session();
+    const auto busy = add_session();
+    sessions.set_activity(busy, hooks::Waiting{"Claude needs your attention"}, std::nullopt, std::nullopt,
+                          std::nullopt);
+    messages.clear();
+
+    sessions.show_lock_wait(quiet, "simulator", sessions::LockWaiting{"Waiting for simulator (2 ahead)"});
+    sessions.show_lock_wait(quiet, "simulator", sessions::LockGranted{});
+    sessions.show_lock_wait(quiet, "simulator", sessions::LockCleared{});  // nothing of its own to restore
+    sessions.show_lock_wait(busy, "simulator", sessions::LockGranted{});
+    sessions.show_lock_wait(busy, "simulator", sessions::LockCleared{});
+    sessions.show_lock_wait(wire::Uuid::v4(), "simulator", sessions::LockGranted{});
+
+    const auto sent = activities();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0].id, quiet);
+    EXPECT_EQ(sent[0].activity.state, wire::AgentState::working);
+    EXPECT_EQ(sent[0].activity.step, "Waiting for simulator (2 ahead)");
+    EXPECT_EQ(sent[1].activity.step, "Got simulator");
+    // The agent's own message stays what the person sees, unchanged by the lock.
+    for (const auto& message : {sent[2], sent[3]}) {
+        EXPECT_EQ(message.id, busy);
+        EXPECT_EQ(message.activity.state, wire::AgentState::waiting);
+        EXPECT_EQ(message.activity.message, "Claude needs your attention");
+        EXPECT_FALSE(message.activity.step);
+    }
+    for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_GT(sent[i].activity.at, sent[i - 1].activity.at);
+    std::lock_guard lock(sessions.state()->table_mutex);
+    EXPECT_FALSE(sessions.state()->table.at(quiet).activity);
+}
+
 TEST(ActivityClock, SameOrEarlierClockStillMovesOnByOne) {
     const std::uint64_t now = sessions::now_ms();
     const auto first = wire::Activity::next_at(now);

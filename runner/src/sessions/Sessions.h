@@ -27,6 +27,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace secrets {
@@ -97,6 +98,15 @@ struct PasteMode {
     bool active = false;
     void feed(std::string_view bytes);
 };
+
+// How a session's wait for a shared lock stands: a line to show while it waits, the lock given, or the wait
+// over without it.
+struct LockWaiting {
+    std::string line;
+};
+struct LockGranted {};
+struct LockCleared {};
+using LockUpdate = std::variant<LockWaiting, LockGranted, LockCleared>;
 
 // What `Sessions::open` is given.
 struct OpenRequest {
@@ -178,6 +188,9 @@ public:
     // Asks the factory again, each in a task of its own, for the secrets that earlier requests did not get;
     // each answer is awaited at most `limit`.
     void refetch_secrets(std::chrono::steady_clock::duration limit = secrets::kAnswerLimit) const;
+    // Shows in the session's reported activity that its agent waits for a shared lock, or has got it; the
+    // activity the agent's hooks keep is left as it is.
+    void show_lock_wait(const wire::Uuid& id, const std::string& lock, const LockUpdate& update) const;
     // For the thumbnail reporter: the session's output count and 1 when it is busy, 0 when idle, 2 when unknown.
     std::pair<std::uint64_t, std::uint8_t> thumb_state(const wire::Uuid& id) const;
     // Captures the last `rows` rows of the session's pane (reaching into the scrollback when `history`).

@@ -137,7 +137,9 @@ struct ClientMessage : TaggedUnion<ClientMessage,
     Kind<"tasks.older", ClientMessageTasksOlder>,
     Kind<"task.get", ClientMessageTaskGet>> {
     using TaggedUnion::TaggedUnion;
+    WIRE_UNION_MEMBERS(ClientMessage)
 };
+WIRE_UNION(ClientMessage)
 
 } // namespace Wire
 

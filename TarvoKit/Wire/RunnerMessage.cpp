@@ -3,3 +3,7 @@
 #include <TarvoKit/Wire/CodingImpl.h>
 
 WIRE_CODING_INSTANTIATE(Wire::RunnerMessage)
+
+namespace Wire {
+WIRE_UNION_INSTANTIATE(RunnerMessage)
+} // namespace Wire

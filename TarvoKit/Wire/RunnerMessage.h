@@ -42,7 +42,9 @@ struct RunnerMessage : TaggedUnion<RunnerMessage,
                            Kind<"secrets.request", RunnerMessageSecretsRequest>> {
     using TaggedUnion::TaggedUnion;
     static constexpr bool keepsUnknownFields = false;
+    WIRE_UNION_MEMBERS(RunnerMessage)
 };
+WIRE_UNION(RunnerMessage)
 
 } // namespace Wire
 

@@ -7,6 +7,8 @@ WIRE_CODING_INSTANTIATE(Wire::ServerToClient)
 
 namespace Wire {
 
+WIRE_UNION_INSTANTIATE(ServerToClient)
+
 namespace {
 
 constexpr std::string_view snapshotKind = ServerToClient::kinds[0];

@@ -69,7 +69,9 @@ struct ServerToClient : TaggedUnion<ServerToClient,
     Kind<"checkLog", ServerToClientCheckLog>,
     Kind<"error", ServerToClientError>> {
     using TaggedUnion::TaggedUnion;
+    WIRE_UNION_MEMBERS(ServerToClient)
 };
+WIRE_UNION(ServerToClient)
 
 // What one text frame from the factory turned out to be. A frame that cannot be read does not by
 // itself show that the factory speaks a newer protocol; only a snapshot announcing another

@@ -4,3 +4,7 @@
 
 WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerRunnerRestart)
 WIRE_CODING_INSTANTIATE(Wire::ServerToRunner)
+
+namespace Wire {
+WIRE_UNION_INSTANTIATE(ServerToRunner)
+} // namespace Wire

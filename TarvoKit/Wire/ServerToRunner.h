@@ -40,7 +40,9 @@ struct ServerToRunner : TaggedUnion<ServerToRunner,
                             Kind<"secrets.reply", ServerToRunnerSecretsReply>> {
     using TaggedUnion::TaggedUnion;
     static constexpr bool keepsUnknownFields = false;
+    WIRE_UNION_MEMBERS(ServerToRunner)
 };
+WIRE_UNION(ServerToRunner)
 
 } // namespace Wire
 

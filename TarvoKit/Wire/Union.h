@@ -50,6 +50,34 @@ struct UnknownKind {
     friend bool operator==(const UnknownKind&, const UnknownKind&) = default;
 };
 
+// Equality and hashing of a union, kept out of the class so that a large union can compile them
+// once (WIRE_UNION, WIRE_UNION_INSTANTIATE) instead of in every file that compares or hashes it.
+template <class Union>
+bool unionEqual(const Union& a, const Union& b)
+{
+    return a.value() == b.value();
+}
+
+template <class Union>
+std::size_t unionHash(const Union& value)
+{
+    std::size_t seed = value.index();
+    std::visit(
+        [&seed](const auto& payload) {
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(payload)>, UnknownKind>) {
+                boost::hash_combine(seed, payload.kind);
+                for (const auto& [key, field] : payload.fields) {
+                    boost::hash_combine(seed, key);
+                    boost::hash_combine(seed, field.hash());
+                }
+            } else {
+                boost::hash_combine(seed, hashValue(payload));
+            }
+        },
+        value.value());
+    return seed;
+}
+
 template <class Derived, class... Kinds>
 class TaggedUnion {
 public:
@@ -65,7 +93,13 @@ public:
     TaggedUnion() = default;
     template <class Payload>
         requires(std::is_same_v<Payload, typename Kinds::PayloadType> || ... || std::is_same_v<Payload, UnknownKind>)
-    TaggedUnion(Payload payload) : m_value(std::move(payload)) {}
+    TaggedUnion(Payload payload)
+        // By position: the variant's converting constructor weighs every kind at each call site.
+        : m_value(std::in_place_index<boost::mp11::mp_find<boost::mp11::mp_list<typename Kinds::PayloadType..., UnknownKind>,
+                                                             Payload>::value>,
+                  std::move(payload))
+    {
+    }
 
     std::string_view kind() const
     {
@@ -83,28 +117,11 @@ public:
     const Value& value() const { return m_value; }
     Value& value() { return m_value; }
 
-    friend bool operator==(const Derived& a, const Derived& b) { return a.m_value == b.m_value; }
-    std::size_t hash() const
-    {
-        std::size_t seed = m_value.index();
-        std::visit(
-            [&seed](const auto& payload) {
-                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(payload)>, UnknownKind>) {
-                    boost::hash_combine(seed, payload.kind);
-                    for (const auto& [key, value] : payload.fields) {
-                        boost::hash_combine(seed, key);
-                        boost::hash_combine(seed, value.hash());
-                    }
-                } else {
-                    boost::hash_combine(seed, hashValue(payload));
-                }
-            },
-            m_value);
-        return seed;
-    }
+    friend bool operator==(const Derived& a, const Derived& b) { return unionEqual(a, b); }
+    std::size_t hash() const { return unionHash(static_cast<const Derived&>(*this)); }
 
 private:
-    Value m_value{UnknownKind{}};
+    Value m_value{std::in_place_index<knownKindCount>};
 };
 
 template <class T>
@@ -123,3 +140,30 @@ constexpr bool keepsUnknownFields()
 }
 
 } // namespace Wire
+
+// For a union of many kinds, declared inside its struct: copying, moving and destroying are compiled
+// once, in the .cpp that says WIRE_UNION_INSTANTIATE(Type), rather than in every file using the union.
+#define WIRE_UNION_MEMBERS(Type)                                                                    \
+    Type() = default;                                                                               \
+    Type(const Type&);                                                                              \
+    Type(Type&&) noexcept;                                                                          \
+    Type& operator=(const Type&);                                                                   \
+    Type& operator=(Type&&) noexcept;                                                               \
+    ~Type();
+
+// Declared after the union's struct, in its namespace: its equality and hashing are compiled in
+// one .cpp too, the one that says WIRE_UNION_INSTANTIATE(Type) inside the same namespace.
+#define WIRE_UNION(Type)                                                                            \
+    extern template bool unionEqual<Type>(const Type&, const Type&);                                \
+    extern template std::size_t unionHash<Type>(const Type&);
+
+#define WIRE_UNION_INSTANTIATE(Type)                                                                \
+    static_assert(std::is_nothrow_move_constructible_v<Type::Value> && std::is_nothrow_move_assignable_v<Type::Value>, \
+                  "moving a union must not throw");                                                 \
+    Type::Type(const Type&) = default;                                                              \
+    Type::Type(Type&&) noexcept = default;                                                          \
+    Type& Type::operator=(const Type&) = default;                                                   \
+    Type& Type::operator=(Type&&) noexcept = default;                                               \
+    Type::~Type() = default;                                                                        \
+    template bool unionEqual<Type>(const Type&, const Type&);                                       \
+    template std::size_t unionHash<Type>(const Type&);

@@ -402,9 +402,12 @@ TEST_F(RealTmux, ExitWatchingClassifiesEnds) {
     ASSERT_EQ(sink.all<wire::message::SessionEnded>().size(), 2u);
     std::map<wire::Uuid, wire::SessionEnd> by_id;
     for (const auto& e : sink.all<wire::message::SessionEnded>()) by_id[e.end.id] = e.end;
-    EXPECT_EQ(by_id[clean.id].cause, wire::EndCause::exited);
-    if (by_id[clean.id].code) {
-        EXPECT_EQ(by_id[clean.id].detail, "exit status 0");
+    const auto& clean_end = by_id[clean.id];
+    if (clean_end.code) {
+        EXPECT_EQ(clean_end.cause, wire::EndCause::exited);
+        EXPECT_EQ(clean_end.detail, "exit status 0");
+    } else {
+        EXPECT_EQ(clean_end.cause, wire::EndCause::unknown);  // tmux lost the status: nothing else tells
     }
     EXPECT_EQ(by_id[login.id].cause, wire::EndCause::authExpired) << text::join(by_id[login.id].lastOutput, "|");
     if (by_id[login.id].code) {

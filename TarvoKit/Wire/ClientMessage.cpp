@@ -6,7 +6,3 @@ WIRE_CODING_INSTANTIATE(Wire::ClientMessageSubscribe)
 WIRE_CODING_INSTANTIATE(Wire::ClientMessagePushDevices)
 WIRE_CODING_INSTANTIATE(Wire::ClientMessageReposRefresh)
 WIRE_CODING_INSTANTIATE(Wire::ClientMessage)
-
-namespace Wire {
-WIRE_UNION_INSTANTIATE(ClientMessage)
-} // namespace Wire

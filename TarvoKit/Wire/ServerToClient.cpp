@@ -7,8 +7,6 @@ WIRE_CODING_INSTANTIATE(Wire::ServerToClient)
 
 namespace Wire {
 
-WIRE_UNION_INSTANTIATE(ServerToClient)
-
 namespace {
 
 constexpr std::string_view snapshotKind = ServerToClient::kinds[0];

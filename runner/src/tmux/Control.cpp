@@ -5,6 +5,7 @@
 #include "tmux/Tmux.h"
 
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -97,6 +98,8 @@ void ControlReader::close_block() {
         std::optional<std::vector<std::string>> screen;
         if (m_alternate) screen = std::move(lines);
         m_callback(control_event::Replay{replay->nonce, render_replay(history, screen, m_column, m_row, 1'048'576)});
+    } else if (auto* attached = std::get_if<reply::Attached>(&reply)) {
+        attached->done->set_value();
     }
 }
 
@@ -273,7 +276,14 @@ errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, 
     shared->reader = std::thread([raw = shared.get(), callback = std::move(callback)]() mutable {
         raw->read_loop(std::move(callback));
     });
-    return std::unique_ptr<Control>(new Control(std::move(shared)));
+    std::unique_ptr<Control> control(new Control(std::move(shared)));
+    // tmux 3.3 can fail its server when another command arrives while a control client is still attaching;
+    // the first answer says the client is attached. A client that ends first drops the promise unkept.
+    auto attached = std::make_shared<std::promise<void>>();
+    auto answered = attached->get_future();
+    control->send("display-message -p attached", {reply::Attached{std::move(attached)}});
+    answered.wait_for(std::chrono::seconds(5));
+    return control;
 }
 
 Control::~Control() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,10 +25,14 @@ struct History {};
 struct Replay {
     std::string nonce;
 };
+// Kept until the answer arrives: whoever waits on its future learns the client is attached.
+struct Attached {
+    std::shared_ptr<std::promise<void>> done;
+};
 }  // namespace reply
 
 // What the answer block of one command is for.
-using Reply = std::variant<reply::Discard, reply::Cursor, reply::History, reply::Replay>;
+using Reply = std::variant<reply::Discard, reply::Cursor, reply::History, reply::Replay, reply::Attached>;
 
 namespace control_event {
 struct Output {

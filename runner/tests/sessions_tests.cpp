@@ -1,5 +1,6 @@
 // The private tmux server, its control-mode client and the session registry, against a real tmux on a
 // private socket per test; the agents are stand-in scripts.
+#include "NoTmux.h"
 #include "Support.h"
 #include "TmuxRegistry.h"
 
@@ -39,6 +40,56 @@ TEST(TmuxReaders, SignalsByNumberAndLinuxName) {
         {"15", 15}, {"0", std::nullopt}, {"SIGTERM", 15}, {" term ", 15}, {"SIGUSR1", 10},
         {"Sigterm", std::nullopt}, {"+9", 9}, {"bogus", std::nullopt}};
     for (const auto& [text, expected] : rows) EXPECT_EQ(tmux::parse_signal(text), expected) << text;
+}
+
+TEST(PortClaims, TwoFreePortsAreClaimedPerSessionAndReplacedOnAgain) {
+    boost::asio::io_context io;
+    const auto sessions = runner_test::without_tmux(io.get_executor());
+    const auto id = wire::Uuid::v4();
+    const auto first = sessions.claim_ports(id);
+    ASSERT_TRUE(first);
+    EXPECT_NE(first->first, first->second);
+    const auto again = sessions.claim_ports(id);
+    ASSERT_TRUE(again);
+    const auto other = sessions.claim_ports(wire::Uuid::v4());
+    ASSERT_TRUE(other);
+    for (const auto port : {other->first, other->second}) {
+        EXPECT_NE(port, again->first);
+        EXPECT_NE(port, again->second);
+    }
+    const auto spare = sessions.spare_ports();
+    ASSERT_TRUE(spare);
+    for (const auto port : {spare->first, spare->second}) {
+        EXPECT_NE(port, again->first);
+        EXPECT_NE(port, other->first);
+    }
+    std::lock_guard lock(sessions.state()->ports_mutex);
+    EXPECT_EQ(sessions.state()->ports.size(), 2u);  // the second claim replaced the first; spares are not kept
+    EXPECT_EQ(sessions.state()->ports.at(id), *again);
+}
+
+TEST(PortClaims, GivesUpWhenEveryOfferedPortIsClaimed) {
+    boost::asio::io_context io;
+    const auto sessions = runner_test::without_tmux(io.get_executor());
+    // Every port the system hands out for port 0 comes from its ephemeral range: claim all of it.
+    std::istringstream range(runner_test::read_file("/proc/sys/net/ipv4/ip_local_port_range"));
+    std::uint32_t low = 0, high = 0;
+    range >> low >> high;
+    ASSERT_GT(high, low);
+    {
+        std::lock_guard lock(sessions.state()->ports_mutex);
+        for (std::uint32_t port = low; port <= high; port += 2) {
+            const auto next = static_cast<std::uint16_t>(std::min(port + 1, high));
+            sessions.state()->ports[wire::Uuid::v4()] = {static_cast<std::uint16_t>(port), next};
+        }
+    }
+    const auto id = wire::Uuid::v4();
+    EXPECT_FALSE(sessions.claim_ports(id));
+    const auto spare = sessions.spare_ports();
+    ASSERT_FALSE(spare);
+    EXPECT_EQ(spare.error().chain(), "kept getting ports that are in use");
+    std::lock_guard lock(sessions.state()->ports_mutex);
+    EXPECT_EQ(sessions.state()->ports.count(id), 0u);
 }
 
 TEST(TmuxReaders, PortsOption) {

@@ -22,6 +22,8 @@ errors::Result<fs::path> secrets_dir() {
     return *dir / "secrets";
 }
 
+}  // namespace
+
 errors::Status write_private(const fs::path& path, std::string_view contents) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
@@ -44,8 +46,6 @@ errors::Status write_private(const fs::path& path, std::string_view contents) {
     ::close(fd);
     return {};
 }
-
-}  // namespace
 
 bool usable_name(std::string_view name) {
     if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;

@@ -8,10 +8,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <spdlog/spdlog.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -207,26 +204,8 @@ std::string last_lines(std::string_view text, std::uint32_t n) {
 errors::Result<fs::path> prompt_file(const wire::Uuid& id, const std::string& prompt) {
     auto dir = config::dir();
     if (!dir) return dir.error();
-    const auto folder = *dir / "prompts";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return errors::Error(ec.message()).context("creating " + folder.string());
-    ::chmod(folder.c_str(), 0700);
-    const auto path = folder / (id.text() + ".txt");
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return errors::os_error(errno).context("writing " + path.string());
-    std::size_t written = 0;
-    while (written < prompt.size()) {
-        const auto n = ::write(fd, prompt.data() + written, prompt.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int code = errno;
-            ::close(fd);
-            return errors::os_error(code).context("writing " + path.string());
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
+    const auto path = *dir / "prompts" / (id.text() + ".txt");
+    if (auto written = secrets::write_private(path, prompt); !written) return written.error();
     return path;
 }
 

@@ -1,5 +1,6 @@
 #include "connection/Connect.h"
 
+#include "overloaded.h"
 #include "text.h"
 #include "text_message.h"
 #include "version.h"
@@ -24,13 +25,6 @@ namespace runner {
 namespace {
 
 constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
-
-template <class... Ts>
-struct overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-overloaded(Ts...) -> overloaded<Ts...>;
 
 // What wakes the connection's one writer, in the order it happened.
 struct Tick {};
@@ -118,7 +112,7 @@ private:
         for (;;) {
             Item item = co_await m_items.async_receive(asio::use_awaitable);
             std::optional<Ended> end = co_await std::visit(
-                overloaded{
+                Overloaded{
                     [&](connection::Incoming& incoming) { return received(std::move(incoming)); },
                     [&](Tick) { return ping(); },
                     [&](Silence) { return silence(); },

@@ -1,5 +1,7 @@
 #include "daemon/ConnectLoop.h"
 
+#include "overloaded.h"
+
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -9,17 +11,6 @@ namespace asio = boost::asio;
 using errors::Error;
 
 namespace runner {
-
-namespace {
-
-template <class... Ts>
-struct overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-overloaded(Ts...) -> overloaded<Ts...>;
-
-}  // namespace
 
 asio::awaitable<void> connect_loop(Loop loop) {
     asio::steady_timer timer(co_await asio::this_coro::executor);
@@ -32,7 +23,7 @@ asio::awaitable<void> connect_loop(Loop loop) {
 
         const bool replaced = std::holds_alternative<Replaced>(ended);
         const bool rejected = std::holds_alternative<Rejected>(ended);
-        std::visit(overloaded{
+        std::visit(Overloaded{
                        [](std::monostate) { spdlog::info("disconnected"); },
                        [&](const Replaced&) {
                            spdlog::error("another runner connected as {}; stopping. Give each machine its own "

@@ -1,6 +1,7 @@
 #include "daemon/Inbound.h"
 
 #include "daemon/Restart.h"
+#include "overloaded.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -12,17 +13,6 @@ namespace asio = boost::asio;
 
 namespace runner {
 
-namespace {
-
-template <class... Ts>
-struct overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-overloaded(Ts...) -> overloaded<Ts...>;
-
-}  // namespace
-
 void Inbound::operator()(std::string_view text) const {
     auto decoded = protocol::decode(text);
     if (!decoded.message) {
@@ -30,7 +20,7 @@ void Inbound::operator()(std::string_view text) const {
         if (auto reply = protocol::undecodable_reply(text, decoded.error)) outbox.emit(std::move(*reply));
         return;
     }
-    std::visit(overloaded{
+    std::visit(Overloaded{
                    [](protocol::inbound::Unknown&) {},
                    [&](protocol::inbound::RunnerRestart&) {
                        if (restart_refusal) {

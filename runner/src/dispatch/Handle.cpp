@@ -2,6 +2,7 @@
 
 #include "dispatch/Handlers.h"
 #include "dispatch/Unavailable.h"
+#include "overloaded.h"
 
 #include <spdlog/spdlog.h>
 
@@ -11,11 +12,6 @@ namespace in = protocol::inbound;
 namespace out = protocol::outbound;
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 // The INFO line written before the work of a kind starts.
 void announce(const in::TaskFinish& m) { spdlog::info("finishing task {} in {}", m.taskId, m.cwd); }

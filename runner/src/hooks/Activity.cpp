@@ -1,5 +1,6 @@
 #include "hooks/Activity.h"
 
+#include "overloaded.h"
 #include "sessions/Sessions.h"
 #include "text.h"
 
@@ -8,11 +9,6 @@
 namespace hooks {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 // A notification that only says the agent wants the person, without saying what for.
 bool generic(std::string_view message) {

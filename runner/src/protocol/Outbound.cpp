@@ -1,17 +1,12 @@
 #include "protocol/Outbound.h"
 
+#include "overloaded.h"
+
 #include <fmt/format.h>
 
 namespace protocol {
 
 namespace {
-
-template <class... Ts>
-struct overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-overloaded(Ts...) -> overloaded<Ts...>;
 
 std::string too_big(std::size_t size) {
     return fmt::format("The answer was too big to send ({:.1f} MB).", static_cast<double>(size) / 1048576.0);
@@ -20,7 +15,7 @@ std::string too_big(std::size_t size) {
 }  // namespace
 
 std::string_view Outbound::type() const {
-    return std::visit(overloaded{
+    return std::visit(Overloaded{
                           [](const wire::RunnerMessage& message) {
                               return std::visit([](const auto& m) { return std::string_view(m.type); }, message);
                           },
@@ -44,7 +39,7 @@ std::optional<Outbound> Outbound::oversized(const Outbound& message, std::size_t
     const std::string error = too_big(size);
     using namespace outbound;
     return std::visit(
-        overloaded{
+        Overloaded{
             [&](const FsListing& m) -> std::optional<Outbound> {
                 return FsListing{m.reqId, m.path, {}, false, std::nullopt, error};
             },
@@ -88,7 +83,7 @@ std::optional<Outbound> Outbound::oversized(const Outbound& message, std::size_t
             [&](const DraftDone& m) -> std::optional<Outbound> { return DraftDone{m.id, std::nullopt, error}; },
             [&](const wire::RunnerMessage& shared) -> std::optional<Outbound> {
                 return std::visit(
-                    overloaded{
+                    Overloaded{
                         [&](const wire::message::TaskDiff& m) -> std::optional<Outbound> {
                             wire::message::TaskDiff reply;
                             reply.taskId = m.taskId;
@@ -123,7 +118,7 @@ std::optional<Outbound> Outbound::oversized(const Outbound& message, std::size_t
 bool Outbound::stale_offline() const {
     using namespace outbound;
     return std::visit(
-        overloaded{
+        Overloaded{
             [](const Thumb&) { return true; },
             [](const Repos&) { return true; },
             [](const Git&) { return true; },
@@ -131,7 +126,7 @@ bool Outbound::stale_offline() const {
             [](const Worktrees&) { return true; },
             [](const Usage&) { return true; },
             [](const wire::RunnerMessage& shared) {
-                return std::visit(overloaded{
+                return std::visit(Overloaded{
                                       [](const wire::message::Hello&) { return true; },
                                       [](const wire::message::Capabilities&) { return true; },
                                       [](const wire::message::HealthReport&) { return true; },

@@ -1,5 +1,6 @@
 #include "sessions/Sessions.h"
 
+#include "overloaded.h"
 #include "secrets/Request.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -9,11 +10,6 @@
 namespace sessions {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 boost::asio::awaitable<void> refetch(Sessions sessions, secrets::Pending pending,
                                      std::chrono::steady_clock::duration limit) {

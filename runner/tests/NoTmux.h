@@ -6,8 +6,10 @@
 
 namespace runner_test {
 
-inline sessions::Sessions without_tmux(boost::asio::any_io_executor executor) {
-    return sessions::Sessions(sessions::Outbound{}, nullptr, nullptr, std::move(executor), events::ParserFactory{});
+inline sessions::Sessions without_tmux(boost::asio::any_io_executor executor,
+                                       std::function<void(protocol::Outbound)> emit = {}) {
+    return sessions::Sessions(sessions::Outbound{std::move(emit), {}}, nullptr, nullptr, std::move(executor),
+                              events::ParserFactory{});
 }
 
 }  // namespace runner_test

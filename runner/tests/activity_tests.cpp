@@ -331,8 +331,7 @@ protected:
     }
 
     boost::asio::io_context io;
-    dispatch::Shared shared{io.get_executor(), [](protocol::Outbound) {},
-                            runner_test::without_tmux(io.get_executor())};
+    dispatch::Shared shared{io.get_executor(), runner_test::without_tmux(io.get_executor())};
     std::vector<protocol::outbound::SecretsRequest> requests;
 };
 
@@ -417,8 +416,7 @@ TEST_F(SecretsRoundTrip, ReplyForAnotherReqIdIsIgnored) {
 }
 
 TEST_F(Registry, RefetchDropsRefusalsAndKeepsOtherFailures) {
-    dispatch::Shared shared{io.get_executor(), [](protocol::Outbound) {},
-                            runner_test::without_tmux(io.get_executor())};
+    dispatch::Shared shared{io.get_executor(), runner_test::without_tmux(io.get_executor())};
     auto& sessions = make([&](const protocol::Outbound& message) {
         const auto* asked = message_as<protocol::outbound::SecretsRequest>(message);
         if (!asked) return;

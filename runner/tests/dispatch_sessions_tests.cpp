@@ -26,7 +26,7 @@ protected:
                                                        },
                                                        {}},
                                     nullptr, nullptr, io.get_executor(), events::ParserFactory{});
-        const dispatch::Shared shared{io.get_executor(), [](protocol::Outbound) {}, sessions};
+        const dispatch::Shared shared{io.get_executor(), sessions};
         for (const auto& frame : frames) dispatch::handle(shared, frame);
         for (int i = 0; i < 500; ++i) {
             io.restart();

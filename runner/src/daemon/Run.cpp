@@ -147,8 +147,7 @@ asio::awaitable<Status> run(Args args) {
     auto sessions = co_await take_back_sessions(args, *dir, outbox, executor);
     if (!sessions) co_return sessions.error();
     start_background_tasks(executor, *sessions);
-    const dispatch::Shared shared{executor, [&outbox](protocol::Outbound message) { outbox.emit(std::move(message)); },
-                                  *sessions};
+    const dispatch::Shared shared{executor, *sessions};
     const Inbound inbound{executor, outbox, restart_refusal(args.token.has_value(), launched_by_service()),
                           std::chrono::milliseconds(300), end_process,
                           [shared](protocol::Inbound message) { dispatch::handle(shared, std::move(message)); }};

@@ -14,11 +14,10 @@
 
 namespace dispatch {
 
-// What every handler task holds a copy of: where tasks run, the one outbound queue (which only queues,
-// from any thread) and the runner's sessions.
+// What every handler task holds a copy of: where tasks run and the runner's sessions, whose `emit` is the
+// one outbound queue (it only queues, from any thread).
 struct Shared {
     boost::asio::any_io_executor executor;
-    std::function<void(protocol::Outbound)> emit;
     sessions::Sessions sessions;
 };
 

@@ -28,7 +28,7 @@ void on_worker(const Shared& shared, Job job, Failed failed) {
         } catch (const std::exception& failure) {
             answer.emplace(failed(failure.what()));
         }
-        shared.emit(std::move(*answer));
+        shared.sessions.emit(std::move(*answer));
     });
 }
 
@@ -138,7 +138,7 @@ void route(const Shared& shared, in::FileRead m) {
 // Whether this runner may be replaced is the self-updater's to say; without it a restart is refused, so a
 // runner that its service would not start again never ends itself.
 void route(const Shared& shared, in::RunnerRestart) {
-    shared.emit(out::RunnerRestartStatus{"Can't restart: " + not_here("runner.restart")});
+    shared.sessions.emit(out::RunnerRestartStatus{"Can't restart: " + not_here("runner.restart")});
 }
 
 }  // namespace dispatch

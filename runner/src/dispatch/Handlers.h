@@ -35,7 +35,7 @@ void folder_request(const Shared& shared, std::string reqId, Work work) {
             } catch (const std::exception& failure) {
                 reply = protocol::Failure{failure.what()};
             }
-            shared.emit(protocol::outbound::FolderResult{reqId, std::move(reply)});
+            shared.sessions.emit(protocol::outbound::FolderResult{reqId, std::move(reply)});
         },
         boost::asio::detached);
 }

@@ -83,7 +83,7 @@ inline Reply reply(const auto&) { return std::nullopt; }
 template <class Kind>
 void route(const Shared& shared, Kind message) {
     log_unavailable(Kind::type);
-    if (auto answer = unavailable_replies::reply(message)) shared.emit(std::move(*answer));
+    if (auto answer = unavailable_replies::reply(message)) shared.sessions.emit(std::move(*answer));
 }
 
 }  // namespace dispatch

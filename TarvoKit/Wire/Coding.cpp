@@ -51,3 +51,5 @@ void failWrongKind(std::string_view expected, const boost::json::value& found)
 
 } // namespace detail
 } // namespace Wire
+
+WIRE_CODING_INSTANTIATE(Wire::JSONValue)

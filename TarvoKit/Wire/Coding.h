@@ -100,11 +100,26 @@ template <class T>
 void decodeValue(const boost::json::value& json, T& out);
 template <class T>
 void encodeValue(const T& value, boost::json::value& out);
+
+// Complete only in files that include CodingImpl.h, where any type's coder can be instantiated.
+template <class T>
+struct CoderDefinition;
 } // namespace detail
+
+// Types whose coder is compiled once in the library: specialised by WIRE_CODING.
+template <class T>
+struct CodedOutOfLine : std::false_type {};
+
+// A type can be coded where its coder is compiled once in the library (WIRE_CODING), or where the
+// generic coder is visible. Anything else would compile here and then fail to link in an optimised
+// build, where no other file happens to leave a copy of the coder behind.
+template <class T>
+concept CoderAvailable = CodedOutOfLine<T>::value || requires { sizeof(detail::CoderDefinition<T>); };
 
 template <class T>
 Result<T> decode(const boost::json::value& json)
 {
+    static_assert(CoderAvailable<T>, "declare WIRE_CODING(T) beside T and instantiate it in its family's .cpp");
     T value{};
     try {
         detail::decodeValue(json, value);
@@ -117,6 +132,7 @@ Result<T> decode(const boost::json::value& json)
 template <class T>
 Result<boost::json::value> encode(const T& value)
 {
+    static_assert(CoderAvailable<T>, "declare WIRE_CODING(T) beside T and instantiate it in its family's .cpp");
     boost::json::value json;
     try {
         detail::encodeValue(value, json);
@@ -242,9 +258,14 @@ struct std::hash<T> {
 
 // Declares that `Type`'s coder is compiled in one .cpp (see WIRE_CODING_INSTANTIATE).
 #define WIRE_CODING(Type)                                                                          \
+    template <>                                                                                    \
+    struct Wire::CodedOutOfLine<Type> : std::true_type {};                                         \
     extern template void Wire::detail::decodeValue<Type>(const boost::json::value&, Type&);        \
     extern template void Wire::detail::encodeValue<Type>(const Type&, boost::json::value&);
 
 #define WIRE_CODING_INSTANTIATE(Type)                                                              \
     template void Wire::detail::decodeValue<Type>(const boost::json::value&, Type&);               \
     template void Wire::detail::encodeValue<Type>(const Type&, boost::json::value&);
+
+// Payloads of open shape are decoded on their own too (tool arguments, questions).
+WIRE_CODING(Wire::JSONValue)

@@ -16,6 +16,9 @@
 
 namespace Wire::detail {
 
+template <class T>
+struct CoderDefinition {};
+
 [[noreturn]] void fail(std::string problem);
 [[noreturn]] void failWrongKind(std::string_view expected, const boost::json::value& found);
 

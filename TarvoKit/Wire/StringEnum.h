@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace Wire {
@@ -27,7 +26,7 @@ constexpr std::string_view wireName(std::string_view identifier)
 template <class Derived, class Case>
 class StringEnum {
 public:
-    StringEnum(Case value) : m_value(value) {}
+    StringEnum(Case value) : m_case(value) {}
 
     // Never fails: a string that names no case becomes the catch-all holding it.
     static Derived fromRaw(std::string_view raw)
@@ -41,7 +40,8 @@ public:
     static Derived other(std::string raw)
     {
         Derived value(allCaseValues().front());
-        value.m_value = std::move(raw);
+        value.m_other = std::move(raw);
+        value.m_isOther = true;
         return value;
     }
     static const std::vector<Derived>& allCases()
@@ -52,21 +52,21 @@ public:
 
     std::string_view rawValue() const
     {
-        if (const auto* raw = std::get_if<std::string>(&m_value))
-            return *raw;
-        return rawNames()[indexOf(std::get<Case>(m_value))];
+        if (m_isOther)
+            return m_other;
+        return rawNames()[indexOf(m_case)];
     }
-    bool isOther() const { return std::holds_alternative<std::string>(m_value); }
+    bool isOther() const { return m_isOther; }
     // The named case, or none for the catch-all.
     std::optional<Case> knownCase() const
     {
-        if (const auto* value = std::get_if<Case>(&m_value))
-            return *value;
-        return std::nullopt;
+        if (m_isOther)
+            return std::nullopt;
+        return m_case;
     }
 
     friend bool operator==(const Derived& a, const Derived& b) { return a.rawValue() == b.rawValue(); }
-    friend bool operator==(const Derived& a, Case b) { return a.rawValue() == Derived(b).rawValue(); }
+    friend bool operator==(const Derived& a, Case b) { return a.rawValue() == rawNames()[indexOf(b)]; }
     std::size_t hash() const { return boost::hash<std::string_view>{}(rawValue()); }
 
 private:
@@ -99,7 +99,11 @@ private:
         return 0;
     }
 
-    std::variant<Case, std::string> m_value;
+    // A plain pair rather than a variant: GCC 12's optimiser mistakes a variant's string for
+    // uninitialised wherever an enum is destroyed.
+    Case m_case;
+    std::string m_other;
+    bool m_isOther = false;
 };
 
 template <class T>

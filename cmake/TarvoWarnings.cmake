@@ -4,17 +4,22 @@ function(tarvo_warnings target)
   # built, so leaving fields out of a braced initialiser is how they are meant to be used.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
     $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
-    -Wno-missing-field-initializers)
+    -Wno-missing-field-initializers
+    # GCC 12's optimiser reports overlapping copies inside std::string's own concatenation
+    # ("literal" + text) that cannot happen; GCC 13 no longer does.
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
   if(TARVO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
 
 # A GoogleTest executable registered with CTest; tests are listed when CTest runs, not at build time.
+# GoogleTest's headers are precompiled once per test program rather than parsed in every file.
 function(tarvo_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   tarvo_warnings(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -1,16 +1,13 @@
 #pragma once
 
-// The inbox's entries, private notes, and the CI log shown for one check.
+// One entry of the inbox: something that waits on a person.
 
 #include <TarvoZezuzoz/Models/Agent.h>
-
-#include <QUuid>
 
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 struct InboxItem {
     enum class Kind { mention, approval, question, failing, review };
@@ -33,41 +30,3 @@ inline constexpr std::array allInboxKinds{InboxItem::Kind::mention, InboxItem::K
     InboxItem::Kind::question, InboxItem::Kind::failing, InboxItem::Kind::review};
 
 std::string_view name(InboxItem::Kind kind);
-
-struct Note {
-    QUuid id;
-    std::string title;
-    // Markdown.
-    std::string body;
-    std::string updated;
-    std::optional<std::string> taskID;
-};
-
-struct CheckLogRequest {
-    std::string taskID;
-    std::string check;
-
-    std::string id() const { return taskID + "/" + check; }
-
-    friend bool operator==(const CheckLogRequest&, const CheckLogRequest&) = default;
-};
-
-struct CheckLog {
-    std::string text;
-    // Only the end of the log was sent.
-    bool truncated = false;
-    std::optional<std::string> failedStep;
-    std::optional<std::string> url;
-
-    friend bool operator==(const CheckLog&, const CheckLog&) = default;
-};
-
-struct CheckLogLoading {
-    friend bool operator==(const CheckLogLoading&, const CheckLogLoading&) = default;
-};
-struct CheckLogFailed {
-    std::string message;
-
-    friend bool operator==(const CheckLogFailed&, const CheckLogFailed&) = default;
-};
-using CheckLogLoad = std::variant<CheckLogLoading, CheckLog, CheckLogFailed>;

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Models/Goal.h>
 #include <TarvoZezuzoz/Models/InboxItem.h>
+#include <TarvoZezuzoz/Models/Note.h>
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>

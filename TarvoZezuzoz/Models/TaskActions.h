@@ -31,6 +31,8 @@ namespace TaskActions {
 
 // Facts about the task and the person at the keyboard that the actions depend on.
 struct Context {
+    // The signed-in member owns the task, matched by login (isSameMember): a person without a login
+    // owns nothing.
     bool isOwner = false;
     // The signed-in person has a GitHub login.
     bool hasHandle = false;

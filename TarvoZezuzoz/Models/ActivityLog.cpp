@@ -1,0 +1,117 @@
+#include <TarvoZezuzoz/Models/ActivityLog.h>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <set>
+#include <unordered_map>
+
+namespace {
+
+constexpr std::array<std::string_view, allActivityFilters.size()> filterTitles{"Everyone", "People", "Agents",
+    "My tasks"};
+
+// The logins under which the factory's own agents act.
+bool isAgentLogin(const std::string& login)
+{
+    static const std::set<std::string, std::less<>> logins{"planner", "builder", "reviewer", "zezuzoz"};
+    return logins.contains(login);
+}
+
+bool passes(const ActivityLog::Entry& entry, ActivityLog::Filter filter, const Agent& me)
+{
+    switch (filter) {
+    case ActivityLog::Filter::everyone:
+        return true;
+    case ActivityLog::Filter::people:
+        return !entry.isAgent;
+    case ActivityLog::Filter::agents:
+        return entry.isAgent;
+    case ActivityLog::Filter::mine:
+        return isSameMember(entry.task.owner, me);
+    }
+    return false;
+}
+
+// Newest first; equal times keep their order, and an entry without a time goes last.
+void sortNewestFirst(std::vector<ActivityLog::Entry>& entries)
+{
+    std::ranges::stable_sort(entries, std::greater<>(),
+        [](const ActivityLog::Entry& entry) { return entry.at.value_or(0); });
+}
+
+std::size_t eventCount(const std::vector<Wire::Task>& wireTasks)
+{
+    return std::accumulate(wireTasks.begin(), wireTasks.end(), std::size_t{0},
+        [](std::size_t sum, const Wire::Task& task) { return sum + task.events.size(); });
+}
+
+} // namespace
+
+std::string ActivityLog::Entry::timeText(const std::function<std::string(std::uint64_t)>& ago) const
+{
+    if (label)
+        return *label;
+    return at ? ago(*at) : std::string();
+}
+
+const ActivityLog& ActivityLog::Cache::read(const Key& key, const std::function<ActivityLog(bool live)>& build)
+{
+    if (m_key == key && m_feed)
+        return *m_feed;
+    ++m_builds;
+    m_feed = build(key.live);
+    m_key = key;
+    return *m_feed;
+}
+
+ActivityLog ActivityLog::live(const std::vector<Wire::Task>& wireTasks, const std::vector<ZezuzozTask>& tasks,
+                              const PersonResolver& person)
+{
+    std::unordered_map<std::string, const ZezuzozTask*> byID;
+    for (const auto& task : tasks)
+        byID.try_emplace(task.id, &task);
+    std::unordered_map<std::string, Agent> actors;
+    auto actor = [&](const std::string& login) -> const Agent& {
+        auto found = actors.find(login);
+        if (found == actors.end())
+            found = actors.emplace(login, person(login)).first;
+        return found->second;
+    };
+
+    ActivityLog log;
+    log.entries.reserve(eventCount(wireTasks));
+    for (const auto& wireTask : wireTasks) {
+        const auto found = byID.find(wireTask.id);
+        if (found == byID.end())
+            continue;
+        for (std::size_t n = 0; n < wireTask.events.size(); ++n) {
+            const auto& event = wireTask.events[n];
+            log.entries.push_back({wireTask.id + "-" + std::to_string(n), *found->second, actor(event.who),
+                isAgentLogin(event.who), event.text, event.at, std::nullopt});
+        }
+    }
+    sortNewestFirst(log.entries);
+    return log;
+}
+
+std::vector<ActivityLog::Entry> ActivityLog::entriesFor(Filter filter, const Agent& me) const
+{
+    std::vector<Entry> passing;
+    std::ranges::copy_if(entries, std::back_inserter(passing),
+        [&](const Entry& entry) { return passes(entry, filter, me); });
+    return passing;
+}
+
+std::string_view rawValue(ActivityLog::Filter filter)
+{
+    return filterTitles[static_cast<std::size_t>(filter)];
+}
+
+std::optional<ActivityLog::Filter> activityFilterFromRaw(std::string_view raw)
+{
+    for (const auto filter : allActivityFilters)
+        if (rawValue(filter) == raw)
+            return filter;
+    return std::nullopt;
+}

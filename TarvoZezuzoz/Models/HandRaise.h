@@ -1,0 +1,26 @@
+#pragma once
+
+// A raised hand: the factory stopped work on a task and asks a person to decide.
+
+#include <TarvoZezuzoz/Models/Agent.h>
+
+#include <string>
+#include <vector>
+
+struct HandRaise {
+    enum class Reason { reviewLoop, proofBurden, needsInput, overBudget, sessionEnded, mergeFailed, other };
+    struct Option {
+        std::string title;
+        std::string detail;
+        bool recommended = false;
+    };
+
+    Reason reason = Reason::other;
+    // A relative-time text.
+    std::string since;
+    Agent assignee;
+    std::string headline;
+    std::string explanation;
+    std::vector<std::string> tried;
+    std::vector<Option> options;
+};

@@ -1,0 +1,106 @@
+#pragma once
+
+// The small records a task carries in its lists: plan steps, comments, change requests, acceptance
+// criteria with their proofs, and activity lines. Times are ready-made age labels ("40m").
+
+#include <TarvoZezuzoz/Models/Agent.h>
+
+#include <QUuid>
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct PlanStep {
+    // New in this plan version.
+    struct Added {};
+    // Changed; `from` is the step's text in the previous version.
+    struct Modified {
+        std::string from;
+    };
+    using Change = std::variant<Added, Modified>;
+    enum class Progress { done, active, pending };
+
+    std::string text;
+    // The file the step is about; may be empty.
+    std::string file;
+    std::optional<Change> change;
+    std::optional<Progress> progress;
+};
+
+struct Comment {
+    Agent author;
+    std::string text;
+    std::string when;
+    // A file and line for a line comment, or a label for a code-review summary.
+    std::optional<std::string> anchor;
+    std::optional<std::string> via;
+    std::optional<std::string> id;
+    std::optional<std::vector<std::string>> mentions;
+    std::optional<std::string> replyTo;
+    // Where the comment comes from ("github"), and its page there.
+    std::optional<std::string> source;
+    std::optional<std::string> url;
+};
+
+// A request to change the plan while the task runs.
+struct ChangeRequest {
+    enum class Status { queued, applying, applied };
+
+    QUuid id;
+    Agent author;
+    std::string text;
+    // The plan step it is about ("Step 4").
+    std::optional<std::string> anchor;
+    Status status = Status::queued;
+    std::string when;
+    // When the change takes or took effect, as a sentence ("Applied in v2").
+    std::optional<std::string> timing;
+};
+
+// One "done when" item with the proof gathered for it; identified by its text.
+struct DoneCriterion {
+    enum class ProofKind { screenshot, video, terminal, tests };
+    enum class Status { pending, proving, proven, failed };
+
+    struct Screenshot {
+        std::string caption;
+        std::optional<std::string> file;
+    };
+    struct Video {
+        std::string caption;
+        std::string duration;
+        std::optional<std::string> file;
+    };
+    struct Terminal {
+        std::string command;
+        std::vector<std::string> output;
+    };
+    struct Tests {
+        std::string suite;
+        int passed = 0;
+        int failed = 0;
+    };
+    // A person's sign-off in place of a proof.
+    struct Attested {
+        std::string by;
+        std::optional<std::string> reason;
+        std::string when;
+    };
+    using Evidence = std::variant<Screenshot, Video, Terminal, Tests, Attested>;
+
+    std::string text;
+    ProofKind proof = ProofKind::terminal;
+    Status status = Status::pending;
+    std::optional<Evidence> evidence;
+
+    const std::string& id() const { return text; }
+};
+
+// One event of a task: who acted, what happened and an age label.
+struct ActivityItem {
+    std::string who;
+    std::string text;
+    std::string when;
+};

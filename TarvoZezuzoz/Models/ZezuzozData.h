@@ -1,0 +1,69 @@
+#pragma once
+
+// The built-in sample organisation that demo mode shows, and the accessors that answer from the
+// live organisation when there is one and from the samples otherwise. Every sample is built once, on
+// first use, and never changes.
+
+#include <TarvoZezuzoz/Models/Goal.h>
+#include <TarvoZezuzoz/Models/InboxItem.h>
+#include <TarvoZezuzoz/Models/Note.h>
+#include <TarvoZezuzoz/Models/LiveData.h>
+#include <TarvoZezuzoz/Models/RiskModel.h>
+#include <TarvoZezuzoz/Models/ZezuzozTask.h>
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A person's status line in the sidebar.
+struct PersonStatus {
+    enum class Kind { custom, snoozed, outOfOffice };
+
+    std::string emoji;
+    std::string text;
+    std::optional<std::chrono::system_clock::time_point> until;
+    Kind kind = Kind::custom;
+};
+
+namespace ZezuzozData {
+
+// The signed-in person of the sample organisation: "me" in demo mode only.
+const Agent& me();
+const Agent& oskar();
+// The outside reviewer who comments on GitHub.
+const Agent& pebblecat();
+// The shared automated reviewer and the intake bot.
+const Agent& reviewer();
+const Agent& bot();
+const std::vector<Agent>& agents();
+const std::vector<Goal>& seedGoals();
+const std::vector<ZezuzozTask>& seedTasks();
+const std::vector<InboxItem>& seedInbox();
+const std::vector<Note>& seedNotes();
+const std::vector<Presence>& seedPresence();
+// Keyed by display name.
+const std::map<std::string, PersonStatus>& seedStatus();
+// Keyed by goal name.
+const std::map<std::string, RiskAcceptance>& seedAcceptances();
+// Minutes since the signed-in person last opened a task, keyed by task id.
+const std::map<std::string, int>& seedLastViewed();
+
+// The live people when present, even empty; otherwise the two sample people.
+std::vector<Agent> people(const LiveData& live);
+// The first goal of exactly this name, or a placeholder of that name.
+Goal goal(const LiveData& live, const std::string& name);
+// The goals without the archived ones.
+std::vector<Goal> activeGoals(const LiveData& live);
+// Day 0 of every timeline: eleven days before today's midnight for a live organisation, a fixed day
+// for the sample one.
+QDateTime timelineStart(const LiveData& live, const QDateTime& now);
+// The goal's due day as an abbreviated month and day ("Oct 20"); none without a due day.
+std::optional<std::string> dueLabel(const Goal& goal, const LiveData& live, const QDateTime& now,
+                                    const QLocale& locale = QLocale());
+
+} // namespace ZezuzozData

@@ -1,0 +1,167 @@
+#pragma once
+
+// The app's record of one task, as every screen shows it. Built by the live conversion from the
+// factory's task and by the sample organisation; screens compare tasks by `id`.
+
+#include <TarvoZezuzoz/Models/Agent.h>
+#include <TarvoZezuzoz/Models/AutoReview.h>
+#include <TarvoZezuzoz/Models/HandRaise.h>
+#include <TarvoZezuzoz/Models/Mockup.h>
+#include <TarvoZezuzoz/Models/PullRequest.h>
+#include <TarvoZezuzoz/Models/RiskLevel.h>
+#include <TarvoZezuzoz/Models/TaskCompanions.h>
+#include <TarvoZezuzoz/Models/TaskState.h>
+#include <TarvoZezuzoz/Models/TicketLink.h>
+
+#include <TarvoKit/Wire/Artifacts.h>
+#include <TarvoKit/Wire/Checks.h>
+#include <TarvoKit/Wire/TaskEvents.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Both days included, counted from the timeline's day 0.
+struct DayRange {
+    int first = 0;
+    int last = 0;
+
+    friend bool operator==(const DayRange&, const DayRange&) = default;
+};
+
+struct LineCounts {
+    int added = 0;
+    int removed = 0;
+};
+
+// The size of a change; `estimated` when it was guessed before building.
+struct Footprint {
+    int files = 0;
+    int lines = 0;
+    bool estimated = false;
+};
+
+struct FollowUpWork {
+    std::string repo;
+    std::string title;
+    // The id of the task made for it, once made.
+    std::optional<std::string> task;
+};
+
+struct ZezuzozTask {
+    // The live agent session working on the task.
+    struct Worker {
+        // "planner", "builder", "reviewer", or another role word the factory sends.
+        std::string role;
+        std::string agent;
+        std::string machine;
+        std::string session;
+
+        friend bool operator==(const Worker&, const Worker&) = default;
+    };
+    using TimePoint = std::chrono::system_clock::time_point;
+
+    std::string id;
+    std::string goal;
+    std::string title;
+    TaskState state = TaskState::drafting;
+    std::optional<Agent> agent;
+    Agent owner;
+    // The status line under the title.
+    std::string detail;
+    // Share of the plan done, 0 to 1.
+    std::optional<double> progress;
+    std::optional<LineCounts> diff;
+    bool checksFailing = false;
+    // The task waits on the signed-in person.
+    bool needsYou = false;
+    DayRange span;
+    // Age of the last change: "now", or a number followed by m, h or d.
+    std::string updated;
+    std::string brief;
+    std::vector<PlanStep> plan;
+    std::optional<std::string> question;
+    std::vector<std::string> questionOptions;
+    // Newest first.
+    std::vector<ActivityItem> activity;
+    std::vector<Agent> viewers;
+    std::vector<Agent> approvals;
+    int approvalsNeeded = 1;
+    std::vector<Comment> comments;
+    int planVersion = 1;
+    std::vector<ChangeRequest> changeRequests;
+    std::vector<DoneCriterion> doneWhen;
+    // The agent's current activity, or what the task waits for.
+    std::optional<std::string> liveLog;
+    std::optional<Footprint> footprint;
+    // Names of the sensitive areas the change touches.
+    std::vector<std::string> areas;
+    std::vector<RiskFactor> riskFactors;
+    // The factory's risk classifier asks for a human review.
+    bool classifierReview = false;
+    std::optional<Worker> worker;
+    // The agent command line that builds the task.
+    std::string builder = "claude";
+    std::optional<std::string> model;
+    std::optional<std::string> machine;
+    // Capabilities a machine must have to run the task.
+    std::vector<std::string> requires_;
+    std::optional<Wire::AppleChecks> appleChecks;
+    std::vector<Wire::TaskNotRun> checksNotRun;
+    // The head commit of the pushed branch.
+    std::optional<std::string> pushed;
+    std::optional<std::string> gitBranch;
+    // Identity of the current change set; a screen that caches a loaded diff reloads when it changes.
+    std::optional<std::string> diffKey;
+    RiskLevel plannedRisk = RiskLevel::low;
+    std::vector<Agent> reviews;
+    std::vector<Agent> requested;
+    std::optional<PullRequest> pr;
+    std::optional<std::string> splitFrom;
+    std::optional<std::string> scoutedFrom;
+    std::optional<std::string> followUpOf;
+    std::optional<std::string> priority;
+    std::optional<std::string> suggestedTitle;
+    std::optional<std::string> effort;
+    std::optional<std::string> repo;
+    // Ids of the tasks this one builds on.
+    std::vector<std::string> after;
+    std::vector<FollowUpWork> followUps;
+    // The brief as the factory holds it.
+    std::optional<std::string> spec;
+    std::optional<AutoReview> autoReview;
+    std::optional<HandRaise> hand;
+    // May run on slots that other members share with the whole organisation.
+    bool shareable = false;
+    std::vector<TicketLink> tickets;
+    std::optional<std::string> intakeID;
+    std::vector<Mockup> mockups;
+    std::vector<Wire::Diagram> diagrams;
+    std::vector<Wire::Artifact> artifacts;
+    std::vector<Wire::StageSpan> stages;
+    std::uint64_t createdAtMs = 0;
+    bool queued = false;
+    double queueRank = 0;
+    double draftRank = 0;
+    std::optional<TimePoint> startAt;
+    // When the factory merges the task on its own, and when that countdown began.
+    std::optional<TimePoint> mergeAt;
+    std::optional<TimePoint> mergeFrom;
+    std::optional<MergeForecast> mergeForecast;
+
+    // The branch name shown in demo mode: the lower-cased id and the title's first three words.
+    std::string mockBranch() const;
+    // How many acceptance criteria are proven.
+    int proven() const;
+    // The plan awaiting approval is a revision whose steps carry change marks.
+    bool planChangesFresh() const;
+
+    // The placeholder shown where no task exists yet; its id never equals a real task's.
+    static const ZezuzozTask& none();
+};
+
+// The task with exactly this id, or nothing; never another task.
+const ZezuzozTask* taskWithID(const std::vector<ZezuzozTask>& tasks, std::string_view id);

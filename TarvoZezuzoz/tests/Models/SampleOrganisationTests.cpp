@@ -1,0 +1,187 @@
+#include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+using namespace ZezuzozData;
+
+std::set<std::string> taskIDs()
+{
+    std::set<std::string> ids;
+    for (const auto& task : seedTasks())
+        ids.insert(task.id);
+    return ids;
+}
+
+TEST(SampleTasks, UniqueIdsInKnownGoals)
+{
+    const LiveData noLiveData;
+    EXPECT_EQ(seedTasks().size(), 32u);
+    EXPECT_EQ(taskIDs().size(), 32u);
+    std::set<std::string> goalNames;
+    for (const auto& goal : seedGoals())
+        goalNames.insert(goal.name);
+    for (const auto& task : seedTasks()) {
+        EXPECT_TRUE(goalNames.contains(task.goal)) << task.id;
+        EXPECT_EQ(goal(noLiveData, task.goal).color, std::ranges::find(seedGoals(), task.goal, &Goal::name)->color);
+    }
+}
+
+TEST(SampleTasks, StatesAndFlags)
+{
+    std::map<TaskState, int> counts;
+    std::set<std::string> needsYou;
+    std::set<std::string> failing;
+    for (const auto& task : seedTasks()) {
+        ++counts[task.state];
+        if (task.needsYou)
+            needsYou.insert(task.id);
+        if (task.checksFailing)
+            failing.insert(task.id);
+    }
+    const std::map<TaskState, int> expected{{TaskState::drafting, 3}, {TaskState::planning, 4},
+        {TaskState::awaitingApproval, 4}, {TaskState::building, 4}, {TaskState::reviewing, 6},
+        {TaskState::merged, 10}, {TaskState::cancelled, 1}};
+    EXPECT_EQ(counts, expected);
+    EXPECT_EQ(needsYou, (std::set<std::string>{"ATL-160", "ATL-147", "ATL-152", "BIL-88", "PRF-14"}));
+    EXPECT_EQ(failing, (std::set<std::string>{"ATL-150", "BIL-91"}));
+}
+
+TEST(SampleTasks, DraftsAndTheCancelledTaskHaveNoAgent)
+{
+    for (const auto& task : seedTasks()) {
+        const bool agentless = task.state == TaskState::drafting || task.state == TaskState::cancelled;
+        EXPECT_EQ(task.agent.has_value(), !agentless) << task.id;
+        if (task.agent) {
+            EXPECT_NE(std::ranges::find(agents(), *task.agent), agents().end()) << task.id;
+        }
+        EXPECT_TRUE(task.owner == me() || task.owner == oskar()) << task.id;
+        EXPECT_LE(task.span.first, task.span.last) << task.id;
+    }
+}
+
+TEST(SampleTasks, EveryNamedTaskExists)
+{
+    const auto ids = taskIDs();
+    for (const auto& entry : seedPresence())
+        if (entry.viewing) {
+            EXPECT_TRUE(ids.contains(*entry.viewing)) << *entry.viewing;
+        }
+    for (const auto& item : seedInbox())
+        EXPECT_TRUE(ids.contains(item.taskID)) << item.taskID;
+    for (const auto& [id, minutes] : seedLastViewed())
+        EXPECT_TRUE(ids.contains(id)) << id;
+    const auto* cancelled = taskWithID(seedTasks(), "ATL-145");
+    ASSERT_NE(cancelled, nullptr);
+    EXPECT_EQ(cancelled->detail, "Superseded by ATL-160");
+    EXPECT_TRUE(ids.contains("ATL-160"));
+}
+
+TEST(SampleTasks, OnlyOneMachineAndOneBranchedPullRequest)
+{
+    std::vector<std::string> withMachine;
+    std::vector<std::string> withBranch;
+    for (const auto& task : seedTasks()) {
+        if (task.machine || !task.checksNotRun.empty())
+            withMachine.push_back(task.id);
+        if (task.pr && (task.pr->branch || task.pr->base))
+            withBranch.push_back(task.id);
+        if (task.pr) {
+            EXPECT_FALSE(task.pr->link) << task.id;
+        }
+    }
+    EXPECT_EQ(withMachine, (std::vector<std::string>{"ONB-24"}));
+    EXPECT_EQ(withBranch, (std::vector<std::string>{"DOC-3"}));
+    const auto* doc3 = taskWithID(seedTasks(), "DOC-3");
+    EXPECT_TRUE(doc3->pr->checks.empty());
+    EXPECT_TRUE(doc3->pr->isLocal());
+}
+
+TEST(SampleTasks, RichTasks)
+{
+    const auto* atl147 = taskWithID(seedTasks(), "ATL-147");
+    ASSERT_NE(atl147, nullptr);
+    EXPECT_TRUE(atl147->planChangesFresh());
+    EXPECT_EQ(atl147->plan.size(), 7u);
+    EXPECT_EQ(atl147->approvalsNeeded, 2);
+    EXPECT_EQ(atl147->activity.size(), 5u);
+    EXPECT_EQ(atl147->activity.back().who, me().name);
+
+    const auto* atl144 = taskWithID(seedTasks(), "ATL-144");
+    EXPECT_EQ(atl144->proven(), 1);
+    EXPECT_FALSE(atl144->planChangesFresh());
+    EXPECT_EQ(atl144->pr->checks[2].status, CICheck::Status::running);
+
+    const auto* atl141 = taskWithID(seedTasks(), "ATL-141");
+    EXPECT_EQ(atl141->proven(), 4);
+    ASSERT_EQ(atl141->comments.size(), 2u);
+    for (const auto& comment : atl141->comments) {
+        EXPECT_EQ(comment.author, pebblecat());
+        EXPECT_EQ(comment.source, "github");
+    }
+
+    const auto* atl152 = taskWithID(seedTasks(), "ATL-152");
+    EXPECT_TRUE(atl152->plan.empty());
+    EXPECT_EQ(taskWithID(seedTasks(), "ONB-24")->checksNotRun.size(), 3u);
+}
+
+TEST(SampleTasks, ChangeRequestIdsAreDrawnOnce)
+{
+    const auto* first = taskWithID(seedTasks(), "ATL-158");
+    const auto* again = taskWithID(seedTasks(), "ATL-158");
+    ASSERT_EQ(first->changeRequests.size(), 1u);
+    EXPECT_FALSE(first->changeRequests[0].id.isNull());
+    EXPECT_EQ(first->changeRequests[0].id, again->changeRequests[0].id);
+    EXPECT_NE(first->changeRequests[0].id, taskWithID(seedTasks(), "ATL-144")->changeRequests[0].id);
+}
+
+TEST(SamplePeople, MembersAgentsAndGoals)
+{
+    EXPECT_EQ(me().github, "ldorvan");
+    EXPECT_EQ(me().color, ColorPair::fromHex(0xD9488F, 0xF07AB4));
+    EXPECT_TRUE(me().isHuman);
+    EXPECT_EQ(oskar().github, "oskarv");
+    EXPECT_EQ(pebblecat().color, ColorPair::fromHex(0x59636E, 0x8B949E));
+    ASSERT_EQ(agents().size(), 5u);
+    EXPECT_EQ(agents()[0].name, "Tarvo-1");
+    EXPECT_EQ(agents()[0].color, Palette::awaitingApproval);
+    for (const auto& agent : agents()) {
+        EXPECT_FALSE(agent.isHuman);
+        EXPECT_FALSE(agent.github);
+    }
+    EXPECT_EQ(reviewer().name, "Zadaraza");
+    EXPECT_EQ(reviewer().color, Palette::reviewing);
+    EXPECT_EQ(bot().name, "Tarvo");
+    ASSERT_EQ(seedGoals().size(), 5u);
+    EXPECT_EQ(seedGoals()[3].name, "Performance budget");
+    EXPECT_EQ(seedGoals()[3].dueOffset, 18);
+    EXPECT_EQ(seedGoals()[4].lead, oskar());
+    for (const auto& goal : seedGoals()) {
+        EXPECT_TRUE(goal.following);
+        EXPECT_FALSE(goal.archived);
+    }
+}
+
+TEST(SampleRecords, InboxNotesAndTheRest)
+{
+    ASSERT_EQ(seedInbox().size(), 11u);
+    EXPECT_EQ(seedInbox()[0].kind, InboxItem::Kind::mention);
+    EXPECT_EQ(seedInbox()[10].message, "+61 \u2212140 \u00B7 e2e still running");
+    ASSERT_EQ(seedNotes().size(), 3u);
+    EXPECT_NE(seedNotes()[0].id, seedNotes()[1].id);
+    EXPECT_EQ(seedNotes()[2].title, "Q1 security review checklist");
+    EXPECT_EQ(seedStatus().at("Oskar").emoji, "\U0001F3A7");
+    EXPECT_EQ(seedAcceptances().at("Docs site").autoMergeUpTo, RiskLevel::medium);
+    EXPECT_EQ(seedAcceptances().at("Docs site").acceptedBy, oskar());
+    EXPECT_EQ(seedLastViewed().at("ATL-158"), 30);
+    ASSERT_EQ(seedPresence().size(), 2u);
+    EXPECT_EQ(seedPresence()[1].viewing, "ATL-147");
+}
+
+} // namespace

@@ -219,19 +219,19 @@ TEST_F(EndToEnd, CredentialFilesNeverLeaveTheMachine) {
         const std::string refusal = " holds private files of this machine, so it isn't shown here.";
 
         auto chunk = ask("file.read", {{"path", typed}, {"offset", 0}, {"length", 100}});
-        EXPECT_EQ(chunk["error"], typed + refusal) << json::serialize(chunk);
+        EXPECT_EQ(chunk["error"], json::value(typed + refusal)) << json::serialize(chunk);
         EXPECT_FALSE(chunk.contains("data"));
         auto stat = ask("file.stat", {{"path", typed}});
-        EXPECT_EQ(stat["error"], typed + refusal) << json::serialize(stat);
+        EXPECT_EQ(stat["error"], json::value(typed + refusal)) << json::serialize(stat);
         auto read = ask("folder.read", {{"path", "~"}, {"file", store}});
-        EXPECT_EQ(read["error"], store + refusal) << json::serialize(read);
+        EXPECT_EQ(read["error"], json::value(store + refusal)) << json::serialize(read);
         EXPECT_EQ(json::serialize(read).find("do-not-send"), std::string::npos);
 
         // A link to the store inside a project is refused like the store itself.
         const std::string link = "proj/" + fs::path(store).filename().string() + "-link";
         fs::create_symlink(home / store, home / link);
         auto linked = ask("file.read", {{"path", "~/" + link}, {"offset", 0}, {"length", 100}});
-        EXPECT_EQ(linked["error"], "~/" + link + refusal) << json::serialize(linked);
+        EXPECT_EQ(linked["error"], json::value("~/" + link + refusal)) << json::serialize(linked);
     }
     auto listing = ask("fs.list", {{"path", "~/.aws"}, {"hidden", true}});
     EXPECT_EQ(listing["error"], "~/.aws holds private files of this machine, so it isn't shown here.");

@@ -143,7 +143,11 @@ class DiffParser {
 public:
     std::vector<DiffFile> run(std::string_view text)
     {
-        for (std::string_view line : splitLines(text))
+        std::vector<std::string_view> lines = splitLines(text);
+        // The line feed that ends the text ends its last line; no line follows it.
+        if (lines.back().empty())
+            lines.pop_back();
+        for (std::string_view line : lines)
             handle(line);
         closeHunk();
         emitFile();
@@ -167,9 +171,11 @@ private:
                 closeCompleteHunk();
                 return;
             }
-            if (line.empty())
+            // Editors strip the one space of an empty context row: while the header still counts rows on
+            // both sides, an empty line is that row.
+            if (line.empty() && !(m_hunk->counted() && m_hunk->takes(' ')))
                 return;
-            const char marker = line.front();
+            const char marker = line.empty() ? ' ' : line.front();
             if (marker != '+' && marker != '-' && marker != ' ')
                 return;
             if (m_hunk->takes(marker)) {

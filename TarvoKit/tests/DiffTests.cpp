@@ -108,7 +108,7 @@ const std::vector<ParseCase> parseCases{
         ParseCase{"bareAtAt", "+++ b/n\n@@\n a\n", {"n"}, {"@@ -1,1 +1,1 @@ "}},
         ParseCase{"contextKeepsLaterAtAt", "+++ b/n\n@@ -1 +1 @@  fn() @@ x  \n a\n", {"n"},
                   {"@@ -1,1 +1,1 @@ fn() @@ x"}},
-        ParseCase{"emptyLineInsideHunkIsNoRow", "+++ b/n\n@@ -1,2 +1,2 @@\n a\n\n b\n", {"n"},
+        ParseCase{"emptyLineInsideHunkIsItsLastContextRow", "+++ b/n\n@@ -1,2 +1,2 @@\n a\n\n b\n", {"n"},
                   {"@@ -1,2 +1,2 @@ "}},
         // A header without counts means one row on each side, as unified diffs write it.
         ParseCase{"uncountedHeaderTakesOneRow", "+++ b/n\n@@ -5 +7 @@\n a\n b\n+c\n", {"n"}, {"@@ -5,1 +7,1 @@ "}},
@@ -116,6 +116,53 @@ const std::vector<ParseCase> parseCases{
                   {"@@ -1,1 +1,2 @@ "}}};
 
 INSTANTIATE_TEST_SUITE_P(Diffs, DiffParseTable, ::testing::ValuesIn(parseCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct RowsCase {
+    const char* name;
+    std::string text;
+    // The rows of the first file's first hunk.
+    std::vector<DiffLine> rows;
+    std::int64_t added = 0;
+    std::int64_t removed = 0;
+};
+
+class DiffRowsTable : public ::testing::TestWithParam<RowsCase> {};
+
+TEST_P(DiffRowsTable, RowsOfTheFirstHunk)
+{
+    const RowsCase& c = GetParam();
+    const auto files = DiffFile::parse("+++ b/f\n" + c.text);
+    ASSERT_EQ(files.size(), 1u);
+    ASSERT_FALSE(files[0].hunks.empty());
+    EXPECT_EQ(files[0].hunks[0].lines(), c.rows);
+    EXPECT_EQ(files[0].added(), c.added);
+    EXPECT_EQ(files[0].removed(), c.removed);
+}
+
+const std::vector<RowsCase> rowsCases{
+        RowsCase{"emptyContextRowInTheMiddle", "@@ -1,3 +1,3 @@\n a\n\n-b\n+c\n",
+                 {row(Kind::context, "a", 1, 1), row(Kind::context, "", 2, 2), row(Kind::removed, "b", 3, std::nullopt),
+                  row(Kind::added, "c", std::nullopt, 3)},
+                 1, 1},
+        RowsCase{"emptyContextRowsAtTheEnd", "@@ -4,3 +4,4 @@\n+x\n a\n\n\n",
+                 {row(Kind::added, "x", std::nullopt, 4), row(Kind::context, "a", 4, 5), row(Kind::context, "", 5, 6),
+                  row(Kind::context, "", 6, 7)},
+                 1, 0},
+        RowsCase{"cutHunkGainsNoRowFromTheFinalLineFeed", "@@ -1,2 +1,2 @@\n a\n",
+                 {row(Kind::context, "a", 1, 1)}, 0, 0},
+        RowsCase{"emptyLineAfterTheCountsAreMetIsNoRow", "@@ -1,1 +1,1 @@\n a\n\n\n",
+                 {row(Kind::context, "a", 1, 1)}, 0, 0},
+        RowsCase{"emptyLineWhenOnlyAddedRowsAreLeftIsNoRow", "@@ -1,1 +1,2 @@\n a\n\n+b\n",
+                 {row(Kind::context, "a", 1, 1), row(Kind::added, "b", std::nullopt, 2)}, 1, 0},
+        RowsCase{"emptyLineInHunkWithoutCountsIsNoRow", "@@ -x +y @@\n a\n\n+b\n",
+                 {row(Kind::context, "a", 1, 1), row(Kind::added, "b", std::nullopt, 2)}, 1, 0},
+        RowsCase{"emptyContextRowBeforeTheNextHunk", "@@ -1,2 +1,2 @@\n-a\n+b\n\n@@ -9,1 +9,1 @@\n c\n",
+                 {row(Kind::removed, "a", 1, std::nullopt), row(Kind::added, "b", std::nullopt, 1),
+                  row(Kind::context, "", 2, 2)},
+                 1, 1}};
+
+INSTANTIATE_TEST_SUITE_P(Diffs, DiffRowsTable, ::testing::ValuesIn(rowsCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DiffFile, NewFileRowsNumberFromOne)

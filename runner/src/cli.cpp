@@ -3,6 +3,10 @@
 #include "version.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <memory>
@@ -64,6 +68,22 @@ CLI::Option* env_text_option(CLI::App& app, const std::string& name, std::option
     return text_option(app, name, target, value_name, help)
         ->envname(variable)
         ->option_text(value_name + env_note(variable, show_value));
+}
+
+// Only plain decimal digits whose value lies from `low` to `high`. The parser's own conversion to an
+// unsigned kind lets a minus sign through and wraps values past the kind's range.
+template <class Unsigned>
+CLI::Validator whole_number(Unsigned low, Unsigned high = std::numeric_limits<Unsigned>::max()) {
+    return CLI::Validator(
+        [low, high](std::string& text) -> std::string {
+            const char* end = text.data() + text.size();
+            Unsigned value{};
+            const auto [stop, failed] = std::from_chars(text.data(), end, value);
+            const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (digits && failed == std::errc() && stop == end && value >= low && value <= high) return {};
+            return fmt::format("'{}' isn't a whole number from {} to {}", text, low, high);
+        },
+        "");
 }
 
 CLI::Option* tmux_socket(CLI::App& app, std::string& target, const std::string& help) {
@@ -236,11 +256,12 @@ const Row rows[] = {
          // No slots at all would queue every caller forever.
          app.add_option("--slots", s.lock.slots,
                         "How many may hold it at once, unless ~/.config/tarvo/locks.toml sets this machine's count")
-             ->check(CLI::Range(std::uint32_t(1), std::uint32_t(4294967295u)))
+             ->check(whole_number<std::uint32_t>(1))
              ->option_text("SLOTS [default: 1]");
          app.add_option_function<std::uint64_t>(
                 "--timeout", [&s](const std::uint64_t& v) { s.lock.timeout = v; },
                 "Give up (exit 1) after waiting this many seconds")
+             ->check(whole_number<std::uint64_t>(0))
              ->type_name("TIMEOUT")
              ->option_text("TIMEOUT");
          tmux_socket(app, s.lock.tmux_socket, "");
@@ -256,6 +277,11 @@ const Row rows[] = {
      nullptr, false, [](CLI::App&, Storage&) {}, [](Storage&, const CLI::App&) { return Cmd{Cmd::Mcp{}}; }},
 };
 
+// The help flag's own line: a command with a long description says, in its short help, that there is more.
+std::string help_flag_text(bool long_help, bool has_long_description) {
+    return !long_help && has_long_description ? "Print help (see more with '--help')" : "Print help";
+}
+
 // The whole command definition, built afresh for each parse because it reads the environment.
 struct Definition {
     CLI::App app;
@@ -263,7 +289,7 @@ struct Definition {
     std::vector<CLI::App*> subcommands;  // parallel to rows
 
     Definition(const std::string& program, bool long_help) : app(long_help ? long_about : about, program) {
-        app.set_help_flag("-h,--help", "Print help");
+        app.set_help_flag("-h,--help", help_flag_text(long_help, true));
         app.set_version_flag("-V,--version", fmt::format("tarvo-runner {}", version::number), "Print version");
         app.footer(after_help);
         app.get_formatter()->column_width(24);
@@ -272,12 +298,13 @@ struct Definition {
             std::string text = description;
             if (long_help && row.long_help) text = std::string(row.help) + ".\n\n" + row.long_help;
             auto* sub = app.add_subcommand(row.name, text);
-            sub->set_help_flag("-h,--help", "Print help");
+            sub->set_help_flag("-h,--help", help_flag_text(long_help, row.long_help != nullptr));
             if (row.hidden) sub->group("");
             row.define(*sub, storage);
             subcommands.push_back(sub);
         }
-        app.add_subcommand("help", "Print this message or the help of the given subcommand(s)");
+        app.add_subcommand("help", "Print this message or the help of the given subcommand(s)")
+            ->set_help_flag("-h,--help", help_flag_text(long_help, false));
     }
 };
 

@@ -53,7 +53,9 @@ Check Check::make(std::string name, bool present, std::string detail, std::vecto
 std::optional<std::string> which(const std::string& command) {
     auto output = process::capture({agents::login_shell(), "-lc", "command -v " + shell_quote(command)});
     if (!output || output->status != 0) return std::nullopt;
-    const auto found = text::lines(text::trim(text::valid_utf8(output->out)));
+    // The lines are views into this text, so it must outlive them.
+    const std::string printed = text::valid_utf8(output->out);
+    const auto found = text::lines(text::trim(printed));
     if (found.empty() || found.back().empty()) return std::nullopt;
     return std::string(found.back());
 }

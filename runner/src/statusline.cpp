@@ -2,6 +2,7 @@
 
 #include "process.h"
 #include "text.h"
+#include "wire/Json.h"
 
 #include <algorithm>
 #include <boost/json.hpp>
@@ -44,31 +45,6 @@ constexpr std::size_t max_input = 4'194'304;
 constexpr std::size_t max_theirs = 65'536;
 
 // JSON text with every object's keys in ascending byte order.
-void write_sorted(const json::value& value, std::string& out) {
-    if (const auto* object = value.if_object()) {
-        std::vector<const json::key_value_pair*> entries;
-        for (const auto& entry : *object) entries.push_back(&entry);
-        std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->key() < b->key(); });
-        out += '{';
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (i) out += ',';
-            out += json::serialize(json::value(entries[i]->key()));
-            out += ':';
-            write_sorted(entries[i]->value(), out);
-        }
-        out += '}';
-    } else if (const auto* array = value.if_array()) {
-        out += '[';
-        for (std::size_t i = 0; i < array->size(); ++i) {
-            if (i) out += ',';
-            write_sorted((*array)[i], out);
-        }
-        out += ']';
-    } else {
-        out += json::serialize(value);
-    }
-}
-
 const json::value* pointer(const json::value& input, std::string_view path) {
     boost::system::error_code ec;
     return input.find_pointer(path, ec);
@@ -226,9 +202,7 @@ std::string observation(const json::value& input, const char* session_id) {
     usage["model"] = model ? *model : json::value(nullptr);
     usage["rateLimits"] = object_or_null("rate_limits");
     usage["session"] = session_id && text::is_valid_utf8(session_id) ? json::value(session_id) : json::value(nullptr);
-    std::string out;
-    write_sorted(json::object{{"usage", std::move(usage)}}, out);
-    return out + "\n";
+    return wire::tree_text(json::object{{"usage", std::move(usage)}}) + "\n";
 }
 
 void forward(const json::value& input) {

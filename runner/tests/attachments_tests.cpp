@@ -192,6 +192,27 @@ TEST_F(Attachments, ReusesFilesSavedBeforeAndReplacesUnusableOnes) {
     EXPECT_EQ(read_file(outside), "not mine");
 }
 
+TEST_F(Attachments, NeverSavedIntoOrHandedOutOfACredentialStore) {
+    // The task's folder is a link into the cloud command line's credentials.
+    fs::create_directories(home / ".aws");
+    write_file(home / ".aws" / (std::string(kA) + "-old.txt"), "kept");
+    fs::create_directories(home / ".cache/tarvo-attachments");
+    fs::create_directory_symlink(home / ".aws", home / ".cache/tarvo-attachments/task-1");
+    factory.route("GET", path_of(kB, "new.txt"), tarvo::fake::Reply::bytes(200, "fresh"));
+
+    auto result = add(answer({link(kA, "old.txt"), link(kB, "new.txt")}), origin);
+    const std::pair<const char*, const char*> links[] = {{kA, "old.txt"}, {kB, "new.txt"}};
+    for (std::size_t i = 0; i < std::size(links); ++i) {
+        const auto& [id, name] = links[i];
+        const auto& entry = result.at("data").at("attachments").at(i).as_object();
+        EXPECT_FALSE(entry.contains("path")) << name;
+        EXPECT_EQ(entry.at("error").as_string(),
+                  saved(id, name).string() + " holds private files of this machine, so it isn't shown here.");
+    }
+    EXPECT_FALSE(fs::exists(home / ".aws" / (std::string(kB) + "-new.txt")));
+    EXPECT_TRUE(factory.requests().empty());
+}
+
 TEST_F(Attachments, EveryLinkFailsWithoutOriginOrUsableTaskId) {
     write_file(saved(kA, "old.txt"), "kept");
     auto no_origin = add(answer({link(kA, "old.txt"), link(kB, "x.txt")}), std::nullopt);

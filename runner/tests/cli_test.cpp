@@ -38,6 +38,14 @@ TEST_F(CommandLine, ExitStatusesAndTexts) {
         {"lock with bare dashes", {"lock", "db", "--"}, 2, "error:"},
         {"lock with no slots", {"lock", "--slots", "0", "db", "--", "make"}, 2, "--slots"},
         {"lock with negative slots", {"lock", "--slots", "-1", "db", "--", "make"}, 2, "--slots"},
+        {"lock with too many slots", {"lock", "--slots", "4294967296", "db", "--", "make"}, 2, "--slots"},
+        {"lock with fractional slots", {"lock", "--slots", "1.5", "db", "--", "make"}, 2, "--slots"},
+        {"lock with negative timeout", {"lock", "--timeout", "-5", "db", "--", "make"}, 2, "--timeout"},
+        {"lock with timeout past 64 bits", {"lock", "--timeout", "18446744073709551616", "db", "--", "make"}, 2,
+         "--timeout"},
+        {"lock with signed timeout", {"lock", "--timeout", "+5", "db", "--", "make"}, 2, "--timeout"},
+        {"lock with timeout in words", {"lock", "--timeout", "ten", "db", "--", "make"}, 2, "--timeout"},
+        {"lock with empty timeout", {"lock", "--timeout", "", "db", "--", "make"}, 2, "--timeout"},
     };
     ::setenv("TARVO_URL", "https://from-env.example", 1);
     for (const auto& c : cases) {
@@ -48,6 +56,47 @@ TEST_F(CommandLine, ExitStatusesAndTexts) {
         const std::string& text = c.exit_code == 0 ? parsed.out : parsed.err;
         EXPECT_NE(text.find(c.out_contains), std::string::npos) << text;
         EXPECT_TRUE((c.exit_code == 0 ? parsed.err : parsed.out).empty());
+    }
+}
+
+TEST_F(CommandLine, ShortHelpPointsToMoreWhereThereIsMore) {
+    const struct {
+        const char* name;
+        std::vector<std::string> words;
+        bool points_to_more;
+    } rows[] = {
+        {"top level", {"-h"}, true},
+        {"install", {"install", "-h"}, true},
+        {"uninstall", {"uninstall", "-h"}, true},
+        {"update", {"update", "-h"}, true},
+        {"status", {"status", "-h"}, false},
+        {"lock", {"lock", "-h"}, false},
+        {"secrets pull", {"secrets", "pull", "-h"}, false},
+        {"long top level", {"--help"}, false},
+        {"long install", {"install", "--help"}, false},
+        {"help install", {"help", "install"}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto parsed = parse(row.words, "tarvo-runner");
+        ASSERT_EQ(parsed.exit_code, 0) << parsed.err;
+        EXPECT_NE(parsed.out.find("Print help"), std::string::npos) << parsed.out;
+        EXPECT_EQ(parsed.out.find("Print help (see more with '--help')") != std::string::npos, row.points_to_more)
+            << parsed.out;
+    }
+}
+
+TEST_F(CommandLine, NumericOptionsTakeTheirWholeRange) {
+    const struct {
+        const char* option;
+        const char* value;
+    } rows[] = {{"--slots", "1"}, {"--slots", "4294967295"}, {"--timeout", "0"}, {"--timeout", "18446744073709551615"}};
+    for (const auto& row : rows) {
+        const auto parsed = parse({"lock", row.option, row.value, "db", "--", "make"}, "tarvo-runner");
+        ASSERT_TRUE(parsed.cli) << row.option << " " << row.value << ": " << parsed.err;
+        const auto& lock = std::get<Cmd::Lock>(parsed.cli->cmd->value);
+        if (std::string_view(row.option) == "--slots") EXPECT_EQ(std::to_string(lock.slots), row.value);
+        else EXPECT_EQ(std::to_string(lock.timeout.value()), row.value);
     }
 }
 

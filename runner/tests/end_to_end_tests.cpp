@@ -209,6 +209,34 @@ TEST_F(EndToEnd, FolderFileAndPickerRequestsAreAnswered) {
     EXPECT_EQ(secrets["entries"].as_array().size(), 0u);
 }
 
+TEST_F(EndToEnd, CredentialFilesNeverLeaveTheMachine) {
+    const std::string stores[] = {".aws/credentials", ".claude/.credentials.json", ".config/gh/hosts.yml", ".netrc",
+                                  ".docker/config.json", ".local/share/keyrings/login.keyring"};
+    for (const auto& store : stores) {
+        SCOPED_TRACE(store);
+        write_file(home / store, "token=do-not-send");
+        const std::string typed = "~/" + store;
+        const std::string refusal = " holds private files of this machine, so it isn't shown here.";
+
+        auto chunk = ask("file.read", {{"path", typed}, {"offset", 0}, {"length", 100}});
+        EXPECT_EQ(chunk["error"], json::value(typed + refusal)) << json::serialize(chunk);
+        EXPECT_FALSE(chunk.contains("data"));
+        auto stat = ask("file.stat", {{"path", typed}});
+        EXPECT_EQ(stat["error"], json::value(typed + refusal)) << json::serialize(stat);
+        auto read = ask("folder.read", {{"path", "~"}, {"file", store}});
+        EXPECT_EQ(read["error"], json::value(store + refusal)) << json::serialize(read);
+        EXPECT_EQ(json::serialize(read).find("do-not-send"), std::string::npos);
+
+        // A link to the store inside a project is refused like the store itself.
+        const std::string link = "proj/" + fs::path(store).filename().string() + "-link";
+        fs::create_symlink(home / store, home / link);
+        auto linked = ask("file.read", {{"path", "~/" + link}, {"offset", 0}, {"length", 100}});
+        EXPECT_EQ(linked["error"], json::value("~/" + link + refusal)) << json::serialize(linked);
+    }
+    auto listing = ask("fs.list", {{"path", "~/.aws"}, {"hidden", true}});
+    EXPECT_EQ(listing["error"], "~/.aws holds private files of this machine, so it isn't shown here.");
+}
+
 // (A short test name: the tmux socket lives under the test's home folder, and socket paths are short.)
 TEST_F(EndToEnd, AgentSession) {
     const std::string id = "2f1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";

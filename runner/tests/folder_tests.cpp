@@ -176,7 +176,7 @@ TEST_F(Folders, FilesListsRepositoriesByGitAndOtherFoldersBreadthFirst) {
     write_file(plain / "build", "");
     fs::create_directories(plain / "empty");
     fs::create_directory_symlink(plain / "src", plain / "link");
-    auto [paths, cut] = folder::walk(plain);
+    auto [paths, cut] = folder::walk(plain, {});
     EXPECT_FALSE(cut);
     EXPECT_EQ(paths, (std::vector<std::string>{"B.txt", "b.txt", "build", "link", "empty/", "src/a.js"}));
 }
@@ -337,6 +337,101 @@ TEST_F(Paths, ResolveRefusesHostilePathsAndConfineFollowsLinks) {
     fs::create_directories(home / ".gnupg");
     EXPECT_FALSE(fs_browse::list("~/.gnupg", true, home));
     EXPECT_FALSE(media::read("~/.config/tarvo/runner.json", 0, 10, home));
+}
+
+// Credential files as the tools a developer signs in to write them.
+const std::vector<std::string> kCredentialFiles = {
+    ".aws/credentials",
+    ".config/gcloud/application_default_credentials.json",
+    ".azure/msal_token_cache.json",
+    ".config/doctl/config.yaml",
+    ".netrc",
+    ".git-credentials",
+    ".docker/config.json",
+    ".kube/config",
+    ".npmrc",
+    ".pypirc",
+    ".cargo/credentials.toml",
+    ".gem/credentials",
+    ".claude/.credentials.json",
+    ".codex/auth.json",
+    ".config/gh/hosts.yml",
+    ".local/share/keyrings/login.keyring",
+    ".mozilla/firefox/abc.default/logins.json",
+    ".config/google-chrome/Default/Login Data",
+    ".config/chromium/Default/Cookies",
+    ".ssh/id_ed25519",
+};
+
+std::string private_refusal(const std::string& shown) {
+    return shown + " holds private files of this machine, so it isn't shown here.";
+}
+
+TEST_F(Paths, CredentialStoresAreRefusedOnEveryPathAndThroughLinks) {
+    write_file(home / "notes.txt", "mine");
+    fs::create_directories(home / "proj");
+    for (std::size_t i = 0; i < kCredentialFiles.size(); ++i) {
+        const std::string& file = kCredentialFiles[i];
+        SCOPED_TRACE(file);
+        write_file(home / file, "token=shh");
+        const std::string typed = "~/" + file;
+        const std::string link = "proj/link" + std::to_string(i);
+        fs::create_symlink(home / file, home / link);
+
+        for (const auto& [asked, shown] : std::vector<std::pair<std::string, std::string>>{
+                 {typed, typed}, {"~/proj/../" + file, typed}, {"~/" + link, "~/" + link}}) {
+            auto chunk = media::read(asked, 0, 100, home);
+            ASSERT_FALSE(chunk) << asked;
+            EXPECT_EQ(chunk.error().chain(), private_refusal(shown)) << asked;
+            auto stat = media::stat(asked, std::nullopt, home);
+            EXPECT_FALSE(stat.exists) << asked;
+            EXPECT_EQ(stat.error, private_refusal(shown)) << asked;
+        }
+        for (const auto& in_home : {file, link}) {
+            auto read = folder::read("~", in_home, home);
+            ASSERT_FALSE(read) << in_home;
+            EXPECT_EQ(read.error().chain(), private_refusal(in_home));
+        }
+        const fs::path holder = fs::path(file).parent_path();
+        auto from_holder = folder::read("~/" + holder.string(), fs::path(file).filename().string(), home);
+        ASSERT_FALSE(from_holder);
+        EXPECT_NE(from_holder.error().chain().find("holds private files"), std::string::npos);
+    }
+    // What is not there is refused alike, so refusals tell nothing of what a store holds.
+    for (const std::string missing : {"~/.aws/none", "~/.config/google-chrome/Profile 9/Cookies"}) {
+        EXPECT_EQ(media::stat(missing, std::nullopt, home).error, private_refusal(missing));
+        EXPECT_EQ(media::read(missing, 0, 1, home).error().chain(), private_refusal(missing));
+    }
+    for (const char* store : {".aws", ".config/gcloud", ".azure", ".local/share/keyrings", ".mozilla",
+                              ".config/google-chrome", ".config/chromium"}) {
+        const std::string typed = std::string("~/") + store;
+        auto listing = fs_browse::list(typed, true, home);
+        ASSERT_FALSE(listing) << store;
+        EXPECT_EQ(listing.error().chain(), private_refusal(typed));
+        EXPECT_FALSE(run_async(folder::files(home, typed))) << store;
+        EXPECT_FALSE(fs_browse::mkdir(typed + "/made", home)) << store;
+    }
+
+    // Listings of a folder that holds the stores leave what is inside them out, with or without git.
+    const auto listed_without_stores = [&](std::vector<std::string> listed) {
+        for (const auto& file : kCredentialFiles)
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), file), 0) << file;
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), "notes.txt"), 1);
+    };
+    auto walked = run_async(folder::files(home, "~"));
+    ASSERT_TRUE(walked);
+    EXPECT_FALSE(std::get<folder::Files>(*walked).repo);
+    listed_without_stores(std::get<folder::Files>(*walked).paths);
+    git(home, "init -q -b main");
+    auto tracked = run_async(folder::files(home, "~"));
+    ASSERT_TRUE(tracked);
+    EXPECT_TRUE(std::get<folder::Files>(*tracked).repo);
+    listed_without_stores(std::get<folder::Files>(*tracked).paths);
+    auto status = run_async(folder::status(home, "~"));
+    ASSERT_TRUE(status);
+    std::vector<std::string> changed;
+    for (const auto& change : std::get<folder::Status>(*status).files) changed.push_back(change.path);
+    listed_without_stores(changed);
 }
 
 TEST_F(Paths, ListingAndFolderCreation) {

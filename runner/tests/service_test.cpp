@@ -1,8 +1,10 @@
 #include "Support.h"
 #include "commands.h"
 #include "config.h"
+#include "doctor.h"
 #include "service.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -116,6 +118,28 @@ protected:
         return out;
     }
 };
+
+TEST_F(ServiceCommands, DoctorShowsWhereEachAgentIs) {
+    // The login shell sets PATH afresh; the stand-ins come first. Their paths are far longer than the
+    // few bytes a string keeps inside itself.
+    ::setenv("SHELL", "/bin/sh", 1);
+    write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");
+    stand_in("claude");
+    stand_in("codex");
+    ASSERT_GT((bin / "claude").string().size(), 15u);
+
+    EXPECT_EQ(doctor::which("claude"), (bin / "claude").string());
+    EXPECT_EQ(doctor::which("no-such-tool-here"), std::nullopt);
+    const auto checks = doctor::collect(false);
+    for (const char* agent : {"claude", "codex"}) {
+        const auto check = std::find_if(checks.begin(), checks.end(), [&](const auto& c) { return c.name == agent; });
+        ASSERT_NE(check, checks.end()) << agent;
+        EXPECT_TRUE(check->present) << agent;
+        EXPECT_EQ(check->detail, (bin / agent).string());
+        EXPECT_NE(plain(doctor::report(checks)).find(std::string(agent) + " " + (bin / agent).string() + "\n"),
+                  std::string::npos);
+    }
+}
 
 TEST_F(ServiceCommands, InstallDryRunChangesNothing) {
     enrol();

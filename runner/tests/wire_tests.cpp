@@ -4,6 +4,9 @@
 #include "wire/RunnerMessage.h"
 
 #include <boost/json/parse.hpp>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +60,43 @@ TEST(WireRecords, EventsAndBatches) {
                      R"(","nextSeq":1,"type":"session.events"})");
     batch.cursor = wire::SessionEventCursor{0, std::nullopt};
     EXPECT_NE(wire::text(wire::RunnerMessage(batch)).find(R"("cursor":{"seq":0})"), std::string::npos);
+}
+
+TEST(WireRecords, DoublesInPlainShortestForm) {
+    const struct {
+        double value;
+        const char* text;
+    } rows[] = {
+        {0.5, "0.5"},
+        {-2.5, "-2.5"},
+        {85.0, "85.0"},
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {123.456, "123.456"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {100000.0, "100000.0"},
+        {1e16, "10000000000000000.0"},
+        {1e20, "100000000000000000000.0"},
+        {1.5e20, "150000000000000000000.0"},
+        {1e21, "1e+21"},
+        {1.25e21, "1.25e+21"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {0.000001, "0.000001"},
+        {0.0000015, "0.0000015"},
+        {1e-7, "1e-7"},
+        {-1.5e-7, "-1.5e-7"},
+        {5e-324, "5e-324"},
+        {std::numeric_limits<double>::quiet_NaN(), "null"},
+        {std::numeric_limits<double>::infinity(), "null"},
+    };
+    for (const auto& row : rows) {
+        std::string out;
+        wire::write_double(out, row.value);
+        EXPECT_EQ(out, row.text);
+        if (!std::isfinite(row.value)) continue;
+        EXPECT_EQ(std::strtod(out.c_str(), nullptr), row.value) << out;
+        EXPECT_NO_THROW(boost::json::parse(out)) << out;
+    }
 }
 
 TEST(WireRecords, NestedRecordsAndNumbers) {

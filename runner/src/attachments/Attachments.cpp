@@ -80,6 +80,16 @@ bool saved_before(const fs::path& target) {
     return info.st_size >= 1 && static_cast<std::uint64_t>(info.st_size) <= MAX_BYTES;
 }
 
+// Why a saved copy may not be written or handed out at `target`: a link among its folders leading into one
+// of this machine's private places. A link at the target itself is replaced when the copy is written.
+std::optional<std::string> private_target(const fs::path& target, const fs::path& home) {
+    std::error_code ec;
+    const fs::path real_folder = fs::weakly_canonical(target.parent_path(), ec);
+    const fs::path real = ec ? target : real_folder / target.filename();
+    if (auto open = fs_browse::not_private(real, home, target.string()); !open) return open.error().chain();
+    return std::nullopt;
+}
+
 struct Fetch {
     std::size_t index = 0;
     std::string url;
@@ -190,6 +200,10 @@ asio::awaitable<void> add_with(fs::path home, std::optional<proof::Origin> origi
             continue;
         }
         const auto target = *dir / (found[i].id + "-" + found[i].name);
+        if (auto refused = private_target(target, home)) {
+            outcomes[i] = failed(std::move(*refused));
+            continue;
+        }
         if (saved_before(target)) {
             outcomes[i] = Outcome{target, {}};
             continue;

@@ -28,6 +28,20 @@ bool exists_here(const fs::path& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// Whether a path below a folder may be listed: it is none of the private places in that folder.
+class Listable {
+public:
+    Listable(const fs::path& root, const std::vector<fs::path>& private_places)
+        : m_root(private_places.empty() ? fs::path() : fs_browse::canonical_or_given(root)), m_places(private_places) {}
+    bool operator()(const fs::path& relative) const {
+        return m_places.empty() || !fs_browse::is_private(m_root / relative, m_places);
+    }
+
+private:
+    fs::path m_root;
+    const std::vector<fs::path>& m_places;
+};
+
 std::string one_decimal_mb(std::uint64_t size) {
     return fmt::format("{:.1f} MB", static_cast<double>(size) / 1'048'576.0);
 }
@@ -77,8 +91,9 @@ Result<fs::path> contained(const fs::path& root, std::string_view file) {
     return joined;
 }
 
-std::pair<std::vector<std::string>, bool> walk(const fs::path& root) {
+std::pair<std::vector<std::string>, bool> walk(const fs::path& root, const std::vector<fs::path>& private_places) {
     static const std::set<std::string, std::less<>> skipped = {".git", "dist", "build", "target", "node_modules"};
+    const Listable listable(root, private_places);
     std::vector<std::string> paths;
     std::deque<fs::path> queue{fs::path()};
     std::size_t taken = 0;
@@ -105,6 +120,7 @@ std::pair<std::vector<std::string>, bool> walk(const fs::path& root) {
             if (type_ec) continue;
             const std::string name = entry.path().filename().native();
             const fs::path child = relative / name;
+            if (!listable(child)) continue;
             if (type == fs::file_type::directory) {
                 if (!skipped.contains(name)) queue.push_back(child);
                 continue;
@@ -164,13 +180,15 @@ asio::awaitable<Result<Payload>> files(fs::path home, std::string typed) {
     Files payload;
     payload.path = fs_browse::abbreviate(*root, home);
     payload.repo = (co_await repo_prefix(*root)).has_value();
+    const auto private_places = fs_browse::private_places_in(*root, home);
     if (payload.repo) {
         auto run = co_await git_capped(*root, words("ls-files", "-z", "--cached", "--others", "--exclude-standard"),
                                        FILES_CAP);
         if (!run) co_return run.error();
         std::set<std::string, std::less<>> seen;
+        const Listable listable(*root, private_places);
         for (auto& path : split_z(run->stdout)) {
-            if (seen.contains(path)) continue;
+            if (seen.contains(path) || !listable(path)) continue;
             if (payload.paths.size() == MAX_PATHS) {
                 payload.truncated = true;
                 break;
@@ -181,7 +199,7 @@ asio::awaitable<Result<Payload>> files(fs::path home, std::string typed) {
         payload.truncated = payload.truncated || run->truncated;
     } else {
         // Jobs are named before they are awaited: a lambda built inside the await expression trips the compiler.
-        auto job = [root = *root] { return walk(root); };
+        auto job = [root = *root, private_places] { return walk(root, private_places); };
         auto [paths, cut] = co_await runtime::blocking(std::move(job));
         payload.paths = std::move(paths);
         payload.truncated = cut;
@@ -206,6 +224,9 @@ asio::awaitable<Result<Payload>> status(fs::path home, std::string typed) {
     if (!listing) co_return listing.error();
     auto [branch, changes] = parse_status(*listing, *prefix);
     payload.branch = std::move(branch);
+    const auto private_places = fs_browse::private_places_in(*root, home);
+    const Listable listable(*root, private_places);
+    std::erase_if(changes, [&](const Change& change) { return !listable(change.path); });
 
     auto base = co_await diff_base(*root, payload.branch.unborn);
     if (!base) co_return base.error();

@@ -29,8 +29,8 @@ inline constexpr std::size_t UNTRACKED_CAP = 65'536;
 errors::Result<fs::path> folder(std::string_view typed, const fs::path& home);
 // The file a request names inside `root` (the joined path; it need not exist yet).
 errors::Result<fs::path> contained(const fs::path& root, std::string_view file);
-// A folder that is no repository, breadth first; true when cut.
-std::pair<std::vector<std::string>, bool> walk(const fs::path& root);
+// A folder that is no repository, breadth first, leaving out the private places in it; true when cut.
+std::pair<std::vector<std::string>, bool> walk(const fs::path& root, const std::vector<fs::path>& private_places);
 errors::Result<Payload> read(std::string_view typed, std::string_view file, const fs::path& home);
 
 boost::asio::awaitable<errors::Result<Payload>> files(fs::path home, std::string typed);

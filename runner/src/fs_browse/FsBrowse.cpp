@@ -1,6 +1,5 @@
 #include "fs_browse/FsBrowse.h"
 
-#include "config.h"
 #include "text.h"
 
 #include <algorithm>
@@ -56,22 +55,6 @@ std::size_t space_at_end(std::string_view text) {
 bool single_character(std::string_view text) {
     if (text.empty() || !text::is_valid_utf8(text)) return false;
     return std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }) == 1;
-}
-
-// The places whose contents never leave this machine through the factory's requests.
-std::vector<fs::path> private_places(const fs::path& home) {
-    std::vector<fs::path> places = {home / ".ssh", home / ".gnupg"};
-    if (auto dir = config::dir()) {
-        places.push_back(*dir / "runner.json");
-        places.push_back(*dir / "secrets");
-        places.push_back(*dir / "prompts");
-    }
-    for (auto& place : places) {
-        std::error_code ec;
-        auto real = fs::weakly_canonical(place, ec);
-        if (!ec) place = real;
-    }
-    return places;
 }
 
 }  // namespace
@@ -147,14 +130,6 @@ std::string abbreviate(const fs::path& path, const fs::path& home) {
     std::string out = "~";
     for (std::size_t i = base; i < rest.size(); ++i) out += "/" + rest[i];
     return text::valid_utf8(out);
-}
-
-errors::Status not_private(const fs::path& real, const fs::path& home, std::string_view shown_as, bool or_holds) {
-    for (const auto& place : private_places(home)) {
-        if (inside(real, place) || (or_holds && inside(place, real)))
-            return Error(fmt::format("{} holds private files of this machine, so it isn't shown here.", shown_as));
-    }
-    return {};
 }
 
 errors::Status confine(const fs::path& path, const fs::path& home) {

@@ -2,6 +2,7 @@
 // Paths a person typed, confined to the home folder: reading them ("~", "~/x" or an absolute path), showing
 // them back ("~", "~/x"), and the folder picker's listing and folder creation. The module keeps no state.
 #include "errors.h"
+#include "fs_browse/Private.h"
 #include "protocol/Payloads.h"
 
 #include <filesystem>
@@ -50,10 +51,6 @@ fs::path canonical_or_given(const fs::path& path);
 // A resolved path checked on the disk: with every link followed it must still lie inside the real home
 // folder, and it must not be one of the places that hold the runner's own or the user's secrets.
 errors::Status confine(const fs::path& path, const fs::path& home);
-// Refuses a path (as it really is on the disk) that is, or lies inside, a private place: the runner's
-// settings file, its secrets and prompt folders, ~/.ssh and ~/.gnupg. With `or_holds`, a folder that holds
-// one of them is refused as well. `shown` names the path in the refusal.
-errors::Status not_private(const fs::path& real, const fs::path& home, std::string_view shown, bool or_holds = false);
 
 // The text without Unicode white space at either end.
 std::string_view trim(std::string_view text);

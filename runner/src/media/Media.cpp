@@ -132,8 +132,15 @@ Result<fs::path> locate(std::string_view typed, const std::optional<fs::path>& b
 
 Result<std::optional<fs::path>> real_path(const fs::path& path, const fs::path& home) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return std::optional<fs::path>();
     std::error_code ec;
+    if (::lstat(path.c_str(), &info) != 0) {
+        // Nothing is there, but a path in a private place is refused all the same: a refusal must not
+        // tell which of its files exist.
+        const fs::path would_be = fs::weakly_canonical(path, ec);
+        if (auto open = fs_browse::not_private(ec ? path : would_be, home, fs_browse::abbreviate(path, home)); !open)
+            return open.error();
+        return std::optional<fs::path>();
+    }
     const fs::path real = fs::canonical(path, ec);
     if (ec) return Error("That's a link that leads nowhere.");
     fs::path real_home = fs::canonical(home, ec);

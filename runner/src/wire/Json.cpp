@@ -118,16 +118,33 @@ void write_double(std::string& out, double value) {
         out.append("null");
         return;
     }
+    // The shortest digits that read back as the same double, and the power of ten of the first one.
     std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    std::string text(buffer.data(), result.ptr);
-    const auto exponent = text.find('e');
-    if (exponent != std::string::npos) {
-        if (text[exponent + 1] == '+') text.erase(exponent + 1, 1);
-    } else if (text.find('.') == std::string::npos) {
-        text.append(".0");
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+    std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    if (text.front() == '-') {
+        out.push_back('-');
+        text.remove_prefix(1);
     }
-    out.append(text);
+    const auto e = text.find('e');
+    std::string digits(text.substr(0, e));
+    std::erase(digits, '.');
+    std::string_view power_text = text.substr(e + 1);
+    if (power_text.front() == '+') power_text.remove_prefix(1);
+    int power = 0;
+    std::from_chars(power_text.data(), power_text.data() + power_text.size(), power);
+
+    if (power < -6 || power > 20) {
+        out.push_back(digits.front());
+        if (digits.size() > 1) out.append(".").append(digits, 1);
+        out.append(power < 0 ? "e-" : "e+").append(std::to_string(std::abs(power)));
+    } else if (power < 0) {
+        out.append("0.").append(static_cast<std::size_t>(-power - 1), '0').append(digits);
+    } else {
+        const auto point = static_cast<std::size_t>(power) + 1;
+        if (digits.size() <= point) out.append(digits).append(point - digits.size(), '0').append(".0");
+        else out.append(digits, 0, point).append(".").append(digits, point);
+    }
 }
 
 void write_tree(std::string& out, const boost::json::value& value) {

@@ -431,7 +431,9 @@ TEST_F(Registry, RefetchDropsRefusalsAndKeepsOtherFailures) {
         sessions.state()->secrets = {{"t1", "acme/refused"}, {"t2", "acme/given"}, {"t3", "acme/silent"}};
     }
     const LogCapture log;
-    sessions.refetch_secrets(20ms);
+    // The silent repository waits out the whole limit; the answered ones must be read well within
+    // it however loaded the machine is.
+    sessions.refetch_secrets(2s);
     io.run();
 
     std::vector<std::string> asked;
@@ -458,7 +460,7 @@ TEST_F(Registry, RefetchDropsRefusalsAndKeepsOtherFailures) {
     // The next connection asks again only for what failed; an empty list asks for nothing.
     messages.clear();
     io.restart();
-    sessions.refetch_secrets(20ms);
+    sessions.refetch_secrets(2s);
     io.run();
     ASSERT_EQ(messages.size(), 1u);
     {

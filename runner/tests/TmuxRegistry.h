@@ -78,7 +78,7 @@ protected:
     }
     void TearDown() override {
         registry.reset();
-        if (server) (void)server->run({"kill-server"});
+        if (server) (void)server->run(tmux::Command("kill-server"));
         work.reset();
         io.stop();
         if (io_thread.joinable()) io_thread.join();

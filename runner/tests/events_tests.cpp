@@ -115,6 +115,37 @@ TEST_F(Transcript, ReplacedOrTruncatedTranscriptStartsANewEpoch) {
     EXPECT_EQ(stream.backfill(3, second, std::nullopt).size(), 1u);
 }
 
+TEST_F(Transcript, NewEpochStartsWithNoOpenPrompt) {
+    struct Row {
+        const char* name;
+        bool replaced;  // else truncated in place
+    };
+    for (const Row row : {Row{"replaced", true}, Row{"truncated", false}}) {
+        SCOPED_TRACE(row.name);
+        std::ofstream(m_path, std::ios::trunc) << "a\nb\n";
+        auto stream = make_stream(m_path);
+        ASSERT_EQ(stream.poll().size(), 2u);
+        stream.open_prompt(wire::event::Prompt{}, std::string("call-1"));
+        ASSERT_TRUE(stream.open_prompt_id());
+        const auto old_epoch = stream.epoch();
+
+        if (row.replaced) replace("c\n");
+        else std::ofstream(m_path, std::ios::trunc) << "c\n";
+        ASSERT_EQ(texts(stream.poll()), (std::vector<std::string>{"c"}));
+        ASSERT_NE(stream.epoch(), old_epoch);
+
+        EXPECT_FALSE(stream.open_prompt_id());
+        EXPECT_TRUE(stream.resolve(std::string("1")).empty());
+        wire::event::ToolResult old_call;
+        old_call.callId = "call-1";
+        EXPECT_EQ(stream.push({old_call}).size(), 1u);  // the result alone, nothing resolved
+        const auto next = stream.open_prompt(wire::event::Prompt{}, std::nullopt);
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(wire::common(next[0]).id, "prompt-1");
+        EXPECT_EQ(stream.stored(), 3u);
+    }
+}
+
 TEST_F(Transcript, SetPathAndLocator) {
     append("a\n");
     int asked = 0;

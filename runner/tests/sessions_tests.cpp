@@ -344,6 +344,31 @@ TEST_F(RealTmux, HostilePromptReachesTheAgentAsOneWord) {
     sessions.kill(req.id);
 }
 
+TEST_F(RealTmux, HostileFolderNamesOpenAsTheyAre) {
+    stand_in("claude", "pwd > \"$HOME/cwd-$TARVO_SESSION_ID.part\"; mv \"$HOME/cwd-$TARVO_SESSION_ID.part\" "
+                       "\"$HOME/cwd-$TARVO_SESSION_ID\"; sleep 30");
+    auto& sessions = make();
+    for (const std::string name : {"#(cd;touch PWNED)", "ends;", "x\\;", "#{session_name} it's \"$HOME\"", "-e",
+                                   "a\nb"}) {
+        SCOPED_TRACE(name);
+        fs::create_directories(home / name);
+        auto req = request("claude");
+        req.cwd = "~/" + name;
+        auto opened = sessions.open(req);
+        ASSERT_TRUE(opened) << opened.error().chain();
+        const auto report = home / ("cwd-" + req.id.text());
+        for (int i = 0; i < 300 && !fs::exists(report); ++i) std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(read_file(report), (home / name).string() + "\n");
+        const auto show = tmux::Command("show-options").args({"-v", "-t", tmux::session_name(req.id), "@tarvo_cwd"});
+        auto kept = server->run(show);
+        ASSERT_TRUE(kept) << kept.error().chain();
+        EXPECT_EQ(*kept, req.cwd + "\n");
+        sessions.kill(req.id);
+    }
+    // The exact folder shows its name was never expanded as a format; a job it had started would leave this.
+    EXPECT_FALSE(fs::exists(home / "PWNED"));
+}
+
 TEST_F(RealTmux, LongPromptGoesThroughAPrivateFile) {
     stand_in("codex", "printf '%s' \"$2\" > \"$HOME/prompt.txt\"; sleep 30");
     auto& sessions = make();
@@ -385,12 +410,13 @@ TEST_F(RealTmux, OpenInputResizeReplayCaptureKill) {
     EXPECT_FALSE(run_async(sessions.send_input(wire::Uuid::v4(), wire::input::Slash{"x"})));
 
     sessions.resize(req.id, 120, 40);
+    const auto width = tmux::Command("display-message").args({"-p", "-t", tmux::session_name(req.id), "#{pane_width}"});
     for (int i = 0; i < 50; ++i) {
-        auto size = server->run({"display-message", "-p", "-t", tmux::session_name(req.id), "#{pane_width}"});
+        auto size = server->run(width);
         if (size && text::trim(*size) == "120") break;
         std::this_thread::sleep_for(50ms);
     }
-    EXPECT_EQ(*server->run({"display-message", "-p", "-t", tmux::session_name(req.id), "#{pane_width}"}), "120\n");
+    EXPECT_EQ(*server->run(width), "120\n");
 
     sessions.replay(req.id, "nonce-1");
     ASSERT_TRUE(sink.wait([&] {
@@ -415,7 +441,7 @@ TEST_F(RealTmux, OpenInputResizeReplayCaptureKill) {
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].end.cause, wire::EndCause::killed);
     EXPECT_FALSE(ended[0].end.code);
-    EXPECT_FALSE(server->run({"has-session", "-t", tmux::session_name(req.id)}));
+    EXPECT_FALSE(server->run(tmux::Command("has-session").args({"-t", tmux::session_name(req.id)})));
     EXPECT_EQ(sessions.hello().second.size(), 1u);
 }
 
@@ -490,7 +516,7 @@ TEST_F(RealTmux, StartDetachesControlClientsLeftBehind) {
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);
     for (int i = 0; i < 50; ++i) {
-        auto clients = server->run({"list-clients", "-F", "#{client_control_mode}"});
+        auto clients = server->run(tmux::Command("list-clients").args({"-F", "#{client_control_mode}"}));
         if (clients && clients->find('1') != std::string::npos) break;
         std::this_thread::sleep_for(100ms);
     }

@@ -140,10 +140,10 @@ TEST(ThumbRows, JsonBudgetDropsRowsFromTheTop) {
 // ----------------------------------------------------------------------------------------------- pane reading
 
 TEST(ThumbScreen, Arguments) {
-    EXPECT_EQ(sessions::screen_arguments("tarvo-x", 20, false),
+    EXPECT_EQ(*sessions::screen_arguments("tarvo-x", 20, false).argv(),
               (std::vector<std::string>{"display-message", "-p", "-t", "tarvo-x", "#{pane_width} #{pane_height}", ";",
                                         "capture-pane", "-p", "-e", "-t", "tarvo-x"}));
-    EXPECT_EQ(sessions::screen_arguments("tarvo-x", 20, true),
+    EXPECT_EQ(*sessions::screen_arguments("tarvo-x", 20, true).argv(),
               (std::vector<std::string>{"display-message", "-p", "-t", "tarvo-x", "#{pane_width} #{pane_height}", ";",
                                         "capture-pane", "-p", "-e", "-S", "-20", "-t", "tarvo-x"}));
 }
@@ -473,7 +473,7 @@ protected:
         return r.id;
     }
     std::uint32_t pane_number(const wire::Uuid& id, const std::string& format) {
-        auto out = server->run({"display-message", "-p", "-t", tmux::session_name(id), format});
+        auto out = server->run(tmux::Command("display-message").args({"-p", "-t", tmux::session_name(id), format}));
         unsigned n = 0;
         EXPECT_TRUE(out && text::parse_u32(text::trim(*out), n));
         return n;

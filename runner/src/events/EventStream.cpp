@@ -45,6 +45,7 @@ void EventStream::start_epoch() {
     m_epoch = new_epoch();
     m_events.clear();
     m_next_seq = 1;
+    m_open_prompt.reset();
     m_prompt_count = 0;
 }
 

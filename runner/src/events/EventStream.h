@@ -77,7 +77,8 @@ public:
 private:
     void store(const wire::SessionEvent& event);
     // A replaced or truncated transcript is read again from its start: the log starts a new epoch, so
-    // that the events it yields again are not numbered a second time under the old one.
+    // that the events it yields again are not numbered a second time under the old one. The new epoch
+    // has no open prompt: one opened in the old epoch is never resolved under the new one.
     void start_epoch();
 
     wire::Uuid m_session;

@@ -29,7 +29,7 @@ void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Fa
         m_state->table.erase(found);
         for (const auto& [other, s] : m_state->table) others.push_back(s.cwd);
     }
-    (void)m_state->tmux->run({"kill-session", "-t", name});
+    (void)m_state->tmux->run(tmux::Command("kill-session").args({"-t", name}));
     {
         std::lock_guard lock(m_state->ports_mutex);
         m_state->ports.erase(id);
@@ -80,7 +80,7 @@ void Sessions::kill(const wire::Uuid& id) const {
         m_state->killing.insert(id);
     }
     auto lines = m_state->tmux->last_lines(name, 30);
-    auto killed = m_state->tmux->run({"kill-session", "-t", name});
+    auto killed = m_state->tmux->run(tmux::Command("kill-session").args({"-t", name}));
     if (!killed) {
         spdlog::warn("could not end {}: {}", name, killed.error().chain());
         // A failed kill is still an answer the factory waits for.
@@ -112,23 +112,23 @@ bool Sessions::restart_fresh(const wire::Uuid& id, const std::string& name, std:
         spdlog::warn("session {}: could not start afresh: {}", id.text(), error.chain());
         return false;
     };
-    std::vector<std::string> args{"respawn-pane", "-k", "-t", name};
+    tmux::Command respawn("respawn-pane");
+    respawn.args({"-k", "-t", name});
     if (fallback.prompt) {
         auto written = prompt_file(id, *fallback.prompt);
         if (!written) return failed(written.error());
-        args.insert(args.end(), {"-e", "TARVO_PROMPT_FILE=" + written->string()});
+        respawn.args({"-e", "TARVO_PROMPT_FILE=" + written->string()});
     }
     if (!fallback.env.empty()) {
         auto written = secrets::env_file(id, fallback.env);
         if (!written) return failed(written.error());
-        args.insert(args.end(), {"-e", "TARVO_SECRETS_FILE=" + written->string()});
+        respawn.args({"-e", "TARVO_SECRETS_FILE=" + written->string()});
     }
-    args.emplace_back("--");
-    args.insert(args.end(), fallback.argv.begin(), fallback.argv.end());
-    args.insert(args.end(), {";", "set-option", "-t", name, "@tarvo_resumed", "0"});
-    if (auto ran = m_state->tmux->run(args); !ran) return failed(ran.error());
+    respawn.arg("--").args(fallback.argv);
+    respawn.then("set-option").args({"-t", name, "@tarvo_resumed", "0"});
+    if (auto ran = m_state->tmux->run(respawn); !ran) return failed(ran.error());
     std::optional<std::uint32_t> pid;
-    if (auto out = m_state->tmux->run({"display-message", "-p", "-t", name, "#{pane_pid}"})) {
+    if (auto out = m_state->tmux->run(tmux::Command("display-message").args({"-p", "-t", name, "#{pane_pid}"}))) {
         unsigned number = 0;
         if (text::parse_u32(text::trim(*out), number)) pid = number;
     }
@@ -166,7 +166,7 @@ void ExitWatch::pass(const Sessions& sessions) {
         ends::Clock::read().mono - watch.clock.last_sleep->first < std::chrono::seconds(120))
         recent = std::chrono::duration_cast<std::chrono::seconds>(watch.clock.last_sleep->second);
 
-    auto listing = state.tmux->run({"list-panes", "-a", "-F", std::string(tmux::kPaneFormat)});
+    auto listing = state.tmux->run(tmux::Command("list-panes").args({"-a", "-F", tmux::kPaneFormat}));
     if (!listing) {
         auto error = listing.error();
         if (tmux::is_no_server(error)) error = tmux::unreachable(error.message());

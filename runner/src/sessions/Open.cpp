@@ -63,18 +63,20 @@ errors::Result<protocol::SessionInfo> Sessions::open(OpenRequest request) const 
     };
     const auto ports = claim_ports(request.id);
     const auto folder_text = text::valid_utf8(folder.string());
-    std::vector<std::string> args{"new-session", "-d", "-s", name, "-x", std::to_string(request.cols), "-y",
-                                  std::to_string(request.rows), "-c", folder_text, "-e", "COLORTERM=truecolor", "-e",
-                                  "TARVO_SESSION_ID=" + request.id.text()};
+    // tmux expands the name and the folder as formats: they go in as literals of the format language.
+    tmux::Command create("new-session");
+    create.args({"-d", "-s"}).format_arg(name);
+    create.args({"-x", std::to_string(request.cols), "-y", std::to_string(request.rows), "-c"}).format_arg(folder_text);
+    create.args({"-e", "COLORTERM=truecolor", "-e", "TARVO_SESSION_ID=" + request.id.text()});
     if (m_state->hooks) {
-        args.insert(args.end(), {"-e", "TARVO_HOOK_SOCKET=" + m_state->hooks->socket.string()});
-        args.insert(args.end(), {"-e", "TARVO_RUNNER=" + m_state->hooks->runner.string()});
+        create.args({"-e", "TARVO_HOOK_SOCKET=" + m_state->hooks->socket.string()});
+        create.args({"-e", "TARVO_RUNNER=" + m_state->hooks->runner.string()});
     }
     std::vector<std::pair<std::string, std::string>> options{
         {"@tarvo_agent", request.agent}, {"@tarvo_cwd", request.cwd}, {"@tarvo_started", std::to_string(started)}};
     if (ports) {
-        args.insert(args.end(), {"-e", "PORT=" + std::to_string(ports->first), "-e",
-                                 "TARVO_API_PORT=" + std::to_string(ports->second)});
+        create.args({"-e", "PORT=" + std::to_string(ports->first), "-e",
+                     "TARVO_API_PORT=" + std::to_string(ports->second)});
         options.emplace_back("@tarvo_ports", std::to_string(ports->first) + " " + std::to_string(ports->second));
     }
     if (request.task) options.emplace_back("@tarvo_task", request.task->text());
@@ -99,7 +101,7 @@ errors::Result<protocol::SessionInfo> Sessions::open(OpenRequest request) const 
             return kept.error();
         }
         for (const auto& value : values) secrets::remember(value);
-        args.insert(args.end(), {"-e", "TARVO_SECRETS_FILE=" + written->string()});
+        create.args({"-e", "TARVO_SECRETS_FILE=" + written->string()});
         secrets_written = true;
     }
     if (has_secrets) {
@@ -119,9 +121,9 @@ errors::Result<protocol::SessionInfo> Sessions::open(OpenRequest request) const 
             secrets::forget_values(request.id);
             return written.error();
         }
-        args.insert(args.end(), {"-e", "TARVO_PROMPT_FILE=" + written->string()});
+        create.args({"-e", "TARVO_PROMPT_FILE=" + written->string()});
     }
-    args.insert(args.end(), {"-P", "-F", "#{pane_pid}", "--"});
+    create.args({"-P", "-F", "#{pane_pid}", "--"});
 
     const std::vector<std::string> extra;
     const auto shell = agents::login_shell();
@@ -142,11 +144,11 @@ errors::Result<protocol::SessionInfo> Sessions::open(OpenRequest request) const 
         fallback = std::move(kept);
     }
     if (secrets_written) command = secrets::source_first(std::move(command));
-    args.insert(args.end(), command.begin(), command.end());
-    args.insert(args.end(), {";", "set-option", "-w", "-t", name, "window-size", "manual"});
-    for (const auto& [option, value] : options) args.insert(args.end(), {";", "set-option", "-t", name, option, value});
+    create.args(command);
+    create.then("set-option").args({"-w", "-t", name, "window-size", "manual"});
+    for (const auto& [option, value] : options) create.then("set-option").args({"-t", name, option, value});
 
-    auto created = m_state->tmux->run(args);
+    auto created = m_state->tmux->run(create);
     if (!created) {
         release();
         remove_secrets_file(request.id);
@@ -160,7 +162,7 @@ errors::Result<protocol::SessionInfo> Sessions::open(OpenRequest request) const 
 
     protocol::SessionInfo info{request.agent, request.cwd, pid, request.id, started};
     if (auto adopted = adopt(info, request.task, conversation.has_value()); !adopted) {
-        (void)m_state->tmux->run({"kill-session", "-t", name});
+        (void)m_state->tmux->run(tmux::Command("kill-session").args({"-t", name}));
         release();
         remove_secrets_file(request.id);
         secrets::forget_values(request.id);

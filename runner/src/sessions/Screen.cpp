@@ -22,16 +22,12 @@ std::string_view next_word(std::string_view& line) {
 
 }  // namespace
 
-std::vector<std::string> screen_arguments(const std::string& name, std::uint16_t rows, bool history) {
-    std::vector<std::string> args = {"display-message", "-p", "-t", name, "#{pane_width} #{pane_height}",
-                                     ";",               "capture-pane", "-p", "-e"};
-    if (history) {
-        args.emplace_back("-S");
-        args.push_back("-" + std::to_string(rows));
-    }
-    args.emplace_back("-t");
-    args.push_back(name);
-    return args;
+tmux::Command screen_arguments(const std::string& name, std::uint16_t rows, bool history) {
+    tmux::Command command("display-message");
+    command.args({"-p", "-t", name, "#{pane_width} #{pane_height}"}).then("capture-pane").args({"-p", "-e"});
+    if (history) command.args({"-S", "-" + std::to_string(rows)});
+    command.args({"-t", name});
+    return command;
 }
 
 Screen read_screen(std::string_view output, bool history) {

@@ -37,7 +37,8 @@ errors::Result<Sessions> Sessions::start(Outbound outbound, std::shared_ptr<tmux
         // The values this session's output is scrubbed of, kept beside its secrets file.
         for (auto& value : secrets::kept_values(*id)) secrets::remember(std::move(value));
         if (row.task) {
-            auto repo = state.tmux->run({"show-options", "-v", "-t", row.name, "@tarvo_secrets_repo"});
+            const auto show = tmux::Command("show-options").args({"-v", "-t", row.name, "@tarvo_secrets_repo"});
+            auto repo = state.tmux->run(show);
             if (repo) {
                 const std::string trimmed(text::trim(*repo));
                 if (!trimmed.empty()) {

@@ -213,7 +213,8 @@ errors::Result<std::string> Sessions::capture(const wire::Uuid& id, std::uint32_
         if (found == m_state->table.end()) return errors::Error("no such session");
         name = found->second.name;
     }
-    auto out = m_state->tmux->run({"capture-pane", "-p", "-J", "-S", "-" + std::to_string(lines), "-t", name});
+    auto out = m_state->tmux->run(
+        tmux::Command("capture-pane").args({"-p", "-J", "-S", "-" + std::to_string(lines), "-t", name}));
     if (!out) return out.error();
     std::string text = last_lines(*out, lines);
     protocol::fit_tail(text, protocol::FIT_BUDGET);
@@ -228,7 +229,7 @@ std::optional<std::string> Sessions::current_dir(const wire::Uuid& id) const {
         if (found == m_state->table.end()) return std::nullopt;
         name = found->second.name;
     }
-    auto out = m_state->tmux->run({"display-message", "-p", "-t", name, "#{pane_current_path}"});
+    auto out = m_state->tmux->run(tmux::Command("display-message").args({"-p", "-t", name, "#{pane_current_path}"}));
     if (!out) return std::nullopt;
     const auto trimmed = text::trim(*out);
     if (trimmed.empty()) return std::nullopt;

@@ -4,6 +4,8 @@
 #include "text.h"
 #include "tmux/Tmux.h"
 
+#include <spdlog/spdlog.h>
+
 #include <array>
 #include <chrono>
 #include <cerrno>
@@ -22,6 +24,11 @@ extern char** environ;
 namespace tmux {
 
 namespace {
+
+// The runner's own commands carry only session names it made; a refusal there is a fault of the runner.
+void warn_refused(const errors::Status& sent) {
+    if (!sent) spdlog::warn("tmux control client: command refused: {}", sent.error().chain());
+}
 
 std::uint32_t number(std::string_view piece) {
     unsigned value = 0;
@@ -224,9 +231,11 @@ struct Control::Shared {
 };
 
 errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, Callback callback) const {
+    auto attach = Command("attach-session").args({"-t", name}).argv();
+    if (!attach) return attach.error();
     auto argv_text = command();
-    for (const char* arg : {"-C", "attach-session", "-t"}) argv_text.emplace_back(arg);
-    argv_text.push_back(name);
+    argv_text.emplace_back("-C");
+    argv_text.insert(argv_text.end(), attach->begin(), attach->end());
     std::vector<char*> argv;
     for (auto& arg : argv_text) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -281,7 +290,8 @@ errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, 
     // the first answer says the client is attached. A client that ends first drops the promise unkept.
     auto attached = std::make_shared<std::promise<void>>();
     auto answered = attached->get_future();
-    control->send("display-message -p attached", {reply::Attached{std::move(attached)}});
+    const auto probe = Command("display-message").args({"-p", "attached"});
+    if (auto sent = control->send(probe, {reply::Attached{std::move(attached)}}); !sent) return sent.error();
     answered.wait_for(std::chrono::seconds(5));
     return control;
 }
@@ -307,39 +317,43 @@ Control::~Control() {
     ::close(s.output);
 }
 
-void Control::send(std::string line, std::vector<Reply> replies) {
+errors::Status Control::send(const Command& command, std::vector<Reply> replies) {
+    auto line = command.line();
+    if (!line) return line.error();
     {
         std::lock_guard lock(m_shared->mutex);
-        if (m_shared->closed) return;
-        m_shared->commands.emplace_back(std::move(line), std::move(replies));
+        if (m_shared->closed) return {};
+        m_shared->commands.emplace_back(std::move(*line), std::move(replies));
     }
     m_shared->wake.notify_one();
+    return {};
 }
 
 void Control::input(const std::string& target, std::string_view bytes) {
     static constexpr char digits[] = "0123456789abcdef";
     for (std::size_t start = 0; start < bytes.size(); start += 256) {
         const auto piece = bytes.substr(start, 256);
-        std::string line = "send-keys -t " + target + " -H";
+        Command keys("send-keys");
+        keys.args({"-t", target, "-H"});
         for (const char c : piece) {
             const auto b = static_cast<unsigned char>(c);
-            line += ' ';
-            line += digits[b >> 4];
-            line += digits[b & 15];
+            keys.arg(std::string{digits[b >> 4], digits[b & 15]});
         }
-        send(std::move(line), {reply::Discard{}});
+        warn_refused(send(keys, {reply::Discard{}}));
     }
 }
 
 void Control::resize(const std::string& target, std::uint16_t cols, std::uint16_t rows) {
-    send("resize-window -t " + target + " -x " + std::to_string(cols) + " -y " + std::to_string(rows),
-         {reply::Discard{}});
+    const auto size =
+        Command("resize-window").args({"-t", target, "-x", std::to_string(cols), "-y", std::to_string(rows)});
+    warn_refused(send(size, {reply::Discard{}}));
 }
 
 void Control::replay(const std::string& target, const std::string& nonce) {
-    send("display-message -p -t " + target + " '#{alternate_on} #{cursor_x} #{cursor_y}'", {reply::Cursor{}});
-    send("capture-pane -p -e -S -3000 -t " + target, {reply::History{}});
-    send("capture-pane -p -e -a -q -t " + target, {reply::Replay{nonce}});
+    warn_refused(send(Command("display-message").args({"-p", "-t", target, "#{alternate_on} #{cursor_x} #{cursor_y}"}),
+                      {reply::Cursor{}}));
+    warn_refused(send(Command("capture-pane").args({"-p", "-e", "-S", "-3000", "-t", target}), {reply::History{}}));
+    warn_refused(send(Command("capture-pane").args({"-p", "-e", "-a", "-q", "-t", target}), {reply::Replay{nonce}}));
 }
 
 }  // namespace tmux

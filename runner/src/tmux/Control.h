@@ -4,6 +4,7 @@
 // one answer block per command. Every command goes on a line of its own, so that each line gets exactly
 // one answer block even when tmux refuses it, and the queue of expected answers stays in step.
 #include "errors.h"
+#include "tmux/Command.h"
 
 #include <cstdint>
 #include <functional>
@@ -85,8 +86,9 @@ public:
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
-    // Queues a command line and the replies its answer blocks are for; dropped once the client ended.
-    void send(std::string line, std::vector<Reply> replies);
+    // Queues a command and the replies its answer blocks are for; dropped once the client ended. Refused,
+    // replies and all, when a word of it cannot be carried on a line.
+    errors::Status send(const Command& command, std::vector<Reply> replies);
     // Types bytes into the target pane, in send-keys lines of at most 256 bytes.
     void input(const std::string& target, std::string_view bytes);
     void resize(const std::string& target, std::uint16_t cols, std::uint16_t rows);

@@ -216,9 +216,11 @@ std::vector<std::string> Tmux::command() const {
     return {m_program.string(), "-u", "-S", m_socket.string(), "-f", m_config.string()};
 }
 
-Result<std::string> Tmux::run(const std::vector<std::string>& args) const {
+Result<std::string> Tmux::run(const Command& tmux_command) const {
+    auto args = tmux_command.argv();
+    if (!args) return args.error();
     auto argv = command();
-    argv.insert(argv.end(), args.begin(), args.end());
+    argv.insert(argv.end(), args->begin(), args->end());
     auto done = capture(argv, scrubbed_environment());
     if (!done) return done.error().context("running tmux");
     if (done->status != 0) return Error(std::string(text::trim(text::valid_utf8(done->err))));
@@ -249,7 +251,7 @@ std::vector<Existing> parse_sessions(std::string_view listing) {
 }
 
 Result<std::vector<Existing>> Tmux::list() const {
-    auto out = run({"list-sessions", "-F", std::string(kSessionFormat)});
+    auto out = run(Command("list-sessions").args({"-F", kSessionFormat}));
     if (!out) {
         if (is_no_server(out.error())) return std::vector<Existing>{};
         return out.error();
@@ -258,17 +260,17 @@ Result<std::vector<Existing>> Tmux::list() const {
 }
 
 void Tmux::detach_control_clients() const {
-    auto out = run({"list-clients", "-F", "#{client_control_mode} #{client_name}"});
+    auto out = run(Command("list-clients").args({"-F", "#{client_control_mode} #{client_name}"}));
     if (!out) return;
     for (const auto line : text::lines(*out)) {
         const auto fields = text::trim(line);
         if (!text::starts_with(fields, "1 ")) continue;
-        (void)run({"detach-client", "-t", std::string(fields.substr(2))});
+        (void)run(Command("detach-client").args({"-t", fields.substr(2)}));
     }
 }
 
 std::vector<std::string> Tmux::last_lines(const std::string& target, std::uint32_t n) const {
-    auto out = run({"capture-pane", "-p", "-J", "-S", "-" + std::to_string(n), "-t", target});
+    auto out = run(Command("capture-pane").args({"-p", "-J", "-S", "-" + std::to_string(n), "-t", target}));
     if (!out) return {};
     std::vector<std::string> lines;
     for (const auto line : text::lines(*out)) {

@@ -2,6 +2,7 @@
 // tmux::Tmux: the one handle to the runner's private tmux server (its own socket and configuration file
 // under the runner's configuration folder), and the readers of the answers several modules need.
 #include "errors.h"
+#include "tmux/Command.h"
 #include "tmux/Control.h"
 #include "wire/Uuid.h"
 
@@ -77,7 +78,7 @@ public:
     static const std::vector<std::string>& scrubbed_environment();
 
     // Runs one command to completion: its standard output, or its trimmed standard error as the error.
-    errors::Result<std::string> run(const std::vector<std::string>& args) const;
+    errors::Result<std::string> run(const Command& command) const;
     // The runner's sessions; none when no server runs.
     errors::Result<std::vector<Existing>> list() const;
     // Detaches the control-mode clients attached to this server. A runner that is gone leaves its clients

@@ -1,5 +1,6 @@
 #include <TarvoKit/Client/ZezuzozAPI.h>
 
+#include <TarvoKit/Client/URLAuthority.h>
 #include <TarvoKit/Client/UnicodeText.h>
 #include <TarvoKit/Wire/CodingImpl.h>
 
@@ -48,15 +49,20 @@ boost::urls::url appendPath(const boost::urls::url& server, const ZezuzozAPI::Pa
     return address;
 }
 
-bool isLocalHost(const boost::urls::url_view_base& address)
+// Our own reading of the address's authority, and only when Boost.URL reads the same authority: the
+// kit builds every address from its server address with Boost.URL, so a disagreement would garble them.
+std::optional<URLAuthority> authorityOf(const boost::urls::url_view_base& address)
 {
-    if (address.host_type() == boost::urls::host_type::ipv6)
-        return address.host_ipv6_address().is_loopback();
-    const std::string host = lower(address.host_address());
-    if (host == "localhost" || host == "127.0.0.1")
-        return true;
-    constexpr std::string_view local = ".local";
-    return host.size() > local.size() && host.ends_with(local);
+    auto authority = URLAuthority::read(address.buffer());
+    if (!authority || authority->text != address.encoded_authority())
+        return std::nullopt;
+    return authority;
+}
+
+// The hosts that a typed address without a scheme reaches with plain http.
+bool namesThisMachine(const URLAuthority& authority)
+{
+    return authority.host == "localhost" || authority.host == "127.0.0.1" || authority.host == "::1";
 }
 
 const ZezuzozAPI::ClientError insecureAddress{"This factory's address isn't secure: use an https address."};
@@ -132,8 +138,11 @@ std::optional<boost::urls::url> ZezuzozAPI::serverURL(std::string_view typed)
     if (!parsed || !parsed->has_authority() || parsed->encoded_host().empty())
         return std::nullopt;
     boost::urls::url address(*parsed);
+    const auto authority = authorityOf(address);
+    if (!authority)
+        return std::nullopt;
     const std::string scheme = lower(address.scheme());
-    if (!hasScheme && !isLocalHost(address))
+    if (!hasScheme && !namesThisMachine(*authority))
         address.set_scheme("https");
     else if (scheme != "http" && scheme != "https")
         return std::nullopt;
@@ -151,10 +160,12 @@ boost::urls::url ZezuzozAPI::websocketURL(const boost::urls::url& server, const 
 
 bool ZezuzozAPI::carriesCredentials(const boost::urls::url& address)
 {
-    const std::string scheme = lower(address.scheme());
-    if (scheme == "https" || scheme == "wss")
+    const auto authority = authorityOf(address);
+    if (!authority)
+        return false;
+    if (authority->scheme == "https" || authority->scheme == "wss")
         return true;
-    return (scheme == "http" || scheme == "ws") && isLocalHost(address);
+    return (authority->scheme == "http" || authority->scheme == "ws") && authority->loopback;
 }
 
 ZezuzozAPI::Result<HTTPRequest> ZezuzozAPI::terminalRequest(const boost::urls::url& server, std::string_view token,

@@ -101,7 +101,7 @@ public:
     const std::string& token() const { return m_token; }
 
     // The authenticated request for one path of the server. Fails when the token would travel
-    // in clear text to a host that is not this machine or the local network.
+    // in clear text to a host that is not this machine.
     Result<HTTPRequest> request(const Path& path, std::string_view method) const;
 
     template <class T>
@@ -146,8 +146,9 @@ public:
     static std::optional<boost::urls::url> serverURL(std::string_view typed);
     // The WebSocket address of an endpoint: "wss" for an https server, "ws" otherwise.
     static boost::urls::url websocketURL(const boost::urls::url& server, const Path& path);
-    // Whether a credential may travel to this address: only over TLS, or to this machine or a
-    // ".local" host on the local network.
+    // Whether a credential may travel to this address: only over TLS, or in plain text to this
+    // machine (a loopback address or "localhost"); never to an address whose host and port could be
+    // read more than one way (see URLAuthority).
     static bool carriesCredentials(const boost::urls::url& address);
 
     static Result<HTTPRequest> terminalRequest(const boost::urls::url& server, std::string_view token,

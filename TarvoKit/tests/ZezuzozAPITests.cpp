@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
+#include <boost/url/parse.hpp>
 
 #include <deque>
 
@@ -69,9 +70,45 @@ TEST(ZezuzozAPI, TokenNeverGoesInClearToARemoteHost)
     const auto refused = remote.request({"api", "usage", "goals"}, "GET");
     ASSERT_FALSE(refused);
     EXPECT_EQ(failureText(refused.error()), "This factory's address isn't secure: use an https address.");
-    for (const char* local : {"http://localhost:8080", "http://127.0.0.1", "http://[::1]:9000", "http://studio.local"})
+    for (const char* local : {"http://localhost:8080", "http://LOCALHOST", "http://127.0.0.1", "http://127.0.0.2:9",
+                              "http://[::1]:9000"})
         EXPECT_TRUE(ZezuzozAPI(url(local), "tok").request({"x"}, "GET")) << local;
     EXPECT_FALSE(ZezuzozAPI::terminalRequest(url("http://10.0.0.5"), "tok", "m", "s", 80, 24));
+}
+
+// Addresses that only look like this machine, or whose host and port could be read two ways, never get
+// the token in clear text; the ones that could be read two ways get it not even over TLS.
+TEST(ZezuzozAPI, TokenNeverGoesToALookAlikeOfThisMachine)
+{
+    for (const char* remote : {"http://studio.local", "http://127.0.0.1.example.com:8999", "http://127.0.0.1.example.com",
+                               "http://127.0.0.1.", "http://[::ffff:127.0.0.1]", "https://127.0.0.1.example.com:8999",
+                               "http://localhost@evil.example.com", "http://evil.example.com@127.0.0.1",
+                               "http://127.0.0.1:99999", "http://%31%32%37.0.0.1"}) {
+        SCOPED_TRACE(remote);
+        const auto address = boost::urls::parse_uri(remote);
+        ASSERT_TRUE(address);
+        const boost::urls::url server(*address);
+        EXPECT_FALSE(ZezuzozAPI::carriesCredentials(server));
+        const auto refused = ZezuzozAPI(server, "tok").request({"api", "tasks"}, "GET");
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(failureText(refused.error()), "This factory's address isn't secure: use an https address.");
+        EXPECT_FALSE(ZezuzozAPI::terminalRequest(server, "tok", "m", "s", 80, 24));
+    }
+}
+
+// The request that opened a refused terminal is sent again only where the token may go.
+TEST(ZezuzozAPI, TerminalRefusalNeverResendsTheTokenToALookAlike)
+{
+    ScriptedTransport transport;
+    HTTPRequest opened;
+    opened.url = "ws://127.0.0.1.example.com:8999/client/terminal?machine=m&session=s";
+    opened.headers.emplace_back("Authorization", "Bearer tok");
+    std::optional<std::optional<std::string>> reason;
+    ZezuzozAPI::terminalRefusal(transport, {std::nullopt, 403, opened},
+                                [&reason](std::optional<std::string> r) { reason = r; });
+    ASSERT_TRUE(reason);
+    EXPECT_FALSE(*reason);
+    EXPECT_TRUE(transport.requests.empty());
 }
 
 struct AnswerCase {
@@ -150,10 +187,18 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{" factory.example.com:8443/// ", "https://factory.example.com:8443"},
         AddressCase{"localhost", "http://localhost"}, AddressCase{"localhost:4000", "http://localhost:4000"},
         AddressCase{"127.0.0.1:4000", "http://127.0.0.1:4000"}, AddressCase{"[::1]:4000", "http://[::1]:4000"},
-        AddressCase{"studio.local", "http://studio.local"}, AddressCase{"studio.local:8080", "http://studio.local:8080"},
+        // A host of the local network is another machine: the token only goes to it over TLS.
+        AddressCase{"studio.local", "https://studio.local"}, AddressCase{"studio.local:8080", "https://studio.local:8080"},
+        AddressCase{"http://studio.local", std::nullopt},
         // Prefixes and look-alikes are no local hosts.
         AddressCase{"127.0.0.10", "https://127.0.0.10"},
         AddressCase{"localhost.evil.com", "https://localhost.evil.com"},
+        // Hosts and ports that could be read two ways are no addresses at all.
+        AddressCase{"127.0.0.1.example.com:8999", std::nullopt},
+        AddressCase{"http://127.0.0.1.example.com:8999", std::nullopt},
+        AddressCase{"https://127.0.0.1.example.com", std::nullopt}, AddressCase{"127.0.0.1.", std::nullopt},
+        AddressCase{"localhost@evil.com", std::nullopt}, AddressCase{"http://127.0.0.1:99999", std::nullopt},
+        AddressCase{"LOCALHOST:4000", "http://LOCALHOST:4000"}, AddressCase{"http://[::1]:4000", "http://[::1]:4000"},
         AddressCase{"evil.local.example.com:80", "https://evil.local.example.com:80"},
         AddressCase{"10.1.2.3", "https://10.1.2.3"},
         AddressCase{"https://factory.example.com/org/", "https://factory.example.com/org"},

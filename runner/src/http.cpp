@@ -1,5 +1,6 @@
 #include "http.h"
 
+#include "destination.h"
 #include "version.h"
 
 #include <boost/asio/as_tuple.hpp>
@@ -10,7 +11,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
-#include <boost/url/parse.hpp>
 #include <fmt/format.h>
 #include <openssl/ssl.h>
 
@@ -27,42 +27,16 @@ namespace {
 
 constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 
-struct Target {
-    bool tls = false;
-    std::string host;       // name or address, without brackets
-    std::string host_port;  // as the Host header writes it
-    std::string port;
-    std::string resource;   // path and query
-};
-
-Result<Target> parse_target(const std::string& url) {
-    auto parsed = boost::urls::parse_uri(url);
-    if (!parsed) return Error(fmt::format("`{}` is not a URL", url));
-    const auto& u = *parsed;
-    Target t;
-    const std::string scheme = u.scheme();
-    if (scheme == "https") t.tls = true;
-    else if (scheme != "http") return Error(fmt::format("`{}` is not an http(s):// URL", url));
-    t.host = u.host_address();
-    if (t.host.empty()) return Error(fmt::format("`{}` has no host", url));
-    t.host_port = u.encoded_host_and_port();
-    t.port = u.has_port() ? std::string(u.port()) : (t.tls ? "443" : "80");
-    t.resource = u.encoded_path().empty() ? "/" : std::string(u.encoded_path());
-    if (u.has_query()) t.resource += "?" + std::string(u.encoded_query());
-    if (!t.tls && !is_loopback(t.host))
-        return Error(fmt::format("`{}` is plain http:// to another machine; use https://", url));
-    return t;
-}
-
 Error transport(const boost::system::error_code& ec) {
     if (ec == beast::error::timeout) return Error("timed out");
     return Error(ec.message());
 }
 
 template <class Stream>
-asio::awaitable<Result<Response>> exchange(Stream& stream, const Target& target, const Request& request) {
+asio::awaitable<Result<Response>> exchange(Stream& stream, const destination::Destination& target,
+                                           const Request& request) {
     bhttp::request<bhttp::string_body> message{bhttp::string_to_verb(request.method), target.resource, 11};
-    message.set(bhttp::field::host, target.host_port);
+    message.set(bhttp::field::host, target.authority);
     message.set(bhttp::field::user_agent, version::user_agent);
     if (!request.bearer.empty()) message.set(bhttp::field::authorization, "Bearer " + request.bearer);
     if (!request.extra_header_name.empty()) message.set(request.extra_header_name, request.extra_header_value);
@@ -103,26 +77,18 @@ asio::awaitable<Result<Response>> exchange(Stream& stream, const Target& target,
 
 }  // namespace
 
-bool is_loopback(std::string_view host) {
-    if (host == "localhost") return true;
-    boost::system::error_code ec;
-    const auto address = asio::ip::make_address(std::string(host), ec);
-    return !ec && address.is_loopback();
-}
-
 asio::awaitable<Result<Response>> send(Request request) {
-    auto target = parse_target(request.url);
+    auto target = destination::read(request.url, destination::Protocol::http);
     if (!target) co_return target.error();
     auto executor = co_await asio::this_coro::executor;
 
-    tcp::resolver resolver(executor);
-    auto [resolve_ec, endpoints] = co_await resolver.async_resolve(target->host, target->port, use_tuple);
-    if (resolve_ec) co_return transport(resolve_ec);
+    auto endpoints = co_await destination::endpoints(*target);
+    if (!endpoints) co_return endpoints.error();
 
     if (!target->tls) {
         beast::tcp_stream stream(executor);
         stream.expires_after(request.timeout);
-        auto [connect_ec, endpoint] = co_await stream.async_connect(endpoints, use_tuple);
+        auto [connect_ec, endpoint] = co_await stream.async_connect(*endpoints, use_tuple);
         if (connect_ec) co_return transport(connect_ec);
         auto answer = co_await exchange(stream, *target, request);
         boost::system::error_code ignored;
@@ -137,13 +103,11 @@ asio::awaitable<Result<Response>> send(Request request) {
     beast::ssl_stream<beast::tcp_stream> stream(executor, context);
     stream.set_verify_mode(asio::ssl::verify_peer);
     stream.set_verify_callback(asio::ssl::host_name_verification(target->host));
-    boost::system::error_code address_ec;
-    asio::ip::make_address(target->host, address_ec);
-    if (address_ec && !SSL_set_tlsext_host_name(stream.native_handle(), target->host.c_str()))
+    if (!target->ip_address && !SSL_set_tlsext_host_name(stream.native_handle(), target->host.c_str()))
         co_return Error("setting the TLS server name");
 
     beast::get_lowest_layer(stream).expires_after(request.timeout);
-    auto [connect_ec, endpoint] = co_await beast::get_lowest_layer(stream).async_connect(endpoints, use_tuple);
+    auto [connect_ec, endpoint] = co_await beast::get_lowest_layer(stream).async_connect(*endpoints, use_tuple);
     if (connect_ec) co_return transport(connect_ec);
     auto [handshake_ec] = co_await stream.async_handshake(asio::ssl::stream_base::client, use_tuple);
     if (handshake_ec) co_return transport(handshake_ec).context("TLS handshake");

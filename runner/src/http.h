@@ -36,7 +36,4 @@ struct Response {
 // Fails only when the request could not be sent or no answer head came back.
 boost::asio::awaitable<errors::Result<Response>> send(Request request);
 
-// Whether a host name or address is this machine's loopback.
-bool is_loopback(std::string_view host);
-
 }  // namespace http

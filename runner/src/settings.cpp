@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "commands.h"
+#include "destination.h"
 
 #include <fmt/format.h>
 
@@ -49,6 +50,8 @@ Result<Settings> settings(const Args& args, const std::optional<config::Config>&
                                  runner_id, config::normalize_runner_id(runner_id)));
     auto endpoint = config::ws_endpoint(address);
     if (!endpoint) return endpoint.error();
+    // Checked here too so that `run` stops at once instead of retrying a connection that is always refused.
+    if (auto target = destination::read(*endpoint, destination::Protocol::websocket); !target) return target.error();
     return Settings{*endpoint, token, runner_id, test};
 }
 

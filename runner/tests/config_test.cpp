@@ -170,6 +170,26 @@ TEST_F(DaemonSettings, ResolvesFromTokenOrFile) {
               "runner id `Office_Mac` isn't valid: use lowercase letters, digits and dashes (e.g. `office-mac`)");
 }
 
+TEST_F(DaemonSettings, PlainTextOnlyToThisMachine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://localhost:8787", "ws://localhost:8787/runner/connect"},
+        {"https://127.0.0.1.example.com:8999", "wss://127.0.0.1.example.com:8999/runner/connect"},
+        {"http://192.0.2.1:8787",
+         "`ws://192.0.2.1:8787/runner/connect` is plain ws:// to another machine; use wss://"},
+        {"http://127.0.0.1.example.com:8999",
+         "`ws://127.0.0.1.example.com:8999/runner/connect` is plain ws:// to another machine; use wss://"},
+        {"ws://evil.example@127.0.0.1/runner/connect",
+         "`ws://evil.example@127.0.0.1/runner/connect` holds a user name; leave it out of the address"},
+    };
+    runner::Args args;
+    args.token = "tok";
+    for (const auto& [url, expected] : cases) {
+        args.url = url;
+        const auto s = runner::settings(args, std::nullopt, "h");
+        EXPECT_EQ(s ? s->endpoint : s.error().message(), expected) << url;
+    }
+}
+
 TEST_F(DaemonSettings, ServerUrlPrefersTheFlagUntouched) {
     EXPECT_EQ(runner::server_url(std::string("not a url")).value(), std::optional<std::string>("not a url"));
     EXPECT_EQ(runner::server_url(std::nullopt).value(), std::nullopt);

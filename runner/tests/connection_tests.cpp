@@ -207,6 +207,35 @@ TEST_F(Connection, TokenWithAControlCharacterNeverLeavesTheMachine) {
     EXPECT_FALSE(connection::valid_header_value(std::string("Bearer a\x7f", 9)));
 }
 
+// A plain ws:// address of another machine, or a name that only begins like this machine's address, is
+// refused before any socket opens: the token never travels in clear text. The name keeps the fake
+// factory's port, so a misreading of it as this machine would reach the factory.
+TEST_F(Connection, PlainTextToAnotherMachineIsRefusedBeforeAnySocketOpens) {
+    const std::string port = std::to_string(factory.port());
+    for (const std::string host : {"192.0.2.1", "127.0.0.1.example.com"}) {
+        SCOPED_TRACE(host);
+        const std::string endpoint = "ws://" + host + ":" + port + "/runner/connect";
+        ConnectionHarness refused;
+        refused.start_connect(runner::Settings{endpoint, "runner-token", "runner-1", false});
+        const auto ended = refused.ended();
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(std::holds_alternative<errors::Error>(*ended));
+        EXPECT_EQ(std::get<errors::Error>(*ended).chain(),
+                  "connecting: `" + endpoint + "?runner=runner-1` is plain ws:// to another machine; use wss://");
+        EXPECT_FALSE(refused.connected);
+    }
+    EXPECT_TRUE(factory.requests().empty());
+}
+
+// Upper case and the loopback name still reach this machine, at the port written.
+TEST_F(Connection, LoopbackNameInAnyCaseReachesThisMachine) {
+    const std::string endpoint = "ws://LocalHost:" + std::to_string(factory.port()) + "/runner/connect";
+    harness.start_connect(runner::Settings{endpoint, "runner-token", "runner-1", false});
+    auto socket = factory.waitForConnection(Endpoint::Runner);
+    ASSERT_TRUE(socket) << socket.error();
+    EXPECT_TRUE(socket->waitFor(tarvo::fake::jsonType("hello")));
+}
+
 // The fake stops reading while the runner has a lot to write: the write's deadline ends the connection
 // instead of leaving it stuck.
 TEST(ConnectionWrites, StalledWriteEndsTheConnection) {

@@ -8,8 +8,11 @@
 #include <boost/json/serialize.hpp>
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -47,6 +50,63 @@ public:
 private:
     pid_t m_pid = -1;
 };
+
+// How a run of the runner program ended, with what it wrote to standard error.
+struct Exited {
+    int status = 0;
+    std::string error_output;
+};
+
+// Runs the runner program to its end; nothing when it still runs at the deadline (it is then killed).
+std::optional<Exited> run_to_end(std::vector<std::string> args, std::chrono::milliseconds limit) {
+    int error_pipe[2];
+    if (::pipe2(error_pipe, O_CLOEXEC) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, error_pipe[1], STDERR_FILENO);
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(error_pipe[1]);
+    Exited exited;
+    bool closed = spawned != 0;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!closed) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd readable{error_pipe[0], POLLIN, 0};
+        if (::poll(&readable, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buffer[4096];
+        const auto got = ::read(error_pipe[0], buffer, sizeof buffer);
+        if (got > 0) exited.error_output.append(buffer, static_cast<std::size_t>(got));
+        else closed = true;
+    }
+    ::close(error_pipe[0]);
+    if (spawned != 0) return std::nullopt;
+    if (!closed) ::kill(pid, SIGKILL);
+    ::waitpid(pid, &exited.status, 0);
+    if (!closed) return std::nullopt;
+    return exited;
+}
+
+class RunCommand : public runner_test::TempHome {};
+
+// `run` given a plain http:// address of another machine (or a name that only begins like this machine's
+// address) stops at once with the refusal, before it connects anywhere; it never keeps trying.
+TEST_F(RunCommand, PlainTextToAnotherMachineStopsBeforeConnecting) {
+    for (const char* url : {"http://192.0.2.1:8787", "http://127.0.0.1.example.com:8999"}) {
+        SCOPED_TRACE(url);
+        const auto exited = run_to_end({TARVO_RUNNER_BINARY, "run", "--url", url, "--token", "runner-token"},
+                                       std::chrono::seconds(20));
+        ASSERT_TRUE(exited) << "the runner was still running";
+        EXPECT_TRUE(WIFEXITED(exited->status) && WEXITSTATUS(exited->status) != 0);
+        EXPECT_NE(exited->error_output.find("is plain ws:// to another machine; use wss://"), std::string::npos)
+            << exited->error_output;
+    }
+}
 
 class EndToEnd : public runner_test::TempHome {
 protected:

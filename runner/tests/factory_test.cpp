@@ -1,6 +1,7 @@
 #include "Support.h"
 #include "commands.h"
 #include "config.h"
+#include "destination.h"
 #include "http.h"
 #include "logging.h"
 #include "secrets.h"
@@ -179,9 +180,9 @@ TEST_F(Transport, TlsChecksTheCertificateAndPlainHttpStaysOnLoopback) {
     auto plain = run_async(http::send(request));
     ASSERT_FALSE(plain);
     EXPECT_NE(plain.error().message().find("plain http://"), std::string::npos);
-    EXPECT_TRUE(http::is_loopback("::1"));
-    EXPECT_TRUE(http::is_loopback("127.0.0.9"));
-    EXPECT_FALSE(http::is_loopback("10.0.0.1"));
+    EXPECT_TRUE(destination::read("http://[::1]/", destination::Protocol::http));
+    EXPECT_TRUE(destination::read("http://127.0.0.9/", destination::Protocol::http));
+    EXPECT_FALSE(destination::read("http://10.0.0.1/", destination::Protocol::http));
 }
 
 TEST(Telemetry, AddressesAndSwitch) {

@@ -1,5 +1,6 @@
 #include "attachments/Attachments.h"
 
+#include "destination.h"
 #include "fs_browse/FsBrowse.h"
 #include "http.h"
 #include "images/WritePrivate.h"
@@ -16,7 +17,6 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/http/status.hpp>
 #include <boost/json/serialize.hpp>
-#include <boost/url/parse.hpp>
 #include <cctype>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -45,15 +45,8 @@ std::string form_encoded(std::string_view value) {
 std::variant<std::string, std::string> address_of(const proof::Origin& origin, const Link& link) {
     auto wrong = [](std::string_view why) { return fmt::format("the control plane's URL is wrong: {}", why); };
     std::string url = origin.base + "/runner" + link.text() + "?runner=" + form_encoded(origin.runner_id);
-    auto parsed = boost::urls::parse_uri(url);
-    if (!parsed) return std::variant<std::string, std::string>(std::in_place_index<1>, wrong(parsed.error().message()));
-    const std::string scheme = parsed->scheme();
-    const std::string host = parsed->host_address();
-    std::optional<std::string> why;
-    if (scheme != "http" && scheme != "https") why = "it isn't an http:// or https:// address";
-    else if (host.empty()) why = "it has no host";
-    else if (scheme == "http" && !http::is_loopback(host)) why = "plain http:// only reaches this machine; use https://";
-    if (why) return std::variant<std::string, std::string>(std::in_place_index<1>, wrong(*why));
+    if (auto why = destination::why_unusable(url, destination::Protocol::http))
+        return std::variant<std::string, std::string>(std::in_place_index<1>, wrong("it " + *why));
     return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(url));
 }
 

@@ -1,8 +1,9 @@
 #include "connection/Socket.h"
 
+#include "destination.h"
+
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
-#include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -13,7 +14,6 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <boost/url/parse.hpp>
 #include <fmt/format.h>
 #include <openssl/ssl.h>
 
@@ -30,30 +30,6 @@ namespace connection {
 namespace {
 
 constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
-
-struct Target {
-    bool tls = false;
-    std::string host;       // to resolve and to check the certificate against
-    std::string port;
-    std::string host_header;
-    std::string path;       // path and query
-};
-
-errors::Result<Target> target_of(const std::string& url) {
-    auto parsed = boost::urls::parse_absolute_uri(url);
-    if (!parsed) return Error(fmt::format("`{}` isn't a valid URL: {}", url, parsed.error().message()));
-    Target t;
-    const auto scheme = parsed->scheme();
-    if (scheme == "wss") t.tls = true;
-    else if (scheme != "ws") return Error(fmt::format("`{}` isn't a ws:// or wss:// URL", url));
-    t.host = parsed->host_address();
-    if (t.host.empty()) return Error(fmt::format("`{}` has no host", url));
-    t.port = parsed->has_port() ? std::string(parsed->port()) : (t.tls ? "443" : "80");
-    t.host_header = parsed->encoded_host_and_port();
-    t.path = parsed->encoded_path().empty() ? "/" : std::string(parsed->encoded_path());
-    if (parsed->has_query()) t.path += "?" + std::string(parsed->encoded_query());
-    return t;
-}
 
 std::string error_text(const boost::system::error_code& ec) {
     if (ec == beast::error::timeout) return "timed out";
@@ -121,13 +97,13 @@ using TlsStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
 // The upgrade handshake on a stream whose transport is up; a non-upgrade answer becomes Refused.
 template <class Stream>
-asio::awaitable<Opened> upgrade(std::shared_ptr<StreamSocket<Stream>> socket, const Target& target,
+asio::awaitable<Opened> upgrade(std::shared_ptr<StreamSocket<Stream>> socket, const destination::Destination& target,
                                 const std::string& authorization) {
     Stream& ws = socket->ws();
     ws.set_option(websocket::stream_base::decorator(
         [authorization](websocket::request_type& request) { request.set(http::field::authorization, authorization); }));
     websocket::response_type response;
-    auto [ec] = co_await ws.async_handshake(response, target.host_header, target.path, use_tuple);
+    auto [ec] = co_await ws.async_handshake(response, target.authority, target.resource, use_tuple);
     if (ec == websocket::error::upgrade_declined) {
         co_return Refused{response.result_int(), std::string(http::obsolete_reason(response.result())), response.body()};
     }
@@ -145,25 +121,24 @@ bool valid_header_value(std::string_view value) {
 }
 
 asio::awaitable<Opened> Socket::open(std::string url, std::string authorization, SocketOptions options) {
-    auto target = target_of(url);
+    auto target = destination::read(url, destination::Protocol::websocket);
     if (!target) co_return target.error();
     if (!valid_header_value(authorization)) co_return Error("the token can't be sent: it holds a control character");
 
     const auto executor = co_await asio::this_coro::executor;
-    tcp::resolver resolver(executor);
     asio::steady_timer deadline(executor);
     deadline.expires_after(options.open_timeout);
-    auto lookup = co_await (resolver.async_resolve(target->host, target->port, use_tuple) || deadline.async_wait(use_tuple));
+    auto lookup = co_await (destination::endpoints(*target) || deadline.async_wait(use_tuple));
     if (lookup.index() == 1) co_return Error(fmt::format("looking up {} timed out", target->host));
-    auto [lookup_ec, addresses] = std::get<0>(std::move(lookup));
-    if (lookup_ec) co_return Error(fmt::format("looking up {}: {}", target->host, error_text(lookup_ec)));
+    auto addresses = std::get<0>(std::move(lookup));
+    if (!addresses) co_return addresses.error();
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.expiry() - asio::steady_timer::clock_type::now());
 
     if (!target->tls) {
         auto socket = std::make_shared<StreamSocket<PlainStream>>(options, executor);
         auto& transport = beast::get_lowest_layer(socket->ws());
         transport.expires_after(left);
-        auto [ec, endpoint] = co_await transport.async_connect(addresses, use_tuple);
+        auto [ec, endpoint] = co_await transport.async_connect(*addresses, use_tuple);
         (void)endpoint;
         if (ec) co_return Error(fmt::format("connecting to {}:{}: {}", target->host, target->port, error_text(ec)));
         co_return co_await upgrade(std::move(socket), *target, authorization);
@@ -181,13 +156,11 @@ asio::awaitable<Opened> Socket::open(std::string url, std::string authorization,
     auto& tls = socket->ws().next_layer();
     tls.set_verify_mode(asio::ssl::verify_peer);
     tls.set_verify_callback(asio::ssl::host_name_verification(target->host));
-    boost::system::error_code not_an_address;
-    asio::ip::make_address(target->host, not_an_address);
-    if (not_an_address && !SSL_set_tlsext_host_name(tls.native_handle(), target->host.c_str()))
+    if (!target->ip_address && !SSL_set_tlsext_host_name(tls.native_handle(), target->host.c_str()))
         co_return Error("setting the TLS server name failed");
     auto& transport = beast::get_lowest_layer(socket->ws());
     transport.expires_after(left);
-    auto [connect_ec, endpoint] = co_await transport.async_connect(addresses, use_tuple);
+    auto [connect_ec, endpoint] = co_await transport.async_connect(*addresses, use_tuple);
     (void)endpoint;
     if (connect_ec)
         co_return Error(fmt::format("connecting to {}:{}: {}", target->host, target->port, error_text(connect_ec)));

@@ -1,6 +1,7 @@
 #include <TarvoKit/Client/DiffFile.h>
 #include <TarvoKit/Client/FeedState.h>
 #include <TarvoKit/Client/SearchRank.h>
+#include <TarvoKit/Wire/ServerToClient.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,30 +1,92 @@
 #include <TarvoKit/Client/FeedState.h>
 
+#include <TarvoKit/Wire/ClientMessageTasks.h>
+#include <TarvoKit/Wire/ServerToClient.h>
+
+#include <boost/mp11/algorithm.hpp>
+
 #include <algorithm>
 #include <unordered_set>
 
+struct FeedState::Data {
+    std::string org;
+    std::optional<std::string> name;
+    std::optional<Wire::Member> me;
+    std::vector<Wire::Member> members;
+    std::vector<Wire::Machine> machines;
+    std::vector<Wire::Goal> goals;
+    std::vector<Wire::OrgRepo> repos;
+    std::vector<Wire::RepoSecret> secrets;
+    std::vector<Wire::MergeHold> mergeHolds;
+    std::vector<Wire::Task> tasks;
+    std::vector<Wire::IntakeRequest> intake;
+    std::map<std::string, bool> follows;
+    std::vector<Wire::Presence> online;
+    std::optional<std::string> runnerLatest;
+    std::optional<std::string> serverVersion;
+    std::optional<Wire::GitHubStatus> githubStatus;
+    std::optional<Wire::RiskPolicy> policy;
+    std::vector<Wire::RiskAcceptance> acceptances;
+    std::map<std::string, Wire::Recurring> recurring;
+    std::vector<Wire::Doc> docs;
+    std::map<std::string, std::vector<Wire::DocThread>> docThreads;
+    std::vector<Wire::Decision> decisions;
+    bool hasSnapshot = false;
+    std::map<std::string, OlderTasks> older;
+    std::set<std::string> loadingOlder;
+    std::map<std::string, OlderCursor> olderCursor;
+    std::set<std::string> fetching;
+    TaskPositions taskPositions;
+};
+
 namespace {
+
+enum class Upserted { added, updated, unchanged };
 
 // Replaces the element with the same id in place, else inserts at the front or the end.
 template <class T>
-void upsert(T item, std::vector<T>& list, bool front)
+Upserted upsert(T item, std::vector<T>& list, bool front)
 {
     for (T& existing : list) {
         if (existing.id == item.id) {
+            if (existing == item)
+                return Upserted::unchanged;
             existing = std::move(item);
-            return;
+            return Upserted::updated;
         }
     }
     if (front)
         list.insert(list.begin(), std::move(item));
     else
         list.push_back(std::move(item));
+    return Upserted::added;
+}
+
+// Records an upsert of `id` in the change; true when something changed.
+bool note(Upserted how, std::string id, FeedIdChanges& ids)
+{
+    switch (how) {
+    case Upserted::added: ids.added.push_back(std::move(id)); return true;
+    case Upserted::updated: ids.updated.push_back(std::move(id)); return true;
+    case Upserted::unchanged: break;
+    }
+    return false;
 }
 
 template <class T>
-void removeId(std::string_view id, std::vector<T>& list)
+bool removeId(std::string_view id, std::vector<T>& list)
 {
-    std::erase_if(list, [id](const T& item) { return item.id == id; });
+    return std::erase_if(list, [id](const T& item) { return item.id == id; }) > 0;
+}
+
+// Assigns only a different value; true when the field changed.
+template <class T>
+bool assign(T& field, T&& value)
+{
+    if (field == value)
+        return false;
+    field = std::move(value);
+    return true;
 }
 
 std::map<std::string, bool> followMap(const std::vector<Wire::GoalFollow>& follows)
@@ -43,61 +105,277 @@ std::map<std::string, Wire::Recurring> recurringMap(std::vector<Wire::Recurring>
     return map;
 }
 
+constexpr std::uint32_t everyCollection = (static_cast<std::uint32_t>(FeedCollection::paging) << 1) - 1;
+
+// The kinds whose news the feed does not keep: the app's live client reads them itself.
+using KindsNotKept = boost::mp11::mp_list<
+    Wire::ServerToClientMachineAgentLogin, Wire::ServerToClientNoteUpdated, Wire::ServerToClientNoteRemoved,
+    Wire::ServerToClientDecisionLog, Wire::ServerToClientMemoryUpdated, Wire::ServerToClientMemoryRemoved,
+    Wire::ServerToClientDraftUpdated, Wire::ServerToClientScoutUpdated, Wire::ServerToClientRepoSetupUpdated,
+    Wire::ServerToClientPushDevices, Wire::ServerToClientQuietHoursUpdated, Wire::ServerToClientPromptsUpdated,
+    Wire::ServerToClientIconUpdated, Wire::ServerToClientConnectorsUpdated, Wire::ServerToClientIntegrationsUpdated,
+    Wire::ServerToClientSessionEnded, Wire::ServerToClientSessionEvents, Wire::ServerToClientStats,
+    Wire::ServerToClientReport, Wire::ServerToClientCheckLog, Wire::UnknownKind>;
+
 } // namespace
 
-std::optional<std::size_t> TaskPositions::find(std::string_view id, const std::vector<Wire::Task>& tasks)
-{
-    sync(tasks);
-    if (const auto position = remembered(id, tasks))
-        return position;
-    const auto found = std::find_if(tasks.begin(), tasks.end(), [id](const auto& t) { return t.id == id; });
-    if (found == tasks.end())
-        return std::nullopt;
-    // The list was changed behind the index's back.
-    rebuild(tasks);
-    return static_cast<std::size_t>(found - tasks.begin());
-}
+// One handler per kind of server message. A kind added to the protocol without a handler here
+// stops the build (see the check after the class).
+class FeedState::Reducer {
+public:
+    Reducer(FeedState& state, FeedChange& change) : m_state(state), m_data(*state.m_data), m_change(change) {}
 
-std::optional<std::size_t> TaskPositions::peek(std::string_view id, const std::vector<Wire::Task>& tasks) const
-{
-    if (describes(tasks))
-        if (const auto position = remembered(id, tasks))
-            return position;
-    const auto found = std::find_if(tasks.begin(), tasks.end(), [id](const auto& t) { return t.id == id; });
-    if (found == tasks.end())
-        return std::nullopt;
-    return static_cast<std::size_t>(found - tasks.begin());
-}
+    void operator()(Wire::ServerToClientSnapshot& snapshot)
+    {
+        Data& d = m_data;
+        d.older = olderCounts(snapshot.tallies, snapshot.tasks);
+        d.org = std::move(snapshot.org);
+        d.name = std::move(snapshot.name);
+        d.me = std::move(snapshot.me);
+        d.members = std::move(snapshot.members);
+        d.machines = std::move(snapshot.machines);
+        d.goals = std::move(snapshot.goals);
+        d.repos = std::move(snapshot.repos);
+        d.secrets = std::move(snapshot.secrets);
+        d.tasks = std::move(snapshot.tasks);
+        d.taskPositions.rebuild(d.tasks);
+        d.intake = std::move(snapshot.intake);
+        d.online = std::move(snapshot.online);
+        d.runnerLatest = std::move(snapshot.runnerLatest);
+        d.serverVersion = std::move(snapshot.serverVersion);
+        d.policy = std::move(snapshot.policy);
+        d.acceptances = std::move(snapshot.acceptances);
+        d.mergeHolds = std::move(snapshot.mergeHolds).value_or(std::vector<Wire::MergeHold>{});
+        d.docs = std::move(snapshot.docs).value_or(std::vector<Wire::Doc>{});
+        d.decisions = std::move(snapshot.decisions).value_or(std::vector<Wire::Decision>{});
+        d.follows = followMap(snapshot.follows);
+        d.recurring = recurringMap(std::move(snapshot.recurring).value_or(std::vector<Wire::Recurring>{}));
+        d.githubStatus = githubNotice(std::move(snapshot.githubStatus));
+        d.loadingOlder.clear();
+        d.fetching.clear();
+        d.olderCursor.clear();
+        d.hasSnapshot = true;
+        m_change.reset = true;
+        m_change.collections = everyCollection;
+    }
 
-std::optional<std::size_t> TaskPositions::remembered(std::string_view id, const std::vector<Wire::Task>& tasks) const
+    void operator()(Wire::ServerToClientMachineUpdated& updated)
+    {
+        std::string id = updated.machine.id;
+        if (note(upsert(std::move(updated.machine), m_data.machines, false), std::move(id), m_change.machines))
+            m_change.mark(FeedCollection::machines);
+    }
+
+    void operator()(Wire::ServerToClientMachineRemoved& removed)
+    {
+        if (removeId(removed.id, m_data.machines))
+            removedFrom(FeedCollection::machines, m_change.machines, removed.id);
+    }
+
+    // A task fetched by id joins like an older one; any other goes in as an upsert, so an update of
+    // a task that a page brought replaces it.
+    void operator()(Wire::ServerToClientTaskUpdated& updated)
+    {
+        if (m_data.fetching.erase(updated.task.id) > 0) {
+            m_change.mark(FeedCollection::paging);
+            if (!m_data.taskPositions.find(updated.task.id)) {
+                std::vector<Wire::Task> one;
+                one.push_back(std::move(updated.task));
+                return m_state.appendOlder(std::move(one), m_change);
+            }
+        }
+        m_state.upsertTask(std::move(updated.task), m_change);
+    }
+
+    void operator()(Wire::ServerToClientTaskRemoved& removed) { m_state.removeTask(removed.id, m_change); }
+    void operator()(Wire::ServerToClientTasksPage& page) { m_state.takePage(std::move(page), m_change); }
+
+    void operator()(Wire::ServerToClientGoalUpdated& updated)
+    {
+        std::string id = updated.goal.id;
+        if (note(upsert(std::move(updated.goal), m_data.goals, false), std::move(id), m_change.goals))
+            m_change.mark(FeedCollection::goals);
+    }
+
+    void operator()(Wire::ServerToClientIntakeUpdated& updated)
+    {
+        std::string id = updated.request.id;
+        if (note(upsert(std::move(updated.request), m_data.intake, true), std::move(id), m_change.intake))
+            m_change.mark(FeedCollection::intake);
+    }
+
+    void operator()(Wire::ServerToClientDocUpdated& updated)
+    {
+        std::string id = updated.doc.id;
+        if (note(upsert(std::move(updated.doc), m_data.docs, true), std::move(id), m_change.docs))
+            m_change.mark(FeedCollection::docs);
+    }
+
+    // The doc's threads stay: a doc archived and brought back finds them again.
+    void operator()(Wire::ServerToClientDocRemoved& removed)
+    {
+        if (removeId(removed.id, m_data.docs))
+            removedFrom(FeedCollection::docs, m_change.docs, removed.id);
+    }
+
+    void operator()(Wire::ServerToClientDocThreads& threads)
+    {
+        if (assign(m_data.docThreads[threads.doc], std::move(threads.threads)))
+            threadsChanged(threads.doc);
+    }
+
+    void operator()(Wire::ServerToClientDocThreadUpdated& updated)
+    {
+        const std::string doc = updated.thread.doc;
+        if (upsert(std::move(updated.thread), m_data.docThreads[doc], false) != Upserted::unchanged)
+            threadsChanged(doc);
+    }
+
+    void operator()(Wire::ServerToClientDecisionUpdated& updated)
+    {
+        std::string id = updated.decision.id;
+        if (note(upsert(std::move(updated.decision), m_data.decisions, false), std::move(id), m_change.decisions))
+            m_change.mark(FeedCollection::decisions);
+    }
+
+    void operator()(Wire::ServerToClientRecurringUpdated& updated)
+    {
+        std::string id = updated.recurring.id;
+        const auto [entry, inserted] = m_data.recurring.try_emplace(id, updated.recurring);
+        Upserted how = inserted ? Upserted::added : Upserted::unchanged;
+        if (!inserted && assign(entry->second, std::move(updated.recurring)))
+            how = Upserted::updated;
+        if (note(how, std::move(id), m_change.recurring))
+            m_change.mark(FeedCollection::recurring);
+    }
+
+    void operator()(Wire::ServerToClientRecurringDeleted& deleted)
+    {
+        if (m_data.recurring.erase(deleted.id) > 0)
+            removedFrom(FeedCollection::recurring, m_change.recurring, deleted.id);
+    }
+
+    void operator()(Wire::ServerToClientFollowsUpdated& updated)
+    {
+        markIf(assign(m_data.follows, followMap(updated.follows)), FeedCollection::follows);
+    }
+
+    void operator()(Wire::ServerToClientPresence& presence)
+    {
+        markIf(assign(m_data.online, std::move(presence.online)), FeedCollection::online);
+    }
+
+    void operator()(Wire::ServerToClientPolicyUpdated& updated)
+    {
+        const bool policy = assign(m_data.policy, std::optional<Wire::RiskPolicy>(std::move(updated.policy)));
+        const bool acceptances = assign(m_data.acceptances, std::move(updated.acceptances));
+        markIf(policy || acceptances, FeedCollection::policy);
+    }
+
+    // A list that no longer names `me` leaves `me` as it was.
+    void operator()(Wire::ServerToClientMembersUpdated& updated)
+    {
+        markIf(assign(m_data.members, std::move(updated.members)), FeedCollection::members);
+        if (!m_data.me)
+            return;
+        if (const Wire::Member* found = m_state.member(m_data.me->login))
+            markIf(assign(m_data.me, std::optional<Wire::Member>(*found)), FeedCollection::me);
+    }
+
+    void operator()(Wire::ServerToClientNameUpdated& named) { markIf(assign(m_data.name, std::move(named.name)), FeedCollection::org); }
+    void operator()(Wire::ServerToClientReposUpdated& updated) { markIf(assign(m_data.repos, std::move(updated.repos)), FeedCollection::repos); }
+
+    void operator()(Wire::ServerToClientMergeHoldsUpdated& holds)
+    {
+        markIf(assign(m_data.mergeHolds, std::move(holds.holds)), FeedCollection::mergeHolds);
+    }
+
+    void operator()(Wire::ServerToClientSecretsUpdated& updated)
+    {
+        markIf(assign(m_data.secrets, std::move(updated.secrets)), FeedCollection::secrets);
+    }
+
+    void operator()(Wire::ServerToClientRunnerReleased& released)
+    {
+        markIf(assign(m_data.runnerLatest, std::move(released.runnerLatest)), FeedCollection::versions);
+    }
+
+    void operator()(Wire::ServerToClientGithubStatus& github)
+    {
+        markIf(assign(m_data.githubStatus, githubNotice(std::move(github.status))), FeedCollection::githubStatus);
+    }
+
+    void operator()(Wire::ServerToClientToast& toast) { m_change.notice = Toast{std::move(toast.text), std::move(toast.taskId)}; }
+
+    // The error of a failed single-task request names the task after "task.get:".
+    void operator()(Wire::ServerToClientError& error)
+    {
+        constexpr std::string_view taskGet = "task.get:";
+        if (error.requestId && error.requestId->starts_with(taskGet))
+            markIf(m_data.fetching.erase(error.requestId->substr(taskGet.size())) > 0, FeedCollection::paging);
+        m_change.notice = Error{std::move(error.message)};
+    }
+
+    template <class Payload>
+        requires boost::mp11::mp_contains<KindsNotKept, Payload>::value
+    void operator()(Payload&)
+    {
+    }
+
+private:
+    void markIf(bool changed, FeedCollection collection)
+    {
+        if (changed)
+            m_change.mark(collection);
+    }
+
+    void removedFrom(FeedCollection collection, FeedIdChanges& ids, const std::string& id)
+    {
+        ids.removed.push_back(id);
+        m_change.mark(collection);
+    }
+
+    void threadsChanged(const std::string& doc)
+    {
+        m_change.threadsOf.push_back(doc);
+        m_change.mark(FeedCollection::docThreads);
+    }
+
+    FeedState& m_state;
+    Data& m_data;
+    FeedChange& m_change;
+};
+
+namespace {
+
+template <class Visitor, class Variant>
+struct HandlesEveryKind;
+
+template <class Visitor, class... Payloads>
+struct HandlesEveryKind<Visitor, std::variant<Payloads...>> {
+    static constexpr bool value = (std::is_invocable_v<Visitor&, Payloads&> && ...);
+};
+
+} // namespace
+
+std::optional<std::size_t> TaskPositions::find(std::string_view id) const
 {
     const auto key = m_keys.find(id);
     if (key == m_keys.end())
         return std::nullopt;
-    const std::int64_t position = key->second - m_origin;
-    if (position < 0 || static_cast<std::size_t>(position) >= tasks.size() || tasks[static_cast<std::size_t>(position)].id != id)
-        return std::nullopt;
-    return static_cast<std::size_t>(position);
+    return static_cast<std::size_t>(key->second - m_origin);
 }
 
-void TaskPositions::insertedFront(const std::vector<Wire::Task>& tasks)
+void TaskPositions::insertedFront(const std::string& id)
 {
     --m_origin;
-    m_keys.try_emplace(tasks.front().id, m_origin);
-    stamp(tasks);
+    m_keys.insert_or_assign(id, m_origin);
 }
 
 void TaskPositions::appended(const std::vector<Wire::Task>& tasks, std::size_t from)
 {
     for (std::size_t i = from; i < tasks.size(); ++i)
         m_keys.try_emplace(tasks[i].id, static_cast<std::int64_t>(i) + m_origin);
-    stamp(tasks);
-}
-
-void TaskPositions::sync(const std::vector<Wire::Task>& tasks)
-{
-    if (!describes(tasks))
-        rebuild(tasks);
 }
 
 void TaskPositions::rebuild(const std::vector<Wire::Task>& tasks)
@@ -105,12 +383,6 @@ void TaskPositions::rebuild(const std::vector<Wire::Task>& tasks)
     m_keys.clear();
     m_origin = 0;
     appended(tasks, 0);
-}
-
-void TaskPositions::stamp(const std::vector<Wire::Task>& tasks)
-{
-    m_data = tasks.data();
-    m_size = tasks.size();
 }
 
 void OlderTasks::count(const Wire::TaskState& state, std::int64_t by)
@@ -123,113 +395,106 @@ void OlderTasks::count(const Wire::TaskState& state, std::int64_t by)
     }
 }
 
-std::optional<FeedState::Notice> FeedState::apply(Wire::ServerToClient message)
+FeedState::FeedState() : m_data(std::make_unique<Data>()) {}
+FeedState::FeedState(const FeedState& other) : m_data(std::make_unique<Data>(*other.m_data)) {}
+FeedState::FeedState(FeedState&& other) noexcept = default;
+FeedState::~FeedState() = default;
+FeedState& FeedState::operator=(FeedState&& other) noexcept = default;
+
+FeedState& FeedState::operator=(const FeedState& other)
 {
-    using namespace Wire;
-    auto& value = message.value();
-    if (auto* snapshot = std::get_if<ServerToClientSnapshot>(&value)) {
-        older = olderCounts(snapshot->tallies, snapshot->tasks);
-        org = std::move(snapshot->org);
-        name = std::move(snapshot->name);
-        me = std::move(snapshot->me);
-        members = std::move(snapshot->members);
-        machines = std::move(snapshot->machines);
-        goals = std::move(snapshot->goals);
-        repos = std::move(snapshot->repos);
-        secrets = std::move(snapshot->secrets);
-        tasks = std::move(snapshot->tasks);
-        m_taskPositions.invalidate();
-        intake = std::move(snapshot->intake);
-        online = std::move(snapshot->online);
-        runnerLatest = std::move(snapshot->runnerLatest);
-        serverVersion = std::move(snapshot->serverVersion);
-        policy = std::move(snapshot->policy);
-        acceptances = std::move(snapshot->acceptances);
-        mergeHolds = std::move(snapshot->mergeHolds).value_or(std::vector<MergeHold>{});
-        docs = std::move(snapshot->docs).value_or(std::vector<Doc>{});
-        decisions = std::move(snapshot->decisions).value_or(std::vector<Decision>{});
-        follows = followMap(snapshot->follows);
-        recurring = recurringMap(std::move(snapshot->recurring).value_or(std::vector<Recurring>{}));
-        githubStatus = githubNotice(std::move(snapshot->githubStatus));
-        loadingOlder.clear();
-        fetching.clear();
-        olderCursor.clear();
-        hasSnapshot = true;
-    } else if (auto* machine = std::get_if<ServerToClientMachineUpdated>(&value)) {
-        upsert(std::move(machine->machine), machines, false);
-    } else if (auto* removedMachine = std::get_if<ServerToClientMachineRemoved>(&value)) {
-        removeId(removedMachine->id, machines);
-    } else if (auto* updated = std::get_if<ServerToClientTaskUpdated>(&value)) {
-        // A task fetched by id joins like an older one; any other goes in as an upsert, so an
-        // update of a task that a page brought replaces it.
-        if (fetching.erase(updated->task.id) > 0 && !m_taskPositions.find(updated->task.id, tasks))
-            mergeOlder({std::move(updated->task)});
-        else
-            upsertTask(std::move(updated->task));
-    } else if (auto* removedTask = std::get_if<ServerToClientTaskRemoved>(&value)) {
-        removeId(removedTask->id, tasks);
-        m_taskPositions.invalidate();
-    } else if (auto* page = std::get_if<ServerToClientTasksPage>(&value)) {
-        pageArrived(std::move(*page));
-    } else if (auto* goalUpdated = std::get_if<ServerToClientGoalUpdated>(&value)) {
-        upsert(std::move(goalUpdated->goal), goals, false);
-    } else if (auto* request = std::get_if<ServerToClientIntakeUpdated>(&value)) {
-        upsert(std::move(request->request), intake, true);
-    } else if (std::holds_alternative<ServerToClientDocUpdated>(value) || std::holds_alternative<ServerToClientDocRemoved>(value)) {
-        applyDoc(message, docs);
-    } else if (std::holds_alternative<ServerToClientDocThreads>(value)
-               || std::holds_alternative<ServerToClientDocThreadUpdated>(value)) {
-        applyThreads(message, docThreads);
-    } else if (auto* decision = std::get_if<ServerToClientDecisionUpdated>(&value)) {
-        upsertDecision(decision->decision, decisions);
-    } else if (auto* run = std::get_if<ServerToClientRecurringUpdated>(&value)) {
-        const std::string id = run->recurring.id;
-        recurring.insert_or_assign(id, std::move(run->recurring));
-    } else if (auto* deleted = std::get_if<ServerToClientRecurringDeleted>(&value)) {
-        recurring.erase(deleted->id);
-    } else if (auto* followsUpdated = std::get_if<ServerToClientFollowsUpdated>(&value)) {
-        follows = followMap(followsUpdated->follows);
-    } else if (auto* presence = std::get_if<ServerToClientPresence>(&value)) {
-        online = std::move(presence->online);
-    } else if (auto* policyUpdated = std::get_if<ServerToClientPolicyUpdated>(&value)) {
-        policy = std::move(policyUpdated->policy);
-        acceptances = std::move(policyUpdated->acceptances);
-    } else if (auto* membersUpdated = std::get_if<ServerToClientMembersUpdated>(&value)) {
-        members = std::move(membersUpdated->members);
-        if (me)
-            if (const Member* found = member(me->login))
-                me = *found;
-    } else if (auto* named = std::get_if<ServerToClientNameUpdated>(&value)) {
-        name = std::move(named->name);
-    } else if (auto* reposUpdated = std::get_if<ServerToClientReposUpdated>(&value)) {
-        repos = std::move(reposUpdated->repos);
-    } else if (auto* holds = std::get_if<ServerToClientMergeHoldsUpdated>(&value)) {
-        mergeHolds = std::move(holds->holds);
-    } else if (auto* secretsUpdated = std::get_if<ServerToClientSecretsUpdated>(&value)) {
-        secrets = std::move(secretsUpdated->secrets);
-    } else if (auto* released = std::get_if<ServerToClientRunnerReleased>(&value)) {
-        runnerLatest = std::move(released->runnerLatest);
-    } else if (auto* github = std::get_if<ServerToClientGithubStatus>(&value)) {
-        githubStatus = githubNotice(std::move(github->status));
-    } else if (auto* toast = std::get_if<ServerToClientToast>(&value)) {
-        return Toast{std::move(toast->text), std::move(toast->taskId)};
-    } else if (auto* error = std::get_if<ServerToClientError>(&value)) {
-        constexpr std::string_view taskGet = "task.get:";
-        if (error->requestId && error->requestId->starts_with(taskGet))
-            fetching.erase(error->requestId->substr(taskGet.size()));
-        return Error{std::move(error->message)};
-    }
-    return std::nullopt;
+    if (this != &other)
+        m_data = std::make_unique<Data>(*other.m_data);
+    return *this;
 }
 
-void FeedState::upsertTask(Wire::Task&& task)
+FeedChange FeedState::apply(Wire::ServerToClient message)
 {
-    if (const auto position = m_taskPositions.find(task.id, tasks)) {
-        tasks[*position] = std::move(task);
-        return;
+    static_assert(HandlesEveryKind<Reducer, Wire::ServerToClient::Value>::value,
+                  "every kind of server message needs its own handler in FeedState::Reducer");
+    FeedChange change;
+    std::visit(Reducer(*this, change), message.value());
+    return change;
+}
+
+FeedChange FeedState::connectionLost()
+{
+    FeedChange change;
+    for (Wire::Machine& machine : m_data->machines) {
+        if (!machine.online)
+            continue;
+        machine.online = false;
+        change.machines.updated.push_back(machine.id);
+        change.mark(FeedCollection::machines);
     }
-    tasks.insert(tasks.begin(), std::move(task));
-    m_taskPositions.insertedFront(tasks);
+    return change;
+}
+
+void FeedState::upsertTask(Wire::Task&& task, FeedChange& change)
+{
+    Data& d = *m_data;
+    if (const auto position = d.taskPositions.find(task.id)) {
+        Wire::Task& held = d.tasks[*position];
+        if (held == task)
+            return;
+        change.tasks.updated.push_back(task.id);
+        held = std::move(task);
+    } else {
+        change.tasks.added.push_back(task.id);
+        d.tasks.insert(d.tasks.begin(), std::move(task));
+        d.taskPositions.insertedFront(d.tasks.front().id);
+    }
+    change.mark(FeedCollection::tasks);
+}
+
+void FeedState::removeTask(std::string_view id, FeedChange& change)
+{
+    Data& d = *m_data;
+    if (!removeId(id, d.tasks))
+        return;
+    d.taskPositions.rebuild(d.tasks);
+    change.tasks.removed.emplace_back(id);
+    change.mark(FeedCollection::tasks);
+}
+
+#define FEED_FIELD(Type, field)                                                                    \
+    const Type& FeedState::field() const { return m_data->field; }
+FEED_FIELD(std::string, org)
+FEED_FIELD(std::optional<std::string>, name)
+FEED_FIELD(std::optional<Wire::Member>, me)
+FEED_FIELD(std::vector<Wire::Member>, members)
+FEED_FIELD(std::vector<Wire::Machine>, machines)
+FEED_FIELD(std::vector<Wire::Goal>, goals)
+FEED_FIELD(std::vector<Wire::OrgRepo>, repos)
+FEED_FIELD(std::vector<Wire::RepoSecret>, secrets)
+FEED_FIELD(std::vector<Wire::MergeHold>, mergeHolds)
+FEED_FIELD(std::vector<Wire::Task>, tasks)
+FEED_FIELD(std::vector<Wire::IntakeRequest>, intake)
+using FollowMap = std::map<std::string, bool>;
+FEED_FIELD(FollowMap, follows)
+FEED_FIELD(std::vector<Wire::Presence>, online)
+FEED_FIELD(std::optional<std::string>, runnerLatest)
+FEED_FIELD(std::optional<std::string>, serverVersion)
+FEED_FIELD(std::optional<Wire::GitHubStatus>, githubStatus)
+FEED_FIELD(std::optional<Wire::RiskPolicy>, policy)
+FEED_FIELD(std::vector<Wire::RiskAcceptance>, acceptances)
+using RecurringMap = std::map<std::string, Wire::Recurring>;
+FEED_FIELD(RecurringMap, recurring)
+FEED_FIELD(std::vector<Wire::Doc>, docs)
+using ThreadMap = std::map<std::string, std::vector<Wire::DocThread>>;
+FEED_FIELD(ThreadMap, docThreads)
+FEED_FIELD(std::vector<Wire::Decision>, decisions)
+using OlderMap = std::map<std::string, OlderTasks>;
+FEED_FIELD(OlderMap, older)
+FEED_FIELD(std::set<std::string>, loadingOlder)
+using CursorMap = std::map<std::string, OlderCursor>;
+FEED_FIELD(CursorMap, olderCursor)
+FEED_FIELD(std::set<std::string>, fetching)
+#undef FEED_FIELD
+
+bool FeedState::hasSnapshot() const
+{
+    return m_data->hasSnapshot;
 }
 
 std::optional<Wire::GitHubStatus> FeedState::githubNotice(std::optional<Wire::GitHubStatus> status)
@@ -284,61 +549,82 @@ std::map<std::string, OlderTasks> FeedState::olderCounts(const std::optional<std
     return result;
 }
 
-bool FeedState::hasOlder(std::string_view goal) const
+bool FeedState::hasOlder(std::string_view goalId) const
 {
-    const auto found = older.find(std::string(goal));
-    return found != older.end() && found->second.finished > 0;
+    const auto found = m_data->older.find(std::string(goalId));
+    return found != m_data->older.end() && found->second.finished > 0;
 }
 
-std::optional<Wire::ClientMessage> FeedState::olderRequest(const std::string& goal, std::uint32_t limit)
+std::optional<Wire::ClientMessageTasksOlder> FeedState::olderRequest(const std::string& goalId, std::uint32_t limit)
 {
-    if (!hasOlder(goal) || loadingOlder.contains(goal))
+    Data& d = *m_data;
+    if (!hasOlder(goalId) || d.loadingOlder.contains(goalId))
         return std::nullopt;
-    loadingOlder.insert(goal);
-    Wire::ClientMessageTasksOlder request{goal, std::nullopt, std::nullopt, limit};
-    if (const auto cursor = olderCursor.find(goal); cursor != olderCursor.end()) {
+    d.loadingOlder.insert(goalId);
+    Wire::ClientMessageTasksOlder request{goalId, std::nullopt, std::nullopt, limit};
+    if (const auto cursor = d.olderCursor.find(goalId); cursor != d.olderCursor.end()) {
         request.before = cursor->second.before;
         request.beforeId = cursor->second.id;
     }
-    return Wire::ClientMessage(std::move(request));
+    return request;
 }
 
-void FeedState::pageArrived(Wire::ServerToClientTasksPage page)
+FeedChange FeedState::pageArrived(Wire::ServerToClientTasksPage page)
 {
+    FeedChange change;
+    takePage(std::move(page), change);
+    return change;
+}
+
+void FeedState::takePage(Wire::ServerToClientTasksPage&& page, FeedChange& change)
+{
+    Data& d = *m_data;
     const std::string key = page.goal.value_or("");
-    loadingOlder.erase(key);
+    d.loadingOlder.erase(key);
     if (!page.tasks.empty())
-        olderCursor[key] = OlderCursor{page.tasks.back().updatedAt, page.tasks.back().id};
-    mergeOlder(std::move(page.tasks));
+        d.olderCursor[key] = OlderCursor{page.tasks.back().updatedAt, page.tasks.back().id};
+    appendOlder(std::move(page.tasks), change);
     if (page.goal && !page.more)
-        older[*page.goal] = OlderTasks{};
+        d.older[*page.goal] = OlderTasks{};
+    change.mark(FeedCollection::paging);
 }
 
-std::vector<Wire::Task> FeedState::mergeOlder(std::vector<Wire::Task> page)
+FeedChange FeedState::mergeOlder(std::vector<Wire::Task> page)
 {
-    std::unordered_set<std::string_view> held;
-    held.reserve(tasks.size());
-    for (const auto& task : tasks)
-        held.insert(task.id);
-    std::vector<Wire::Task> added;
+    FeedChange change;
+    appendOlder(std::move(page), change);
+    return change;
+}
+
+void FeedState::appendOlder(std::vector<Wire::Task>&& page, FeedChange& change)
+{
+    Data& d = *m_data;
+    const std::size_t from = d.tasks.size();
     for (auto& task : page) {
-        if (held.contains(task.id))
+        if (d.taskPositions.find(task.id))
             continue;
-        if (const auto counts = older.find(task.goal); counts != older.end())
+        if (const auto counts = d.older.find(task.goal); counts != d.older.end())
             counts->second.count(task.state, -1);
-        added.push_back(std::move(task));
+        change.tasks.added.push_back(task.id);
+        d.tasks.push_back(std::move(task));
     }
-    m_taskPositions.sync(tasks);
-    const std::size_t from = tasks.size();
-    tasks.insert(tasks.end(), added.begin(), added.end());
-    m_taskPositions.appended(tasks, from);
-    return added;
+    if (d.tasks.size() == from)
+        return;
+    d.taskPositions.appended(d.tasks, from);
+    change.mark(FeedCollection::tasks);
+    change.mark(FeedCollection::paging);
 }
 
-std::optional<Wire::ClientMessage> FeedState::fetchRequest(const std::string& id)
+std::optional<Wire::ClientMessageTaskGet> FeedState::fetchRequest(const std::string& id)
 {
-    if (!hasSnapshot || fetching.contains(id) || task(id))
+    Data& d = *m_data;
+    if (!d.hasSnapshot || d.fetching.contains(id) || task(id))
         return std::nullopt;
-    fetching.insert(id);
-    return Wire::ClientMessage(Wire::ClientMessageTaskGet{id});
+    d.fetching.insert(id);
+    return Wire::ClientMessageTaskGet{id};
+}
+
+std::optional<std::size_t> FeedState::taskIndex(std::string_view id) const
+{
+    return m_data->taskPositions.find(id);
 }

@@ -2,12 +2,20 @@
 
 // The kit's in-memory picture of one organisation, folded from the factory's live messages one at
 // a time, and the lists and lookups derived from it. A plain value: no input or output, no timers.
+// Its state changes only through `apply` (and the paging requests), each of which says what it
+// changed, so an observer can update exactly the rows concerned.
+//
+// This header names the protocol's records without defining them: a file that reads a record's
+// fields includes that record's header, and a file that applies messages includes
+// <TarvoKit/Wire/ServerToClient.h>.
 
-#include <TarvoKit/Wire/ClientMessage.h>
-#include <TarvoKit/Wire/ServerToClient.h>
+#include <TarvoKit/Client/FeedChange.h>
+#include <TarvoKit/Wire/Forward.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -74,26 +82,18 @@ struct ActivityEntry {
     friend bool operator==(const ActivityEntry&, const ActivityEntry&) = default;
 };
 
-// Where each task of a list sits, so that an update finds its task without scanning the list.
-// The list is a public value that callers may also change directly, so the index remembers which
-// buffer and length it describes and rebuilds itself when they differ; a remembered position is
-// used only once the task there has the id asked for, and an id the index does not know is looked
-// for in the list itself. Inserting at the front moves an origin instead of every position.
-// One write it cannot see: renaming a task in place so that two tasks share an id (which the
-// factory never sends) may leave updates going to the copy it knows rather than the first one.
+// Where each task of the feed's list sits, so that an update finds its task without scanning the
+// list. The feed tells it of every change to the list; inserting at the front moves an origin
+// instead of every position. When ids repeat, the first task with the id is the one found.
 class TaskPositions {
 public:
-    // The position of the first task with `id`, or none; brings the index up to date with `tasks`.
-    std::optional<std::size_t> find(std::string_view id, const std::vector<Wire::Task>& tasks);
-    // The same answer without touching the index, for readers of a state they do not change.
-    std::optional<std::size_t> peek(std::string_view id, const std::vector<Wire::Task>& tasks) const;
-    // Records the task just inserted at the front; the index was up to date before the insertion.
-    void insertedFront(const std::vector<Wire::Task>& tasks);
-    // Records the tasks appended from position `from` on; the index was up to date before.
+    std::optional<std::size_t> find(std::string_view id) const;
+    // Records the task just inserted at the front.
+    void insertedFront(const std::string& id);
+    // Records the tasks appended from position `from` on.
     void appended(const std::vector<Wire::Task>& tasks, std::size_t from);
-    // Brings the index up to date with `tasks` if it no longer describes them.
-    void sync(const std::vector<Wire::Task>& tasks);
-    void invalidate() { m_data = nullptr; }
+    // Forgets everything and indexes `tasks` afresh.
+    void rebuild(const std::vector<Wire::Task>& tasks);
 
 private:
     struct Hash {
@@ -101,68 +101,66 @@ private:
         std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
     };
 
-    bool describes(const std::vector<Wire::Task>& tasks) const { return m_data == tasks.data() && m_size == tasks.size() && m_data; }
-    std::optional<std::size_t> remembered(std::string_view id, const std::vector<Wire::Task>& tasks) const;
-    void rebuild(const std::vector<Wire::Task>& tasks);
-    void stamp(const std::vector<Wire::Task>& tasks);
-
     // A task's position is its key minus the origin.
     std::unordered_map<std::string, std::int64_t, Hash, std::equal_to<>> m_keys;
     std::int64_t m_origin = 0;
-    const Wire::Task* m_data = nullptr;
-    std::size_t m_size = 0;
 };
 
 class FeedState {
 public:
-    struct Toast {
-        std::string text;
-        std::optional<std::string> taskId;
-        friend bool operator==(const Toast&, const Toast&) = default;
-    };
-    struct Error {
-        std::string message;
-        friend bool operator==(const Error&, const Error&) = default;
-    };
+    using Toast = FeedToast;
+    using Error = FeedError;
     // What a message asks the app to tell the person.
-    using Notice = std::variant<Toast, Error>;
+    using Notice = FeedNotice;
+    // Tasks of the state, in its order, without copying them.
+    using TaskRefs = std::vector<std::reference_wrapper<const Wire::Task>>;
 
     enum class DecisionFilter { open, accepted, rejected, superseded, all };
 
-    std::string org;
-    std::optional<std::string> name;
-    std::optional<Wire::Member> me;
-    std::vector<Wire::Member> members;
-    std::vector<Wire::Machine> machines;
-    std::vector<Wire::Goal> goals;
-    std::vector<Wire::OrgRepo> repos;
-    std::vector<Wire::RepoSecret> secrets;
-    std::vector<Wire::MergeHold> mergeHolds;
-    // New tasks go to the front.
-    std::vector<Wire::Task> tasks;
-    std::vector<Wire::IntakeRequest> intake;
-    // Explicit follow choices of `me`: true follows.
-    std::map<std::string, bool> follows;
-    std::vector<Wire::Presence> online;
-    std::optional<std::string> runnerLatest;
-    std::optional<std::string> serverVersion;
-    // Only while there is something to show (githubNotice).
-    std::optional<Wire::GitHubStatus> githubStatus;
-    std::optional<Wire::RiskPolicy> policy;
-    std::vector<Wire::RiskAcceptance> acceptances;
-    std::map<std::string, Wire::Recurring> recurring;
-    std::vector<Wire::Doc> docs;
-    std::map<std::string, std::vector<Wire::DocThread>> docThreads;
-    std::vector<Wire::Decision> decisions;
-    bool hasSnapshot = false;
-    std::map<std::string, OlderTasks> older;
-    std::set<std::string> loadingOlder;
-    std::map<std::string, OlderCursor> olderCursor;
-    std::set<std::string> fetching;
+    FeedState();
+    FeedState(const FeedState& other);
+    FeedState(FeedState&& other) noexcept;
+    FeedState& operator=(const FeedState& other);
+    FeedState& operator=(FeedState&& other) noexcept;
+    ~FeedState();
 
-    // Folds one message into the state. Payloads are moved in, so pass the message by value
-    // (std::move) to avoid copying it.
-    std::optional<Notice> apply(Wire::ServerToClient message);
+    // Folds one message into the state and says what changed. Payloads are moved in, so pass the
+    // message by value (std::move) to avoid copying it.
+    FeedChange apply(Wire::ServerToClient message);
+    // The connection to the factory is gone: every machine shows as offline until the factory
+    // says otherwise.
+    FeedChange connectionLost();
+
+    const std::string& org() const;
+    const std::optional<std::string>& name() const;
+    const std::optional<Wire::Member>& me() const;
+    const std::vector<Wire::Member>& members() const;
+    const std::vector<Wire::Machine>& machines() const;
+    const std::vector<Wire::Goal>& goals() const;
+    const std::vector<Wire::OrgRepo>& repos() const;
+    const std::vector<Wire::RepoSecret>& secrets() const;
+    const std::vector<Wire::MergeHold>& mergeHolds() const;
+    // New tasks come first; pages of older tasks are appended.
+    const std::vector<Wire::Task>& tasks() const;
+    const std::vector<Wire::IntakeRequest>& intake() const;
+    // Explicit follow choices of `me`: true follows.
+    const std::map<std::string, bool>& follows() const;
+    const std::vector<Wire::Presence>& online() const;
+    const std::optional<std::string>& runnerLatest() const;
+    const std::optional<std::string>& serverVersion() const;
+    // Only while there is something to show (githubNotice).
+    const std::optional<Wire::GitHubStatus>& githubStatus() const;
+    const std::optional<Wire::RiskPolicy>& policy() const;
+    const std::vector<Wire::RiskAcceptance>& acceptances() const;
+    const std::map<std::string, Wire::Recurring>& recurring() const;
+    const std::vector<Wire::Doc>& docs() const;
+    const std::map<std::string, std::vector<Wire::DocThread>>& docThreads() const;
+    const std::vector<Wire::Decision>& decisions() const;
+    bool hasSnapshot() const;
+    const std::map<std::string, OlderTasks>& older() const;
+    const std::set<std::string>& loadingOlder() const;
+    const std::map<std::string, OlderCursor>& olderCursor() const;
+    const std::set<std::string>& fetching() const;
 
     static std::optional<Wire::GitHubStatus> githubNotice(std::optional<Wire::GitHubStatus> status);
     static void applyDoc(const Wire::ServerToClient& message, std::vector<Wire::Doc>& docs);
@@ -170,14 +168,17 @@ public:
     static void upsertDecision(const Wire::Decision& decision, std::vector<Wire::Decision>& decisions);
     static void upsertMemory(const Wire::Memory& memory, std::vector<Wire::Memory>& memories);
 
-    // Older tasks, paging and single-task fetches.
+    // Older tasks, paging and single-task fetches. The requests are the payloads to send; the
+    // state notes them as outstanding.
     static std::map<std::string, OlderTasks> olderCounts(const std::optional<std::vector<Wire::GoalTally>>& tallies,
                                                         const std::vector<Wire::Task>& tasks);
     bool hasOlder(std::string_view goal) const;
-    std::optional<Wire::ClientMessage> olderRequest(const std::string& goal, std::uint32_t limit);
-    void pageArrived(Wire::ServerToClientTasksPage page);
-    std::vector<Wire::Task> mergeOlder(std::vector<Wire::Task> page);
-    std::optional<Wire::ClientMessage> fetchRequest(const std::string& id);
+    std::optional<Wire::ClientMessageTasksOlder> olderRequest(const std::string& goal, std::uint32_t limit);
+    std::optional<Wire::ClientMessageTaskGet> fetchRequest(const std::string& id);
+    // A page of older tasks arrived ("tasks.page").
+    FeedChange pageArrived(Wire::ServerToClientTasksPage page);
+    // Appends the tasks not yet held; the change lists those added.
+    FeedChange mergeOlder(std::vector<Wire::Task> page);
 
     // Inbox and activity, newest first.
     std::vector<InboxEntry> inbox(std::string_view login) const;
@@ -185,7 +186,7 @@ public:
 
     // Docs and decisions.
     static std::vector<Wire::Doc> activeDocs(const std::vector<Wire::Doc>& docs);
-    std::vector<Wire::Doc> activeDocs() const { return activeDocs(docs); }
+    std::vector<Wire::Doc> activeDocs() const;
     std::vector<Wire::Doc> docsOf(std::string_view goal) const;
     std::vector<Wire::Doc> docsWithoutGoal() const;
     static std::uint64_t openThreadTotal(const std::vector<Wire::Doc>& docs);
@@ -195,17 +196,19 @@ public:
                                                        std::optional<std::string_view> goal);
     static std::string_view label(DecisionFilter filter);
     static std::size_t openDecisionCount(const std::vector<Wire::Decision>& decisions, std::string_view goal);
-    std::size_t openDecisionCount(std::string_view goal) const { return openDecisionCount(decisions, goal); }
+    std::size_t openDecisionCount(std::string_view goal) const;
     static std::size_t openDecisionTotal(const std::vector<Wire::Decision>& decisions);
-    std::size_t openDecisionTotal() const { return openDecisionTotal(decisions); }
+    std::size_t openDecisionTotal() const;
 
     // Lookups.
     const Wire::Task* task(std::string_view id) const;
+    // The task's row in `tasks()`, for list models.
+    std::optional<std::size_t> taskIndex(std::string_view id) const;
     const Wire::Goal* goal(std::string_view id) const;
     const Wire::Member* member(std::string_view login) const;
     std::vector<Wire::Goal> activeGoals() const;
-    std::vector<Wire::Task> tasksIn(std::string_view goal) const;
-    std::vector<Wire::Task> unfinishedTasks(std::string_view goal) const;
+    TaskRefs tasksIn(std::string_view goal) const;
+    TaskRefs unfinishedTasks(std::string_view goal) const;
     std::vector<Wire::Recurring> recurringOf(std::string_view goal) const;
     const Wire::RiskAcceptance* acceptance(std::string_view goal) const;
     static bool canLead(const Wire::Goal& goal, const std::optional<Wire::Member>& me);
@@ -222,9 +225,15 @@ public:
     GoalOverview overview(std::string_view goal, std::optional<std::string_view> me, std::uint64_t nowMs) const;
 
 private:
-    void upsertTask(Wire::Task&& task);
+    struct Data;
+    class Reducer;
 
-    TaskPositions m_taskPositions;
+    void takePage(Wire::ServerToClientTasksPage&& page, FeedChange& change);
+    void appendOlder(std::vector<Wire::Task>&& page, FeedChange& change);
+    void upsertTask(Wire::Task&& task, FeedChange& change);
+    void removeTask(std::string_view id, FeedChange& change);
+
+    std::unique_ptr<Data> m_data;
 };
 
 // The `nonZeroBadge` of a count: none below 1, else the number in decimal.

@@ -1,5 +1,14 @@
 #include <TarvoKit/Client/FeedState.h>
 #include <TarvoKit/Client/GoalOverview.h>
+#include <TarvoKit/Wire/Decisions.h>
+#include <TarvoKit/Wire/Docs.h>
+#include <TarvoKit/Wire/Goals.h>
+#include <TarvoKit/Wire/Machines.h>
+#include <TarvoKit/Wire/Members.h>
+#include <TarvoKit/Wire/Planning.h>
+#include <TarvoKit/Wire/RiskPolicy.h>
+#include <TarvoKit/Wire/Task.h>
+#include <TarvoKit/Wire/TaskRisk.h>
 
 #include <algorithm>
 #include <array>
@@ -100,7 +109,7 @@ std::vector<InboxEntry> FeedState::inbox(std::string_view login) const
     using Kind = InboxEntry::Kind;
     std::vector<InboxEntry> entries;
     const std::string me(login);
-    for (const auto& task : tasks) {
+    for (const auto& task : tasks()) {
         if (task.state == Wire::TaskState::merged || task.state == Wire::TaskState::cancelled)
             continue;
         if (task.state == Wire::TaskState::awaitingApproval && !contains(task.approvals, login))
@@ -127,11 +136,11 @@ std::vector<ActivityEntry> FeedState::activity(ActivityEntry::Filter filter, std
 {
     using Filter = ActivityEntry::Filter;
     std::size_t total = 0;
-    for (const auto& task : tasks)
+    for (const auto& task : tasks())
         total += task.events.size();
     std::vector<ActivityEntry> entries;
     entries.reserve(total);
-    for (const auto& task : tasks) {
+    for (const auto& task : tasks()) {
         if (filter == Filter::mine && (!me || task.owner != *me))
             continue;
         for (std::size_t j = 0; j < task.events.size(); ++j) {
@@ -239,39 +248,58 @@ std::size_t FeedState::openDecisionTotal(const std::vector<Wire::Decision>& list
         list.begin(), list.end(), [](const Wire::Decision& d) { return d.status == Wire::DecisionStatus::proposed; }));
 }
 
+std::vector<Wire::Doc> FeedState::activeDocs() const
+{
+    return activeDocs(docs());
+}
+
+std::size_t FeedState::openDecisionCount(std::string_view goalId) const
+{
+    return openDecisionCount(decisions(), goalId);
+}
+
+std::size_t FeedState::openDecisionTotal() const
+{
+    return openDecisionTotal(decisions());
+}
+
 const Wire::Task* FeedState::task(std::string_view id) const
 {
-    const auto position = m_taskPositions.peek(id, tasks);
-    return position ? &tasks[*position] : nullptr;
+    const auto position = taskIndex(id);
+    return position ? &tasks()[*position] : nullptr;
 }
 
 const Wire::Goal* FeedState::goal(std::string_view id) const
 {
-    const auto found = std::find_if(goals.begin(), goals.end(), [id](const auto& g) { return g.id == id; });
-    return found == goals.end() ? nullptr : &*found;
+    const auto& list = goals();
+    const auto found = std::find_if(list.begin(), list.end(), [id](const auto& g) { return g.id == id; });
+    return found == list.end() ? nullptr : &*found;
 }
 
 const Wire::Member* FeedState::member(std::string_view login) const
 {
-    const auto found = std::find_if(members.begin(), members.end(), [login](const auto& m) { return m.login == login; });
-    return found == members.end() ? nullptr : &*found;
+    const auto& list = members();
+    const auto found = std::find_if(list.begin(), list.end(), [login](const auto& m) { return m.login == login; });
+    return found == list.end() ? nullptr : &*found;
 }
 
 std::vector<Wire::Goal> FeedState::activeGoals() const
 {
     std::vector<Wire::Goal> active;
-    std::copy_if(goals.begin(), goals.end(), std::back_inserter(active), [](const auto& g) { return g.archived != true; });
+    std::copy_if(goals().begin(), goals().end(), std::back_inserter(active), [](const auto& g) { return g.archived != true; });
     return active;
 }
 
-std::vector<Wire::Task> FeedState::tasksIn(std::string_view goalId) const
+FeedState::TaskRefs FeedState::tasksIn(std::string_view goalId) const
 {
-    std::vector<Wire::Task> list;
-    std::copy_if(tasks.begin(), tasks.end(), std::back_inserter(list), [goalId](const auto& t) { return t.goal == goalId; });
+    TaskRefs list;
+    for (const Wire::Task& t : tasks())
+        if (t.goal == goalId)
+            list.emplace_back(t);
     return list;
 }
 
-std::vector<Wire::Task> FeedState::unfinishedTasks(std::string_view goalId) const
+FeedState::TaskRefs FeedState::unfinishedTasks(std::string_view goalId) const
 {
     auto list = tasksIn(goalId);
     std::erase_if(list, [](const Wire::Task& t) {
@@ -283,7 +311,7 @@ std::vector<Wire::Task> FeedState::unfinishedTasks(std::string_view goalId) cons
 std::vector<Wire::Recurring> FeedState::recurringOf(std::string_view goalId) const
 {
     std::vector<Wire::Recurring> runs;
-    for (const auto& [id, run] : recurring)
+    for (const auto& [id, run] : recurring())
         if (run.goal == goalId)
             runs.push_back(run);
     std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
@@ -294,8 +322,9 @@ std::vector<Wire::Recurring> FeedState::recurringOf(std::string_view goalId) con
 
 const Wire::RiskAcceptance* FeedState::acceptance(std::string_view goalId) const
 {
-    const auto found = std::find_if(acceptances.rbegin(), acceptances.rend(), [goalId](const auto& a) { return a.goal == goalId; });
-    return found == acceptances.rend() ? nullptr : &*found;
+    const auto& list = acceptances();
+    const auto found = std::find_if(list.rbegin(), list.rend(), [goalId](const auto& a) { return a.goal == goalId; });
+    return found == list.rend() ? nullptr : &*found;
 }
 
 bool FeedState::canLead(const Wire::Goal& goal, const std::optional<Wire::Member>& me)
@@ -305,21 +334,22 @@ bool FeedState::canLead(const Wire::Goal& goal, const std::optional<Wire::Member
 
 bool FeedState::following(const Wire::Goal& goal) const
 {
-    if (const auto explicitChoice = follows.find(goal.id); explicitChoice != follows.end())
+    if (const auto explicitChoice = follows().find(goal.id); explicitChoice != follows().end())
         return explicitChoice->second;
-    if (!me)
+    const auto& viewer = me();
+    if (!viewer)
         return true;
-    if (goal.lead == me->login)
+    if (goal.lead == viewer->login)
         return true;
-    if (goal.team && contains(me->teams, *goal.team))
+    if (goal.team && contains(viewer->teams, *goal.team))
         return true;
-    return std::any_of(tasks.begin(), tasks.end(),
-                       [&](const auto& t) { return t.goal == goal.id && t.owner == me->login; });
+    return std::any_of(tasks().begin(), tasks().end(),
+                       [&](const auto& t) { return t.goal == goal.id && t.owner == viewer->login; });
 }
 
 bool FeedState::runnerOutdated(const Wire::Machine& machine) const
 {
-    return machine.version && runnerLatest && version(*machine.version, *runnerLatest);
+    return machine.version && runnerLatest() && version(*machine.version, *runnerLatest());
 }
 
 bool FeedState::version(std::string_view a, std::string_view isOlderThan)
@@ -339,7 +369,7 @@ std::optional<Wire::Activity> FeedState::workerActivity(const std::optional<Wire
 {
     if (!worker)
         return std::nullopt;
-    return Wire::Machine::activity(worker->machine, worker->session, machines);
+    return Wire::Machine::activity(worker->machine, worker->session, machines());
 }
 
 GoalOverview FeedState::overview(std::string_view goalId, std::optional<std::string_view> viewer, std::uint64_t nowMs) const
@@ -347,7 +377,10 @@ GoalOverview FeedState::overview(std::string_view goalId, std::optional<std::str
     std::optional<std::string> login;
     if (viewer)
         login = std::string(*viewer);
-    else if (me)
-        login = me->login;
-    return GoalOverview(tasksIn(goalId), login, nowMs);
+    else if (me())
+        login = me()->login;
+    std::vector<Wire::Task> goalTasks;
+    for (const Wire::Task& t : tasksIn(goalId))
+        goalTasks.push_back(t);
+    return GoalOverview(goalTasks, login, nowMs);
 }

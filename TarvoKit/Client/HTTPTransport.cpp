@@ -2,6 +2,7 @@
 
 #include <boost/throw_exception.hpp>
 
+#include <mutex>
 #include <stdexcept>
 
 std::optional<std::string> HTTPRequest::header(std::string_view name) const
@@ -22,4 +23,64 @@ std::optional<std::string> HTTPRequest::header(std::string_view name) const
 void throw_exception_from_error(const TransportError& error, const boost::source_location& location)
 {
     boost::throw_exception(std::runtime_error(error.description), location);
+}
+
+struct HTTPCall::State {
+    std::mutex mutex;
+    bool finished = false;
+    bool cancelled = false;
+    std::function<void()> abort;
+
+    // Whether the completion may run now; after this, cancelling does nothing.
+    bool claim()
+    {
+        const std::lock_guard lock(mutex);
+        if (cancelled || finished)
+            return false;
+        finished = true;
+        abort = nullptr;
+        return true;
+    }
+};
+
+void HTTPCall::cancel()
+{
+    if (!m_state)
+        return;
+    std::function<void()> abort;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        if (m_state->finished || m_state->cancelled)
+            return;
+        m_state->cancelled = true;
+        abort = std::move(m_state->abort);
+    }
+    if (abort)
+        abort();
+}
+
+bool HTTPCall::pending() const
+{
+    if (!m_state)
+        return false;
+    const std::lock_guard lock(m_state->mutex);
+    return !m_state->finished && !m_state->cancelled;
+}
+
+HTTPCall HTTPTransport::send(const HTTPRequest& request, Completion done)
+{
+    auto state = std::make_shared<HTTPCall::State>();
+    auto finish = [this, state, done = std::move(done)](Answer answer) mutable {
+        post([state, done = std::move(done), answer = std::move(answer)]() mutable {
+            if (state->claim())
+                done(std::move(answer));
+        });
+    };
+    auto abort = start(request, std::move(finish));
+    {
+        const std::lock_guard lock(state->mutex);
+        if (!state->finished)
+            state->abort = std::move(abort);
+    }
+    return HTTPCall(std::move(state));
 }

@@ -3,10 +3,13 @@
 // The one door through which the client core's HTTP requests travel. The kit builds requests and
 // reads answers; the app implements the transfer with its network stack, and tests script it.
 
+#include <TarvoKit/Client/Executor.h>
+
 #include <boost/system/result.hpp>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,12 +44,47 @@ struct TransportError {
 
 [[noreturn]] void throw_exception_from_error(const TransportError& error, const boost::source_location& location);
 
+// A request under way. Copies refer to the same request.
+class HTTPCall {
+public:
+    HTTPCall() = default;
+    // Stops the request: its completion will not run, and the transport is asked to abort the
+    // transfer. Nothing happens once the completion has run. Call on the executor's thread.
+    void cancel();
+    // Whether the completion is still to run.
+    bool pending() const;
+
+private:
+    friend class HTTPTransport;
+    struct State;
+    explicit HTTPCall(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+
+    std::shared_ptr<State> m_state;
+};
+
+// The transfer of requests. Whatever the network stack does, the completion of a request runs
+// later through the transport's executor, never inside `send`, and exactly once unless the call
+// is cancelled first.
 class HTTPTransport {
 public:
     using Answer = boost::system::result<HTTPResponse, TransportError>;
     using Completion = std::function<void(Answer)>;
 
+    explicit HTTPTransport(Executor& executor) : m_executor(executor) {}
     virtual ~HTTPTransport() = default;
-    // Sends one request and calls `done` exactly once with the answer or the failure.
-    virtual void send(const HTTPRequest& request, Completion done) = 0;
+    HTTPTransport(const HTTPTransport&) = delete;
+    HTTPTransport& operator=(const HTTPTransport&) = delete;
+
+    HTTPCall send(const HTTPRequest& request, Completion done);
+    // Runs `work` later through the executor, for answers known without a transfer.
+    void post(std::function<void()> work) { m_executor.post(std::move(work)); }
+
+protected:
+    // Hands back the answer of a transfer; may be called from any thread, even inside `start`.
+    using Finish = std::function<void(Answer)>;
+    // Starts the transfer and returns what aborts it (nothing when it cannot be aborted).
+    virtual std::function<void()> start(const HTTPRequest& request, Finish finish) = 0;
+
+private:
+    Executor& m_executor;
 };

@@ -9,26 +9,27 @@ void throw_exception_from_error(const KeychainError& error, const boost::source_
     boost::throw_exception(std::runtime_error(error.message), location);
 }
 
-KeychainBackend::Result<std::optional<std::string>> MemoryKeychainBackend::read(std::string_view service,
-                                                                                std::string_view account)
+void MemoryKeychainBackend::read(std::string_view service, std::string_view account,
+                                 Completion<std::optional<std::string>> done)
 {
     const auto found = m_items.find({std::string(service), std::string(account)});
-    if (found == m_items.end())
-        return std::optional<std::string>();
-    return std::optional<std::string>(found->second);
+    std::optional<std::string> secret;
+    if (found != m_items.end())
+        secret = found->second;
+    m_executor.post([done = std::move(done), secret = std::move(secret)] { done(secret); });
 }
 
-KeychainBackend::Result<void> MemoryKeychainBackend::write(std::string_view service, std::string_view account,
-                                                           std::string_view secret)
+void MemoryKeychainBackend::write(std::string_view service, std::string_view account, std::string_view secret,
+                                  Completion<void> done)
 {
     m_items[{std::string(service), std::string(account)}] = std::string(secret);
-    return {};
+    m_executor.post([done = std::move(done)] { done({}); });
 }
 
-KeychainBackend::Result<void> MemoryKeychainBackend::remove(std::string_view service, std::string_view account)
+void MemoryKeychainBackend::remove(std::string_view service, std::string_view account, Completion<void> done)
 {
     m_items.erase({std::string(service), std::string(account)});
-    return {};
+    m_executor.post([done = std::move(done)] { done({}); });
 }
 
 Keychain::Keychain(std::string service, std::shared_ptr<KeychainBackend> backend)
@@ -36,17 +37,17 @@ Keychain::Keychain(std::string service, std::shared_ptr<KeychainBackend> backend
 {
 }
 
-Keychain::Result<std::optional<std::string>> Keychain::read(std::string_view account) const
+void Keychain::read(std::string_view account, Completion<std::optional<std::string>> done) const
 {
-    return m_backend->read(m_service, account);
+    m_backend->read(m_service, account, std::move(done));
 }
 
-Keychain::Result<void> Keychain::write(std::string_view value, std::string_view account) const
+void Keychain::write(std::string_view value, std::string_view account, Completion<void> done) const
 {
-    return m_backend->write(m_service, account, value);
+    m_backend->write(m_service, account, value, std::move(done));
 }
 
-Keychain::Result<void> Keychain::delete_(std::string_view account) const
+void Keychain::delete_(std::string_view account, Completion<void> done) const
 {
-    return m_backend->remove(m_service, account);
+    m_backend->remove(m_service, account, std::move(done));
 }

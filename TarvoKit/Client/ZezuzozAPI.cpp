@@ -67,6 +67,14 @@ bool namesThisMachine(const URLAuthority& authority)
 
 const ZezuzozAPI::ClientError insecureAddress{"This factory's address isn't secure: use an https address."};
 
+// Hands an answer known without a transfer to `done` later, as a transfer's would be.
+template <class Done, class Value>
+HTTPCall later(HTTPTransport& transport, Done done, Value value)
+{
+    transport.post([done = std::move(done), value = std::move(value)] { done(value); });
+    return {};
+}
+
 HTTPRequest baseRequest(const boost::urls::url& address, std::string_view method, std::chrono::milliseconds timeout)
 {
     HTTPRequest request;
@@ -187,59 +195,60 @@ ZezuzozAPI::Result<HTTPRequest> ZezuzozAPI::terminalRequest(const boost::urls::u
     return request;
 }
 
-void ZezuzozAPI::terminalRefusal(HTTPTransport& transport, const TerminalFailure& failure,
-                                 std::function<void(std::optional<std::string>)> done)
+HTTPCall ZezuzozAPI::terminalRefusal(HTTPTransport& transport, const TerminalFailure& failure,
+                                     std::function<void(std::optional<std::string>)> done)
 {
+    using Reason = std::optional<std::string>;
     if (failure.closeCode == 4003)
-        return done("Your access to this factory was revoked.");
+        return later(transport, std::move(done), Reason("Your access to this factory was revoked."));
     if (failure.upgradeStatus != 403)
-        return done(std::nullopt);
+        return later(transport, std::move(done), Reason());
     if (!failure.originalRequest)
-        return done(std::nullopt);
+        return later(transport, std::move(done), Reason());
     const auto parsed = boost::urls::parse_absolute_uri(failure.originalRequest->url);
     if (!parsed)
-        return done(std::nullopt);
+        return later(transport, std::move(done), Reason());
     boost::urls::url address(*parsed);
     address.set_scheme(lower(address.scheme()) == "wss" ? "https" : "http");
     if (!carriesCredentials(address))
-        return done(std::nullopt);
+        return later(transport, std::move(done), Reason());
     HTTPRequest again = *failure.originalRequest;
     again.url = std::string(address.buffer());
-    transport.send(again, [done = std::move(done)](HTTPTransport::Answer answer) {
+    return transport.send(again, [done = std::move(done)](HTTPTransport::Answer answer) {
         if (answer && answer->status == 403 && !answer->body.empty() && UnicodeText::isValidUTF8(answer->body))
             return done(answer->body);
         done("You can't open terminals on this machine.");
     });
 }
 
-void ZezuzozAPI::probe(HTTPTransport& transport, const boost::urls::url& server, Completion<Probe> done)
+HTTPCall ZezuzozAPI::probe(HTTPTransport& transport, const boost::urls::url& server, Completion<Probe> done)
 {
     const auto started = std::chrono::steady_clock::now();
     const HTTPRequest request = baseRequest(appendPath(server, {"healthz"}), "GET", std::chrono::seconds(8));
-    load<Health>(transport, request, [started, done = std::move(done)](Result<Health> health) {
+    return load<Health>(transport, request, [started, done = std::move(done)](Result<Health> health) {
         if (!health)
             return done(health.error());
         done(Probe{std::move(*health), std::chrono::steady_clock::now() - started});
     });
 }
 
-void ZezuzozAPI::startDeviceFlow(HTTPTransport& transport, const boost::urls::url& server, Completion<DeviceCode> done)
+HTTPCall ZezuzozAPI::startDeviceFlow(HTTPTransport& transport, const boost::urls::url& server, Completion<DeviceCode> done)
 {
     if (!carriesCredentials(server))
-        return done(Failure(insecureAddress));
-    load<DeviceCode>(transport, baseRequest(appendPath(server, {"auth", "device", "start"}), "POST", std::chrono::seconds(60)),
+        return later(transport, std::move(done), Result<DeviceCode>(Failure(insecureAddress)));
+    return load<DeviceCode>(transport, baseRequest(appendPath(server, {"auth", "device", "start"}), "POST", std::chrono::seconds(60)),
                      std::move(done));
 }
 
-void ZezuzozAPI::pollDeviceFlow(HTTPTransport& transport, const boost::urls::url& server, std::string_view code,
-                                std::string_view deviceLabel, Completion<std::optional<SignInResult>> done)
+HTTPCall ZezuzozAPI::pollDeviceFlow(HTTPTransport& transport, const boost::urls::url& server, std::string_view code,
+                                    std::string_view deviceLabel, Completion<std::optional<SignInResult>> done)
 {
     if (!carriesCredentials(server))
-        return done(Failure(insecureAddress));
+        return later(transport, std::move(done), Result<std::optional<SignInResult>>(Failure(insecureAddress)));
     HTTPRequest request = baseRequest(appendPath(server, {"auth", "device", "poll"}), "POST", std::chrono::seconds(60));
     request.headers.emplace_back("Content-Type", "application/json");
     request.body = boost::json::serialize(boost::json::object{{"deviceCode", code}, {"label", deviceLabel}});
-    transport.send(request, [server, done = std::move(done)](HTTPTransport::Answer answer) {
+    return transport.send(request, [server, done = std::move(done)](HTTPTransport::Answer answer) {
         if (!answer)
             return done(Failure(answer.error()));
         if (answer->status == 202)

@@ -104,22 +104,26 @@ public:
     // in clear text to a host that is not this machine.
     Result<HTTPRequest> request(const Path& path, std::string_view method) const;
 
+    // Every call below completes later through the transport's executor, never inside the call,
+    // and hands back the request so that it can be cancelled.
     template <class T>
-    void load(HTTPTransport& transport, const Path& path, std::string_view method, Completion<T> done) const
+    HTTPCall load(HTTPTransport& transport, const Path& path, std::string_view method, Completion<T> done) const
     {
         auto built = request(path, method);
-        if (!built)
-            return done(built.error());
-        load<T>(transport, *built, std::move(done));
+        if (!built) {
+            transport.post([done = std::move(done), failure = built.error()] { done(failure); });
+            return {};
+        }
+        return load<T>(transport, *built, std::move(done));
     }
 
     // Sends the request and reads the answer as T: a 204 reads as "{}", another 2xx as its
     // body, anything else fails with the server's short explanation or a sentence naming the
     // status.
     template <class T>
-    static void load(HTTPTransport& transport, const HTTPRequest& request, Completion<T> done)
+    static HTTPCall load(HTTPTransport& transport, const HTTPRequest& request, Completion<T> done)
     {
-        transport.send(request, [done = std::move(done)](HTTPTransport::Answer answer) {
+        return transport.send(request, [done = std::move(done)](HTTPTransport::Answer answer) {
             if (!answer)
                 return done(Failure(answer.error()));
             auto body = readAnswer(*answer);
@@ -163,17 +167,17 @@ public:
         std::optional<HTTPRequest> originalRequest;
     };
     // Why the factory refused a terminal socket, or none when the failure was no refusal.
-    static void terminalRefusal(HTTPTransport& transport, const TerminalFailure& failure,
-                                std::function<void(std::optional<std::string>)> done);
+    static HTTPCall terminalRefusal(HTTPTransport& transport, const TerminalFailure& failure,
+                                    std::function<void(std::optional<std::string>)> done);
 
     struct Probe {
         Health health;
         std::chrono::steady_clock::duration elapsed{};
     };
-    static void probe(HTTPTransport& transport, const boost::urls::url& server, Completion<Probe> done);
-    static void startDeviceFlow(HTTPTransport& transport, const boost::urls::url& server, Completion<DeviceCode> done);
+    static HTTPCall probe(HTTPTransport& transport, const boost::urls::url& server, Completion<Probe> done);
+    static HTTPCall startDeviceFlow(HTTPTransport& transport, const boost::urls::url& server, Completion<DeviceCode> done);
     // One poll: a result once the person approved, none while the approval is pending.
-    static void pollDeviceFlow(HTTPTransport& transport, const boost::urls::url& server, std::string_view code,
+    static HTTPCall pollDeviceFlow(HTTPTransport& transport, const boost::urls::url& server, std::string_view code,
                                std::string_view deviceLabel, Completion<std::optional<SignInResult>> done);
 
 private:

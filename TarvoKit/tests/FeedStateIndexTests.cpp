@@ -1,4 +1,5 @@
 #include <TarvoKit/Client/FeedState.h>
+#include <TarvoKit/Wire/ServerToClient.h>
 
 #include <gtest/gtest.h>
 
@@ -20,29 +21,35 @@ Task task(std::string id, std::string title = "")
 std::string picture(const FeedState& state)
 {
     std::string out;
-    for (const auto& t : state.tasks)
+    for (const auto& t : state.tasks())
         out += t.id + (t.title.empty() ? "" : ":" + t.title) + " ";
     return out;
 }
 
-// The task list is a public value: whatever a caller writes into it between messages, updates
-// still replace the first task with their id and new tasks still go to the front.
-TEST(FeedStateIndex, UpdatesFollowDirectWritesToTheList)
+// Whatever changed the task list before, updates still replace the first task with their id and
+// new tasks still go to the front.
+TEST(FeedStateIndex, UpdatesFindTheirTaskAfterEveryKindOfChange)
 {
     const struct {
         const char* name;
-        std::function<void(std::vector<Task>&)> write;
+        std::function<void(FeedState&)> change;
         const char* update;
         const char* expected;
     } cases[] = {
-        {"nothing written", [](auto&) {}, "b", "c a b:new "},
-        {"same length, same buffer, other ids", [](auto& tasks) { tasks = {task("x"), task("b"), task("y")}; }, "b", "x b:new y "},
-        {"an id renamed in place", [](auto& tasks) { tasks[2].id = "z"; }, "b", "b:new c a z "},
-        {"appended", [](auto& tasks) { tasks.push_back(task("d")); }, "d", "c a b d:new "},
-        {"inserted at the front", [](auto& tasks) { tasks.insert(tasks.begin(), task("e")); }, "b", "e c a b:new "},
-        {"erased", [](auto& tasks) { tasks.erase(tasks.begin()); }, "c", "c:new a b "},
-        {"cleared", [](auto& tasks) { tasks.clear(); }, "b", "b:new "},
-        {"swapped", [](auto& tasks) { std::swap(tasks[0], tasks[2]); }, "c", "b a c:new "},
+        {"nothing changed", [](auto&) {}, "b", "c a b:new "},
+        {"a new task in front", [](auto& state) { state.apply(ServerToClientTaskUpdated{task("e")}); }, "b", "e c a b:new "},
+        {"a task removed", [](auto& state) { state.apply(ServerToClientTaskRemoved{"c"}); }, "b", "a b:new "},
+        {"a removed task comes back", [](auto& state) { state.apply(ServerToClientTaskRemoved{"c"}); }, "c", "c:new a b "},
+        {"a page appended",
+         [](auto& state) { state.apply(ServerToClientTasksPage{"g", {task("d"), task("a")}, true}); }, "d", "c a b d:new "},
+        {"a snapshot with other tasks",
+         [](auto& state) {
+             ServerToClientSnapshot snapshot;
+             snapshot.tasks = {task("x"), task("b"), task("y")};
+             state.apply(std::move(snapshot));
+         },
+         "b", "x b:new y "},
+        {"an empty snapshot", [](auto& state) { state.apply(ServerToClientSnapshot{}); }, "b", "b:new "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,7 +57,7 @@ TEST(FeedStateIndex, UpdatesFollowDirectWritesToTheList)
         state.apply(ServerToClientTaskUpdated{task("b")});
         state.apply(ServerToClientTaskUpdated{task("a")});
         state.apply(ServerToClientTaskUpdated{task("c")});
-        c.write(state.tasks);
+        c.change(state);
         state.apply(ServerToClientTaskUpdated{task(c.update, "new")});
         EXPECT_EQ(picture(state), c.expected);
         ASSERT_NE(state.task(c.update), nullptr);
@@ -79,6 +86,11 @@ TEST(FeedStateIndex, CopiesAndSnapshotsKeepTheirOwnPositions)
     state.apply(ServerToClientTaskUpdated{task("r", "paged")});
     EXPECT_EQ(picture(state), "q:kept r:paged ");
     EXPECT_EQ(state.task("p"), nullptr);
+
+    FeedState moved = std::move(copy);
+    copy = state;
+    EXPECT_EQ(picture(moved), "b a ");
+    EXPECT_EQ(picture(copy), "q:kept r:paged ");
 }
 
 } // namespace

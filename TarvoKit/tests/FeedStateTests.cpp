@@ -1,5 +1,7 @@
 #include <TarvoKit/Client/FeedState.h>
 #include <TarvoKit/Client/GoalOverview.h>
+#include <TarvoKit/Wire/ClientMessageTasks.h>
+#include <TarvoKit/Wire/ServerToClient.h>
 
 #include <gtest/gtest.h>
 
@@ -47,10 +49,12 @@ class Reducer : public ::testing::TestWithParam<ReducerCase> {};
 TEST_P(Reducer, TaskPositions)
 {
     FeedState state;
+    std::vector<Task> before;
     for (const auto& id : GetParam().before)
-        state.tasks.push_back(task(id));
-    EXPECT_EQ(state.apply(GetParam().message), std::nullopt);
-    EXPECT_EQ(ids(state.tasks), GetParam().after);
+        before.push_back(task(id));
+    state.apply(snapshot(std::move(before)));
+    EXPECT_EQ(state.apply(GetParam().message).notice, std::nullopt);
+    EXPECT_EQ(ids(state.tasks()), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,22 +76,22 @@ TEST(FeedState, OtherListsInsertWhereTheirRuleSays)
     state.apply(ServerToClientMachineUpdated{m1});
     state.apply(ServerToClientMachineUpdated{m2});
     state.apply(ServerToClientMachineUpdated{m1});
-    ASSERT_EQ(state.machines.size(), 2u);
-    EXPECT_EQ(state.machines[1].id, "m2");
+    ASSERT_EQ(state.machines().size(), 2u);
+    EXPECT_EQ(state.machines()[1].id, "m2");
     Doc d1;
     d1.id = "d1";
     Doc d2;
     d2.id = "d2";
     state.apply(ServerToClientDocUpdated{d1});
     state.apply(ServerToClientDocUpdated{d2});
-    EXPECT_EQ(state.docs.front().id, "d2");
+    EXPECT_EQ(state.docs().front().id, "d2");
     DocThread thread;
     thread.id = "t1";
     thread.doc = "d1";
     state.apply(ServerToClientDocThreadUpdated{thread});
     state.apply(ServerToClientDocRemoved{"d1"});
-    EXPECT_EQ(state.docs.size(), 1u);
-    EXPECT_EQ(state.docThreads["d1"].size(), 1u);
+    EXPECT_EQ(state.docs().size(), 1u);
+    EXPECT_EQ(state.docThreads().at("d1").size(), 1u);
 }
 
 // A page brings older tasks; a later update of one of them must replace it, not be dropped.
@@ -99,19 +103,22 @@ TEST(FeedState, UpdateOfAPagedTaskIsApplied)
     state.apply(ServerToClientTasksPage{"g", {task("old", "g", TaskState::merged, 50)}, true});
     ASSERT_TRUE(state.fetchRequest("old") == std::nullopt);
     ASSERT_TRUE(state.fetchRequest("x"));
+    ASSERT_TRUE(state.fetchRequest("late"));
+    state.apply(ServerToClientTasksPage{"g", {task("late", "g", TaskState::merged, 40)}, true});
     Task renamed = task("old", "g", TaskState::merged, 60);
     renamed.title = "Renamed";
     state.apply(ServerToClientTaskUpdated{renamed});
     ASSERT_NE(state.task("old"), nullptr);
     EXPECT_EQ(state.task("old")->title, "Renamed");
-    EXPECT_EQ(ids(state.tasks), (std::vector<std::string>{"a", "old"}));
+    EXPECT_EQ(ids(state.tasks()), (std::vector<std::string>{"a", "old", "late"}));
 
     // A fetched task that was already brought by a page is updated too, and the fetch ends.
-    state.fetching.insert("old");
-    renamed.title = "Again";
-    state.apply(ServerToClientTaskUpdated{renamed});
-    EXPECT_EQ(state.task("old")->title, "Again");
-    EXPECT_FALSE(state.fetching.contains("old"));
+    Task late = task("late", "g", TaskState::merged, 70);
+    late.title = "Again";
+    state.apply(ServerToClientTaskUpdated{late});
+    EXPECT_EQ(state.task("late")->title, "Again");
+    EXPECT_FALSE(state.fetching().contains("late"));
+    EXPECT_EQ(ids(state.tasks()), (std::vector<std::string>{"a", "old", "late"}));
 }
 
 TEST(FeedState, OlderCountsAndPaging)
@@ -128,38 +135,43 @@ TEST(FeedState, OlderCountsAndPaging)
     state.apply(snapshot({}, std::vector<GoalTally>{{"g", 2, 1, 1, 4}}));
     auto first = state.olderRequest("g", 10);
     ASSERT_TRUE(first);
-    const auto* request = first->get<ClientMessageTasksOlder>();
-    ASSERT_NE(request, nullptr);
+    const ClientMessageTasksOlder* request = &*first;
     EXPECT_EQ(request->goal, "g");
     EXPECT_EQ(request->before, std::nullopt);
     EXPECT_EQ(request->limit, 10u);
     EXPECT_EQ(state.olderRequest("g", 10), std::nullopt);
 
     state.apply(ServerToClientTasksPage{"g", {task("m", "g", TaskState::merged, 90), task("c", "g", TaskState::closed, 80)}, true});
-    EXPECT_EQ(state.older["g"], (OlderTasks{1, 2}));
+    EXPECT_EQ(state.older().at("g"), (OlderTasks{1, 2}));
     const auto next = state.olderRequest("g", 10);
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->get<ClientMessageTasksOlder>()->before, 80u);
-    EXPECT_EQ(next->get<ClientMessageTasksOlder>()->beforeId, "c");
+    EXPECT_EQ(next->before, 80u);
+    EXPECT_EQ(next->beforeId, "c");
 
     // Repeated tasks are not added again and change no count; "more": false ends paging.
     state.apply(ServerToClientTasksPage{"g", {task("m", "g", TaskState::merged, 90)}, false});
-    EXPECT_EQ(ids(state.tasks), (std::vector<std::string>{"m", "c"}));
+    EXPECT_EQ(ids(state.tasks()), (std::vector<std::string>{"m", "c"}));
     EXPECT_FALSE(state.hasOlder("g"));
 
     ASSERT_TRUE(state.fetchRequest("zz"));
-    EXPECT_EQ(state.apply(ServerToClientError{"No such task", "task.get:zz"}), FeedState::Notice(FeedState::Error{"No such task"}));
-    EXPECT_FALSE(state.fetching.contains("zz"));
+    EXPECT_EQ(state.apply(ServerToClientError{"No such task", "task.get:zz"}).notice, FeedState::Notice(FeedState::Error{"No such task"}));
+    EXPECT_FALSE(state.fetching().contains("zz"));
 
-    state.fetching.insert("q");
-    state.loadingOlder.insert("g");
-    state.docThreads["gone"] = {};
+    state.apply(snapshot({}, std::vector<GoalTally>{{"g", 2, 1, 1, 4}}));
+    ASSERT_TRUE(state.fetchRequest("q"));
+    ASSERT_TRUE(state.olderRequest("g", 10));
+    state.apply(ServerToClientTasksPage{"g", {task("m", "g", TaskState::merged, 90)}, true});
+    ASSERT_TRUE(state.olderRequest("g", 10));
+    state.apply(ServerToClientDocThreads{"gone", {}});
+    ASSERT_FALSE(state.fetching().empty());
+    ASSERT_FALSE(state.loadingOlder().empty());
+    ASSERT_FALSE(state.olderCursor().empty());
     state.apply(snapshot({}));
-    EXPECT_TRUE(state.fetching.empty());
-    EXPECT_TRUE(state.loadingOlder.empty());
-    EXPECT_TRUE(state.olderCursor.empty());
-    EXPECT_TRUE(state.older.empty());
-    EXPECT_TRUE(state.docThreads.contains("gone"));
+    EXPECT_TRUE(state.fetching().empty());
+    EXPECT_TRUE(state.loadingOlder().empty());
+    EXPECT_TRUE(state.olderCursor().empty());
+    EXPECT_TRUE(state.older().empty());
+    EXPECT_TRUE(state.docThreads().contains("gone"));
 }
 
 TEST(FeedState, SettingsAndNotices)
@@ -167,21 +179,21 @@ TEST(FeedState, SettingsAndNotices)
     FeedState state;
     state.apply(snapshot({}));
     state.apply(ServerToClientFollowsUpdated{{{"g", true}, {"g", false}}});
-    EXPECT_EQ(state.follows.at("g"), false);
+    EXPECT_EQ(state.follows().at("g"), false);
     GitHubStatus fine;
     state.apply(ServerToClientGithubStatus{fine});
-    EXPECT_EQ(state.githubStatus, std::nullopt);
+    EXPECT_EQ(state.githubStatus(), std::nullopt);
     fine.incidents.push_back({"Outage", "investigating", std::nullopt});
     state.apply(ServerToClientGithubStatus{fine});
-    EXPECT_TRUE(state.githubStatus);
+    EXPECT_TRUE(state.githubStatus());
     Member ada;
     ada.login = "ada";
     ada.role = "admin";
     state.apply(ServerToClientMembersUpdated{{ada}});
-    EXPECT_EQ(state.me->role, "admin");
+    EXPECT_EQ(state.me()->role, "admin");
     state.apply(ServerToClientMembersUpdated{{}});
-    EXPECT_EQ(state.me->role, "admin");
-    EXPECT_EQ(state.apply(ServerToClientToast{"Merged", "t1"}), FeedState::Notice(FeedState::Toast{"Merged", "t1"}));
+    EXPECT_EQ(state.me()->role, "admin");
+    EXPECT_EQ(state.apply(ServerToClientToast{"Merged", "t1"}).notice, FeedState::Notice(FeedState::Toast{"Merged", "t1"}));
 }
 
 struct VersionCase {
@@ -220,7 +232,7 @@ TEST(FeedState, InboxAndActivity)
     mention.mentions = std::vector<std::string>{"ada"};
     closed.comments.push_back(mention);
     closed.events = {{"planner", "planned", 5, {}}, {"bob", "edited", 7, {}}};
-    state.tasks = {approval, cancelled, closed};
+    state.apply(snapshot({approval, cancelled, closed}));
 
     const auto inbox = state.inbox("ada");
     ASSERT_EQ(inbox.size(), 3u);

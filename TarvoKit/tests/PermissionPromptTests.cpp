@@ -1,5 +1,6 @@
 #include <TarvoKit/Client/FeedState.h>
 #include <TarvoKit/Client/PermissionPrompt.h>
+#include <TarvoKit/Wire/ServerToClient.h>
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,9 @@ TEST(PermissionPrompt, WorkerActivityIsFoundAmongTheMachines)
         return session;
     };
     FeedState state;
-    state.machines = {
+    state.apply(Wire::ServerToClientMachineUpdated{
         {.id = "m1", .name = "a", .owner = "o", .online = true,
-         .sessions = {live("s1", waitingFor(Wire::AgentState::waiting)), live("s2", std::nullopt)}},
-    };
+         .sessions = {live("s1", waitingFor(Wire::AgentState::waiting)), live("s2", std::nullopt)}}});
     auto worker = [](const char* machine, const char* session) {
         return Wire::Worker{.agent = "claude", .machine = machine, .session = session, .startedAt = 1};
     };

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -104,20 +109,65 @@ TEST(SavedFactories, ListOperations)
     EXPECT_FALSE(SavedFactories::railShown(5, false));
 }
 
+template <class T>
+using Operation = std::function<void(Keychain::Completion<T>)>;
+
+// Starts one operation and waits for its completion, which never comes inside the call: the
+// memory backend's through the queue the test drains, the secret service's on GLib's main
+// context, within ten seconds.
+template <class T>
+Keychain::Result<T> completed(const Operation<T>& operation, const std::function<void()>& runPending)
+{
+    std::optional<Keychain::Result<T>> result;
+    operation([&result](Keychain::Result<T> r) { result = std::move(r); });
+    EXPECT_FALSE(result) << "completed inside the call";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!result && std::chrono::steady_clock::now() < deadline)
+        runPending();
+    if (!result)
+        return KeychainError{"no completion within ten seconds"};
+    return std::move(*result);
+}
+
 TEST(Keychain, MemoryBackendKeepsOneTokenPerAccount)
 {
-    auto backend = std::make_shared<MemoryKeychainBackend>();
+    QueuedExecutor queue;
+    auto backend = std::make_shared<MemoryKeychainBackend>(queue);
     const Keychain keychain("app.tarvo.Zezuzoz", backend);
     const std::string account = SavedZezuzoz::key(boost::urls::url("https://f.example.com"));
-    EXPECT_EQ(*keychain.read(account), std::nullopt);
-    ASSERT_TRUE(keychain.write("first", account));
-    ASSERT_TRUE(keychain.write("sécret-✓", account));
+    const auto drain = [&queue] { queue.drain(); };
+    auto read = [&](const Keychain& chain) {
+        return completed<std::optional<std::string>>([&](auto done) { chain.read(account, std::move(done)); }, drain);
+    };
+    auto write = [&](const char* value) {
+        return completed<void>([&](auto done) { keychain.write(value, account, std::move(done)); }, drain);
+    };
+    auto remove = [&] { return completed<void>([&](auto done) { keychain.delete_(account, std::move(done)); }, drain); };
+
+    EXPECT_EQ(*read(keychain), std::nullopt);
+    ASSERT_TRUE(write("first"));
+    ASSERT_TRUE(write("sécret-✓"));
     EXPECT_EQ(backend->size(), 1u);
-    EXPECT_EQ(*keychain.read(account), "sécret-✓");
-    EXPECT_EQ(*Keychain("other.service", backend).read(account), std::nullopt);
-    ASSERT_TRUE(keychain.delete_(account));
-    ASSERT_TRUE(keychain.delete_(account));
-    EXPECT_EQ(*keychain.read(account), std::nullopt);
+    EXPECT_EQ(*read(keychain), "sécret-✓");
+    EXPECT_EQ(*read(Keychain("other.service", backend)), std::nullopt);
+    ASSERT_TRUE(remove());
+    ASSERT_TRUE(remove());
+    EXPECT_EQ(*read(keychain), std::nullopt);
+}
+
+// Calls made one after another take effect in that order, before any completion has run.
+TEST(Keychain, MemoryBackendKeepsTheOrderOfCalls)
+{
+    QueuedExecutor queue;
+    const Keychain keychain("app.tarvo.Zezuzoz", std::make_shared<MemoryKeychainBackend>(queue));
+    std::vector<std::string> seen;
+    keychain.write("one", "a", [&seen](auto) { seen.push_back("written"); });
+    keychain.read("a", [&seen](auto token) { seen.push_back(token && *token ? **token : "none"); });
+    keychain.delete_("a", [&seen](auto) { seen.push_back("removed"); });
+    keychain.read("a", [&seen](auto token) { seen.push_back(token && *token ? **token : "none"); });
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(queue.drain(), 4u);
+    EXPECT_EQ(seen, (std::vector<std::string>{"written", "one", "removed", "none"}));
 }
 
 // Without a reachable secret service every operation reports an error instead of crashing or
@@ -126,11 +176,16 @@ TEST(Keychain, SecretServiceUnreachableIsReported)
 {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarvo-test-bus", 1);
     const Keychain keychain("app.tarvo.Zezuzoz.tests", std::make_shared<SecretServiceBackend>());
-    const auto written = keychain.write("token", "https://f.example.com");
+    const auto glib = [] {
+        if (!g_main_context_iteration(nullptr, FALSE))
+            std::this_thread::yield();
+    };
+    const std::string account = "https://f.example.com";
+    const auto written = completed<void>([&](auto done) { keychain.write("token", account, std::move(done)); }, glib);
     ASSERT_FALSE(written);
     EXPECT_NE(written.error().message.find("Couldn't save the token"), std::string::npos) << written.error().message;
-    EXPECT_FALSE(keychain.read("https://f.example.com"));
-    EXPECT_FALSE(keychain.delete_("https://f.example.com"));
+    EXPECT_FALSE(completed<std::optional<std::string>>([&](auto done) { keychain.read(account, std::move(done)); }, glib));
+    EXPECT_FALSE(completed<void>([&](auto done) { keychain.delete_(account, std::move(done)); }, glib));
 }
 
 } // namespace

@@ -9,26 +9,41 @@
 
 namespace {
 
-// Answers requests from a script, in order, and keeps every request it was given.
-class ScriptedTransport final : public HTTPTransport {
+struct PostedQueue {
+    QueuedExecutor queue;
+};
+
+// Answers requests from a script, in order, and keeps every request it was given. Like a real
+// network stack, it answers at once but the completion runs only when the test drains the queue.
+class ScriptedTransport final : private PostedQueue, public HTTPTransport {
 public:
+    ScriptedTransport() : HTTPTransport(queue) {}
+
     void answer(int status, std::string body) { m_script.push_back(HTTPResponse{status, std::move(body)}); }
     void fail(TransportError::Code code, std::string description = "transport failure")
     {
         m_script.push_back(TransportError{code, std::move(description)});
     }
-    void send(const HTTPRequest& request, Completion done) override
-    {
-        requests.push_back(request);
-        ASSERT_FALSE(m_script.empty()) << "unscripted request to " << request.url;
-        Answer answer = std::move(m_script.front());
-        m_script.pop_front();
-        done(std::move(answer));
-    }
+    // Runs the completions posted so far.
+    void settle() { queue.drain(); }
 
     std::vector<HTTPRequest> requests;
+    int aborted = 0;
 
 private:
+    std::function<void()> start(const HTTPRequest& request, Finish finish) override
+    {
+        requests.push_back(request);
+        if (m_script.empty()) {
+            ADD_FAILURE() << "unscripted request to " << request.url;
+            finish(TransportError{TransportError::Code::other, "unscripted"});
+        } else {
+            finish(std::move(m_script.front()));
+            m_script.pop_front();
+        }
+        return [this] { ++aborted; };
+    }
+
     std::deque<Answer> m_script;
 };
 
@@ -42,6 +57,8 @@ ZezuzozAPI::Result<T> loaded(ScriptedTransport& transport, const HTTPRequest& re
 {
     std::optional<ZezuzozAPI::Result<T>> result;
     ZezuzozAPI::load<T>(transport, request, [&result](ZezuzozAPI::Result<T> r) { result = std::move(r); });
+    EXPECT_FALSE(result.has_value()) << "completed inside the call";
+    transport.settle();
     EXPECT_TRUE(result.has_value());
     return std::move(*result);
 }
@@ -246,6 +263,8 @@ TEST_P(TerminalRefusals, Reason)
                                         *ZezuzozAPI::terminalRequest(url("https://f.example.com"), "tok", "m", "s", {}, {})};
     std::optional<std::optional<std::string>> reason;
     ZezuzozAPI::terminalRefusal(transport, failure, [&reason](std::optional<std::string> r) { reason = r; });
+    EXPECT_FALSE(reason) << "completed inside the call";
+    transport.settle();
     ASSERT_TRUE(reason);
     EXPECT_EQ(*reason, c.reason);
     if (c.again) {
@@ -279,6 +298,7 @@ TEST(ZezuzozAPI, TerminalRefusalWithoutAnswer)
     ZezuzozAPI::terminalRefusal(transport,
                                 {std::nullopt, 403, *ZezuzozAPI::terminalRequest(url("https://f.example.com"), "t", "m", "s", {}, {})},
                                 [&reason](std::optional<std::string> r) { reason = r; });
+    transport.settle();
     EXPECT_EQ(reason, cannotOpen);
 }
 
@@ -288,6 +308,7 @@ TEST(ZezuzozAPI, ProbeAsksHealthWithoutToken)
     transport.answer(200, R"({"ok":true,"org":null,"signIn":"github","protocol":2})");
     std::optional<ZezuzozAPI::Result<ZezuzozAPI::Probe>> result;
     ZezuzozAPI::probe(transport, url("https://f.example.com/"), [&result](auto r) { result = std::move(r); });
+    transport.settle();
     ASSERT_TRUE(result && *result);
     EXPECT_EQ((*result)->health.protocolVersion, 2);
     EXPECT_FALSE((*result)->health.org);
@@ -300,6 +321,7 @@ TEST(ZezuzozAPI, ProbeAsksHealthWithoutToken)
 
     transport.fail(TransportError::Code::timedOut);
     ZezuzozAPI::probe(transport, url("https://f.example.com"), [&result](auto r) { result = std::move(r); });
+    transport.settle();
     ASSERT_FALSE(*result);
     EXPECT_EQ(failureText(result->error()), "The factory took too long to answer.");
 }
@@ -311,6 +333,7 @@ TEST(ZezuzozAPI, DeviceCodeSignIn)
                           R"("interval":0,"expiresIn":900})");
     std::optional<ZezuzozAPI::Result<ZezuzozAPI::DeviceCode>> code;
     ZezuzozAPI::startDeviceFlow(transport, url("https://f.example.com"), [&code](auto r) { code = std::move(r); });
+    transport.settle();
     ASSERT_TRUE(code && *code);
     EXPECT_EQ((*code)->userCode, "ABCD-1234");
     // The poll interval never drops below a second, whatever the factory says.
@@ -322,6 +345,7 @@ TEST(ZezuzozAPI, DeviceCodeSignIn)
     std::optional<Poll> poll;
     auto pollOnce = [&] {
         ZezuzozAPI::pollDeviceFlow(transport, url("https://f.example.com"), "dc", "Studio", [&poll](Poll r) { poll = std::move(r); });
+        transport.settle();
     };
     transport.answer(202, "");
     pollOnce();
@@ -353,6 +377,40 @@ TEST(ZezuzozAPI, DeviceCodeSignIn)
     transport.answer(500, "");
     pollOnce();
     EXPECT_EQ(failureText(poll->error()), "Sign-in failed (500).");
+}
+
+// Every answer, those known without a transfer included, arrives later through the executor; a
+// cancelled call never completes and its transfer is aborted.
+TEST(ZezuzozAPI, CompletionsArriveLaterAndCancelledOnesNever)
+{
+    ScriptedTransport transport;
+    int completions = 0;
+    auto count = [&completions](auto) { ++completions; };
+
+    const HTTPCall refused = ZezuzozAPI(url("http://factory.example.com"), "tok").load<ZezuzozAPI::Health>(
+        transport, ZezuzozAPI::Path{"healthz"}, "GET", count);
+    EXPECT_FALSE(refused.pending());
+    ZezuzozAPI::startDeviceFlow(transport, url("http://factory.example.com"), count);
+    EXPECT_EQ(completions, 0);
+    transport.settle();
+    EXPECT_EQ(completions, 2);
+    EXPECT_TRUE(transport.requests.empty()) << "an insecure address is refused before any transfer";
+
+    transport.answer(200, R"({"ok":true,"protocol":2,"signIn":"github"})");
+    HTTPCall cancelled = ZezuzozAPI::probe(transport, url("https://f.example.com"), count);
+    EXPECT_TRUE(cancelled.pending());
+    cancelled.cancel();
+    EXPECT_FALSE(cancelled.pending());
+    EXPECT_EQ(transport.aborted, 1);
+    transport.settle();
+    EXPECT_EQ(completions, 2) << "a cancelled call does not complete";
+
+    transport.answer(200, R"({"ok":true,"protocol":2,"signIn":"github"})");
+    HTTPCall finished = ZezuzozAPI::probe(transport, url("https://f.example.com"), count);
+    transport.settle();
+    EXPECT_EQ(completions, 3);
+    finished.cancel();
+    EXPECT_EQ(transport.aborted, 1) << "cancelling a finished call does nothing";
 }
 
 TEST(ZezuzozAPI, DeviceCodeNeedsAURL)

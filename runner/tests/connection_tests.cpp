@@ -6,7 +6,9 @@
 #include "daemon/Backoff.h"
 #include "secrets.h"
 
+#include <future>
 #include <gtest/gtest.h>
+#include <stop_token>
 
 using namespace runner_test;
 using tarvo::fake::Endpoint;
@@ -269,19 +271,56 @@ TEST(Outbox, KeepsResultsAcrossDisconnections) {
 TEST(Outbox, WhenFullRefusesReportsAndMakesRoomForResults) {
     boost::asio::io_context io;
     connection::Outbox outbox(io.get_executor(), 3);
+    outbox.set_connected(true);
     outbox.emit(out::Git{});
+    outbox.emit_output(kSession, "before");
     outbox.emit(out::DraftDone{"d1", "1", std::nullopt});
     outbox.emit(out::DraftDone{"d2", "2", std::nullopt});
     outbox.emit(out::Usage{});                          // full: a report is refused
-    outbox.emit_output(kSession, "bytes");              // and so is terminal output
-    outbox.emit(out::DraftDone{"d3", "3", std::nullopt});  // a result evicts the oldest report
+    outbox.emit_output(kSession, "after");              // terminal output has room of its own
+    outbox.emit(out::DraftDone{"d3", "3", std::nullopt});  // a result evicts the oldest report, not output
     outbox.emit(out::DraftDone{"d4", "4", std::nullopt});  // only results left: the oldest gives way
-    std::vector<std::string> ids;
+    std::vector<std::string> sent;
     while (auto event = outbox.take()) {
-        const auto& message = *std::get<0>(*event);
-        ids.push_back(std::get<out::DraftDone>(message.kind).id);
+        if (const auto* output = std::get_if<connection::TerminalOutput>(&*event)) sent.push_back(output->bytes);
+        else sent.push_back(std::get<out::DraftDone>(std::get<0>(*event)->kind).id);
     }
-    EXPECT_EQ(ids, (std::vector<std::string>{"d2", "d3", "d4"}));
+    EXPECT_EQ(sent, (std::vector<std::string>{"before", "d2", "after", "d3", "d4"}));
+}
+
+// While connected a session's reader waits once its queued output reaches the backlog limit, until the
+// connection takes some; offline it never waits and what is over the limit is dropped.
+TEST(Outbox, BacklogHoldsTheReaderWhileConnectedAndDropsOffline) {
+    boost::asio::io_context io;
+    connection::Outbox outbox(io.get_executor(), 10, 8);
+    const auto other = *wire::Uuid::parse("00000000-0000-4000-8000-000000000001");
+    outbox.set_connected(true);
+    outbox.emit_output(kSession, "0123456789");
+    outbox.emit_output(kSession, "more");  // never refused while connected
+    outbox.emit_output(other, "x");
+    EXPECT_EQ(outbox.queued_output(kSession), 14u);
+
+    std::stop_source never;
+    auto held = std::async(std::launch::async, [&] { outbox.wait_for_room(kSession, never.get_token()); });
+    outbox.wait_for_room(other, never.get_token());  // another session is not held back
+    ASSERT_EQ(held.wait_for(20ms), std::future_status::timeout) << "the reader went on over the limit";
+    (void)outbox.take();
+    EXPECT_EQ(outbox.queued_output(kSession), 4u);
+    ASSERT_EQ(held.wait_for(10s), std::future_status::ready);
+
+    outbox.emit_output(kSession, "0123456789");
+    std::stop_source stop;
+    auto stopped = std::async(std::launch::async, [&] { outbox.wait_for_room(kSession, stop.get_token()); });
+    stop.request_stop();  // the client ends
+    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
+    auto unplugged = std::async(std::launch::async, [&] { outbox.wait_for_room(kSession, never.get_token()); });
+    outbox.set_connected(false);  // the connection ends
+    ASSERT_EQ(unplugged.wait_for(10s), std::future_status::ready);
+
+    outbox.emit_output(kSession, "dropped offline");
+    EXPECT_EQ(outbox.queued_output(kSession), 14u);
+    EXPECT_EQ(outbox.keep_results(), 3u);
+    EXPECT_EQ(outbox.queued_output(kSession), 0u);
 }
 
 TEST(Backoff, FollowsTheWaitingRules) {

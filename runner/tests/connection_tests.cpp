@@ -230,6 +230,43 @@ TEST(ConnectionWrites, StalledWriteEndsTheConnection) {
     EXPECT_NE(std::get<errors::Error>(*ended).chain().find("timed out"), std::string::npos);
 }
 
+// Answers bigger than the socket's buffers while the factory reads nothing: the write that cannot finish
+// ends the connection, and every answer still reaches the factory, on the first connection (what the
+// kernel had taken) or right after the next hello.
+TEST(ConnectionWrites, AnswerWhoseWriteFailsIsSentOnTheNextConnection) {
+    FakeFactory factory;
+    factory.addRunner("runner-1", "runner-token");
+    auto timing = quick_timing();
+    timing.idle_limit = 60s;
+    timing.socket.write_timeout = 1s;
+    ConnectionHarness harness(timing);
+    harness.start_loop(harness.settings_for(factory), runner::Backoff{2ms, 40ms}, {}, {});
+    auto first = factory.waitForConnection(Endpoint::Runner);
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_TRUE(first->waitFor(tarvo::fake::jsonType("hello")));
+    first->stall();
+    constexpr int kAnswers = 6;
+    for (int i = 0; i < kAnswers; ++i)
+        harness.outbox.emit(out::DraftDone{"d" + std::to_string(i), std::string(3'000'000, 'x'), std::nullopt});
+
+    auto second = factory.waitForConnection(Endpoint::Runner, 30s);
+    ASSERT_TRUE(second) << "the stalled write never ended the first connection: " << second.error();
+    ASSERT_TRUE(second->waitFor(tarvo::fake::jsonType("hello")));
+    first->resume();
+    const auto arrived = [&](int i) {
+        const auto id = "\"id\":\"d" + std::to_string(i) + "\"";
+        for (const auto& socket : factory.connections(Endpoint::Runner))
+            for (const auto& frame : socket.frames())
+                if (frame.isText() && frame.data.find(id) != std::string::npos) return true;
+        return false;
+    };
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    for (int i = 0; i < kAnswers; ++i) {
+        while (!arrived(i) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(arrived(i)) << "answer " << i << " was lost";
+    }
+}
+
 TEST(ConnectionTls, VerifiesTheFactoryAgainstTrustedRoots) {
     FakeFactory factory({.tls = true});
     factory.addRunner("runner-1", "runner-token");

@@ -81,6 +81,7 @@ public:
     virtual void close(std::uint16_t code, std::string reason) = 0;
     virtual void drop() = 0;
     virtual void setStalled(bool stalled) = 0;
+    virtual void setPace(std::size_t bytes, std::chrono::milliseconds every) = 0;
 };
 
 struct SocketState {
@@ -134,6 +135,9 @@ struct GateControl {
     bool stalled = false;
     bool dropped = false;
     asio::steady_timer resume;
+    // A slow link: at most `paceBytes` per read, one read per `paceEvery`; no limit while paceBytes is 0.
+    std::size_t paceBytes = 0;
+    std::chrono::milliseconds paceEvery{0};
 
     // Close the TCP connection at once, without any goodbye on any layer above it.
     void drop()
@@ -203,7 +207,8 @@ private:
     struct ReadOp {
         std::shared_ptr<GateControl> control;
         Buffers buffers;
-        enum class Step { Start, Resumed, Readable, Read } step = Step::Start;
+        enum class Step { Start, Resumed, Paced, Readable, Read } step = Step::Start;
+        std::unique_ptr<asio::steady_timer> pace;
 
         template <class Self>
         void operator()(Self& self, error_code ec = {}, std::size_t bytes = 0)
@@ -229,7 +234,17 @@ private:
             }
             if (step == Step::Readable) {
                 step = Step::Read;
+                if (control->paceBytes > 0) {
+                    socket->async_read_some(beast::buffers_prefix(control->paceBytes, buffers), std::move(self));
+                    return;
+                }
                 socket->async_read_some(buffers, std::move(self));
+                return;
+            }
+            if (control->paceBytes > 0 && step != Step::Paced) {
+                step = Step::Paced;
+                pace = std::make_unique<asio::steady_timer>(socket->get_executor(), control->paceEvery);
+                pace->async_wait(std::move(self));
                 return;
             }
             step = Step::Readable;
@@ -819,6 +834,13 @@ public:
         if (m_control)
             m_control->setStalled(stalled);
     }
+    void setPace(std::size_t bytes, std::chrono::milliseconds every) override
+    {
+        if (m_control) {
+            m_control->paceBytes = bytes;
+            m_control->paceEvery = every;
+        }
+    }
 
 private:
     asio::awaitable<void> read()
@@ -1057,6 +1079,11 @@ bool FakeSocket::stall() const
 bool FakeSocket::resume() const
 {
     return m_state->post([](detail::Session& session) { session.setStalled(false); });
+}
+
+bool FakeSocket::readSlowly(std::size_t bytes, std::chrono::milliseconds every) const
+{
+    return m_state->post([bytes, every](detail::Session& session) { session.setPace(bytes, every); });
 }
 
 bool FakeSocket::isOpen() const

@@ -186,6 +186,9 @@ public:
     // encryption layer took off the socket before the stall may still come through.
     bool stall() const;
     bool resume() const;
+    // A slow link: from now on take at most `bytes` from the client per read, one read every `every`
+    // (bytes 0: full speed again).
+    bool readSlowly(std::size_t bytes, std::chrono::milliseconds every) const;
 
     bool isOpen() const;
     // Every frame the client sent, in order.

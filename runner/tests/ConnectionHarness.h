@@ -42,8 +42,10 @@ inline std::string type_of(const tarvo::fake::Frame& frame) {
 
 class ConnectionHarness {
 public:
-    explicit ConnectionHarness(connection::Timing timing = quick_timing())
-        : outbox(io.get_executor()),
+    explicit ConnectionHarness(connection::Timing timing = quick_timing(),
+                               std::size_t capacity = connection::kOutboxCapacity,
+                               std::size_t output_backlog = connection::kOutputBacklog)
+        : outbox(io.get_executor(), capacity, output_backlog),
           wiring{
               .outbox = outbox,
               .hello = [] { return connection::HelloParts{}; },

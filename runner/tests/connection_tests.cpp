@@ -6,7 +6,9 @@
 #include "daemon/Backoff.h"
 #include "secrets.h"
 
+#include <future>
 #include <gtest/gtest.h>
+#include <stop_token>
 
 using namespace runner_test;
 using tarvo::fake::Endpoint;
@@ -257,6 +259,43 @@ TEST(ConnectionWrites, StalledWriteEndsTheConnection) {
     EXPECT_NE(std::get<errors::Error>(*ended).chain().find("timed out"), std::string::npos);
 }
 
+// Answers bigger than the socket's buffers while the factory reads nothing: the write that cannot finish
+// ends the connection, and every answer still reaches the factory, on the first connection (what the
+// kernel had taken) or right after the next hello.
+TEST(ConnectionWrites, AnswerWhoseWriteFailsIsSentOnTheNextConnection) {
+    FakeFactory factory;
+    factory.addRunner("runner-1", "runner-token");
+    auto timing = quick_timing();
+    timing.idle_limit = 60s;
+    timing.socket.write_timeout = 1s;
+    ConnectionHarness harness(timing);
+    harness.start_loop(harness.settings_for(factory), runner::Backoff{2ms, 40ms}, {}, {});
+    auto first = factory.waitForConnection(Endpoint::Runner);
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_TRUE(first->waitFor(tarvo::fake::jsonType("hello")));
+    first->stall();
+    constexpr int kAnswers = 6;
+    for (int i = 0; i < kAnswers; ++i)
+        harness.outbox.emit(out::DraftDone{"d" + std::to_string(i), std::string(3'000'000, 'x'), std::nullopt});
+
+    auto second = factory.waitForConnection(Endpoint::Runner, 30s);
+    ASSERT_TRUE(second) << "the stalled write never ended the first connection: " << second.error();
+    ASSERT_TRUE(second->waitFor(tarvo::fake::jsonType("hello")));
+    first->resume();
+    const auto arrived = [&](int i) {
+        const auto id = "\"id\":\"d" + std::to_string(i) + "\"";
+        for (const auto& socket : factory.connections(Endpoint::Runner))
+            for (const auto& frame : socket.frames())
+                if (frame.isText() && frame.data.find(id) != std::string::npos) return true;
+        return false;
+    };
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    for (int i = 0; i < kAnswers; ++i) {
+        while (!arrived(i) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(arrived(i)) << "answer " << i << " was lost";
+    }
+}
+
 TEST(ConnectionTls, VerifiesTheFactoryAgainstTrustedRoots) {
     FakeFactory factory({.tls = true});
     factory.addRunner("runner-1", "runner-token");
@@ -298,19 +337,56 @@ TEST(Outbox, KeepsResultsAcrossDisconnections) {
 TEST(Outbox, WhenFullRefusesReportsAndMakesRoomForResults) {
     boost::asio::io_context io;
     connection::Outbox outbox(io.get_executor(), 3);
+    outbox.set_connected(true);
     outbox.emit(out::Git{});
+    outbox.emit_output(kSession, "before");
     outbox.emit(out::DraftDone{"d1", "1", std::nullopt});
     outbox.emit(out::DraftDone{"d2", "2", std::nullopt});
     outbox.emit(out::Usage{});                          // full: a report is refused
-    outbox.emit_output(kSession, "bytes");              // and so is terminal output
-    outbox.emit(out::DraftDone{"d3", "3", std::nullopt});  // a result evicts the oldest report
+    outbox.emit_output(kSession, "after");              // terminal output has room of its own
+    outbox.emit(out::DraftDone{"d3", "3", std::nullopt});  // a result evicts the oldest report, not output
     outbox.emit(out::DraftDone{"d4", "4", std::nullopt});  // only results left: the oldest gives way
-    std::vector<std::string> ids;
+    std::vector<std::string> sent;
     while (auto event = outbox.take()) {
-        const auto& message = *std::get<0>(*event);
-        ids.push_back(std::get<out::DraftDone>(message.kind).id);
+        if (const auto* output = std::get_if<connection::TerminalOutput>(&*event)) sent.push_back(output->bytes);
+        else sent.push_back(std::get<out::DraftDone>(std::get<0>(*event)->kind).id);
     }
-    EXPECT_EQ(ids, (std::vector<std::string>{"d2", "d3", "d4"}));
+    EXPECT_EQ(sent, (std::vector<std::string>{"before", "d2", "after", "d3", "d4"}));
+}
+
+// While connected a session's reader waits once its queued output reaches the backlog limit, until the
+// connection takes some; offline it never waits and what is over the limit is dropped.
+TEST(Outbox, BacklogHoldsTheReaderWhileConnectedAndDropsOffline) {
+    boost::asio::io_context io;
+    connection::Outbox outbox(io.get_executor(), 10, 8);
+    const auto other = *wire::Uuid::parse("00000000-0000-4000-8000-000000000001");
+    outbox.set_connected(true);
+    outbox.emit_output(kSession, "0123456789");
+    outbox.emit_output(kSession, "more");  // never refused while connected
+    outbox.emit_output(other, "x");
+    EXPECT_EQ(outbox.queued_output(kSession), 14u);
+
+    std::stop_source never;
+    auto held = std::async(std::launch::async, [&] { outbox.wait_for_room(kSession, never.get_token()); });
+    outbox.wait_for_room(other, never.get_token());  // another session is not held back
+    ASSERT_EQ(held.wait_for(20ms), std::future_status::timeout) << "the reader went on over the limit";
+    (void)outbox.take();
+    EXPECT_EQ(outbox.queued_output(kSession), 4u);
+    ASSERT_EQ(held.wait_for(10s), std::future_status::ready);
+
+    outbox.emit_output(kSession, "0123456789");
+    std::stop_source stop;
+    auto stopped = std::async(std::launch::async, [&] { outbox.wait_for_room(kSession, stop.get_token()); });
+    stop.request_stop();  // the client ends
+    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
+    auto unplugged = std::async(std::launch::async, [&] { outbox.wait_for_room(kSession, never.get_token()); });
+    outbox.set_connected(false);  // the connection ends
+    ASSERT_EQ(unplugged.wait_for(10s), std::future_status::ready);
+
+    outbox.emit_output(kSession, "dropped offline");
+    EXPECT_EQ(outbox.queued_output(kSession), 14u);
+    EXPECT_EQ(outbox.keep_results(), 3u);
+    EXPECT_EQ(outbox.queued_output(kSession), 0u);
 }
 
 TEST(Backoff, FollowsTheWaitingRules) {

@@ -37,6 +37,19 @@ using Signal = asio::experimental::channel<void(boost::system::error_code)>;
 // Events written per wake-up before frames and ticks that came meanwhile get their turn.
 constexpr int kBatch = 64;
 
+// Marks the outbound channel connected for as long as it lives: terminal output then waits for the
+// connection instead of being dropped.
+class ConnectedWhileAlive {
+public:
+    explicit ConnectedWhileAlive(connection::Outbox& outbox) : m_outbox(outbox) { m_outbox.set_connected(true); }
+    ~ConnectedWhileAlive() { m_outbox.set_connected(false); }
+    ConnectedWhileAlive(const ConnectedWhileAlive&) = delete;
+    ConnectedWhileAlive& operator=(const ConnectedWhileAlive&) = delete;
+
+private:
+    connection::Outbox& m_outbox;
+};
+
 Error refused(const connection::Refused& answer) {
     const std::string whole = text::valid_utf8(answer.body);
     const std::string body(text::trim(whole));
@@ -253,6 +266,7 @@ asio::awaitable<Ended> connect(std::string hostname, const Settings& settings, c
         socket->close();
         co_return Ended(written.error());
     }
+    const ConnectedWhileAlive online(wiring.outbox);
     wiring.greeted();
 
     Connection connection(std::move(socket), wiring, co_await asio::this_coro::executor);

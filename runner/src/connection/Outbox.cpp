@@ -1,5 +1,6 @@
 #include "connection/Outbox.h"
 
+#include <algorithm>
 #include <boost/asio/experimental/concurrent_channel.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <spdlog/spdlog.h>
@@ -14,59 +15,127 @@ struct Outbox::Bell {
     asio::experimental::concurrent_channel<void(boost::system::error_code)> channel;
 };
 
+namespace {
+
+bool is_output(const Event& event) { return std::holds_alternative<TerminalOutput>(event); }
+
+}  // namespace
+
 bool is_result(const Event& event) {
     const auto* message = std::get_if<std::unique_ptr<protocol::Outbound>>(&event);
     return message && *message && !(*message)->stale_offline();
 }
 
-Outbox::Outbox(asio::any_io_executor executor, std::size_t capacity)
-    : m_capacity(capacity), m_bell(std::make_unique<Bell>(std::move(executor))) {}
+Outbox::Outbox(asio::any_io_executor executor, std::size_t capacity, std::size_t output_backlog)
+    : m_capacity(capacity), m_output_backlog(output_backlog), m_bell(std::make_unique<Bell>(std::move(executor))) {}
 
 Outbox::~Outbox() = default;
 
 void Outbox::emit(protocol::Outbound message) {
-    push(std::make_unique<protocol::Outbound>(std::move(message)), false);
+    push_message(std::make_unique<protocol::Outbound>(std::move(message)), false);
 }
 
 void Outbox::emit_output(wire::Uuid session, std::string bytes) {
-    push(TerminalOutput{session, std::move(bytes)}, false);
-}
-
-void Outbox::put_back(Event event) { push(std::move(event), true); }
-
-void Outbox::push(Event event, bool front) {
+    if (bytes.empty()) return;
     {
         const std::lock_guard lock(m_mutex);
-        if (m_events.size() >= m_capacity) {
+        auto& queued = m_output[session];
+        if (!m_connected && queued >= m_output_backlog) {
+            if (m_refused++ % 1000 == 0)
+                spdlog::warn("offline with {} bytes of terminal output queued for session {}; dropping more",
+                             queued, session.text());
+            return;
+        }
+        queued += bytes.size();
+        m_events.push_back(TerminalOutput{session, std::move(bytes)});
+    }
+    ring();
+}
+
+void Outbox::put_back(Event event) {
+    if (is_output(event)) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_output[std::get<TerminalOutput>(event).session] += std::get<TerminalOutput>(event).bytes.size();
+            m_events.push_front(std::move(event));
+        }
+        ring();
+        return;
+    }
+    push_message(std::move(event), true);
+}
+
+void Outbox::push_message(Event event, bool front) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_messages >= m_capacity) {
             if (!is_result(event)) {
                 if (m_refused++ % 1000 == 0)
-                    spdlog::warn("the outbound queue is full ({} items); dropping reports and terminal output",
-                                 m_events.size());
+                    spdlog::warn("the outbound queue is full ({} messages); dropping reports", m_messages);
                 return;
             }
-            auto stale = std::find_if(m_events.begin(), m_events.end(), [](const Event& e) { return !is_result(e); });
-            if (stale != m_events.end()) {
-                m_events.erase(stale);
-            } else {
-                spdlog::warn("the outbound queue is full ({} results); dropping the oldest, a {} message",
-                             m_events.size(), std::get<0>(m_events.front())->type());
-                m_events.pop_front();
-            }
+            make_room();
         }
+        ++m_messages;
         if (front) m_events.push_front(std::move(event));
         else m_events.push_back(std::move(event));
     }
     ring();
 }
 
+// Full of messages and a result comes: the oldest stale message gives way, else the oldest result.
+// Terminal output is never touched.
+void Outbox::make_room() {
+    auto stale = std::find_if(m_events.begin(), m_events.end(),
+                              [](const Event& e) { return !is_output(e) && !is_result(e); });
+    if (stale == m_events.end()) {
+        stale = std::find_if(m_events.begin(), m_events.end(), [](const Event& e) { return is_result(e); });
+        spdlog::warn("the outbound queue is full ({} results); dropping the oldest, a {} message", m_messages,
+                     std::get<0>(*stale)->type());
+    }
+    m_events.erase(stale);
+    --m_messages;
+}
+
 void Outbox::ring() { m_bell->channel.try_send(boost::system::error_code{}); }
 
+void Outbox::count_out(const Event& event) {
+    if (const auto* output = std::get_if<TerminalOutput>(&event)) {
+        const auto found = m_output.find(output->session);
+        found->second -= output->bytes.size();
+        if (found->second == 0) m_output.erase(found);
+    } else {
+        --m_messages;
+    }
+}
+
 std::optional<Event> Outbox::take() {
-    const std::lock_guard lock(m_mutex);
-    if (m_events.empty()) return std::nullopt;
-    Event event = std::move(m_events.front());
-    m_events.pop_front();
+    std::optional<Event> event;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_events.empty()) return std::nullopt;
+        event = std::move(m_events.front());
+        m_events.pop_front();
+        count_out(*event);
+    }
+    if (is_output(*event)) m_room.notify_all();
     return event;
+}
+
+void Outbox::wait_for_room(const wire::Uuid& session, std::stop_token stop) {
+    std::unique_lock lock(m_mutex);
+    m_room.wait(lock, stop, [&] {
+        const auto found = m_output.find(session);
+        return !m_connected || found == m_output.end() || found->second < m_output_backlog;
+    });
+}
+
+void Outbox::set_connected(bool connected) {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_connected = connected;
+    }
+    m_room.notify_all();
 }
 
 asio::awaitable<void> Outbox::ready() {
@@ -75,16 +144,29 @@ asio::awaitable<void> Outbox::ready() {
 }
 
 std::size_t Outbox::keep_results() {
-    const std::lock_guard lock(m_mutex);
-    const auto before = m_events.size();
-    std::erase_if(m_events, [](const Event& event) { return !is_result(event); });
-    m_refused = 0;
-    return before - m_events.size();
+    std::size_t dropped = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto before = m_events.size();
+        std::erase_if(m_events, [](const Event& event) { return !is_result(event); });
+        dropped = before - m_events.size();
+        m_messages = m_events.size();
+        m_output.clear();
+        m_refused = 0;
+    }
+    m_room.notify_all();
+    return dropped;
 }
 
 std::size_t Outbox::size() const {
     const std::lock_guard lock(m_mutex);
     return m_events.size();
+}
+
+std::size_t Outbox::queued_output(const wire::Uuid& session) const {
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_output.find(session);
+    return found == m_output.end() ? 0 : found->second;
 }
 
 }  // namespace connection

@@ -1,10 +1,16 @@
 #pragma once
 // The one outbound channel: every producer in the runner queues here and never waits; only the live
-// connection takes from it. It is bounded, with these rules when it is full:
-//   - terminal output and messages that are stale by nature (reports that the next connection sends
-//     afresh, live event batches that a back-fill sends again) are refused;
+// connection takes from it.
+//
+// Messages are bounded by count, with these rules when the messages fill it:
+//   - messages that are stale by nature (reports that the next connection sends afresh, live event
+//     batches that a back-fill sends again) are refused;
 //   - a result (an answer to a request, the end of a task or draft...) makes room by evicting the oldest
-//     stale item, or, when only results are queued, the oldest result, with a warning naming its kind.
+//     stale message, or, when only results are queued, the oldest result, with a warning naming its kind.
+// Terminal output is bounded by bytes per session instead, and never takes a message's room nor gives up
+// its own for one. While a connection is up nothing of it is dropped: a session whose queued output
+// reaches the backlog limit has its reader wait in `wait_for_room` (so tmux stops reading its pane) until
+// the connection has taken some. While offline the reader does not wait; output over the limit is dropped.
 // Between connections `keep_results` drops everything but results, which the next connection sends
 // right after its hello.
 #include "protocol/Outbound.h"
@@ -12,11 +18,14 @@
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <variant>
 
@@ -35,11 +44,14 @@ using Event = std::variant<std::unique_ptr<protocol::Outbound>, TerminalOutput>;
 bool is_result(const Event& event);
 
 inline constexpr std::size_t kOutboxCapacity = 10'000;
+// Queued terminal output per session at which its reader waits (online) or its output is dropped (offline).
+inline constexpr std::size_t kOutputBacklog = 1'048'576;
 
 class Outbox {
 public:
     // The executor is where `ready` waits; producers may be anywhere.
-    explicit Outbox(boost::asio::any_io_executor executor, std::size_t capacity = kOutboxCapacity);
+    explicit Outbox(boost::asio::any_io_executor executor, std::size_t capacity = kOutboxCapacity,
+                    std::size_t output_backlog = kOutputBacklog);
     ~Outbox();
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
@@ -50,6 +62,13 @@ public:
     // Puts an event back at the front, as the next one to send (a result whose frame could not be written).
     void put_back(Event event);
 
+    // For the reader of a session's output, before it reads more: while a connection is up and the
+    // session's queued output is at the backlog limit, waits until the connection has taken some, the
+    // connection ends or `stop` is requested.
+    void wait_for_room(const wire::Uuid& session, std::stop_token stop);
+    // Set by the connection once `hello` is written, cleared when it ends.
+    void set_connected(bool connected);
+
     // The oldest event, without waiting.
     std::optional<Event> take();
     // Waits until an event may be queued (it may already have been taken by then).
@@ -58,15 +77,24 @@ public:
     std::size_t keep_results();
 
     std::size_t size() const;
+    // The bytes of the session's terminal output queued now.
+    std::size_t queued_output(const wire::Uuid& session) const;
 
 private:
-    void push(Event event, bool front);
+    void push_message(Event event, bool front);
+    void make_room();
+    void count_out(const Event& event);
     void ring();
 
     struct Bell;
     const std::size_t m_capacity;
+    const std::size_t m_output_backlog;
     mutable std::mutex m_mutex;
+    std::condition_variable_any m_room;
     std::deque<Event> m_events;
+    std::size_t m_messages = 0;
+    std::map<wire::Uuid, std::size_t> m_output;
+    bool m_connected = false;
     std::size_t m_refused = 0;
     std::unique_ptr<Bell> m_bell;
 };

@@ -98,6 +98,7 @@ asio::awaitable<errors::Result<sessions::Sessions>> take_back_sessions(const Arg
     sessions::Outbound outbound{
         [&outbox](protocol::Outbound message) { outbox.emit(std::move(message)); },
         [&outbox](wire::Uuid id, std::string bytes) { outbox.emit_output(id, std::move(bytes)); },
+        [&outbox](const wire::Uuid& id, std::stop_token stop) { outbox.wait_for_room(id, std::move(stop)); },
     };
     // Named before it is awaited: a lambda inside an await expression trips the compiler.
     auto start = [outbound = std::move(outbound), server, executor] {

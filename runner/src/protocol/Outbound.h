@@ -296,8 +296,10 @@ struct Outbound {
 
 namespace protocol {
 
-// For a frame that failed to decode but whose kind and request id can still be read: the error answer
-// of that kind, so that the requester is not left waiting. None when nothing identifies the request.
+// For a frame that failed to decode but whose kind can still be read: that kind's failure reply carrying
+// whatever identifies the request (its request, session, task, draft or port id), so that the requester
+// is not left waiting. Every request kind has its entry. None when the identifying field is unreadable
+// too, and for kinds that answer no request.
 std::optional<Outbound> undecodable_reply(std::string_view text, const std::string& error);
 
 }  // namespace protocol

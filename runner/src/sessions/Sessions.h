@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <variant>
@@ -52,9 +53,12 @@ struct SessionInfo {
 namespace sessions {
 
 // The sending end of the one outbound channel: messages and terminal output, from any thread, never waiting.
+// `room` is for a session's output reader alone: it waits there, before reading more of the pane, while
+// that session's output is backed up on a live connection (see `tmux::Hold`).
 struct Outbound {
     std::function<void(protocol::Outbound)> message;
     std::function<void(wire::Uuid, std::string)> output;
+    std::function<void(const wire::Uuid&, std::stop_token)> room;
 };
 
 // The fresh command line kept for a session that resumed an earlier conversation.

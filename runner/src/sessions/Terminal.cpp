@@ -109,7 +109,9 @@ errors::Status Sessions::adopt(const protocol::SessionInfo& info, std::optional<
             if (outbound.message) outbound.message(wire::message::SessionReplay{id, replay->nonce, base64(bytes)});
         }
     };
-    auto control = m_state->tmux->control(name, std::move(callback));
+    tmux::Hold hold;
+    if (outbound.room) hold = [room = outbound.room, id](std::stop_token stop) { room(id, std::move(stop)); };
+    auto control = m_state->tmux->control(name, std::move(callback), std::move(hold));
     if (!control) return control.error();
 
     Session session;

@@ -169,6 +169,7 @@ struct Control::Shared {
     std::condition_variable wake;
     std::deque<std::pair<std::string, std::vector<Reply>>> commands;
     bool closed = false;
+    std::stop_source stop;
     std::thread writer;
     std::thread reader;
 
@@ -209,11 +210,12 @@ struct Control::Shared {
         ::shutdown(input, SHUT_WR);
     }
 
-    void read_loop(Callback callback) {
+    void read_loop(Callback callback, const Hold& hold) {
         ControlReader reader_state(queue, std::move(callback));
         std::array<char, 8192> buffer;
         std::string pending;
         for (;;) {
+            if (hold) hold(stop.get_token());
             const auto n = ::read(output, buffer.data(), buffer.size());
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
@@ -230,7 +232,7 @@ struct Control::Shared {
     }
 };
 
-errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, Callback callback) const {
+errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, Callback callback, Hold hold) const {
     auto attach = Command("attach-session").args({"-t", name}).argv();
     if (!attach) return attach.error();
     auto argv_text = command();
@@ -282,8 +284,8 @@ errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, 
     shared->input = in_pair[0];
     shared->output = out_pipe[0];
     shared->writer = std::thread([raw = shared.get()] { raw->write_loop(); });
-    shared->reader = std::thread([raw = shared.get(), callback = std::move(callback)]() mutable {
-        raw->read_loop(std::move(callback));
+    shared->reader = std::thread([raw = shared.get(), callback = std::move(callback), hold = std::move(hold)]() mutable {
+        raw->read_loop(std::move(callback), hold);
     });
     std::unique_ptr<Control> control(new Control(std::move(shared)));
     // tmux 3.3 can fail its server when another command arrives while a control client is still attaching;
@@ -303,6 +305,7 @@ Control::~Control() {
         s.closed = true;
     }
     s.wake.notify_all();
+    s.stop.request_stop();
     ::kill(s.pid, SIGKILL);
     // The callback may itself drop its session's client; a thread never waits for itself.
     const auto self = std::this_thread::get_id();

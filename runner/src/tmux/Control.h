@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -48,6 +49,12 @@ struct Exit {};
 
 using ControlEvent = std::variant<control_event::Output, control_event::Replay, control_event::Exit>;
 using Callback = std::function<void(ControlEvent)>;
+// Runs on the reader thread before each read of the client's output and may wait there while the output
+// already delivered is still on its way: tmux then stops reading the pane, and the pane's program waits,
+// instead of its output piling up. (tmux's own pausing, `refresh-client -A %N:pause` or pause-after, drops
+// what the pane writes while paused, so it cannot keep a stream whole.) It must return once the stop
+// token is triggered (the client ends).
+using Hold = std::function<void(std::stop_token)>;
 
 // The replies waiting for their answer blocks, in the order their commands were written.
 struct ReplyQueue {

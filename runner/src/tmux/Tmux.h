@@ -89,8 +89,9 @@ public:
     // Asks a live server whose socket file vanished to recreate it.
     bool recover_socket() const;
     void remember_server(std::uint32_t pid) const;
-    // Starts a control client attached to the named session; the callback runs on its reader thread.
-    errors::Result<std::unique_ptr<Control>> control(const std::string& name, Callback callback) const;
+    // Starts a control client attached to the named session; the callback runs on its reader thread,
+    // which calls `hold` before each read of the client's output.
+    errors::Result<std::unique_ptr<Control>> control(const std::string& name, Callback callback, Hold hold = {}) const;
 
     const std::filesystem::path& program() const { return m_program; }
     const std::string& socket_name() const { return m_socket_name; }

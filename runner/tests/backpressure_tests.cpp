@@ -1,0 +1,121 @@
+// Terminal output on a live connection that cannot keep up: a pane floods while the fake factory reads
+// slowly. Every byte must reach the factory in order, the queue must stay near its backlog limit (the
+// pane waits instead), and messages keep their own room.
+#include "ConnectionHarness.h"
+#include "TmuxRegistry.h"
+
+#include <algorithm>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using namespace runner_test;
+using tarvo::fake::Endpoint;
+using tarvo::fake::FakeFactory;
+using tarvo::fake::Frame;
+
+namespace {
+
+constexpr int kLines = 600'000;
+constexpr std::size_t kBacklog = 64 * 1024;
+// One read of the control client's output, unescaped, can land on top of a full backlog.
+constexpr std::size_t kOneRead = 8192;
+// So few messages fit that, were output counted among them, the flood would overflow the queue.
+constexpr std::size_t kMessages = 16;
+
+std::string expected_flood() {
+    std::string text;
+    for (int i = 1; i <= kLines; ++i) text += std::to_string(i) + "\r\n";
+    return text;
+}
+
+std::string output_of(const wire::Uuid& id, const std::vector<Frame>& frames) {
+    const std::string prefix(id.bytes.begin(), id.bytes.end());
+    std::string out;
+    for (const auto& frame : frames)
+        if (!frame.isText() && frame.data.starts_with(prefix)) out.append(frame.data, 16);
+    return out;
+}
+
+template <class Check>
+bool eventually(Check check, std::chrono::milliseconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (std::chrono::steady_clock::now() < until) {
+        if (check()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return check();
+}
+
+class OutputBackPressure : public TmuxRegistry {
+protected:
+    OutputBackPressure() : harness(quick_timing(), kMessages, kBacklog) {
+        factory.addRunner("runner-1", "runner-token");
+        factory.onFrame(Endpoint::Runner, [](tarvo::fake::FakeSocket socket, const Frame& frame) {
+            if (frame.isText() && frame.data == "ping") socket.sendText("pong");
+        });
+    }
+
+    // The registry's output goes to the harness's queue, its reader waits there, and the largest backlog
+    // the queue ever held is kept.
+    sessions::Sessions& make_on_queue() {
+        auto& outbox = harness.outbox;
+        sessions::Outbound outbound{
+            [&outbox](protocol::Outbound m) { outbox.emit(std::move(m)); },
+            [this, &outbox](wire::Uuid id, std::string bytes) {
+                outbox.emit_output(id, std::move(bytes));
+                const auto now = outbox.queued_output(id);
+                auto seen = peak.load();
+                while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+                }
+            },
+            [&outbox](const wire::Uuid& id, std::stop_token stop) { outbox.wait_for_room(id, std::move(stop)); },
+        };
+        registry.emplace(std::move(outbound), server, std::make_shared<hooks::Hooks>(), io.get_executor(),
+                         events::ParserFactory{});
+        return *registry;
+    }
+
+    FakeFactory factory;
+    ConnectionHarness harness;
+    std::atomic<std::size_t> peak{0};
+};
+
+TEST_F(OutputBackPressure, FloodOverASlowLinkArrivesWhole) {
+    harness.start_connect(harness.settings_for(factory));
+    auto socket = factory.waitForConnection(Endpoint::Runner);
+    ASSERT_TRUE(socket) << socket.error();
+    ASSERT_TRUE(socket->waitFor(tarvo::fake::jsonType("hello")));
+    ASSERT_TRUE(socket->readSlowly(16 * 1024, 2ms));
+
+    // The flood starts on a key press, once the session's output is being streamed.
+    stand_in("claude", "read go; seq 1 " + std::to_string(kLines) + "; echo FLOOD-END; sleep 60");
+    auto& sessions = make_on_queue();
+    sessions::OpenRequest request;
+    request.agent = "claude";
+    request.cwd = "~";
+    request.id = wire::Uuid::v4();
+    const auto opened = sessions.open(request);
+    ASSERT_TRUE(opened) << opened.error().chain();
+    sessions.write(request.id, "\r");
+    // Results go out beside the flood.
+    for (int i = 0; i < 8; ++i)
+        harness.outbox.emit(protocol::outbound::DraftDone{"d" + std::to_string(i), "done", std::nullopt});
+
+    ASSERT_TRUE(eventually([&] { return output_of(request.id, socket->frames()).find("FLOOD-END") != std::string::npos; },
+                           120s))
+        << "the flood's end never arrived";
+    const auto received = output_of(request.id, socket->frames());
+    const auto flood = expected_flood();
+    const auto at = received.find(flood);
+    ASSERT_NE(at, std::string::npos) << "bytes were lost or reordered";
+    EXPECT_EQ(received.find("FLOOD-END"), at + flood.size());
+
+    // The link was slower than the pane, and the pane waited once the backlog was full.
+    EXPECT_GE(peak.load(), kBacklog);
+    EXPECT_LE(peak.load(), kBacklog + kOneRead);
+    // Every result made it too, none pushed out by the flood.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(socket->waitFor(tarvo::fake::textContaining("\"id\":\"d" + std::to_string(i) + "\""), 10s)) << i;
+}
+
+}  // namespace

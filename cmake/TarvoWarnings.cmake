@@ -14,12 +14,10 @@ function(tarvo_warnings target)
 endfunction()
 
 # A GoogleTest executable registered with CTest; tests are listed when CTest runs, not at build time.
-# GoogleTest's headers are precompiled once per test program rather than parsed in every file.
 function(tarvo_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   tarvo_warnings(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -123,6 +123,8 @@ TEST(ZezuzozAPI, TerminalRefusalNeverResendsTheTokenToALookAlike)
     std::optional<std::optional<std::string>> reason;
     ZezuzozAPI::terminalRefusal(transport, {std::nullopt, 403, opened},
                                 [&reason](std::optional<std::string> r) { reason = r; });
+    EXPECT_FALSE(reason) << "completed inside the call";
+    transport.settle();
     ASSERT_TRUE(reason);
     EXPECT_FALSE(*reason);
     EXPECT_TRUE(transport.requests.empty());

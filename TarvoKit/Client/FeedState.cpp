@@ -161,9 +161,7 @@ public:
 
     void operator()(Wire::ServerToClientMachineUpdated& updated)
     {
-        std::string id = updated.machine.id;
-        if (note(upsert(std::move(updated.machine), m_data.machines, false), std::move(id), m_change.machines))
-            m_change.mark(FeedCollection::machines);
+        upserted(std::move(updated.machine), m_data.machines, false, m_change.machines, FeedCollection::machines);
     }
 
     void operator()(Wire::ServerToClientMachineRemoved& removed)
@@ -192,23 +190,17 @@ public:
 
     void operator()(Wire::ServerToClientGoalUpdated& updated)
     {
-        std::string id = updated.goal.id;
-        if (note(upsert(std::move(updated.goal), m_data.goals, false), std::move(id), m_change.goals))
-            m_change.mark(FeedCollection::goals);
+        upserted(std::move(updated.goal), m_data.goals, false, m_change.goals, FeedCollection::goals);
     }
 
     void operator()(Wire::ServerToClientIntakeUpdated& updated)
     {
-        std::string id = updated.request.id;
-        if (note(upsert(std::move(updated.request), m_data.intake, true), std::move(id), m_change.intake))
-            m_change.mark(FeedCollection::intake);
+        upserted(std::move(updated.request), m_data.intake, true, m_change.intake, FeedCollection::intake);
     }
 
     void operator()(Wire::ServerToClientDocUpdated& updated)
     {
-        std::string id = updated.doc.id;
-        if (note(upsert(std::move(updated.doc), m_data.docs, true), std::move(id), m_change.docs))
-            m_change.mark(FeedCollection::docs);
+        upserted(std::move(updated.doc), m_data.docs, true, m_change.docs, FeedCollection::docs);
     }
 
     // The doc's threads stay: a doc archived and brought back finds them again.
@@ -233,9 +225,7 @@ public:
 
     void operator()(Wire::ServerToClientDecisionUpdated& updated)
     {
-        std::string id = updated.decision.id;
-        if (note(upsert(std::move(updated.decision), m_data.decisions, false), std::move(id), m_change.decisions))
-            m_change.mark(FeedCollection::decisions);
+        upserted(std::move(updated.decision), m_data.decisions, false, m_change.decisions, FeedCollection::decisions);
     }
 
     void operator()(Wire::ServerToClientRecurringUpdated& updated)
@@ -323,6 +313,15 @@ public:
     }
 
 private:
+    // Puts a record in its list and notes in the change whether it came, changed or stayed equal.
+    template <class T>
+    void upserted(T item, std::vector<T>& list, bool front, FeedIdChanges& ids, FeedCollection collection)
+    {
+        std::string id = item.id;
+        if (note(upsert(std::move(item), list, front), std::move(id), ids))
+            m_change.mark(collection);
+    }
+
     void markIf(bool changed, FeedCollection collection)
     {
         if (changed)

@@ -1,3 +1,5 @@
+#include "FeedTesting.h"
+
 #include <TarvoKit/Client/FeedState.h>
 #include <TarvoKit/Wire/ServerToClient.h>
 
@@ -8,15 +10,6 @@
 namespace {
 
 using namespace Wire;
-
-Task task(std::string id, std::string title = "")
-{
-    Task t;
-    t.id = std::move(id);
-    t.goal = "g";
-    t.title = std::move(title);
-    return t;
-}
 
 Machine machine(std::string id, bool online)
 {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <TarvoKit/Wire/Task.h>
+
+#include <string>
+
+// A task of goal "g" with only an id and a title: what the feed store's tests need of one.
+inline Wire::Task task(std::string id, std::string title = "")
+{
+    Wire::Task task;
+    task.id = std::move(id);
+    task.goal = "g";
+    task.title = std::move(title);
+    return task;
+}

@@ -1,23 +1,32 @@
 #pragma once
 
 // Turns the factory's protocol records into the app's view models: tasks with their status lines and
-// attention flags, people and their colours, reviews, hands, proofs and mockups. Pure functions: the
-// only inputs besides the records are the time they are judged at and the local calendar, and nothing
-// here fails: an unknown protocol value takes a fixed fallback.
+// attention flags, people and their colours, reviews, hands, proofs and mockups, the risk policy,
+// usage accounts and intake requests. Pure functions: the only inputs besides the records are the
+// time they are judged at and the local calendar and locale, and nothing here fails: an unknown
+// protocol value takes a fixed fallback.
 
 #include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Models/AutoReview.h>
 #include <TarvoZezuzoz/Models/ColorPair.h>
 #include <TarvoZezuzoz/Models/HandRaise.h>
+#include <TarvoZezuzoz/Models/IntakeRequest.h>
 #include <TarvoZezuzoz/Models/Mockup.h>
+#include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/TaskCompanions.h>
 #include <TarvoZezuzoz/Models/TaskState.h>
+#include <TarvoZezuzoz/Models/UsageAccount.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <TarvoKit/Wire/Enums.h>
 #include <TarvoKit/Wire/Goals.h>
+#include <TarvoKit/Wire/Intake.h>
+#include <TarvoKit/Wire/Machines.h>
 #include <TarvoKit/Wire/Members.h>
+#include <TarvoKit/Wire/RiskPolicy.h>
 #include <TarvoKit/Wire/Task.h>
+
+#include <QLocale>
 
 #include <array>
 #include <chrono>
@@ -86,5 +95,35 @@ AutoReview review(const Wire::AutoReview& review, const PersonResolver& who, Tim
 HandRaise hand(const Wire::Hand& hand, Agent assignee, TimePoint now);
 DoneCriterion::Evidence evidence(const Wire::Evidence& evidence, TimePoint now);
 Mockup mockup(const Wire::Mockup& mockup);
+
+// Risk policy.
+
+// The factory's policy, completed from the built-in one where the factory left values out.
+RiskPolicy policy(const Wire::RiskPolicy& policy);
+// The policy as the factory stores it, for saving from the editor.
+Wire::RiskPolicy wire(const RiskPolicy& policy);
+
+// Usage.
+
+// One account per agent and sign-in account across all machines, with the newest reading, the
+// machines reporting it and the tasks working on it; Claude Code accounts first, then by id.
+std::vector<UsageAccount> usageAccounts(const std::vector<Wire::Machine>& machines,
+                                        const std::vector<Wire::Member>& members,
+                                        const std::vector<ZezuzozTask>& tasks, TimePoint now,
+                                        const QLocale& locale = QLocale());
+// One rate-limit window with its display texts, the share of its time gone, and when the plan runs
+// out at the current pace.
+UsageWindow window(const Wire::UsageReading& reading, TimePoint now, const QLocale& locale = QLocale());
+// A window length as days, hours or minutes, whichever divides it ("5h", "7d", "90m").
+std::string windowSpan(std::uint32_t minutes);
+
+// Intake.
+
+IntakeRequest request(const Wire::IntakeRequest& request, const std::vector<Wire::Goal>& goals,
+                      const std::vector<Wire::Member>& members, TimePoint now);
+// A Jira ticket when the system says so in any letter case; every other system is Linear.
+TicketLink ticket(const Wire::TicketLink& ticket);
+// A goal's per-role prompt additions trimmed; none when all three are blank.
+std::optional<Wire::PromptAdditions> prompts(const Wire::PromptAdditions& additions);
 
 } // namespace LiveAdapter

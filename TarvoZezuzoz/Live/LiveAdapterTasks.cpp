@@ -1,7 +1,5 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 
-#include <TarvoKit/Client/UnicodeText.h>
-
 #include <boost/url/parse.hpp>
 
 #include <QUuid>
@@ -298,13 +296,6 @@ std::optional<AutoReview> autoReview(const Conversion& c)
     if (converted.rounds.empty())
         return std::nullopt;
     return converted;
-}
-
-TicketLink ticket(const Wire::TicketLink& ticket)
-{
-    const auto system = UnicodeText::lowercased(ticket.system) == "jira" ? TicketLink::System::jira
-                                                                          : TicketLink::System::linear;
-    return TicketLink{system, ticket.key, ticket.title, ticket.status, 0, ticket.asContext};
 }
 
 MergeForecast mergeForecast(const Wire::MergeForecast& forecast)

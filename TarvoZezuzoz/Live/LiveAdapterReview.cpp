@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Live/LiveAdapterCounts.h>
 
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
@@ -51,7 +52,7 @@ ReviewFinding::Severity severity(const Wire::Severity& severity)
 ReviewFinding::Status findingStatus(const Wire::Finding& finding)
 {
     if (finding.status == Wire::FindingStatus::fixed)
-        return ReviewFinding::Fixed{static_cast<int>(finding.fixedIn.value_or(finding.raisedIn))};
+        return ReviewFinding::Fixed{count(finding.fixedIn.value_or(finding.raisedIn))};
     if (finding.status == Wire::FindingStatus::disputed)
         return ReviewFinding::Disputed{};
     return ReviewFinding::Open{};
@@ -60,9 +61,9 @@ ReviewFinding::Status findingStatus(const Wire::Finding& finding)
 ReviewRound round(const Wire::ReviewRound& round, const PersonResolver& who, TimePoint now)
 {
     ReviewRound converted;
-    converted.number = static_cast<int>(round.number);
+    converted.number = count(round.number);
     converted.verdict = roundVerdict(round.verdict);
-    converted.found = static_cast<int>(round.found);
+    converted.found = count(round.found);
     converted.when = ago(round.at, now);
     converted.fix = round.fix;
     converted.focus = round.focus;
@@ -84,7 +85,7 @@ std::vector<ReviewCheck> checks(const std::vector<Wire::ReviewCheck>& checks)
 ReviewFinding finding(const Wire::Finding& finding)
 {
     return ReviewFinding{QUuid::createUuid(), findingKind(finding.kind), severity(finding.severity), finding.text,
-        finding.file, static_cast<int>(finding.raisedIn), findingStatus(finding)};
+        finding.file, count(finding.raisedIn), findingStatus(finding)};
 }
 
 struct HandWording {
@@ -144,7 +145,7 @@ Mockup::Kind mockupKind(const Wire::Mockup& mockup)
     for (const auto& line : mockup.lines) {
         std::optional<int> callout;
         if (line.callout)
-            callout = static_cast<int>(*line.callout);
+            callout = count(*line.callout);
         terminal.lines.push_back(TermMockLine{line.text, lineStyle(line.style), callout});
     }
     return terminal;
@@ -165,7 +166,7 @@ AutoReview review(const Wire::AutoReview& review, const PersonResolver& who, Tim
 {
     AutoReview converted;
     converted.reviewer = ZezuzozData::reviewer();
-    converted.maxRounds = static_cast<int>(review.maxRounds);
+    converted.maxRounds = count(review.maxRounds);
     converted.summary = review.summary;
     converted.rounds.reserve(review.rounds.size());
     for (const auto& each : review.rounds)
@@ -202,15 +203,15 @@ DoneCriterion::Evidence evidence(const Wire::Evidence& evidence, TimePoint now)
     if (evidence.kind == Wire::ProofKind::video)
         return DoneCriterion::Video{evidence.summary, "", evidence.file};
     if (evidence.kind == Wire::ProofKind::tests)
-        return DoneCriterion::Tests{evidence.summary, static_cast<int>(evidence.passed.value_or(0)),
-            static_cast<int>(evidence.failed.value_or(0))};
+        return DoneCriterion::Tests{evidence.summary, count(evidence.passed.value_or(0)),
+            count(evidence.failed.value_or(0))};
     return terminalEvidence(evidence);
 }
 
 Mockup mockup(const Wire::Mockup& mockup)
 {
     return Mockup{mockup.id, mockup.title, mockupKind(mockup), mockup.notes, mockupStatus(mockup.status),
-        static_cast<int>(mockup.version), mockup.visualMatch, mockup.differences};
+        count(mockup.version), mockup.visualMatch, mockup.differences};
 }
 
 } // namespace LiveAdapter

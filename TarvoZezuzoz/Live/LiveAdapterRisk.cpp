@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Live/LiveAdapterCounts.h>
 
 #include <algorithm>
 #include <limits>
@@ -29,11 +30,9 @@ std::string_view textOfLevel(RiskLevel level)
     return "medium";
 }
 
-// Counts the factory sends beyond what an int holds stay at its largest value rather than turning
-// negative.
 int widened(std::uint32_t value)
 {
-    return static_cast<int>(std::min<std::uint32_t>(value, std::numeric_limits<int>::max()));
+    return count(value);
 }
 
 bool widened(bool value)

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Live/LiveAdapterCounts.h>
 
 #include <boost/url/parse.hpp>
 
@@ -165,10 +166,10 @@ std::optional<std::string> liveLog(const Wire::Task& task)
 std::optional<Footprint> footprint(const Wire::Task& task)
 {
     if (task.diff)
-        return Footprint{static_cast<int>(task.diff->files.size()),
-            static_cast<int>(std::int64_t{task.diff->added} + task.diff->removed), false};
+        return Footprint{count(task.diff->files.size()),
+            count(std::uint64_t{task.diff->added} + task.diff->removed), false};
     if (task.footprint)
-        return Footprint{static_cast<int>(task.footprint->files), static_cast<int>(task.footprint->lines),
+        return Footprint{count(task.footprint->files), count(task.footprint->lines),
             task.footprint->estimated};
     return std::nullopt;
 }
@@ -244,7 +245,7 @@ CICheck::Status checkStatus(const Wire::CheckStatus& status)
 PullRequest pullRequest(const Wire::PullRequest& pr, const Wire::TaskState& taskState)
 {
     PullRequest converted;
-    converted.number = static_cast<int>(pr.number);
+    converted.number = count(pr.number);
     converted.state = prState(pr.state, taskState);
     converted.checks.reserve(pr.checks.size());
     for (const auto& check : pr.checks)
@@ -349,8 +350,8 @@ void setPlanAndProofs(ZezuzozTask& converted, const Conversion& c)
     converted.progress = progress(task);
     for (const auto& step : task.plan)
         converted.plan.push_back(planStep(step, task.state));
-    converted.planVersion = std::max(static_cast<int>(task.planVersion), 1);
-    converted.approvalsNeeded = static_cast<int>(task.approvalsNeeded);
+    converted.planVersion = std::max(count(task.planVersion), 1);
+    converted.approvalsNeeded = count(task.approvalsNeeded);
     if (task.question) {
         converted.question = task.question->text;
         converted.questionOptions = task.question->options;
@@ -366,7 +367,7 @@ void setPlanAndProofs(ZezuzozTask& converted, const Conversion& c)
 void setChangeAndRisk(ZezuzozTask& converted, const Wire::Task& task)
 {
     if (task.diff)
-        converted.diff = LineCounts{static_cast<int>(task.diff->added), static_cast<int>(task.diff->removed)};
+        converted.diff = LineCounts{count(task.diff->added), count(task.diff->removed)};
     if (task.pr) {
         converted.pr = pullRequest(*task.pr, task.state);
         converted.pushed = task.pr->head;

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Live/LiveAdapterCounts.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
@@ -6,7 +7,6 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <limits>
 
 namespace LiveAdapter {
 
@@ -101,7 +101,7 @@ UsageAccount account(const AccountGroup& group, const std::vector<Wire::Member>&
     result.source = reading.source == "statusline" ? "From the status line of Claude Code sessions."
                                                    : "From Codex's own usage reports.";
     if (reading.resetCredits)
-        result.freeResets = static_cast<int>(std::min<std::uint32_t>(*reading.resetCredits, std::numeric_limits<int>::max()));
+        result.freeResets = count(*reading.resetCredits);
     return result;
 }
 

@@ -604,3 +604,25 @@ TEST(LiveAdapterTask, HandMockupsAndForecast)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LiveAdapterTask, CountsBeyondAnIntStayAtItsLargestValue)
+{
+    constexpr std::uint32_t huge = 4'000'000'000u;
+    const auto converted = convert(Wire::TaskState::building, [](Wire::Task& w) {
+        w.planVersion = huge;
+        w.approvalsNeeded = huge;
+        w.diff = Wire::Diff{huge, huge, {}};
+        w.pr = pullRequest();
+        w.pr->number = huge;
+    });
+    constexpr int largest = std::numeric_limits<int>::max();
+    EXPECT_EQ(converted.planVersion, largest);
+    EXPECT_EQ(converted.approvalsNeeded, largest);
+    EXPECT_EQ(converted.diff->added, largest);
+    EXPECT_EQ(converted.footprint->lines, largest);
+    EXPECT_EQ(converted.pr->number, largest);
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 namespace {
 
 using namespace LiveAdapterTesting;
+using LiveAdapterTesting::PrintTo;
 
 std::vector<Wire::Goal> goals()
 {

@@ -8,6 +8,7 @@
 namespace {
 
 using namespace LiveAdapterTesting;
+using LiveAdapterTesting::PrintTo;
 
 struct PersonRow {
     const char* label;

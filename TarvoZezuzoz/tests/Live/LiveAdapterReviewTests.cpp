@@ -7,6 +7,7 @@
 namespace {
 
 using namespace LiveAdapterTesting;
+using LiveAdapterTesting::PrintTo;
 
 Agent resolve(const std::string& login)
 {

@@ -6,6 +6,8 @@
 
 namespace {
 
+using LiveAdapterTesting::PrintTo;
+
 using Shape = std::function<void(Wire::RiskPolicy&)>;
 using Check = std::function<void(const RiskPolicy&)>;
 

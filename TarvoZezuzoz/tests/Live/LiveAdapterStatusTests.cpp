@@ -10,6 +10,7 @@
 namespace {
 
 using namespace LiveAdapterTesting;
+using LiveAdapterTesting::PrintTo;
 using Shape = std::function<void(Wire::Task&)>;
 
 struct DetailRow {

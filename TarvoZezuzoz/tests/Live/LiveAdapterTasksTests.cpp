@@ -7,6 +7,7 @@
 namespace {
 
 using namespace LiveAdapterTesting;
+using LiveAdapterTesting::PrintTo;
 using Shape = std::function<void(Wire::Task&)>;
 
 std::vector<Wire::Goal> goals()

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,15 @@ inline std::vector<Wire::Member> members()
         Wire::Member{"oskar", "Second Oskar", {}, "member", {}, {}, {}},
         Wire::Member{"planner", "Not The Planner", {}, "member", {}, {}, {}},
         Wire::Member{"Planner", "Capital Planner", {}, "member", {}, {}, {}}};
+}
+
+// Failure messages name a table row by its label instead of dumping its bytes. A test file brings it
+// into its own namespace with `using LiveAdapterTesting::PrintTo;` so that lookup by argument finds it.
+template <class Row>
+    requires requires(const Row& row) { std::string(row.label); }
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.label;
 }
 
 } // namespace LiveAdapterTesting

@@ -9,6 +9,7 @@
 namespace {
 
 using namespace LiveAdapterTesting;
+using LiveAdapterTesting::PrintTo;
 
 // Noon of the local day of the shared test moment, so that "today" holds in every time zone.
 const QDateTime localNoon(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(nowMs)).toLocalTime().date(), QTime(12, 0),

@@ -35,6 +35,11 @@ struct FlowRow {
     std::vector<QRectF> frames;
 };
 
+void PrintTo(const FlowRow& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
 class FlowLayoutRows : public testing::TestWithParam<FlowRow> {};
 
 TEST_P(FlowLayoutRows, SizeAndFrames)

@@ -48,8 +48,8 @@ using PersonResolver = std::function<Agent(const std::string& login)>;
 // The app's task for a protocol task, with its goal found by id among `goals`, logins resolved among
 // `members` and the attention flags judged for `me` (none while nobody is signed in). Ages and
 // timeline days are counted from `now`. Viewers are left empty for the caller to fill from presence.
-ZezuzozTask task(const Wire::Task& task, const std::vector<Wire::Goal>& goals,
-                 const std::vector<Wire::Member>& members, const std::optional<std::string>& me, TimePoint now);
+ZezuzozTask task(const Wire::Task& task, const std::vector<Wire::Goal>& goals, const std::vector<Wire::Member>& members,
+    const std::optional<std::string>& me, TimePoint now);
 
 // People and colours.
 
@@ -108,9 +108,8 @@ Wire::RiskPolicy wire(const RiskPolicy& policy);
 // One account per agent and sign-in account across all machines, with the newest reading, the
 // machines reporting it and the tasks working on it; Claude Code accounts first, then by id.
 std::vector<UsageAccount> usageAccounts(const std::vector<Wire::Machine>& machines,
-                                        const std::vector<Wire::Member>& members,
-                                        const std::vector<ZezuzozTask>& tasks, TimePoint now,
-                                        const QLocale& locale = QLocale());
+    const std::vector<Wire::Member>& members, const std::vector<ZezuzozTask>& tasks, TimePoint now,
+    const QLocale& locale = QLocale());
 // One rate-limit window with its display texts, the share of its time gone, and when the plan runs
 // out at the current pace.
 UsageWindow window(const Wire::UsageReading& reading, TimePoint now, const QLocale& locale = QLocale());
@@ -120,7 +119,7 @@ std::string windowSpan(std::uint32_t minutes);
 // Intake.
 
 IntakeRequest request(const Wire::IntakeRequest& request, const std::vector<Wire::Goal>& goals,
-                      const std::vector<Wire::Member>& members, TimePoint now);
+    const std::vector<Wire::Member>& members, TimePoint now);
 // A Jira ticket when the system says so in any letter case; every other system is Linear.
 TicketLink ticket(const Wire::TicketLink& ticket);
 // A goal's per-role prompt additions trimmed; none when all three are blank.

@@ -34,7 +34,8 @@ IntakeSource source(const Wire::IntakeRequest& request)
 ThreadMessage message(const Wire::IntakeMessage& message, const std::vector<Wire::Member>& members, TimePoint now)
 {
     const Agent author = message.bot ? ZezuzozData::bot() : personBehind(message.author, members);
-    return ThreadMessage{QUuid::createUuid(), author, message.text, ago(message.at, now), message.bot, message.relayedFrom};
+    return ThreadMessage{
+        QUuid::createUuid(), author, message.text, ago(message.at, now), message.bot, message.relayedFrom};
 }
 
 std::string suggestedGoal(const std::optional<std::string>& suggested, const std::vector<Wire::Goal>& goals)
@@ -51,13 +52,13 @@ std::string suggestedGoal(const std::optional<std::string>& suggested, const std
 
 TicketLink ticket(const Wire::TicketLink& ticket)
 {
-    const auto system = UnicodeText::lowercased(ticket.system) == "jira" ? TicketLink::System::jira
-                                                                          : TicketLink::System::linear;
+    const auto system
+        = UnicodeText::lowercased(ticket.system) == "jira" ? TicketLink::System::jira : TicketLink::System::linear;
     return TicketLink{system, ticket.key, ticket.title, ticket.status, 0, ticket.asContext};
 }
 
 IntakeRequest request(const Wire::IntakeRequest& request, const std::vector<Wire::Goal>& goals,
-                      const std::vector<Wire::Member>& members, TimePoint now)
+    const std::vector<Wire::Member>& members, TimePoint now)
 {
     IntakeRequest result;
     result.id = request.id;

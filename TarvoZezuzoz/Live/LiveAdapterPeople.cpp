@@ -55,6 +55,27 @@ std::string displayName(const std::string& login, const std::vector<Wire::Member
     return *member->name;
 }
 
+// The byte length of the UTF-8 sequence a lead byte starts; 0 for a byte that starts none.
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 0;
+}
+
+// The payload bits of a lead byte of a sequence of the given length.
+char32_t leadBits(unsigned char lead, std::size_t length)
+{
+    static constexpr unsigned char masks[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    return lead & masks[length];
+}
+
 // Decodes the UTF-8 text into its Unicode scalars; a byte that starts no valid sequence counts as
 // one scalar of its own value, so every text hashes.
 std::vector<char32_t> scalarsOf(std::string_view text)
@@ -63,21 +84,16 @@ std::vector<char32_t> scalarsOf(std::string_view text)
     std::size_t at = 0;
     while (at < text.size()) {
         const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        const std::size_t length = sequenceLength(lead);
         bool valid = length > 0 && at + length <= text.size();
-        char32_t scalar = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        char32_t scalar = leadBits(lead, length);
         for (std::size_t i = 1; valid && i < length; ++i) {
             const auto next = static_cast<unsigned char>(text[at + i]);
             valid = (next & 0xC0) == 0x80;
             scalar = (scalar << 6) | (next & 0x3F);
         }
-        if (!valid) {
-            scalars.push_back(lead);
-            ++at;
-            continue;
-        }
-        scalars.push_back(scalar);
-        at += length;
+        scalars.push_back(valid ? scalar : lead);
+        at += valid ? length : 1;
     }
     return scalars;
 }

@@ -203,8 +203,8 @@ DoneCriterion::Evidence evidence(const Wire::Evidence& evidence, TimePoint now)
     if (evidence.kind == Wire::ProofKind::video)
         return DoneCriterion::Video{evidence.summary, "", evidence.file};
     if (evidence.kind == Wire::ProofKind::tests)
-        return DoneCriterion::Tests{evidence.summary, count(evidence.passed.value_or(0)),
-            count(evidence.failed.value_or(0))};
+        return DoneCriterion::Tests{
+            evidence.summary, count(evidence.passed.value_or(0)), count(evidence.failed.value_or(0))};
     return terminalEvidence(evidence);
 }
 

@@ -43,7 +43,8 @@ bool widened(bool value)
 // Each level's entry of the protocol map, or the built-in policy's where the factory sent none.
 // Keys other than the three level texts are ignored.
 template <class Value, class WireValue>
-std::map<RiskLevel, Value> levelMap(const std::map<std::string, WireValue>& sent, const std::map<RiskLevel, Value>& defaults)
+std::map<RiskLevel, Value> levelMap(
+    const std::map<std::string, WireValue>& sent, const std::map<RiskLevel, Value>& defaults)
 {
     std::map<RiskLevel, Value> result;
     for (const RiskLevel level : allRiskLevels) {

@@ -50,9 +50,8 @@ std::string requestedByYouLine(const std::vector<std::string>& requested)
 
 std::size_t doneSteps(const Wire::Task& task)
 {
-    return static_cast<std::size_t>(std::ranges::count_if(task.plan, [](const Wire::PlanStep& step) {
-        return step.progress && *step.progress == Wire::StepProgress::done;
-    }));
+    return static_cast<std::size_t>(std::ranges::count_if(task.plan,
+        [](const Wire::PlanStep& step) { return step.progress && *step.progress == Wire::StepProgress::done; }));
 }
 
 std::string buildingLine(const Wire::Task& task)
@@ -225,9 +224,8 @@ bool needsYou(const Wire::Task& task, const std::optional<std::string>& me)
     const bool questionForOwner = task.question && task.owner == *me;
     const bool approvalOwed = task.state == Wire::TaskState::awaitingApproval && !contains(task.approvals, me);
     const bool reviewRequested = contains(task.requested, me) && isAwaitingReview(task.state);
-    const bool signOffOwed = task.state == Wire::TaskState::reviewing
-        && lastRoundIs(task, Wire::ReviewVerdict::passed) && task.reviews.size() < task.reviewsNeeded
-        && !contains(task.reviews, me);
+    const bool signOffOwed = task.state == Wire::TaskState::reviewing && lastRoundIs(task, Wire::ReviewVerdict::passed)
+        && task.reviews.size() < task.reviewsNeeded && !contains(task.reviews, me);
     return handForMe || questionForOwner || approvalOwed || reviewRequested || signOffOwed;
 }
 
@@ -314,8 +312,8 @@ bool bringsGitHubLineComment(const Wire::Task* was, const Wire::Task& now)
             known.insert(comment.id);
     }
     return std::ranges::any_of(now.comments, [&known](const Wire::Comment& comment) {
-        return comment.source == "github" && !known.contains(comment.id) && comment.anchor
-            && !comment.anchor->empty() && !comment.anchor->starts_with("Review");
+        return comment.source == "github" && !known.contains(comment.id) && comment.anchor && !comment.anchor->empty()
+            && !comment.anchor->starts_with("Review");
     });
 }
 

@@ -58,9 +58,8 @@ std::optional<double> progress(const Wire::Task& task)
 {
     if (task.state != Wire::TaskState::building || task.plan.empty())
         return std::nullopt;
-    const auto done = std::ranges::count_if(task.plan, [](const Wire::PlanStep& step) {
-        return step.progress && *step.progress == Wire::StepProgress::done;
-    });
+    const auto done = std::ranges::count_if(task.plan,
+        [](const Wire::PlanStep& step) { return step.progress && *step.progress == Wire::StepProgress::done; });
     return std::max(static_cast<double>(done) / static_cast<double>(task.plan.size()), 0.04);
 }
 
@@ -151,7 +150,8 @@ std::vector<DoneCriterion> doneWhen(const Conversion& c)
         std::optional<DoneCriterion::Evidence> proof;
         if (item.evidence)
             proof = evidence(*item.evidence, c.now);
-        converted.push_back(DoneCriterion{item.text, proofKind(item.proof), proofStatus(item.status), std::move(proof)});
+        converted.push_back(
+            DoneCriterion{item.text, proofKind(item.proof), proofStatus(item.status), std::move(proof)});
     }
     return converted;
 }
@@ -166,11 +166,10 @@ std::optional<std::string> liveLog(const Wire::Task& task)
 std::optional<Footprint> footprint(const Wire::Task& task)
 {
     if (task.diff)
-        return Footprint{count(task.diff->files.size()),
-            count(std::uint64_t{task.diff->added} + task.diff->removed), false};
+        return Footprint{
+            count(task.diff->files.size()), count(std::uint64_t{task.diff->added} + task.diff->removed), false};
     if (task.footprint)
-        return Footprint{count(task.footprint->files), count(task.footprint->lines),
-            task.footprint->estimated};
+        return Footprint{count(task.footprint->files), count(task.footprint->lines), task.footprint->estimated};
     return std::nullopt;
 }
 
@@ -249,8 +248,8 @@ PullRequest pullRequest(const Wire::PullRequest& pr, const Wire::TaskState& task
     converted.state = prState(pr.state, taskState);
     converted.checks.reserve(pr.checks.size());
     for (const auto& check : pr.checks)
-        converted.checks.push_back(CICheck{check.name, checkStatus(check.status), check.duration.value_or(""),
-            check.required, link(check.url)});
+        converted.checks.push_back(CICheck{
+            check.name, checkStatus(check.status), check.duration.value_or(""), check.required, link(check.url)});
     converted.link = link(pr.url);
     converted.branch = pr.branch;
     converted.base = pr.base;
@@ -288,8 +287,8 @@ std::optional<AutoReview> autoReview(const Conversion& c)
 {
     if (!c.task.autoReview)
         return std::nullopt;
-    AutoReview converted
-        = review(*c.task.autoReview, [&c](const std::string& login) { return c.person(login); }, c.now);
+    AutoReview converted = review(
+        *c.task.autoReview, [&c](const std::string& login) { return c.person(login); }, c.now);
     if (c.task.state != Wire::TaskState::cancelled || converted.rounds.empty()
         || converted.rounds.back().verdict != ReviewRound::Verdict::inProgress)
         return converted;
@@ -317,9 +316,8 @@ std::optional<TimePoint> mergeFrom(const Wire::Task& task)
 {
     if (!task.mergeAt)
         return std::nullopt;
-    const auto announcement = std::ranges::find_if(task.events.rbegin(), task.events.rend(), [](const auto& event) {
-        return event.who == "zezuzoz" && event.text.starts_with("will auto-merge");
-    });
+    const auto announcement = std::ranges::find_if(task.events.rbegin(), task.events.rend(),
+        [](const auto& event) { return event.who == "zezuzoz" && event.text.starts_with("will auto-merge"); });
     if (announcement == task.events.rend())
         return std::nullopt;
     return date(announcement->at);
@@ -423,8 +421,8 @@ void setPlacementAndLinks(ZezuzozTask& converted, const Wire::Task& task)
 
 } // namespace
 
-ZezuzozTask task(const Wire::Task& task, const std::vector<Wire::Goal>& goals,
-                 const std::vector<Wire::Member>& members, const std::optional<std::string>& me, TimePoint now)
+ZezuzozTask task(const Wire::Task& task, const std::vector<Wire::Goal>& goals, const std::vector<Wire::Member>& members,
+    const std::optional<std::string>& me, TimePoint now)
 {
     const Conversion conversion{task, members, now};
     const Wire::Goal* goal = goalWithID(goals, task.goal);

@@ -65,9 +65,8 @@ ColorPair roleColor(std::string_view role)
 
 bool runsOn(const ZezuzozTask::Worker& worker, const AccountGroup& group)
 {
-    return std::ranges::any_of(group.machines, [&worker](const Wire::Machine* machine) {
-        return machine->id == worker.machine;
-    });
+    return std::ranges::any_of(
+        group.machines, [&worker](const Wire::Machine* machine) { return machine->id == worker.machine; });
 }
 
 std::vector<Agent> workingAgents(const AccountGroup& group, const std::vector<ZezuzozTask>& tasks)
@@ -76,13 +75,14 @@ std::vector<Agent> workingAgents(const AccountGroup& group, const std::vector<Ze
     for (const auto& task : tasks) {
         if (!task.worker || task.worker->agent != group.reading->agent || !runsOn(*task.worker, group))
             continue;
-        agents.push_back(Agent{task.id + " " + task.worker->role, roleColor(task.worker->role), false, std::nullopt, false});
+        agents.push_back(
+            Agent{task.id + " " + task.worker->role, roleColor(task.worker->role), false, std::nullopt, false});
     }
     return agents;
 }
 
 UsageAccount account(const AccountGroup& group, const std::vector<Wire::Member>& members,
-                     const std::vector<ZezuzozTask>& tasks, TimePoint now, const QLocale& locale)
+    const std::vector<ZezuzozTask>& tasks, TimePoint now, const QLocale& locale)
 {
     const Wire::AgentUsage& reading = *group.reading;
     UsageAccount result;
@@ -113,6 +113,16 @@ std::string labelHead(const std::string& label)
         return label;
     const auto end = label.find(':', start);
     return label.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// A window's length read from its label when the reading gives none; 0 for a label with no length.
+std::uint32_t minutesOfLabel(const std::string& label)
+{
+    if (label == "5h")
+        return sessionMinutes;
+    if (label.starts_with("7d"))
+        return weekMinutes;
+    return 0;
 }
 
 std::string title(const Wire::UsageReading& reading, bool weekly, const std::string& span)
@@ -189,8 +199,7 @@ UsageWindow window(const Wire::UsageReading& reading, TimePoint now, const QLoca
         reset = date(*reading.resetsAt);
     const bool weekly = reading.label.starts_with("7d") || reading.windowMinutes == weekMinutes;
     const bool inferred = !reading.windowMinutes;
-    const std::uint32_t minutes = reading.windowMinutes.value_or(
-        reading.label == "5h" ? sessionMinutes : reading.label.starts_with("7d") ? weekMinutes : 0);
+    const std::uint32_t minutes = reading.windowMinutes.value_or(minutesOfLabel(reading.label));
     const double remaining = reset ? std::max(0.0, secondsBetween(now, *reset)) : 0.0;
     const double length = static_cast<double>(minutes) * 60;
     // The time gone over the length rather than one minus the time left over it: exactly 5 % gone
@@ -216,8 +225,8 @@ UsageWindow window(const Wire::UsageReading& reading, TimePoint now, const QLoca
 }
 
 std::vector<UsageAccount> usageAccounts(const std::vector<Wire::Machine>& machines,
-                                        const std::vector<Wire::Member>& members,
-                                        const std::vector<ZezuzozTask>& tasks, TimePoint now, const QLocale& locale)
+    const std::vector<Wire::Member>& members, const std::vector<ZezuzozTask>& tasks, TimePoint now,
+    const QLocale& locale)
 {
     std::vector<UsageAccount> accounts;
     for (const auto& group : groupReadings(machines))

@@ -133,8 +133,10 @@ TEST_P(LiveAdapterIntakeTicket, JiraInAnyCaseElseLinear)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterIntakeTicket,
-    testing::Values(TicketRow{"jira", "jira", TicketLink::System::jira}, TicketRow{"upperJira", "JIRA", TicketLink::System::jira},
-        TicketRow{"linear", "linear", TicketLink::System::linear}, TicketRow{"github", "github", TicketLink::System::linear},
+    testing::Values(TicketRow{"jira", "jira", TicketLink::System::jira},
+        TicketRow{"upperJira", "JIRA", TicketLink::System::jira},
+        TicketRow{"linear", "linear", TicketLink::System::linear},
+        TicketRow{"github", "github", TicketLink::System::linear},
         TicketRow{"jiraWithSpace", "jira ", TicketLink::System::linear}),
     [](const auto& row) { return std::string(row.param.label); });
 
@@ -207,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterPrompts,
     testing::Values(PromptRow{"allEmpty", {"", "", ""}, std::nullopt},
         PromptRow{"allBlank", {" \n", "\t", "\r\n "}, std::nullopt},
         PromptRow{"plannerOnly", {" Plan small steps\n", "", " "}, Wire::PromptAdditions{"Plan small steps", "", ""}},
-        PromptRow{"innerSpaceKept", {"", "Use  tabs", "\u00A0Check\u2003"}, Wire::PromptAdditions{"", "Use  tabs", "Check"}}),
+        PromptRow{
+            "innerSpaceKept", {"", "Use  tabs", "\u00A0Check\u2003"}, Wire::PromptAdditions{"", "Use  tabs", "Check"}}),
     [](const auto& row) { return std::string(row.param.label); });
 
 } // namespace

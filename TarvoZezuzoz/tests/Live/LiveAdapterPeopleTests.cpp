@@ -38,8 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterPerson,
         PersonRow{"capitalPlannerIsAPerson", "Planner", "Capital Planner", true, "Planner"},
         PersonRow{"builder", "builder", "Builder", false, std::nullopt},
         PersonRow{"reviewer", "reviewer", "Zadaraza", false, std::nullopt},
-        PersonRow{"factory", "zezuzoz", "Zezuzoz", false, std::nullopt},
-        PersonRow{"empty", "", "", true, ""}),
+        PersonRow{"factory", "zezuzoz", "Zezuzoz", false, std::nullopt}, PersonRow{"empty", "", "", true, ""}),
     [](const auto& row) { return std::string(row.param.label); });
 
 TEST(LiveAdapterPerson, AgentColoursComeFromTheTheme)
@@ -122,9 +121,10 @@ TEST_P(LiveAdapterColor, PicksThePaletteEntryByHash)
 // h = 7; h = h * 31 + scalar (mod 2^32); entry h mod 6. Texts hash by Unicode scalars, not UTF-8 bytes:
 // by bytes "\u00E9" would take entry 5 and "\U0001F600ab" entry 5.
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterColor,
-    testing::Values(ColorRow{"abc", "abc", 1}, ColorRow{"empty", "", 1}, ColorRow{"a", "a", 2},
-        ColorRow{"b", "b", 3}, ColorRow{"accented", "\u00E9", 0}, ColorRow{"wraps", "linnea-dorvan-the-long-login", 0},
-        ColorRow{"emojiByScalar", "\U0001F600ab", 2}),
+    testing::Values(ColorRow{"abc", "abc", 1}, ColorRow{"empty", "", 1}, ColorRow{"a", "a", 2}, ColorRow{"b", "b", 3},
+        ColorRow{"accented", "\u00E9", 0}, ColorRow{"wraps", "linnea-dorvan-the-long-login", 0},
+        ColorRow{"emojiByScalar", "\U0001F600ab", 2}, ColorRow{"strayByteByItsValue", "\xFF", 4},
+        ColorRow{"cutSequenceByItsBytes", "\xC3" "a", 5}),
     [](const auto& row) { return std::string(row.param.label); });
 
 TEST(LiveAdapterColor, PaletteHoldsTheSixPairs)

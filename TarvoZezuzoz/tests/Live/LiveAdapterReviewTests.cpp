@@ -20,8 +20,10 @@ Wire::AutoReview sampleReview()
     review.maxRounds = 4;
     review.summary = "Looks sound";
     review.rounds = {
-        Wire::ReviewRound{1, Wire::ReviewVerdict::changesRequested, 3, secondsAgo(7200), "Tighten input", "auth", std::nullopt},
-        Wire::ReviewRound{2, Wire::ReviewVerdict::fromRaw("musing"), 0, secondsAgo(30), std::nullopt, std::nullopt, "linnea"},
+        Wire::ReviewRound{
+            1, Wire::ReviewVerdict::changesRequested, 3, secondsAgo(7200), "Tighten input", "auth", std::nullopt},
+        Wire::ReviewRound{
+            2, Wire::ReviewVerdict::fromRaw("musing"), 0, secondsAgo(30), std::nullopt, std::nullopt, "linnea"},
     };
     review.ask = {Wire::ReviewCheck{"Scope", Wire::CheckVerdict::met, std::nullopt},
         Wire::ReviewCheck{"Proof", Wire::CheckVerdict::fromRaw("unsure"), "no video"}};
@@ -66,10 +68,10 @@ struct FindingRow {
 class LiveAdapterFinding : public testing::TestWithParam<FindingRow> {};
 
 Wire::Finding finding(Wire::FindingKind kind, Wire::Severity severity, Wire::FindingStatus status,
-                      std::optional<std::uint32_t> fixedIn = std::nullopt)
+    std::optional<std::uint32_t> fixedIn = std::nullopt)
 {
-    return Wire::Finding{"f1", std::move(kind), std::move(severity), "Unchecked input", "src/a.cpp", 2, std::move(status),
-        fixedIn};
+    return Wire::Finding{
+        "f1", std::move(kind), std::move(severity), "Unchecked input", "src/a.cpp", 2, std::move(status), fixedIn};
 }
 
 TEST_P(LiveAdapterFinding, MapsKindSeverityAndStatus)
@@ -89,9 +91,9 @@ TEST_P(LiveAdapterFinding, MapsKindSeverityAndStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterFinding,
-    testing::Values(
-        FindingRow{"scopeBlockerOpen", finding(Wire::FindingKind::scope, Wire::Severity::blocker, Wire::FindingStatus::open),
-            ReviewFinding::Kind::scope, ReviewFinding::Severity::blocker, ReviewFinding::Open{}},
+    testing::Values(FindingRow{"scopeBlockerOpen",
+                        finding(Wire::FindingKind::scope, Wire::Severity::blocker, Wire::FindingStatus::open),
+                        ReviewFinding::Kind::scope, ReviewFinding::Severity::blocker, ReviewFinding::Open{}},
         FindingRow{"proofMajorDisputed",
             finding(Wire::FindingKind::proof, Wire::Severity::major, Wire::FindingStatus::disputed),
             ReviewFinding::Kind::proof, ReviewFinding::Severity::major, ReviewFinding::Disputed{}},
@@ -147,7 +149,8 @@ TEST_P(LiveAdapterHand, HeadlineByReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterHand,
-    testing::Values(HandRow{"reviewLoop", Wire::HandReason::reviewLoop, HandRaise::Reason::reviewLoop, "Review loop exhausted"},
+    testing::Values(
+        HandRow{"reviewLoop", Wire::HandReason::reviewLoop, HandRaise::Reason::reviewLoop, "Review loop exhausted"},
         HandRow{"proofBurden", Wire::HandReason::proofBurden, HandRaise::Reason::proofBurden, "Can't meet the proof"},
         HandRow{"needsInput", Wire::HandReason::needsInput, HandRaise::Reason::needsInput, "Needs more input"},
         HandRow{"overBudget", Wire::HandReason::overBudget, HandRaise::Reason::overBudget, "Over budget"},
@@ -211,36 +214,45 @@ EvidenceRow row(const char* label, Wire::ProofKind kind, std::function<void(Wire
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterEvidence,
-    testing::Values(
-        row("screenshot", Wire::ProofKind::screenshot, [](Wire::Evidence& e) { e.file = "shot.png"; },
-            DoneCriterion::Screenshot{"Login works", "shot.png"}),
-        row("videoHasNoDuration", Wire::ProofKind::video, [](Wire::Evidence& e) { e.file = "run.mp4"; },
+    testing::Values(row(
+                        "screenshot", Wire::ProofKind::screenshot, [](Wire::Evidence& e) { e.file = "shot.png"; },
+                        DoneCriterion::Screenshot{"Login works", "shot.png"}),
+        row(
+            "videoHasNoDuration", Wire::ProofKind::video, [](Wire::Evidence& e) { e.file = "run.mp4"; },
             DoneCriterion::Video{"Login works", "", "run.mp4"}),
-        row("tests", Wire::ProofKind::tests,
+        row(
+            "tests", Wire::ProofKind::tests,
             [](Wire::Evidence& e) {
                 e.passed = 12;
                 e.failed = 1;
             },
             DoneCriterion::Tests{"Login works", 12, 1}),
-        row("testsWithoutCounts", Wire::ProofKind::tests, [](Wire::Evidence&) {}, DoneCriterion::Tests{"Login works", 0, 0}),
-        row("terminal", Wire::ProofKind::terminal,
+        row(
+            "testsWithoutCounts", Wire::ProofKind::tests, [](Wire::Evidence&) {},
+            DoneCriterion::Tests{"Login works", 0, 0}),
+        row(
+            "terminal", Wire::ProofKind::terminal,
             [](Wire::Evidence& e) {
                 e.command = "make test";
                 e.output = {"ok", "done"};
             },
             DoneCriterion::Terminal{"make test", {"ok", "done"}}),
-        row("terminalBare", Wire::ProofKind::terminal, [](Wire::Evidence&) {},
+        row(
+            "terminalBare", Wire::ProofKind::terminal, [](Wire::Evidence&) {},
             DoneCriterion::Terminal{"Login works", {"Login works"}}),
-        row("unknownKindIsTerminal", Wire::ProofKind::fromRaw("audio"), [](Wire::Evidence& e) { e.output = {"beep"}; },
+        row(
+            "unknownKindIsTerminal", Wire::ProofKind::fromRaw("audio"), [](Wire::Evidence& e) { e.output = {"beep"}; },
             DoneCriterion::Terminal{"Login works", {"beep"}}),
-        row("attestedBeatsKind", Wire::ProofKind::tests,
+        row(
+            "attestedBeatsKind", Wire::ProofKind::tests,
             [](Wire::Evidence& e) {
                 e.attested = true;
                 e.reason = "Checked by hand";
                 e.passed = 3;
             },
             DoneCriterion::Attested{"linnea", "Checked by hand", "3d"}),
-        row("attestedFalseUsesKind", Wire::ProofKind::screenshot, [](Wire::Evidence& e) { e.attested = false; },
+        row(
+            "attestedFalseUsesKind", Wire::ProofKind::screenshot, [](Wire::Evidence& e) { e.attested = false; },
             DoneCriterion::Screenshot{"Login works", std::nullopt})),
     [](const auto& each) { return std::string(each.param.label); });
 

@@ -35,39 +35,48 @@ TEST_P(LiveAdapterPolicy, CompletesTheFactoryPolicyFromTheBuiltInOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterPolicy,
-    testing::Values(
-        PolicyRow{"bareUsesDefaults", [](Wire::RiskPolicy&) {},
-            [](const RiskPolicy& p) {
-                EXPECT_EQ(p.maxFiles, 20);
-                EXPECT_EQ(p.maxLines, 800);
-                EXPECT_TRUE(p.sensitiveAreas.empty());
-                EXPECT_EQ(p.planApprovals, RiskPolicy().planApprovals);
-                EXPECT_EQ(p.finalReviews, RiskPolicy().finalReviews);
-                EXPECT_EQ(p.autoMerge, RiskPolicy().autoMerge);
-                EXPECT_TRUE(p.autoFixMerges);
-                EXPECT_TRUE(p.autoFixChecks);
-                EXPECT_TRUE(p.autoMerges);
-                EXPECT_EQ(p.scoutItems, 3);
-                EXPECT_EQ(p.taskMinutes, 60);
-                EXPECT_EQ(p.taskCostUsd, std::nullopt);
-                EXPECT_FALSE(p.handOffOverBudget);
-                EXPECT_FALSE(p.classifierEnabled);
-                EXPECT_EQ(p.classifierPrompt, "");
-            }},
-        PolicyRow{"onlyHighApprovals", [](Wire::RiskPolicy& w) { w.planApprovals = {{"high", 3}}; },
+    testing::Values(PolicyRow{"bareUsesDefaults", [](Wire::RiskPolicy&) {},
+                        [](const RiskPolicy& p) {
+                            EXPECT_EQ(p.maxFiles, 20);
+                            EXPECT_EQ(p.maxLines, 800);
+                            EXPECT_TRUE(p.sensitiveAreas.empty());
+                            EXPECT_EQ(p.planApprovals, RiskPolicy().planApprovals);
+                            EXPECT_EQ(p.finalReviews, RiskPolicy().finalReviews);
+                            EXPECT_EQ(p.autoMerge, RiskPolicy().autoMerge);
+                            EXPECT_TRUE(p.autoFixMerges);
+                            EXPECT_TRUE(p.autoFixChecks);
+                            EXPECT_TRUE(p.autoMerges);
+                            EXPECT_EQ(p.scoutItems, 3);
+                            EXPECT_EQ(p.taskMinutes, 60);
+                            EXPECT_EQ(p.taskCostUsd, std::nullopt);
+                            EXPECT_FALSE(p.handOffOverBudget);
+                            EXPECT_FALSE(p.classifierEnabled);
+                            EXPECT_EQ(p.classifierPrompt, "");
+                        }},
+        PolicyRow{"onlyHighApprovals",
+            [](Wire::RiskPolicy& w) {
+                w.planApprovals = {{"high", 3}};
+            },
             [](const RiskPolicy& p) {
                 EXPECT_EQ(p.planApprovals,
                     (std::map<RiskLevel, int>{{RiskLevel::low, 1}, {RiskLevel::medium, 1}, {RiskLevel::high, 3}}));
             }},
-        PolicyRow{"capitalKeyIgnored", [](Wire::RiskPolicy& w) { w.finalReviews = {{"Medium", 7}, {"low", 2}}; },
+        PolicyRow{"capitalKeyIgnored",
+            [](Wire::RiskPolicy& w) {
+                w.finalReviews = {{"Medium", 7}, {"low", 2}};
+            },
             [](const RiskPolicy& p) {
                 EXPECT_EQ(p.finalReviews,
                     (std::map<RiskLevel, int>{{RiskLevel::low, 2}, {RiskLevel::medium, 1}, {RiskLevel::high, 2}}));
             }},
-        PolicyRow{"autoMergeMap", [](Wire::RiskPolicy& w) { w.autoMerge = {{"medium", true}, {"critical", true}}; },
+        PolicyRow{"autoMergeMap",
+            [](Wire::RiskPolicy& w) {
+                w.autoMerge = {{"medium", true}, {"critical", true}};
+            },
             [](const RiskPolicy& p) {
-                EXPECT_EQ(p.autoMerge, (std::map<RiskLevel, bool>{
-                                           {RiskLevel::low, true}, {RiskLevel::medium, true}, {RiskLevel::high, false}}));
+                EXPECT_EQ(p.autoMerge,
+                    (std::map<RiskLevel, bool>{
+                        {RiskLevel::low, true}, {RiskLevel::medium, true}, {RiskLevel::high, false}}));
             }},
         PolicyRow{"areasWithLevels",
             [](Wire::RiskPolicy& w) {
@@ -77,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterPolicy,
             },
             [](const RiskPolicy& p) {
                 ASSERT_EQ(p.sensitiveAreas.size(), 3u);
-                EXPECT_EQ(p.sensitiveAreas[0],
-                    (SensitiveArea{"Auth", {"lib/auth/**"}, RiskLevel::high, true, std::nullopt}));
+                EXPECT_EQ(
+                    p.sensitiveAreas[0], (SensitiveArea{"Auth", {"lib/auth/**"}, RiskLevel::high, true, std::nullopt}));
                 EXPECT_EQ(p.sensitiveAreas[1], (SensitiveArea{"Money", {}, RiskLevel::medium, false, "  pays out  "}));
                 EXPECT_EQ(p.sensitiveAreas[2].level, RiskLevel::low);
             }},
@@ -138,25 +147,29 @@ TEST_P(LiveAdapterWirePolicy, WritesThePolicyForTheFactory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterWirePolicy,
-    testing::Values(
-        WireRow{"builtInPolicy", [](RiskPolicy&) {},
-            [](const Wire::RiskPolicy& w) {
-                EXPECT_EQ(w.maxFiles, 12u);
-                EXPECT_EQ(w.maxLines, 500u);
-                EXPECT_EQ(w.planApprovals, (std::map<std::string, std::uint32_t>{{"low", 1}, {"medium", 1}, {"high", 2}}));
-                EXPECT_EQ(w.finalReviews, (std::map<std::string, std::uint32_t>{{"low", 0}, {"medium", 1}, {"high", 2}}));
-                EXPECT_EQ(w.autoMerge, (std::map<std::string, bool>{{"low", true}, {"medium", false}, {"high", false}}));
-                EXPECT_EQ(w.autoFixMerges, true);
-                EXPECT_EQ(w.autoFixChecks, true);
-                EXPECT_EQ(w.autoMerges, true);
-                EXPECT_EQ(w.scoutItems, 3u);
-                EXPECT_EQ(w.taskMinutes, 60u);
-                EXPECT_EQ(w.overBudget, "ask");
-                EXPECT_FALSE(w.classifier);
-                EXPECT_EQ(w.areas.size(), RiskPolicy().sensitiveAreas.size());
-            }},
+    testing::Values(WireRow{"builtInPolicy", [](RiskPolicy&) {},
+                        [](const Wire::RiskPolicy& w) {
+                            EXPECT_EQ(w.maxFiles, 12u);
+                            EXPECT_EQ(w.maxLines, 500u);
+                            EXPECT_EQ(w.planApprovals,
+                                (std::map<std::string, std::uint32_t>{{"low", 1}, {"medium", 1}, {"high", 2}}));
+                            EXPECT_EQ(w.finalReviews,
+                                (std::map<std::string, std::uint32_t>{{"low", 0}, {"medium", 1}, {"high", 2}}));
+                            EXPECT_EQ(w.autoMerge,
+                                (std::map<std::string, bool>{{"low", true}, {"medium", false}, {"high", false}}));
+                            EXPECT_EQ(w.autoFixMerges, true);
+                            EXPECT_EQ(w.autoFixChecks, true);
+                            EXPECT_EQ(w.autoMerges, true);
+                            EXPECT_EQ(w.scoutItems, 3u);
+                            EXPECT_EQ(w.taskMinutes, 60u);
+                            EXPECT_EQ(w.overBudget, "ask");
+                            EXPECT_FALSE(w.classifier);
+                            EXPECT_EQ(w.areas.size(), RiskPolicy().sensitiveAreas.size());
+                        }},
         WireRow{"blankRuleIsLeftOut",
-            [](RiskPolicy& p) { p.sensitiveAreas = {SensitiveArea{"Auth", {}, RiskLevel::high, true, " \t "}}; },
+            [](RiskPolicy& p) {
+                p.sensitiveAreas = {SensitiveArea{"Auth", {}, RiskLevel::high, true, " \t "}};
+            },
             [](const Wire::RiskPolicy& w) {
                 ASSERT_EQ(w.areas.size(), 1u);
                 EXPECT_EQ(w.areas[0].rule, std::nullopt);
@@ -164,15 +177,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterWirePolicy,
                 EXPECT_EQ(w.areas[0].name, "Auth");
             }},
         WireRow{"ruleKeepsItsSpaces",
-            [](RiskPolicy& p) { p.sensitiveAreas = {SensitiveArea{"Pay", {"p/**"}, RiskLevel::medium, false, " x "}}; },
+            [](RiskPolicy& p) {
+                p.sensitiveAreas = {SensitiveArea{"Pay", {"p/**"}, RiskLevel::medium, false, " x "}};
+            },
             [](const Wire::RiskPolicy& w) {
                 EXPECT_EQ(w.areas.at(0).rule, " x ");
                 EXPECT_EQ(w.areas.at(0).level, Wire::RiskLevel::medium);
                 EXPECT_FALSE(w.areas.at(0).enabled);
                 EXPECT_EQ(w.areas.at(0).paths, std::vector<std::string>{"p/**"});
             }},
-        WireRow{"classifierDisabledWithPrompt",
-            [](RiskPolicy& p) { p.classifierPrompt = "Look at auth"; },
+        WireRow{"classifierDisabledWithPrompt", [](RiskPolicy& p) { p.classifierPrompt = "Look at auth"; },
             [](const Wire::RiskPolicy& w) {
                 ASSERT_TRUE(w.classifier);
                 EXPECT_FALSE(w.classifier->enabled);

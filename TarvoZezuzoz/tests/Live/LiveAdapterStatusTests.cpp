@@ -43,18 +43,23 @@ Wire::Question question()
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterDetail,
-    testing::Values(
-        DetailRow{"handBeatsQuestion", Wire::TaskState::building,
-            [](Wire::Task& w) {
-                w.hand = handFor("linnea");
-                w.question = question();
-            },
-            "linnea", "Needs a hand"},
+    testing::Values(DetailRow{"handBeatsQuestion", Wire::TaskState::building,
+                        [](Wire::Task& w) {
+                            w.hand = handFor("linnea");
+                            w.question = question();
+                        },
+                        "linnea", "Needs a hand"},
         DetailRow{"question", Wire::TaskState::planning, [](Wire::Task& w) { w.question = question(); }, "linnea",
             "Asked a question"},
         DetailRow{"requestedReviewer", Wire::TaskState::awaitingApproval,
-            [](Wire::Task& w) { w.requested = {"oskar", "ada"}; }, "oskar", "Your review is requested"},
-        DetailRow{"ownerWhoRequested", Wire::TaskState::reviewing, [](Wire::Task& w) { w.requested = {"oskar", "ada"}; },
+            [](Wire::Task& w) {
+                w.requested = {"oskar", "ada"};
+            },
+            "oskar", "Your review is requested"},
+        DetailRow{"ownerWhoRequested", Wire::TaskState::reviewing,
+            [](Wire::Task& w) {
+                w.requested = {"oskar", "ada"};
+            },
             "linnea", "Review requested by you · @oskar, @ada"},
         DetailRow{"otherMemberSeesPlanLine", Wire::TaskState::awaitingApproval,
             [](Wire::Task& w) {
@@ -108,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterDetail,
                 w.autoReview = reviewEndingIn(Wire::ReviewVerdict::escalated);
             },
             "linnea", "Merging…"},
-        DetailRow{"mergingNeedsTheEllipsis", Wire::TaskState::reviewing, [](Wire::Task& w) { w.liveLog = "Merging..."; },
-            "linnea", "In review"},
+        DetailRow{"mergingNeedsTheEllipsis", Wire::TaskState::reviewing,
+            [](Wire::Task& w) { w.liveLog = "Merging..."; }, "linnea", "In review"},
         DetailRow{"changesRequested", Wire::TaskState::reviewing,
             [](Wire::Task& w) { w.autoReview = reviewEndingIn(Wire::ReviewVerdict::changesRequested); }, "linnea",
             "Changes requested"},
@@ -161,14 +166,16 @@ const auto passed = Wire::CheckStatus::passed;
 const auto failed = Wire::CheckStatus::failed;
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterMergeLine,
-    testing::Values(
-        MergeRow{"noChecksEvenWithAppleFailing",
+    testing::Values(MergeRow{"noChecksEvenWithAppleFailing",
+                        [](Wire::Task& w) {
+                            w.pr = pullRequest();
+                            w.appleChecks = appleChecks(Wire::AppleChecksState::failed);
+                        },
+                        "Waiting for checks"},
+        MergeRow{"oneFailing",
             [](Wire::Task& w) {
-                w.pr = pullRequest();
-                w.appleChecks = appleChecks(Wire::AppleChecksState::failed);
+                w.pr = pullRequest({check("a", failed), check("b", passed)});
             },
-            "Waiting for checks"},
-        MergeRow{"oneFailing", [](Wire::Task& w) { w.pr = pullRequest({check("a", failed), check("b", passed)}); },
             "1 check failing"},
         MergeRow{"twoFailingBeatRunning",
             [](Wire::Task& w) {
@@ -177,12 +184,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterMergeLine,
             "2 checks failing"},
         MergeRow{"running",
             [](Wire::Task& w) {
-                w.pr = pullRequest(
-                    {check("a", passed), check("b", passed), check("c", passed), check("d", Wire::CheckStatus::running)});
+                w.pr = pullRequest({check("a", passed), check("b", passed), check("c", passed),
+                    check("d", Wire::CheckStatus::running)});
             },
             "Checks running · 3/4"},
         MergeRow{"unknownStatusCountsAsQueued",
-            [](Wire::Task& w) { w.pr = pullRequest({check("a", passed), check("b", Wire::CheckStatus::fromRaw("skipped"))}); },
+            [](Wire::Task& w) {
+                w.pr = pullRequest({check("a", passed), check("b", Wire::CheckStatus::fromRaw("skipped"))});
+            },
             "Checks running · 1/2"},
         MergeRow{"allPassedOneOfTwoReviews",
             [](Wire::Task& w) {
@@ -193,11 +202,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterMergeLine,
             "1 of 2 reviews"},
         MergeRow{"allPassedNoReviewsNeeded", [](Wire::Task& w) { w.pr = pullRequest({check("a", passed)}); },
             "Ready to merge"},
-        MergeRow{"appleWaiting",
-            [](Wire::Task& w) { w.appleChecks = appleChecks(Wire::AppleChecksState::waiting); },
+        MergeRow{"appleWaiting", [](Wire::Task& w) { w.appleChecks = appleChecks(Wire::AppleChecksState::waiting); },
             "Waiting for Apple checks"},
-        MergeRow{"appleRunning",
-            [](Wire::Task& w) { w.appleChecks = appleChecks(Wire::AppleChecksState::running); },
+        MergeRow{"appleRunning", [](Wire::Task& w) { w.appleChecks = appleChecks(Wire::AppleChecksState::running); },
             "Waiting for Apple checks"},
         MergeRow{"appleFailing", [](Wire::Task& w) { w.appleChecks = appleChecks(Wire::AppleChecksState::failed); },
             "Apple checks failing"},
@@ -236,10 +243,11 @@ const Shape reviewPassedOneOfTwo = [](Wire::Task& w) {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterNeedsYou,
-    testing::Values(
-        FlagRow{"nobodySignedIn", Wire::TaskState::awaitingApproval, asIs, std::nullopt, false},
-        FlagRow{"handForMe", Wire::TaskState::building, [](Wire::Task& w) { w.hand = handFor("oskar"); }, "oskar", true},
-        FlagRow{"handForOther", Wire::TaskState::building, [](Wire::Task& w) { w.hand = handFor("ada"); }, "oskar", false},
+    testing::Values(FlagRow{"nobodySignedIn", Wire::TaskState::awaitingApproval, asIs, std::nullopt, false},
+        FlagRow{
+            "handForMe", Wire::TaskState::building, [](Wire::Task& w) { w.hand = handFor("oskar"); }, "oskar", true},
+        FlagRow{
+            "handForOther", Wire::TaskState::building, [](Wire::Task& w) { w.hand = handFor("ada"); }, "oskar", false},
         FlagRow{"questionToOwner", Wire::TaskState::planning, [](Wire::Task& w) { w.question = question(); }, "linnea",
             true},
         FlagRow{"questionNotToOthers", Wire::TaskState::planning, [](Wire::Task& w) { w.question = question(); },
@@ -360,9 +368,9 @@ TEST_P(LiveAdapterDay, CountsCalendarDaysFromTheTimelineStart)
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterDay,
     testing::Values(DayRow{"todayEarly", 0, 0, 0, 11}, DayRow{"todayLate", 0, 23, 59, 11},
-        DayRow{"tomorrow", 1, 0, 1, 12}, DayRow{"yesterdayLate", -1, 23, 30, 10},
-        DayRow{"timelineStart", -11, 0, 0, 0}, DayRow{"dayBeforeStartLate", -12, 23, 0, -1},
-        DayRow{"dayBeforeStartEarly", -12, 1, 0, -1}, DayRow{"twoDaysBefore", -13, 12, 0, -2}),
+        DayRow{"tomorrow", 1, 0, 1, 12}, DayRow{"yesterdayLate", -1, 23, 30, 10}, DayRow{"timelineStart", -11, 0, 0, 0},
+        DayRow{"dayBeforeStartLate", -12, 23, 0, -1}, DayRow{"dayBeforeStartEarly", -12, 1, 0, -1},
+        DayRow{"twoDaysBefore", -13, 12, 0, -2}),
     [](const auto& row) { return std::string(row.param.label); });
 
 TEST(LiveAdapterDay, TimesBeyondTheClockStillGiveADay)

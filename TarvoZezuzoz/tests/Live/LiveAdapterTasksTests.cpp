@@ -226,8 +226,8 @@ TEST_P(LiveAdapterTaskPlanStep, ChangeMarksAndProgress)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterTaskPlanStep,
-    testing::Values(StepRow{"addedBeatsFrom", Wire::TaskState::building, changedStep(true, "old", Wire::StepProgress::done),
-                        PlanStep::Progress::done, 1},
+    testing::Values(StepRow{"addedBeatsFrom", Wire::TaskState::building,
+                        changedStep(true, "old", Wire::StepProgress::done), PlanStep::Progress::done, 1},
         StepRow{"modified", Wire::TaskState::planning, changedStep(false, "old", Wire::StepProgress::active),
             PlanStep::Progress::active, 2},
         StepRow{"unknownProgressPending", Wire::TaskState::building,
@@ -303,8 +303,9 @@ TEST(LiveAdapterTask, DiffGivesSizeFootprintAndKey)
     EXPECT_EQ(withHead.diffKey, "abc123+12-3");
     EXPECT_EQ(withHead.pushed, "abc123");
 
-    const auto estimated
-        = convert(Wire::TaskState::planning, [](Wire::Task& w) { w.footprint = Wire::Footprint{9, 900, true}; });
+    const auto estimated = convert(Wire::TaskState::planning, [](Wire::Task& w) {
+        w.footprint = Wire::Footprint{9, 900, true};
+    });
     EXPECT_EQ(estimated.footprint->files, 9);
     EXPECT_EQ(estimated.footprint->lines, 900);
     EXPECT_TRUE(estimated.footprint->estimated);
@@ -329,9 +330,8 @@ TEST_P(LiveAdapterTaskAgent, WorkerRoleOrStageAgent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterTaskAgent,
-    testing::Values(
-        AgentRow{"builderWorker", Wire::TaskState::building, [](Wire::Task& w) { w.worker = worker(); }, "Builder",
-            "builder"},
+    testing::Values(AgentRow{"builderWorker", Wire::TaskState::building, [](Wire::Task& w) { w.worker = worker(); },
+                        "Builder", "builder"},
         AgentRow{"reviewerWorker", Wire::TaskState::reviewing,
             [](Wire::Task& w) { w.worker = worker(Wire::Role::reviewer); }, "Zadaraza", "reviewer"},
         AgentRow{"unknownRoleKeepsItsWord", Wire::TaskState::building,
@@ -371,7 +371,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterTaskPullRequest,
         PullRow{"open", Wire::TaskState::reviewing, Wire::PRState::open, PullRequest::State::open},
         PullRow{"merged", Wire::TaskState::merged, Wire::PRState::merged, PullRequest::State::merged},
         PullRow{"closed", Wire::TaskState::reviewing, Wire::PRState::closed, PullRequest::State::closed},
-        PullRow{"unknownIsOpen", Wire::TaskState::reviewing, Wire::PRState::fromRaw("locked"), PullRequest::State::open},
+        PullRow{
+            "unknownIsOpen", Wire::TaskState::reviewing, Wire::PRState::fromRaw("locked"), PullRequest::State::open},
         PullRow{"cancelledOpenCloses", Wire::TaskState::cancelled, Wire::PRState::open, PullRequest::State::closed},
         PullRow{"cancelledDraftCloses", Wire::TaskState::cancelled, Wire::PRState::draft, PullRequest::State::closed},
         PullRow{"cancelledUnknownCloses", Wire::TaskState::cancelled, Wire::PRState::fromRaw("locked"),
@@ -382,7 +383,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterTaskPullRequest,
 TEST(LiveAdapterTask, PullRequestChecksAndLinks)
 {
     const auto converted = convert(Wire::TaskState::reviewing, [](Wire::Task& w) {
-        w.pr = pullRequest({check("lint", Wire::CheckStatus::failed), check("unit", Wire::CheckStatus::fromRaw("skipped"))});
+        w.pr = pullRequest(
+            {check("lint", Wire::CheckStatus::failed), check("unit", Wire::CheckStatus::fromRaw("skipped"))});
         w.pr->url = "https://github.com/acme/web/pull/42";
         w.pr->checks[0].duration = "2:38";
         w.pr->checks[0].url = "https://ci.test/run/1";
@@ -430,8 +432,8 @@ TEST_P(LiveAdapterTaskReview, CancelledTasksDropTheRoundInProgress)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterTaskReview,
-    testing::Values(ReviewRow{"cancelledOnlyRoundInProgress", Wire::TaskState::cancelled, Wire::ReviewVerdict::inProgress, 1,
-                        std::nullopt},
+    testing::Values(ReviewRow{"cancelledOnlyRoundInProgress", Wire::TaskState::cancelled,
+                        Wire::ReviewVerdict::inProgress, 1, std::nullopt},
         ReviewRow{"cancelledLastOfTwoInProgress", Wire::TaskState::cancelled, Wire::ReviewVerdict::inProgress, 2, 1},
         ReviewRow{"cancelledUnknownVerdictCountsAsInProgress", Wire::TaskState::cancelled,
             Wire::ReviewVerdict::fromRaw("x"), 2, 1},
@@ -479,10 +481,11 @@ TEST_P(LiveAdapterTaskMergeFrom, CountdownStartsAtTheLatestAnnouncement)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterTaskMergeFrom,
-    testing::Values(MergeFromRow{"laterAnnouncementWins", nowMs + 600'000,
-                        {event("zezuzoz", "will auto-merge in 10m", 1000), event("zezuzoz", "will auto-merge in 5m", 2000),
-                            event("linnea", "will auto-merge soon", 3000)},
-                        2000},
+    testing::Values(
+        MergeFromRow{"laterAnnouncementWins", nowMs + 600'000,
+            {event("zezuzoz", "will auto-merge in 10m", 1000), event("zezuzoz", "will auto-merge in 5m", 2000),
+                event("linnea", "will auto-merge soon", 3000)},
+            2000},
         MergeFromRow{"noMergeAt", std::nullopt, {event("zezuzoz", "will auto-merge in 10m", 1000)}, std::nullopt},
         MergeFromRow{"onlyOthersAnnounce", nowMs, {event("Zezuzoz", "will auto-merge in 10m", 1000)}, std::nullopt},
         MergeFromRow{"textMustBegin", nowMs, {event("zezuzoz", "It will auto-merge", 1000)}, std::nullopt}),
@@ -495,11 +498,15 @@ TEST(LiveAdapterTask, RiskAreasFactorsAndLevels)
         risk.level = Wire::RiskLevel::fromRaw("critical");
         risk.areas = {"auth"};
         risk.factors = std::vector{
-            Wire::RiskFactor{Wire::RiskFactorSource::planner, "Touches sign-in", Wire::RiskLevel::high, "why", std::vector<std::string>{"a.cpp"}},
-            Wire::RiskFactor{Wire::RiskFactorSource::fromRaw("oracle"), "Hunch", Wire::RiskLevel::low, std::nullopt, std::nullopt},
-            Wire::RiskFactor{Wire::RiskFactorSource::classifier, "Model says", Wire::RiskLevel::fromRaw("x"), std::nullopt, std::nullopt},
+            Wire::RiskFactor{Wire::RiskFactorSource::planner, "Touches sign-in", Wire::RiskLevel::high, "why",
+                std::vector<std::string>{"a.cpp"}},
+            Wire::RiskFactor{
+                Wire::RiskFactorSource::fromRaw("oracle"), "Hunch", Wire::RiskLevel::low, std::nullopt, std::nullopt},
+            Wire::RiskFactor{Wire::RiskFactorSource::classifier, "Model says", Wire::RiskLevel::fromRaw("x"),
+                std::nullopt, std::nullopt},
             Wire::RiskFactor{Wire::RiskFactorSource::size, "Big", Wire::RiskLevel::medium, std::nullopt, std::nullopt},
-            Wire::RiskFactor{Wire::RiskFactorSource::acceptance, "Accepted", Wire::RiskLevel::low, std::nullopt, std::nullopt},
+            Wire::RiskFactor{
+                Wire::RiskFactorSource::acceptance, "Accepted", Wire::RiskLevel::low, std::nullopt, std::nullopt},
         };
         w.risk = risk;
     });
@@ -516,7 +523,9 @@ TEST(LiveAdapterTask, RiskAreasFactorsAndLevels)
     EXPECT_EQ(converted.riskFactors[3].source, RiskFactor::Source::size);
     EXPECT_EQ(converted.riskFactors[4].source, RiskFactor::Source::acceptance);
 
-    const auto high = convert(Wire::TaskState::building, [](Wire::Task& w) { w.risk = Wire::Risk{Wire::RiskLevel::high, {}, {}, std::nullopt}; });
+    const auto high = convert(Wire::TaskState::building, [](Wire::Task& w) {
+        w.risk = Wire::Risk{Wire::RiskLevel::high, {}, {}, std::nullopt};
+    });
     EXPECT_EQ(high.plannedRisk, RiskLevel::high);
     EXPECT_TRUE(high.riskFactors.empty());
 }
@@ -536,13 +545,17 @@ TEST(LiveAdapterTask, TicketsCommentsChangesAndCriteria)
         comment.mentions = std::vector<std::string>{"linnea"};
         comment.source = "github";
         w.comments = {comment};
-        w.changes = {Wire::ChangeRequest{"x", "linnea", "Use OAuth", secondsAgo(60), "Step 2", Wire::ChangeStatus::applied, "Applied in v2"},
-            Wire::ChangeRequest{"x", "linnea", "Also", nowMs, std::nullopt, Wire::ChangeStatus::fromRaw("lost"), std::nullopt}};
+        w.changes = {Wire::ChangeRequest{"x", "linnea", "Use OAuth", secondsAgo(60), "Step 2",
+                         Wire::ChangeStatus::applied, "Applied in v2"},
+            Wire::ChangeRequest{
+                "x", "linnea", "Also", nowMs, std::nullopt, Wire::ChangeStatus::fromRaw("lost"), std::nullopt}};
         Wire::DoneItem proven{"Logs in", Wire::ProofKind::video, Wire::ProofStatus::proven, std::nullopt};
         proven.evidence = Wire::Evidence{};
         proven.evidence->kind = Wire::ProofKind::video;
         proven.evidence->summary = "Recording";
-        w.doneWhen = {proven, Wire::DoneItem{"Fast", Wire::ProofKind::fromRaw("vibes"), Wire::ProofStatus::fromRaw("maybe"), std::nullopt}};
+        w.doneWhen = {proven,
+            Wire::DoneItem{
+                "Fast", Wire::ProofKind::fromRaw("vibes"), Wire::ProofStatus::fromRaw("maybe"), std::nullopt}};
         return w;
     }();
     const auto converted = convert(wireTask);

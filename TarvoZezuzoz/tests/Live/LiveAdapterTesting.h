@@ -62,8 +62,9 @@ inline Wire::AutoReview reviewEndingIn(Wire::ReviewVerdict verdict, std::uint32_
     Wire::AutoReview review;
     review.maxRounds = 3;
     for (std::uint32_t number = 1; number <= rounds; ++number)
-        review.rounds.push_back(Wire::ReviewRound{number, number == rounds ? verdict : Wire::ReviewVerdict::changesRequested,
-            0, nowMs, std::nullopt, std::nullopt, std::nullopt});
+        review.rounds.push_back(
+            Wire::ReviewRound{number, number == rounds ? verdict : Wire::ReviewVerdict::changesRequested, 0, nowMs,
+                std::nullopt, std::nullopt, std::nullopt});
     return review;
 }
 
@@ -95,7 +96,10 @@ inline std::vector<Wire::Member> members()
 // Failure messages name a table row by its label instead of dumping its bytes. A test file brings it
 // into its own namespace with `using LiveAdapterTesting::PrintTo;` so that lookup by argument finds it.
 template <class Row>
-    requires requires(const Row& row) { std::string(row.label); }
+requires requires(const Row& row)
+{
+    std::string(row.label);
+}
 void PrintTo(const Row& row, std::ostream* out)
 {
     *out << row.label;

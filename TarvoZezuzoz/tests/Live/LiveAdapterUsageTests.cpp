@@ -12,8 +12,8 @@ using namespace LiveAdapterTesting;
 using LiveAdapterTesting::PrintTo;
 
 // Noon of the local day of the shared test moment, so that "today" holds in every time zone.
-const QDateTime localNoon(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(nowMs)).toLocalTime().date(), QTime(12, 0),
-    Qt::LocalTime);
+const QDateTime localNoon(
+    QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(nowMs)).toLocalTime().date(), QTime(12, 0), Qt::LocalTime);
 const LiveAdapter::TimePoint noon{std::chrono::milliseconds(localNoon.toMSecsSinceEpoch())};
 
 // Its short time format is the 24-hour clock without seconds.
@@ -28,7 +28,7 @@ std::uint64_t afterNoon(std::int64_t seconds)
 }
 
 Wire::UsageReading reading(std::string label, double usedPercent, std::optional<std::uint32_t> windowMinutes,
-                           std::optional<std::int64_t> resetInSeconds, std::optional<std::string> name = std::nullopt)
+    std::optional<std::int64_t> resetInSeconds, std::optional<std::string> name = std::nullopt)
 {
     std::optional<std::uint64_t> resetsAt;
     if (resetInSeconds)
@@ -58,9 +58,8 @@ TEST_P(LiveAdapterWindow, TextsShareAndForecast)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterWindow,
-    testing::Values(
-        WindowRow{"sessionWithForecast", reading("5h", 30, std::nullopt, 4 * 3600),
-            UsageWindow{"Current session", "5h", 0.3, "4h 0m", "16:00", 0.2, "14:20"}},
+    testing::Values(WindowRow{"sessionWithForecast", reading("5h", 30, std::nullopt, 4 * 3600),
+                        UsageWindow{"Current session", "5h", 0.3, "4h 0m", "16:00", 0.2, "14:20"}},
         WindowRow{"sessionNameIgnored", reading("5h", 10, std::nullopt, 4 * 3600, "Sonnet"),
             UsageWindow{"Current session", "5h", 0.1, "4h 0m", "16:00", 0.2, std::nullopt}},
         WindowRow{"weeklyByLabel", reading("7d:opus", 0, std::nullopt, std::nullopt, "Opus"),
@@ -71,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterWindow,
             UsageWindow{"Spend", "spend", 0.8, "10m", "12:10", 0, std::nullopt}},
         WindowRow{"spendWithLength", reading("spend", 80, 60, 30 * 60),
             UsageWindow{"Spend", "spend", 0.8, "30m", "12:30", 0.5, "12:07"}},
-        WindowRow{"hourByLength", reading("x", 0, 60, std::nullopt),
-            UsageWindow{"1h", "1h", 0, "0m", "", 1, std::nullopt}},
+        WindowRow{
+            "hourByLength", reading("x", 0, 60, std::nullopt), UsageWindow{"1h", "1h", 0, "0m", "", 1, std::nullopt}},
         WindowRow{"ninetyMinutesWithName", reading("x", 0, 90, std::nullopt, "Opus"),
             UsageWindow{"90m · Opus", "90m", 0, "0m", "", 1, std::nullopt}},
         WindowRow{"unknownLabelHasNoLength", reading("1d:foo", 40, std::nullopt, 3600, "Foo"),
@@ -90,24 +89,27 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterWindow,
 TEST(LiveAdapterWindow, ResetOnAnotherDayNamesTheWeekday)
 {
     const auto reset = localNoon.addSecs(2 * 86400 + 5 * 3600 + 30 * 60);
-    const UsageWindow window = LiveAdapter::window(reading("7d", 10, std::nullopt, 2 * 86400 + 5 * 3600 + 30 * 60), noon, britishEnglish());
+    const UsageWindow window
+        = LiveAdapter::window(reading("7d", 10, std::nullopt, 2 * 86400 + 5 * 3600 + 30 * 60), noon, britishEnglish());
     EXPECT_EQ(window.resetsIn, "2d 5h");
-    EXPECT_EQ(window.resetsAt, britishEnglish().dayName(reset.date().dayOfWeek(), QLocale::ShortFormat).toStdString() + " 17:30");
+    EXPECT_EQ(window.resetsAt,
+        britishEnglish().dayName(reset.date().dayOfWeek(), QLocale::ShortFormat).toStdString() + " 17:30");
 }
 
 TEST(LiveAdapterWindow, ResetTimeFollowsTheLocale)
 {
-    const UsageWindow window
-        = LiveAdapter::window(reading("5h", 10, std::nullopt, 4 * 3600), noon, QLocale(QLocale::English, QLocale::UnitedStates));
+    const UsageWindow window = LiveAdapter::window(
+        reading("5h", 10, std::nullopt, 4 * 3600), noon, QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_TRUE(window.resetsAt.starts_with("4:00")) << window.resetsAt;
     EXPECT_NE(window.resetsAt.find("PM"), std::string::npos) << window.resetsAt;
 }
 
 TEST(LiveAdapterWindow, ExtremeReadingsStayFinite)
 {
-    const UsageWindow huge = LiveAdapter::window(
-        Wire::UsageReading{"x", 1e300, std::numeric_limits<std::uint32_t>::max(), std::numeric_limits<std::uint64_t>::max(), {}},
-        noon, britishEnglish());
+    const UsageWindow huge
+        = LiveAdapter::window(Wire::UsageReading{"x", 1e300, std::numeric_limits<std::uint32_t>::max(),
+                                  std::numeric_limits<std::uint64_t>::max(), {}},
+            noon, britishEnglish());
     EXPECT_GE(huge.elapsed, 0);
     EXPECT_LE(huge.elapsed, 1);
     EXPECT_FALSE(huge.resetsAt.empty());
@@ -126,12 +128,12 @@ TEST_P(LiveAdapterWindowSpan, DaysHoursOrMinutes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterWindowSpan,
-    testing::Values(SpanRow{1440, "1d"}, SpanRow{10080, "7d"}, SpanRow{0, "0d"}, SpanRow{300, "5h"},
-        SpanRow{60, "1h"}, SpanRow{90, "90m"}, SpanRow{1, "1m"}),
+    testing::Values(SpanRow{1440, "1d"}, SpanRow{10080, "7d"}, SpanRow{0, "0d"}, SpanRow{300, "5h"}, SpanRow{60, "1h"},
+        SpanRow{90, "90m"}, SpanRow{1, "1m"}),
     [](const auto& row) { return std::to_string(row.param.minutes); });
 
-Wire::AgentUsage usage(std::string agent, std::optional<std::string> accountID, std::uint64_t observedAt,
-                       std::string label = "5h")
+Wire::AgentUsage usage(
+    std::string agent, std::optional<std::string> accountID, std::uint64_t observedAt, std::string label = "5h")
 {
     Wire::AgentUsage reading;
     reading.agent = std::move(agent);
@@ -189,7 +191,8 @@ TEST(LiveAdapterUsageAccounts, NoAccountIdKeysByMachineAndSortsByProductThenId)
 {
     auto nameless = usage("claude", std::nullopt, nowMs);
     nameless.account = Wire::UsageAccountRef{std::nullopt, "work"};
-    const std::vector machines{machine("m1", "Studio", "linnea", {usage("codex", std::nullopt, nowMs), usage("claude", "z", nowMs)}),
+    const std::vector machines{
+        machine("m1", "Studio", "linnea", {usage("codex", std::nullopt, nowMs), usage("claude", "z", nowMs)}),
         machine("m2", "Laptop", "oskar", {usage("codex", std::nullopt, nowMs), usage("claude", "b", nowMs), nameless}),
         machine("m3", "Mini", "ada", {usage("codex", "a", nowMs), usage("claude", "a", nowMs)})};
     const auto accounts = LiveAdapter::usageAccounts(machines, members(), {}, now, britishEnglish());
@@ -207,7 +210,8 @@ TEST(LiveAdapterUsageAccounts, PlanSourceCreditsAndEmptyMachines)
     codex.plan = "pro";
     codex.resetCredits = 2;
     codex.windows.clear();
-    const std::vector machines{machine("m0", "Idle", "linnea", {}), machine("m1", "Studio", "linnea", {codex, usage("claude", "a", nowMs)})};
+    const std::vector machines{
+        machine("m0", "Idle", "linnea", {}), machine("m1", "Studio", "linnea", {codex, usage("claude", "a", nowMs)})};
     const auto accounts = LiveAdapter::usageAccounts(machines, members(), {}, now, britishEnglish());
     ASSERT_EQ(accounts.size(), 2u);
     EXPECT_EQ(accounts[0].plan, "plan");

@@ -2,6 +2,7 @@
 // A session registry on a private tmux server per test, its messages and terminal output collected.
 #include "Messages.h"
 #include "Support.h"
+#include "TmuxServer.h"
 
 #include "hooks/Hooks.h"
 #include "secrets.h"
@@ -60,30 +61,21 @@ struct Sink {
     }
 };
 
-// A private tmux server, stand-in programs first on PATH and a running io_context; make() puts the session
-// registry on them.
-class TmuxRegistry : public TempHome {
+// A private tmux server and a running io_context; make() puts the session registry on them.
+class TmuxRegistry : public TmuxServer {
 protected:
     void SetUp() override {
-        TempHome::SetUp();
-        ::setenv("SHELL", "/bin/sh", 1);
-        ::unsetenv("TARVO_TMUX");
-        fs::create_directories(home / ".config" / "tarvo");
-        // The agent starts in a login shell, which sets PATH afresh; the stand-ins come first.
-        write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");
-        auto made = tmux::Tmux::create("t", home / ".config" / "tarvo");
-        ASSERT_TRUE(made) << made.error().chain();
-        server = std::make_shared<tmux::Tmux>(std::move(*made));
+        TmuxServer::SetUp();
         io_thread = std::thread([this] { io.run(); });
     }
     void TearDown() override {
         registry.reset();
-        if (server) (void)server->run(tmux::Command("kill-server"));
+        stop_server();
         work.reset();
         io.stop();
         if (io_thread.joinable()) io_thread.join();
         secrets::forget_all();
-        TempHome::TearDown();
+        TmuxServer::TearDown();
     }
     sessions::Sessions& make() {
         registry.emplace(sink.outbound(), server, std::make_shared<hooks::Hooks>(), io.get_executor(),
@@ -94,7 +86,6 @@ protected:
     boost::asio::io_context io;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{io.get_executor()};
     std::thread io_thread;
-    std::shared_ptr<tmux::Tmux> server;
     Sink sink;
     std::optional<sessions::Sessions> registry;
 };

@@ -459,10 +459,10 @@ TEST_F(RealTmux, OpenFailuresLeaveNothingBehind) {
 
 // Off until opening a session right after the server starts stops failing now and then with "server
 // exited unexpectedly", and the exit status of the last session is read before its server exits.
-// The stand-ins live until a line is typed after the open, as real agents live a moment: tmux 3.3 can lose
-// a pane's exit status, or even fail, when a pane dies while its control client is still attaching. Under heavy load it
-// also loses some exit statuses outright, so the status is checked where tmux reported one and the
-// causes are those the printed output and the status decide.
+// The stand-ins live until a line is typed after the open, as real agents live a moment: tmux 3.3 can
+// lose a pane's exit status, or even fail, when a pane dies while its control client is still attaching.
+// Under heavy load it also loses some exit statuses outright, so the status is checked where tmux
+// reported one and the causes are those the printed output and the status decide.
 TEST_F(RealTmux, ExitWatchingClassifiesEnds) {
     stand_in("claude", "IFS= read -r go; echo bye; exit 0");
     stand_in("codex", "IFS= read -r go; echo 'Please run /login'; exit 1");

@@ -12,7 +12,6 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,7 +24,6 @@ namespace runner_test {
 // Collects what the registry sends, from any thread.
 struct Sink {
     std::mutex mutex;
-    std::condition_variable changed;
     std::string output;
     std::vector<protocol::Outbound> messages;
 
@@ -33,27 +31,21 @@ struct Sink {
         return {[this](protocol::Outbound m) {
                     std::lock_guard lock(mutex);
                     messages.push_back(std::move(m));
-                    changed.notify_all();
                 },
                 [this](wire::Uuid, std::string bytes) {
                     std::lock_guard lock(mutex);
                     output += bytes;
-                    changed.notify_all();
                 }};
     }
-    template <class Pred>
-    bool wait(Pred pred, std::chrono::seconds limit = std::chrono::seconds(15)) {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, limit, [&] { return pred(); });
+    // The terminal output so far.
+    std::string text() {
+        std::lock_guard lock(mutex);
+        return output;
     }
+    // The messages of one kind so far.
     template <class Kind>
     std::vector<Kind> all() {
         std::lock_guard lock(mutex);
-        return collect<Kind>();
-    }
-    // The messages of one kind; the caller holds the mutex (wait's predicates do).
-    template <class Kind>
-    std::vector<Kind> collect() {
         std::vector<Kind> out;
         for (const auto& m : messages)
             if (const auto* one = message_as<Kind>(m)) out.push_back(*one);

@@ -276,6 +276,10 @@ protected:
         return eventually_seen("the pane to show \"" + needle + "\"", [&] { return pane_text(id); },
                                [&](const std::string& text) { return text.find(needle) != std::string::npos; });
     }
+    ::testing::AssertionResult output_shows(const std::string& needle) {
+        return eventually_seen("the output to show \"" + needle + "\"", [&] { return sink.text(); },
+                               [&](const std::string& text) { return text.find(needle) != std::string::npos; });
+    }
     // Types one line into the agent: a stand-in that waits for it starts only once the registry is
     // attached, so what it prints comes through the output stream.
     void start(const wire::Uuid& id) { registry->write(id, "go\r"); }
@@ -391,7 +395,7 @@ TEST_F(RealTmux, OpenInputResizeReplayCaptureKill) {
     ASSERT_TRUE(opened) << opened.error().chain();
     EXPECT_TRUE(opened->pid);
     start(req.id);
-    ASSERT_TRUE(sink.wait([&] { return sink.output.find("READY") != std::string::npos; }));
+    ASSERT_TRUE(output_shows("READY"));
     EXPECT_TRUE(sessions.is_live(req.id));
     EXPECT_EQ(sessions.list().size(), 1u);
     const auto hello = sessions.hello();
@@ -421,11 +425,8 @@ TEST_F(RealTmux, OpenInputResizeReplayCaptureKill) {
     EXPECT_EQ(*server->run(width), "120\n");
 
     sessions.replay(req.id, "nonce-1");
-    ASSERT_TRUE(sink.wait([&] {
-        for (const auto& m : sink.messages)
-            if (m.type() == "session.replay") return true;
-        return false;
-    }));
+    ASSERT_TRUE(eventually_seen("the replay", [&] { return sink.all<wire::message::SessionReplay>().size(); },
+                                [](std::size_t replays) { return replays > 0; }));
     const auto replays = sink.all<wire::message::SessionReplay>();
     ASSERT_EQ(replays.size(), 1u);
     EXPECT_EQ(replays[0].nonce, "nonce-1");
@@ -554,7 +555,7 @@ TEST_F(RealTmux, RestartedRunnerTakesSessionsBackAndStillScrubs) {
                                                              {"API_KEY", "hunter2-SECRET-value"}}};
         ASSERT_TRUE(first.open(req));
         start(id);
-        ASSERT_TRUE(sink.wait([&] { return sink.output.find("READY") != std::string::npos; })) << pane_text(id);
+        ASSERT_TRUE(output_shows("READY")) << pane_text(id);
         const auto kept = home / ".config/tarvo/secrets" / (id.text() + ".scrub");
         EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms(0600));
         registry.reset();  // the old runner goes away; its client with it
@@ -574,10 +575,10 @@ TEST_F(RealTmux, RestartedRunnerTakesSessionsBackAndStillScrubs) {
     EXPECT_TRUE(secrets::any());
     EXPECT_EQ(sessions.state()->secrets.size(), 1u);
     sessions.write(id, "say hunter2-SECRET-value\r");
-    ASSERT_TRUE(sink.wait([&] { return sink.output.find("got:say") != std::string::npos; }));
+    ASSERT_TRUE(output_shows("got:say"));
     // A round trip: a later line's echo comes after whatever the scrubber still held of the first.
     sessions.write(id, "over\r");
-    ASSERT_TRUE(sink.wait([&] { return sink.output.find("got:over") != std::string::npos; }));
+    ASSERT_TRUE(output_shows("got:over"));
     {
         std::lock_guard lock(sink.mutex);
         EXPECT_EQ(sink.output.find("hunter2-SECRET"), std::string::npos) << sink.output;

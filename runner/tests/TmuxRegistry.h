@@ -2,6 +2,7 @@
 // A session registry on a private tmux server per test, its messages and terminal output collected.
 #include "Messages.h"
 #include "Support.h"
+#include "TmuxServer.h"
 
 #include "hooks/Hooks.h"
 #include "secrets.h"
@@ -11,7 +12,6 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,7 +24,6 @@ namespace runner_test {
 // Collects what the registry sends, from any thread.
 struct Sink {
     std::mutex mutex;
-    std::condition_variable changed;
     std::string output;
     std::vector<protocol::Outbound> messages;
 
@@ -32,27 +31,21 @@ struct Sink {
         return {[this](protocol::Outbound m) {
                     std::lock_guard lock(mutex);
                     messages.push_back(std::move(m));
-                    changed.notify_all();
                 },
                 [this](wire::Uuid, std::string bytes) {
                     std::lock_guard lock(mutex);
                     output += bytes;
-                    changed.notify_all();
                 }};
     }
-    template <class Pred>
-    bool wait(Pred pred, std::chrono::seconds limit = std::chrono::seconds(15)) {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, limit, [&] { return pred(); });
+    // The terminal output so far.
+    std::string text() {
+        std::lock_guard lock(mutex);
+        return output;
     }
+    // The messages of one kind so far.
     template <class Kind>
     std::vector<Kind> all() {
         std::lock_guard lock(mutex);
-        return collect<Kind>();
-    }
-    // The messages of one kind; the caller holds the mutex (wait's predicates do).
-    template <class Kind>
-    std::vector<Kind> collect() {
         std::vector<Kind> out;
         for (const auto& m : messages)
             if (const auto* one = message_as<Kind>(m)) out.push_back(*one);
@@ -60,30 +53,21 @@ struct Sink {
     }
 };
 
-// A private tmux server, stand-in programs first on PATH and a running io_context; make() puts the session
-// registry on them.
-class TmuxRegistry : public TempHome {
+// A private tmux server and a running io_context; make() puts the session registry on them.
+class TmuxRegistry : public TmuxServer {
 protected:
     void SetUp() override {
-        TempHome::SetUp();
-        ::setenv("SHELL", "/bin/sh", 1);
-        ::unsetenv("TARVO_TMUX");
-        fs::create_directories(home / ".config" / "tarvo");
-        // The agent starts in a login shell, which sets PATH afresh; the stand-ins come first.
-        write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");
-        auto made = tmux::Tmux::create("t", home / ".config" / "tarvo");
-        ASSERT_TRUE(made) << made.error().chain();
-        server = std::make_shared<tmux::Tmux>(std::move(*made));
+        TmuxServer::SetUp();
         io_thread = std::thread([this] { io.run(); });
     }
     void TearDown() override {
         registry.reset();
-        if (server) (void)server->run(tmux::Command("kill-server"));
+        stop_server();
         work.reset();
         io.stop();
         if (io_thread.joinable()) io_thread.join();
         secrets::forget_all();
-        TempHome::TearDown();
+        TmuxServer::TearDown();
     }
     sessions::Sessions& make() {
         registry.emplace(sink.outbound(), server, std::make_shared<hooks::Hooks>(), io.get_executor(),
@@ -94,7 +78,6 @@ protected:
     boost::asio::io_context io;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{io.get_executor()};
     std::thread io_thread;
-    std::shared_ptr<tmux::Tmux> server;
     Sink sink;
     std::optional<sessions::Sessions> registry;
 };

@@ -2,6 +2,7 @@
 // slowly. Every byte must reach the factory in order, the queue must stay near its backlog limit (the
 // pane waits instead), and messages keep their own room.
 #include "ConnectionHarness.h"
+#include "Eventually.h"
 #include "TmuxRegistry.h"
 
 #include <algorithm>
@@ -34,16 +35,6 @@ std::string output_of(const wire::Uuid& id, const std::vector<Frame>& frames) {
     for (const auto& frame : frames)
         if (!frame.isText() && frame.data.starts_with(prefix)) out.append(frame.data, 16);
     return out;
-}
-
-template <class Check>
-bool eventually(Check check, std::chrono::milliseconds deadline) {
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    while (std::chrono::steady_clock::now() < until) {
-        if (check()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return check();
 }
 
 class OutputBackPressure : public TmuxRegistry {
@@ -101,9 +92,9 @@ TEST_F(OutputBackPressure, FloodOverASlowLinkArrivesWhole) {
     for (int i = 0; i < 8; ++i)
         harness.outbox.emit(protocol::outbound::DraftDone{"d" + std::to_string(i), "done", std::nullopt});
 
-    ASSERT_TRUE(eventually([&] { return output_of(request.id, socket->frames()).find("FLOOD-END") != std::string::npos; },
-                           120s))
-        << "the flood's end never arrived";
+    ASSERT_TRUE(eventually("the flood's end", [&] {
+        return output_of(request.id, socket->frames()).find("FLOOD-END") != std::string::npos;
+    }, 120s));
     const auto received = output_of(request.id, socket->frames());
     const auto flood = expected_flood();
     const auto at = received.find(flood);

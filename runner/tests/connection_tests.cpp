@@ -1,6 +1,7 @@
 // The runner socket against the fake factory: hello first, keep-alive, frames both ways, how connections
 // end, refusals, TLS, stalled writes; and the outbound channel's rules.
 #include "ConnectionHarness.h"
+#include "Eventually.h"
 #include "connection/Outbox.h"
 #include "connection/Socket.h"
 #include "daemon/Backoff.h"
@@ -289,11 +290,8 @@ TEST(ConnectionWrites, AnswerWhoseWriteFailsIsSentOnTheNextConnection) {
                 if (frame.isText() && frame.data.find(id) != std::string::npos) return true;
         return false;
     };
-    const auto until = std::chrono::steady_clock::now() + 60s;
-    for (int i = 0; i < kAnswers; ++i) {
-        while (!arrived(i) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
-        EXPECT_TRUE(arrived(i)) << "answer " << i << " was lost";
-    }
+    for (int i = 0; i < kAnswers; ++i)
+        EXPECT_TRUE(eventually("answer " + std::to_string(i), [&] { return arrived(i); }, 60s)) << "it was lost";
 }
 
 TEST(ConnectionTls, VerifiesTheFactoryAgainstTrustedRoots) {

@@ -1,5 +1,7 @@
 // What the daemon does with frames from the factory: error replies for frames that do not decode, and
 // restarts only where the service manager will start the runner again.
+#include "Eventually.h"
+
 #include "connection/Outbox.h"
 #include "daemon/Inbound.h"
 #include "daemon/Restart.h"
@@ -17,6 +19,15 @@ protected:
         return runner::Inbound{io.get_executor(), outbox, std::move(refusal), 10ms,
                                [this](int status) { exits.push_back(status); },
                                [this](protocol::Inbound message) { routed.push_back(message.index()); }};
+    }
+
+    // Runs the daemon's work until none is left, so a restart it had planned has happened by then.
+    ::testing::AssertionResult settled() {
+        return runner_test::eventually("the daemon's work to end", [this] {
+            io.restart();
+            io.run_for(10ms);
+            return io.stopped();
+        });
     }
 
     std::vector<std::string> sent() {
@@ -69,14 +80,14 @@ TEST_F(Frames, UnknownKindsAreDroppedSilentlyAndTheRestRouted) {
     handle(R"({"id":"123e4567-e89b-12d3-a456-426614174000","type":"session.kill"})");
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(routed, std::vector<std::size_t>{2});
-    io.run_for(50ms);
+    ASSERT_TRUE(settled());
     EXPECT_TRUE(exits.empty());
 }
 
 TEST_F(Frames, RestartIsRefusedWithItsReason) {
     auto handle = inbound(runner::restart_refusal(true, true));
     handle(R"({"type":"runner.restart","reason":"x"})");
-    io.run_for(50ms);
+    ASSERT_TRUE(settled());
     EXPECT_TRUE(exits.empty());
     const auto replies = sent();
     ASSERT_EQ(replies.size(), 1u);
@@ -88,7 +99,7 @@ TEST_F(Frames, RestartEndsTheProcessForTheServiceToStartAgain) {
     auto handle = inbound(runner::restart_refusal(false, true));
     handle(R"({"type":"runner.restart"})");
     EXPECT_TRUE(exits.empty());
-    io.run_for(2s);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(exits, std::vector<int>{75});
     EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(routed.empty());

@@ -1,5 +1,6 @@
 // The session kinds through the dispatcher, for sessions this runner does not have and opens it refuses:
 // each request that expects an answer gets exactly one, worded for the person who asked.
+#include "Eventually.h"
 #include "Messages.h"
 #include "Support.h"
 
@@ -8,17 +9,23 @@
 
 #include <algorithm>
 #include <boost/asio/io_context.hpp>
+#include <chrono>
 #include <mutex>
-#include <thread>
+#include <utility>
 
 namespace {
 
+using runner_test::eventually_seen;
 using runner_test::message_as;
 using runner_test::write_file;
 
+const std::string kGhost = "6e2f4a1b-3c5d-4e6f-8a7b-9c0d1e2f3a4b";
+
 class SessionKinds : public runner_test::TempHome {
 protected:
-    // Handles the frames, then lets the tasks they started run until `expected` answers have come.
+    // Handles the frames and lets the tasks they started run until `expected` answers have come and every
+    // task has ended. Then a round trip: a capture asked last is answered, and nothing else came before
+    // its answer; the answer itself is taken out again.
     void handle(const std::vector<std::string>& frames, std::size_t expected) {
         sessions::Sessions sessions(sessions::Outbound{[this](protocol::Outbound m) {
                                                            std::lock_guard lock(mutex);
@@ -28,17 +35,28 @@ protected:
                                     nullptr, nullptr, io.get_executor(), events::ParserFactory{});
         const dispatch::Shared shared{io.get_executor(), sessions};
         for (const auto& frame : frames) dispatch::handle(shared, frame);
-        for (int i = 0; i < 500; ++i) {
+        ASSERT_TRUE(eventually_seen("the answers to the frames, every task they started ended", [&] {
             io.restart();
-            io.run();
-            std::lock_guard lock(mutex);
-            if (answers.size() >= expected) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        // Late extras would show up here.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        io.restart();
-        io.run();
+            io.run_for(std::chrono::milliseconds(10));
+            return std::pair{count(), io.stopped()};
+        }, [&](const auto& seen) { return seen.first >= expected && seen.second; }));
+
+        dispatch::handle(shared, R"({"type":"session.capture","reqId":"last","id":")" + kGhost + R"("})");
+        ASSERT_TRUE(eventually_seen("the answer to the last capture", [&] {
+            io.restart();
+            io.run_for(std::chrono::milliseconds(10));
+            return count();
+        }, [&](std::size_t seen) { return seen > expected; }));
+        std::lock_guard lock(mutex);
+        const auto* last = message_as<protocol::outbound::SessionCaptured>(answers.back());
+        ASSERT_TRUE(last != nullptr && last->reqId == "last") << "came before the last capture's answer: "
+                                                             << answers.back().to_text();
+        answers.pop_back();
+    }
+
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return answers.size();
     }
 
     boost::asio::io_context io;
@@ -47,7 +65,7 @@ protected:
 };
 
 TEST_F(SessionKinds, UnknownSessionsAndRefusedOpensAreAnsweredOnce) {
-    const std::string ghost = "6e2f4a1b-3c5d-4e6f-8a7b-9c0d1e2f3a4b";
+    const std::string& ghost = kGhost;
     write_file(home / "a-file", "not a folder");
     handle(
         {

@@ -150,22 +150,26 @@ protected:
     }
 
     // A Codex stand-in: it writes its conversation where Codex keeps it, prints to its terminal and echoes
-    // every line typed into it. Like a real agent it takes a moment to start: what a pane prints before
-    // the runner has attached to it reaches a viewer through a replay, not the output stream.
+    // every line typed into it. It starts on the first line typed, which comes once the session is open:
+    // what a pane prints before the runner has attached to it reaches a viewer through a replay, not the
+    // output stream. The conversation appears whole, by a rename.
     void stand_in_codex() {
-        stand_in("codex", R"(sleep 1
+        stand_in("codex", R"(IFS= read -r go
 now=$(date -u +%Y-%m-%dT%H:%M:%S.000Z)
 dir="$HOME/.codex/sessions/2026/12/16"
 mkdir -p "$dir"
-log="$dir/rollout-2026-12-16T00-00-00-0193c5e1-7a2b-7c3d-8e4f-5a6b7c8d9e0f.jsonl"
+part="$HOME/.codex/rollout.part"
+{
 printf '{"timestamp":"%s","type":"session_meta","payload":{"id":"0193c5e1-7a2b-7c3d-8e4f-5a6b7c8d9e0f","timestamp":"%s","cwd":"%s"}}
-' "$now" "$now" "$PWD" > "$log"
+' "$now" "$now" "$PWD"
 printf '{"timestamp":"%s","type":"event_msg","payload":{"type":"task_started"}}
-' "$now" >> "$log"
+' "$now"
 printf '{"timestamp":"%s","type":"response_item","payload":{"type":"message","role":"assistant","content":[{"type":"output_text","text":"hello from codex"}]}}
-' "$now" >> "$log"
+' "$now"
 printf '{"timestamp":"%s","type":"event_msg","payload":{"type":"task_complete","duration_ms":5}}
-' "$now" >> "$log"
+' "$now"
+} > "$part"
+mv "$part" "$dir/rollout-2026-12-16T00-00-00-0193c5e1-7a2b-7c3d-8e4f-5a6b7c8d9e0f.jsonl"
 echo "codex is ready"
 while IFS= read -r line; do echo "got:$line"; done)");
     }
@@ -311,6 +315,8 @@ TEST_F(EndToEnd, AgentSession) {
     ASSERT_FALSE(opened.empty());
     EXPECT_EQ(opened["session"].at("agent"), "codex");
     EXPECT_EQ(opened["session"].at("cwd"), "~");
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{
+        {"type", "session.input"}, {"id", id}, {"input", {{"type", "text"}, {"text", "go"}}}})));
 
     // Terminal output arrives as binary frames: the session's 16 id bytes, then the bytes.
     std::string output;

@@ -1,5 +1,6 @@
 // Folder requests on real git repositories in temporary folders, paths confined to the home folder,
 // media sniffing and chunks, and the dispatcher's routing.
+#include "Eventually.h"
 #include "NoTmux.h"
 #include "Support.h"
 #include "dispatch/Handle.h"
@@ -10,6 +11,7 @@
 #include "media/Media.h"
 
 #include <boost/asio/io_context.hpp>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <tuple>
@@ -17,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using runner_test::eventually_seen;
 using runner_test::run_async;
 using runner_test::write_file;
 
@@ -524,15 +527,21 @@ TEST_F(Paths, DispatchRoutesEveryKindAndAnswersEachRequestOnce) {
     dispatch::handle(shared, R"({"type":"usage.config","claudeCheck":false})");
     dispatch::handle(shared, R"({"type":"runner.restart"})");
     EXPECT_FALSE(dispatch::claude_usage_check().load());
-    io.run();
-    for (int i = 0; i < 500; ++i) {
-        {
-            std::lock_guard lock(mutex);
-            if (answers.size() >= 5) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Blocking-pool work does not keep the context busy: it is run again until the answers are in.
+    const auto answered = [&] {
         io.restart();
-        io.run();
+        io.run_for(std::chrono::milliseconds(10));
+        std::lock_guard lock(mutex);
+        return answers.size();
+    };
+    ASSERT_TRUE(eventually_seen("five answers", answered, [](std::size_t n) { return n >= 5; }));
+    // A round trip: a listing asked last is answered, and nothing else came before its answer.
+    dispatch::handle(shared, R"({"type":"fs.list","reqId":"last","path":"/"})");
+    ASSERT_TRUE(eventually_seen("the last listing's answer", answered, [](std::size_t n) { return n > 5; }));
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_NE(answers.back().find(R"("reqId":"last")"), std::string::npos) << "came before: " << answers.back();
+        answers.pop_back();
     }
     std::sort(answers.begin(), answers.end());
     ASSERT_EQ(answers.size(), 5u);

@@ -4,10 +4,10 @@
 // back-off rules, `hello` comes before anything queued, every session event reaches the factory exactly
 // once and in order, and no result is lost.
 #include "ConnectionHarness.h"
+#include "Eventually.h"
 #include "events/EventStream.h"
 
 #include <algorithm>
-#include <atomic>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -26,6 +26,9 @@ namespace {
 const wire::Uuid kSession = *wire::Uuid::parse("0f0e0d0c-0b0a-4908-8706-050403020100");
 constexpr std::uint64_t kEvents = 1500;
 constexpr int kCycles = 60;
+// Events made in each cycle while its subscription is served, and after its connection ended.
+constexpr std::uint64_t kEventsOnline = 12;
+constexpr std::uint64_t kEventsOffline = 12;
 
 class NoParser : public events::LineParser {
 public:
@@ -112,16 +115,6 @@ Received received(const FakeFactory& factory) {
     return r;
 }
 
-template <class Check>
-bool eventually(Check check, std::chrono::milliseconds deadline = 20s) {
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    while (std::chrono::steady_clock::now() < until) {
-        if (check()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return check();
-}
-
 TEST(Reliability, ManyDropsLoseNothingAndFollowTheBackoff) {
     FakeFactory factory;
     factory.addRunner("runner-1", "runner-token");
@@ -139,6 +132,10 @@ TEST(Reliability, ManyDropsLoseNothingAndFollowTheBackoff) {
 
     std::mutex attempts_mutex;
     std::vector<runner::Attempt> attempts;
+    const auto attempts_made = [&] {
+        const std::lock_guard lock(attempts_mutex);
+        return attempts.size();
+    };
     std::vector<std::string> offline_results;
     std::vector<bool> rejected;
     const runner::Backoff backoff{2ms, 40ms};
@@ -154,13 +151,12 @@ TEST(Reliability, ManyDropsLoseNothingAndFollowTheBackoff) {
             harness.outbox.emit(out::DraftDone{id, "kept", std::nullopt});
         });
 
-    std::atomic<bool> stop{false};
-    std::thread producer([&] {
-        for (std::uint64_t n = 1; n <= kEvents && !stop; ++n) {
-            session.produce(n);
-            std::this_thread::sleep_for(2ms);
-        }
-    });
+    // The stream grows in every cycle, both while a subscription is being served and while offline; the
+    // last connection gets the rest.
+    std::uint64_t produced = 0;
+    const auto produce = [&](std::uint64_t count) {
+        for (; count > 0 && produced < kEvents; --count) session.produce(++produced);
+    };
 
     std::vector<std::string> online_results;
     std::uint64_t since = 0;
@@ -174,12 +170,13 @@ TEST(Reliability, ManyDropsLoseNothingAndFollowTheBackoff) {
                                 R"(","since":)" + std::to_string(since);
         if (!epoch.empty()) subscribe += R"(,"epoch":")" + epoch + "\"";
         socket->sendText(subscribe + "}");
+        produce(kEventsOnline);
 
         const auto id = "online-" + std::to_string(cycle);
         online_results.push_back(id);
         harness.outbox.emit(out::DraftDone{id, "sent", std::nullopt});
         ASSERT_TRUE(socket->waitFor(tarvo::fake::textContaining(id), 10s)) << id;
-        const auto attempts_before = [&] { const std::lock_guard lock(attempts_mutex); return attempts.size(); }();
+        const auto attempts_before = attempts_made();
 
         switch (cycle % 6) {
         case 0: socket->drop(); break;
@@ -194,12 +191,10 @@ TEST(Reliability, ManyDropsLoseNothingAndFollowTheBackoff) {
                 socket->stall();  // silence: the idle limit ends it
             } else {
                 // Gone for a while: several attempts fail and the waits grow, then it is back on the same port.
-                const auto before = [&] { const std::lock_guard lock(attempts_mutex); return attempts.size(); }();
+                const auto before = attempts_made();
                 factory.stop();
-                ASSERT_TRUE(eventually([&] {
-                    const std::lock_guard lock(attempts_mutex);
-                    return attempts.size() >= before + 7;
-                }));
+                ASSERT_TRUE(eventually_seen("seven failed attempts while the factory is away", attempts_made,
+                                            [&](std::size_t made) { return made >= before + 7; }));
                 factory.start();
             }
             break;
@@ -209,10 +204,9 @@ TEST(Reliability, ManyDropsLoseNothingAndFollowTheBackoff) {
             break;
         }
         // The loop has seen the connection end once it judged the attempt.
-        ASSERT_TRUE(eventually([&] {
-            const std::lock_guard lock(attempts_mutex);
-            return attempts.size() > attempts_before;
-        }));
+        ASSERT_TRUE(eventually_seen("the loop to judge the attempt", attempts_made,
+                                    [&](std::size_t made) { return made > attempts_before; }));
+        produce(kEventsOffline);
         // A stalled fake reads what was still buffered once it resumes; only then is its record complete.
         socket->resume();
         ASSERT_TRUE(socket->waitClosed(10s));
@@ -230,17 +224,18 @@ TEST(Reliability, ManyDropsLoseNothingAndFollowTheBackoff) {
     ASSERT_TRUE(last->waitFor(tarvo::fake::jsonType("hello"), 10s));
     last->sendText(R"({"type":"session.events.subscribe","id":")" + kSession.text() + R"(","since":)" +
                    std::to_string(since) + R"(,"epoch":")" + epoch + "\"}");
-    producer.join();
+    produce(kEvents);
     const auto made_offline = [&] { const std::lock_guard lock(attempts_mutex); return offline_results; }();
-    ASSERT_TRUE(eventually([&] {
+    const auto progress = [&] {
         const auto r = received(factory);
-        const bool results_in = std::all_of(made_offline.begin(), made_offline.end(),
-                                            [&](const std::string& id) { return r.results.count(id) > 0; });
-        return results_in && !r.events.empty() && r.events.back().seq == kEvents;
-    }, 30s));
+        const auto results_in =
+            std::ranges::count_if(made_offline, [&](const std::string& id) { return r.results.count(id) > 0; });
+        return std::pair{static_cast<std::size_t>(results_in), r.events.empty() ? 0 : r.events.back().seq};
+    };
+    ASSERT_TRUE(eventually_seen("every offline result and the last event (results in, last seq)", progress,
+                                [&](const auto& seen) { return seen == std::pair{made_offline.size(), kEvents}; }));
     last->closeWith(tarvo::fake::kCloseReplaced, "replaced");
     ASSERT_TRUE(harness.loop_done(20s)) << "the loop went on after being replaced";
-    stop = true;
 
     const auto all = received(factory);
     EXPECT_GE(drops, 50);

@@ -1,5 +1,6 @@
 // The private tmux server, its control-mode client and the session registry, against a real tmux on a
 // private socket per test; the agents are stand-in scripts.
+#include "Eventually.h"
 #include "NoTmux.h"
 #include "Support.h"
 #include "TmuxRegistry.h"
@@ -23,7 +24,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -272,13 +272,17 @@ protected:
         auto text = registry->capture(id, 100);
         return text ? *text : std::string();
     }
-    bool wait_pane(const wire::Uuid& id, const std::string& needle) {
-        for (int i = 0; i < 150; ++i) {
-            if (pane_text(id).find(needle) != std::string::npos) return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
+    ::testing::AssertionResult wait_pane(const wire::Uuid& id, const std::string& needle) {
+        return eventually_seen("the pane to show \"" + needle + "\"", [&] { return pane_text(id); },
+                               [&](const std::string& text) { return text.find(needle) != std::string::npos; });
     }
+    ::testing::AssertionResult output_shows(const std::string& needle) {
+        return eventually_seen("the output to show \"" + needle + "\"", [&] { return sink.text(); },
+                               [&](const std::string& text) { return text.find(needle) != std::string::npos; });
+    }
+    // Types one line into the agent: a stand-in that waits for it starts only once the registry is
+    // attached, so what it prints comes through the output stream.
+    void start(const wire::Uuid& id) { registry->write(id, "go\r"); }
 };
 
 TEST_F(RealTmux, ConfigurationFile) {
@@ -331,14 +335,14 @@ TEST_F(RealTmux, ProgramsInheritNoneOfTheRunnersDescriptors) {
 }
 
 TEST_F(RealTmux, HostilePromptReachesTheAgentAsOneWord) {
-    stand_in("claude", "printf '%s' \"$2\" > \"$HOME/prompt.txt\"; printf '%s\\n' \"$#\" >> \"$HOME/prompt.txt\"; sleep 30");
+    stand_in("claude", "{ printf '%s' \"$2\"; printf '%s\\n' \"$#\"; } > \"$HOME/prompt.part\"; "
+                       "mv \"$HOME/prompt.part\" \"$HOME/prompt.txt\"; sleep 30");
     auto& sessions = make();
     const std::string prompt = "-rf ' \"x\" $(touch pwned); echo `id`\nnext; line";
     auto req = request("claude", prompt);
     auto opened = sessions.open(req);
     ASSERT_TRUE(opened) << opened.error().chain();
-    for (int i = 0; i < 100 && !fs::exists(home / "prompt.txt"); ++i) std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(eventually("the agent's prompt file", [&] { return fs::exists(home / "prompt.txt"); }));
     EXPECT_EQ(read_file(home / "prompt.txt"), prompt + "2\n");  // "--" then the prompt, nothing else
     EXPECT_FALSE(fs::exists(home / "pwned"));
     sessions.kill(req.id);
@@ -357,7 +361,7 @@ TEST_F(RealTmux, HostileFolderNamesOpenAsTheyAre) {
         auto opened = sessions.open(req);
         ASSERT_TRUE(opened) << opened.error().chain();
         const auto report = home / ("cwd-" + req.id.text());
-        for (int i = 0; i < 300 && !fs::exists(report); ++i) std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(eventually("the agent's folder report", [&] { return fs::exists(report); }));
         EXPECT_EQ(read_file(report), (home / name).string() + "\n");
         const auto show = tmux::Command("show-options").args({"-v", "-t", tmux::session_name(req.id), "@tarvo_cwd"});
         auto kept = server->run(show);
@@ -370,19 +374,19 @@ TEST_F(RealTmux, HostileFolderNamesOpenAsTheyAre) {
 }
 
 TEST_F(RealTmux, LongPromptGoesThroughAPrivateFile) {
-    stand_in("codex", "printf '%s' \"$2\" > \"$HOME/prompt.txt\"; sleep 30");
+    stand_in("codex", "printf '%s' \"$2\" > \"$HOME/prompt.part\"; mv \"$HOME/prompt.part\" \"$HOME/prompt.txt\"; "
+                      "sleep 30");
     auto& sessions = make();
     auto req = request("codex", std::string(1025, 'p') + "'$(x)");
     ASSERT_TRUE(sessions.open(req));
-    for (int i = 0; i < 100 && !fs::exists(home / "prompt.txt"); ++i) std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(eventually("the agent's prompt file", [&] { return fs::exists(home / "prompt.txt"); }));
     EXPECT_EQ(read_file(home / "prompt.txt"), *req.prompt);
     EXPECT_FALSE(fs::exists(home / ".config/tarvo/prompts" / (req.id.text() + ".txt")));  // read and deleted
     sessions.kill(req.id);
 }
 
 TEST_F(RealTmux, OpenInputResizeReplayCaptureKill) {
-    stand_in("claude", "sleep 1; echo READY; while IFS= read -r line; do echo \"got:$line\"; done");
+    stand_in("claude", "IFS= read -r go; echo READY; while IFS= read -r line; do echo \"got:$line\"; done");
     auto& sessions = make();
     auto req = request("claude", "hi");
     req.cols = 100;
@@ -390,7 +394,8 @@ TEST_F(RealTmux, OpenInputResizeReplayCaptureKill) {
     auto opened = sessions.open(req);
     ASSERT_TRUE(opened) << opened.error().chain();
     EXPECT_TRUE(opened->pid);
-    ASSERT_TRUE(sink.wait([&] { return sink.output.find("READY") != std::string::npos; }));
+    start(req.id);
+    ASSERT_TRUE(output_shows("READY"));
     EXPECT_TRUE(sessions.is_live(req.id));
     EXPECT_EQ(sessions.list().size(), 1u);
     const auto hello = sessions.hello();
@@ -411,19 +416,17 @@ TEST_F(RealTmux, OpenInputResizeReplayCaptureKill) {
 
     sessions.resize(req.id, 120, 40);
     const auto width = tmux::Command("display-message").args({"-p", "-t", tmux::session_name(req.id), "#{pane_width}"});
-    for (int i = 0; i < 50; ++i) {
+    const auto read_width = [&] {
         auto size = server->run(width);
-        if (size && text::trim(*size) == "120") break;
-        std::this_thread::sleep_for(50ms);
-    }
+        return size ? *size : size.error().chain();
+    };
+    EXPECT_TRUE(eventually_seen("the pane to be 120 wide", read_width,
+                                [](const std::string& size) { return text::trim(size) == "120"; }));
     EXPECT_EQ(*server->run(width), "120\n");
 
     sessions.replay(req.id, "nonce-1");
-    ASSERT_TRUE(sink.wait([&] {
-        for (const auto& m : sink.messages)
-            if (m.type() == "session.replay") return true;
-        return false;
-    }));
+    ASSERT_TRUE(eventually_seen("the replay", [&] { return sink.all<wire::message::SessionReplay>().size(); },
+                                [](std::size_t replays) { return replays > 0; }));
     const auto replays = sink.all<wire::message::SessionReplay>();
     ASSERT_EQ(replays.size(), 1u);
     EXPECT_EQ(replays[0].nonce, "nonce-1");
@@ -457,25 +460,26 @@ TEST_F(RealTmux, OpenFailuresLeaveNothingBehind) {
 
 // Off until opening a session right after the server starts stops failing now and then with "server
 // exited unexpectedly", and the exit status of the last session is read before its server exits.
-// The stand-ins live a moment before they exit, as real agents do: tmux 3.3 can lose a pane's exit
-// status, or even fail, when a pane dies while its control client is still attaching. Under heavy load it
-// also loses some exit statuses outright, so the status is checked where tmux reported one and the
-// causes are those the printed output and the status decide.
+// The stand-ins live until a line is typed after the open, as real agents live a moment: tmux 3.3 can
+// lose a pane's exit status, or even fail, when a pane dies while its control client is still attaching.
+// Under heavy load it also loses some exit statuses outright, so the status is checked where tmux
+// reported one and the causes are those the printed output and the status decide.
 TEST_F(RealTmux, ExitWatchingClassifiesEnds) {
-    stand_in("claude", "sleep 1; echo bye; exit 0");
-    stand_in("codex", "sleep 1; echo 'Please run /login'; exit 1");
+    stand_in("claude", "IFS= read -r go; echo bye; exit 0");
+    stand_in("codex", "IFS= read -r go; echo 'Please run /login'; exit 1");
     auto& sessions = make();
     auto clean = request("claude");
     auto login = request("codex");
     for (auto* req : {&clean, &login}) {
         auto opened = sessions.open(*req);
         ASSERT_TRUE(opened) << opened.error().chain();
+        start(req->id);
     }
     sessions::ExitWatch watch;
-    for (int i = 0; i < 60 && sink.all<wire::message::SessionEnded>().size() < 2; ++i) {
+    EXPECT_TRUE(eventually_seen("both sessions to end", [&] {
         watch.pass(sessions);
-        std::this_thread::sleep_for(250ms);
-    }
+        return sink.all<wire::message::SessionEnded>().size();
+    }, [](std::size_t ended) { return ended >= 2; }));
     ASSERT_EQ(sink.all<wire::message::SessionEnded>().size(), 2u);
     std::map<wire::Uuid, wire::SessionEnd> by_id;
     for (const auto& e : sink.all<wire::message::SessionEnded>()) by_id[e.end.id] = e.end;
@@ -515,23 +519,22 @@ TEST_F(RealTmux, StartDetachesControlClientsLeftBehind) {
     ASSERT_EQ(::posix_spawnp(&client, "tmux", &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);
-    for (int i = 0; i < 50; ++i) {
+    const auto control_modes = [&] {
         auto clients = server->run(tmux::Command("list-clients").args({"-F", "#{client_control_mode}"}));
-        if (clients && clients->find('1') != std::string::npos) break;
-        std::this_thread::sleep_for(100ms);
-    }
+        return clients ? *clients : clients.error().chain();
+    };
+    EXPECT_TRUE(eventually_seen("the left-behind control client to attach", control_modes,
+                                [](const std::string& modes) { return modes.find('1') != std::string::npos; }));
 
     auto started = sessions::Sessions::start(sink.outbound(), server, std::make_shared<hooks::Hooks>(),
                                              io.get_executor(), events::ParserFactory{});
     ASSERT_TRUE(started) << started.error().chain();
     registry.emplace(std::move(*started));
     EXPECT_TRUE(registry->is_live(req.id));
-    bool ended = false;
-    for (int i = 0; i < 50 && !ended; ++i) {
+    const bool ended = eventually("the left-behind control client to end", [&] {
         int status = 0;
-        ended = ::waitpid(client, &status, WNOHANG) == client;
-        if (!ended) std::this_thread::sleep_for(100ms);
-    }
+        return ::waitpid(client, &status, WNOHANG) == client;
+    });
     EXPECT_TRUE(ended);
     if (!ended) {
         ::kill(client, SIGKILL);
@@ -541,7 +544,7 @@ TEST_F(RealTmux, StartDetachesControlClientsLeftBehind) {
 }
 
 TEST_F(RealTmux, RestartedRunnerTakesSessionsBackAndStillScrubs) {
-    stand_in("claude", "sleep 1; echo READY; while IFS= read -r line; do echo \"got:$line\"; done");
+    stand_in("claude", "IFS= read -r go; echo READY; while IFS= read -r line; do echo \"got:$line\"; done");
     auto id = wire::Uuid::v4();
     {
         auto& first = make();
@@ -551,7 +554,8 @@ TEST_F(RealTmux, RestartedRunnerTakesSessionsBackAndStillScrubs) {
         req.secrets = std::pair{std::string("acme/app"), std::vector<std::pair<std::string, std::string>>{
                                                              {"API_KEY", "hunter2-SECRET-value"}}};
         ASSERT_TRUE(first.open(req));
-        ASSERT_TRUE(sink.wait([&] { return sink.output.find("READY") != std::string::npos; })) << pane_text(id);
+        start(id);
+        ASSERT_TRUE(output_shows("READY")) << pane_text(id);
         const auto kept = home / ".config/tarvo/secrets" / (id.text() + ".scrub");
         EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms(0600));
         registry.reset();  // the old runner goes away; its client with it
@@ -571,8 +575,10 @@ TEST_F(RealTmux, RestartedRunnerTakesSessionsBackAndStillScrubs) {
     EXPECT_TRUE(secrets::any());
     EXPECT_EQ(sessions.state()->secrets.size(), 1u);
     sessions.write(id, "say hunter2-SECRET-value\r");
-    ASSERT_TRUE(sink.wait([&] { return sink.output.find("got:say") != std::string::npos; }));
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(output_shows("got:say"));
+    // A round trip: a later line's echo comes after whatever the scrubber still held of the first.
+    sessions.write(id, "over\r");
+    ASSERT_TRUE(output_shows("got:over"));
     {
         std::lock_guard lock(sink.mutex);
         EXPECT_EQ(sink.output.find("hunter2-SECRET"), std::string::npos) << sink.output;

@@ -1,5 +1,6 @@
 // Terminal thumbnails: the rows kept from a capture, the watch table and its per-tick decisions, the
 // picture hash, and captures of real panes in a private tmux server.
+#include "Eventually.h"
 #include "Support.h"
 #include "TmuxRegistry.h"
 
@@ -22,7 +23,6 @@
 #include <chrono>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
-#include <thread>
 
 namespace {
 
@@ -463,13 +463,12 @@ protected:
         r.rows = 20;
         auto opened = registry->open(r);
         EXPECT_TRUE(opened) << opened.error().chain();
-        bool printed = false;
-        for (int i = 0; i < 300 && !printed; ++i) {
+        const auto bottom = [&] {
             auto text = registry->capture(r.id, 5);
-            printed = text && text->find("line-40") != std::string::npos;
-            if (!printed) std::this_thread::sleep_for(50ms);
-        }
-        EXPECT_TRUE(printed);
+            return text ? *text : text.error().chain();
+        };
+        EXPECT_TRUE(eventually_seen("the printer's last line", bottom,
+                                    [](const std::string& text) { return text.find("line-40") != std::string::npos; }));
         return r.id;
     }
     std::uint32_t pane_number(const wire::Uuid& id, const std::string& format) {
@@ -581,8 +580,10 @@ TEST_F(ThumbPanes, ReportLoopSendsTheWatchedPicture) {
     boost::asio::co_spawn(loop, thumbs::report(*registry),
                           boost::asio::bind_cancellation_slot(stop.slot(), boost::asio::detached));
     thumbs::watch({{id, 2, false}}, {});
-    const auto limit = std::chrono::steady_clock::now() + 15s;
-    while (thumbs_sent().empty() && std::chrono::steady_clock::now() < limit) loop.run_one_for(100ms);
+    EXPECT_TRUE(eventually("a picture from the report loop", [&] {
+        loop.run_one_for(100ms);
+        return !thumbs_sent().empty();
+    }));
     // The loop ends at its cancelled tick; running it out lets every capture's work finish before it goes.
     stop.emit(boost::asio::cancellation_type::terminal);
     loop.run();

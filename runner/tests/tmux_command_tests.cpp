@@ -1,6 +1,7 @@
 // Values the runner puts into tmux commands, in both forms tmux reads (arguments and control-mode lines),
 // against a real tmux on a private socket: each arrives byte-exact and nothing in it is run.
-#include "Support.h"
+#include "Eventually.h"
+#include "TmuxServer.h"
 
 #include "tmux/Command.h"
 #include "tmux/Control.h"
@@ -8,7 +9,6 @@
 
 #include <chrono>
 #include <future>
-#include <thread>
 
 namespace {
 
@@ -57,22 +57,13 @@ const std::vector<Hostile>& hostile_values() {
     return rows;
 }
 
-class TmuxQuoting : public TempHome {
+class TmuxQuoting : public TmuxServer {
 protected:
     void SetUp() override {
-        TempHome::SetUp();
-        ::setenv("SHELL", "/bin/sh", 1);
-        ::unsetenv("TARVO_TMUX");
-        fs::create_directories(home / ".config" / "tarvo");
-        auto made = tmux::Tmux::create("q", home / ".config" / "tarvo");
-        ASSERT_TRUE(made) << made.error().chain();
-        server.emplace(std::move(*made));
+        TmuxServer::SetUp();
+        if (HasFatalFailure()) return;
         auto base = server->run(tmux::Command("new-session").args({"-d", "-s", "base", "--", "sleep", "300"}));
         ASSERT_TRUE(base) << base.error().chain();
-    }
-    void TearDown() override {
-        if (server) (void)server->run(tmux::Command("kill-server"));
-        TempHome::TearDown();
     }
 
     std::string option(const std::string& name) {
@@ -81,21 +72,9 @@ protected:
         return out ? *out : std::string();
     }
 
-    // Waits until a file exists; false once the deadline passed.
-    static bool wait_for_file(const fs::path& path, std::chrono::seconds limit = 15s) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!fs::exists(path)) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
-    }
-
     // A value that arrived byte-exact was never expanded as a format, which is the proof; a format job it
     // had started anyway would leave this file behind.
     void expect_nothing_ran() { EXPECT_FALSE(fs::exists(home / "PWNED")); }
-
-    std::optional<tmux::Tmux> server;
 };
 
 TEST(TmuxCommand, ArgumentsKeepTrailingSemicolonsAsText) {
@@ -168,7 +147,7 @@ TEST_F(TmuxQuoting, FoldersAndEnvironmentReachThePaneByteExact) {
         create.args({"-e", "HOSTILE=" + row.value, "--", "/bin/sh", "-c", script, report.string()});
         auto made = server->run(create);
         ASSERT_TRUE(made) << made.error().chain();
-        ASSERT_TRUE(wait_for_file(report));
+        ASSERT_TRUE(eventually("the pane's report", [&] { return fs::exists(report); }));
         EXPECT_EQ(read_file(report), folder.string() + "\n" + row.value);
     }
     expect_nothing_ran();

@@ -496,7 +496,11 @@ TEST_F(FakeFactoryTest, StalledSocketReadsNothingUntilResumed)
     EXPECT_EQ(run(io, receive(*client.socket)).frame, Frame::text("marker"));
 
     run(io, transmit(*client.socket, Frame::text("held")));
-    EXPECT_FALSE(server.waitFor(anyFrame(), 300ms));
+    // A round trip instead of a pause: a command given after the frame was sent is carried out, and the
+    // frame is still unread.
+    EXPECT_TRUE(server.sendText("after"));
+    EXPECT_EQ(run(io, receive(*client.socket)).frame, Frame::text("after"));
+    EXPECT_TRUE(server.frames().empty());
     EXPECT_TRUE(server.resume());
     const auto held = server.waitFor(anyFrame());
     ASSERT_TRUE(held) << held.error();

@@ -1,12 +1,18 @@
-// The shared runner-protocol vectors (testing/vectors/runner), read by the runner: every message the
-// factory may send decodes as its kind, and those the kit and the runner must refuse are refused whole.
+// The shared runner-protocol vectors (testing/vectors/runner), read and written by the runner: every
+// message the factory may send decodes as its kind, those the kit and the runner must refuse are refused
+// whole with the runner's own wording, and every message the runner sends is written byte for byte.
 #include "protocol/Inbound.h"
+#include "protocol/Outbound.h"
+#include "wire/Json.h"
+#include "wire/Read.h"
 
 #include <boost/json.hpp>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -66,6 +72,223 @@ TEST(FactoryToRunnerVectors, InvalidOnesAreRefusedWhole) {
         const auto decoded = protocol::decode(read_file(file));
         EXPECT_FALSE(decoded.message) << file;
         EXPECT_FALSE(decoded.error.empty()) << file;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+namespace out = protocol::outbound;
+using protocol::Outbound;
+
+// The vector's bytes without the line feed that ends the file.
+std::string vector_text(const fs::path& file) {
+    std::string text = read_file(file);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// The runner writes a message "type" first in declaration order, or, when secret values are known and
+// the text goes through the scrubbed tree, with every object's keys in byte order; a vector holds one
+// of the two, and the one it holds is written exactly.
+std::string written_like(const Outbound& message, std::string_view vector) {
+    if (vector.starts_with(R"({"type":)")) return message.to_text();
+    return wire::tree_text(message.to_json());
+}
+
+TEST(FactoryToRunnerVectors, InvalidOnesAreRefusedWithTheRunnersWording) {
+    const std::map<std::string, std::string> expected = {
+        {"agent.login.cancel-text.json", "`cancel`: invalid type: string \"yes\", expected a boolean"},
+        {"draft.run.no-prompt.json", "missing field `prompt`"},
+        {"empty.json", "missing field `type` at line 2 column 0"},
+        {"no-type.json", "missing field `type` at line 2 column 0"},
+        {"null-type.json", "invalid type: null, expected a message kind at line 2 column 0"},
+        {"numeric-type.json", "invalid type: integer `3`, expected a message kind at line 2 column 0"},
+        {"secrets.reply.number-value.json", "`values`: `PORT`: invalid type: integer `5432`, expected a string"},
+        {"session.events.subscribe.limit-too-big.json", "`limit`: invalid value: integer `4294967296`, expected u32"},
+        {"session.input.no-input.json", "missing field `input`"},
+        {"session.input.number-text.json", "`input`: `text`: invalid type: integer `5`, expected a string"},
+        {"session.kill.no-id.json", "missing field `id`"},
+        {"session.open.no-cols.json", "missing field `cols`"},
+        {"session.resize.fractional.json", "`cols`: invalid type: floating point `80.5`, expected u16"},
+        {"session.resize.negative.json", "`rows`: invalid value: integer `-1`, expected u16"},
+        {"session.resize.too-wide.json", "`cols`: invalid value: integer `65536`, expected u16"},
+        {"task.cleanup.bad-scripts.json", "`scripts`: `timeoutSecs`: invalid value: integer `-1`, expected u32"},
+        {"task.cleanup.heads-not-texts.json", "`heads`: `[0]`: invalid type: integer `1`, expected a string"},
+        {"task.finish.no-title.json", "missing field `title`"},
+        {"task.merge.no-base.json", "missing field `base`"},
+    };
+    std::set<std::string> seen;
+    for (const auto& file : vectors_in(kVectors / "factory-to-runner" / "invalid")) {
+        const std::string name = file.filename().string();
+        seen.insert(name);
+        const auto decoded = protocol::decode(read_file(file));
+        ASSERT_TRUE(expected.contains(name)) << name << ": " << decoded.error;
+        EXPECT_EQ(decoded.error, expected.at(name)) << name;
+    }
+    EXPECT_EQ(seen.size(), expected.size());
+}
+
+// Every kind of the shared record, read strictly from its vector and written again through the union.
+TEST(RunnerToFactoryVectors, SharedRecordsAreWrittenByteForByte) {
+    std::set<std::string> kinds;
+    for (const auto& file : vectors_in(kVectors / "runner-to-factory")) {
+        SCOPED_TRACE(file.filename().string());
+        const std::string text = vector_text(file);
+        const auto parsed = wire::parse(text);
+        ASSERT_TRUE(parsed.node) << parsed.error;
+        wire::RunnerMessage message;
+        const auto error = wire::read_union(*parsed.node, message, "a runner message", false);
+        ASSERT_FALSE(error) << *error;
+        const Outbound outbound(message);
+        kinds.insert(std::string(outbound.type()));
+        EXPECT_EQ(written_like(outbound, text), text);
+    }
+    EXPECT_EQ(kinds.size(), std::variant_size_v<wire::RunnerMessage>);
+}
+
+struct OwnVector {
+    const char* file;  // under runner-to-factory/
+    Outbound message;
+};
+
+const wire::Uuid kSession = *wire::Uuid::parse("3f6c1d2e-8b4a-4c1e-9f2d-7a5b6c8d9e01");
+const wire::Uuid kOtherSession = *wire::Uuid::parse("0b9e4f7a-2c3d-4e5f-8a6b-1c2d3e4f5a6b");
+
+std::vector<OwnVector> own_vectors() {
+    out::TaskFinished finished_bare;
+    finished_bare.taskId = "t-42";
+    finished_bare.branch = "tarvo/t-42";
+    finished_bare.message = "nothing to commit";
+
+    usage::AgentUsage claude;
+    claude.agent = "claude";
+    claude.windows = {usage::Window{"5h", 34.0, 300, 1717003600000, std::string("Current session")},
+                      usage::Window{"7d", 41.5, std::nullopt, std::nullopt, std::nullopt}};
+    claude.plan = "max";
+    claude.observedAt = 1717000000000;
+    claude.source = "usage-command";
+    claude.account = usage::Account{std::string("acc_1"), std::nullopt, std::string("Personal")};
+    usage::AgentUsage codex;
+    codex.agent = "codex";
+    codex.observedAt = 1717000000000;
+    codex.source = "app-server";
+    codex.resetCredits = 2;
+    codex.account = usage::Account{};
+
+    out::TaskProved proved;
+    proved.taskId = "t-42";
+    proved.results = {proof::CheckResult{"npm test", 0, 41250, false, "12 passing"},
+                      proof::CheckResult{"npm run e2e", std::nullopt, 600000, true, ""}};
+    proved.notRun = {wire::NotRunCheck{"xcodebuild test", "needs xcode", wire::NotRunKind::requirement}};
+    proved.screens = {proof::ScreenProof{"web", "The cart page with tax", std::nullopt,
+                                         std::string("/Users/ada/.cache/tarvo/proofs/t-42/cart.png")}};
+    proved.head = "9f2c4e1a";
+    out::TaskProved proved_failed;
+    proved_failed.taskId = "t-42";
+    proved_failed.error = "no checks configured";
+
+    ports::Report report;
+    report.tailnet = ports::Tailnet{"ada-mbp.tail1234.ts.net", {"100.64.0.7"}};
+    report.ports = {ports::Port{3000, "127.0.0.1", 4312, "node", std::string("/Users/ada/src/shop"), kSession, true,
+                                std::string("https://ada-mbp.tail1234.ts.net:3000")},
+                    ports::Port{5432, "0.0.0.0", 88, "postgres", std::nullopt, std::nullopt, false, std::nullopt}};
+
+    folder::Status status;
+    status.path = "~/src/shop";
+    status.repo = true;
+    status.branch = folder::Branch{std::string("main"), false, 1, 0, false};
+    status.files = {folder::Change{"src/cart.ts", std::nullopt, "M", false, 1, 0},
+                    folder::Change{"src/tax.ts", std::string("src/vat.ts"), "R", true, std::nullopt, std::nullopt}};
+
+    media::Stat stat;
+    stat.exists = true;
+    stat.kind = "file";
+    stat.size = 5120;
+    stat.mime = "image/png";
+    stat.resolved = "/Users/ada/src/shop/logo.png";
+
+    return {
+        {"unknown/agents.json", out::Agents{{{"claude", "Claude", true}, {"codex", "Codex", true}}}},
+        {"unknown/thumb.json", out::Thumb{kSession, {"$ npm test", "12 passing"}, 80, 1717000000000, 0}},
+        {"lenient/task.started.bare.json",
+         out::TaskStarted{"t-42", std::nullopt, "/Users/ada/src/shop", "main", std::nullopt, std::nullopt,
+                          std::nullopt}},
+        {"unknown/repos.json",
+         out::Repos{{{"acme/shop", "/Users/ada/.local/share/tarvo/repos/acme/shop", true, 1717000000000},
+                     {"acme/docs", "/Users/ada/src/docs", false, std::nullopt}}}},
+        {"lenient/task.finished.bare.json", finished_bare},
+        {"unknown/task.check.json", out::TaskCheck{"t-42", "npm test", 1, 2}},
+        {"unknown/task.proved.json", proved},
+        {"unknown/task.proved.failed.json", proved_failed},
+        {"draft.progress.json", out::DraftProgress{"d-1", "Read src/cart.ts", wire::DraftLineKind::tool}},
+        {"draft.progress.other.json", out::DraftProgress{"d-1", "\u2026", wire::DraftLineKind::other}},
+        {"lenient/draft.done.json",
+         out::DraftDone{"d-1", std::string("## Add a tax rate\n\nThe cart shows totals without tax."), std::nullopt}},
+        {"lenient/task.cleaned.json", out::TaskCleaned{"t-42", true, true, std::nullopt}},
+        {"lenient/task.merged.failed.json",
+         out::TaskMerged{"t-42", false, std::nullopt, std::string("merge conflict in src/cart.ts"), std::nullopt}},
+        {"lenient/update.status.json",
+         out::UpdateStatus{protocol::UpdateState::updating, std::string("0.15.0"), std::nullopt}},
+        {"unknown/git.json",
+         out::Git{{protocol::GitReport{kSession, git::GitState{std::string("tarvo/t-42"), 2, 0, 3, true}},
+                   protocol::GitReport{kOtherSession, git::GitState{std::nullopt, 0, 0, 0, false}}}}},
+        {"unknown/runner.restart_status.json", out::RunnerRestartStatus{"Can't restart: this is a dev runner"}},
+        {"unknown/ports.json", out::Ports{report}},
+        {"unknown/ports.no-tailnet.json", out::Ports{ports::Report{}}},
+        {"unknown/port.error.json", out::PortError{3000, "tailscale serve failed"}},
+        {"unknown/worktrees.json",
+         out::Worktrees{{worktrees::Repo{"/Users/ada/src/shop",
+                                         std::string("main"),
+                                         {{"/Users/ada/src/shop", std::string("main"), "9f2c4e1a", 0, 0, false, true},
+                                          {"/Users/ada/src/shop/.tarvo/t-42", std::string("tarvo/t-42"), "1a2b3c4d", 3,
+                                           2, false, false}}},
+                         worktrees::Repo{"/Users/ada/src/docs", std::nullopt, {}}}}},
+        {"usage.json", out::Usage{{claude, codex}}},
+        {"usage.none.json", out::Usage{}},
+        {"unknown/worktree.error.json",
+         out::WorktreeError{"/Users/ada/src/shop/.tarvo/t-42", "worktree is dirty", kSession.text()}},
+        {"unknown/worktree.removed.json", out::WorktreeRemoved{"/Users/ada/src/shop/.tarvo/t-42", kSession.text()}},
+        {"unknown/fs.listing.json",
+         out::FsListing{"r-3", "~/src", {{"docs", false}, {"shop", true}}, true, std::nullopt, std::nullopt}},
+        {"unknown/fs.listing.created.json",
+         out::FsListing{"r-4", "~/src/new", {}, false, std::string("~/src/new"), std::nullopt}},
+        {"unknown/session.captured.json", out::SessionCaptured{"r-5", "$ npm test\n12 passing\n", std::nullopt}},
+        {"unknown/task.images.fetched.json",
+         out::TaskImagesFetched{"r-6",
+                                {{"cart.png", std::string("/Users/ada/.cache/tarvo/images/t-42/cart.png"), std::nullopt},
+                                 {"logo.png", std::nullopt, std::string("not found")}},
+                                std::nullopt}},
+        {"unknown/folder.result.json", out::FolderResult{"r-9", status}},
+        {"unknown/folder.result.error.json", out::FolderResult{"r-10", protocol::Failure{"not a folder"}}},
+        {"unknown/http.response.json",
+         out::HttpResponse{"h-1", 200, {{"content-type", "text/html"}, {"content-length", "5"}}}},
+        {"unknown/http.response.body.json", out::HttpResponseBody{"h-1", "aGVsbG8=", true}},
+        {"unknown/http.error.json", out::HttpError{"h-2", 502, "connection refused"}},
+        {"unknown/file.info.json", out::FileInfo{"f-1", stat}},
+        {"unknown/file.chunk.json", out::FileChunk{"f-2", media::Chunk{5120, "image/png", 0, "iVBORw0K", false}}},
+        {"unknown/file.chunk.error.json", out::FileChunk{"f-3", protocol::Failure{"no such file"}}},
+    };
+}
+
+// The union's own kinds: each written byte for byte as its vector holds it, every kind has one, and every
+// vector of a kind the kit does not know is one of them (the one kind the runner does not have aside).
+TEST(RunnerToFactoryVectors, OwnKindsAreWrittenByteForByte) {
+    std::set<std::size_t> kinds;
+    std::set<std::string> files;
+    for (const auto& [file, message] : own_vectors()) {
+        SCOPED_TRACE(file);
+        const std::string text = vector_text(kVectors / "runner-to-factory" / file);
+        EXPECT_EQ(written_like(message, text), text);
+        kinds.insert(message.kind.index());
+        files.insert(file);
+    }
+    EXPECT_EQ(kinds.size(), std::variant_size_v<protocol::OutboundKind> - 1);
+    for (const auto& file : vectors_in(kVectors / "runner-to-factory" / "unknown")) {
+        const std::string name = "unknown/" + file.filename().string();
+        if (type_in(read_file(file)) == "Hello") continue;
+        EXPECT_TRUE(files.contains(name)) << name;
     }
 }
 

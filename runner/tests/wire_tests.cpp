@@ -1,6 +1,7 @@
 // The shared runner records: exact text form, tree form in byte order, and the reading of the
 // records the factory sends.
 #include "wire/Inputs.h"
+#include "wire/Read.h"
 #include "wire/RunnerMessage.h"
 
 #include <boost/json/parse.hpp>
@@ -176,6 +177,45 @@ TEST(WireRecords, WorktreeScriptsReadingRules) {
         const auto parsed = wire::parse(json);
         EXPECT_TRUE(wire::read(*parsed.node, bad)) << json;
     }
+}
+
+// Signed and floating-point members and lists of tagged records, as the runner's own reports hold them,
+// read with the same strict rules and wording as the factory's messages.
+TEST(WireRecords, ReadingSignedFloatingAndTaggedMembers) {
+    struct Row {
+        const char* json;
+        std::string error;  // empty: reads
+    };
+    const Row rows[] = {
+        {R"({"command":"make","code":-1,"timedOut":false,"ms":3,"output":""})", ""},
+        {R"({"command":"make","code":2147483648,"timedOut":false,"ms":3,"output":""})",
+         "`code`: invalid value: integer `2147483648`, expected i32"},
+        {R"({"command":"make","code":-2147483649,"timedOut":false,"ms":3,"output":""})",
+         "`code`: invalid value: integer `-2147483649`, expected i32"},
+        {R"({"command":"make","code":"1","timedOut":false,"ms":3,"output":""})",
+         "`code`: invalid type: string \"1\", expected i32"},
+        {R"({"command":"make","code":1.5,"timedOut":false,"ms":3,"output":""})",
+         "`code`: invalid type: floating point `1.5`, expected i32"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.json);
+        const auto parsed = wire::parse(row.json);
+        ASSERT_TRUE(parsed.node);
+        wire::CheckRun run;
+        const auto error = wire::read(*parsed.node, run);
+        EXPECT_EQ(error.value_or(""), row.error);
+    }
+
+    wire::Battery battery;
+    const auto whole = wire::parse(R"({"percent":85,"charging":true})");
+    ASSERT_FALSE(wire::read(*whole.node, battery));
+    EXPECT_EQ(battery.percent, 85.0);
+    const auto text = wire::parse(R"({"percent":"85","charging":true})");
+    EXPECT_EQ(wire::read(*text.node, battery).value_or(""), "`percent`: invalid type: string \"85\", expected f64");
+
+    std::vector<wire::SessionEvent> events;
+    const auto unknown = wire::parse(R"([{"type":"nope"}])");
+    EXPECT_EQ(wire::read(*unknown.node, events).value_or("").rfind("`[0]`: unknown variant `nope`, expected one of `user`", 0), 0u);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 //    nesting is limited to 127 levels and only white space may follow the value;
 //  - a record is read from an object (keys in any order, unknown keys skipped at every level) or from an
 //    array of its values in declaration order;
-//  - presence: std::optional members may be absent or null; members listed in `defaults` may be absent
-//    (keeping their initial value) but not null; every other member is required;
+//  - presence: std::optional members may be absent or null; members listed in `defaults` or `omit_empty`
+//    may be absent (keeping their initial value) but not null; every other member is required;
 //  - a word (described enum) is read from its name or from its index;
 //  - a tagged union (std::variant of records with a `kind`) finds "type" anywhere in the object.
 // Errors are texts a person can act on; faults inside the value carry the key path.
@@ -108,6 +108,30 @@ ReadError read_unsigned(const Node& node, U& out) {
     return std::nullopt;
 }
 
+template <class I>
+ReadError read_signed(const Node& node, I& out) {
+    constexpr std::string_view expected = sizeof(I) == 8 ? "i64" : sizeof(I) == 4 ? "i32" : "i16";
+    std::int64_t value = 0;
+    if (node.is(Node::Kind::Int))
+        value = node.integer;
+    else if (node.is(Node::Kind::UInt) && node.unsigned_integer <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        value = static_cast<std::int64_t>(node.unsigned_integer);
+    else if (node.is(Node::Kind::UInt))
+        return "invalid value: integer `" + std::to_string(node.unsigned_integer) + "`, expected " + std::string(expected);
+    else
+        return invalid_type(node, expected);
+    if (value < std::numeric_limits<I>::min() || value > std::numeric_limits<I>::max())
+        return "invalid value: integer `" + std::to_string(value) + "`, expected " + std::string(expected);
+    out = static_cast<I>(value);
+    return std::nullopt;
+}
+
+// A variant whose every alternative is a record with a kind of its own.
+template <class T>
+struct is_tagged_union : std::false_type {};
+template <class... R>
+struct is_tagged_union<std::variant<R...>> : std::bool_constant<(is_tagged<R>() && ...)> {};
+
 template <class E>
 std::vector<std::string_view> words_of() {
     std::vector<std::string_view> words;
@@ -155,8 +179,8 @@ constexpr std::size_t field_count() {
     return boost::mp11::mp_size<members_of<R>>::value;
 }
 
-// Fills the members of `out` that the object does not hold: optional ones stay empty, defaulted ones
-// keep their initial value, and the first required one fails.
+// Fills the members of `out` that the object does not hold: optional ones stay empty, defaulted ones and
+// those the writer leaves out when empty keep their initial value, and the first required one fails.
 template <class R>
 ReadError check_absent(R& out, const std::vector<bool>& seen) {
     ReadError error;
@@ -168,7 +192,7 @@ ReadError check_absent(R& out, const std::vector<bool>& seen) {
         constexpr std::string_view key = decltype(member)::name;
         if constexpr (is_optional<M>::value) {
             (out.*member.pointer).reset();
-        } else if constexpr (!listed<R, List::defaults>(key)) {
+        } else if constexpr (!listed<R, List::defaults>(key) && !listed<R, List::omit_empty>(key)) {
             error = "missing field `" + std::string(key) + "`";
         }
     });
@@ -302,6 +326,14 @@ ReadError read(const Node& node, T& out) {
         return std::nullopt;
     } else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T>) {
         return detail::read_unsigned(node, out);
+    } else if constexpr (std::is_integral_v<T>) {
+        return detail::read_signed(node, out);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (node.is(Node::Kind::Double)) out = static_cast<T>(node.number);
+        else if (node.is(Node::Kind::Int)) out = static_cast<T>(node.integer);
+        else if (node.is(Node::Kind::UInt)) out = static_cast<T>(node.unsigned_integer);
+        else return invalid_type(node, "f64");
+        return std::nullopt;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!node.is(Node::Kind::String)) return invalid_type(node, "a string");
         out = node.string;
@@ -350,6 +382,8 @@ ReadError read(const Node& node, T& out) {
             return "invalid length " + std::to_string(node.items.size()) + ", expected a pair of strings";
         if (auto error = read(node.items[0], out.first)) return error;
         return read(node.items[1], out.second);
+    } else if constexpr (detail::is_tagged_union<T>::value) {
+        return read_union(node, out, "a tagged record", false);
     } else {
         static_assert(is_record<T>, "no reading rule for this type");
         return detail::read_record(node, out);

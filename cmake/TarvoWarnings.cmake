@@ -13,12 +13,22 @@ function(tarvo_warnings target)
   endif()
 endfunction()
 
-# A GoogleTest executable registered with CTest; tests are listed when CTest runs, not at build time.
+# A GoogleTest executable registered with CTest as SHARDS tests (2 unless given), each running its
+# share of the program's cases in one process. Under the sanitizers starting a test program costs
+# seconds of CPU, far more than most cases take, so a process per case would cost more than the
+# tests themselves; a few shards per program keep CTest's parallel runs busy.
 function(tarvo_test target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   tarvo_warnings(${target})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 2)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${target}/${shard} COMMAND ${target})
+    set_tests_properties(${target}/${shard} PROPERTIES ENVIRONMENT
+      "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};QT_QPA_PLATFORM=offscreen")
+  endforeach()
 endfunction()

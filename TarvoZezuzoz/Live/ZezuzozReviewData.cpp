@@ -3,6 +3,7 @@
 #include <TarvoKit/Wire/ClientMessage.h>
 #include <TarvoKit/Wire/CodingImpl.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 #include <QThreadPool>
@@ -59,39 +60,45 @@ void ZezuzozReviewData::fetchDiff(const std::string& task, const std::optional<s
     track(m_requests.send(*request, [self, done = std::move(done)](HTTPTransport::Answer answer) mutable {
         if (!self || !answer || answer->status != 200)
             return;
-        auto& link = self->m_requests.link();
-        // Large diffs are parsed away from the GUI thread; the files come back through the executor
-        // and are dropped when the factory changed in the meantime.
-        QThreadPool::globalInstance()->start(
-            [self, done = std::move(done), body = std::move(answer->body), link = &link,
-             generation = link.generation()]() mutable {
-                const std::string text = QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size())).toStdString();
-                auto files = DiffFile::parse(text);
-                link->transport().post([self, done = std::move(done), files = std::move(files), link, generation]() mutable {
-                    if (self && link->generation() == generation)
-                        done(std::move(files));
-                });
-            });
+        self->parseDiff(std::move(answer->body), std::move(done));
     }));
+}
+
+void ZezuzozReviewData::parseDiff(std::string body, std::function<void(std::vector<DiffFile>)> done)
+{
+    // Large diffs are parsed away from the GUI thread. The files come back through the application
+    // object, which outlives every worker, and are dropped there when this object is gone or the
+    // factory changed in the meantime; the worker itself touches nothing of this object.
+    QThreadPool::globalInstance()->start([self = QPointer<ZezuzozReviewData>(this), body = std::move(body),
+                                          done = std::move(done), generation = m_requests.link().generation()] {
+        const QString text = QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
+        auto files = DiffFile::parse(text.toStdString());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, done, generation, files = std::move(files)]() mutable {
+                if (self && self->m_requests.link().generation() == generation)
+                    done(std::move(files));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ZezuzozReviewData::loadDiff(const std::string& task, const std::string& key, const std::optional<std::string>& commit)
 {
-    QPointer<ZezuzozReviewData> self(this);
     if (commit) {
         const std::string cacheKey = task + "@" + *commit;
         if (m_commitDiffs.contains(cacheKey))
             return;
-        return fetchDiff(task, commit, [self, cacheKey](std::vector<DiffFile> files) {
-            self->m_commitDiffs.insert_or_assign(cacheKey, std::move(files));
-            emit self->commitDiffsChanged();
+        return fetchDiff(task, commit, [this, cacheKey](std::vector<DiffFile> files) {
+            m_commitDiffs.insert_or_assign(cacheKey, std::move(files));
+            emit commitDiffsChanged();
         });
     }
     if (const auto found = m_diffs.find(task); found != m_diffs.end() && found->second.key == key)
         return;
-    fetchDiff(task, std::nullopt, [self, task, key](std::vector<DiffFile> files) {
-        self->m_diffs.insert_or_assign(task, TaskDiff{key, std::move(files)});
-        emit self->diffsChanged();
+    fetchDiff(task, std::nullopt, [this, task, key](std::vector<DiffFile> files) {
+        m_diffs.insert_or_assign(task, TaskDiff{key, std::move(files)});
+        emit diffsChanged();
     });
 }
 

@@ -94,9 +94,11 @@ signals:
     void checkLogsChanged();
 
 private:
-    // The files of a task's diff, or of one commit's; nothing on any failure.
+    // The files of a task's diff, or of one commit's; nothing on any failure. `done` runs on this
+    // object's thread, only while it lives and the factory is unchanged.
     void fetchDiff(const std::string& task, const std::optional<std::string>& commit,
                    std::function<void(std::vector<DiffFile>)> done);
+    void parseDiff(std::string body, std::function<void(std::vector<DiffFile>)> done);
     void track(HTTPCall call);
 
     ZezuzozRequests m_requests;

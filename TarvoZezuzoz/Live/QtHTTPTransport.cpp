@@ -3,11 +3,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
-// Set on a reply that the caller aborted, so that its cancellation is not read as a timeout.
-constexpr const char* abortedByCaller = "tarvoAbortedByCaller";
+// Set on a reply aborted because its request's timeout passed, so that its cancellation reads as a
+// timeout.
+constexpr const char* timedOutProperty = "tarvoTimedOut";
 
 HTTPTransport::Answer answerOf(QNetworkReply& reply)
 {
@@ -18,9 +20,8 @@ HTTPTransport::Answer answerOf(QNetworkReply& reply)
         return HTTPResponse{status.toInt(), body.toStdString()};
     if (reply.error() == QNetworkReply::NoError)
         return HTTPResponse{0, body.toStdString()};
-    TransportError::Code code = QtHTTPTransport::errorCode(reply.error());
-    if (reply.error() == QNetworkReply::OperationCanceledError && !reply.property(abortedByCaller).toBool())
-        code = TransportError::Code::timedOut;
+    const TransportError::Code code = reply.property(timedOutProperty).toBool() ? TransportError::Code::timedOut
+                                                                                : QtHTTPTransport::errorCode(reply.error());
     return TransportError{code, reply.errorString().toStdString()};
 }
 
@@ -62,7 +63,6 @@ QNetworkRequest QtHTTPTransport::networkRequest(const HTTPRequest& request)
     QNetworkRequest out(QUrl(QString::fromStdString(request.url), QUrl::StrictMode));
     for (const auto& [name, value] : request.headers)
         out.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
-    out.setTransferTimeout(static_cast<int>(request.timeout.count()));
     // A credential must not follow a redirect to another host, where the rule on where it may travel
     // was never checked.
     out.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -80,10 +80,28 @@ std::function<void()> QtHTTPTransport::start(const HTTPRequest& request, Finish 
         finish(answerOf(*reply));
         reply->deleteLater();
     });
+    if (request.timeout.count() > 0)
+        watchTimeout(*reply, request.timeout);
     return [reply = QPointer<QNetworkReply>(reply)] {
-        if (!reply)
-            return;
-        reply->setProperty(abortedByCaller, true);
-        reply->abort();
+        if (reply)
+            reply->abort();
     };
+}
+
+void QtHTTPTransport::watchTimeout(QNetworkReply& reply, std::chrono::milliseconds timeout)
+{
+    // The timeout counts from the last sign of progress, so a large transfer that keeps moving is
+    // never cut off, while a server that goes silent is.
+    auto* timer = new QTimer(&reply);
+    timer->setSingleShot(true);
+    timer->setInterval(timeout);
+    auto restart = [timer] { timer->start(); };
+    QObject::connect(&reply, &QNetworkReply::uploadProgress, timer, restart);
+    QObject::connect(&reply, &QNetworkReply::downloadProgress, timer, restart);
+    QObject::connect(&reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    QObject::connect(timer, &QTimer::timeout, &reply, [&reply] {
+        reply.setProperty(timedOutProperty, true);
+        reply.abort();
+    });
+    timer->start();
 }

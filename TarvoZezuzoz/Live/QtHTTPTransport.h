@@ -19,12 +19,15 @@ public:
 
     // How a Qt network failure reads as a transport failure.
     static TransportError::Code errorCode(QNetworkReply::NetworkError error);
-    // The Qt form of a request: address, headers, timeout and redirect rule.
+    // The Qt form of a request: address, headers and redirect rule.
     static QNetworkRequest networkRequest(const HTTPRequest& request);
 
 protected:
     std::function<void()> start(const HTTPRequest& request, Finish finish) override;
 
 private:
+    // Aborts the reply once `timeout` passes without progress.
+    static void watchTimeout(QNetworkReply& reply, std::chrono::milliseconds timeout);
+
     std::unique_ptr<QNetworkAccessManager> m_manager;
 };

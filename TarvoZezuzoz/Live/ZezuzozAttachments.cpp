@@ -1,0 +1,187 @@
+#include <TarvoZezuzoz/Live/ZezuzozAttachments.h>
+
+#include <TarvoKit/Wire/CodingImpl.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <boost/url/url.hpp>
+
+#include <sys/xattr.h>
+
+WIRE_CODING_INSTANTIATE(ZezuzozAttachment)
+
+namespace {
+
+QString fromStd(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+ZezuzozAPI::Failure clientError(std::string_view message)
+{
+    return ZezuzozAPI::ClientError{std::string(message)};
+}
+
+}  // namespace
+
+ZezuzozAttachments::ZezuzozAttachments(ZezuzozClientLink& link, ZezuzozFileOpener& opener, QString temporaryFolder)
+    : m_requests(link), m_opener(opener), m_temporaryFolder(std::move(temporaryFolder))
+{
+}
+
+const std::set<std::string>& ZezuzozAttachments::safeToOpen()
+{
+    static const std::set<std::string> extensions = {"png", "jpg",  "jpeg", "gif", "webp", "heic", "tiff", "pdf",
+                                                     "txt", "log",  "md",   "json", "csv", "mp4",  "mov",  "webm"};
+    return extensions;
+}
+
+std::optional<ZezuzozAttachments::Link> ZezuzozAttachments::attachmentLink(std::string_view link)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(
+            R"(/attachments/([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})/([\w.\-]{1,120}))"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    const auto match = pattern.match(fromStd(link));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString name = match.captured(2);
+    if (name.contains("..") || name.startsWith('.'))
+        return std::nullopt;
+    return Link{match.captured(1).toStdString(), name.toStdString()};
+}
+
+void ZezuzozAttachments::quarantine(const QString& file, const QUrl& origin)
+{
+    const QByteArray path = QFile::encodeName(file);
+    const QByteArray value = origin.toString(QUrl::RemoveUserInfo).toUtf8();
+    ::setxattr(path.constData(), "user.xdg.origin.url", value.constData(), static_cast<std::size_t>(value.size()), 0);
+}
+
+std::optional<QUrl> ZezuzozAttachments::downloadURL(const ZezuzozAPI& api, const Link& link)
+{
+    // An attachment lives at the root of the factory's host, whatever path the server address has.
+    boost::urls::url root = api.server();
+    root.set_encoded_path("");
+    root.remove_query();
+    root.remove_fragment();
+    const auto request = ZezuzozAPI(root, api.token()).request({"attachments", link.id, link.name}, "GET");
+    if (!request)
+        return std::nullopt;
+    const QUrl url(fromStd(request->url), QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+HTTPCall ZezuzozAttachments::upload(const QByteArray& data, const std::string& filename, const std::string& mime,
+                                    ZezuzozAPI::Completion<Attachment> done)
+{
+    auto api = m_requests.signedIn();
+    if (!api) {
+        m_requests.fail(std::move(done), api.error());
+        return {};
+    }
+    if (data.size() > uploadLimit) {
+        m_requests.fail(std::move(done), clientError(tooLarge));
+        return {};
+    }
+    auto request = api->request({"api", "attachments"}, "POST");
+    if (!request) {
+        m_requests.fail(std::move(done), request.error());
+        return {};
+    }
+    boost::urls::url url(request->url);
+    url.params().clear();
+    url.params().append({"name", filename});
+    request->url = std::string(url.buffer());
+    request->headers.emplace_back("Content-Type", mime);
+    request->body = data.toStdString();
+    return m_requests.load<Attachment>(*request, std::move(done));
+}
+
+HTTPCall ZezuzozAttachments::attachment(const std::string& link, std::function<void(Bytes)> done)
+{
+    auto& transport = m_requests.link().transport();
+    auto fail = [&transport, &done](ZezuzozAPI::Failure failure) {
+        transport.post([done = std::move(done), failure = std::move(failure)] { done(failure); });
+    };
+    if (const QByteArray* cached = m_cache.object(fromStd(link))) {
+        transport.post([done = std::move(done), bytes = *cached] { done(bytes); });
+        return {};
+    }
+    auto api = m_requests.signedIn();
+    if (!api) {
+        fail(api.error());
+        return {};
+    }
+    const auto parts = attachmentLink(link);
+    const auto url = parts ? downloadURL(*api, *parts) : std::nullopt;
+    if (!url) {
+        fail(clientError(notAnAttachment));
+        return {};
+    }
+    HTTPRequest request{.url = url->toString(QUrl::FullyEncoded).toStdString(),
+                        .headers = {{"Authorization", "Bearer " + api->token()}}};
+    QPointer<ZezuzozAttachments> self(this);
+    return m_requests.send(request, [self, link, done = std::move(done)](HTTPTransport::Answer answer) {
+        if (!answer)
+            return done(ZezuzozAPI::Failure(answer.error()));
+        if (answer->status == 404)
+            return done(clientError(gone));
+        if (answer->status != 200)
+            return done(clientError("The server answered " + std::to_string(answer->status) + "."));
+        QByteArray bytes = QByteArray::fromStdString(answer->body);
+        if (self)
+            self->m_cache.insert(fromStd(link), new QByteArray(bytes), bytes.size());
+        done(std::move(bytes));
+    });
+}
+
+void ZezuzozAttachments::open(const std::string& link)
+{
+    auto& client = m_requests.link();
+    const auto parts = attachmentLink(link);
+    if (!parts) {
+        client.showNotice(std::string(notAnAttachment));
+        return;
+    }
+    const auto api = m_requests.signedIn();
+    const QUrl origin = api ? downloadURL(*api, *parts).value_or(QUrl()) : QUrl();
+    QPointer<ZezuzozAttachments> self(this);
+    attachment(link, [self, parts = *parts, origin](Bytes bytes) {
+        if (!self)
+            return;
+        if (!bytes)
+            return self->m_requests.link().showNotice(ZezuzozAPI::describe(bytes.error()));
+        self->finishOpen(parts, origin, *bytes);
+    });
+}
+
+void ZezuzozAttachments::finishOpen(const Link& link, const QUrl& origin, const QByteArray& bytes)
+{
+    auto& client = m_requests.link();
+    const QString folder = QDir(m_temporaryFolder).filePath("tarvo-attachments/" + fromStd(link.id));
+    if (!QDir().mkpath(folder))
+        return client.showNotice("Couldn't create the folder " + folder.toStdString() + ".");
+    const QString file = QDir(folder).filePath(fromStd(link.name));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
+        return client.showNotice("Couldn't write " + file.toStdString() + ": " + out.errorString().toStdString());
+    out.close();
+    quarantine(file, origin);
+    if (safeToOpen().contains(QFileInfo(file).suffix().toLower().toStdString()))
+        m_opener.open(file);
+    else
+        m_opener.reveal(file);
+}
+
+void ZezuzozAttachments::reset()
+{
+    m_cache.clear();
+}

@@ -1,0 +1,219 @@
+#include <TarvoZezuzoz/Live/ZezuzozReviewData.h>
+
+#include <TarvoKit/Wire/ClientMessage.h>
+#include <TarvoKit/Wire/CodingImpl.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QString>
+#include <QThreadPool>
+
+#include <boost/url/url.hpp>
+
+#include <algorithm>
+
+WIRE_CODING_INSTANTIATE(ZezuzozTaskTime)
+WIRE_CODING_INSTANTIATE(ZezuzozGoalTime)
+
+namespace {
+
+template <class T>
+using Listed = std::optional<std::vector<T>>;
+
+bool isWebAddress(const QUrl& url)
+{
+    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
+}
+
+}  // namespace
+
+ZezuzozReviewData::ZezuzozReviewData(ZezuzozClientLink& link) : m_requests(link) {}
+
+ZezuzozReviewData::~ZezuzozReviewData()
+{
+    for (auto& call : m_calls)
+        call.cancel();
+}
+
+void ZezuzozReviewData::track(HTTPCall call)
+{
+    std::erase_if(m_calls, [](const HTTPCall& held) { return !held.pending(); });
+    if (call.pending())
+        m_calls.push_back(std::move(call));
+}
+
+void ZezuzozReviewData::fetchDiff(const std::string& task, const std::optional<std::string>& commit,
+                                  std::function<void(std::vector<DiffFile>)> done)
+{
+    const auto api = m_requests.signedIn();
+    if (!api)
+        return;
+    auto request = api->request({"api", "tasks", task, "diff"}, "GET");
+    if (!request)
+        return;
+    if (commit) {
+        boost::urls::url url(request->url);
+        url.params().append({"commit", *commit});
+        request->url = std::string(url.buffer());
+    }
+    QPointer<ZezuzozReviewData> self(this);
+    track(m_requests.send(*request, [self, done = std::move(done)](HTTPTransport::Answer answer) mutable {
+        if (!self || !answer || answer->status != 200)
+            return;
+        self->parseDiff(std::move(answer->body), std::move(done));
+    }));
+}
+
+void ZezuzozReviewData::parseDiff(std::string body, std::function<void(std::vector<DiffFile>)> done)
+{
+    // Large diffs are parsed away from the GUI thread. The files come back through the application
+    // object, which outlives every worker, and are dropped there when this object is gone or the
+    // factory changed in the meantime; the worker itself touches nothing of this object.
+    QThreadPool::globalInstance()->start([self = QPointer<ZezuzozReviewData>(this), body = std::move(body),
+                                          done = std::move(done), generation = m_requests.link().generation()] {
+        const QString text = QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
+        auto files = DiffFile::parse(text.toStdString());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, done, generation, files = std::move(files)]() mutable {
+                if (self && self->m_requests.link().generation() == generation)
+                    done(std::move(files));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ZezuzozReviewData::loadDiff(const std::string& task, const std::string& key, const std::optional<std::string>& commit)
+{
+    if (commit) {
+        const std::string cacheKey = task + "@" + *commit;
+        if (m_commitDiffs.contains(cacheKey))
+            return;
+        return fetchDiff(task, commit, [this, cacheKey](std::vector<DiffFile> files) {
+            m_commitDiffs.insert_or_assign(cacheKey, std::move(files));
+            emit commitDiffsChanged();
+        });
+    }
+    if (const auto found = m_diffs.find(task); found != m_diffs.end() && found->second.key == key)
+        return;
+    fetchDiff(task, std::nullopt, [this, task, key](std::vector<DiffFile> files) {
+        m_diffs.insert_or_assign(task, TaskDiff{key, std::move(files)});
+        emit diffsChanged();
+    });
+}
+
+void ZezuzozReviewData::loadCommits(const std::string& task, const std::string& key)
+{
+    if (const auto found = m_commits.find(task); found != m_commits.end() && found->second.key == key)
+        return;
+    QPointer<ZezuzozReviewData> self(this);
+    track(m_requests.api<Listed<Wire::DiffCommit>>(
+        {"api", "tasks", task, "commits"}, "GET",
+        [self, task, key](ZezuzozAPI::Result<Listed<Wire::DiffCommit>> answer) {
+            if (!self || !answer || !*answer)
+                return;
+            std::vector<DiffCommit> commits;
+            for (const auto& commit : **answer)
+                commits.emplace_back(commit);
+            self->m_commits.insert_or_assign(task, TaskCommits{key, std::move(commits)});
+            emit self->commitsChanged();
+        }));
+}
+
+void ZezuzozReviewData::loadThreads(const std::string& task, const std::string& key, bool force)
+{
+    if (const auto found = m_threads.find(task); !force && found != m_threads.end() && found->second.key == key)
+        return;
+    QPointer<ZezuzozReviewData> self(this);
+    track(m_requests.api<Listed<Wire::ReviewThread>>(
+        {"api", "tasks", task, "threads"}, "GET",
+        [self, task, key](ZezuzozAPI::Result<Listed<Wire::ReviewThread>> answer) {
+            if (!self || !answer || !*answer)
+                return;
+            self->m_threads.insert_or_assign(task, TaskThreads{key, std::move(**answer)});
+            emit self->threadsChanged();
+        }));
+}
+
+void ZezuzozReviewData::loadCheckLog(const CheckLogRequest& request)
+{
+    m_checkLogs.insert_or_assign(request.id(), CheckLogLoading{});
+    emit checkLogsChanged();
+    m_requests.link().send(Wire::ClientMessage(Wire::ClientMessageTaskCheckLog{request.taskID, request.check}));
+}
+
+void ZezuzozReviewData::forgetCheckLog(const CheckLogRequest& request)
+{
+    if (m_checkLogs.erase(request.id()))
+        emit checkLogsChanged();
+}
+
+void ZezuzozReviewData::applyCheckLog(const Wire::ServerToClientCheckLog& log)
+{
+    const auto found = m_checkLogs.find(CheckLogRequest{log.id, log.check}.id());
+    if (found == m_checkLogs.end() || !std::holds_alternative<CheckLogLoading>(found->second))
+        return;
+    found->second = CheckLog{log.text, log.truncated, log.failedStep, log.url};
+    emit checkLogsChanged();
+}
+
+bool ZezuzozReviewData::applyError(const Wire::ServerToClientError& error)
+{
+    if (!error.requestId || !error.requestId->starts_with(checkLogRequestPrefix))
+        return false;
+    const auto found = m_checkLogs.find(error.requestId->substr(checkLogRequestPrefix.size()));
+    if (found != m_checkLogs.end() && std::holds_alternative<CheckLogLoading>(found->second)) {
+        found->second = CheckLogFailed{error.message};
+        emit checkLogsChanged();
+    }
+    return true;
+}
+
+std::optional<QUrl> ZezuzozReviewData::checkLogPage(const CheckLogRequest& request) const
+{
+    const auto found = m_checkLogs.find(request.id());
+    const auto* log = found == m_checkLogs.end() ? nullptr : std::get_if<CheckLog>(&found->second);
+    if (!log || !log->url)
+        return std::nullopt;
+    const QUrl url(QString::fromStdString(*log->url), QUrl::StrictMode);
+    if (!isWebAddress(url))
+        return std::nullopt;
+    return url;
+}
+
+HTTPCall ZezuzozReviewData::goalTime(std::function<void(std::vector<GoalTime>)> done)
+{
+    return m_requests.api<Listed<GoalTime>>({"api", "usage", "goals"}, "GET",
+                                            [done = std::move(done)](ZezuzozAPI::Result<Listed<GoalTime>> answer) {
+                                                if (!answer || !*answer)
+                                                    return done({});
+                                                done(std::move(**answer));
+                                            });
+}
+
+void ZezuzozReviewData::reset()
+{
+    for (auto& call : m_calls)
+        call.cancel();
+    m_calls.clear();
+    const bool hadDiffs = !m_diffs.empty();
+    const bool hadCommitDiffs = !m_commitDiffs.empty();
+    const bool hadCommits = !m_commits.empty();
+    const bool hadThreads = !m_threads.empty();
+    const bool hadCheckLogs = !m_checkLogs.empty();
+    m_diffs.clear();
+    m_commitDiffs.clear();
+    m_commits.clear();
+    m_threads.clear();
+    m_checkLogs.clear();
+    if (hadDiffs)
+        emit diffsChanged();
+    if (hadCommitDiffs)
+        emit commitDiffsChanged();
+    if (hadCommits)
+        emit commitsChanged();
+    if (hadThreads)
+        emit threadsChanged();
+    if (hadCheckLogs)
+        emit checkLogsChanged();
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+// A task's changes as the review screens show them, fetched on demand and kept per task: the whole
+// diff, single commits' diffs, the commit list and the review threads; CI check logs asked for over
+// the live socket; and the agents' time per goal. Everything here belongs to the signed-in factory
+// and is forgotten on reset. Loaders never report failure: the stored value stays as it was.
+
+#include <TarvoZezuzoz/Live/ZezuzozRequests.h>
+#include <TarvoZezuzoz/Models/CheckLog.h>
+
+#include <TarvoKit/Client/DiffFile.h>
+#include <TarvoKit/Wire/Coding.h>
+#include <TarvoKit/Wire/ReviewThreads.h>
+#include <TarvoKit/Wire/ServerToClientReplies.h>
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ZezuzozTaskTime {
+    std::string id;
+    double ms = 0;
+};
+BOOST_DESCRIBE_STRUCT(ZezuzozTaskTime, (), (id, ms))
+
+// The agents' time on one goal, split by task.
+struct ZezuzozGoalTime {
+    using TaskTime = ZezuzozTaskTime;
+    std::string goal;
+    std::string name;
+    double ms = 0;
+    std::vector<TaskTime> tasks;
+};
+BOOST_DESCRIBE_STRUCT(ZezuzozGoalTime, (), (goal, name, ms, tasks))
+
+class ZezuzozReviewData final : public QObject {
+    Q_OBJECT
+
+public:
+    using GoalTime = ZezuzozGoalTime;
+    // A value loaded for a task, with the caller's version marker it was loaded for.
+    template <class Value>
+    struct Keyed {
+        std::string key;
+        Value value;
+    };
+    using TaskDiff = Keyed<std::vector<DiffFile>>;
+    using TaskCommits = Keyed<std::vector<DiffCommit>>;
+    using TaskThreads = Keyed<std::vector<Wire::ReviewThread>>;
+
+    static constexpr std::string_view checkLogRequestPrefix = "checkLog:";
+
+    explicit ZezuzozReviewData(ZezuzozClientLink& link);
+    ~ZezuzozReviewData() override;
+
+    // By task id.
+    const std::map<std::string, TaskDiff>& diffs() const { return m_diffs; }
+    // By task id, "@" and commit hash.
+    const std::map<std::string, std::vector<DiffFile>>& commitDiffs() const { return m_commitDiffs; }
+    const std::map<std::string, TaskCommits>& commits() const { return m_commits; }
+    const std::map<std::string, TaskThreads>& threads() const { return m_threads; }
+    // By task id, "/" and check name.
+    const std::map<std::string, CheckLogLoad>& checkLogs() const { return m_checkLogs; }
+
+    void loadDiff(const std::string& task, const std::string& key, const std::optional<std::string>& commit);
+    void loadCommits(const std::string& task, const std::string& key);
+    void loadThreads(const std::string& task, const std::string& key, bool force);
+    void loadCheckLog(const CheckLogRequest& request);
+    void forgetCheckLog(const CheckLogRequest& request);
+    // The agents' time by goal; empty on any failure.
+    HTTPCall goalTime(std::function<void(std::vector<GoalTime>)> done);
+
+    // A check log that arrived; applied only while its entry is loading.
+    void applyCheckLog(const Wire::ServerToClientCheckLog& log);
+    // An error answering a check-log request ends that request; false when the error names no
+    // check-log request, so that the client shows it as its notice.
+    bool applyError(const Wire::ServerToClientError& error);
+    // The loaded log's page on the CI service, only when it is an http or https address.
+    std::optional<QUrl> checkLogPage(const CheckLogRequest& request) const;
+
+    // Forgets everything loaded: it belongs to the factory signed in until now.
+    void reset();
+
+signals:
+    void diffsChanged();
+    void commitDiffsChanged();
+    void commitsChanged();
+    void threadsChanged();
+    void checkLogsChanged();
+
+private:
+    // The files of a task's diff, or of one commit's; nothing on any failure. `done` runs on this
+    // object's thread, only while it lives and the factory is unchanged.
+    void fetchDiff(const std::string& task, const std::optional<std::string>& commit,
+                   std::function<void(std::vector<DiffFile>)> done);
+    void parseDiff(std::string body, std::function<void(std::vector<DiffFile>)> done);
+    void track(HTTPCall call);
+
+    ZezuzozRequests m_requests;
+    std::map<std::string, TaskDiff> m_diffs;
+    std::map<std::string, std::vector<DiffFile>> m_commitDiffs;
+    std::map<std::string, TaskCommits> m_commits;
+    std::map<std::string, TaskThreads> m_threads;
+    std::map<std::string, CheckLogLoad> m_checkLogs;
+    std::vector<HTTPCall> m_calls;
+};
+
+WIRE_CODING(ZezuzozTaskTime)
+WIRE_CODING(ZezuzozGoalTime)

@@ -3,7 +3,6 @@
 // A live client against the fake factory, with timers the test fires and an in-memory token store.
 
 #include "LiveTesting.h"
-#include "TestTransport.h"
 
 namespace livetest {
 
@@ -92,9 +91,9 @@ protected:
 
     tarvo::fake::FakeFactory factory;
     MemoryUserDefaults defaults;
-    MainThreadExecutor executor{&application()};
+    QtExecutor executor;
     std::shared_ptr<MemoryKeychainBackend> keychain = std::make_shared<MemoryKeychainBackend>(executor);
-    TestTransport transport{executor};
+    QtHTTPTransport transport{executor};
     RecordingNotifier notifier;
     ManualTimers* timers = nullptr;
     std::chrono::system_clock::time_point wallClock = std::chrono::system_clock::time_point(std::chrono::hours(500'000));

@@ -3,7 +3,8 @@
 // What the live client's tests share: the Qt event loop, timers the test fires itself, a notifier
 // that records, a client signed in to the fake factory, and builders of the factory's messages.
 
-#include <TarvoZezuzoz/Live/MainThreadExecutor.h>
+#include <TarvoZezuzoz/Live/QtExecutor.h>
+#include <TarvoZezuzoz/Live/QtHTTPTransport.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
 #include <TarvoKit/Wire/Protocol.h>
@@ -30,13 +31,10 @@ using namespace std::chrono_literals;
 using tarvo::fake::Endpoint;
 using tarvo::fake::FakeSocket;
 
+// The test program's one application, made by its main.
 inline QCoreApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "TarvoZezuzozLiveTests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
+    return *QCoreApplication::instance();
 }
 
 // Runs Qt's event loop until `done` holds or the deadline passes.

@@ -1,0 +1,30 @@
+#pragma once
+
+// The kit's HTTP transport on Qt Network: one QNetworkAccessManager for every request the client
+// makes, living on the thread that creates the transport (the GUI thread in the app).
+
+#include <TarvoKit/Client/HTTPTransport.h>
+
+#include <QNetworkReply>
+
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+class QtHTTPTransport final : public HTTPTransport {
+public:
+    explicit QtHTTPTransport(Executor& executor);
+    ~QtHTTPTransport() override;
+
+    // How a Qt network failure reads as a transport failure.
+    static TransportError::Code errorCode(QNetworkReply::NetworkError error);
+    // The Qt form of a request: address, headers, timeout and redirect rule.
+    static QNetworkRequest networkRequest(const HTTPRequest& request);
+
+protected:
+    std::function<void()> start(const HTTPRequest& request, Finish finish) override;
+
+private:
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+};

@@ -14,8 +14,6 @@ namespace {
 constexpr int sampleStartYear = 2026;
 constexpr int sampleStartMonth = 10;
 constexpr int sampleStartDay = 13;
-// With a live organisation, today is this many days after day 0.
-constexpr int liveTodayOffset = 11;
 
 const std::vector<Goal>& goalSource(const LiveData& live)
 {
@@ -198,7 +196,7 @@ QDateTime timelineStart(const LiveData& live, const QDateTime& now)
 {
     if (live.goals()) {
         const QDate today = now.toLocalTime().date();
-        return QDateTime(today.addDays(-liveTodayOffset), QTime(0, 0), Qt::LocalTime);
+        return QDateTime(today.addDays(-liveToday), QTime(0, 0), Qt::LocalTime);
     }
     return QDateTime(QDate(sampleStartYear, sampleStartMonth, sampleStartDay), QTime(0, 0), Qt::LocalTime);
 }

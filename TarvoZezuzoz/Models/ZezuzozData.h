@@ -59,6 +59,9 @@ std::vector<Agent> people(const LiveData& live);
 Goal goal(const LiveData& live, const std::string& name);
 // The goals without the archived ones.
 std::vector<Goal> activeGoals(const LiveData& live);
+// With a live organisation, today is this many days after day 0 of the timeline.
+inline constexpr int liveToday = 11;
+
 // Day 0 of every timeline: eleven days before today's midnight for a live organisation, a fixed day
 // for the sample one.
 QDateTime timelineStart(const LiveData& live, const QDateTime& now);

@@ -14,6 +14,11 @@
 #include <TarvoZezuzoz/Live/UserNotifier.h>
 #include <TarvoZezuzoz/Live/ZezuzozClientLink.h>
 #include <TarvoZezuzoz/Models/CheckLog.h>
+#include <TarvoZezuzoz/Models/Goal.h>
+#include <TarvoZezuzoz/Models/IntakeRequest.h>
+#include <TarvoZezuzoz/Models/LiveData.h>
+#include <TarvoZezuzoz/Models/RiskModel.h>
+#include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <TarvoKit/Client/FeedState.h>
 #include <TarvoKit/Client/Keychain.h>
@@ -87,6 +92,9 @@ public:
         SystemClock now = &std::chrono::system_clock::now;
         // Whether logind's sleep and wake are watched over the system bus.
         bool watchSleep = true;
+        // Where the live goals, people and presence are published for the whole app; none
+        // publishes nothing.
+        LiveData* liveData = nullptr;
     };
 
     static constexpr std::string_view keychainService = "org.tarvo.zezuzoz";
@@ -152,6 +160,32 @@ public:
     std::function<void(const Wire::ClientMessage&)> onRefused;
     std::function<void(const Wire::ClientMessage&)> onSendFailed;
     std::function<void(const std::string&)> onDocCreated;
+
+    // View models -------------------------------------------------------------------------------
+    // One per task of the feed, in the same order.
+    const std::vector<ZezuzozTask>& zezuzozTasks() const { return m_zezuzozTasks; }
+    // Counts every write of the task view models, so caches compare a number, not the list.
+    std::uint64_t tasksRevision() const { return m_tasksRevision; }
+    const std::vector<Goal>& zezuzozGoals() const { return m_zezuzozGoals; }
+    const std::vector<IntakeRequest>& intake() const { return m_intake; }
+    const std::optional<RiskPolicy>& riskPolicy() const { return m_riskPolicy; }
+    // Accepted risk per goal id; the first acceptance of a goal counts.
+    const std::map<std::string, RiskAcceptance>& riskAcceptances() const { return m_riskAcceptances; }
+    // Task id to the people who have it open, in presence order, without the signed-in person.
+    static std::map<std::string, std::vector<Agent>> viewers(const std::vector<Wire::Presence>& online,
+                                                             const std::optional<std::string>& me,
+                                                             const std::vector<Wire::Member>& members);
+    // Shows a task action's expected result at once; the factory's next version replaces it.
+    void expect(const std::string& taskId, const std::function<void(ZezuzozTask&)>& change);
+
+    // Notifications -------------------------------------------------------------------------------
+    // The mentions of the person in the comments new in `now`, in comment order.
+    static std::vector<NotificationReason> mentionReasons(const Wire::Task* was, const Wire::Task& now,
+                                                          const std::optional<std::string>& me,
+                                                          const std::vector<Wire::Member>& members);
+    // The tasks whose viewers differ from the map (by name and phone flag, in order), with the new list.
+    static std::vector<std::pair<std::size_t, std::vector<Agent>>> viewerChanges(
+        const std::vector<ZezuzozTask>& tasks, const std::map<std::string, std::vector<Agent>>& viewers);
 
     // Connection -----------------------------------------------------------------------------
     // Replaces the socket with a new one; nothing while signed out.
@@ -246,6 +280,9 @@ signals:
     void machinesChanged();
     void goalsChanged();
     void tasksChanged();
+    void zezuzozTasksChanged();
+    void zezuzozGoalsChanged();
+    void riskChanged();
     void intakeChanged();
     void followsChanged();
     void onlineChanged();
@@ -324,6 +361,21 @@ private:
     void applyGoalRename(const Wire::Goal& goal);
     void recogniseCreatedDoc(const Wire::ServerToClient& message);
 
+    // View models
+    void rebuild();
+    void rebuildGoals();
+    void rebuildRisk();
+    void applyPresence();
+    void updateTasks(const FeedChange& change);
+    bool addsOwnTask(const FeedChange& change) const;
+    void setTasks(std::vector<ZezuzozTask> tasks);
+    ZezuzozTask adapt(const Wire::Task& task, const std::map<std::string, std::vector<Agent>>& viewers) const;
+    std::map<std::string, std::vector<Agent>> currentViewers() const;
+    void updateViewModels(const FeedChange& change);
+
+    // Notifications
+    void notify(const std::optional<Wire::Task>& was, const Wire::Task& now);
+
     // Sending
     bool write(const Wire::ClientMessage& message);
     bool sendOptimistic(const Wire::ClientMessage& message, std::function<void()> undo);
@@ -348,6 +400,7 @@ private:
     Keychain m_keychain;
     HTTPTransport& m_transport;
     UserNotifier* m_notifier;
+    LiveData* m_liveData;
     std::unique_ptr<LiveTimers> m_timers;
     SystemClock m_now;
     std::unique_ptr<LiveSocketDriver> m_driver;
@@ -399,4 +452,11 @@ private:
     // switch reaches its own factory on the next connection there and never another one.
     std::map<std::string, std::map<std::string, Wire::Note>> m_waitingNotes;
     std::set<std::string> m_debouncedNotes;
+
+    std::vector<ZezuzozTask> m_zezuzozTasks;
+    std::uint64_t m_tasksRevision = 0;
+    std::vector<Goal> m_zezuzozGoals;
+    std::vector<IntakeRequest> m_intake;
+    std::optional<RiskPolicy> m_riskPolicy;
+    std::map<std::string, RiskAcceptance> m_riskAcceptances;
 };

@@ -79,6 +79,15 @@ void ZezuzozClient::apply(Wire::ServerToClient message)
     std::optional<Wire::Machine> machine;
     if (const auto* updated = message.get<Wire::ServerToClientMachineUpdated>())
         machine = updated->machine;
+    // A task update tells the person what starts to need them; a task fetched on request does not.
+    std::optional<std::string> notifyFor;
+    std::optional<Wire::Task> was;
+    if (const auto* updated = message.get<Wire::ServerToClientTaskUpdated>(); updated && m_notifier &&
+                                                                                !m_feed.fetching().contains(updated->task.id)) {
+        notifyFor = updated->task.id;
+        if (const Wire::Task* held = m_feed.task(updated->task.id))
+            was = *held;
+    }
 
     const FeedChange change = m_feed.apply(std::move(message));
     announce(change);
@@ -89,6 +98,9 @@ void ZezuzozClient::apply(Wire::ServerToClient message)
         applyMachineUpdated(*machine);
     if (docMessage)
         recogniseCreatedDoc(*docMessage);
+    if (notifyFor)
+        if (const Wire::Task* now = m_feed.task(*notifyFor))
+            notify(was, *now);
 }
 
 // The kinds the feed does not keep are applied here in full; for the others, the parts the feed
@@ -287,6 +299,7 @@ void ZezuzozClient::announce(const FeedChange& change)
 {
     if (change.empty())
         return;
+    updateViewModels(change);
     std::vector<void (ZezuzozClient::*)()> told;
     for (const CollectionSignal& row : collectionSignals) {
         if (!change.touches(row.collection) || std::find(told.begin(), told.end(), row.signal) != told.end())

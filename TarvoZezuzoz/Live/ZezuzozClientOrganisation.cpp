@@ -226,9 +226,11 @@ void ZezuzozClient::follow(const std::string& goalId, bool following)
         return;
     const auto before = m_localFollows;
     m_localFollows[goalId] = following;
+    rebuildGoals();
     emit followsChanged();
     sendOptimistic(Wire::ClientMessageGoalFollow{goalId, following}, [this, before] {
         m_localFollows = before;
+        rebuildGoals();
         emit followsChanged();
     });
 }
@@ -274,9 +276,11 @@ void ZezuzozClient::savePolicy(Wire::RiskPolicy policy)
 {
     const auto before = m_savedPolicy;
     m_savedPolicy = policy;
+    rebuildRisk();
     emit policyChanged();
     sendOptimistic(Wire::ClientMessagePolicySave{std::move(policy)}, [this, before] {
         m_savedPolicy = before;
+        rebuildRisk();
         emit policyChanged();
     });
 }

@@ -11,7 +11,7 @@ Q_LOGGING_CATEGORY(liveLog, "tarvo.live")
 
 ZezuzozClient::ZezuzozClient(Services services, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_keychain(std::string(keychainService), std::move(services.keychain)),
-      m_transport(services.transport), m_notifier(services.notifier),
+      m_transport(services.transport), m_notifier(services.notifier), m_liveData(services.liveData),
       m_timers(services.timers ? std::move(services.timers) : makeBootTimers()), m_now(std::move(services.now)),
       m_driver(new LiveSocketDriver(static_cast<LiveSocketDriver::Listener&>(*this), *m_timers, m_transport))
 {

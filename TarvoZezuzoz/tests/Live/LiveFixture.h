@@ -22,7 +22,7 @@ protected:
         auto manual = std::make_unique<ManualTimers>();
         timers = manual.get();
         ZezuzozClient::Services services{defaults, store ? store : keychain, transport, &notifier, std::move(manual),
-                                         [this] { return wallClock; }, false};
+                                         [this] { return wallClock; }, false, &liveData};
         return std::make_unique<ZezuzozClient>(std::move(services));
     }
 
@@ -95,6 +95,7 @@ protected:
     std::shared_ptr<MemoryKeychainBackend> keychain = std::make_shared<MemoryKeychainBackend>(executor);
     QtHTTPTransport transport{executor};
     RecordingNotifier notifier;
+    LiveData liveData;
     ManualTimers* timers = nullptr;
     std::chrono::system_clock::time_point wallClock = std::chrono::system_clock::time_point(std::chrono::hours(500'000));
     std::vector<FakeSocket> sockets;

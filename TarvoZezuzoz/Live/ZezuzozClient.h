@@ -177,6 +177,23 @@ public:
                                                              const std::vector<Wire::Member>& members);
     // Shows a task action's expected result at once; the factory's next version replaces it.
     void expect(const std::string& taskId, const std::function<void(ZezuzozTask&)>& change);
+    // A task action: its expected result shown at once, then its message sent. When the message
+    // does not go out, the task shows the factory's version again.
+    bool act(const std::string& taskId, const std::function<void(ZezuzozTask&)>& change, const Wire::ClientMessage& message);
+
+    // Sidebar ----------------------------------------------------------------------------------
+    // The signed-in person first, then the people picked, or else those sharing a team, or else all.
+    std::vector<Wire::Member> sidebarMembers() const;
+    // The person's own machines, then others' machines that are offered to teammates.
+    static std::vector<Wire::Machine> sidebarMachines(const std::vector<Wire::Machine>& machines,
+                                                      const std::optional<std::string>& me);
+    std::vector<Wire::Machine> sidebarMachines() const;
+    // The logins picked for the sidebar in this factory; none when never chosen.
+    std::optional<std::vector<std::string>> sidebarPicks() const;
+    void setSidebarPicks(std::optional<std::vector<std::string>> picks);
+    // The order of the sidebar's goals in this factory, as goal ids; none when never set.
+    std::optional<std::vector<std::string>> goalOrder() const;
+    void setGoalOrder(std::optional<std::vector<std::string>> order);
 
     // Notifications -------------------------------------------------------------------------------
     // The mentions of the person in the comments new in `now`, in comment order.
@@ -210,6 +227,9 @@ public:
     const Wire::MergeHold* mergeHold(const std::optional<std::string>& repo) const;
     const Wire::RepoWorktreeScripts* scripts(std::string_view repo) const;
     const Wire::RepoSetupRun* setupRun(std::string_view repo) const;
+    // The doc editor's page on the factory. It carries no token: the long-lived bearer token never
+    // reaches a web page, so the page signs in on its own or says it cannot.
+    std::optional<std::string> docEmbedURL() const;
     static std::optional<std::string> createdDocId(const std::optional<std::string>& pendingTitle,
                                                    const std::optional<std::string>& me, const Wire::ServerToClient& message);
 
@@ -312,6 +332,8 @@ signals:
     void sessionStoresChanged();
     void pendingDocTitleChanged();
     void goalRenamesChanged();
+    void sidebarPicksChanged();
+    void goalOrderChanged();
 
 private slots:
     void prepareForSleep(bool goingToSleep);
@@ -391,6 +413,10 @@ private:
     NativeSessionStore& store(const std::string& session);
     void startEvents(const std::string& machine, const std::string& id, std::optional<std::uint64_t> since);
     void resubscribeEvents();
+
+    // Sidebar
+    std::optional<std::vector<std::string>> storedList(const std::string& key) const;
+    void storeList(const std::string& key, const std::optional<std::vector<std::string>>& list);
 
     // Sign-in
     void remember();

@@ -378,9 +378,13 @@ void ZezuzozClient::applyCheckLog(const Wire::ServerToClientCheckLog& log)
     const auto found = m_checkLogs.find(key);
     if (found == m_checkLogs.end() || !std::holds_alternative<CheckLogLoading>(found->second))
         return;
+    // Only a web address is kept: the log's link is opened as it stands.
     std::optional<std::string> url;
-    if (log.url && boost::urls::parse_absolute_uri(*log.url))
-        url = log.url;
+    if (log.url) {
+        const auto parsed = boost::urls::parse_absolute_uri(*log.url);
+        if (parsed && (parsed->scheme() == "http" || parsed->scheme() == "https"))
+            url = log.url;
+    }
     auto logs = m_checkLogs;
     logs[key] = CheckLog{log.text, log.truncated, log.failedStep, url};
     assign(m_checkLogs, std::move(logs), &ZezuzozClient::checkLogsChanged);

@@ -92,6 +92,20 @@ void ZezuzozClient::expect(const std::string& taskId, const std::function<void(Z
     emit zezuzozTasksChanged();
 }
 
+bool ZezuzozClient::act(const std::string& taskId, const std::function<void(ZezuzozTask&)>& change,
+                        const Wire::ClientMessage& message)
+{
+    expect(taskId, change);
+    return sendOptimistic(message, [this, taskId] {
+        const auto index = m_feed.taskIndex(taskId);
+        if (!index || *index >= m_zezuzozTasks.size())
+            return;
+        m_zezuzozTasks[*index] = adapt(m_feed.tasks()[*index], currentViewers());
+        ++m_tasksRevision;
+        emit zezuzozTasksChanged();
+    });
+}
+
 // The view models follow what the message changed: a whole rebuild after a snapshot or a reset,
 // one converted task for a task update, and only the narrower parts otherwise.
 void ZezuzozClient::updateViewModels(const FeedChange& change)

@@ -104,6 +104,16 @@ const Wire::RepoSetupRun* ZezuzozClient::setupRun(std::string_view repo) const
     return found == m_setupRuns.end() ? nullptr : &found->second;
 }
 
+std::optional<std::string> ZezuzozClient::docEmbedURL() const
+{
+    if (!isSignedIn())
+        return std::nullopt;
+    boost::urls::url embed = *m_server;
+    for (const char* segment : {"app", "docs", "embed"})
+        embed.segments().push_back(segment);
+    return std::string(embed.buffer());
+}
+
 std::optional<std::string> ZezuzozClient::createdDocId(const std::optional<std::string>& pendingTitle,
                                                        const std::optional<std::string>& me, const Wire::ServerToClient& message)
 {

@@ -162,9 +162,15 @@ TEST_F(ClientApply, AnAskedCheckLogLoadsOrFails)
     FakeSocket socket = goLive();
     client().requestCheckLog("t1", "build");
     client().requestCheckLog("t1", "lint");
+    client().requestCheckLog("t1", "web");
+    client().requestCheckLog("t1", "file");
     EXPECT_TRUE(std::holds_alternative<CheckLogLoading>(client().checkLogs().at("t1/build")));
     deliverAll(socket, {Wire::ServerToClientCheckLog{"t1", "build", "not a url", "log", true, "step 2"},
-                        Wire::ServerToClientError{"no log", "checkLog:t1/lint"}});
+                        Wire::ServerToClientError{"no log", "checkLog:t1/lint"},
+                        Wire::ServerToClientCheckLog{"t1", "web", "https://ci.example/run/1", "log"},
+                        Wire::ServerToClientCheckLog{"t1", "file", "file:///etc/passwd", "log"}});
+    EXPECT_EQ(std::get<CheckLog>(client().checkLogs().at("t1/web")).url, "https://ci.example/run/1");
+    EXPECT_FALSE(std::get<CheckLog>(client().checkLogs().at("t1/file")).url);
     const auto* log = std::get_if<CheckLog>(&client().checkLogs().at("t1/build"));
     ASSERT_TRUE(log);
     EXPECT_EQ(*log, (CheckLog{"log", true, "step 2", std::nullopt}));

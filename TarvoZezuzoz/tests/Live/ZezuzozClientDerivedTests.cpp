@@ -129,6 +129,52 @@ TEST_F(ClientViewModels, ExpectedChangesShowAtOnce)
     EXPECT_EQ(model("t1").effort, "big");
 }
 
+std::vector<std::string> logins(const std::vector<Wire::Member>& members)
+{
+    std::vector<std::string> listed;
+    for (const Wire::Member& member : members)
+        listed.push_back(member.login);
+    return listed;
+}
+
+// The signed-in person comes first; the picks of this factory, else a shared team, choose the rest.
+TEST_F(ClientViewModels, SidebarPeopleFollowThePicksOrTheTeams)
+{
+    Wire::ServerToClientSnapshot first = snapshot();
+    first.me = member("tester", {"web"});
+    first.members = {member("mira", {"web"}), member("olu", {"ops"}), member("tester", {"web"})};
+    goLive(first);
+    EXPECT_EQ(logins(client().sidebarMembers()), (std::vector<std::string>{"tester", "mira"}));
+    client().setSidebarPicks(std::vector<std::string>{"olu"});
+    EXPECT_EQ(logins(client().sidebarMembers()), (std::vector<std::string>{"tester", "olu"}));
+    EXPECT_TRUE(defaults.data("sidebarPeople." + client().serverKey()));
+    client().setSidebarPicks(std::vector<std::string>{});
+    EXPECT_EQ(logins(client().sidebarMembers()), std::vector<std::string>{"tester"});
+    client().setSidebarPicks(std::nullopt);
+    EXPECT_FALSE(client().sidebarPicks());
+    client().setGoalOrder(std::vector<std::string>{"g2", "g1"});
+    EXPECT_EQ(client().goalOrder(), (std::vector<std::string>{"g2", "g1"}));
+}
+
+TEST(SidebarMachines, OwnFirstThenThoseOfferedToTeammates)
+{
+    const auto machine = [](std::string id, std::string owner, std::optional<Wire::MachineSettings> settings) {
+        Wire::Machine m;
+        m.id = std::move(id);
+        m.owner = std::move(owner);
+        m.settings = std::move(settings);
+        return m;
+    };
+    const std::vector<Wire::Machine> machines = {
+        machine("shared", "mira", Wire::MachineSettings{.teamSlots = 2}), machine("lent", "olu", Wire::MachineSettings{.lendIdle = true}),
+        machine("private", "mira", Wire::MachineSettings{}), machine("unset", "olu", std::nullopt), machine("mine", "tester", std::nullopt)};
+    std::vector<std::string> ids;
+    for (const Wire::Machine& m : ZezuzozClient::sidebarMachines(machines, "tester"))
+        ids.push_back(m.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"mine", "shared", "lent"}));
+    EXPECT_EQ(ZezuzozClient::sidebarMachines(machines, std::nullopt).size(), machines.size());
+}
+
 struct NotifyCase {
     const char* name;
     std::optional<Wire::Task> before;

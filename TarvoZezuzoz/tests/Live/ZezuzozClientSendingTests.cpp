@@ -134,6 +134,33 @@ TEST_F(ClientSending, OptimisticChangesShowAtOnceWhileLive)
     EXPECT_EQ(frameNumber(socket, 2), json(R"({"type":"goal.follow","id":"g1","following":false})"));
 }
 
+// A task action's expected result is taken back when its message cannot go out.
+TEST_F(ClientSending, ATaskActionShowsAtOnceAndIsTakenBackWhenRefused)
+{
+    FakeSocket socket = goLive();
+    EXPECT_TRUE(client().act("t1", [](ZezuzozTask& task) { task.effort = "big"; }, Wire::ClientMessageTaskMerge{"t1"}));
+    EXPECT_EQ(client().zezuzozTasks().front().effort, "big");
+    EXPECT_EQ(frameNumber(socket, 2), json(R"({"type":"task.merge","id":"t1"})"));
+
+    socket.drop();
+    ASSERT_TRUE(waitUntil([&] { return client().status().phase == Phase::reconnecting; }));
+    client().onRefused = [this](const Wire::ClientMessage& message) { refused.push_back(message); };
+    EXPECT_FALSE(client().act("t2", [](ZezuzozTask& task) { task.effort = "small"; }, Wire::ClientMessageTaskMerge{"t2"}));
+    EXPECT_FALSE(client().zezuzozTasks().at(1).effort);
+    EXPECT_EQ(refused.size(), 1u);
+}
+
+// The doc editor's page never receives the bearer token.
+TEST_F(ClientSending, TheDocEditorPageCarriesNoToken)
+{
+    EXPECT_FALSE(client().docEmbedURL());
+    signIn();
+    const auto embed = client().docEmbedURL();
+    ASSERT_TRUE(embed);
+    EXPECT_EQ(*embed, factory.baseUrl() + "/app/docs/embed");
+    EXPECT_EQ(embed->find(memberToken), std::string::npos);
+}
+
 // Goals are named by id: a goal that is not held is never followed or scouted by a guess.
 TEST_F(ClientSending, UnknownGoalsAreNeverSentFor)
 {

@@ -6,11 +6,11 @@
 
 namespace livetest {
 
-class LiveFixture : public ::testing::Test {
+class ClientFixture : public ::testing::Test {
 protected:
     static constexpr std::string_view memberToken = "member-token";
 
-    LiveFixture()
+    ClientFixture()
     {
         application();
         factory.addMemberToken(std::string(memberToken));

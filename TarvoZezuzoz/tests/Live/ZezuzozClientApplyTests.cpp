@@ -1,11 +1,11 @@
-#include "LiveFixture.h"
+#include "ClientFixture.h"
 
 namespace livetest {
 namespace {
 
 using Message = Wire::ServerToClient;
 
-class ClientApply : public LiveFixture {
+class ClientApply : public ClientFixture {
 protected:
     // Sends the messages in order, then a marker task, and waits until the marker is applied: the
     // frames of one socket are applied in the order they came.

@@ -1,4 +1,4 @@
-#include "LiveFixture.h"
+#include "ClientFixture.h"
 
 namespace livetest {
 namespace {
@@ -6,7 +6,7 @@ namespace {
 using Phase = ZezuzozClient::Phase;
 using Status = ZezuzozClient::Status;
 
-class ClientConnection : public LiveFixture {};
+class ClientConnection : public ClientFixture {};
 
 TEST_F(ClientConnection, ConnectsWithTheBearerTokenAndGoesLiveOnTheSnapshot)
 {

@@ -1,11 +1,11 @@
-#include "LiveFixture.h"
+#include "ClientFixture.h"
 
 #include <TarvoZezuzoz/Models/Palette.h>
 
 namespace livetest {
 namespace {
 
-class ClientViewModels : public LiveFixture {
+class ClientViewModels : public ClientFixture {
 protected:
     std::vector<std::string> modelIds()
     {

@@ -1,11 +1,11 @@
-#include "LiveFixture.h"
+#include "ClientFixture.h"
 
 namespace livetest {
 namespace {
 
 using Phase = ZezuzozClient::Phase;
 
-class ClientSending : public LiveFixture {
+class ClientSending : public ClientFixture {
 protected:
     // Brings the client live, then offline: the socket dropped and a reconnect waits.
     void goOffline(Wire::ServerToClientSnapshot first = snapshot())

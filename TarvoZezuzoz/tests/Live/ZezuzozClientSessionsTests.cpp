@@ -1,11 +1,11 @@
-#include "LiveFixture.h"
+#include "ClientFixture.h"
 
 namespace livetest {
 namespace {
 
 using Phase = ZezuzozClient::Phase;
 
-class ClientSessions : public LiveFixture {
+class ClientSessions : public ClientFixture {
 protected:
     // The frames of a socket of one kind, as JSON.
     static std::vector<boost::json::value> framesOf(const FakeSocket& socket, std::string_view kind)

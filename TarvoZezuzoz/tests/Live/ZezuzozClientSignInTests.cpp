@@ -1,11 +1,11 @@
-#include "LiveFixture.h"
+#include "ClientFixture.h"
 
 namespace livetest {
 namespace {
 
 using Phase = ZezuzozClient::Phase;
 
-class ClientSignIn : public LiveFixture {
+class ClientSignIn : public ClientFixture {
 protected:
     std::optional<std::string> storedToken(const boost::urls::url& server)
     {

@@ -585,6 +585,10 @@ struct FakeFactory::Impl {
             return reply;
         if (auto refusal = refusals.find(endpoint); refusal != refusals.end())
             return refusal->second;
+        // A plain request carrying credentials an upgrade would be refused for is refused the same
+        // way, so a client whose socket library hides the refusal's status can ask for it.
+        if (!request.upgrade && endpoint != Endpoint::Runner && !isMember(request))
+            return Reply::text(401, "unauthorized");
         if (!request.upgrade)
             return Reply::text(426, "expected a WebSocket upgrade");
         if (auto& next = nextRejections[endpoint]; !next.empty()) {

@@ -296,6 +296,8 @@ public:
 
     // WebSocket upgrades. rejectNext answers the next upgrade on the endpoint with that reply instead;
     // setRefusal answers every request to the endpoint (upgrade or plain HTTP) with it until cleared.
+    // A plain request to /client/connect or /client/terminal without a member's token answers 401,
+    // as its upgrade would; with one, 426.
     void rejectNext(Endpoint endpoint, Reply reply = Reply::text(401, "unauthorized"));
     void setRefusal(Endpoint endpoint, std::optional<Reply> reply);
 

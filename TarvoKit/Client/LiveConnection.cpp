@@ -102,11 +102,13 @@ void LiveConnection::textReceived(SocketId socket, std::string_view text)
     case Wire::ServerFrame::Status::message:
     case Wire::ServerFrame::Status::unknownKind:
         break;
+    // One frame that does not read is a fault of that frame: it is logged and the link goes on.
+    // Only a factory that says it speaks another protocol is newer than this app.
     case Wire::ServerFrame::Status::malformedFrame:
     case Wire::ServerFrame::Status::malformedPayload:
+        return m_driver.frameUnreadable(frame.error ? frame.error->message() : std::string("unreadable frame"));
     case Wire::ServerFrame::Status::otherProtocol:
-        return tooNew(frame.error ? frame.error->message()
-                                  : "the factory speaks protocol " + std::to_string(frame.protocolVersion.value_or(0)));
+        return tooNew("the factory speaks protocol " + std::to_string(frame.protocolVersion.value_or(0)));
     }
     if (frame.message->get<Wire::ServerToClientSnapshot>())
         setStatus(Status{Phase::live, 0, {}});

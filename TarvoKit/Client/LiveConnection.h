@@ -32,7 +32,7 @@ public:
         live,
         // The last socket failed; another is tried after `backOff(attempt)`.
         reconnecting,
-        // The factory sent what this app cannot read: another protocol. Tried again after a minute.
+        // The factory speaks another protocol than this app. Tried again after a minute.
         tooNew,
         // The factory refused the token (401) or revoked the access: only a new sign-in helps.
         signInNeeded,
@@ -74,7 +74,8 @@ public:
         virtual void statusChanged(const Status& status) = 0;
         // A message read from the factory, to apply (FeedState::apply takes it by value).
         virtual void messageArrived(Wire::ServerToClient& message) = 0;
-        // A frame that could not be read, with the reader's description, for the log.
+        // A frame that could not be read, with the reader's description, for the log; the frame is
+        // skipped and the link stays as it was.
         virtual void frameUnreadable(const std::string& description) = 0;
     };
 

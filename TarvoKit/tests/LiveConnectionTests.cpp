@@ -342,11 +342,25 @@ INSTANTIATE_TEST_SUITE_P(
                 {Phase::reconnecting, 1, "The connection dropped."}, std::chrono::seconds(2)},
         EndCase{"replaced", std::nullopt, [](const FakeSocket& s) { s.closeWith(tarvo::fake::kCloseReplaced, "replaced"); },
                 {Phase::reconnecting, 1, "The connection dropped."}, std::chrono::seconds(2)},
-        EndCase{"unreadableFrame", std::nullopt, [](const FakeSocket& s) { s.sendText("{not json"); },
-                {Phase::tooNew, 0, {}}, LiveConnection::tooNewRetry},
         EndCase{"otherProtocol", std::nullopt, [](const FakeSocket& s) { s.sendText(snapshotText(Wire::protocolVersion + 1)); },
                 {Phase::tooNew, 0, {}}, LiveConnection::tooNewRetry}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A frame that does not read is logged and skipped: the same socket carries on to its snapshot.
+TEST_F(LiveAgainstFactory, SkipsAFrameThatDoesNotRead)
+{
+    signIn();
+    FakeSocket socket = nextSocket();
+    socket.sendText("{not json");
+    socket.sendText(R"({"type":"task.updated","task":{"id":7}})");
+    socket.sendText(snapshotText(Wire::protocolVersion));
+    ASSERT_TRUE(driver.driveUntilPhase(Phase::live));
+    EXPECT_EQ(driver.unreadable.size(), 2u);
+    EXPECT_EQ(driver.kinds, std::vector<std::string>{"snapshot"});
+    EXPECT_TRUE(socket.isOpen());
+    EXPECT_TRUE(driver.closed.empty());
+    EXPECT_FALSE(driver.timer(Timer::reconnect));
+}
 
 // Each failure waits longer, up to half a minute; a snapshot starts the count again.
 TEST_F(LiveAgainstFactory, BacksOffUntilASnapshotArrives)

@@ -567,6 +567,7 @@ TEST_F(FakeFactoryTest, TerminalCarriesItsQueryAndCanBeRefusedForUpgradeAndPlain
     EXPECT_EQ(plain.body, "Terminals are off for this machine.\n");
     factory.setRefusal(Endpoint::Terminal, std::nullopt);
     EXPECT_EQ(get("/client/terminal?machine=m1&session=s1", "member-token").status, 426u);
+    EXPECT_EQ(get("/client/terminal?machine=m1&session=s1", "stale-token").status, 401u);
     EXPECT_EQ(open("/client/terminal?machine=m1&session=s1", "member-token").status, 101u);
 }
 

@@ -1,0 +1,428 @@
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+
+#include <boost/algorithm/string/case_conv.hpp>
+#include <boost/algorithm/string/predicate.hpp>
+#include <boost/url/parse.hpp>
+
+#include <algorithm>
+
+namespace {
+
+// Signals of the feed's collections, each told once per message.
+struct CollectionSignal {
+    FeedCollection collection;
+    void (ZezuzozClient::*signal)();
+};
+
+constexpr CollectionSignal collectionSignals[] = {
+    {FeedCollection::org, &ZezuzozClient::factoryChanged},
+    {FeedCollection::me, &ZezuzozClient::meChanged},
+    {FeedCollection::members, &ZezuzozClient::membersChanged},
+    {FeedCollection::machines, &ZezuzozClient::machinesChanged},
+    {FeedCollection::goals, &ZezuzozClient::goalsChanged},
+    {FeedCollection::repos, &ZezuzozClient::reposChanged},
+    {FeedCollection::secrets, &ZezuzozClient::reposChanged},
+    {FeedCollection::mergeHolds, &ZezuzozClient::reposChanged},
+    {FeedCollection::tasks, &ZezuzozClient::tasksChanged},
+    {FeedCollection::intake, &ZezuzozClient::intakeChanged},
+    {FeedCollection::follows, &ZezuzozClient::followsChanged},
+    {FeedCollection::online, &ZezuzozClient::onlineChanged},
+    {FeedCollection::versions, &ZezuzozClient::versionsChanged},
+    {FeedCollection::githubStatus, &ZezuzozClient::githubStatusChanged},
+    {FeedCollection::policy, &ZezuzozClient::policyChanged},
+    {FeedCollection::recurring, &ZezuzozClient::recurringChanged},
+    {FeedCollection::docs, &ZezuzozClient::docsChanged},
+    {FeedCollection::docThreads, &ZezuzozClient::docThreadsChanged},
+    {FeedCollection::decisions, &ZezuzozClient::decisionsChanged},
+    {FeedCollection::paging, &ZezuzozClient::pagingChanged},
+};
+
+ZezuzozClient::Note noteOf(const Wire::Note& note)
+{
+    return {note.id, note.title, note.body, note.updatedAt, note.taskId};
+}
+
+template <class T, class Key>
+std::map<std::string, T> keyed(std::optional<std::vector<T>> list, Key key)
+{
+    std::map<std::string, T> map;
+    for (T& item : list.value_or(std::vector<T>{}))
+        map.insert_or_assign(key(item), std::move(item));
+    return map;
+}
+
+std::string lowerCased(std::string text)
+{
+    boost::algorithm::to_lower(text);
+    return text;
+}
+
+constexpr std::string_view taskGetPrefix = "task.get:";
+constexpr std::string_view eventsPrefix = "events:";
+constexpr std::string_view checkLogPrefix = "checkLog:";
+
+} // namespace
+
+void ZezuzozClient::connectionMessage(Wire::ServerToClient& message)
+{
+    apply(std::move(message));
+}
+
+void ZezuzozClient::apply(Wire::ServerToClient message)
+{
+    if (applyOwn(message))
+        return;
+    std::optional<Wire::ServerToClient> docMessage;
+    if (message.get<Wire::ServerToClientDocUpdated>())
+        docMessage = message;
+    const bool snapshot = message.get<Wire::ServerToClientSnapshot>() != nullptr;
+    std::optional<Wire::Machine> machine;
+    if (const auto* updated = message.get<Wire::ServerToClientMachineUpdated>())
+        machine = updated->machine;
+    // A task update tells the person what starts to need them; a task fetched on request does not.
+    std::optional<std::string> notifyFor;
+    std::optional<Wire::Task> was;
+    if (const auto* updated = message.get<Wire::ServerToClientTaskUpdated>(); updated && m_notifier &&
+                                                                                !m_feed.fetching().contains(updated->task.id)) {
+        notifyFor = updated->task.id;
+        if (const Wire::Task* held = m_feed.task(updated->task.id))
+            was = *held;
+    }
+
+    const FeedChange change = m_feed.apply(std::move(message));
+    announce(change);
+
+    if (snapshot)
+        afterSnapshot();
+    if (machine)
+        applyMachineUpdated(*machine);
+    if (docMessage)
+        recogniseCreatedDoc(*docMessage);
+    if (notifyFor)
+        if (const Wire::Task* now = m_feed.task(*notifyFor))
+            notify(was, *now);
+}
+
+// The kinds the feed does not keep are applied here in full; for the others, the parts the feed
+// leaves alone are taken first. True when nothing is left for the feed.
+bool ZezuzozClient::applyOwn(Wire::ServerToClient& message)
+{
+    auto& value = message.value();
+    if (auto* snapshot = std::get_if<Wire::ServerToClientSnapshot>(&value)) {
+        takeExtras(*snapshot);
+        return false;
+    }
+    if (auto* login = std::get_if<Wire::ServerToClientMachineAgentLogin>(&value)) {
+        const std::string key = login->machine + ":" + login->status.agent;
+        auto logins = m_agentLogins;
+        if (login->status.state == Wire::AgentLoginState::cancelled && !login->status.message)
+            logins.erase(key);
+        else
+            logins.insert_or_assign(key, std::move(login->status));
+        assign(m_agentLogins, std::move(logins), &ZezuzozClient::agentLoginsChanged);
+        return true;
+    }
+    if (auto* note = std::get_if<Wire::ServerToClientNoteUpdated>(&value)) {
+        applyNote(note->note);
+        return true;
+    }
+    if (auto* removed = std::get_if<Wire::ServerToClientNoteRemoved>(&value)) {
+        auto notes = m_notes;
+        std::erase_if(notes, [&](const Note& note) { return boost::algorithm::iequals(note.id, removed->id); });
+        assign(m_notes, std::move(notes), &ZezuzozClient::notesChanged);
+        return true;
+    }
+    if (auto* memory = std::get_if<Wire::ServerToClientMemoryUpdated>(&value)) {
+        auto memories = m_memories;
+        FeedState::upsertMemory(memory->memory, memories);
+        assign(m_memories, std::move(memories), &ZezuzozClient::memoriesChanged);
+        return true;
+    }
+    if (auto* removed = std::get_if<Wire::ServerToClientMemoryRemoved>(&value)) {
+        auto memories = m_memories;
+        std::erase_if(memories, [&](const Wire::Memory& memory) { return memory.id == removed->id; });
+        assign(m_memories, std::move(memories), &ZezuzozClient::memoriesChanged);
+        return true;
+    }
+    if (auto* draft = std::get_if<Wire::ServerToClientDraftUpdated>(&value)) {
+        auto drafts = m_drafts;
+        drafts.insert_or_assign(draft->draft.id, std::move(draft->draft));
+        assign(m_drafts, std::move(drafts), &ZezuzozClient::draftsChanged);
+        return true;
+    }
+    if (auto* scout = std::get_if<Wire::ServerToClientScoutUpdated>(&value)) {
+        auto runs = m_scoutRuns;
+        runs.insert_or_assign(scout->run.goal, std::move(scout->run));
+        assign(m_scoutRuns, std::move(runs), &ZezuzozClient::runsChanged);
+        return true;
+    }
+    if (auto* setup = std::get_if<Wire::ServerToClientRepoSetupUpdated>(&value)) {
+        auto runs = m_setupRuns;
+        runs.insert_or_assign(lowerCased(setup->run.repo), std::move(setup->run));
+        assign(m_setupRuns, std::move(runs), &ZezuzozClient::runsChanged);
+        return true;
+    }
+    if (auto* quiet = std::get_if<Wire::ServerToClientQuietHoursUpdated>(&value)) {
+        if (m_notifier)
+            m_notifier->setQuietHours(quiet->quietHours);
+        assign(m_quietHours, std::move(quiet->quietHours), &ZezuzozClient::quietHoursChanged);
+        return true;
+    }
+    if (auto* prompts = std::get_if<Wire::ServerToClientPromptsUpdated>(&value)) {
+        assign(m_prompts, std::optional(std::move(prompts->prompts)), &ZezuzozClient::settingsChanged);
+        return true;
+    }
+    if (auto* icon = std::get_if<Wire::ServerToClientIconUpdated>(&value)) {
+        assign(m_iconLink, std::move(icon->icon), &ZezuzozClient::iconLinkChanged);
+        return true;
+    }
+    if (auto* connectors = std::get_if<Wire::ServerToClientConnectorsUpdated>(&value)) {
+        assign(m_connectors, std::optional(std::move(connectors->connectors)), &ZezuzozClient::settingsChanged);
+        return true;
+    }
+    if (auto* integrations = std::get_if<Wire::ServerToClientIntegrationsUpdated>(&value)) {
+        assign(m_integrations, std::optional(std::move(integrations->integrations)), &ZezuzozClient::settingsChanged);
+        return true;
+    }
+    if (auto* ended = std::get_if<Wire::ServerToClientSessionEnded>(&value)) {
+        applyEnded(*ended);
+        return true;
+    }
+    if (auto* events = std::get_if<Wire::ServerToClientSessionEvents>(&value)) {
+        applyEvents(*events);
+        return true;
+    }
+    if (auto* stats = std::get_if<Wire::ServerToClientStats>(&value)) {
+        assign(m_stats, std::optional(std::move(stats->summary)), &ZezuzozClient::statsChanged);
+        return true;
+    }
+    if (auto* report = std::get_if<Wire::ServerToClientReport>(&value)) {
+        assign(m_dayReport, std::optional(std::move(report->report)), &ZezuzozClient::dayReportChanged);
+        return true;
+    }
+    if (auto* log = std::get_if<Wire::ServerToClientCheckLog>(&value)) {
+        applyCheckLog(*log);
+        return true;
+    }
+    if (std::holds_alternative<Wire::ServerToClientDecisionLog>(value) ||
+        std::holds_alternative<Wire::ServerToClientPushDevices>(value) || std::holds_alternative<Wire::UnknownKind>(value))
+        return true;
+    if (auto* error = std::get_if<Wire::ServerToClientError>(&value))
+        return applyError(*error);
+    if (auto* toast = std::get_if<Wire::ServerToClientToast>(&value)) {
+        assign(m_toast, std::optional(Toast{toast->text, toast->taskId, m_now()}), &ZezuzozClient::toastChanged);
+        return true;
+    }
+    if (auto* repos = std::get_if<Wire::ServerToClientReposUpdated>(&value)) {
+        if (repos->scripts)
+            assign(m_repoScripts, std::move(*repos->scripts), &ZezuzozClient::settingsChanged);
+        if (repos->repoOwners)
+            assign(m_repoOwners, std::move(*repos->repoOwners), &ZezuzozClient::settingsChanged);
+        return false;
+    }
+    if (auto* released = std::get_if<Wire::ServerToClientRunnerReleased>(&value)) {
+        assign(m_runnerReleases, std::move(released->runnerReleases), &ZezuzozClient::versionsChanged);
+        return false;
+    }
+    if (const auto* goal = std::get_if<Wire::ServerToClientGoalUpdated>(&value)) {
+        applyGoalRename(goal->goal);
+        ++m_goalUpdates;
+        return false;
+    }
+    if (std::holds_alternative<Wire::ServerToClientFollowsUpdated>(value)) {
+        m_localFollows.clear();
+        return false;
+    }
+    if (const auto* deleted = std::get_if<Wire::ServerToClientRecurringDeleted>(&value)) {
+        m_deletedRecurring.erase(deleted->id);
+        return false;
+    }
+    if (std::holds_alternative<Wire::ServerToClientPolicyUpdated>(value)) {
+        m_savedPolicy.reset();
+        return false;
+    }
+    return false;
+}
+
+void ZezuzozClient::takeExtras(Wire::ServerToClientSnapshot& snapshot)
+{
+    std::vector<EndRecord> ends;
+    ends.reserve(snapshot.ended.size());
+    for (Wire::EndedSession& ended : snapshot.ended)
+        ends.push_back({std::move(ended.machine), std::move(ended.end)});
+    assign(m_ends, std::move(ends), &ZezuzozClient::endsChanged);
+
+    std::vector<Note> notes;
+    for (const Wire::Note& note : snapshot.notes)
+        notes.push_back(noteOf(note));
+    assign(m_notes, std::move(notes), &ZezuzozClient::notesChanged);
+    assign(m_memories, std::move(snapshot.memories).value_or(std::vector<Wire::Memory>{}), &ZezuzozClient::memoriesChanged);
+    if (m_notifier)
+        m_notifier->setQuietHours(snapshot.quietHours);
+    assign(m_quietHours, std::move(snapshot.quietHours), &ZezuzozClient::quietHoursChanged);
+
+    assign(m_setupRuns, keyed(std::move(snapshot.setupRuns), [](const Wire::RepoSetupRun& run) { return lowerCased(run.repo); }),
+           &ZezuzozClient::runsChanged);
+    assign(m_scoutRuns, keyed(std::move(snapshot.scoutRuns), [](const Wire::ScoutRun& run) { return run.goal; }),
+           &ZezuzozClient::runsChanged);
+
+    assign(m_prompts, std::move(snapshot.prompts), &ZezuzozClient::settingsChanged);
+    assign(m_connectors, std::move(snapshot.connectors), &ZezuzozClient::settingsChanged);
+    assign(m_integrations, std::move(snapshot.integrations), &ZezuzozClient::settingsChanged);
+    assign(m_repoScripts, std::move(snapshot.scripts).value_or(std::vector<Wire::RepoWorktreeScripts>{}),
+           &ZezuzozClient::settingsChanged);
+    assign(m_repoOwners, std::move(snapshot.repoOwners).value_or(std::vector<std::string>{}), &ZezuzozClient::settingsChanged);
+    assign(m_githubApp, std::move(snapshot.githubApp), &ZezuzozClient::settingsChanged);
+    assign(m_runnerReleases, std::move(snapshot.runnerReleases).value_or(std::vector<Wire::RunnerRelease>{}),
+           &ZezuzozClient::versionsChanged);
+    assign(m_serverUpdate, std::move(snapshot.serverUpdate), &ZezuzozClient::versionsChanged);
+    assign(m_iconLink, std::move(snapshot.icon), &ZezuzozClient::iconLinkChanged);
+}
+
+// The snapshot replaces the organisation, so local changes waiting for the factory's answer are
+// answered by it.
+void ZezuzozClient::afterSnapshot()
+{
+    m_localFollows.clear();
+    m_deletedRecurring.clear();
+    m_savedPolicy.reset();
+    m_optimistic.clear();
+    assign(m_org, m_feed.org(), &ZezuzozClient::factoryChanged);
+    resubscribeEvents();
+    remember();
+    if (m_viewing)
+        send(Wire::ClientMessagePresence{m_viewing});
+    sendWaitingNotes();
+}
+
+void ZezuzozClient::announce(const FeedChange& change)
+{
+    if (change.empty())
+        return;
+    updateViewModels(change);
+    std::vector<void (ZezuzozClient::*)()> told;
+    for (const CollectionSignal& row : collectionSignals) {
+        if (!change.touches(row.collection) || std::find(told.begin(), told.end(), row.signal) != told.end())
+            continue;
+        told.push_back(row.signal);
+        emit(this->*row.signal)();
+    }
+}
+
+// A machine that reports an agent signed in ends that agent's sign-in on it, unless it is done.
+void ZezuzozClient::applyMachineUpdated(const Wire::Machine& machine)
+{
+    if (!machine.health)
+        return;
+    auto logins = m_agentLogins;
+    for (const Wire::AgentInstall& agent : machine.health->agents) {
+        const auto found = logins.find(machine.id + ":" + agent.name);
+        if (agent.loggedIn && found != logins.end() && found->second.state != Wire::AgentLoginState::done)
+            logins.erase(found);
+    }
+    assign(m_agentLogins, std::move(logins), &ZezuzozClient::agentLoginsChanged);
+}
+
+// Former names follow a goal through every rename, and a name never maps to itself.
+void ZezuzozClient::applyGoalRename(const Wire::Goal& goal)
+{
+    const Wire::Goal* held = m_feed.goal(goal.id);
+    if (!held || held->name == goal.name)
+        return;
+    auto renames = m_goalRenames;
+    for (auto& [former, current] : renames)
+        if (current == held->name)
+            current = goal.name;
+    renames[held->name] = goal.name;
+    renames.erase(goal.name);
+    assign(m_goalRenames, std::move(renames), &ZezuzozClient::goalRenamesChanged);
+}
+
+// A local edit waiting to be saved wins over the factory's copy.
+void ZezuzozClient::applyNote(const Wire::Note& wire)
+{
+    if (m_debouncedNotes.contains(wire.id) || waitingNotes().contains(wire.id))
+        return;
+    Note note = noteOf(wire);
+    auto notes = m_notes;
+    const auto held = std::find_if(notes.begin(), notes.end(), [&](const Note& other) { return other.id == note.id; });
+    if (held != notes.end())
+        *held = std::move(note);
+    else
+        notes.insert(notes.begin(), std::move(note));
+    assign(m_notes, std::move(notes), &ZezuzozClient::notesChanged);
+}
+
+void ZezuzozClient::applyEnded(Wire::ServerToClientSessionEnded& ended)
+{
+    if (ended.end.by == "zezuzoz")
+        return;
+    auto ends = m_ends;
+    ends.insert(ends.begin(), EndRecord{std::move(ended.machine), std::move(ended.end)});
+    if (ends.size() > endsKept)
+        ends.resize(endsKept);
+    assign(m_ends, std::move(ends), &ZezuzozClient::endsChanged);
+}
+
+void ZezuzozClient::applyEvents(Wire::ServerToClientSessionEvents& events)
+{
+    if (!m_eventSubscriptions.contains(events.id))
+        return;
+    store(events.id).apply(std::move(events.events), events.epoch);
+}
+
+// Only logs that were asked for are kept.
+void ZezuzozClient::applyCheckLog(const Wire::ServerToClientCheckLog& log)
+{
+    const std::string key = log.id + "/" + log.check;
+    const auto found = m_checkLogs.find(key);
+    if (found == m_checkLogs.end() || !std::holds_alternative<CheckLogLoading>(found->second))
+        return;
+    // Only a web address is kept: the log's link is opened as it stands.
+    std::optional<std::string> url;
+    if (log.url) {
+        const auto parsed = boost::urls::parse_absolute_uri(*log.url);
+        if (parsed && (parsed->scheme() == "http" || parsed->scheme() == "https"))
+            url = log.url;
+    }
+    auto logs = m_checkLogs;
+    logs[key] = CheckLog{log.text, log.truncated, log.failedStep, url};
+    assign(m_checkLogs, std::move(logs), &ZezuzozClient::checkLogsChanged);
+}
+
+// A failed request that has a waiting state of its own ends that state quietly; every other
+// failure becomes the notice. True when nothing is left for the feed.
+bool ZezuzozClient::applyError(const Wire::ServerToClientError& error)
+{
+    const std::string_view request = error.requestId ? std::string_view(*error.requestId) : std::string_view();
+    if (request.starts_with(taskGetPrefix))
+        return false;
+    if (request.starts_with(eventsPrefix)) {
+        if (NativeSessionStore* found = sessionStore(std::string(request.substr(eventsPrefix.size()))))
+            found->setUnavailable(true);
+        return true;
+    }
+    if (request.starts_with(checkLogPrefix)) {
+        const std::string key(request.substr(checkLogPrefix.size()));
+        const auto found = m_checkLogs.find(key);
+        if (found != m_checkLogs.end() && std::holds_alternative<CheckLogLoading>(found->second)) {
+            auto logs = m_checkLogs;
+            logs[key] = CheckLogFailed{error.message};
+            assign(m_checkLogs, std::move(logs), &ZezuzozClient::checkLogsChanged);
+        }
+        return true;
+    }
+    setNotice(error.message);
+    return false;
+}
+
+void ZezuzozClient::recogniseCreatedDoc(const Wire::ServerToClient& message)
+{
+    const std::optional<std::string> login = me() ? std::optional(me()->login) : std::nullopt;
+    const std::optional<std::string> id = createdDocId(m_pendingDocTitle, login, message);
+    if (!id)
+        return;
+    assign(m_pendingDocTitle, {}, &ZezuzozClient::pendingDocTitleChanged);
+    if (onDocCreated)
+        onDocCreated(*id);
+}

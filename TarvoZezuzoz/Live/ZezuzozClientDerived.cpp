@@ -1,0 +1,260 @@
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/Palette.h>
+
+#include <algorithm>
+
+namespace {
+
+RiskLevel riskLevel(const Wire::RiskLevel& level)
+{
+    if (level == Wire::RiskLevel::low)
+        return RiskLevel::low;
+    if (level == Wire::RiskLevel::high)
+        return RiskLevel::high;
+    return RiskLevel::medium;
+}
+
+ColorPair goalColor(const std::string& text)
+{
+    const std::optional<Rgb> rgb = LiveAdapter::rgb(text);
+    return rgb ? ColorPair{*rgb, *rgb} : Palette::building;
+}
+
+bool sameViewers(const std::vector<Agent>& a, const std::vector<Agent>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Agent& x, const Agent& y) { return x.name == y.name && x.mobile == y.mobile; });
+}
+
+} // namespace
+
+std::map<std::string, std::vector<Agent>> ZezuzozClient::viewers(const std::vector<Wire::Presence>& online,
+                                                                 const std::optional<std::string>& me,
+                                                                 const std::vector<Wire::Member>& members)
+{
+    std::map<std::string, std::vector<Agent>> map;
+    for (const Wire::Presence& entry : online) {
+        if (!entry.viewing || (me && entry.login == *me))
+            continue;
+        Agent viewer = LiveAdapter::person(entry.login, members);
+        viewer.mobile = entry.mobile.value_or(false);
+        map[*entry.viewing].push_back(std::move(viewer));
+    }
+    return map;
+}
+
+std::vector<std::pair<std::size_t, std::vector<Agent>>> ZezuzozClient::viewerChanges(
+    const std::vector<ZezuzozTask>& tasks, const std::map<std::string, std::vector<Agent>>& viewers)
+{
+    std::vector<std::pair<std::size_t, std::vector<Agent>>> changes;
+    static const std::vector<Agent> nobody;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        const auto found = viewers.find(tasks[i].id);
+        const std::vector<Agent>& now = found == viewers.end() ? nobody : found->second;
+        if (!sameViewers(tasks[i].viewers, now))
+            changes.emplace_back(i, now);
+    }
+    return changes;
+}
+
+std::map<std::string, std::vector<Agent>> ZezuzozClient::currentViewers() const
+{
+    const auto& person = me();
+    return viewers(m_feed.online(), person ? std::optional(person->login) : std::nullopt, m_feed.members());
+}
+
+ZezuzozTask ZezuzozClient::adapt(const Wire::Task& task, const std::map<std::string, std::vector<Agent>>& viewers) const
+{
+    const auto& person = me();
+    ZezuzozTask model = LiveAdapter::task(task, m_feed.goals(), m_feed.members(),
+                                          person ? std::optional(person->login) : std::nullopt, m_now());
+    if (const auto found = viewers.find(task.id); found != viewers.end())
+        model.viewers = found->second;
+    return model;
+}
+
+void ZezuzozClient::setTasks(std::vector<ZezuzozTask> tasks)
+{
+    m_zezuzozTasks = std::move(tasks);
+    ++m_tasksRevision;
+    emit zezuzozTasksChanged();
+}
+
+void ZezuzozClient::expect(const std::string& taskId, const std::function<void(ZezuzozTask&)>& change)
+{
+    const auto found = std::find_if(m_zezuzozTasks.begin(), m_zezuzozTasks.end(),
+                                    [&](const ZezuzozTask& task) { return task.id == taskId; });
+    if (found == m_zezuzozTasks.end())
+        return;
+    change(*found);
+    ++m_tasksRevision;
+    emit zezuzozTasksChanged();
+}
+
+bool ZezuzozClient::act(const std::string& taskId, const std::function<void(ZezuzozTask&)>& change,
+                        const Wire::ClientMessage& message)
+{
+    expect(taskId, change);
+    return sendOptimistic(message, [this, taskId] {
+        const auto index = m_feed.taskIndex(taskId);
+        if (!index || *index >= m_zezuzozTasks.size())
+            return;
+        m_zezuzozTasks[*index] = adapt(m_feed.tasks()[*index], currentViewers());
+        ++m_tasksRevision;
+        emit zezuzozTasksChanged();
+    });
+}
+
+// The view models follow what the message changed: a whole rebuild after a snapshot or a reset,
+// one converted task for a task update, and only the narrower parts otherwise.
+void ZezuzozClient::updateViewModels(const FeedChange& change)
+{
+    if (change.reset)
+        return rebuild();
+    const bool people = change.touches(FeedCollection::members) || change.touches(FeedCollection::me);
+    if (people || change.touches(FeedCollection::goals))
+        return rebuild();
+    if (change.touches(FeedCollection::tasks))
+        updateTasks(change);
+    if (change.touches(FeedCollection::follows) || addsOwnTask(change))
+        rebuildGoals();
+    if (change.touches(FeedCollection::online))
+        applyPresence();
+    if (change.touches(FeedCollection::intake)) {
+        m_intake.clear();
+        for (const Wire::IntakeRequest& request : m_feed.intake())
+            m_intake.push_back(LiveAdapter::request(request, m_feed.goals(), m_feed.members(), m_now()));
+        emit intakeChanged();
+    }
+    if (change.touches(FeedCollection::policy))
+        rebuildRisk();
+}
+
+void ZezuzozClient::rebuild()
+{
+    rebuildGoals();
+    if (m_liveData) {
+        if (!m_server) {
+            m_liveData->setPeople(std::nullopt);
+        } else {
+            std::vector<Agent> people;
+            for (const Wire::Member& member : m_feed.members())
+                people.push_back(LiveAdapter::person(member.login, m_feed.members()));
+            m_liveData->setPeople(std::move(people));
+        }
+    }
+    const auto map = currentViewers();
+    std::vector<ZezuzozTask> tasks;
+    tasks.reserve(m_feed.tasks().size());
+    for (const Wire::Task& task : m_feed.tasks())
+        tasks.push_back(adapt(task, map));
+    setTasks(std::move(tasks));
+    applyPresence();
+    m_intake.clear();
+    for (const Wire::IntakeRequest& request : m_feed.intake())
+        m_intake.push_back(LiveAdapter::request(request, m_feed.goals(), m_feed.members(), m_now()));
+    emit intakeChanged();
+    rebuildRisk();
+}
+
+// The feed puts a new task first and pages of older tasks last; anything else is rebuilt whole.
+// The list is changed in place: one task update converts one task.
+void ZezuzozClient::updateTasks(const FeedChange& change)
+{
+    const auto map = currentViewers();
+    std::vector<ZezuzozTask>& tasks = m_zezuzozTasks;
+    for (const std::string& id : change.tasks.removed)
+        std::erase_if(tasks, [&](const ZezuzozTask& task) { return task.id == id; });
+    for (const std::string& id : change.tasks.added) {
+        const auto index = m_feed.taskIndex(id);
+        if (!index)
+            continue;
+        if (*index == 0)
+            tasks.insert(tasks.begin(), adapt(m_feed.tasks()[0], map));
+        else if (*index == tasks.size())
+            tasks.push_back(adapt(m_feed.tasks()[*index], map));
+    }
+    for (const std::string& id : change.tasks.updated) {
+        const auto index = m_feed.taskIndex(id);
+        if (index && *index < tasks.size())
+            tasks[*index] = adapt(m_feed.tasks()[*index], map);
+    }
+    if (tasks.size() != m_feed.tasks().size())
+        return rebuild();
+    ++m_tasksRevision;
+    emit zezuzozTasksChanged();
+}
+
+// Whether a task new to the feed is the signed-in person's own, which can make them follow its goal.
+bool ZezuzozClient::addsOwnTask(const FeedChange& change) const
+{
+    const auto& person = me();
+    if (!person)
+        return false;
+    return std::any_of(change.tasks.added.begin(), change.tasks.added.end(), [&](const std::string& id) {
+        const Wire::Task* task = m_feed.task(id);
+        return task && task->owner == person->login;
+    });
+}
+
+void ZezuzozClient::rebuildGoals()
+{
+    std::vector<Goal> goals;
+    goals.reserve(m_feed.goals().size());
+    for (const Wire::Goal& goal : m_feed.goals()) {
+        Goal model;
+        model.name = goal.name;
+        model.color = goalColor(goal.color);
+        if (goal.due)
+            model.dueOffset = LiveAdapter::day(*goal.due, m_now());
+        model.lead = LiveAdapter::person(goal.lead, m_feed.members());
+        model.summary = goal.summary;
+        model.archived = goal.archived.value_or(false);
+        model.prefix = goal.prefix;
+        model.team = goal.team;
+        model.following = isFollowing(goal);
+        goals.push_back(std::move(model));
+    }
+    m_zezuzozGoals = std::move(goals);
+    emit zezuzozGoalsChanged();
+    if (m_liveData)
+        m_liveData->setGoals(m_server ? std::optional(m_zezuzozGoals) : std::nullopt);
+}
+
+void ZezuzozClient::applyPresence()
+{
+    if (m_liveData) {
+        if (!m_server) {
+            m_liveData->setPresence(std::nullopt);
+        } else {
+            std::vector<Presence> presence;
+            for (const Wire::Presence& entry : m_feed.online())
+                presence.push_back({LiveAdapter::person(entry.login, m_feed.members()), entry.viewing});
+            m_liveData->setPresence(std::move(presence));
+        }
+    }
+    const auto changes = viewerChanges(m_zezuzozTasks, currentViewers());
+    if (changes.empty())
+        return;
+    std::vector<ZezuzozTask> tasks = m_zezuzozTasks;
+    for (const auto& [index, list] : changes)
+        tasks[index].viewers = list;
+    setTasks(std::move(tasks));
+}
+
+// Acceptances are kept by goal id: two goals may share a name.
+void ZezuzozClient::rebuildRisk()
+{
+    const auto& held = policy();
+    m_riskPolicy = held ? std::optional(LiveAdapter::policy(*held)) : std::nullopt;
+    m_riskAcceptances.clear();
+    for (const Wire::RiskAcceptance& acceptance : m_feed.acceptances()) {
+        if (!m_feed.goal(acceptance.goal) || m_riskAcceptances.contains(acceptance.goal))
+            continue;
+        m_riskAcceptances.emplace(acceptance.goal,
+                                  RiskAcceptance{riskLevel(acceptance.upTo), LiveAdapter::person(acceptance.by, m_feed.members()),
+                                                 LiveAdapter::ago(acceptance.at, m_now()), acceptance.note});
+    }
+    emit riskChanged();
+}

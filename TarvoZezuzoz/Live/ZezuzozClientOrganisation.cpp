@@ -1,0 +1,314 @@
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+
+#include <TarvoKit/Wire/JSONValue.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <boost/algorithm/string/predicate.hpp>
+#include <boost/json/parse.hpp>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The doc editor's commands that may reach the factory.
+constexpr std::array<std::string_view, 10> docCommandKinds = {
+    "doc.comment", "doc.resolve", "doc.reopen", "doc.suggestion", "doc.ask",
+    "doc.agentStop", "decision.propose", "decision.edit", "decision.accept", "decision.reject",
+};
+
+constexpr std::chrono::milliseconds noteSaveDelay{500};
+constexpr std::uint32_t olderPageSize = 50;
+
+std::uint64_t millisecondsOf(const QDateTime& time)
+{
+    return static_cast<std::uint64_t>(std::max<qint64>(time.toMSecsSinceEpoch(), 0));
+}
+
+} // namespace
+
+bool ZezuzozClient::isFollowing(const Wire::Goal& goal) const
+{
+    const auto follows = this->follows();
+    if (const auto found = follows.find(goal.id); found != follows.end())
+        return found->second;
+    const auto& person = me();
+    if (!person)
+        return true;
+    if (goal.lead == person->login)
+        return true;
+    if (goal.team && std::any_of(person->teams.begin(), person->teams.end(),
+                                 [&](const std::string& team) { return boost::algorithm::iequals(team, *goal.team); }))
+        return true;
+    return std::any_of(m_feed.tasks().begin(), m_feed.tasks().end(), [&](const Wire::Task& task) {
+        return task.goal == goal.id &&
+               (task.owner == person->login ||
+                std::find(task.reviews.begin(), task.reviews.end(), person->login) != task.reviews.end());
+    });
+}
+
+std::vector<std::string> ZezuzozClient::teams() const
+{
+    std::set<std::string> teams;
+    for (const Wire::Member& member : m_feed.members())
+        teams.insert(member.teams.begin(), member.teams.end());
+    if (me())
+        teams.insert(me()->teams.begin(), me()->teams.end());
+    return {teams.begin(), teams.end()};
+}
+
+bool ZezuzozClient::isAdmin() const
+{
+    return me() && me()->role == "admin";
+}
+
+// Running runs first, each group by its next time.
+std::vector<Wire::Recurring> ZezuzozClient::recurring(std::string_view goalId) const
+{
+    std::vector<Wire::Recurring> runs;
+    for (const auto& [id, run] : recurring())
+        if (run.goal == goalId)
+            runs.push_back(run);
+    std::stable_sort(runs.begin(), runs.end(), [](const Wire::Recurring& a, const Wire::Recurring& b) {
+        if (a.paused != b.paused)
+            return !a.paused;
+        return a.nextAt < b.nextAt;
+    });
+    return runs;
+}
+
+const Wire::MergeHold* ZezuzozClient::mergeHold(const std::optional<std::string>& repo) const
+{
+    if (!repo)
+        return nullptr;
+    const auto& holds = m_feed.mergeHolds();
+    const auto found = std::find_if(holds.begin(), holds.end(),
+                                    [&](const Wire::MergeHold& hold) { return boost::algorithm::iequals(hold.repo, *repo); });
+    return found == holds.end() ? nullptr : &*found;
+}
+
+const Wire::RepoWorktreeScripts* ZezuzozClient::scripts(std::string_view repo) const
+{
+    const auto found = std::find_if(m_repoScripts.begin(), m_repoScripts.end(),
+                                    [&](const Wire::RepoWorktreeScripts& entry) { return boost::algorithm::iequals(entry.repo, repo); });
+    return found == m_repoScripts.end() ? nullptr : &*found;
+}
+
+const Wire::RepoSetupRun* ZezuzozClient::setupRun(std::string_view repo) const
+{
+    std::string key(repo);
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto found = m_setupRuns.find(key);
+    return found == m_setupRuns.end() ? nullptr : &found->second;
+}
+
+std::optional<std::string> ZezuzozClient::docEmbedURL() const
+{
+    if (!isSignedIn())
+        return std::nullopt;
+    boost::urls::url embed = *m_server;
+    for (const char* segment : {"app", "docs", "embed"})
+        embed.segments().push_back(segment);
+    return std::string(embed.buffer());
+}
+
+std::optional<std::string> ZezuzozClient::createdDocId(const std::optional<std::string>& pendingTitle,
+                                                       const std::optional<std::string>& me, const Wire::ServerToClient& message)
+{
+    if (!pendingTitle || !me)
+        return std::nullopt;
+    const auto* updated = message.get<Wire::ServerToClientDocUpdated>();
+    if (!updated || updated->doc.title != *pendingTitle || updated->doc.createdBy != *me)
+        return std::nullopt;
+    return updated->doc.id;
+}
+
+void ZezuzozClient::createDoc(std::string title, std::optional<std::string> goal)
+{
+    assign(m_pendingDocTitle, std::optional(title), &ZezuzozClient::pendingDocTitleChanged);
+    send(Wire::ClientMessageDocCreate{std::move(title), std::move(goal), std::nullopt});
+}
+
+void ZezuzozClient::renameDoc(std::string id, std::string title)
+{
+    send(Wire::ClientMessageDocRename{std::move(id), std::move(title)});
+}
+
+void ZezuzozClient::moveDoc(std::string id, std::optional<std::string> goal)
+{
+    send(Wire::ClientMessageDocMove{std::move(id), std::move(goal)});
+}
+
+void ZezuzozClient::archiveDoc(std::string id, bool archived)
+{
+    send(Wire::ClientMessageDocArchive{std::move(id), archived});
+}
+
+bool ZezuzozClient::sendDocCommand(const std::string& json)
+{
+    boost::system::error_code error;
+    const boost::json::value parsed = boost::json::parse(json, error);
+    if (error || !parsed.is_object())
+        return false;
+    const auto* type = parsed.as_object().if_contains("type");
+    if (!type || !type->is_string() ||
+        std::find(docCommandKinds.begin(), docCommandKinds.end(), std::string_view(type->as_string())) == docCommandKinds.end())
+        return false;
+    auto message = Wire::decode<Wire::ClientMessage>(parsed);
+    if (!message)
+        return false;
+    return send(*message);
+}
+
+void ZezuzozClient::updateNotes(std::vector<Note> notes)
+{
+    for (const Note& note : notes) {
+        const auto held = std::find_if(m_notes.begin(), m_notes.end(), [&](const Note& other) { return other.id == note.id; });
+        if (held == m_notes.end() || !held->sameContent(note))
+            scheduleNoteSave(note);
+    }
+    for (const Note& old : m_notes) {
+        if (std::any_of(notes.begin(), notes.end(), [&](const Note& note) { return note.id == old.id; }))
+            continue;
+        m_timers->stop("note." + old.id);
+        m_debouncedNotes.erase(old.id);
+        waitingNotes().erase(old.id);
+        send(Wire::ClientMessageNoteDelete{old.id});
+    }
+    assign(m_notes, std::move(notes), &ZezuzozClient::notesChanged);
+}
+
+void ZezuzozClient::scheduleNoteSave(const Note& note)
+{
+    m_debouncedNotes.insert(note.id);
+    m_timers->start("note." + note.id, noteSaveDelay, [this, id = note.id, generation = m_generation] {
+        if (generation == m_generation)
+            saveNote(id);
+    });
+}
+
+// The edit waits under its factory until a frame carries it; a refusal here is no loss.
+void ZezuzozClient::saveNote(const std::string& id)
+{
+    m_debouncedNotes.erase(id);
+    const auto note = std::find_if(m_notes.begin(), m_notes.end(), [&](const Note& other) { return other.id == id; });
+    if (note == m_notes.end())
+        return;
+    waitingNotes()[id] = Wire::Note{note->id, me() ? me()->login : std::string(), note->title, note->body, 0, note->taskID};
+    sendWaitingNotes();
+}
+
+void ZezuzozClient::sendWaitingNotes()
+{
+    if (!me())
+        return;
+    auto& waiting = waitingNotes();
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        it->second.owner = me()->login;
+        if (!write(Wire::ClientMessageNoteSave{it->second}))
+            return;
+        it = waiting.erase(it);
+    }
+}
+
+std::map<std::string, Wire::Note>& ZezuzozClient::waitingNotes()
+{
+    return m_waitingNotes[serverKey()];
+}
+
+void ZezuzozClient::deleteRecurring(const std::string& id)
+{
+    if (m_deletedRecurring.contains(id))
+        return;
+    m_deletedRecurring.insert(id);
+    emit recurringChanged();
+    sendOptimistic(Wire::ClientMessageRecurringDelete{id}, [this, id] {
+        m_deletedRecurring.erase(id);
+        emit recurringChanged();
+    });
+}
+
+void ZezuzozClient::follow(const std::string& goalId, bool following)
+{
+    if (!m_feed.goal(goalId))
+        return;
+    const auto before = m_localFollows;
+    m_localFollows[goalId] = following;
+    rebuildGoals();
+    emit followsChanged();
+    sendOptimistic(Wire::ClientMessageGoalFollow{goalId, following}, [this, before] {
+        m_localFollows = before;
+        rebuildGoals();
+        emit followsChanged();
+    });
+}
+
+void ZezuzozClient::scout(const std::string& goalId)
+{
+    if (m_feed.goal(goalId))
+        send(Wire::ClientMessageGoalScout{goalId});
+}
+
+// Marked as loading only when the request can go out, so an offline attempt leaves nothing behind.
+void ZezuzozClient::loadOlder(const std::string& goalId)
+{
+    if (status().phase != Phase::live)
+        return;
+    if (auto request = m_feed.olderRequest(goalId, olderPageSize)) {
+        emit pagingChanged();
+        send(*request);
+    }
+}
+
+void ZezuzozClient::fetchTask(const std::string& id)
+{
+    if (status().phase != Phase::live)
+        return;
+    if (auto request = m_feed.fetchRequest(id)) {
+        emit pagingChanged();
+        send(*request);
+    }
+}
+
+void ZezuzozClient::releaseMerges(std::string repo)
+{
+    send(Wire::ClientMessageReposReleaseMerges{std::move(repo)});
+}
+
+void ZezuzozClient::saveScripts(Wire::WorktreeScripts scripts, std::optional<Wire::PromptAdditions> prompts, std::string repo)
+{
+    send(Wire::ClientMessageReposScriptsSet{std::move(repo), std::move(scripts), std::move(prompts)});
+}
+
+void ZezuzozClient::savePolicy(Wire::RiskPolicy policy)
+{
+    const auto before = m_savedPolicy;
+    m_savedPolicy = policy;
+    rebuildRisk();
+    emit policyChanged();
+    sendOptimistic(Wire::ClientMessagePolicySave{std::move(policy)}, [this, before] {
+        m_savedPolicy = before;
+        rebuildRisk();
+        emit policyChanged();
+    });
+}
+
+// From local midnight to the next one, so a day with a clock change is 23 or 25 hours long.
+void ZezuzozClient::requestReport(std::chrono::system_clock::time_point day)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(day.time_since_epoch()).count();
+    const QDate date = QDateTime::fromMSecsSinceEpoch(ms).date();
+    const QDateTime start = date.startOfDay();
+    const QDateTime end = date.addDays(1).startOfDay();
+    write(Wire::ClientMessageReportGet{millisecondsOf(start), millisecondsOf(end.isValid() ? end : start.addSecs(86'400))});
+}
+
+void ZezuzozClient::requestCheckLog(const std::string& taskId, const std::string& check)
+{
+    auto logs = m_checkLogs;
+    logs[taskId + "/" + check] = CheckLogLoading{};
+    assign(m_checkLogs, std::move(logs), &ZezuzozClient::checkLogsChanged);
+    send(Wire::ClientMessageTaskCheckLog{taskId, check});
+}

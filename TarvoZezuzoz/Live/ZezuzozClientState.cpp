@@ -1,0 +1,217 @@
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+
+#include <QDBusConnection>
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(liveLog, "tarvo.live")
+
+} // namespace
+
+ZezuzozClient::ZezuzozClient(Services services, QObject* parent)
+    : QObject(parent), m_defaults(services.defaults), m_keychain(std::string(keychainService), std::move(services.keychain)),
+      m_transport(services.transport), m_notifier(services.notifier), m_liveData(services.liveData),
+      m_timers(services.timers ? std::move(services.timers) : makeBootTimers()), m_now(std::move(services.now)),
+      m_driver(new LiveSocketDriver(static_cast<LiveSocketDriver::Listener&>(*this), *m_timers, m_transport))
+{
+    if (services.watchSleep)
+        watchSleep();
+    restoreFactory();
+}
+
+ZezuzozClient::~ZezuzozClient()
+{
+    // The driver's sockets report to this object; they go first.
+    m_driver.reset();
+}
+
+const ZezuzozClient::Status& ZezuzozClient::status() const
+{
+    return m_driver->connection().status();
+}
+
+std::string ZezuzozClient::orgName() const
+{
+    if (!m_org.empty() && m_org != "local")
+        return m_org;
+    if (m_server && m_server->has_authority() && !m_server->encoded_host().empty())
+        return std::string(m_server->encoded_host());
+    return "Zezuzoz";
+}
+
+std::string ZezuzozClient::serverKey() const
+{
+    return m_server ? SavedZezuzoz::key(*m_server) : std::string();
+}
+
+void ZezuzozClient::setSavedFactories(std::vector<SavedZezuzoz> list)
+{
+    SavedFactories::store(list, m_defaults);
+    assign(m_savedFactories, std::move(list), &ZezuzozClient::savedFactoriesChanged);
+}
+
+const std::optional<Wire::Member>& ZezuzozClient::me() const
+{
+    return m_feed.hasSnapshot() ? m_feed.me() : m_signedInMember;
+}
+
+std::map<std::string, bool> ZezuzozClient::follows() const
+{
+    std::map<std::string, bool> follows = m_feed.follows();
+    for (const auto& [goal, following] : m_localFollows)
+        follows[goal] = following;
+    return follows;
+}
+
+std::map<std::string, Wire::Recurring> ZezuzozClient::recurring() const
+{
+    std::map<std::string, Wire::Recurring> runs = m_feed.recurring();
+    for (const std::string& id : m_deletedRecurring)
+        runs.erase(id);
+    return runs;
+}
+
+const std::optional<Wire::RiskPolicy>& ZezuzozClient::policy() const
+{
+    return m_savedPolicy ? m_savedPolicy : m_feed.policy();
+}
+
+NativeSessionStore* ZezuzozClient::sessionStore(const std::string& session) const
+{
+    const auto found = m_nativeEvents.find(session);
+    return found == m_nativeEvents.end() ? nullptr : found->second.get();
+}
+
+int ZezuzozClient::eventHolders(const std::string& session) const
+{
+    const auto found = m_eventSubscriptions.find(session);
+    return found == m_eventSubscriptions.end() ? 0 : found->second.holders;
+}
+
+void ZezuzozClient::showNotice(std::string text)
+{
+    setNotice(std::move(text));
+}
+
+void ZezuzozClient::setNotice(std::optional<std::string> text)
+{
+    assign(m_notice, std::move(text), &ZezuzozClient::noticeChanged);
+}
+
+// Everything learned from one factory goes, so nothing of it shows in, or is sent to, the next:
+// the organisation, the replies and caches, the session streams and the optimistic changes. Note
+// edits still waiting are kept under their own factory's key.
+void ZezuzozClient::resetFactoryState()
+{
+    ++m_generation;
+    for (const std::string& id : m_debouncedNotes)
+        m_timers->stop("note." + id);
+    m_debouncedNotes.clear();
+    for (const auto& [id, subscription] : m_eventSubscriptions)
+        m_timers->stop("events." + id);
+    for (const auto& [id, store] : m_nativeEvents)
+        m_timers->stop("answering." + id);
+
+    m_feed = FeedState();
+    m_signedInMember.reset();
+    m_optimistic.clear();
+    m_localFollows.clear();
+    m_deletedRecurring.clear();
+    m_savedPolicy.reset();
+    assign(m_agentLogins, {}, &ZezuzozClient::agentLoginsChanged);
+    assign(m_ends, {}, &ZezuzozClient::endsChanged);
+    assign(m_notes, {}, &ZezuzozClient::notesChanged);
+    assign(m_pendingDocTitle, {}, &ZezuzozClient::pendingDocTitleChanged);
+    assign(m_memories, {}, &ZezuzozClient::memoriesChanged);
+    assign(m_drafts, {}, &ZezuzozClient::draftsChanged);
+    if (m_quietHours)
+        assign(m_quietHours, {}, &ZezuzozClient::quietHoursChanged);
+    if (m_notifier)
+        m_notifier->setQuietHours(std::nullopt);
+    assign(m_scoutRuns, {}, &ZezuzozClient::runsChanged);
+    assign(m_setupRuns, {}, &ZezuzozClient::runsChanged);
+    assign(m_prompts, {}, &ZezuzozClient::settingsChanged);
+    assign(m_connectors, {}, &ZezuzozClient::settingsChanged);
+    assign(m_integrations, {}, &ZezuzozClient::settingsChanged);
+    assign(m_repoScripts, {}, &ZezuzozClient::settingsChanged);
+    assign(m_repoOwners, {}, &ZezuzozClient::settingsChanged);
+    assign(m_githubApp, {}, &ZezuzozClient::settingsChanged);
+    assign(m_runnerReleases, {}, &ZezuzozClient::versionsChanged);
+    assign(m_serverUpdate, {}, &ZezuzozClient::versionsChanged);
+    assign(m_iconLink, {}, &ZezuzozClient::iconLinkChanged);
+    assign(m_stats, {}, &ZezuzozClient::statsChanged);
+    assign(m_dayReport, {}, &ZezuzozClient::dayReportChanged);
+    assign(m_checkLogs, {}, &ZezuzozClient::checkLogsChanged);
+    assign(m_toast, {}, &ZezuzozClient::toastChanged);
+    setNotice(std::nullopt);
+    m_goalUpdates = 0;
+    assign(m_goalRenames, {}, &ZezuzozClient::goalRenamesChanged);
+    m_eventSubscriptions.clear();
+    if (!m_nativeEvents.empty()) {
+        m_nativeEvents.clear();
+        emit sessionStoresChanged();
+    }
+    m_viewing.reset();
+    announce(FeedChange{.reset = true});
+}
+
+void ZezuzozClient::watchSleep()
+{
+    QDBusConnection::systemBus().connect("org.freedesktop.login1", "/org/freedesktop/login1",
+                                         "org.freedesktop.login1.Manager", "PrepareForSleep", this,
+                                         SLOT(prepareForSleep(bool)));
+}
+
+void ZezuzozClient::prepareForSleep(bool goingToSleep)
+{
+    if (!goingToSleep)
+        woke();
+}
+
+void ZezuzozClient::woke()
+{
+    m_timers->woke();
+    m_driver->connection().catchUp(true);
+}
+
+void ZezuzozClient::activated()
+{
+    m_driver->connection().catchUp(false);
+}
+
+void ZezuzozClient::connectToFactory()
+{
+    m_driver->connection().connect();
+}
+
+// A run of failed attempts is dated from its first failure, through the connecting in between.
+void ZezuzozClient::connectionStatusChanged(const LiveConnection::Status& status)
+{
+    switch (status.phase) {
+    case Phase::reconnecting:
+        if (!m_reconnectingSince)
+            m_reconnectingSince = m_now();
+        break;
+    case Phase::connecting:
+    case Phase::awaitingSnapshot:
+        break;
+    case Phase::signedOut:
+    case Phase::live:
+    case Phase::tooNew:
+    case Phase::signInNeeded:
+        m_reconnectingSince.reset();
+        break;
+    }
+    if (status.phase == Phase::reconnecting || status.phase == Phase::tooNew)
+        announce(m_feed.connectionLost());
+    emit statusChanged();
+}
+
+void ZezuzozClient::connectionUnreadableFrame(const std::string& description)
+{
+    qCWarning(liveLog).noquote() << "Tarvo Zezuzoz: can't read the factory's message:" << QString::fromStdString(description);
+}
+
+// The client is declared in one header and defined across several files.
+#include "moc_ZezuzozClient.cpp"

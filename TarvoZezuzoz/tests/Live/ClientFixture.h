@@ -1,0 +1,108 @@
+#pragma once
+
+// A live client against the fake factory, with timers the test fires and an in-memory token store.
+
+#include "LiveTesting.h"
+
+namespace livetest {
+
+class ClientFixture : public ::testing::Test {
+protected:
+    static constexpr std::string_view memberToken = "member-token";
+
+    ClientFixture()
+    {
+        application();
+        factory.addMemberToken(std::string(memberToken));
+        factory.onConnect(Endpoint::Client, [this](FakeSocket) { ++accepted; });
+    }
+
+    std::unique_ptr<ZezuzozClient> makeClient(std::shared_ptr<KeychainBackend> store = nullptr)
+    {
+        auto manual = std::make_unique<ManualTimers>();
+        timers = manual.get();
+        ZezuzozClient::Services services{defaults, store ? store : keychain, transport, &notifier, std::move(manual),
+                                         [this] { return wallClock; }, false, &liveData};
+        return std::make_unique<ZezuzozClient>(std::move(services));
+    }
+
+    ZezuzozClient& client()
+    {
+        if (!m_client)
+            m_client = makeClient();
+        return *m_client;
+    }
+
+    ZezuzozAPI::SignInResult signInResult(std::string token = std::string(memberToken), std::string login = "tester")
+    {
+        ZezuzozAPI::SignInResult result;
+        result.server = boost::urls::url(factory.baseUrl());
+        result.token = std::move(token);
+        result.member = member(std::move(login));
+        result.org = "acme";
+        return result;
+    }
+
+    void signIn(std::string token = std::string(memberToken))
+    {
+        bool stored = false;
+        client().signIn(signInResult(std::move(token)), [&](Keychain::Result<void> result) { stored = result.has_value(); });
+        ASSERT_TRUE(waitUntil([&] { return stored; }));
+    }
+
+    // The next socket the factory accepted, once it carries the client's subscription.
+    FakeSocket nextSocket()
+    {
+        const std::size_t before = sockets.size();
+        EXPECT_TRUE(waitUntil([&] { return accepted > before; }));
+        auto socket = factory.waitForConnection(Endpoint::Client);
+        EXPECT_TRUE(socket) << socket.error();
+        sockets.push_back(*socket);
+        EXPECT_TRUE(waitUntil([&] { return !sockets.back().frames().empty(); })) << "no subscription";
+        return sockets.back();
+    }
+
+    // Signs in and brings the client live with `first` as the organisation.
+    FakeSocket goLive(Wire::ServerToClientSnapshot first = snapshot())
+    {
+        signIn();
+        FakeSocket socket = nextSocket();
+        socket.sendText(text(Wire::ServerToClient(std::move(first))));
+        EXPECT_TRUE(waitUntil([&] { return client().status().phase == ZezuzozClient::Phase::live; }));
+        return socket;
+    }
+
+    // Sends a frame and waits until the client has applied it.
+    void deliver(FakeSocket& socket, Wire::ServerToClient message, const std::function<bool()>& applied)
+    {
+        socket.sendText(text(std::move(message)));
+        ASSERT_TRUE(waitUntil(applied));
+    }
+
+    // The frames of a socket after its subscription, as JSON.
+    static std::vector<boost::json::value> sent(const FakeSocket& socket)
+    {
+        std::vector<boost::json::value> frames;
+        for (const auto& frame : socket.frames())
+            if (frame.isText())
+                frames.push_back(json(frame.data));
+        return frames;
+    }
+
+    tarvo::fake::FakeFactory factory;
+    MemoryUserDefaults defaults;
+    QtExecutor executor;
+    std::shared_ptr<MemoryKeychainBackend> keychain = std::make_shared<MemoryKeychainBackend>(executor);
+    QtHTTPTransport transport{executor};
+    RecordingNotifier notifier;
+    LiveData liveData;
+    ManualTimers* timers = nullptr;
+    std::chrono::system_clock::time_point wallClock = std::chrono::system_clock::time_point(std::chrono::hours(500'000));
+    std::vector<FakeSocket> sockets;
+    std::atomic<std::size_t> accepted = 0;
+
+private:
+    std::unique_ptr<ZezuzozClient> m_client;
+};
+
+} // namespace livetest

@@ -1,0 +1,254 @@
+#include "ClientFixture.h"
+
+#include <TarvoZezuzoz/Models/Palette.h>
+
+namespace livetest {
+namespace {
+
+class ClientViewModels : public ClientFixture {
+protected:
+    std::vector<std::string> modelIds()
+    {
+        std::vector<std::string> ids;
+        for (const ZezuzozTask& task : client().zezuzozTasks())
+            ids.push_back(task.id);
+        return ids;
+    }
+    std::vector<std::string> feedIds()
+    {
+        std::vector<std::string> ids;
+        for (const Wire::Task& task : client().feed().tasks())
+            ids.push_back(task.id);
+        return ids;
+    }
+    const ZezuzozTask& model(const std::string& id)
+    {
+        for (const ZezuzozTask& task : client().zezuzozTasks())
+            if (task.id == id)
+                return task;
+        throw std::runtime_error("no view model for " + id);
+    }
+};
+
+Wire::Presence presence(std::string login, std::optional<std::string> viewing, bool mobile = false)
+{
+    return Wire::Presence{std::move(login), std::move(viewing), 0, mobile};
+}
+
+// The view models stay one per task, in the feed's order, through every kind of task change.
+TEST_F(ClientViewModels, FollowTheFeedsTasksInOrder)
+{
+    FakeSocket socket = goLive();
+    EXPECT_EQ(modelIds(), feedIds());
+    const auto revision = client().tasksRevision();
+    deliver(socket, Wire::ServerToClientTaskUpdated{task("t2", "g2", "Renamed")}, [&] { return model("t2").title == "Renamed"; });
+    EXPECT_EQ(client().tasksRevision(), revision + 1);
+    deliver(socket, Wire::ServerToClientTaskUpdated{task("t3")}, [&] { return client().zezuzozTasks().size() == 3; });
+    deliver(socket, Wire::ServerToClientTaskRemoved{"t1"}, [&] { return client().zezuzozTasks().size() == 2; });
+    EXPECT_EQ(modelIds(), (std::vector<std::string>{"t3", "t2"}));
+    EXPECT_EQ(modelIds(), feedIds());
+}
+
+// Nobody is a viewer of their own screen; a person on a phone shows as such; a presence change
+// rewrites the tasks concerned in one write, and one that changes nobody's task writes nothing.
+TEST_F(ClientViewModels, ViewersComeFromPresence)
+{
+    Wire::ServerToClientSnapshot first = snapshot();
+    first.online = {presence("tester", "t1"), presence("mira", "t1", true), presence("olu", std::nullopt)};
+    FakeSocket socket = goLive(first);
+    ASSERT_EQ(model("t1").viewers.size(), 1u);
+    EXPECT_EQ(model("t1").viewers[0].github, "mira");
+    EXPECT_TRUE(model("t1").viewers[0].mobile);
+    ASSERT_TRUE(liveData.presence());
+    EXPECT_EQ(liveData.presence()->size(), 3u);
+
+    auto revision = client().tasksRevision();
+    deliver(socket, Wire::ServerToClientPresence{{presence("mira", "t2")}}, [&] { return model("t1").viewers.empty(); });
+    EXPECT_EQ(model("t2").viewers.size(), 1u);
+    EXPECT_EQ(client().tasksRevision(), revision + 1);
+
+    revision = client().tasksRevision();
+    deliver(socket, Wire::ServerToClientPresence{{presence("mira", "t2"), presence("tester", "t2")}},
+            [&] { return liveData.presence()->size() == 2; });
+    EXPECT_EQ(client().tasksRevision(), revision);
+}
+
+TEST_F(ClientViewModels, GoalsAreConvertedAndPublished)
+{
+    Wire::ServerToClientSnapshot first = snapshot();
+    first.goals[0].color = "#14A866";
+    first.goals[1].color = "teal";
+    first.goals[1].archived = true;
+    first.goals[1].team = "web";
+    goLive(first);
+    ASSERT_EQ(client().zezuzozGoals().size(), 2u);
+    EXPECT_EQ(client().zezuzozGoals()[0].color.light, Rgb::fromHex(0x14A866));
+    EXPECT_FALSE(client().zezuzozGoals()[0].archived);
+    EXPECT_EQ(client().zezuzozGoals()[1].color, Palette::building);
+    EXPECT_TRUE(client().zezuzozGoals()[1].archived);
+    ASSERT_TRUE(liveData.goals());
+    EXPECT_EQ(liveData.goals()->size(), 2u);
+    ASSERT_TRUE(liveData.people());
+
+    std::optional<Keychain::Result<void>> removed;
+    client().signOut([&](auto result) { removed = result; });
+    ASSERT_TRUE(waitUntil([&] { return removed.has_value(); }));
+    EXPECT_FALSE(liveData.goals());
+    EXPECT_FALSE(liveData.people());
+    EXPECT_FALSE(liveData.presence());
+}
+
+// Acceptances are kept by goal id, the first of a goal winning; a goal that is not held drops its
+// acceptance, and a level this app does not know reads as medium.
+TEST_F(ClientViewModels, RiskAcceptancesByGoalId)
+{
+    Wire::ServerToClientSnapshot first = snapshot();
+    first.goals[1].name = first.goals[0].name;
+    first.acceptances = {Wire::RiskAcceptance{"g1", Wire::RiskLevel::high, "mira", 0, "ok"},
+                         Wire::RiskAcceptance{"g1", Wire::RiskLevel::low, "mira", 0, std::nullopt},
+                         Wire::RiskAcceptance{"g2", Wire::RiskLevel::fromRaw("extreme"), "tester", 0, std::nullopt},
+                         Wire::RiskAcceptance{"gone", Wire::RiskLevel::low, "tester", 0, std::nullopt}};
+    goLive(first);
+    const auto& accepted = client().riskAcceptances();
+    ASSERT_EQ(accepted.size(), 2u);
+    EXPECT_EQ(accepted.at("g1").autoMergeUpTo, RiskLevel::high);
+    EXPECT_EQ(accepted.at("g1").note, "ok");
+    EXPECT_EQ(accepted.at("g2").autoMergeUpTo, RiskLevel::medium);
+    ASSERT_TRUE(client().riskPolicy());
+}
+
+TEST_F(ClientViewModels, ExpectedChangesShowAtOnce)
+{
+    goLive();
+    const auto revision = client().tasksRevision();
+    client().expect("nope", [](ZezuzozTask& task) { task.effort = "x"; });
+    EXPECT_EQ(client().tasksRevision(), revision);
+    client().expect("t1", [](ZezuzozTask& task) { task.effort = "big"; });
+    client().expect("t1", [](ZezuzozTask& task) { task.queueRank = 3; });
+    EXPECT_EQ(client().tasksRevision(), revision + 2);
+    EXPECT_EQ(model("t1").effort, "big");
+}
+
+std::vector<std::string> logins(const std::vector<Wire::Member>& members)
+{
+    std::vector<std::string> listed;
+    for (const Wire::Member& member : members)
+        listed.push_back(member.login);
+    return listed;
+}
+
+// The signed-in person comes first; the picks of this factory, else a shared team, choose the rest.
+TEST_F(ClientViewModels, SidebarPeopleFollowThePicksOrTheTeams)
+{
+    Wire::ServerToClientSnapshot first = snapshot();
+    first.me = member("tester", {"web"});
+    first.members = {member("mira", {"web"}), member("olu", {"ops"}), member("tester", {"web"})};
+    goLive(first);
+    EXPECT_EQ(logins(client().sidebarMembers()), (std::vector<std::string>{"tester", "mira"}));
+    client().setSidebarPicks(std::vector<std::string>{"olu"});
+    EXPECT_EQ(logins(client().sidebarMembers()), (std::vector<std::string>{"tester", "olu"}));
+    EXPECT_TRUE(defaults.data("sidebarPeople." + client().serverKey()));
+    client().setSidebarPicks(std::vector<std::string>{});
+    EXPECT_EQ(logins(client().sidebarMembers()), std::vector<std::string>{"tester"});
+    client().setSidebarPicks(std::nullopt);
+    EXPECT_FALSE(client().sidebarPicks());
+    client().setGoalOrder(std::vector<std::string>{"g2", "g1"});
+    EXPECT_EQ(client().goalOrder(), (std::vector<std::string>{"g2", "g1"}));
+}
+
+TEST(SidebarMachines, OwnFirstThenThoseOfferedToTeammates)
+{
+    const auto machine = [](std::string id, std::string owner, std::optional<Wire::MachineSettings> settings) {
+        Wire::Machine m;
+        m.id = std::move(id);
+        m.owner = std::move(owner);
+        m.settings = std::move(settings);
+        return m;
+    };
+    const std::vector<Wire::Machine> machines = {
+        machine("shared", "mira", Wire::MachineSettings{.teamSlots = 2}), machine("lent", "olu", Wire::MachineSettings{.lendIdle = true}),
+        machine("private", "mira", Wire::MachineSettings{}), machine("unset", "olu", std::nullopt), machine("mine", "tester", std::nullopt)};
+    std::vector<std::string> ids;
+    for (const Wire::Machine& m : ZezuzozClient::sidebarMachines(machines, "tester"))
+        ids.push_back(m.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"mine", "shared", "lent"}));
+    EXPECT_EQ(ZezuzozClient::sidebarMachines(machines, std::nullopt).size(), machines.size());
+}
+
+struct NotifyCase {
+    const char* name;
+    std::optional<Wire::Task> before;
+    Wire::Task after;
+    std::vector<NotificationReason::Kind> expected;
+    bool withdrawn;
+};
+
+Wire::Task commented(std::vector<Wire::Comment> comments)
+{
+    Wire::Task changed = task("t1");
+    changed.comments = std::move(comments);
+    return changed;
+}
+
+Wire::Comment said(std::string id, std::string author, std::string text, std::optional<std::vector<std::string>> mentions = std::nullopt)
+{
+    Wire::Comment comment;
+    comment.id = std::move(id);
+    comment.author = std::move(author);
+    comment.text = std::move(text);
+    comment.mentions = std::move(mentions);
+    return comment;
+}
+
+Wire::Task awaitingApproval(std::vector<std::string> approvals = {})
+{
+    Wire::Task changed = task("t1");
+    changed.state = Wire::TaskState::awaitingApproval;
+    changed.approvals = std::move(approvals);
+    return changed;
+}
+
+Wire::Task retitled(Wire::Task changed)
+{
+    changed.title = "New title";
+    return changed;
+}
+
+using Kind = NotificationReason::Kind;
+
+class TaskNotifications : public ClientViewModels, public ::testing::WithParamInterface<NotifyCase> {};
+
+TEST_P(TaskNotifications, TellThePersonWhatStartsToNeedThem)
+{
+    const NotifyCase& row = GetParam();
+    Wire::ServerToClientSnapshot first = snapshot();
+    first.tasks = {row.before.value_or(task("t0"))};
+    FakeSocket socket = goLive(first);
+    deliver(socket, Wire::ServerToClientTaskUpdated{row.after}, [&] {
+        const Wire::Task* held = client().feed().task("t1");
+        return held && *held == row.after;
+    });
+    std::vector<Kind> kinds;
+    for (const auto& [id, reason] : notifier.notified)
+        kinds.push_back(reason.kind);
+    EXPECT_EQ(kinds, row.expected);
+    EXPECT_EQ(notifier.withdrawn, row.withdrawn ? std::vector<std::string>{"t1"} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Client, TaskNotifications,
+    ::testing::Values(
+        NotifyCase{"mentionsInOrderNotOwn", std::nullopt,
+                   commented({said("c1", "mira", "@tester look"), said("c2", "olu", "cc (@TESTER)"), said("c3", "Tester", "@tester note to self")}),
+                   {Kind::mention, Kind::mention}, false},
+        NotifyCase{"emptyMentionListWinsOverText", std::nullopt, commented({said("c1", "mira", "@tester look", std::vector<std::string>{})}), {}, false},
+        NotifyCase{"notAMentionInsideAWord", std::nullopt, commented({said("c1", "mira", "mail a@tester or @tester-bot or @testers")}), {}, false},
+        NotifyCase{"onlyNewCommentsCount", commented({said("c1", "mira", "@tester look")}),
+                   commented({said("c1", "mira", "@tester look"), said("c2", "mira", "thanks")}), {}, false},
+        NotifyCase{"aPlanToApprove", task("t1"), awaitingApproval(), {Kind::approval}, false},
+        NotifyCase{"stillNeededStaysQuiet", awaitingApproval(), retitled(awaitingApproval()), {}, false},
+        NotifyCase{"noLongerNeededIsWithdrawn", awaitingApproval(), awaitingApproval({"tester"}), {}, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
+} // namespace livetest

@@ -1,0 +1,188 @@
+// The live client's cost per message on generated organisations: reading and applying a 20 MB
+// snapshot, then task updates read and applied one at a time after snapshots of 1x and 4x that
+// size. An update's cost should not grow with the organisation, so the 4x row reports its time
+// per update as a ratio to the 1x row's.
+
+#include <TarvoZezuzoz/Live/QtExecutor.h>
+#include <TarvoZezuzoz/Live/QtHTTPTransport.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+
+#include <TarvoKit/Wire/Protocol.h>
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t snapshotBytes = 20 * 1024 * 1024;
+constexpr std::int64_t updatesPerRun = 100'000;
+// Distinct update frames, cycled through: every update changes a task the feed holds.
+constexpr std::size_t distinctUpdates = 1000;
+
+Wire::Comment comment(std::size_t task, std::size_t n)
+{
+    Wire::Comment comment;
+    comment.id = "c" + std::to_string(task) + "-" + std::to_string(n);
+    comment.author = "member" + std::to_string((task + n) % 25);
+    comment.text = "Looked at the retry path again: the queue drains before the lock is released, so the "
+                   "second writer waits for the first as it should. @member3 can you confirm on staging?";
+    comment.at = 1'700'000'000'000 + task * 1000 + n;
+    return comment;
+}
+
+Wire::Task generatedTask(std::size_t i)
+{
+    Wire::Task task;
+    task.id = "ZEZ-" + std::to_string(i);
+    task.goal = "goal-" + std::to_string(i % 40);
+    task.title = "Make the export of report " + std::to_string(i) + " finish under load";
+    task.brief = "The nightly export of large reports times out when more than a few hundred rows change at once. "
+                 "Batch the writes, keep the order of the rows, and report progress to the person who asked.";
+    task.state = i % 3 == 0 ? Wire::TaskState::merged : Wire::TaskState::building;
+    task.owner = "member" + std::to_string(i % 25);
+    task.reviews = {"member" + std::to_string((i + 1) % 25)};
+    task.createdAt = 1'700'000'000'000 + i * 1000;
+    task.updatedAt = task.createdAt + 500;
+    for (std::size_t n = 0; n < 4; ++n)
+        task.comments.push_back(comment(i, n));
+    task.stages = {{Wire::TaskState::planning, std::nullopt, task.createdAt, task.createdAt + 100, std::nullopt}};
+    return task;
+}
+
+Wire::ServerToClientSnapshot organisation(std::size_t taskCount)
+{
+    Wire::ServerToClientSnapshot snapshot;
+    snapshot.org = "acme";
+    snapshot.me.login = "member0";
+    for (std::size_t m = 0; m < 25; ++m) {
+        Wire::Member member;
+        member.login = "member" + std::to_string(m);
+        member.name = "Member " + std::to_string(m);
+        snapshot.members.push_back(member);
+    }
+    for (std::size_t g = 0; g < 40; ++g) {
+        Wire::Goal goal;
+        goal.id = "goal-" + std::to_string(g);
+        goal.name = "Goal " + std::to_string(g);
+        goal.color = "#2F6FEB";
+        goal.lead = "member" + std::to_string(g % 25);
+        snapshot.goals.push_back(goal);
+    }
+    for (std::size_t i = 0; i < taskCount; ++i)
+        snapshot.tasks.push_back(generatedTask(i));
+    snapshot.protocolVersion = Wire::protocolVersion;
+    return snapshot;
+}
+
+// The snapshot text of about `bytes`, from the size of one task's text.
+std::string snapshotText(std::size_t bytes, std::size_t& taskCount)
+{
+    const std::size_t perTask = Wire::encodeJSON(generatedTask(0))->size() + 1;
+    taskCount = bytes / perTask;
+    return *Wire::encodeJSON(Wire::ServerToClient(organisation(taskCount)));
+}
+
+std::vector<std::string> updateFrames(std::size_t taskCount)
+{
+    std::vector<std::string> frames;
+    for (std::size_t n = 0; n < distinctUpdates; ++n) {
+        Wire::Task task = generatedTask((n * 7919) % taskCount);
+        task.title += " (revised " + std::to_string(n) + ")";
+        task.comments.push_back(comment(n, 99));
+        frames.push_back(*Wire::encodeJSON(Wire::ServerToClient(Wire::ServerToClientTaskUpdated{std::move(task)})));
+    }
+    return frames;
+}
+
+class SilentTimers final : public LiveTimers {
+public:
+    Clock::time_point now() const override { return Clock::now(); }
+    void start(const std::string&, std::chrono::milliseconds, std::function<void()>) override {}
+    void stop(const std::string&) override {}
+    void woke() override {}
+};
+
+class CountingNotifier final : public UserNotifier {
+public:
+    void notify(const Wire::Task&, const NotificationReason&) override { ++notified; }
+    void withdraw(const std::string&) override {}
+    void setQuietHours(const std::optional<Wire::QuietHours>&) override {}
+    std::int64_t notified = 0;
+};
+
+// One client as the app makes it, but with silent timers and the token store in memory.
+struct Harness {
+    QtExecutor executor;
+    QtHTTPTransport transport{executor};
+    MemoryUserDefaults defaults;
+    CountingNotifier notifier;
+    LiveData liveData;
+    ZezuzozClient client{ZezuzozClient::Services{defaults, std::make_shared<MemoryKeychainBackend>(executor), transport,
+                                                 &notifier, std::make_unique<SilentTimers>(), &std::chrono::system_clock::now,
+                                                 false, &liveData}};
+
+    void apply(const std::string& text)
+    {
+        Wire::ServerFrame frame = Wire::readServerFrame(text);
+        client.apply(std::move(*frame.message));
+    }
+};
+
+void applySnapshot(benchmark::State& state)
+{
+    std::size_t taskCount = 0;
+    const std::string text = snapshotText(snapshotBytes, taskCount);
+    Harness harness;
+    for (auto _ : state)
+        harness.apply(text);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["tasks"] = static_cast<double>(taskCount);
+    state.counters["MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(applySnapshot)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double microsecondsPerUpdateAt1x = 0;
+
+// Task updates after a snapshot of `range(0)` times 20 MB: time per update, read and applied.
+void applyTaskUpdates(benchmark::State& state)
+{
+    const auto scale = static_cast<std::size_t>(state.range(0));
+    std::size_t taskCount = 0;
+    const std::string text = snapshotText(snapshotBytes * scale, taskCount);
+    const std::vector<std::string> frames = updateFrames(taskCount);
+    Harness harness;
+    harness.apply(text);
+    std::size_t next = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        harness.apply(frames[next]);
+        next = (next + 1) % frames.size();
+    }
+    const double microseconds = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count() /
+                                static_cast<double>(state.iterations());
+    state.counters["tasks"] = static_cast<double>(taskCount);
+    state.counters["us_per_update"] = microseconds;
+    if (scale == 1)
+        microsecondsPerUpdateAt1x = microseconds;
+    else if (microsecondsPerUpdateAt1x > 0)
+        state.counters["ratio_to_1x"] = microseconds / microsecondsPerUpdateAt1x;
+    state.counters["notified"] = static_cast<double>(harness.notifier.notified);
+}
+BENCHMARK(applyTaskUpdates)->Arg(1)->Arg(4)->Iterations(updatesPerRun)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -181,6 +182,12 @@ asio::awaitable<bool> closeFromClient(Socket& socket, std::uint16_t code, std::s
 }
 
 json::object parsed(const std::string& body) { return json::parse(body).as_object(); }
+
+// A path in the temporary folder that no other copy of these tests running at the same time uses.
+std::filesystem::path ownTempPath(const std::string& name)
+{
+    return std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
+}
 
 class FakeFactoryTest : public ::testing::Test {
 protected:
@@ -377,7 +384,7 @@ TEST_F(FakeFactoryTest, ReleasesServeTheManifestWithASignatureThatVerifies)
 TEST_F(FakeFactoryTest, ApiRoutesAnswerMembersWithJsonFilesAndHandlers)
 {
     factory.addMemberToken("member-token");
-    const auto file = std::filesystem::temp_directory_path() / "fake-factory-attachment.png";
+    const auto file = ownTempPath("fake-factory-attachment.png");
     std::ofstream(file, std::ios::binary) << "PNGDATA";
     factory.route("GET", "/api/usage", Reply::json(200, R"({"total":3})"));
     factory.route("GET", "/api/attachments/a1", Reply::file(file.string(), "image/png"));
@@ -605,7 +612,7 @@ TEST_F(FakeFactoryTest, RestartDropsConnectionsAndListensOnTheSamePortAgain)
 
 TEST_F(FakeFactoryTest, ScriptConfiguresEndpointsRoutesAndAutomaticAnswers)
 {
-    const auto manifest = std::filesystem::temp_directory_path() / "fake-factory-script-latest.json";
+    const auto manifest = ownTempPath("fake-factory-script-latest.json");
     std::ofstream(manifest) << R"({"version":"1.0.0","targets":{}})";
     const std::string script = R"({
         "health": {"protocol": 5, "org": null},

@@ -18,6 +18,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <unistd.h>
 
 namespace {
@@ -95,6 +97,35 @@ asio::awaitable<Answer> fetch(std::uint16_t port, Request request, ssl::context*
     verifyAs127(secure);
     co_await secure.async_handshake(ssl::stream_base::client, asio::use_awaitable);
     co_return co_await exchange(secure, request);
+}
+
+// Holds back what is written to the socket (while corked) so that later writes leave in the same segment.
+void cork(beast::tcp_stream& stream, bool on)
+{
+    const int value = on ? 1 : 0;
+    const int fd = stream.socket().native_handle();
+    if (::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &value, sizeof value) != 0)
+        throw std::runtime_error("setting TCP_CORK failed");
+}
+
+// A TLS fetch whose request leaves in the same segment as the handshake's last flight, so the fake finds
+// the request already read when its handshake completes.
+asio::awaitable<Answer> fetchWithTheLastFlight(std::uint16_t port, ssl::context& tls, std::string target)
+{
+    beast::ssl_stream<beast::tcp_stream> secure(co_await asio::this_coro::executor, tls);
+    auto& connection = beast::get_lowest_layer(secure);
+    co_await connection.async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), asio::use_awaitable);
+    verifyAs127(secure);
+    cork(connection, true);
+    co_await secure.async_handshake(ssl::stream_base::client, asio::use_awaitable);
+    http::request<http::string_body> out{http::verb::get, target, 11};
+    out.set(http::field::host, "127.0.0.1");
+    co_await http::async_write(secure, out, asio::use_awaitable);
+    cork(connection, false);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> in;
+    co_await http::async_read(secure, buffer, in, asio::use_awaitable);
+    co_return Answer{in.result_int(), in.body(), std::string(in[http::field::content_type])};
 }
 
 // A WebSocket client connection, or the answer that refused the upgrade.
@@ -704,6 +735,17 @@ TEST(FakeFactoryTls, TrustedClientsGetThroughAndUntrustedOnesFail)
     }
     const auto requests = factory.requests();
     EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.path == "/healthz"; }), 1);
+}
+
+TEST(FakeFactoryTls, RequestInTheSameSegmentAsTheHandshakesLastFlightIsAnswered)
+{
+    FakeFactory factory({.tls = true});
+    asio::io_context io;
+    ssl::context trusted(ssl::context::tls_client);
+    trusted.add_certificate_authority(asio::buffer(factory.caCertificatePem()));
+    const Answer answer = run(io, fetchWithTheLastFlight(factory.port(), trusted, "/healthz"));
+    EXPECT_EQ(answer.status, 200u);
+    EXPECT_EQ(parsed(answer.body).at("ok"), true);
 }
 
 }  // namespace

@@ -160,7 +160,8 @@ struct GateControl {
 
 // The lowest layer of every connection: a TCP socket whose reading can be paused. A read waits until
 // the socket is readable and the gate is open before it takes any byte, so a stalled connection leaves
-// everything the client sends in the kernel: no frame, ping or close is seen until it resumes.
+// everything the client sends in the kernel: no frame, ping or close is seen until it resumes. An empty
+// read completes at once, as it does on the socket itself.
 class Gate {
 public:
     using executor_type = tcp::socket::executor_type;
@@ -224,6 +225,14 @@ private:
             tcp::socket* socket = control->socket;
             if (!socket || !socket->is_open()) {
                 self.complete(asio::error::operation_aborted, 0);
+                return;
+            }
+            if (step == Step::Start && beast::buffer_bytes(buffers) == 0) {
+                // An empty read takes no byte, so the gate has nothing to hold back, and it must complete at
+                // once as on a plain socket: the TLS layer asks for one while it still holds a whole record
+                // of the client's, and waiting for readability would wait for bytes the client never sends.
+                step = Step::Read;
+                socket->async_read_some(buffers, std::move(self));
                 return;
             }
             if (control->stalled) {

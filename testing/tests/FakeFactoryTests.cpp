@@ -18,6 +18,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +97,35 @@ asio::awaitable<Answer> fetch(std::uint16_t port, Request request, ssl::context*
     verifyAs127(secure);
     co_await secure.async_handshake(ssl::stream_base::client, asio::use_awaitable);
     co_return co_await exchange(secure, request);
+}
+
+// Holds back what is written to the socket (while corked) so that later writes leave in the same segment.
+void cork(beast::tcp_stream& stream, bool on)
+{
+    const int value = on ? 1 : 0;
+    const int fd = stream.socket().native_handle();
+    if (::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &value, sizeof value) != 0)
+        throw std::runtime_error("setting TCP_CORK failed");
+}
+
+// A TLS fetch whose request leaves in the same segment as the handshake's last flight, so the fake finds
+// the request already read when its handshake completes.
+asio::awaitable<Answer> fetchWithTheLastFlight(std::uint16_t port, ssl::context& tls, std::string target)
+{
+    beast::ssl_stream<beast::tcp_stream> secure(co_await asio::this_coro::executor, tls);
+    auto& connection = beast::get_lowest_layer(secure);
+    co_await connection.async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), asio::use_awaitable);
+    verifyAs127(secure);
+    cork(connection, true);
+    co_await secure.async_handshake(ssl::stream_base::client, asio::use_awaitable);
+    http::request<http::string_body> out{http::verb::get, target, 11};
+    out.set(http::field::host, "127.0.0.1");
+    co_await http::async_write(secure, out, asio::use_awaitable);
+    cork(connection, false);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> in;
+    co_await http::async_read(secure, buffer, in, asio::use_awaitable);
+    co_return Answer{in.result_int(), in.body(), std::string(in[http::field::content_type])};
 }
 
 // A WebSocket client connection, or the answer that refused the upgrade.
@@ -181,6 +213,12 @@ asio::awaitable<bool> closeFromClient(Socket& socket, std::uint16_t code, std::s
 }
 
 json::object parsed(const std::string& body) { return json::parse(body).as_object(); }
+
+// A path in the temporary folder that no other copy of these tests running at the same time uses.
+std::filesystem::path ownTempPath(const std::string& name)
+{
+    return std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
+}
 
 class FakeFactoryTest : public ::testing::Test {
 protected:
@@ -377,7 +415,7 @@ TEST_F(FakeFactoryTest, ReleasesServeTheManifestWithASignatureThatVerifies)
 TEST_F(FakeFactoryTest, ApiRoutesAnswerMembersWithJsonFilesAndHandlers)
 {
     factory.addMemberToken("member-token");
-    const auto file = std::filesystem::temp_directory_path() / "fake-factory-attachment.png";
+    const auto file = ownTempPath("fake-factory-attachment.png");
     std::ofstream(file, std::ios::binary) << "PNGDATA";
     factory.route("GET", "/api/usage", Reply::json(200, R"({"total":3})"));
     factory.route("GET", "/api/attachments/a1", Reply::file(file.string(), "image/png"));
@@ -610,7 +648,7 @@ TEST_F(FakeFactoryTest, RestartDropsConnectionsAndListensOnTheSamePortAgain)
 
 TEST_F(FakeFactoryTest, ScriptConfiguresEndpointsRoutesAndAutomaticAnswers)
 {
-    const auto manifest = std::filesystem::temp_directory_path() / "fake-factory-script-latest.json";
+    const auto manifest = ownTempPath("fake-factory-script-latest.json");
     std::ofstream(manifest) << R"({"version":"1.0.0","targets":{}})";
     const std::string script = R"({
         "health": {"protocol": 5, "org": null},
@@ -702,6 +740,17 @@ TEST(FakeFactoryTls, TrustedClientsGetThroughAndUntrustedOnesFail)
     }
     const auto requests = factory.requests();
     EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.path == "/healthz"; }), 1);
+}
+
+TEST(FakeFactoryTls, RequestInTheSameSegmentAsTheHandshakesLastFlightIsAnswered)
+{
+    FakeFactory factory({.tls = true});
+    asio::io_context io;
+    ssl::context trusted(ssl::context::tls_client);
+    trusted.add_certificate_authority(asio::buffer(factory.caCertificatePem()));
+    const Answer answer = run(io, fetchWithTheLastFlight(factory.port(), trusted, "/healthz"));
+    EXPECT_EQ(answer.status, 200u);
+    EXPECT_EQ(parsed(answer.body).at("ok"), true);
 }
 
 }  // namespace

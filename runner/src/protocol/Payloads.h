@@ -234,18 +234,6 @@ struct ProveChecks {
 BOOST_DESCRIBE_STRUCT(ProveChecks, (), (taskId, jobId, repo, repoDir, branch, head, base, checks))
 }  // namespace proof_job
 
-namespace draft {
-struct Run {
-    std::string id;
-    std::string agent;
-    std::string prompt;
-    std::optional<std::string> repo;
-    std::optional<std::string> folder;
-    std::optional<std::string> base;
-};
-BOOST_DESCRIBE_STRUCT(Run, (), (id, agent, prompt, repo, folder, base))
-}  // namespace draft
-
 // --- written to the factory ---
 
 namespace agents {

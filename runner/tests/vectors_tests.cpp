@@ -115,7 +115,8 @@ TEST(FactoryToRunnerVectors, SharedRecordsReadAlikeByTheRunnerAndTheKit) {
                 *runner.message);
         }
     }
-    EXPECT_EQ(shared, (std::set<std::string>{"draft.cancel", "draft.run", "secrets.reply", "task.token"}));
+    EXPECT_EQ(shared, (std::set<std::string>{"draft.cancel", "draft.run", "secrets.reply", "task.diff", "task.merge",
+                                             "task.merge_check", "task.prove_checks", "task.token"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "wire/Read.h"
 
 #include <TarvoKit/Wire/ServerToRunnerDraftOrders.h>
+#include <TarvoKit/Wire/ServerToRunnerTaskOrders.h>
 
 #include <boost/describe/class.hpp>
 #include <boost/json/value.hpp>
@@ -191,7 +192,7 @@ TARVO_INBOUND_CARRIES(TaskHandoff, "task.handoff", tasks::Handoff)
 
 TARVO_INBOUND_CARRIES(TaskProve, "task.prove", proof::Prove)
 
-TARVO_INBOUND_CARRIES(TaskProveChecks, "task.prove_checks", proof_job::ProveChecks)
+TARVO_INBOUND_CARRIES(TaskProveChecks, "task.prove_checks", Wire::ServerToRunnerTaskProveChecks)
 
 TARVO_INBOUND_CARRIES(DraftRun, "draft.run", Wire::ServerToRunnerDraftRun)
 
@@ -212,11 +213,11 @@ struct TaskImages {
     static constexpr std::string_view defaults[] = {"files"};
     TARVO_INBOUND(TaskImages, "task.images", (reqId, taskId, files))
 
-TARVO_INBOUND_CARRIES(TaskDiff, "task.diff", tasks::DiffRequest)
+TARVO_INBOUND_CARRIES(TaskDiff, "task.diff", Wire::ServerToRunnerTaskDiff)
 
-TARVO_INBOUND_CARRIES(TaskMergeCheck, "task.merge_check", tasks::MergeCheck)
+TARVO_INBOUND_CARRIES(TaskMergeCheck, "task.merge_check", Wire::ServerToRunnerTaskMergeCheck)
 
-TARVO_INBOUND_CARRIES(TaskMerge, "task.merge", tasks::Merge)
+TARVO_INBOUND_CARRIES(TaskMerge, "task.merge", Wire::ServerToRunnerTaskMerge)
 
 TARVO_INBOUND_CARRIES(TaskToken, "task.token", Wire::ServerToRunnerTaskToken)
 

@@ -6,7 +6,11 @@
 #include "wire/Json.h"
 #include "wire/Read.h"
 
+#include <TarvoKit/Wire/ServerToRunner.h>
+
+#include <boost/describe/bases.hpp>
 #include <boost/json.hpp>
+#include <boost/mp11/algorithm.hpp>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -73,6 +77,46 @@ TEST(FactoryToRunnerVectors, InvalidOnesAreRefusedWhole) {
         EXPECT_FALSE(decoded.message) << file;
         EXPECT_FALSE(decoded.error.empty()) << file;
     }
+}
+
+// The kit's record an order of the runner carries, when it carries one: the runner reads it by its
+// own strict rules, the kit by its lenient ones, and both must arrive at the same record.
+template <class Order>
+struct KitRecordOf {
+    using type = void;
+};
+template <class Order>
+    requires(boost::mp11::mp_size<boost::describe::describe_bases<Order, boost::describe::mod_any_access>>::value == 1)
+struct KitRecordOf<Order> {
+    using Base = typename boost::mp11::mp_front<
+        boost::describe::describe_bases<Order, boost::describe::mod_any_access>>::type;
+    using type = std::conditional_t<boost::mp11::mp_contains<Wire::ServerToRunner::Value, Base>::value, Base, void>;
+};
+
+TEST(FactoryToRunnerVectors, SharedRecordsReadAlikeByTheRunnerAndTheKit) {
+    std::set<std::string> shared;
+    for (const auto* folder : {"", "lenient"}) {
+        for (const auto& file : vectors_in(kVectors / "factory-to-runner" / folder)) {
+            const auto text = read_file(file);
+            const auto runner = protocol::decode(text);
+            ASSERT_TRUE(runner.message) << file << ": " << runner.error;
+            std::visit(
+                [&](const auto& order) {
+                    using Record = typename KitRecordOf<std::decay_t<decltype(order)>>::type;
+                    if constexpr (!std::is_void_v<Record>) {
+                        const auto kit = Wire::decodeJSON<Wire::ServerToRunner>(text);
+                        ASSERT_TRUE(kit) << file << ": " << kit.error().message();
+                        const Record* same = kit->template get<Record>();
+                        ASSERT_NE(same, nullptr) << file;
+                        EXPECT_TRUE(static_cast<const Record&>(order) == *same) << file;
+                        shared.insert(std::string(std::decay_t<decltype(order)>::type));
+                    }
+                },
+                *runner.message);
+        }
+    }
+    EXPECT_EQ(shared, (std::set<std::string>{"draft.cancel", "draft.run", "secrets.reply", "task.diff", "task.merge",
+                                             "task.merge_check", "task.prove_checks", "task.token"}));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "wire/Inputs.h"
 #include "wire/Read.h"
 
+#include <TarvoKit/Wire/ServerToRunnerDraftOrders.h>
+#include <TarvoKit/Wire/ServerToRunnerTaskOrders.h>
+
 #include <boost/describe/class.hpp>
 #include <boost/json/value.hpp>
 #include <cstdint>
@@ -189,13 +192,11 @@ TARVO_INBOUND_CARRIES(TaskHandoff, "task.handoff", tasks::Handoff)
 
 TARVO_INBOUND_CARRIES(TaskProve, "task.prove", proof::Prove)
 
-TARVO_INBOUND_CARRIES(TaskProveChecks, "task.prove_checks", proof_job::ProveChecks)
+TARVO_INBOUND_CARRIES(TaskProveChecks, "task.prove_checks", Wire::ServerToRunnerTaskProveChecks)
 
-TARVO_INBOUND_CARRIES(DraftRun, "draft.run", draft::Run)
+TARVO_INBOUND_CARRIES(DraftRun, "draft.run", Wire::ServerToRunnerDraftRun)
 
-struct DraftCancel {
-    std::string id;
-    TARVO_INBOUND(DraftCancel, "draft.cancel", (id))
+TARVO_INBOUND_CARRIES(DraftCancel, "draft.cancel", Wire::ServerToRunnerDraftCancel)
 
 struct AgentLogin {
     std::string agent;
@@ -212,26 +213,15 @@ struct TaskImages {
     static constexpr std::string_view defaults[] = {"files"};
     TARVO_INBOUND(TaskImages, "task.images", (reqId, taskId, files))
 
-TARVO_INBOUND_CARRIES(TaskDiff, "task.diff", tasks::DiffRequest)
+TARVO_INBOUND_CARRIES(TaskDiff, "task.diff", Wire::ServerToRunnerTaskDiff)
 
-TARVO_INBOUND_CARRIES(TaskMergeCheck, "task.merge_check", tasks::MergeCheck)
+TARVO_INBOUND_CARRIES(TaskMergeCheck, "task.merge_check", Wire::ServerToRunnerTaskMergeCheck)
 
-TARVO_INBOUND_CARRIES(TaskMerge, "task.merge", tasks::Merge)
+TARVO_INBOUND_CARRIES(TaskMerge, "task.merge", Wire::ServerToRunnerTaskMerge)
 
-struct TaskToken {
-    std::string reqId;
-    std::optional<std::string> token;
-    std::optional<std::string> error;
-    std::optional<std::string> code;
-    std::optional<std::string> settingsUrl;
-    TARVO_INBOUND(TaskToken, "task.token", (reqId, token, error, code, settingsUrl))
+TARVO_INBOUND_CARRIES(TaskToken, "task.token", Wire::ServerToRunnerTaskToken)
 
-struct SecretsReply {
-    std::string reqId;
-    std::optional<std::map<std::string, std::string>> values;
-    std::optional<std::string> error;
-    std::optional<std::string> code;
-    TARVO_INBOUND(SecretsReply, "secrets.reply", (reqId, values, error, code))
+TARVO_INBOUND_CARRIES(SecretsReply, "secrets.reply", Wire::ServerToRunnerSecretsReply)
 
 struct UsageConfig {
     bool claudeCheck = true;

@@ -151,29 +151,6 @@ struct Handoff {
 };
 BOOST_DESCRIBE_STRUCT(Handoff, (), (taskId, cwd, repoDir, branch, base, title, fallback))
 
-struct Merge {
-    std::string taskId;
-    std::string cwd;
-    std::string branch;
-    std::string base;
-    std::string title;
-};
-BOOST_DESCRIBE_STRUCT(Merge, (), (taskId, cwd, branch, base, title))
-
-struct DiffRequest {
-    std::string taskId;
-    std::string cwd;
-    std::string base;
-};
-BOOST_DESCRIBE_STRUCT(DiffRequest, (), (taskId, cwd, base))
-
-struct MergeCheck {
-    std::string taskId;
-    std::string cwd;
-    std::string base;
-};
-BOOST_DESCRIBE_STRUCT(MergeCheck, (), (taskId, cwd, base))
-
 struct Cleanup {
     std::string taskId;
     std::string cwd;
@@ -219,32 +196,6 @@ struct ScreenProof {
 };
 BOOST_DESCRIBE_STRUCT(ScreenProof, (), (kind, summary, text, file))
 }  // namespace proof
-
-namespace proof_job {
-struct ProveChecks {
-    std::string taskId;
-    std::string jobId;
-    std::optional<std::string> repo;
-    std::optional<std::string> repoDir;
-    std::string branch;
-    std::string head;
-    std::optional<std::string> base;
-    std::string checks;
-};
-BOOST_DESCRIBE_STRUCT(ProveChecks, (), (taskId, jobId, repo, repoDir, branch, head, base, checks))
-}  // namespace proof_job
-
-namespace draft {
-struct Run {
-    std::string id;
-    std::string agent;
-    std::string prompt;
-    std::optional<std::string> repo;
-    std::optional<std::string> folder;
-    std::optional<std::string> base;
-};
-BOOST_DESCRIBE_STRUCT(Run, (), (id, agent, prompt, repo, folder, base))
-}  // namespace draft
 
 // --- written to the factory ---
 

@@ -95,6 +95,16 @@ std::string reviewingLine(const Wire::Task& task)
     return "In review";
 }
 
+// Appended piece by piece: GCC 12's optimiser reports an impossible overflow for the same text
+// built with operator+.
+std::string mergedLine(std::uint32_t number)
+{
+    std::string line = "#";
+    line += std::to_string(number);
+    line += " merged";
+    return line;
+}
+
 std::string stateLine(const Wire::Task& task)
 {
     const auto known = task.state.knownCase();
@@ -115,7 +125,7 @@ std::string stateLine(const Wire::Task& task)
     case Wire::TaskState::reviewing:
         return reviewingLine(task);
     case Wire::TaskState::merged:
-        return task.pr ? "#" + std::to_string(task.pr->number) + " merged" : std::string("Merged");
+        return task.pr ? mergedLine(task.pr->number) : std::string("Merged");
     case Wire::TaskState::cancelled:
         return "Cancelled";
     case Wire::TaskState::closed:

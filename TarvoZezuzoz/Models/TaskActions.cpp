@@ -136,7 +136,8 @@ Group linksGroup(const ZezuzozTask& task, const Context& context)
         group.push_back(TaskAction::openPullRequest);
     if (context.hasBranch)
         group.push_back(TaskAction::copyBranch);
-    group.insert(group.end(), {TaskAction::copyID, TaskAction::copyLink});
+    group.push_back(TaskAction::copyID);
+    group.push_back(TaskAction::copyLink);
     return group;
 }
 

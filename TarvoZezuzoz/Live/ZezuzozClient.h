@@ -12,7 +12,13 @@
 #include <TarvoZezuzoz/Live/LiveTimers.h>
 #include <TarvoZezuzoz/Live/NativeSessionStore.h>
 #include <TarvoZezuzoz/Live/UserNotifier.h>
+#include <TarvoZezuzoz/Live/ZezuzozAttachments.h>
 #include <TarvoZezuzoz/Live/ZezuzozClientLink.h>
+#include <TarvoZezuzoz/Live/ZezuzozFileOpener.h>
+#include <TarvoZezuzoz/Live/ZezuzozIcon.h>
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
+#include <TarvoZezuzoz/Live/ZezuzozRequests.h>
+#include <TarvoZezuzoz/Live/ZezuzozReviewData.h>
 #include <TarvoZezuzoz/Models/CheckLog.h>
 #include <TarvoZezuzoz/Models/Goal.h>
 #include <TarvoZezuzoz/Models/IntakeRequest.h>
@@ -95,6 +101,14 @@ public:
         // Where the live goals, people and presence are published for the whole app; none
         // publishes nothing.
         LiveData* liveData = nullptr;
+        // Opens downloaded attachments; none uses the desktop's.
+        ZezuzozFileOpener* opener = nullptr;
+        // Where factory icons are kept; empty uses the app's data folder.
+        QString iconRoot;
+        // The folder holding this computer's runner enrolment; empty uses the home folder.
+        QString home;
+        // Where opened attachments are copied; empty uses the system's temporary folder.
+        QString temporaryFolder;
     };
 
     static constexpr std::string_view keychainService = "org.tarvo.zezuzoz";
@@ -119,7 +133,6 @@ public:
     bool hasSnapshot() const { return m_feed.hasSnapshot(); }
     const std::optional<Wire::Member>& me() const;
 
-    const std::map<std::string, Wire::AgentLoginStatus>& agentLogins() const { return m_agentLogins; }
     const std::vector<EndRecord>& ends() const { return m_ends; }
     const std::vector<Note>& notes() const { return m_notes; }
     const std::optional<std::string>& pendingDocTitle() const { return m_pendingDocTitle; }
@@ -140,11 +153,9 @@ public:
     const std::optional<Wire::GitHubAppInfo>& githubApp() const { return m_githubApp; }
     const std::vector<Wire::RunnerRelease>& runnerReleases() const { return m_runnerReleases; }
     const std::optional<Wire::ServerUpdate>& serverUpdate() const { return m_serverUpdate; }
-    const std::optional<std::string>& iconLink() const { return m_iconLink; }
     const std::optional<std::string>& displayName() const { return m_feed.name(); }
     const std::optional<Wire::StatsSummary>& stats() const { return m_stats; }
     const std::optional<Wire::DayReport>& dayReport() const { return m_dayReport; }
-    const std::map<std::string, CheckLogLoad>& checkLogs() const { return m_checkLogs; }
     const std::optional<Toast>& toast() const { return m_toast; }
     const std::optional<std::string>& notice() const { return m_notice; }
     // The risk policy as shown: the factory's, or the one this person just saved.
@@ -254,8 +265,6 @@ public:
     void savePolicy(Wire::RiskPolicy policy);
     // The day report of the local day holding `day`.
     void requestReport(std::chrono::system_clock::time_point day);
-    // The check log's load state is set to loading and the log asked for.
-    void requestCheckLog(const std::string& taskId, const std::string& check);
 
     // Session streams -------------------------------------------------------------------------
     void openSession(std::string machine, std::string agent, std::string cwd);
@@ -286,6 +295,20 @@ public:
     const FeedState& feed() const override { return m_feed; }
     void showNotice(std::string text) override;
     HTTPTransport& transport() override { return m_transport; }
+
+    // The factory's HTTP side, each part owning its own state and telling its own changes: plain
+    // calls (icon removal, display name, enrolment), attachments, the factory's icon, review data
+    // (diffs, commits, threads, check logs, time by goal) and machines (runner updates, agent
+    // sign-in). Each is emptied with the rest of the factory's state on sign-out and switch.
+    ZezuzozRequests& requests() { return m_requests; }
+    ZezuzozAttachments& attachments() { return m_attachments; }
+    const ZezuzozAttachments& attachments() const { return m_attachments; }
+    ZezuzozIcon& factoryIcon() { return m_icon; }
+    const ZezuzozIcon& factoryIcon() const { return m_icon; }
+    ZezuzozReviewData& review() { return m_review; }
+    const ZezuzozReviewData& review() const { return m_review; }
+    ZezuzozMachines& machines() { return m_machines; }
+    const ZezuzozMachines& machines() const { return m_machines; }
 
     // Applies one server message; the receive path calls it, tests and the demo may too.
     void apply(Wire::ServerToClient message);
@@ -321,14 +344,11 @@ signals:
     void runsChanged();
     void quietHoursChanged();
     void settingsChanged();
-    void iconLinkChanged();
     void statsChanged();
     void dayReportChanged();
-    void checkLogsChanged();
     void toastChanged();
     void noticeChanged();
     void endsChanged();
-    void agentLoginsChanged();
     void sessionStoresChanged();
     void pendingDocTitleChanged();
     void goalRenamesChanged();
@@ -374,12 +394,11 @@ private:
     bool applyOwn(Wire::ServerToClient& message);
     void announce(const FeedChange& change);
     void afterSnapshot();
+    void reloadThreadsForLineComment(const std::optional<Wire::Task>& was, const Wire::Task& now);
     void applyEnded(Wire::ServerToClientSessionEnded& ended);
     void applyEvents(Wire::ServerToClientSessionEvents& events);
-    void applyCheckLog(const Wire::ServerToClientCheckLog& log);
     bool applyError(const Wire::ServerToClientError& error);
     void applyNote(const Wire::Note& note);
-    void applyMachineUpdated(const Wire::Machine& machine);
     void applyGoalRename(const Wire::Goal& goal);
     void recogniseCreatedDoc(const Wire::ServerToClient& message);
 
@@ -442,7 +461,6 @@ private:
     std::uint64_t m_generation = 0;
     std::optional<std::chrono::system_clock::time_point> m_reconnectingSince;
 
-    std::map<std::string, Wire::AgentLoginStatus> m_agentLogins;
     std::vector<EndRecord> m_ends;
     std::vector<Note> m_notes;
     std::optional<std::string> m_pendingDocTitle;
@@ -462,10 +480,8 @@ private:
     std::optional<Wire::GitHubAppInfo> m_githubApp;
     std::vector<Wire::RunnerRelease> m_runnerReleases;
     std::optional<Wire::ServerUpdate> m_serverUpdate;
-    std::optional<std::string> m_iconLink;
     std::optional<Wire::StatsSummary> m_stats;
     std::optional<Wire::DayReport> m_dayReport;
-    std::map<std::string, CheckLogLoad> m_checkLogs;
     std::optional<Toast> m_toast;
     std::optional<std::string> m_notice;
     int m_goalUpdates = 0;
@@ -485,4 +501,11 @@ private:
     std::vector<IntakeRequest> m_intake;
     std::optional<RiskPolicy> m_riskPolicy;
     std::map<std::string, RiskAcceptance> m_riskAcceptances;
+
+    std::unique_ptr<DesktopFileOpener> m_desktopOpener;
+    ZezuzozRequests m_requests;
+    ZezuzozAttachments m_attachments;
+    ZezuzozIcon m_icon;
+    ZezuzozReviewData m_review;
+    ZezuzozMachines m_machines;
 };

@@ -1,8 +1,9 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
+
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
-#include <boost/url/parse.hpp>
 
 #include <algorithm>
 
@@ -59,7 +60,6 @@ std::string lowerCased(std::string text)
 
 constexpr std::string_view taskGetPrefix = "task.get:";
 constexpr std::string_view eventsPrefix = "events:";
-constexpr std::string_view checkLogPrefix = "checkLog:";
 
 } // namespace
 
@@ -70,6 +70,9 @@ void ZezuzozClient::connectionMessage(Wire::ServerToClient& message)
 
 void ZezuzozClient::apply(Wire::ServerToClient message)
 {
+    std::optional<std::string> snapshotIcon;
+    if (const auto* snapshot = message.get<Wire::ServerToClientSnapshot>())
+        snapshotIcon = snapshot->icon;
     if (applyOwn(message))
         return;
     std::optional<Wire::ServerToClient> docMessage;
@@ -80,11 +83,10 @@ void ZezuzozClient::apply(Wire::ServerToClient message)
     if (const auto* updated = message.get<Wire::ServerToClientMachineUpdated>())
         machine = updated->machine;
     // A task update tells the person what starts to need them; a task fetched on request does not.
-    std::optional<std::string> notifyFor;
+    std::optional<std::string> updatedTask;
     std::optional<Wire::Task> was;
-    if (const auto* updated = message.get<Wire::ServerToClientTaskUpdated>(); updated && m_notifier &&
-                                                                                !m_feed.fetching().contains(updated->task.id)) {
-        notifyFor = updated->task.id;
+    if (const auto* updated = message.get<Wire::ServerToClientTaskUpdated>(); updated && !m_feed.fetching().contains(updated->task.id)) {
+        updatedTask = updated->task.id;
         if (const Wire::Task* held = m_feed.task(updated->task.id))
             was = *held;
     }
@@ -92,15 +94,28 @@ void ZezuzozClient::apply(Wire::ServerToClient message)
     const FeedChange change = m_feed.apply(std::move(message));
     announce(change);
 
-    if (snapshot)
+    if (snapshot) {
         afterSnapshot();
+        m_icon.showIcon(std::move(snapshotIcon));
+    }
     if (machine)
-        applyMachineUpdated(*machine);
+        m_machines.applyMachineUpdated(*machine);
     if (docMessage)
         recogniseCreatedDoc(*docMessage);
-    if (notifyFor)
-        if (const Wire::Task* now = m_feed.task(*notifyFor))
+    if (updatedTask)
+        if (const Wire::Task* now = m_feed.task(*updatedTask)) {
+            reloadThreadsForLineComment(was, *now);
             notify(was, *now);
+        }
+}
+
+// Review threads already shown are fetched again when a new GitHub line comment arrives, under
+// the key they were loaded with.
+void ZezuzozClient::reloadThreadsForLineComment(const std::optional<Wire::Task>& was, const Wire::Task& now)
+{
+    const auto loaded = m_review.threads().find(now.id);
+    if (loaded != m_review.threads().end() && LiveAdapter::bringsGitHubLineComment(was ? &*was : nullptr, now))
+        m_review.loadThreads(now.id, loaded->second.key, true);
 }
 
 // The kinds the feed does not keep are applied here in full; for the others, the parts the feed
@@ -112,14 +127,8 @@ bool ZezuzozClient::applyOwn(Wire::ServerToClient& message)
         takeExtras(*snapshot);
         return false;
     }
-    if (auto* login = std::get_if<Wire::ServerToClientMachineAgentLogin>(&value)) {
-        const std::string key = login->machine + ":" + login->status.agent;
-        auto logins = m_agentLogins;
-        if (login->status.state == Wire::AgentLoginState::cancelled && !login->status.message)
-            logins.erase(key);
-        else
-            logins.insert_or_assign(key, std::move(login->status));
-        assign(m_agentLogins, std::move(logins), &ZezuzozClient::agentLoginsChanged);
+    if (const auto* login = std::get_if<Wire::ServerToClientMachineAgentLogin>(&value)) {
+        m_machines.applyAgentLogin(*login);
         return true;
     }
     if (auto* note = std::get_if<Wire::ServerToClientNoteUpdated>(&value)) {
@@ -173,7 +182,7 @@ bool ZezuzozClient::applyOwn(Wire::ServerToClient& message)
         return true;
     }
     if (auto* icon = std::get_if<Wire::ServerToClientIconUpdated>(&value)) {
-        assign(m_iconLink, std::move(icon->icon), &ZezuzozClient::iconLinkChanged);
+        m_icon.showIcon(std::move(icon->icon));
         return true;
     }
     if (auto* connectors = std::get_if<Wire::ServerToClientConnectorsUpdated>(&value)) {
@@ -200,8 +209,8 @@ bool ZezuzozClient::applyOwn(Wire::ServerToClient& message)
         assign(m_dayReport, std::optional(std::move(report->report)), &ZezuzozClient::dayReportChanged);
         return true;
     }
-    if (auto* log = std::get_if<Wire::ServerToClientCheckLog>(&value)) {
-        applyCheckLog(*log);
+    if (const auto* log = std::get_if<Wire::ServerToClientCheckLog>(&value)) {
+        m_review.applyCheckLog(*log);
         return true;
     }
     if (std::holds_alternative<Wire::ServerToClientDecisionLog>(value) ||
@@ -210,6 +219,7 @@ bool ZezuzozClient::applyOwn(Wire::ServerToClient& message)
     if (auto* error = std::get_if<Wire::ServerToClientError>(&value))
         return applyError(*error);
     if (auto* toast = std::get_if<Wire::ServerToClientToast>(&value)) {
+        m_machines.applyToast(FeedToast{toast->text, toast->taskId});
         assign(m_toast, std::optional(Toast{toast->text, toast->taskId, m_now()}), &ZezuzozClient::toastChanged);
         return true;
     }
@@ -276,7 +286,6 @@ void ZezuzozClient::takeExtras(Wire::ServerToClientSnapshot& snapshot)
     assign(m_runnerReleases, std::move(snapshot.runnerReleases).value_or(std::vector<Wire::RunnerRelease>{}),
            &ZezuzozClient::versionsChanged);
     assign(m_serverUpdate, std::move(snapshot.serverUpdate), &ZezuzozClient::versionsChanged);
-    assign(m_iconLink, std::move(snapshot.icon), &ZezuzozClient::iconLinkChanged);
 }
 
 // The snapshot replaces the organisation, so local changes waiting for the factory's answer are
@@ -307,20 +316,6 @@ void ZezuzozClient::announce(const FeedChange& change)
         told.push_back(row.signal);
         emit(this->*row.signal)();
     }
-}
-
-// A machine that reports an agent signed in ends that agent's sign-in on it, unless it is done.
-void ZezuzozClient::applyMachineUpdated(const Wire::Machine& machine)
-{
-    if (!machine.health)
-        return;
-    auto logins = m_agentLogins;
-    for (const Wire::AgentInstall& agent : machine.health->agents) {
-        const auto found = logins.find(machine.id + ":" + agent.name);
-        if (agent.loggedIn && found != logins.end() && found->second.state != Wire::AgentLoginState::done)
-            logins.erase(found);
-    }
-    assign(m_agentLogins, std::move(logins), &ZezuzozClient::agentLoginsChanged);
 }
 
 // Former names follow a goal through every rename, and a name never maps to itself.
@@ -371,25 +366,6 @@ void ZezuzozClient::applyEvents(Wire::ServerToClientSessionEvents& events)
     store(events.id).apply(std::move(events.events), events.epoch);
 }
 
-// Only logs that were asked for are kept.
-void ZezuzozClient::applyCheckLog(const Wire::ServerToClientCheckLog& log)
-{
-    const std::string key = log.id + "/" + log.check;
-    const auto found = m_checkLogs.find(key);
-    if (found == m_checkLogs.end() || !std::holds_alternative<CheckLogLoading>(found->second))
-        return;
-    // Only a web address is kept: the log's link is opened as it stands.
-    std::optional<std::string> url;
-    if (log.url) {
-        const auto parsed = boost::urls::parse_absolute_uri(*log.url);
-        if (parsed && (parsed->scheme() == "http" || parsed->scheme() == "https"))
-            url = log.url;
-    }
-    auto logs = m_checkLogs;
-    logs[key] = CheckLog{log.text, log.truncated, log.failedStep, url};
-    assign(m_checkLogs, std::move(logs), &ZezuzozClient::checkLogsChanged);
-}
-
 // A failed request that has a waiting state of its own ends that state quietly; every other
 // failure becomes the notice. True when nothing is left for the feed.
 bool ZezuzozClient::applyError(const Wire::ServerToClientError& error)
@@ -402,16 +378,8 @@ bool ZezuzozClient::applyError(const Wire::ServerToClientError& error)
             found->setUnavailable(true);
         return true;
     }
-    if (request.starts_with(checkLogPrefix)) {
-        const std::string key(request.substr(checkLogPrefix.size()));
-        const auto found = m_checkLogs.find(key);
-        if (found != m_checkLogs.end() && std::holds_alternative<CheckLogLoading>(found->second)) {
-            auto logs = m_checkLogs;
-            logs[key] = CheckLogFailed{error.message};
-            assign(m_checkLogs, std::move(logs), &ZezuzozClient::checkLogsChanged);
-        }
+    if (m_review.applyError(error))
         return true;
-    }
     setNotice(error.message);
     return false;
 }

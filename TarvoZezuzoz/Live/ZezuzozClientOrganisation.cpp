@@ -304,11 +304,3 @@ void ZezuzozClient::requestReport(std::chrono::system_clock::time_point day)
     const QDateTime end = date.addDays(1).startOfDay();
     write(Wire::ClientMessageReportGet{millisecondsOf(start), millisecondsOf(end.isValid() ? end : start.addSecs(86'400))});
 }
-
-void ZezuzozClient::requestCheckLog(const std::string& taskId, const std::string& check)
-{
-    auto logs = m_checkLogs;
-    logs[taskId + "/" + check] = CheckLogLoading{};
-    assign(m_checkLogs, std::move(logs), &ZezuzozClient::checkLogsChanged);
-    send(Wire::ClientMessageTaskCheckLog{taskId, check});
-}

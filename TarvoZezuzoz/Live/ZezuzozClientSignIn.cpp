@@ -40,6 +40,7 @@ void ZezuzozClient::adopt(const boost::urls::url& server, std::string token, std
     m_token = std::move(token);
     m_org = std::move(org);
     emit factoryChanged();
+    m_icon.showSavedIcon();
 }
 
 void ZezuzozClient::switchTo(const SavedZezuzoz& factory, std::function<void(bool)> done)
@@ -87,6 +88,7 @@ void ZezuzozClient::signOut(std::function<void(Keychain::Result<void>)> done)
 {
     if (m_server) {
         const boost::urls::url server = *m_server;
+        m_icon.forget(server);
         m_keychain.delete_(SavedZezuzoz::key(server), [this, host = hostOf(server), done](Keychain::Result<void> removed) {
             if (!removed)
                 setNotice("Couldn't remove the sign-in to " + host + " from the keyring: " + removed.error().message);

@@ -1,11 +1,19 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
+#include <TarvoZezuzoz/Live/ZezuzozIcons.h>
+
 #include <QDBusConnection>
+#include <QDir>
 #include <QLoggingCategory>
 
 namespace {
 
 Q_LOGGING_CATEGORY(liveLog, "tarvo.live")
+
+QString orDefault(const QString& folder, const QString& fallback)
+{
+    return folder.isEmpty() ? fallback : folder;
+}
 
 } // namespace
 
@@ -13,10 +21,20 @@ ZezuzozClient::ZezuzozClient(Services services, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_keychain(std::string(keychainService), std::move(services.keychain)),
       m_transport(services.transport), m_notifier(services.notifier), m_liveData(services.liveData),
       m_timers(services.timers ? std::move(services.timers) : makeBootTimers()), m_now(std::move(services.now)),
-      m_driver(new LiveSocketDriver(static_cast<LiveSocketDriver::Listener&>(*this), *m_timers, m_transport))
+      m_driver(new LiveSocketDriver(static_cast<LiveSocketDriver::Listener&>(*this), *m_timers, m_transport)),
+      m_desktopOpener(services.opener ? nullptr : std::make_unique<DesktopFileOpener>()), m_requests(*this),
+      m_attachments(*this, services.opener ? *services.opener : *m_desktopOpener, orDefault(services.temporaryFolder, QDir::tempPath())),
+      m_icon(*this, m_defaults, orDefault(services.iconRoot, ZezuzozIcons::defaultRoot())), m_review(*this),
+      m_machines(*this, orDefault(services.home, QDir::homePath()), m_now)
 {
     if (services.watchSleep)
         watchSleep();
+    // The icon part records a downloaded icon in the stored saved-factory list; the list shown
+    // here follows it, so the next save keeps the icon.
+    connect(&m_icon, &ZezuzozIcon::iconChanged, this, [this] {
+        assign(m_savedFactories, SavedFactories::load(m_defaults).value_or(std::vector<SavedZezuzoz>{}),
+               &ZezuzozClient::savedFactoriesChanged);
+    });
     restoreFactory();
 }
 
@@ -119,7 +137,6 @@ void ZezuzozClient::resetFactoryState()
     m_localFollows.clear();
     m_deletedRecurring.clear();
     m_savedPolicy.reset();
-    assign(m_agentLogins, {}, &ZezuzozClient::agentLoginsChanged);
     assign(m_ends, {}, &ZezuzozClient::endsChanged);
     assign(m_notes, {}, &ZezuzozClient::notesChanged);
     assign(m_pendingDocTitle, {}, &ZezuzozClient::pendingDocTitleChanged);
@@ -139,10 +156,8 @@ void ZezuzozClient::resetFactoryState()
     assign(m_githubApp, {}, &ZezuzozClient::settingsChanged);
     assign(m_runnerReleases, {}, &ZezuzozClient::versionsChanged);
     assign(m_serverUpdate, {}, &ZezuzozClient::versionsChanged);
-    assign(m_iconLink, {}, &ZezuzozClient::iconLinkChanged);
     assign(m_stats, {}, &ZezuzozClient::statsChanged);
     assign(m_dayReport, {}, &ZezuzozClient::dayReportChanged);
-    assign(m_checkLogs, {}, &ZezuzozClient::checkLogsChanged);
     assign(m_toast, {}, &ZezuzozClient::toastChanged);
     setNotice(std::nullopt);
     m_goalUpdates = 0;
@@ -153,6 +168,10 @@ void ZezuzozClient::resetFactoryState()
         emit sessionStoresChanged();
     }
     m_viewing.reset();
+    m_attachments.reset();
+    m_icon.reset();
+    m_review.reset();
+    m_machines.reset();
     announce(FeedChange{.reset = true});
 }
 

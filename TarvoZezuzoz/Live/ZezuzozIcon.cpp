@@ -26,6 +26,7 @@ void ZezuzozIcon::setIconLink(std::optional<std::string> link)
     emit iconLinkChanged();
 }
 
+// Callers record the icon in the saved-factory list first: those told of the change read it there.
 void ZezuzozIcon::setIcon(QImage icon)
 {
     if (icon.isNull() && m_icon.isNull())
@@ -48,18 +49,18 @@ void ZezuzozIcon::showIcon(std::optional<std::string> link)
         return clearIcon(*server, folder);
     const QString file = QDir(*folder).filePath(QString::fromStdString(*id));
     if (QImage stored = ZezuzozIcons::image(file); !stored.isNull()) {
-        setIcon(std::move(stored));
-        return setSavedIcon(file.toStdString(), *server);
+        setSavedIcon(file.toStdString(), *server);
+        return setIcon(std::move(stored));
     }
     download(*server, *link, *folder, file);
 }
 
 void ZezuzozIcon::clearIcon(const boost::urls::url& server, const std::optional<QString>& folder)
 {
-    setIcon({});
     if (folder)
         QDir(*folder).removeRecursively();
     setSavedIcon(std::nullopt, server);
+    setIcon({});
 }
 
 void ZezuzozIcon::download(const boost::urls::url& server, const std::string& link, const QString& folder,
@@ -93,8 +94,8 @@ void ZezuzozIcon::store(const boost::urls::url& server, const QString& folder, c
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         out.write(bytes);
     out.close();
-    setIcon(std::move(image));
     setSavedIcon(file.toStdString(), server);
+    setIcon(std::move(image));
 }
 
 void ZezuzozIcon::setSavedIcon(const std::optional<std::string>& path, const boost::urls::url& server)

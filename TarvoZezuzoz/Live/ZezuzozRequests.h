@@ -65,6 +65,8 @@ public:
 
     HTTPCall removeIcon(ZezuzozAPI::Completion<Empty> done);
     HTTPCall clearName(ZezuzozAPI::Completion<Empty> done);
+    // Sets the factory's display name; the new name arrives over the live socket like any change.
+    HTTPCall setName(const std::string& name, ZezuzozAPI::Completion<Empty> done);
     HTTPCall enrollmentCode(ZezuzozAPI::Completion<Enrollment> done);
 
     ZezuzozClientLink& link() { return m_link; }

@@ -153,7 +153,11 @@ void ZezuzozReviewData::applyCheckLog(const Wire::ServerToClientCheckLog& log)
     const auto found = m_checkLogs.find(CheckLogRequest{log.id, log.check}.id());
     if (found == m_checkLogs.end() || !std::holds_alternative<CheckLogLoading>(found->second))
         return;
-    found->second = CheckLog{log.text, log.truncated, log.failedStep, log.url};
+    // Only a web address is kept: the log's link is opened as it stands.
+    std::optional<std::string> url;
+    if (log.url && isWebAddress(QUrl(QString::fromStdString(*log.url), QUrl::StrictMode)))
+        url = log.url;
+    found->second = CheckLog{log.text, log.truncated, log.failedStep, std::move(url)};
     emit checkLogsChanged();
 }
 

@@ -3,8 +3,29 @@
 // A live client against the fake factory, with timers the test fires and an in-memory token store.
 
 #include "LiveTesting.h"
+#include "RecordingOpener.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 
 namespace livetest {
+
+// The id of a factory icon, as its link names it.
+inline const std::string iconId = "11111111-2222-4333-8444-555555555555";
+
+// A small red icon as the factory serves it.
+inline std::string redPng()
+{
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
 
 class ClientFixture : public ::testing::Test {
 protected:
@@ -21,8 +42,10 @@ protected:
     {
         auto manual = std::make_unique<ManualTimers>();
         timers = manual.get();
-        ZezuzozClient::Services services{defaults, store ? store : keychain, transport, &notifier, std::move(manual),
-                                         [this] { return wallClock; }, false, &liveData};
+        ZezuzozClient::Services services{defaults,     store ? store : keychain, transport,
+                                         &notifier,    std::move(manual),         [this] { return wallClock; },
+                                         false,        &liveData,                 &opener,
+                                         folder("icons"), folder("home"),         folder("tmp")};
         return std::make_unique<ZezuzozClient>(std::move(services));
     }
 
@@ -89,6 +112,12 @@ protected:
         return frames;
     }
 
+    // A folder below the fixture's own temporary folder, so icons and copies never reach the
+    // person's real folders.
+    QString folder(const QString& name) const { return QDir(folders.path()).filePath(name); }
+
+    QTemporaryDir folders;
+    RecordingOpener opener;
     tarvo::fake::FakeFactory factory;
     MemoryUserDefaults defaults;
     QtExecutor executor;

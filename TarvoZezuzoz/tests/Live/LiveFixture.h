@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozReviewData.h>
 #include <TarvoZezuzoz/tests/Live/EventLoopWait.h>
 #include <TarvoZezuzoz/tests/Live/LiveFakeRequests.h>
+#include <TarvoZezuzoz/tests/Live/RecordingOpener.h>
 #include <TarvoZezuzoz/tests/Live/TestClientLink.h>
 
 #include <TarvoKit/Client/UserDefaults.h>
@@ -20,15 +21,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-class RecordingOpener final : public ZezuzozFileOpener {
-public:
-    void open(const QString& file) override { opened.push_back(file); }
-    void reveal(const QString& file) override { revealed.push_back(file); }
-
-    std::vector<QString> opened;
-    std::vector<QString> revealed;
-};
 
 // Starts an operation with a completion and waits for its result.
 template <class Result, class Start>

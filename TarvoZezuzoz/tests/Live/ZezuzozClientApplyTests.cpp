@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Wire::ServerToClientMachineAgentLogin{"m1", login("codex", Wire::AgentLoginState::waiting)},
                    Wire::ServerToClientMachineAgentLogin{"m1", login("codex", Wire::AgentLoginState::cancelled)}},
                   [](const ZezuzozClient& c, const auto&) {
-                      EXPECT_EQ(c.agentLogins().size(), 1u);
-                      EXPECT_TRUE(c.agentLogins().contains("m1:claude"));
+                      EXPECT_EQ(c.machines().agentLogins().size(), 1u);
+                      EXPECT_TRUE(c.machines().agentLogins().contains("m1:claude"));
                   }},
         ApplyCase{"notesUpsertedAndRemovedIgnoringCase",
                   {Wire::ServerToClientNoteUpdated{note("N1", "one")}, Wire::ServerToClientNoteUpdated{note("n2", "two")},
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(c.prompts());
                       EXPECT_TRUE(c.connectors());
                       EXPECT_TRUE(c.integrations());
-                      EXPECT_EQ(c.iconLink(), "/api/icon/1");
+                      EXPECT_EQ(c.factoryIcon().iconLink(), "/api/icon/1");
                   }},
         ApplyCase{"reposWithoutScriptsKeepThem",
                   {Wire::ServerToClientReposUpdated{{}, std::vector<Wire::RepoWorktreeScripts>{{.repo = "acme/app"}}, std::vector<std::string>{"acme"}},
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(c.dayReport());
                   }},
         ApplyCase{"unaskedCheckLogIsDropped", {Wire::ServerToClientCheckLog{"t1", "build", std::nullopt, "log"}},
-                  [](const ZezuzozClient& c, const auto&) { EXPECT_TRUE(c.checkLogs().empty()); }},
+                  [](const ZezuzozClient& c, const auto&) { EXPECT_TRUE(c.review().checkLogs().empty()); }},
         ApplyCase{"toast", {Wire::ServerToClientToast{"Merged", "t1"}},
                   [](const ZezuzozClient& c, const auto&) {
                       ASSERT_TRUE(c.toast());
@@ -160,21 +160,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ClientApply, AnAskedCheckLogLoadsOrFails)
 {
     FakeSocket socket = goLive();
-    client().requestCheckLog("t1", "build");
-    client().requestCheckLog("t1", "lint");
-    client().requestCheckLog("t1", "web");
-    client().requestCheckLog("t1", "file");
-    EXPECT_TRUE(std::holds_alternative<CheckLogLoading>(client().checkLogs().at("t1/build")));
+    client().review().loadCheckLog({"t1", "build"});
+    client().review().loadCheckLog({"t1", "lint"});
+    client().review().loadCheckLog({"t1", "web"});
+    client().review().loadCheckLog({"t1", "file"});
+    EXPECT_TRUE(std::holds_alternative<CheckLogLoading>(client().review().checkLogs().at("t1/build")));
     deliverAll(socket, {Wire::ServerToClientCheckLog{"t1", "build", "not a url", "log", true, "step 2"},
                         Wire::ServerToClientError{"no log", "checkLog:t1/lint"},
                         Wire::ServerToClientCheckLog{"t1", "web", "https://ci.example/run/1", "log"},
                         Wire::ServerToClientCheckLog{"t1", "file", "file:///etc/passwd", "log"}});
-    EXPECT_EQ(std::get<CheckLog>(client().checkLogs().at("t1/web")).url, "https://ci.example/run/1");
-    EXPECT_FALSE(std::get<CheckLog>(client().checkLogs().at("t1/file")).url);
-    const auto* log = std::get_if<CheckLog>(&client().checkLogs().at("t1/build"));
+    EXPECT_EQ(std::get<CheckLog>(client().review().checkLogs().at("t1/web")).url, "https://ci.example/run/1");
+    EXPECT_FALSE(std::get<CheckLog>(client().review().checkLogs().at("t1/file")).url);
+    const auto* log = std::get_if<CheckLog>(&client().review().checkLogs().at("t1/build"));
     ASSERT_TRUE(log);
     EXPECT_EQ(*log, (CheckLog{"log", true, "step 2", std::nullopt}));
-    EXPECT_EQ(client().checkLogs().at("t1/lint"), CheckLogLoad(CheckLogFailed{"no log"}));
+    EXPECT_EQ(client().review().checkLogs().at("t1/lint"), CheckLogLoad(CheckLogFailed{"no log"}));
     EXPECT_FALSE(client().notice());
 }
 
@@ -200,8 +200,8 @@ TEST_F(ClientApply, AMachineReportingAnAgentSignedInEndsItsSignIn)
     deliverAll(socket, {Wire::ServerToClientMachineAgentLogin{"m1", login("claude", Wire::AgentLoginState::waiting)},
                         Wire::ServerToClientMachineAgentLogin{"m1", login("codex", Wire::AgentLoginState::done)},
                         Wire::ServerToClientMachineUpdated{machine}});
-    EXPECT_FALSE(client().agentLogins().contains("m1:claude"));
-    EXPECT_TRUE(client().agentLogins().contains("m1:codex"));
+    EXPECT_FALSE(client().machines().agentLogins().contains("m1:claude"));
+    EXPECT_TRUE(client().machines().agentLogins().contains("m1:codex"));
 }
 
 TEST_F(ClientApply, ADocThisPersonCreatedIsOpened)

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"sendText", [](ZezuzozClient& c) { c.sendInput("m1", "s1", Wire::SessionInputText{"hi"}); },
                    R"({"type":"session.sendInput","machine":"m1","id":"s1","input":{"type":"text","text":"hi"}})"},
         ActionCase{"view", [](ZezuzozClient& c) { c.view("t1"); }, R"({"type":"presence","viewing":"t1"})"},
-        ActionCase{"checkLog", [](ZezuzozClient& c) { c.requestCheckLog("t1", "build"); }, R"({"type":"task.checkLog","id":"t1","check":"build"})"},
+        ActionCase{"checkLog", [](ZezuzozClient& c) { c.review().loadCheckLog({"t1", "build"}); }, R"({"type":"task.checkLog","id":"t1","check":"build"})"},
         ActionCase{"fetchTask", [](ZezuzozClient& c) { c.fetchTask("t7"); }, R"({"type":"task.get","id":"t7"})"},
         ActionCase{"taskMerge", [](ZezuzozClient& c) { c.send(Wire::ClientMessageTaskMerge{"t1"}); }, R"({"type":"task.merge","id":"t1"})"}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -110,15 +110,20 @@ TEST_F(ClientSignIn, SwitchingFactoriesLeavesNothingBehind)
     tarvo::fake::FakeFactory other;
     signInTo(other, "other-token");
 
+    factory.route("GET", "/icon/" + iconId, tarvo::fake::Reply::bytes(200, redPng(), "image/png"));
+    factory.route("GET", "/api/tasks/t1/threads", tarvo::fake::Reply::json(200, "[]"));
     Wire::ServerToClientSnapshot first = snapshot();
     first.notes = {Wire::Note{"n1", "tester", "Secret", "body", 1, std::nullopt}};
     first.memories = std::vector<Wire::Memory>{{.id = "mem1"}};
+    first.icon = "/icon/" + iconId;
     FakeSocket socket = goLive(first);
+    client().review().loadThreads("t1", "k1", false);
+    ASSERT_TRUE(waitUntil([&] { return !client().factoryIcon().icon().isNull() && client().review().threads().contains("t1"); }));
     client().subscribeEvents("m1", "s1");
-    client().requestCheckLog("t1", "build");
+    client().review().loadCheckLog({"t1", "build"});
     socket.sendText(text(Wire::ServerToClientStats{}));
     socket.sendText(text(Wire::ServerToClientMachineAgentLogin{"m1", {.agent = "claude"}}));
-    ASSERT_TRUE(waitUntil([&] { return client().stats() && !client().agentLogins().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return client().stats() && !client().machines().agentLogins().empty(); }));
 
     ASSERT_TRUE(switchTo(saved(other)));
     EXPECT_EQ(client().server(), boost::urls::url(other.baseUrl()));
@@ -127,8 +132,11 @@ TEST_F(ClientSignIn, SwitchingFactoriesLeavesNothingBehind)
     EXPECT_TRUE(client().notes().empty());
     EXPECT_TRUE(client().memories().empty());
     EXPECT_FALSE(client().stats());
-    EXPECT_TRUE(client().agentLogins().empty());
-    EXPECT_TRUE(client().checkLogs().empty());
+    EXPECT_TRUE(client().machines().agentLogins().empty());
+    EXPECT_TRUE(client().review().checkLogs().empty());
+    EXPECT_TRUE(client().review().threads().empty());
+    EXPECT_TRUE(client().factoryIcon().icon().isNull());
+    EXPECT_FALSE(client().factoryIcon().iconLink());
     EXPECT_FALSE(client().sessionStore("s1"));
     EXPECT_EQ(client().eventHolders("s1"), 0);
     EXPECT_TRUE(socket.waitClosed());

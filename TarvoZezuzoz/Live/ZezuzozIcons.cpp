@@ -17,8 +17,10 @@ QString defaultRoot()
 std::optional<QString> folderName(const boost::urls::url_view_base& server)
 {
     std::string name(server.encoded_host());
-    if (server.has_port())
-        name += ":" + std::string(server.port());
+    if (server.has_port()) {
+        name += ':';
+        name += std::string(server.port());
+    }
     static const QRegularExpression safe(QRegularExpression::anchoredPattern(R"([A-Za-z0-9\-_:\[\]][A-Za-z0-9.\-_:\[\]]{0,254})"));
     const QString segment = QString::fromStdString(name);
     if (!safe.match(segment).hasMatch())

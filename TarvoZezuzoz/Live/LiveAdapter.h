@@ -100,6 +100,8 @@ Mockup mockup(const Wire::Mockup& mockup);
 
 // The factory's policy, completed from the built-in one where the factory left values out.
 RiskPolicy policy(const Wire::RiskPolicy& policy);
+// A protocol risk level; an unknown one counts as medium.
+RiskLevel riskLevel(const Wire::RiskLevel& level);
 // The policy as the factory stores it, for saving from the editor.
 Wire::RiskPolicy wire(const RiskPolicy& policy);
 

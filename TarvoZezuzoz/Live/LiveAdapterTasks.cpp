@@ -173,15 +173,6 @@ std::optional<Footprint> footprint(const Wire::Task& task)
     return std::nullopt;
 }
 
-RiskLevel riskLevel(const Wire::RiskLevel& level)
-{
-    if (level == Wire::RiskLevel::low)
-        return RiskLevel::low;
-    if (level == Wire::RiskLevel::high)
-        return RiskLevel::high;
-    return RiskLevel::medium;
-}
-
 RiskFactor::Source riskSource(const Wire::RiskFactorSource& source)
 {
     if (source == Wire::RiskFactorSource::planner)
@@ -420,6 +411,15 @@ void setPlacementAndLinks(ZezuzozTask& converted, const Wire::Task& task)
 }
 
 } // namespace
+
+RiskLevel riskLevel(const Wire::RiskLevel& level)
+{
+    if (level == Wire::RiskLevel::low)
+        return RiskLevel::low;
+    if (level == Wire::RiskLevel::high)
+        return RiskLevel::high;
+    return RiskLevel::medium;
+}
 
 ZezuzozTask task(const Wire::Task& task, const std::vector<Wire::Goal>& goals, const std::vector<Wire::Member>& members,
     const std::optional<std::string>& me, TimePoint now)

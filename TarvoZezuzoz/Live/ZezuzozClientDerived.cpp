@@ -6,15 +6,6 @@
 
 namespace {
 
-RiskLevel riskLevel(const Wire::RiskLevel& level)
-{
-    if (level == Wire::RiskLevel::low)
-        return RiskLevel::low;
-    if (level == Wire::RiskLevel::high)
-        return RiskLevel::high;
-    return RiskLevel::medium;
-}
-
 ColorPair goalColor(const std::string& text)
 {
     const std::optional<Rgb> rgb = LiveAdapter::rgb(text);
@@ -253,7 +244,7 @@ void ZezuzozClient::rebuildRisk()
         if (!m_feed.goal(acceptance.goal) || m_riskAcceptances.contains(acceptance.goal))
             continue;
         m_riskAcceptances.emplace(acceptance.goal,
-                                  RiskAcceptance{riskLevel(acceptance.upTo), LiveAdapter::person(acceptance.by, m_feed.members()),
+                                  RiskAcceptance{LiveAdapter::riskLevel(acceptance.upTo), LiveAdapter::person(acceptance.by, m_feed.members()),
                                                  LiveAdapter::ago(acceptance.at, m_now()), acceptance.note});
     }
     emit riskChanged();

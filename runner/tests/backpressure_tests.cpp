@@ -23,6 +23,15 @@ constexpr std::size_t kOneRead = 8192;
 // So few messages fit that, were output counted among them, the flood would overflow the queue.
 constexpr std::size_t kMessages = 16;
 
+// The factory stops reading until the backlog is full, so nothing here may give up on a quiet link.
+connection::Timing patient_timing() {
+    auto timing = quick_timing();
+    timing.ping_period = 10min;
+    timing.idle_limit = 10min;
+    timing.socket.write_timeout = 10min;
+    return timing;
+}
+
 std::string expected_flood() {
     std::string text;
     for (int i = 1; i <= kLines; ++i) text += std::to_string(i) + "\r\n";
@@ -39,7 +48,7 @@ std::string output_of(const wire::Uuid& id, const std::vector<Frame>& frames) {
 
 class OutputBackPressure : public TmuxRegistry {
 protected:
-    OutputBackPressure() : harness(quick_timing(), kMessages, kBacklog) {
+    OutputBackPressure() : harness(patient_timing(), kMessages, kBacklog) {
         factory.addRunner("runner-1", "runner-token");
         factory.onFrame(Endpoint::Runner, [](tarvo::fake::FakeSocket socket, const Frame& frame) {
             if (frame.isText() && frame.data == "ping") socket.sendText("pong");
@@ -76,7 +85,9 @@ TEST_F(OutputBackPressure, FloodOverASlowLinkArrivesWhole) {
     auto socket = factory.waitForConnection(Endpoint::Runner);
     ASSERT_TRUE(socket) << socket.error();
     ASSERT_TRUE(socket->waitFor(tarvo::fake::jsonType("hello")));
-    ASSERT_TRUE(socket->readSlowly(16 * 1024, 2ms));
+    // Held until the pane has filled the backlog, then a slow link: however fast this machine runs the
+    // pane, it must outrun the link and wait.
+    ASSERT_TRUE(socket->stall());
 
     // The flood starts on a key press, once the session's output is being streamed.
     stand_in("claude", "read go; seq 1 " + std::to_string(kLines) + "; echo FLOOD-END; sleep 60");
@@ -92,6 +103,10 @@ TEST_F(OutputBackPressure, FloodOverASlowLinkArrivesWhole) {
     for (int i = 0; i < 8; ++i)
         harness.outbox.emit(protocol::outbound::DraftDone{"d" + std::to_string(i), "done", std::nullopt});
 
+    ASSERT_TRUE(eventually("a full backlog", [&] { return peak.load() >= kBacklog; }, 120s));
+    ASSERT_TRUE(socket->readSlowly(16 * 1024, 2ms));
+    ASSERT_TRUE(socket->resume());
+
     ASSERT_TRUE(eventually("the flood's end", [&] {
         return output_of(request.id, socket->frames()).find("FLOOD-END") != std::string::npos;
     }, 120s));
@@ -101,8 +116,7 @@ TEST_F(OutputBackPressure, FloodOverASlowLinkArrivesWhole) {
     ASSERT_NE(at, std::string::npos) << "bytes were lost or reordered";
     EXPECT_EQ(received.find("FLOOD-END"), at + flood.size());
 
-    // The link was slower than the pane, and the pane waited once the backlog was full.
-    EXPECT_GE(peak.load(), kBacklog);
+    // The pane waited once the backlog was full.
     EXPECT_LE(peak.load(), kBacklog + kOneRead);
     // Every result made it too, none pushed out by the flood.
     for (int i = 0; i < 8; ++i)

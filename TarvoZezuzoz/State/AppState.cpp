@@ -90,6 +90,9 @@ AppState::AppState(Services services, QObject* parent)
       m_demoLaunch(showsMock(services.appDefaults.arguments()))
 {
     buildSampleTasks();
+    m_mockNotes = ZezuzozData::seedNotes();
+    if (!m_mockNotes.empty())
+        m_selectedNote = m_mockNotes.front().id;
     readPreferences();
     applyLaunchKeys();
 }

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/GoalLayout.h>
 #include <TarvoZezuzoz/Models/MachineSheet.h>
+#include <TarvoZezuzoz/Models/Note.h>
 #include <TarvoZezuzoz/Models/PaletteItem.h>
 #include <TarvoZezuzoz/Models/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
@@ -324,9 +325,24 @@ public:
     // The saved factory with this key; onboarding when no token is stored for it.
     void switchToZezuzoz(const std::string& key);
 
-    // Docs ------------------------------------------------------------------------------------------
+    // Notes, docs and the policy in force ---------------------------------------------------------------
+    // The factory's notes while live, else the sample notes.
+    std::vector<Note> notes() const;
+    // Live, the whole list goes to the client, which saves the changes with the factory.
+    void setNotes(std::vector<Note> notes);
+    const std::optional<QUuid>& selectedNote() const { return m_selectedNote; }
+    void setSelectedNote(std::optional<QUuid> id) { assign(m_selectedNote, std::move(id), &AppState::notesChanged); }
+    const std::optional<QUuid>& deletingNote() const { return m_deletingNote; }
+    void setDeletingNote(std::optional<QUuid> id) { assign(m_deletingNote, std::move(id), &AppState::notesChanged); }
+    void newNote();
+    void deleteNote(const QUuid& id);
+    bool creatingDoc() const { return m_creatingDoc; }
+    void setCreatingDoc(bool creating) { assign(m_creatingDoc, creating, &AppState::docsChanged); }
     const std::optional<std::string>& focusDoc() const { return m_focusDoc; }
     void setFocusDoc(std::optional<std::string> id) { assign(m_focusDoc, std::move(id), &AppState::docsChanged); }
+    // Opens a task from outside the task lists on its goal's page; an unknown id opens nothing.
+    void openFullView(const std::string& id);
+    RiskPolicy policy() const;
 
 signals:
     void navigationChanged();
@@ -339,6 +355,7 @@ signals:
     void windowChanged();
     void recentsChanged();
     void docsChanged();
+    void notesChanged();
     void clientChanged();
     void tasksChanged();
     void inFlightChanged();
@@ -423,6 +440,11 @@ private:
     bool m_sidebarPreference = false;
     std::optional<bool> m_zezuzozRailPreference;
     std::optional<std::string> m_focusDoc;
+    bool m_creatingDoc = false;
+    std::vector<Note> m_mockNotes;
+    std::optional<QUuid> m_selectedNote;
+    std::optional<QUuid> m_deletingNote;
+    RiskPolicy m_mockPolicy;
 
     std::vector<ZezuzozTask> m_mockTasks;
     std::uint64_t m_mockRevision = 0;

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Models/ColorPair.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/GoalLayout.h>
+#include <TarvoZezuzoz/Models/GoalOrder.h>
 #include <TarvoZezuzoz/Models/MachineSheet.h>
 #include <TarvoZezuzoz/Models/Note.h>
 #include <TarvoZezuzoz/Models/PaletteItem.h>
@@ -325,6 +326,43 @@ public:
     // The saved factory with this key; onboarding when no token is stored for it.
     void switchToZezuzoz(const std::string& key);
 
+    // Goals: following, the sidebar's list and order, counts, archiving ---------------------------------
+    bool isFollowing(const Goal& goal) const;
+    void setFollowing(const Goal& goal, bool following);
+    // The followed active goals and the goal whose page is open, in the person's order.
+    std::vector<Goal> sidebarGoals() const;
+    // Personal: the order stays on this computer and no message is sent.
+    void moveGoal(const Goal& goal, const GoalOrder::Move& move);
+    bool canMoveGoal(const Goal& goal, const GoalOrder::Move& move) const;
+    struct GoalStats {
+        std::int64_t merged = 0;
+        std::int64_t total = 0;
+        friend bool operator==(const GoalStats&, const GoalStats&) = default;
+    };
+    // Merged and all tasks, cancelled and closed ones left out, older merged ones counted in.
+    GoalStats stats(const Goal& goal) const;
+    // Live only: a goal with unfinished tasks waits for the person's choice in `archiving`.
+    void archive(const Goal& goal, bool archived);
+    const std::optional<std::string>& archiving() const { return m_archiving; }
+    void setArchiving(std::optional<std::string> name) { assign(m_archiving, std::move(name), &AppState::goalListChanged); }
+    // Archives the goal in `archiving` with this treatment of its unfinished tasks.
+    void finishArchiving(const Wire::UnfinishedTasks& choice);
+    bool hasNoGoals() const;
+    const std::optional<std::vector<std::string>>& mockGoalOrder() const { return m_mockGoalOrder; }
+
+    // A goal's tasks, efforts and older tasks --------------------------------------------------------------
+    std::vector<ZezuzozTask> tasks(const Goal& goal) const;
+    // Not merged, cancelled or closed.
+    std::vector<ZezuzozTask> unfinishedTasks(std::string_view goalName) const;
+    // Distinct effort names, in the locale's order with numbers compared by value.
+    std::vector<std::string> efforts(std::string_view goalName) const;
+    std::vector<ZezuzozTask> tasks(std::string_view effort, std::string_view goalName) const;
+    // Older merged tasks the factory has not sent; 0 in demo mode or for a count out of range.
+    std::int64_t olderMerged(const Goal& goal) const;
+    bool hasOlderTasks(const Goal& goal) const;
+    bool isLoadingOlderTasks(const Goal& goal) const;
+    void loadOlderTasks(const Goal& goal);
+
     // Notes, docs and the policy in force ---------------------------------------------------------------
     // The factory's notes while live, else the sample notes.
     std::vector<Note> notes() const;
@@ -356,6 +394,7 @@ signals:
     void recentsChanged();
     void docsChanged();
     void notesChanged();
+    void goalListChanged();
     void clientChanged();
     void tasksChanged();
     void inFlightChanged();
@@ -386,6 +425,7 @@ private:
     void sendFailed(const Wire::ClientMessage& message);
     void watchInFlight(const std::string& taskId, std::uint64_t serial);
     bool countsAsOffline() const;
+    const OlderTasks* olderEntry(const Goal& goal) const;
     void buildSampleTasks();
 
     DefaultsStore& m_boardDefaults;
@@ -445,6 +485,10 @@ private:
     std::optional<QUuid> m_selectedNote;
     std::optional<QUuid> m_deletingNote;
     RiskPolicy m_mockPolicy;
+    std::map<std::string, bool> m_mockFollows;
+    std::optional<std::vector<std::string>> m_mockGoalOrder;
+    std::optional<std::string> m_archiving;
+    bool m_demoNoGoals = false;
 
     std::vector<ZezuzozTask> m_mockTasks;
     std::uint64_t m_mockRevision = 0;

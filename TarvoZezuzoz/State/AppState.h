@@ -12,6 +12,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/ColorPair.h>
+#include <TarvoZezuzoz/Models/ComposeDraft.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/GoalLayout.h>
 #include <TarvoZezuzoz/Models/GoalOrder.h>
@@ -288,9 +289,73 @@ public:
     const std::optional<std::string>& highlightedMemory() const { return m_highlightedMemory; }
     void setHighlightedMemory(std::optional<std::string> id) { assign(m_highlightedMemory, std::move(id), &AppState::popoversChanged); }
 
-    // Sheets and onboarding -----------------------------------------------------------------------------
+    // The new-task composer -----------------------------------------------------------------------------
     bool isComposing() const { return m_isComposing; }
     void setComposing(bool composing) { assign(m_isComposing, composing, &AppState::composerChanged); }
+    const ComposeDraft& draft() const { return m_draft; }
+    // A changed draft is stored for this factory once its drafts were loaded.
+    void setDraft(ComposeDraft draft);
+    const std::optional<ComposeDraft>& parkedDraft() const { return m_parkedDraft; }
+    void setParkedDraft(std::optional<ComposeDraft> draft);
+    const std::optional<std::string>& unsentDraftKey() const { return m_unsentDraftKey; }
+    // Loads this factory's stored drafts, once per factory.
+    void syncUnsentDraft();
+    // A written draft waits outside the closed composer.
+    bool hasUnsentDraft() const;
+    int composeFocusRequest() const { return m_composeFocusRequest; }
+    // Unsent text of the task page's composer, under keys that composer chooses.
+    const std::map<std::string, std::string>& composerDrafts() const { return m_composerDrafts; }
+    void setComposerDrafts(std::map<std::string, std::string> drafts) { assign(m_composerDrafts, std::move(drafts), &AppState::composerChanged); }
+    DefaultsStore& taskGoalDefaults() const { return *m_taskGoalDefaults; }
+    // Reloads the drafts from the new store.
+    void setTaskGoalDefaults(DefaultsStore& defaults);
+    // When set, the goals the composer offers instead of the active goals.
+    const std::optional<std::vector<Goal>>& taskGoalGoals() const { return m_taskGoalGoals; }
+    void setTaskGoalGoals(std::optional<std::vector<Goal>> goals);
+
+    struct NewTaskGoal {
+        std::string name;
+        // The goal comes from the page or task the person is looking at.
+        bool inGoal = false;
+        friend bool operator==(const NewTaskGoal&, const NewTaskGoal&) = default;
+    };
+    NewTaskGoal newTaskGoal() const;
+    // A plain call reopens the draft on hand; a seeded one sets the written draft aside first.
+    void startCompose(std::optional<std::string> goal = std::nullopt, std::string title = {}, std::string body = {},
+                      std::optional<QUuid> fromNote = std::nullopt);
+    void discardDraft();
+    void saveDraftAsNote();
+    // Closes the composer and keeps the draft.
+    void cancelCompose();
+    // The agents the factory's machines have installed: "claude" first, always.
+    std::vector<std::string> liveAgents() const;
+    // The goal's draft tasks in the person's order.
+    std::vector<ZezuzozTask> draftOrder(std::string_view goal) const;
+    // A new demo task id in the numbering of `like`.
+    std::string nextTaskID(std::string_view like) const;
+
+    // AI drafting (live only) ---------------------------------------------------------------------------
+    const std::optional<std::string>& aiDraftID() const { return m_aiDraftID; }
+    // The factory's record of the AI draft asked for.
+    const Wire::Draft* aiDraft() const;
+    // Asked for, and its ready result not yet in the composer.
+    bool aiDraftPending() const;
+    bool watchingAIDraft() const { return m_watchingAIDraft; }
+    void setWatchingAIDraft(bool watching) { assign(m_watchingAIDraft, watching, &AppState::aiDraftChanged); }
+    void draftWithAI();
+    void applyAIDraft();
+    void continueAIDraft(const std::string& goal);
+    void cancelAIDraft();
+
+    // Sending the composer's task ----------------------------------------------------------------------
+    // Live, the draft is finished only when the message went out; otherwise it stays as typed.
+    void submitDraft(bool sendToPlanning);
+    // The agent that will plan a draft.
+    Agent assignee(const ComposeDraft& draft) const;
+    // How many tasks the agent is planning or building.
+    int load(const Agent& agent) const;
+
+    // Sheets and onboarding -----------------------------------------------------------------------------
     const std::optional<MachineSheet>& goalSheet() const { return m_goalSheet; }
     void setGoalSheet(std::optional<MachineSheet> sheet) { assign(m_goalSheet, std::move(sheet), &AppState::sheetsChanged); }
     const std::optional<Wire::NewGoalIdea>& goalPrefill() const { return m_goalPrefill; }
@@ -420,6 +485,14 @@ private:
     void loadIfMissing(const std::string& id);
     void settleSignOut();
     void installClientCallbacks();
+    void doneWithDraft();
+    void openComposer();
+    void setAIDraftID(std::optional<std::string> id) { assign(m_aiDraftID, std::move(id), &AppState::aiDraftChanged); }
+    void setAppliedAIDraft(std::optional<std::string> id) { assign(m_appliedAIDraft, std::move(id), &AppState::aiDraftChanged); }
+    std::vector<Goal> offeredGoals() const;
+    void submitLive(bool sendToPlanning, const std::string& title);
+    void submitDemo(bool sendToPlanning, const std::string& title);
+    void restoreUnsentCreate(const Wire::ClientMessage& message);
     void docCreated(const std::string& id);
     void applyWindowClass(bool wide);
     void sendFailed(const Wire::ClientMessage& message);
@@ -470,6 +543,19 @@ private:
     std::optional<std::string> m_highlightedMemory;
 
     bool m_isComposing = false;
+    ComposeDraft m_draft;
+    std::optional<ComposeDraft> m_parkedDraft;
+    std::optional<std::string> m_unsentDraftKey;
+    int m_composeFocusRequest = 0;
+    std::map<std::string, std::string> m_composerDrafts;
+    DefaultsStore* m_taskGoalDefaults;
+    std::optional<std::vector<Goal>> m_taskGoalGoals;
+    std::optional<std::string> m_aiDraftID;
+    std::optional<std::string> m_appliedAIDraft;
+    bool m_watchingAIDraft = false;
+    // The last task sent and the draft it came from, put back when the socket fails to send it.
+    std::optional<std::pair<Wire::ClientMessageTaskCreate, ComposeDraft>> m_lastCreate;
+    std::map<std::string, int> m_seenActivityCount;
     std::optional<MachineSheet> m_goalSheet;
     std::optional<Wire::NewGoalIdea> m_goalPrefill;
     bool m_showOnboarding = false;

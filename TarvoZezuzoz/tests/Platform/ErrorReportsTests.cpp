@@ -192,7 +192,9 @@ protected:
     {
         factory.route("POST", endpointPath, Reply::json(200, "{}"));
         // Under a folder of its own: the factory keeps /api/ for its members.
-        dsn = "https://publickey@127.0.0.1:" + std::to_string(factory.port()) + "/reports/42";
+        dsn = "https://publickey@127.0.0.1:";
+        dsn += std::to_string(factory.port());
+        dsn += "/reports/42";
         defaults.setData(ErrorReports::dsnKey, dsn);
         tls = QSslConfiguration::defaultConfiguration();
         tls.setCaCertificates(QSslCertificate::fromPath(QString::fromStdString(factory.caCertificateFile())));

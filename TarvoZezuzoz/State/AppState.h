@@ -14,6 +14,10 @@
 #include <TarvoZezuzoz/Models/ColorPair.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/GoalLayout.h>
+#include <TarvoZezuzoz/Models/MergeGate.h>
+#include <TarvoZezuzoz/Models/RiskModel.h>
+#include <TarvoZezuzoz/Models/TaskRanks.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
@@ -31,6 +35,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -230,4 +235,90 @@ private:
 
 public:
     // Task actions (AppStateTasks*.cpp)
+    //
+    // Each action has a live road (one client message, sent only while connected; the success toast
+    // only when it went out) and a demo road (the sample tasks changed in place). An id that names
+    // no task is reported and changes nothing, in either mode.
+
+    // Lifecycle (AppStateTasksLifecycle.cpp)
+    void startNow(const std::string& id);
+    // As startNow, and the factory starts it even when every slot is busy.
+    void forceStart(const std::string& id);
+    // Before the task `before` names, "top" for the head, none for the end.
+    void queue(const std::string& id, const std::optional<std::string>& before);
+    // `byZezuzoz`: the automatic merge fired rather than a person.
+    void merge(const std::string& id, bool byZezuzoz);
+    void sendToBacklog(const std::string& id);
+    void retry(const std::string& id);
+    void assign(const std::string& id, const std::string& login);
+    bool canReassign(const std::string& id) const;
+    // The branch to show and copy.
+    std::optional<std::string> branch(const std::string& id) const;
+    bool isMerging(const ZezuzozTask& task, Clock::Wall::time_point now) const;
+
+    // The factory's part in demo mode (AppStateTasksDemo.cpp)
+    void approvePlanInMockup(const std::string& id, bool keepTitle);
+    void mergeInMockup(const std::string& id, bool byZezuzoz);
+
+    // Ranking and scheduling (AppStateTasksRanking.cpp)
+    // The queued tasks in running order.
+    std::vector<ZezuzozTask> queueOrder() const;
+    // A goal's drafts in their column's order.
+    std::vector<ZezuzozTask> draftOrder(const std::string& goal) const;
+    void rankDraft(const std::string& id, const std::optional<std::string>& before);
+    // A start before 1970 cannot be sent and is refused with a toast.
+    void schedule(const std::string& id, Clock::Wall::time_point at);
+    void unschedule(const std::string& id);
+
+    // Merge gate and risk (AppStateTasksRisk.cpp)
+    std::optional<RiskAssessment> risk(const ZezuzozTask& task) const;
+    MergeGate mergeGate(const ZezuzozTask& task) const;
+    // The factory's policy while signed in, else the demo one.
+    RiskPolicy policy() const;
+    void setPolicy(RiskPolicy policy);
+    // Accepted risk by goal name.
+    std::map<std::string, RiskAcceptance> acceptances() const;
+    void setAcceptances(std::map<std::string, RiskAcceptance> acceptances);
+
+    // Automatic merging (AppStateTasksAutoMerge.cpp)
+    static constexpr std::chrono::milliseconds defaultMergeGrace{10'000};
+    static constexpr std::chrono::milliseconds mergingShown{1500};
+    const std::set<std::string>& autoMerging() const { return m_autoMerging; }
+    const std::set<std::string>& heldMerges() const { return m_heldMerges; }
+    std::chrono::milliseconds mergeGrace() const { return m_mergeGrace; }
+    void setMergeGrace(std::chrono::milliseconds grace) { m_mergeGrace = grace; }
+    // Demo mode: starts the countdown of every task in review whose gate lets it merge itself.
+    void sweepForAutoMerge();
+    void holdMerge(const std::string& id);
+
+signals:
+    void autoMergeChanged();
+    void riskChanged();
+
+private:
+    // A live task action: when connected, the expected change shown at once and the message sent
+    // (the change undone when it does not go out); otherwise the offline toast and no change.
+    bool sendTaskAction(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
+                        const Wire::ClientMessage& message);
+    // Demo mode: the sample task with this id changed in place; nothing for an unknown id.
+    void changeSampleTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change);
+    // The shared roads of startNow and forceStart.
+    void startSampleNow(const std::string& id);
+    void startLive(const std::string& id, bool force);
+    // The queued tasks in order, by id and rank, without `moved`.
+    std::vector<TaskRanks::Ranked> queueRanks(const std::string& moved) const;
+    // The goal's drafts in order, by id and rank, without `moved`.
+    std::vector<TaskRanks::Ranked> draftRanks(const std::string& goal, const std::string& moved) const;
+    // Gives the other tasks the ranks they were spread out to (the client's copy while signed in).
+    void spreadRanks(const std::vector<TaskRanks::Ranked>& renumbered, double ZezuzozTask::*rank);
+    void startCountdown(const std::string& id);
+    void endCountdown(const std::string& id);
+    void clearCountdown(const std::string& id);
+    void setAutoMerging(std::set<std::string> ids);
+
+    std::set<std::string> m_autoMerging;
+    std::set<std::string> m_heldMerges;
+    std::chrono::milliseconds m_mergeGrace = defaultMergeGrace;
+    RiskPolicy m_mockPolicy;
+    std::map<std::string, RiskAcceptance> m_mockAcceptances = ZezuzozData::seedAcceptances();
 };

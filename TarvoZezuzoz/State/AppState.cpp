@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 Q_LOGGING_CATEGORY(appStateLog, "tarvo.appstate")
 
@@ -46,6 +47,18 @@ std::optional<std::string> inFlightTask(const Wire::ClientMessage& message)
     return std::nullopt;
 }
 
+// Each word's first letter upper case and the rest lower case, as launch words are matched.
+std::string capitalized(std::string text)
+{
+    bool wordStart = true;
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        c = static_cast<char>(wordStart ? std::toupper(byte) : std::tolower(byte));
+        wordStart = std::isspace(byte) != 0;
+    }
+    return text;
+}
+
 bool namesPerson(const std::vector<Agent>& people, const std::string& name)
 {
     return !name.empty() && std::ranges::any_of(people, [&](const Agent& person) { return person.name == name; });
@@ -77,6 +90,57 @@ AppState::AppState(Services services, QObject* parent)
       m_demoLaunch(showsMock(services.appDefaults.arguments()))
 {
     buildSampleTasks();
+    m_mockNotes = ZezuzozData::seedNotes();
+    if (!m_mockNotes.empty())
+        m_selectedNote = m_mockNotes.front().id;
+    readPreferences();
+    applyLaunchKeys();
+}
+
+// The stored preferences. Construction writes back only through the setters it calls, and removes
+// the panel key of earlier versions.
+void AppState::readPreferences()
+{
+    m_timelineShowsMerged = m_appDefaults.boolValue("timelineShowsMerged");
+    m_showOnboarding = std::ranges::any_of(onboardingLaunchKeys, [this](const char* key) { return m_appDefaults.boolValue(key); });
+    m_onboardingCanCancel = m_appDefaults.boolValue("onboardingFromWorkspace");
+    m_goalScope = m_appDefaults.string("goalScope") == "all" ? GoalScope::all : GoalScope::following;
+    m_sidebarCollapsed = m_appDefaults.boolValue("sidebarCollapsed");
+    m_sidebarPreference = m_sidebarCollapsed;
+    m_zezuzozRailPreference = m_appDefaults.storedBool("zezuzozRail");
+
+    m_taskOpening = m_boardDefaults.string("taskOpening") == "panel" ? TaskOpening::panel : TaskOpening::fullView;
+    m_boardDefaults.removeObject("taskPanel");
+    m_showInspector = m_taskOpening == TaskOpening::panel && m_boardDefaults.boolValue("taskPanelOpen");
+    m_boardHidesEmptyColumns = m_boardDefaults.boolValue("boardHidesEmptyColumns");
+    m_goalTaskFilter = m_boardDefaults.string("goalTaskFilter") == "You" ? GoalTaskFilter::mine : GoalTaskFilter::everyone;
+    const auto storedLayout = m_boardDefaults.string("goalLayout");
+    setLayout(storedLayout ? goalLayoutFromRaw(*storedLayout).value_or(GoalLayout::board) : GoalLayout::board);
+}
+
+// Demo and headless launches name a page, a task or a layout on the command line.
+void AppState::applyLaunchKeys()
+{
+    if (const auto word = m_appDefaults.string("goaltasks"))
+        if (const auto filter = goalTaskFilterFromArgument(*word))
+            setGoalTaskFilter(*filter);
+    if (const auto word = m_appDefaults.string("layout"))
+        if (const auto layout = goalLayoutFromRaw(capitalized(*word)))
+            setLayout(*layout);
+    if (m_appDefaults.contains("timelineMerged"))
+        setTimelineShowsMerged(m_appDefaults.boolValue("timelineMerged"));
+    if (const auto word = m_appDefaults.string("destination"))
+        setDestination(Destination::fromArgument(*word));
+    if (const auto id = m_appDefaults.string("task")) {
+        setSelectedTask(*id);
+        setShowInspector(true);
+    }
+    if (const auto id = m_appDefaults.string("focus")) {
+        setSelectedTask(*id);
+        setFocusedTask(*id);
+    }
+    if (m_appDefaults.contains("inspector"))
+        setShowInspector(m_appDefaults.boolValue("inspector"));
 }
 
 AppState::~AppState() = default;
@@ -104,6 +168,10 @@ void AppState::setClient(ZezuzozClient* client)
 void AppState::installClientCallbacks()
 {
     const QPointer<AppState> self(this);
+    m_client->onDocCreated = [self](const std::string& id) {
+        if (self)
+            self->docCreated(id);
+    };
     m_client->onRefused = [self](const Wire::ClientMessage&) {
         if (self)
             self->showOfflineToast();

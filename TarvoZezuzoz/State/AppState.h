@@ -14,8 +14,12 @@
 #include <TarvoZezuzoz/Models/ColorPair.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/GoalLayout.h>
+#include <TarvoZezuzoz/Models/MachineSheet.h>
 #include <TarvoZezuzoz/Models/MergeGate.h>
+#include <TarvoZezuzoz/Models/Note.h>
+#include <TarvoZezuzoz/Models/PaletteItem.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
+#include <TarvoZezuzoz/Models/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/TaskRanks.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
@@ -99,6 +103,13 @@ public:
     enum class TaskOpening { fullView, panel };
     enum class GoalScope { following, all };
 
+    // A request to open one live session on the machines screen.
+    struct OpenSession {
+        std::string machine;
+        std::string session;
+        friend bool operator==(const OpenSession&, const OpenSession&) = default;
+    };
+
     // An action sent and not yet seen done by the factory; at most one per task.
     struct InFlight {
         enum class Kind { approvePlan, approveChanges, merge, holdMerge };
@@ -111,6 +122,12 @@ public:
         // Tells a mark from the one that replaced it, whatever the clocks say.
         std::uint64_t serial = 0;
     };
+
+    // At this width and wider the window is wide: the sidebar takes its full width and the task
+    // panel's open state is remembered.
+    static constexpr double wideWindow = 1180;
+    static constexpr std::string_view startGoal = "Auth overhaul";
+    static constexpr std::string_view startTask = "ATL-147";
 
     // How long an action may wait for the factory before the person is told.
     static constexpr std::chrono::seconds inFlightLimit{30};
@@ -190,7 +207,160 @@ public:
     void showLightbox(ProofLightbox lightbox);
     void closeLightbox();
 
+    // Navigation --------------------------------------------------------------------------------------
+    const Destination& destination() const { return m_destination; }
+    // Every assignment, even of the page shown, closes the task page, the composer and the goal
+    // sheet and clears the keyboard cursor.
+    void setDestination(Destination destination);
+    const std::optional<std::string>& focusedTask() const { return m_focusedTask; }
+    void setFocusedTask(std::optional<std::string> id);
+    const std::string& selectedTask() const { return m_selectedTask; }
+    void setSelectedTask(std::string id);
+    TaskOpening taskOpening() const { return m_taskOpening; }
+    void setTaskOpening(TaskOpening opening);
+    bool showInspector() const { return m_showInspector; }
+    void setShowInspector(bool show) { assign(m_showInspector, show, &AppState::navigationChanged); }
+    const std::optional<std::string>& keyboardCursor() const { return m_keyboardCursor; }
+    void setKeyboardCursor(std::optional<std::string> id) { assign(m_keyboardCursor, std::move(id), &AppState::navigationChanged); }
+    const TaskKeyNav::Layout& navLayout() const { return m_navLayout; }
+    void setNavLayout(TaskKeyNav::Layout layout) { assign(m_navLayout, std::move(layout), &AppState::navigationChanged); }
+    const std::vector<std::string>& navList() const { return m_navList; }
+    void setNavList(std::vector<std::string> ids) { assign(m_navList, std::move(ids), &AppState::navigationChanged); }
+    // The primary action of the list or board on screen; plain storage.
+    std::function<void(const std::string&)> navPrimary;
+    bool pageRestored() const { return m_pageRestored; }
+    void setPageRestored(bool restored) { assign(m_pageRestored, restored, &AppState::navigationChanged); }
+
+    void openTask(const std::string& id);
+    void openFocus(const std::string& id);
+    // A second click on the task shown in the open panel closes the panel.
+    void toggleTask(const std::string& id);
+    void closeTaskPanel();
+    void toggleTaskPanel();
+    // Resets the page after the connection moved to another factory or to none.
+    void didSwitchZezuzoz();
+    void startOnboarding();
+    void signOut();
+
+    // Palette recents ------------------------------------------------------------------------------
+    const std::vector<PaletteItem>& recentPaletteItems() const { return m_recentPaletteItems; }
+    // "paletteRecent." and this factory's key.
+    std::string recentKey() const;
+    void loadRecent();
+    void rememberRecent(const PaletteItem& item);
+
+    // Board preferences ------------------------------------------------------------------------------
+    DefaultsStore& boardDefaults() const { return m_boardDefaults; }
+    DefaultsStore& appDefaults() const { return m_appDefaults; }
+    GoalLayout layout() const { return m_layout; }
+    // Also leaves the full task page.
+    void setLayout(GoalLayout layout);
+    bool timelineShowsMerged() const { return m_timelineShowsMerged; }
+    void setTimelineShowsMerged(bool shows);
+    bool boardHidesEmptyColumns() const { return m_boardHidesEmptyColumns; }
+    void setBoardHidesEmptyColumns(bool hides);
+    GoalTaskFilter goalTaskFilter() const { return m_goalTaskFilter; }
+    void setGoalTaskFilter(GoalTaskFilter filter);
+    GoalScope goalScope() const { return m_goalScope; }
+    void setGoalScope(GoalScope scope);
+
+    // Task-scoped popovers: each holds the id of the one task whose popover shows --------------------
+    const std::optional<OpenSession>& openingLiveSession() const { return m_openingLiveSession; }
+    void setOpeningLiveSession(std::optional<OpenSession> request) { assign(m_openingLiveSession, std::move(request), &AppState::popoversChanged); }
+    const std::optional<std::string>& confirmingCancel() const { return m_confirmingCancel; }
+    void setConfirmingCancel(std::optional<std::string> id) { assign(m_confirmingCancel, std::move(id), &AppState::popoversChanged); }
+    const std::optional<std::string>& attestingItem() const { return m_attestingItem; }
+    void setAttestingItem(std::optional<std::string> item) { assign(m_attestingItem, std::move(item), &AppState::popoversChanged); }
+    const std::string& attestReason() const { return m_attestReason; }
+    void setAttestReason(std::string reason) { assign(m_attestReason, std::move(reason), &AppState::popoversChanged); }
+    const std::optional<std::string>& namingEffort() const { return m_namingEffort; }
+    void setNamingEffort(std::optional<std::string> id) { assign(m_namingEffort, std::move(id), &AppState::popoversChanged); }
+    const std::string& effortDraft() const { return m_effortDraft; }
+    void setEffortDraft(std::string name) { assign(m_effortDraft, std::move(name), &AppState::popoversChanged); }
+    const std::optional<std::string>& schedulingTask() const { return m_schedulingTask; }
+    void setSchedulingTask(std::optional<std::string> id) { assign(m_schedulingTask, std::move(id), &AppState::popoversChanged); }
+    const std::optional<std::string>& assigningTask() const { return m_assigningTask; }
+    void setAssigningTask(std::optional<std::string> id) { assign(m_assigningTask, std::move(id), &AppState::popoversChanged); }
+    const std::optional<std::string>& renamingTask() const { return m_renamingTask; }
+    void setRenamingTask(std::optional<std::string> id) { assign(m_renamingTask, std::move(id), &AppState::popoversChanged); }
+    const std::string& assignQuery() const { return m_assignQuery; }
+    void setAssignQuery(std::string query) { assign(m_assignQuery, std::move(query), &AppState::popoversChanged); }
+    const std::optional<std::string>& linkingTask() const { return m_linkingTask; }
+    void setLinkingTask(std::optional<std::string> id) { assign(m_linkingTask, std::move(id), &AppState::popoversChanged); }
+    const std::string& linkQuery() const { return m_linkQuery; }
+    void setLinkQuery(std::string query) { assign(m_linkQuery, std::move(query), &AppState::popoversChanged); }
+    const std::optional<std::string>& highlightedMemory() const { return m_highlightedMemory; }
+    void setHighlightedMemory(std::optional<std::string> id) { assign(m_highlightedMemory, std::move(id), &AppState::popoversChanged); }
+
+    // Sheets and onboarding -----------------------------------------------------------------------------
+    bool isComposing() const { return m_isComposing; }
+    void setComposing(bool composing) { assign(m_isComposing, composing, &AppState::composerChanged); }
+    const std::optional<MachineSheet>& goalSheet() const { return m_goalSheet; }
+    void setGoalSheet(std::optional<MachineSheet> sheet) { assign(m_goalSheet, std::move(sheet), &AppState::sheetsChanged); }
+    const std::optional<Wire::NewGoalIdea>& goalPrefill() const { return m_goalPrefill; }
+    void setGoalPrefill(std::optional<Wire::NewGoalIdea> idea) { assign(m_goalPrefill, std::move(idea), &AppState::aiDraftChanged); }
+    bool showOnboarding() const { return m_showOnboarding; }
+    void setShowOnboarding(bool show) { assign(m_showOnboarding, show, &AppState::onboardingChanged); }
+    bool onboardingCanCancel() const { return m_onboardingCanCancel; }
+    void setOnboardingCanCancel(bool canCancel) { assign(m_onboardingCanCancel, canCancel, &AppState::onboardingChanged); }
+
+    // Window, sidebar and factories ---------------------------------------------------------------------
+    double windowWidth() const { return m_windowWidth; }
+    bool isWide() const { return m_windowWidth >= wideWindow; }
+    // Crossing the wide-window width resets the sidebar and the task panel; a width that is not a
+    // finite, non-negative number is refused.
+    void windowResized(double width);
+    bool sidebarCollapsed() const { return m_sidebarCollapsed; }
+    void toggleSidebar();
+    const std::optional<bool>& zezuzozRailPreference() const { return m_zezuzozRailPreference; }
+    // None returns the rail to its automatic rule; every assignment is stored.
+    void setZezuzozRailPreference(std::optional<bool> preference);
+    void toggleZezuzozRail();
+    // With no preference, the rail shows when more than one factory is saved.
+    bool showsZezuzozRail() const;
+    // The width the sidebar and the factory rail take from the content.
+    double sidebarSpace() const;
+    // Signed in, and the factory's first snapshot has not arrived yet.
+    bool isLoadingZezuzoz() const;
+    bool taskPanelVisible() const;
+    // The task the palette's "This task" section is about.
+    std::optional<std::string> paletteTask() const;
+    // The saved factory with this 1-based shortcut number.
+    void switchToZezuzoz(std::int64_t shortcut);
+    // The saved factory with this key; onboarding when no token is stored for it.
+    void switchToZezuzoz(const std::string& key);
+
+    // Notes, docs and the policy in force ---------------------------------------------------------------
+    // The factory's notes while live, else the sample notes.
+    std::vector<Note> notes() const;
+    // Live, the whole list goes to the client, which saves the changes with the factory.
+    void setNotes(std::vector<Note> notes);
+    const std::optional<QUuid>& selectedNote() const { return m_selectedNote; }
+    void setSelectedNote(std::optional<QUuid> id) { assign(m_selectedNote, std::move(id), &AppState::notesChanged); }
+    const std::optional<QUuid>& deletingNote() const { return m_deletingNote; }
+    void setDeletingNote(std::optional<QUuid> id) { assign(m_deletingNote, std::move(id), &AppState::notesChanged); }
+    void newNote();
+    void deleteNote(const QUuid& id);
+    bool creatingDoc() const { return m_creatingDoc; }
+    void setCreatingDoc(bool creating) { assign(m_creatingDoc, creating, &AppState::docsChanged); }
+    const std::optional<std::string>& focusDoc() const { return m_focusDoc; }
+    void setFocusDoc(std::optional<std::string> id) { assign(m_focusDoc, std::move(id), &AppState::docsChanged); }
+    // Opens a task from outside the task lists on its goal's page; an unknown id opens nothing.
+    void openFullView(const std::string& id);
+    RiskPolicy policy() const;
+
 signals:
+    void navigationChanged();
+    void preferencesChanged();
+    void popoversChanged();
+    void composerChanged();
+    void aiDraftChanged();
+    void sheetsChanged();
+    void onboardingChanged();
+    void windowChanged();
+    void recentsChanged();
+    void docsChanged();
+    void notesChanged();
     void clientChanged();
     void tasksChanged();
     void inFlightChanged();
@@ -210,7 +380,14 @@ protected:
     }
 
 private:
+    void readPreferences();
+    void applyLaunchKeys();
+    void rememberPage();
+    void loadIfMissing(const std::string& id);
+    void settleSignOut();
     void installClientCallbacks();
+    void docCreated(const std::string& id);
+    void applyWindowClass(bool wide);
     void sendFailed(const Wire::ClientMessage& message);
     void watchInFlight(const std::string& taskId, std::uint64_t serial);
     bool countsAsOffline() const;
@@ -223,6 +400,56 @@ private:
     const bool m_demoLaunch;
 
     QPointer<ZezuzozClient> m_client;
+
+    Destination m_destination = Destination::goal(std::string(startGoal));
+    std::optional<std::string> m_keyboardCursor;
+    TaskKeyNav::Layout m_navLayout = TaskKeyNav::Layout::empty();
+    std::vector<std::string> m_navList;
+    bool m_pageRestored = false;
+    std::optional<std::string> m_focusedTask;
+    bool m_showInspector = false;
+    std::string m_selectedTask{startTask};
+    TaskOpening m_taskOpening = TaskOpening::fullView;
+    std::vector<PaletteItem> m_recentPaletteItems;
+    // The recent key the list was last loaded from; plain storage.
+    std::optional<std::string> m_recentLoadedKey;
+
+    GoalLayout m_layout = GoalLayout::board;
+    bool m_timelineShowsMerged = false;
+    bool m_boardHidesEmptyColumns = false;
+    GoalTaskFilter m_goalTaskFilter = GoalTaskFilter::everyone;
+    GoalScope m_goalScope = GoalScope::following;
+
+    std::optional<OpenSession> m_openingLiveSession;
+    std::optional<std::string> m_confirmingCancel;
+    std::optional<std::string> m_attestingItem;
+    std::string m_attestReason;
+    std::optional<std::string> m_namingEffort;
+    std::string m_effortDraft;
+    std::optional<std::string> m_schedulingTask;
+    std::optional<std::string> m_assigningTask;
+    std::optional<std::string> m_renamingTask;
+    std::string m_assignQuery;
+    std::optional<std::string> m_linkingTask;
+    std::string m_linkQuery;
+    std::optional<std::string> m_highlightedMemory;
+
+    bool m_isComposing = false;
+    std::optional<MachineSheet> m_goalSheet;
+    std::optional<Wire::NewGoalIdea> m_goalPrefill;
+    bool m_showOnboarding = false;
+    bool m_onboardingCanCancel = false;
+    double m_windowWidth = 1600;
+    bool m_sidebarCollapsed = false;
+    // The collapsed state chosen while the window was wide.
+    bool m_sidebarPreference = false;
+    std::optional<bool> m_zezuzozRailPreference;
+    std::optional<std::string> m_focusDoc;
+    bool m_creatingDoc = false;
+    std::vector<Note> m_mockNotes;
+    std::optional<QUuid> m_selectedNote;
+    std::optional<QUuid> m_deletingNote;
+    RiskPolicy m_mockPolicy;
 
     std::vector<ZezuzozTask> m_mockTasks;
     std::uint64_t m_mockRevision = 0;
@@ -273,8 +500,7 @@ public:
     // Merge gate and risk (AppStateTasksRisk.cpp)
     std::optional<RiskAssessment> risk(const ZezuzozTask& task) const;
     MergeGate mergeGate(const ZezuzozTask& task) const;
-    // The factory's policy while signed in, else the demo one.
-    RiskPolicy policy() const;
+    // Saved with the factory while signed in, else kept as the demo policy.
     void setPolicy(RiskPolicy policy);
     // Accepted risk by goal name.
     std::map<std::string, RiskAcceptance> acceptances() const;
@@ -319,6 +545,5 @@ private:
     std::set<std::string> m_autoMerging;
     std::set<std::string> m_heldMerges;
     std::chrono::milliseconds m_mergeGrace = defaultMergeGrace;
-    RiskPolicy m_mockPolicy;
     std::map<std::string, RiskAcceptance> m_mockAcceptances = ZezuzozData::seedAcceptances();
 };

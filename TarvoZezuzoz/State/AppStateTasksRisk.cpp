@@ -53,13 +53,6 @@ MergeGate AppState::mergeGate(const ZezuzozTask& task) const
     return ::mergeGate(task, risk(task));
 }
 
-RiskPolicy AppState::policy() const
-{
-    if (isLive())
-        return m_client->riskPolicy().value_or(RiskPolicy());
-    return m_mockPolicy;
-}
-
 void AppState::setPolicy(RiskPolicy policy)
 {
     if (isLive())

@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
 
 namespace statetest {
 namespace {
@@ -205,6 +207,55 @@ TEST_F(Core, InDemoModeTheWaitingToastNeverSaysOffline)
     clock.advance(30s);
     ASSERT_TRUE(state().toast());
     EXPECT_EQ(state().toast()->text.find("offline"), std::string::npos);
+}
+
+// The live road -------------------------------------------------------------------------------------------
+
+TEST_F(Core, ALiveActionGoesOutAsItsExactMessage)
+{
+    livetest::FakeSocket socket = live();
+    EXPECT_TRUE(state().sendAction(Wire::ClientMessageTaskMerge{"t1"}));
+    ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
+    EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"task.merge","id":"t1"})"));
+    EXPECT_FALSE(state().toast());
+}
+
+TEST_F(Core, OfflineALiveActionIsNotSentAndSaysSo)
+{
+    livetest::FakeSocket socket = live();
+    socket.drop();
+    ASSERT_TRUE(livetest::waitUntil([&] { return client().status().phase != ZezuzozClient::Phase::live; }));
+    EXPECT_FALSE(state().sendAction(Wire::ClientMessageTaskMerge{"t1"}));
+    ASSERT_TRUE(state().toast());
+    EXPECT_EQ(state().toast()->text, "You're offline: not sent");
+    EXPECT_EQ(state().toast()->icon, "wifi.slash");
+}
+
+TEST_F(Core, OfflineTheWaitingToastSaysSo)
+{
+    livetest::FakeSocket socket = live();
+    state().beginInFlight("t1", Kind::merge);
+    socket.drop();
+    ASSERT_TRUE(livetest::waitUntil([&] { return client().status().phase != ZezuzozClient::Phase::live; }));
+    clock.advance(30s);
+    ASSERT_TRUE(state().toast());
+    EXPECT_EQ(state().toast()->text, "Still waiting on the factory for t1… (offline)");
+    EXPECT_EQ(state().toast()->icon, "wifi.slash");
+}
+
+// Live, "me" is the signed-in member, never the sample organisation's person.
+TEST_F(Core, LiveTheSignedInMemberIsMe)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.tasks[0].reviews = {"tester"};
+    first.tasks[1].reviews = {"mira"};
+    live(first);
+    EXPECT_EQ(state().me().name, LiveAdapter::person("tester", client().feed().members()).name);
+    EXPECT_NE(state().me().name, ZezuzozData::me().name);
+    ASSERT_NE(state().task("t1"), nullptr);
+    ASSERT_NE(state().task("t2"), nullptr);
+    EXPECT_TRUE(state().landed(Kind::approveChanges, *state().task("t1")));
+    EXPECT_FALSE(state().landed(Kind::approveChanges, *state().task("t2")));
 }
 
 // Launch test -----------------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
+#include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
 
 #include <QImage>
@@ -517,9 +518,40 @@ public:
     void sweepForAutoMerge();
     void holdMerge(const std::string& id);
 
+    // Steering, comments, reviews and answers (AppStateTasksSteering.cpp)
+    // Each returns whether what the person wrote went out (live) or was recorded (demo); the
+    // composer keeps the text when it did not.
+    bool steer(const std::string& id, const std::string& text, bool interruptNow);
+    bool comment(const std::string& id, const std::string& text, const std::optional<std::string>& replyTo);
+    // The task's unsent review, made empty on first use; the same object until the state goes.
+    ReviewDraft& reviewDraft(const std::string& id);
+    // Sends the review and empties the draft; a review that did not go out is kept.
+    bool submitReview(const std::string& id);
+    bool answer(const std::string& id, const std::string& text);
+    // Change requests and comments made in demo mode, by task id, oldest first.
+    const std::map<std::string, std::vector<ChangeRequest>>& steering() const { return m_steering; }
+    const std::map<std::string, std::vector<Comment>>& postedComments() const { return m_postedComments; }
+
+    // Plan approval, focus and selection (AppStateTasksPlanning.cpp)
+    // What Return does now.
+    enum class ReturnCommand { sendComposer, nothing, sendToPlanning, openFocus, closeFocus };
+    // `keepTitle` keeps the task's own title over the planner's suggestion.
+    void approvePlan(const std::string& id, bool keepTitle);
+    // Sends the task (back) to planning.
+    void plan(const std::string& id);
+    // The goal of the open task page, else of the goal page shown.
+    std::optional<std::string> currentGoalName() const;
+    // Closes the task page; the task stays selected.
+    void closeFocus();
+    // After the page or the task list changed: selects a sensible task of the page when the
+    // selected one is not among its tasks. Never clears a selection.
+    void keepSelectionInGoal();
+    ReturnCommand returnCommand(bool composerFocused, bool composerCanSend) const;
+
 signals:
     void autoMergeChanged();
     void riskChanged();
+    void steeringChanged();
 
 private:
     // A live task action: when connected, the expected change shown at once and the message sent
@@ -542,6 +574,13 @@ private:
     void clearCountdown(const std::string& id);
     void setAutoMerging(std::set<std::string> ids);
 
+    void addChangeRequest(const std::string& id, ChangeRequest request);
+    void addComment(const std::string& id, Comment comment);
+    void answerSampleQuestion(const std::string& id, const std::string& text);
+
+    std::map<std::string, std::vector<ChangeRequest>> m_steering;
+    std::map<std::string, std::vector<Comment>> m_postedComments;
+    std::map<std::string, ReviewDraft*> m_reviewDrafts;
     std::set<std::string> m_autoMerging;
     std::set<std::string> m_heldMerges;
     std::chrono::milliseconds m_mergeGrace = defaultMergeGrace;

@@ -12,8 +12,10 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/ColorPair.h>
+#include <TarvoZezuzoz/Models/ComposeDraft.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/GoalLayout.h>
+#include <TarvoZezuzoz/Models/GoalOrder.h>
 #include <TarvoZezuzoz/Models/MachineSheet.h>
 #include <TarvoZezuzoz/Models/MergeGate.h>
 #include <TarvoZezuzoz/Models/Note.h>
@@ -293,9 +295,73 @@ public:
     const std::optional<std::string>& highlightedMemory() const { return m_highlightedMemory; }
     void setHighlightedMemory(std::optional<std::string> id) { assign(m_highlightedMemory, std::move(id), &AppState::popoversChanged); }
 
-    // Sheets and onboarding -----------------------------------------------------------------------------
+    // The new-task composer -----------------------------------------------------------------------------
     bool isComposing() const { return m_isComposing; }
     void setComposing(bool composing) { assign(m_isComposing, composing, &AppState::composerChanged); }
+    const ComposeDraft& draft() const { return m_draft; }
+    // A changed draft is stored for this factory once its drafts were loaded.
+    void setDraft(ComposeDraft draft);
+    const std::optional<ComposeDraft>& parkedDraft() const { return m_parkedDraft; }
+    void setParkedDraft(std::optional<ComposeDraft> draft);
+    const std::optional<std::string>& unsentDraftKey() const { return m_unsentDraftKey; }
+    // Loads this factory's stored drafts, once per factory.
+    void syncUnsentDraft();
+    // A written draft waits outside the closed composer.
+    bool hasUnsentDraft() const;
+    int composeFocusRequest() const { return m_composeFocusRequest; }
+    // Unsent text of the task page's composer, under keys that composer chooses.
+    const std::map<std::string, std::string>& composerDrafts() const { return m_composerDrafts; }
+    void setComposerDrafts(std::map<std::string, std::string> drafts) { assign(m_composerDrafts, std::move(drafts), &AppState::composerChanged); }
+    DefaultsStore& taskGoalDefaults() const { return *m_taskGoalDefaults; }
+    // Reloads the drafts from the new store.
+    void setTaskGoalDefaults(DefaultsStore& defaults);
+    // When set, the goals the composer offers instead of the active goals.
+    const std::optional<std::vector<Goal>>& taskGoalGoals() const { return m_taskGoalGoals; }
+    void setTaskGoalGoals(std::optional<std::vector<Goal>> goals);
+
+    struct NewTaskGoal {
+        std::string name;
+        // The goal comes from the page or task the person is looking at.
+        bool inGoal = false;
+        friend bool operator==(const NewTaskGoal&, const NewTaskGoal&) = default;
+    };
+    NewTaskGoal newTaskGoal() const;
+    // A plain call reopens the draft on hand; a seeded one sets the written draft aside first.
+    void startCompose(std::optional<std::string> goal = std::nullopt, std::string title = {}, std::string body = {},
+                      std::optional<QUuid> fromNote = std::nullopt);
+    void discardDraft();
+    void saveDraftAsNote();
+    // Closes the composer and keeps the draft.
+    void cancelCompose();
+    // The agents the factory's machines have installed: "claude" first, always.
+    std::vector<std::string> liveAgents() const;
+    // The goal's draft tasks in the person's order.
+    std::vector<ZezuzozTask> draftOrder(std::string_view goal) const;
+    // A new demo task id in the numbering of `like`.
+    std::string nextTaskID(std::string_view like) const;
+
+    // AI drafting (live only) ---------------------------------------------------------------------------
+    const std::optional<std::string>& aiDraftID() const { return m_aiDraftID; }
+    // The factory's record of the AI draft asked for.
+    const Wire::Draft* aiDraft() const;
+    // Asked for, and its ready result not yet in the composer.
+    bool aiDraftPending() const;
+    bool watchingAIDraft() const { return m_watchingAIDraft; }
+    void setWatchingAIDraft(bool watching) { assign(m_watchingAIDraft, watching, &AppState::aiDraftChanged); }
+    void draftWithAI();
+    void applyAIDraft();
+    void continueAIDraft(const std::string& goal);
+    void cancelAIDraft();
+
+    // Sending the composer's task ----------------------------------------------------------------------
+    // Live, the draft is finished only when the message went out; otherwise it stays as typed.
+    void submitDraft(bool sendToPlanning);
+    // The agent that will plan a draft.
+    Agent assignee(const ComposeDraft& draft) const;
+    // How many tasks the agent is planning or building.
+    int load(const Agent& agent) const;
+
+    // Sheets and onboarding -----------------------------------------------------------------------------
     const std::optional<MachineSheet>& goalSheet() const { return m_goalSheet; }
     void setGoalSheet(std::optional<MachineSheet> sheet) { assign(m_goalSheet, std::move(sheet), &AppState::sheetsChanged); }
     const std::optional<Wire::NewGoalIdea>& goalPrefill() const { return m_goalPrefill; }
@@ -331,6 +397,43 @@ public:
     // The saved factory with this key; onboarding when no token is stored for it.
     void switchToZezuzoz(const std::string& key);
 
+    // Goals: following, the sidebar's list and order, counts, archiving ---------------------------------
+    bool isFollowing(const Goal& goal) const;
+    void setFollowing(const Goal& goal, bool following);
+    // The followed active goals and the goal whose page is open, in the person's order.
+    std::vector<Goal> sidebarGoals() const;
+    // Personal: the order stays on this computer and no message is sent.
+    void moveGoal(const Goal& goal, const GoalOrder::Move& move);
+    bool canMoveGoal(const Goal& goal, const GoalOrder::Move& move) const;
+    struct GoalStats {
+        std::int64_t merged = 0;
+        std::int64_t total = 0;
+        friend bool operator==(const GoalStats&, const GoalStats&) = default;
+    };
+    // Merged and all tasks, cancelled and closed ones left out, older merged ones counted in.
+    GoalStats stats(const Goal& goal) const;
+    // Live only: a goal with unfinished tasks waits for the person's choice in `archiving`.
+    void archive(const Goal& goal, bool archived);
+    const std::optional<std::string>& archiving() const { return m_archiving; }
+    void setArchiving(std::optional<std::string> name) { assign(m_archiving, std::move(name), &AppState::goalListChanged); }
+    // Archives the goal in `archiving` with this treatment of its unfinished tasks.
+    void finishArchiving(const Wire::UnfinishedTasks& choice);
+    bool hasNoGoals() const;
+    const std::optional<std::vector<std::string>>& mockGoalOrder() const { return m_mockGoalOrder; }
+
+    // A goal's tasks, efforts and older tasks --------------------------------------------------------------
+    std::vector<ZezuzozTask> tasks(const Goal& goal) const;
+    // Not merged, cancelled or closed.
+    std::vector<ZezuzozTask> unfinishedTasks(std::string_view goalName) const;
+    // Distinct effort names, in the locale's order with numbers compared by value.
+    std::vector<std::string> efforts(std::string_view goalName) const;
+    std::vector<ZezuzozTask> tasks(std::string_view effort, std::string_view goalName) const;
+    // Older merged tasks the factory has not sent; 0 in demo mode or for a count out of range.
+    std::int64_t olderMerged(const Goal& goal) const;
+    bool hasOlderTasks(const Goal& goal) const;
+    bool isLoadingOlderTasks(const Goal& goal) const;
+    void loadOlderTasks(const Goal& goal);
+
     // Notes, docs and the policy in force ---------------------------------------------------------------
     // The factory's notes while live, else the sample notes.
     std::vector<Note> notes() const;
@@ -362,6 +465,7 @@ signals:
     void recentsChanged();
     void docsChanged();
     void notesChanged();
+    void goalListChanged();
     void clientChanged();
     void tasksChanged();
     void inFlightChanged();
@@ -387,11 +491,20 @@ private:
     void loadIfMissing(const std::string& id);
     void settleSignOut();
     void installClientCallbacks();
+    void doneWithDraft();
+    void openComposer();
+    void setAIDraftID(std::optional<std::string> id) { assign(m_aiDraftID, std::move(id), &AppState::aiDraftChanged); }
+    void setAppliedAIDraft(std::optional<std::string> id) { assign(m_appliedAIDraft, std::move(id), &AppState::aiDraftChanged); }
+    std::vector<Goal> offeredGoals() const;
+    void submitLive(bool sendToPlanning, const std::string& title);
+    void submitDemo(bool sendToPlanning, const std::string& title);
+    void restoreUnsentCreate(const Wire::ClientMessage& message);
     void docCreated(const std::string& id);
     void applyWindowClass(bool wide);
     void sendFailed(const Wire::ClientMessage& message);
     void watchInFlight(const std::string& taskId, std::uint64_t serial);
     bool countsAsOffline() const;
+    const OlderTasks* olderEntry(const Goal& goal) const;
     void buildSampleTasks();
 
     DefaultsStore& m_boardDefaults;
@@ -436,6 +549,19 @@ private:
     std::optional<std::string> m_highlightedMemory;
 
     bool m_isComposing = false;
+    ComposeDraft m_draft;
+    std::optional<ComposeDraft> m_parkedDraft;
+    std::optional<std::string> m_unsentDraftKey;
+    int m_composeFocusRequest = 0;
+    std::map<std::string, std::string> m_composerDrafts;
+    DefaultsStore* m_taskGoalDefaults;
+    std::optional<std::vector<Goal>> m_taskGoalGoals;
+    std::optional<std::string> m_aiDraftID;
+    std::optional<std::string> m_appliedAIDraft;
+    bool m_watchingAIDraft = false;
+    // The last task sent and the draft it came from, put back when the socket fails to send it.
+    std::optional<std::pair<Wire::ClientMessageTaskCreate, ComposeDraft>> m_lastCreate;
+    std::map<std::string, int> m_seenActivityCount;
     std::optional<MachineSheet> m_goalSheet;
     std::optional<Wire::NewGoalIdea> m_goalPrefill;
     bool m_showOnboarding = false;
@@ -451,6 +577,10 @@ private:
     std::optional<QUuid> m_selectedNote;
     std::optional<QUuid> m_deletingNote;
     RiskPolicy m_mockPolicy;
+    std::map<std::string, bool> m_mockFollows;
+    std::optional<std::vector<std::string>> m_mockGoalOrder;
+    std::optional<std::string> m_archiving;
+    bool m_demoNoGoals = false;
 
     std::vector<ZezuzozTask> m_mockTasks;
     std::uint64_t m_mockRevision = 0;

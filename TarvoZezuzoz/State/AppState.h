@@ -194,7 +194,7 @@ public:
     // the factory's text.
     void serverRefused(const std::string& text, const std::optional<std::string>& taskId);
     // During a scripted demo, marks the action and runs it a moment later; false when no script
-    // runs and the caller acts at once.
+    // runs and the caller acts at once. Signed in it is refused: true, and nothing runs.
     bool afterDemoDelay(const std::string& taskId, InFlight::Kind kind, std::function<void()> action);
     // Hands a live action's message to the client when the connection is up, else shows the
     // offline toast. True only when the message went out.

@@ -523,7 +523,7 @@ signals:
     void toastChanged();
     void lightboxChanged();
 
-protected:
+private:
     // Stores a field and tells its group, only when the value changed.
     template <class T, class U>
     bool assign(T& field, U&& value, void (AppState::*signal)())
@@ -535,7 +535,6 @@ protected:
         return true;
     }
 
-private:
     void readPreferences();
     void applyLaunchKeys();
     void rememberPage();

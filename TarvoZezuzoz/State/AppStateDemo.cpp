@@ -97,7 +97,8 @@ void AppState::startQueued(const std::string& id)
             task.liveLog = worktreeLog(id);
         }
         task.updated = "now";
-        task.activity.insert(task.activity.begin(), ActivityItem{task.agent ? task.agent->name : "Agent", "Got a slot and started building", "now"});
+        ActivityItem started{task.agent ? task.agent->name : std::string("Agent"), "Got a slot and started building", "now"};
+        task.activity.insert(task.activity.begin(), std::move(started));
     });
 }
 

@@ -61,11 +61,8 @@ EmptyStateView::EmptyStateView(EmptyState state, QWidget* parent) : QWidget(pare
     if (m_state.detail) {
         auto* detail = new ThemedLabel(*m_state.detail, Theme::textMuted, Theme::font(13));
         detail->setObjectName(QStringLiteral("detail"));
-        detail->setWordWrap(true);
         detail->setAlignment(Qt::AlignHCenter);
-        // Short text keeps its own width; longer text wraps at the limit.
-        const int width = qMin(detail->fontMetrics().horizontalAdvance(*m_state.detail) + 2, detailMaximumWidth);
-        detail->setFixedSize(width, detail->heightForWidth(width));
+        detail->fitWrapped(detailMaximumWidth);
         layout->addWidget(detail, 0, Qt::AlignHCenter);
     }
     if (m_state.action || m_state.secondary) {

@@ -16,6 +16,13 @@ void ThemedLabel::setColor(ThemeColor color)
     applyColor();
 }
 
+void ThemedLabel::fitWrapped(int maximumWidth)
+{
+    setWordWrap(true);
+    const int width = qMin(fontMetrics().horizontalAdvance(text()) + 2, maximumWidth);
+    setFixedSize(width, heightForWidth(width));
+}
+
 void ThemedLabel::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);

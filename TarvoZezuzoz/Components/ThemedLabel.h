@@ -15,6 +15,9 @@ public:
     ThemedLabel(const QString& text, ThemeColor color, const QFont& font, QWidget* parent = nullptr);
 
     void setColor(ThemeColor color);
+    // Wraps the text at `maximumWidth` and takes the size it then needs: short text keeps its own
+    // width, every line of long text shows.
+    void fitWrapped(int maximumWidth);
     ThemeColor color() const { return m_color; }
 
 protected:

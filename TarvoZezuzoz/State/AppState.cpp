@@ -59,6 +59,21 @@ std::string capitalized(std::string text)
     return text;
 }
 
+// The draft a "compose" launch opens with.
+ComposeDraft sampleDraft()
+{
+    ComposeDraft draft;
+    draft.title = "Passkey sign-in on the login page";
+    draft.body = "Let people sign in with a passkey from the login page, next to the password form.\n\n"
+                 "## Context\nSupport tickets about forgotten passwords are the largest group this quarter, and every "
+                 "major browser now offers passkeys.\n\n"
+                 "## Out of scope\n- Removing passwords\n- Passkeys for the admin console\n\n"
+                 "## Done when\n- [ ] A person with a passkey signs in without typing a password\n"
+                 "- [ ] A person without one still sees the password form first";
+    draft.goal = "Auth overhaul";
+    return draft;
+}
+
 bool namesPerson(const std::vector<Agent>& people, const std::string& name)
 {
     return !name.empty() && std::ranges::any_of(people, [&](const Agent& person) { return person.name == name; });
@@ -87,7 +102,8 @@ AppState::AppState(Services services, QObject* parent)
       m_appDefaults(services.appDefaults),
       m_clock(services.clock),
       m_liveData(services.liveData),
-      m_demoLaunch(showsMock(services.appDefaults.arguments()))
+      m_demoLaunch(showsMock(services.appDefaults.arguments())),
+      m_taskGoalDefaults(&services.appDefaults)
 {
     buildSampleTasks();
     m_mockNotes = ZezuzozData::seedNotes();
@@ -141,6 +157,10 @@ void AppState::applyLaunchKeys()
     }
     if (m_appDefaults.contains("inspector"))
         setShowInspector(m_appDefaults.boolValue("inspector"));
+    if (m_appDefaults.boolValue("compose")) {
+        setDraft(sampleDraft());
+        setComposing(true);
+    }
 }
 
 AppState::~AppState() = default;
@@ -184,6 +204,7 @@ void AppState::installClientCallbacks()
 
 void AppState::sendFailed(const Wire::ClientMessage& message)
 {
+    restoreUnsentCreate(message);
     if (const auto taskId = inFlightTask(message))
         endInFlight(*taskId);
     if (!ZezuzozClient::isQuiet(message))

@@ -12,16 +12,22 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/ColorPair.h>
+#include <TarvoZezuzoz/Models/ComposeDraft.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/GoalLayout.h>
 #include <TarvoZezuzoz/Models/GoalOrder.h>
 #include <TarvoZezuzoz/Models/MachineSheet.h>
+#include <TarvoZezuzoz/Models/MergeGate.h>
 #include <TarvoZezuzoz/Models/Note.h>
 #include <TarvoZezuzoz/Models/PaletteItem.h>
+#include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/TaskKeyNav.h>
+#include <TarvoZezuzoz/Models/TaskRanks.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
+#include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
 
 #include <QImage>
@@ -36,6 +42,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -288,9 +295,73 @@ public:
     const std::optional<std::string>& highlightedMemory() const { return m_highlightedMemory; }
     void setHighlightedMemory(std::optional<std::string> id) { assign(m_highlightedMemory, std::move(id), &AppState::popoversChanged); }
 
-    // Sheets and onboarding -----------------------------------------------------------------------------
+    // The new-task composer -----------------------------------------------------------------------------
     bool isComposing() const { return m_isComposing; }
     void setComposing(bool composing) { assign(m_isComposing, composing, &AppState::composerChanged); }
+    const ComposeDraft& draft() const { return m_draft; }
+    // A changed draft is stored for this factory once its drafts were loaded.
+    void setDraft(ComposeDraft draft);
+    const std::optional<ComposeDraft>& parkedDraft() const { return m_parkedDraft; }
+    void setParkedDraft(std::optional<ComposeDraft> draft);
+    const std::optional<std::string>& unsentDraftKey() const { return m_unsentDraftKey; }
+    // Loads this factory's stored drafts, once per factory.
+    void syncUnsentDraft();
+    // A written draft waits outside the closed composer.
+    bool hasUnsentDraft() const;
+    int composeFocusRequest() const { return m_composeFocusRequest; }
+    // Unsent text of the task page's composer, under keys that composer chooses.
+    const std::map<std::string, std::string>& composerDrafts() const { return m_composerDrafts; }
+    void setComposerDrafts(std::map<std::string, std::string> drafts) { assign(m_composerDrafts, std::move(drafts), &AppState::composerChanged); }
+    DefaultsStore& taskGoalDefaults() const { return *m_taskGoalDefaults; }
+    // Reloads the drafts from the new store.
+    void setTaskGoalDefaults(DefaultsStore& defaults);
+    // When set, the goals the composer offers instead of the active goals.
+    const std::optional<std::vector<Goal>>& taskGoalGoals() const { return m_taskGoalGoals; }
+    void setTaskGoalGoals(std::optional<std::vector<Goal>> goals);
+
+    struct NewTaskGoal {
+        std::string name;
+        // The goal comes from the page or task the person is looking at.
+        bool inGoal = false;
+        friend bool operator==(const NewTaskGoal&, const NewTaskGoal&) = default;
+    };
+    NewTaskGoal newTaskGoal() const;
+    // A plain call reopens the draft on hand; a seeded one sets the written draft aside first.
+    void startCompose(std::optional<std::string> goal = std::nullopt, std::string title = {}, std::string body = {},
+                      std::optional<QUuid> fromNote = std::nullopt);
+    void discardDraft();
+    void saveDraftAsNote();
+    // Closes the composer and keeps the draft.
+    void cancelCompose();
+    // The agents the factory's machines have installed: "claude" first, always.
+    std::vector<std::string> liveAgents() const;
+    // The goal's draft tasks in the person's order.
+    std::vector<ZezuzozTask> draftOrder(std::string_view goal) const;
+    // A new demo task id in the numbering of `like`.
+    std::string nextTaskID(std::string_view like) const;
+
+    // AI drafting (live only) ---------------------------------------------------------------------------
+    const std::optional<std::string>& aiDraftID() const { return m_aiDraftID; }
+    // The factory's record of the AI draft asked for.
+    const Wire::Draft* aiDraft() const;
+    // Asked for, and its ready result not yet in the composer.
+    bool aiDraftPending() const;
+    bool watchingAIDraft() const { return m_watchingAIDraft; }
+    void setWatchingAIDraft(bool watching) { assign(m_watchingAIDraft, watching, &AppState::aiDraftChanged); }
+    void draftWithAI();
+    void applyAIDraft();
+    void continueAIDraft(const std::string& goal);
+    void cancelAIDraft();
+
+    // Sending the composer's task ----------------------------------------------------------------------
+    // Live, the draft is finished only when the message went out; otherwise it stays as typed.
+    void submitDraft(bool sendToPlanning);
+    // The agent that will plan a draft.
+    Agent assignee(const ComposeDraft& draft) const;
+    // How many tasks the agent is planning or building.
+    int load(const Agent& agent) const;
+
+    // Sheets and onboarding -----------------------------------------------------------------------------
     const std::optional<MachineSheet>& goalSheet() const { return m_goalSheet; }
     void setGoalSheet(std::optional<MachineSheet> sheet) { assign(m_goalSheet, std::move(sheet), &AppState::sheetsChanged); }
     const std::optional<Wire::NewGoalIdea>& goalPrefill() const { return m_goalPrefill; }
@@ -420,6 +491,14 @@ private:
     void loadIfMissing(const std::string& id);
     void settleSignOut();
     void installClientCallbacks();
+    void doneWithDraft();
+    void openComposer();
+    void setAIDraftID(std::optional<std::string> id) { assign(m_aiDraftID, std::move(id), &AppState::aiDraftChanged); }
+    void setAppliedAIDraft(std::optional<std::string> id) { assign(m_appliedAIDraft, std::move(id), &AppState::aiDraftChanged); }
+    std::vector<Goal> offeredGoals() const;
+    void submitLive(bool sendToPlanning, const std::string& title);
+    void submitDemo(bool sendToPlanning, const std::string& title);
+    void restoreUnsentCreate(const Wire::ClientMessage& message);
     void docCreated(const std::string& id);
     void applyWindowClass(bool wide);
     void sendFailed(const Wire::ClientMessage& message);
@@ -470,6 +549,19 @@ private:
     std::optional<std::string> m_highlightedMemory;
 
     bool m_isComposing = false;
+    ComposeDraft m_draft;
+    std::optional<ComposeDraft> m_parkedDraft;
+    std::optional<std::string> m_unsentDraftKey;
+    int m_composeFocusRequest = 0;
+    std::map<std::string, std::string> m_composerDrafts;
+    DefaultsStore* m_taskGoalDefaults;
+    std::optional<std::vector<Goal>> m_taskGoalGoals;
+    std::optional<std::string> m_aiDraftID;
+    std::optional<std::string> m_appliedAIDraft;
+    bool m_watchingAIDraft = false;
+    // The last task sent and the draft it came from, put back when the socket fails to send it.
+    std::optional<std::pair<Wire::ClientMessageTaskCreate, ComposeDraft>> m_lastCreate;
+    std::map<std::string, int> m_seenActivityCount;
     std::optional<MachineSheet> m_goalSheet;
     std::optional<Wire::NewGoalIdea> m_goalPrefill;
     bool m_showOnboarding = false;
@@ -501,4 +593,126 @@ private:
 
 public:
     // Task actions (AppStateTasks*.cpp)
+    //
+    // Each action has a live road (one client message, sent only while connected; the success toast
+    // only when it went out) and a demo road (the sample tasks changed in place). An id that names
+    // no task is reported and changes nothing, in either mode.
+
+    // Lifecycle (AppStateTasksLifecycle.cpp)
+    void startNow(const std::string& id);
+    // As startNow, and the factory starts it even when every slot is busy.
+    void forceStart(const std::string& id);
+    // Before the task `before` names, "top" for the head, none for the end.
+    void queue(const std::string& id, const std::optional<std::string>& before);
+    // `byZezuzoz`: the automatic merge fired rather than a person.
+    void merge(const std::string& id, bool byZezuzoz);
+    void sendToBacklog(const std::string& id);
+    void retry(const std::string& id);
+    void assign(const std::string& id, const std::string& login);
+    bool canReassign(const std::string& id) const;
+    // The branch to show and copy.
+    std::optional<std::string> branch(const std::string& id) const;
+    bool isMerging(const ZezuzozTask& task, Clock::Wall::time_point now) const;
+
+    // The factory's part in demo mode (AppStateTasksDemo.cpp)
+    void approvePlanInMockup(const std::string& id, bool keepTitle);
+    void mergeInMockup(const std::string& id, bool byZezuzoz);
+
+    // Ranking and scheduling (AppStateTasksRanking.cpp)
+    // The queued tasks in running order.
+    std::vector<ZezuzozTask> queueOrder() const;
+    // A goal's drafts in their column's order.
+    std::vector<ZezuzozTask> draftOrder(const std::string& goal) const;
+    void rankDraft(const std::string& id, const std::optional<std::string>& before);
+    // A start before 1970 cannot be sent and is refused with a toast.
+    void schedule(const std::string& id, Clock::Wall::time_point at);
+    void unschedule(const std::string& id);
+
+    // Merge gate and risk (AppStateTasksRisk.cpp)
+    std::optional<RiskAssessment> risk(const ZezuzozTask& task) const;
+    MergeGate mergeGate(const ZezuzozTask& task) const;
+    // Saved with the factory while signed in, else kept as the demo policy.
+    void setPolicy(RiskPolicy policy);
+    // Accepted risk by goal name.
+    std::map<std::string, RiskAcceptance> acceptances() const;
+    void setAcceptances(std::map<std::string, RiskAcceptance> acceptances);
+
+    // Automatic merging (AppStateTasksAutoMerge.cpp)
+    static constexpr std::chrono::milliseconds defaultMergeGrace{10'000};
+    static constexpr std::chrono::milliseconds mergingShown{1500};
+    const std::set<std::string>& autoMerging() const { return m_autoMerging; }
+    const std::set<std::string>& heldMerges() const { return m_heldMerges; }
+    std::chrono::milliseconds mergeGrace() const { return m_mergeGrace; }
+    void setMergeGrace(std::chrono::milliseconds grace) { m_mergeGrace = grace; }
+    // Demo mode: starts the countdown of every task in review whose gate lets it merge itself.
+    void sweepForAutoMerge();
+    void holdMerge(const std::string& id);
+
+    // Steering, comments, reviews and answers (AppStateTasksSteering.cpp)
+    // Each returns whether what the person wrote went out (live) or was recorded (demo); the
+    // composer keeps the text when it did not.
+    bool steer(const std::string& id, const std::string& text, bool interruptNow);
+    bool comment(const std::string& id, const std::string& text, const std::optional<std::string>& replyTo);
+    // The task's unsent review, made empty on first use; the same object until the state goes.
+    ReviewDraft& reviewDraft(const std::string& id);
+    // Sends the review and empties the draft; a review that did not go out is kept.
+    bool submitReview(const std::string& id);
+    bool answer(const std::string& id, const std::string& text);
+    // Change requests and comments made in demo mode, by task id, oldest first.
+    const std::map<std::string, std::vector<ChangeRequest>>& steering() const { return m_steering; }
+    const std::map<std::string, std::vector<Comment>>& postedComments() const { return m_postedComments; }
+
+    // Plan approval, focus and selection (AppStateTasksPlanning.cpp)
+    // What Return does now.
+    enum class ReturnCommand { sendComposer, nothing, sendToPlanning, openFocus, closeFocus };
+    // `keepTitle` keeps the task's own title over the planner's suggestion.
+    void approvePlan(const std::string& id, bool keepTitle);
+    // Sends the task (back) to planning.
+    void plan(const std::string& id);
+    // The goal of the open task page, else of the goal page shown.
+    std::optional<std::string> currentGoalName() const;
+    // Closes the task page; the task stays selected.
+    void closeFocus();
+    // After the page or the task list changed: selects a sensible task of the page when the
+    // selected one is not among its tasks. Never clears a selection.
+    void keepSelectionInGoal();
+    ReturnCommand returnCommand(bool composerFocused, bool composerCanSend) const;
+
+signals:
+    void autoMergeChanged();
+    void riskChanged();
+    void steeringChanged();
+
+private:
+    // A live task action: when connected, the expected change shown at once and the message sent
+    // (the change undone when it does not go out); otherwise the offline toast and no change.
+    bool sendTaskAction(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
+                        const Wire::ClientMessage& message);
+    // Demo mode: the sample task with this id changed in place; nothing for an unknown id.
+    void changeSampleTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change);
+    // The shared roads of startNow and forceStart.
+    void startSampleNow(const std::string& id);
+    void startLive(const std::string& id, bool force);
+    // The queued tasks in order, by id and rank, without `moved`.
+    std::vector<TaskRanks::Ranked> queueRanks(const std::string& moved) const;
+    // The goal's drafts in order, by id and rank, without `moved`.
+    std::vector<TaskRanks::Ranked> draftRanks(const std::string& goal, const std::string& moved) const;
+    // Gives the other tasks the ranks they were spread out to (the client's copy while signed in).
+    void spreadRanks(const std::vector<TaskRanks::Ranked>& renumbered, double ZezuzozTask::*rank);
+    void startCountdown(const std::string& id);
+    void endCountdown(const std::string& id);
+    void clearCountdown(const std::string& id);
+    void setAutoMerging(std::set<std::string> ids);
+
+    void addChangeRequest(const std::string& id, ChangeRequest request);
+    void addComment(const std::string& id, Comment comment);
+    void answerSampleQuestion(const std::string& id, const std::string& text);
+
+    std::map<std::string, std::vector<ChangeRequest>> m_steering;
+    std::map<std::string, std::vector<Comment>> m_postedComments;
+    std::map<std::string, ReviewDraft*> m_reviewDrafts;
+    std::set<std::string> m_autoMerging;
+    std::set<std::string> m_heldMerges;
+    std::chrono::milliseconds m_mergeGrace = defaultMergeGrace;
+    std::map<std::string, RiskAcceptance> m_mockAcceptances = ZezuzozData::seedAcceptances();
 };

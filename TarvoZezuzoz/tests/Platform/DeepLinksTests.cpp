@@ -35,9 +35,16 @@ TEST_P(ReadingLinks, GivesTheDestinationOrAClearReason)
 
 const std::string longId(129, 'a');
 const std::string longestId(128, 'a');
-const std::string tooLongLink = "tarvofactory://task/" + std::string(2040, 'b');
-const std::string longIdLink = "tarvofactory://task/" + longId;
-const std::string longestIdLink = "tarvofactory://task/" + longestId;
+std::string taskLink(const std::string& id)
+{
+    std::string link = "tarvofactory://task/";
+    link += id;
+    return link;
+}
+
+const std::string tooLongLink = taskLink(std::string(2040, 'b'));
+const std::string longIdLink = taskLink(longId);
+const std::string longestIdLink = taskLink(longestId);
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReadingLinks,
     ::testing::Values(LinkRow{"task", "tarvofactory://task/ABC-12", ZezuzozLink(ZezuzozLink::Task{"ABC-12"})},

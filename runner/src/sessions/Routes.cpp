@@ -1,19 +1,15 @@
-// The session kinds: opening, input, kill and capture run as tasks of their own (tmux and git may take a
-// while); resize, replay, event subscriptions and thumbnail watches are quick and run inline, in arrival
-// order with the terminal input around them.
-#include "dispatch/Handlers.h"
+#include "sessions/Routes.h"
+
+#include "dispatch/Handle.h"
 #include "runtime/Blocking.h"
 #include "sessions/Sessions.h"
-#include "thumbs/Watched.h"
 #include "worktrees/Create.h"
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <spdlog/spdlog.h>
 
 namespace asio = boost::asio;
 
-namespace dispatch {
+namespace sessions::routes {
 
 namespace out = protocol::outbound;
 
@@ -63,10 +59,10 @@ asio::awaitable<void> open_session(sessions::Sessions sessions, in::SessionOpen 
         co_return;
     }
     // Named before it is awaited: a lambda inside an await expression trips the compiler.
-    auto open = [sessions, request = open_request(m, std::move(*place))]() mutable {
+    auto start = [sessions, request = open_request(m, std::move(*place))]() mutable {
         return sessions.open(std::move(request));
     };
-    auto opened = co_await runtime::blocking(std::move(open));
+    auto opened = co_await runtime::blocking(std::move(start));
     if (!opened) {
         refuse_open(sessions, m, opened.error());
         co_return;
@@ -79,53 +75,46 @@ asio::awaitable<void> open_session(sessions::Sessions sessions, in::SessionOpen 
     sessions.emit(wire::message::SessionOpened{std::move(*record)});
 }
 
-asio::awaitable<void> send_input(sessions::Sessions sessions, in::SessionInput m) {
-    const auto sent = co_await sessions.send_input(m.id, std::move(m.input));
+}  // namespace
+
+// GCC 12 reports a mismatched delete for this coroutine's frame when its request is a reference; the
+// request is taken by value here instead.
+asio::awaitable<void> open(dispatch::Shared shared, const in::SessionOpen& m) {
+    co_await open_session(shared.sessions, m);
+}
+
+asio::awaitable<void> input(dispatch::Shared shared, const in::SessionInput& m) {
+    const auto& sessions = shared.sessions;
+    const auto sent = co_await sessions.send_input(m.id, m.input);
     if (sent) co_return;
     const auto failure = sent.error().chain();
     spdlog::warn("session {}: input from {} refused: {}", m.id.text(), m.by.value_or("someone"), failure);
     sessions.emit(out::SessionError{m.id, failure});
 }
 
-asio::awaitable<void> kill_session(sessions::Sessions sessions, wire::Uuid id) {
-    auto kill = [sessions, id] {
+asio::awaitable<void> kill(dispatch::Shared shared, const in::SessionKill& m) {
+    auto end = [sessions = shared.sessions, id = m.id] {
         sessions.kill(id);
         return true;
     };
-    co_await runtime::blocking(std::move(kill));
+    co_await runtime::blocking(std::move(end));
 }
 
-asio::awaitable<void> capture(sessions::Sessions sessions, in::SessionCapture m) {
+asio::awaitable<void> capture(dispatch::Shared shared, const in::SessionCapture& m) {
+    const auto& sessions = shared.sessions;
     auto read = [sessions, m] { return sessions.capture(m.id, m.lines); };
     auto text = co_await runtime::blocking(std::move(read));
     if (text) sessions.emit(out::SessionCaptured{m.reqId, std::move(*text), std::nullopt});
     else sessions.emit(out::SessionCaptured{m.reqId, "", text.error().chain()});
 }
 
-template <class Task>
-void spawn(const Shared& shared, Task task) {
-    asio::co_spawn(shared.executor, std::move(task), asio::detached);
-}
+void resize(const dispatch::Shared& shared, in::SessionResize m) { shared.sessions.resize(m.id, m.cols, m.rows); }
 
-}  // namespace
+void replay(const dispatch::Shared& shared, in::SessionReplay m) { shared.sessions.replay(m.id, std::move(m.nonce)); }
 
-void route(const Shared& shared, in::SessionOpen m) { spawn(shared, open_session(shared.sessions, std::move(m))); }
-
-void route(const Shared& shared, in::SessionInput m) { spawn(shared, send_input(shared.sessions, std::move(m))); }
-
-void route(const Shared& shared, in::SessionKill m) { spawn(shared, kill_session(shared.sessions, m.id)); }
-
-void route(const Shared& shared, in::SessionCapture m) { spawn(shared, capture(shared.sessions, std::move(m))); }
-
-void route(const Shared& shared, in::SessionResize m) { shared.sessions.resize(m.id, m.cols, m.rows); }
-
-void route(const Shared& shared, in::SessionReplay m) { shared.sessions.replay(m.id, std::move(m.nonce)); }
-
-void route(const Shared& shared, in::SessionEventsSubscribe m) {
+void subscribe_events(const dispatch::Shared& shared, in::SessionEventsSubscribe m) {
     shared.sessions.subscribe_events(m.id, m.since, std::move(m.epoch), m.limit, m.stop.value_or(false),
                                       std::move(m.nonce));
 }
 
-void route(const Shared&, in::ThumbsWatch m) { thumbs::watch(std::move(m.sessions), std::move(m.fresh)); }
-
-}  // namespace dispatch
+}  // namespace sessions::routes

@@ -12,6 +12,11 @@ QString settingsPath()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(QStringLiteral("settings.ini"));
 }
 
+QString crashRecordPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("crash-record.json"));
+}
+
 double storedSize(const DefaultsStore& defaults, const char* key, double fallback)
 {
     const auto text = defaults.string(key);

@@ -18,6 +18,8 @@ inline constexpr double defaultHeight = 1000;
 
 // The settings file: "settings.ini" in the app's configuration folder.
 QString settingsPath();
+// Where a crash leaves its record for the next start to send.
+QString crashRecordPath();
 // A stored or launch-given size counts only when it is a number above zero.
 double storedSize(const DefaultsStore& defaults, const char* key, double fallback);
 QSize launchSize(const DefaultsStore& defaults);

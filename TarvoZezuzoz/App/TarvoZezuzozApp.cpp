@@ -5,11 +5,13 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/Platform/DesktopScheme.h>
+#include <TarvoZezuzoz/Platform/ErrorReports.h>
 #include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QTimer>
 
@@ -39,6 +41,10 @@ QString TarvoZezuzozApp::linkArgument(const std::vector<std::string>& arguments)
 TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     : m_defaults(AppDefaults::settingsPath(), std::move(arguments)), m_transport(m_executor), m_appearance(m_defaults)
 {
+    // Reporting starts before anything else, so a crash during start-up is reported at the next one.
+    m_reports = std::make_unique<ErrorReports>(ErrorReports::Options{m_defaults, QCoreApplication::applicationVersion(), std::nullopt,
+                                                                     AppDefaults::crashRecordPath()});
+    m_reports->start();
     ZezuzozClient::Services services = clientServices(m_defaults, m_transport);
     services.liveData = &m_liveData;
     m_client = std::make_unique<ZezuzozClient>(std::move(services));
@@ -53,6 +59,10 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     m_theme = std::make_unique<ThemeSwitcher>(m_appearance, m_desktopScheme.get());
     m_window = std::make_unique<MainWindow>(*m_commands, m_appearance, m_defaults,
                                             [] { return std::chrono::system_clock::now(); });
+    QObject::connect(m_window.get(), &MainWindow::screenChanged, m_reports.get(), &ErrorReports::screen);
+    QObject::connect(m_window.get(), &MainWindow::settingsOpened, m_reports.get(),
+                     [reports = m_reports.get()] { reports->screen(QStringLiteral("settings")); });
+    QObject::connect(m_window.get(), &MainWindow::settingsClosed, m_reports.get(), &ErrorReports::settingsDidClose);
     m_links = std::make_unique<DeepLinks>(DeepLinks::defaultSocketPath());
     QObject::connect(m_links.get(), &DeepLinks::opened, m_window.get(), &MainWindow::openLink);
     QObject::connect(m_links.get(), &DeepLinks::rejected, m_window.get(), [](const QString& link, const QString& reason) {

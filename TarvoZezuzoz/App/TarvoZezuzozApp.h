@@ -19,6 +19,7 @@
 class AppState;
 class DeepLinks;
 class DesktopScheme;
+class ErrorReports;
 class MainWindow;
 class ShellCommands;
 class ThemeSwitcher;
@@ -43,6 +44,7 @@ public:
 
 private:
     DefaultsStore m_defaults;
+    std::unique_ptr<ErrorReports> m_reports;
     SystemClock m_clock;
     LiveData m_liveData;
     QtExecutor m_executor;

@@ -3,6 +3,7 @@
 #include "PlaceholderPages.h"
 #include "ShellRefresh.h"
 
+#include <TarvoZezuzoz/Components/ZezuzozLoadingView.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QStackedLayout>
@@ -54,8 +55,13 @@ QString DestinationRouter::pageKey() const
 
 QWidget* DestinationRouter::makePage()
 {
-    if (m_state.isLoadingZezuzoz())
-        return PlaceholderPages::loadingPage(this);
+    if (m_state.isLoadingZezuzoz()) {
+        auto* loading = new ZezuzozLoadingView(this);
+        loading->setObjectName(QStringLiteral("ZezuzozLoadingView"));
+        connect(loading, &ZezuzozLoadingView::signOutRequested, this, [this] { m_state.signOut(); });
+        connect(loading, &ZezuzozLoadingView::connectElsewhereRequested, this, [this] { m_state.startOnboarding(); });
+        return loading;
+    }
     if (m_state.isComposing())
         return PlaceholderPages::composePage(this);
     if (const auto& focused = m_state.focusedTask())
@@ -78,6 +84,9 @@ void DestinationRouter::rebuild()
         layers->insertWidget(0, m_page);
         m_page->show();
     }
+    // The loading view follows the connection's attempts while it shows.
+    if (auto* loading = qobject_cast<ZezuzozLoadingView*>(m_page); loading && m_state.client())
+        loading->show(m_state.client()->status(), m_state.client()->server());
     placeEditor();
 }
 

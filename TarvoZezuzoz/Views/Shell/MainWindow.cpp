@@ -74,7 +74,10 @@ MainWindow::MainWindow(ShellCommands& commands, AppearanceSetting& appearance, D
     : QMainWindow(parent), m_commands(commands), m_state(commands.state()), m_defaults(defaults),
       m_pages(new QStackedWidget(this)), m_now(std::move(now)), m_appearance(appearance),
       m_menus(new AppMenus(commands, *menuBar(), this)),
-      m_refresh(new ShellRefresh(commands.state(), [this] { showOnboardingOrWorkspace(); }, this))
+      m_refresh(new ShellRefresh(commands.state(), [this] {
+          showOnboardingOrWorkspace();
+          reportScreen();
+      }, this))
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Tarvo Zezuzoz"));
@@ -135,6 +138,15 @@ QString MainWindow::screenName() const
                                    m_state.showInspector(), m_state.showOnboarding()});
 }
 
+void MainWindow::reportScreen()
+{
+    const QString name = screenName();
+    if (name == m_screen)
+        return;
+    m_screen = name;
+    emit screenChanged(name);
+}
+
 void MainWindow::openLink(const ZezuzozLink& link)
 {
     DeepLinkRouting::route(m_state, link);
@@ -157,15 +169,23 @@ void MainWindow::showAbout()
 
 void MainWindow::showSettings()
 {
-    if (!m_settings)
+    if (!m_settings) {
         m_settings = new SettingsWindow(m_defaults, this);
+        connect(m_settings, &QDialog::finished, this, &MainWindow::settingsClosed);
+        emit settingsOpened();
+    }
     m_settings->show();
     m_settings->raise();
 }
 
 void MainWindow::showFeedback()
 {
+    if (m_feedback) {
+        m_feedback->raise();
+        return;
+    }
     auto* sheet = new QDialog(this);
+    m_feedback = sheet;
     sheet->setObjectName(QStringLiteral("FeedbackSheet"));
     sheet->setWindowTitle(QStringLiteral("Send Feedback"));
     sheet->setWindowModality(Qt::WindowModal);
@@ -178,6 +198,7 @@ void MainWindow::showFeedback()
 void MainWindow::flush()
 {
     m_refresh->flush();
+    reportScreen();
     m_menus->refresh();
     m_topBar->flush();
     m_statusBar->flush();

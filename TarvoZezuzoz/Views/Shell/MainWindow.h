@@ -12,6 +12,7 @@
 #include <QPointer>
 
 class AboutWindow;
+class QDialog;
 class AppearanceSetting;
 class AppMenus;
 class AppState;
@@ -46,15 +47,23 @@ public:
     void openLink(const ZezuzozLink& link);
     void showAbout();
     void showSettings();
-    void showFeedback();
     // Rebuilds now everything a change has left pending.
     void flush();
+
+signals:
+    // What the window shows changed, for crash and error breadcrumbs.
+    void screenChanged(const QString& name);
+    void settingsOpened();
+    void settingsClosed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One feedback sheet at a time, modal to the window.
+    void showFeedback();
+    void reportScreen();
     QWidget* makeWorkspace();
     void showOnboardingOrWorkspace();
 
@@ -75,4 +84,6 @@ private:
     ShellRefresh* m_refresh;
     QPointer<AboutWindow> m_about;
     QPointer<SettingsWindow> m_settings;
+    QPointer<QDialog> m_feedback;
+    QString m_screen;
 };

@@ -98,12 +98,6 @@ QWidget* goalEditor(const std::string& target, QWidget* parent)
     return page(QStringLiteral("GoalEditorView"), EmptyState{title, "pencil.line"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
 }
 
-QWidget* loadingPage(QWidget* parent)
-{
-    return page(QStringLiteral("ZezuzozLoadingView"),
-                EmptyState{QStringLiteral("Loading the factory…"), "arrow.clockwise"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
-}
-
 QWidget* onboardingPage(QWidget* parent)
 {
     return page(QStringLiteral("OnboardingView"),

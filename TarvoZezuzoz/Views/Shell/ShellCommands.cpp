@@ -29,13 +29,7 @@ std::optional<ComposerSubmit> ShellCommands::focusedComposer() const
 
 ShellCommands::ReturnCommand ShellCommands::returnCommand(const std::optional<ComposerSubmit>& composer) const
 {
-    if (composer)
-        return composer->send ? ReturnCommand::sendComposer : ReturnCommand::nothing;
-    if (m_state.isComposing())
-        return ReturnCommand::sendToPlanning;
-    if (m_state.focusedTask())
-        return ReturnCommand::closeFocus;
-    return ReturnCommand::openFocus;
+    return m_state.returnCommand(composer.has_value(), composer && composer->send);
 }
 
 QString ShellCommands::returnTitle(const std::optional<ComposerSubmit>& composer) const
@@ -59,7 +53,7 @@ void ShellCommands::performReturn()
     case ReturnCommand::nothing:
         return;
     case ReturnCommand::sendToPlanning:
-        emit submitDraftRequested(true);
+        m_state.submitDraft(true);
         return;
     case ReturnCommand::openFocus:
         m_state.openFocus(m_state.selectedTask());
@@ -195,15 +189,15 @@ void ShellCommands::stepTask(bool forward)
 
 void ShellCommands::startCompose()
 {
-    m_state.setComposing(true);
+    m_state.startCompose();
 }
 
 void ShellCommands::cancelCompose()
 {
-    m_state.setComposing(false);
+    m_state.cancelCompose();
 }
 
 void ShellCommands::closeFocus()
 {
-    m_state.setFocusedTask(std::nullopt);
+    m_state.closeFocus();
 }

@@ -28,7 +28,7 @@ class ShellCommands final : public QObject {
     Q_OBJECT
 
 public:
-    enum class ReturnCommand { sendComposer, nothing, sendToPlanning, openFocus, closeFocus };
+    using ReturnCommand = AppState::ReturnCommand;
     enum class Direction { down, up, right, left };
 
     static constexpr const char* helpAddress = "https://tarvo.dev/zezuzoz";
@@ -73,8 +73,6 @@ public:
 
 signals:
     void paletteChanged();
-    // The new-task composer's text goes to the factory; the composer carries it out.
-    void submitDraftRequested(bool sendToPlanning);
     void aboutRequested();
     void settingsRequested();
     void feedbackRequested();

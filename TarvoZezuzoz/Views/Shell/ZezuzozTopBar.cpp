@@ -169,6 +169,19 @@ void ZezuzozTopBar::rebuild()
     m_row->insertWidget(0, m_leading, 0, Qt::AlignVCenter);
     m_leading->show();
     refreshButtons();
+    refreshNewTask();
+}
+
+void ZezuzozTopBar::refreshNewTask()
+{
+    const bool resume = m_state.hasUnsentDraft();
+    ChromeButton::Face face = m_newTask->face();
+    face.symbol = resume ? "pencil.line"_symbol : "plus"_symbol;
+    face.label = resume ? QStringLiteral("Resume draft") : QStringLiteral("New task");
+    face.dot = resume;
+    m_newTask->setFace(face);
+    const QString keys = QKeySequence(QKeySequence::New).toString(QKeySequence::NativeText);
+    m_newTask->setToolTip(resume ? QStringLiteral("Resume your unsent draft (%1)").arg(keys) : QStringLiteral("New task (%1)").arg(keys));
 }
 
 void ZezuzozTopBar::refreshButtons()
@@ -289,8 +302,7 @@ QWidget* ZezuzozTopBar::composeBreadcrumb()
 {
     ChromeButton* cancel = leaveButton("breadcrumb.cancel", "xmark"_symbol, 10, QStringLiteral("Cancel"));
     connect(cancel, &QAbstractButton::clicked, &m_commands, &ShellCommands::cancelCompose);
-    // The draft is filed under the goal whose page is open.
-    const std::string goal = m_state.destination().kind() == Destination::Kind::goal ? m_state.destination().payload() : std::string();
+    const std::string& goal = m_state.draft().goal;
     ThemeColor dot = Theme::textMuted;
     for (const Goal& candidate : m_state.sidebarGoals())
         if (candidate.name == goal) {

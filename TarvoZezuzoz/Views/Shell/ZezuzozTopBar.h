@@ -38,6 +38,7 @@ private:
     ChromeButton* leaveButton(const char* name, Symbol symbol, double symbolSize, const QString& label);
     void toggleShare();
     void refreshButtons();
+    void refreshNewTask();
 
     ShellCommands& m_commands;
     AppState& m_state;

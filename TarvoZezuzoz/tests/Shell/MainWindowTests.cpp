@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
+#include <QSignalSpy>
 #include <QDialog>
 
 #include <TarvoZezuzoz/Views/Shell/ZezuzozTopBar.h>
@@ -112,10 +113,30 @@ TEST_F(MainWindowTest, LeadingContentFollowsWhereThePersonIs)
 
     click(QStringLiteral("breadcrumb.cancel"));
     EXPECT_FALSE(state().isComposing());
-    EXPECT_EQ(pageName(), QStringLiteral("TaskFocusView"));
+    EXPECT_NE(pageName(), QStringLiteral("ComposeView"));
+    state().openFocus(std::string(AppState::startTask));
+    settle();
     click(QStringLiteral("breadcrumb.back"));
     EXPECT_FALSE(state().focusedTask());
     EXPECT_EQ(labelText(QStringLiteral("topbar.title")), QStringLiteral("Requests"));
+}
+
+TEST_F(MainWindowTest, NewTaskButtonOffersTheUnsentDraft)
+{
+    window();
+    auto* button = find<ChromeButton>(QStringLiteral("topbar.newTask"));
+    EXPECT_EQ(button->face().label, QStringLiteral("New task"));
+    EXPECT_FALSE(button->face().dot);
+    state().startCompose(std::nullopt, "Half-written task");
+    state().cancelCompose();
+    settle();
+    ASSERT_TRUE(state().hasUnsentDraft());
+    EXPECT_EQ(button->face().label, QStringLiteral("Resume draft"));
+    EXPECT_TRUE(button->face().dot);
+    EXPECT_TRUE(button->toolTip().startsWith(QStringLiteral("Resume your unsent draft")));
+    click(QStringLiteral("topbar.newTask"));
+    EXPECT_TRUE(state().isComposing());
+    EXPECT_EQ(labelText(QStringLiteral("breadcrumb.goal")), QString::fromStdString(state().draft().goal));
 }
 
 TEST_F(MainWindowTest, EscapeLeavesTheTaskUnlessSomethingIsInFront)
@@ -221,6 +242,20 @@ TEST_F(MainWindowTest, StatusBarUsageOpensTheUsageScreen)
     click(QStringLiteral("statusbar.usage"));
     EXPECT_EQ(state().destination(), Destination(Kind::usage));
     EXPECT_FALSE(state().focusedTask());
+}
+
+TEST_F(MainWindowTest, ReportsEachScreenOnce)
+{
+    window();
+    QSignalSpy screens(&window(), &MainWindow::screenChanged);
+    state().setDestination(Destination(Kind::inbox));
+    state().setDestination(Destination(Kind::inbox));
+    settle();
+    state().openFocus(std::string(AppState::startTask));
+    settle();
+    ASSERT_EQ(screens.size(), 2);
+    EXPECT_EQ(screens.at(0).at(0).toString(), QStringLiteral("inbox"));
+    EXPECT_EQ(screens.at(1).at(0).toString(), QStringLiteral("task.focus"));
 }
 
 TEST_F(MainWindowTest, OnboardingReplacesTheWorkspace)

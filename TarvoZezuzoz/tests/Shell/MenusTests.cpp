@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 
+#include <QDialog>
 #include <QLineEdit>
 
 namespace {
@@ -111,8 +112,6 @@ TEST_F(MenusTest, ReturnCommandFollowsFocus)
     auto* composer = new QLineEdit(&window());
     composer->show();
     int sent = 0;
-    bool submitted = false;
-    QObject::connect(&commands(), &ShellCommands::submitDraftRequested, &window(), [&](bool toPlanning) { submitted = toPlanning; });
 
     struct Row {
         const char* name;
@@ -133,10 +132,15 @@ TEST_F(MenusTest, ReturnCommandFollowsFocus)
         {"new-task composer open",
          [&] {
              composer->clearFocus();
-             state().setComposing(true);
+             state().startCompose(std::nullopt, "Write the docs");
          },
-         "Send to Planning", [&] { return submitted; }},
-        {"nothing focused", [&] { state().setComposing(false); }, "Open Task Full View",
+         "Send to Planning", [&] { return !state().isComposing(); }},
+        {"nothing focused",
+         [&] {
+             state().setComposing(false);
+             state().closeFocus();
+         },
+         "Open Task Full View",
          [&] { return state().focusedTask() == std::optional<std::string>(state().selectedTask()); }},
         {"task open in full", [] {}, "Close Task Full View", [&] { return !state().focusedTask(); }},
     };
@@ -148,6 +152,19 @@ TEST_F(MenusTest, ReturnCommandFollowsFocus)
         menu("menu.return").trigger();
         EXPECT_TRUE(row.done());
     }
+}
+
+TEST_F(MenusTest, FeedbackOpensOneSheet)
+{
+    window();
+    menu("menu.feedback").trigger();
+    menu("menu.feedback").trigger();
+    EXPECT_EQ(window().findChildren<QDialog*>(QStringLiteral("FeedbackSheet")).size(), 1);
+    auto* sheet = window().findChild<QDialog*>(QStringLiteral("FeedbackSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    sheet->reject();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window().findChildren<QDialog*>(QStringLiteral("FeedbackSheet")).isEmpty(); }, 5000));
 }
 
 TEST_F(MenusTest, HelpAndUpdatesOpenTheWebSite)

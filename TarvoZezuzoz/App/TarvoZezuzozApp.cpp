@@ -1,0 +1,87 @@
+#include "TarvoZezuzozApp.h"
+
+#include "AppDefaults.h"
+
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Platform/DeepLinks.h>
+#include <TarvoZezuzoz/Platform/DesktopScheme.h>
+#include <TarvoZezuzoz/Platform/ErrorReports.h>
+#include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Shell/MainWindow.h>
+#include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QTimer>
+
+#include <TarvoKit/Client/Keychain.h>
+
+namespace {
+
+ZezuzozClient::Services clientServices(DefaultsStore& defaults, QtHTTPTransport& transport)
+{
+    return ZezuzozClient::Services{defaults, std::make_shared<SecretServiceBackend>(), transport};
+}
+
+} // namespace
+
+QString TarvoZezuzozApp::linkArgument(const std::vector<std::string>& arguments)
+{
+    QString prefix = QString::fromLatin1(DeepLinks::scheme);
+    prefix += QLatin1Char(':');
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const QString argument = QString::fromStdString(arguments[index]);
+        if (argument.startsWith(prefix, Qt::CaseInsensitive))
+            return argument;
+    }
+    return {};
+}
+
+TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
+    : m_defaults(AppDefaults::settingsPath(), std::move(arguments)), m_transport(m_executor), m_appearance(m_defaults)
+{
+    // Reporting starts before anything else, so a crash during start-up is reported at the next one.
+    m_reports = std::make_unique<ErrorReports>(ErrorReports::Options{m_defaults, QCoreApplication::applicationVersion(), std::nullopt,
+                                                                     AppDefaults::crashRecordPath()});
+    m_reports->start();
+    ZezuzozClient::Services services = clientServices(m_defaults, m_transport);
+    services.liveData = &m_liveData;
+    m_client = std::make_unique<ZezuzozClient>(std::move(services));
+    m_state = std::make_unique<AppState>(AppState::Services{m_defaults, m_defaults, m_clock, m_liveData});
+    m_state->setClient(m_client.get());
+    // Without a factory, a normal launch begins with onboarding; a demo launch goes straight to
+    // the sample organisation.
+    if (!m_client->isSignedIn() && !m_state->demoLaunch())
+        m_state->setShowOnboarding(true);
+    m_commands = std::make_unique<ShellCommands>(*m_state);
+    m_desktopScheme = std::make_unique<DesktopScheme>(QDBusConnection::sessionBus());
+    m_theme = std::make_unique<ThemeSwitcher>(m_appearance, m_desktopScheme.get());
+    m_window = std::make_unique<MainWindow>(*m_commands, m_appearance, m_defaults,
+                                            [] { return std::chrono::system_clock::now(); });
+    QObject::connect(m_window.get(), &MainWindow::screenChanged, m_reports.get(), &ErrorReports::screen);
+    QObject::connect(m_window.get(), &MainWindow::settingsOpened, m_reports.get(),
+                     [reports = m_reports.get()] { reports->screen(QStringLiteral("settings")); });
+    QObject::connect(m_window.get(), &MainWindow::settingsClosed, m_reports.get(), &ErrorReports::settingsDidClose);
+    m_links = std::make_unique<DeepLinks>(DeepLinks::defaultSocketPath());
+    QObject::connect(m_links.get(), &DeepLinks::opened, m_window.get(), &MainWindow::openLink);
+    QObject::connect(m_links.get(), &DeepLinks::rejected, m_window.get(), [](const QString& link, const QString& reason) {
+        qWarning().noquote() << "Ignored the link" << link << "-" << reason;
+    });
+}
+
+TarvoZezuzozApp::~TarvoZezuzozApp() = default;
+
+bool TarvoZezuzozApp::listenForLinks(QString* error)
+{
+    return m_links->listen(error);
+}
+
+void TarvoZezuzozApp::start(const QString& link)
+{
+    m_window->resize(AppDefaults::launchSize(m_defaults));
+    m_window->show();
+    QTimer::singleShot(0, m_client.get(), [client = m_client.get()] { client->connectToFactory(); });
+    if (!link.isEmpty())
+        m_links->open(link);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// The app for one run: its preference store, the factory client and the app state that live as
+// long as the process, the theme, the link hand-off and the main window, made in that order.
+
+#include <TarvoZezuzoz/Live/QtExecutor.h>
+#include <TarvoZezuzoz/Live/QtHTTPTransport.h>
+#include <TarvoZezuzoz/Models/LiveData.h>
+#include <TarvoZezuzoz/Platform/Appearance.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class AppState;
+class DeepLinks;
+class DesktopScheme;
+class ErrorReports;
+class MainWindow;
+class ShellCommands;
+class ThemeSwitcher;
+class ZezuzozClient;
+
+class TarvoZezuzozApp {
+public:
+    // The first launch argument that is one of the app's links, or an empty text.
+    static QString linkArgument(const std::vector<std::string>& arguments);
+
+    explicit TarvoZezuzozApp(std::vector<std::string> arguments);
+    ~TarvoZezuzozApp();
+
+    // Listens for links from later launches; false with the reason when that is not possible.
+    bool listenForLinks(QString* error);
+    // Shows the main window at its launch size, connects to the saved factory and opens the link
+    // this launch was given, if any.
+    void start(const QString& link);
+
+    AppState& state() const { return *m_state; }
+    MainWindow& window() const { return *m_window; }
+
+private:
+    DefaultsStore m_defaults;
+    std::unique_ptr<ErrorReports> m_reports;
+    SystemClock m_clock;
+    LiveData m_liveData;
+    QtExecutor m_executor;
+    QtHTTPTransport m_transport;
+    std::unique_ptr<ZezuzozClient> m_client;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<ShellCommands> m_commands;
+    AppearanceSetting m_appearance;
+    std::unique_ptr<DesktopScheme> m_desktopScheme;
+    std::unique_ptr<ThemeSwitcher> m_theme;
+    std::unique_ptr<DeepLinks> m_links;
+    std::unique_ptr<MainWindow> m_window;
+};

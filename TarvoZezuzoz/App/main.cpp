@@ -1,0 +1,38 @@
+// The desktop app. A launch given one of the app's links hands it to the instance already running
+// and exits; otherwise this launch becomes the instance later launches hand their links to.
+
+#include "TarvoZezuzozApp.h"
+
+#include <TarvoZezuzoz/Platform/DeepLinks.h>
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TarvoZezuzoz"));
+    QApplication::setOrganizationName(QStringLiteral("Tarvo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tarvo Zezuzoz"));
+    QApplication::setApplicationVersion(QStringLiteral(TARVO_APP_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("tarvo-zezuzoz"));
+
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const QString link = TarvoZezuzozApp::linkArgument(arguments);
+    if (!link.isEmpty()) {
+        if (const auto answer = DeepLinks::handOff(DeepLinks::defaultSocketPath(), link)) {
+            if (*answer == QStringLiteral("ok"))
+                return 0;
+            std::fprintf(stderr, "tarvo-zezuzoz: the running app refused %s: %s\n", qPrintable(link), qPrintable(*answer));
+            return 2;
+        }
+    }
+
+    TarvoZezuzozApp app(arguments);
+    QString error;
+    if (!app.listenForLinks(&error))
+        std::fprintf(stderr, "tarvo-zezuzoz: links from other launches will not reach this window: %s\n", qPrintable(error));
+    app.start(link);
+    return QApplication::exec();
+}

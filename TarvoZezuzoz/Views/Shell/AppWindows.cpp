@@ -1,0 +1,48 @@
+#include "AppWindows.h"
+
+#include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <QCoreApplication>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AboutWindow"));
+    setWindowTitle(QStringLiteral("About Tarvo Zezuzoz"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 28, 32, 28);
+    layout->setSpacing(8);
+    auto* name = new ThemedLabel(QStringLiteral("Tarvo Zezuzoz"), Theme::text, Theme::font(18, QFont::DemiBold), this);
+    name->setObjectName(QStringLiteral("about.name"));
+    auto* version = new ThemedLabel(QStringLiteral("Version ") + QCoreApplication::applicationVersion(), Theme::textMuted,
+                                    Theme::font(12), this);
+    version->setObjectName(QStringLiteral("about.version"));
+    layout->addWidget(name, 0, Qt::AlignHCenter);
+    layout->addWidget(version, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+SettingsWindow::SettingsWindow(DefaultsStore& defaults, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SettingsWindow"));
+    setWindowTitle(QStringLiteral("Settings"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    auto* pane = new EmptyStateView(EmptyState{QStringLiteral("Settings"), "gearshape"_symbol, storedPane(defaults), std::nullopt, std::nullopt},
+                                    this);
+    pane->setObjectName(QStringLiteral("OrgSettingsView"));
+    layout->addWidget(pane);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString SettingsWindow::storedPane(const DefaultsStore& defaults)
+{
+    const auto stored = defaults.string(paneKey);
+    return QString::fromStdString(stored && !stored->empty() ? *stored : std::string(defaultPane));
+}

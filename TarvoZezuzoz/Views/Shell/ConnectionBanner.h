@@ -1,0 +1,60 @@
+#pragma once
+
+// The pill that drops in at the top of the page when the factory link is in trouble: after three
+// seconds of reconnecting, or at once when the factory is too new for this app. It goes away by
+// itself when the trouble ends; a click opens the machines screen.
+
+#include <TarvoKit/Client/LiveConnection.h>
+
+#include <QAbstractButton>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class AppState;
+class QTimer;
+class ShellCommands;
+class ShellRefresh;
+
+class ConnectionBanner final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    enum class Kind { offline, updateNeeded };
+    using WallClock = std::function<std::chrono::system_clock::time_point()>;
+
+    static constexpr std::chrono::seconds offlineAfter{3};
+    static constexpr std::chrono::milliseconds tick{1000};
+    // Space between the pill and the top of the area it floats over.
+    static constexpr int topInset = 8;
+
+    // `now` must read the same clock the client stamps `reconnectingSince` with.
+    ConnectionBanner(ShellCommands& commands, WallClock now, QWidget* parent = nullptr);
+
+    static std::optional<Kind> kindAt(bool signedIn, const LiveConnection::Status& status,
+                                      std::optional<std::chrono::system_clock::time_point> reconnectingSince,
+                                      std::chrono::system_clock::time_point now);
+    static QString reason(const LiveConnection::Status& status);
+
+    std::optional<Kind> kind() const { return m_kind; }
+    // Decides the kind again now, as the tick does.
+    void evaluate();
+    QSize sizeHint() const override;
+
+signals:
+    void kindChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString label() const;
+
+    ShellCommands& m_commands;
+    AppState& m_state;
+    WallClock m_now;
+    ShellRefresh* m_refresh;
+    QTimer* m_tick;
+    std::optional<Kind> m_kind;
+};

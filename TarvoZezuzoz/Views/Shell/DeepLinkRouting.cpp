@@ -1,0 +1,40 @@
+#include "DeepLinkRouting.h"
+
+#include <TarvoZezuzoz/Platform/DeepLinks.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+namespace DeepLinkRouting {
+namespace {
+
+void openTask(AppState& state, const std::string& id)
+{
+    const TaskDestination target = DeepLinks::taskDestination(id, [&](const std::string& candidate) {
+        return state.task(candidate) != nullptr;
+    });
+    if (target.known) {
+        state.openFullView(target.id);
+        return;
+    }
+    state.setComposing(false);
+    state.setGoalSheet(std::nullopt);
+    state.setFocusedTask(target.id);
+    if (ZezuzozClient* client = state.client(); client && client->isSignedIn())
+        client->fetchTask(target.id);
+}
+
+} // namespace
+
+void route(AppState& state, const ZezuzozLink& link)
+{
+    if (const auto* task = link.get<ZezuzozLink::Task>())
+        return openTask(state, task->id);
+    if (const auto* session = link.get<ZezuzozLink::Session>()) {
+        state.setDestination(Destination(Destination::Kind::machines));
+        state.setOpeningLiveSession(AppState::OpenSession{session->machine, session->id});
+        return;
+    }
+    if (const auto* doc = link.get<ZezuzozLink::Doc>())
+        state.setDestination(Destination::doc(doc->id));
+}
+
+} // namespace DeepLinkRouting

@@ -1,0 +1,125 @@
+#include "DestinationRouter.h"
+
+#include "PlaceholderPages.h"
+#include "ShellRefresh.h"
+
+#include <TarvoZezuzoz/Components/ZezuzozLoadingView.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QStackedLayout>
+
+namespace {
+
+bool signedIn(const AppState& state)
+{
+    return state.client() && state.client()->isSignedIn();
+}
+
+QString sheetTarget(const MachineSheet& sheet)
+{
+    return sheet.editing ? QStringLiteral("edit/") + QString::fromStdString(*sheet.editing) : QStringLiteral("new");
+}
+
+} // namespace
+
+DestinationRouter::DestinationRouter(AppState& state, QWidget* parent)
+    : QWidget(parent), m_state(state), m_refresh(new ShellRefresh(state, [this] { rebuild(); }, this))
+{
+    setObjectName(QStringLiteral("router"));
+    auto* layers = new QStackedLayout(this);
+    layers->setStackingMode(QStackedLayout::StackAll);
+    rebuild();
+}
+
+void DestinationRouter::flush()
+{
+    m_refresh->flush();
+}
+
+QString DestinationRouter::pageKey() const
+{
+    if (m_state.isLoadingZezuzoz())
+        return QStringLiteral("loading");
+    if (m_state.isComposing())
+        return QStringLiteral("compose");
+    if (const auto& focused = m_state.focusedTask()) {
+        const ZezuzozTask* task = m_state.task(*focused);
+        return QStringLiteral("task/") + QString::fromStdString(*focused) + (task ? QStringLiteral("/known") : QStringLiteral("/missing"));
+    }
+    const Destination& destination = m_state.destination();
+    QString key = QStringLiteral("page/") + QString::fromStdString(destination.encoded());
+    if (destination.kind() == Destination::Kind::machines && signedIn(m_state))
+        key += QStringLiteral("/live");
+    return key;
+}
+
+QWidget* DestinationRouter::makePage()
+{
+    if (m_state.isLoadingZezuzoz()) {
+        auto* loading = new ZezuzozLoadingView(this);
+        loading->setObjectName(QStringLiteral("ZezuzozLoadingView"));
+        connect(loading, &ZezuzozLoadingView::signOutRequested, this, [this] { m_state.signOut(); });
+        connect(loading, &ZezuzozLoadingView::connectElsewhereRequested, this, [this] { m_state.startOnboarding(); });
+        return loading;
+    }
+    if (m_state.isComposing())
+        return PlaceholderPages::composePage(this);
+    if (const auto& focused = m_state.focusedTask())
+        return PlaceholderPages::taskPage(*focused, m_state.task(*focused), signedIn(m_state), this);
+    return PlaceholderPages::destinationPage(m_state.destination(), signedIn(m_state), this);
+}
+
+void DestinationRouter::rebuild()
+{
+    redirectWithoutGoals();
+    auto* layers = static_cast<QStackedLayout*>(layout());
+    const QString key = pageKey();
+    if (key != m_pageKey || !m_page) {
+        if (m_page) {
+            layers->removeWidget(m_page);
+            delete m_page;
+        }
+        m_page = makePage();
+        m_pageKey = key;
+        layers->insertWidget(0, m_page);
+        m_page->show();
+    }
+    // The loading view follows the connection's attempts while it shows.
+    if (auto* loading = qobject_cast<ZezuzozLoadingView*>(m_page); loading && m_state.client())
+        loading->show(m_state.client()->status(), m_state.client()->server());
+    placeEditor();
+}
+
+// A goal page with no goals to show gives way to the list of all goals, once the factory's goals
+// are known; a page covered by the composer or a task waits until it shows again.
+void DestinationRouter::redirectWithoutGoals()
+{
+    if (m_state.isLoadingZezuzoz() || m_state.isComposing() || m_state.focusedTask())
+        return;
+    if (m_state.hasNoGoals() && m_state.destination().kind() == Destination::Kind::goal)
+        m_state.setDestination(Destination(Destination::Kind::allGoals));
+}
+
+void DestinationRouter::placeEditor()
+{
+    auto* layers = static_cast<QStackedLayout*>(layout());
+    const auto& sheet = m_state.goalSheet();
+    const QString key = sheet ? sheetTarget(*sheet) : QString();
+    if (key != m_editorKey && m_editor) {
+        layers->removeWidget(m_editor);
+        delete m_editor;
+        m_editor = nullptr;
+    }
+    if (sheet && !m_editor) {
+        m_editor = PlaceholderPages::goalEditor(sheet->editing.value_or(std::string()), this);
+        m_editor->setAutoFillBackground(true);
+        layers->addWidget(m_editor);
+        m_editor->show();
+        m_editor->raise();
+    }
+    m_editorKey = key;
+    // The page stays in place under the editor, invisible and out of reach, keeping its state.
+    const bool covered = m_editor != nullptr;
+    m_page->setEnabled(!covered);
+    m_page->setVisible(!covered);
+}

@@ -1,0 +1,203 @@
+#include "ShellCommands.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QWidget>
+
+#include <algorithm>
+
+ShellCommands::ShellCommands(AppState& state, QObject* parent)
+    : QObject(parent), openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }), m_state(state)
+{
+}
+
+void ShellCommands::publishComposer(QWidget* composer, ComposerSubmit submit)
+{
+    const bool fresh = m_composers.find(composer) == m_composers.end();
+    m_composers[composer] = std::move(submit);
+    if (fresh)
+        connect(composer, &QObject::destroyed, this, [this, composer] { m_composers.erase(composer); });
+}
+
+std::optional<ComposerSubmit> ShellCommands::focusedComposer() const
+{
+    for (const QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget())
+        if (const auto found = m_composers.find(widget); found != m_composers.end())
+            return found->second;
+    return std::nullopt;
+}
+
+ShellCommands::ReturnCommand ShellCommands::returnCommand(const std::optional<ComposerSubmit>& composer) const
+{
+    return m_state.returnCommand(composer.has_value(), composer && composer->send);
+}
+
+QString ShellCommands::returnTitle(const std::optional<ComposerSubmit>& composer) const
+{
+    if (composer)
+        return composer->label;
+    if (m_state.isComposing())
+        return QStringLiteral("Send to Planning");
+    if (m_state.focusedTask())
+        return QStringLiteral("Close Task Full View");
+    return QStringLiteral("Open Task Full View");
+}
+
+void ShellCommands::performReturn()
+{
+    const std::optional<ComposerSubmit> composer = focusedComposer();
+    switch (returnCommand(composer)) {
+    case ReturnCommand::sendComposer:
+        composer->send();
+        return;
+    case ReturnCommand::nothing:
+        return;
+    case ReturnCommand::sendToPlanning:
+        m_state.submitDraft(true);
+        return;
+    case ReturnCommand::openFocus:
+        m_state.openFocus(m_state.selectedTask());
+        return;
+    case ReturnCommand::closeFocus:
+        closeFocus();
+        return;
+    }
+}
+
+void ShellCommands::togglePalette()
+{
+    if (!m_paletteShown)
+        m_state.loadRecent();
+    setPaletteShown(!m_paletteShown);
+}
+
+void ShellCommands::setPaletteShown(bool shown)
+{
+    if (m_paletteShown == shown)
+        return;
+    m_paletteShown = shown;
+    emit paletteChanged();
+}
+
+bool ShellCommands::cursorNavigation() const
+{
+    return !m_state.navLayout().flat().empty() && !m_state.focusedTask();
+}
+
+void ShellCommands::moveCursor(Direction direction)
+{
+    if (!cursorNavigation())
+        return;
+    const auto& columns = m_state.navLayout().columns;
+    const auto& cursor = m_state.keyboardCursor();
+    std::size_t column = 0;
+    std::size_t row = 0;
+    bool placed = false;
+    for (std::size_t c = 0; c < columns.size() && !placed; ++c)
+        for (std::size_t r = 0; r < columns[c].size() && !placed; ++r)
+            if (cursor && columns[c][r] == *cursor) {
+                column = c;
+                row = r;
+                placed = true;
+            }
+    if (!placed) {
+        m_state.setKeyboardCursor(m_state.navLayout().flat().front());
+        return;
+    }
+    const auto step = [](std::size_t at, bool forward, std::size_t count) {
+        if (forward)
+            return std::min(at + 1, count - 1);
+        return at == 0 ? std::size_t{0} : at - 1;
+    };
+    switch (direction) {
+    case Direction::down:
+        row = step(row, true, columns[column].size());
+        break;
+    case Direction::up:
+        row = step(row, false, columns[column].size());
+        break;
+    case Direction::right:
+    case Direction::left: {
+        std::size_t next = column;
+        const bool forward = direction == Direction::right;
+        // Empty columns are passed over: the cursor always lands on a task.
+        for (std::size_t probe = column; ;) {
+            const std::size_t moved = step(probe, forward, columns.size());
+            if (moved == probe)
+                break;
+            probe = moved;
+            if (!columns[probe].empty()) {
+                next = probe;
+                break;
+            }
+        }
+        column = next;
+        row = std::min(row, columns[column].size() - 1);
+        break;
+    }
+    }
+    m_state.setKeyboardCursor(columns[column][row]);
+}
+
+void ShellCommands::openCursor()
+{
+    if (hasCursor())
+        m_state.openFocus(*m_state.keyboardCursor());
+}
+
+void ShellCommands::peekCursor()
+{
+    if (!hasCursor())
+        return;
+    m_state.setSelectedTask(*m_state.keyboardCursor());
+    m_state.setShowInspector(true);
+}
+
+void ShellCommands::doPrimary()
+{
+    if (hasCursor() && m_state.navPrimary)
+        m_state.navPrimary(*m_state.keyboardCursor());
+}
+
+std::optional<std::string> ShellCommands::neighbour(bool forward) const
+{
+    const auto& focused = m_state.focusedTask();
+    if (!focused)
+        return std::nullopt;
+    const auto& list = m_state.navList();
+    const auto at = std::find(list.begin(), list.end(), *focused);
+    if (at == list.end())
+        return std::nullopt;
+    if (forward)
+        return at + 1 == list.end() ? std::nullopt : std::optional<std::string>(*(at + 1));
+    return at == list.begin() ? std::nullopt : std::optional<std::string>(*(at - 1));
+}
+
+bool ShellCommands::canStepTask(bool forward) const
+{
+    return neighbour(forward).has_value();
+}
+
+void ShellCommands::stepTask(bool forward)
+{
+    const std::optional<std::string> next = neighbour(forward);
+    if (!next)
+        return;
+    m_state.setSelectedTask(*next);
+    m_state.setFocusedTask(*next);
+}
+
+void ShellCommands::startCompose()
+{
+    m_state.startCompose();
+}
+
+void ShellCommands::cancelCompose()
+{
+    m_state.cancelCompose();
+}
+
+void ShellCommands::closeFocus()
+{
+    m_state.closeFocus();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// The commands the window's chrome and menus carry out on the app state: the command palette's
+// open flag, the composer that has keyboard focus, the Return command that follows focus, moving
+// the keyboard cursor through the list or board on screen, and stepping through tasks in the full
+// view. They hold no view; tests run them without a window.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class QWidget;
+
+// What a focused composer offers the menus: the Return command's title while it has focus, and the
+// action that sends its text, when it has something to send.
+struct ComposerSubmit {
+    QString label;
+    std::function<void()> send;
+};
+
+class ShellCommands final : public QObject {
+    Q_OBJECT
+
+public:
+    using ReturnCommand = AppState::ReturnCommand;
+    enum class Direction { down, up, right, left };
+
+    static constexpr const char* helpAddress = "https://tarvo.dev/zezuzoz";
+
+    explicit ShellCommands(AppState& state, QObject* parent = nullptr);
+
+    AppState& state() const { return m_state; }
+
+    // A composer publishes what it offers for as long as it lives; the menus read the one that has
+    // keyboard focus (the focused widget or one of its ancestors).
+    void publishComposer(QWidget* composer, ComposerSubmit submit);
+    std::optional<ComposerSubmit> focusedComposer() const;
+
+    ReturnCommand returnCommand(const std::optional<ComposerSubmit>& composer) const;
+    QString returnTitle(const std::optional<ComposerSubmit>& composer) const;
+    // Carries out the Return command for what has focus now.
+    void performReturn();
+
+    bool paletteShown() const { return m_paletteShown; }
+    // Opening loads the recent items first.
+    void togglePalette();
+    void setPaletteShown(bool shown);
+
+    // A list or board on screen and no task open in full.
+    bool cursorNavigation() const;
+    bool hasCursor() const { return cursorNavigation() && m_state.keyboardCursor().has_value(); }
+    void moveCursor(Direction direction);
+    void openCursor();
+    void peekCursor();
+    void doPrimary();
+
+    // Stepping works in the full view, through the list the task was opened from.
+    bool canStepTask(bool forward) const;
+    void stepTask(bool forward);
+
+    void startCompose();
+    void cancelCompose();
+    void closeFocus();
+
+    // How addresses reach the browser; tests replace it.
+    std::function<void(const QUrl&)> openUrl;
+
+signals:
+    void paletteChanged();
+    void aboutRequested();
+    void settingsRequested();
+    void feedbackRequested();
+
+private:
+    std::optional<std::string> neighbour(bool forward) const;
+
+    AppState& m_state;
+    bool m_paletteShown = false;
+    std::map<const QWidget*, ComposerSubmit> m_composers;
+};

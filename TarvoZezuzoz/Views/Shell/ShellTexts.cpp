@@ -1,0 +1,82 @@
+#include "ShellTexts.h"
+
+#include <array>
+#include <utility>
+
+using namespace SymbolLiterals;
+
+namespace ShellTexts {
+namespace {
+
+struct PageRow {
+    Destination::Kind kind;
+    const char* title;
+    Symbol symbol;
+    const char* screen;
+};
+
+using Kind = Destination::Kind;
+
+constexpr std::array pageRows{
+    PageRow{Kind::goal, "", "list.bullet"_symbol, "goal"},
+    PageRow{Kind::doc, "Docs", "doc.text"_symbol, "doc"},
+    PageRow{Kind::inbox, "Inbox", "tray"_symbol, "inbox"},
+    PageRow{Kind::myTasks, "My tasks", "checkmark.circle"_symbol, "mytasks"},
+    PageRow{Kind::dayReport, "Day report", "doc.text"_symbol, "report"},
+    PageRow{Kind::activity, "Activity", "list.bullet"_symbol, "activity"},
+    PageRow{Kind::scratchpad, "Scratchpad", "pencil.line"_symbol, "scratchpad"},
+    PageRow{Kind::usage, "Usage", "eye"_symbol, "usage"},
+    PageRow{Kind::statistics, "Statistics", "list.bullet.indent"_symbol, "statistics"},
+    PageRow{Kind::needsHand, "Needs a hand", "hand.raised"_symbol, "hands"},
+    PageRow{Kind::machines, "Machines", "desktopcomputer"_symbol, "machines"},
+    PageRow{Kind::intake, "Requests", "tray.full"_symbol, "requests"},
+    PageRow{Kind::allGoals, "All goals", "list.bullet"_symbol, "goals"},
+    PageRow{Kind::docs, "Docs", "doc.text"_symbol, "docs"},
+    PageRow{Kind::decisions, "Decisions", "checkmark.circle.fill"_symbol, "decisions"},
+};
+
+const PageRow& rowOf(Kind kind)
+{
+    for (const PageRow& row : pageRows)
+        if (row.kind == kind)
+            return row;
+    return pageRows.front();
+}
+
+QString layoutScreen(GoalLayout layout)
+{
+    return QString::fromUtf8(rawValue(layout).data(), qsizetype(rawValue(layout).size())).toLower();
+}
+
+} // namespace
+
+PageTitle pageTitle(Destination::Kind kind)
+{
+    const PageRow& row = rowOf(kind);
+    return {QString::fromUtf8(row.title), row.symbol};
+}
+
+QString backTitle(const Destination& destination)
+{
+    if (destination.kind() == Kind::goal)
+        return QString::fromStdString(destination.payload());
+    return pageTitle(destination.kind()).title;
+}
+
+QString screenName(const ScreenInputs& inputs)
+{
+    if (inputs.onboarding)
+        return QStringLiteral("onboarding");
+    if (inputs.taskFocused)
+        return QStringLiteral("task.focus");
+    QString name = QString::fromUtf8(rowOf(inputs.destination.kind()).screen);
+    if (inputs.destination.kind() == Kind::goal) {
+        name += QLatin1Char('.');
+        name += layoutScreen(inputs.layout);
+    }
+    if (inputs.showInspector)
+        name += QStringLiteral("+task.panel");
+    return name;
+}
+
+} // namespace ShellTexts

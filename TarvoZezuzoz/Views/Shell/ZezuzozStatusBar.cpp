@@ -1,0 +1,197 @@
+#include "ZezuzozStatusBar.h"
+
+#include "ChromeButton.h"
+#include "ShellCommands.h"
+#include "ShellRefresh.h"
+
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+using Phase = LiveConnection::Phase;
+
+constexpr int dotSide = 6;
+
+// The connection dot, and after it the host when there is one.
+class ConnectionFace final : public QAbstractButton {
+public:
+    ConnectionFace(ThemeColor dot, QString host, QWidget* parent) : QAbstractButton(parent), m_dot(dot)
+    {
+        setText(std::move(host));
+        setFont(Theme::font(12));
+    }
+
+    QSize sizeHint() const override
+    {
+        const int textWidth = text().isEmpty() ? 0 : 5 + fontMetrics().horizontalAdvance(text());
+        return {dotSide + textWidth, ZezuzozStatusBar::barHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_dot.in(*this));
+        painter.drawEllipse(QRectF(0, (height() - dotSide) / 2.0, dotSide, dotSide));
+        if (text().isEmpty())
+            return;
+        painter.setPen(Theme::textMuted.in(*this));
+        painter.drawText(QRect(dotSide + 5, 0, width() - dotSide - 5, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+
+private:
+    ThemeColor m_dot;
+};
+
+std::optional<QString> hostOf(const ZezuzozClient& client)
+{
+    const auto server = client.server();
+    if (!server || !server->has_authority())
+        return std::nullopt;
+    return QString::fromStdString(std::string(server->host()));
+}
+
+} // namespace
+
+ZezuzozStatusBar::ZezuzozStatusBar(ShellCommands& commands, QWidget* parent)
+    : QWidget(parent), m_commands(commands), m_state(commands.state()),
+      m_refresh(new ShellRefresh(commands.state(), [this] { rebuild(); }, this))
+{
+    setObjectName(QStringLiteral("statusbar"));
+    setFixedHeight(barHeight);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+QString ZezuzozStatusBar::connectionHelp(const LiveConnection::Status& status, const std::optional<QString>& host)
+{
+    const QString name = host && !host->isEmpty() ? *host : QStringLiteral("the factory");
+    switch (status.phase) {
+    case Phase::signedOut:
+    case Phase::signInNeeded:
+        return QStringLiteral("Not signed in.");
+    case Phase::connecting:
+    case Phase::awaitingSnapshot:
+        return QStringLiteral("Connecting to ") + name + QStringLiteral("…");
+    case Phase::live:
+        return QStringLiteral("Connected to ") + name + QStringLiteral(". Click for machines.");
+    case Phase::tooNew:
+        return QStringLiteral("This factory is newer than the app. Update Tarvo Zezuzoz to keep working.");
+    case Phase::reconnecting:
+        return QStringLiteral("Reconnecting to ") + name + QStringLiteral(": ") + QString::fromStdString(status.reason)
+            + QStringLiteral(" (attempt ") + QString::number(status.attempt) + QStringLiteral("). Actions aren't sent while offline.");
+    }
+    return {};
+}
+
+QString ZezuzozStatusBar::statusWord(const LiveConnection::Status& status)
+{
+    switch (status.phase) {
+    case Phase::live:
+        return QStringLiteral("Live");
+    case Phase::connecting:
+    case Phase::awaitingSnapshot:
+        return QStringLiteral("Connecting…");
+    case Phase::tooNew:
+        return QStringLiteral("Update needed");
+    case Phase::reconnecting:
+    case Phase::signedOut:
+    case Phase::signInNeeded:
+        return QStringLiteral("Reconnecting…");
+    }
+    return {};
+}
+
+QString ZezuzozStatusBar::demoUsage(double windowWidth)
+{
+    return windowWidth < AppState::wideWindow ? QStringLiteral("34% · 41%") : QStringLiteral("34% session · 41% week");
+}
+
+void ZezuzozStatusBar::flush()
+{
+    m_refresh->flush();
+}
+
+void ZezuzozStatusBar::rebuild()
+{
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        delete m_content;
+    }
+    m_content = new QWidget(this);
+    auto* row = new QHBoxLayout(m_content);
+    row->setContentsMargins(14, 0, 14, 0);
+    row->setSpacing(16);
+    row->addWidget(connectionItem());
+    row->addStretch(1);
+    row->addWidget(usageItem());
+    const ZezuzozClient* client = m_state.client();
+    if (client && client->isSignedIn()) {
+        auto* word = new ThemedLabel(statusWord(client->status()), Theme::textMuted, Theme::font(12), m_content);
+        word->setObjectName(QStringLiteral("statusbar.word"));
+        row->addWidget(word);
+    }
+    layout()->addWidget(m_content);
+    m_content->show();
+}
+
+QWidget* ZezuzozStatusBar::connectionItem()
+{
+    const ZezuzozClient* client = m_state.client();
+    if (!client || !client->isSignedIn()) {
+        auto* dot = new ConnectionFace(Theme::State::merged, QString(), m_content);
+        dot->setObjectName(QStringLiteral("statusbar.connection"));
+        dot->setEnabled(false);
+        return dot;
+    }
+    const std::optional<QString> host = hostOf(*client);
+    const bool live = client->status().phase == Phase::live;
+    auto* item = new ConnectionFace(live ? Theme::State::merged : Theme::State::awaitingApproval, host.value_or(QString()), m_content);
+    item->setObjectName(QStringLiteral("statusbar.connection"));
+    item->setCursor(Qt::PointingHandCursor);
+    item->setToolTip(connectionHelp(client->status(), host));
+    connect(item, &QAbstractButton::clicked, this, [this] {
+        m_commands.closeFocus();
+        m_state.setDestination(Destination(Destination::Kind::machines));
+    });
+    return item;
+}
+
+QWidget* ZezuzozStatusBar::usageItem()
+{
+    const ZezuzozClient* client = m_state.client();
+    if (client && client->isSignedIn()) {
+        // The factory's plan usage is shown once the usage screen's accounts are built; until then
+        // the item is absent, as when no machine reports usage.
+        auto* nothing = new QWidget(m_content);
+        nothing->hide();
+        return nothing;
+    }
+    ChromeButton::Face face;
+    face.symbol = "hammer"_symbol;
+    face.symbolSize = 13 * 0.55;
+    face.label = demoUsage(m_state.windowWidth());
+    face.font = Theme::font(12);
+    face.textColor = Theme::textMuted;
+    face.leftPadding = face.rightPadding = 0;
+    face.spacing = 5;
+    face.height = 20;
+    auto* usage = new ChromeButton(face, m_content);
+    usage->setObjectName(QStringLiteral("statusbar.usage"));
+    usage->setToolTip(QStringLiteral("Usage across all accounts"));
+    connect(usage, &QAbstractButton::clicked, this, [this] {
+        m_state.setDestination(Destination(Destination::Kind::usage));
+        m_state.setFocusedTask(std::nullopt);
+    });
+    return usage;
+}

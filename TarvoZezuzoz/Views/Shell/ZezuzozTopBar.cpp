@@ -1,0 +1,335 @@
+#include "ZezuzozTopBar.h"
+
+#include "ChromeButton.h"
+#include "PlaceholderPages.h"
+#include "ShellCommands.h"
+#include "ShellRefresh.h"
+#include "ShellTexts.h"
+
+#include <TarvoZezuzoz/Components/AppearanceButton.h>
+#include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QButtonGroup>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QPainter>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+ChromeButton::Face fieldFace(std::optional<Symbol> symbol, QString label)
+{
+    ChromeButton::Face face;
+    face.symbol = symbol;
+    face.label = std::move(label);
+    face.font = Theme::font(13);
+    face.textColor = Theme::text;
+    face.fill = Theme::fill;
+    face.stroked = true;
+    return face;
+}
+
+QWidget* row(QWidget* parent, int spacing, std::initializer_list<QWidget*> items)
+{
+    auto* holder = new QWidget(parent);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* item : items)
+        layout->addWidget(item, 0, Qt::AlignVCenter);
+    return holder;
+}
+
+// A 7-pixel dot in one colour.
+class Dot final : public QWidget {
+public:
+    Dot(ThemeColor color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(7, 7); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color.in(*this));
+        painter.drawEllipse(rect());
+    }
+
+private:
+    ThemeColor m_color;
+};
+
+// The rounded well the layout segments sit in.
+class PickerBackdrop final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::fill.in(*this));
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+};
+
+} // namespace
+
+ZezuzozTopBar::ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appearance, QWidget* parent)
+    : QWidget(parent), m_commands(commands), m_state(commands.state()),
+      m_refresh(new ShellRefresh(commands.state(), [this] { rebuild(); }, this))
+{
+    setObjectName(QStringLiteral("topbar"));
+    setFixedHeight(barHeight);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QWidget(this);
+    m_row = new QHBoxLayout(bar);
+    m_row->setContentsMargins(16, 0, 16, 0);
+    m_row->setSpacing(8);
+    column->addWidget(bar, 1);
+    column->addWidget(new Hairline(false, this));
+
+    ChromeButton::Face search = fieldFace("magnifyingglass"_symbol, QStringLiteral("Search"));
+    search.textColor = Theme::textMuted;
+    search.keyCap = QKeySequence(Qt::CTRL | Qt::Key_K).toString(QKeySequence::NativeText);
+    search.rightPadding = 6;
+    m_search = new ChromeButton(search, bar);
+    m_search->setObjectName(QStringLiteral("topbar.search"));
+    m_search->setToolTip(QStringLiteral("Jump to a task, goal or page (%1)").arg(search.keyCap));
+    m_search->setAccessibleName(QStringLiteral("Command menu"));
+    connect(m_search, &QAbstractButton::clicked, &commands, &ShellCommands::togglePalette);
+
+    m_share = new ChromeButton(fieldFace("person"_symbol, QStringLiteral("Share")), bar);
+    m_share->setObjectName(QStringLiteral("topbar.share"));
+    m_share->setAccessibleName(QStringLiteral("Share"));
+    connect(m_share, &QAbstractButton::clicked, this, &ZezuzozTopBar::toggleShare);
+
+    auto* appearanceButton = new AppearanceButton(appearance, bar);
+    appearanceButton->setObjectName(QStringLiteral("topbar.appearance"));
+
+    ChromeButton::Face panel;
+    panel.symbol = "sidebar.left"_symbol;
+    panel.symbolSize = 13;
+    panel.square = 30;
+    panel.textColor = Theme::textMuted;
+    m_taskPanel = new ChromeButton(panel, bar);
+    m_taskPanel->setObjectName(QStringLiteral("topbar.taskPanel"));
+    m_taskPanel->setCheckable(true);
+    m_taskPanel->setToolTip(QStringLiteral("Toggle task panel (%1)")
+                                .arg(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I).toString(QKeySequence::NativeText)));
+    m_taskPanel->setAccessibleName(QStringLiteral("Task panel"));
+    connect(m_taskPanel, &QAbstractButton::clicked, this, [this] { m_state.toggleTaskPanel(); });
+
+    ChromeButton::Face newTask = fieldFace("plus"_symbol, QStringLiteral("New task"));
+    newTask.symbolColor = Theme::accent;
+    newTask.font = Theme::font(13, QFont::Medium);
+    newTask.leftPadding = newTask.rightPadding = 12;
+    m_newTask = new ChromeButton(newTask, bar);
+    m_newTask->setObjectName(QStringLiteral("topbar.newTask"));
+    m_newTask->setToolTip(QStringLiteral("New task (%1)").arg(QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText)));
+    connect(m_newTask, &QAbstractButton::clicked, &commands, &ShellCommands::startCompose);
+
+    m_row->addStretch(1);
+    m_row->addWidget(m_search);
+    m_row->addSpacing(6);
+    m_row->addSpacing(4);
+    m_row->addWidget(m_share);
+    m_row->addSpacing(6);
+    m_row->addWidget(appearanceButton);
+    m_row->addWidget(m_taskPanel);
+    m_row->addSpacing(4);
+    m_row->addWidget(m_newTask);
+
+    connect(&commands, &ShellCommands::paletteChanged, m_refresh, &ShellRefresh::schedule);
+    rebuild();
+}
+
+void ZezuzozTopBar::flush()
+{
+    m_refresh->flush();
+}
+
+void ZezuzozTopBar::rebuild()
+{
+    if (m_leading) {
+        m_row->removeWidget(m_leading);
+        delete m_leading;
+    }
+    m_leading = leadingContent();
+    m_row->insertWidget(0, m_leading, 0, Qt::AlignVCenter);
+    m_leading->show();
+    refreshButtons();
+    refreshNewTask();
+}
+
+void ZezuzozTopBar::refreshNewTask()
+{
+    const bool resume = m_state.hasUnsentDraft();
+    ChromeButton::Face face = m_newTask->face();
+    face.symbol = resume ? "pencil.line"_symbol : "plus"_symbol;
+    face.label = resume ? QStringLiteral("Resume draft") : QStringLiteral("New task");
+    face.dot = resume;
+    m_newTask->setFace(face);
+    const QString keys = QKeySequence(QKeySequence::New).toString(QKeySequence::NativeText);
+    m_newTask->setToolTip(resume ? QStringLiteral("Resume your unsent draft (%1)").arg(keys) : QStringLiteral("New task (%1)").arg(keys));
+}
+
+void ZezuzozTopBar::refreshButtons()
+{
+    const bool wide = m_state.isWide();
+    m_search->setVisible(wide);
+    ChromeButton::Face share = m_share->face();
+    share.label = wide ? QStringLiteral("Share") : QString();
+    m_share->setFace(share);
+    m_taskPanel->setVisible(m_state.taskOpening() == AppState::TaskOpening::panel);
+    ChromeButton::Face panel = m_taskPanel->face();
+    const bool active = m_state.showInspector() && !m_state.focusedTask();
+    panel.fill = active ? std::optional<ThemeColor>(Theme::fill) : std::nullopt;
+    panel.textColor = active ? Theme::text : Theme::textMuted;
+    m_taskPanel->setFace(panel);
+    m_taskPanel->setChecked(active);
+}
+
+QWidget* ZezuzozTopBar::leadingContent()
+{
+    if (m_state.isLoadingZezuzoz()) {
+        auto* nothing = new QWidget(this);
+        nothing->setObjectName(QStringLiteral("topbar.empty"));
+        return nothing;
+    }
+    if (m_state.isComposing())
+        return composeBreadcrumb();
+    if (const auto& focused = m_state.focusedTask())
+        return focusBreadcrumb(*focused);
+    if (m_state.destination().kind() == Destination::Kind::goal)
+        return layoutPicker();
+    return pageTitle();
+}
+
+QWidget* ZezuzozTopBar::pageTitle()
+{
+    const ShellTexts::PageTitle title = ShellTexts::pageTitle(m_state.destination().kind());
+    auto* label = new ThemedLabel(title.title, Theme::text, Theme::font(13, QFont::Medium), this);
+    label->setObjectName(QStringLiteral("topbar.title"));
+    QWidget* holder = row(this, 8, {new SymbolView(title.symbol, Theme::textMuted, 13, this), label});
+    holder->layout()->setContentsMargins(4, 0, 0, 0);
+    return holder;
+}
+
+QWidget* ZezuzozTopBar::layoutPicker()
+{
+    auto* picker = new PickerBackdrop(this);
+    picker->setObjectName(QStringLiteral("topbar.layoutPicker"));
+    auto* layout = new QHBoxLayout(picker);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    auto* group = new QButtonGroup(picker);
+    for (const GoalLayout choice : allGoalLayouts) {
+        const bool selected = choice == m_state.layout();
+        const std::string_view raw = rawValue(choice);
+        ChromeButton::Face face;
+        face.label = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+        face.font = Theme::font(12.5, selected ? QFont::Medium : QFont::Normal);
+        face.textColor = selected ? Theme::text : Theme::textMuted;
+        face.fill = selected ? std::optional<ThemeColor>(Theme::cardBG) : std::nullopt;
+        face.leftPadding = face.rightPadding = 12;
+        face.height = 26;
+        face.cornerRadius = 6;
+        auto* segment = new ChromeButton(face, picker);
+        segment->setObjectName(QStringLiteral("layout.") + face.label);
+        segment->setCheckable(true);
+        segment->setChecked(selected);
+        group->addButton(segment);
+        layout->addWidget(segment);
+        connect(segment, &QAbstractButton::clicked, this, [this, choice] { m_state.setLayout(choice); });
+    }
+    return picker;
+}
+
+ChromeButton* ZezuzozTopBar::leaveButton(const char* name, Symbol symbol, double symbolSize, const QString& label)
+{
+    ChromeButton::Face face;
+    face.symbol = symbol;
+    face.symbolSize = symbolSize;
+    face.label = label;
+    face.font = Theme::font(13);
+    face.textColor = Theme::text;
+    face.fill = Theme::fill;
+    face.leftPadding = face.rightPadding = 9;
+    face.height = 28;
+    face.spacing = 5;
+    auto* button = new ChromeButton(face, this);
+    button->setObjectName(QString::fromLatin1(name));
+    // Escape reaches the lightbox or the palette first while one of them is in front.
+    if (!m_state.lightbox() && !m_commands.paletteShown())
+        button->setShortcut(QKeySequence(Qt::Key_Escape));
+    return button;
+}
+
+QWidget* ZezuzozTopBar::focusBreadcrumb(const std::string& id)
+{
+    ChromeButton* back = leaveButton("breadcrumb.back", "chevron.left"_symbol, 11, ShellTexts::backTitle(m_state.destination()));
+    back->setToolTip(QStringLiteral("Back (Esc)"));
+    connect(back, &QAbstractButton::clicked, &m_commands, &ShellCommands::closeFocus);
+    const ZezuzozTask* task = m_state.task(id);
+    auto* idLabel = new ThemedLabel(QString::fromStdString(id), Theme::textMuted, QFontDatabase::systemFont(QFontDatabase::FixedFont), this);
+    QFont mono = idLabel->font();
+    mono.setPixelSize(12);
+    idLabel->setFont(mono);
+    idLabel->setObjectName(QStringLiteral("breadcrumb.id"));
+    auto* title = new ThemedLabel(task ? QString::fromStdString(task->title) : QString(), Theme::text,
+                                  Theme::font(13, QFont::Medium), this);
+    title->setObjectName(QStringLiteral("breadcrumb.title"));
+    title->setMinimumWidth(40);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->setTextFormat(Qt::PlainText);
+    QWidget* crumb = row(this, 8, {back, new SymbolView("chevron.right"_symbol, Theme::textFaint, 9, this), idLabel, title});
+    crumb->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return crumb;
+}
+
+QWidget* ZezuzozTopBar::composeBreadcrumb()
+{
+    ChromeButton* cancel = leaveButton("breadcrumb.cancel", "xmark"_symbol, 10, QStringLiteral("Cancel"));
+    connect(cancel, &QAbstractButton::clicked, &m_commands, &ShellCommands::cancelCompose);
+    const std::string& goal = m_state.draft().goal;
+    ThemeColor dot = Theme::textMuted;
+    for (const Goal& candidate : m_state.sidebarGoals())
+        if (candidate.name == goal) {
+            dot = ThemeColor::of(candidate.color);
+            break;
+        }
+    auto* name = new ThemedLabel(QString::fromStdString(goal), Theme::text, Theme::font(13, QFont::Medium), this);
+    name->setObjectName(QStringLiteral("breadcrumb.goal"));
+    return row(this, 8, {cancel, new ThemedLabel(QStringLiteral("Composing in"), Theme::textMuted, Theme::font(13), this),
+                         new Dot(dot, this), name});
+}
+
+void ZezuzozTopBar::toggleShare()
+{
+    m_showShare = !m_showShare;
+    if (!m_showShare) {
+        if (m_sharePopover)
+            m_sharePopover->close();
+        return;
+    }
+    m_sharePopover = PlaceholderPages::sharePopover(this);
+    connect(m_sharePopover, &QObject::destroyed, this, [this] {
+        m_showShare = false;
+        m_sharePopover = nullptr;
+    });
+    m_sharePopover->adjustSize();
+    const QPoint below = m_share->mapToGlobal(QPoint(m_share->width() / 2 - m_sharePopover->width() / 2, m_share->height() + 4));
+    m_sharePopover->move(below);
+    m_sharePopover->show();
+}

@@ -1,0 +1,321 @@
+// The main window in demo mode and signed in: what it shows at each width and in each scheme, what
+// its chrome's buttons do, and which page the router puts in front. Renders go to PNG files.
+
+#include "ShellFixture.h"
+
+#include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
+#include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QAbstractButton>
+#include <QSignalSpy>
+#include <QDialog>
+
+#include <TarvoZezuzoz/Views/Shell/ZezuzozTopBar.h>
+
+namespace {
+
+using namespace shelltest;
+using Kind = Destination::Kind;
+
+class MainWindowTest : public ShellFixture {
+protected:
+    MainWindowTest() { launch({"app", "-mock", "YES"}); }
+
+    QString pageTitle()
+    {
+        auto* empty = window().router().page()->findChild<EmptyStateView*>();
+        return empty ? empty->state().title : QString();
+    }
+
+    void click(const QString& name)
+    {
+        auto* button = find<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+};
+
+TEST_F(MainWindowTest, DemoWindowRendersWideAndNarrowInBothSchemes)
+{
+    struct Row {
+        const char* name;
+        QSize size;
+        bool wide;
+    };
+    const Row rows[] = {{"wide", {1400, 860}, true}, {"narrow", {900, 700}, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        window(row.size).resize(row.size);
+        settle();
+        EXPECT_EQ(state().isWide(), row.wide);
+        EXPECT_TRUE(shows(QStringLiteral("topbar")));
+        EXPECT_TRUE(shows(QStringLiteral("statusbar")));
+        EXPECT_TRUE(shows(QStringLiteral("topbar.layoutPicker")));
+        EXPECT_EQ(shows(QStringLiteral("topbar.search")), row.wide);
+        EXPECT_EQ(find<ChromeButton>(QStringLiteral("topbar.share"))->face().label, row.wide ? QStringLiteral("Share") : QString());
+        EXPECT_EQ(find<ChromeButton>(QStringLiteral("statusbar.usage"))->face().label,
+                  row.wide ? QStringLiteral("34% session · 41% week") : QStringLiteral("34% · 41%"));
+        EXPECT_FALSE(shows(QStringLiteral("statusbar.word"))) << "no status word without a factory";
+        EXPECT_FALSE(shows(QStringLiteral("connection.banner")));
+        EXPECT_EQ(pageName(), QStringLiteral("GoalView"));
+        EXPECT_EQ(pageTitle(), QString::fromUtf8(AppState::startGoal.data(), qsizetype(AppState::startGoal.size())));
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            window().setPalette(Theme::palette(scheme));
+            settle();
+            const QImage image = window().grab().toImage();
+            EXPECT_EQ(image.size(), window().size());
+            QString file = QStringLiteral("main-window-");
+            file += QLatin1String(row.name);
+            file += QLatin1Char('-');
+            file += QLatin1String(schemeName(scheme));
+            EXPECT_TRUE(image.save(renderPath(file)));
+            // The slab takes the scheme's own surface colour, so light and dark differ where it shows.
+            const QPoint slabPoint = find(QStringLiteral("centralArea"))->mapTo(&window(), QPoint(6, 6));
+            EXPECT_EQ(image.pixelColor(slabPoint).rgb(), Theme::editorBG.in(scheme).rgb());
+        }
+    }
+}
+
+TEST_F(MainWindowTest, LayoutPickerSwitchesTheGoalLayout)
+{
+    window();
+    for (const char* layout : {"Overview", "List", "Timeline", "Board"}) {
+        click(QStringLiteral("layout.") + QLatin1String(layout));
+        EXPECT_EQ(QString::fromUtf8(rawValue(state().layout()).data()), QLatin1String(layout));
+        EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("layout.") + QLatin1String(layout))->isChecked());
+    }
+}
+
+TEST_F(MainWindowTest, LeadingContentFollowsWhereThePersonIs)
+{
+    window();
+    state().setDestination(Destination(Kind::intake));
+    settle();
+    EXPECT_EQ(labelText(QStringLiteral("topbar.title")), QStringLiteral("Requests"));
+    EXPECT_EQ(pageName(), QStringLiteral("IntakeView"));
+
+    state().openFocus(std::string(AppState::startTask));
+    settle();
+    EXPECT_EQ(find<ChromeButton>(QStringLiteral("breadcrumb.back"))->face().label, QStringLiteral("Requests"));
+    EXPECT_EQ(labelText(QStringLiteral("breadcrumb.id")), QString::fromUtf8(AppState::startTask.data()));
+    EXPECT_FALSE(labelText(QStringLiteral("breadcrumb.title")).isEmpty());
+    EXPECT_EQ(pageName(), QStringLiteral("TaskFocusView"));
+
+    click(QStringLiteral("topbar.newTask"));
+    EXPECT_TRUE(state().isComposing());
+    EXPECT_TRUE(shows(QStringLiteral("breadcrumb.cancel"))) << "composing wins over the focused task";
+    EXPECT_FALSE(shows(QStringLiteral("breadcrumb.back")));
+    EXPECT_EQ(pageName(), QStringLiteral("ComposeView"));
+
+    click(QStringLiteral("breadcrumb.cancel"));
+    EXPECT_FALSE(state().isComposing());
+    EXPECT_NE(pageName(), QStringLiteral("ComposeView"));
+    state().openFocus(std::string(AppState::startTask));
+    settle();
+    click(QStringLiteral("breadcrumb.back"));
+    EXPECT_FALSE(state().focusedTask());
+    EXPECT_EQ(labelText(QStringLiteral("topbar.title")), QStringLiteral("Requests"));
+}
+
+TEST_F(MainWindowTest, NewTaskButtonOffersTheUnsentDraft)
+{
+    window();
+    auto* button = find<ChromeButton>(QStringLiteral("topbar.newTask"));
+    EXPECT_EQ(button->face().label, QStringLiteral("New task"));
+    EXPECT_FALSE(button->face().dot);
+    state().startCompose(std::nullopt, "Half-written task");
+    state().cancelCompose();
+    settle();
+    ASSERT_TRUE(state().hasUnsentDraft());
+    EXPECT_EQ(button->face().label, QStringLiteral("Resume draft"));
+    EXPECT_TRUE(button->face().dot);
+    EXPECT_TRUE(button->toolTip().startsWith(QStringLiteral("Resume your unsent draft")));
+    click(QStringLiteral("topbar.newTask"));
+    EXPECT_TRUE(state().isComposing());
+    EXPECT_EQ(labelText(QStringLiteral("breadcrumb.goal")), QString::fromStdString(state().draft().goal));
+}
+
+TEST_F(MainWindowTest, EscapeLeavesTheTaskUnlessSomethingIsInFront)
+{
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    struct Row {
+        const char* name;
+        bool palette;
+        bool lightbox;
+        bool closes;
+    };
+    const Row rows[] = {{"palette open", true, false, false}, {"lightbox shown", false, true, false}, {"nothing in front", false, false, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        state().openFocus(std::string(AppState::startTask));
+        commands().setPaletteShown(row.palette);
+        if (row.lightbox)
+            state().showLightbox(ProofLightbox{ProofLightbox::Page{"<p>proof</p>", "proof", false}});
+        else
+            state().closeLightbox();
+        settle();
+        auto* back = find<QAbstractButton>(QStringLiteral("breadcrumb.back"));
+        ASSERT_NE(back, nullptr);
+        // While something is in front, Escape is left to it: the Back button does not take the key.
+        EXPECT_EQ(back->shortcut().isEmpty(), !row.closes);
+        QTest::keyClick(&window(), Qt::Key_Escape);
+        if (row.closes)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !state().focusedTask(); }, 5000));
+        else
+            EXPECT_TRUE(state().focusedTask());
+    }
+}
+
+TEST_F(MainWindowTest, TaskPanelSwitchShowsOnlyWhenTasksOpenInThePanel)
+{
+    window();
+    EXPECT_FALSE(shows(QStringLiteral("topbar.taskPanel")));
+    state().setTaskOpening(AppState::TaskOpening::panel);
+    settle();
+    ASSERT_TRUE(shows(QStringLiteral("topbar.taskPanel")));
+    const bool before = state().showInspector();
+    click(QStringLiteral("topbar.taskPanel"));
+    EXPECT_NE(state().showInspector(), before);
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("topbar.taskPanel"))->isChecked(), state().showInspector());
+}
+
+TEST_F(MainWindowTest, ShareButtonOpensAndClosesItsPopover)
+{
+    window();
+    click(QStringLiteral("topbar.share"));
+    EXPECT_TRUE(window().topBar().showShare());
+    EXPECT_NE(find(QStringLiteral("SharePopover")), nullptr);
+    click(QStringLiteral("topbar.share"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window().topBar().showShare() && !find(QStringLiteral("SharePopover")); }, 5000));
+}
+
+TEST_F(MainWindowTest, RouterShowsEachDestinationOnItsOwnPage)
+{
+    window();
+    struct Row {
+        Destination destination;
+        const char* view;
+    };
+    const Row rows[] = {
+        {Destination(Kind::activity), "ActivityView"}, {Destination(Kind::inbox), "InboxView"},
+        {Destination(Kind::machines), "MachinesView"}, {Destination(Kind::usage), "UsageView"},
+        {Destination::doc("d42"), "DocPage"},           {Destination(Kind::allGoals), "AllGoalsView"},
+    };
+    for (const Row& row : rows) {
+        state().setDestination(row.destination);
+        settle();
+        EXPECT_EQ(pageName(), QLatin1String(row.view));
+        EXPECT_EQ(window().screenName().isEmpty(), false);
+    }
+}
+
+TEST_F(MainWindowTest, GoalEditorCoversThePageAndKeepsIt)
+{
+    window();
+    state().openFocus(std::string(AppState::startTask));
+    settle();
+    QWidget* page = window().router().page();
+    state().setGoalSheet(MachineSheet::edit("Auth overhaul"));
+    settle();
+    ASSERT_NE(window().router().editor(), nullptr);
+    EXPECT_EQ(window().router().editor()->objectName(), QStringLiteral("GoalEditorView"));
+    EXPECT_EQ(window().router().page(), page);
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_FALSE(page->isEnabled());
+    state().setGoalSheet(std::nullopt);
+    settle();
+    EXPECT_EQ(window().router().editor(), nullptr);
+    EXPECT_EQ(window().router().page(), page);
+    EXPECT_TRUE(page->isVisible());
+}
+
+TEST_F(MainWindowTest, StatusBarUsageOpensTheUsageScreen)
+{
+    window();
+    state().openFocus(std::string(AppState::startTask));
+    settle();
+    click(QStringLiteral("statusbar.usage"));
+    EXPECT_EQ(state().destination(), Destination(Kind::usage));
+    EXPECT_FALSE(state().focusedTask());
+}
+
+TEST_F(MainWindowTest, ReportsEachScreenOnce)
+{
+    window();
+    QSignalSpy screens(&window(), &MainWindow::screenChanged);
+    state().setDestination(Destination(Kind::inbox));
+    state().setDestination(Destination(Kind::inbox));
+    settle();
+    state().openFocus(std::string(AppState::startTask));
+    settle();
+    ASSERT_EQ(screens.size(), 2);
+    EXPECT_EQ(screens.at(0).at(0).toString(), QStringLiteral("inbox"));
+    EXPECT_EQ(screens.at(1).at(0).toString(), QStringLiteral("task.focus"));
+}
+
+TEST_F(MainWindowTest, OnboardingReplacesTheWorkspace)
+{
+    window();
+    state().setShowOnboarding(true);
+    settle();
+    EXPECT_TRUE(shows(QStringLiteral("OnboardingView")));
+    EXPECT_FALSE(shows(QStringLiteral("workspace")));
+    EXPECT_EQ(window().screenName(), QStringLiteral("onboarding"));
+}
+
+TEST_F(MainWindowTest, AboutAndSettingsOpenOnceEach)
+{
+    window();
+    for (int time = 0; time < 2; ++time) {
+        emit commands().aboutRequested();
+        emit commands().settingsRequested();
+    }
+    settle();
+    EXPECT_EQ(window().findChildren<QDialog*>(QStringLiteral("AboutWindow")).size(), 1);
+    EXPECT_EQ(window().findChildren<QDialog*>(QStringLiteral("SettingsWindow")).size(), 1);
+    auto* pane = window().findChild<EmptyStateView*>(QStringLiteral("OrgSettingsView"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->state().detail, QStringLiteral("repos"));
+}
+
+class SignedInWindowTest : public ShellFixture {};
+
+TEST_F(SignedInWindowTest, StatusBarAndBannerFollowTheConnection)
+{
+    auto socket = live();
+    window();
+    settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { settle(); return labelText(QStringLiteral("statusbar.word")) == QStringLiteral("Live"); }, 10000));
+    auto* connection = find<QAbstractButton>(QStringLiteral("statusbar.connection"));
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(connection->toolTip(), QStringLiteral("Connected to 127.0.0.1. Click for machines."));
+    EXPECT_FALSE(window().banner().kind());
+
+    // The factory goes away: the client reconnects, and after three seconds on its clock the pill shows.
+    socket.drop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client().status().phase == LiveConnection::Phase::reconnecting; }, 10000));
+    settle();
+    EXPECT_EQ(labelText(QStringLiteral("statusbar.word")), QStringLiteral("Reconnecting…"));
+    EXPECT_FALSE(window().banner().kind()) << "not before three seconds";
+    wallClock += 3s;
+    window().banner().evaluate();
+    EXPECT_EQ(window().banner().kind(), ConnectionBanner::Kind::offline);
+    EXPECT_TRUE(window().banner().isVisible());
+    const QString file = renderPath(QStringLiteral("main-window-offline-light"));
+    EXPECT_TRUE(window().grab().save(file));
+
+    state().openFocus(std::string(AppState::startTask));
+    QTest::mouseClick(&window().banner(), Qt::LeftButton);
+    EXPECT_EQ(state().destination(), Destination(Kind::machines));
+    EXPECT_FALSE(state().focusedTask());
+    settle();
+    EXPECT_EQ(pageName(), QStringLiteral("LiveMachinesView"));
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#pragma once
+
+// The main window over an app state, drawn offscreen: in demo mode on the sample organisation, or
+// with a client signed in to the fake factory. Views are found by object name.
+
+#include <TarvoZezuzoz/Platform/Appearance.h>
+#include <TarvoZezuzoz/Views/Shell/AppMenus.h>
+#include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
+#include <TarvoZezuzoz/Views/Shell/MainWindow.h>
+#include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+
+#include <memory>
+
+// Texts in failure messages as a person reads them.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace shelltest {
+
+using namespace std::chrono_literals;
+
+class ShellFixture : public statetest::StateFixture {
+protected:
+    ShellCommands& commands()
+    {
+        if (!m_commands) {
+            m_commands = std::make_unique<ShellCommands>(state());
+            m_commands->openUrl = [this](const QUrl& url) { opened.push_back(url); };
+        }
+        return *m_commands;
+    }
+
+    MainWindow& window(QSize size = {1400, 900})
+    {
+        if (!m_window) {
+            m_appearance = std::make_unique<AppearanceSetting>(appDefaults());
+            m_window = std::make_unique<MainWindow>(commands(), *m_appearance, appDefaults(), [this] { return wallClock; });
+            m_window->resize(size);
+            m_window->show();
+            m_window->flush();
+        }
+        return *m_window;
+    }
+
+    // Lets queued rebuilds run, then rebuilds what is still pending.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        window().flush();
+    }
+
+    template <class T = QWidget>
+    T* find(const QString& name)
+    {
+        return window().findChild<T*>(name);
+    }
+
+    bool shows(const QString& name)
+    {
+        QWidget* widget = find(name);
+        return widget && widget->isVisibleTo(&window());
+    }
+
+    QString pageName() { return window().router().page() ? window().router().page()->objectName() : QString(); }
+
+    QString labelText(const QString& name)
+    {
+        auto* label = find<QLabel>(name);
+        return label ? label->text() : QString();
+    }
+
+    QAction& menu(const char* name)
+    {
+        window().menus().refresh();
+        QAction* item = window().menus().action(QString::fromLatin1(name));
+        if (!item)
+            throw std::runtime_error(std::string("no menu item ") + name);
+        return *item;
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        m_appearance.reset();
+        m_commands.reset();
+    }
+
+    std::vector<QUrl> opened;
+
+private:
+    std::unique_ptr<ShellCommands> m_commands;
+    std::unique_ptr<AppearanceSetting> m_appearance;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+} // namespace shelltest

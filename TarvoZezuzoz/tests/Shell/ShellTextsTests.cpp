@@ -1,0 +1,149 @@
+// The chrome's words: titles, Back texts, screen names, connection tooltips and words, the banner's
+// rule, and the launch size read from the preference store.
+
+#include <TarvoZezuzoz/App/AppDefaults.h>
+#include <TarvoZezuzoz/Views/Shell/ConnectionBanner.h>
+#include <TarvoZezuzoz/Views/Shell/ShellTexts.h>
+#include <TarvoZezuzoz/Views/Shell/ZezuzozStatusBar.h>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = Destination::Kind;
+using Phase = LiveConnection::Phase;
+using namespace std::chrono_literals;
+
+TEST(ShellTexts, PageTitlesAndBackTexts)
+{
+    struct Row {
+        Destination destination;
+        const char* title;
+        const char* back;
+    };
+    const Row rows[] = {
+        {Destination::goal("Auth overhaul"), "", "Auth overhaul"},
+        {Destination::doc("d42"), "Docs", "Docs"},
+        {Destination(Kind::docs), "Docs", "Docs"},
+        {Destination(Kind::inbox), "Inbox", "Inbox"},
+        {Destination(Kind::myTasks), "My tasks", "My tasks"},
+        {Destination(Kind::dayReport), "Day report", "Day report"},
+        {Destination(Kind::needsHand), "Needs a hand", "Needs a hand"},
+        {Destination(Kind::intake), "Requests", "Requests"},
+        {Destination(Kind::allGoals), "All goals", "All goals"},
+        {Destination(Kind::decisions), "Decisions", "Decisions"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.destination.encoded());
+        EXPECT_EQ(ShellTexts::pageTitle(row.destination.kind()).title, QString::fromUtf8(row.title));
+        EXPECT_EQ(ShellTexts::backTitle(row.destination), QString::fromUtf8(row.back));
+    }
+    EXPECT_EQ(ShellTexts::pageTitle(Kind::doc).symbol, ShellTexts::pageTitle(Kind::docs).symbol);
+}
+
+TEST(ShellTexts, ScreenNames)
+{
+    struct Row {
+        const char* name;
+        ShellTexts::ScreenInputs inputs;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"goal board", {Destination::goal("G"), GoalLayout::board, false, false, false}, "goal.board"},
+        {"goal timeline with panel", {Destination::goal("G"), GoalLayout::timeline, false, true, false}, "goal.timeline+task.panel"},
+        {"focused task ignores the panel", {Destination::goal("G"), GoalLayout::board, true, true, false}, "task.focus"},
+        {"needs a hand", {Destination(Kind::needsHand), GoalLayout::board, false, false, false}, "hands"},
+        {"requests", {Destination(Kind::intake), GoalLayout::board, false, false, false}, "requests"},
+        {"day report", {Destination(Kind::dayReport), GoalLayout::board, false, false, false}, "report"},
+        {"onboarding wins", {Destination(Kind::inbox), GoalLayout::board, true, true, true}, "onboarding"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ShellTexts::screenName(row.inputs), QString::fromUtf8(row.expected));
+    }
+}
+
+TEST(ShellTexts, ConnectionHelpAndWords)
+{
+    struct Row {
+        LiveConnection::Status status;
+        std::optional<QString> host;
+        const char* help;
+        const char* word;
+    };
+    const Row rows[] = {
+        {{Phase::signedOut, 0, ""}, QStringLiteral("f.example"), "Not signed in.", "Reconnecting…"},
+        {{Phase::connecting, 0, ""}, QStringLiteral("f.example"), "Connecting to f.example…", "Connecting…"},
+        {{Phase::awaitingSnapshot, 0, ""}, std::nullopt, "Connecting to the factory…", "Connecting…"},
+        {{Phase::live, 0, ""}, QString(), "Connected to the factory. Click for machines.", "Live"},
+        {{Phase::tooNew, 0, ""}, QStringLiteral("f.example"),
+         "This factory is newer than the app. Update Tarvo Zezuzoz to keep working.", "Update needed"},
+        {{Phase::reconnecting, 3, "timed out"}, std::nullopt,
+         "Reconnecting to the factory: timed out (attempt 3). Actions aren't sent while offline.", "Reconnecting…"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.help);
+        EXPECT_EQ(ZezuzozStatusBar::connectionHelp(row.status, row.host), QString::fromUtf8(row.help));
+        EXPECT_EQ(ZezuzozStatusBar::statusWord(row.status), QString::fromUtf8(row.word));
+    }
+}
+
+TEST(ShellTexts, DemoUsageFollowsTheWideWindowWidth)
+{
+    EXPECT_EQ(ZezuzozStatusBar::demoUsage(1180), QStringLiteral("34% session · 41% week"));
+    EXPECT_EQ(ZezuzozStatusBar::demoUsage(1179.5), QStringLiteral("34% · 41%"));
+}
+
+TEST(ConnectionBannerRule, KindAtAMoment)
+{
+    const auto now = std::chrono::system_clock::time_point(1000h);
+    using BannerKind = ConnectionBanner::Kind;
+    struct Row {
+        const char* name;
+        bool signedIn;
+        Phase phase;
+        std::optional<std::chrono::system_clock::time_point> since;
+        std::optional<BannerKind> expected;
+    };
+    const Row rows[] = {
+        {"reconnecting 2.9 s", true, Phase::reconnecting, now - 2900ms, std::nullopt},
+        {"reconnecting 3.0 s", true, Phase::reconnecting, now - 3000ms, BannerKind::offline},
+        {"reconnecting, no start", true, Phase::reconnecting, std::nullopt, std::nullopt},
+        {"too new at once", true, Phase::tooNew, std::nullopt, BannerKind::updateNeeded},
+        {"too new signed out", false, Phase::tooNew, std::nullopt, std::nullopt},
+        {"live", true, Phase::live, now - 10s, std::nullopt},
+        {"connecting", true, Phase::connecting, now - 10s, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ConnectionBanner::kindAt(row.signedIn, {row.phase, 2, "reset"}, row.since, now), row.expected);
+    }
+    EXPECT_EQ(ConnectionBanner::reason({Phase::reconnecting, 2, "reset by peer"}),
+              QStringLiteral("reset by peer (attempt 2). Actions aren't sent while offline."));
+    EXPECT_EQ(ConnectionBanner::reason({Phase::tooNew, 0, ""}),
+              QStringLiteral("This factory is newer than the app. Update Tarvo Zezuzoz to keep working."));
+}
+
+TEST(AppDefaultsTest, LaunchSizeCountsOnlyNumbersAboveZero)
+{
+    QTemporaryDir folder;
+    struct Row {
+        std::vector<std::string> arguments;
+        QSize expected;
+    };
+    const Row rows[] = {
+        {{"app"}, {1600, 1000}},
+        {{"app", "-width", "1400"}, {1400, 1000}},
+        {{"app", "-width", "0", "-height", "-5"}, {1600, 1000}},
+        {{"app", "-width", "wide", "-height", "700"}, {1600, 700}},
+        {{"app", "-width", "nan"}, {1600, 1000}},
+    };
+    for (const Row& row : rows) {
+        const DefaultsStore defaults(folder.filePath(QStringLiteral("settings.ini")), row.arguments);
+        EXPECT_EQ(AppDefaults::launchSize(defaults), row.expected) << row.arguments.size();
+    }
+}
+
+} // namespace

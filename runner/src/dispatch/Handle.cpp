@@ -1,39 +1,81 @@
 #include "dispatch/Handle.h"
 
-#include "dispatch/Handlers.h"
-#include "dispatch/Unavailable.h"
-#include "overloaded.h"
+#include "protocol/Kinds.h"
+#include "runtime/Blocking.h"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 namespace dispatch {
 
-namespace in = protocol::inbound;
-namespace out = protocol::outbound;
+namespace asio = boost::asio;
 
 namespace {
 
-// The INFO line written before the work of a kind starts.
-void announce(const in::TaskFinish& m) { spdlog::info("finishing task {} in {}", m.taskId, m.cwd); }
-void announce(const in::TaskHandoff& m) { spdlog::info("handing task {} off from {}", m.taskId, m.cwd); }
-void announce(const in::TaskProve& m) { spdlog::info("checking task {} in {}", m.taskId, m.cwd); }
-void announce(const in::TaskProveChecks& m) { spdlog::info("running task {}'s handed-off checks at {}", m.taskId, m.head); }
-void announce(const in::DraftRun& m) { spdlog::info("drafting {} with {}", m.id, m.agent); }
-void announce(const in::AgentLogin& m) {
-    spdlog::info("the hub asked to {} {}'s sign-in", m.cancel ? "cancel" : "start", m.agent);
+// Answers the request with its row's failure reply, when it has one.
+template <class Row>
+void answer_failure(const Shared& shared, const Row& row, const typename Row::Payload& request,
+                    protocol::Failed why) {
+    if (!protocol::given(row.failure)) return;
+    if (auto reply = row.failure(protocol::RecordFields<typename Row::Payload>(request), why))
+        shared.sessions.emit(std::move(*reply));
 }
-void announce(const in::TaskCleanup& m) { spdlog::info("cleaning up task {} in {}", m.taskId, m.cwd); }
-void announce(const in::TaskImages& m) {
-    spdlog::info("fetching {} asked image(s) for task {}", m.files.size(), m.taskId);
+
+void refuse_unavailable(const Shared& shared, const auto& row, const auto& request) {
+    auto message = fmt::format("{} isn't available in this build yet.", row.literal);
+    spdlog::warn("{}", message);
+    answer_failure(shared, row, request, {protocol::Cause::unavailable, std::move(message)});
 }
-void announce(const in::TaskMergeCheck& m) {
-    spdlog::info("checking whether task {} still merges into {}", m.taskId, m.base);
+
+// A task that stops with an exception still answers, with the failure reply.
+template <class Row>
+asio::awaitable<void> run_task(Shared shared, const Row& row, typename Row::Payload request) {
+    const auto task = std::get<protocol::Task<typename Row::Payload>>(row.handler);
+    std::optional<protocol::Failed> failed;
+    try {
+        co_await task(shared, request);
+    } catch (const std::exception& failure) {
+        failed = protocol::Failed{protocol::Cause::failed, failure.what()};
+    }
+    if (failed) answer_failure(shared, row, request, std::move(*failed));
 }
-void announce(const in::TaskMerge& m) { spdlog::info("merging task {} into {}", m.taskId, m.base); }
-void announce(const in::RunnerUpdate& m) {
-    spdlog::info("the hub asked for an update to {}", m.version ? *m.version : "the latest release");
+
+// Runs the job on the blocking pool and queues what it answers; a job that fails as a job still answers,
+// with the failure reply.
+template <class Row>
+void run_pooled(const Shared& shared, const Row& row, typename Row::Payload request) {
+    const auto job = std::get<protocol::Pooled<typename Row::Payload>>(row.handler);
+    asio::post(runtime::blocking_pool(), [shared, &row, job, request = std::move(request)] {
+        try {
+            shared.sessions.emit(job(shared, request));
+        } catch (const std::exception& failure) {
+            answer_failure(shared, row, request, {protocol::Cause::failed, failure.what()});
+        }
+    });
 }
-void announce(const auto&) {}
+
+template <class Kind>
+void route(const Shared& shared, Kind message) {
+    const auto& row = protocol::table::row_of<Kind>();
+    if (protocol::given(row.log)) row.log(message);
+    std::visit(
+        [&](auto handler) {
+            using Handler = decltype(handler);
+            if constexpr (std::is_same_v<Handler, std::monostate>) {
+                refuse_unavailable(shared, row, message);
+            } else if constexpr (std::is_same_v<Handler, protocol::Inline<Kind>>) {
+                handler(shared, std::move(message));
+            } else if constexpr (std::is_same_v<Handler, protocol::Task<Kind>>) {
+                asio::co_spawn(shared.executor, run_task(shared, row, std::move(message)), asio::detached);
+            } else {
+                run_pooled(shared, row, std::move(message));
+            }
+        },
+        row.handler);
+}
 
 }  // namespace
 
@@ -53,13 +95,8 @@ void handle(const Shared& shared, std::string_view text) {
 
 void handle(const Shared& shared, protocol::Inbound message) {
     std::visit(
-        Overloaded{
-            [](in::Unknown&) {},
-            [&](in::UsageConfig& m) { claude_usage_check().store(m.claudeCheck, std::memory_order_release); },
-            [&]<class Kind>(Kind& m) {
-                announce(m);
-                route(shared, std::move(m));
-            },
+        [&]<class Kind>(Kind& m) {
+            if constexpr (!std::is_same_v<Kind, protocol::inbound::Unknown>) route(shared, std::move(m));
         },
         message);
 }

@@ -1,15 +1,13 @@
 #pragma once
-// `handle`: every text frame from the factory, decoded and routed to its work in the right mode. Quick
-// kinds run inline, in arrival order; git, file-system and network work runs in a task of its own (or on
-// the blocking pool) and answers through `emit` by itself; `handle` never waits and never fails.
+// `handle`: every text frame from the factory, decoded and routed to its work in the way its row in the
+// kind table says: inline, in arrival order; in a task of its own; or on the blocking pool, whose answer
+// is queued through `emit`. A kind whose module this build lacks gets its failure reply. `handle` never
+// waits and never fails.
 #include "protocol/Inbound.h"
-#include "fs_browse/FsBrowse.h"
-#include "protocol/Outbound.h"
 #include "sessions/Sessions.h"
 
 #include <atomic>
 #include <boost/asio/any_io_executor.hpp>
-#include <functional>
 #include <string_view>
 
 namespace dispatch {
@@ -27,9 +25,5 @@ void handle(const Shared& shared, protocol::Inbound message);
 
 // Whether the usage reporter checks the claude usage; the factory switches it with "usage.config".
 std::atomic<bool>& claude_usage_check();
-
-// The "fs.listing" answer for a listing or creation outcome.
-protocol::Outbound fs_listing(std::string reqId, std::string path, const errors::Result<fs_browse::Listing>& listing,
-                              std::optional<std::string> created = {});
 
 }  // namespace dispatch

@@ -1,8 +1,11 @@
 #include "protocol/Outbound.h"
 
 #include "overloaded.h"
+#include "protocol/Kinds.h"
 
+#include <boost/mp11/algorithm.hpp>
 #include <fmt/format.h>
+#include <type_traits>
 
 namespace protocol {
 
@@ -10,6 +13,28 @@ namespace {
 
 std::string too_big(std::size_t size) {
     return fmt::format("The answer was too big to send ({:.1f} MB).", static_cast<double>(size) / 1048576.0);
+}
+
+// Reports the runner sends of its own accord, which the next connection sends afresh. The answers of
+// rows marked stale offline are stale too.
+using StaleReports = boost::mp11::mp_list<outbound::Repos, outbound::Git, outbound::Ports, outbound::Worktrees,
+                                          wire::message::Hello, wire::message::Capabilities,
+                                          wire::message::HealthReport, wire::message::SessionActivity,
+                                          wire::message::SessionCostReport>;
+
+template <class Row>
+using answers_of = boost::mp11::mp_transform<std::type_identity, typename Row::Answers>;
+
+// The message as a `T`, whether it is one of the runner's own kinds or one of the shared union's.
+template <class T>
+const T* holds(const Outbound& message) {
+    if constexpr (boost::mp11::mp_contains<OutboundKind, T>::value) {
+        return std::get_if<T>(&message.kind);
+    } else {
+        static_assert(boost::mp11::mp_contains<wire::RunnerMessage, T>::value, "an answer is an outbound kind");
+        const auto* shared = std::get_if<wire::RunnerMessage>(&message.kind);
+        return shared ? std::get_if<T>(shared) : nullptr;
+    }
 }
 
 }  // namespace
@@ -36,110 +61,33 @@ std::string Outbound::to_text() const {
 boost::json::value Outbound::to_json() const { return wire::tree(kind); }
 
 std::optional<Outbound> Outbound::oversized(const Outbound& message, std::size_t size) {
-    const std::string error = too_big(size);
-    using namespace outbound;
-    return std::visit(
-        Overloaded{
-            [&](const FsListing& m) -> std::optional<Outbound> {
-                return FsListing{m.reqId, m.path, {}, false, std::nullopt, error};
-            },
-            [&](const SessionCaptured& m) -> std::optional<Outbound> { return SessionCaptured{m.reqId, "", error}; },
-            [&](const TaskImagesFetched& m) -> std::optional<Outbound> {
-                return TaskImagesFetched{m.reqId, {}, error};
-            },
-            [&](const FolderResult& m) -> std::optional<Outbound> { return FolderResult{m.reqId, Failure{error}}; },
-            [&](const FileInfo& m) -> std::optional<Outbound> {
-                media::Stat stat;
-                stat.error = error;
-                return FileInfo{m.reqId, stat};
-            },
-            [&](const FileChunk& m) -> std::optional<Outbound> { return FileChunk{m.reqId, Failure{error}}; },
-            [&](const HttpResponse& m) -> std::optional<Outbound> { return HttpError{m.reqId, 502, error}; },
-            [&](const HttpResponseBody& m) -> std::optional<Outbound> { return HttpError{m.reqId, 502, error}; },
-            [&](const WorktreeError& m) -> std::optional<Outbound> {
-                return WorktreeError{m.path, error, m.session};
-            },
-            [&](const TaskFinished& m) -> std::optional<Outbound> {
-                TaskFinished reply;
-                reply.taskId = m.taskId;
-                reply.branch = m.branch;
-                reply.base = m.base;
-                reply.message = error;
-                return reply;
-            },
-            [&](const TaskProved& m) -> std::optional<Outbound> {
-                TaskProved reply;
-                reply.taskId = m.taskId;
-                reply.head = m.head;
-                reply.error = error;
-                return reply;
-            },
-            [&](const TaskMerged& m) -> std::optional<Outbound> {
-                return TaskMerged{m.taskId, false, std::nullopt, error, m.branch};
-            },
-            [&](const TaskCleaned& m) -> std::optional<Outbound> {
-                return TaskCleaned{m.taskId, false, m.branchDeleted, error};
-            },
-            [&](const DraftDone& m) -> std::optional<Outbound> { return DraftDone{m.id, std::nullopt, error}; },
-            [&](const wire::RunnerMessage& shared) -> std::optional<Outbound> {
-                return std::visit(
-                    Overloaded{
-                        [&](const wire::message::TaskDiff& m) -> std::optional<Outbound> {
-                            wire::message::TaskDiff reply;
-                            reply.taskId = m.taskId;
-                            reply.message = error;
-                            return Outbound(wire::RunnerMessage(std::move(reply)));
-                        },
-                        [&](const wire::message::TaskMergeCheck& m) -> std::optional<Outbound> {
-                            wire::message::TaskMergeCheck reply;
-                            reply.taskId = m.taskId;
-                            reply.message = error;
-                            return Outbound(wire::RunnerMessage(std::move(reply)));
-                        },
-                        [&](const wire::message::SessionOpened& m) -> std::optional<Outbound> {
-                            return SessionError{m.session.id, error};
-                        },
-                        [&](const SessionError& m) -> std::optional<Outbound> { return SessionError{m.id, error}; },
-                        [&](const TaskChecksProved& m) -> std::optional<Outbound> {
-                            return TaskChecksProved{m.taskId, m.jobId, m.head, false, {}, error};
-                        },
-                        [&](const TaskHandedOff& m) -> std::optional<Outbound> {
-                            return TaskHandedOff{m.taskId, false, std::nullopt, std::nullopt, error};
-                        },
-                        [](const auto&) -> std::optional<Outbound> { return std::nullopt; },
-                    },
-                    shared);
-            },
-            [](const auto&) -> std::optional<Outbound> { return std::nullopt; },
-        },
-        message.kind);
+    std::optional<Outbound> reply;
+    table::for_each_row([&](const auto& row) {
+        using Row = std::remove_cvref_t<decltype(row)>;
+        if (reply || !given(row.failure) || row.stale_offline) return;
+        boost::mp11::mp_for_each<answers_of<Row>>([&](auto answer) {
+            using Answer = typename decltype(answer)::type;
+            if (reply) return;
+            if (const Answer* held = holds<Answer>(message))
+                reply = row.failure(RecordFields<Answer>(*held), Failed{Cause::oversized, too_big(size)});
+        });
+    });
+    return reply;
 }
 
 bool Outbound::stale_offline() const {
-    using namespace outbound;
-    return std::visit(
-        Overloaded{
-            [](const Thumb&) { return true; },
-            [](const Repos&) { return true; },
-            [](const Git&) { return true; },
-            [](const Ports&) { return true; },
-            [](const Worktrees&) { return true; },
-            [](const Usage&) { return true; },
-            [](const wire::RunnerMessage& shared) {
-                return std::visit(Overloaded{
-                                      [](const wire::message::Hello&) { return true; },
-                                      [](const wire::message::Capabilities&) { return true; },
-                                      [](const wire::message::HealthReport&) { return true; },
-                                      [](const wire::message::SessionActivity&) { return true; },
-                                      [](const wire::message::SessionEvents&) { return true; },
-                                      [](const wire::message::SessionCostReport&) { return true; },
-                                      [](const auto&) { return false; },
-                                  },
-                                  shared);
-            },
-            [](const auto&) { return false; },
-        },
-        kind);
+    bool stale = false;
+    boost::mp11::mp_for_each<boost::mp11::mp_transform<std::type_identity, StaleReports>>([&](auto report) {
+        stale = stale || holds<typename decltype(report)::type>(*this) != nullptr;
+    });
+    table::for_each_row([&](const auto& row) {
+        using Row = std::remove_cvref_t<decltype(row)>;
+        if (!row.stale_offline) return;
+        boost::mp11::mp_for_each<answers_of<Row>>([&](auto answer) {
+            stale = stale || holds<typename decltype(answer)::type>(*this) != nullptr;
+        });
+    });
+    return stale;
 }
 
 }  // namespace protocol

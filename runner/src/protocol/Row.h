@@ -1,0 +1,64 @@
+#pragma once
+// protocol::Row: everything the runner does with one inbound kind, declared once, in the module that does
+// the kind's work, beside its handler. protocol/Kinds.h gathers every module's rows into the kind table;
+// the dispatcher and the failure replies (for frames that do not decode, kinds this build lacks, work
+// that failed and answers too big to send) walk it.
+#include "protocol/Known.h"
+#include "protocol/Outbound.h"
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/mp11/list.hpp>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+namespace dispatch {
+struct Shared;
+}
+
+namespace protocol {
+
+// Who waits for an answer to a kind: the factory (it gets the kind's failure reply whenever the answer
+// cannot come), or nobody.
+enum class Waits { factory, nobody };
+
+using FailureReply = std::optional<Outbound> (*)(const Known&, const Failed&);
+
+// A kind's work, in the way it runs. Inline: at once, in arrival order with the frames around it.
+template <class Kind>
+using Inline = void (*)(const dispatch::Shared&, Kind);
+// In a task of its own, which answers by itself; the request outlives the task.
+template <class Kind>
+using Task = boost::asio::awaitable<void> (*)(dispatch::Shared, const Kind&);
+// On the blocking pool; what it returns is the answer.
+template <class Kind>
+using Pooled = Outbound (*)(const dispatch::Shared&, const Kind&);
+// Empty when the kind's module is not part of this build: the factory gets the failure reply.
+template <class Kind>
+using Handler = std::variant<std::monostate, Inline<Kind>, Task<Kind>, Pooled<Kind>>;
+
+// `Answer...`: the messages that answer the kind. An answer too big to send is replaced by the failure
+// reply, built from the answer's own fields; a row whose answers are stale offline has none of that,
+// as the next one replaces it.
+template <class Kind, class... Answer>
+struct Row {
+    using Payload = Kind;
+    using Answers = boost::mp11::mp_list<Answer...>;
+    static constexpr std::string_view literal = Kind::type;
+
+    Handler<Kind> handler{};
+    Waits waits = Waits::factory;
+    FailureReply failure = nullptr;
+    // The answers may be dropped while the runner is offline: the next connection gets them afresh.
+    bool stale_offline = false;
+    // The INFO line written before the work starts.
+    void (*log)(const Kind&) = nullptr;
+};
+
+// Whether an optional entry of a row (its failure reply, its log line) is given.
+template <class Entry>
+constexpr bool given(Entry entry) {
+    return entry != nullptr;
+}
+
+}  // namespace protocol

@@ -1,0 +1,41 @@
+#pragma once
+// Requests the factory forwards to a shared port, their bodies, credits and cancels. The proxy is not
+// part of this build: a request or its body is answered with "http.error"; credits and cancels answer
+// nothing.
+#include "protocol/Inbound.h"
+#include "protocol/Row.h"
+
+#include <cstdint>
+#include <tuple>
+
+namespace proxy::routes {
+
+namespace in = protocol::inbound;
+namespace out = protocol::outbound;
+
+// The status that tells the browser why: a request that did not read is the browser's fault, one this
+// build cannot forward is not implemented, and one whose answer could not be passed on a bad gateway.
+constexpr std::uint16_t status_for(protocol::Cause cause) {
+    switch (cause) {
+    case protocol::Cause::unreadable: return 400;
+    case protocol::Cause::unavailable: return 501;
+    case protocol::Cause::failed: return 500;
+    case protocol::Cause::oversized: return 502;
+    }
+    return 500;
+}
+
+inline std::optional<protocol::Outbound> request_failure(const protocol::Known& f, const protocol::Failed& why) {
+    const auto req = f.text("reqId");
+    if (!req) return std::nullopt;
+    return out::HttpError{*req, status_for(why.cause), why.message};
+}
+
+inline constexpr auto rows = std::tuple{
+    protocol::Row<in::HttpRequest, out::HttpResponse, out::HttpResponseBody>{.failure = request_failure},
+    protocol::Row<in::HttpRequestBody, out::HttpResponse, out::HttpResponseBody>{.failure = request_failure},
+    protocol::Row<in::HttpAck>{.waits = protocol::Waits::nobody},
+    protocol::Row<in::HttpCancel>{.waits = protocol::Waits::nobody},
+};
+
+}  // namespace proxy::routes

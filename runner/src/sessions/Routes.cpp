@@ -1,0 +1,120 @@
+#include "sessions/Routes.h"
+
+#include "dispatch/Handle.h"
+#include "runtime/Blocking.h"
+#include "sessions/Sessions.h"
+#include "worktrees/Create.h"
+
+#include <spdlog/spdlog.h>
+
+namespace asio = boost::asio;
+
+namespace sessions::routes {
+
+namespace out = protocol::outbound;
+
+namespace {
+
+// Where the new session runs and what it is given: the worktree asked for, or the folder as sent.
+struct Place {
+    std::string folder;
+    std::optional<std::string> prompt;
+};
+
+asio::awaitable<errors::Result<Place>> find_place(in::SessionOpen m) {
+    // A task's own worktree, prompt, images and secrets come from the task git work, which this build
+    // does not have; such an open is refused rather than started in the wrong place.
+    if (m.task) co_return errors::Error("Task sessions aren't available in this build yet.");
+    if (!m.worktree) co_return Place{m.cwd, m.prompt};
+    auto folder = co_await worktrees::create(m.cwd, *m.worktree);
+    if (!folder) co_return folder.error();
+    co_return Place{std::move(*folder), m.prompt};
+}
+
+sessions::OpenRequest open_request(const in::SessionOpen& m, Place place) {
+    sessions::OpenRequest request;
+    request.agent = m.agent;
+    request.cwd = std::move(place.folder);
+    request.connectors = m.connectors.value_or(std::vector<wire::McpConnector>{});
+    request.id = m.id;
+    request.model = m.model;
+    request.prompt = std::move(place.prompt);
+    request.resume_from = m.resume_from;
+    request.cols = m.cols;
+    request.rows = m.rows;
+    request.resume = m.resume;
+    return request;
+}
+
+void refuse_open(const sessions::Sessions& sessions, const in::SessionOpen& m, const errors::Error& error) {
+    const auto failure = error.chain();
+    spdlog::warn("could not open {} in {}: {}", m.agent, m.cwd, failure);
+    sessions.emit(out::SessionError{m.id, failure});
+}
+
+asio::awaitable<void> open_session(sessions::Sessions sessions, in::SessionOpen m) {
+    auto place = co_await find_place(m);
+    if (!place) {
+        refuse_open(sessions, m, place.error());
+        co_return;
+    }
+    // Named before it is awaited: a lambda inside an await expression trips the compiler.
+    auto start = [sessions, request = open_request(m, std::move(*place))]() mutable {
+        return sessions.open(std::move(request));
+    };
+    auto opened = co_await runtime::blocking(std::move(start));
+    if (!opened) {
+        refuse_open(sessions, m, opened.error());
+        co_return;
+    }
+    auto record = sessions.wire_info(m.id);
+    // A session that ended at once is described by what opening it gave.
+    if (!record) record = sessions::wire_info(*opened);
+    spdlog::info("{} {} session {} in {}", record->resumed ? "resumed" : "opened", m.agent,
+                 m.id.text(), m.cwd);
+    sessions.emit(wire::message::SessionOpened{std::move(*record)});
+}
+
+}  // namespace
+
+// GCC 12 reports a mismatched delete for this coroutine's frame when its request is a reference; the
+// request is taken by value here instead.
+asio::awaitable<void> open(dispatch::Shared shared, const in::SessionOpen& m) {
+    co_await open_session(shared.sessions, m);
+}
+
+asio::awaitable<void> input(dispatch::Shared shared, const in::SessionInput& m) {
+    const auto& sessions = shared.sessions;
+    const auto sent = co_await sessions.send_input(m.id, m.input);
+    if (sent) co_return;
+    const auto failure = sent.error().chain();
+    spdlog::warn("session {}: input from {} refused: {}", m.id.text(), m.by.value_or("someone"), failure);
+    sessions.emit(out::SessionError{m.id, failure});
+}
+
+asio::awaitable<void> kill(dispatch::Shared shared, const in::SessionKill& m) {
+    auto end = [sessions = shared.sessions, id = m.id] {
+        sessions.kill(id);
+        return true;
+    };
+    co_await runtime::blocking(std::move(end));
+}
+
+asio::awaitable<void> capture(dispatch::Shared shared, const in::SessionCapture& m) {
+    const auto& sessions = shared.sessions;
+    auto read = [sessions, m] { return sessions.capture(m.id, m.lines); };
+    auto text = co_await runtime::blocking(std::move(read));
+    if (text) sessions.emit(out::SessionCaptured{m.reqId, std::move(*text), std::nullopt});
+    else sessions.emit(out::SessionCaptured{m.reqId, "", text.error().chain()});
+}
+
+void resize(const dispatch::Shared& shared, in::SessionResize m) { shared.sessions.resize(m.id, m.cols, m.rows); }
+
+void replay(const dispatch::Shared& shared, in::SessionReplay m) { shared.sessions.replay(m.id, std::move(m.nonce)); }
+
+void subscribe_events(const dispatch::Shared& shared, in::SessionEventsSubscribe m) {
+    shared.sessions.subscribe_events(m.id, m.since, std::move(m.epoch), m.limit, m.stop.value_or(false),
+                                      std::move(m.nonce));
+}
+
+}  // namespace sessions::routes

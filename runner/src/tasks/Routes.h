@@ -1,0 +1,124 @@
+#pragma once
+// A task's git work: finishing, handing off, proving, cleaning up, its images, its diff and merging it.
+// The task git work is not part of this build: each order is answered with its own reply carrying the
+// error, for its task. A task token answers nothing: the runner asked for it.
+#include "protocol/Inbound.h"
+#include "protocol/Row.h"
+
+#include <spdlog/spdlog.h>
+#include <tuple>
+
+namespace tasks::routes {
+
+namespace in = protocol::inbound;
+namespace out = protocol::outbound;
+namespace msg = wire::message;
+using Reply = std::optional<protocol::Outbound>;
+using protocol::Failed;
+using protocol::Known;
+
+inline Reply finish_failure(const Known& f, const Failed& why) {
+    const auto task = f.text("taskId");
+    if (!task) return std::nullopt;
+    out::TaskFinished reply;
+    reply.taskId = *task;
+    reply.branch = f.text("branch").value_or("");
+    reply.base = f.text("base");
+    reply.message = why.message;
+    return reply;
+}
+
+inline Reply handoff_failure(const Known& f, const Failed& why) {
+    const auto task = f.text("taskId");
+    if (!task) return std::nullopt;
+    return out::TaskHandedOff{*task, false, std::nullopt, std::nullopt, why.message};
+}
+
+inline Reply prove_failure(const Known& f, const Failed& why) {
+    const auto task = f.text("taskId");
+    if (!task) return std::nullopt;
+    out::TaskProved reply;
+    reply.taskId = *task;
+    reply.head = f.text("head");
+    reply.error = why.message;
+    return reply;
+}
+
+inline Reply prove_checks_failure(const Known& f, const Failed& why) {
+    const auto task = f.text("taskId");
+    const auto job = f.text("jobId");
+    if (!task || !job) return std::nullopt;
+    return out::TaskChecksProved{*task, *job, f.text("head").value_or(""), false, {}, why.message};
+}
+
+inline Reply cleanup_failure(const Known& f, const Failed& why) {
+    const auto task = f.text("taskId");
+    if (!task) return std::nullopt;
+    return out::TaskCleaned{*task, false, f.flag("branchDeleted").value_or(false), why.message};
+}
+
+// A fetch this build cannot make reports each asked file as not fetched.
+inline Reply images_failure(const Known& f, const Failed& why) {
+    const auto req = f.text("reqId");
+    if (!req) return std::nullopt;
+    out::TaskImagesFetched reply{*req, {}, why.message};
+    if (why.cause == protocol::Cause::unavailable)
+        for (auto& file : f.texts("files")) reply.got.push_back({std::move(file), std::nullopt, why.message});
+    return reply;
+}
+
+inline Reply diff_failure(const Known& f, const Failed& why) {
+    const auto task = f.text("taskId");
+    if (!task) return std::nullopt;
+    msg::TaskDiff reply;
+    reply.taskId = *task;
+    reply.message = why.message;
+    return protocol::Outbound(wire::RunnerMessage(std::move(reply)));
+}
+
+inline Reply merge_check_failure(const Known& f, const Failed& why) {
+    const auto task = f.text("taskId");
+    if (!task) return std::nullopt;
+    msg::TaskMergeCheck reply;
+    reply.taskId = *task;
+    reply.message = why.message;
+    return protocol::Outbound(wire::RunnerMessage(std::move(reply)));
+}
+
+inline Reply merge_failure(const Known& f, const Failed& why) {
+    const auto task = f.text("taskId");
+    if (!task) return std::nullopt;
+    return out::TaskMerged{*task, false, std::nullopt, why.message, f.text("branch")};
+}
+
+inline void log_finish(const in::TaskFinish& m) { spdlog::info("finishing task {} in {}", m.taskId, m.cwd); }
+inline void log_handoff(const in::TaskHandoff& m) { spdlog::info("handing task {} off from {}", m.taskId, m.cwd); }
+inline void log_prove(const in::TaskProve& m) { spdlog::info("checking task {} in {}", m.taskId, m.cwd); }
+inline void log_prove_checks(const in::TaskProveChecks& m) {
+    spdlog::info("running task {}'s handed-off checks at {}", m.taskId, m.head);
+}
+inline void log_cleanup(const in::TaskCleanup& m) { spdlog::info("cleaning up task {} in {}", m.taskId, m.cwd); }
+inline void log_images(const in::TaskImages& m) {
+    spdlog::info("fetching {} asked image(s) for task {}", m.files.size(), m.taskId);
+}
+inline void log_merge_check(const in::TaskMergeCheck& m) {
+    spdlog::info("checking whether task {} still merges into {}", m.taskId, m.base);
+}
+inline void log_merge(const in::TaskMerge& m) { spdlog::info("merging task {} into {}", m.taskId, m.base); }
+
+inline constexpr auto rows = std::tuple{
+    protocol::Row<in::TaskFinish, out::TaskFinished>{.failure = finish_failure, .log = log_finish},
+    protocol::Row<in::TaskHandoff, out::TaskHandedOff>{.failure = handoff_failure, .log = log_handoff},
+    protocol::Row<in::TaskProve, out::TaskProved>{.failure = prove_failure, .log = log_prove},
+    protocol::Row<in::TaskProveChecks, out::TaskChecksProved>{.failure = prove_checks_failure,
+                                                               .log = log_prove_checks},
+    protocol::Row<in::TaskCleanup, out::TaskCleaned>{.failure = cleanup_failure, .log = log_cleanup},
+    protocol::Row<in::TaskImages, out::TaskImagesFetched>{.failure = images_failure, .log = log_images},
+    protocol::Row<in::TaskDiff, msg::TaskDiff>{.failure = diff_failure},
+    protocol::Row<in::TaskMergeCheck, msg::TaskMergeCheck>{.failure = merge_check_failure,
+                                                           .log = log_merge_check},
+    protocol::Row<in::TaskMerge, out::TaskMerged>{.failure = merge_failure, .log = log_merge},
+    protocol::Row<in::TaskToken>{.waits = protocol::Waits::nobody},
+};
+
+}  // namespace tasks::routes

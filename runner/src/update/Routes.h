@@ -1,0 +1,34 @@
+#pragma once
+// Updating and restarting the runner. The self-updater is not part of this build: an update is answered
+// as failed, and a restart is refused, so a runner that its service would not start again never ends
+// itself (the daemon takes a restart itself where the service manager starts it again).
+#include "protocol/Inbound.h"
+#include "protocol/Row.h"
+
+#include <spdlog/spdlog.h>
+#include <tuple>
+
+namespace update::routes {
+
+namespace in = protocol::inbound;
+
+inline std::optional<protocol::Outbound> update_failure(const protocol::Known& f, const protocol::Failed& why) {
+    return protocol::outbound::UpdateStatus{protocol::UpdateState::failed, f.text("version"), why.message};
+}
+
+inline std::optional<protocol::Outbound> restart_failure(const protocol::Known&, const protocol::Failed& why) {
+    std::string message = "Can't restart: ";
+    message += why.message;
+    return protocol::outbound::RunnerRestartStatus{std::move(message)};
+}
+
+inline void log_update(const in::RunnerUpdate& m) {
+    spdlog::info("the hub asked for an update to {}", m.version ? *m.version : "the latest release");
+}
+
+inline constexpr auto rows = std::tuple{
+    protocol::Row<in::RunnerUpdate>{.failure = update_failure, .log = log_update},
+    protocol::Row<in::RunnerRestart>{.failure = restart_failure},
+};
+
+}  // namespace update::routes

@@ -1,0 +1,142 @@
+// The kind table's rules that the build cannot check: literals name one kind each, every kind the
+// factory sends has a row, every answer a request waits on can be replaced by its failure reply when it is
+// too big, and the kinds of modules this build lacks are answered through the table.
+#include "NoTmux.h"
+
+#include "dispatch/Handle.h"
+#include "protocol/Kinds.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/json.hpp>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = boost::json;
+
+const fs::path kVectors = fs::path(TARVO_VECTORS_DIR) / "factory-to-runner";
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The factory's vectors that decode, with the kind each names.
+std::map<fs::path, std::string> decodable_vectors() {
+    std::map<fs::path, std::string> vectors;
+    for (const auto* folder : {"", "lenient"}) {
+        for (const auto& entry : fs::directory_iterator(kVectors / folder)) {
+            if (entry.path().extension() != ".json") continue;
+            const auto text = read_file(entry.path());
+            vectors[entry.path()] = std::string(json::parse(text).at("type").as_string());
+        }
+    }
+    return vectors;
+}
+
+std::vector<std::string_view> literals() {
+    std::vector<std::string_view> all;
+    protocol::table::for_each_row([&](const auto& row) { all.push_back(row.literal); });
+    return all;
+}
+
+template <class Visit>
+void for_each_answer(Visit&& visit) {
+    protocol::table::for_each_row([&](const auto& row) {
+        using Row = std::remove_cvref_t<decltype(row)>;
+        boost::mp11::mp_for_each<boost::mp11::mp_transform<std::type_identity, typename Row::Answers>>(
+            [&](auto answer) { visit(row, answer); });
+    });
+}
+
+TEST(KindTable, EveryLiteralNamesOneKind) {
+    const auto all = literals();
+    const std::set<std::string_view> unique(all.begin(), all.end());
+    EXPECT_EQ(unique.size(), all.size());
+    for (const auto literal : all) EXPECT_FALSE(literal.empty());
+}
+
+TEST(KindTable, EveryKindTheFactorySendsHasARow) {
+    const auto all = literals();
+    const std::set<std::string_view> known(all.begin(), all.end());
+    const auto vectors = decodable_vectors();
+    ASSERT_FALSE(vectors.empty());
+    for (const auto& [file, kind] : vectors) EXPECT_TRUE(known.contains(kind)) << file << " names " << kind;
+}
+
+// Rows that answer with the same message build the same failure reply from it, so an answer too big to
+// send is replaced the same way whichever request it answers.
+TEST(KindTable, AnAnswerSharedByRowsHasOneFailureReply) {
+    std::map<std::string_view, protocol::FailureReply> by_answer;
+    for_each_answer([&](const auto& row, auto answer) {
+        using Answer = typename decltype(answer)::type;
+        const auto at = by_answer.emplace(Answer::type, row.failure).first;
+        EXPECT_EQ(at->second, row.failure) << Answer::type << " is answered by " << row.literal
+                                           << " with another failure reply";
+    });
+    EXPECT_FALSE(by_answer.empty());
+}
+
+// An answer too big to send is replaced by the failure reply built from the answer's own fields; the
+// stale answers are dropped offline and never replaced, as the next one replaces them.
+TEST(KindTable, EveryAnswerTooBigIsReplacedUnlessStale) {
+    constexpr std::size_t kHuge = 50 * 1024 * 1024;
+    std::size_t replaced = 0;
+    for_each_answer([&](const auto& row, auto answer) {
+        using Answer = typename decltype(answer)::type;
+        const protocol::Outbound message = [] {
+            if constexpr (boost::mp11::mp_contains<protocol::OutboundKind, Answer>::value)
+                return protocol::Outbound(Answer{});
+            else
+                return protocol::Outbound(wire::RunnerMessage(Answer{}));
+        }();
+        const auto reply = protocol::Outbound::oversized(message, kHuge);
+        EXPECT_EQ(message.stale_offline(), row.stale_offline) << Answer::type;
+        if (row.stale_offline || row.waits == protocol::Waits::nobody) {
+            EXPECT_FALSE(reply) << Answer::type << " of " << row.literal << " was replaced by " << reply->to_text();
+            return;
+        }
+        ASSERT_TRUE(reply) << Answer::type << " of " << row.literal << " was not replaced";
+        EXPECT_NE(reply->to_text().find("The answer was too big to send (50.0 MB)."), std::string::npos)
+            << reply->to_text();
+        ++replaced;
+    });
+    EXPECT_GT(replaced, 0u);
+}
+
+// Every vector of a kind whose module this build lacks gets exactly its failure reply when the factory
+// waits on it, and nothing otherwise.
+TEST(KindTable, KindsThisBuildLacksAreAnsweredThroughTheTable) {
+    std::map<std::string, std::pair<bool, protocol::Waits>> unbuilt;  // literal -> (lacks a handler, who waits)
+    protocol::table::for_each_row([&](const auto& row) {
+        unbuilt[std::string(row.literal)] = {row.handler.index() == 0, row.waits};
+    });
+    boost::asio::io_context io;
+    std::vector<std::string> answers;
+    const auto emit = [&](protocol::Outbound message) { answers.push_back(message.to_text()); };
+    const dispatch::Shared shared{io.get_executor(), runner_test::without_tmux(io.get_executor(), emit)};
+    std::size_t tried = 0;
+    for (const auto& [file, kind] : decodable_vectors()) {
+        const auto [lacking, waits] = unbuilt.at(kind);
+        if (!lacking) continue;
+        ++tried;
+        answers.clear();
+        dispatch::handle(shared, read_file(file));
+        if (waits == protocol::Waits::nobody) {
+            EXPECT_TRUE(answers.empty()) << file;
+            continue;
+        }
+        ASSERT_EQ(answers.size(), 1u) << file;
+        EXPECT_NE(answers[0].find(kind + " isn't available in this build yet."), std::string::npos) << answers[0];
+        EXPECT_TRUE(json::parse(answers[0]).is_object()) << answers[0];
+    }
+    EXPECT_GT(tried, 0u);
+}
+
+}  // namespace

@@ -2,7 +2,6 @@
 
 #include <TarvoKit/Wire/CodingImpl.h>
 
-WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerRunnerRestart)
 WIRE_CODING_INSTANTIATE(Wire::ServerToRunner)
 
 namespace Wire {

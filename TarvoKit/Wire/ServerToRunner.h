@@ -12,10 +12,6 @@
 
 namespace Wire {
 
-// "runner.restart" carries nothing: other keys beside its "type" are ignored.
-struct ServerToRunnerRunnerRestart {};
-BOOST_DESCRIBE_STRUCT(ServerToRunnerRunnerRestart, (), ())
-
 struct ServerToRunner : TaggedUnion<ServerToRunner,
                             Kind<"session.open", ServerToRunnerSessionOpen>,
                             Kind<"session.resize", ServerToRunnerSessionResize>,
@@ -46,5 +42,4 @@ WIRE_UNION(ServerToRunner)
 
 } // namespace Wire
 
-WIRE_CODING(Wire::ServerToRunnerRunnerRestart)
 WIRE_CODING(Wire::ServerToRunner)

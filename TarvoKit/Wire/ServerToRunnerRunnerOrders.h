@@ -1,7 +1,7 @@
 #pragma once
 
-// The factory's orders to a runner itself: update, sign an agent in, answer an agent's tool call,
-// and finish a task's work. ("runner.restart" carries nothing; see ServerToRunner.)
+// The factory's orders to a runner itself: update, restart, sign an agent in, answer an agent's
+// tool call, and finish a task's work.
 // Optional fields start absent, so a designated initializer may leave them out.
 
 #include <TarvoKit/Wire/Coding.h>
@@ -17,6 +17,10 @@ struct ServerToRunnerRunnerUpdate {
     std::optional<std::string> version{};
 };
 BOOST_DESCRIBE_STRUCT(ServerToRunnerRunnerUpdate, (), (version))
+
+// "runner.restart" carries nothing: other keys beside its "type" are ignored.
+struct ServerToRunnerRunnerRestart {};
+BOOST_DESCRIBE_STRUCT(ServerToRunnerRunnerRestart, (), ())
 
 struct ServerToRunnerAgentLogin {
     std::string agent;
@@ -53,10 +57,12 @@ BOOST_DESCRIBE_STRUCT(ServerToRunnerTaskFinish, (), (taskId, cwd, repoDir, branc
 
 } // namespace Wire
 
-// The runner reads a missing "fallback" as false.
+// The runner reads a missing "cancel" or "fallback" as false.
+WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerAgentLogin, cancel)
 WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerTaskFinish, fallback)
 
 WIRE_CODING(Wire::ServerToRunnerRunnerUpdate)
+WIRE_CODING(Wire::ServerToRunnerRunnerRestart)
 WIRE_CODING(Wire::ServerToRunnerAgentLogin)
 WIRE_CODING(Wire::ServerToRunnerMcpResponse)
 WIRE_CODING(Wire::ServerToRunnerTaskFinish)

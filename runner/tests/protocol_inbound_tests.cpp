@@ -153,6 +153,10 @@ const Case kCases[] = {
      kind_of<in::DraftRun>(), ""},
     {"draft_cancel", R"({"type":"draft.cancel","id":"d"})", kind_of<in::DraftCancel>(), ""},
     {"agent_login", R"({"type":"agent.login","agent":"codex"})", kind_of<in::AgentLogin>(), ""},
+    {"agent_login_null_cancel", R"({"type":"agent.login","agent":"codex","cancel":null})", 0,
+     "`cancel`: invalid type: null, expected a boolean"},
+    {"update_null_version", R"({"type":"runner.update","version":null})", kind_of<in::RunnerUpdate>(), ""},
+    {"mcp_response_no_req", R"({"type":"mcp.response","result":1})", 0, "missing field `reqId`"},
     {"cleanup_null_delete", R"({"type":"task.cleanup","taskId":"t","cwd":"c","repoDir":"r","branch":"b","deleteRemote":null})",
      0, "`deleteRemote`"},
     {"cleanup_bare", R"({"type":"task.cleanup","taskId":"t","cwd":"c","repoDir":"r","branch":"b"})",
@@ -220,6 +224,20 @@ TEST(InboundValues, PresenceAndFormsReadAsDeclared) {
     EXPECT_EQ(std::get<in::TaskCleanup>(*removing.message).deleteRemote, std::optional<bool>(false));
     const auto handoff = decode(R"({"type":"task.handoff","taskId":"t","cwd":"c","repoDir":"r","branch":"b","title":"x"})");
     EXPECT_FALSE(std::get<in::TaskHandoff>(*handoff.message).fallback);
+
+    const auto login = decode(R"(["agent.login","codex"])");
+    ASSERT_TRUE(login.message) << login.error;
+    EXPECT_FALSE(std::get<in::AgentLogin>(*login.message).cancel);
+    const auto answer = decode(R"({"type":"mcp.response","reqId":"r","result":{"b":18446744073709551615,"a":[2],"b":-3}})");
+    ASSERT_TRUE(answer.message) << answer.error;
+    const auto& result = std::get<in::McpResponse>(*answer.message).result;
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, Wire::JSONValue(Wire::JSONValue::Object{{"a", Wire::JSONValue::Array{2}}, {"b", -3}}));
+    const auto big = decode(R"({"type":"mcp.response","reqId":"r","result":[18446744073709551615]})");
+    EXPECT_EQ(std::get<in::McpResponse>(*big.message).result,
+              Wire::JSONValue(Wire::JSONValue::Array{Wire::JSONValue(std::uint64_t{18446744073709551615u})}));
+    const auto none = decode(R"({"type":"mcp.response","reqId":"r","result":null})");
+    EXPECT_FALSE(std::get<in::McpResponse>(*none.message).result);
 
     const auto read = decode(R"({"type":"file.read","reqId":"r","path":"p"})");
     EXPECT_EQ(std::get<in::FileRead>(*read.message).length, 524288u);

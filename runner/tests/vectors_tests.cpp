@@ -115,9 +115,10 @@ TEST(FactoryToRunnerVectors, SharedRecordsReadAlikeByTheRunnerAndTheKit) {
                 *runner.message);
         }
     }
-    EXPECT_EQ(shared, (std::set<std::string>{"draft.cancel", "draft.run", "secrets.reply", "task.cleanup", "task.diff",
-                                             "task.finish", "task.handoff", "task.merge", "task.merge_check",
-                                             "task.prove_checks", "task.token"}));
+    EXPECT_EQ(shared, (std::set<std::string>{"agent.login", "draft.cancel", "draft.run", "mcp.response",
+                                             "runner.restart", "runner.update", "secrets.reply", "task.cleanup",
+                                             "task.diff", "task.finish", "task.handoff", "task.merge",
+                                             "task.merge_check", "task.prove_checks", "task.token"}));
 }
 
 }  // namespace

@@ -84,12 +84,9 @@ struct SessionInput {
     std::optional<std::string> by;
     TARVO_INBOUND(SessionInput, "session.input", (id, input, by))
 
-struct RunnerUpdate {
-    std::optional<std::string> version;
-    TARVO_INBOUND(RunnerUpdate, "runner.update", (version))
+TARVO_INBOUND_CARRIES(RunnerUpdate, "runner.update", Wire::ServerToRunnerRunnerUpdate)
 
-struct RunnerRestart {
-    TARVO_INBOUND(RunnerRestart, "runner.restart", ())
+TARVO_INBOUND_CARRIES(RunnerRestart, "runner.restart", Wire::ServerToRunnerRunnerRestart)
 
 struct PortShare {
     std::uint16_t port = 0;
@@ -156,11 +153,7 @@ struct FileRead {
     static constexpr std::string_view defaults[] = {"offset", "length"};
     TARVO_INBOUND(FileRead, "file.read", (reqId, path, offset, length))
 
-struct McpResponse {
-    std::string reqId;
-    std::optional<boost::json::value> result;
-    std::optional<std::string> error;
-    TARVO_INBOUND(McpResponse, "mcp.response", (reqId, result, error))
+TARVO_INBOUND_CARRIES(McpResponse, "mcp.response", Wire::ServerToRunnerMcpResponse)
 
 struct SessionCapture {
     std::string reqId;
@@ -199,11 +192,7 @@ TARVO_INBOUND_CARRIES(DraftRun, "draft.run", Wire::ServerToRunnerDraftRun)
 
 TARVO_INBOUND_CARRIES(DraftCancel, "draft.cancel", Wire::ServerToRunnerDraftCancel)
 
-struct AgentLogin {
-    std::string agent;
-    bool cancel = false;
-    static constexpr std::string_view defaults[] = {"cancel"};
-    TARVO_INBOUND(AgentLogin, "agent.login", (agent, cancel))
+TARVO_INBOUND_CARRIES(AgentLogin, "agent.login", Wire::ServerToRunnerAgentLogin)
 
 TARVO_INBOUND_CARRIES(TaskCleanup, "task.cleanup", Wire::ServerToRunnerTaskCleanup)
 

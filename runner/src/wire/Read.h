@@ -15,6 +15,7 @@
 #include "wire/Record.h"
 
 #include <TarvoKit/Wire/FieldRules.h>
+#include <TarvoKit/Wire/JSONValue.h>
 
 #include <boost/json/value.hpp>
 #include <cstdint>
@@ -408,6 +409,9 @@ ReadError read(const Node& node, T& out) {
         return std::nullopt;
     } else if constexpr (std::is_same_v<T, boost::json::value>) {
         out = node.to_json();
+        return std::nullopt;
+    } else if constexpr (std::is_same_v<T, Wire::JSONValue>) {
+        out = Wire::JSONValue::fromJson(node.to_json());
         return std::nullopt;
     } else if constexpr (is_word<T>) {
         return detail::read_word(node, out);

@@ -621,8 +621,6 @@ public:
     // Ranking and scheduling (AppStateTasksRanking.cpp)
     // The queued tasks in running order.
     std::vector<ZezuzozTask> queueOrder() const;
-    // A goal's drafts in their column's order.
-    std::vector<ZezuzozTask> draftOrder(const std::string& goal) const;
     void rankDraft(const std::string& id, const std::optional<std::string>& before);
     // A start before 1970 cannot be sent and is refused with a toast.
     void schedule(const std::string& id, Clock::Wall::time_point at);

@@ -1,33 +1,9 @@
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 
 #include <algorithm>
-#include <charconv>
-#include <limits>
 
 namespace DemoTaskChanges {
 namespace {
-
-std::vector<std::string_view> dashPieces(std::string_view text)
-{
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t dash = std::min(text.find('-', start), text.size());
-        if (dash > start)
-            pieces.push_back(text.substr(start, dash - start));
-        start = dash + 1;
-    }
-    return pieces;
-}
-
-std::optional<long long> decimal(std::string_view text)
-{
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 std::string agentName(const ZezuzozTask& task, std::string_view fallback)
 {
@@ -91,24 +67,6 @@ void startBuilding(ZezuzozTask& task, int prNumber)
     pr.checks = CICheck::queued();
     task.pr = std::move(pr);
     record(task, agentName(task, "Agent"), "Opened a draft PR and started step 1");
-}
-
-std::string nextTaskID(std::string_view like, const std::vector<ZezuzozTask>& tasks)
-{
-    const auto likePieces = dashPieces(like);
-    const std::string prefix = likePieces.empty() ? std::string("TASK") : std::string(likePieces.front());
-    const std::string lead = prefix + "-";
-    long long largest = 0;
-    for (const auto& task : tasks) {
-        if (!task.id.starts_with(lead))
-            continue;
-        const auto pieces = dashPieces(task.id);
-        // A number at the top of the range has no successor; such an id is passed over.
-        const auto number = pieces.empty() ? std::nullopt : decimal(pieces.back());
-        if (number && *number < std::numeric_limits<long long>::max())
-            largest = std::max(largest, *number);
-    }
-    return lead + std::to_string(largest + 1);
 }
 
 int nextPRNumber(const std::vector<ZezuzozTask>& tasks)

@@ -23,9 +23,6 @@ std::string steerTiming(const ZezuzozTask& task);
 void joinQueue(ZezuzozTask& task, std::chrono::system_clock::time_point now);
 // The approved plan starts: building, the first step active, and a fresh draft pull request.
 void startBuilding(ZezuzozTask& task, int prNumber);
-// A new task id in the numbering of `like`: its prefix and one more than the largest number any
-// task with that prefix carries ("ATL-3" beside ATL-147 and ATL-150 gives "ATL-151").
-std::string nextTaskID(std::string_view like, const std::vector<ZezuzozTask>& tasks);
 // The number the next demo pull request takes: one above every existing one, 481 when none exists.
 int nextPRNumber(const std::vector<ZezuzozTask>& tasks);
 

@@ -22,8 +22,8 @@
 #include <TarvoZezuzoz/Models/Note.h>
 #include <TarvoZezuzoz/Models/IntakeRequest.h>
 #include <TarvoZezuzoz/Models/PaletteItem.h>
-#include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/QueuedTask.h>
+#include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/TaskPageSection.h>
 #include <TarvoZezuzoz/Models/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/TaskRanks.h>
@@ -727,9 +727,6 @@ public:
     // Sends the review and empties the draft; a review that did not go out is kept.
     bool submitReview(const std::string& id);
     bool answer(const std::string& id, const std::string& text);
-    // Change requests and comments made in demo mode, by task id, oldest first.
-    const std::map<std::string, std::vector<ChangeRequest>>& steering() const { return m_steering; }
-    const std::map<std::string, std::vector<Comment>>& postedComments() const { return m_postedComments; }
 
     // Plan approval, focus and selection (AppStateTasksPlanning.cpp)
     // What Return does now.
@@ -747,10 +744,55 @@ public:
     void keepSelectionInGoal();
     ReturnCommand returnCommand(bool composerFocused, bool composerCanSend) const;
 
+    // Task edits (AppStateTasksEdits.cpp)
+    void cancel(const std::string& id);
+    void rename(const std::string& id, const std::string& title);
+    // None or blank takes the task out of its effort.
+    void setEffort(const std::string& id, const std::optional<std::string>& effort);
+    void setAfter(const std::string& id, const std::vector<std::string>& after);
+    // The tasks that build after the task, in the order people read ids (numbers by value).
+    std::vector<ZezuzozTask> blocked(const std::string& id) const;
+    // A model name other than letters, digits and . _ : - is refused with a toast.
+    void setAgent(const std::string& id, const std::string& agent, const std::optional<std::string>& model);
+    void requestReviewers(const std::string& id, const std::vector<std::string>& add, const std::vector<std::string>& remove);
+    // The hold on merges into the task's repository; none in demo mode.
+    std::optional<Wire::MergeHold> mergeHold(const ZezuzozTask& task) const;
+
+    // Goal moves and task links (AppStateTasksLinks.cpp)
+    void moveToGoal(const std::string& id, const std::string& goalName);
+    // Only an http or https page is opened.
+    void openPullRequest(const std::string& id);
+    void copyID(const std::string& id);
+    void copyLink(const std::string& id);
+    std::string link(const std::string& id) const;
+    // The branch's page, or else the shell command that checks it out, quoted, on the clipboard.
+    void openBranch(const std::string& id);
+    // Where pages and copied text go; the desktop's browser and clipboard unless replaced.
+    static void openWithDesktop(const QUrl& address);
+    static void copyWithDesktop(const std::string& text);
+    std::function<void(const QUrl&)> openInBrowser = &AppState::openWithDesktop;
+    std::function<void(const std::string&)> copyToClipboard = &AppState::copyWithDesktop;
+    // The web host of the GitHub the factory's repositories live on.
+    std::string githubHost = "github.com";
+
+    // Review actions (AppStateTasksReview.cpp)
+    static constexpr std::chrono::milliseconds secondReviewerDelay{3000};
+    void approveChanges(const std::string& id);
+    // A blank focus does nothing.
+    void requestReview(const std::string& id, const std::string& focus);
+    void resolveHand(const std::string& id, const std::optional<HandRaise::Option>& option, const std::string& note);
+    void waiveCheck(const std::string& id, const std::string& command, const std::string& note);
+    void approveChangesInMockup(const std::string& id);
+
+    // Splitting (AppStateTasksSplit.cpp)
+    // A count the factory cannot take (below 2, or beyond 32 bits) is refused with a toast.
+    void split(const std::string& id, long long parts);
+    void keepWhole(const std::string& id);
+    const std::set<std::string>& keptWhole() const { return m_keptWhole; }
+
 signals:
     void autoMergeChanged();
     void riskChanged();
-    void steeringChanged();
 
 private:
     // A live task action: when connected, the expected change shown at once and the message sent
@@ -777,9 +819,11 @@ private:
     void addComment(const std::string& id, Comment comment);
     void answerSampleQuestion(const std::string& id, const std::string& text);
 
-    std::map<std::string, std::vector<ChangeRequest>> m_steering;
-    std::map<std::string, std::vector<Comment>> m_postedComments;
     std::map<std::string, ReviewDraft*> m_reviewDrafts;
+    void playSecondReviewer(const std::string& id);
+    void splitSampleTask(const std::string& id, std::size_t parts);
+
+    std::set<std::string> m_keptWhole;
     std::set<std::string> m_autoMerging;
     std::set<std::string> m_heldMerges;
     std::chrono::milliseconds m_mergeGrace = defaultMergeGrace;

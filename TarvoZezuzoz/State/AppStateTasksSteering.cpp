@@ -51,14 +51,16 @@ std::string reviewRequestText(const std::vector<Wire::ReviewNote>& notes, const 
 
 void AppState::addChangeRequest(const std::string& id, ChangeRequest request)
 {
-    m_steering[id].push_back(std::move(request));
-    emit steeringChanged();
+    auto steering = m_steering;
+    steering[id].push_back(std::move(request));
+    setSteering(std::move(steering));
 }
 
 void AppState::addComment(const std::string& id, Comment comment)
 {
-    m_postedComments[id].push_back(std::move(comment));
-    emit steeringChanged();
+    auto comments = m_postedComments;
+    comments[id].push_back(std::move(comment));
+    setPostedComments(std::move(comments));
 }
 
 bool AppState::steer(const std::string& id, const std::string& text, bool interruptNow)

@@ -114,32 +114,6 @@ TEST(DemoStartBuilding, OpensADraftPullRequestAtStepOne)
     EXPECT_EQ(bare.activity.front().who, "Agent");
 }
 
-struct IdRow {
-    const char* name;
-    std::string like;
-    std::vector<std::string> existing;
-    std::string next;
-};
-
-class NextTaskID : public ::testing::TestWithParam<IdRow> {};
-
-TEST_P(NextTaskID, NumbersAfterTheLargest)
-{
-    std::vector<ZezuzozTask> tasks;
-    for (const auto& id : GetParam().existing)
-        tasks.push_back(taskWith(id, TaskState::planning));
-    EXPECT_EQ(DemoTaskChanges::nextTaskID(GetParam().like, tasks), GetParam().next);
-}
-
-INSTANTIATE_TEST_SUITE_P(Ids, NextTaskID,
-    ::testing::Values(IdRow{"SameProject", "ATL-3", {"ATL-147", "ATL-150", "PAY-900"}, "ATL-151"},
-                      IdRow{"FirstOfItsKind", "NEW-1", {"ATL-147"}, "NEW-1"},
-                      IdRow{"NoPrefix", "", {"TASK-4"}, "TASK-5"},
-                      IdRow{"LeadingDashes", "--ATL--2", {"ATL-2"}, "ATL-3"},
-                      IdRow{"UnreadableNumbers", "ATL-1", {"ATL-x", "ATL-12b"}, "ATL-1"},
-                      IdRow{"LargestNumberHasNoSuccessor", "ATL-1", {"ATL-9223372036854775807", "ATL-4"}, "ATL-5"}),
-    [](const auto& info) { return info.param.name; });
-
 TEST(DemoPullRequests, NumberAboveEveryExistingOne)
 {
     std::vector<ZezuzozTask> tasks{taskWith("A-1", TaskState::planning)};

@@ -1,0 +1,296 @@
+// Changing a task's details: cancel, title, effort, what it builds after, its agent and model, and
+// its reviewers. Each edit that would change nothing does nothing at all.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/HandOff.h>
+#include <TarvoZezuzoz/Models/Palette.h>
+
+#include <TarvoKit/Wire/ClientMessageBuilders.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string text;
+    for (const auto& part : parts) {
+        if (!text.empty())
+            text += separator;
+        text += part;
+    }
+    return text;
+}
+
+// Words split at any white space, joined with single spaces.
+std::string normalisedEffort(const std::optional<std::string>& effort)
+{
+    std::istringstream words(effort.value_or(""));
+    std::vector<std::string> parts;
+    for (std::string word; words >> word;)
+        parts.push_back(word);
+    return joined(parts, " ");
+}
+
+std::optional<std::string> cleanedModel(const std::optional<std::string>& model)
+{
+    if (!model)
+        return std::nullopt;
+    std::string trimmed = Wire::trimSpacesAndTabs(*model);
+    return trimmed.empty() ? std::nullopt : std::optional(trimmed);
+}
+
+std::string agentTitle(const std::string& kind)
+{
+    if (kind == "claude")
+        return "Claude Code";
+    if (kind == "codex")
+        return "Codex";
+    if (kind == "shell")
+        return "Shell";
+    std::string title = kind;
+    if (!title.empty())
+        title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+    return title;
+}
+
+std::vector<std::string> missingFrom(const std::vector<std::string>& ids, const std::vector<std::string>& other)
+{
+    std::vector<std::string> missing;
+    for (const auto& id : ids)
+        if (std::ranges::find(other, id) == other.end())
+            missing.push_back(id);
+    return missing;
+}
+
+// The order a file browser shows names in: letters without regard to case, runs of digits by
+// their value, so "A-2" comes before "a-10".
+bool readsBefore(std::string_view a, std::string_view b)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            const std::size_t startA = a.find_first_not_of('0', i) == std::string_view::npos ? a.size() : a.find_first_not_of('0', i);
+            const std::size_t startB = b.find_first_not_of('0', j) == std::string_view::npos ? b.size() : b.find_first_not_of('0', j);
+            std::size_t endA = i;
+            while (endA < a.size() && isDigit(a[endA]))
+                ++endA;
+            std::size_t endB = j;
+            while (endB < b.size() && isDigit(b[endB]))
+                ++endB;
+            const auto digitsA = a.substr(std::min(startA, endA), endA - std::min(startA, endA));
+            const auto digitsB = b.substr(std::min(startB, endB), endB - std::min(startB, endB));
+            if (digitsA.size() != digitsB.size())
+                return digitsA.size() < digitsB.size();
+            if (digitsA != digitsB)
+                return digitsA < digitsB;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        const auto lowerA = std::tolower(static_cast<unsigned char>(a[i]));
+        const auto lowerB = std::tolower(static_cast<unsigned char>(b[j]));
+        if (lowerA != lowerB)
+            return lowerA < lowerB;
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+void cancelChange(ZezuzozTask& task)
+{
+    task.state = TaskState::cancelled;
+    if (task.pr && (task.pr->state == PullRequest::State::draft || task.pr->state == PullRequest::State::open))
+        task.pr->state = PullRequest::State::closed;
+    if (task.autoReview && !task.autoReview->rounds.empty() &&
+        task.autoReview->rounds.back().verdict == ReviewRound::Verdict::inProgress)
+        task.autoReview->rounds.pop_back();
+}
+
+void reviewerChange(ZezuzozTask& task, const std::vector<Agent>& added, const std::vector<std::string>& removed)
+{
+    std::erase_if(task.requested, [&](const Agent& person) {
+        return std::ranges::find(removed, person.github.value_or("")) != removed.end();
+    });
+    const auto before = task.requested;
+    for (const auto& person : added)
+        if (std::ranges::none_of(before, [&](const Agent& held) { return held.github == person.github; }))
+            task.requested.push_back(person);
+}
+
+} // namespace
+
+void AppState::cancel(const std::string& id)
+{
+    if (!taskForAction(id, "cancel"))
+        return;
+    if (isLive()) {
+        sendAction(Wire::ClientMessageTaskCancel{id});
+        return;
+    }
+    changeSampleTask(id, cancelChange);
+}
+
+void AppState::rename(const std::string& id, const std::string& title)
+{
+    const ZezuzozTask* found = taskForAction(id, "rename");
+    const std::string trimmed = Wire::trimWhitespace(title);
+    if (!found || trimmed.empty() || trimmed == found->title)
+        return;
+    if (isLive()) {
+        Wire::ClientMessageTaskEdit message;
+        message.id = id;
+        message.title = trimmed;
+        if (!sendAction(message))
+            return;
+    } else {
+        const std::string who = me().name;
+        changeSampleTask(id, [&](ZezuzozTask& task) {
+            task.title = trimmed;
+            DemoTaskChanges::record(task, who, "Renamed it to " + trimmed);
+        });
+    }
+    showToast("Renamed " + id, "pencil", Palette::accent);
+}
+
+void AppState::setEffort(const std::string& id, const std::optional<std::string>& effort)
+{
+    const ZezuzozTask* found = taskForAction(id, "setEffort");
+    const std::string normalised = normalisedEffort(effort);
+    if (!found || normalised == found->effort.value_or(""))
+        return;
+    const std::string old = found->effort.value_or("");
+    const auto change = [&](ZezuzozTask& task) {
+        task.effort = normalised.empty() ? std::nullopt : std::optional(normalised);
+    };
+    if (isLive()) {
+        Wire::ClientMessageTaskEdit message;
+        message.id = id;
+        message.effort = normalised;
+        if (!sendTaskAction(id, change, message))
+            return;
+    } else {
+        const std::string who = me().name;
+        changeSampleTask(id, [&](ZezuzozTask& task) {
+            change(task);
+            DemoTaskChanges::record(task, who, normalised.empty() ? "Took it out of effort " + old : "Put it in effort " + normalised);
+        });
+    }
+    showToast(normalised.empty() ? "Took " + id + " out of " + old : "Put " + id + " in " + normalised, "square.stack.3d.up",
+              Palette::accent);
+}
+
+void AppState::setAfter(const std::string& id, const std::vector<std::string>& after)
+{
+    const ZezuzozTask* found = taskForAction(id, "setAfter");
+    if (!found || after == found->after)
+        return;
+    const auto added = missingFrom(after, found->after);
+    const auto removed = missingFrom(found->after, after);
+    const auto change = [&](ZezuzozTask& task) { task.after = after; };
+    if (isLive()) {
+        Wire::ClientMessageTaskEdit message;
+        message.id = id;
+        message.after = after;
+        if (!sendTaskAction(id, change, message))
+            return;
+    } else {
+        const std::string who = me().name;
+        changeSampleTask(id, [&](ZezuzozTask& task) {
+            change(task);
+            DemoTaskChanges::record(task, who, after.empty() ? std::string("No longer waits on other tasks")
+                                                             : "Now waits on " + joined(after, ", "));
+        });
+    }
+    showToast(added.empty() ? id + " no longer waits on " + joined(removed, ", ") : id + " now builds after " + joined(added, ", "),
+              "arrow.triangle.branch", Palette::accent);
+}
+
+std::vector<ZezuzozTask> AppState::blocked(const std::string& id) const
+{
+    std::vector<ZezuzozTask> waiting;
+    std::ranges::copy_if(tasks(), std::back_inserter(waiting),
+                         [&](const ZezuzozTask& task) { return std::ranges::find(task.after, id) != task.after.end(); });
+    std::ranges::stable_sort(waiting, [](const ZezuzozTask& a, const ZezuzozTask& b) { return readsBefore(a.id, b.id); });
+    return waiting;
+}
+
+void AppState::setAgent(const std::string& id, const std::string& agent, const std::optional<std::string>& model)
+{
+    const ZezuzozTask* found = taskForAction(id, "setAgent");
+    const auto cleaned = cleanedModel(model);
+    if (!found || (agent == found->builder && cleaned == found->model))
+        return;
+    if (cleaned && !HandOff::isModelName(*cleaned))
+        return showToast(std::string(HandOff::modelNameRule), "exclamationmark.triangle.fill", Palette::cancelled);
+    const bool modelOnly = agent == found->builder;
+    const auto change = [&](ZezuzozTask& task) {
+        task.builder = agent;
+        task.model = cleaned;
+    };
+    if (isLive()) {
+        Wire::ClientMessageTaskEdit message;
+        message.id = id;
+        message.agent = agent;
+        message.model = cleaned.value_or("");
+        if (!sendTaskAction(id, change, message))
+            return;
+    } else {
+        std::string text = modelOnly ? (cleaned ? "Set its model to " + *cleaned : std::string("Set its model back to the default"))
+                                     : "Switched it to " + agent + (cleaned ? " · " + *cleaned : std::string());
+        const std::string who = me().name;
+        changeSampleTask(id, [&](ZezuzozTask& task) {
+            change(task);
+            DemoTaskChanges::record(task, who, text);
+        });
+    }
+    showToast(id + ": " + agentTitle(agent) + " · " + cleaned.value_or("default model"), "cpu", Palette::accent);
+}
+
+void AppState::requestReviewers(const std::string& id, const std::vector<std::string>& add, const std::vector<std::string>& remove)
+{
+    if (!taskForAction(id, "requestReviewers") || (add.empty() && remove.empty()))
+        return;
+    const auto people = ZezuzozData::people(m_liveData);
+    const auto members = isLive() ? m_client->feed().members() : std::vector<Wire::Member>{};
+    std::vector<Agent> added;
+    for (const auto& login : add) {
+        const auto known = std::ranges::find(people, std::optional(login), &Agent::github);
+        added.push_back(known != people.end() ? *known : LiveAdapter::person(login, members));
+    }
+    const auto change = [&](ZezuzozTask& task) { reviewerChange(task, added, remove); };
+    if (isLive()) {
+        sendTaskAction(id, change, Wire::ClientMessageTaskRequestReviewers{id, add, remove});
+        return;
+    }
+    const Agent myself = me();
+    changeSampleTask(id, [&](ZezuzozTask& task) {
+        change(task);
+        for (const auto& person : added)
+            DemoTaskChanges::record(task, myself.name, "Requested a review from @" + person.github.value_or(person.name));
+        if (std::ranges::any_of(task.requested, [&](const Agent& person) { return person.name == myself.name; })) {
+            task.needsYou = true;
+            task.detail = "Your review is requested";
+        }
+    });
+}
+
+std::optional<Wire::MergeHold> AppState::mergeHold(const ZezuzozTask& task) const
+{
+    if (!isLive())
+        return std::nullopt;
+    std::optional<std::string> repo = task.repo;
+    if (!repo) {
+        const Wire::Goal* goal = factoryGoal(task.goal);
+        repo = goal ? goal->repo : std::nullopt;
+    }
+    const Wire::MergeHold* hold = m_client->mergeHold(repo);
+    return hold ? std::optional(*hold) : std::nullopt;
+}

@@ -1,0 +1,102 @@
+// Moving a task to another goal, and what leaves the app about a task: its pull request and branch
+// pages in the browser, its id, link and checkout command on the clipboard. Addresses from the
+// factory open only as web pages, and a branch name is quoted before it reaches a shell.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/HandOff.h>
+#include <TarvoZezuzoz/Models/Palette.h>
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+
+void AppState::openWithDesktop(const QUrl& address)
+{
+    QDesktopServices::openUrl(address);
+}
+
+void AppState::copyWithDesktop(const std::string& text)
+{
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        application->clipboard()->setText(QString::fromStdString(text));
+}
+
+void AppState::moveToGoal(const std::string& id, const std::string& goalName)
+{
+    const ZezuzozTask* found = taskForAction(id, "moveToGoal");
+    if (!found || found->goal == goalName)
+        return;
+    const auto change = [&](ZezuzozTask& task) {
+        task.goal = goalName;
+        task.effort.reset();
+    };
+    if (isLive()) {
+        const Wire::Goal* goal = factoryGoal(goalName);
+        if (!goal || !sendTaskAction(id, change, Wire::ClientMessageTaskMoveGoal{id, goal->id}))
+            return;
+    } else {
+        const std::string text = "Moved it from " + found->goal + " to " + goalName;
+        const std::string who = me().name;
+        changeSampleTask(id, [&](ZezuzozTask& task) {
+            change(task);
+            DemoTaskChanges::record(task, who, text);
+        });
+    }
+    showToast("Moved " + id + " to " + goalName, "folder", Palette::accent);
+}
+
+void AppState::openPullRequest(const std::string& id)
+{
+    const ZezuzozTask* found = taskForAction(id, "openPullRequest");
+    if (!found || !found->pr || found->pr->isLocal() || !found->pr->url())
+        return;
+    const QUrl address(QString::fromStdString(*found->pr->url()), QUrl::StrictMode);
+    if (!HandOff::isWebAddress(address))
+        return showToast("Not a web page: the pull request's address was not opened", "exclamationmark.triangle.fill",
+                         Palette::cancelled);
+    openInBrowser(address);
+}
+
+void AppState::copyID(const std::string& id)
+{
+    copyToClipboard(id);
+    showToast("Copied " + id, "number", Palette::accent);
+}
+
+void AppState::copyLink(const std::string& id)
+{
+    copyToClipboard(link(id));
+    showToast("Copied a link to " + id, "link", Palette::accent);
+}
+
+std::string AppState::link(const std::string& id) const
+{
+    if (isLive() && m_client->server()) {
+        std::string address = m_client->server()->buffer();
+        if (!address.ends_with('/'))
+            address += '/';
+        return address + "t/" + id;
+    }
+    return "tarvofactory://task/" + id;
+}
+
+void AppState::openBranch(const std::string& id)
+{
+    const ZezuzozTask* found = taskForAction(id, "openBranch");
+    if (!found)
+        return;
+    if (!isLive() || !found->gitBranch)
+        return showToast("Opened " + id + "'s branch on GitHub", "arrow.triangle.branch", Palette::accent);
+    const std::string& branch = *found->gitBranch;
+    const Wire::Goal* goal = factoryGoal(found->goal);
+    if (goal && goal->repo) {
+        const QUrl page(QString::fromStdString("https://" + githubHost + "/" + *goal->repo + "/tree/" + branch), QUrl::StrictMode);
+        if (HandOff::isWebAddress(page))
+            return openInBrowser(page);
+    }
+    const std::string place = found->pushed ? std::string("origin") : found->machine.value_or("its machine");
+    copyToClipboard("git switch " + HandOff::shellQuoted(branch));
+    showToast("Copied git switch " + branch + ": it's on " + place, "arrow.triangle.branch", Palette::accent);
+}

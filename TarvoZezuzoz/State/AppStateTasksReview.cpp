@@ -1,0 +1,174 @@
+// Approving a change, asking the automatic reviewer for another round, answering a raised hand and
+// waiving a check that did not run. In demo mode a second sample reviewer follows an approval.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/Palette.h>
+
+#include <TarvoKit/Wire/ClientMessageBuilders.h>
+
+#include <algorithm>
+
+namespace {
+
+bool namesPerson(const std::vector<Agent>& people, const std::string& name)
+{
+    return std::ranges::any_of(people, [&](const Agent& person) { return person.name == name; });
+}
+
+// The teammate who plays the second reviewer in demo mode.
+const Agent& sampleReviewer()
+{
+    return ZezuzozData::oskar();
+}
+
+bool isReviewProblem(HandRaise::Reason reason)
+{
+    return reason == HandRaise::Reason::reviewLoop || reason == HandRaise::Reason::proofBurden;
+}
+
+} // namespace
+
+void AppState::approveChanges(const std::string& id)
+{
+    const ZezuzozTask* found = taskForAction(id, "approveChanges");
+    if (!found)
+        return;
+    if (!mergeGate(*found).autoReviewReady)
+        return showToast("Wait for the automatic review to pass first", "hourglass", Palette::textMuted);
+    if (isLive()) {
+        if (!isConnected())
+            return showOfflineToast();
+        if (beginInFlight(id, InFlight::Kind::approveChanges) && !m_client->send(Wire::ClientMessageTaskApproveChanges{id}))
+            endInFlight(id);
+        return;
+    }
+    if (!afterDemoDelay(id, InFlight::Kind::approveChanges, [this, id] { approveChangesInMockup(id); }))
+        approveChangesInMockup(id);
+}
+
+void AppState::approveChangesInMockup(const std::string& id)
+{
+    const Agent approver = me();
+    changeSampleTask(id, [&](ZezuzozTask& task) {
+        if (namesPerson(task.reviews, approver.name))
+            return;
+        task.reviews.push_back(approver);
+        DemoTaskChanges::record(task, approver.name, "Approved the changes");
+    });
+    const ZezuzozTask* found = task(id);
+    if (!found)
+        return;
+    const MergeGate gate = mergeGate(*found);
+    showToast("You approved the changes on " + id + " · " + std::to_string(found->reviews.size()) + " of " +
+                  std::to_string(gate.reviewsNeeded) + " reviews",
+              "checkmark.circle.fill", Palette::accent);
+    if (!gate.reviewsReady)
+        m_clock.after(secondReviewerDelay, this, [this, id] { playSecondReviewer(id); });
+    sweepForAutoMerge();
+}
+
+void AppState::playSecondReviewer(const std::string& id)
+{
+    const ZezuzozTask* found = task(id);
+    if (isLive() || !found || found->state != TaskState::reviewing || namesPerson(found->reviews, sampleReviewer().name) ||
+        mergeGate(*found).reviewsReady)
+        return;
+    const Agent& reviewer = sampleReviewer();
+    changeSampleTask(id, [&](ZezuzozTask& task) {
+        task.reviews.push_back(reviewer);
+        DemoTaskChanges::record(task, reviewer.firstName(), "Approved the changes");
+    });
+    showToast(reviewer.firstName() + " approved the changes on " + id, "person.fill.checkmark", reviewer.color);
+    sweepForAutoMerge();
+}
+
+void AppState::requestReview(const std::string& id, const std::string& focus)
+{
+    const std::string trimmed = Wire::trimWhitespace(focus);
+    if (trimmed.empty() || !taskForAction(id, "requestReview"))
+        return;
+    if (isLive()) {
+        sendAction(Wire::ClientMessageTaskRequestReview{id, trimmed});
+        return;
+    }
+    const Agent asker = me();
+    changeSampleTask(id, [&](ZezuzozTask& task) {
+        if (!task.autoReview)
+            return;
+        auto& review = *task.autoReview;
+        if (!review.rounds.empty() && review.rounds.back().verdict == ReviewRound::Verdict::inProgress)
+            return;
+        const int count = static_cast<int>(review.rounds.size());
+        if (count >= review.maxRounds)
+            review.maxRounds = count + 1;
+        review.rounds.push_back(ReviewRound{count + 1, ReviewRound::Verdict::inProgress, 0, "now", std::nullopt, trimmed, asker});
+        DemoTaskChanges::record(task, asker.name, "Asked for a review: " + trimmed);
+    });
+    showToast("Asked for another review round on " + id, "eye.fill", Palette::accent);
+}
+
+void AppState::resolveHand(const std::string& id, const std::optional<HandRaise::Option>& option, const std::string& note)
+{
+    const ZezuzozTask* found = taskForAction(id, "resolveHand");
+    if (!found)
+        return;
+    const std::optional<std::string> title = option ? std::optional(option->title) : std::nullopt;
+    if (isLive()) {
+        const Wire::Task* record = m_client->feed().task(id);
+        if (record)
+            sendAction(Wire::answerHand(*record, title, note));
+        return;
+    }
+    if (!found->hand)
+        return;
+    const std::string answer = title.value_or(note);
+    const bool reviewProblem = isReviewProblem(found->hand->reason);
+    const Agent asker = me();
+    changeSampleTask(id, [&](ZezuzozTask& task) {
+        const std::string agent = task.agent ? task.agent->name : std::string("Agent");
+        task.hand.reset();
+        task.needsYou = false;
+        task.updated = "now";
+        DemoTaskChanges::record(task, asker.name, "Answered: " + answer);
+        if (!note.empty() && option)
+            task.comments.push_back(Comment{asker, note, "now"});
+        if (task.state == TaskState::planning) {
+            task.question.reset();
+            task.detail = "Drafting plan";
+            task.liveLog = "Planning with your answer: " + answer;
+        } else {
+            task.state = TaskState::building;
+            task.detail = "Applying your call";
+            task.progress = 0.1;
+            task.liveLog = "Applying: " + answer;
+            if (reviewProblem && task.autoReview)
+                task.autoReview->maxRounds = static_cast<int>(task.autoReview->rounds.size()) + 3;
+        }
+        DemoTaskChanges::record(task, agent, "Picked it back up");
+    });
+    const ZezuzozTask* after = task(id);
+    const std::string agent = after && after->agent ? after->agent->name : std::string("Agent");
+    showToast(agent + " is back on " + id, "hand.thumbsup.fill", Palette::building);
+}
+
+void AppState::waiveCheck(const std::string& id, const std::string& command, const std::string& note)
+{
+    if (!taskForAction(id, "waiveCheck"))
+        return;
+    if (isLive()) {
+        sendAction(Wire::ClientMessageTaskWaiveCheck{id, command, note});
+        return;
+    }
+    changeSampleTask(id, [&](ZezuzozTask& task) {
+        const auto open = std::ranges::find_if(task.checksNotRun, [&](const Wire::TaskNotRun& entry) {
+            return entry.command == command && entry.status == Wire::NotRunStatus::open;
+        });
+        if (open == task.checksNotRun.end())
+            return;
+        open->status = Wire::NotRunStatus::waived;
+        open->note = note;
+        open->by = "you";
+    });
+}

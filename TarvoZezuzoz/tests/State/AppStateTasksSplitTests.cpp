@@ -1,0 +1,106 @@
+#include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+
+namespace statetest {
+namespace {
+
+class Split : public TaskActionFixture {
+protected:
+    static ZezuzozTask sixSteps(std::optional<std::size_t> active = std::nullopt)
+    {
+        auto task = sampleTask("ATL-147", TaskState::building);
+        for (int i = 0; i < 6; ++i)
+            task.plan.push_back(planStep("step " + std::to_string(i)));
+        if (active)
+            task.plan[*active].progress = PlanStep::Progress::active;
+        task.footprint = Footprint{9, 100, false};
+        task.span = DayRange{2, 6};
+        return task;
+    }
+
+    std::vector<std::string> ids()
+    {
+        std::vector<std::string> result;
+        for (const auto& task : state().tasks())
+            result.push_back(task.id);
+        return result;
+    }
+};
+
+TEST_F(Split, DemoDealsTheRestOutToNewTasks)
+{
+    useTasks({sixSteps(), sampleTask("ATL-150", TaskState::planning)});
+    state().split("ATL-147", 3);
+    EXPECT_EQ(ids(), (std::vector<std::string>{"ATL-147", "ATL-151", "ATL-152", "ATL-150"}));
+    EXPECT_EQ(taskNamed("ATL-147").plan.size(), 2u);
+    EXPECT_EQ(taskNamed("ATL-151").title, "step 2 (+1 more)");
+    EXPECT_EQ(taskNamed("ATL-152").title, "step 4 (+1 more)");
+    EXPECT_EQ(taskNamed("ATL-151").state, TaskState::planning);
+    EXPECT_EQ(taskNamed("ATL-151").splitFrom, "ATL-147");
+    EXPECT_EQ(taskNamed("ATL-151").footprint->files, 3);
+    EXPECT_EQ(taskNamed("ATL-151").footprint->lines, 33);
+    EXPECT_EQ(taskNamed("ATL-151").span, (DayRange{6, 10}));
+    EXPECT_EQ(taskNamed("ATL-147").detail, "Step 1 of 2");
+    EXPECT_EQ(taskNamed("ATL-147").activity.front().text, "Split into 3 tasks: ATL-147, ATL-151, ATL-152");
+    EXPECT_EQ(toastText(), "Split ATL-147 into 3 tasks · ATL-151, ATL-152 queued for planning");
+}
+
+TEST_F(Split, DemoKeepsTheStepInProgress)
+{
+    useTasks({sixSteps(3)});
+    state().split("ATL-147", 2);
+    EXPECT_EQ(taskNamed("ATL-147").plan.size(), 4u);
+    EXPECT_EQ(taskNamed("ATL-148").plan.size(), 2u);
+    EXPECT_EQ(taskNamed("ATL-148").footprint->files, 5);
+    EXPECT_EQ(taskNamed("ATL-148").footprint->lines, 50);
+    EXPECT_EQ(taskNamed("ATL-147").footprint->files, 5);
+}
+
+struct CountRow {
+    const char* name;
+    long long parts;
+};
+
+class SplitCounts : public Split, public ::testing::WithParamInterface<CountRow> {};
+
+TEST_P(SplitCounts, OutOfRangeIsRefusedInBothModes)
+{
+    useTasks({sixSteps()});
+    const auto before = state().tasksRevision();
+    state().split("ATL-147", GetParam().parts);
+    EXPECT_EQ(state().tasksRevision(), before);
+    EXPECT_EQ(toastText(), "A task splits into 2 to 4294967295 tasks, not " + std::to_string(GetParam().parts));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SplitCounts,
+    ::testing::Values(CountRow{"One", 1}, CountRow{"Zero", 0}, CountRow{"Negative", -3},
+                      CountRow{"Beyond32Bits", 4'294'967'296LL}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Split, DemoWithTooFewStepsDoesNothing)
+{
+    useTasks({sixSteps()});
+    const auto before = state().tasksRevision();
+    state().split("ATL-147", 7);
+    EXPECT_EQ(state().tasksRevision(), before);
+    EXPECT_EQ(toastText(), "");
+}
+
+TEST_F(Split, LiveSendsTheCountAndSaysSo)
+{
+    goLiveWith();
+    state().split("t1", 3);
+    EXPECT_EQ(sentOne(), parsed(R"({"type":"task.split","id":"t1","parts":3})"));
+    EXPECT_EQ(toastText(), "Splitting t1 into 3 tasks; the new ones go to planning");
+    state().split("t1", 5'000'000'000LL);
+    EXPECT_TRUE(sentSinceLast().empty());
+}
+
+TEST_F(Split, KeepWholeIsASet)
+{
+    state().keepWhole("A-1");
+    state().keepWhole("A-1");
+    EXPECT_EQ(state().keptWhole(), (std::set<std::string>{"A-1"}));
+}
+
+} // namespace
+} // namespace statetest

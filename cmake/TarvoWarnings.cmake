@@ -11,6 +11,10 @@ function(tarvo_warnings target)
   if(TARVO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    tarvo_fuzz_coverage(${target})
+  endif()
 endfunction()
 
 # A GoogleTest executable registered with CTest as SHARDS tests (2 unless given), each running its

@@ -112,8 +112,11 @@ struct ClientMessageTaskSteer {
     std::string id;
     std::string text;
     std::optional<std::string> anchor;
+    // True when the person asked the agent to stop after its current edit rather than at the next
+    // step; absent otherwise, so a factory that predates the choice reads the message as before.
+    std::optional<bool> interrupt;
 };
-BOOST_DESCRIBE_STRUCT(ClientMessageTaskSteer, (), (id, text, anchor))
+BOOST_DESCRIBE_STRUCT(ClientMessageTaskSteer, (), (id, text, anchor, interrupt))
 
 struct ClientMessageTaskReview {
     std::string id;

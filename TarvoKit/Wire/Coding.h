@@ -11,6 +11,7 @@
 // Declaring `WIRE_CODING(T)` in a header lets every file decode and encode T while its template
 // code is compiled once, in the .cpp that says `WIRE_CODING_INSTANTIATE(T)`.
 
+#include <TarvoKit/Wire/FieldRules.h>
 #include <TarvoKit/Wire/JSONValue.h>
 #include <TarvoKit/Wire/StringEnum.h>
 
@@ -19,11 +20,6 @@
 #include <boost/describe/members.hpp>
 #include <boost/json/value.hpp>
 #include <boost/mp11/algorithm.hpp>
-#include <boost/preprocessor/seq/for_each.hpp>
-#include <boost/preprocessor/stringize.hpp>
-#include <boost/preprocessor/tuple/elem.hpp>
-#include <boost/preprocessor/variadic/size.hpp>
-#include <boost/preprocessor/variadic/to_seq.hpp>
 #include <boost/system/result.hpp>
 
 #include <array>
@@ -66,18 +62,6 @@ constexpr auto recordMembers()
 {
     return boost::describe::describe_members<T, boost::describe::mod_public | boost::describe::mod_inherited>{};
 }
-
-// Fields that read a missing key or null as their initial value. Specialised by WIRE_DEFAULTS.
-template <class T>
-struct Defaults {
-    static constexpr std::array<std::string_view, 0> fields{};
-};
-
-// Fields whose JSON key is not their name, as (field, key) pairs. Specialised by WIRE_KEYS.
-template <class T>
-struct Keys {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 0> renamed{};
-};
 
 // Hand-made steps a record may add around the generic coder, declared where the record's coding
 // is instantiated: `static void afterDecode(T&, const boost::json::object&)` and
@@ -231,30 +215,6 @@ template <Wire::Record T>
 struct std::hash<T> {
     std::size_t operator()(const T& value) const { return Wire::hashValue(value); }
 };
-
-#define WIRE_PP_STRING_ELEMENT(r, data, element) BOOST_PP_STRINGIZE(element),
-
-// Names the fields of `Type` that have a decoding default (their member initialiser).
-#define WIRE_DEFAULTS(Type, ...)                                                                   \
-    template <>                                                                                    \
-    struct Wire::Defaults<Type> {                                                                  \
-        static constexpr std::array<std::string_view, BOOST_PP_VARIADIC_SIZE(__VA_ARGS__)> fields{ \
-            BOOST_PP_SEQ_FOR_EACH(WIRE_PP_STRING_ELEMENT, _, BOOST_PP_VARIADIC_TO_SEQ(__VA_ARGS__))  \
-        };                                                                                         \
-    };
-
-#define WIRE_PP_KEY_ELEMENT(r, data, element)                                                      \
-    std::pair<std::string_view, std::string_view>{BOOST_PP_STRINGIZE(BOOST_PP_TUPLE_ELEM(2, 0, element)), \
-                                                  BOOST_PP_TUPLE_ELEM(2, 1, element)},
-
-// Gives fields of `Type` a JSON key other than their name: `WIRE_KEYS(T, (resumeFrom, "resume_from"))`.
-#define WIRE_KEYS(Type, ...)                                                                       \
-    template <>                                                                                    \
-    struct Wire::Keys<Type> {                                                                      \
-        static constexpr std::array<std::pair<std::string_view, std::string_view>,                 \
-                                    BOOST_PP_VARIADIC_SIZE(__VA_ARGS__)>                           \
-            renamed{BOOST_PP_SEQ_FOR_EACH(WIRE_PP_KEY_ELEMENT, _, BOOST_PP_VARIADIC_TO_SEQ(__VA_ARGS__))}; \
-    };
 
 // Declares that `Type`'s coder is compiled in one .cpp (see WIRE_CODING_INSTANTIATE).
 #define WIRE_CODING(Type)                                                                          \

@@ -94,16 +94,6 @@ consteval bool defaultsNameFields()
     return true;
 }
 
-// The JSON key of a field: its name, or the key WIRE_KEYS gives it.
-template <class T>
-constexpr std::string_view jsonKey(std::string_view field)
-{
-    for (const auto& [name, key] : Keys<T>::renamed)
-        if (name == field)
-            return key;
-    return field;
-}
-
 // Renamed names must be fields of the record; a typo is a compile error.
 template <class T>
 consteval bool keysNameFields()

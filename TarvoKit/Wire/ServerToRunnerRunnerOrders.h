@@ -53,6 +53,9 @@ BOOST_DESCRIBE_STRUCT(ServerToRunnerTaskFinish, (), (taskId, cwd, repoDir, branc
 
 } // namespace Wire
 
+// The runner reads a missing "fallback" as false.
+WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerTaskFinish, fallback)
+
 WIRE_CODING(Wire::ServerToRunnerRunnerUpdate)
 WIRE_CODING(Wire::ServerToRunnerAgentLogin)
 WIRE_CODING(Wire::ServerToRunnerMcpResponse)

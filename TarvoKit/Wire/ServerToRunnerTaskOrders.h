@@ -87,6 +87,11 @@ BOOST_DESCRIBE_STRUCT(ServerToRunnerTaskCleanup, (), (taskId, cwd, repoDir, bran
 
 WIRE_DEFAULTS(Wire::ServerToRunnerTaskCleanup, heads)
 
+// The runner reads a missing "fallback" or "merged" as false, and refuses a null "deleteRemote".
+WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerTaskHandoff, fallback)
+WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerTaskCleanup, merged)
+WIRE_STRICT_NON_NULL(Wire::ServerToRunnerTaskCleanup, deleteRemote)
+
 WIRE_CODING(Wire::ServerToRunnerTaskProveChecks)
 WIRE_CODING(Wire::ServerToRunnerTaskDiff)
 WIRE_CODING(Wire::ServerToRunnerTaskMergeCheck)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <TarvoKit/Wire/FieldRules.h>
+
 #include <boost/container_hash/hash.hpp>
 #include <boost/describe/enum.hpp>
 #include <boost/describe/enumerators.hpp>
@@ -11,15 +13,6 @@
 #include <vector>
 
 namespace Wire {
-
-// The wire name of a declared identifier: a trailing underscore only dodges a C++ keyword
-// (`new_` is "new").
-constexpr std::string_view wireName(std::string_view identifier)
-{
-    if (!identifier.empty() && identifier.back() == '_')
-        identifier.remove_suffix(1);
-    return identifier;
-}
 
 // Shared behaviour of every string enum of the protocol: named cases whose raw strings are their
 // names, plus a catch-all that keeps any other string unchanged. Equality is by raw string.

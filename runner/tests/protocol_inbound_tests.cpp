@@ -155,6 +155,22 @@ const Case kCases[] = {
     {"agent_login", R"({"type":"agent.login","agent":"codex"})", kind_of<in::AgentLogin>(), ""},
     {"cleanup_null_delete", R"({"type":"task.cleanup","taskId":"t","cwd":"c","repoDir":"r","branch":"b","deleteRemote":null})",
      0, "`deleteRemote`"},
+    {"cleanup_bare", R"({"type":"task.cleanup","taskId":"t","cwd":"c","repoDir":"r","branch":"b"})",
+     kind_of<in::TaskCleanup>(), ""},
+    {"cleanup_null_merged", R"({"type":"task.cleanup","taskId":"t","cwd":"c","repoDir":"r","branch":"b","merged":null})",
+     0, "`merged`: invalid type: null, expected a boolean"},
+    {"cleanup_null_heads", R"({"type":"task.cleanup","taskId":"t","cwd":"c","repoDir":"r","branch":"b","heads":null})",
+     0, "`heads`: invalid type: null, expected a sequence"},
+    {"cleanup_text_delete", R"({"type":"task.cleanup","taskId":"t","cwd":"c","repoDir":"r","branch":"b","deleteRemote":"y"})",
+     0, "`deleteRemote`: invalid type: string \"y\", expected a boolean"},
+    {"task_finish_no_fallback", R"({"type":"task.finish","taskId":"t","cwd":"c","repoDir":"r","branch":"b","title":"x"})",
+     kind_of<in::TaskFinish>(), ""},
+    {"task_finish_null_fallback",
+     R"({"type":"task.finish","taskId":"t","cwd":"c","repoDir":"r","branch":"b","title":"x","fallback":null})", 0,
+     "`fallback`: invalid type: null, expected a boolean"},
+    {"task_handoff_null_fallback",
+     R"({"type":"task.handoff","taskId":"t","cwd":"c","repoDir":"r","branch":"b","title":"x","fallback":null})", 0,
+     "`fallback`"},
     {"task_images", R"({"type":"task.images","reqId":"r","taskId":"t"})", kind_of<in::TaskImages>(), ""},
     {"task_diff", R"({"type":"task.diff","taskId":"t","cwd":"c","base":"main"})", kind_of<in::TaskDiff>(), ""},
     {"task_merge_check", R"({"type":"task.merge_check","taskId":"t","cwd":"c","base":"main"})",
@@ -191,6 +207,19 @@ TEST(InboundValues, PresenceAndFormsReadAsDeclared) {
     EXPECT_TRUE((*o.connectors)[1].usable());
     EXPECT_EQ((*o.connectors)[1].headers.begin()->first, "a");
     EXPECT_EQ(o.unattended->with_connectors(*o.connectors).allowed_connectors, std::vector<std::string>{"a"});
+
+    const auto cleanup = decode(R"(["task.cleanup","t","c","r","b"])");
+    ASSERT_TRUE(cleanup.message) << cleanup.error;
+    const auto& bare = std::get<in::TaskCleanup>(*cleanup.message);
+    EXPECT_FALSE(bare.merged);
+    EXPECT_TRUE(bare.heads.empty());
+    EXPECT_FALSE(bare.deleteRemote);
+    const auto removing = decode(R"({"type":"task.cleanup","taskId":"t","cwd":"c","repoDir":"r","branch":"b",)"
+                                 R"("merged":true,"heads":["h"],"deleteRemote":false})");
+    ASSERT_TRUE(removing.message) << removing.error;
+    EXPECT_EQ(std::get<in::TaskCleanup>(*removing.message).deleteRemote, std::optional<bool>(false));
+    const auto handoff = decode(R"({"type":"task.handoff","taskId":"t","cwd":"c","repoDir":"r","branch":"b","title":"x"})");
+    EXPECT_FALSE(std::get<in::TaskHandoff>(*handoff.message).fallback);
 
     const auto read = decode(R"({"type":"file.read","reqId":"r","path":"p"})");
     EXPECT_EQ(std::get<in::FileRead>(*read.message).length, 524288u);

@@ -115,8 +115,9 @@ TEST(FactoryToRunnerVectors, SharedRecordsReadAlikeByTheRunnerAndTheKit) {
                 *runner.message);
         }
     }
-    EXPECT_EQ(shared, (std::set<std::string>{"draft.cancel", "draft.run", "secrets.reply", "task.diff", "task.merge",
-                                             "task.merge_check", "task.prove_checks", "task.token"}));
+    EXPECT_EQ(shared, (std::set<std::string>{"draft.cancel", "draft.run", "secrets.reply", "task.cleanup", "task.diff",
+                                             "task.finish", "task.handoff", "task.merge", "task.merge_check",
+                                             "task.prove_checks", "task.token"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "wire/Read.h"
 
 #include <TarvoKit/Wire/ServerToRunnerDraftOrders.h>
+#include <TarvoKit/Wire/ServerToRunnerRunnerOrders.h>
 #include <TarvoKit/Wire/ServerToRunnerTaskOrders.h>
 
 #include <boost/describe/class.hpp>
@@ -186,9 +187,9 @@ struct HttpCancel {
     std::string reqId;
     TARVO_INBOUND(HttpCancel, "http.cancel", (reqId))
 
-TARVO_INBOUND_CARRIES(TaskFinish, "task.finish", tasks::Finish)
+TARVO_INBOUND_CARRIES(TaskFinish, "task.finish", Wire::ServerToRunnerTaskFinish)
 
-TARVO_INBOUND_CARRIES(TaskHandoff, "task.handoff", tasks::Handoff)
+TARVO_INBOUND_CARRIES(TaskHandoff, "task.handoff", Wire::ServerToRunnerTaskHandoff)
 
 TARVO_INBOUND_CARRIES(TaskProve, "task.prove", proof::Prove)
 
@@ -204,7 +205,7 @@ struct AgentLogin {
     static constexpr std::string_view defaults[] = {"cancel"};
     TARVO_INBOUND(AgentLogin, "agent.login", (agent, cancel))
 
-TARVO_INBOUND_CARRIES(TaskCleanup, "task.cleanup", tasks::Cleanup)
+TARVO_INBOUND_CARRIES(TaskCleanup, "task.cleanup", Wire::ServerToRunnerTaskCleanup)
 
 struct TaskImages {
     std::string reqId;

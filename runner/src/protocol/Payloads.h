@@ -124,48 +124,6 @@ struct Head {
 BOOST_DESCRIBE_STRUCT(Head, (), (reqId, port, method, path, headers, origin, host, localDomain, base, body, end))
 }  // namespace proxy
 
-namespace tasks {
-struct Finish {
-    std::string taskId;
-    std::string cwd;
-    std::string repoDir;
-    std::string branch;
-    std::optional<std::string> base;
-    std::string title;
-    bool fallback = false;
-    std::optional<std::string> checks;
-    std::optional<std::string> checkLines;
-    static constexpr std::string_view defaults[] = {"fallback"};
-};
-BOOST_DESCRIBE_STRUCT(Finish, (), (taskId, cwd, repoDir, branch, base, title, fallback, checks, checkLines))
-
-struct Handoff {
-    std::string taskId;
-    std::string cwd;
-    std::string repoDir;
-    std::string branch;
-    std::optional<std::string> base;
-    std::string title;
-    bool fallback = false;
-    static constexpr std::string_view defaults[] = {"fallback"};
-};
-BOOST_DESCRIBE_STRUCT(Handoff, (), (taskId, cwd, repoDir, branch, base, title, fallback))
-
-struct Cleanup {
-    std::string taskId;
-    std::string cwd;
-    std::string repoDir;
-    std::string branch;
-    bool merged = false;
-    std::vector<std::string> heads;
-    std::optional<std::string> repo;
-    std::optional<wire::WorktreeScripts> scripts;
-    bool deleteRemote = false;
-    static constexpr std::string_view defaults[] = {"merged", "heads", "deleteRemote"};
-};
-BOOST_DESCRIBE_STRUCT(Cleanup, (), (taskId, cwd, repoDir, branch, merged, heads, repo, scripts, deleteRemote))
-}  // namespace tasks
-
 namespace proof {
 struct Prove {
     std::string taskId;

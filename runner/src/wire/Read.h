@@ -4,12 +4,17 @@
 //    nesting is limited to 127 levels and only white space may follow the value;
 //  - a record is read from an object (keys in any order, unknown keys skipped at every level) or from an
 //    array of its values in declaration order;
-//  - presence: std::optional members may be absent or null; members listed in `defaults` or `omit_empty`
-//    may be absent (keeping their initial value) but not null; every other member is required;
+//  - presence: std::optional members may be absent or null, unless the record refuses their null
+//    (WIRE_STRICT_NON_NULL); members listed in `defaults`, `omit_empty`, WIRE_DEFAULTS or
+//    WIRE_STRICT_DEFAULTS may be absent (keeping their initial value) but not null; every other member
+//    is required;
+//  - a member is read under its JSON key, which WIRE_KEYS may set apart from its name;
 //  - a word (described enum) is read from its name or from its index;
 //  - a tagged union (std::variant of records with a `kind`) finds "type" anywhere in the object.
 // Errors are texts a person can act on; faults inside the value carry the key path.
 #include "wire/Record.h"
+
+#include <TarvoKit/Wire/FieldRules.h>
 
 #include <boost/json/value.hpp>
 #include <cstdint>
@@ -179,6 +184,54 @@ constexpr std::size_t field_count() {
     return boost::mp11::mp_size<members_of<R>>::value;
 }
 
+// The record that declares a member: a kind that carries another record inherits its members, and the
+// field rules declared beside that record apply to them.
+template <class Pointer>
+struct owner_of;
+template <class M, class C>
+struct owner_of<M C::*> {
+    using type = C;
+};
+template <class Descriptor>
+using owner_t = typename owner_of<std::remove_cv_t<decltype(Descriptor::pointer)>>::type;
+
+// The JSON key a member is read under.
+template <class Descriptor>
+constexpr std::string_view key_of() {
+    return Wire::jsonKey<owner_t<Descriptor>>(Wire::wireName(Descriptor::name));
+}
+
+// Whether a member that is not optional may be missing, keeping its initial value.
+template <class R, class Descriptor>
+constexpr bool may_be_absent() {
+    using Owner = owner_t<Descriptor>;
+    constexpr std::string_view name = Descriptor::name;
+    const std::string_view field = Wire::wireName(name);
+    return listed<R, List::defaults>(name) || listed<R, List::omit_empty>(name) ||
+           Wire::namesField(Wire::Defaults<Owner>::fields, field) ||
+           Wire::namesField(Wire::StrictDefaults<Owner>::fields, field);
+}
+
+template <class Descriptor>
+constexpr bool refuses_null() {
+    return Wire::namesField(Wire::StrictNonNull<owner_t<Descriptor>>::fields, Wire::wireName(Descriptor::name));
+}
+
+// The strict lists name fields of the record: a typo is a compile error.
+template <class R>
+consteval bool strict_lists_name_fields() {
+    const auto names_fields = [](const auto& fields) {
+        for (std::string_view name : fields) {
+            bool found = false;
+            boost::mp11::mp_for_each<members_of<R>>(
+                [&](auto member) { found = found || Wire::wireName(member.name) == name; });
+            if (!found) return false;
+        }
+        return true;
+    };
+    return names_fields(Wire::StrictDefaults<R>::fields) && names_fields(Wire::StrictNonNull<R>::fields);
+}
+
 // Fills the members of `out` that the object does not hold: optional ones stay empty, defaulted ones and
 // those the writer leaves out when empty keep their initial value, and the first required one fails.
 template <class R>
@@ -189,19 +242,28 @@ ReadError check_absent(R& out, const std::vector<bool>& seen) {
         const std::size_t index = at++;
         if (error || seen[index]) return;
         using M = std::remove_cvref_t<decltype(out.*member.pointer)>;
-        constexpr std::string_view key = decltype(member)::name;
         if constexpr (is_optional<M>::value) {
             (out.*member.pointer).reset();
-        } else if constexpr (!listed<R, List::defaults>(key) && !listed<R, List::omit_empty>(key)) {
-            error = "missing field `" + std::string(key) + "`";
+        } else if constexpr (!may_be_absent<R, decltype(member)>()) {
+            error = "missing field `" + std::string(key_of<decltype(member)>()) + "`";
         }
     });
     return error;
 }
 
-// Null is refused for required and defaulted members alike: only an optional reads it as "not given".
-template <class M>
-ReadError read_member(const Node& value, M& field, std::string_view key) {
+// Null is refused for required and defaulted members alike: only an optional reads it as "not given",
+// and not even one the record refuses null for.
+template <class Descriptor, class M>
+ReadError read_member(const Node& value, M& field) {
+    static_assert(strict_lists_name_fields<owner_t<Descriptor>>(),
+                  "a strict list names a field the record does not have");
+    constexpr std::string_view key = key_of<Descriptor>();
+    if constexpr (is_optional<M>::value && refuses_null<Descriptor>()) {
+        typename M::value_type present{};
+        if (auto error = read(value, present)) return nested(key, *error);
+        field = std::move(present);
+        return std::nullopt;
+    }
     if (auto error = read(value, field)) return nested(key, *error);
     return std::nullopt;
 }
@@ -218,14 +280,14 @@ ReadError read_record_members(const std::vector<Member>& members, R& out, bool s
         std::size_t at = 0;
         boost::mp11::mp_for_each<members_of<R>>([&](auto member) {
             const std::size_t index = at++;
-            if (known || key != member.name) return;
+            if (known || key != key_of<decltype(member)>()) return;
             known = true;
             if (seen[index]) {
                 error = "duplicate field `" + key + "`";
                 return;
             }
             seen[index] = true;
-            error = read_member(value, out.*member.pointer, member.name);
+            error = read_member<decltype(member)>(value, out.*member.pointer);
         });
         if (error) return error;
     }
@@ -246,7 +308,7 @@ ReadError read_record_items(const std::vector<Node>& items, std::size_t first, R
         const std::size_t index = at++;
         if (error || index >= given) return;
         seen[index] = true;
-        error = read_member(items[first + index], out.*member.pointer, member.name);
+        error = read_member<decltype(member)>(items[first + index], out.*member.pointer);
     });
     if (error) return error;
     if (auto missing = check_absent(out, seen))

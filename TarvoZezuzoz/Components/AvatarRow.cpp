@@ -1,0 +1,34 @@
+#include <TarvoZezuzoz/Components/AvatarRow.h>
+
+AvatarRow::AvatarRow(double size, double overlap, QWidget* parent) : QWidget(parent), m_size(size), m_overlap(overlap)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void AvatarRow::add(AgentAvatar* avatar)
+{
+    avatar->setParent(this);
+    // Added last, drawn on top.
+    avatar->raise();
+    m_avatars.push_back(avatar);
+    place();
+}
+
+void AvatarRow::place()
+{
+    const double step = m_size * (1 - m_overlap);
+    for (std::size_t index = 0; index < m_avatars.size(); ++index) {
+        AgentAvatar* avatar = m_avatars[index];
+        const QPointF faceOrigin(double(index) * step, 0);
+        avatar->setGeometry(QRect(QPoint(qRound(faceOrigin.x()), 0), avatar->sizeHint()));
+    }
+    updateGeometry();
+}
+
+QSize AvatarRow::sizeHint() const
+{
+    QRect bounds;
+    for (const AgentAvatar* avatar : m_avatars)
+        bounds = bounds.united(QRect(avatar->pos(), avatar->sizeHint()));
+    return bounds.size();
+}

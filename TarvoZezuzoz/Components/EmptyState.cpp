@@ -1,0 +1,73 @@
+#include <TarvoZezuzoz/Components/EmptyState.h>
+
+#include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <QVBoxLayout>
+
+namespace {
+
+// Runs the action the view owns; the button holds only the view's copy of it.
+void connectRun(QAbstractButton& button, const EmptyState::Action& action)
+{
+    QObject::connect(&button, &QAbstractButton::clicked, &button, [run = action.run] {
+        if (run)
+            run();
+    });
+}
+
+QWidget* actionsColumn(const EmptyState& state)
+{
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("actions"));
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(EmptyStateView::actionSpacing);
+    if (state.action) {
+        auto* primary = new PrimaryButton(state.action->title, state.action->icon);
+        primary->setObjectName(QStringLiteral("primary"));
+        connectRun(*primary, *state.action);
+        layout->addWidget(primary, 0, Qt::AlignHCenter);
+    }
+    if (state.secondary) {
+        auto* secondary = new TextButton(state.secondary->title);
+        secondary->setObjectName(QStringLiteral("secondary"));
+        connectRun(*secondary, *state.secondary);
+        layout->addWidget(secondary, 0, Qt::AlignHCenter);
+    }
+    return column;
+}
+
+} // namespace
+
+EmptyStateView::EmptyStateView(EmptyState state, QWidget* parent) : QWidget(parent), m_state(std::move(state))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+
+    auto* symbol = new SymbolView(m_state.icon, Theme::textFaint, 26);
+    symbol->setObjectName(QStringLiteral("symbol"));
+    layout->addWidget(symbol, 0, Qt::AlignHCenter);
+
+    auto* title = new ThemedLabel(m_state.title, Theme::text, Theme::font(15, QFont::DemiBold));
+    title->setObjectName(QStringLiteral("title"));
+    title->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(title, 0, Qt::AlignHCenter);
+
+    if (m_state.detail) {
+        auto* detail = new ThemedLabel(*m_state.detail, Theme::textMuted, Theme::font(13));
+        detail->setObjectName(QStringLiteral("detail"));
+        detail->setAlignment(Qt::AlignHCenter);
+        detail->fitWrapped(detailMaximumWidth);
+        layout->addWidget(detail, 0, Qt::AlignHCenter);
+    }
+    if (m_state.action || m_state.secondary) {
+        layout->addSpacing(4);
+        layout->addWidget(actionsColumn(m_state), 0, Qt::AlignHCenter);
+    }
+    layout->addStretch(1);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// The placeholder a screen shows where a list, board or pane has nothing in it: a symbol over a
+// title, an optional explanation, and up to two buttons. The caller builds the value; the view reads
+// it and never changes it.
+
+#include <TarvoZezuzoz/Platform/Icons.h>
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+struct EmptyState {
+    struct Action {
+        QString title;
+        // Drawn before the title, on the primary button only.
+        std::optional<Symbol> icon;
+        std::function<void()> run;
+    };
+
+    QString title;
+    Symbol icon;
+    std::optional<QString> detail;
+    std::optional<Action> action;
+    std::optional<Action> secondary;
+};
+
+class EmptyStateView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int detailMaximumWidth = 380;
+    static constexpr int actionSpacing = 8;
+
+    explicit EmptyStateView(EmptyState state, QWidget* parent = nullptr);
+
+    const EmptyState& state() const { return m_state; }
+
+private:
+    EmptyState m_state;
+};

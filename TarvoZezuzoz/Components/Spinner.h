@@ -1,0 +1,27 @@
+#pragma once
+
+// A small indeterminate progress indicator: an arc turning once a second in the muted text colour.
+
+#include <QWidget>
+
+class QVariantAnimation;
+
+class Spinner final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Spinner(double size = 14, QWidget* parent = nullptr);
+
+    bool isSpinning() const;
+    QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_size;
+    double m_angle = 0;
+    QVariantAnimation* m_turn;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+// One symbol of the icon set drawn in a theme colour, at a given size, centred in its own box.
+
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
+
+#include <QWidget>
+
+class SymbolView final : public QWidget {
+    Q_OBJECT
+
+public:
+    // `pixelSize` is the glyph's side; the box is that square unless given larger.
+    SymbolView(Symbol symbol, ThemeColor color, double pixelSize, QWidget* parent = nullptr);
+
+    const Symbol& symbol() const { return m_symbol; }
+    void setSymbol(Symbol symbol);
+    void setColor(ThemeColor color);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Symbol m_symbol;
+    ThemeColor m_color;
+    double m_pixelSize;
+};

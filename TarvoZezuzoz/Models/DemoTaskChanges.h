@@ -1,0 +1,35 @@
+#pragma once
+
+// What the factory would do to a task, played on the sample organisation in demo mode, and the
+// steering facts every road reads. Pure functions of the task value.
+
+#include <TarvoZezuzoz/Models/ZezuzozTask.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DemoTaskChanges {
+
+// The index of the first plan step in progress; none when no step is.
+std::optional<std::size_t> activeStep(const ZezuzozTask& task);
+// When a steer request takes effect for the task in its current state, as a sentence.
+std::string steerTiming(const ZezuzozTask& task);
+
+// The task waits for a free slot: a draft goes to planning, and its status reads "Scheduled" while
+// its start lies ahead of `now`.
+void joinQueue(ZezuzozTask& task, std::chrono::system_clock::time_point now);
+// The approved plan starts: building, the first step active, and a fresh draft pull request.
+void startBuilding(ZezuzozTask& task, int prNumber);
+// A new task id in the numbering of `like`: its prefix and one more than the largest number any
+// task with that prefix carries ("ATL-3" beside ATL-147 and ATL-150 gives "ATL-151").
+std::string nextTaskID(std::string_view like, const std::vector<ZezuzozTask>& tasks);
+// The number the next demo pull request takes: one above every existing one, 481 when none exists.
+int nextPRNumber(const std::vector<ZezuzozTask>& tasks);
+
+// An activity line written by `who` just now, inserted at the front (the newest first).
+void record(ZezuzozTask& task, std::string who, std::string text);
+
+} // namespace DemoTaskChanges

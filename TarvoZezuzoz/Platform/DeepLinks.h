@@ -1,0 +1,83 @@
+#pragma once
+
+// The app's own links, "tarvofactory://task/<id>", "tarvofactory://session/<machine>/<id>" and
+// "tarvofactory://doc/<id>", from the desktop (the scheme handler in the .desktop file) or from a
+// later launch of the app, which hands its link to the running one over a local socket and exits.
+// A link only navigates: it is read, its ids are checked, and a valid one is handed on as a
+// destination for the window to route. Nothing else a link says is acted on.
+
+#include <TarvoKit/Client/ZezuzozLink.h>
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QLocalServer;
+class QLocalSocket;
+
+// A link as read: the destination, or why there is none.
+struct DeepLinkReading {
+    std::optional<ZezuzozLink> link;
+    QString error;
+};
+
+// Where a task link leads: always the task it names, known to this app yet or not.
+struct TaskDestination {
+    std::string id;
+    bool known = false;
+    friend bool operator==(const TaskDestination&, const TaskDestination&) = default;
+};
+
+class DeepLinks final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* scheme = "tarvofactory";
+    static constexpr int maximumLinkLength = 2048;
+    static constexpr int maximumIdLength = 128;
+    static constexpr std::chrono::milliseconds handOffDeadline{5'000};
+
+    // Reads a link. Task links use their first path part and ignore the rest; session links need
+    // exactly a machine and a session id; doc links exactly one id.
+    static DeepLinkReading read(const QString& text);
+    // Ids are 1 to 128 letters, digits, '.', '_', ':' or '-', and never "." or "..".
+    static bool isValidId(std::string_view id);
+    // A task link's destination: the named task, marked unknown when this app has no such task, so
+    // that the window shows it as not found and asks the factory, and never opens another task.
+    static TaskDestination taskDestination(const std::string& id, const std::function<bool(const std::string&)>& known);
+
+    // The hand-off socket: in the user's runtime folder, or else in a folder of our own under the
+    // temporary folder that only this user may enter.
+    static QString defaultSocketPath();
+
+    explicit DeepLinks(QString socketPath, QObject* parent = nullptr);
+    ~DeepLinks() override;
+
+    // Becomes the instance that later launches hand their links to. False, with the reason, when
+    // another running instance already listens or the socket cannot be made.
+    bool listen(QString* error = nullptr);
+    bool isListening() const;
+
+    // From a later launch: gives the link to the running instance. Returns the running instance's
+    // answer ("ok", or the reason it refused the link), or none when no instance answered in time.
+    static std::optional<QString> handOff(const QString& socketPath, const QString& link,
+                                          std::chrono::milliseconds deadline = handOffDeadline, QString* error = nullptr);
+
+    // A link from the desktop or a later launch: tells `opened` or `rejected`.
+    QString open(const QString& text);
+
+signals:
+    void opened(const ZezuzozLink& link);
+    void rejected(const QString& link, const QString& reason);
+
+private:
+    void accept();
+    void readFrom(QLocalSocket* socket);
+
+    QString m_socketPath;
+    QLocalServer* m_server;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+// The app names its symbols as the desktop it was first drawn for did ("hand.raised", "tray.full");
+// this map points each name at an SVG of the bundled icon set. A symbol literal (the name followed by
+// _symbol) whose name is not in the map does not compile, so every symbol written in code resolves.
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
+
+struct Symbol {
+    std::string_view name;
+    // The file in the bundled set, under the icons resource folder.
+    std::string_view file;
+
+    friend bool operator==(const Symbol&, const Symbol&) = default;
+};
+
+namespace Icons {
+
+inline constexpr std::array symbols{
+    Symbol{"arrow.clockwise", "view-refresh-symbolic.svg"},
+    Symbol{"arrow.triangle.merge", "media-playlist-consecutive-symbolic.svg"},
+    Symbol{"bell", "preferences-system-notifications-symbolic.svg"},
+    Symbol{"checkmark.circle", "emblem-ok-symbolic.svg"},
+    Symbol{"checkmark.circle.fill", "emblem-default-symbolic.svg"},
+    Symbol{"chevron.down", "pan-down-symbolic.svg"},
+    Symbol{"chevron.left", "pan-start-symbolic.svg"},
+    Symbol{"chevron.right", "pan-end-symbolic.svg"},
+    Symbol{"circle.lefthalf.filled", "night-light-symbolic.svg"},
+    Symbol{"desktopcomputer", "computer-symbolic.svg"},
+    Symbol{"doc.text", "x-office-document-symbolic.svg"},
+    Symbol{"exclamationmark.triangle.fill", "dialog-warning-symbolic.svg"},
+    Symbol{"eye", "view-reveal-symbolic.svg"},
+    Symbol{"gearshape", "emblem-system-symbolic.svg"},
+    Symbol{"hammer", "applications-engineering-symbolic.svg"},
+    Symbol{"hand.raised", "dialog-question-symbolic.svg"},
+    Symbol{"hand.raised.fill", "emblem-important-symbolic.svg"},
+    Symbol{"info.circle", "help-about-symbolic.svg"},
+    Symbol{"iphone", "phone-symbolic.svg"},
+    Symbol{"list.bullet", "view-list-bullet-symbolic.svg"},
+    Symbol{"list.bullet.indent", "format-indent-more-symbolic.svg"},
+    Symbol{"magnifyingglass", "edit-find-symbolic.svg"},
+    Symbol{"moon", "weather-clear-night-symbolic.svg"},
+    Symbol{"pencil.line", "document-edit-symbolic.svg"},
+    Symbol{"person", "avatar-default-symbolic.svg"},
+    Symbol{"plus", "list-add-symbolic.svg"},
+    Symbol{"sidebar.left", "sidebar-show-symbolic.svg"},
+    Symbol{"sun.max", "weather-clear-symbolic.svg"},
+    Symbol{"tray", "mail-read-symbolic.svg"},
+    Symbol{"tray.full", "mail-unread-symbolic.svg"},
+    Symbol{"wifi.slash", "network-offline-symbolic.svg"},
+    Symbol{"xmark", "window-close-symbolic.svg"},
+    Symbol{"xmark.circle", "process-stop-symbolic.svg"},
+};
+
+// The entry of that name; none for a name the map does not hold.
+constexpr std::optional<Symbol> find(std::string_view name)
+{
+    for (const Symbol& symbol : symbols)
+        if (symbol.name == name)
+            return symbol;
+    return std::nullopt;
+}
+
+// The resource path of the symbol's SVG.
+QString resourcePath(const Symbol& symbol);
+// The symbol drawn in one colour, `pixelSize` device-independent pixels square, sharp on a screen of
+// that pixel ratio. A missing file gives a transparent pixmap.
+QPixmap pixmap(const Symbol& symbol, const QColor& color, double pixelSize, qreal devicePixelRatio = 1);
+QIcon icon(const Symbol& symbol, const QColor& color, double pixelSize);
+
+} // namespace Icons
+
+namespace SymbolLiterals {
+
+// Stops compilation with its name in the message when a symbol name is not in the map.
+inline void symbolNameNotInIconMap() {}
+
+consteval Symbol operator""_symbol(const char* text, std::size_t length)
+{
+    const std::optional<Symbol> found = Icons::find(std::string_view(text, length));
+    if (!found)
+        symbolNameNotInIconMap();
+    return *found;
+}
+
+} // namespace SymbolLiterals

@@ -1,0 +1,453 @@
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+Q_LOGGING_CATEGORY(appStateLog, "tarvo.appstate")
+
+namespace {
+
+constexpr std::array demoLaunchKeys{"snapshot", "actions", "destination", "task", "focus", "compose", "layout",
+    "timelineMerged", "mockview", "artifact", "onboardingStep", "goaltasks", "pageviewport", "mockup"};
+constexpr std::array onboardingLaunchKeys{"onboarding", "onboardingAuto", "onboardingFromWorkspace"};
+
+std::string lowered(std::string text)
+{
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool isYes(const std::optional<std::string>& value)
+{
+    if (!value)
+        return false;
+    const std::string word = lowered(*value);
+    return word == "yes" || word == "true" || word == "1";
+}
+
+// The task a message of an in-flight kind is about.
+std::optional<std::string> inFlightTask(const Wire::ClientMessage& message)
+{
+    const auto& value = message.value();
+    if (const auto* plan = std::get_if<Wire::ClientMessageTaskApprovePlan>(&value))
+        return plan->id;
+    if (const auto* changes = std::get_if<Wire::ClientMessageTaskApproveChanges>(&value))
+        return changes->id;
+    if (const auto* merge = std::get_if<Wire::ClientMessageTaskMerge>(&value))
+        return merge->id;
+    if (const auto* hold = std::get_if<Wire::ClientMessageTaskHoldMerge>(&value))
+        return hold->id;
+    return std::nullopt;
+}
+
+// Each word's first letter upper case and the rest lower case, as launch words are matched.
+std::string capitalized(std::string text)
+{
+    bool wordStart = true;
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        c = static_cast<char>(wordStart ? std::toupper(byte) : std::tolower(byte));
+        wordStart = std::isspace(byte) != 0;
+    }
+    return text;
+}
+
+// The draft a "compose" launch opens with.
+ComposeDraft sampleDraft()
+{
+    ComposeDraft draft;
+    draft.title = "Passkey sign-in on the login page";
+    draft.body = "Let people sign in with a passkey from the login page, next to the password form.\n\n"
+                 "## Context\nSupport tickets about forgotten passwords are the largest group this quarter, and every "
+                 "major browser now offers passkeys.\n\n"
+                 "## Out of scope\n- Removing passwords\n- Passkeys for the admin console\n\n"
+                 "## Done when\n- [ ] A person with a passkey signs in without typing a password\n"
+                 "- [ ] A person without one still sees the password form first";
+    draft.goal = "Auth overhaul";
+    return draft;
+}
+
+bool namesPerson(const std::vector<Agent>& people, const std::string& name)
+{
+    return !name.empty() && std::ranges::any_of(people, [&](const Agent& person) { return person.name == name; });
+}
+
+} // namespace
+
+std::string_view rawValue(GoalTaskFilter filter)
+{
+    return filter == GoalTaskFilter::mine ? "You" : "Everyone";
+}
+
+std::optional<GoalTaskFilter> goalTaskFilterFromArgument(std::string_view argument)
+{
+    const std::string word = lowered(std::string(argument));
+    if (word == "mine" || word == "you" || word == "me")
+        return GoalTaskFilter::mine;
+    if (word == "everyone" || word == "all")
+        return GoalTaskFilter::everyone;
+    return std::nullopt;
+}
+
+AppState::AppState(Services services, QObject* parent)
+    : QObject(parent),
+      m_boardDefaults(services.boardDefaults),
+      m_appDefaults(services.appDefaults),
+      m_clock(services.clock),
+      m_liveData(services.liveData),
+      m_demoLaunch(showsMock(services.appDefaults.arguments())),
+      m_taskGoalDefaults(&services.appDefaults)
+{
+    buildSampleTasks();
+    m_mockNotes = ZezuzozData::seedNotes();
+    if (!m_mockNotes.empty())
+        m_selectedNote = m_mockNotes.front().id;
+    readPreferences();
+    applyLaunchKeys();
+}
+
+// The stored preferences. Construction writes back only through the setters it calls, and removes
+// the panel key of earlier versions.
+void AppState::readPreferences()
+{
+    m_timelineShowsMerged = m_appDefaults.boolValue("timelineShowsMerged");
+    m_showOnboarding = std::ranges::any_of(onboardingLaunchKeys, [this](const char* key) { return m_appDefaults.boolValue(key); });
+    m_onboardingCanCancel = m_appDefaults.boolValue("onboardingFromWorkspace");
+    m_goalScope = m_appDefaults.string("goalScope") == "all" ? GoalScope::all : GoalScope::following;
+    m_sidebarCollapsed = m_appDefaults.boolValue("sidebarCollapsed");
+    m_sidebarPreference = m_sidebarCollapsed;
+    m_zezuzozRailPreference = m_appDefaults.storedBool("zezuzozRail");
+
+    m_taskOpening = m_boardDefaults.string("taskOpening") == "panel" ? TaskOpening::panel : TaskOpening::fullView;
+    m_boardDefaults.removeObject("taskPanel");
+    m_showInspector = m_taskOpening == TaskOpening::panel && m_boardDefaults.boolValue("taskPanelOpen");
+    m_boardHidesEmptyColumns = m_boardDefaults.boolValue("boardHidesEmptyColumns");
+    m_goalTaskFilter = m_boardDefaults.string("goalTaskFilter") == "You" ? GoalTaskFilter::mine : GoalTaskFilter::everyone;
+    const auto storedLayout = m_boardDefaults.string("goalLayout");
+    setLayout(storedLayout ? goalLayoutFromRaw(*storedLayout).value_or(GoalLayout::board) : GoalLayout::board);
+}
+
+// Demo and headless launches name a page, a task or a layout on the command line.
+void AppState::applyLaunchKeys()
+{
+    if (const auto word = m_appDefaults.string("goaltasks"))
+        if (const auto filter = goalTaskFilterFromArgument(*word))
+            setGoalTaskFilter(*filter);
+    if (const auto word = m_appDefaults.string("layout"))
+        if (const auto layout = goalLayoutFromRaw(capitalized(*word)))
+            setLayout(*layout);
+    if (m_appDefaults.contains("timelineMerged"))
+        setTimelineShowsMerged(m_appDefaults.boolValue("timelineMerged"));
+    if (const auto word = m_appDefaults.string("destination"))
+        setDestination(Destination::fromArgument(*word));
+    if (const auto id = m_appDefaults.string("task")) {
+        setSelectedTask(*id);
+        setShowInspector(true);
+    }
+    if (const auto id = m_appDefaults.string("focus")) {
+        setSelectedTask(*id);
+        setFocusedTask(*id);
+    }
+    if (m_appDefaults.contains("inspector"))
+        setShowInspector(m_appDefaults.boolValue("inspector"));
+    if (m_appDefaults.boolValue("compose")) {
+        setDraft(sampleDraft());
+        setComposing(true);
+    }
+}
+
+AppState::~AppState() = default;
+
+bool AppState::showsMock(const std::vector<std::string>& arguments)
+{
+    if (const auto mock = DefaultsStore::launchValue(arguments, "mock"))
+        return isYes(mock);
+    if (std::ranges::any_of(demoLaunchKeys, [&](const char* key) { return DefaultsStore::launchValue(arguments, key).has_value(); }))
+        return true;
+    return std::ranges::any_of(onboardingLaunchKeys, [&](const char* key) { return isYes(DefaultsStore::launchValue(arguments, key)); });
+}
+
+// Client and mode -------------------------------------------------------------------------------
+
+void AppState::setClient(ZezuzozClient* client)
+{
+    m_client = client;
+    if (m_client)
+        installClientCallbacks();
+    emit clientChanged();
+    emit tasksChanged();
+}
+
+void AppState::installClientCallbacks()
+{
+    const QPointer<AppState> self(this);
+    m_client->onDocCreated = [self](const std::string& id) {
+        if (self)
+            self->docCreated(id);
+    };
+    m_client->onRefused = [self](const Wire::ClientMessage&) {
+        if (self)
+            self->showOfflineToast();
+    };
+    m_client->onSendFailed = [self](const Wire::ClientMessage& message) {
+        if (self)
+            self->sendFailed(message);
+    };
+}
+
+void AppState::sendFailed(const Wire::ClientMessage& message)
+{
+    restoreUnsentCreate(message);
+    if (const auto taskId = inFlightTask(message))
+        endInFlight(*taskId);
+    if (!ZezuzozClient::isQuiet(message))
+        showToast("Couldn't send: the connection dropped", "wifi.slash", Palette::cancelled);
+}
+
+bool AppState::isLive() const
+{
+    return m_client && m_client->isSignedIn();
+}
+
+bool AppState::isConnected() const
+{
+    return isLive() && m_client->status().phase == ZezuzozClient::Phase::live;
+}
+
+Agent AppState::me() const
+{
+    if (!isLive())
+        return ZezuzozData::me();
+    const auto& member = m_client->me();
+    if (!member)
+        return Agent{};
+    return LiveAdapter::person(member->login, m_client->feed().members());
+}
+
+const Wire::Goal* AppState::factoryGoal(std::string_view name) const
+{
+    if (!isLive())
+        return nullptr;
+    const auto& goals = m_client->feed().goals();
+    const auto found = std::ranges::find(goals, name, &Wire::Goal::name);
+    return found == goals.end() ? nullptr : &*found;
+}
+
+std::string AppState::factoryKey() const
+{
+    if (isLive()) {
+        if (std::string key = m_client->serverKey(); !key.empty())
+            return key;
+    }
+    return "mockup";
+}
+
+// Tasks -------------------------------------------------------------------------------------------
+
+const std::vector<ZezuzozTask>& AppState::tasks() const
+{
+    return isLive() ? m_client->zezuzozTasks() : m_mockTasks;
+}
+
+void AppState::setTasks(std::vector<ZezuzozTask> tasks)
+{
+    if (isLive())
+        return;
+    m_mockTasks = std::move(tasks);
+    ++m_mockRevision;
+    emit tasksChanged();
+}
+
+std::uint64_t AppState::tasksRevision() const
+{
+    return isLive() ? m_client->tasksRevision() : m_mockRevision;
+}
+
+const ZezuzozTask* AppState::task(std::string_view id) const
+{
+    const auto& list = tasks();
+    m_taskCache.sync(list, tasksRevision(), isLive());
+    if (const auto index = m_taskCache.index(id); index && *index < list.size() && list[*index].id == id)
+        return &list[*index];
+    // The index is behind the list (a list replaced without a new revision): look it up directly.
+    return taskWithID(list, id);
+}
+
+const ZezuzozTask* AppState::taskForAction(std::string_view id, std::string_view action) const
+{
+    const ZezuzozTask* found = task(id);
+    if (!found)
+        qCWarning(appStateLog).noquote() << QString::fromUtf8(action.data(), static_cast<qsizetype>(action.size()))
+                                         << "ignored: no task has the id" << QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size()));
+    return found;
+}
+
+void AppState::buildSampleTasks()
+{
+    std::vector<ZezuzozTask> tasks = ZezuzozData::seedTasks();
+    for (std::size_t n = 0; n < tasks.size(); ++n) {
+        ZezuzozTask& task = tasks[n];
+        task.draftRank = static_cast<double>(n);
+        if (task.id == "ATL-160") {
+            task.intakeID = "req-sso";
+            Comment comment;
+            comment.author = ZezuzozData::oskar();
+            comment.text = "All three prospects expect auto-provisioning (JIT). An invite step would be a dealbreaker for Acme.";
+            comment.when = "4m";
+            comment.via = "Slack #tarvo-requests";
+            task.comments.push_back(std::move(comment));
+        }
+        if (task.hand)
+            task.needsYou = true;
+    }
+    m_mockTasks = std::move(tasks);
+}
+
+// Actions under way -------------------------------------------------------------------------------
+
+bool AppState::landed(InFlight::Kind kind, const ZezuzozTask& task) const
+{
+    switch (kind) {
+    case InFlight::Kind::approvePlan:
+        return namesPerson(task.approvals, me().name) ||
+               (task.state != TaskState::awaitingApproval && task.state != TaskState::backlog);
+    case InFlight::Kind::approveChanges:
+        return namesPerson(task.reviews, me().name);
+    case InFlight::Kind::merge:
+        return task.state == TaskState::merged || (task.pr && task.pr->state == PullRequest::State::merged);
+    case InFlight::Kind::holdMerge:
+        return !task.mergeAt.has_value();
+    }
+    return false;
+}
+
+bool AppState::isInFlight(std::string_view taskId, InFlight::Kind kind) const
+{
+    const auto found = m_inFlight.find(std::string(taskId));
+    if (found == m_inFlight.end() || found->second.kind != kind)
+        return false;
+    if (m_clock.monotonicNow() - found->second.started >= inFlightLimit)
+        return false;
+    const ZezuzozTask* marked = task(taskId);
+    return !marked || !landed(kind, *marked);
+}
+
+bool AppState::isBusy() const
+{
+    return std::ranges::any_of(m_inFlight, [this](const auto& entry) { return isInFlight(entry.first, entry.second.kind); });
+}
+
+bool AppState::beginInFlight(const std::string& taskId, InFlight::Kind kind)
+{
+    if (isInFlight(taskId, kind))
+        return false;
+    const std::uint64_t serial = ++m_inFlightSerial;
+    m_inFlight[taskId] = InFlight{kind, m_clock.wallNow(), m_clock.monotonicNow(), serial};
+    emit inFlightChanged();
+    watchInFlight(taskId, serial);
+    return true;
+}
+
+void AppState::watchInFlight(const std::string& taskId, std::uint64_t serial)
+{
+    m_clock.after(inFlightLimit, this, [this, taskId, serial] {
+        const auto found = m_inFlight.find(taskId);
+        if (found == m_inFlight.end() || found->second.serial != serial)
+            return;
+        const ZezuzozTask* marked = task(taskId);
+        const bool done = marked && landed(found->second.kind, *marked);
+        m_inFlight.erase(found);
+        emit inFlightChanged();
+        if (done)
+            return;
+        const bool offline = countsAsOffline();
+        std::string text = "Still waiting on the factory for ";
+        text += taskId;
+        text += "…";
+        if (offline)
+            text += " (offline)";
+        showToast(std::move(text), offline ? "wifi.slash" : "hourglass", Palette::awaitingApproval);
+    });
+}
+
+bool AppState::countsAsOffline() const
+{
+    return isLive() && !isConnected();
+}
+
+void AppState::endInFlight(const std::string& taskId)
+{
+    if (m_inFlight.erase(taskId) > 0)
+        emit inFlightChanged();
+}
+
+void AppState::serverRefused(const std::string& text, const std::optional<std::string>& taskId)
+{
+    if (taskId)
+        endInFlight(*taskId);
+    showToast(text, "exclamationmark.triangle.fill", Palette::cancelled);
+}
+
+bool AppState::afterDemoDelay(const std::string& taskId, InFlight::Kind kind, std::function<void()> action)
+{
+    if (!m_appDefaults.string("actions"))
+        return false;
+    if (!beginInFlight(taskId, kind))
+        return true;
+    const std::uint64_t serial = m_inFlightSerial;
+    m_clock.after(demoDelay, this, [this, taskId, serial, action = std::move(action)] {
+        const auto found = m_inFlight.find(taskId);
+        if (found != m_inFlight.end() && found->second.serial == serial)
+            endInFlight(taskId);
+        action();
+    });
+    return true;
+}
+
+bool AppState::sendAction(const Wire::ClientMessage& message)
+{
+    if (!isConnected()) {
+        showOfflineToast();
+        return false;
+    }
+    return m_client->send(message);
+}
+
+// Toasts and lightbox -----------------------------------------------------------------------------
+
+void AppState::setToast(std::optional<Toast> toast)
+{
+    assign(m_toast, std::move(toast), &AppState::toastChanged);
+}
+
+void AppState::showToast(std::string text, std::string icon, ColorPair color)
+{
+    const QUuid id = QUuid::createUuid();
+    setToast(Toast{id, std::move(icon), std::move(text), color});
+    m_clock.after(toastDuration, this, [this, id] {
+        if (m_toast && m_toast->id == id)
+            setToast(std::nullopt);
+    });
+}
+
+void AppState::showOfflineToast()
+{
+    showToast("You're offline: not sent", "wifi.slash", Palette::awaitingApproval);
+}
+
+void AppState::showLightbox(ProofLightbox lightbox)
+{
+    assign(m_lightbox, std::optional(std::move(lightbox)), &AppState::lightboxChanged);
+}
+
+void AppState::closeLightbox()
+{
+    assign(m_lightbox, std::optional<ProofLightbox>(), &AppState::lightboxChanged);
+}

@@ -1,0 +1,718 @@
+#pragma once
+
+// What the person is looking at and doing: the page and task in front, the board preferences, the
+// composer, notes, the sidebar's goals, the window's layout, toasts and the actions under way.
+// One instance lives as long as the app, on the GUI thread. While signed in to a factory it reads
+// and changes the client's state; otherwise it keeps the sample organisation (the `mock` fields)
+// and imitates the factory with timed changes.
+//
+// Each observed field belongs to one group with one signal. Assigning a value equal to the stored
+// one tells nobody; a field's follow-up steps (storing a preference, resetting what depends on it)
+// still run after every assignment. The actions are split by family into AppState*.cpp files.
+
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/ColorPair.h>
+#include <TarvoZezuzoz/Models/ComposeDraft.h>
+#include <TarvoZezuzoz/Models/Destination.h>
+#include <TarvoZezuzoz/Models/GoalLayout.h>
+#include <TarvoZezuzoz/Models/GoalOrder.h>
+#include <TarvoZezuzoz/Models/MachineSheet.h>
+#include <TarvoZezuzoz/Models/MergeGate.h>
+#include <TarvoZezuzoz/Models/Note.h>
+#include <TarvoZezuzoz/Models/PaletteItem.h>
+#include <TarvoZezuzoz/Models/RiskModel.h>
+#include <TarvoZezuzoz/Models/TaskKeyNav.h>
+#include <TarvoZezuzoz/Models/TaskRanks.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/ZezuzozTask.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
+#include <TarvoZezuzoz/State/ReviewDraft.h>
+#include <TarvoZezuzoz/State/TaskCache.h>
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+#include <QUrl>
+#include <QUuid>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// Whose tasks a goal page shows.
+enum class GoalTaskFilter { everyone, mine };
+std::string_view rawValue(GoalTaskFilter filter);
+// A launch word: "mine", "you" or "me" give `mine`; "everyone" or "all" give `everyone`, in any case.
+std::optional<GoalTaskFilter> goalTaskFilterFromArgument(std::string_view argument);
+
+// The one message shown at a time. Toasts are told apart by id: the same text twice is two toasts.
+struct Toast {
+    QUuid id;
+    // A symbol name of the app's icon set.
+    std::string icon;
+    std::string text;
+    ColorPair color;
+
+    friend bool operator==(const Toast& a, const Toast& b) { return a.id == b.id; }
+};
+
+// One proof shown over the whole window.
+struct ProofLightbox {
+    struct Image {
+        QImage image;
+        std::string caption;
+        // The stored file behind the image, which can be opened outside the app.
+        std::optional<std::string> attachment;
+        friend bool operator==(const Image&, const Image&) = default;
+    };
+    struct Video {
+        QUrl url;
+        std::optional<QImage> poster;
+        std::optional<QSizeF> size;
+        std::string caption;
+        // Where playback starts, in seconds; from the beginning when 0 or less.
+        double at = 0;
+        friend bool operator==(const Video&, const Video&) = default;
+    };
+    struct Page {
+        std::string html;
+        std::string caption;
+        bool scripts = false;
+        friend bool operator==(const Page&, const Page&) = default;
+    };
+    struct Diagram {
+        std::string html;
+        std::string caption;
+        friend bool operator==(const Diagram&, const Diagram&) = default;
+    };
+
+    std::variant<Image, Video, Page, Diagram> proof;
+    friend bool operator==(const ProofLightbox&, const ProofLightbox&) = default;
+};
+
+class AppState final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class TaskOpening { fullView, panel };
+    enum class GoalScope { following, all };
+
+    // A request to open one live session on the machines screen.
+    struct OpenSession {
+        std::string machine;
+        std::string session;
+        friend bool operator==(const OpenSession&, const OpenSession&) = default;
+    };
+
+    // An action sent and not yet seen done by the factory; at most one per task.
+    struct InFlight {
+        enum class Kind { approvePlan, approveChanges, merge, holdMerge };
+
+        Kind kind = Kind::merge;
+        // When it was sent, for a person to read.
+        Clock::Wall::time_point startedAt;
+        // Its age is measured here, so a change of the wall clock neither ends nor prolongs it.
+        Clock::Monotonic::time_point started;
+        // Tells a mark from the one that replaced it, whatever the clocks say.
+        std::uint64_t serial = 0;
+    };
+
+    // At this width and wider the window is wide: the sidebar takes its full width and the task
+    // panel's open state is remembered.
+    static constexpr double wideWindow = 1180;
+    static constexpr std::string_view startGoal = "Auth overhaul";
+    static constexpr std::string_view startTask = "ATL-147";
+
+    // How long an action may wait for the factory before the person is told.
+    static constexpr std::chrono::seconds inFlightLimit{30};
+    static constexpr std::chrono::milliseconds toastDuration{3500};
+    // How long a demo action seems to take while a scripted demo runs.
+    static constexpr std::chrono::milliseconds demoDelay{1200};
+
+    // What the state needs from the program around it.
+    struct Services {
+        // Goal-page preferences and the palette's recent items.
+        DefaultsStore& boardDefaults;
+        // The app-wide store, launch arguments included.
+        DefaultsStore& appDefaults;
+        Clock& clock;
+        // The live organisation's goals and people as the client publishes them.
+        LiveData& liveData;
+    };
+
+    explicit AppState(Services services, QObject* parent = nullptr);
+    ~AppState() override;
+
+    // Whether the launch arguments ask for the sample organisation.
+    static bool showsMock(const std::vector<std::string>& arguments);
+    bool demoLaunch() const { return m_demoLaunch; }
+
+    // Client and mode ---------------------------------------------------------------------------
+    ZezuzozClient* client() const { return m_client; }
+    // Installs the client's callbacks, each of which does nothing once the state is gone.
+    void setClient(ZezuzozClient* client);
+    // Signed in to a factory: every two-form member reads and changes the client's state.
+    bool isLive() const;
+    // Signed in, and the live socket is up.
+    bool isConnected() const;
+    // The signed-in person: the factory's member in live mode, the sample person otherwise.
+    Agent me() const;
+    // The factory goal of this name; none in demo mode or when the factory has no such goal.
+    const Wire::Goal* factoryGoal(std::string_view name) const;
+    // This factory's key for per-factory preferences, or "mockup" in demo mode.
+    std::string factoryKey() const;
+
+    // Tasks -----------------------------------------------------------------------------------
+    // The client's tasks while signed in, else the sample tasks.
+    const std::vector<ZezuzozTask>& tasks() const;
+    // Ignored while signed in; otherwise replaces the sample tasks and is always told.
+    void setTasks(std::vector<ZezuzozTask> tasks);
+    std::uint64_t tasksRevision() const;
+    // The task with exactly this id; none for an unknown id, never another task.
+    const ZezuzozTask* task(std::string_view id) const;
+    // For actions: the task, or none after reporting that no task has the id.
+    const ZezuzozTask* taskForAction(std::string_view id, std::string_view action) const;
+
+    // Actions under way ----------------------------------------------------------------------------
+    const std::map<std::string, InFlight>& inFlight() const { return m_inFlight; }
+    bool isInFlight(std::string_view taskId, InFlight::Kind kind) const;
+    bool isBusy() const;
+    // Whether the factory's own fields show the action done.
+    bool landed(InFlight::Kind kind, const ZezuzozTask& task) const;
+    // Marks the action and starts its watchdog; false when the same action is already under way.
+    bool beginInFlight(const std::string& taskId, InFlight::Kind kind);
+    void endInFlight(const std::string& taskId);
+    // The factory refused an action: ends that task's mark when the refusal names it, and shows
+    // the factory's text.
+    void serverRefused(const std::string& text, const std::optional<std::string>& taskId);
+    // During a scripted demo, marks the action and runs it a moment later; false when no script
+    // runs and the caller acts at once.
+    bool afterDemoDelay(const std::string& taskId, InFlight::Kind kind, std::function<void()> action);
+    // Hands a live action's message to the client when the connection is up, else shows the
+    // offline toast. True only when the message went out.
+    bool sendAction(const Wire::ClientMessage& message);
+
+    // Toasts and lightbox ---------------------------------------------------------------------------
+    const std::optional<Toast>& toast() const { return m_toast; }
+    void setToast(std::optional<Toast> toast);
+    void showToast(std::string text, std::string icon, ColorPair color);
+    void showOfflineToast();
+    const std::optional<ProofLightbox>& lightbox() const { return m_lightbox; }
+    void showLightbox(ProofLightbox lightbox);
+    void closeLightbox();
+
+    // Navigation --------------------------------------------------------------------------------------
+    const Destination& destination() const { return m_destination; }
+    // Every assignment, even of the page shown, closes the task page, the composer and the goal
+    // sheet and clears the keyboard cursor.
+    void setDestination(Destination destination);
+    const std::optional<std::string>& focusedTask() const { return m_focusedTask; }
+    void setFocusedTask(std::optional<std::string> id);
+    const std::string& selectedTask() const { return m_selectedTask; }
+    void setSelectedTask(std::string id);
+    TaskOpening taskOpening() const { return m_taskOpening; }
+    void setTaskOpening(TaskOpening opening);
+    bool showInspector() const { return m_showInspector; }
+    void setShowInspector(bool show) { assign(m_showInspector, show, &AppState::navigationChanged); }
+    const std::optional<std::string>& keyboardCursor() const { return m_keyboardCursor; }
+    void setKeyboardCursor(std::optional<std::string> id) { assign(m_keyboardCursor, std::move(id), &AppState::navigationChanged); }
+    const TaskKeyNav::Layout& navLayout() const { return m_navLayout; }
+    void setNavLayout(TaskKeyNav::Layout layout) { assign(m_navLayout, std::move(layout), &AppState::navigationChanged); }
+    const std::vector<std::string>& navList() const { return m_navList; }
+    void setNavList(std::vector<std::string> ids) { assign(m_navList, std::move(ids), &AppState::navigationChanged); }
+    // The primary action of the list or board on screen; plain storage.
+    std::function<void(const std::string&)> navPrimary;
+    bool pageRestored() const { return m_pageRestored; }
+    void setPageRestored(bool restored) { assign(m_pageRestored, restored, &AppState::navigationChanged); }
+
+    void openTask(const std::string& id);
+    void openFocus(const std::string& id);
+    // A second click on the task shown in the open panel closes the panel.
+    void toggleTask(const std::string& id);
+    void closeTaskPanel();
+    void toggleTaskPanel();
+    // Resets the page after the connection moved to another factory or to none.
+    void didSwitchZezuzoz();
+    void startOnboarding();
+    void signOut();
+
+    // Palette recents ------------------------------------------------------------------------------
+    const std::vector<PaletteItem>& recentPaletteItems() const { return m_recentPaletteItems; }
+    // "paletteRecent." and this factory's key.
+    std::string recentKey() const;
+    void loadRecent();
+    void rememberRecent(const PaletteItem& item);
+
+    // Board preferences ------------------------------------------------------------------------------
+    DefaultsStore& boardDefaults() const { return m_boardDefaults; }
+    DefaultsStore& appDefaults() const { return m_appDefaults; }
+    GoalLayout layout() const { return m_layout; }
+    // Also leaves the full task page.
+    void setLayout(GoalLayout layout);
+    bool timelineShowsMerged() const { return m_timelineShowsMerged; }
+    void setTimelineShowsMerged(bool shows);
+    bool boardHidesEmptyColumns() const { return m_boardHidesEmptyColumns; }
+    void setBoardHidesEmptyColumns(bool hides);
+    GoalTaskFilter goalTaskFilter() const { return m_goalTaskFilter; }
+    void setGoalTaskFilter(GoalTaskFilter filter);
+    GoalScope goalScope() const { return m_goalScope; }
+    void setGoalScope(GoalScope scope);
+
+    // Task-scoped popovers: each holds the id of the one task whose popover shows --------------------
+    const std::optional<OpenSession>& openingLiveSession() const { return m_openingLiveSession; }
+    void setOpeningLiveSession(std::optional<OpenSession> request) { assign(m_openingLiveSession, std::move(request), &AppState::popoversChanged); }
+    const std::optional<std::string>& confirmingCancel() const { return m_confirmingCancel; }
+    void setConfirmingCancel(std::optional<std::string> id) { assign(m_confirmingCancel, std::move(id), &AppState::popoversChanged); }
+    const std::optional<std::string>& attestingItem() const { return m_attestingItem; }
+    void setAttestingItem(std::optional<std::string> item) { assign(m_attestingItem, std::move(item), &AppState::popoversChanged); }
+    const std::string& attestReason() const { return m_attestReason; }
+    void setAttestReason(std::string reason) { assign(m_attestReason, std::move(reason), &AppState::popoversChanged); }
+    const std::optional<std::string>& namingEffort() const { return m_namingEffort; }
+    void setNamingEffort(std::optional<std::string> id) { assign(m_namingEffort, std::move(id), &AppState::popoversChanged); }
+    const std::string& effortDraft() const { return m_effortDraft; }
+    void setEffortDraft(std::string name) { assign(m_effortDraft, std::move(name), &AppState::popoversChanged); }
+    const std::optional<std::string>& schedulingTask() const { return m_schedulingTask; }
+    void setSchedulingTask(std::optional<std::string> id) { assign(m_schedulingTask, std::move(id), &AppState::popoversChanged); }
+    const std::optional<std::string>& assigningTask() const { return m_assigningTask; }
+    void setAssigningTask(std::optional<std::string> id) { assign(m_assigningTask, std::move(id), &AppState::popoversChanged); }
+    const std::optional<std::string>& renamingTask() const { return m_renamingTask; }
+    void setRenamingTask(std::optional<std::string> id) { assign(m_renamingTask, std::move(id), &AppState::popoversChanged); }
+    const std::string& assignQuery() const { return m_assignQuery; }
+    void setAssignQuery(std::string query) { assign(m_assignQuery, std::move(query), &AppState::popoversChanged); }
+    const std::optional<std::string>& linkingTask() const { return m_linkingTask; }
+    void setLinkingTask(std::optional<std::string> id) { assign(m_linkingTask, std::move(id), &AppState::popoversChanged); }
+    const std::string& linkQuery() const { return m_linkQuery; }
+    void setLinkQuery(std::string query) { assign(m_linkQuery, std::move(query), &AppState::popoversChanged); }
+    const std::optional<std::string>& highlightedMemory() const { return m_highlightedMemory; }
+    void setHighlightedMemory(std::optional<std::string> id) { assign(m_highlightedMemory, std::move(id), &AppState::popoversChanged); }
+
+    // The new-task composer -----------------------------------------------------------------------------
+    bool isComposing() const { return m_isComposing; }
+    void setComposing(bool composing) { assign(m_isComposing, composing, &AppState::composerChanged); }
+    const ComposeDraft& draft() const { return m_draft; }
+    // A changed draft is stored for this factory once its drafts were loaded.
+    void setDraft(ComposeDraft draft);
+    const std::optional<ComposeDraft>& parkedDraft() const { return m_parkedDraft; }
+    void setParkedDraft(std::optional<ComposeDraft> draft);
+    const std::optional<std::string>& unsentDraftKey() const { return m_unsentDraftKey; }
+    // Loads this factory's stored drafts, once per factory.
+    void syncUnsentDraft();
+    // A written draft waits outside the closed composer.
+    bool hasUnsentDraft() const;
+    int composeFocusRequest() const { return m_composeFocusRequest; }
+    // Unsent text of the task page's composer, under keys that composer chooses.
+    const std::map<std::string, std::string>& composerDrafts() const { return m_composerDrafts; }
+    void setComposerDrafts(std::map<std::string, std::string> drafts) { assign(m_composerDrafts, std::move(drafts), &AppState::composerChanged); }
+    DefaultsStore& taskGoalDefaults() const { return *m_taskGoalDefaults; }
+    // Reloads the drafts from the new store.
+    void setTaskGoalDefaults(DefaultsStore& defaults);
+    // When set, the goals the composer offers instead of the active goals.
+    const std::optional<std::vector<Goal>>& taskGoalGoals() const { return m_taskGoalGoals; }
+    void setTaskGoalGoals(std::optional<std::vector<Goal>> goals);
+
+    struct NewTaskGoal {
+        std::string name;
+        // The goal comes from the page or task the person is looking at.
+        bool inGoal = false;
+        friend bool operator==(const NewTaskGoal&, const NewTaskGoal&) = default;
+    };
+    NewTaskGoal newTaskGoal() const;
+    // A plain call reopens the draft on hand; a seeded one sets the written draft aside first.
+    void startCompose(std::optional<std::string> goal = std::nullopt, std::string title = {}, std::string body = {},
+                      std::optional<QUuid> fromNote = std::nullopt);
+    void discardDraft();
+    void saveDraftAsNote();
+    // Closes the composer and keeps the draft.
+    void cancelCompose();
+    // The agents the factory's machines have installed: "claude" first, always.
+    std::vector<std::string> liveAgents() const;
+    // The goal's draft tasks in the person's order.
+    std::vector<ZezuzozTask> draftOrder(std::string_view goal) const;
+    // A new demo task id in the numbering of `like`.
+    std::string nextTaskID(std::string_view like) const;
+
+    // AI drafting (live only) ---------------------------------------------------------------------------
+    const std::optional<std::string>& aiDraftID() const { return m_aiDraftID; }
+    // The factory's record of the AI draft asked for.
+    const Wire::Draft* aiDraft() const;
+    // Asked for, and its ready result not yet in the composer.
+    bool aiDraftPending() const;
+    bool watchingAIDraft() const { return m_watchingAIDraft; }
+    void setWatchingAIDraft(bool watching) { assign(m_watchingAIDraft, watching, &AppState::aiDraftChanged); }
+    void draftWithAI();
+    void applyAIDraft();
+    void continueAIDraft(const std::string& goal);
+    void cancelAIDraft();
+
+    // Sending the composer's task ----------------------------------------------------------------------
+    // Live, the draft is finished only when the message went out; otherwise it stays as typed.
+    void submitDraft(bool sendToPlanning);
+    // The agent that will plan a draft.
+    Agent assignee(const ComposeDraft& draft) const;
+    // How many tasks the agent is planning or building.
+    int load(const Agent& agent) const;
+
+    // Sheets and onboarding -----------------------------------------------------------------------------
+    const std::optional<MachineSheet>& goalSheet() const { return m_goalSheet; }
+    void setGoalSheet(std::optional<MachineSheet> sheet) { assign(m_goalSheet, std::move(sheet), &AppState::sheetsChanged); }
+    const std::optional<Wire::NewGoalIdea>& goalPrefill() const { return m_goalPrefill; }
+    void setGoalPrefill(std::optional<Wire::NewGoalIdea> idea) { assign(m_goalPrefill, std::move(idea), &AppState::aiDraftChanged); }
+    bool showOnboarding() const { return m_showOnboarding; }
+    void setShowOnboarding(bool show) { assign(m_showOnboarding, show, &AppState::onboardingChanged); }
+    bool onboardingCanCancel() const { return m_onboardingCanCancel; }
+    void setOnboardingCanCancel(bool canCancel) { assign(m_onboardingCanCancel, canCancel, &AppState::onboardingChanged); }
+
+    // Window, sidebar and factories ---------------------------------------------------------------------
+    double windowWidth() const { return m_windowWidth; }
+    bool isWide() const { return m_windowWidth >= wideWindow; }
+    // Crossing the wide-window width resets the sidebar and the task panel; a width that is not a
+    // finite, non-negative number is refused.
+    void windowResized(double width);
+    bool sidebarCollapsed() const { return m_sidebarCollapsed; }
+    void toggleSidebar();
+    const std::optional<bool>& zezuzozRailPreference() const { return m_zezuzozRailPreference; }
+    // None returns the rail to its automatic rule; every assignment is stored.
+    void setZezuzozRailPreference(std::optional<bool> preference);
+    void toggleZezuzozRail();
+    // With no preference, the rail shows when more than one factory is saved.
+    bool showsZezuzozRail() const;
+    // The width the sidebar and the factory rail take from the content.
+    double sidebarSpace() const;
+    // Signed in, and the factory's first snapshot has not arrived yet.
+    bool isLoadingZezuzoz() const;
+    bool taskPanelVisible() const;
+    // The task the palette's "This task" section is about.
+    std::optional<std::string> paletteTask() const;
+    // The saved factory with this 1-based shortcut number.
+    void switchToZezuzoz(std::int64_t shortcut);
+    // The saved factory with this key; onboarding when no token is stored for it.
+    void switchToZezuzoz(const std::string& key);
+
+    // Goals: following, the sidebar's list and order, counts, archiving ---------------------------------
+    bool isFollowing(const Goal& goal) const;
+    void setFollowing(const Goal& goal, bool following);
+    // The followed active goals and the goal whose page is open, in the person's order.
+    std::vector<Goal> sidebarGoals() const;
+    // Personal: the order stays on this computer and no message is sent.
+    void moveGoal(const Goal& goal, const GoalOrder::Move& move);
+    bool canMoveGoal(const Goal& goal, const GoalOrder::Move& move) const;
+    struct GoalStats {
+        std::int64_t merged = 0;
+        std::int64_t total = 0;
+        friend bool operator==(const GoalStats&, const GoalStats&) = default;
+    };
+    // Merged and all tasks, cancelled and closed ones left out, older merged ones counted in.
+    GoalStats stats(const Goal& goal) const;
+    // Live only: a goal with unfinished tasks waits for the person's choice in `archiving`.
+    void archive(const Goal& goal, bool archived);
+    const std::optional<std::string>& archiving() const { return m_archiving; }
+    void setArchiving(std::optional<std::string> name) { assign(m_archiving, std::move(name), &AppState::goalListChanged); }
+    // Archives the goal in `archiving` with this treatment of its unfinished tasks.
+    void finishArchiving(const Wire::UnfinishedTasks& choice);
+    bool hasNoGoals() const;
+    const std::optional<std::vector<std::string>>& mockGoalOrder() const { return m_mockGoalOrder; }
+
+    // A goal's tasks, efforts and older tasks --------------------------------------------------------------
+    std::vector<ZezuzozTask> tasks(const Goal& goal) const;
+    // Not merged, cancelled or closed.
+    std::vector<ZezuzozTask> unfinishedTasks(std::string_view goalName) const;
+    // Distinct effort names, in the locale's order with numbers compared by value.
+    std::vector<std::string> efforts(std::string_view goalName) const;
+    std::vector<ZezuzozTask> tasks(std::string_view effort, std::string_view goalName) const;
+    // Older merged tasks the factory has not sent; 0 in demo mode or for a count out of range.
+    std::int64_t olderMerged(const Goal& goal) const;
+    bool hasOlderTasks(const Goal& goal) const;
+    bool isLoadingOlderTasks(const Goal& goal) const;
+    void loadOlderTasks(const Goal& goal);
+
+    // Notes, docs and the policy in force ---------------------------------------------------------------
+    // The factory's notes while live, else the sample notes.
+    std::vector<Note> notes() const;
+    // Live, the whole list goes to the client, which saves the changes with the factory.
+    void setNotes(std::vector<Note> notes);
+    const std::optional<QUuid>& selectedNote() const { return m_selectedNote; }
+    void setSelectedNote(std::optional<QUuid> id) { assign(m_selectedNote, std::move(id), &AppState::notesChanged); }
+    const std::optional<QUuid>& deletingNote() const { return m_deletingNote; }
+    void setDeletingNote(std::optional<QUuid> id) { assign(m_deletingNote, std::move(id), &AppState::notesChanged); }
+    void newNote();
+    void deleteNote(const QUuid& id);
+    bool creatingDoc() const { return m_creatingDoc; }
+    void setCreatingDoc(bool creating) { assign(m_creatingDoc, creating, &AppState::docsChanged); }
+    const std::optional<std::string>& focusDoc() const { return m_focusDoc; }
+    void setFocusDoc(std::optional<std::string> id) { assign(m_focusDoc, std::move(id), &AppState::docsChanged); }
+    // Opens a task from outside the task lists on its goal's page; an unknown id opens nothing.
+    void openFullView(const std::string& id);
+    RiskPolicy policy() const;
+
+signals:
+    void navigationChanged();
+    void preferencesChanged();
+    void popoversChanged();
+    void composerChanged();
+    void aiDraftChanged();
+    void sheetsChanged();
+    void onboardingChanged();
+    void windowChanged();
+    void recentsChanged();
+    void docsChanged();
+    void notesChanged();
+    void goalListChanged();
+    void clientChanged();
+    void tasksChanged();
+    void inFlightChanged();
+    void toastChanged();
+    void lightboxChanged();
+
+protected:
+    // Stores a field and tells its group, only when the value changed.
+    template <class T, class U>
+    bool assign(T& field, U&& value, void (AppState::*signal)())
+    {
+        if (field == value)
+            return false;
+        field = std::forward<U>(value);
+        emit(this->*signal)();
+        return true;
+    }
+
+private:
+    void readPreferences();
+    void applyLaunchKeys();
+    void rememberPage();
+    void loadIfMissing(const std::string& id);
+    void settleSignOut();
+    void installClientCallbacks();
+    void doneWithDraft();
+    void openComposer();
+    void setAIDraftID(std::optional<std::string> id) { assign(m_aiDraftID, std::move(id), &AppState::aiDraftChanged); }
+    void setAppliedAIDraft(std::optional<std::string> id) { assign(m_appliedAIDraft, std::move(id), &AppState::aiDraftChanged); }
+    std::vector<Goal> offeredGoals() const;
+    void submitLive(bool sendToPlanning, const std::string& title);
+    void submitDemo(bool sendToPlanning, const std::string& title);
+    void restoreUnsentCreate(const Wire::ClientMessage& message);
+    void docCreated(const std::string& id);
+    void applyWindowClass(bool wide);
+    void sendFailed(const Wire::ClientMessage& message);
+    void watchInFlight(const std::string& taskId, std::uint64_t serial);
+    bool countsAsOffline() const;
+    const OlderTasks* olderEntry(const Goal& goal) const;
+    void buildSampleTasks();
+
+    DefaultsStore& m_boardDefaults;
+    DefaultsStore& m_appDefaults;
+    Clock& m_clock;
+    LiveData& m_liveData;
+    const bool m_demoLaunch;
+
+    QPointer<ZezuzozClient> m_client;
+
+    Destination m_destination = Destination::goal(std::string(startGoal));
+    std::optional<std::string> m_keyboardCursor;
+    TaskKeyNav::Layout m_navLayout = TaskKeyNav::Layout::empty();
+    std::vector<std::string> m_navList;
+    bool m_pageRestored = false;
+    std::optional<std::string> m_focusedTask;
+    bool m_showInspector = false;
+    std::string m_selectedTask{startTask};
+    TaskOpening m_taskOpening = TaskOpening::fullView;
+    std::vector<PaletteItem> m_recentPaletteItems;
+    // The recent key the list was last loaded from; plain storage.
+    std::optional<std::string> m_recentLoadedKey;
+
+    GoalLayout m_layout = GoalLayout::board;
+    bool m_timelineShowsMerged = false;
+    bool m_boardHidesEmptyColumns = false;
+    GoalTaskFilter m_goalTaskFilter = GoalTaskFilter::everyone;
+    GoalScope m_goalScope = GoalScope::following;
+
+    std::optional<OpenSession> m_openingLiveSession;
+    std::optional<std::string> m_confirmingCancel;
+    std::optional<std::string> m_attestingItem;
+    std::string m_attestReason;
+    std::optional<std::string> m_namingEffort;
+    std::string m_effortDraft;
+    std::optional<std::string> m_schedulingTask;
+    std::optional<std::string> m_assigningTask;
+    std::optional<std::string> m_renamingTask;
+    std::string m_assignQuery;
+    std::optional<std::string> m_linkingTask;
+    std::string m_linkQuery;
+    std::optional<std::string> m_highlightedMemory;
+
+    bool m_isComposing = false;
+    ComposeDraft m_draft;
+    std::optional<ComposeDraft> m_parkedDraft;
+    std::optional<std::string> m_unsentDraftKey;
+    int m_composeFocusRequest = 0;
+    std::map<std::string, std::string> m_composerDrafts;
+    DefaultsStore* m_taskGoalDefaults;
+    std::optional<std::vector<Goal>> m_taskGoalGoals;
+    std::optional<std::string> m_aiDraftID;
+    std::optional<std::string> m_appliedAIDraft;
+    bool m_watchingAIDraft = false;
+    // The last task sent and the draft it came from, put back when the socket fails to send it.
+    std::optional<std::pair<Wire::ClientMessageTaskCreate, ComposeDraft>> m_lastCreate;
+    std::map<std::string, int> m_seenActivityCount;
+    std::optional<MachineSheet> m_goalSheet;
+    std::optional<Wire::NewGoalIdea> m_goalPrefill;
+    bool m_showOnboarding = false;
+    bool m_onboardingCanCancel = false;
+    double m_windowWidth = 1600;
+    bool m_sidebarCollapsed = false;
+    // The collapsed state chosen while the window was wide.
+    bool m_sidebarPreference = false;
+    std::optional<bool> m_zezuzozRailPreference;
+    std::optional<std::string> m_focusDoc;
+    bool m_creatingDoc = false;
+    std::vector<Note> m_mockNotes;
+    std::optional<QUuid> m_selectedNote;
+    std::optional<QUuid> m_deletingNote;
+    RiskPolicy m_mockPolicy;
+    std::map<std::string, bool> m_mockFollows;
+    std::optional<std::vector<std::string>> m_mockGoalOrder;
+    std::optional<std::string> m_archiving;
+    bool m_demoNoGoals = false;
+
+    std::vector<ZezuzozTask> m_mockTasks;
+    std::uint64_t m_mockRevision = 0;
+    mutable TaskCache m_taskCache;
+
+    std::map<std::string, InFlight> m_inFlight;
+    std::uint64_t m_inFlightSerial = 0;
+    std::optional<Toast> m_toast;
+    std::optional<ProofLightbox> m_lightbox;
+
+public:
+    // Task actions (AppStateTasks*.cpp)
+    //
+    // Each action has a live road (one client message, sent only while connected; the success toast
+    // only when it went out) and a demo road (the sample tasks changed in place). An id that names
+    // no task is reported and changes nothing, in either mode.
+
+    // Lifecycle (AppStateTasksLifecycle.cpp)
+    void startNow(const std::string& id);
+    // As startNow, and the factory starts it even when every slot is busy.
+    void forceStart(const std::string& id);
+    // Before the task `before` names, "top" for the head, none for the end.
+    void queue(const std::string& id, const std::optional<std::string>& before);
+    // `byZezuzoz`: the automatic merge fired rather than a person.
+    void merge(const std::string& id, bool byZezuzoz);
+    void sendToBacklog(const std::string& id);
+    void retry(const std::string& id);
+    void assign(const std::string& id, const std::string& login);
+    bool canReassign(const std::string& id) const;
+    // The branch to show and copy.
+    std::optional<std::string> branch(const std::string& id) const;
+    bool isMerging(const ZezuzozTask& task, Clock::Wall::time_point now) const;
+
+    // The factory's part in demo mode (AppStateTasksDemo.cpp)
+    void approvePlanInMockup(const std::string& id, bool keepTitle);
+    void mergeInMockup(const std::string& id, bool byZezuzoz);
+
+    // Ranking and scheduling (AppStateTasksRanking.cpp)
+    // The queued tasks in running order.
+    std::vector<ZezuzozTask> queueOrder() const;
+    // A goal's drafts in their column's order.
+    std::vector<ZezuzozTask> draftOrder(const std::string& goal) const;
+    void rankDraft(const std::string& id, const std::optional<std::string>& before);
+    // A start before 1970 cannot be sent and is refused with a toast.
+    void schedule(const std::string& id, Clock::Wall::time_point at);
+    void unschedule(const std::string& id);
+
+    // Merge gate and risk (AppStateTasksRisk.cpp)
+    std::optional<RiskAssessment> risk(const ZezuzozTask& task) const;
+    MergeGate mergeGate(const ZezuzozTask& task) const;
+    // Saved with the factory while signed in, else kept as the demo policy.
+    void setPolicy(RiskPolicy policy);
+    // Accepted risk by goal name.
+    std::map<std::string, RiskAcceptance> acceptances() const;
+    void setAcceptances(std::map<std::string, RiskAcceptance> acceptances);
+
+    // Automatic merging (AppStateTasksAutoMerge.cpp)
+    static constexpr std::chrono::milliseconds defaultMergeGrace{10'000};
+    static constexpr std::chrono::milliseconds mergingShown{1500};
+    const std::set<std::string>& autoMerging() const { return m_autoMerging; }
+    const std::set<std::string>& heldMerges() const { return m_heldMerges; }
+    std::chrono::milliseconds mergeGrace() const { return m_mergeGrace; }
+    void setMergeGrace(std::chrono::milliseconds grace) { m_mergeGrace = grace; }
+    // Demo mode: starts the countdown of every task in review whose gate lets it merge itself.
+    void sweepForAutoMerge();
+    void holdMerge(const std::string& id);
+
+    // Steering, comments, reviews and answers (AppStateTasksSteering.cpp)
+    // Each returns whether what the person wrote went out (live) or was recorded (demo); the
+    // composer keeps the text when it did not.
+    bool steer(const std::string& id, const std::string& text, bool interruptNow);
+    bool comment(const std::string& id, const std::string& text, const std::optional<std::string>& replyTo);
+    // The task's unsent review, made empty on first use; the same object until the state goes.
+    ReviewDraft& reviewDraft(const std::string& id);
+    // Sends the review and empties the draft; a review that did not go out is kept.
+    bool submitReview(const std::string& id);
+    bool answer(const std::string& id, const std::string& text);
+    // Change requests and comments made in demo mode, by task id, oldest first.
+    const std::map<std::string, std::vector<ChangeRequest>>& steering() const { return m_steering; }
+    const std::map<std::string, std::vector<Comment>>& postedComments() const { return m_postedComments; }
+
+    // Plan approval, focus and selection (AppStateTasksPlanning.cpp)
+    // What Return does now.
+    enum class ReturnCommand { sendComposer, nothing, sendToPlanning, openFocus, closeFocus };
+    // `keepTitle` keeps the task's own title over the planner's suggestion.
+    void approvePlan(const std::string& id, bool keepTitle);
+    // Sends the task (back) to planning.
+    void plan(const std::string& id);
+    // The goal of the open task page, else of the goal page shown.
+    std::optional<std::string> currentGoalName() const;
+    // Closes the task page; the task stays selected.
+    void closeFocus();
+    // After the page or the task list changed: selects a sensible task of the page when the
+    // selected one is not among its tasks. Never clears a selection.
+    void keepSelectionInGoal();
+    ReturnCommand returnCommand(bool composerFocused, bool composerCanSend) const;
+
+signals:
+    void autoMergeChanged();
+    void riskChanged();
+    void steeringChanged();
+
+private:
+    // A live task action: when connected, the expected change shown at once and the message sent
+    // (the change undone when it does not go out); otherwise the offline toast and no change.
+    bool sendTaskAction(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
+                        const Wire::ClientMessage& message);
+    // Demo mode: the sample task with this id changed in place; nothing for an unknown id.
+    void changeSampleTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change);
+    // The shared roads of startNow and forceStart.
+    void startSampleNow(const std::string& id);
+    void startLive(const std::string& id, bool force);
+    // The queued tasks in order, by id and rank, without `moved`.
+    std::vector<TaskRanks::Ranked> queueRanks(const std::string& moved) const;
+    // The goal's drafts in order, by id and rank, without `moved`.
+    std::vector<TaskRanks::Ranked> draftRanks(const std::string& goal, const std::string& moved) const;
+    // Gives the other tasks the ranks they were spread out to (the client's copy while signed in).
+    void spreadRanks(const std::vector<TaskRanks::Ranked>& renumbered, double ZezuzozTask::*rank);
+    void startCountdown(const std::string& id);
+    void endCountdown(const std::string& id);
+    void clearCountdown(const std::string& id);
+    void setAutoMerging(std::set<std::string> ids);
+
+    void addChangeRequest(const std::string& id, ChangeRequest request);
+    void addComment(const std::string& id, Comment comment);
+    void answerSampleQuestion(const std::string& id, const std::string& text);
+
+    std::map<std::string, std::vector<ChangeRequest>> m_steering;
+    std::map<std::string, std::vector<Comment>> m_postedComments;
+    std::map<std::string, ReviewDraft*> m_reviewDrafts;
+    std::set<std::string> m_autoMerging;
+    std::set<std::string> m_heldMerges;
+    std::chrono::milliseconds m_mergeGrace = defaultMergeGrace;
+    std::map<std::string, RiskAcceptance> m_mockAcceptances = ZezuzozData::seedAcceptances();
+};

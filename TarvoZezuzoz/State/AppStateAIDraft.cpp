@@ -1,0 +1,144 @@
+// Drafting the composer's task with an agent on the factory: asking, following the factory's
+// record of it, copying the finished result into the draft, naming a goal, and cancelling.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Models/Palette.h>
+
+#include <QString>
+#include <QUuid>
+
+namespace {
+
+std::string trimmed(const std::string& text)
+{
+    return QString::fromStdString(text).trimmed().toStdString();
+}
+
+// Title and brief, each trimmed, the empty ones dropped, one empty line between them.
+std::string idea(const ComposeDraft& draft)
+{
+    std::string result;
+    for (const std::string& part : {trimmed(draft.title), trimmed(draft.body)}) {
+        if (part.empty())
+            continue;
+        if (!result.empty())
+            result += "\n\n";
+        result += part;
+    }
+    return result;
+}
+
+bool isRunning(const Wire::Draft& record)
+{
+    return record.state == Wire::DraftState::choosing || record.state == Wire::DraftState::reading;
+}
+
+std::string briefWithCriteria(const Wire::Draft& record)
+{
+    std::string brief = *record.brief;
+    if (record.doneWhen.empty())
+        return brief;
+    brief += "\n\n## Done when\n";
+    for (std::size_t i = 0; i < record.doneWhen.size(); ++i) {
+        if (i > 0)
+            brief += '\n';
+        brief += "- [ ] ";
+        brief += record.doneWhen[i];
+    }
+    return brief;
+}
+
+} // namespace
+
+const Wire::Draft* AppState::aiDraft() const
+{
+    if (!m_aiDraftID || !m_client)
+        return nullptr;
+    const auto& drafts = m_client->drafts();
+    const auto found = drafts.find(*m_aiDraftID);
+    return found == drafts.end() ? nullptr : &found->second;
+}
+
+bool AppState::aiDraftPending() const
+{
+    if (!m_aiDraftID)
+        return false;
+    const Wire::Draft* record = aiDraft();
+    return !record || record->state != Wire::DraftState::ready || m_appliedAIDraft != m_aiDraftID;
+}
+
+void AppState::draftWithAI()
+{
+    if (!isLive())
+        return;
+    std::string text = idea(m_draft);
+    if (text.empty()) {
+        showToast("Write a line or two about what you want first", "sparkles", Palette::planning);
+        return;
+    }
+    cancelAIDraft();
+    const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString();
+    setAIDraftID(id);
+    std::optional<std::string> goal;
+    if (m_draft.goalChosen)
+        if (const Wire::Goal* known = factoryGoal(m_draft.goal))
+            goal = known->id;
+    m_client->send(Wire::ClientMessageDraftStart{id, std::move(text), std::move(goal), m_draft.agent});
+}
+
+// Safe to call any number of times: a ready result is copied once per request and goal.
+void AppState::applyAIDraft()
+{
+    const Wire::Draft* record = aiDraft();
+    if (!record)
+        return;
+    if (record->goal)
+        if (const Wire::Goal* known = m_client->goal(*record->goal); known && known->name != m_draft.goal) {
+            ComposeDraft moved = m_draft;
+            moved.goal = known->name;
+            setDraft(std::move(moved));
+        }
+    if (record->state != Wire::DraftState::ready || m_appliedAIDraft == record->id)
+        return;
+    if (!record->title || !record->brief)
+        return;
+    setAppliedAIDraft(record->id);
+    const std::string title = *record->title;
+    const std::string brief = briefWithCriteria(*record);
+    ComposeDraft next = m_draft;
+    next.goalChosen = true;
+    setDraft(next);
+    next.title = title;
+    setDraft(next);
+    next.body = brief;
+    setDraft(std::move(next));
+}
+
+void AppState::continueAIDraft(const std::string& goal)
+{
+    if (!m_client || !m_aiDraftID)
+        return;
+    const Wire::Goal* known = factoryGoal(goal);
+    if (!known)
+        return;
+    const std::string goalId = known->id;
+    ComposeDraft next = m_draft;
+    next.goal = goal;
+    setDraft(next);
+    next.goalChosen = true;
+    setDraft(std::move(next));
+    setAppliedAIDraft(std::nullopt);
+    m_client->send(Wire::ClientMessageDraftGoal{*m_aiDraftID, goalId});
+}
+
+// Only a request the factory is working on is cancelled there; one it has not answered, or that
+// waits, is ready or failed, is simply forgotten.
+void AppState::cancelAIDraft()
+{
+    if (!m_aiDraftID)
+        return;
+    if (const Wire::Draft* record = aiDraft(); record && isRunning(*record) && m_client)
+        m_client->send(Wire::ClientMessageDraftCancel{*m_aiDraftID});
+    setAIDraftID(std::nullopt);
+}

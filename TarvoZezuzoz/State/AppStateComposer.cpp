@@ -1,0 +1,285 @@
+// The new-task composer's state: the draft, the one draft set aside while another is written, the
+// drafts kept per factory across launches, and the goal a fresh draft starts in.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/State/UnsentDraft.h>
+
+#include <QKeySequence>
+
+#include <charconv>
+#include <limits>
+#include <set>
+
+namespace {
+
+constexpr std::string_view unsentPrefix = "unsentDraft.";
+constexpr std::string_view parkedSuffix = ".parked";
+
+std::string parkedKey(const std::string& key)
+{
+    std::string parked = key;
+    parked += parkedSuffix;
+    return parked;
+}
+
+// The new-task shortcut (Ctrl+N) as this desktop writes it; built from its keys, so no GUI
+// application is needed to name it.
+std::string newTaskShortcut()
+{
+    return QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_N)).toString(QKeySequence::NativeText).toStdString();
+}
+
+std::vector<std::string> pieces(std::string_view id)
+{
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start <= id.size()) {
+        const std::size_t dash = id.find('-', start);
+        const std::size_t end = dash == std::string_view::npos ? id.size() : dash;
+        if (end > start)
+            result.emplace_back(id.substr(start, end - start));
+        if (dash == std::string_view::npos)
+            break;
+        start = dash + 1;
+    }
+    return result;
+}
+
+// A task number in the 32-bit range; ids with anything else there are not counted.
+std::optional<std::uint32_t> taskNumber(const std::string& piece)
+{
+    std::uint32_t number = 0;
+    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
+    if (error != std::errc() || end != piece.data() + piece.size())
+        return std::nullopt;
+    return number;
+}
+
+} // namespace
+
+void AppState::setDraft(ComposeDraft draft)
+{
+    if (assign(m_draft, std::move(draft), &AppState::composerChanged) && m_unsentDraftKey)
+        UnsentDraft::store(m_draft, *m_unsentDraftKey, *m_taskGoalDefaults);
+}
+
+void AppState::setParkedDraft(std::optional<ComposeDraft> draft)
+{
+    if (assign(m_parkedDraft, std::move(draft), &AppState::composerChanged) && m_unsentDraftKey)
+        UnsentDraft::store(m_parkedDraft, parkedKey(*m_unsentDraftKey), *m_taskGoalDefaults);
+}
+
+// Switching factories swaps the pair in memory for the new factory's stored pair; the key is
+// cleared first so that the swap itself writes nothing back.
+void AppState::syncUnsentDraft()
+{
+    std::string key(unsentPrefix);
+    key += factoryKey();
+    if (m_unsentDraftKey == key)
+        return;
+    std::optional<ComposeDraft> stored = UnsentDraft::load(key, *m_taskGoalDefaults);
+    std::optional<ComposeDraft> parked = UnsentDraft::load(parkedKey(key), *m_taskGoalDefaults);
+    if (m_unsentDraftKey) {
+        assign(m_unsentDraftKey, std::optional<std::string>(), &AppState::composerChanged);
+        setDraft(stored.value_or(ComposeDraft{}));
+    } else if (stored) {
+        setDraft(std::move(*stored));
+    } else if (m_draft.isEmpty()) {
+        setDraft(ComposeDraft{});
+    }
+    setParkedDraft(std::move(parked));
+    assign(m_unsentDraftKey, std::optional(key), &AppState::composerChanged);
+}
+
+bool AppState::hasUnsentDraft() const
+{
+    if (m_isComposing)
+        return false;
+    return !m_draft.isEmpty() || (m_parkedDraft && !m_parkedDraft->isEmpty());
+}
+
+void AppState::setTaskGoalDefaults(DefaultsStore& defaults)
+{
+    m_taskGoalDefaults = &defaults;
+    assign(m_unsentDraftKey, std::optional<std::string>(), &AppState::composerChanged);
+    syncUnsentDraft();
+}
+
+void AppState::setTaskGoalGoals(std::optional<std::vector<Goal>> goals)
+{
+    m_taskGoalGoals = std::move(goals);
+    emit composerChanged();
+}
+
+std::vector<Goal> AppState::offeredGoals() const
+{
+    if (!m_taskGoalGoals)
+        return ZezuzozData::activeGoals(m_liveData);
+    std::vector<Goal> offered;
+    std::ranges::copy_if(*m_taskGoalGoals, std::back_inserter(offered), [](const Goal& goal) { return !goal.archived; });
+    return offered;
+}
+
+AppState::NewTaskGoal AppState::newTaskGoal() const
+{
+    const std::vector<Goal> offered = offeredGoals();
+    const auto isOffered = [&](const std::string& name) { return std::ranges::find(offered, name, &Goal::name) != offered.end(); };
+    if (m_destination.kind() == Destination::Kind::goal && isOffered(m_destination.payload()))
+        return {m_destination.payload(), true};
+    const std::optional<std::string> inView = m_focusedTask ? m_focusedTask
+                                              : m_showInspector ? std::optional(m_selectedTask)
+                                                                : std::nullopt;
+    if (inView)
+        if (const ZezuzozTask* viewed = task(*inView); viewed && isOffered(viewed->goal))
+            return {viewed->goal, true};
+    if (auto last = LastTaskGoal::load(factoryKey(), *m_taskGoalDefaults, offered))
+        return {std::move(*last), false};
+    if (const auto followed = std::ranges::find_if(offered, [this](const Goal& goal) { return isFollowing(goal); }); followed != offered.end())
+        return {followed->name, false};
+    if (!offered.empty())
+        return {offered.front().name, false};
+    return {};
+}
+
+void AppState::openComposer()
+{
+    setFocusedTask(std::nullopt);
+    setComposing(true);
+    ++m_composeFocusRequest;
+    emit composerChanged();
+}
+
+void AppState::startCompose(std::optional<std::string> goal, std::string title, std::string body, std::optional<QUuid> fromNote)
+{
+    const NewTaskGoal fallback = newTaskGoal();
+    const bool plain = !goal && title.empty() && body.empty() && !fromNote;
+    const bool goalChosen = goal ? true : fallback.inGoal;
+    if (plain && aiDraftPending())
+        return openComposer();
+    if (plain) {
+        if (m_draft.isEmpty() && m_parkedDraft) {
+            setDraft(*m_parkedDraft);
+            setParkedDraft(std::nullopt);
+        }
+        if (!m_draft.isEmpty()) {
+            const std::vector<Goal> offered = offeredGoals();
+            if (std::ranges::find(offered, m_draft.goal, &Goal::name) == offered.end()) {
+                ComposeDraft repaired = m_draft;
+                repaired.goal = fallback.name;
+                repaired.goalChosen = fallback.inGoal;
+                setDraft(std::move(repaired));
+            }
+            return openComposer();
+        }
+    } else if (!m_draft.isEmpty() && m_parkedDraft) {
+        showToast("Finish or discard this draft first. Another one is already set aside", "tray.full", Palette::drafting);
+        return openComposer();
+    }
+    if (const Wire::Draft* running = aiDraft(); running && aiDraftPending() &&
+                                                (running->state == Wire::DraftState::choosing || running->state == Wire::DraftState::reading))
+        showToast("Stopped the Draft with AI that was running", "sparkles", Palette::planning);
+    cancelAIDraft();
+    if (!plain && !m_draft.isEmpty()) {
+        setParkedDraft(m_draft);
+        std::string text = "Kept your unsent draft. ";
+        text += newTaskShortcut();
+        text += " after this one to get it back";
+        showToast(std::move(text), "tray.and.arrow.down", Palette::drafting);
+    }
+    ComposeDraft fresh;
+    fresh.title = std::move(title);
+    fresh.body = std::move(body);
+    fresh.goal = goal.value_or(fallback.name);
+    fresh.fromNote = fromNote;
+    fresh.goalChosen = goalChosen;
+    setDraft(std::move(fresh));
+    openComposer();
+}
+
+void AppState::doneWithDraft()
+{
+    setDraft(m_parkedDraft.value_or(ComposeDraft{}));
+    setParkedDraft(std::nullopt);
+}
+
+void AppState::discardDraft()
+{
+    cancelAIDraft();
+    const bool nothingParked = !m_parkedDraft;
+    doneWithDraft();
+    setComposing(false);
+    std::string text = "Draft discarded";
+    if (!nothingParked) {
+        text += " · your unsent draft is back on ";
+        text += newTaskShortcut();
+    }
+    showToast(std::move(text), "trash", Palette::cancelled);
+}
+
+void AppState::saveDraftAsNote()
+{
+    const QUuid id = QUuid::createUuid();
+    std::vector<Note> list = notes();
+    list.insert(list.begin(), Note{id, m_draft.title.empty() ? "Untitled note" : m_draft.title, m_draft.body, "now", std::nullopt});
+    setNotes(std::move(list));
+    setSelectedNote(id);
+    setComposing(false);
+    setDestination(Destination(Destination::Kind::scratchpad));
+    doneWithDraft();
+    showToast("Saved to scratchpad", "note.text", Palette::drafting);
+}
+
+void AppState::cancelCompose()
+{
+    if (const Wire::Draft* record = aiDraft(); record && record->state == Wire::DraftState::failed)
+        setAIDraftID(std::nullopt);
+    setComposing(false);
+}
+
+std::vector<std::string> AppState::liveAgents() const
+{
+    std::set<std::string> installed;
+    if (m_client)
+        for (const Wire::Machine& machine : m_client->feed().machines())
+            if (machine.health)
+                for (const Wire::AgentInstall& agent : machine.health->agents)
+                    installed.insert(agent.name);
+    std::vector<std::string> agents{"claude"};
+    if (installed.contains("codex"))
+        agents.emplace_back("codex");
+    for (const std::string& name : installed)
+        if (name != "claude" && name != "codex")
+            agents.push_back(name);
+    return agents;
+}
+
+std::vector<ZezuzozTask> AppState::draftOrder(std::string_view goal) const
+{
+    std::vector<ZezuzozTask> drafts;
+    std::ranges::copy_if(tasks(), std::back_inserter(drafts),
+                         [&](const ZezuzozTask& task) { return task.goal == goal && task.state == TaskState::drafting; });
+    std::ranges::stable_sort(drafts, {}, &ZezuzozTask::draftRank);
+    return drafts;
+}
+
+std::string AppState::nextTaskID(std::string_view like) const
+{
+    const std::vector<std::string> likePieces = pieces(like);
+    std::string prefix = likePieces.empty() ? "TASK" : likePieces.front();
+    std::string start = prefix;
+    start += '-';
+    std::uint64_t highest = 0;
+    for (const ZezuzozTask& task : tasks()) {
+        if (!task.id.starts_with(start))
+            continue;
+        const std::vector<std::string> idPieces = pieces(task.id);
+        if (const auto number = taskNumber(idPieces.back()))
+            highest = std::max<std::uint64_t>(highest, *number);
+    }
+    prefix += '-';
+    prefix += std::to_string(highest + 1);
+    return prefix;
+}

@@ -1,0 +1,258 @@
+// The sidebar's goals and a goal's task lists: following, order, counts, archiving, efforts and the
+// older tasks the factory has not sent yet.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+
+#include <QString>
+#include <QLoggingCategory>
+
+#include <limits>
+
+Q_DECLARE_LOGGING_CATEGORY(appStateLog)
+
+namespace {
+
+bool isUnfinished(const ZezuzozTask& task)
+{
+    return task.state != TaskState::merged && task.state != TaskState::cancelled && task.state != TaskState::closed;
+}
+
+// The next run of digits or of other characters.
+QStringView run(QStringView text, qsizetype from)
+{
+    const bool digits = text[from].isDigit();
+    qsizetype end = from;
+    while (end < text.size() && text[end].isDigit() == digits)
+        ++end;
+    return text.mid(from, end - from);
+}
+
+int compareNumbers(QStringView a, QStringView b)
+{
+    while (a.size() > 1 && a.front() == u'0')
+        a = a.mid(1);
+    while (b.size() > 1 && b.front() == u'0')
+        b = b.mid(1);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+// The locale's order of text in which runs of digits compare by their value, so Phase 2 comes
+// before Phase 10 and ATL-9 before ATL-10 whatever locale the app runs in.
+bool naturalLess(const std::string& left, const std::string& right)
+{
+    const QString a = QString::fromStdString(left);
+    const QString b = QString::fromStdString(right);
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const QStringView x = run(a, i);
+        const QStringView y = run(b, j);
+        const bool numbers = x.front().isDigit() && y.front().isDigit();
+        const int order = numbers ? compareNumbers(x, y) : QString::localeAwareCompare(x, y);
+        if (order != 0)
+            return order < 0;
+        i += x.size();
+        j += y.size();
+    }
+    return a.size() - i < b.size() - j;
+}
+
+std::vector<std::string> names(const std::vector<Goal>& goals)
+{
+    std::vector<std::string> result;
+    for (const Goal& goal : goals)
+        result.push_back(goal.name);
+    return result;
+}
+
+// Counts come from the factory as 64-bit numbers; one outside the 32-bit range it promises is
+// refused rather than shown.
+std::int64_t checkedCount(std::int64_t count, std::string_view what)
+{
+    if (count < 0 || count > std::numeric_limits<std::uint32_t>::max()) {
+        qCWarning(appStateLog).noquote() << "refused" << QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size()))
+                                         << "count out of range:" << count;
+        return 0;
+    }
+    return count;
+}
+
+} // namespace
+
+bool AppState::isFollowing(const Goal& goal) const
+{
+    if (isLive()) {
+        const Wire::Goal* known = factoryGoal(goal.name);
+        return known ? m_client->isFollowing(*known) : goal.following;
+    }
+    const auto choice = m_mockFollows.find(goal.name);
+    return choice != m_mockFollows.end() ? choice->second : goal.following;
+}
+
+void AppState::setFollowing(const Goal& goal, bool following)
+{
+    if (isLive()) {
+        if (const Wire::Goal* known = factoryGoal(goal.name))
+            m_client->follow(known->id, following);
+        return;
+    }
+    m_mockFollows[goal.name] = following;
+    emit goalListChanged();
+}
+
+std::vector<Goal> AppState::sidebarGoals() const
+{
+    std::vector<Goal> shown;
+    for (const Goal& goal : ZezuzozData::activeGoals(m_liveData))
+        if (isFollowing(goal) || m_destination == Destination::goal(goal.name))
+            shown.push_back(goal);
+    if (isLive())
+        return GoalOrder::apply(shown, m_client->goalOrder(), [this](const Goal& goal) -> std::optional<std::string> {
+            const Wire::Goal* known = factoryGoal(goal.name);
+            return known ? std::optional(known->id) : std::nullopt;
+        });
+    return GoalOrder::apply(shown, m_mockGoalOrder, [](const Goal& goal) { return std::optional(goal.name); });
+}
+
+void AppState::moveGoal(const Goal& goal, const GoalOrder::Move& move)
+{
+    const std::vector<std::string> moved = GoalOrder::move(goal.name, move, names(sidebarGoals()));
+    if (!isLive()) {
+        assign(m_mockGoalOrder, std::optional(GoalOrder::saving(moved, m_mockGoalOrder)), &AppState::goalListChanged);
+        return;
+    }
+    std::vector<std::string> ids;
+    for (const std::string& name : moved)
+        if (const Wire::Goal* known = factoryGoal(name))
+            ids.push_back(known->id);
+    m_client->setGoalOrder(GoalOrder::saving(ids, m_client->goalOrder()));
+}
+
+bool AppState::canMoveGoal(const Goal& goal, const GoalOrder::Move& move) const
+{
+    const std::vector<std::string> current = names(sidebarGoals());
+    return GoalOrder::move(goal.name, move, current) != current;
+}
+
+AppState::GoalStats AppState::stats(const Goal& goal) const
+{
+    const std::int64_t older = olderMerged(goal);
+    GoalStats counted{older, older};
+    for (const ZezuzozTask& task : tasks(goal)) {
+        if (task.state == TaskState::cancelled || task.state == TaskState::closed)
+            continue;
+        ++counted.total;
+        if (task.state == TaskState::merged)
+            ++counted.merged;
+    }
+    return counted;
+}
+
+void AppState::archive(const Goal& goal, bool archived)
+{
+    if (!isLive())
+        return;
+    const Wire::Goal* known = factoryGoal(goal.name);
+    if (!known)
+        return;
+    if (archived && !unfinishedTasks(goal.name).empty()) {
+        setArchiving(goal.name);
+        return;
+    }
+    m_client->send(Wire::ClientMessageGoalArchive{known->id, archived, std::nullopt});
+    if (archived && m_destination == Destination::goal(goal.name))
+        setDestination(Destination(Destination::Kind::allGoals));
+}
+
+void AppState::finishArchiving(const Wire::UnfinishedTasks& choice)
+{
+    if (!m_archiving || !m_client)
+        return;
+    const Wire::Goal* known = factoryGoal(*m_archiving);
+    if (!known)
+        return;
+    const std::string name = *m_archiving;
+    setArchiving(std::nullopt);
+    m_client->send(Wire::ClientMessageGoalArchive{known->id, true, choice});
+    if (m_destination == Destination::goal(name))
+        setDestination(Destination(Destination::Kind::allGoals));
+}
+
+bool AppState::hasNoGoals() const
+{
+    return ZezuzozData::activeGoals(m_liveData).empty() && (m_demoNoGoals || (isLive() && m_client->hasSnapshot()));
+}
+
+// A goal's tasks ---------------------------------------------------------------------------------------------
+
+std::vector<ZezuzozTask> AppState::tasks(const Goal& goal) const
+{
+    std::vector<ZezuzozTask> result;
+    std::ranges::copy_if(tasks(), std::back_inserter(result), [&](const ZezuzozTask& task) { return task.goal == goal.name; });
+    return result;
+}
+
+std::vector<ZezuzozTask> AppState::unfinishedTasks(std::string_view goalName) const
+{
+    std::vector<ZezuzozTask> result;
+    std::ranges::copy_if(tasks(), std::back_inserter(result),
+                         [&](const ZezuzozTask& task) { return task.goal == goalName && isUnfinished(task); });
+    return result;
+}
+
+std::vector<std::string> AppState::efforts(std::string_view goalName) const
+{
+    std::vector<std::string> result;
+    for (const ZezuzozTask& task : tasks())
+        if (task.goal == goalName && task.effort && std::ranges::find(result, *task.effort) == result.end())
+            result.push_back(*task.effort);
+    std::ranges::sort(result, naturalLess);
+    return result;
+}
+
+std::vector<ZezuzozTask> AppState::tasks(std::string_view effort, std::string_view goalName) const
+{
+    std::vector<ZezuzozTask> result;
+    std::ranges::copy_if(tasks(), std::back_inserter(result),
+                         [&](const ZezuzozTask& task) { return task.goal == goalName && task.effort == effort; });
+    std::ranges::stable_sort(result, [](const ZezuzozTask& a, const ZezuzozTask& b) { return naturalLess(a.id, b.id); });
+    return result;
+}
+
+const OlderTasks* AppState::olderEntry(const Goal& goal) const
+{
+    const Wire::Goal* known = factoryGoal(goal.name);
+    if (!known)
+        return nullptr;
+    const auto& older = m_client->feed().older();
+    const auto found = older.find(known->id);
+    return found == older.end() ? nullptr : &found->second;
+}
+
+std::int64_t AppState::olderMerged(const Goal& goal) const
+{
+    const OlderTasks* entry = olderEntry(goal);
+    return entry ? checkedCount(entry->merged, "older merged") : 0;
+}
+
+bool AppState::hasOlderTasks(const Goal& goal) const
+{
+    const OlderTasks* entry = olderEntry(goal);
+    return entry && checkedCount(entry->finished, "older finished") > 0;
+}
+
+bool AppState::isLoadingOlderTasks(const Goal& goal) const
+{
+    const Wire::Goal* known = factoryGoal(goal.name);
+    return known && m_client->feed().loadingOlder().contains(known->id);
+}
+
+void AppState::loadOlderTasks(const Goal& goal)
+{
+    if (const Wire::Goal* known = factoryGoal(goal.name))
+        m_client->loadOlder(known->id);
+}

@@ -1,0 +1,193 @@
+// Where the main window is and which task is in front: the page, the full task page, the side
+// panel, the keyboard list, the page remembered per factory and the palette's recent items.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+namespace {
+
+constexpr std::string_view lastPagePrefix = "lastPage.";
+constexpr std::string_view recentPrefix = "paletteRecent.";
+constexpr std::string_view panelOpenKey = "taskPanelOpen";
+
+} // namespace
+
+void AppState::setDestination(Destination destination)
+{
+    assign(m_destination, std::move(destination), &AppState::navigationChanged);
+    setFocusedTask(std::nullopt);
+    setComposing(false);
+    setGoalSheet(std::nullopt);
+    setGoalPrefill(std::nullopt);
+    setKeyboardCursor(std::nullopt);
+    rememberPage();
+    if (m_destination.kind() == Destination::Kind::doc)
+        rememberRecent(PaletteItem::doc(m_destination.payload()));
+}
+
+void AppState::setFocusedTask(std::optional<std::string> id)
+{
+    if (assign(m_focusedTask, std::move(id), &AppState::navigationChanged) && m_focusedTask)
+        loadIfMissing(*m_focusedTask);
+}
+
+void AppState::setSelectedTask(std::string id)
+{
+    if (assign(m_selectedTask, std::move(id), &AppState::navigationChanged))
+        loadIfMissing(m_selectedTask);
+}
+
+void AppState::setTaskOpening(TaskOpening opening)
+{
+    assign(m_taskOpening, opening, &AppState::navigationChanged);
+    m_boardDefaults.setString("taskOpening", opening == TaskOpening::panel ? "panel" : "fullView");
+    if (opening == TaskOpening::fullView && m_showInspector)
+        closeTaskPanel();
+}
+
+// The page is remembered only once the factory's own remembered page has been applied, so the
+// start page never overwrites it, and never for the sample organisation.
+void AppState::rememberPage()
+{
+    if (!m_pageRestored || m_demoLaunch)
+        return;
+    if (!isLive() || !m_client->hasSnapshot() || !m_client->server())
+        return;
+    std::string key(lastPagePrefix);
+    key += SavedZezuzoz::key(*m_client->server());
+    m_appDefaults.setString(key, m_destination.encoded());
+}
+
+void AppState::loadIfMissing(const std::string& id)
+{
+    if (isLive())
+        m_client->fetchTask(id);
+}
+
+void AppState::openFocus(const std::string& id)
+{
+    rememberRecent(PaletteItem::task(id));
+    setGoalSheet(std::nullopt);
+    if (const auto ids = m_navLayout.flat(); std::ranges::find(ids, id) != ids.end()) {
+        setNavList(ids);
+        setKeyboardCursor(id);
+    }
+    setSelectedTask(id);
+    setFocusedTask(id);
+}
+
+void AppState::openTask(const std::string& id)
+{
+    if (m_taskOpening == TaskOpening::fullView)
+        return openFocus(id);
+    rememberRecent(PaletteItem::task(id));
+    if (const auto ids = m_navLayout.flat(); std::ranges::find(ids, id) != ids.end()) {
+        setNavList(ids);
+        setKeyboardCursor(id);
+    }
+    setSelectedTask(id);
+    setShowInspector(true);
+}
+
+void AppState::toggleTask(const std::string& id)
+{
+    if (m_taskOpening == TaskOpening::panel && m_showInspector && m_selectedTask == id)
+        return closeTaskPanel();
+    openTask(id);
+}
+
+void AppState::closeTaskPanel()
+{
+    setShowInspector(false);
+    if (isWide())
+        m_boardDefaults.setBool(panelOpenKey, false);
+}
+
+void AppState::toggleTaskPanel()
+{
+    if (m_taskOpening != TaskOpening::panel)
+        return;
+    setShowInspector(!m_showInspector);
+    if (isWide())
+        m_boardDefaults.setBool(panelOpenKey, m_showInspector);
+}
+
+void AppState::didSwitchZezuzoz()
+{
+    setPageRestored(false);
+    setFocusedTask(std::nullopt);
+    setComposing(false);
+    setDestination(Destination(Destination::Kind::inbox));
+    loadRecent();
+}
+
+void AppState::startOnboarding()
+{
+    setOnboardingCanCancel(m_demoLaunch || isLive());
+    setShowOnboarding(true);
+}
+
+// Signing out may fall back to another saved factory, whose token is read asynchronously; the
+// page is reset once the client has either signed in there or ended signed out.
+void AppState::signOut()
+{
+    if (!m_client)
+        return;
+    std::vector<SavedZezuzoz> others = m_client->savedFactories();
+    if (const auto current = m_client->server())
+        others = SavedFactories::remove(*current, std::move(others));
+    const bool fallsBack = SavedFactories::fallback(others).has_value();
+    m_client->signOut();
+    if (!fallsBack)
+        return settleSignOut();
+    auto settled = std::make_shared<QMetaObject::Connection>();
+    *settled = connect(m_client, &ZezuzozClient::factoryChanged, this, [this, settled] {
+        disconnect(*settled);
+        settleSignOut();
+    });
+}
+
+void AppState::settleSignOut()
+{
+    if (isLive())
+        return didSwitchZezuzoz();
+    if (m_demoLaunch)
+        return;
+    didSwitchZezuzoz();
+    setOnboardingCanCancel(false);
+    setShowOnboarding(true);
+}
+
+// Palette recents -----------------------------------------------------------------------------------
+
+std::string AppState::recentKey() const
+{
+    std::string key(recentPrefix);
+    if (m_client && m_client->server())
+        key += SavedZezuzoz::key(*m_client->server());
+    else
+        key += "mockup";
+    return key;
+}
+
+void AppState::loadRecent()
+{
+    const std::string key = recentKey();
+    m_recentLoadedKey = key;
+    std::vector<PaletteItem> items;
+    for (const std::string& text : m_boardDefaults.stringList(key).value_or(std::vector<std::string>{}))
+        if (auto item = PaletteRecent::fromStored(text))
+            items.push_back(std::move(*item));
+    assign(m_recentPaletteItems, std::move(items), &AppState::recentsChanged);
+}
+
+void AppState::rememberRecent(const PaletteItem& item)
+{
+    if (m_recentLoadedKey != recentKey())
+        loadRecent();
+    assign(m_recentPaletteItems, PaletteRecent::adding(item, m_recentPaletteItems), &AppState::recentsChanged);
+    std::vector<std::string> stored;
+    for (const PaletteItem& recent : m_recentPaletteItems)
+        if (auto text = PaletteRecent::stored(recent))
+            stored.push_back(std::move(*text));
+    m_boardDefaults.setStringList(recentKey(), stored);
+}

@@ -1,0 +1,95 @@
+// The factory's part in demo mode: approving a plan and merging, as the factory would.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/Palette.h>
+
+#include <algorithm>
+
+namespace {
+
+bool namesPerson(const std::vector<Agent>& people, const std::string& name)
+{
+    return std::ranges::any_of(people, [&](const Agent& person) { return person.name == name; });
+}
+
+// The approval itself; true when it reached the approvals the plan needs and building started.
+bool approvePlanChange(ZezuzozTask& task, const Agent& approver, bool keepTitle, int needed, int prNumber)
+{
+    if (namesPerson(task.approvals, approver.name))
+        return false;
+    if (task.state == TaskState::backlog)
+        task.state = TaskState::awaitingApproval;
+    if (keepTitle)
+        task.suggestedTitle.reset();
+    task.approvals.push_back(approver);
+    std::erase_if(task.requested, [&](const Agent& person) { return person.name == approver.name; });
+    DemoTaskChanges::record(task, approver.name, "Approved plan v" + std::to_string(task.planVersion));
+    if (static_cast<int>(task.approvals.size()) < needed)
+        return false;
+    if (task.suggestedTitle) {
+        DemoTaskChanges::record(task, "Zezuzoz", "Renamed it from \"" + task.title + "\"");
+        task.title = *task.suggestedTitle;
+        task.suggestedTitle.reset();
+    }
+    DemoTaskChanges::startBuilding(task, prNumber);
+    return true;
+}
+
+void mergeChange(ZezuzozTask& task, const std::string& who, bool byZezuzoz)
+{
+    task.state = TaskState::merged;
+    task.needsYou = false;
+    task.liveLog.reset();
+    task.progress.reset();
+    const int number = task.pr ? task.pr->number : 0;
+    if (task.pr)
+        task.pr->state = PullRequest::State::merged;
+    task.detail = task.pr ? "#" + std::to_string(number) + " · just now" : std::string("Merged just now");
+    task.updated = "now";
+    std::string text = "Merged #" + std::to_string(number) + " into main";
+    if (byZezuzoz)
+        text += " (auto-merge)";
+    DemoTaskChanges::record(task, byZezuzoz ? std::string("Zezuzoz") : who, std::move(text));
+}
+
+} // namespace
+
+void AppState::approvePlanInMockup(const std::string& id, bool keepTitle)
+{
+    const ZezuzozTask* found = taskForAction(id, "approvePlan");
+    if (!found)
+        return;
+    const auto assessment = risk(*found);
+    const int needed = assessment ? assessment->approvals : found->approvalsNeeded;
+    const int prNumber = DemoTaskChanges::nextPRNumber(tasks());
+    const Agent approver = me();
+    bool started = false;
+    changeSampleTask(id, [&](ZezuzozTask& task) { started = approvePlanChange(task, approver, keepTitle, needed, prNumber); });
+    const ZezuzozTask* now = task(id);
+    if (!now)
+        return;
+    if (started) {
+        const std::string agent = now->agent ? now->agent->name : std::string("Agent");
+        return showToast("Plan approved · " + agent + " started building " + id, "hammer.fill", Palette::building);
+    }
+    showToast("You approved " + id + " · " + std::to_string(now->approvals.size()) + " of " + std::to_string(needed),
+              "checkmark.circle.fill", Palette::accent);
+}
+
+void AppState::mergeInMockup(const std::string& id, bool byZezuzoz)
+{
+    const ZezuzozTask* found = taskForAction(id, "merge");
+    if (found) {
+        const int number = found->pr ? found->pr->number : 0;
+        changeSampleTask(id, [&](ZezuzozTask& task) { mergeChange(task, me().name, byZezuzoz); });
+        if (byZezuzoz)
+            showToast("Zezuzoz auto-merged " + id + " (#" + std::to_string(number) + ")", "bolt.fill", Palette::merged);
+        else
+            showToast("Merged " + id + " into main", "arrow.triangle.merge", Palette::merged);
+    }
+    auto merging = m_autoMerging;
+    merging.erase(id);
+    setAutoMerging(std::move(merging));
+}

@@ -1,0 +1,295 @@
+// Moving a task through its life: start, queue, merge, backlog, retry, and giving it to a person.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+
+#include <algorithm>
+
+namespace {
+
+using Kind = AppState::InFlight::Kind;
+
+Wire::ClientMessageTaskQueue queueMessage(const std::string& id, std::optional<std::string> before)
+{
+    Wire::ClientMessageTaskQueue message;
+    message.id = id;
+    message.before = std::move(before);
+    return message;
+}
+
+Wire::ClientMessageTaskQueue startMessage(const std::string& id, bool force)
+{
+    auto message = queueMessage(id, std::string(TaskRanks::top));
+    message.clearSchedule = true;
+    if (force)
+        message.force = true;
+    return message;
+}
+
+void sendToBacklogChange(ZezuzozTask& task)
+{
+    if (task.state != TaskState::drafting && task.state != TaskState::awaitingApproval)
+        return;
+    task.state = TaskState::backlog;
+    task.approvals.clear();
+    task.detail = task.plan.empty() ? std::string("Backlog · not planned")
+                                    : "Backlog · plan v" + std::to_string(task.planVersion);
+}
+
+// A new automatic review round, as the factory starts one when a task in review is retried.
+void restartAutoReview(ZezuzozTask& task)
+{
+    if (!task.autoReview)
+        return;
+    auto& rounds = task.autoReview->rounds;
+    if (!rounds.empty() && rounds.back().verdict == ReviewRound::Verdict::inProgress)
+        rounds.pop_back();
+    ReviewRound round;
+    round.number = static_cast<int>(rounds.size()) + 1;
+    round.verdict = ReviewRound::Verdict::inProgress;
+    round.when = "now";
+    rounds.push_back(std::move(round));
+    task.autoReview->maxRounds = std::max(task.autoReview->maxRounds, rounds.back().number);
+    task.reviews.clear();
+}
+
+void retryChange(ZezuzozTask& task, int approvalsNeeded)
+{
+    const bool stopped = task.state == TaskState::cancelled || task.state == TaskState::closed;
+    if (stopped && !task.pr) {
+        if (task.plan.empty())
+            task.state = TaskState::planning;
+        else if (static_cast<int>(task.approvals.size()) < approvalsNeeded)
+            task.state = TaskState::awaitingApproval;
+        else
+            task.state = TaskState::building;
+        return;
+    }
+    if (stopped) {
+        task.state = TaskState::reviewing;
+        if (task.pr->state == PullRequest::State::closed)
+            task.pr->state = PullRequest::State::open;
+    }
+    if (task.state == TaskState::reviewing)
+        restartAutoReview(task);
+}
+
+void ownerChange(ZezuzozTask& task, const Agent& owner)
+{
+    const Agent previous = task.owner;
+    task.owner = owner;
+    if (task.hand && task.hand->assignee.github == previous.github)
+        task.hand->assignee = owner;
+}
+
+} // namespace
+
+// Common roads --------------------------------------------------------------------------------------
+
+bool AppState::sendTaskAction(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
+                              const Wire::ClientMessage& message)
+{
+    if (!isConnected()) {
+        showOfflineToast();
+        return false;
+    }
+    return m_client->act(id, change, message);
+}
+
+void AppState::changeSampleTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change)
+{
+    std::vector<ZezuzozTask> list = tasks();
+    const auto found = std::ranges::find(list, id, &ZezuzozTask::id);
+    if (found == list.end())
+        return;
+    change(*found);
+    setTasks(std::move(list));
+}
+
+// Starting and queueing -------------------------------------------------------------------------------
+
+void AppState::startNow(const std::string& id)
+{
+    if (!taskForAction(id, "startNow"))
+        return;
+    if (!isLive())
+        return startSampleNow(id);
+    startLive(id, false);
+}
+
+void AppState::forceStart(const std::string& id)
+{
+    if (!taskForAction(id, "forceStart"))
+        return;
+    if (!isLive())
+        return startSampleNow(id);
+    startLive(id, true);
+}
+
+void AppState::startLive(const std::string& id, bool force)
+{
+    const auto placement = TaskRanks::place(queueRanks(id), std::string(TaskRanks::top));
+    const auto change = [rank = placement.rank](ZezuzozTask& task) {
+        task.queueRank = rank;
+        task.startAt.reset();
+    };
+    if (sendTaskAction(id, change, startMessage(id, force)))
+        spreadRanks(placement.renumbered, &ZezuzozTask::queueRank);
+}
+
+void AppState::startSampleNow(const std::string& id)
+{
+    const auto order = queueOrder();
+    const auto head = std::ranges::find_if(order, [&](const ZezuzozTask& task) { return task.id != id; });
+    const std::optional<double> headRank = head == order.end() ? std::nullopt : std::optional(head->queueRank);
+    const auto now = m_clock.wallNow();
+    changeSampleTask(id, [&](ZezuzozTask& task) {
+        task.startAt.reset();
+        if (headRank)
+            task.queueRank = *headRank - 1;
+        DemoTaskChanges::joinQueue(task, now);
+    });
+}
+
+void AppState::queue(const std::string& id, const std::optional<std::string>& before)
+{
+    if (!taskForAction(id, "queue"))
+        return;
+    const auto placement = TaskRanks::place(queueRanks(id), before);
+    if (isLive()) {
+        const auto change = [rank = placement.rank](ZezuzozTask& task) { task.queueRank = rank; };
+        if (sendTaskAction(id, change, queueMessage(id, before)))
+            spreadRanks(placement.renumbered, &ZezuzozTask::queueRank);
+        return;
+    }
+    spreadRanks(placement.renumbered, &ZezuzozTask::queueRank);
+    const auto now = m_clock.wallNow();
+    changeSampleTask(id, [&placement, now](ZezuzozTask& task) {
+        task.queueRank = placement.rank;
+        DemoTaskChanges::joinQueue(task, now);
+    });
+}
+
+// Merging ----------------------------------------------------------------------------------------------
+
+void AppState::merge(const std::string& id, bool byZezuzoz)
+{
+    if (!taskForAction(id, "merge"))
+        return;
+    if (isLive()) {
+        if (byZezuzoz)
+            return;
+        if (!isConnected())
+            return showOfflineToast();
+        // A merge that did not go out is not under way: its mark ends at once rather than
+        // blocking the next press for the watchdog's whole time.
+        if (beginInFlight(id, Kind::merge) && !m_client->send(Wire::ClientMessageTaskMerge{id}))
+            endInFlight(id);
+        return;
+    }
+    if (byZezuzoz)
+        return mergeInMockup(id, true);
+    changeSampleTask(id, [](ZezuzozTask& task) { task.mergeAt.reset(); });
+    if (!afterDemoDelay(id, Kind::merge, [this, id] { mergeInMockup(id, false); }))
+        mergeInMockup(id, false);
+}
+
+bool AppState::isMerging(const ZezuzozTask& task, Clock::Wall::time_point now) const
+{
+    if (task.state == TaskState::reviewing && task.liveLog == "Merging…")
+        return true;
+    if (m_autoMerging.contains(task.id) || isInFlight(task.id, Kind::merge))
+        return true;
+    return task.state == TaskState::reviewing && !task.hand && task.mergeAt && *task.mergeAt <= now;
+}
+
+// Backlog and retry ---------------------------------------------------------------------------------------
+
+void AppState::sendToBacklog(const std::string& id)
+{
+    if (!taskForAction(id, "sendToBacklog"))
+        return;
+    const auto toast = [this, &id] {
+        showToast("Sent " + id + " to the backlog", "tray.full", Palette::backlog);
+    };
+    if (isLive()) {
+        if (sendTaskAction(id, sendToBacklogChange, Wire::ClientMessageTaskBacklog{id}))
+            toast();
+        return;
+    }
+    const std::string who = me().name;
+    changeSampleTask(id, [&](ZezuzozTask& task) {
+        sendToBacklogChange(task);
+        DemoTaskChanges::record(task, who, "Sent it to the backlog");
+    });
+    toast();
+}
+
+void AppState::retry(const std::string& id)
+{
+    const ZezuzozTask* found = taskForAction(id, "retry");
+    if (!found)
+        return;
+    if (isLive()) {
+        sendAction(Wire::ClientMessageTaskRetry{id});
+        return;
+    }
+    const auto assessment = risk(*found);
+    const int needed = assessment ? assessment->approvals : found->approvalsNeeded;
+    changeSampleTask(id, [needed](ZezuzozTask& task) { retryChange(task, needed); });
+}
+
+// Ownership ------------------------------------------------------------------------------------------------
+
+void AppState::assign(const std::string& id, const std::string& login)
+{
+    const ZezuzozTask* found = taskForAction(id, "assign");
+    if (!found || found->owner.github == login)
+        return;
+    const auto people = ZezuzozData::people(m_liveData);
+    const auto known = std::ranges::find(people, std::optional(login), &Agent::github);
+    const Agent owner = known != people.end()
+                            ? *known
+                            : LiveAdapter::person(login, isLive() ? m_client->feed().members() : std::vector<Wire::Member>{});
+    const bool takingIt = me().github == login;
+    const auto change = [owner](ZezuzozTask& task) { ownerChange(task, owner); };
+    if (isLive()) {
+        if (!sendTaskAction(id, change, Wire::ClientMessageTaskAssign{id, login}))
+            return;
+    } else {
+        changeSampleTask(id, [&](ZezuzozTask& task) {
+            change(task);
+            DemoTaskChanges::record(task, me().name, takingIt ? "Took it over" : "Assigned it to @" + login);
+        });
+    }
+    showToast(takingIt ? "You took over " + id : "Gave " + id + " to " + owner.firstName(),
+              "person.crop.circle.badge.checkmark", Palette::accent);
+}
+
+bool AppState::canReassign(const std::string& id) const
+{
+    if (!isLive())
+        return true;
+    const ZezuzozTask* found = task(id);
+    if (found && isSameMember(found->owner, me()))
+        return true;
+    return m_client->isAdmin();
+}
+
+std::optional<std::string> AppState::branch(const std::string& id) const
+{
+    const ZezuzozTask* found = task(id);
+    if (!found)
+        return std::nullopt;
+    if (found->gitBranch)
+        return found->gitBranch;
+    if (found->pr && found->pr->branch)
+        return found->pr->branch;
+    if (isLive())
+        return std::nullopt;
+    return found->mockBranch();
+}

@@ -1,0 +1,98 @@
+// Approving a plan or sending a task to planning, closing the task page, keeping a sensible task
+// selected, and what Return does.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <algorithm>
+
+namespace {
+
+bool isFinished(const ZezuzozTask& task)
+{
+    return task.state == TaskState::merged || task.state == TaskState::cancelled || task.state == TaskState::closed;
+}
+
+} // namespace
+
+void AppState::approvePlan(const std::string& id, bool keepTitle)
+{
+    if (!taskForAction(id, "approvePlan"))
+        return;
+    if (!isLive()) {
+        if (!afterDemoDelay(id, InFlight::Kind::approvePlan, [this, id, keepTitle] { approvePlanInMockup(id, keepTitle); }))
+            approvePlanInMockup(id, keepTitle);
+        return;
+    }
+    if (!isConnected())
+        return showOfflineToast();
+    if (!beginInFlight(id, InFlight::Kind::approvePlan))
+        return;
+    Wire::ClientMessageTaskApprovePlan message{id, std::nullopt};
+    if (keepTitle)
+        message.keepTitle = true;
+    // An approval that did not go out is not under way, so it may be pressed again at once.
+    if (!m_client->send(message))
+        endInFlight(id);
+}
+
+void AppState::plan(const std::string& id)
+{
+    if (!taskForAction(id, "plan"))
+        return;
+    if (isLive()) {
+        sendAction(Wire::ClientMessageTaskPlan{id});
+        return;
+    }
+    changeSampleTask(id, [](ZezuzozTask& task) { task.state = TaskState::planning; });
+}
+
+std::optional<std::string> AppState::currentGoalName() const
+{
+    if (focusedTask()) {
+        const ZezuzozTask* open = task(*focusedTask());
+        return open ? std::optional(open->goal) : std::nullopt;
+    }
+    if (destination().kind() == Destination::Kind::goal)
+        return destination().payload();
+    return std::nullopt;
+}
+
+void AppState::closeFocus()
+{
+    setFocusedTask(std::nullopt);
+}
+
+void AppState::keepSelectionInGoal()
+{
+    std::vector<const ZezuzozTask*> candidates;
+    const std::string myName = me().name;
+    for (const auto& each : tasks()) {
+        switch (destination().kind()) {
+        case Destination::Kind::myTasks:
+            if (each.owner.name == myName && !isFinished(each))
+                candidates.push_back(&each);
+            break;
+        case Destination::Kind::goal:
+            if (each.goal == destination().payload())
+                candidates.push_back(&each);
+            break;
+        default:
+            return;
+        }
+    }
+    if (candidates.empty() || std::ranges::any_of(candidates, [&](const ZezuzozTask* t) { return t->id == selectedTask(); }))
+        return;
+    const auto open = std::ranges::find_if(candidates, [](const ZezuzozTask* t) { return !isFinished(*t); });
+    setSelectedTask((open != candidates.end() ? *open : candidates.front())->id);
+}
+
+AppState::ReturnCommand AppState::returnCommand(bool composerFocused, bool composerCanSend) const
+{
+    if (composerFocused)
+        return composerCanSend ? ReturnCommand::sendComposer : ReturnCommand::nothing;
+    if (isComposing())
+        return ReturnCommand::sendToPlanning;
+    if (focusedTask())
+        return ReturnCommand::closeFocus;
+    return ReturnCommand::openFocus;
+}

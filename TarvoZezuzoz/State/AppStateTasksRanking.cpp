@@ -1,0 +1,139 @@
+// The order of the queue and of each goal's drafts, and scheduled starts.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/Palette.h>
+
+#include <TarvoKit/Wire/ClientMessageBuilders.h>
+
+#include <algorithm>
+
+namespace {
+
+std::vector<TaskRanks::Ranked> ranked(const std::vector<ZezuzozTask>& order, const std::string& moved,
+                                      double ZezuzozTask::*rank)
+{
+    std::vector<TaskRanks::Ranked> others;
+    for (const auto& task : order)
+        if (task.id != moved)
+            others.push_back({task.id, task.*rank});
+    return others;
+}
+
+std::string draftMoveText(const std::optional<std::string>& before)
+{
+    if (!before)
+        return "Moved it to the bottom of the drafts";
+    if (*before == TaskRanks::top)
+        return "Moved it to the top of the drafts";
+    return "Moved it ahead of " + *before + " in the drafts";
+}
+
+} // namespace
+
+std::vector<ZezuzozTask> AppState::queueOrder() const
+{
+    std::vector<ZezuzozTask> order;
+    std::ranges::copy_if(tasks(), std::back_inserter(order), &ZezuzozTask::queued);
+    std::ranges::stable_sort(order, std::less<>(), &ZezuzozTask::queueRank);
+    return order;
+}
+
+std::vector<ZezuzozTask> AppState::draftOrder(const std::string& goal) const
+{
+    std::vector<ZezuzozTask> order;
+    std::ranges::copy_if(tasks(), std::back_inserter(order), [&](const ZezuzozTask& task) {
+        return task.goal == goal && task.state == TaskState::drafting;
+    });
+    std::ranges::stable_sort(order, std::less<>(), &ZezuzozTask::draftRank);
+    return order;
+}
+
+std::vector<TaskRanks::Ranked> AppState::queueRanks(const std::string& moved) const
+{
+    return ranked(queueOrder(), moved, &ZezuzozTask::queueRank);
+}
+
+std::vector<TaskRanks::Ranked> AppState::draftRanks(const std::string& goal, const std::string& moved) const
+{
+    return ranked(draftOrder(goal), moved, &ZezuzozTask::draftRank);
+}
+
+void AppState::spreadRanks(const std::vector<TaskRanks::Ranked>& renumbered, double ZezuzozTask::*rank)
+{
+    if (renumbered.empty())
+        return;
+    if (isLive()) {
+        for (const auto& entry : renumbered)
+            m_client->expect(entry.id, [&](ZezuzozTask& task) { task.*rank = entry.rank; });
+        return;
+    }
+    std::vector<ZezuzozTask> list = tasks();
+    for (auto& task : list) {
+        const auto found = std::ranges::find(renumbered, task.id, &TaskRanks::Ranked::id);
+        if (found != renumbered.end())
+            task.*rank = found->rank;
+    }
+    setTasks(std::move(list));
+}
+
+void AppState::rankDraft(const std::string& id, const std::optional<std::string>& before)
+{
+    const ZezuzozTask* found = taskForAction(id, "rankDraft");
+    if (!found || found->state != TaskState::drafting)
+        return;
+    const auto placement = TaskRanks::place(draftRanks(found->goal, id), before);
+    const auto change = [rank = placement.rank](ZezuzozTask& task) { task.draftRank = rank; };
+    if (isLive()) {
+        if (sendTaskAction(id, change, Wire::ClientMessageTaskRankDraft{id, before}))
+            spreadRanks(placement.renumbered, &ZezuzozTask::draftRank);
+        return;
+    }
+    spreadRanks(placement.renumbered, &ZezuzozTask::draftRank);
+    const std::string who = me().name;
+    changeSampleTask(id, [&](ZezuzozTask& task) {
+        change(task);
+        DemoTaskChanges::record(task, who, draftMoveText(before));
+    });
+}
+
+void AppState::schedule(const std::string& id, Clock::Wall::time_point at)
+{
+    if (!taskForAction(id, "schedule"))
+        return;
+    const double seconds = std::chrono::duration<double>(at.time_since_epoch()).count();
+    const auto milliseconds = Wire::millisecondsSince1970(seconds);
+    if (!milliseconds)
+        return showToast("Pick a start time after 1970", "calendar.badge.exclamationmark", Palette::cancelled);
+    if (isLive()) {
+        Wire::ClientMessageTaskQueue message;
+        message.id = id;
+        message.startAt = *milliseconds;
+        sendAction(message);
+        return;
+    }
+    const auto now = m_clock.wallNow();
+    changeSampleTask(id, [at, now](ZezuzozTask& task) {
+        task.startAt = at;
+        DemoTaskChanges::joinQueue(task, now);
+    });
+}
+
+void AppState::unschedule(const std::string& id)
+{
+    if (!taskForAction(id, "unschedule"))
+        return;
+    if (isLive()) {
+        Wire::ClientMessageTaskQueue message;
+        message.id = id;
+        message.clearSchedule = true;
+        sendAction(message);
+        return;
+    }
+    const auto now = m_clock.wallNow();
+    changeSampleTask(id, [now](ZezuzozTask& task) {
+        task.startAt.reset();
+        DemoTaskChanges::joinQueue(task, now);
+    });
+}

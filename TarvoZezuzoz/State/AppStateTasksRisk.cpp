@@ -1,0 +1,97 @@
+// A task's risk and its merge gate, over the factory's policy while signed in and the demo one
+// otherwise.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
+
+#include <TarvoKit/Wire/ClientMessageBuilders.h>
+
+#include <set>
+
+namespace {
+
+std::optional<Wire::RiskLevel> wireLevel(const std::optional<RiskAcceptance>& acceptance)
+{
+    if (!acceptance)
+        return std::nullopt;
+    switch (acceptance->autoMergeUpTo) {
+    case RiskLevel::low:
+        return Wire::RiskLevel::low;
+    case RiskLevel::medium:
+        return Wire::RiskLevel::medium;
+    case RiskLevel::high:
+        return Wire::RiskLevel::high;
+    }
+    return std::nullopt;
+}
+
+std::optional<RiskAcceptance> entry(const std::map<std::string, RiskAcceptance>& acceptances, const std::string& goal)
+{
+    const auto found = acceptances.find(goal);
+    return found == acceptances.end() ? std::nullopt : std::optional(found->second);
+}
+
+// Whether a change of a goal's acceptance reaches the factory: a new level, a new note, or a new
+// presence. Who accepted and when are the factory's to record.
+bool changedForFactory(const std::optional<RiskAcceptance>& was, const std::optional<RiskAcceptance>& now)
+{
+    if (was.has_value() != now.has_value())
+        return true;
+    return was && (was->autoMergeUpTo != now->autoMergeUpTo || was->note != now->note);
+}
+
+} // namespace
+
+std::optional<RiskAssessment> AppState::risk(const ZezuzozTask& task) const
+{
+    return policy().assess(task, entry(acceptances(), task.goal));
+}
+
+MergeGate AppState::mergeGate(const ZezuzozTask& task) const
+{
+    return ::mergeGate(task, risk(task));
+}
+
+void AppState::setPolicy(RiskPolicy policy)
+{
+    if (isLive())
+        m_client->savePolicy(LiveAdapter::wire(policy));
+    else
+        assign(m_mockPolicy, std::move(policy), &AppState::riskChanged);
+    sweepForAutoMerge();
+}
+
+std::map<std::string, RiskAcceptance> AppState::acceptances() const
+{
+    if (!isLive())
+        return m_mockAcceptances;
+    std::map<std::string, RiskAcceptance> byName;
+    for (const auto& [goalId, acceptance] : m_client->riskAcceptances())
+        if (const Wire::Goal* goal = m_client->goal(goalId))
+            byName.emplace(goal->name, acceptance);
+    return byName;
+}
+
+void AppState::setAcceptances(std::map<std::string, RiskAcceptance> acceptances)
+{
+    if (!isLive()) {
+        assign(m_mockAcceptances, std::move(acceptances), &AppState::riskChanged);
+        return sweepForAutoMerge();
+    }
+    const auto was = this->acceptances();
+    std::set<std::string> names;
+    for (const auto& [name, acceptance] : was)
+        names.insert(name);
+    for (const auto& [name, acceptance] : acceptances)
+        names.insert(name);
+    for (const auto& name : names) {
+        const auto before = entry(was, name);
+        const auto after = entry(acceptances, name);
+        const Wire::Goal* goal = factoryGoal(name);
+        if (!goal || !changedForFactory(before, after))
+            continue;
+        sendAction(Wire::ClientMessageGoalAcceptRisk{goal->id, wireLevel(after), after ? after->note : std::nullopt});
+    }
+    sweepForAutoMerge();
+}

@@ -1,0 +1,173 @@
+// What a person writes to a task: steering for its agent, comments, a batch of line comments from
+// the diff review, and answers to the agent's questions. Text that did not go out stays with the
+// person: the callers clear their fields only when these report success.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/Palette.h>
+
+#include <TarvoKit/Wire/ClientMessageBuilders.h>
+
+namespace {
+
+constexpr std::string_view interruptTiming = "Interrupting after the current edit";
+
+std::string lineAnchor(const Wire::ReviewNote& note)
+{
+    std::string anchor = note.path + ":L" + std::to_string(note.start);
+    if (note.start < note.end)
+        anchor += "–" + std::to_string(note.end);
+    return anchor;
+}
+
+std::string commentCount(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " comment" : " comments");
+}
+
+std::string diffComment(const Wire::ReviewNote& note)
+{
+    return "```diff\n" + note.snippet + "\n```\n" + note.text;
+}
+
+std::string reviewRequestText(const std::vector<Wire::ReviewNote>& notes, const std::string& summary)
+{
+    std::vector<std::string> lines;
+    if (!summary.empty())
+        lines.push_back(summary);
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        lines.push_back(std::to_string(i + 1) + ". " + lineAnchor(notes[i]) + ": " + notes[i].text);
+    std::string text;
+    for (const auto& line : lines) {
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+    return text;
+}
+
+} // namespace
+
+void AppState::addChangeRequest(const std::string& id, ChangeRequest request)
+{
+    m_steering[id].push_back(std::move(request));
+    emit steeringChanged();
+}
+
+void AppState::addComment(const std::string& id, Comment comment)
+{
+    m_postedComments[id].push_back(std::move(comment));
+    emit steeringChanged();
+}
+
+bool AppState::steer(const std::string& id, const std::string& text, bool interruptNow)
+{
+    const ZezuzozTask* found = taskForAction(id, "steer");
+    if (!found)
+        return false;
+    if (isLive()) {
+        Wire::ClientMessageTaskSteer message{id, text, std::nullopt, std::nullopt};
+        if (interruptNow)
+            message.interrupt = true;
+        return sendAction(message);
+    }
+    ChangeRequest request;
+    request.id = QUuid::createUuid();
+    request.author = me();
+    request.text = text;
+    request.status = interruptNow ? ChangeRequest::Status::applying : ChangeRequest::Status::queued;
+    request.when = "now";
+    request.timing = interruptNow && found->state == TaskState::building ? std::string(interruptTiming)
+                                                                          : DemoTaskChanges::steerTiming(*found);
+    addChangeRequest(id, std::move(request));
+    return true;
+}
+
+bool AppState::comment(const std::string& id, const std::string& text, const std::optional<std::string>& replyTo)
+{
+    if (!taskForAction(id, "comment"))
+        return false;
+    if (isLive())
+        return sendAction(Wire::ClientMessageTaskComment{id, text, std::nullopt, replyTo});
+    Comment posted;
+    posted.author = me();
+    posted.text = text;
+    posted.when = "now";
+    posted.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    posted.replyTo = replyTo;
+    addComment(id, std::move(posted));
+    return true;
+}
+
+ReviewDraft& AppState::reviewDraft(const std::string& id)
+{
+    auto& draft = m_reviewDrafts[id];
+    if (!draft)
+        draft = new ReviewDraft(this);
+    return *draft;
+}
+
+bool AppState::submitReview(const std::string& id)
+{
+    const ZezuzozTask* found = taskForAction(id, "submitReview");
+    if (!found)
+        return false;
+    ReviewDraft& draft = reviewDraft(id);
+    std::vector<Wire::ReviewNote> notes;
+    for (const auto& each : draft.notes())
+        notes.push_back(each.note);
+    const std::string summary = Wire::trimWhitespace(draft.summary());
+    if (notes.empty())
+        return false;
+    if (isLive()) {
+        Wire::ClientMessageTaskReview message{id, notes, std::nullopt};
+        if (!summary.empty())
+            message.summary = summary;
+        if (!sendAction(message))
+            return false;
+    } else {
+        const Agent author = me();
+        for (const auto& note : notes)
+            addComment(id, Comment{author, diffComment(note), "now", lineAnchor(note)});
+        if (!summary.empty())
+            addComment(id, Comment{author, summary, "now", std::string("Review")});
+        ChangeRequest request;
+        request.id = QUuid::createUuid();
+        request.author = author;
+        request.text = reviewRequestText(notes, summary);
+        request.anchor = "Review · " + commentCount(notes.size());
+        request.status = ChangeRequest::Status::queued;
+        request.when = "now";
+        request.timing = DemoTaskChanges::steerTiming(*found);
+        addChangeRequest(id, std::move(request));
+    }
+    draft.setNotes({});
+    draft.setSummary({});
+    showToast("Review sent: " + commentCount(notes.size()), "text.bubble", Palette::accent);
+    return true;
+}
+
+bool AppState::answer(const std::string& id, const std::string& text)
+{
+    if (!taskForAction(id, "answer"))
+        return false;
+    if (isLive())
+        return sendAction(Wire::ClientMessageTaskAnswer{id, text});
+    answerSampleQuestion(id, text);
+    return true;
+}
+
+// The demo factory takes the answer into planning.
+void AppState::answerSampleQuestion(const std::string& id, const std::string& text)
+{
+    const std::string who = me().name;
+    changeSampleTask(id, [&](ZezuzozTask& task) {
+        task.needsYou = false;
+        task.question.reset();
+        task.detail = "Drafting plan";
+        task.liveLog = "Planning with your answer: " + text;
+        DemoTaskChanges::record(task, who, "Answered in the live session: " + text);
+    });
+    showToast("Answered " + id + " from the session", "terminal.fill", Palette::planning);
+}

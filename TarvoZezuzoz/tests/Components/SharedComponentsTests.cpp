@@ -1,0 +1,272 @@
+#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/AppearanceButton.h>
+#include <TarvoZezuzoz/Components/AvatarPair.h>
+#include <TarvoZezuzoz/Components/CapsuleBadge.h>
+#include <TarvoZezuzoz/Components/Facepile.h>
+#include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/PresenceTag.h>
+#include <TarvoZezuzoz/Components/ProgressRing.h>
+#include <TarvoZezuzoz/Components/RobotFace.h>
+#include <TarvoZezuzoz/Components/SectionLabel.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/tests/Components/ComponentSamples.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace SymbolLiterals;
+
+struct StateRow {
+    TaskState state;
+    const char* symbol;
+    const char* label;
+};
+
+class StateBadges : public ::testing::TestWithParam<StateRow> {};
+
+TEST_P(StateBadges, ShowTheStatesSymbolAndLabelInItsColour)
+{
+    const StateRow& row = GetParam();
+    StateBadge badge(row.state);
+    EXPECT_EQ(badge.style().symbol->name, row.symbol);
+    EXPECT_EQ(badge.style().text, QString::fromLatin1(row.label));
+    EXPECT_EQ(badge.style().color, Theme::State::of(row.state));
+    EXPECT_EQ(badge.sizeHint().height(), 22);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, StateBadges,
+    ::testing::Values(StateRow{TaskState::drafting, "pencil.line", "Drafting"},
+        StateRow{TaskState::planning, "list.bullet.indent", "Planning"},
+        StateRow{TaskState::awaitingApproval, "hand.raised", "Awaiting approval"},
+        StateRow{TaskState::backlog, "tray.full", "Backlog"}, StateRow{TaskState::building, "hammer", "Building"},
+        StateRow{TaskState::reviewing, "eye", "Reviewing"},
+        StateRow{TaskState::merged, "arrow.triangle.merge", "Merged"},
+        StateRow{TaskState::cancelled, "xmark.circle", "Cancelled"},
+        StateRow{TaskState::closed, "checkmark.circle", "Closed"}));
+
+TEST(Badges, WaitingBadgesUseTheirOwnColoursAndHeights)
+{
+    NeedsYouBadge you;
+    EXPECT_EQ(you.style().text, QStringLiteral("Needs you"));
+    EXPECT_FALSE(you.style().symbol.has_value());
+    EXPECT_EQ(you.style().color, Theme::State::awaitingApproval);
+    EXPECT_EQ(you.sizeHint().height(), 18);
+    NeedsHandBadge hand;
+    EXPECT_EQ(hand.style().text, QStringLiteral("Needs a hand"));
+    EXPECT_EQ(hand.style().symbol, "hand.raised.fill"_symbol);
+    EXPECT_EQ(hand.style().color, Theme::State::cancelled);
+}
+
+struct DotRow {
+    double size;
+    double diameter;
+};
+
+TEST(AgentAvatar, PresenceDotHasAMinimumOfSix)
+{
+    for (const DotRow row : {DotRow{10, 6}, DotRow{18.75, 6}, DotRow{40, 12.8}})
+        EXPECT_DOUBLE_EQ(AgentAvatar::presenceDotDiameter(row.size), row.diameter) << row.size;
+}
+
+TEST(AgentAvatar, MobileMarkHasAMinimumOfNine)
+{
+    for (const DotRow row : {DotRow{12, 9}, DotRow{30, 15}})
+        EXPECT_DOUBLE_EQ(AgentAvatar::mobileMarkExtent(row.size), row.diameter) << row.size;
+    EXPECT_NEAR(0.78 * AgentAvatar::mobileMarkExtent(12), 7.02, 1e-9);
+    EXPECT_NEAR(0.68 * AgentAvatar::mobileMarkExtent(12), 6.12, 1e-9);
+}
+
+TEST(AgentAvatar, APersonShowsInitialsAndAnAgentARobotFace)
+{
+    AgentAvatar person(samplePerson(), 24);
+    EXPECT_EQ(person.robotFace(), nullptr);
+    EXPECT_EQ(person.toolTip(), QStringLiteral("Ada Lovelace"));
+    AgentAvatar agent(sampleAgent(), 24, true);
+    ASSERT_NE(agent.robotFace(), nullptr);
+    EXPECT_TRUE(agent.robotFace()->bobs());
+}
+
+TEST(AgentAvatar, AnOfflineAvatarLeavesNoRoomForAMarkEvenOnMobile)
+{
+    AgentAvatar offline(samplePerson("Ada Lovelace", true), 20, false, true);
+    EXPECT_EQ(offline.margin(), 0);
+    EXPECT_EQ(offline.sizeHint(), QSize(20, 20));
+    AgentAvatar online(samplePerson(), 20, true, false);
+    EXPECT_GT(online.margin(), 0);
+}
+
+struct TagRow {
+    const char* name;
+    bool personMobile;
+    std::optional<bool> mobile;
+    bool showsPhone;
+    const char* tooltip;
+};
+
+void PrintTo(const TagRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class PresenceTags : public ::testing::TestWithParam<TagRow> {};
+
+TEST_P(PresenceTags, ThePhoneFollowsTheGivenFlagElseThePersons)
+{
+    const TagRow& row = GetParam();
+    PresenceTag tag(samplePerson("Ada Lovelace", row.personMobile), row.mobile);
+    EXPECT_EQ(tag.showsMobile(), row.showsPhone);
+    EXPECT_EQ(tag.findChild<SymbolView*>(QStringLiteral("mobile")) != nullptr, row.showsPhone);
+    EXPECT_EQ(tag.toolTip(), QString::fromLatin1(row.tooltip));
+    EXPECT_EQ(tag.findChild<QLabel*>(QStringLiteral("firstName"))->text(), QStringLiteral("Ada"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PresenceTags,
+    ::testing::Values(TagRow{"unset on mobile", true, std::nullopt, true, "Ada is looking on mobile"},
+        TagRow{"false overrides the person", true, false, false, "Ada Lovelace"},
+        TagRow{"true overrides the person", false, true, true, "Ada is looking on mobile"},
+        TagRow{"unset at a desk", false, std::nullopt, false, "Ada Lovelace"}));
+
+TEST(AvatarPair, TheAgentComesFirstAndTheOwnerOverIt)
+{
+    AvatarPair pair(samplePerson(), sampleAgent(), 20);
+    ASSERT_EQ(pair.avatars().size(), 2u);
+    EXPECT_FALSE(pair.avatars()[0]->agent().isHuman);
+    EXPECT_EQ(pair.avatars()[1]->agent().name, "Ada Lovelace");
+    EXPECT_LT(pair.avatars()[0]->x(), pair.avatars()[1]->x());
+    // The later avatar is drawn on top.
+    EXPECT_EQ(pair.children().last(), pair.avatars()[1]);
+
+    AvatarPair alone(samplePerson(), std::nullopt, 20);
+    ASSERT_EQ(alone.avatars().size(), 1u);
+    EXPECT_GT(alone.avatars()[0]->margin(), 0) << "the owner alone keeps its card-coloured ring";
+}
+
+TEST(Facepile, AnEmptyListDrawsNothing)
+{
+    Facepile pile({}, 20, Theme::cardBG);
+    EXPECT_TRUE(pile.avatars().empty());
+    EXPECT_TRUE(pile.sizeHint().isEmpty());
+}
+
+TEST(Facepile, PeopleOverlapInListOrder)
+{
+    Facepile pile({samplePerson("Ada Lovelace"), samplePerson("Grace Hopper"), sampleAgent()}, 20, Theme::cardBG);
+    ASSERT_EQ(pile.avatars().size(), 3u);
+    EXPECT_EQ(pile.avatars()[1]->x() - pile.avatars()[0]->x(), qRound(20 * (1 - Facepile::overlap)));
+}
+
+struct ArcRow {
+    double progress;
+    int span;
+};
+
+TEST(ProgressRing, TheArcRunsClockwiseFromTheTopUnclamped)
+{
+    for (const ArcRow row : {ArcRow{0, 0}, ArcRow{0.25, -90 * 16}, ArcRow{1, -360 * 16}, ArcRow{1.5, -540 * 16}})
+        EXPECT_EQ(ProgressRing::arcSpan(row.progress), row.span) << row.progress;
+}
+
+TEST(SectionLabel, ShowsTheTitleUpperCased)
+{
+    EXPECT_EQ(SectionLabel(QStringLiteral("Goals in flight")).shownText(), QStringLiteral("GOALS IN FLIGHT"));
+}
+
+TEST(Hairline, IsOnePixelAcross)
+{
+    EXPECT_EQ(Hairline(true).minimumWidth(), 1);
+    EXPECT_EQ(Hairline(true).maximumWidth(), 1);
+    EXPECT_EQ(Hairline(false).maximumHeight(), 1);
+}
+
+struct AppearanceRow {
+    Appearance appearance;
+    const char* symbol;
+    const char* tooltip;
+};
+
+TEST(AppearanceButton, EachChoiceHasItsSymbolAndTooltip)
+{
+    for (const AppearanceRow row : {AppearanceRow{Appearance::system, "circle.lefthalf.filled", "Appearance: System"},
+             AppearanceRow{Appearance::light, "sun.max", "Appearance: Light"},
+             AppearanceRow{Appearance::dark, "moon", "Appearance: Dark"}}) {
+        EXPECT_EQ(AppearanceButton::symbolFor(row.appearance).name, row.symbol);
+        EXPECT_EQ(AppearanceButton::tooltip(row.appearance), QString::fromLatin1(row.tooltip));
+    }
+}
+
+TEST(AppearanceButton, ThreeClicksComeBackToTheStart)
+{
+    MemoryUserDefaults defaults;
+    AppearanceSetting setting(defaults);
+    AppearanceButton button(setting);
+    button.show();
+    const std::vector<Appearance> expected{Appearance::light, Appearance::dark, Appearance::system};
+    for (const Appearance next : expected) {
+        QTest::mouseClick(&button, Qt::LeftButton);
+        EXPECT_EQ(setting.value(), next);
+        EXPECT_EQ(button.toolTip(), AppearanceButton::tooltip(next));
+    }
+    EXPECT_EQ(defaults.data(AppearanceSetting::key), std::optional<std::string>("system"));
+}
+
+// Every component side by side, for a person to look at.
+std::unique_ptr<QWidget> componentSheet(AppearanceSetting& setting)
+{
+    auto sheet = std::make_unique<QWidget>();
+    auto* grid = new QGridLayout(sheet.get());
+    grid->setContentsMargins(20, 20, 20, 20);
+    grid->setSpacing(14);
+    int row = 0;
+    grid->addWidget(new SectionLabel(QStringLiteral("Task states")), row++, 0, 1, 3);
+    auto* states = new QWidget;
+    auto* stateRow = new QGridLayout(states);
+    stateRow->setContentsMargins(0, 0, 0, 0);
+    for (std::size_t index = 0; index < allTaskStates.size(); ++index)
+        stateRow->addWidget(new StateBadge(allTaskStates[index]), int(index / 5), int(index % 5), Qt::AlignLeft);
+    grid->addWidget(states, row++, 0, 1, 3);
+    grid->addWidget(new NeedsYouBadge, row, 0, Qt::AlignLeft);
+    grid->addWidget(new NeedsHandBadge, row++, 1, Qt::AlignLeft);
+    grid->addWidget(new Hairline, row++, 0, 1, 3);
+
+    grid->addWidget(new SectionLabel(QStringLiteral("People and agents")), row++, 0, 1, 3);
+    grid->addWidget(new AgentAvatar(samplePerson(), 40, true, false), row, 0, Qt::AlignLeft);
+    grid->addWidget(new AgentAvatar(samplePerson("Grace Hopper", true), 30, true, true), row, 1, Qt::AlignLeft);
+    grid->addWidget(new AgentAvatar(sampleAgent(), 40, true), row++, 2, Qt::AlignLeft);
+    grid->addWidget(new AvatarPair(samplePerson(), sampleAgent(), 24), row, 0, Qt::AlignLeft);
+    grid->addWidget(new Facepile({samplePerson("Ada Lovelace"), samplePerson("Grace Hopper"), sampleAgent("Planner"),
+                                  sampleAgent()}, 24, Theme::editorBG), row, 1, Qt::AlignLeft);
+    grid->addWidget(new PresenceTag(samplePerson("Ada Lovelace", true)), row++, 2, Qt::AlignLeft);
+    auto* faces = new QWidget;
+    auto* faceRow = new QHBoxLayout(faces);
+    faceRow->setContentsMargins(0, 0, 0, 0);
+    for (const double size : {12.0, 15.9, 16.0, 28.0, 64.0})
+        faceRow->addWidget(new RobotFace(Theme::State::planning, size, false, false), 0, Qt::AlignBottom);
+    faceRow->addStretch(1);
+    grid->addWidget(faces, row++, 0, 1, 3);
+    grid->addWidget(new Hairline, row++, 0, 1, 3);
+
+    grid->addWidget(new SectionLabel(QStringLiteral("Progress and appearance")), row++, 0, 1, 3);
+    grid->addWidget(new ProgressRing(0, Theme::accent, 18), row, 0, Qt::AlignLeft);
+    grid->addWidget(new ProgressRing(0.25, Theme::State::building, 18), row, 1, Qt::AlignLeft);
+    grid->addWidget(new ProgressRing(0.7, Theme::State::merged, 28), row++, 2, Qt::AlignLeft);
+    grid->addWidget(new AppearanceButton(setting), row++, 0, Qt::AlignLeft);
+    return sheet;
+}
+
+TEST(SharedComponents, RenderBothSchemes)
+{
+    MemoryUserDefaults defaults;
+    AppearanceSetting setting(defaults);
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("components"), [&setting] { return componentSheet(setting); }));
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using namespace SymbolLiterals;
+
+// Opaque pixels of a drawn symbol.
+int inkedPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    return count;
+}
+
+TEST(Icons, EveryMappedSymbolIsABundledSVGThatDraws)
+{
+    for (const Symbol& symbol : Icons::symbols) {
+        const QString path = Icons::resourcePath(symbol);
+        ASSERT_TRUE(QFile::exists(path)) << symbol.name << " -> " << path.toStdString();
+        EXPECT_TRUE(QSvgRenderer(path).isValid()) << symbol.name;
+        EXPECT_GT(inkedPixels(Icons::pixmap(symbol, Qt::black, 16).toImage()), 0) << symbol.name;
+    }
+}
+
+TEST(Icons, NamesAreUnique)
+{
+    std::set<std::string_view> names;
+    for (const Symbol& symbol : Icons::symbols)
+        EXPECT_TRUE(names.insert(symbol.name).second) << symbol.name;
+}
+
+// Every symbol name the app's sources write, as a "name"_symbol literal or through Icons::find,
+// resolves in the map. Literals are checked by the compiler too; this also covers names looked up
+// at run time from text in the sources.
+TEST(Icons, EverySymbolNameInTheSourcesResolves)
+{
+    const QRegularExpression written(QStringLiteral(R"re("([A-Za-z0-9.]+)"_symbol|Icons::find\("([A-Za-z0-9.]+)"\))re"));
+    int seen = 0;
+    QDirIterator files(QStringLiteral(TARVO_APP_SOURCE_DIR), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.contains(QLatin1String("/tests/")))
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = written.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            const QString name = found.captured(1).isEmpty() ? found.captured(2) : found.captured(1);
+            ++seen;
+            EXPECT_TRUE(Icons::find(name.toStdString()).has_value()) << name.toStdString() << " in " << path.toStdString();
+        }
+    }
+    EXPECT_GT(seen, 0) << "no symbol names found in the sources";
+}
+
+TEST(Icons, AnUnknownNameFindsNothing)
+{
+    EXPECT_FALSE(Icons::find("no.such.symbol").has_value());
+    EXPECT_FALSE(Icons::find("").has_value());
+    EXPECT_EQ("hammer"_symbol.file, "applications-engineering-symbolic.svg");
+}
+
+TEST(Icons, ASymbolTakesTheColourAskedFor)
+{
+    const QImage image = Icons::pixmap("moon"_symbol, QColor(0xD2, 0x4E, 0x26), 32).toImage();
+    bool found = false;
+    for (int y = 0; y < image.height() && !found; ++y)
+        for (int x = 0; x < image.width() && !found; ++x)
+            if (qAlpha(image.pixel(x, y)) == 255) {
+                EXPECT_EQ(QColor(image.pixel(x, y)).rgb(), QColor(0xD2, 0x4E, 0x26).rgb());
+                found = true;
+            }
+    EXPECT_TRUE(found);
+}
+
+TEST(Icons, ContactSheetOfTheMapInBothSchemes)
+{
+    constexpr int cell = 96;
+    constexpr int columns = 6;
+    const int rows = int((Icons::symbols.size() + columns - 1) / columns);
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        QImage sheet(columns * cell, rows * cell, QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(Theme::editorBG.in(scheme));
+        QPainter painter(&sheet);
+        painter.setFont(Theme::font(9));
+        painter.setPen(Theme::textMuted.in(scheme));
+        for (std::size_t index = 0; index < Icons::symbols.size(); ++index) {
+            const Symbol& symbol = Icons::symbols[index];
+            const QPoint origin(int(index % columns) * cell, int(index / columns) * cell);
+            painter.drawPixmap(origin + QPoint(32, 16), Icons::pixmap(symbol, Theme::text.in(scheme), 32));
+            painter.drawText(QRect(origin + QPoint(2, 60), QSize(cell - 4, 30)), Qt::AlignHCenter | Qt::TextWordWrap,
+                             QString::fromUtf8(symbol.name.data(), qsizetype(symbol.name.size())));
+        }
+        painter.end();
+        QString name = QStringLiteral("icons-");
+        name += QLatin1String(schemeName(scheme));
+        EXPECT_TRUE(sheet.save(renderPath(name)));
+    }
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+
+namespace statetest {
+namespace {
+
+using Opening = AppState::TaskOpening;
+
+class Navigation : public StateFixture {};
+
+TEST_F(Navigation, ChoosingThePageShownStillClosesWhatIsInFront)
+{
+    state().openFocus("ATL-144");
+    state().setComposing(true);
+    state().setGoalSheet(MachineSheet::makeNew());
+    state().setGoalPrefill(Wire::NewGoalIdea{"Billing", "", {}});
+    state().setKeyboardCursor("ATL-144");
+    state().setDestination(state().destination());
+    EXPECT_FALSE(state().focusedTask());
+    EXPECT_FALSE(state().isComposing());
+    EXPECT_FALSE(state().goalSheet());
+    EXPECT_FALSE(state().goalPrefill());
+    EXPECT_FALSE(state().keyboardCursor());
+}
+
+TEST_F(Navigation, AnEqualAssignmentTellsNobody)
+{
+    const auto told = count(&AppState::navigationChanged);
+    state().setSelectedTask(state().selectedTask());
+    state().setShowInspector(state().showInspector());
+    EXPECT_EQ(*told, 0);
+}
+
+TEST_F(Navigation, OpeningADocPutsItFirstAmongTheRecents)
+{
+    state().openFocus("ATL-144");
+    state().setDestination(Destination::doc("D-2"));
+    ASSERT_FALSE(state().recentPaletteItems().empty());
+    EXPECT_EQ(state().recentPaletteItems().front(), PaletteItem::doc("D-2"));
+    EXPECT_EQ(boardDefaults().stringList("paletteRecent.mockup"), (std::vector<std::string>{"doc:D-2", "task:ATL-144"}));
+}
+
+struct OpenCase {
+    const char* name;
+    Opening opening;
+    bool panelOpen;
+    std::string selected;
+    std::string opened;
+    bool toggled;
+    // Expected afterwards.
+    std::optional<std::string> focused;
+    bool inspector;
+};
+
+class Opening_ : public StateFixture, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(Opening_, FollowsHowTasksOpen)
+{
+    const OpenCase& row = GetParam();
+    state().setTaskOpening(row.opening);
+    state().setSelectedTask(row.selected);
+    state().setShowInspector(row.panelOpen);
+    if (row.toggled)
+        state().toggleTask(row.opened);
+    else
+        state().openTask(row.opened);
+    EXPECT_EQ(state().focusedTask(), row.focused);
+    EXPECT_EQ(state().showInspector(), row.inspector);
+    if (row.inspector || row.focused)
+        EXPECT_EQ(state().selectedTask(), row.opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Navigation, Opening_,
+    ::testing::Values(OpenCase{"fullViewOpensThePage", Opening::fullView, false, "ATL-147", "ATL-144", false, "ATL-144", false},
+                      OpenCase{"panelOpensThePanel", Opening::panel, false, "ATL-147", "ATL-144", false, std::nullopt, true},
+                      OpenCase{"toggleOnTheShownTaskCloses", Opening::panel, true, "ATL-144", "ATL-144", true, std::nullopt, false},
+                      OpenCase{"toggleOnAnotherTaskShowsIt", Opening::panel, true, "ATL-147", "ATL-144", true, std::nullopt, true},
+                      OpenCase{"toggleInFullViewOpensThePage", Opening::fullView, false, "ATL-144", "ATL-144", true, "ATL-144", false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Navigation, OpeningATaskOutsideTheKeyboardListLeavesTheListAlone)
+{
+    state().setNavLayout(TaskKeyNav::Layout::board({{"ATL-147"}, {"ATL-160"}}));
+    state().setTaskOpening(Opening::panel);
+    state().openTask("ATL-144");
+    EXPECT_TRUE(state().navList().empty());
+    EXPECT_FALSE(state().keyboardCursor());
+    state().openFocus("ATL-160");
+    EXPECT_EQ(state().navList(), (std::vector<std::string>{"ATL-147", "ATL-160"}));
+    EXPECT_EQ(state().keyboardCursor(), "ATL-160");
+}
+
+struct PanelCase {
+    const char* name;
+    double width;
+    bool stores;
+};
+
+class PanelMemory : public StateFixture, public ::testing::WithParamInterface<PanelCase> {};
+
+// The panel's state is remembered only as set in a wide window.
+TEST_P(PanelMemory, IsKeptOnlyInAWideWindow)
+{
+    state().setTaskOpening(Opening::panel);
+    state().windowResized(GetParam().width);
+    state().toggleTaskPanel();
+    EXPECT_TRUE(state().showInspector());
+    EXPECT_EQ(boardDefaults().contains("taskPanelOpen"), GetParam().stores);
+}
+
+INSTANTIATE_TEST_SUITE_P(Navigation, PanelMemory,
+                         ::testing::Values(PanelCase{"narrow", 1000, false}, PanelCase{"exactlyWide", 1180, true},
+                                           PanelCase{"wide", 1600, true}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Navigation, TogglingThePanelInFullViewDoesNothing)
+{
+    state().toggleTaskPanel();
+    EXPECT_FALSE(state().showInspector());
+}
+
+TEST_F(Navigation, SwitchingToFullViewClosesThePanelButPanelDoesNotOpenIt)
+{
+    state().setTaskOpening(Opening::panel);
+    EXPECT_FALSE(state().showInspector());
+    state().toggleTaskPanel();
+    state().setTaskOpening(Opening::fullView);
+    EXPECT_FALSE(state().showInspector());
+    EXPECT_EQ(boardDefaults().string("taskOpening"), "fullView");
+}
+
+TEST_F(Navigation, TheEleventhRecentPushesOutTheOldestAndReopeningMovesToTheFront)
+{
+    for (int i = 1; i <= 11; ++i)
+        state().rememberRecent(PaletteItem::task("T-" + std::to_string(i)));
+    ASSERT_EQ(state().recentPaletteItems().size(), 10u);
+    EXPECT_EQ(state().recentPaletteItems().back(), PaletteItem::task("T-2"));
+    state().rememberRecent(PaletteItem::task("T-5"));
+    EXPECT_EQ(state().recentPaletteItems().front(), PaletteItem::task("T-5"));
+    EXPECT_EQ(state().recentPaletteItems().size(), 10u);
+}
+
+TEST_F(Navigation, OtherItemKindsChangeNoRecentsButAreWrittenAgain)
+{
+    state().rememberRecent(PaletteItem::task("ATL-1"));
+    boardDefaults().removeObject("paletteRecent.mockup");
+    state().rememberRecent(PaletteItem{PaletteItem::Kind::goal, "Billing"});
+    EXPECT_EQ(state().recentPaletteItems(), (std::vector{PaletteItem::task("ATL-1")}));
+    EXPECT_EQ(boardDefaults().stringList("paletteRecent.mockup"), (std::vector<std::string>{"task:ATL-1"}));
+}
+
+TEST_F(Navigation, LoadingRecentsSkipsFormsItDoesNotKnow)
+{
+    boardDefaults().setStringList("paletteRecent.mockup", {"task:ATL-147", "note:x", "doc:D-2"});
+    state().loadRecent();
+    EXPECT_EQ(state().recentPaletteItems(), (std::vector{PaletteItem::task("ATL-147"), PaletteItem::doc("D-2")}));
+}
+
+TEST_F(Navigation, ASwitchLandsOnTheInboxAndKeepsTheSelection)
+{
+    state().setPageRestored(true);
+    state().openFocus("ATL-144");
+    state().didSwitchZezuzoz();
+    EXPECT_FALSE(state().pageRestored());
+    EXPECT_FALSE(state().focusedTask());
+    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_EQ(state().selectedTask(), "ATL-144");
+}
+
+TEST_F(Navigation, StartingOnboardingInADemoLaunchCanBeCancelled)
+{
+    launch({"app", "-mock", "yes"});
+    state().startOnboarding();
+    EXPECT_TRUE(state().showOnboarding());
+    EXPECT_TRUE(state().onboardingCanCancel());
+}
+
+TEST_F(Navigation, SigningOutWithoutAClientDoesNothing)
+{
+    state().signOut();
+    EXPECT_FALSE(state().showOnboarding());
+}
+
+// Live ---------------------------------------------------------------------------------------------------
+
+TEST_F(Navigation, LiveTasksIgnoreAssignment)
+{
+    live();
+    const auto revision = state().tasksRevision();
+    const auto count = state().tasks().size();
+    state().setTasks({});
+    EXPECT_EQ(state().tasks().size(), count);
+    EXPECT_EQ(state().tasksRevision(), revision);
+    EXPECT_NE(state().task("t1"), nullptr);
+    EXPECT_EQ(state().task("ATL-147"), nullptr) << "a sample task was found while live";
+}
+
+TEST_F(Navigation, SelectingAMissingLiveTaskAsksTheFactoryOnce)
+{
+    livetest::FakeSocket socket = live();
+    state().setSelectedTask("t9");
+    state().setSelectedTask("t9");
+    ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
+    EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"task.get","id":"t9"})"));
+    state().setDestination(state().destination());
+    EXPECT_EQ(sent(socket).size(), 2u);
+}
+
+TEST_F(Navigation, ThePageIsRememberedPerFactoryOnlyAfterItWasRestored)
+{
+    live();
+    const std::string key = "lastPage." + client().serverKey();
+    state().setDestination(Destination(Destination::Kind::activity));
+    EXPECT_FALSE(appDefaults().contains(key));
+    state().setPageRestored(true);
+    state().setDestination(Destination(Destination::Kind::activity));
+    EXPECT_EQ(appDefaults().string(key), Destination(Destination::Kind::activity).encoded());
+}
+
+TEST_F(Navigation, SigningOutOfTheLastFactoryOpensOnboardingThatCannotBeCancelled)
+{
+    live();
+    state().signOut();
+    EXPECT_FALSE(state().isLive());
+    EXPECT_TRUE(state().showOnboarding());
+    EXPECT_FALSE(state().onboardingCanCancel());
+    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
+}
+
+} // namespace
+} // namespace statetest

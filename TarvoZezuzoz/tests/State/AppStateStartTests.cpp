@@ -1,0 +1,123 @@
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+
+namespace statetest {
+namespace {
+
+class Start : public StateFixture {};
+
+TEST_F(Start, WithNothingStoredTheStateOpensOnTheSampleGoal)
+{
+    EXPECT_EQ(state().destination(), Destination::goal("Auth overhaul"));
+    EXPECT_EQ(state().layout(), GoalLayout::board);
+    EXPECT_EQ(boardDefaults().string("goalLayout"), "Board") << "the start layout is stored back";
+    EXPECT_EQ(state().goalTaskFilter(), GoalTaskFilter::everyone);
+    EXPECT_EQ(state().goalScope(), AppState::GoalScope::following);
+    EXPECT_EQ(state().taskOpening(), AppState::TaskOpening::fullView);
+    EXPECT_FALSE(state().showInspector());
+    EXPECT_EQ(state().selectedTask(), "ATL-147");
+    EXPECT_FALSE(state().focusedTask());
+    EXPECT_FALSE(state().showOnboarding());
+    EXPECT_FALSE(state().demoLaunch());
+    EXPECT_EQ(state().windowWidth(), 1600);
+}
+
+TEST_F(Start, TheOlderPanelKeyIsRemoved)
+{
+    boardDefaults().setBool("taskPanel", true);
+    state();
+    EXPECT_FALSE(boardDefaults().contains("taskPanel"));
+}
+
+struct StoredCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> stored;
+    std::vector<std::string> arguments;
+    std::function<void(const AppState&)> check;
+};
+
+class StoredAndLaunched : public StateFixture, public ::testing::WithParamInterface<StoredCase> {};
+
+// Stored texts must match exactly; launch words are forgiving.
+TEST_P(StoredAndLaunched, GiveTheStartValues)
+{
+    for (const auto& [key, value] : GetParam().stored)
+        boardDefaults().setString(key, value);
+    launch(GetParam().arguments);
+    GetParam().check(state());
+}
+
+using Opening = AppState::TaskOpening;
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, StoredAndLaunched,
+    ::testing::Values(
+        StoredCase{"storedLayoutInLowerCaseIsNoLayout", {{"goalLayout", "timeline"}}, {},
+                   [](const AppState& s) { EXPECT_EQ(s.layout(), GoalLayout::board); }},
+        StoredCase{"launchedLayoutIsCapitalised", {}, {"app", "-layout", "timeline"},
+                   [](const AppState& s) { EXPECT_EQ(s.layout(), GoalLayout::timeline); }},
+        StoredCase{"unknownLaunchedLayoutIsIgnored", {{"goalLayout", "List"}}, {"app", "-layout", "grid"},
+                   [](const AppState& s) { EXPECT_EQ(s.layout(), GoalLayout::list); }},
+        StoredCase{"panelOpenWithoutPanelOpeningStaysHidden", {{"taskPanelOpen", "true"}}, {},
+                   [](const AppState& s) { EXPECT_FALSE(s.showInspector()); }},
+        StoredCase{"panelOpenWithPanelOpeningShows", {{"taskPanelOpen", "true"}, {"taskOpening", "panel"}}, {},
+                   [](const AppState& s) {
+                       EXPECT_TRUE(s.showInspector());
+                       EXPECT_EQ(s.taskOpening(), Opening::panel);
+                   }},
+        StoredCase{"unknownOpeningIsFullView", {{"taskOpening", "Panel"}}, {},
+                   [](const AppState& s) { EXPECT_EQ(s.taskOpening(), Opening::fullView); }},
+        StoredCase{"filterOnlyExactlyYou", {{"goalTaskFilter", "mine"}}, {},
+                   [](const AppState& s) { EXPECT_EQ(s.goalTaskFilter(), GoalTaskFilter::everyone); }},
+        StoredCase{"filterYou", {{"goalTaskFilter", "You"}}, {},
+                   [](const AppState& s) { EXPECT_EQ(s.goalTaskFilter(), GoalTaskFilter::mine); }},
+        StoredCase{"launchedFilterMe", {}, {"app", "-goaltasks", "ME"},
+                   [](const AppState& s) {
+                       EXPECT_EQ(s.goalTaskFilter(), GoalTaskFilter::mine);
+                       EXPECT_EQ(s.boardDefaults().string("goalTaskFilter"), "You");
+                   }},
+        StoredCase{"unknownLaunchedFilterChangesNothing", {{"goalTaskFilter", "You"}}, {"app", "-goaltasks", "them"},
+                   [](const AppState& s) { EXPECT_EQ(s.goalTaskFilter(), GoalTaskFilter::mine); }},
+        StoredCase{"taskThenFocus", {}, {"app", "-task", "ATL-144", "-focus", "ATL-160"},
+                   [](const AppState& s) {
+                       EXPECT_EQ(s.selectedTask(), "ATL-160");
+                       EXPECT_EQ(s.focusedTask(), "ATL-160");
+                       EXPECT_TRUE(s.showInspector());
+                   }},
+        StoredCase{"inspectorFalseWins", {}, {"app", "-task", "ATL-144", "-inspector", "NO"},
+                   [](const AppState& s) { EXPECT_FALSE(s.showInspector()); }},
+        StoredCase{"destinationPageWord", {}, {"app", "-mock", "no", "-destination", "inbox"},
+                   [](const AppState& s) {
+                       EXPECT_EQ(s.destination().kind(), Destination::Kind::inbox);
+                       EXPECT_FALSE(s.demoLaunch());
+                   }},
+        StoredCase{"timelineMergedLaunched", {}, {"app", "-timelineMerged", "YES"},
+                   [](const AppState& s) {
+                       EXPECT_TRUE(s.timelineShowsMerged());
+                       EXPECT_TRUE(s.appDefaults().boolValue("timelineShowsMerged"));
+                   }},
+        StoredCase{"onboardingLaunched", {}, {"app", "-onboardingFromWorkspace", "1"},
+                   [](const AppState& s) {
+                       EXPECT_TRUE(s.showOnboarding());
+                       EXPECT_TRUE(s.onboardingCanCancel());
+                       EXPECT_TRUE(s.demoLaunch());
+                   }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Start, PreferencesSurviveARestart)
+{
+    state().setLayout(GoalLayout::timeline);
+    state().setGoalScope(AppState::GoalScope::all);
+    state().setBoardHidesEmptyColumns(true);
+    state().setTaskOpening(AppState::TaskOpening::panel);
+    boardDefaults().sync();
+    appDefaults().sync();
+    launch({});
+    DefaultsStore reread(folder("board.ini"));
+    EXPECT_EQ(reread.string("goalLayout"), "Timeline");
+    EXPECT_EQ(state().goalScope(), AppState::GoalScope::all);
+    EXPECT_TRUE(state().boardHidesEmptyColumns());
+    EXPECT_EQ(state().taskOpening(), AppState::TaskOpening::panel);
+}
+
+} // namespace
+} // namespace statetest

@@ -1,0 +1,317 @@
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+
+#include <boost/json/serialize.hpp>
+
+namespace statetest {
+namespace {
+
+ComposeDraft draftIn(std::string goal, std::string title, std::string body = {})
+{
+    ComposeDraft draft;
+    draft.goal = std::move(goal);
+    draft.title = std::move(title);
+    draft.body = std::move(body);
+    return draft;
+}
+
+class Submit : public StateFixture {
+protected:
+    // A live factory whose goal "Launch" works in one repository.
+    livetest::FakeSocket liveWithRepo()
+    {
+        Wire::ServerToClientSnapshot first = livetest::snapshot();
+        first.goals[0].repos = {"acme/app"};
+        return live(first);
+    }
+
+    boost::json::value lastSent(livetest::FakeSocket& socket, std::size_t count)
+    {
+        EXPECT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= count; }));
+        const auto frames = sent(socket);
+        return frames.size() >= count ? frames[count - 1] : boost::json::value();
+    }
+};
+
+struct TitleCase {
+    const char* name;
+    std::string title;
+    bool refused;
+};
+
+class TitleCheck : public Submit, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TitleCheck, RefusesOnlyABlankTitleAndKeepsTheDraft)
+{
+    state().startCompose();
+    state().setDraft(draftIn("Auth overhaul", GetParam().title, "Brief"));
+    state().submitDraft(false);
+    if (GetParam().refused) {
+        EXPECT_EQ(state().toast()->text, "Give the task a title first");
+        EXPECT_TRUE(state().isComposing());
+        EXPECT_EQ(state().draft().title, GetParam().title);
+    } else {
+        EXPECT_FALSE(state().isComposing());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Submit, TitleCheck,
+                         ::testing::Values(TitleCase{"spaces", "   \t ", true}, TitleCase{"empty", "", true},
+                                           TitleCase{"lineBreaksAreNoWhiteSpaceHere", "\n\n", false}, TitleCase{"words", "Ship it", false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Demo -----------------------------------------------------------------------------------------------------
+
+TEST_F(Submit, ADemoDraftInAGoalWithoutTasksStartsTheNewNumbering)
+{
+    state().setDraft(draftIn("Empty goal", "First"));
+    state().submitDraft(false);
+    EXPECT_NE(state().task("NEW-1"), nullptr);
+    state().setDraft(draftIn("Empty goal", "Second"));
+    state().submitDraft(false);
+    ASSERT_NE(state().task("NEW-2"), nullptr);
+    EXPECT_EQ(state().toast()->text, "NEW-2 saved as a draft");
+    EXPECT_EQ(state().task("NEW-2")->state, TaskState::drafting);
+    EXPECT_EQ(state().focusedTask(), "NEW-2");
+    EXPECT_EQ(appDefaults().string("lastTaskGoal.mockup"), "Empty goal");
+}
+
+TEST_F(Submit, ADemoDraftSentToPlanningGoesToTheLeastBusyAgent)
+{
+    std::vector<ZezuzozTask> none;
+    state().setTasks(none);
+    const auto& agents = ZezuzozData::agents();
+    ASSERT_GE(agents.size(), 2u);
+    state().setDraft(draftIn("G", "One", "  Brief  "));
+    state().submitDraft(true);
+    const ZezuzozTask* first = state().task("NEW-1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->agent);
+    EXPECT_EQ(first->agent->name, agents[0].name);
+    EXPECT_EQ(first->state, TaskState::planning);
+    EXPECT_EQ(first->brief, "Brief");
+    EXPECT_EQ(first->spec, "  Brief  ");
+    EXPECT_EQ(first->activity.front().text, "Created and handed to " + agents[0].name + " for planning");
+    EXPECT_EQ(state().toast()->text, "NEW-1 created · " + agents[0].name + " is drafting a plan");
+    state().setDraft(draftIn("G", "Two"));
+    state().submitDraft(true);
+    EXPECT_EQ(state().task("NEW-2")->agent->name, agents[1].name);
+}
+
+TEST_F(Submit, ADemoDraftFromANoteLinksTheNote)
+{
+    const QUuid note = state().notes().front().id;
+    state().startCompose(std::nullopt, "From the note", "", note);
+    const std::string goal = state().draft().goal;
+    state().submitDraft(false);
+    ASSERT_TRUE(state().focusedTask());
+    EXPECT_EQ(state().notes().front().taskID, state().focusedTask());
+}
+
+TEST_F(Submit, SendingBringsTheParkedDraftBack)
+{
+    state().syncUnsentDraft();
+    state().setDraft(draftIn("Auth overhaul", "Aside"));
+    state().startCompose(std::nullopt, "Now");
+    state().submitDraft(false);
+    EXPECT_EQ(state().draft().title, "Aside");
+    EXPECT_FALSE(state().parkedDraft());
+    EXPECT_FALSE(appDefaults().contains("unsentDraft.mockup.parked"));
+}
+
+// Live --------------------------------------------------------------------------------------------------------
+
+TEST_F(Submit, ALiveDraftIsSentAsOneExactMessage)
+{
+    livetest::FakeSocket socket = liveWithRepo();
+    ComposeDraft draft = draftIn("Launch", "  Ship it \n", "\n  The brief  \n");
+    draft.agent = "codex";
+    draft.repo = "acme/app";
+    draft.shareable = true;
+    draft.tickets = {TicketLink{TicketLink::System::jira, "ACME-1", "Pay", "Open", 3, true}};
+    state().startCompose();
+    state().setDraft(draft);
+    state().submitDraft(true);
+    EXPECT_EQ(lastSent(socket, 2),
+              livetest::json(R"({"type":"task.create","goal":"g1","title":"Ship it \n","brief":"The brief","shareable":true,"plan":true,)"
+                             R"("tickets":[{"system":"Jira","key":"ACME-1","title":"Pay","status":"Open","asContext":true}],"agent":"codex","repo":"acme/app"})"));
+    EXPECT_FALSE(state().isComposing());
+    EXPECT_TRUE(state().draft().isEmpty());
+    EXPECT_EQ(state().toast()->text, "Sent to planning");
+    EXPECT_EQ(state().destination(), Destination::goal("Launch"));
+    EXPECT_EQ(state().assignee(draft).name, LiveAdapter::role("planner").name);
+}
+
+TEST_F(Submit, ARepositoryOutsideTheGoalIsDroppedAndAnEmptyBriefIsTheTitle)
+{
+    livetest::FakeSocket socket = liveWithRepo();
+    ComposeDraft draft = draftIn("Launch", "Title only", "   ");
+    draft.repo = "acme/other";
+    state().setDraft(draft);
+    state().submitDraft(false);
+    EXPECT_EQ(lastSent(socket, 2), livetest::json(R"({"type":"task.create","goal":"g1","title":"Title only","brief":"Title only",)"
+                                                  R"("shareable":false,"plan":false,"tickets":[]})"));
+    EXPECT_EQ(state().toast()->text, "Saved as a draft");
+}
+
+TEST_F(Submit, ALiveDraftInAGoalTheFactoryLacksIsRefused)
+{
+    livetest::FakeSocket socket = live();
+    state().startCompose();
+    state().setDraft(draftIn("Nowhere", "Task"));
+    state().submitDraft(false);
+    EXPECT_EQ(state().toast()->text, "Pick a goal first");
+    EXPECT_TRUE(state().isComposing());
+    EXPECT_EQ(sent(socket).size(), 1u);
+}
+
+// No success toast for what did not go out, and nothing typed is lost.
+TEST_F(Submit, OfflineTheDraftStaysAsTypedAndNoSuccessIsShown)
+{
+    livetest::FakeSocket socket = live();
+    socket.drop();
+    ASSERT_TRUE(livetest::waitUntil([&] { return client().status().phase != ZezuzozClient::Phase::live; }));
+    state().startCompose();
+    state().setDraft(draftIn("Launch", "Keep me", "Typed brief"));
+    state().submitDraft(true);
+    EXPECT_EQ(state().toast()->text, "You're offline: not sent");
+    EXPECT_TRUE(state().isComposing());
+    EXPECT_EQ(state().draft().title, "Keep me");
+    EXPECT_EQ(state().draft().body, "Typed brief");
+    EXPECT_FALSE(appDefaults().contains("lastTaskGoal." + client().serverKey()));
+}
+
+TEST_F(Submit, ATaskTheSocketFailedToSendComesBackAsTheDraft)
+{
+    livetest::FakeSocket socket = live();
+    state().setDraft(draftIn("Launch", "Lost in transit", "Brief"));
+    state().submitDraft(false);
+    const boost::json::value frame = lastSent(socket, 2);
+    const auto message = Wire::decodeJSON<Wire::ClientMessage>(boost::json::serialize(frame));
+    ASSERT_TRUE(message);
+    client().onSendFailed(*message);
+    EXPECT_EQ(state().draft().title, "Lost in transit");
+    EXPECT_EQ(state().draft().body, "Brief");
+    EXPECT_EQ(state().toast()->text, "Couldn't send: the connection dropped");
+}
+
+// AI drafting --------------------------------------------------------------------------------------------------
+
+TEST_F(Submit, InDemoModeDraftingWithAIDoesNothing)
+{
+    state().setDraft(draftIn("Auth overhaul", "Idea"));
+    state().draftWithAI();
+    EXPECT_FALSE(state().aiDraftID());
+    EXPECT_FALSE(state().toast());
+}
+
+struct IdeaCase {
+    const char* name;
+    std::string title;
+    std::string body;
+    std::optional<std::string> idea;
+};
+
+class AIDraftIdea : public Submit, public ::testing::WithParamInterface<IdeaCase> {};
+
+TEST_P(AIDraftIdea, IsTheTrimmedTitleAndBrief)
+{
+    livetest::FakeSocket socket = live();
+    state().setDraft(draftIn("Launch", GetParam().title, GetParam().body));
+    state().draftWithAI();
+    if (!GetParam().idea) {
+        EXPECT_EQ(state().toast()->text, "Write a line or two about what you want first");
+        EXPECT_FALSE(state().aiDraftID());
+        return;
+    }
+    ASSERT_TRUE(state().aiDraftID());
+    boost::json::object expected{{"type", "draft.start"}, {"id", *state().aiDraftID()}, {"idea", *GetParam().idea}};
+    EXPECT_EQ(lastSent(socket, 2), boost::json::value(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Submit, AIDraftIdea,
+                         ::testing::Values(IdeaCase{"titleOnly", "  Faster login ", "", "Faster login"},
+                                           IdeaCase{"both", "Faster login", "\nUnder a second\n", "Faster login\n\nUnder a second"},
+                                           IdeaCase{"blank", "   ", "\n\n", std::nullopt}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Submit, AReadyAIDraftIsCopiedOnceWithItsCriteria)
+{
+    livetest::FakeSocket socket = live();
+    state().setDraft(draftIn("Launch", "Faster login"));
+    state().draftWithAI();
+    const std::string id = *state().aiDraftID();
+    Wire::Draft record;
+    record.id = id;
+    record.state = Wire::DraftState::ready;
+    record.goal = "g2";
+    record.title = "Sign in under a second";
+    record.brief = "Cache the session.";
+    record.doneWhen = {"Cold sign-in under 1 s", "No extra requests"};
+    deliver(socket, Wire::ServerToClientDraftUpdated{record}, [&] { return client().drafts().contains(id); });
+    EXPECT_TRUE(state().aiDraftPending());
+    state().applyAIDraft();
+    EXPECT_EQ(state().draft().goal, "Polish");
+    EXPECT_TRUE(state().draft().goalChosen);
+    EXPECT_EQ(state().draft().title, "Sign in under a second");
+    EXPECT_EQ(state().draft().body, "Cache the session.\n\n## Done when\n- [ ] Cold sign-in under 1 s\n- [ ] No extra requests");
+    EXPECT_FALSE(state().aiDraftPending());
+    ComposeDraft edited = state().draft();
+    edited.title = "Edited by hand";
+    state().setDraft(edited);
+    state().applyAIDraft();
+    EXPECT_EQ(state().draft().title, "Edited by hand") << "a ready result was copied twice";
+}
+
+TEST_F(Submit, CancellingARunningAIDraftTellsTheFactoryButAnUnansweredOneIsForgotten)
+{
+    livetest::FakeSocket socket = live();
+    state().setDraft(draftIn("Launch", "Idea"));
+    state().draftWithAI();
+    state().cancelAIDraft();
+    EXPECT_FALSE(state().aiDraftID());
+    state().draftWithAI();
+    const std::string id = *state().aiDraftID();
+    EXPECT_EQ(lastSent(socket, 3).as_object().at("type"), "draft.start") << "an unanswered request was cancelled at the factory";
+    Wire::Draft record;
+    record.id = id;
+    record.state = Wire::DraftState::reading;
+    deliver(socket, Wire::ServerToClientDraftUpdated{record}, [&] { return client().drafts().contains(id); });
+    state().cancelAIDraft();
+    boost::json::object expected{{"type", "draft.cancel"}, {"id", id}};
+    EXPECT_EQ(lastSent(socket, 4), boost::json::value(expected));
+}
+
+TEST_F(Submit, ContinuingWithAGoalSendsItsId)
+{
+    livetest::FakeSocket socket = live();
+    state().setDraft(draftIn("Launch", "Idea"));
+    state().draftWithAI();
+    state().continueAIDraft("Polish");
+    boost::json::object expected{{"type", "draft.goal"}, {"id", *state().aiDraftID()}, {"goal", "g2"}};
+    EXPECT_EQ(lastSent(socket, 3), boost::json::value(expected));
+    EXPECT_EQ(state().draft().goal, "Polish");
+    state().continueAIDraft("Nowhere");
+    EXPECT_EQ(state().draft().goal, "Polish");
+}
+
+TEST_F(Submit, AFailedAIDraftIsDroppedWhenTheComposerCloses)
+{
+    livetest::FakeSocket socket = live();
+    state().setDraft(draftIn("Launch", "Idea"));
+    state().draftWithAI();
+    const std::string id = *state().aiDraftID();
+    Wire::Draft record;
+    record.id = id;
+    record.state = Wire::DraftState::failed;
+    deliver(socket, Wire::ServerToClientDraftUpdated{record}, [&] { return client().drafts().contains(id); });
+    EXPECT_TRUE(state().aiDraftPending());
+    state().cancelCompose();
+    EXPECT_FALSE(state().aiDraftID());
+    EXPECT_EQ(state().draft().title, "Idea");
+}
+
+} // namespace
+} // namespace statetest

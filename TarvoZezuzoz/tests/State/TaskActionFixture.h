@@ -1,0 +1,109 @@
+#pragma once
+
+// Task actions against sample tasks the test writes, or against the fake factory over a real
+// socket. What a live action sent is read up to a probe message sent after it, so "nothing was
+// sent" is seen without waiting for a time.
+
+#include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+
+#include <boost/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace statetest {
+
+inline ZezuzozTask sampleTask(std::string id, TaskState state, std::string goal = "Auth overhaul")
+{
+    ZezuzozTask task;
+    task.id = std::move(id);
+    task.state = state;
+    task.goal = std::move(goal);
+    task.title = "Task " + task.id;
+    return task;
+}
+
+inline PlanStep planStep(std::string text, std::optional<PlanStep::Progress> progress = std::nullopt)
+{
+    return PlanStep{std::move(text), "", std::nullopt, progress};
+}
+
+class TaskActionFixture : public StateFixture {
+protected:
+    // Demo mode over exactly these tasks.
+    void useTasks(std::vector<ZezuzozTask> tasks) { state().setTasks(std::move(tasks)); }
+
+    const ZezuzozTask& taskNamed(const std::string& id)
+    {
+        const ZezuzozTask* found = state().task(id);
+        if (!found) {
+            ADD_FAILURE() << "no task " << id;
+            static const ZezuzozTask none;
+            return none;
+        }
+        return *found;
+    }
+
+    // Live over `first`; the frames sent so far (the subscription) are not counted as actions.
+    void goLiveWith(Wire::ServerToClientSnapshot first = livetest::snapshot())
+    {
+        m_socket.emplace(live(std::move(first)));
+        m_seen = textFrames().size();
+    }
+
+    // The messages the actions since the last call sent, in order, as JSON.
+    std::vector<boost::json::object> sentSinceLast()
+    {
+        const std::string marker = "probe-" + std::to_string(++m_probes);
+        EXPECT_TRUE(client().send(Wire::ClientMessageTaskAnswer{marker, marker}));
+        std::vector<boost::json::object> messages;
+        EXPECT_TRUE(livetest::waitUntil([&] {
+            const auto frames = textFrames();
+            if (frames.empty())
+                return false;
+            const auto* id = frames.back().as_object().if_contains("id");
+            return id && id->is_string() && id->as_string() == marker;
+        }));
+        const auto frames = textFrames();
+        for (std::size_t i = m_seen; i + 1 < frames.size(); ++i)
+            messages.push_back(frames[i].as_object());
+        m_seen = frames.size();
+        return messages;
+    }
+
+    // The one message the actions since the last call sent.
+    boost::json::object sentOne()
+    {
+        const auto messages = sentSinceLast();
+        if (messages.size() != 1) {
+            ADD_FAILURE() << "sent " << messages.size() << " messages, not one";
+            return {};
+        }
+        return messages.front();
+    }
+
+    // The factory's socket goes away; the client is no longer live.
+    void dropConnection()
+    {
+        m_socket->drop();
+        ASSERT_TRUE(livetest::waitUntil([&] { return client().status().phase != ZezuzozClient::Phase::live; }));
+    }
+
+    // The toast on screen, or the empty text.
+    std::string toastText() { return state().toast() ? state().toast()->text : std::string(); }
+
+    std::vector<boost::json::value> textFrames() const { return sent(*m_socket); }
+
+private:
+    std::optional<livetest::FakeSocket> m_socket;
+    std::size_t m_seen = 0;
+    int m_probes = 0;
+};
+
+inline boost::json::object parsed(const std::string& json)
+{
+    return boost::json::parse(json).as_object();
+}
+
+} // namespace statetest

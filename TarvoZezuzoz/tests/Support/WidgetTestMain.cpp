@@ -1,0 +1,13 @@
+// One widget application for the whole program: widgets, timers, sockets and the session bus all
+// need its event loop. Tests run it offscreen (CTest sets QT_QPA_PLATFORM).
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}

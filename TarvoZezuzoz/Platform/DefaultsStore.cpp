@@ -85,14 +85,9 @@ std::optional<std::string> DefaultsStore::string(std::string_view key) const
     return std::nullopt;
 }
 
-// Lists are kept as a JSON array of texts: the settings file's own list form cannot tell a list
-// of one text from a text.
-std::optional<std::vector<std::string>> DefaultsStore::stringList(std::string_view key) const
+std::optional<std::vector<std::string>> DefaultsStore::listFromText(std::string_view text)
 {
-    const std::optional<std::string> stored = string(key);
-    if (!stored)
-        return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(*stored));
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     if (!document.isArray())
         return std::nullopt;
     std::vector<std::string> values;
@@ -102,6 +97,22 @@ std::optional<std::vector<std::string>> DefaultsStore::stringList(std::string_vi
         values.push_back(value.toString().toStdString());
     }
     return values;
+}
+
+std::string DefaultsStore::listText(const std::vector<std::string>& values)
+{
+    QJsonArray array;
+    for (const std::string& value : values)
+        array.append(QString::fromStdString(value));
+    return QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::optional<std::vector<std::string>> DefaultsStore::stringList(std::string_view key) const
+{
+    const std::optional<std::string> stored = string(key);
+    if (!stored)
+        return std::nullopt;
+    return listFromText(*stored);
 }
 
 void DefaultsStore::setBool(std::string_view key, bool value)
@@ -116,10 +127,7 @@ void DefaultsStore::setString(std::string_view key, std::string_view value)
 
 void DefaultsStore::setStringList(std::string_view key, const std::vector<std::string>& values)
 {
-    QJsonArray array;
-    for (const std::string& value : values)
-        array.append(QString::fromStdString(value));
-    m_settings->setValue(qKey(key), QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+    m_settings->setValue(qKey(key), QString::fromStdString(listText(values)));
 }
 
 std::optional<std::string> DefaultsStore::data(std::string_view key) const

@@ -27,6 +27,11 @@ public:
     static std::optional<std::string> launchValue(const std::vector<std::string>& arguments, std::string_view key);
     const std::vector<std::string>& arguments() const { return m_arguments; }
 
+    // Lists are kept as a JSON array of texts: the settings file's own list form cannot tell a
+    // list of one text from a text. None for any other text.
+    static std::optional<std::vector<std::string>> listFromText(std::string_view text);
+    static std::string listText(const std::vector<std::string>& values);
+
     bool contains(std::string_view key) const;
     // A missing key, or one whose value is no boolean, reads as false.
     bool boolValue(std::string_view key) const;

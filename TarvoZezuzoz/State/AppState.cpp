@@ -395,8 +395,14 @@ void AppState::serverRefused(const std::string& text, const std::optional<std::s
     showToast(text, "exclamationmark.triangle.fill", Palette::cancelled);
 }
 
+// The demo imitates the factory only for the sample organisation: signed in, a demo action is
+// refused (and reported), also when the sign-in happened while it waited.
 bool AppState::afterDemoDelay(const std::string& taskId, InFlight::Kind kind, std::function<void()> action)
 {
+    if (isLive()) {
+        qCWarning(appStateLog).noquote() << "demo action refused while signed in, for" << QString::fromStdString(taskId);
+        return true;
+    }
     if (!m_appDefaults.string("actions"))
         return false;
     if (!beginInFlight(taskId, kind))
@@ -406,6 +412,10 @@ bool AppState::afterDemoDelay(const std::string& taskId, InFlight::Kind kind, st
         const auto found = m_inFlight.find(taskId);
         if (found != m_inFlight.end() && found->second.serial == serial)
             endInFlight(taskId);
+        if (isLive()) {
+            qCWarning(appStateLog).noquote() << "demo action dropped: signed in meanwhile, for" << QString::fromStdString(taskId);
+            return;
+        }
         action();
     });
     return true;

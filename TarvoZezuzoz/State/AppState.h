@@ -11,6 +11,7 @@
 // still run after every assignment. The actions are split by family into AppState*.cpp files.
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/CheckLog.h>
 #include <TarvoZezuzoz/Models/ColorPair.h>
 #include <TarvoZezuzoz/Models/ComposeDraft.h>
 #include <TarvoZezuzoz/Models/Destination.h>
@@ -19,8 +20,11 @@
 #include <TarvoZezuzoz/Models/MachineSheet.h>
 #include <TarvoZezuzoz/Models/MergeGate.h>
 #include <TarvoZezuzoz/Models/Note.h>
+#include <TarvoZezuzoz/Models/IntakeRequest.h>
 #include <TarvoZezuzoz/Models/PaletteItem.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
+#include <TarvoZezuzoz/Models/QueuedTask.h>
+#include <TarvoZezuzoz/Models/TaskPageSection.h>
 #include <TarvoZezuzoz/Models/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/TaskRanks.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
@@ -195,7 +199,7 @@ public:
     // the factory's text.
     void serverRefused(const std::string& text, const std::optional<std::string>& taskId);
     // During a scripted demo, marks the action and runs it a moment later; false when no script
-    // runs and the caller acts at once.
+    // runs and the caller acts at once. Signed in it is refused: true, and nothing runs.
     bool afterDemoDelay(const std::string& taskId, InFlight::Kind kind, std::function<void()> action);
     // Hands a live action's message to the client when the connection is up, else shows the
     // offline toast. True only when the message went out.
@@ -366,10 +370,60 @@ public:
     void setGoalSheet(std::optional<MachineSheet> sheet) { assign(m_goalSheet, std::move(sheet), &AppState::sheetsChanged); }
     const std::optional<Wire::NewGoalIdea>& goalPrefill() const { return m_goalPrefill; }
     void setGoalPrefill(std::optional<Wire::NewGoalIdea> idea) { assign(m_goalPrefill, std::move(idea), &AppState::aiDraftChanged); }
+    const std::optional<MachineSheet>& machineSheet() const { return m_machineSheet; }
+    void setMachineSheet(std::optional<MachineSheet> sheet) { assign(m_machineSheet, std::move(sheet), &AppState::sheetsChanged); }
+    // The tab the next task page opens on.
+    const std::optional<std::string>& pendingTab() const { return m_pendingTab; }
+    void setPendingTab(std::optional<std::string> tab) { assign(m_pendingTab, std::move(tab), &AppState::sheetsChanged); }
+    bool showsFeedback() const { return m_showsFeedback; }
+    void setShowsFeedback(bool shows) { assign(m_showsFeedback, shows, &AppState::sheetsChanged); }
+    bool showsStopTheLine() const { return m_showsStopTheLine; }
+    void setShowsStopTheLine(bool shows) { assign(m_showsStopTheLine, shows, &AppState::sheetsChanged); }
+    const std::string& stopLineReason() const { return m_stopLineReason; }
+    void setStopLineReason(std::string reason) { assign(m_stopLineReason, std::move(reason), &AppState::sheetsChanged); }
+    bool confirmsRestartLine() const { return m_confirmsRestartLine; }
+    void setConfirmsRestartLine(bool confirms) { assign(m_confirmsRestartLine, confirms, &AppState::sheetsChanged); }
+    const std::optional<CheckLogRequest>& checkLogShown() const { return m_checkLogShown; }
+    void setCheckLogShown(std::optional<CheckLogRequest> request) { assign(m_checkLogShown, std::move(request), &AppState::sheetsChanged); }
+    void cancelOnboarding();
+    // Closes onboarding after a sign-in and greets the person.
+    void finishOnboarding(const std::string& workspace);
     bool showOnboarding() const { return m_showOnboarding; }
     void setShowOnboarding(bool show) { assign(m_showOnboarding, show, &AppState::onboardingChanged); }
     bool onboardingCanCancel() const { return m_onboardingCanCancel; }
     void setOnboardingCanCancel(bool canCancel) { assign(m_onboardingCanCancel, canCancel, &AppState::onboardingChanged); }
+
+    // Demo data and the local queue ---------------------------------------------------------------------
+    bool demoEmpty() const { return m_demoEmpty; }
+    bool demoNoGoals() const { return m_demoNoGoals; }
+    bool demoInboxTeamOnly() const { return m_demoInboxTeamOnly; }
+    void setDemoInboxTeamOnly(bool teamOnly) { assign(m_demoInboxTeamOnly, teamOnly, &AppState::demoChanged); }
+    // Empties the sample organisation for the scripted demo; `goals` empties its goals too.
+    void clearForDemo(bool goals);
+    // The factory's intake while live, else the sample intake; assignment is ignored while live.
+    const std::vector<IntakeRequest>& intake() const;
+    void setIntake(std::vector<IntakeRequest> requests);
+    const std::optional<std::string>& selectedIntake() const { return m_selectedIntake; }
+    void setSelectedIntake(std::optional<std::string> id) { assign(m_selectedIntake, std::move(id), &AppState::demoChanged); }
+    const std::vector<QueuedTask>& queue() const { return m_queue; }
+    void setQueue(std::vector<QueuedTask> queue);
+    // Changes one sample task; nothing while live or for an unknown id.
+    void update(const std::string& id, const std::function<void(ZezuzozTask&)>& change);
+    // The local dispatcher put the task on a free slot.
+    void startQueued(const std::string& id);
+
+    // Demo records and task-page folds ------------------------------------------------------------------
+    // Change requests and comments recorded by demo steering and commenting, oldest first.
+    const std::map<std::string, std::vector<ChangeRequest>>& steering() const { return m_steering; }
+    void setSteering(std::map<std::string, std::vector<ChangeRequest>> steering);
+    const std::map<std::string, std::vector<Comment>>& postedComments() const { return m_postedComments; }
+    void setPostedComments(std::map<std::string, std::vector<Comment>> comments);
+    const std::set<std::string>& dismissedMentions() const { return m_dismissedMentions; }
+    void setDismissedMentions(std::set<std::string> ids) { assign(m_dismissedMentions, std::move(ids), &AppState::demoChanged); }
+    const std::set<std::string>& sectionFolds() const { return m_sectionFolds; }
+    bool isFolded(std::string_view taskId, TaskPageSection section, bool byDefault) const;
+    void setFolded(std::string_view taskId, TaskPageSection section, bool folded);
+    const std::map<std::string, int>& seenActivityCount() const { return m_seenActivityCount; }
 
     // Window, sidebar and factories ---------------------------------------------------------------------
     double windowWidth() const { return m_windowWidth; }
@@ -465,6 +519,8 @@ signals:
     void recentsChanged();
     void docsChanged();
     void notesChanged();
+    void demoChanged();
+    void foldsChanged();
     void goalListChanged();
     void clientChanged();
     void tasksChanged();
@@ -472,7 +528,7 @@ signals:
     void toastChanged();
     void lightboxChanged();
 
-protected:
+private:
     // Stores a field and tells its group, only when the value changed.
     template <class T, class U>
     bool assign(T& field, U&& value, void (AppState::*signal)())
@@ -484,7 +540,6 @@ protected:
         return true;
     }
 
-private:
     void readPreferences();
     void applyLaunchKeys();
     void rememberPage();
@@ -581,6 +636,22 @@ private:
     std::optional<std::vector<std::string>> m_mockGoalOrder;
     std::optional<std::string> m_archiving;
     bool m_demoNoGoals = false;
+    bool m_demoEmpty = false;
+    bool m_demoInboxTeamOnly = false;
+    std::vector<IntakeRequest> m_mockIntake;
+    std::optional<std::string> m_selectedIntake;
+    std::vector<QueuedTask> m_queue{{"BIL-95", "Stripe test keys", "18m"}, {"ONB-24", std::nullopt, "9m"}, {"PRF-15", std::nullopt, "4m"}};
+    std::map<std::string, std::vector<ChangeRequest>> m_steering;
+    std::map<std::string, std::vector<Comment>> m_postedComments;
+    std::set<std::string> m_dismissedMentions;
+    std::set<std::string> m_sectionFolds;
+    std::optional<MachineSheet> m_machineSheet;
+    std::optional<std::string> m_pendingTab;
+    bool m_showsFeedback = false;
+    bool m_showsStopTheLine = false;
+    std::string m_stopLineReason;
+    bool m_confirmsRestartLine = false;
+    std::optional<CheckLogRequest> m_checkLogShown;
 
     std::vector<ZezuzozTask> m_mockTasks;
     std::uint64_t m_mockRevision = 0;
@@ -621,8 +692,6 @@ public:
     // Ranking and scheduling (AppStateTasksRanking.cpp)
     // The queued tasks in running order.
     std::vector<ZezuzozTask> queueOrder() const;
-    // A goal's drafts in their column's order.
-    std::vector<ZezuzozTask> draftOrder(const std::string& goal) const;
     void rankDraft(const std::string& id, const std::optional<std::string>& before);
     // A start before 1970 cannot be sent and is refused with a toast.
     void schedule(const std::string& id, Clock::Wall::time_point at);

@@ -223,7 +223,8 @@ void AppState::saveDraftAsNote()
 {
     const QUuid id = QUuid::createUuid();
     std::vector<Note> list = notes();
-    list.insert(list.begin(), Note{id, m_draft.title.empty() ? "Untitled note" : m_draft.title, m_draft.body, "now", std::nullopt});
+    Note note{id, m_draft.title.empty() ? std::string("Untitled note") : m_draft.title, m_draft.body, "now", std::nullopt};
+    list.insert(list.begin(), std::move(note));
     setNotes(std::move(list));
     setSelectedNote(id);
     setComposing(false);

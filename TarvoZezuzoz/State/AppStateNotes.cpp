@@ -62,7 +62,8 @@ void AppState::newNote()
 {
     const QUuid id = QUuid::createUuid();
     std::vector<Note> list = notes();
-    list.insert(list.begin(), Note{id, "", "", "now", std::nullopt});
+    Note note{id, "", "", "now", std::nullopt};
+    list.insert(list.begin(), std::move(note));
     setNotes(std::move(list));
     setSelectedNote(id);
 }

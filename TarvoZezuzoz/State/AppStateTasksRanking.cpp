@@ -40,16 +40,6 @@ std::vector<ZezuzozTask> AppState::queueOrder() const
     return order;
 }
 
-std::vector<ZezuzozTask> AppState::draftOrder(const std::string& goal) const
-{
-    std::vector<ZezuzozTask> order;
-    std::ranges::copy_if(tasks(), std::back_inserter(order), [&](const ZezuzozTask& task) {
-        return task.goal == goal && task.state == TaskState::drafting;
-    });
-    std::ranges::stable_sort(order, std::less<>(), &ZezuzozTask::draftRank);
-    return order;
-}
-
 std::vector<TaskRanks::Ranked> AppState::queueRanks(const std::string& moved) const
 {
     return ranked(queueOrder(), moved, &ZezuzozTask::queueRank);

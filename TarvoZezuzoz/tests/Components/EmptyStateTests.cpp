@@ -76,6 +76,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, EmptyStateButtons,
         EmptyRow{"only secondary", false, false, true, false},
         EmptyRow{"secondary with an icon", false, false, true, true}, EmptyRow{"both", true, true, true, false}));
 
+TEST(EmptyState, ItsTextFollowsASchemeChangedWhileItIsShown)
+{
+    QWidget window;
+    window.setPalette(Theme::palette(Scheme::light));
+    auto* view = new EmptyStateView(EmptyState{QStringLiteral("Nothing here"), "tray"_symbol, QStringLiteral("Yet.")}, &window);
+    window.show();
+    auto* title = view->findChild<ThemedLabel*>(QStringLiteral("title"));
+    auto* detail = view->findChild<ThemedLabel*>(QStringLiteral("detail"));
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), Theme::text.in(Scheme::light));
+    window.setPalette(Theme::palette(Scheme::dark));
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), Theme::text.in(Scheme::dark));
+    EXPECT_EQ(detail->palette().color(QPalette::WindowText), Theme::textMuted.in(Scheme::dark));
+    EXPECT_EQ(schemeOf(*title), Scheme::dark);
+}
+
 TEST(EmptyState, WithoutDetailThereIsNoDescription)
 {
     EmptyStateView view(EmptyState{QStringLiteral("Nothing here"), "tray"_symbol});

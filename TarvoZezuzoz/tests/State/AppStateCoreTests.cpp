@@ -209,6 +209,19 @@ TEST_F(Core, InDemoModeTheWaitingToastNeverSaysOffline)
     EXPECT_EQ(state().toast()->text.find("offline"), std::string::npos);
 }
 
+// The demo road never runs while signed in, also when the sign-in came while it waited.
+TEST_F(Core, SignedInDemoActionsAreRefused)
+{
+    launch({"app", "-actions", "tour"});
+    int ran = 0;
+    EXPECT_TRUE(state().afterDemoDelay("t1", Kind::merge, [&] { ++ran; }));
+    live();
+    EXPECT_TRUE(state().afterDemoDelay("t1", Kind::approvePlan, [&] { ++ran; }));
+    clock.advance(2s);
+    EXPECT_EQ(ran, 0);
+    EXPECT_TRUE(state().inFlight().empty());
+}
+
 // The live road -------------------------------------------------------------------------------------------
 
 TEST_F(Core, ALiveActionGoesOutAsItsExactMessage)

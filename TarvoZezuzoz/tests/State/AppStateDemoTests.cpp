@@ -1,0 +1,176 @@
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+
+#include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+
+namespace statetest {
+namespace {
+
+class Demo : public StateFixture {
+protected:
+    // A sample task with this progress and agent, put in place of the first sample task.
+    std::string taskWith(std::optional<double> progress, std::optional<Agent> agent)
+    {
+        std::vector<ZezuzozTask> list = state().tasks();
+        list.front().id = "BIL-95";
+        list.front().progress = progress;
+        list.front().agent = std::move(agent);
+        list.front().activity = {ActivityItem{"Someone", "Earlier", "1h"}};
+        state().setTasks(list);
+        return "BIL-95";
+    }
+};
+
+struct StartCase {
+    const char* name;
+    std::optional<double> progress;
+    std::string detail;
+    double progressAfter;
+    bool resumed;
+};
+
+class StartQueued : public Demo, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartQueued, StartsOrResumesByProgress)
+{
+    const std::string id = taskWith(GetParam().progress, std::nullopt);
+    state().startQueued(id);
+    const ZezuzozTask* started = state().task(id);
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->detail, GetParam().detail);
+    EXPECT_EQ(started->progress, GetParam().progressAfter);
+    EXPECT_EQ(started->liveLog, GetParam().resumed ? "Pulled the last checkpoint, picking up where it left off" : "Setting up a worktree for bil-95");
+    EXPECT_EQ(started->updated, "now");
+    ASSERT_EQ(started->activity.size(), 2u);
+    EXPECT_EQ(started->activity[0].who, "Agent");
+    EXPECT_EQ(started->activity[0].text, "Got a slot and started building");
+    EXPECT_EQ(started->activity[1].text, "Earlier");
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, StartQueued,
+                         ::testing::Values(StartCase{"noProgress", std::nullopt, "Starting", 0.04, false},
+                                           StartCase{"wellUnderWay", 0.3, "Resumed from checkpoint", 0.3, true},
+                                           StartCase{"exactlyTheThreshold", 0.05, "Starting", 0.05, false},
+                                           StartCase{"barelyStarted", 0.01, "Starting", 0.04, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Demo, AStartedTasksAgentIsNamedInItsActivity)
+{
+    const std::string id = taskWith(std::nullopt, ZezuzozData::agents().front());
+    state().startQueued(id);
+    EXPECT_EQ(state().task(id)->activity.front().who, ZezuzozData::agents().front().name);
+}
+
+TEST_F(Demo, ChangingAnUnknownTaskChangesNothing)
+{
+    const auto revision = state().tasksRevision();
+    state().update("NOPE-1", [](ZezuzozTask& task) { task.title = "Changed"; });
+    EXPECT_EQ(state().tasksRevision(), revision);
+}
+
+TEST_F(Demo, WhileLiveSampleTaskChangesAreDropped)
+{
+    live();
+    const auto revision = state().tasksRevision();
+    state().startQueued("t1");
+    state().setIntake({});
+    EXPECT_EQ(state().tasksRevision(), revision);
+    EXPECT_EQ(state().task("t1")->detail, client().zezuzozTasks().front().detail);
+}
+
+TEST_F(Demo, TheLocalQueueStartsWithItsThreeEntries)
+{
+    ASSERT_EQ(state().queue().size(), 3u);
+    EXPECT_EQ(state().queue()[0], (QueuedTask{"BIL-95", "Stripe test keys", "18m"}));
+    EXPECT_EQ(state().queue()[2].taskID, "PRF-15");
+}
+
+struct ClearCase {
+    const char* name;
+    bool goals;
+    Destination before;
+    Destination::Kind after;
+};
+
+class ClearForDemo : public Demo, public ::testing::WithParamInterface<ClearCase> {};
+
+TEST_P(ClearForDemo, EmptiesTheSamplesAndResetsThePage)
+{
+    state().setDestination(GetParam().before);
+    state().openFocus("ATL-147");
+    state().clearForDemo(GetParam().goals);
+    EXPECT_TRUE(state().demoEmpty());
+    EXPECT_TRUE(state().tasks().empty());
+    EXPECT_TRUE(state().notes().empty());
+    EXPECT_FALSE(state().selectedNote());
+    EXPECT_EQ(state().demoNoGoals(), GetParam().goals);
+    EXPECT_EQ(state().hasNoGoals(), GetParam().goals);
+    EXPECT_EQ(state().destination().kind(), GetParam().after);
+    EXPECT_FALSE(state().focusedTask()) << "the page's reset did not run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, ClearForDemo,
+                         ::testing::Values(ClearCase{"keepsGoals", false, Destination::goal("Auth overhaul"), Destination::Kind::goal},
+                                           ClearCase{"withoutGoalsLeavesTheGoalPage", true, Destination::goal("Auth overhaul"),
+                                                     Destination::Kind::allGoals},
+                                           ClearCase{"withoutGoalsOnAnotherPage", true, Destination(Destination::Kind::inbox),
+                                                     Destination::Kind::inbox}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Demo, TheSameSheetTwiceTellsOnce)
+{
+    const auto told = count(&AppState::sheetsChanged);
+    state().setGoalSheet(MachineSheet::makeNew());
+    state().setGoalSheet(MachineSheet::makeNew());
+    EXPECT_EQ(*told, 1);
+    state().setGoalSheet(MachineSheet::edit("Billing"));
+    EXPECT_EQ(*told, 2);
+}
+
+TEST_F(Demo, FinishingOnboardingGreetsTheWorkspace)
+{
+    state().setShowOnboarding(true);
+    state().finishOnboarding("Acme");
+    EXPECT_FALSE(state().showOnboarding());
+    EXPECT_EQ(state().toast()->text, "Welcome to Acme");
+    EXPECT_EQ(state().toast()->icon, "hand.wave.fill");
+    state().setShowOnboarding(true);
+    state().cancelOnboarding();
+    EXPECT_FALSE(state().showOnboarding());
+}
+
+// Folds ---------------------------------------------------------------------------------------------------
+
+struct FoldCase {
+    const char* name;
+    bool byDefault;
+    std::vector<bool> choices;
+    bool folded;
+};
+
+class Folds : public Demo, public ::testing::WithParamInterface<FoldCase> {};
+
+TEST_P(Folds, ThePersonsLastChoiceWins)
+{
+    for (const bool choice : GetParam().choices)
+        state().setFolded("ATL-147", TaskPageSection::plan, choice);
+    EXPECT_EQ(state().isFolded("ATL-147", TaskPageSection::plan, GetParam().byDefault), GetParam().folded);
+    EXPECT_FALSE(state().isFolded("ATL-144", TaskPageSection::plan, false)) << "a choice reached another task";
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, Folds,
+                         ::testing::Values(FoldCase{"defaultFolded", true, {}, true}, FoldCase{"defaultOpen", false, {}, false},
+                                           FoldCase{"openedOverDefault", true, {false}, false},
+                                           FoldCase{"foldedOverDefault", false, {true}, true},
+                                           FoldCase{"foldedThenOpened", true, {true, false}, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Demo, FoldingThenOpeningKeepsOnlyTheOpenChoice)
+{
+    state().setFolded("ATL-147", TaskPageSection::brief, true);
+    state().setFolded("ATL-147", TaskPageSection::brief, false);
+    EXPECT_EQ(state().sectionFolds(), (std::set<std::string>{"ATL-147#brief"}));
+}
+
+} // namespace
+} // namespace statetest

@@ -196,16 +196,15 @@ TEST(GitReporter, SessionsThatLeaveTheListAreForgotten) {
 }
 
 TEST(GitReporter, EveryTwelfthTickAndTheTickAfterAResendAreFull) {
-    git::RESEND.store(false);
     git::Reporter reporter;
     std::vector<int> full;
     for (int tick = 1; tick <= 24; ++tick)
         if (reporter.tick()) full.push_back(tick);
     EXPECT_EQ(full, (std::vector<int>{12, 24}));
 
-    git::RESEND.store(true, std::memory_order_release);
+    // The resend is used up by the tick it made full.
+    reporter.resend();
     EXPECT_TRUE(reporter.tick());
-    EXPECT_FALSE(git::RESEND.load());
     EXPECT_FALSE(reporter.tick());
 }
 
@@ -230,7 +229,8 @@ TEST_F(GitFolders, TheFirstPassSendsEveryReadableSessionAtOnce) {
     plant(A, "~/repo", 2);
     plant(B, "~/missing", 1);
 
-    boost::asio::co_spawn(io, git::report(registry), boost::asio::detached);
+    git::Reporter reporter;
+    boost::asio::co_spawn(io, git::report(registry, reporter), boost::asio::detached);
     io.run();
     registry.state()->table.clear();
 

@@ -51,7 +51,8 @@ namespace {
 // What each connection of the daemon is plugged into: the hello lists the live and recently ended
 // sessions, terminal input goes to its session, and once greeted the factory is asked again for the
 // secrets it could not give before and gets whole thumbnails and git states again.
-connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbound, const sessions::Sessions& sessions) {
+connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbound, const sessions::Sessions& sessions,
+                                 git::Reporter& git_reporter) {
     return connection::Wiring{
         .outbox = outbox,
         .hello =
@@ -62,10 +63,10 @@ connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbo
         .handle = [&inbound](std::string text) { inbound(text); },
         .terminal_input = [sessions](wire::Uuid id, std::string bytes) { sessions.write(id, bytes); },
         .greeted =
-            [sessions] {
+            [sessions, &git_reporter] {
                 sessions.refetch_secrets();
                 thumbs::clear();
-                git::RESEND.store(true, std::memory_order_release);
+                git_reporter.resend();
             },
         .timing = {},
     };
@@ -79,8 +80,9 @@ Loop daemon_loop(const std::string& host, const Settings& settings, connection::
 
 // The long-lived reporters and the start-up sweep of old conversation records; none of them ever ends or
 // stops the runner.
-void start_background_tasks(const asio::any_io_executor& executor, const sessions::Sessions& sessions) {
-    asio::co_spawn(executor, git::report(sessions), asio::detached);
+void start_background_tasks(const asio::any_io_executor& executor, const sessions::Sessions& sessions,
+                            git::Reporter& git_reporter) {
+    asio::co_spawn(executor, git::report(sessions, git_reporter), asio::detached);
     asio::co_spawn(executor, thumbs::report(sessions), asio::detached);
     asio::post(runtime::blocking_pool(), [] { agent_sessions::sweep(std::nullopt); });
 }
@@ -147,12 +149,13 @@ asio::awaitable<Status> run(Args args) {
     connection::Outbox outbox(strand);
     auto sessions = co_await take_back_sessions(args, *dir, outbox, executor);
     if (!sessions) co_return sessions.error();
-    start_background_tasks(executor, *sessions);
+    git::Reporter git_reporter;
+    start_background_tasks(executor, *sessions, git_reporter);
     const dispatch::Shared shared{executor, *sessions};
     const Inbound inbound{executor, outbox, restart_refusal(args.token.has_value(), launched_by_service()),
                           std::chrono::milliseconds(300), end_process,
                           [shared](protocol::Inbound message) { dispatch::handle(shared, std::move(message)); }};
-    connection::Wiring wiring = daemon_wiring(outbox, inbound, *sessions);
+    connection::Wiring wiring = daemon_wiring(outbox, inbound, *sessions, git_reporter);
     co_await asio::co_spawn(strand, connect_loop(daemon_loop(host, *resolved, wiring, *sessions)), asio::use_awaitable);
     end_process(0);
 }

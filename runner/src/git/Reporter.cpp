@@ -12,9 +12,11 @@ namespace git {
 
 namespace asio = boost::asio;
 
+void Reporter::resend() { m_resend.store(true, std::memory_order_release); }
+
 bool Reporter::tick() {
     ++m_ticks;
-    const bool resend = RESEND.exchange(false, std::memory_order_acq_rel);
+    const bool resend = m_resend.exchange(false, std::memory_order_acq_rel);
     return resend || m_ticks % FULL_EVERY == 0;
 }
 
@@ -33,8 +35,7 @@ std::vector<protocol::GitReport> Reporter::pass(const std::vector<Reading>& read
     return entries;
 }
 
-asio::awaitable<void> report(sessions::Sessions sessions) {
-    Reporter reporter;
+asio::awaitable<void> report(sessions::Sessions sessions, Reporter& reporter) {
     asio::steady_timer timer(co_await asio::this_coro::executor);
     // Each tick falls due one interval after the previous one was due, so a pass that overran is followed
     // by the ticks it missed, one right after another.

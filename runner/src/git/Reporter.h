@@ -1,11 +1,12 @@
 #pragma once
 // The session git reporter: every 5 seconds it reads the git state of each live session's folder and
 // sends what changed since it last sent it, and every session's state on every 12th pass and after each
-// hello (git::RESEND).
+// hello (`Reporter::resend`).
 #include "git/Status.h"
 #include "protocol/Outbound.h"
 #include "wire/Uuid.h"
 
+#include <atomic>
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
 #include <map>
@@ -27,10 +28,13 @@ struct Reading {
     std::optional<GitState> state;
 };
 
-// The reporter's memory between passes: what it last sent for each session, and its tick count.
+// The reporter's memory between passes: what it last sent for each session, its tick count and whether
+// the next pass is to send everything again. The daemon owns the one reporter.
 class Reporter {
 public:
-    // Counts one tick; true when its pass is full (every 12th tick, or RESEND was raised, which this uses up).
+    // Makes the next pass full, from any thread: after each hello, the factory needs every state again.
+    void resend();
+    // Counts one tick; true when its pass is full (every 12th tick, or after `resend`, which this uses up).
     bool tick();
     // Takes one pass's readings, in session list order: the entries to send, in the same order. Sessions no
     // longer listed are forgotten.
@@ -39,9 +43,10 @@ public:
 private:
     std::map<wire::Uuid, GitState> m_sent;
     std::uint64_t m_ticks = 0;
+    std::atomic<bool> m_resend{false};
 };
 
-// The reporter task: runs for the life of the daemon.
-boost::asio::awaitable<void> report(sessions::Sessions sessions);
+// The reporter task: runs for the life of the daemon, which owns `reporter`.
+boost::asio::awaitable<void> report(sessions::Sessions sessions, Reporter& reporter);
 
 }  // namespace git

@@ -12,8 +12,6 @@ namespace git {
 namespace asio = boost::asio;
 namespace fs = std::filesystem;
 
-std::atomic<bool> RESEND{false};
-
 namespace {
 
 // A status listing is as long as the folder has changed paths: it is never cut.

@@ -3,7 +3,6 @@
 // with short-lived git commands that may not take more than a few seconds each.
 #include "protocol/Payloads.h"
 
-#include <atomic>
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <filesystem>
@@ -15,9 +14,6 @@
 namespace git {
 
 inline constexpr std::chrono::milliseconds LIMIT{5000};
-
-// Raised after each hello so that the reporter's next pass sends every session's state again.
-extern std::atomic<bool> RESEND;
 
 // Runs `git -C folder args...` with no optional locks and no credential prompt; its standard output when it
 // exited with status 0 within `limit` (git is killed when the limit passes), nothing otherwise.

@@ -284,11 +284,13 @@ struct Outbound {
     boost::json::value to_json() const;
 
     // The short error answer sent in place of an answer whose text is `size` bytes, over the limit, so
-    // that the requester is not left waiting; none for messages that answer no request.
+    // that the requester is not left waiting: the failure reply of the kind table's row that the message
+    // answers; none for messages that answer no request.
     static std::optional<Outbound> oversized(const Outbound& message, std::size_t size);
 
     // Whether the message is stale by nature (a report the next connection sends afresh, a live event
-    // batch that a back-fill sends again): such messages may be dropped while the runner is offline.
+    // batch that a back-fill sends again): such messages may be dropped while the runner is offline. The
+    // answers of kinds whose rows say so are, and the runner's own periodic reports.
     bool stale_offline() const;
 };
 
@@ -298,7 +300,7 @@ namespace protocol {
 
 // For a frame that failed to decode but whose kind can still be read: that kind's failure reply carrying
 // whatever identifies the request (its request, session, task, draft or port id), so that the requester
-// is not left waiting. Every request kind has its entry. None when the identifying field is unreadable
+// is not left waiting: the failure reply of the kind's row. None when the identifying field is unreadable
 // too, and for kinds that answer no request.
 std::optional<Outbound> undecodable_reply(std::string_view text, const std::string& error);
 

@@ -46,9 +46,12 @@ void mergeChange(ZezuzozTask& task, const std::string& who, bool byZezuzoz)
     const int number = task.pr ? task.pr->number : 0;
     if (task.pr)
         task.pr->state = PullRequest::State::merged;
-    task.detail = task.pr ? "#" + std::to_string(number) + " · just now" : std::string("Merged just now");
+    const std::string numbered = '#' + std::to_string(number);
+    task.detail = task.pr ? numbered + " · just now" : std::string("Merged just now");
     task.updated = "now";
-    std::string text = "Merged #" + std::to_string(number) + " into main";
+    std::string text = "Merged ";
+    text += numbered;
+    text += " into main";
     if (byZezuzoz)
         text += " (auto-merge)";
     DemoTaskChanges::record(task, byZezuzoz ? std::string("Zezuzoz") : who, std::move(text));

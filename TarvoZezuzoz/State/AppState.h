@@ -801,6 +801,10 @@ private:
                         const Wire::ClientMessage& message);
     // Demo mode: the sample task with this id changed in place; nothing for an unknown id.
     void changeSampleTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change);
+    // An edit of a task on either road: live, the edit message sent with the change shown at once;
+    // in demo mode, the change made with `demoLine` in the task's history. False when it did not go out.
+    bool editTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
+                  const Wire::ClientMessageTaskEdit& message, const std::string& demoLine);
     // The shared roads of startNow and forceStart.
     void startSampleNow(const std::string& id);
     void startLive(const std::string& id, bool force);

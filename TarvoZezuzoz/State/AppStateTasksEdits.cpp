@@ -138,6 +138,19 @@ void AppState::cancel(const std::string& id)
     changeSampleTask(id, cancelChange);
 }
 
+bool AppState::editTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
+                        const Wire::ClientMessageTaskEdit& message, const std::string& demoLine)
+{
+    if (isLive())
+        return sendTaskAction(id, change, message);
+    const std::string who = me().name;
+    changeSampleTask(id, [&](ZezuzozTask& task) {
+        change(task);
+        DemoTaskChanges::record(task, who, demoLine);
+    });
+    return true;
+}
+
 void AppState::rename(const std::string& id, const std::string& title)
 {
     const ZezuzozTask* found = taskForAction(id, "rename");
@@ -170,19 +183,11 @@ void AppState::setEffort(const std::string& id, const std::optional<std::string>
     const auto change = [&](ZezuzozTask& task) {
         task.effort = normalised.empty() ? std::nullopt : std::optional(normalised);
     };
-    if (isLive()) {
-        Wire::ClientMessageTaskEdit message;
-        message.id = id;
-        message.effort = normalised;
-        if (!sendTaskAction(id, change, message))
-            return;
-    } else {
-        const std::string who = me().name;
-        changeSampleTask(id, [&](ZezuzozTask& task) {
-            change(task);
-            DemoTaskChanges::record(task, who, normalised.empty() ? "Took it out of effort " + old : "Put it in effort " + normalised);
-        });
-    }
+    Wire::ClientMessageTaskEdit message;
+    message.id = id;
+    message.effort = normalised;
+    if (!editTask(id, change, message, normalised.empty() ? "Took it out of effort " + old : "Put it in effort " + normalised))
+        return;
     showToast(normalised.empty() ? "Took " + id + " out of " + old : "Put " + id + " in " + normalised, "square.stack.3d.up",
               Palette::accent);
 }
@@ -195,20 +200,12 @@ void AppState::setAfter(const std::string& id, const std::vector<std::string>& a
     const auto added = missingFrom(after, found->after);
     const auto removed = missingFrom(found->after, after);
     const auto change = [&](ZezuzozTask& task) { task.after = after; };
-    if (isLive()) {
-        Wire::ClientMessageTaskEdit message;
-        message.id = id;
-        message.after = after;
-        if (!sendTaskAction(id, change, message))
-            return;
-    } else {
-        const std::string who = me().name;
-        changeSampleTask(id, [&](ZezuzozTask& task) {
-            change(task);
-            DemoTaskChanges::record(task, who, after.empty() ? std::string("No longer waits on other tasks")
-                                                             : "Now waits on " + joined(after, ", "));
-        });
-    }
+    Wire::ClientMessageTaskEdit message;
+    message.id = id;
+    message.after = after;
+    if (!editTask(id, change, message,
+                  after.empty() ? std::string("No longer waits on other tasks") : "Now waits on " + joined(after, ", ")))
+        return;
     showToast(added.empty() ? id + " no longer waits on " + joined(removed, ", ") : id + " now builds after " + joined(added, ", "),
               "arrow.triangle.branch", Palette::accent);
 }
@@ -235,22 +232,14 @@ void AppState::setAgent(const std::string& id, const std::string& agent, const s
         task.builder = agent;
         task.model = cleaned;
     };
-    if (isLive()) {
-        Wire::ClientMessageTaskEdit message;
-        message.id = id;
-        message.agent = agent;
-        message.model = cleaned.value_or("");
-        if (!sendTaskAction(id, change, message))
-            return;
-    } else {
-        std::string text = modelOnly ? (cleaned ? "Set its model to " + *cleaned : std::string("Set its model back to the default"))
-                                     : "Switched it to " + agent + (cleaned ? " · " + *cleaned : std::string());
-        const std::string who = me().name;
-        changeSampleTask(id, [&](ZezuzozTask& task) {
-            change(task);
-            DemoTaskChanges::record(task, who, text);
-        });
-    }
+    Wire::ClientMessageTaskEdit message;
+    message.id = id;
+    message.agent = agent;
+    message.model = cleaned.value_or("");
+    const std::string line = modelOnly ? (cleaned ? "Set its model to " + *cleaned : std::string("Set its model back to the default"))
+                                       : "Switched it to " + agent + (cleaned ? " · " + *cleaned : std::string());
+    if (!editTask(id, change, message, line))
+        return;
     showToast(id + ": " + agentTitle(agent) + " · " + cleaned.value_or("default model"), "cpu", Palette::accent);
 }
 

@@ -129,7 +129,7 @@ TEST_F(GitFolders, AFailedDirectoryQueryLeavesTheWorktreeFlagDown) {
 TEST_F(GitFolders, AHangingGitIsKilledAtTheLimit) {
     const fs::path pid_file = root / "git.pid";
     stand_in("git", "echo $$ > " + pid_file.string() + ".part && mv " + pid_file.string() + ".part " + pid_file.string() +
-                        "\nexec sleep 600");
+                        "\n" + runner_test::kStayUntilEnded);
     EXPECT_EQ(run_async(git::git(repo, {"status"}, std::chrono::milliseconds(100))), std::nullopt);
     const pid_t pid = std::stoi(runner_test::read_file(pid_file));
     // Killed and reaped: no process (not even a zombie) is left with its id.

@@ -77,7 +77,7 @@ TEST_F(SettingsFile, BadFilesFailWithTheirPathAndPlace) {
 
 // Files a person or an older runner may have left: each reads to the same settings, or fails with the
 // reader's whole message, naming the key and the place where reading stopped.
-TEST(SettingsText, ReadsByTheStrictRules) {
+TEST_F(SettingsFile, ReadsByTheStrictRules) {
     const Config minimal{"u", "a", "t", false, {}, {}};
     struct Case {
         const char* name;
@@ -113,19 +113,22 @@ TEST(SettingsText, ReadsByTheStrictRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto parsed = Config::parse(c.text);
+        write_file(path(), c.text);
+        const auto loaded = Config::load(path());
         if (c.read) {
-            ASSERT_TRUE(parsed) << parsed.error().message();
-            EXPECT_EQ(*parsed, *c.read);
+            ASSERT_TRUE(loaded) << loaded.error().chain();
+            EXPECT_EQ(*loaded, c.read);
         } else {
-            ASSERT_FALSE(parsed);
-            EXPECT_EQ(parsed.error().message(), c.problem);
+            ASSERT_FALSE(loaded);
+            EXPECT_EQ(loaded.error().message(), "reading " + path().string());
+            EXPECT_EQ(loaded.error().causes(), std::vector<std::string>{c.problem});
         }
+        EXPECT_EQ(read_file(path()), c.text);  // reading never touches the file
     }
 }
 
 // Whatever the settings hold, the file written reads back to the same settings.
-TEST(SettingsText, WritesWhatReadsBack) {
+TEST_F(SettingsFile, WritesWhatReadsBack) {
     const Config cases[] = {
         {"https://f.example/a b", "box", "tok\"\\\n\t\x01\x7f\u00e9\u2026", true, std::vector<std::string>{"", "{[,:]}"}, 0u},
         {"", "", "", false, std::vector<std::string>{}, std::nullopt},
@@ -133,8 +136,9 @@ TEST(SettingsText, WritesWhatReadsBack) {
     };
     for (const auto& settings : cases) {
         SCOPED_TRACE(settings.token);
-        const auto read = Config::parse(settings.to_text());
-        ASSERT_TRUE(read) << read.error().message();
+        ASSERT_TRUE(settings.save(path()));
+        const auto read = Config::load(path());
+        ASSERT_TRUE(read) << read.error().chain();
         EXPECT_EQ(*read, settings);
     }
     EXPECT_EQ(cases[0].to_text(),
@@ -145,11 +149,12 @@ TEST(SettingsText, WritesWhatReadsBack) {
 
 // Bytes that are no UTF-8 (a URL typed on a terminal with another encoding) are written as U+FFFD, so the
 // file written can always be read again.
-TEST(SettingsText, BadUtf8IsWrittenReadably) {
+TEST_F(SettingsFile, BadUtf8IsWrittenReadably) {
     const Config typed{"https://f\xff.example", "a", "t", false, {}, {}};
-    const auto read = Config::parse(typed.to_text());
-    ASSERT_TRUE(read) << read.error().message();
-    EXPECT_EQ(read->url, "https://f\uFFFD.example");
+    ASSERT_TRUE(typed.save(path()));
+    const auto read = Config::load(path());
+    ASSERT_TRUE(read && *read) << read.error().chain();
+    EXPECT_EQ((*read)->url, "https://f\uFFFD.example");
 }
 
 TEST_F(SettingsFile, MissingFileIsNothingAndFolderIsAnError) {

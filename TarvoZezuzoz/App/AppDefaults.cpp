@@ -1,15 +1,24 @@
 #include "AppDefaults.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QWidget>
 #include <QStandardPaths>
 
 #include <cmath>
 
 namespace AppDefaults {
 
-QString settingsPath()
+bool isHeadless(const std::vector<std::string>& arguments)
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(QStringLiteral("settings.ini"));
+    const auto target = DefaultsStore::launchValue(arguments, "snapshot");
+    return target && !target->empty();
+}
+
+QString settingsPath(bool headless)
+{
+    const QString file = headless ? QStringLiteral("headless.ini") : QStringLiteral("settings.ini");
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(file);
 }
 
 QString crashRecordPath()
@@ -30,6 +39,23 @@ double storedSize(const DefaultsStore& defaults, const char* key, double fallbac
 QSize launchSize(const DefaultsStore& defaults)
 {
     return {int(std::lround(storedSize(defaults, "width", defaultWidth))), int(std::lround(storedSize(defaults, "height", defaultHeight)))};
+}
+
+std::optional<int> storedWidth(const DefaultsStore& defaults)
+{
+    const double width = storedSize(defaults, "width", 0);
+    return width > 0 ? std::optional<int>(int(std::lround(width))) : std::nullopt;
+}
+
+bool restoreWidth(int width)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        window->resize(width, window->height());
+        return true;
+    }
+    return false;
 }
 
 } // namespace AppDefaults

@@ -5,13 +5,19 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/Platform/DesktopScheme.h>
+#include <TarvoZezuzoz/Platform/DockIcon.h>
+#include <TarvoZezuzoz/Platform/LauncherBadge.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/ErrorReports.h>
 #include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
+#include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDBusConnection>
 #include <QTimer>
 
@@ -39,7 +45,8 @@ QString TarvoZezuzozApp::linkArgument(const std::vector<std::string>& arguments)
 }
 
 TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
-    : m_defaults(AppDefaults::settingsPath(), std::move(arguments)), m_transport(m_executor), m_appearance(m_defaults)
+    : m_headless(AppDefaults::isHeadless(arguments)), m_defaults(AppDefaults::settingsPath(m_headless), std::move(arguments)),
+      m_transport(m_executor), m_appearance(m_defaults)
 {
     // Reporting starts before anything else, so a crash during start-up is reported at the next one.
     m_reports = std::make_unique<ErrorReports>(ErrorReports::Options{m_defaults, QCoreApplication::applicationVersion(), std::nullopt,
@@ -56,6 +63,8 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
         m_state->setShowOnboarding(true);
     m_commands = std::make_unique<ShellCommands>(*m_state);
     m_desktopScheme = std::make_unique<DesktopScheme>(QDBusConnection::sessionBus());
+    QObject::connect(m_desktopScheme.get(), &DesktopScheme::motionChanged, m_desktopScheme.get(),
+                     [desktop = m_desktopScheme.get()] { Motion::shared().setReduced(desktop->reducesMotion()); });
     m_theme = std::make_unique<ThemeSwitcher>(m_appearance, m_desktopScheme.get());
     m_window = std::make_unique<MainWindow>(*m_commands, m_appearance, m_defaults,
                                             [] { return std::chrono::system_clock::now(); });
@@ -63,6 +72,7 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     QObject::connect(m_window.get(), &MainWindow::settingsOpened, m_reports.get(),
                      [reports = m_reports.get()] { reports->screen(QStringLiteral("settings")); });
     QObject::connect(m_window.get(), &MainWindow::settingsClosed, m_reports.get(), &ErrorReports::settingsDidClose);
+    m_window->sheets().feedbackHooks = [this] { return feedbackHooks(); };
     m_links = std::make_unique<DeepLinks>(DeepLinks::defaultSocketPath());
     QObject::connect(m_links.get(), &DeepLinks::opened, m_window.get(), &MainWindow::openLink);
     QObject::connect(m_links.get(), &DeepLinks::rejected, m_window.get(), [](const QString& link, const QString& reason) {
@@ -80,8 +90,54 @@ bool TarvoZezuzozApp::listenForLinks(QString* error)
 void TarvoZezuzozApp::start(const QString& link)
 {
     m_window->resize(AppDefaults::launchSize(m_defaults));
+    if (m_headless) {
+        // Drawn for snapshots, never put on the screen or in the desktop's window list.
+        m_window->setAttribute(Qt::WA_DontShowOnScreen);
+        m_window->setWindowFlag(Qt::Tool);
+    }
     m_window->show();
+    showOnLauncher();
     QTimer::singleShot(0, m_client.get(), [client = m_client.get()] { client->connectToFactory(); });
     if (!link.isEmpty())
         m_links->open(link);
+    if (const std::optional<int> width = AppDefaults::storedWidth(m_defaults); width && !m_headless)
+        QTimer::singleShot(widthRestoreDelay, m_window.get(), [width = *width] { AppDefaults::restoreWidth(width); });
+}
+
+void TarvoZezuzozApp::showOnLauncher()
+{
+    m_dockIcon = std::make_unique<DockIcon>(DockIcon::Options{m_defaults, m_headless, {}, {}});
+    const auto applyIcon = [this] {
+        const QImage& icon = m_client->factoryIcon().icon();
+        m_dockIcon->apply(icon.isNull() ? std::nullopt : std::optional<QImage>(icon), DockIcon::isEnabled(m_defaults));
+    };
+    applyIcon();
+    m_badge = std::make_unique<LauncherBadge>(LauncherBadge::Options{QDBusConnection::sessionBus(), m_defaults, m_headless,
+                                                                     QGuiApplication::windowIcon(), {}});
+    QObject::connect(&m_client->factoryIcon(), &ZezuzozIcon::iconChanged, m_badge.get(), [this, applyIcon] {
+        applyIcon();
+        m_badge->setBaseIcon(QGuiApplication::windowIcon());
+    });
+}
+
+FeedbackSheet::Hooks TarvoZezuzozApp::feedbackHooks() const
+{
+    FeedbackSheet::Hooks hooks;
+    hooks.canSend = m_reports->address().has_value();
+    hooks.lastScreen = m_reports->lastScreen();
+    hooks.screenshot = [window = m_window.get()]() -> std::optional<QByteArray> {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!window->grab().save(&buffer, "PNG"))
+            return std::nullopt;
+        return png;
+    };
+    hooks.send = [reports = m_reports.get()](const FeedbackSheet::Draft& draft, const std::optional<QByteArray>& screenshot) {
+        const ErrorReports::FeedbackKind kind = draft.kind == FeedbackSheet::Kind::idea    ? ErrorReports::FeedbackKind::idea
+                                                : draft.kind == FeedbackSheet::Kind::other ? ErrorReports::FeedbackKind::other
+                                                                                           : ErrorReports::FeedbackKind::bug;
+        return reports->sendFeedback(ErrorReports::Feedback{kind, draft.message, draft.email}, screenshot);
+    };
+    return hooks;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 // The app for one run: its preference store, the factory client and the app state that live as
-// long as the process, the theme, the link hand-off and the main window, made in that order.
+// long as the process, the theme, the link hand-off and the main window, made in that order, then
+// the launcher's icon and badge. A headless run ("-snapshot <target>") keeps its own settings file,
+// keeps its window off the screen and leaves the launcher alone.
 
 #include <TarvoZezuzoz/Live/QtExecutor.h>
 #include <TarvoZezuzoz/Live/QtHTTPTransport.h>
@@ -9,14 +11,18 @@
 #include <TarvoZezuzoz/Platform/Appearance.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
+#include <TarvoZezuzoz/Views/Shell/FeedbackSheet.h>
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 class AppState;
+class DockIcon;
+class LauncherBadge;
 class DeepLinks;
 class DesktopScheme;
 class ErrorReports;
@@ -36,13 +42,21 @@ public:
     // Listens for links from later launches; false with the reason when that is not possible.
     bool listenForLinks(QString* error);
     // Shows the main window at its launch size, connects to the saved factory and opens the link
-    // this launch was given, if any.
+    // this launch was given, if any. A width given by the settings is put back once the desktop
+    // has placed the window.
     void start(const QString& link);
 
+    static constexpr std::chrono::milliseconds widthRestoreDelay{300};
+
+    bool isHeadless() const { return m_headless; }
     AppState& state() const { return *m_state; }
     MainWindow& window() const { return *m_window; }
 
 private:
+    void showOnLauncher();
+    FeedbackSheet::Hooks feedbackHooks() const;
+
+    const bool m_headless;
     DefaultsStore m_defaults;
     std::unique_ptr<ErrorReports> m_reports;
     SystemClock m_clock;
@@ -57,4 +71,6 @@ private:
     std::unique_ptr<ThemeSwitcher> m_theme;
     std::unique_ptr<DeepLinks> m_links;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<DockIcon> m_dockIcon;
+    std::unique_ptr<LauncherBadge> m_badge;
 };

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 
 #include <TarvoZezuzoz/Components/RobotFace.h>
+#include <TarvoZezuzoz/Platform/AvatarPhotos.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
@@ -33,7 +34,12 @@ AgentAvatar::AgentAvatar(Agent agent, double size, bool online, bool mobile, QWi
         m_face = new RobotFace(ThemeColor::of(m_agent.color), m_size, true, m_online, this);
         m_face->setObjectName(QStringLiteral("robotFace"));
         m_face->setGeometry(faceRect().toAlignedRect());
+        return;
     }
+    // The initials show until the photo has arrived, and stay when it never does.
+    if (const std::optional<std::string> address = m_agent.avatarURL())
+        AvatarPhotos::shared().request(QUrl(QString::fromStdString(*address)), this,
+                                       [this](const QImage& photo) { setPhoto(QPixmap::fromImage(photo)); });
 }
 
 void AgentAvatar::setRing(std::optional<Ring> ring)

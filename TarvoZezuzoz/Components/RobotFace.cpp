@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/RobotFace.h>
 
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QDateTime>
@@ -104,6 +105,9 @@ RobotFace::RobotFace(ThemeColor color, double size, bool animated, bool online, 
         m_bob = (1 - std::cos(2 * M_PI * value.toDouble())) / 2;
         update();
     });
+    // Faces follow the desktop's wish for less motion while they live.
+    m_reduceMotion = Motion::shared().reduced();
+    connect(&Motion::shared(), &Motion::changed, this, [this] { setReduceMotion(Motion::shared().reduced()); });
     motionChanged();
 }
 

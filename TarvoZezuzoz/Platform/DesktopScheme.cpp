@@ -25,7 +25,8 @@ DesktopScheme::DesktopScheme(QDBusConnection bus, QObject* parent) : QObject(par
     qRegisterMetaType<QDBusVariant>();
     m_bus.connect(portalService, portalPath, settingsInterface, "SettingChanged", this,
                   SLOT(settingChanged(QString,QString,QDBusVariant)));
-    read();
+    read(appearanceNamespace, colorSchemeKey);
+    read(interfaceNamespace, animationsKey);
 }
 
 std::optional<Scheme> DesktopScheme::fromPortalValue(const QVariant& value)
@@ -41,23 +42,38 @@ std::optional<Scheme> DesktopScheme::fromPortalValue(const QVariant& value)
     return std::nullopt;
 }
 
-void DesktopScheme::read()
+bool DesktopScheme::reducesMotionFromPortalValue(const QVariant& value)
+{
+    const QVariant plain = unwrapped(value);
+    return plain.userType() == QMetaType::Bool && !plain.toBool();
+}
+
+void DesktopScheme::read(const char* nameSpace, const char* key)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, "Read");
-    call << QString::fromLatin1(appearanceNamespace) << QString::fromLatin1(colorSchemeKey);
+    const QString space = QString::fromLatin1(nameSpace);
+    const QString name = QString::fromLatin1(key);
+    call << space << name;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, space, name](QDBusPendingCallWatcher* finished) {
         const QDBusPendingReply<QDBusVariant> reply = *finished;
         if (reply.isValid())
-            setPreference(fromPortalValue(QVariant::fromValue(reply.value())));
+            take(space, name, QVariant::fromValue(reply.value()));
         finished->deleteLater();
     });
 }
 
 void DesktopScheme::settingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value)
 {
+    take(nameSpace, key, value.variant());
+}
+
+void DesktopScheme::take(const QString& nameSpace, const QString& key, const QVariant& value)
+{
     if (nameSpace == QLatin1String(appearanceNamespace) && key == QLatin1String(colorSchemeKey))
-        setPreference(fromPortalValue(value.variant()));
+        setPreference(fromPortalValue(value));
+    else if (nameSpace == QLatin1String(interfaceNamespace) && key == QLatin1String(animationsKey))
+        setReducesMotion(reducesMotionFromPortalValue(value));
 }
 
 void DesktopScheme::setPreference(std::optional<Scheme> preference)
@@ -66,4 +82,12 @@ void DesktopScheme::setPreference(std::optional<Scheme> preference)
         return;
     m_preference = preference;
     emit changed();
+}
+
+void DesktopScheme::setReducesMotion(bool reduces)
+{
+    if (reduces == m_reducesMotion)
+        return;
+    m_reducesMotion = reduces;
+    emit motionChanged();
 }

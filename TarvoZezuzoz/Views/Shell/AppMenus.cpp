@@ -141,7 +141,7 @@ void AppMenus::build(QMenuBar& bar)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
 
     QMenu* help = bar.addMenu(fixed("&Help"));
-    add(help, "menu.feedback", title("Send Feedback…"), always, [&commands] { emit commands.feedbackRequested(); });
+    add(help, "menu.feedback", title("Send Feedback…"), always, [&commands] { commands.state().setShowsFeedback(true); });
     add(help, "menu.help", title("Tarvo Zezuzoz Help"), always, [&commands] { commands.openUrl(QUrl(QString::fromLatin1(ShellCommands::helpAddress))); });
 
     for (QMenu* menu : {app, go, view, help})

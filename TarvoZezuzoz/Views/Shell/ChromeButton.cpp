@@ -78,7 +78,7 @@ void ChromeButton::paintEvent(QPaintEvent*)
     if (m_face.fill)
         painter.fillPath(outline, m_face.fill->in(*this));
     if (m_face.stroked) {
-        painter.setPen(QPen(Theme::stroke.in(*this), 1));
+        painter.setPen(QPen(m_face.strokeColor.value_or(Theme::stroke).in(*this), 1));
         painter.drawPath(outline);
     }
     const QColor glyphColor = (m_face.symbolColor ? *m_face.symbolColor : m_face.textColor).in(*this);

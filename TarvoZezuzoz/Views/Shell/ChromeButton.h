@@ -24,6 +24,8 @@ public:
         ThemeColor textColor;
         std::optional<ThemeColor> fill;
         bool stroked = false;
+        // The edge's colour; the theme's stroke when none.
+        std::optional<ThemeColor> strokeColor;
         QString keyCap;
         bool dot = false;
         int leftPadding = 10;

@@ -1,8 +1,8 @@
 #pragma once
 
-// The app's main window: onboarding while no factory is set up, otherwise the workspace, a raised
-// slab holding the top bar, the page, the connection banner and the status bar. It reports its
-// width to the app state, carries the menu bar and routes the app's links.
+// The app's main window: onboarding while no factory is set up, otherwise the workspace (its side
+// columns, the slab with the top bar, the page and the status bar, and the layers over them). It
+// reports its width to the app state, carries the menu bar and routes the app's links.
 
 #include "ConnectionBanner.h"
 
@@ -12,7 +12,6 @@
 #include <QPointer>
 
 class AboutWindow;
-class QDialog;
 class AppearanceSetting;
 class AppMenus;
 class AppState;
@@ -22,6 +21,8 @@ class QStackedWidget;
 class SettingsWindow;
 class ShellCommands;
 class ShellRefresh;
+class WindowSheets;
+class Workspace;
 class ZezuzozStatusBar;
 class ZezuzozTopBar;
 
@@ -37,10 +38,12 @@ public:
     ~MainWindow() override;
 
     AppMenus& menus() const { return *m_menus; }
-    ZezuzozTopBar& topBar() const { return *m_topBar; }
-    ZezuzozStatusBar& statusBarView() const { return *m_statusBar; }
-    ConnectionBanner& banner() const { return *m_banner; }
-    DestinationRouter& router() const { return *m_router; }
+    Workspace& workspace() const { return *m_workspace; }
+    WindowSheets& sheets() const { return *m_sheets; }
+    ZezuzozTopBar& topBar() const;
+    ZezuzozStatusBar& statusBarView() const;
+    ConnectionBanner& banner() const;
+    DestinationRouter& router() const;
     // What the window shows, for reports.
     QString screenName() const;
 
@@ -58,13 +61,9 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // One feedback sheet at a time, modal to the window.
-    void showFeedback();
     void reportScreen();
-    QWidget* makeWorkspace();
     void showOnboardingOrWorkspace();
 
     ShellCommands& m_commands;
@@ -72,18 +71,11 @@ private:
     DefaultsStore& m_defaults;
     QStackedWidget* m_pages;
     QWidget* m_onboarding;
-    QWidget* m_workspace;
-    ZezuzozTopBar* m_topBar = nullptr;
-    ZezuzozStatusBar* m_statusBar = nullptr;
-    DestinationRouter* m_router = nullptr;
-    QWidget* m_centralArea = nullptr;
-    ConnectionBanner* m_banner = nullptr;
-    ConnectionBanner::WallClock m_now;
-    AppearanceSetting& m_appearance;
+    Workspace* m_workspace;
     AppMenus* m_menus;
     ShellRefresh* m_refresh;
     QPointer<AboutWindow> m_about;
     QPointer<SettingsWindow> m_settings;
-    QPointer<QDialog> m_feedback;
+    WindowSheets* m_sheets;
     QString m_screen;
 };

@@ -3,8 +3,12 @@
 #include "ShellTexts.h"
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <array>
@@ -104,20 +108,112 @@ QWidget* onboardingPage(QWidget* parent)
                 EmptyState{QStringLiteral("Welcome to Tarvo Zezuzoz"), "person"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
 }
 
-QWidget* feedbackPage(QWidget* parent)
+namespace {
+
+QWidget* popover(const QString& view, EmptyState state, QWidget* anchor)
 {
-    return page(QStringLiteral("FeedbackSheet"),
-                EmptyState{QStringLiteral("Send Feedback"), "bell"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
+    QWidget* shown = page(view, std::move(state), anchor);
+    shown->setWindowFlags(Qt::Popup);
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    shown->setAutoFillBackground(true);
+    return shown;
 }
+
+} // namespace
 
 QWidget* sharePopover(QWidget* anchor)
 {
-    QWidget* popover = page(QStringLiteral("SharePopover"),
-                            EmptyState{QStringLiteral("Share"), "person"_symbol, std::nullopt, std::nullopt, std::nullopt}, anchor);
-    popover->setWindowFlags(Qt::Popup);
-    popover->setAttribute(Qt::WA_DeleteOnClose);
-    popover->setAutoFillBackground(true);
-    return popover;
+    return popover(QStringLiteral("SharePopover"), EmptyState{QStringLiteral("Share"), "person"_symbol, std::nullopt, std::nullopt, std::nullopt},
+                   anchor);
+}
+
+QWidget* stopLinePopover(QWidget* anchor)
+{
+    return popover(QStringLiteral("StopTheLinePopover"),
+                   EmptyState{QStringLiteral("Stop the line"), "hand.raised.fill"_symbol, std::nullopt, std::nullopt, std::nullopt}, anchor);
+}
+
+QWidget* column(const char* view, int width, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    holder->setObjectName(QString::fromLatin1(view));
+    holder->setFixedWidth(width);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 18, 0, 0);
+    layout->addWidget(new SymbolView("sidebar.left"_symbol, Theme::textFaint, 16, holder), 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return holder;
+}
+
+QWidget* sidebar(QWidget* parent)
+{
+    return page(QStringLiteral("ZezuzozSidebar"), EmptyState{QStringLiteral("Sidebar"), "sidebar.left"_symbol, std::nullopt, std::nullopt, std::nullopt},
+                parent);
+}
+
+QWidget* inspector(const std::string& id, const ZezuzozTask* task, QWidget* parent)
+{
+    const QString shownId = QString::fromStdString(id);
+    if (!task)
+        return page(QStringLiteral("TaskInspector"),
+                    EmptyState{QStringLiteral("Task not found"), "exclamationmark.triangle.fill"_symbol, shownId, std::nullopt, std::nullopt},
+                    parent);
+    return page(QStringLiteral("TaskInspector"),
+                EmptyState{QString::fromStdString(task->title), "doc.text"_symbol, shownId, std::nullopt, std::nullopt}, parent);
+}
+
+QWidget* commandPalette(QWidget* parent)
+{
+    QWidget* palette = page(QStringLiteral("CommandPalette"),
+                            EmptyState{QStringLiteral("Command Menu"), "magnifyingglass"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
+    palette->setFixedSize(560, 360);
+    palette->setAutoFillBackground(true);
+    return palette;
+}
+
+QWidget* checkLog(const std::string& taskId, const std::string& check, QWidget* parent)
+{
+    QString detail = QStringLiteral("The log of ");
+    detail += QString::fromStdString(check);
+    detail += QStringLiteral(" for ");
+    detail += QString::fromStdString(taskId);
+    return page(QStringLiteral("CheckLogView"), EmptyState{QString::fromStdString(check), "doc.text"_symbol, detail, std::nullopt, std::nullopt},
+                parent);
+}
+
+QWidget* machineSetup(const std::optional<std::string>& machine, QWidget* parent)
+{
+    const QString title = machine ? QString::fromStdString(*machine) : QStringLiteral("New machine");
+    return page(QStringLiteral("MachineSetupView"), EmptyState{title, "desktopcomputer"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
+}
+
+Viewer viewerOf(const ProofLightbox& lightbox)
+{
+    struct Naming {
+        Viewer operator()(const ProofLightbox::Page& page) const { return {QStringLiteral("PageViewerView"), QString::fromStdString(page.caption)}; }
+        Viewer operator()(const ProofLightbox::Diagram& diagram) const
+        {
+            return {QStringLiteral("DiagramViewerView"), QString::fromStdString(diagram.caption)};
+        }
+        Viewer operator()(const ProofLightbox::Image& image) const { return {QStringLiteral("ProofLightboxView"), QString::fromStdString(image.caption)}; }
+        Viewer operator()(const ProofLightbox::Video& video) const { return {QStringLiteral("ProofLightboxView"), QString::fromStdString(video.caption)}; }
+    };
+    return std::visit(Naming{}, lightbox.proof);
+}
+
+QWidget* lightboxViewer(const ProofLightbox& lightbox, QWidget* parent)
+{
+    const Viewer viewer = viewerOf(lightbox);
+    QWidget* shown = page(viewer.view, EmptyState{viewer.caption, "eye"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
+    shown->setMinimumSize(480, 320);
+    shown->setAutoFillBackground(true);
+    if (const auto* image = std::get_if<ProofLightbox::Image>(&lightbox.proof); image && !image->image.isNull()) {
+        auto* picture = new QLabel(shown);
+        picture->setObjectName(QStringLiteral("lightbox.image"));
+        picture->setPixmap(QPixmap::fromImage(image->image.scaled(900, 600, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        static_cast<QVBoxLayout*>(shown->layout())->insertWidget(1, picture, 0, Qt::AlignHCenter);
+    }
+    return shown;
 }
 
 } // namespace PlaceholderPages

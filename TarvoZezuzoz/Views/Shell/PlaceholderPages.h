@@ -6,10 +6,14 @@
 
 #include <TarvoZezuzoz/Models/Destination.h>
 
+#include <QString>
+
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
+struct ProofLightbox;
 struct ZezuzozTask;
 
 namespace PlaceholderPages {
@@ -22,8 +26,29 @@ QWidget* composePage(QWidget* parent);
 QWidget* taskPage(const std::string& id, const ZezuzozTask* task, bool signedIn, QWidget* parent);
 QWidget* goalEditor(const std::string& target, QWidget* parent);
 QWidget* onboardingPage(QWidget* parent);
-QWidget* feedbackPage(QWidget* parent);
 // A popover under the top bar's Share button; it closes when the person clicks elsewhere.
 QWidget* sharePopover(QWidget* anchor);
+// The popover under the stop-the-line pill; it closes when the person clicks elsewhere.
+QWidget* stopLinePopover(QWidget* anchor);
+
+// A narrow column of the workspace's leading edge (the factory rail, the sidebar's icon rail).
+QWidget* column(const char* view, int width, QWidget* parent);
+QWidget* sidebar(QWidget* parent);
+// The task panel for the selected task; an id no task has shows as not found.
+QWidget* inspector(const std::string& id, const ZezuzozTask* task, QWidget* parent);
+QWidget* commandPalette(QWidget* parent);
+// The log of one CI check of a task.
+QWidget* checkLog(const std::string& taskId, const std::string& check, QWidget* parent);
+// Setting up a new machine, or the settings of the one with this id.
+QWidget* machineSetup(const std::optional<std::string>& machine, QWidget* parent);
+
+// The viewer a proof opens in: pages and diagrams have viewers of their own, images and videos
+// the proof lightbox.
+struct Viewer {
+    QString view;
+    QString caption;
+};
+Viewer viewerOf(const ProofLightbox& lightbox);
+QWidget* lightboxViewer(const ProofLightbox& lightbox, QWidget* parent);
 
 } // namespace PlaceholderPages

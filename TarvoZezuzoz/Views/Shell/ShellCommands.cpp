@@ -201,3 +201,14 @@ void ShellCommands::closeFocus()
 {
     m_state.closeFocus();
 }
+
+void ShellCommands::restartLine()
+{
+    const ZezuzozClient* client = m_state.client();
+    if (!client || !client->isSignedIn())
+        return;
+    const std::vector<Wire::MergeHold> holds = client->feed().mergeHolds();
+    for (const Wire::MergeHold& hold : holds)
+        if (!m_state.sendAction(Wire::ClientMessageReposReleaseMerges{hold.repo}))
+            return;
+}

@@ -67,6 +67,9 @@ public:
     void startCompose();
     void cancelCompose();
     void closeFocus();
+    // Asks the factory to lift every merge hold, one message per held repository; offline nothing
+    // goes out and the person is told so.
+    void restartLine();
 
     // How addresses reach the browser; tests replace it.
     std::function<void(const QUrl&)> openUrl;
@@ -75,7 +78,6 @@ signals:
     void paletteChanged();
     void aboutRequested();
     void settingsRequested();
-    void feedbackRequested();
 
 private:
     std::optional<std::string> neighbour(bool forward) const;

@@ -28,6 +28,11 @@ void ShellRefresh::watchClient()
     m_clientConnections[1] = connect(m_watched, &ZezuzozClient::factoryChanged, this, &ShellRefresh::schedule);
     m_clientConnections[2] = connect(m_watched, &ZezuzozClient::tasksChanged, this, &ShellRefresh::schedule);
     m_clientConnections[3] = connect(m_watched, &ZezuzozClient::savedFactoriesChanged, this, &ShellRefresh::schedule);
+    // Plan usage comes from the machines and the people; merge holds from the repositories.
+    m_clientConnections[4] = connect(m_watched, &ZezuzozClient::machinesChanged, this, &ShellRefresh::schedule);
+    m_clientConnections[5] = connect(m_watched, &ZezuzozClient::membersChanged, this, &ShellRefresh::schedule);
+    m_clientConnections[6] = connect(m_watched, &ZezuzozClient::meChanged, this, &ShellRefresh::schedule);
+    m_clientConnections[7] = connect(m_watched, &ZezuzozClient::reposChanged, this, &ShellRefresh::schedule);
 }
 
 void ShellRefresh::schedule()

@@ -28,6 +28,6 @@ private:
     AppState& m_state;
     std::function<void()> m_rebuild;
     QPointer<ZezuzozClient> m_watched;
-    QMetaObject::Connection m_clientConnections[4];
+    QMetaObject::Connection m_clientConnections[8];
     bool m_pending = false;
 };

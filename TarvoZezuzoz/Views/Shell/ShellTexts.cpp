@@ -79,4 +79,36 @@ QString screenName(const ScreenInputs& inputs)
     return name;
 }
 
+QString archiveTitle(const std::string& goal)
+{
+    QString title = QStringLiteral("Archive ");
+    title += QString::fromStdString(goal);
+    title += QLatin1Char('?');
+    return title;
+}
+
+QString archiveMessage(const std::vector<std::string>& unfinishedIds)
+{
+    constexpr std::size_t named = 6;
+    QString message;
+    for (std::size_t index = 0; index < unfinishedIds.size() && index < named; ++index) {
+        if (index > 0)
+            message += QStringLiteral(", ");
+        message += QString::fromStdString(unfinishedIds[index]);
+    }
+    if (unfinishedIds.size() > named) {
+        message += QStringLiteral(" and ");
+        message += QString::number(unfinishedIds.size() - named);
+        message += QStringLiteral(" more");
+    }
+    const bool one = unfinishedIds.size() == 1;
+    message += one ? QStringLiteral(" isn't") : QStringLiteral(" aren't");
+    message += QStringLiteral(" finished. Ending cancels ");
+    message += one ? QStringLiteral("it") : QStringLiteral("them");
+    message += QStringLiteral(": sessions stop and pull requests close. Cleaning up also removes ");
+    message += one ? QStringLiteral("its worktree") : QStringLiteral("their worktrees");
+    message += QStringLiteral(", but never anything uncommitted or unpushed. Letting them finish archives the goal and leaves the work running.");
+    return message;
+}
+
 } // namespace ShellTexts

@@ -9,7 +9,9 @@
 
 #include <QString>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ShellTexts {
 
@@ -34,5 +36,10 @@ struct ScreenInputs {
     bool onboarding = false;
 };
 QString screenName(const ScreenInputs& inputs);
+
+// The confirmation before archiving a goal whose tasks are not all finished: "Archive <goal>?", and
+// a message naming the first six unfinished tasks and what each choice does to them.
+QString archiveTitle(const std::string& goal);
+QString archiveMessage(const std::vector<std::string>& unfinishedIds);
 
 } // namespace ShellTexts

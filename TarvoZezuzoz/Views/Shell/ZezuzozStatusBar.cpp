@@ -5,6 +5,8 @@
 #include "ShellRefresh.h"
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Models/UsageSummary.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
@@ -62,8 +64,8 @@ std::optional<QString> hostOf(const ZezuzozClient& client)
 
 } // namespace
 
-ZezuzozStatusBar::ZezuzozStatusBar(ShellCommands& commands, QWidget* parent)
-    : QWidget(parent), m_commands(commands), m_state(commands.state()),
+ZezuzozStatusBar::ZezuzozStatusBar(ShellCommands& commands, WallClock now, QWidget* parent)
+    : QWidget(parent), m_commands(commands), m_state(commands.state()), m_now(std::move(now)),
       m_refresh(new ShellRefresh(commands.state(), [this] { rebuild(); }, this))
 {
     setObjectName(QStringLiteral("statusbar"));
@@ -167,31 +169,64 @@ QWidget* ZezuzozStatusBar::connectionItem()
     return item;
 }
 
-QWidget* ZezuzozStatusBar::usageItem()
+ThemeColor ZezuzozStatusBar::usageColor(const UsageWindow& session)
 {
-    const ZezuzozClient* client = m_state.client();
-    if (client && client->isSignedIn()) {
-        // The factory's plan usage is shown once the usage screen's accounts are built; until then
-        // the item is absent, as when no machine reports usage.
-        auto* nothing = new QWidget(m_content);
-        nothing->hide();
-        return nothing;
-    }
+    if (session.used >= 0.9)
+        return Theme::State::cancelled;
+    const double pace = session.elapsed > 0 ? session.used / session.elapsed : session.used;
+    if (pace > 1 && session.runsOutAt)
+        return Theme::State::awaitingApproval;
+    return Theme::textMuted;
+}
+
+QAbstractButton* ZezuzozStatusBar::usageButton(const QString& text, ThemeColor color)
+{
     ChromeButton::Face face;
     face.symbol = "hammer"_symbol;
     face.symbolSize = 13 * 0.55;
-    face.label = demoUsage(m_state.windowWidth());
+    face.symbolColor = color;
+    face.label = text;
     face.font = Theme::font(12);
-    face.textColor = Theme::textMuted;
+    face.textColor = color;
     face.leftPadding = face.rightPadding = 0;
     face.spacing = 5;
     face.height = 20;
     auto* usage = new ChromeButton(face, m_content);
     usage->setObjectName(QStringLiteral("statusbar.usage"));
-    usage->setToolTip(QStringLiteral("Usage across all accounts"));
     connect(usage, &QAbstractButton::clicked, this, [this] {
         m_state.setDestination(Destination(Destination::Kind::usage));
         m_state.setFocusedTask(std::nullopt);
     });
+    return usage;
+}
+
+QWidget* ZezuzozStatusBar::liveUsageItem(const ZezuzozClient& client)
+{
+    const FeedState& feed = client.feed();
+    const std::vector<UsageAccount> accounts = LiveAdapter::usageAccounts(feed.machines(), feed.members(), {}, m_now());
+    const std::optional<std::string> me = client.me() ? std::optional<std::string>(client.me()->login) : std::nullopt;
+    const std::optional<UsageAccount> busiest = UsageSummary::busiest(accounts, me);
+    const UsageWindow* session = busiest ? UsageSummary::sessionWindow(*busiest) : nullptr;
+    const std::optional<std::string> text = busiest ? UsageSummary::text(*busiest, !m_state.isWide()) : std::nullopt;
+    if (!session || !text) {
+        // No machine reports plan usage: the item is absent.
+        auto* nothing = new QWidget(m_content);
+        nothing->hide();
+        return nothing;
+    }
+    QAbstractButton* usage = usageButton(QString::fromStdString(*text), usageColor(*session));
+    QString tip = QString::fromStdString(UsageSummary::title(*busiest));
+    tip += QStringLiteral(": the busiest of your plan accounts. Click for all of them.");
+    usage->setToolTip(tip);
+    return usage;
+}
+
+QWidget* ZezuzozStatusBar::usageItem()
+{
+    const ZezuzozClient* client = m_state.client();
+    if (client && client->isSignedIn())
+        return liveUsageItem(*client);
+    QAbstractButton* usage = usageButton(demoUsage(m_state.windowWidth()), Theme::textMuted);
+    usage->setToolTip(QStringLiteral("Usage across all accounts"));
     return usage;
 }

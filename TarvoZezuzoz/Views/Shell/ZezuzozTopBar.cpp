@@ -1,6 +1,7 @@
 #include "ZezuzozTopBar.h"
 
 #include "ChromeButton.h"
+#include "LineStopViews.h"
 #include "PlaceholderPages.h"
 #include "ShellCommands.h"
 #include "ShellRefresh.h"
@@ -130,6 +131,10 @@ ZezuzozTopBar::ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appeara
     m_taskPanel->setAccessibleName(QStringLiteral("Task panel"));
     connect(m_taskPanel, &QAbstractButton::clicked, this, [this] { m_state.toggleTaskPanel(); });
 
+    m_stopLine = new ChromeButton(ChromeButton::Face{}, bar);
+    m_stopLine->setObjectName(QStringLiteral("topbar.stopLine"));
+    connect(m_stopLine, &QAbstractButton::clicked, this, [this] { m_state.setShowsStopTheLine(!m_state.showsStopTheLine()); });
+
     ChromeButton::Face newTask = fieldFace("plus"_symbol, QStringLiteral("New task"));
     newTask.symbolColor = Theme::accent;
     newTask.font = Theme::font(13, QFont::Medium);
@@ -148,10 +153,20 @@ ZezuzozTopBar::ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appeara
     m_row->addWidget(appearanceButton);
     m_row->addWidget(m_taskPanel);
     m_row->addSpacing(4);
+    m_row->addWidget(m_stopLine);
+    m_row->addSpacing(4);
     m_row->addWidget(m_newTask);
 
     connect(&commands, &ShellCommands::paletteChanged, m_refresh, &ShellRefresh::schedule);
     rebuild();
+}
+
+ZezuzozTopBar::~ZezuzozTopBar()
+{
+    // Open popovers go with the bar; they no longer report their closing to it.
+    for (QWidget* popover : {m_sharePopover, m_stopLinePopover})
+        if (popover)
+            disconnect(popover, nullptr, this, nullptr);
 }
 
 void ZezuzozTopBar::flush()
@@ -198,6 +213,33 @@ void ZezuzozTopBar::refreshButtons()
     panel.textColor = active ? Theme::text : Theme::textMuted;
     m_taskPanel->setFace(panel);
     m_taskPanel->setChecked(active);
+    const ZezuzozClient* client = m_state.client();
+    const bool ready = client && client->isSignedIn() && !m_state.isLoadingZezuzoz();
+    m_stopLine->setVisible(ready);
+    if (ready)
+        LineStopViews::dress(*m_stopLine, client->feed().mergeHolds(), wide);
+    syncStopLinePopover();
+}
+
+void ZezuzozTopBar::syncStopLinePopover()
+{
+    const bool wanted = m_state.showsStopTheLine() && m_stopLine->isVisibleTo(this);
+    if (!wanted) {
+        if (m_stopLinePopover)
+            m_stopLinePopover->close();
+        return;
+    }
+    if (m_stopLinePopover)
+        return;
+    m_stopLinePopover = PlaceholderPages::stopLinePopover(this);
+    connect(m_stopLinePopover, &QObject::destroyed, this, [this] {
+        m_stopLinePopover = nullptr;
+        m_state.setShowsStopTheLine(false);
+    });
+    m_stopLinePopover->adjustSize();
+    const QPoint below = m_stopLine->mapToGlobal(QPoint(m_stopLine->width() / 2 - m_stopLinePopover->width() / 2, m_stopLine->height() + 4));
+    m_stopLinePopover->move(below);
+    m_stopLinePopover->show();
 }
 
 QWidget* ZezuzozTopBar::leadingContent()

@@ -23,6 +23,7 @@ public:
     static constexpr int barHeight = 56;
 
     ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appearance, QWidget* parent = nullptr);
+    ~ZezuzozTopBar() override;
 
     bool showShare() const { return m_showShare; }
     // Rebuilds now what changed since the last rebuild.
@@ -37,6 +38,8 @@ private:
     QWidget* composeBreadcrumb();
     ChromeButton* leaveButton(const char* name, Symbol symbol, double symbolSize, const QString& label);
     void toggleShare();
+    // The stop-the-line popover follows the app state's flag.
+    void syncStopLinePopover();
     void refreshButtons();
     void refreshNewTask();
 
@@ -48,7 +51,9 @@ private:
     ChromeButton* m_search;
     ChromeButton* m_share;
     ChromeButton* m_taskPanel;
+    ChromeButton* m_stopLine;
     ChromeButton* m_newTask;
     QWidget* m_sharePopover = nullptr;
+    QWidget* m_stopLinePopover = nullptr;
     bool m_showShare = false;
 };

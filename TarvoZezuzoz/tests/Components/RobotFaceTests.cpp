@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/Components/RobotFace.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
@@ -90,6 +91,20 @@ TEST(RobotFace, GoingOnlineStartsTheBobAndOfflineBringsItToRest)
     face.setHoldStill(true);
     EXPECT_FALSE(face.isBobbing());
     EXPECT_DOUBLE_EQ(face.eyeScale(), 1);
+}
+
+TEST(RobotFace, FollowsTheDesktopsWishForLessMotion)
+{
+    RobotFace moving(Theme::State::building, 24, true, true);
+    ASSERT_TRUE(moving.isBobbing());
+    Motion::shared().setReduced(true);
+    EXPECT_FALSE(moving.isBobbing()) << "a bobbing antenna returns to rest";
+    EXPECT_FALSE(moving.blinks());
+    RobotFace still(Theme::State::building, 24, true, true);
+    EXPECT_FALSE(still.blinks()) << "a face made while motion is reduced starts still";
+    Motion::shared().setReduced(false);
+    EXPECT_TRUE(moving.isBobbing());
+    EXPECT_TRUE(still.isBobbing());
 }
 
 struct BlinkRow {

@@ -206,24 +206,38 @@ class FakeSettingsPortal final : public QObject {
 
 public:
     uint colorScheme = 0;
+    bool animations = true;
 
     // Stores the value and tells the bus, as the portal does when the desktop's choice changes.
     void change(QDBusConnection& bus, uint value)
     {
         colorScheme = value;
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
-        signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
-               << QVariant::fromValue(QDBusVariant(QVariant::fromValue(value)));
-        bus.send(signal);
+        announce(bus, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), QVariant::fromValue(value));
+    }
+
+    void changeAnimations(QDBusConnection& bus, bool on)
+    {
+        animations = on;
+        announce(bus, QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), QVariant(on));
     }
 
 public slots:
     QDBusVariant Read(const QString& nameSpace, const QString& key)
     {
+        if (nameSpace == QLatin1String("org.gnome.desktop.interface") && key == QLatin1String("enable-animations"))
+            return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(animations))));
         if (nameSpace != QLatin1String("org.freedesktop.appearance") || key != QLatin1String("color-scheme"))
             return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(0u))));
         return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(colorScheme))));
+    }
+
+private:
+    static void announce(QDBusConnection& bus, const QString& nameSpace, const QString& key, const QVariant& value)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
+        signal << nameSpace << key << QVariant::fromValue(QDBusVariant(value));
+        bus.send(signal);
     }
 };
 
@@ -282,6 +296,16 @@ TEST_F(DesktopSchemeOnBus, APinnedChoiceIgnoresTheDesktop)
     EXPECT_EQ(switcher.scheme(), Scheme::light);
 }
 
+TEST_F(DesktopSchemeOnBus, AnimationsSwitchedOffOnTheDesktopReduceMotion)
+{
+    portal.animations = false;
+    servePortal();
+    DesktopScheme desktop(appSide);
+    ASSERT_TRUE(waitUntil([&] { return desktop.reducesMotion(); })) << "the desktop's animation setting was not read";
+    portal.changeAnimations(portalSide, true);
+    ASSERT_TRUE(waitUntil([&] { return !desktop.reducesMotion(); })) << "animations switched back on were not followed";
+}
+
 TEST_F(DesktopSchemeOnBus, WithoutAPortalThereIsNoPreference)
 {
     DesktopScheme desktop(appSide);
@@ -306,6 +330,20 @@ TEST(DesktopScheme, PortalValuesMapToSchemes)
         {QVariant::fromValue(QDBusVariant(QVariant::fromValue(1u))), Scheme::dark}};
     for (const PortalValueRow& row : rows)
         EXPECT_EQ(DesktopScheme::fromPortalValue(row.value), row.expected) << row.value.toString().toStdString();
+}
+
+struct MotionValueRow {
+    QVariant value;
+    bool reduces;
+};
+
+TEST(DesktopScheme, OnlyAStatedFalseReducesMotion)
+{
+    const std::vector<MotionValueRow> rows{{QVariant(false), true}, {QVariant(true), false},
+        {QVariant::fromValue(QDBusVariant(QVariant(false))), true}, {QVariant::fromValue(0u), false},
+        {QVariant(QStringLiteral("false")), false}, {QVariant(), false}};
+    for (const MotionValueRow& row : rows)
+        EXPECT_EQ(DesktopScheme::reducesMotionFromPortalValue(row.value), row.reduces) << row.value.toString().toStdString();
 }
 
 } // namespace

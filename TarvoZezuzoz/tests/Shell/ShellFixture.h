@@ -4,6 +4,7 @@
 // with a client signed in to the fake factory. Views are found by object name.
 
 #include <TarvoZezuzoz/Platform/Appearance.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Views/Shell/AppMenus.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
@@ -28,6 +29,11 @@ using namespace std::chrono_literals;
 
 class ShellFixture : public statetest::StateFixture {
 protected:
+    // Layers come in at once, so what a test checks or renders is what a person sees once the
+    // window has settled; MotionTest checks the animations themselves.
+    ShellFixture() { Motion::shared().setReduced(true); }
+    ~ShellFixture() override { Motion::shared().setReduced(false); }
+
     ShellCommands& commands()
     {
         if (!m_commands) {

@@ -146,4 +146,27 @@ TEST(AppDefaultsTest, LaunchSizeCountsOnlyNumbersAboveZero)
     }
 }
 
+TEST(ShellTextsTest, ArchiveMessageNamesSixTasksAndAgreesInNumber)
+{
+    struct Row {
+        std::vector<std::string> ids;
+        const char* listed;
+        const char* agreement;
+    };
+    const Row rows[] = {
+        {{"ATL-1"}, "ATL-1 isn't finished. Ending cancels it", "removes its worktree,"},
+        {{"ATL-1", "ATL-2"}, "ATL-1, ATL-2 aren't finished. Ending cancels them", "removes their worktrees,"},
+        {{"A-1", "A-2", "A-3", "A-4", "A-5", "A-6"}, "A-1, A-2, A-3, A-4, A-5, A-6 aren't", "their worktrees"},
+        {{"A-1", "A-2", "A-3", "A-4", "A-5", "A-6", "A-7", "A-8", "A-9"}, "A-1, A-2, A-3, A-4, A-5, A-6 and 3 more aren't finished.",
+         "their worktrees"},
+    };
+    for (const Row& row : rows) {
+        const QString message = ShellTexts::archiveMessage(row.ids);
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(row.listed))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(row.agreement))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("Letting them finish archives the goal and leaves the work running.")));
+    }
+    EXPECT_EQ(ShellTexts::archiveTitle("Auth overhaul"), QStringLiteral("Archive Auth overhaul?"));
+}
+
 } // namespace

@@ -1,0 +1,55 @@
+#include "BadgeFollower.h"
+
+#include <TarvoZezuzoz/Platform/LauncherBadge.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QTimer>
+
+BadgeFollower::BadgeFollower(AppState& state, LauncherBadge& badge, std::function<Waiting()> waiting, std::function<bool()> enabled,
+                             QObject* parent)
+    : QObject(parent), m_state(state), m_badge(badge), m_waiting(std::move(waiting)), m_enabled(std::move(enabled))
+{
+    connect(&state, &AppState::tasksChanged, this, &BadgeFollower::schedule);
+    connect(&state, &AppState::clientChanged, this, [this] {
+        watchClient();
+        schedule();
+    });
+    watchClient();
+    apply();
+}
+
+int BadgeFollower::count() const
+{
+    // The lists are read whatever the outcome, as the count depends on all of them.
+    const Waiting waiting = m_waiting();
+    const ZezuzozClient* client = m_state.client();
+    return LauncherBadge::count(waiting.myInboxItems, waiting.myHandRaises, client && client->isSignedIn(), m_enabled());
+}
+
+void BadgeFollower::apply()
+{
+    m_pending = false;
+    m_badge.apply(count());
+}
+
+void BadgeFollower::schedule()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_pending)
+            apply();
+    });
+}
+
+void BadgeFollower::watchClient()
+{
+    for (auto& connection : m_clientConnections)
+        disconnect(connection);
+    m_watched = m_state.client();
+    if (!m_watched)
+        return;
+    m_clientConnections[0] = connect(m_watched, &ZezuzozClient::factoryChanged, this, &BadgeFollower::schedule);
+    m_clientConnections[1] = connect(m_watched, &ZezuzozClient::tasksChanged, this, &BadgeFollower::schedule);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// Stopping the line in the window's chrome: the top bar's pill that anyone uses to hold merges (quiet
+// while nothing is held, solid red and naming the holds while something is), and the red banner under
+// the top bar for as long as any repository's merges are held. With one hold the banner lifts it
+// after a confirmation; with several it opens the stop-the-line popover, where each is listed.
+
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
+
+#include <TarvoKit/Wire/OrgRepos.h>
+
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+class AppState;
+class ChromeButton;
+class QLabel;
+class QMessageBox;
+class ShellCommands;
+
+namespace LineStopViews {
+
+// The failure red the line-stop controls are drawn in, at an opacity.
+ThemeColor failed(double opacity = 1);
+// The pill's face, tooltip and accessible name for the holds in force.
+void dress(ChromeButton& button, const std::vector<Wire::MergeHold>& holds, bool wide);
+// The confirmation before lifting one hold: "Lift hold" calls `lift`.
+QMessageBox* liftConfirmation(const Wire::MergeHold& hold, std::function<void()> lift, QWidget* parent);
+
+} // namespace LineStopViews
+
+class LineStoppedBanner final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int barHeight = 32;
+    using WallClock = std::function<std::chrono::system_clock::time_point()>;
+
+    // `now` dates the hold's age.
+    LineStoppedBanner(ShellCommands& commands, WallClock now, QWidget* parent = nullptr);
+
+    // Shows the holds in force: nothing without any (or while no factory is ready).
+    void showHolds(const std::vector<Wire::MergeHold>& holds, bool ready);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void confirmLift();
+
+    AppState& m_state;
+    WallClock m_now;
+    QLabel* m_text;
+    ChromeButton* m_lift;
+    ChromeButton* m_show;
+    std::vector<Wire::MergeHold> m_holds;
+};

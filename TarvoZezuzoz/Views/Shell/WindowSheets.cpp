@@ -1,0 +1,187 @@
+#include "WindowSheets.h"
+
+#include "PlaceholderPages.h"
+#include "ShellCommands.h"
+#include "ShellTexts.h"
+
+#include <TarvoZezuzoz/Models/LineStop.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace {
+
+// A window-modal sheet around a view of another area, with a Done button.
+QDialog* sheetAround(QWidget* content, const QString& name, const QString& title, QWidget& window)
+{
+    auto* sheet = new QDialog(&window);
+    sheet->setObjectName(name);
+    sheet->setWindowTitle(title);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setMinimumSize(520, 360);
+    auto* column = new QVBoxLayout(sheet);
+    content->setParent(sheet);
+    column->addWidget(content, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, sheet);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+    column->addWidget(buttons);
+    return sheet;
+}
+
+std::vector<Wire::MergeHold> holdsOf(const AppState& state)
+{
+    const ZezuzozClient* client = state.client();
+    return client ? client->feed().mergeHolds() : std::vector<Wire::MergeHold>{};
+}
+
+} // namespace
+
+WindowSheets::WindowSheets(ShellCommands& commands, QWidget& window, QObject* parent)
+    : QObject(parent), m_commands(commands), m_state(commands.state()), m_window(window)
+{
+    // Sheets follow their values at once, so a menu item's sheet is up when the item returns.
+    connect(&m_state, &AppState::sheetsChanged, this, &WindowSheets::sync);
+    connect(&m_state, &AppState::goalListChanged, this, &WindowSheets::sync);
+    sync();
+}
+
+void WindowSheets::sync()
+{
+    present(m_feedback, m_feedbackKey, m_state.showsFeedback() ? QStringLiteral("feedback") : QString(), [this] { return makeFeedback(); },
+            [this] { m_state.setShowsFeedback(false); });
+    const auto& checkLog = m_state.checkLogShown();
+    present(m_checkLog, m_checkLogKey, checkLog ? QString::fromStdString(checkLog->id()) : QString(), [this] { return makeCheckLog(); },
+            [this] { m_state.setCheckLogShown(std::nullopt); });
+    const auto& machine = m_state.machineSheet();
+    present(m_machineSetup, m_machineSetupKey, machine ? QString::fromStdString(machine->editing.value_or("new")) : QString(),
+            [this] { return makeMachineSetup(); }, [this] { m_state.setMachineSheet(std::nullopt); });
+    const auto& archiving = m_state.archiving();
+    present(m_archive, m_archiveKey, archiving ? QString::fromStdString(*archiving) : QString(), [this] { return makeArchive(); },
+            [this] { m_state.setArchiving(std::nullopt); });
+    present(m_restartLine, m_restartLineKey, m_state.confirmsRestartLine() ? QStringLiteral("restart") : QString(),
+            [this] { return makeRestartLine(); }, [this] { m_state.setConfirmsRestartLine(false); });
+}
+
+void WindowSheets::present(QPointer<QDialog>& slot, QString& key, const QString& wanted, const std::function<QDialog*()>& make,
+                           std::function<void()> dismissed)
+{
+    if (wanted == key && (slot != nullptr) == !wanted.isEmpty())
+        return;
+    if (QDialog* old = slot) {
+        // Closed from outside: its value is already clear or names another item.
+        old->disconnect(this);
+        old->close();
+    }
+    slot = nullptr;
+    key = wanted;
+    if (wanted.isEmpty())
+        return;
+    QDialog* dialog = make();
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    slot = dialog;
+    connect(dialog, &QDialog::finished, this, [&slot, &key, dismissed = std::move(dismissed)] {
+        slot = nullptr;
+        key.clear();
+        dismissed();
+    });
+    dialog->open();
+}
+
+QDialog* WindowSheets::makeFeedback()
+{
+    FeedbackSheet::Hooks hooks = feedbackHooks ? feedbackHooks() : FeedbackSheet::Hooks{};
+    auto* sheet = new FeedbackSheet(std::move(hooks), &m_window);
+    connect(sheet, &FeedbackSheet::sent, &m_state, [state = &m_state] {
+        state->showToast("Thanks! Your feedback is on its way", "checkmark.circle.fill", Palette::merged);
+    });
+    return sheet;
+}
+
+QDialog* WindowSheets::makeCheckLog()
+{
+    const CheckLogRequest request = *m_state.checkLogShown();
+    QWidget* content = PlaceholderPages::checkLog(request.taskID, request.check, nullptr);
+    return sheetAround(content, QStringLiteral("CheckLogSheet"), QString::fromStdString(request.check), m_window);
+}
+
+QDialog* WindowSheets::makeMachineSetup()
+{
+    const MachineSheet sheet = *m_state.machineSheet();
+    QWidget* content = PlaceholderPages::machineSetup(sheet.editing, nullptr);
+    const QString title = sheet.isNew() ? QStringLiteral("Set Up a Machine") : QStringLiteral("Machine Settings");
+    return sheetAround(content, QStringLiteral("MachineSetupSheet"), title, m_window);
+}
+
+QDialog* WindowSheets::makeArchive()
+{
+    const std::string goal = *m_state.archiving();
+    std::vector<std::string> ids;
+    for (const ZezuzozTask& task : m_state.unfinishedTasks(goal))
+        ids.push_back(task.id);
+    auto* box = new QMessageBox(QMessageBox::Warning, ShellTexts::archiveTitle(goal), ShellTexts::archiveTitle(goal), QMessageBox::NoButton,
+                                &m_window);
+    box->setObjectName(QStringLiteral("ArchiveConfirmation"));
+    box->setWindowModality(Qt::WindowModal);
+    box->setInformativeText(ShellTexts::archiveMessage(ids));
+    struct Choice {
+        const char* name;
+        const char* title;
+        QMessageBox::ButtonRole role;
+        std::optional<Wire::UnfinishedTasks> treatment;
+    };
+    const Choice choices[] = {{"archive.cleanup", "End Them & Clean Up", QMessageBox::DestructiveRole, Wire::UnfinishedTasks::cleanup},
+                              {"archive.cancel", "End Them, Keep Worktrees", QMessageBox::AcceptRole, Wire::UnfinishedTasks::cancel},
+                              {"archive.finish", "Let Them Finish", QMessageBox::AcceptRole, Wire::UnfinishedTasks::finish},
+                              {"archive.keep", "Don't Archive", QMessageBox::RejectRole, std::nullopt}};
+    std::map<QAbstractButton*, Wire::UnfinishedTasks> treatments;
+    for (const Choice& choice : choices) {
+        QPushButton* button = box->addButton(QString::fromUtf8(choice.title), choice.role);
+        button->setObjectName(QString::fromLatin1(choice.name));
+        if (choice.treatment) {
+            treatments.emplace(button, *choice.treatment);
+            continue;
+        }
+        box->setEscapeButton(button);
+        box->setDefaultButton(button);
+    }
+    // The choice is told before the box reports that it closed, which clears the question.
+    connect(box, &QMessageBox::buttonClicked, &m_state, [state = &m_state, treatments](QAbstractButton* clicked) {
+        const auto chosen = treatments.find(clicked);
+        if (chosen == treatments.end())
+            return;
+        state->finishArchiving(chosen->second);
+        // A goal the factory no longer has cannot be archived: the question is closed all the same.
+        state->setArchiving(std::nullopt);
+    });
+    return box;
+}
+
+QDialog* WindowSheets::makeRestartLine()
+{
+    const std::vector<Wire::MergeHold> holds = holdsOf(m_state);
+    std::vector<std::string> repos;
+    for (const Wire::MergeHold& hold : holds)
+        repos.push_back(hold.repo);
+    const QString title = QString::fromStdString(LineStop::liftTitle(repos));
+    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, &m_window);
+    box->setObjectName(QStringLiteral("RestartLineAlert"));
+    box->setWindowModality(Qt::WindowModal);
+    box->setInformativeText(QString::fromStdString(LineStop::liftMessage(holds)));
+    QPushButton* lift = box->addButton(QString::fromStdString(LineStop::liftButton(holds.size())), QMessageBox::DestructiveRole);
+    lift->setObjectName(QStringLiteral("restartLine.lift"));
+    connect(box, &QMessageBox::buttonClicked, &m_commands, [commands = &m_commands, lift](QAbstractButton* clicked) {
+        if (clicked == lift)
+            commands->restartLine();
+    });
+    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("restartLine.cancel"));
+    box->setEscapeButton(cancel);
+    box->setDefaultButton(cancel);
+    return box;
+}

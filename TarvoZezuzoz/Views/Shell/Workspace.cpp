@@ -1,0 +1,297 @@
+#include "Workspace.h"
+
+#include "DestinationRouter.h"
+#include "LineStopViews.h"
+#include "PlaceholderPages.h"
+#include "ShellCommands.h"
+#include "ShellRefresh.h"
+#include "WorkspaceLayers.h"
+#include "ZezuzozStatusBar.h"
+#include "ZezuzozTopBar.h"
+
+#include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The raised card holding the page: rounded on its leading corners, edged with a hairline, and
+// casting a soft shadow towards the side columns.
+class Slab final : public QWidget {
+public:
+    static constexpr double radius = 12;
+    static constexpr int shadowReach = 12;
+
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, 0, -0.5);
+        QPainterPath outline;
+        outline.moveTo(box.right() + 1, box.top());
+        outline.lineTo(box.left() + radius, box.top());
+        outline.arcTo(QRectF(box.left(), box.top(), 2 * radius, 2 * radius), 90, 90);
+        outline.lineTo(box.left(), box.bottom() - radius);
+        outline.arcTo(QRectF(box.left(), box.bottom() - 2 * radius, 2 * radius, 2 * radius), 180, 90);
+        outline.lineTo(box.right() + 1, box.bottom());
+        painter.fillPath(outline, Theme::editorBG.in(*this));
+        painter.setPen(QPen(Theme::stroke.in(*this), 1));
+        painter.drawPath(outline);
+    }
+};
+
+// The slab's shadow falls on the columns beside it, so the columns' backdrop draws it.
+class Backdrop final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    void setSlab(QWidget* slab) { m_slab = slab; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Theme::sidebarBG.in(*this));
+        if (!m_slab)
+            return;
+        const int edge = m_slab->geometry().left();
+        QLinearGradient shade(edge, 0, edge - Slab::shadowReach, 0);
+        QColor dark = Theme::slabShadow.in(*this);
+        shade.setColorAt(0, dark);
+        dark.setAlpha(0);
+        shade.setColorAt(1, dark);
+        painter.fillRect(QRect(edge - Slab::shadowReach, m_slab->geometry().top() + int(Slab::radius), Slab::shadowReach,
+                               m_slab->height() - int(2 * Slab::radius)),
+                         shade);
+    }
+
+private:
+    QWidget* m_slab = nullptr;
+};
+
+// The inspector docked beside the page: a vertical hairline, then the inspector.
+QWidget* dockedInspector(AppState& state, QWidget* parent)
+{
+    auto* dock = new QWidget(parent);
+    dock->setObjectName(QStringLiteral("inspector.docked"));
+    dock->setFixedWidth(Workspace::inspectorWidth);
+    auto* row = new QHBoxLayout(dock);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(new Hairline(true, dock));
+    const std::string& id = state.selectedTask();
+    row->addWidget(PlaceholderPages::inspector(id, state.task(id), dock), 1);
+    return dock;
+}
+
+} // namespace
+
+Workspace::Workspace(ShellCommands& commands, AppearanceSetting& appearance, ConnectionBanner::WallClock now, QWidget* parent)
+    : QWidget(parent), m_commands(commands), m_state(commands.state()),
+      m_refresh(new ShellRefresh(commands.state(), [this] { sync(); }, this))
+{
+    setObjectName(QStringLiteral("workspace"));
+    auto* backdrop = new Backdrop(this);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(backdrop);
+    m_columns = new QHBoxLayout(backdrop);
+    m_columns->setContentsMargins(0, 0, 0, 0);
+    m_columns->setSpacing(0);
+    m_slab = makeSlab(appearance, std::move(now));
+    m_slab->setParent(backdrop);
+    backdrop->setSlab(m_slab);
+    m_columns->addWidget(m_slab, 1);
+    m_toasts = new ToastStack(this);
+    // The sidebar's own shortcut, kept even while the menu bar is hidden.
+    auto* toggleSidebar = new QShortcut(QKeySequence(Qt::CTRL | Qt::META | Qt::Key_S), this);
+    connect(toggleSidebar, &QShortcut::activated, this, [this] { m_state.toggleSidebar(); });
+    connect(&commands, &ShellCommands::paletteChanged, m_refresh, &ShellRefresh::schedule);
+    sync();
+}
+
+QWidget* Workspace::makeSlab(AppearanceSetting& appearance, ConnectionBanner::WallClock now)
+{
+    auto* slab = new Slab(this);
+    slab->setObjectName(QStringLiteral("slab"));
+    auto* stack = new QVBoxLayout(slab);
+    stack->setContentsMargins(1, 1, 0, 1);
+    stack->setSpacing(0);
+    m_topBar = new ZezuzozTopBar(m_commands, appearance, slab);
+    m_lineStopped = new LineStoppedBanner(m_commands, now, slab);
+    m_centralArea = new QWidget(slab);
+    m_centralArea->setObjectName(QStringLiteral("centralArea"));
+    m_centralRow = new QHBoxLayout(m_centralArea);
+    m_centralRow->setContentsMargins(0, 0, 0, 0);
+    m_centralRow->setSpacing(0);
+    m_router = new DestinationRouter(m_state, m_centralArea);
+    m_centralRow->addWidget(m_router, 1);
+    // The banner floats over the page, centred at its top.
+    m_banner = new ConnectionBanner(m_commands, now, m_centralArea);
+    m_centralArea->installEventFilter(this);
+    m_statusBar = new ZezuzozStatusBar(m_commands, std::move(now), slab);
+    stack->addWidget(m_topBar);
+    stack->addWidget(m_lineStopped);
+    stack->addWidget(m_centralArea, 1);
+    stack->addWidget(new Hairline(false, slab));
+    stack->addWidget(m_statusBar);
+    return slab;
+}
+
+int Workspace::floatingInspectorWidth(double windowWidth, double sidebarSpace)
+{
+    const double room = windowWidth - sidebarSpace - floatingInspectorMargin;
+    return int(std::clamp(room, 0.0, double(inspectorWidth)));
+}
+
+template <class Widget, class Make>
+void Workspace::replace(Widget*& slot, QString& slotKey, const QString& key, Make make)
+{
+    if (key == slotKey && (slot != nullptr) == !key.isEmpty())
+        return;
+    delete slot;
+    slot = nullptr;
+    slotKey = key;
+    if (!key.isEmpty())
+        slot = make();
+}
+
+void Workspace::flush()
+{
+    m_refresh->flush();
+    m_topBar->flush();
+    m_statusBar->flush();
+    m_router->flush();
+    m_banner->evaluate();
+}
+
+void Workspace::sync()
+{
+    const ZezuzozClient* client = m_state.client();
+    const bool signedIn = client && client->isSignedIn();
+    m_lineStopped->showHolds(signedIn ? client->feed().mergeHolds() : std::vector<Wire::MergeHold>{}, signedIn && !m_state.isLoadingZezuzoz());
+    syncColumns();
+    syncInspector();
+    syncFloating();
+    m_toasts->showToast(m_state.toast(), int(m_state.sidebarSpace()));
+    syncOverlays();
+}
+
+void Workspace::syncColumns()
+{
+    QWidget* backdrop = m_slab->parentWidget();
+    replace(m_factoryRail, m_factoryRailKey, m_state.showsZezuzozRail() ? QStringLiteral("ZezuzozRail") : QString(), [&] {
+        QWidget* rail = PlaceholderPages::column("ZezuzozRail", factoryRailWidth, backdrop);
+        m_columns->insertWidget(0, rail);
+        rail->show();
+        return rail;
+    });
+    const bool fullSidebar = !m_state.sidebarCollapsed() && m_state.isWide();
+    replace(m_sidebarColumn, m_sidebarKey, fullSidebar ? QStringLiteral("ZezuzozSidebar") : QStringLiteral("SidebarRail"), [&] {
+        QWidget* column = fullSidebar ? PlaceholderPages::sidebar(backdrop) : PlaceholderPages::column("SidebarRail", sidebarRailWidth, backdrop);
+        if (fullSidebar)
+            column->setFixedWidth(fullSidebarWidth);
+        m_columns->insertWidget(m_factoryRail ? 1 : 0, column);
+        column->show();
+        WorkspaceMotion::fadeIn(*column, 200);
+        return column;
+    });
+}
+
+void Workspace::syncInspector()
+{
+    const bool docked = m_state.taskPanelVisible() && m_state.isWide();
+    replace(m_dockedInspector, m_dockedInspectorKey, docked ? QStringLiteral("task:") + QString::fromStdString(m_state.selectedTask()) : QString(), [&] {
+        QWidget* dock = dockedInspector(m_state, m_centralArea);
+        m_centralRow->addWidget(dock);
+        dock->show();
+        WorkspaceMotion::fadeIn(*dock, 250);
+        return dock;
+    });
+}
+
+void Workspace::syncFloating()
+{
+    const bool narrow = !m_state.isWide();
+    const int railInset = m_state.showsZezuzozRail() ? factoryRailWidth : 0;
+    replace(m_floatingSidebar, m_floatingSidebarKey, narrow && !m_state.sidebarCollapsed() ? QStringLiteral("sidebar") : QString(), [&] {
+        auto* layer = new ScrimLayer(ScrimLayer::Edge::leading, PlaceholderPages::sidebar(nullptr), [this] { m_state.toggleSidebar(); }, this);
+        layer->setObjectName(QStringLiteral("sidebar.floating"));
+        layer->show();
+        WorkspaceMotion::fadeIn(*layer, 250);
+        return layer;
+    });
+    if (m_floatingSidebar) {
+        m_floatingSidebar->place(fullSidebarWidth, railInset);
+        m_floatingSidebar->raise();
+    }
+    const bool floats = narrow && m_state.taskPanelVisible();
+    replace(m_floatingInspector, m_floatingInspectorKey, floats ? QStringLiteral("task:") + QString::fromStdString(m_state.selectedTask()) : QString(), [&] {
+        const std::string& id = m_state.selectedTask();
+        auto* layer = new ScrimLayer(ScrimLayer::Edge::trailing, PlaceholderPages::inspector(id, m_state.task(id), nullptr),
+                                     [this] { m_state.setShowInspector(false); }, m_centralArea);
+        layer->setObjectName(QStringLiteral("inspector.floating"));
+        layer->show();
+        WorkspaceMotion::fadeIn(*layer, 250);
+        return layer;
+    });
+    if (m_floatingInspector) {
+        m_floatingInspector->place(floatingInspectorWidth(m_state.windowWidth(), m_state.sidebarSpace()), 0);
+        // The connection banner stays above the floating inspector.
+        m_floatingInspector->stackUnder(m_banner);
+    }
+}
+
+void Workspace::syncOverlays()
+{
+    replace(m_palette, m_paletteKey, m_commands.paletteShown() ? QStringLiteral("palette") : QString(), [&] {
+        auto* layer = new OverlayLayer(PlaceholderPages::commandPalette(nullptr), false, [this] { m_commands.setPaletteShown(false); }, this);
+        layer->setObjectName(QStringLiteral("palette.layer"));
+        layer->show();
+        layer->setFocus();
+        WorkspaceMotion::fadeIn(*layer, 180);
+        return layer;
+    });
+    const auto& lightbox = m_state.lightbox();
+    QString lightboxKey;
+    if (lightbox) {
+        const PlaceholderPages::Viewer viewer = PlaceholderPages::viewerOf(*lightbox);
+        lightboxKey = viewer.view + QLatin1Char('\n') + viewer.caption;
+    }
+    replace(m_lightbox, m_lightboxKey, lightboxKey, [&] {
+        auto* layer = new OverlayLayer(PlaceholderPages::lightboxViewer(*lightbox, nullptr), true, [this] { m_state.closeLightbox(); }, this);
+        layer->setObjectName(QStringLiteral("lightbox.layer"));
+        layer->show();
+        layer->setFocus();
+        WorkspaceMotion::fadeIn(*layer, 200);
+        return layer;
+    });
+    // Front to back: the lightbox, the palette, the toasts.
+    for (QWidget* layer : {static_cast<QWidget*>(m_toasts), static_cast<QWidget*>(m_palette), static_cast<QWidget*>(m_lightbox)})
+        if (layer)
+            layer->raise();
+    // The layer in front takes the keys, so that Escape reaches it first.
+    QWidget* front = m_lightbox ? static_cast<QWidget*>(m_lightbox) : static_cast<QWidget*>(m_palette);
+    if (front && !front->isAncestorOf(QApplication::focusWidget()) && front != QApplication::focusWidget())
+        front->setFocus();
+}
+
+bool Workspace::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_centralArea && event->type() == QEvent::Resize)
+        m_banner->evaluate();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,220 @@
+#include "WorkspaceLayers.h"
+
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <QAction>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+namespace WorkspaceMotion {
+
+void fadeIn(QWidget& widget, int milliseconds)
+{
+    const int duration = Motion::shared().duration(milliseconds);
+    if (duration == 0)
+        return;
+    auto* effect = new QGraphicsOpacityEffect(&widget);
+    effect->setOpacity(0);
+    widget.setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", &widget);
+    fade->setDuration(duration);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    // The effect goes with the fade: a settled widget draws without an offscreen pass.
+    QObject::connect(fade, &QAbstractAnimation::finished, &widget, [target = &widget] { target->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace WorkspaceMotion
+
+namespace {
+
+constexpr int shadowReach = 20;
+
+// A shadow falling from `edgeX` away from the panel, `towardsLeft` when it falls to the left.
+void paintEdgeShadow(QPainter& painter, int edgeX, int height, bool towardsLeft, double opacity)
+{
+    const int start = towardsLeft ? edgeX - shadowReach : edgeX;
+    QLinearGradient shade(edgeX, 0, towardsLeft ? edgeX - shadowReach : edgeX + shadowReach, 0);
+    shade.setColorAt(0, QColor::fromRgbF(0, 0, 0, float(opacity)));
+    shade.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0));
+    painter.fillRect(QRect(start, 0, shadowReach, height), shade);
+}
+
+// The toast's capsule: its symbol and text in its colour on the raised surface.
+class ToastView final : public QWidget {
+public:
+    ToastView(const Toast& toast, QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("toast"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        const ThemeColor color = ThemeColor::of(toast.color);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(14, 8, 16, 8);
+        row->setSpacing(8);
+        row->addWidget(new SymbolView(Icons::find(toast.icon).value_or("info.circle"_symbol), color, 13, this));
+        auto* text = new ThemedLabel(QString::fromStdString(toast.text), Theme::text, Theme::font(13, QFont::Medium), this);
+        text->setObjectName(QStringLiteral("toast.text"));
+        text->setTextFormat(Qt::PlainText);
+        row->addWidget(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const double radius = box.height() / 2;
+        painter.setPen(QPen(Theme::stroke.in(*this), 1));
+        painter.setBrush(Theme::cardBG.in(*this));
+        painter.drawRoundedRect(box, radius, radius);
+    }
+};
+
+} // namespace
+
+ScrimLayer::ScrimLayer(Edge edge, QWidget* panel, std::function<void()> dismiss, QWidget* parent)
+    : QWidget(parent), m_edge(edge), m_panel(panel), m_dismiss(std::move(dismiss))
+{
+    m_panel->setParent(this);
+    m_panel->setAutoFillBackground(true);
+    m_panel->show();
+    parent->installEventFilter(this);
+    fitParent();
+}
+
+void ScrimLayer::place(int panelWidth, int leadingInset)
+{
+    m_panelWidth = panelWidth;
+    m_leadingInset = leadingInset;
+    fitParent();
+}
+
+void ScrimLayer::fitParent()
+{
+    const QRect area = parentWidget()->rect().adjusted(m_leadingInset, 0, 0, 0);
+    setGeometry(area);
+    const int x = m_edge == Edge::leading ? 0 : area.width() - m_panelWidth;
+    m_panel->setGeometry(x, 0, m_panelWidth, area.height());
+}
+
+bool ScrimLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitParent();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ScrimLayer::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, float(scrimOpacity)));
+    if (m_edge == Edge::leading)
+        paintEdgeShadow(painter, m_panelWidth, height(), false, 0.20);
+    else
+        paintEdgeShadow(painter, width() - m_panelWidth, height(), true, 0.18);
+}
+
+void ScrimLayer::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    m_dismiss();
+}
+
+ToastStack::ToastStack(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("toasts"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    parent->installEventFilter(this);
+    fitParent();
+}
+
+void ToastStack::showToast(const std::optional<Toast>& toast, int leadingInset)
+{
+    m_leadingInset = leadingInset;
+    const std::optional<QUuid> id = toast ? std::optional<QUuid>(toast->id) : std::nullopt;
+    if (id != m_shown) {
+        m_shown = id;
+        delete m_current;
+        if (toast) {
+            m_current = new ToastView(*toast, this);
+            m_current->adjustSize();
+            m_current->show();
+            WorkspaceMotion::fadeIn(*m_current, 200);
+        }
+    }
+    setVisible(m_current != nullptr);
+    fitParent();
+    raise();
+}
+
+void ToastStack::fitParent()
+{
+    setGeometry(parentWidget()->rect());
+    if (!m_current)
+        return;
+    const QSize size = m_current->sizeHint();
+    const int over = width() - m_leadingInset;
+    m_current->setGeometry(m_leadingInset + (over - size.width()) / 2, topInset, size.width(), size.height());
+}
+
+bool ToastStack::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitParent();
+    return QWidget::eventFilter(watched, event);
+}
+
+OverlayLayer::OverlayLayer(QWidget* view, bool dimmed, std::function<void()> close, QWidget* parent)
+    : QWidget(parent), m_view(view), m_dimmed(dimmed)
+{
+    m_view->setParent(this);
+    m_view->show();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(40, 40, 40, 40);
+    column->addWidget(m_view, 0, Qt::AlignCenter);
+    parent->installEventFilter(this);
+    // Escape goes to what is in front: the overlay takes it before the window's buttons do.
+    auto* escape = new QAction(this);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QAction::triggered, this, [close = std::move(close)] { close(); });
+    addAction(escape);
+    fitParent();
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void OverlayLayer::fitParent()
+{
+    setGeometry(parentWidget()->rect());
+}
+
+bool OverlayLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitParent();
+    return QWidget::eventFilter(watched, event);
+}
+
+void OverlayLayer::paintEvent(QPaintEvent*)
+{
+    if (!m_dimmed)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.55f));
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+// The layers of the workspace that lie over its columns and its page: a panel floating over a dimmed
+// scrim (the full sidebar and the task inspector in narrow windows), the stack of toasts, and the
+// two full-window overlays, the command palette and the proof lightbox. Each is a child widget that
+// follows its parent's size; none keeps state of its own beyond what it shows.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+// A panel at one edge of its parent over a scrim of black at 12 %. A click on the scrim calls
+// `dismiss`; the panel casts a shadow away from its edge.
+class ScrimLayer final : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Edge { leading, trailing };
+    static constexpr double scrimOpacity = 0.12;
+
+    ScrimLayer(Edge edge, QWidget* panel, std::function<void()> dismiss, QWidget* parent);
+
+    QWidget* panel() const { return m_panel; }
+    // The panel's width and how far from the leading edge the layer starts.
+    void place(int panelWidth, int leadingInset);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fitParent();
+
+    Edge m_edge;
+    QWidget* m_panel;
+    std::function<void()> m_dismiss;
+    int m_panelWidth = 0;
+    int m_leadingInset = 0;
+};
+
+// The current toast, centred over the slab 66 pixels below the top. A new toast (a new id) replaces
+// the old one with a fade rather than changing its text in place.
+class ToastStack final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int topInset = 66;
+
+    explicit ToastStack(QWidget* parent);
+
+    // Shows this toast, or none; `leadingInset` is the width the side columns take.
+    void showToast(const std::optional<Toast>& toast, int leadingInset);
+    QWidget* current() const { return m_current; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fitParent();
+
+    QPointer<QWidget> m_current;
+    std::optional<QUuid> m_shown;
+    int m_leadingInset = 0;
+};
+
+// A view centred over the whole of its parent, fading in as it comes; Escape calls `close`.
+class OverlayLayer final : public QWidget {
+    Q_OBJECT
+
+public:
+    OverlayLayer(QWidget* view, bool dimmed, std::function<void()> close, QWidget* parent);
+
+    QWidget* view() const { return m_view; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fitParent();
+
+    QWidget* m_view;
+    bool m_dimmed;
+};
+
+namespace WorkspaceMotion {
+// Fades the widget in over `milliseconds`, or shows it at once while motion is reduced.
+void fadeIn(QWidget& widget, int milliseconds);
+} // namespace WorkspaceMotion

@@ -1,0 +1,95 @@
+// The program's start: a headless run reads its own settings file and traces the launcher icon
+// without touching the desktop, and a width from the settings is put back on the first visible window.
+
+#include <TarvoZezuzoz/App/AppDefaults.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AppStart, ASnapshotRunIsHeadlessWithItsOwnSettings)
+{
+    struct Row {
+        std::vector<std::string> arguments;
+        bool headless;
+    };
+    const Row rows[] = {{{"app"}, false},
+                        {{"app", "-snapshot", "board"}, true},
+                        {{"app", "-snapshot", ""}, false},
+                        {{"app", "-snapshot"}, false},
+                        {{"app", "-mock", "YES", "-snapshot", "inbox"}, true}};
+    for (const Row& row : rows)
+        EXPECT_EQ(AppDefaults::isHeadless(row.arguments), row.headless) << row.arguments.size();
+    EXPECT_TRUE(AppDefaults::settingsPath(true).endsWith(QStringLiteral("/headless.ini")));
+    EXPECT_TRUE(AppDefaults::settingsPath(false).endsWith(QStringLiteral("/settings.ini")));
+}
+
+TEST(AppStart, TheStoredWidthGoesToTheFirstVisibleWindow)
+{
+    EXPECT_FALSE(AppDefaults::restoreWidth(1300)) << "no window is visible yet";
+    QWidget hidden;
+    hidden.resize(500, 400);
+    QWidget shown;
+    shown.setGeometry(40, 60, 900, 700);
+    shown.show();
+    const QPoint origin = shown.pos();
+    ASSERT_TRUE(AppDefaults::restoreWidth(1300));
+    EXPECT_EQ(shown.width(), 1300);
+    EXPECT_EQ(shown.height(), 700);
+    EXPECT_EQ(shown.pos(), origin);
+    EXPECT_EQ(hidden.width(), 500);
+}
+
+// Writes one setting into a settings file of the app.
+void store(const QString& file, const QString& key, const QString& value)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    QFile settings(file);
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral("[General]\n%1=%2\n").arg(key, value).toUtf8());
+}
+
+TEST(AppStart, AHeadlessLaunchReadsItsOwnSettingsAndTracesTheLauncherIcon)
+{
+    QTemporaryDir folder;
+    const QString config = QDir(folder.path()).filePath(QStringLiteral("config"));
+    const QDir settings(QDir(config).filePath(QStringLiteral("Tarvo/TarvoZezuzoz")));
+    const QString trace = QDir(folder.path()).filePath(QStringLiteral("trace/not/made/yet"));
+    const QString personsTrace = QDir(folder.path()).filePath(QStringLiteral("persons-trace"));
+    store(settings.filePath(QStringLiteral("headless.ini")), QStringLiteral("dockTrace"), trace);
+    store(settings.filePath(QStringLiteral("settings.ini")), QStringLiteral("dockTrace"), personsTrace);
+    QProcess app;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(folder.path()).filePath(QStringLiteral("data")));
+    const QString runtime = QDir(folder.path()).filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TARVO_TELEMETRY"), QStringLiteral("off"));
+    app.setProcessEnvironment(environment);
+    app.start(QStringLiteral(TARVO_APP_PROGRAM),
+              {QStringLiteral("-snapshot"), QStringLiteral("board"), QStringLiteral("-mock"), QStringLiteral("YES")});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    const QString log = QDir(trace).filePath(QStringLiteral("dock.log"));
+    const bool traced = QTest::qWaitFor([&] { return QFile::exists(QDir(trace).filePath(QStringLiteral("dock-001.png"))) && QFile::exists(log); },
+                                        30000);
+    app.kill();
+    app.waitForFinished(10000);
+    ASSERT_TRUE(traced) << app.readAllStandardError().toStdString();
+    QFile lines(log);
+    ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(lines.readAll()).contains(QStringLiteral("dock-001.png tarvo")));
+    EXPECT_FALSE(QFile::exists(personsTrace)) << "the person's settings are not the headless run's";
+}
+
+} // namespace

@@ -1,0 +1,285 @@
+// The window's modal pieces, each following one value of the app state: the feedback sheet, the
+// check-log and machine sheets, the archive confirmation and the restart-the-line alert; and the
+// signed-in plan usage of the status bar.
+
+#include "ShellFixture.h"
+
+#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
+#include <TarvoZezuzoz/Views/Shell/FeedbackSheet.h>
+#include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
+#include <TarvoZezuzoz/Views/Shell/ZezuzozStatusBar.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+
+namespace {
+
+using namespace shelltest;
+
+class SheetsTest : public ShellFixture {
+protected:
+    WindowSheets& sheets() { return window().sheets(); }
+
+    void click(QWidget* parent, const QString& name)
+    {
+        auto* button = parent->findChild<QAbstractButton*>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+
+    std::vector<std::string> sentTypes(const livetest::FakeSocket& socket)
+    {
+        std::vector<std::string> types;
+        for (const auto& frame : sent(socket))
+            if (const auto* object = frame.if_object(); object && object->contains("type"))
+                types.push_back(std::string(object->at("type").as_string()));
+        return types;
+    }
+};
+
+class DemoSheetsTest : public SheetsTest {
+protected:
+    DemoSheetsTest() { launch({"app", "-mock", "YES"}); }
+};
+
+struct FeedbackRow {
+    const char* name;
+    bool canSend;
+    bool answer;
+    bool closes;
+};
+
+TEST_F(DemoSheetsTest, FeedbackGoesOutOnlyWhenReportsRunAndIsKeptWhenItFails)
+{
+    const FeedbackRow rows[] = {{"reports off", false, true, false}, {"sender refuses", true, false, false}, {"sent", true, true, true}};
+    for (const FeedbackRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<FeedbackSheet::Draft> sent;
+        std::vector<bool> pictures;
+        sheets().feedbackHooks = [&] {
+            FeedbackSheet::Hooks hooks;
+            hooks.canSend = row.canSend;
+            hooks.lastScreen = QStringLiteral("goal.board");
+            hooks.screenshot = [] { return std::optional<QByteArray>(QByteArray("png")); };
+            hooks.send = [&](const FeedbackSheet::Draft& draft, const std::optional<QByteArray>& picture) {
+                sent.push_back(draft);
+                pictures.push_back(picture.has_value());
+                return row.answer;
+            };
+            return hooks;
+        };
+        state().setShowsFeedback(true);
+        QDialog* sheet = sheets().feedback();
+        ASSERT_NE(sheet, nullptr);
+        auto* send = sheet->findChild<QAbstractButton*>(QStringLiteral("feedback.send"));
+        EXPECT_FALSE(send->isEnabled()) << "nothing written yet";
+        click(sheet, QStringLiteral("feedback.idea"));
+        sheet->findChild<QPlainTextEdit*>(QStringLiteral("feedback.message"))->setPlainText(QStringLiteral("\n  Group tasks by effort  \n"));
+        sheet->findChild<QLineEdit*>(QStringLiteral("feedback.email"))->setText(QStringLiteral("ana@example.com"));
+        sheet->findChild<QCheckBox*>(QStringLiteral("feedback.screenshot"))->setChecked(false);
+        EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("feedback.screen"))->text(), QStringLiteral("Screen: goal.board"));
+        EXPECT_EQ(send->isEnabled(), row.canSend);
+        if (row.canSend)
+            click(sheet, QStringLiteral("feedback.send"));
+        if (!row.closes) {
+            ASSERT_EQ(sheets().feedback(), sheet) << "the sheet stays with the note as written";
+            EXPECT_TRUE(sheet->isVisible());
+            EXPECT_EQ(sheet->findChild<QPlainTextEdit*>(QStringLiteral("feedback.message"))->toPlainText(),
+                      QStringLiteral("\n  Group tasks by effort  \n"));
+            EXPECT_FALSE(sheet->findChild<QLabel*>(QStringLiteral("feedback.problem"))->text().isEmpty());
+            EXPECT_EQ(sent.size(), row.canSend ? 1u : 0u);
+            sheet->reject();
+            settle();
+            EXPECT_FALSE(state().showsFeedback());
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].kind, FeedbackSheet::Kind::idea);
+        EXPECT_EQ(sent[0].email, QStringLiteral("ana@example.com"));
+        EXPECT_FALSE(pictures[0]) << "the picture stays home when unticked";
+        EXPECT_FALSE(state().showsFeedback());
+        EXPECT_EQ(sheets().feedback(), nullptr);
+        ASSERT_TRUE(state().toast().has_value());
+    }
+}
+
+TEST_F(DemoSheetsTest, KeyedSheetsFollowTheirItem)
+{
+    window();
+    state().setCheckLogShown(CheckLogRequest{"ATL-147", "lint"});
+    QDialog* lint = sheets().checkLog();
+    ASSERT_NE(lint, nullptr);
+    EXPECT_EQ(lint->objectName(), QStringLiteral("CheckLogSheet"));
+    EXPECT_EQ(lint->windowTitle(), QStringLiteral("lint"));
+    EXPECT_TRUE(drawInScheme(*lint, Scheme::light).save(renderPath(QStringLiteral("sheet-check-log-light"))));
+    state().setCheckLogShown(CheckLogRequest{"ATL-147", "lint"});
+    EXPECT_EQ(sheets().checkLog(), lint) << "the same check keeps its sheet";
+    state().setCheckLogShown(CheckLogRequest{"ATL-147", "unit tests"});
+    ASSERT_NE(sheets().checkLog(), nullptr);
+    EXPECT_EQ(sheets().checkLog()->windowTitle(), QStringLiteral("unit tests"));
+    sheets().checkLog()->reject();
+    EXPECT_FALSE(state().checkLogShown().has_value()) << "closing the sheet clears its value";
+
+    struct Row {
+        MachineSheet sheet;
+        const char* title;
+    };
+    const Row rows[] = {{MachineSheet::makeNew(), "Set Up a Machine"}, {MachineSheet::edit("mac-mini"), "Machine Settings"}};
+    for (const Row& row : rows) {
+        state().setMachineSheet(row.sheet);
+        ASSERT_NE(sheets().machineSetup(), nullptr);
+        EXPECT_EQ(sheets().machineSetup()->windowTitle(), QString::fromLatin1(row.title));
+    }
+    QDialog* edit = sheets().machineSetup();
+    state().setMachineSheet(std::nullopt);
+    EXPECT_EQ(sheets().machineSetup(), nullptr) << "cleared from outside, the sheet goes";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !edit->isVisible(); }, 5000));
+}
+
+TEST_F(DemoSheetsTest, DontArchiveLeavesTheGoalAsItWas)
+{
+    window();
+    const std::string goal(AppState::startGoal);
+    state().setArchiving(goal);
+    auto* box = qobject_cast<QMessageBox*>(sheets().archive());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Archive ") + QString::fromStdString(goal) + QLatin1Char('?'));
+    EXPECT_TRUE(box->informativeText().contains(QStringLiteral(" finished. Ending cancels ")));
+    EXPECT_TRUE(drawInScheme(*box, Scheme::dark).save(renderPath(QStringLiteral("sheet-archive-dark"))));
+    click(box, QStringLiteral("archive.keep"));
+    EXPECT_FALSE(state().archiving().has_value());
+    EXPECT_EQ(sheets().archive(), nullptr);
+    EXPECT_EQ(state().destination(), Destination::goal(goal));
+}
+
+TEST_F(SheetsTest, ArchivingWithCleanUpTellsTheFactory)
+{
+    livetest::FakeSocket socket = live();
+    window();
+    state().setArchiving("Launch");
+    ASSERT_NE(sheets().archive(), nullptr);
+    click(sheets().archive(), QStringLiteral("archive.cleanup"));
+    EXPECT_FALSE(state().archiving().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto types = sentTypes(socket);
+        return std::find(types.begin(), types.end(), "goal.archive") != types.end();
+    }, 10000));
+    for (const auto& frame : sent(socket))
+        if (frame.as_object().at("type").as_string() == "goal.archive")
+            EXPECT_EQ(frame.as_object().at("unfinished").as_string(), "cleanup");
+}
+
+TEST_F(SheetsTest, RestartingTheLineLiftsEveryHold)
+{
+    livetest::FakeSocket socket = live();
+    Wire::ServerToClientMergeHoldsUpdated holds;
+    holds.holds = {Wire::MergeHold{"acme/api", "flaky deploys", "ana", 0}, Wire::MergeHold{"acme/web", "release freeze", "bo", 0}};
+    deliver(socket, Wire::ServerToClient(holds), [&] { return client().feed().mergeHolds().size() == 2; });
+    window();
+    state().setConfirmsRestartLine(true);
+    auto* box = qobject_cast<QMessageBox*>(sheets().restartLine());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Restart the line?"));
+    EXPECT_EQ(box->findChild<QAbstractButton*>(QStringLiteral("restartLine.lift"))->text(), QStringLiteral("Lift all 2 holds"));
+    EXPECT_TRUE(drawInScheme(*box, Scheme::light).save(renderPath(QStringLiteral("sheet-restart-line-light"))));
+    click(box, QStringLiteral("restartLine.lift"));
+    EXPECT_FALSE(state().confirmsRestartLine());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto types = sentTypes(socket);
+        return std::count(types.begin(), types.end(), "repos.releaseMerges") == 2;
+    }, 10000));
+}
+
+TEST_F(SheetsTest, CancellingTheRestartSendsNothing)
+{
+    livetest::FakeSocket socket = live();
+    window();
+    state().setConfirmsRestartLine(true);
+    ASSERT_NE(sheets().restartLine(), nullptr);
+    click(sheets().restartLine(), QStringLiteral("restartLine.cancel"));
+    EXPECT_FALSE(state().confirmsRestartLine());
+    const auto types = sentTypes(socket);
+    EXPECT_EQ(std::count(types.begin(), types.end(), "repos.releaseMerges"), 0);
+}
+
+Wire::Machine machineReporting(double sessionPercent, std::uint64_t observedAt)
+{
+    Wire::AgentUsage reading;
+    reading.agent = "claude";
+    reading.observedAt = observedAt;
+    reading.source = "statusline";
+    reading.windows = {Wire::UsageReading{"Current session", sessionPercent, 300, std::nullopt, std::nullopt}};
+    reading.account = Wire::UsageAccountRef{std::string("A"), std::string("Personal")};
+    Wire::Machine machine;
+    machine.id = "m1";
+    machine.name = "Studio";
+    machine.owner = "tester";
+    machine.usage = {reading};
+    return machine;
+}
+
+TEST_F(SheetsTest, SignedInTheStatusBarShowsTheBusiestPlanAccount)
+{
+    const auto observed = std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(wallClock.time_since_epoch()).count());
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.machines = {machineReporting(92, observed)};
+    livetest::FakeSocket socket = live(first);
+    window({1400, 860});
+    settle();
+    EXPECT_TRUE(shows(QStringLiteral("statusbar.word")));
+    auto* usage = find<ChromeButton>(QStringLiteral("statusbar.usage"));
+    ASSERT_NE(usage, nullptr);
+    EXPECT_TRUE(usage->face().label.startsWith(QStringLiteral("92% session"))) << usage->face().label.toStdString();
+    EXPECT_TRUE(usage->toolTip().endsWith(QStringLiteral(": the busiest of your plan accounts. Click for all of them.")));
+    EXPECT_EQ(usage->face().textColor.in(Scheme::light), Theme::State::cancelled.in(Scheme::light)) << "90 % and more is the alarm";
+    window().resize(1000, 800);
+    settle();
+    EXPECT_EQ(find<ChromeButton>(QStringLiteral("statusbar.usage"))->face().label, QStringLiteral("92%")) << "compact when narrow";
+    QTest::mouseClick(find<ChromeButton>(QStringLiteral("statusbar.usage")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(state().destination().kind(), Destination::Kind::usage);
+}
+
+TEST_F(SheetsTest, WithoutPlanUsageTheStatusBarShowsOnlyTheConnection)
+{
+    livetest::FakeSocket socket = live();
+    window({1400, 860});
+    settle();
+    EXPECT_TRUE(shows(QStringLiteral("statusbar.word")));
+    EXPECT_FALSE(shows(QStringLiteral("statusbar.usage")));
+}
+
+struct UsageColorRow {
+    const char* name;
+    double used;
+    double elapsed;
+    bool runsOut;
+    ThemeColor color;
+};
+
+TEST(StatusBarUsage, ColourWarnsOfAnAccountRunningDry)
+{
+    const UsageColorRow rows[] = {
+        {"at 90 %", 0.9, 0.95, false, Theme::State::cancelled},
+        {"pace exactly one", 0.5, 0.5, true, Theme::textMuted},
+        {"ahead of time and running out", 0.6, 0.4, true, Theme::State::awaitingApproval},
+        {"ahead of time, lasting to the reset", 0.6, 0.4, false, Theme::textMuted},
+        {"no time gone yet", 0.5, 0, true, Theme::textMuted},
+    };
+    for (const UsageColorRow& row : rows) {
+        UsageWindow session;
+        session.span = "5h";
+        session.used = row.used;
+        session.elapsed = row.elapsed;
+        if (row.runsOut)
+            session.runsOutAt = "16:40";
+        EXPECT_EQ(ZezuzozStatusBar::usageColor(session).in(Scheme::light), row.color.in(Scheme::light)) << row.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// The workspace around the page: the side columns and the task inspector at each width, the panels
+// floating over narrow windows and their scrims, the toasts, and the palette and lightbox layers.
+// Renders of each state go to PNG files.
+
+#include "ShellFixture.h"
+
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/Shell/Workspace.h>
+#include <TarvoZezuzoz/Views/Shell/WorkspaceLayers.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+namespace {
+
+using namespace shelltest;
+
+class WorkspaceTest : public ShellFixture {
+protected:
+    WorkspaceTest() { launch({"app", "-mock", "YES"}); }
+
+    void resize(QSize size)
+    {
+        window(size).resize(size);
+        settle();
+    }
+
+    // The widget's left edge in window coordinates.
+    int leftOf(const QString& name)
+    {
+        QWidget* widget = find(name);
+        return widget ? widget->mapTo(&window(), QPoint(0, 0)).x() : -1;
+    }
+
+    void render(const QString& name)
+    {
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            window().setPalette(Theme::palette(scheme));
+            settle();
+            QString file = QStringLiteral("workspace-");
+            file += name;
+            file += QLatin1Char('-');
+            file += QLatin1String(schemeName(scheme));
+            EXPECT_TRUE(window().grab().toImage().save(renderPath(file)));
+        }
+    }
+};
+
+TEST_F(WorkspaceTest, SideColumnsFollowTheWidthTheSidebarAndTheRail)
+{
+    struct Row {
+        const char* name;
+        QSize size;
+        bool rail;
+        bool openSidebar;
+        const char* column;
+        int columnWidth;
+        bool floating;
+        int slabLeft;
+    };
+    const Row rows[] = {
+        {"wide", {1400, 860}, false, false, "ZezuzozSidebar", 250, false, 250},
+        {"wide with the factory rail", {1400, 860}, true, false, "ZezuzozSidebar", 250, false, 310},
+        {"narrow", {900, 700}, false, false, "SidebarRail", 68, false, 68},
+        {"narrow with the sidebar open", {900, 700}, false, true, "SidebarRail", 68, true, 68},
+        {"narrow with rail and sidebar open", {900, 700}, true, true, "SidebarRail", 68, true, 128},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        state().setZezuzozRailPreference(row.rail);
+        resize(row.size);
+        if (row.openSidebar && state().sidebarCollapsed())
+            state().toggleSidebar();
+        settle();
+        ASSERT_TRUE(shows(QString::fromLatin1(row.column)));
+        EXPECT_EQ(find(QString::fromLatin1(row.column))->width(), row.columnWidth);
+        EXPECT_EQ(shows(QStringLiteral("ZezuzozRail")), row.rail);
+        EXPECT_EQ(leftOf(QStringLiteral("slab")), row.slabLeft);
+        EXPECT_EQ(shows(QStringLiteral("sidebar.floating")), row.floating);
+        if (row.floating) {
+            // The floating sidebar leaves the factory rail free to click.
+            EXPECT_EQ(leftOf(QStringLiteral("sidebar.floating")), row.rail ? Workspace::factoryRailWidth : 0);
+            render(row.rail ? QStringLiteral("narrow-rail-sidebar") : QStringLiteral("narrow-sidebar"));
+        }
+        if (row.floating)
+            state().toggleSidebar();
+    }
+    resize({1400, 860});
+    render(QStringLiteral("wide-rail"));
+}
+
+TEST_F(WorkspaceTest, ClickingTheScrimClosesTheFloatingSidebar)
+{
+    resize({900, 700});
+    state().toggleSidebar();
+    settle();
+    auto* layer = find<ScrimLayer>(QStringLiteral("sidebar.floating"));
+    ASSERT_NE(layer, nullptr);
+    QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(layer->width() - 20, layer->height() / 2));
+    settle();
+    EXPECT_TRUE(state().sidebarCollapsed());
+    EXPECT_FALSE(shows(QStringLiteral("sidebar.floating")));
+}
+
+TEST_F(WorkspaceTest, TheInspectorDocksWhenWideAndFloatsWhenNarrow)
+{
+    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().setSelectedTask(std::string(AppState::startTask));
+    struct Row {
+        const char* name;
+        QSize size;
+        bool docked;
+    };
+    const Row rows[] = {{"wide", {1400, 860}, true}, {"narrow", {900, 700}, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        resize(row.size);
+        state().setShowInspector(true);
+        settle();
+        EXPECT_EQ(shows(QStringLiteral("inspector.docked")), row.docked);
+        EXPECT_EQ(shows(QStringLiteral("inspector.floating")), !row.docked);
+        ASSERT_NE(find(QStringLiteral("TaskInspector")), nullptr);
+        if (row.docked) {
+            EXPECT_EQ(find(QStringLiteral("inspector.docked"))->width(), Workspace::inspectorWidth);
+            render(QStringLiteral("wide-inspector"));
+            continue;
+        }
+        auto* layer = find<ScrimLayer>(QStringLiteral("inspector.floating"));
+        EXPECT_EQ(layer->panel()->width(), Workspace::floatingInspectorWidth(state().windowWidth(), state().sidebarSpace()));
+        render(QStringLiteral("narrow-inspector"));
+        QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(10, layer->height() / 2));
+        settle();
+        EXPECT_FALSE(state().showInspector());
+        EXPECT_FALSE(shows(QStringLiteral("inspector.floating")));
+    }
+}
+
+TEST(WorkspaceWidths, TheFloatingInspectorKeepsRoomBesideTheColumns)
+{
+    struct Row {
+        double window;
+        double sidebarSpace;
+        int width;
+    };
+    const Row rows[] = {{900, 128, 380}, {720, 128, 380}, {500, 68, 380}, {440, 68, 324}, {100, 68, 0}};
+    for (const Row& row : rows)
+        EXPECT_EQ(Workspace::floatingInspectorWidth(row.window, row.sidebarSpace), row.width) << row.window;
+}
+
+TEST_F(WorkspaceTest, ANewToastReplacesTheOneShown)
+{
+    resize({1400, 860});
+    state().showToast("Merged ATL-147", "checkmark.circle.fill", Palette::merged);
+    settle();
+    ASSERT_TRUE(shows(QStringLiteral("toast")));
+    EXPECT_EQ(labelText(QStringLiteral("toast.text")), QStringLiteral("Merged ATL-147"));
+    QWidget* first = find(QStringLiteral("toast"));
+    // Centred over the slab, not over the whole window.
+    QWidget* workspace = find(QStringLiteral("workspace"));
+    const QRect slab(find(QStringLiteral("slab"))->mapTo(workspace, QPoint(0, 0)), find(QStringLiteral("slab"))->size());
+    const QRect toast(first->mapTo(workspace, QPoint(0, 0)), first->size());
+    EXPECT_NEAR(toast.center().x(), slab.center().x(), 2);
+    EXPECT_EQ(toast.top(), ToastStack::topInset);
+    render(QStringLiteral("toast"));
+
+    state().showToast("Merged ATL-147", "checkmark.circle.fill", Palette::merged);
+    settle();
+    EXPECT_NE(find(QStringLiteral("toast")), first) << "the same text twice is two toasts";
+    state().setToast(std::nullopt);
+    settle();
+    EXPECT_FALSE(shows(QStringLiteral("toast")));
+}
+
+TEST_F(WorkspaceTest, EscapeClosesTheLightboxBeforeThePalette)
+{
+    resize({1400, 860});
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    commands().togglePalette();
+    settle();
+    ASSERT_TRUE(shows(QStringLiteral("CommandPalette")));
+    render(QStringLiteral("palette"));
+    state().showLightbox(ProofLightbox{ProofLightbox::Page{"<p>proof</p>", "Checkout page", false}});
+    settle();
+    ASSERT_TRUE(shows(QStringLiteral("PageViewerView")));
+    QWidget* workspace = find(QStringLiteral("workspace"));
+    const QObjectList& layers = workspace->children();
+    EXPECT_GT(layers.indexOf(find(QStringLiteral("lightbox.layer"))), layers.indexOf(find(QStringLiteral("palette.layer"))))
+        << "the lightbox lies above the palette";
+    render(QStringLiteral("lightbox"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(state().lightbox().has_value());
+    EXPECT_TRUE(commands().paletteShown());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(commands().paletteShown());
+    EXPECT_FALSE(shows(QStringLiteral("CommandPalette")));
+}
+
+TEST_F(WorkspaceTest, LayersFadeInOnlyWhileMotionIsAllowed)
+{
+    resize({1400, 860});
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "allowed");
+        Motion::shared().setReduced(reduced);
+        state().showToast("Saved", "checkmark.circle.fill", Palette::merged);
+        settle();
+        QWidget* toast = find(QStringLiteral("toast"));
+        ASSERT_NE(toast, nullptr);
+        EXPECT_EQ(toast->graphicsEffect() != nullptr, !reduced);
+        if (!reduced)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return toast->graphicsEffect() == nullptr; }, 5000)) << "the fade ends and leaves no effect";
+    }
+}
+
+TEST_F(WorkspaceTest, EachProofOpensInItsOwnViewer)
+{
+    resize({1400, 860});
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    struct Row {
+        const char* name;
+        ProofLightbox proof;
+        const char* viewer;
+    };
+    const Row rows[] = {
+        {"page", {ProofLightbox::Page{"<p>x</p>", "Page proof", true}}, "PageViewerView"},
+        {"diagram", {ProofLightbox::Diagram{"<svg/>", "Flow"}}, "DiagramViewerView"},
+        {"image", {ProofLightbox::Image{picture, "Screenshot", std::nullopt}}, "ProofLightboxView"},
+        {"video", {ProofLightbox::Video{QUrl(QStringLiteral("file:///tmp/proof.mp4")), std::nullopt, std::nullopt, "Recording", 0}},
+         "ProofLightboxView"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        state().showLightbox(row.proof);
+        settle();
+        EXPECT_TRUE(shows(QString::fromLatin1(row.viewer)));
+        EXPECT_EQ(window().findChildren<QWidget*>(QStringLiteral("lightbox.layer")).size(), 1);
+    }
+    EXPECT_TRUE(shows(QStringLiteral("lightbox.layer")));
+    state().closeLightbox();
+    settle();
+    EXPECT_FALSE(shows(QStringLiteral("lightbox.layer")));
+}
+
+} // namespace

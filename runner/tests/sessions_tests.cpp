@@ -407,16 +407,19 @@ TEST_F(RealTmux, OpenInputResizeReplayCaptureKill) {
     EXPECT_EQ(hello.first[0].session.agent, "claude");
 
     // Text goes in paste brackets with ESC taken out, then a carriage return.
-    auto typed = run_async(sessions.send_input(req.id, wire::input::Text{"abc\x1b[201~def"}));
+    auto typed = run_async(sessions.send_input(req.id, Wire::SessionInputText{"abc\x1b[201~def"}));
     EXPECT_TRUE(typed);
     ASSERT_TRUE(wait_pane(req.id, "got:")) << pane_text(req.id);
     EXPECT_NE(pane_text(req.id).find("abc[201~def"), std::string::npos) << pane_text(req.id);
-    EXPECT_TRUE(run_async(sessions.send_input(req.id, wire::input::Slash{"/help\n\n"})));
+    EXPECT_TRUE(run_async(sessions.send_input(req.id, Wire::SessionInputSlash{"/help\n\n"})));
     ASSERT_TRUE(wait_pane(req.id, "got:/help")) << pane_text(req.id);
-    const auto refused = run_async(sessions.send_input(req.id, wire::input::Key{"p1", "1"}));
+    const auto refused = run_async(sessions.send_input(req.id, Wire::SessionInputKey{"p1", "1"}));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message(), "refused key for prompt p1: no prompt is showing");
-    EXPECT_FALSE(run_async(sessions.send_input(wire::Uuid::v4(), wire::input::Slash{"x"})));
+    EXPECT_FALSE(run_async(sessions.send_input(wire::Uuid::v4(), Wire::SessionInputSlash{"x"})));
+    const auto unknown = run_async(sessions.send_input(req.id, Wire::UnknownKind{"wave", {}}));
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().message(), "unknown input \"wave\"");
 
     sessions.resize(req.id, 120, 40);
     const auto width = tmux::Command("display-message").args({"-p", "-t", tmux::session_name(req.id), "#{pane_width}"});

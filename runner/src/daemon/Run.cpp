@@ -1,20 +1,20 @@
 #include "daemon/Run.h"
 
-#include "config.h"
+#include "config/Config.h"
 #include "daemon/ConnectLoop.h"
 #include "daemon/Inbound.h"
 #include "daemon/Services.h"
 #include "agent_sessions/AgentSessions.h"
 #include "dispatch/Handle.h"
-#include "entry.h"
+#include "cli/Entry.h"
 #include "proof/Origin.h"
 #include "runtime/Blocking.h"
 #include "sessions/Sessions.h"
 #include "tmux/Tmux.h"
 #include "transcript/Parser.h"
-#include "service.h"
+#include "service/Service.h"
 #include "update/Restart.h"
-#include "version.h"
+#include "base/Version.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>

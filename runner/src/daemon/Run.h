@@ -2,8 +2,8 @@
 // `run`: the runner's daemon. It resolves the connection settings, refuses to start beside the runner the
 // installed service already runs, and then connects to the factory again and again with back-off, until
 // another runner takes its place or the factory asks for a restart; it then stops its work in order.
-#include "cli.h"
-#include "errors.h"
+#include "cli/Cli.h"
+#include "base/Errors.h"
 
 #include <boost/asio/awaitable.hpp>
 

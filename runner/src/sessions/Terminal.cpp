@@ -3,8 +3,8 @@
 #include "sessions/Sessions.h"
 
 #include "protocol/Fit.h"
-#include "secrets.h"
-#include "text.h"
+#include "base/SecretValues.h"
+#include "base/Text.h"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <openssl/ssl.h>
 
 namespace {
@@ -22,6 +23,11 @@ namespace {
 [[noreturn]] void missing_helper(const char* word, int status) {
     std::cerr << "tarvo-runner " << word << ": not available in this build of tarvo-runner yet\n";
     std::exit(status);
+}
+
+// Carried in an optional: the result of a spawned coroutine needs a default value, which results lack.
+boost::asio::awaitable<std::optional<errors::Result<int>>> exit_status(runner::Cli cli, std::string program) {
+    co_return co_await runner::command(std::move(cli), std::move(program));
 }
 
 }  // namespace
@@ -50,20 +56,20 @@ int main(int argc, char** argv) {
         return parsed.exit_code;
     }
 
-    errors::Status result;
+    errors::Result<int> result = 0;
     {
         boost::asio::thread_pool runtime;
-        auto done = boost::asio::co_spawn(runtime, runner::command(std::move(*parsed.cli), program),
+        auto done = boost::asio::co_spawn(runtime, exit_status(std::move(*parsed.cli), program),
                                           boost::asio::use_future);
         try {
-            result = done.get();
+            result = *done.get();
         } catch (const std::exception& e) {
             result = errors::Error(e.what());
         }
         runtime.join();
     }
     std::cout << std::flush;
-    if (result) return 0;
+    if (result) return *result;
     std::cerr << result.error().report() << std::flush;
     return 1;
 }

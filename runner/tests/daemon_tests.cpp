@@ -1,10 +1,12 @@
 // What the daemon does with frames from the factory: error replies for frames that do not decode, and
 // restarts only where the service manager will start the runner again.
 #include "Eventually.h"
+#include "NoTmux.h"
 
 #include "connection/Outbox.h"
 #include "daemon/Inbound.h"
-#include "daemon/Restart.h"
+#include "dispatch/Handle.h"
+#include "update/Restart.h"
 
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
@@ -15,10 +17,21 @@ using namespace std::chrono_literals;
 
 class Frames : public ::testing::Test {
 protected:
-    runner::Inbound inbound(std::optional<std::string> refusal) {
-        return runner::Inbound{io.get_executor(), outbox, std::move(refusal), 10ms,
-                               [this](int status) { exits.push_back(status); },
-                               [this](protocol::Inbound message) { routed.push_back(message.index()); }};
+    runner::Inbound inbound() {
+        return runner::Inbound{outbox, [this](protocol::Inbound message) { routed.push_back(message.index()); }};
+    }
+
+    // Frames as the daemon hands them on: through the kind table, with this restart.
+    runner::Inbound dispatching(std::optional<std::string> refusal) {
+        dispatch::Shared shared{io.get_executor(), runner_test::without_tmux(io.get_executor(), [this](protocol::Outbound m) {
+                                    outbox.emit(std::move(m));
+                                })};
+        shared.restart = std::make_shared<update::Restart>(
+            update::Restart{std::move(refusal), 10ms, [this](int status) { exits.push_back(status); }});
+        return runner::Inbound{outbox, [this, shared](protocol::Inbound message) {
+                                   routed.push_back(message.index());
+                                   dispatch::handle(shared, std::move(message));
+                               }};
     }
 
     // Runs the daemon's work until none is left, so a restart it had planned has happened by then.
@@ -60,7 +73,7 @@ TEST_F(Frames, UndecodableRequestsWithAnIdGetTheirErrorReply) {
         {R"({"reqId":"r3"})", ""},
         {R"(not json)", ""},
     };
-    auto handle = inbound("no restarts here");
+    auto handle = inbound();
     for (const auto& c : cases) {
         handle(c.frame);
         const auto replies = sent();
@@ -74,7 +87,7 @@ TEST_F(Frames, UndecodableRequestsWithAnIdGetTheirErrorReply) {
 }
 
 TEST_F(Frames, UnknownKindsAreDroppedSilentlyAndTheRestRouted) {
-    auto handle = inbound(std::nullopt);
+    auto handle = inbound();
     handle(R"({"type":"Session.kill","id":7})");
     handle(R"({"type":"runner.teleport"})");
     handle(R"({"id":"123e4567-e89b-12d3-a456-426614174000","type":"session.kill"})");
@@ -89,7 +102,7 @@ TEST_F(Frames, UnknownKindsAreDroppedSilentlyAndTheRestRouted) {
 }
 
 TEST_F(Frames, RestartIsRefusedWithItsReason) {
-    auto handle = inbound(runner::restart_refusal(true, true));
+    auto handle = dispatching(update::restart_refusal(true, true));
     handle(R"({"type":"runner.restart","reason":"x"})");
     ASSERT_TRUE(settled());
     EXPECT_TRUE(exits.empty());
@@ -100,20 +113,19 @@ TEST_F(Frames, RestartIsRefusedWithItsReason) {
 }
 
 TEST_F(Frames, RestartEndsTheProcessForTheServiceToStartAgain) {
-    auto handle = inbound(runner::restart_refusal(false, true));
+    auto handle = dispatching(update::restart_refusal(false, true));
     handle(R"({"type":"runner.restart"})");
     EXPECT_TRUE(exits.empty());
     ASSERT_TRUE(settled());
     EXPECT_EQ(exits, std::vector<int>{75});
     EXPECT_TRUE(sent().empty());
-    EXPECT_TRUE(routed.empty());
 }
 
 TEST(Restart, OnlyTheServicesOwnRunnerMayRestart) {
-    EXPECT_FALSE(runner::restart_refusal(false, true));
-    EXPECT_TRUE(runner::restart_refusal(false, false));
-    EXPECT_TRUE(runner::restart_refusal(true, true));
-    EXPECT_TRUE(runner::restart_refusal(true, false));
+    EXPECT_FALSE(update::restart_refusal(false, true));
+    EXPECT_TRUE(update::restart_refusal(false, false));
+    EXPECT_TRUE(update::restart_refusal(true, true));
+    EXPECT_TRUE(update::restart_refusal(true, false));
 }
 
 }  // namespace

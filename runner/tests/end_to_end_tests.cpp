@@ -1,6 +1,7 @@
 // A running `tarvo-runner run` against the fake factory: folder, file and folder-picker requests sent
 // over the runner socket, each answered by its reqId, on a real git repository in a private home folder;
 // and an agent session opened, watched and ended through the same socket.
+#include "Eventually.h"
 #include "Support.h"
 #include "testing/FakeFactory.h"
 
@@ -28,12 +29,12 @@ void git(const fs::path& dir, const std::string& args) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-// The runner program as its service would start it, ended by this test when it is done.
+// The runner program with these arguments after "run", ended by this test when it is done.
 class RunningRunner {
 public:
-    explicit RunningRunner(const std::string& url) {
-        std::vector<std::string> args = {TARVO_RUNNER_BINARY, "run",         "--url",     url,
-                                          "--token",           "runner-token", "--runner-id", "runner-1"};
+    explicit RunningRunner(std::vector<std::string> run_args) {
+        std::vector<std::string> args = {TARVO_RUNNER_BINARY, "run"};
+        args.insert(args.end(), run_args.begin(), run_args.end());
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -46,6 +47,20 @@ public:
         ::waitpid(m_pid, &status, 0);
     }
     bool started() const { return m_pid > 0; }
+
+    // How the program ended (a wait status), waiting for it until the deadline; nothing when it still runs.
+    std::optional<int> ended(std::chrono::milliseconds limit) {
+        std::optional<int> status;
+        const auto reaped = [&] {
+            int raw = 0;
+            if (::waitpid(m_pid, &raw, WNOHANG) != m_pid) return false;
+            status = raw;
+            m_pid = -1;
+            return true;
+        };
+        if (!runner_test::eventually("the runner to end", reaped, limit)) return std::nullopt;
+        return status;
+    }
 
 private:
     pid_t m_pid = -1;
@@ -132,13 +147,18 @@ protected:
         write_file(home / ".ssh/id_ed25519", "secret");
 
         factory.addRunner("runner-1", "runner-token");
-        runner.emplace(factory.baseUrl());
+        runner.emplace(run_args());
         ASSERT_TRUE(runner->started());
         auto connected = factory.waitForConnection(tarvo::fake::Endpoint::Runner, std::chrono::seconds(20));
         ASSERT_TRUE(connected) << connected.error();
         socket = *connected;
         auto hello = socket->waitFor(tarvo::fake::jsonType("hello"));
         ASSERT_TRUE(hello) << hello.error();
+    }
+
+    // A development runner, given its token on the command line.
+    virtual std::vector<std::string> run_args() {
+        return {"--url", factory.baseUrl(), "--token", "runner-token", "--runner-id", "runner-1"};
     }
 
     void TearDown() override {
@@ -189,6 +209,26 @@ while IFS= read -r line; do echo "got:$line"; done)");
             return {};
         }
         return json::parse(frame->data).as_object();
+    }
+
+    // Opens a session whose agent waits for a line, and returns its id once it is open.
+    std::string open_waiting_session() {
+        const std::string id = "5a1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
+        EXPECT_TRUE(socket->sendText(json::serialize(
+            json::object{{"type", "session.open"}, {"id", id}, {"agent", "codex"}, {"cwd", "~"}, {"cols", 80}, {"rows", 24}})));
+        const auto opened = expect("session.opened", [&](const json::object& m) {
+            return m.at("session").at("id") == id.c_str();
+        });
+        EXPECT_FALSE(opened.empty());
+        return id;
+    }
+
+    // Whether the runner's tmux server still holds the session.
+    bool tmux_has(const std::string& id) {
+        const auto socket_path = home / ".config/tarvo/tmux/tarvo.sock";
+        const std::string command =
+            "tmux -S '" + socket_path.string() + "' has-session -t 'tarvo-" + id + "' >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
     }
 
     // Sends one request with a fresh reqId and returns the answer that carries it.
@@ -360,6 +400,52 @@ TEST_F(EndToEnd, AgentSession) {
     ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.kill"}, {"id", id}})));
     auto ended = expect("session.ended", [&](const json::object& m) { return m.at("end").at("id") == id.c_str(); });
     EXPECT_EQ(ended["end"].at("cause"), "killed");
+}
+
+// Another runner taking this one's place stops it: it ends with status 0, and the agent sessions go on
+// in the tmux server, where the next runner takes them back.
+TEST_F(EndToEnd, Replaced) {
+    const auto id = open_waiting_session();
+    ASSERT_TRUE(socket->closeWith(tarvo::fake::kCloseReplaced, "replaced"));
+    const auto status = runner->ended(runner_test::kPatience);
+    ASSERT_TRUE(status) << "the runner kept running";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_TRUE(tmux_has(id));
+}
+
+// A runner that its service manager started, enrolled through its settings file.
+class ServiceRunner : public EndToEnd {
+protected:
+    std::vector<std::string> run_args() override {
+        write_file(home / ".config/tarvo/runner.json",
+                   json::serialize(json::object{{"url", factory.baseUrl()}, {"runnerId", "runner-1"},
+                                                {"token", "runner-token"}, {"test", false}}));
+        // How the service manager on a Mac names its runner; it counts on any system.
+        ::setenv("XPC_SERVICE_NAME", "dev.tarvo.runner", 1);
+        return {"--force"};
+    }
+    void TearDown() override {
+        ::unsetenv("XPC_SERVICE_NAME");
+        EndToEnd::TearDown();
+    }
+};
+
+// A restart stops the runner with status 75 for its service manager to start it again. It answers
+// nothing, drops the connection without a close frame, and leaves the agent sessions running.
+TEST_F(ServiceRunner, Restart) {
+    const auto id = open_waiting_session();
+    ASSERT_TRUE(socket->sendText(R"({"type":"runner.restart"})"));
+    const auto closed = socket->waitClosed(runner_test::kPatience);
+    ASSERT_TRUE(closed) << closed.error();
+    EXPECT_EQ(closed->by, tarvo::fake::CloseInfo::By::Lost);
+    const auto status = runner->ended(runner_test::kPatience);
+    ASSERT_TRUE(status) << "the runner kept running";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 75);
+    for (const auto& frame : socket->frames())
+        EXPECT_EQ(frame.data.find("runner.restart_status"), std::string::npos) << frame.data;
+    EXPECT_TRUE(tmux_has(id));
 }
 
 }  // namespace

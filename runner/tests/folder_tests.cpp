@@ -526,7 +526,7 @@ TEST_F(Paths, DispatchRoutesEveryKindAndAnswersEachRequestOnce) {
     dispatch::handle(shared, R"({"type":"worktree.remove","path":"~/w"})");
     dispatch::handle(shared, R"({"type":"usage.config","claudeCheck":false})");
     dispatch::handle(shared, R"({"type":"runner.restart"})");
-    EXPECT_FALSE(dispatch::claude_usage_check().load());
+    EXPECT_FALSE(shared.usage->claude_check.load());
     // Blocking-pool work does not keep the context busy: it is run again until the answers are in.
     const auto answered = [&] {
         io.restart();
@@ -553,7 +553,6 @@ TEST_F(Paths, DispatchRoutesEveryKindAndAnswersEachRequestOnce) {
     EXPECT_NE(answers[3].find(R"("type":"runner.restart_status","message":"Can't restart: )"), std::string::npos);
     EXPECT_NE(answers[4].find(R"("type":"worktree.error","path":"~/w","message":"worktree.remove isn't)"),
               std::string::npos) << answers[4];
-    dispatch::claude_usage_check().store(true);
 }
 
 }  // namespace

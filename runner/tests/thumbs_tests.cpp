@@ -248,36 +248,35 @@ TEST(ThumbHash, PictureFingerprint) {
 
 class ThumbWatches : public ::testing::Test {
 protected:
-    void SetUp() override { thumbs::clear(); }
-    void TearDown() override { thumbs::clear(); }
-
-    static std::optional<thumbs::Watched> entry(const wire::Uuid& id) {
-        std::lock_guard lock(thumbs::WATCHED.mutex);
-        if (!thumbs::WATCHED.watches) return std::nullopt;
-        const auto found = thumbs::WATCHED.watches->find(id);
-        if (found == thumbs::WATCHED.watches->end()) return std::nullopt;
+    std::optional<thumbs::Watched> entry(const wire::Uuid& id) {
+        std::lock_guard lock(table.mutex);
+        if (!table.watches) return std::nullopt;
+        const auto found = table.watches->find(id);
+        if (found == table.watches->end()) return std::nullopt;
         return found->second;
     }
-    static std::size_t size() {
-        std::lock_guard lock(thumbs::WATCHED.mutex);
-        return thumbs::WATCHED.watches ? thumbs::WATCHED.watches->size() : 0;
+    std::size_t size() {
+        std::lock_guard lock(table.mutex);
+        return table.watches ? table.watches->size() : 0;
     }
-    static bool present() {
-        std::lock_guard lock(thumbs::WATCHED.mutex);
-        return thumbs::WATCHED.watches.has_value();
+    bool present() {
+        std::lock_guard lock(table.mutex);
+        return table.watches.has_value();
     }
     // Marks the watch as captured with this hash.
-    static void captured(const wire::Uuid& id, std::uint64_t hash) {
+    void captured(const wire::Uuid& id, std::uint64_t hash) {
         const auto w = entry(id);
         ASSERT_TRUE(w);
-        thumbs::record({id, w->rows, w->history, 7}, hash, thumbs::Clock::now());
+        table.record({id, w->rows, w->history, 7}, hash, thumbs::Clock::now());
     }
     // Every session is live and idle with output count 7.
-    static std::vector<thumbs::Due> due_now() {
-        return thumbs::select_due(thumbs::Clock::now(), [](const wire::Uuid&) {
+    std::vector<thumbs::Due> due_now() {
+        return table.select_due(thumbs::Clock::now(), [](const wire::Uuid&) {
             return std::pair<std::uint64_t, std::uint8_t>{7, 0};
         });
     }
+
+    thumbs::Table table;
 };
 
 TEST_F(ThumbWatches, LinesAreClamped) {
@@ -292,7 +291,7 @@ TEST_F(ThumbWatches, LinesAreClamped) {
     for (const auto& row : rows) {
         EXPECT_EQ(thumbs::clamp_rows(row.lines, row.history), row.rows) << row.lines << " " << row.history;
         const auto id = wire::Uuid::v4();
-        thumbs::watch({{id, row.lines, row.history}}, {});
+        table.watch({{id, row.lines, row.history}}, {});
         EXPECT_EQ(entry(id)->rows, row.rows) << row.lines << " " << row.history;
     }
 }
@@ -303,7 +302,7 @@ TEST_F(ThumbWatches, DecodedMessageUsesDefaults) {
                                           R"("},{"id":")" + b.text() + R"(","lines":0,"history":true}]})");
     ASSERT_TRUE(decoded.message) << decoded.error;
     const auto& message = std::get<protocol::inbound::ThumbsWatch>(*decoded.message);
-    thumbs::watch(message.sessions, message.fresh);
+    table.watch(message.sessions, message.fresh);
     EXPECT_EQ(entry(a)->rows, 14);
     EXPECT_FALSE(entry(a)->history);
     EXPECT_EQ(entry(b)->rows, 1);
@@ -313,13 +312,13 @@ TEST_F(ThumbWatches, DecodedMessageUsesDefaults) {
 TEST_F(ThumbWatches, AtMost64AndTheLaterDuplicateCounts) {
     std::vector<thumbs::Watch> many;
     for (int i = 0; i < 70; ++i) many.push_back({wire::Uuid::v4(), 14, false});
-    thumbs::watch(many, {});
+    table.watch(many, {});
     EXPECT_EQ(size(), 64u);
     EXPECT_TRUE(entry(many[63].id));
     EXPECT_FALSE(entry(many[64].id));
 
     const auto id = wire::Uuid::v4();
-    thumbs::watch({{id, 5, false}, {id, 9, true}}, {});
+    table.watch({{id, 5, false}, {id, 9, true}}, {});
     EXPECT_EQ(size(), 1u);
     EXPECT_EQ(entry(id)->rows, 9);
     EXPECT_TRUE(entry(id)->history);
@@ -328,13 +327,13 @@ TEST_F(ThumbWatches, AtMost64AndTheLaterDuplicateCounts) {
 TEST_F(ThumbWatches, ReplacingKeepsOrRenewsState) {
     const auto kept = wire::Uuid::v4(), renewed = wire::Uuid::v4(), resized = wire::Uuid::v4(),
                switched = wire::Uuid::v4(), dropped = wire::Uuid::v4(), stranger = wire::Uuid::v4();
-    thumbs::watch({{kept, 14, false}, {renewed, 14, false}, {resized, 14, false}, {switched, 14, false},
+    table.watch({{kept, 14, false}, {renewed, 14, false}, {resized, 14, false}, {switched, 14, false},
                    {dropped, 14, false}},
                   {});
     for (const auto& id : {kept, renewed, resized, switched, dropped}) captured(id, 42);
 
     // 14 and 500 clamp differently, so only a change after clamping counts.
-    thumbs::watch({{kept, 14, false}, {renewed, 14, false}, {resized, 15, false}, {switched, 14, true}},
+    table.watch({{kept, 14, false}, {renewed, 14, false}, {resized, 15, false}, {switched, 14, true}},
                   {renewed, stranger});
     EXPECT_EQ(size(), 4u);
     EXPECT_FALSE(entry(dropped));
@@ -348,9 +347,9 @@ TEST_F(ThumbWatches, ReplacingKeepsOrRenewsState) {
         EXPECT_EQ(entry(id)->seen_output, 0u);
     }
 
-    thumbs::watch({{kept, 60, false}}, {});
+    table.watch({{kept, 60, false}}, {});
     captured(kept, 43);
-    thumbs::watch({{kept, 500, false}}, {});  // still 60 rows after clamping
+    table.watch({{kept, 500, false}}, {});  // still 60 rows after clamping
     EXPECT_EQ(entry(kept)->last_hash, 43u);
 }
 
@@ -358,12 +357,12 @@ TEST_F(ThumbWatches, ClearAndEmpty) {
     const auto id = wire::Uuid::v4();
     EXPECT_FALSE(present());
     EXPECT_TRUE(due_now().empty());
-    thumbs::watch({{id, 14, false}}, {});
+    table.watch({{id, 14, false}}, {});
     EXPECT_EQ(due_now().size(), 1u);
-    thumbs::clear();
+    table.clear();
     EXPECT_FALSE(present());
     EXPECT_TRUE(due_now().empty());
-    thumbs::watch({}, {});
+    table.watch({}, {});
     EXPECT_TRUE(present());
     EXPECT_EQ(size(), 0u);
 }
@@ -392,45 +391,45 @@ TEST_F(ThumbWatches, WhenAWatchIsDue) {
 
 TEST_F(ThumbWatches, SelectionSkipsSessionsThatAreNotLive) {
     const auto live = wire::Uuid::v4(), gone = wire::Uuid::v4(), busy = wire::Uuid::v4();
-    thumbs::watch({{live, 3, false}, {gone, 4, false}, {busy, 5, true}}, {});
+    table.watch({{live, 3, false}, {gone, 4, false}, {busy, 5, true}}, {});
     const auto state_of = [&](const wire::Uuid& id) {
         if (id == gone) return std::pair<std::uint64_t, std::uint8_t>{0, 2};
         if (id == busy) return std::pair<std::uint64_t, std::uint8_t>{3, 1};
         return std::pair<std::uint64_t, std::uint8_t>{9, 0};
     };
-    auto due = thumbs::select_due(thumbs::Clock::now(), state_of);
+    auto due = table.select_due(thumbs::Clock::now(), state_of);
     ASSERT_EQ(due.size(), 2u);
     for (const auto& one : due) {
         EXPECT_NE(one.id, gone);
         const auto seen = std::make_tuple(int(one.rows), one.history, one.output);
         EXPECT_EQ(seen, one.id == live ? std::make_tuple(3, false, std::uint64_t{9}) : std::make_tuple(5, true, std::uint64_t{3}));
-        thumbs::record(one, 1, thumbs::Clock::now());
+        table.record(one, 1, thumbs::Clock::now());
     }
     EXPECT_TRUE(entry(gone));  // kept, skipped at every tick
-    EXPECT_TRUE(thumbs::select_due(thumbs::Clock::now(), state_of).empty());
-    EXPECT_EQ(thumbs::select_due(thumbs::Clock::now() + 1s, state_of).size(), 1u);  // the busy one
-    EXPECT_EQ(thumbs::select_due(thumbs::Clock::now() + 5s, state_of).size(), 2u);
+    EXPECT_TRUE(table.select_due(thumbs::Clock::now(), state_of).empty());
+    EXPECT_EQ(table.select_due(thumbs::Clock::now() + 1s, state_of).size(), 1u);  // the busy one
+    EXPECT_EQ(table.select_due(thumbs::Clock::now() + 5s, state_of).size(), 2u);
 }
 
 TEST_F(ThumbWatches, RecordingSendsOnlyChangedPictures) {
     const auto id = wire::Uuid::v4();
-    thumbs::watch({{id, 14, false}}, {});
+    table.watch({{id, 14, false}}, {});
     const thumbs::Due due{id, 14, false, 11};
-    EXPECT_TRUE(thumbs::record(due, 1, thumbs::Clock::now()));
+    EXPECT_TRUE(table.record(due, 1, thumbs::Clock::now()));
     EXPECT_EQ(entry(id)->seen_output, 11u);
-    EXPECT_FALSE(thumbs::record(due, 1, thumbs::Clock::now()));
-    EXPECT_TRUE(thumbs::record(due, 2, thumbs::Clock::now()));
+    EXPECT_FALSE(table.record(due, 1, thumbs::Clock::now()));
+    EXPECT_TRUE(table.record(due, 2, thumbs::Clock::now()));
 
     // A replacement that renewed the watch meanwhile receives the capture, and sends it.
-    thumbs::watch({{id, 20, false}}, {});
-    EXPECT_TRUE(thumbs::record(due, 2, thumbs::Clock::now()));
+    table.watch({{id, 20, false}}, {});
+    EXPECT_TRUE(table.record(due, 2, thumbs::Clock::now()));
     EXPECT_EQ(entry(id)->last_hash, 2u);
 
     // A watch that went away while its capture ran: the capture is discarded.
-    thumbs::watch({}, {});
-    EXPECT_FALSE(thumbs::record(due, 3, thumbs::Clock::now()));
-    thumbs::clear();
-    EXPECT_FALSE(thumbs::record(due, 3, thumbs::Clock::now()));
+    table.watch({}, {});
+    EXPECT_FALSE(table.record(due, 3, thumbs::Clock::now()));
+    table.clear();
+    EXPECT_FALSE(table.record(due, 3, thumbs::Clock::now()));
 }
 
 // ------------------------------------------------------------------------------------------------- real tmux
@@ -444,14 +443,9 @@ const std::string kPrinter =
 class ThumbPanes : public TmuxRegistry {
 protected:
     void SetUp() override {
-        thumbs::clear();
         TmuxRegistry::SetUp();
         if (HasFatalFailure()) return;
         make();
-    }
-    void TearDown() override {
-        thumbs::clear();
-        TmuxRegistry::TearDown();
     }
     // Opens the printing session and waits until its last line is on the screen.
     wire::Uuid open_printer() {
@@ -480,16 +474,18 @@ protected:
     }
     // Makes the watch due again without waiting, keeping its last picture.
     void age(const wire::Uuid& id) {
-        std::lock_guard lock(thumbs::WATCHED.mutex);
-        auto& entry = thumbs::WATCHED.watches->at(id);
+        std::lock_guard lock(table.mutex);
+        auto& entry = table.watches->at(id);
         entry.captured_at = *entry.captured_at - 10s;
     }
     std::size_t pass() {
-        run_async(thumbs::pass(*registry));
+        run_async(thumbs::pass(*registry, table));
         return thumbs_sent().size();
     }
     // The "thumb" messages so far.
     std::vector<protocol::outbound::Thumb> thumbs_sent() { return sink.all<protocol::outbound::Thumb>(); }
+
+    thumbs::Table table;
 };
 
 TEST_F(ThumbPanes, ScreenGivesTheLastRowsWidthAndHistory) {
@@ -538,7 +534,7 @@ TEST_F(ThumbPanes, StateOfASession) {
 
 TEST_F(ThumbPanes, PassesSendChangedPicturesOnly) {
     const auto id = open_printer();
-    thumbs::watch({{id, 3, false}}, {});
+    table.watch({{id, 3, false}}, {});
     ASSERT_EQ(pass(), 1u);
     auto sent = thumbs_sent();
     EXPECT_EQ(sent[0].id, id);
@@ -551,15 +547,15 @@ TEST_F(ThumbPanes, PassesSendChangedPicturesOnly) {
     EXPECT_EQ(pass(), 1u);  // captured a moment ago: not due
     age(id);
     EXPECT_EQ(pass(), 1u);  // due, but the picture is the same
-    thumbs::watch({{id, 3, false}}, {});
+    table.watch({{id, 3, false}}, {});
     age(id);
     EXPECT_EQ(pass(), 1u);  // the same watch again keeps its picture
-    thumbs::watch({{id, 3, false}}, {id});
+    table.watch({{id, 3, false}}, {id});
     EXPECT_EQ(pass(), 2u);  // listed as fresh: sent again though unchanged
     EXPECT_EQ(thumbs_sent()[1].lines, sent[0].lines);
 
     // Rows from the scrollback: asking for more rows than the screen holds reaches into it.
-    thumbs::watch({{id, 25, true}}, {});
+    table.watch({{id, 25, true}}, {});
     ASSERT_EQ(pass(), 3u);
     sent = thumbs_sent();
     ASSERT_EQ(sent[2].lines.size(), 25u);
@@ -570,7 +566,7 @@ TEST_F(ThumbPanes, PassesSendChangedPicturesOnly) {
     EXPECT_EQ(sent[2].scrollback, 25u - (height - 1));
     EXPECT_NE(protocol::Outbound(sent[2]).to_text().find("\"scrollback\":"), std::string::npos);
 
-    thumbs::clear();
+    table.clear();
     EXPECT_EQ(pass(), 3u);  // nothing is watched after a clear
 }
 
@@ -578,9 +574,9 @@ TEST_F(ThumbPanes, ReportLoopSendsTheWatchedPicture) {
     const auto id = open_printer();
     boost::asio::io_context loop;
     boost::asio::cancellation_signal stop;
-    boost::asio::co_spawn(loop, thumbs::report(*registry),
+    boost::asio::co_spawn(loop, thumbs::report(*registry, table),
                           boost::asio::bind_cancellation_slot(stop.slot(), boost::asio::detached));
-    thumbs::watch({{id, 2, false}}, {});
+    table.watch({{id, 2, false}}, {});
     EXPECT_TRUE(eventually("a picture from the report loop", [&] {
         loop.run_one_for(100ms);
         return !thumbs_sent().empty();

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 #include <iostream>
+#include <type_traits>
 
 namespace asio = boost::asio;
 using errors::Error;
@@ -22,9 +23,10 @@ Status not_in_this_build(std::string_view what) {
     return Error(fmt::format("{} isn't available in this build of tarvo-runner yet", what));
 }
 
-// One handler per subcommand; `command` picks the one that matches the parsed case.
+// One handler per subcommand; `command` picks the one that matches the parsed case. Only the daemon ends
+// with a status of its own; every other subcommand succeeds with 0.
 struct Handlers {
-    asio::awaitable<Status> operator()(const Cmd::Run& c) const { co_return co_await run(c.args); }
+    asio::awaitable<errors::Result<int>> operator()(const Cmd::Run& c) const { co_return co_await run(c.args); }
     asio::awaitable<Status> operator()(const Cmd::Enroll& c) const {
         co_return co_await enroll(c.url, c.code, c.runner_id, c.test);
     }
@@ -57,13 +59,23 @@ struct Handlers {
 
 }  // namespace
 
-asio::awaitable<Status> command(Cli cli, std::string program) {
+asio::awaitable<errors::Result<int>> command(Cli cli, std::string program) {
     if (!cli.cmd) {
         std::cout << short_help(program) << std::flush;
         if (!std::cout) co_return Error("writing the help to standard output failed");
-        co_return Status{};
+        co_return 0;
     }
-    co_return co_await std::visit(Handlers{}, cli.cmd->value);
+    // Named before it is awaited: a lambda built inside an await expression trips the compiler.
+    const auto exit_status = []<class Case>(const Case& chosen) -> asio::awaitable<errors::Result<int>> {
+        if constexpr (std::is_same_v<Case, Cmd::Run>) {
+            co_return co_await Handlers{}(chosen);
+        } else {
+            const Status done = co_await Handlers{}(chosen);
+            if (!done) co_return done.error();
+            co_return 0;
+        }
+    };
+    co_return co_await std::visit(exit_status, cli.cmd->value);
 }
 
 }  // namespace runner

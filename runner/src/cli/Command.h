@@ -1,5 +1,5 @@
 #pragma once
-// Runs the chosen subcommand to completion and returns its result unchanged.
+// Runs the chosen subcommand to completion: the process's exit status, or the error that ends it.
 #include "cli/Cli.h"
 #include "base/Errors.h"
 
@@ -8,6 +8,6 @@
 
 namespace runner {
 
-boost::asio::awaitable<errors::Status> command(Cli cli, std::string program);
+boost::asio::awaitable<errors::Result<int>> command(Cli cli, std::string program);
 
 }  // namespace runner

@@ -3,27 +3,22 @@
 #include "config/Config.h"
 #include "daemon/ConnectLoop.h"
 #include "daemon/Inbound.h"
-#include "daemon/Restart.h"
+#include "daemon/Services.h"
 #include "agent_sessions/AgentSessions.h"
-#include "git/Reporter.h"
-#include "git/Status.h"
 #include "dispatch/Handle.h"
 #include "cli/Entry.h"
 #include "proof/Origin.h"
 #include "runtime/Blocking.h"
 #include "sessions/Sessions.h"
-#include "thumbs/Report.h"
-#include "thumbs/Watched.h"
 #include "tmux/Tmux.h"
 #include "transcript/Parser.h"
 #include "service/Service.h"
+#include "update/Restart.h"
 #include "base/Version.h"
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,8 +34,9 @@ namespace runner {
 
 namespace {
 
-// Ends the process at once: the agent sessions live on in tmux, and nothing else needs an orderly end.
-[[noreturn]] void end_process(int status) {
+// Ends the process at once, without waiting for work that a stop had to give up on: a thread stuck in a
+// system call would otherwise hold the end for ever. The agent sessions live on in tmux either way.
+[[noreturn]] void end_at_once(int status) {
     spdlog::default_logger()->flush();
     std::cout.flush();
     std::cerr.flush();
@@ -51,22 +47,22 @@ namespace {
 // What each connection of the daemon is plugged into: the hello lists the live and recently ended
 // sessions, terminal input goes to its session, and once greeted the factory is asked again for the
 // secrets it could not give before and gets whole thumbnails and git states again.
-connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbound, const sessions::Sessions& sessions,
-                                 git::Reporter& git_reporter) {
+connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbound, Services& services) {
+    const dispatch::Shared& shared = services.shared();
     return connection::Wiring{
         .outbox = outbox,
         .hello =
-            [sessions] {
+            [sessions = shared.sessions] {
                 auto [live, ended] = sessions.hello();
                 return connection::HelloParts{std::move(live), std::move(ended), {}};
             },
         .handle = [&inbound](std::string text) { inbound(text); },
-        .terminal_input = [sessions](wire::Uuid id, std::string bytes) { sessions.write(id, bytes); },
+        .terminal_input = [sessions = shared.sessions](wire::Uuid id, std::string bytes) { sessions.write(id, bytes); },
         .greeted =
-            [sessions, &git_reporter] {
+            [sessions = shared.sessions, thumbs = shared.thumbs, &git = services.git_reporter()] {
                 sessions.refetch_secrets();
-                thumbs::clear();
-                git_reporter.resend();
+                thumbs->clear();
+                git.resend();
             },
         .timing = {},
     };
@@ -78,19 +74,12 @@ Loop daemon_loop(const std::string& host, const Settings& settings, connection::
                 [sessions] { sessions.state()->streams.reset_subscribers(); }, {}};
 }
 
-// The long-lived reporters and the start-up sweep of old conversation records; none of them ever ends or
-// stops the runner.
-void start_background_tasks(const asio::any_io_executor& executor, const sessions::Sessions& sessions,
-                            git::Reporter& git_reporter) {
-    asio::co_spawn(executor, git::report(sessions, git_reporter), asio::detached);
-    asio::co_spawn(executor, thumbs::report(sessions), asio::detached);
-    asio::post(runtime::blocking_pool(), [] { agent_sessions::sweep(std::nullopt); });
-}
-
 // The runner's private tmux server and the agent sessions that outlived the previous runner in it.
+// The session table holds the outbox for as long as it lives: a pane's reader thread may still queue
+// output while the table goes away after the daemon's end.
 asio::awaitable<errors::Result<sessions::Sessions>> take_back_sessions(const Args& args,
                                                                       const std::filesystem::path& dir,
-                                                                      connection::Outbox& outbox,
+                                                                      std::shared_ptr<connection::Outbox> outbox,
                                                                       asio::any_io_executor executor) {
     auto made = tmux::Tmux::create(args.tmux_socket, dir);
     if (!made) co_return made.error();
@@ -98,9 +87,9 @@ asio::awaitable<errors::Result<sessions::Sessions>> take_back_sessions(const Arg
     spdlog::info("sessions live on tmux server `{}` (attach with: tmux -S {} attach)", args.tmux_socket,
                  server->socket().string());
     sessions::Outbound outbound{
-        [&outbox](protocol::Outbound message) { outbox.emit(std::move(message)); },
-        [&outbox](wire::Uuid id, std::string bytes) { outbox.emit_output(id, std::move(bytes)); },
-        [&outbox](const wire::Uuid& id, std::stop_token stop) { outbox.wait_for_room(id, std::move(stop)); },
+        [outbox](protocol::Outbound message) { outbox->emit(std::move(message)); },
+        [outbox](wire::Uuid id, std::string bytes) { outbox->emit_output(id, std::move(bytes)); },
+        [outbox](const wire::Uuid& id, std::stop_token stop) { outbox->wait_for_room(id, std::move(stop)); },
     };
     // Named before it is awaited: a lambda inside an await expression trips the compiler.
     auto start = [outbound = std::move(outbound), server, executor] {
@@ -108,13 +97,12 @@ asio::awaitable<errors::Result<sessions::Sessions>> take_back_sessions(const Arg
     };
     auto started = co_await runtime::blocking(std::move(start));
     if (!started) co_return started.error();
-    asio::co_spawn(executor, started->watch_exits(), asio::detached);
     co_return std::move(*started);
 }
 
 }  // namespace
 
-asio::awaitable<Status> run(Args args) {
+asio::awaitable<errors::Result<int>> run(Args args) {
     const std::string host = hostname();
     auto dir = config::dir();
     if (!dir) co_return dir.error();
@@ -127,7 +115,7 @@ asio::awaitable<Status> run(Args args) {
             const auto pid = manager->running_pid();
             if (pid && *pid != static_cast<std::uint32_t>(::getpid()) && !launched_by_service()) {
                 std::cerr << second_runner_message((*file)->runnerId, *pid) << "\n";
-                end_process(1);
+                co_return 1;
             }
         }
     }
@@ -146,18 +134,23 @@ asio::awaitable<Status> run(Args args) {
 
     const auto executor = co_await asio::this_coro::executor;
     const auto strand = asio::make_strand(executor);
-    connection::Outbox outbox(strand);
+    const auto outbox = std::make_shared<connection::Outbox>(strand);
     auto sessions = co_await take_back_sessions(args, *dir, outbox, executor);
     if (!sessions) co_return sessions.error();
-    git::Reporter git_reporter;
-    start_background_tasks(executor, *sessions, git_reporter);
-    const dispatch::Shared shared{executor, *sessions};
-    const Inbound inbound{executor, outbox, restart_refusal(args.token.has_value(), launched_by_service()),
-                          std::chrono::milliseconds(300), end_process,
-                          [shared](protocol::Inbound message) { dispatch::handle(shared, std::move(message)); }};
-    connection::Wiring wiring = daemon_wiring(outbox, inbound, *sessions, git_reporter);
-    co_await asio::co_spawn(strand, connect_loop(daemon_loop(host, *resolved, wiring, *sessions)), asio::use_awaitable);
-    end_process(0);
+    Services services(executor, strand, *sessions,
+                      update::restart_refusal(args.token.has_value(), launched_by_service()));
+    services.start();
+    asio::post(runtime::blocking_pool(), [] { agent_sessions::sweep(std::nullopt); });
+    const Inbound inbound{*outbox, [shared = services.shared()](protocol::Inbound message) {
+                              dispatch::handle(shared, std::move(message));
+                          }};
+    connection::Wiring wiring = daemon_wiring(*outbox, inbound, services);
+    services.connect(daemon_loop(host, *resolved, wiring, *sessions));
+
+    const int status = co_await services.ended();
+    const runtime::Stopped stopped = co_await services.stop(kStopGrace);
+    if (!stopped.clean()) end_at_once(status);
+    co_return status;
 }
 
 }  // namespace runner

@@ -1,6 +1,7 @@
 #pragma once
 // `run`: the runner's daemon. It resolves the connection settings, refuses to start beside the runner the
-// installed service already runs, and then connects to the factory again and again with back-off.
+// installed service already runs, and then connects to the factory again and again with back-off, until
+// another runner takes its place or the factory asks for a restart; it then stops its work in order.
 #include "cli/Cli.h"
 #include "base/Errors.h"
 
@@ -8,7 +9,8 @@
 
 namespace runner {
 
-// The body of `tarvo-runner run`; returns only when set-up fails.
-boost::asio::awaitable<errors::Status> run(Args args);
+// The body of `tarvo-runner run`: the process's exit status (0 when replaced, 1 when refused beside the
+// service's runner, 75 for a restart), or the error that ended set-up.
+boost::asio::awaitable<errors::Result<int>> run(Args args);
 
 }  // namespace runner

@@ -3,8 +3,7 @@
 #include "protocol/Kinds.h"
 #include "runtime/Blocking.h"
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -48,7 +47,9 @@ asio::awaitable<void> run_task(Shared shared, const Row& row, typename Row::Payl
 template <class Row>
 void run_pooled(const Shared& shared, const Row& row, typename Row::Payload request) {
     const auto job = std::get<protocol::Pooled<typename Row::Payload>>(row.handler);
-    asio::post(runtime::blocking_pool(), [shared, &row, job, request = std::move(request)] {
+    // The job keeps the handlers' executor busy, so that the runtime outlives the answer it queues.
+    asio::post(runtime::blocking_pool(), [busy = asio::make_work_guard(shared.executor), shared, &row, job,
+                                          request = std::move(request)] {
         try {
             shared.sessions.emit(job(shared, request));
         } catch (const std::exception& failure) {
@@ -69,7 +70,7 @@ void route(const Shared& shared, Kind message) {
             } else if constexpr (std::is_same_v<Handler, protocol::Inline<Kind>>) {
                 handler(shared, std::move(message));
             } else if constexpr (std::is_same_v<Handler, protocol::Task<Kind>>) {
-                asio::co_spawn(shared.executor, run_task(shared, row, std::move(message)), asio::detached);
+                shared.tasks->spawn(std::string(row.literal), run_task(shared, row, std::move(message)));
             } else {
                 run_pooled(shared, row, std::move(message));
             }
@@ -78,11 +79,6 @@ void route(const Shared& shared, Kind message) {
 }
 
 }  // namespace
-
-std::atomic<bool>& claude_usage_check() {
-    static std::atomic<bool> flag{true};
-    return flag;
-}
 
 void handle(const Shared& shared, std::string_view text) {
     auto decoded = protocol::decode(text);

@@ -4,26 +4,35 @@
 // is queued through `emit`. A kind whose module this build lacks gets its failure reply. `handle` never
 // waits and never fails.
 #include "protocol/Inbound.h"
+#include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"
+#include "thumbs/Watched.h"
+#include "update/Restart.h"
+#include "usage/Settings.h"
 
-#include <atomic>
 #include <boost/asio/any_io_executor.hpp>
+#include <memory>
 #include <string_view>
 
 namespace dispatch {
 
-// What every handler task holds a copy of: where tasks run and the runner's sessions, whose `emit` is the
-// one outbound queue (it only queues, from any thread).
+// What every handler holds a copy of: where tasks run, the runner's sessions, whose `emit` is the one
+// outbound queue (it only queues, from any thread), and the state of the services the handlers feed.
+// Each member a caller leaves out is a fresh one of its own.
 struct Shared {
     boost::asio::any_io_executor executor;
     sessions::Sessions sessions;
+    // The kinds that run in tasks of their own run here; the daemon's stop cancels and awaits them.
+    std::shared_ptr<runtime::TaskGroup> tasks = std::make_shared<runtime::TaskGroup>(executor);
+    // The thumbnail reporter's watch table, which "thumbs.watch" replaces.
+    std::shared_ptr<thumbs::Table> thumbs = std::make_shared<thumbs::Table>();
+    // The usage reporter's settings, which "usage.config" sets.
+    std::shared_ptr<usage::Settings> usage = std::make_shared<usage::Settings>();
+    std::shared_ptr<const update::Restart> restart = std::make_shared<update::Restart>();
 };
 
 // Decodes one text frame; a frame that does not decode is logged ("bad message from hub: ...") and dropped.
 void handle(const Shared& shared, std::string_view text);
 void handle(const Shared& shared, protocol::Inbound message);
-
-// Whether the usage reporter checks the claude usage; the factory switches it with "usage.config".
-std::atomic<bool>& claude_usage_check();
 
 }  // namespace dispatch

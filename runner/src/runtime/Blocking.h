@@ -2,6 +2,8 @@
 // The pool where file-system work that may block runs, so the threads that serve the factory connection
 // and the handlers' tasks never wait on the disk.
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -25,7 +27,11 @@ boost::asio::awaitable<R> blocking(Job job) {
     // Carried in an optional: the completion needs a default value, which results and errors lack.
     // The entry is named before it is awaited: a lambda built inside an await expression trips the compiler.
     auto entry = [job = std::move(job)]() mutable -> boost::asio::awaitable<std::optional<R>> { co_return job(); };
-    auto result = co_await boost::asio::co_spawn(blocking_pool(), std::move(entry), boost::asio::use_awaitable);
+    // The caller's cancellation is not handed on: the job cannot be stopped part way, and a cancellation
+    // that reached the pool's side as the job ends would escape it there. A cancelled caller waits for the
+    // job and ends at its next wait.
+    auto uncancellable = boost::asio::bind_cancellation_slot(boost::asio::cancellation_slot(), boost::asio::use_awaitable);
+    auto result = co_await boost::asio::co_spawn(blocking_pool(), std::move(entry), std::move(uncancellable));
     co_return std::move(*result);
 }
 

@@ -5,8 +5,6 @@
 #include "costs/Rollout.h"
 #include "usage/CodexFiles.h"
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -120,7 +118,7 @@ void Sessions::subscribe_events(const wire::Uuid& id, std::optional<std::uint64_
         first = stream.subscribers == 0;
         ++stream.subscribers;
     }
-    if (first) asio::co_spawn(m_state->executor, tail(*this, id), asio::detached);
+    if (first) spawn("following a session's events", tail(*this, id));
 }
 
 }  // namespace sessions

@@ -3,8 +3,6 @@
 #include "base/Overloaded.h"
 #include "secrets/Request.h"
 
-#include <boost/asio/co_spawn.hpp>
-#include <exception>
 #include <spdlog/spdlog.h>
 
 namespace sessions {
@@ -42,17 +40,7 @@ void Sessions::refetch_secrets(std::chrono::steady_clock::duration limit) const 
         std::lock_guard lock(m_state->secrets_mutex);
         pending.swap(m_state->secrets);
     }
-    for (auto& entry : pending) {
-        boost::asio::co_spawn(m_state->executor, refetch(*this, std::move(entry), limit),
-                              [](std::exception_ptr failure) {
-                                  if (!failure) return;
-                                  try {
-                                      std::rethrow_exception(failure);
-                                  } catch (const std::exception& error) {
-                                      spdlog::error("asking the factory again for secrets failed: {}", error.what());
-                                  }
-                              });
-    }
+    for (auto& entry : pending) spawn("asking the factory again for secrets", refetch(*this, std::move(entry), limit));
 }
 
 }  // namespace sessions

@@ -20,9 +20,19 @@ Sessions::Sessions(Outbound outbound, std::shared_ptr<tmux::Tmux> tmux, std::sha
     m_state->outbound = std::move(outbound);
     m_state->tmux = std::move(tmux);
     m_state->hooks = std::move(hooks);
-    m_state->executor = std::move(executor);
+    m_state->tasks = std::make_shared<runtime::TaskGroup>(std::move(executor));
     m_state->parsers = std::move(parsers);
     m_state->resumable = agent_sessions::resumable;
+}
+
+bool Sessions::spawn(std::string name, boost::asio::awaitable<void> task) const {
+    return m_state->tasks->spawn(std::move(name), std::move(task));
+}
+
+void Sessions::cancel() const { m_state->tasks->cancel(); }
+
+boost::asio::awaitable<runtime::Stopped> Sessions::stop(std::chrono::milliseconds grace) const {
+    co_return co_await m_state->tasks->stop(grace);
 }
 
 void Sessions::emit(protocol::Outbound message) const {

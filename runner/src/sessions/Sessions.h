@@ -8,6 +8,7 @@
 #include "hooks/Activity.h"
 #include "hooks/Hooks.h"
 #include "protocol/Outbound.h"
+#include "runtime/TaskGroup.h"
 #include "secrets/Request.h"
 #include "secrets/Scrubber.h"
 #include "tmux/Tmux.h"
@@ -177,8 +178,15 @@ public:
     void kill(const wire::Uuid& id) const;
     void expire_fallback(const wire::Uuid& id) const;
     bool restart_fresh(const wire::Uuid& id, const std::string& name, std::uint32_t status) const;
-    // The exit watcher: one pass a second, forever.
+    // The exit watcher: one pass a second, until the table's stop.
     boost::asio::awaitable<void> watch_exits() const;
+    // Starts a task that the table's stop cancels and awaits: the exit watcher, event tails, delayed
+    // replays and output releases, secrets asked for again. False once the stop has begun.
+    bool spawn(std::string name, boost::asio::awaitable<void> task) const;
+    // Cancels the table's tasks without waiting; nothing new starts after it.
+    void cancel() const;
+    // Cancels and awaits the table's tasks, at most `grace`. The agent sessions live on in tmux.
+    boost::asio::awaitable<runtime::Stopped> stop(std::chrono::milliseconds grace) const;
 
     bool ensure_stream(const wire::Uuid& id) const;
     void set_transcript(const wire::Uuid& id, const std::string& agent, const std::filesystem::path& path) const;
@@ -227,7 +235,8 @@ struct Sessions::State {
     std::vector<secrets::Pending> secrets;
     events::Streams streams;
 
-    boost::asio::any_io_executor executor;
+    // The table's own tasks, on the executor the table was made with.
+    std::shared_ptr<runtime::TaskGroup> tasks;
     events::ParserFactory parsers;
     mutable std::mutex resumable_mutex;
     ResumableLookup resumable;

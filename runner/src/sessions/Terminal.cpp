@@ -6,8 +6,6 @@
 #include "base/SecretValues.h"
 #include "base/Text.h"
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -42,18 +40,20 @@ asio::awaitable<void> sleep_for(std::chrono::milliseconds wait) {
 }
 
 // Releases bytes held as a possible secret start once output has paused, unless a newer output took over.
-void flush_after(asio::any_io_executor executor, std::shared_ptr<ScrubState> scrub, Outbound outbound, wire::Uuid id,
-                 std::uint64_t generation) {
-    asio::co_spawn(
-        executor,
-        [scrub, outbound, id, generation]() -> asio::awaitable<void> {
-            co_await sleep_for(std::chrono::milliseconds(50));
-            std::lock_guard lock(scrub->mutex);
-            if (scrub->generation != generation) co_return;
-            auto out = scrub->scrubber.release_after_pause();
-            if (!out.empty() && outbound.output) outbound.output(id, std::move(out));
-        },
-        asio::detached);
+asio::awaitable<void> flush_after_pause(std::shared_ptr<ScrubState> scrub, Outbound outbound, wire::Uuid id,
+                                        std::uint64_t generation) {
+    co_await sleep_for(std::chrono::milliseconds(50));
+    std::lock_guard lock(scrub->mutex);
+    if (scrub->generation != generation) co_return;
+    auto out = scrub->scrubber.release_after_pause();
+    if (!out.empty() && outbound.output) outbound.output(id, std::move(out));
+}
+
+asio::awaitable<void> replay_after_pause(std::shared_ptr<Sessions::State> state, wire::Uuid id, std::string nonce) {
+    co_await sleep_for(std::chrono::milliseconds(150));
+    std::lock_guard lock(state->table_mutex);
+    const auto found = state->table.find(id);
+    if (found != state->table.end()) found->second.control->replay(found->second.name, nonce);
 }
 
 }  // namespace
@@ -76,8 +76,10 @@ errors::Status Sessions::adopt(const protocol::SessionInfo& info, std::optional<
     paste->second.active = info.agent == "claude" || info.agent == "codex";
     auto scrub = std::make_shared<ScrubState>();
     const Outbound outbound = m_state->outbound;
-    const auto executor = m_state->executor;
     const wire::Uuid id = info.id;
+    // The task group, not the table's state: the table holds this callback, and its last holder must not
+    // be the pane's reader thread, which the table's end joins.
+    const std::shared_ptr<runtime::TaskGroup> tasks = m_state->tasks;
 
     tmux::Callback callback = [=](tmux::ControlEvent event) {
         if (auto* output = std::get_if<tmux::control_event::Output>(&event)) {
@@ -90,7 +92,8 @@ errors::Status Sessions::adopt(const protocol::SessionInfo& info, std::optional<
             if (secrets::any() || !scrub->scrubber.held.empty()) {
                 auto out = scrub->scrubber.feed(output->bytes);
                 if (!out.empty() && outbound.output) outbound.output(id, std::move(out));
-                if (!scrub->scrubber.held.empty()) flush_after(executor, scrub, outbound, id, ++scrub->generation);
+                if (!scrub->scrubber.held.empty())
+                    tasks->spawn("releasing held output", flush_after_pause(scrub, outbound, id, ++scrub->generation));
             } else if (outbound.output) {
                 outbound.output(id, std::move(output->bytes));
             }
@@ -200,15 +203,7 @@ asio::awaitable<errors::Status> Sessions::send_input(wire::Uuid id, Wire::Sessio
 }
 
 void Sessions::replay(const wire::Uuid& id, std::string nonce) const {
-    asio::co_spawn(
-        m_state->executor,
-        [state = m_state, id, nonce = std::move(nonce)]() -> asio::awaitable<void> {
-            co_await sleep_for(std::chrono::milliseconds(150));
-            std::lock_guard lock(state->table_mutex);
-            const auto found = state->table.find(id);
-            if (found != state->table.end()) found->second.control->replay(found->second.name, nonce);
-        },
-        asio::detached);
+    spawn("replaying a session", replay_after_pause(m_state, id, std::move(nonce)));
 }
 
 errors::Result<std::string> Sessions::capture(const wire::Uuid& id, std::uint32_t lines) const {

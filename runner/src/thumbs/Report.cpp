@@ -23,16 +23,16 @@ Clock::time_point next_tick(Clock::time_point deadline, Clock::time_point taken)
     return std::max(deadline, taken) + TICK;
 }
 
-asio::awaitable<void> pass(sessions::Sessions sessions) {
+asio::awaitable<void> pass(sessions::Sessions sessions, Table& watches) {
     const auto state_of = [&sessions](const wire::Uuid& id) { return sessions.thumb_state(id); };
-    const std::vector<Due> due = select_due(Clock::now(), state_of);
+    const std::vector<Due> due = watches.select_due(Clock::now(), state_of);
     for (const Due& one : due) {
         const std::optional<sessions::Screen> screen = co_await sessions.screen(one.id, one.rows, one.history);
         if (!screen) continue;
         Cropped cropped = crop_rows(screen->text, one.rows);
         const std::uint64_t scrollback = scrollback_rows(cropped.rows.size(), screen->history, cropped.start);
         const std::uint64_t hash = picture_hash(cropped.rows, screen->cols, scrollback);
-        if (!record(one, hash, Clock::now())) continue;
+        if (!watches.record(one, hash, Clock::now())) continue;
         protocol::outbound::Thumb thumb;
         thumb.id = one.id;
         thumb.lines = std::move(cropped.rows);
@@ -43,7 +43,7 @@ asio::awaitable<void> pass(sessions::Sessions sessions) {
     }
 }
 
-asio::awaitable<void> report(sessions::Sessions sessions) {
+asio::awaitable<void> report(sessions::Sessions sessions, Table& watches) {
     asio::steady_timer timer(co_await asio::this_coro::executor);
     Clock::time_point deadline = Clock::now();
     for (;;) {
@@ -52,7 +52,7 @@ asio::awaitable<void> report(sessions::Sessions sessions) {
         deadline = next_tick(deadline, Clock::now());
         // A pass that fails unexpectedly costs that tick's thumbnails, never the reporter.
         try {
-            co_await pass(sessions);
+            co_await pass(sessions, watches);
         } catch (const std::exception& failure) {
             spdlog::error("thumbnail pass failed: {}", failure.what());
         }

@@ -23,9 +23,9 @@ std::uint64_t scrollback_rows(std::size_t rows, std::uint32_t history, std::size
 Clock::time_point next_tick(Clock::time_point deadline, Clock::time_point taken);
 
 // One pass: selects the due watches and captures them one after another.
-boost::asio::awaitable<void> pass(sessions::Sessions sessions);
+boost::asio::awaitable<void> pass(sessions::Sessions sessions, Table& watches);
 
-// The reporting loop; it lives as long as the process.
-boost::asio::awaitable<void> report(sessions::Sessions sessions);
+// The reporting loop, until it is cancelled; `watches` outlives it.
+boost::asio::awaitable<void> report(sessions::Sessions sessions, Table& watches);
 
 }  // namespace thumbs

@@ -1,9 +1,9 @@
 #include "thumbs/Routes.h"
 
-#include "thumbs/Watched.h"
+#include "dispatch/Handle.h"
 
 namespace thumbs::routes {
 
-void watch(const dispatch::Shared&, in::ThumbsWatch m) { thumbs::watch(m.sessions, m.fresh); }
+void watch(const dispatch::Shared& shared, in::ThumbsWatch m) { shared.thumbs->watch(m.sessions, m.fresh); }
 
 }  // namespace thumbs::routes

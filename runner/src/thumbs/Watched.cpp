@@ -10,10 +10,10 @@ std::uint16_t clamp_rows(std::uint16_t lines, bool history) {
     return std::clamp<std::uint16_t>(lines, 1, cap);
 }
 
-void watch(const std::vector<Watch>& sessions, const std::vector<wire::Uuid>& fresh) {
-    std::lock_guard lock(WATCHED.mutex);
+void Table::watch(const std::vector<Watch>& sessions, const std::vector<wire::Uuid>& fresh) {
+    std::lock_guard lock(mutex);
     std::map<wire::Uuid, Watched> old;
-    if (WATCHED.watches) old = std::move(*WATCHED.watches);
+    if (watches) old = std::move(*watches);
     const std::set<wire::Uuid> renew(fresh.begin(), fresh.end());
 
     std::map<wire::Uuid, Watched> next;
@@ -32,12 +32,12 @@ void watch(const std::vector<Watch>& sessions, const std::vector<wire::Uuid>& fr
         }
         next.insert_or_assign(wanted.id, entry);
     }
-    WATCHED.watches = std::move(next);
+    watches = std::move(next);
 }
 
-void clear() {
-    std::lock_guard lock(WATCHED.mutex);
-    WATCHED.watches.reset();
+void Table::clear() {
+    std::lock_guard lock(mutex);
+    watches.reset();
 }
 
 bool is_due(const Watched& watched, Clock::time_point now, std::uint64_t output, bool busy) {
@@ -47,11 +47,11 @@ bool is_due(const Watched& watched, Clock::time_point now, std::uint64_t output,
     return since >= gap;
 }
 
-std::vector<Due> select_due(Clock::time_point now, const StateOf& state_of) {
+std::vector<Due> Table::select_due(Clock::time_point now, const StateOf& state_of) {
     std::vector<Due> due;
-    std::lock_guard lock(WATCHED.mutex);
-    if (!WATCHED.watches) return due;
-    for (const auto& [id, watched] : *WATCHED.watches) {
+    std::lock_guard lock(mutex);
+    if (!watches) return due;
+    for (const auto& [id, watched] : *watches) {
         const auto [output, flag] = state_of(id);
         if (flag == 2) continue;
         if (is_due(watched, now, output, flag == 1)) due.push_back({id, watched.rows, watched.history, output});
@@ -59,11 +59,11 @@ std::vector<Due> select_due(Clock::time_point now, const StateOf& state_of) {
     return due;
 }
 
-bool record(const Due& due, std::uint64_t hash, Clock::time_point now) {
-    std::lock_guard lock(WATCHED.mutex);
-    if (!WATCHED.watches) return false;
-    const auto found = WATCHED.watches->find(due.id);
-    if (found == WATCHED.watches->end()) return false;
+bool Table::record(const Due& due, std::uint64_t hash, Clock::time_point now) {
+    std::lock_guard lock(mutex);
+    if (!watches) return false;
+    const auto found = watches->find(due.id);
+    if (found == watches->end()) return false;
     Watched& entry = found->second;
     entry.captured_at = now;
     entry.seen_output = due.output;

@@ -35,23 +35,8 @@ struct Watched {
     std::uint64_t seen_output = 0;
 };
 
-// Absent at start and after a clear; present, possibly empty, after any "thumbs.watch".
-struct Table {
-    std::mutex mutex;
-    std::optional<std::map<wire::Uuid, Watched>> watches;
-};
-
-// The one watch table of the process. Its lock comes before the session table's.
-inline Table WATCHED;
-
 // "lines" of a watch: at least 1, at most 60, or 100 with history.
 std::uint16_t clamp_rows(std::uint16_t lines, bool history);
-
-// Replaces the watch table with one "thumbs.watch". A watch named again with the same rows and history,
-// and not listed in `fresh`, keeps what its last capture saw.
-void watch(const std::vector<Watch>& sessions, const std::vector<wire::Uuid>& fresh);
-// Forgets every watch, until the factory sends "thumbs.watch" again.
-void clear();
 
 // A watch chosen for capture this tick.
 struct Due {
@@ -66,10 +51,24 @@ using StateOf = std::function<std::pair<std::uint64_t, std::uint8_t>(const wire:
 
 // Whether a watch is to be captured at `now`, given its session's output count and busy flag.
 bool is_due(const Watched& watched, Clock::time_point now, std::uint64_t output, bool busy);
-// The watches due at `now`, in the table's order; watches of sessions that are not live are skipped.
-std::vector<Due> select_due(Clock::time_point now, const StateOf& state_of);
-// Records a finished capture on the table's entry for the id; true when the picture is to be sent (the
-// entry is still there and its picture changed).
-bool record(const Due& due, std::uint64_t hash, Clock::time_point now);
+
+// The thumbnail reporter's watch table, fed by the factory's "thumbs.watch" from the connection and read
+// by the reporter's passes. Its lock comes before the session table's.
+struct Table {
+    std::mutex mutex;
+    // Absent at start and after a clear; present, possibly empty, after any "thumbs.watch".
+    std::optional<std::map<wire::Uuid, Watched>> watches;
+
+    // Replaces the watches with one "thumbs.watch". A watch named again with the same rows and history,
+    // and not listed in `fresh`, keeps what its last capture saw.
+    void watch(const std::vector<Watch>& sessions, const std::vector<wire::Uuid>& fresh);
+    // Forgets every watch, until the factory sends "thumbs.watch" again.
+    void clear();
+    // The watches due at `now`, in the table's order; watches of sessions that are not live are skipped.
+    std::vector<Due> select_due(Clock::time_point now, const StateOf& state_of);
+    // Records a finished capture on the entry for the id; true when the picture is to be sent (the entry is
+    // still there and its picture changed).
+    bool record(const Due& due, std::uint64_t hash, Clock::time_point now);
+};
 
 }  // namespace thumbs

@@ -1,7 +1,7 @@
 #pragma once
 // Updating and restarting the runner. The self-updater is not part of this build: an update is answered
-// as failed, and a restart is refused, so a runner that its service would not start again never ends
-// itself (the daemon takes a restart itself where the service manager starts it again).
+// as failed. A restart is taken at once, in arrival order: a runner that its service manager would not
+// start again answers why it cannot restart; any other stops shortly after, for the service to start it.
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
 
@@ -22,13 +22,15 @@ inline std::optional<protocol::Outbound> restart_failure(const protocol::Known&,
     return protocol::outbound::RunnerRestartStatus{std::move(message)};
 }
 
+void restart(const dispatch::Shared& shared, in::RunnerRestart m);
+
 inline void log_update(const in::RunnerUpdate& m) {
     spdlog::info("the hub asked for an update to {}", m.version ? *m.version : "the latest release");
 }
 
 inline constexpr auto rows = std::tuple{
     protocol::Row<in::RunnerUpdate>{.failure = update_failure, .log = log_update},
-    protocol::Row<in::RunnerRestart>{.failure = restart_failure},
+    protocol::Row<in::RunnerRestart>{.handler = &restart, .failure = restart_failure},
 };
 
 }  // namespace update::routes

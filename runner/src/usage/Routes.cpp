@@ -4,8 +4,8 @@
 
 namespace usage::routes {
 
-void configure(const dispatch::Shared&, in::UsageConfig m) {
-    dispatch::claude_usage_check().store(m.claudeCheck, std::memory_order_release);
+void configure(const dispatch::Shared& shared, in::UsageConfig m) {
+    shared.usage->claude_check.store(m.claudeCheck, std::memory_order_release);
 }
 
 }  // namespace usage::routes

@@ -1,6 +1,6 @@
-#include "daemon/Restart.h"
+#include "update/Restart.h"
 
-namespace runner {
+namespace update {
 
 std::optional<std::string> restart_refusal(bool dev_runner, bool launched_by_service) {
     if (dev_runner)
@@ -11,4 +11,4 @@ std::optional<std::string> restart_refusal(bool dev_runner, bool launched_by_ser
     return std::nullopt;
 }
 
-}  // namespace runner
+}  // namespace update

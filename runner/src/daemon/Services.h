@@ -1,0 +1,59 @@
+#pragma once
+// The daemon's long-lived work, owned in one place: the session table's own tasks (the exit watcher,
+// event tails), the reporters (git states, thumbnails), the tasks of the requests being served and the
+// connect loop. Each is started with what it needs, and `stop` ends them in the reverse order: first the
+// connection, so nothing more comes in or goes out, then the requests in flight, the reporters and the
+// session table's tasks. The agent sessions are not touched: they live on in the tmux server.
+#include "connection/Outbox.h"
+#include "daemon/ConnectLoop.h"
+#include "dispatch/Handle.h"
+#include "git/Reporter.h"
+#include "runtime/TaskGroup.h"
+#include "sessions/Sessions.h"
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/experimental/concurrent_channel.hpp>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace runner {
+
+// How long a stop waits, in all, for the daemon's work to end before it goes on without what is stuck.
+inline constexpr std::chrono::milliseconds kStopGrace{3000};
+
+class Services {
+public:
+    // `connection_executor` is the outbox's strand, where the connect loop runs. `restart_refusal` says
+    // why this runner may not stop itself for a restart, when it may not.
+    Services(boost::asio::any_io_executor executor, boost::asio::any_io_executor connection_executor,
+             sessions::Sessions sessions, std::optional<std::string> restart_refusal);
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    // What every request's handler gets.
+    const dispatch::Shared& shared() const { return m_shared; }
+    git::Reporter& git_reporter() { return m_git; }
+
+    // Starts the exit watcher and the reporters.
+    void start();
+    // Runs the connect loop until another runner takes this one's place, which stops the daemon with 0.
+    void connect(Loop loop);
+    // Asks the daemon to stop with an exit status, from any thread; the first status asked for wins.
+    void end(int status);
+    // Waits until the daemon is asked to stop; the exit status it was asked to stop with.
+    boost::asio::awaitable<int> ended();
+    // Cancels everything in the order above and waits for it, at most `grace` in all.
+    boost::asio::awaitable<runtime::Stopped> stop(std::chrono::milliseconds grace);
+
+private:
+    dispatch::Shared m_shared;
+    git::Reporter m_git;
+    runtime::TaskGroup m_reporters;
+    runtime::TaskGroup m_connection;
+    boost::asio::experimental::concurrent_channel<void(boost::system::error_code, int)> m_ending;
+};
+
+}  // namespace runner

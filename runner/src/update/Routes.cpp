@@ -1,0 +1,35 @@
+#include "update/Routes.h"
+
+#include "dispatch/Handle.h"
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+namespace update::routes {
+
+namespace {
+
+namespace asio = boost::asio;
+
+asio::awaitable<void> stop_after(std::chrono::milliseconds delay, std::function<void(int)> stop) {
+    asio::steady_timer timer(co_await asio::this_coro::executor, delay);
+    co_await timer.async_wait(asio::use_awaitable);
+    stop(kRestartStatus);
+}
+
+}  // namespace
+
+void restart(const dispatch::Shared& shared, in::RunnerRestart) {
+    const Restart& restart = *shared.restart;
+    if (restart.refusal) {
+        std::string message = "Can't restart: ";
+        message += *restart.refusal;
+        shared.sessions.emit(protocol::outbound::RunnerRestartStatus{std::move(message)});
+        return;
+    }
+    spdlog::info("the hub asked for a restart; the service will start this runner again");
+    shared.tasks->spawn("the restart", stop_after(restart.delay, restart.stop));
+}
+
+}  // namespace update::routes

@@ -7,6 +7,7 @@
 
 #include <boost/json/parse.hpp>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,5 +147,218 @@ void rankSearchCandidates(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * rows.size()));
 }
 BENCHMARK(rankSearchCandidates)->Unit(benchmark::kMillisecond);
+
+// The three hot paths of the client core, each timed beside its reference in the same run; the
+// ratio counters are what to compare between builds (run with --benchmark_repetitions=3 and read
+// the medians).
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+Wire::Comment generatedComment(std::size_t task, std::size_t n)
+{
+    Wire::Comment comment;
+    comment.id = "c" + std::to_string(task) + "-" + std::to_string(n);
+    comment.author = "member" + std::to_string((task + n) % 25);
+    comment.text = "Looked at the retry path again: the queue drains before the lock is released, so the "
+                   "second writer waits for the first as it should. @member3 can you confirm on staging?";
+    comment.at = 1'700'000'000'000 + task * 1000 + n;
+    return comment;
+}
+
+// A task as a busy organisation's snapshot holds it: a brief, reviews and a thread of comments.
+Wire::Task discussedTask(std::size_t i)
+{
+    Wire::Task task = generatedTask(i);
+    task.brief = "The nightly export of large reports times out when more than a few hundred rows change at once. "
+                 "Batch the writes, keep the order of the rows, and report progress to the person who asked.";
+    task.reviews = {"member" + std::to_string((i + 1) % 25)};
+    for (std::size_t n = 0; n < 4; ++n)
+        task.comments.push_back(generatedComment(i, n));
+    return task;
+}
+
+// A snapshot of about 20 MB of discussed tasks.
+std::string largeSnapshotText()
+{
+    const std::size_t taskCount = (std::size_t{20} << 20) / Wire::encodeJSON(discussedTask(0))->size();
+    Wire::ServerToClientSnapshot snapshot;
+    snapshot.org = "acme";
+    snapshot.me.login = "member0";
+    for (std::size_t i = 0; i < taskCount; ++i)
+        snapshot.tasks.push_back(discussedTask(i));
+    return *Wire::encodeJSON(Wire::ServerToClient(std::move(snapshot)));
+}
+
+// Decoding the snapshot into records against Boost.JSON parsing the same bytes into its own tree,
+// both freeing what they made. vs_parse is parse time over decode time: 1.0 or more is the goal.
+void decodeSnapshotAgainstParse(benchmark::State& state)
+{
+    const std::string text = largeSnapshotText();
+    double parseSeconds = 0;
+    double decodeSeconds = 0;
+    for (auto _ : state) {
+        const auto parseStart = Clock::now();
+        benchmark::DoNotOptimize(boost::json::parse(text));
+        parseSeconds += secondsSince(parseStart);
+        const auto decodeStart = Clock::now();
+        benchmark::DoNotOptimize(Wire::decodeJSON<Wire::ServerToClient>(text));
+        const double decoded = secondsSince(decodeStart);
+        decodeSeconds += decoded;
+        state.SetIterationTime(decoded);
+    }
+    state.counters["MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+    state.counters["tasks"] = static_cast<double>(Wire::decodeJSON<Wire::ServerToClient>(text)->get<Wire::ServerToClientSnapshot>()->tasks.size());
+    state.counters["vs_parse"] = parseSeconds / decodeSeconds;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(decodeSnapshotAgainstParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// Time spent applying updates and new tasks to a feed that starts with `taskCount` tasks.
+struct FeedTimes {
+    double updates = 0;
+    double inserts = 0;
+};
+
+// `count` messages, one in 20 a new task and the rest changed copies of tasks already held, made
+// a thousand at a time outside the timed part so that they never all sit in memory at once.
+FeedTimes applyFeedMessages(std::size_t taskCount, std::size_t count)
+{
+    std::vector<Wire::Task> held;
+    held.reserve(taskCount);
+    for (std::size_t i = 0; i < taskCount; ++i)
+        held.push_back(generatedTask(i));
+    Wire::ServerToClientSnapshot snapshot;
+    snapshot.tasks = std::move(held);
+    FeedState feed;
+    feed.apply(Wire::ServerToClient(std::move(snapshot)));
+    FeedTimes times;
+    std::size_t nextNew = taskCount;
+    constexpr std::size_t batchSize = 1000;
+    for (std::size_t done = 0; done < count; done += batchSize) {
+        std::vector<std::pair<Wire::ServerToClient, bool>> batch;
+        batch.reserve(batchSize);
+        for (std::size_t n = done; n < done + batchSize; ++n) {
+            const bool insert = n % 20 == 19;
+            Wire::Task task = generatedTask(insert ? nextNew++ : (n * 7919) % taskCount);
+            task.updatedAt += n + 1;
+            batch.emplace_back(Wire::ServerToClientTaskUpdated{std::move(task)}, insert);
+        }
+        for (auto& [message, insert] : batch) {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(feed.apply(std::move(message)));
+            (insert ? times.inserts : times.updates) += secondsSince(start);
+        }
+    }
+    return times;
+}
+
+// The feed's cost per message must not grow with the messages it has taken: 100,000 messages
+// against 10,000 on a feed of range(0) tasks. The ratios (10x is flat; the goal is 11x at most)
+// are given for updates, new tasks and both.
+void feedStaysFlat(benchmark::State& state)
+{
+    const auto taskCount = static_cast<std::size_t>(state.range(0));
+    FeedTimes few;
+    FeedTimes many;
+    for (auto _ : state) {
+        few = applyFeedMessages(taskCount, 10'000);
+        many = applyFeedMessages(taskCount, 100'000);
+        state.SetIterationTime(many.updates + many.inserts);
+    }
+    state.counters["us_per_message"] = (many.updates + many.inserts) * 1e6 / 100'000;
+    state.counters["x_updates"] = many.updates / few.updates;
+    state.counters["x_inserts"] = many.inserts / few.inserts;
+    state.counters["x_all"] = (many.updates + many.inserts) / (few.updates + few.inserts);
+}
+BENCHMARK(feedStaysFlat)->Arg(1000)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// 100,000 tasks titled like the command palette rows above, one title in ten with accents.
+std::vector<Wire::Task> searchTasks()
+{
+    std::vector<Wire::Task> tasks;
+    tasks.reserve(100'000);
+    for (const SearchRow& row : searchRows(100'000)) {
+        Wire::Task task;
+        task.id = row.id;
+        task.title = row.title;
+        task.goal = row.goal;
+        task.state = row.finished ? Wire::TaskState::merged : Wire::TaskState::building;
+        tasks.push_back(std::move(task));
+    }
+    return tasks;
+}
+
+std::string goalNameOf(const std::string& id)
+{
+    return id;
+}
+
+const std::vector<std::string> typedQueries = {"fix exprt", "webhook 12", "caf\u00e9 menu", "r\u00e9sum\u00e9 upl", "dark mode 4"};
+
+// Typing each query a character at a time over 100,000 tasks: ms_per_keystroke is the mean time
+// from a keystroke to its ranked results (the goal is 16 ms at most).
+void searchPerKeystroke(benchmark::State& state)
+{
+    const std::vector<Wire::Task> tasks = searchTasks();
+    std::size_t keystrokes = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (const std::string& query : typedQueries) {
+            for (std::size_t typed = 1; typed <= query.size(); ++typed) {
+                const auto results = SearchRank::tasks(query.substr(0, typed), tasks, goalNameOf);
+                benchmark::DoNotOptimize(results.data());
+                ++keystrokes;
+            }
+        }
+        const double elapsed = secondsSince(start);
+        seconds += elapsed;
+        state.SetIterationTime(elapsed);
+    }
+    state.counters["ms_per_keystroke"] = seconds * 1e3 / static_cast<double>(keystrokes);
+}
+BENCHMARK(searchPerKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+const std::vector<std::string> titleQueries = {"export", "login", "webhook retries", "caf\u00e9", "dark mode 77"};
+
+// One query over the titles alone against a plain substring scan of the same titles (the
+// reference when fzf is not at hand). vs_scan is scan time over search time: 1.0 or more is the goal.
+void searchTitlesAgainstScan(benchmark::State& state)
+{
+    const std::vector<Wire::Task> tasks = searchTasks();
+    const std::string& query = titleQueries[static_cast<std::size_t>(state.range(0))];
+    double scanSeconds = 0;
+    double searchSeconds = 0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const auto scanStart = Clock::now();
+        std::vector<const Wire::Task*> scanned;
+        for (const Wire::Task& task : tasks)
+            if (task.title.find(query) != std::string::npos)
+                scanned.push_back(&task);
+        benchmark::DoNotOptimize(scanned.data());
+        scanSeconds += secondsSince(scanStart);
+        const auto searchStart = Clock::now();
+        const std::vector<std::string> words = SearchRank::words(query);
+        std::vector<std::pair<const Wire::Task*, std::int64_t>> scored;
+        for (const Wire::Task& task : tasks)
+            if (const auto value = SearchRank::score(words, {task.title}))
+                scored.emplace_back(&task, *value);
+        const auto results = SearchRank::ranked(std::move(scored));
+        benchmark::DoNotOptimize(results.data());
+        const double searched = secondsSince(searchStart);
+        searchSeconds += searched;
+        state.SetIterationTime(searched);
+        found = results.size();
+    }
+    state.counters["matches"] = static_cast<double>(found);
+    state.counters["vs_scan"] = scanSeconds / searchSeconds;
+}
+BENCHMARK(searchTitlesAgainstScan)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace

@@ -39,7 +39,7 @@ QString TarvoZezuzozApp::linkArgument(const std::vector<std::string>& arguments)
 }
 
 TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
-    : m_defaults(AppDefaults::settingsPath(), std::move(arguments)), m_transport(m_executor), m_appearance(m_defaults)
+    : m_defaults(AppDefaults::settingsPath(), std::move(arguments)), m_transport(m_executor)
 {
     // Reporting starts before anything else, so a crash during start-up is reported at the next one.
     m_reports = std::make_unique<ErrorReports>(ErrorReports::Options{m_defaults, QCoreApplication::applicationVersion(), std::nullopt,
@@ -56,8 +56,9 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
         m_state->setShowOnboarding(true);
     m_commands = std::make_unique<ShellCommands>(*m_state);
     m_desktopScheme = std::make_unique<DesktopScheme>(QDBusConnection::sessionBus());
-    m_theme = std::make_unique<ThemeSwitcher>(m_appearance, m_desktopScheme.get());
-    m_window = std::make_unique<MainWindow>(*m_commands, m_appearance, m_defaults,
+    // The theme follows the appearance the state keeps, whichever control changed it.
+    m_theme = std::make_unique<ThemeSwitcher>(m_state->appearanceSetting(), m_desktopScheme.get());
+    m_window = std::make_unique<MainWindow>(*m_commands, m_state->appearanceSetting(), m_defaults,
                                             [] { return std::chrono::system_clock::now(); });
     QObject::connect(m_window.get(), &MainWindow::screenChanged, m_reports.get(), &ErrorReports::screen);
     QObject::connect(m_window.get(), &MainWindow::settingsOpened, m_reports.get(),

@@ -46,7 +46,7 @@ QString TarvoZezuzozApp::linkArgument(const std::vector<std::string>& arguments)
 
 TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     : m_headless(AppDefaults::isHeadless(arguments)), m_defaults(AppDefaults::settingsPath(m_headless), std::move(arguments)),
-      m_transport(m_executor), m_appearance(m_defaults)
+      m_transport(m_executor)
 {
     // Reporting starts before anything else, so a crash during start-up is reported at the next one.
     m_reports = std::make_unique<ErrorReports>(ErrorReports::Options{m_defaults, QCoreApplication::applicationVersion(), std::nullopt,
@@ -65,8 +65,9 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     m_desktopScheme = std::make_unique<DesktopScheme>(QDBusConnection::sessionBus());
     QObject::connect(m_desktopScheme.get(), &DesktopScheme::motionChanged, m_desktopScheme.get(),
                      [desktop = m_desktopScheme.get()] { Motion::shared().setReduced(desktop->reducesMotion()); });
-    m_theme = std::make_unique<ThemeSwitcher>(m_appearance, m_desktopScheme.get());
-    m_window = std::make_unique<MainWindow>(*m_commands, m_appearance, m_defaults,
+    // The theme follows the appearance the state keeps, whichever control changed it.
+    m_theme = std::make_unique<ThemeSwitcher>(m_state->appearanceSetting(), m_desktopScheme.get());
+    m_window = std::make_unique<MainWindow>(*m_commands, m_state->appearanceSetting(), m_defaults,
                                             [] { return std::chrono::system_clock::now(); });
     QObject::connect(m_window.get(), &MainWindow::screenChanged, m_reports.get(), &ErrorReports::screen);
     QObject::connect(m_window.get(), &MainWindow::settingsOpened, m_reports.get(),

@@ -8,7 +8,6 @@
 #include <TarvoZezuzoz/Live/QtExecutor.h>
 #include <TarvoZezuzoz/Live/QtHTTPTransport.h>
 #include <TarvoZezuzoz/Models/LiveData.h>
-#include <TarvoZezuzoz/Platform/Appearance.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Views/Shell/FeedbackSheet.h>
@@ -66,7 +65,6 @@ private:
     std::unique_ptr<ZezuzozClient> m_client;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<ShellCommands> m_commands;
-    AppearanceSetting m_appearance;
     std::unique_ptr<DesktopScheme> m_desktopScheme;
     std::unique_ptr<ThemeSwitcher> m_theme;
     std::unique_ptr<DeepLinks> m_links;

@@ -103,6 +103,7 @@ AppState::AppState(Services services, QObject* parent)
       m_clock(services.clock),
       m_liveData(services.liveData),
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
+      m_appearanceSetting(services.appDefaults),
       m_taskGoalDefaults(&services.appDefaults)
 {
     buildSampleTasks();
@@ -111,6 +112,8 @@ AppState::AppState(Services services, QObject* parent)
         m_selectedNote = m_mockNotes.front().id;
     readPreferences();
     applyLaunchKeys();
+    followWaitingOnMe();
+    connect(&m_appearanceSetting, &AppearanceSetting::changed, this, &AppState::appearanceChanged);
 }
 
 // The stored preferences. Construction writes back only through the setters it calls, and removes
@@ -161,6 +164,8 @@ void AppState::applyLaunchKeys()
         setDraft(sampleDraft());
         setComposing(true);
     }
+    if (const auto script = m_appDefaults.string("actions"))
+        startScript(*script);
 }
 
 AppState::~AppState() = default;
@@ -178,11 +183,25 @@ bool AppState::showsMock(const std::vector<std::string>& arguments)
 
 void AppState::setClient(ZezuzozClient* client)
 {
+    for (const auto& connection : m_clientConnections)
+        disconnect(connection);
+    m_clientConnections.clear();
     m_client = client;
-    if (m_client)
+    if (m_client) {
         installClientCallbacks();
+        followClient();
+    }
     emit clientChanged();
     emit tasksChanged();
+}
+
+// The client's changes that alter what the state's own members answer are passed on as the
+// state's signals, so views follow one object.
+void AppState::followClient()
+{
+    m_clientConnections.push_back(
+        connect(&m_client->review(), &ZezuzozReviewData::checkLogsChanged, this, &AppState::checkLogsChanged));
+    followClientForWaitingOnMe();
 }
 
 void AppState::installClientCallbacks()

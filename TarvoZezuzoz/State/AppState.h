@@ -12,6 +12,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/CheckLog.h>
+#include <TarvoZezuzoz/Models/CommandPalette.h>
 #include <TarvoZezuzoz/Models/ColorPair.h>
 #include <TarvoZezuzoz/Models/ComposeDraft.h>
 #include <TarvoZezuzoz/Models/Destination.h>
@@ -20,6 +21,8 @@
 #include <TarvoZezuzoz/Models/MachineSheet.h>
 #include <TarvoZezuzoz/Models/MergeGate.h>
 #include <TarvoZezuzoz/Models/Note.h>
+#include <TarvoZezuzoz/Models/NotificationSnooze.h>
+#include <TarvoZezuzoz/Models/InboxItem.h>
 #include <TarvoZezuzoz/Models/IntakeRequest.h>
 #include <TarvoZezuzoz/Models/PaletteItem.h>
 #include <TarvoZezuzoz/Models/QueuedTask.h>
@@ -29,6 +32,7 @@
 #include <TarvoZezuzoz/Models/TaskRanks.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
+#include <TarvoZezuzoz/Platform/Appearance.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
@@ -45,6 +49,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -270,6 +275,13 @@ public:
     void setGoalTaskFilter(GoalTaskFilter filter);
     GoalScope goalScope() const { return m_goalScope; }
     void setGoalScope(GoalScope scope);
+
+    // Light or dark: the stored choice under "appearance" in the app-wide store. The theme follows
+    // `appearanceSetting()`, so every way of changing the choice repaints the app.
+    Appearance appearance() const { return m_appearanceSetting.value(); }
+    // Stores the choice and says which it is.
+    void setAppearance(Appearance appearance);
+    AppearanceSetting& appearanceSetting() { return m_appearanceSetting; }
 
     // Task-scoped popovers: each holds the id of the one task whose popover shows --------------------
     const std::optional<OpenSession>& openingLiveSession() const { return m_openingLiveSession; }
@@ -546,6 +558,7 @@ private:
     void loadIfMissing(const std::string& id);
     void settleSignOut();
     void installClientCallbacks();
+    void followClient();
     void doneWithDraft();
     void openComposer();
     void setAIDraftID(std::optional<std::string> id) { assign(m_aiDraftID, std::move(id), &AppState::aiDraftChanged); }
@@ -567,8 +580,10 @@ private:
     Clock& m_clock;
     LiveData& m_liveData;
     const bool m_demoLaunch;
+    AppearanceSetting m_appearanceSetting;
 
     QPointer<ZezuzozClient> m_client;
+    std::vector<QMetaObject::Connection> m_clientConnections;
 
     Destination m_destination = Destination::goal(std::string(startGoal));
     std::optional<std::string> m_keyboardCursor;
@@ -790,9 +805,119 @@ public:
     void keepWhole(const std::string& id);
     const std::set<std::string>& keptWhole() const { return m_keptWhole; }
 
+    // Command palette (AppStatePalette.cpp)
+    bool showPalette() const { return m_showPalette; }
+    // Closing empties the query and puts the highlight on the first row.
+    void setShowPalette(bool show);
+    const std::string& paletteQuery() const { return m_paletteQuery; }
+    // A different text puts the highlight on the first row.
+    void setPaletteQuery(std::string query);
+    // The highlighted row in the flattened sections.
+    int paletteSelection() const { return m_paletteSelection; }
+    void setPaletteSelection(int index);
+    // The task being moved to another goal: the palette lists goals. Entering and leaving empties
+    // the query and puts the highlight on the first row.
+    const std::optional<std::string>& paletteMovingTask() const { return m_paletteMovingTask; }
+    void setPaletteMovingTask(std::optional<std::string> id);
+    bool showsKeyboardShortcuts() const { return m_showsKeyboardShortcuts; }
+    void setShowsKeyboardShortcuts(bool shows) { assign(m_showsKeyboardShortcuts, shows, &AppState::paletteChanged); }
+    // Installed by the main window; plain storage. The palette's settings items and its update
+    // check call them when present.
+    std::function<void()> openSettings;
+    std::function<void()> checkForUpdates;
+    // What the palette shows now; computed on every read.
+    std::vector<PaletteSection> paletteSections() const;
+    // A goal the task may move to, with the reason it cannot when it cannot.
+    struct MoveTarget {
+        Goal goal;
+        std::optional<std::string> blocked;
+    };
+    std::vector<MoveTarget> moveTargets(const std::string& taskID) const;
+    // The facts about the task and the person that decide which task actions are offered.
+    TaskActions::Context taskActionContext(const ZezuzozTask& task, bool canSchedule, bool canAssign) const;
+    // Opening reloads this factory's recent items and leaves move mode.
+    void togglePalette();
+    // Leaves move mode, else closes.
+    void paletteEscape();
+    // Wraps around at both ends.
+    void movePaletteSelection(int delta);
+    void runPaletteSelection();
+    // Closes the palette and runs the item; moving a task to a goal keeps it open, and a goal the
+    // task cannot move to does nothing.
+    void perform(const PaletteItem& item);
+    void perform(TaskAction action, const std::string& taskID);
+    // Lets the task run on slots teammates share, or keeps it to the owner's.
+    void setShareable(const std::string& id, bool shareable);
+    // Switched on and not snoozed, unless the person said otherwise; a snooze ends by itself.
+    const NotificationSnooze& notificationSnooze() const { return m_notificationSnooze; }
+    void setNotificationSnooze(NotificationSnooze snooze);
+    void snoozeNotifications(NotificationSnooze::TimePoint until);
+
+    // Demo scripts (AppStateScript.cpp)
+    // The pause before every step of a script.
+    static constexpr std::chrono::milliseconds scriptStepPause{1000};
+    // False while the script given at launch plays; plain storage.
+    bool scriptFinished() const { return m_scriptFinished; }
+    // Plays the steps one after another, then calls `done`; nothing stops a script early.
+    void play(const std::string& script, std::function<void()> done);
+
+    // Inbox, raised hands and unseen changes (AppStateInbox.cpp)
+    // Every inbox item, before the goal scope: the factory's for the signed-in member, else the
+    // sample organisation's.
+    std::vector<InboxItem> allInbox() const;
+    // Following only the followed goals: mentions, and items about tasks the person owns or whose
+    // goal they follow.
+    std::vector<InboxItem> inbox() const;
+    // The items of one kind, only those waiting on the person when `mine`.
+    std::vector<InboxItem> inbox(InboxItem::Kind kind, bool mine) const;
+    // Tasks with a raised hand, under the goal scope; a hand raised to the person always shows.
+    std::vector<ZezuzozTask> handRaises() const;
+    std::vector<ZezuzozTask> myHandRaises() const;
+    // The task's own change requests, then those made here in demo mode.
+    std::vector<ChangeRequest> changeRequests(const ZezuzozTask& task) const;
+    // Change requests not yet applied.
+    int queuedChanges(const ZezuzozTask& task) const;
+    // Activity by others since the person last looked, newest first.
+    std::vector<ActivityItem> unseenChanges(const ZezuzozTask& task) const;
+    std::optional<std::string> lastViewedLabel(const ZezuzozTask& task) const;
+    // Records the task's activity as seen; for this run only.
+    void markSeen(const std::string& taskID);
+    // What the launcher badge counts: the inbox items and raised hands waiting on the person.
+    struct WaitingOnMe {
+        int inboxItems = 0;
+        int handRaises = 0;
+        friend bool operator==(const WaitingOnMe&, const WaitingOnMe&) = default;
+    };
+    WaitingOnMe waitingOnMe() const;
+
+    // CI check logs and re-runs (AppStateTasksChecks.cpp)
+    // How long the sample log takes to arrive, and the demo's checks to finish again.
+    static constexpr std::chrono::milliseconds sampleLogDelay{400};
+    static constexpr std::chrono::milliseconds demoChecksDelay{2500};
+    // Opens the log sheet of one check and loads its log.
+    void showCheckLog(const std::string& taskID, const std::string& check);
+    // Loads again, also a log already loaded.
+    void loadCheckLog(const CheckLogRequest& request);
+    // Loading until a log arrives; never starts a load.
+    CheckLogLoad checkLog(const CheckLogRequest& request) const;
+    void rerunCheck(const std::string& id, const std::string& check);
+    void rerunFailedChecks(const std::string& id);
+    // Sends the task back to its builder to make the failing checks pass.
+    void fixFailedChecks(const std::string& id);
+    // Has the factory read the check results from GitHub again.
+    void recheckGitHub(const std::string& id);
+
 signals:
     void autoMergeChanged();
     void riskChanged();
+    void checkLogsChanged();
+    void seenChanged();
+    // After the inbox or the raised hands waiting on the person changed in number; the changes of
+    // one pass of the event loop are told once.
+    void waitingOnMeChanged(int inboxItems, int handRaises);
+    void appearanceChanged(Appearance appearance);
+    void paletteChanged();
+    void notificationsChanged();
 
 private:
     // A live task action: when connected, the expected change shown at once and the message sent
@@ -826,6 +951,45 @@ private:
     std::map<std::string, ReviewDraft*> m_reviewDrafts;
     void playSecondReviewer(const std::string& id);
     void splitSampleTask(const std::string& id, std::size_t parts);
+
+    // None removes the entry.
+    void setMockCheckLog(const std::string& key, std::optional<CheckLogLoad> log);
+    std::map<std::string, CheckLogLoad> m_mockCheckLogs;
+
+    void startScript(const std::string& script);
+    void playFrom(std::shared_ptr<const std::vector<std::string>> steps, std::size_t index, std::function<void()> done);
+    // Runs one step; how long to pause before the next one.
+    std::chrono::milliseconds runStep(const std::string& step);
+    bool m_scriptFinished = true;
+
+    std::vector<std::string> paletteGoalNames() const;
+    std::vector<PalettePage> palettePages() const;
+    std::vector<PaletteAction> paletteActions() const;
+    std::vector<PaletteDoc> paletteDocs() const;
+    std::vector<PaletteZezuzoz> paletteFactories() const;
+    // The recent items whose task or doc is still there.
+    std::vector<PaletteItem> paletteRecents(const std::vector<PaletteDoc>& docs) const;
+    std::optional<std::string> moveBlocked(const std::optional<std::string>& repository, const Wire::Goal* current,
+                                           const Wire::Goal* goal) const;
+    void runItem(const PaletteItem& item);
+    void runAction(PaletteAction action);
+    void copyBranch(const std::string& id);
+    bool m_showPalette = false;
+    std::string m_paletteQuery;
+    int m_paletteSelection = 0;
+    std::optional<std::string> m_paletteMovingTask;
+    bool m_showsKeyboardShortcuts = false;
+    NotificationSnooze m_notificationSnooze;
+    std::uint64_t m_snoozeSerial = 0;
+
+    std::set<std::string> followedGoalNames() const;
+    bool concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const std::string& myName) const;
+    void scheduleWaitingOnMe();
+    void followWaitingOnMe();
+    void followClientForWaitingOnMe();
+    void keepSelectionInInbox();
+    bool m_waitingOnMeScheduled = false;
+    std::optional<WaitingOnMe> m_lastWaitingOnMe;
 
     std::set<std::string> m_keptWhole;
     std::set<std::string> m_autoMerging;

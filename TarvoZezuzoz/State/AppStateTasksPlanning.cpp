@@ -62,8 +62,22 @@ void AppState::closeFocus()
     setFocusedTask(std::nullopt);
 }
 
+// On the inbox page: the first item waiting on the person, unless the selection is already one of
+// them. Items waiting on others are never chosen.
+void AppState::keepSelectionInInbox()
+{
+    const std::string myName = me().name;
+    std::vector<InboxItem> mine = inbox();
+    std::erase_if(mine, [&](const InboxItem& item) { return item.assignee.name != myName; });
+    if (mine.empty() || std::ranges::any_of(mine, [&](const InboxItem& item) { return item.taskID == selectedTask(); }))
+        return;
+    setSelectedTask(mine.front().taskID);
+}
+
 void AppState::keepSelectionInGoal()
 {
+    if (destination().kind() == Destination::Kind::inbox)
+        return keepSelectionInInbox();
     std::vector<const ZezuzozTask*> candidates;
     const std::string myName = me().name;
     for (const auto& each : tasks()) {

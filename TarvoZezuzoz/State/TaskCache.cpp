@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/State/TaskCache.h>
 
+#include <TarvoZezuzoz/Models/Inbox.h>
+
 void TaskCache::sync(const std::vector<ZezuzozTask>& tasks, std::uint64_t revision, bool live)
 {
     const std::pair builtFor{revision, live};
@@ -9,6 +11,8 @@ void TaskCache::sync(const std::vector<ZezuzozTask>& tasks, std::uint64_t revisi
     for (std::size_t i = 0; i < tasks.size(); ++i)
         m_index.try_emplace(tasks[i].id, i);
     m_builtFor = builtFor;
+    m_inbox.reset();
+    m_handRaises.reset();
 }
 
 std::optional<std::size_t> TaskCache::index(std::string_view id) const
@@ -17,4 +21,23 @@ std::optional<std::size_t> TaskCache::index(std::string_view id) const
     if (found == m_index.end())
         return std::nullopt;
     return found->second;
+}
+
+const std::vector<InboxItem>& TaskCache::inbox(const std::vector<ZezuzozTask>& tasks, const Agent& me,
+                                               const std::set<std::string>& dismissed)
+{
+    if (!m_inbox || m_inbox->name != me.name || m_inbox->login != me.github || m_inbox->dismissed != dismissed)
+        m_inbox = CachedInbox{me.name, me.github, dismissed, Inbox::live(tasks, me, dismissed)};
+    return m_inbox->items;
+}
+
+const std::vector<std::size_t>& TaskCache::handRaises(const std::vector<ZezuzozTask>& tasks)
+{
+    if (!m_handRaises) {
+        m_handRaises.emplace();
+        for (std::size_t i = 0; i < tasks.size(); ++i)
+            if (tasks[i].hand)
+                m_handRaises->push_back(i);
+    }
+    return *m_handRaises;
 }

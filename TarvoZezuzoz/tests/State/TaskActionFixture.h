@@ -90,6 +90,12 @@ protected:
         ASSERT_TRUE(livetest::waitUntil([&] { return client().status().phase != ZezuzozClient::Phase::live; }));
     }
 
+    // The factory sends a message; returns once `applied` holds.
+    void reply(Wire::ServerToClient message, const std::function<bool()>& applied)
+    {
+        deliver(*m_socket, std::move(message), applied);
+    }
+
     // The toast on screen, or the empty text.
     std::string toastText() { return state().toast() ? state().toast()->text : std::string(); }
 

@@ -1,0 +1,71 @@
+#pragma once
+
+// The command palette's search: from what the person typed and what the app knows, the sections of
+// rows to show, best match first; the goals of move mode; and the one flat list the highlight runs
+// over. Pure functions of their arguments.
+
+#include <TarvoZezuzoz/Models/PaletteItem.h>
+#include <TarvoZezuzoz/Models/ZezuzozTask.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct PaletteSection {
+    enum class Kind { thisTask, recent, tasks, docs, goals, pages, actions, factories, settings, moveTargets };
+
+    Kind kind = Kind::tasks;
+    std::vector<PaletteItem> items;
+    // The task of a "This task" or move-mode section.
+    std::optional<std::string> taskID;
+
+    // The kind's title, then " · " and the task id when the section is about a task.
+    std::string title() const;
+
+    friend bool operator==(const PaletteSection&, const PaletteSection&) = default;
+};
+
+namespace CommandPaletteModel {
+
+// A typed query: free words, "goal:" and "state:" filters (the last of each counts) and "mine".
+struct Query {
+    std::vector<std::string> words;
+    std::optional<std::string> goalFilter;
+    std::optional<std::string> stateFilter;
+    bool mineOnly = false;
+
+    bool isEmpty() const { return words.empty() && !goalFilter && !stateFilter && !mineOnly; }
+};
+Query parse(std::string_view text);
+
+// The task open in the panel or the full view, with the actions the palette offers for it.
+struct OpenTask {
+    std::string taskID;
+    std::vector<TaskAction> actions;
+};
+
+// Everything but the tasks that the palette searches.
+struct Candidates {
+    std::vector<std::string> goals;
+    std::vector<PalettePage> pages;
+    std::vector<PaletteAction> actions;
+    std::vector<PaletteDoc> docs;
+    // The person's name, compared with task owners' names by "mine".
+    std::string me;
+    std::optional<OpenTask> openTask;
+    std::vector<PaletteItem> recent;
+    std::vector<PaletteZezuzoz> factories;
+    std::vector<SettingsPane> panes;
+};
+
+// With nothing typed: this task's actions, five recent items, eight tasks (those waiting on the
+// person first) and the main commands. Otherwise every kind ranked against the query; a filter
+// leaves only tasks.
+std::vector<PaletteSection> results(std::string_view query, const std::vector<ZezuzozTask>& tasks, const Candidates& candidates);
+// One section of the goals a task can move to, those matching the query's words, in the given order;
+// none when nothing matches.
+std::vector<PaletteSection> moveTargets(std::string_view query, const std::string& taskID, const std::vector<std::string>& goals);
+std::vector<PaletteItem> flatten(const std::vector<PaletteSection>& sections);
+
+} // namespace CommandPaletteModel

@@ -1,0 +1,78 @@
+#include <TarvoZezuzoz/Models/DemoScript.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+namespace DemoScript {
+namespace {
+
+std::vector<std::string> split(std::string_view text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        if (end > start)
+            pieces.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> steps(std::string_view script)
+{
+    return split(script, ';');
+}
+
+std::optional<std::vector<std::string>> demoAction(std::string_view step)
+{
+    std::vector<std::string> words = split(trimmed(step), ':');
+    if (words.size() >= 2 || (words.size() == 1 && words.front() == "empty"))
+        return words;
+    return std::nullopt;
+}
+
+std::string rest(const std::vector<std::string>& words, std::size_t from)
+{
+    std::string text;
+    for (std::size_t i = from; i < words.size(); ++i) {
+        if (i > from)
+            text += ':';
+        text += words[i];
+    }
+    return text;
+}
+
+bool flag(std::string_view word)
+{
+    std::string lower(word);
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower == "yes" || lower == "on" || lower == "true";
+}
+
+std::optional<double> seconds(std::string_view word)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    // A day is far longer than any demo pauses; longer values are typing slips.
+    constexpr double longest = 24 * 60 * 60;
+    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value) || value < 0 || value > longest)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace DemoScript

@@ -1,0 +1,198 @@
+#include <TarvoZezuzoz/Models/Inbox.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace Inbox {
+namespace {
+
+bool namesPerson(const std::vector<Agent>& people, const std::string& name)
+{
+    return std::ranges::any_of(people, [&](const Agent& person) { return person.name == name; });
+}
+
+bool hasFailedCheck(const ZezuzozTask& task)
+{
+    return task.pr && std::ranges::any_of(task.pr->checks, [](const CICheck& check) { return check.status == CICheck::Status::failed; });
+}
+
+bool passedAutoReview(const ZezuzozTask& task)
+{
+    return task.autoReview && !task.autoReview->rounds.empty() &&
+           task.autoReview->rounds.back().verdict == ReviewRound::Verdict::passed;
+}
+
+InboxItem item(InboxItem::Kind kind, const ZezuzozTask& task, Agent assignee, std::string message)
+{
+    return InboxItem{kind, task.id, std::move(assignee), std::move(message), task.updated, std::nullopt};
+}
+
+std::string lowered(const std::string& text)
+{
+    return QString::fromStdString(text).toCaseFolded().toStdString();
+}
+
+bool mentions(const Comment& comment, const std::string& login)
+{
+    if (comment.mentions)
+        return std::ranges::any_of(*comment.mentions, [&](const std::string& handle) { return lowered(handle) == lowered(login); });
+    // An "@" that starts a word (not an e-mail address), then the login, which a letter, digit or
+    // hyphen would continue into a longer login.
+    QString pattern = QStringLiteral("(?<![\\w.@])@");
+    pattern += QRegularExpression::escape(QString::fromStdString(login));
+    pattern += QStringLiteral("(?![A-Za-z0-9-])");
+    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption |
+                                                     QRegularExpression::UseUnicodePropertiesOption);
+    return expression.match(QString::fromStdString(comment.text)).hasMatch();
+}
+
+bool isRequestedReview(const ZezuzozTask& task, const std::string& myName)
+{
+    if (!namesPerson(task.requested, myName))
+        return false;
+    if (task.state == TaskState::awaitingApproval)
+        return !namesPerson(task.approvals, myName);
+    return task.state == TaskState::reviewing && !namesPerson(task.reviews, myName);
+}
+
+// Whether a sample item still describes its task.
+bool stillHolds(const InboxItem& sample, const ZezuzozTask* task, const std::string& myName,
+                const std::set<std::string>& dismissed)
+{
+    if (sample.kind == InboxItem::Kind::mention)
+        return !dismissed.contains(sample.id());
+    if (!task)
+        return false;
+    switch (sample.kind) {
+    case InboxItem::Kind::approval:
+        return task->state == TaskState::awaitingApproval && !namesPerson(task->approvals, myName);
+    case InboxItem::Kind::question:
+        return task->question.has_value() && task->state == TaskState::planning;
+    case InboxItem::Kind::failing:
+        return task->state != TaskState::merged && hasFailedCheck(*task);
+    case InboxItem::Kind::review:
+        return task->state == TaskState::reviewing && !namesPerson(task->reviews, myName);
+    case InboxItem::Kind::mention:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<InboxItem> live(const std::vector<ZezuzozTask>& tasks, const Agent& me, const std::set<std::string>& dismissed)
+{
+    std::vector<InboxItem> priority;
+    std::vector<InboxItem> main;
+    for (const ZezuzozTask& task : tasks) {
+        const bool requested = namesPerson(task.requested, me.name);
+        const bool reviewedByMe = namesPerson(task.reviews, me.name);
+        const std::string version = std::to_string(task.planVersion);
+        if (task.state == TaskState::awaitingApproval && !namesPerson(task.approvals, me.name)) {
+            if (requested)
+                priority.push_back(item(InboxItem::Kind::approval, task, me, "Your review is requested · plan v" + version));
+            else
+                main.push_back(item(InboxItem::Kind::approval, task, me, "Plan v" + version + " is ready for your approval"));
+        }
+        if (task.state == TaskState::reviewing && requested && !reviewedByMe)
+            priority.push_back(item(InboxItem::Kind::review, task, me, "Your review is requested"));
+        if (task.question)
+            main.push_back(item(InboxItem::Kind::question, task, task.owner, *task.question));
+        if (task.state == TaskState::reviewing && !requested && passedAutoReview(task) && !reviewedByMe)
+            main.push_back(item(InboxItem::Kind::review, task, task.owner.name == me.name ? me : task.owner,
+                                "Passed automatic review; ready for yours"));
+        if (task.state != TaskState::merged && hasFailedCheck(task))
+            main.push_back(item(InboxItem::Kind::failing, task, task.owner, "Checks are failing"));
+        for (InboxItem& mention : mentionItems(task, me))
+            if (!dismissed.contains(mention.id()))
+                main.push_back(std::move(mention));
+    }
+    priority.insert(priority.end(), std::make_move_iterator(main.begin()), std::make_move_iterator(main.end()));
+    return priority;
+}
+
+std::vector<InboxItem> mentionItems(const ZezuzozTask& task, const Agent& me)
+{
+    std::vector<InboxItem> items;
+    if (!me.github)
+        return items;
+    for (const Comment& comment : task.comments) {
+        if (!mentions(comment, *me.github))
+            continue;
+        if (comment.author.github == me.github || comment.author.name == me.name)
+            continue;
+        std::string message = comment.author.firstName();
+        message += ": ";
+        message += comment.text;
+        items.push_back(InboxItem{InboxItem::Kind::mention, task.id, me, std::move(message), comment.when, comment.id});
+    }
+    return items;
+}
+
+std::vector<InboxItem> demo(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples, const Agent& me,
+                            const std::set<std::string>& dismissed, DemoSwitches switches, const TaskLookup& task)
+{
+    std::vector<InboxItem> items;
+    if (switches.teamOnly) {
+        for (const InboxItem& sample : samples)
+            if (sample.kind != InboxItem::Kind::mention && sample.assignee.name != me.name)
+                items.push_back(sample);
+        return items;
+    }
+    std::set<std::string> requested;
+    for (const ZezuzozTask& each : tasks) {
+        if (!isRequestedReview(each, me.name))
+            continue;
+        const auto kind = each.state == TaskState::reviewing ? InboxItem::Kind::review : InboxItem::Kind::approval;
+        items.push_back(item(kind, each, me, "Your review is requested"));
+        requested.insert(each.id);
+    }
+    if (switches.empty)
+        return items;
+    for (const InboxItem& sample : samples) {
+        const bool review = sample.kind == InboxItem::Kind::approval || sample.kind == InboxItem::Kind::review;
+        if (review && requested.contains(sample.taskID))
+            continue;
+        if (stillHolds(sample, task(sample.taskID), me.name, dismissed))
+            items.push_back(sample);
+    }
+    return items;
+}
+
+std::int64_t minutesAgo(std::string_view label)
+{
+    const auto digits = std::ranges::find_if_not(label, [](char c) { return c >= '0' && c <= '9'; });
+    std::int64_t number = 0;
+    const char* first = label.data();
+    const char* last = first + (digits - label.begin());
+    if (std::from_chars(first, last, number).ec != std::errc())
+        number = 0;
+    std::int64_t factor = 1;
+    if (label.ends_with('h'))
+        factor = 60;
+    else if (label.ends_with('d'))
+        factor = 1440;
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    return number > most / factor ? most : number * factor;
+}
+
+std::vector<ActivityItem> unseenChanges(const ZezuzozTask& task, std::optional<int> seenCount,
+                                        std::optional<int> lastViewedMinutes, const std::string& myName)
+{
+    std::vector<ActivityItem> recent;
+    if (seenCount) {
+        const auto added = static_cast<std::ptrdiff_t>(task.activity.size()) - *seenCount;
+        if (added > 0)
+            recent.assign(task.activity.begin(), task.activity.begin() + added);
+    } else if (lastViewedMinutes) {
+        std::ranges::copy_if(task.activity, std::back_inserter(recent),
+                             [&](const ActivityItem& entry) { return minutesAgo(entry.when) < *lastViewedMinutes; });
+    }
+    std::erase_if(recent, [&](const ActivityItem& entry) { return entry.who == myName; });
+    return recent;
+}
+
+} // namespace Inbox

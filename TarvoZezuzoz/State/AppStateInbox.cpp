@@ -1,0 +1,178 @@
+// What waits on the person: the inbox, the tasks whose agent raised a hand, the change requests
+// queued on a task and what changed on it since the person last looked. Signed in, "me" is the
+// signed-in member; in demo mode, the sample person.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Models/Inbox.h>
+
+#include <QTimer>
+
+#include <algorithm>
+
+std::set<std::string> AppState::followedGoalNames() const
+{
+    const std::vector<Goal>& goals = m_liveData.goals() ? *m_liveData.goals() : ZezuzozData::seedGoals();
+    std::set<std::string> names;
+    for (const Goal& goal : goals)
+        if (isFollowing(goal))
+            names.insert(goal.name);
+    return names;
+}
+
+std::vector<InboxItem> AppState::allInbox() const
+{
+    const std::vector<ZezuzozTask>& list = tasks();
+    if (isLive()) {
+        m_taskCache.sync(list, tasksRevision(), true);
+        return m_taskCache.inbox(list, me(), m_dismissedMentions);
+    }
+    return Inbox::demo(list, ZezuzozData::seedInbox(), me(), m_dismissedMentions, {m_demoEmpty, m_demoInboxTeamOnly},
+                       [this](const std::string& id) { return task(id); });
+}
+
+bool AppState::concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const std::string& myName) const
+{
+    return task.owner.name == myName || followed.contains(task.goal);
+}
+
+std::vector<InboxItem> AppState::inbox() const
+{
+    std::vector<InboxItem> items = allInbox();
+    if (m_goalScope == GoalScope::all)
+        return items;
+    const std::set<std::string> followed = followedGoalNames();
+    const std::string myName = me().name;
+    std::erase_if(items, [&](const InboxItem& item) {
+        if (item.kind == InboxItem::Kind::mention)
+            return false;
+        const ZezuzozTask* about = task(item.taskID);
+        return !about || !concernsMe(*about, followed, myName);
+    });
+    return items;
+}
+
+std::vector<InboxItem> AppState::inbox(InboxItem::Kind kind, bool mine) const
+{
+    std::vector<InboxItem> items = inbox();
+    const std::string myName = me().name;
+    std::erase_if(items, [&](const InboxItem& item) { return item.kind != kind || (mine && item.assignee.name != myName); });
+    return items;
+}
+
+std::vector<ZezuzozTask> AppState::handRaises() const
+{
+    const std::vector<ZezuzozTask>& list = tasks();
+    m_taskCache.sync(list, tasksRevision(), isLive());
+    const bool everything = m_goalScope == GoalScope::all;
+    const std::set<std::string> followed = everything ? std::set<std::string>() : followedGoalNames();
+    const std::string myName = me().name;
+    std::vector<ZezuzozTask> raised;
+    for (const std::size_t index : m_taskCache.handRaises(list)) {
+        if (index >= list.size() || !list[index].hand)
+            continue;
+        const ZezuzozTask& each = list[index];
+        if (everything || concernsMe(each, followed, myName) || each.hand->assignee.name == myName)
+            raised.push_back(each);
+    }
+    return raised;
+}
+
+std::vector<ZezuzozTask> AppState::myHandRaises() const
+{
+    std::vector<ZezuzozTask> raised = handRaises();
+    const std::string myName = me().name;
+    std::erase_if(raised, [&](const ZezuzozTask& each) { return each.hand->assignee.name != myName; });
+    return raised;
+}
+
+std::vector<ChangeRequest> AppState::changeRequests(const ZezuzozTask& task) const
+{
+    std::vector<ChangeRequest> requests = task.changeRequests;
+    if (const auto local = m_steering.find(task.id); local != m_steering.end())
+        requests.insert(requests.end(), local->second.begin(), local->second.end());
+    return requests;
+}
+
+int AppState::queuedChanges(const ZezuzozTask& task) const
+{
+    return static_cast<int>(std::ranges::count_if(
+        changeRequests(task), [](const ChangeRequest& request) { return request.status != ChangeRequest::Status::applied; }));
+}
+
+std::vector<ActivityItem> AppState::unseenChanges(const ZezuzozTask& task) const
+{
+    std::optional<int> seen;
+    if (const auto found = m_seenActivityCount.find(task.id); found != m_seenActivityCount.end())
+        seen = found->second;
+    std::optional<int> lastViewed;
+    if (const auto found = ZezuzozData::seedLastViewed().find(task.id); found != ZezuzozData::seedLastViewed().end())
+        lastViewed = found->second;
+    return Inbox::unseenChanges(task, seen, lastViewed, me().name);
+}
+
+std::optional<std::string> AppState::lastViewedLabel(const ZezuzozTask& task) const
+{
+    if (m_seenActivityCount.contains(task.id))
+        return "earlier this session";
+    const auto& lastViewed = ZezuzozData::seedLastViewed();
+    if (const auto found = lastViewed.find(task.id); found != lastViewed.end())
+        return std::to_string(found->second) + "m ago";
+    return std::nullopt;
+}
+
+void AppState::markSeen(const std::string& taskID)
+{
+    const ZezuzozTask* seen = taskForAction(taskID, "markSeen");
+    if (!seen)
+        return;
+    const int count = static_cast<int>(seen->activity.size());
+    const auto found = m_seenActivityCount.find(taskID);
+    if (found != m_seenActivityCount.end() && found->second == count)
+        return;
+    m_seenActivityCount[taskID] = count;
+    emit seenChanged();
+}
+
+// The count the launcher badge shows -------------------------------------------------------------
+
+AppState::WaitingOnMe AppState::waitingOnMe() const
+{
+    const std::string myName = me().name;
+    const auto items = inbox();
+    const auto mine = std::ranges::count_if(items, [&](const InboxItem& item) { return item.assignee.name == myName; });
+    return WaitingOnMe{static_cast<int>(mine), static_cast<int>(myHandRaises().size())};
+}
+
+// Many changes in one pass of the event loop (a snapshot, a batch of task updates) count once.
+void AppState::scheduleWaitingOnMe()
+{
+    if (m_waitingOnMeScheduled)
+        return;
+    m_waitingOnMeScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_waitingOnMeScheduled = false;
+        const WaitingOnMe now = waitingOnMe();
+        if (m_lastWaitingOnMe == now)
+            return;
+        m_lastWaitingOnMe = now;
+        emit waitingOnMeChanged(now.inboxItems, now.handRaises);
+    });
+}
+
+void AppState::followWaitingOnMe()
+{
+    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged,
+                              &AppState::goalListChanged, &AppState::clientChanged})
+        connect(this, signal, this, &AppState::scheduleWaitingOnMe);
+    connect(&m_liveData, &LiveData::goalsChanged, this, &AppState::scheduleWaitingOnMe);
+    connect(&m_liveData, &LiveData::peopleChanged, this, &AppState::scheduleWaitingOnMe);
+    scheduleWaitingOnMe();
+}
+
+void AppState::followClientForWaitingOnMe()
+{
+    for (const auto signal : {&ZezuzozClient::zezuzozTasksChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::followsChanged,
+                              &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::factoryChanged})
+        m_clientConnections.push_back(connect(m_client, signal, this, &AppState::scheduleWaitingOnMe));
+}

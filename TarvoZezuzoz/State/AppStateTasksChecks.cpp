@@ -1,0 +1,145 @@
+// A task's CI checks: reading one check's log, running checks again, sending the task back to fix
+// what failed, and reading the results from GitHub again. Signed in, the factory does the work and
+// the logs come through the client; in demo mode the sample tasks play GitHub's part.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Models/DemoChecks.h>
+#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/Palette.h>
+
+void AppState::showCheckLog(const std::string& taskID, const std::string& check)
+{
+    const CheckLogRequest request{taskID, check};
+    setCheckLogShown(request);
+    loadCheckLog(request);
+}
+
+void AppState::loadCheckLog(const CheckLogRequest& request)
+{
+    if (isLive())
+        return m_client->review().loadCheckLog(request);
+    setMockCheckLog(request.id(), CheckLogLoading{});
+    const ZezuzozTask* found = task(request.taskID);
+    const CICheck* check = found ? DemoChecks::check(*found, request.check) : nullptr;
+    const bool failed = check && check->status == CICheck::Status::failed;
+    m_clock.after(sampleLogDelay, this, [this, request, failed] {
+        setMockCheckLog(request.id(), DemoChecks::sampleLog(request.check, failed));
+    });
+}
+
+CheckLogLoad AppState::checkLog(const CheckLogRequest& request) const
+{
+    const auto& logs = isLive() ? m_client->review().checkLogs() : m_mockCheckLogs;
+    const auto found = logs.find(request.id());
+    return found == logs.end() ? CheckLogLoad(CheckLogLoading{}) : found->second;
+}
+
+void AppState::setMockCheckLog(const std::string& key, std::optional<CheckLogLoad> log)
+{
+    if (log)
+        m_mockCheckLogs.insert_or_assign(key, std::move(*log));
+    else if (m_mockCheckLogs.erase(key) == 0)
+        return;
+    emit checkLogsChanged();
+}
+
+void AppState::rerunCheck(const std::string& id, const std::string& check)
+{
+    const ZezuzozTask* found = taskForAction(id, "rerunCheck");
+    if (!found)
+        return;
+    const CheckLogRequest request{id, check};
+    if (isLive()) {
+        // The old log no longer describes the check once it runs again; a re-run that did not go
+        // out leaves both as they were.
+        if (!sendAction(Wire::ClientMessageTaskRerunCheck{id, check}))
+            return;
+        m_client->review().forgetCheckLog(request);
+        return showToast("Running " + check + " again", "arrow.clockwise", Palette::accent);
+    }
+    const int number = DemoChecks::prNumber(*found);
+    setMockCheckLog(request.id(), std::nullopt);
+    const std::string who = me().name;
+    changeSampleTask(id, [&](ZezuzozTask& task) {
+        if (DemoChecks::startRerun(task, check))
+            DemoTaskChanges::record(task, who, "Re-ran " + check);
+    });
+    showToast("Running " + check + " again on #" + std::to_string(number), "arrow.clockwise", Palette::building);
+    m_clock.after(demoChecksDelay, this, [this, id, check] {
+        changeSampleTask(id, [&](ZezuzozTask& task) { DemoChecks::finishRerun(task, check); });
+    });
+}
+
+void AppState::rerunFailedChecks(const std::string& id)
+{
+    const ZezuzozTask* found = taskForAction(id, "rerunFailedChecks");
+    if (!found)
+        return;
+    if (isLive()) {
+        if (sendAction(Wire::ClientMessageTaskRerunChecks{id}))
+            showToast("Running " + id + "'s failed checks again", "arrow.clockwise", Palette::accent);
+        return;
+    }
+    const std::string number = std::to_string(DemoChecks::prNumber(*found));
+    const std::string who = me().name;
+    changeSampleTask(id, [&](ZezuzozTask& task) {
+        if (DemoChecks::startFailedReruns(task))
+            DemoTaskChanges::record(task, who, "Re-ran failed checks");
+    });
+    showToast("Re-running failed checks on #" + number, "arrow.clockwise", Palette::building);
+    m_clock.after(demoChecksDelay, this, [this, id, number] {
+        changeSampleTask(id, [](ZezuzozTask& task) { DemoChecks::finishFailedReruns(task); });
+        showToast("Checks passed on #" + number, "checkmark.seal.fill", Palette::merged);
+        sweepForAutoMerge();
+    });
+}
+
+void AppState::fixFailedChecks(const std::string& id)
+{
+    const ZezuzozTask* found = taskForAction(id, "fixFailedChecks");
+    if (!found)
+        return;
+    const std::string toast = "Sent " + id + " back to its builder to fix CI";
+    if (isLive()) {
+        if (sendAction(Wire::ClientMessageTaskFixChecks{id}))
+            showToast(toast, "wrench.and.screwdriver", Palette::accent);
+        return;
+    }
+    const std::vector<std::string> failed = DemoChecks::failedChecks(*found);
+    if (failed.empty())
+        return;
+    ChangeRequest request;
+    request.id = QUuid::createUuid();
+    request.author = me();
+    request.text = DemoChecks::fixRequest(failed);
+    request.anchor = "CI";
+    request.status = ChangeRequest::Status::queued;
+    request.when = "now";
+    request.timing = DemoTaskChanges::steerTiming(*found);
+    addChangeRequest(id, std::move(request));
+    const std::string who = me().name;
+    changeSampleTask(id, [&](ZezuzozTask& task) {
+        DemoTaskChanges::record(task, who, "Sent it back to fix " + DemoChecks::joined(failed));
+    });
+    showToast(toast, "wrench.and.screwdriver", Palette::building);
+}
+
+void AppState::recheckGitHub(const std::string& id)
+{
+    if (!taskForAction(id, "recheckGitHub"))
+        return;
+    if (isLive()) {
+        if (sendAction(Wire::ClientMessageTaskRecheckGitHub{id}))
+            showToast("Checking GitHub…", "arrow.triangle.2.circlepath", Palette::accent);
+        return;
+    }
+    showToast("Checking GitHub…", "arrow.triangle.2.circlepath", Palette::accent);
+    const std::string who = me().name;
+    m_clock.after(demoChecksDelay, this, [this, id, who] {
+        changeSampleTask(id, [&](ZezuzozTask& task) {
+            if (DemoChecks::recheck(task))
+                DemoTaskChanges::record(task, who, "Rechecked CI on GitHub");
+        });
+    });
+}

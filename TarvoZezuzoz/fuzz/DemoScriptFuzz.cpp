@@ -1,0 +1,35 @@
+// Texts from outside the app: a demo script given on the command line, an age label from the
+// factory, a query typed into the palette. Reading them must never crash, and what a script step
+// reads must hold together: no empty word, and its words joined again read back the same.
+
+#include <TarvoZezuzoz/Models/CommandPalette.h>
+#include <TarvoZezuzoz/Models/DemoScript.h>
+#include <TarvoZezuzoz/Models/Inbox.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (const std::string& step : DemoScript::steps(text)) {
+        const auto words = DemoScript::demoAction(step);
+        if (!words)
+            continue;
+        for (const std::string& word : *words)
+            if (word.empty())
+                std::abort();
+        if (DemoScript::demoAction(DemoScript::rest(*words, 0)) != words)
+            std::abort();
+        DemoScript::seconds(words->back());
+        DemoScript::flag(words->back());
+    }
+    if (Inbox::minutesAgo(text) < 0)
+        std::abort();
+    const auto query = CommandPaletteModel::parse(text);
+    for (const std::string& word : query.words)
+        if (word.empty())
+            std::abort();
+    return 0;
+}

@@ -1,0 +1,231 @@
+#include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+
+namespace statetest {
+namespace {
+
+std::vector<std::string> ids(const std::vector<InboxItem>& items)
+{
+    std::vector<std::string> result;
+    for (const auto& item : items)
+        result.push_back(item.id());
+    return result;
+}
+
+std::vector<std::string> ids(const std::vector<ZezuzozTask>& tasks)
+{
+    std::vector<std::string> result;
+    for (const auto& task : tasks)
+        result.push_back(task.id);
+    return result;
+}
+
+HandRaise handTo(const Agent& person)
+{
+    HandRaise hand;
+    hand.assignee = person;
+    return hand;
+}
+
+Agent teammate()
+{
+    return ZezuzozData::oskar();
+}
+
+class Inboxes : public TaskActionFixture {
+protected:
+    // Live: t1 in Launch is the signed-in member's, so Launch is followed; t2 in Polish is Mira's,
+    // awaiting approval, mentions the member and has raised a hand to the member.
+    void goLiveWithTwoGoals()
+    {
+        auto first = livetest::snapshot();
+        first.tasks[0].owner = "tester";
+        first.tasks[1].owner = "mira";
+        first.tasks[1].state = Wire::TaskState::awaitingApproval;
+        first.tasks[1].comments = {Wire::Comment{.id = "c1", .author = "mira", .text = "@tester can you look?"}};
+        first.tasks[1].hand = Wire::Hand{.assignee = "tester"};
+        goLiveWith(first);
+    }
+};
+
+TEST_F(Inboxes, FollowingKeepsMentionsButHidesApprovalsOfUnfollowedGoals)
+{
+    goLiveWithTwoGoals();
+    EXPECT_EQ(ids(state().allInbox()), (std::vector<std::string>{"approval-t2", "mention-c1"}));
+    EXPECT_EQ(state().goalScope(), AppState::GoalScope::following);
+    EXPECT_EQ(ids(state().inbox()), (std::vector<std::string>{"mention-c1"}));
+    state().setGoalScope(AppState::GoalScope::all);
+    EXPECT_EQ(ids(state().inbox()), (std::vector<std::string>{"approval-t2", "mention-c1"}));
+    EXPECT_EQ(ids(state().inbox(InboxItem::Kind::approval, true)), (std::vector<std::string>{"approval-t2"}));
+}
+
+TEST_F(Inboxes, LiveMeIsTheSignedInMember)
+{
+    goLiveWithTwoGoals();
+    state().setGoalScope(AppState::GoalScope::all);
+    for (const auto& item : state().inbox())
+        EXPECT_EQ(item.assignee.github, std::optional<std::string>("tester"));
+    EXPECT_EQ(ids(state().myHandRaises()), (std::vector<std::string>{"t2"}));
+}
+
+TEST_F(Inboxes, DismissingAMentionTakesItOut)
+{
+    goLiveWithTwoGoals();
+    state().setDismissedMentions({"mention-c1"});
+    EXPECT_TRUE(state().inbox().empty());
+}
+
+TEST_F(Inboxes, TheBadgeCountFollowsTheInboxOnceForManyChanges)
+{
+    goLiveWithTwoGoals();
+    std::vector<std::pair<int, int>> told;
+    QObject::connect(&state(), &AppState::waitingOnMeChanged, &state(),
+                     [&](int items, int hands) { told.emplace_back(items, hands); });
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().waitingOnMe() == AppState::WaitingOnMe{1, 1}; }));
+    // Whatever was still due from going live is told now.
+    QCoreApplication::processEvents();
+    told.clear();
+    // Two changes in one pass: the approval of the unfollowed goal now counts, and a mention of
+    // another task is dismissed.
+    state().setGoalScope(AppState::GoalScope::all);
+    state().setDismissedMentions({"mention-c9"});
+    ASSERT_TRUE(livetest::waitUntil([&] { return !told.empty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{2, 1}}));
+}
+
+TEST_F(Inboxes, DemoRequestsReplaceTheSampleApprovalOfTheSameTask)
+{
+    auto asked = sampleTask("ATL-147", TaskState::awaitingApproval);
+    asked.requested = {ZezuzozData::me()};
+    useTasks({asked});
+    state().setGoalScope(AppState::GoalScope::all);
+    const auto items = state().inbox(InboxItem::Kind::approval, false);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].message, "Your review is requested");
+}
+
+TEST_F(Inboxes, DemoSwitchesOfTheScriptedDemo)
+{
+    state().setGoalScope(AppState::GoalScope::all);
+    const std::string myName = ZezuzozData::me().name;
+    state().setDemoInboxTeamOnly(true);
+    const auto team = state().inbox();
+    ASSERT_FALSE(team.empty());
+    for (const auto& item : team) {
+        EXPECT_NE(item.kind, InboxItem::Kind::mention);
+        EXPECT_NE(item.assignee.name, myName);
+    }
+}
+
+struct HandRow {
+    const char* name;
+    std::string owner;
+    std::string goal;
+    bool toMe;
+    bool shownFollowing;
+};
+
+class HandRaises : public Inboxes, public ::testing::WithParamInterface<HandRow> {};
+
+TEST_P(HandRaises, ShowUnderTheFollowingScopeWhenTheyConcernMe)
+{
+    auto raised = sampleTask("A-1", TaskState::building, GetParam().goal);
+    raised.owner = GetParam().owner == "me" ? ZezuzozData::me() : teammate();
+    raised.hand = handTo(GetParam().toMe ? ZezuzozData::me() : teammate());
+    useTasks({raised, sampleTask("A-2", TaskState::building)});
+    state().setFollowing(ZezuzozData::seedGoals()[0], true);
+    for (const auto& goal : ZezuzozData::seedGoals())
+        state().setFollowing(goal, goal.name == "Auth overhaul");
+    EXPECT_EQ(state().handRaises().size(), GetParam().shownFollowing ? 1u : 0u);
+    EXPECT_EQ(state().myHandRaises().size(), GetParam().toMe && GetParam().shownFollowing ? 1u : 0u);
+    state().setGoalScope(AppState::GoalScope::all);
+    EXPECT_EQ(ids(state().handRaises()), (std::vector<std::string>{"A-1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inbox, HandRaises,
+    ::testing::Values(HandRow{"MineInUnfollowedGoal", "me", "Billing v2", false, true},
+                      HandRow{"OthersInFollowedGoal", "other", "Auth overhaul", false, true},
+                      HandRow{"RaisedToMe", "other", "Billing v2", true, true},
+                      HandRow{"NoneOfMine", "other", "Billing v2", false, false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Inboxes, ChangeRequestsCountWhatIsNotApplied)
+{
+    auto task = sampleTask("A-1", TaskState::building);
+    for (const auto status : {ChangeRequest::Status::queued, ChangeRequest::Status::applying, ChangeRequest::Status::applied}) {
+        ChangeRequest request;
+        request.status = status;
+        task.changeRequests.push_back(request);
+    }
+    useTasks({task});
+    state().steer("A-1", "one more", false);
+    EXPECT_EQ(state().changeRequests(taskNamed("A-1")).size(), 4u);
+    EXPECT_EQ(state().changeRequests(taskNamed("A-1")).back().text, "one more");
+    EXPECT_EQ(state().queuedChanges(taskNamed("A-1")), 3);
+}
+
+TEST_F(Inboxes, MarkSeenCountsOnlyWhatOthersAddedLater)
+{
+    auto task = sampleTask("A-1", TaskState::building);
+    task.activity.assign(7, ActivityItem{"Oskar", "old", "2h"});
+    useTasks({task});
+    EXPECT_FALSE(state().lastViewedLabel(taskNamed("A-1")));
+    EXPECT_TRUE(state().unseenChanges(taskNamed("A-1")).empty());
+    const auto seen = count(&AppState::seenChanged);
+    state().markSeen("A-1");
+    state().markSeen("A-1");
+    EXPECT_EQ(*seen, 1);
+    EXPECT_EQ(state().lastViewedLabel(taskNamed("A-1")), std::optional<std::string>("earlier this session"));
+    state().update("A-1", [](ZezuzozTask& t) {
+        for (const auto& who : {"Oskar", "Tarvo-1", ZezuzozData::me().name.c_str()})
+            t.activity.insert(t.activity.begin(), ActivityItem{who, "new", "now"});
+    });
+    EXPECT_EQ(state().unseenChanges(taskNamed("A-1")).size(), 2u);
+}
+
+TEST_F(Inboxes, SampleTasksReadTheirLastViewedTime)
+{
+    auto task = sampleTask("ATL-158", TaskState::building);
+    task.activity = {ActivityItem{"Oskar", "a", "10m"}, ActivityItem{"Oskar", "b", "45m"}};
+    useTasks({task});
+    EXPECT_EQ(state().lastViewedLabel(taskNamed("ATL-158")), std::optional<std::string>("30m ago"));
+    EXPECT_EQ(state().unseenChanges(taskNamed("ATL-158")).size(), 1u);
+}
+
+TEST_F(Inboxes, MarkSeenOfAnUnknownTaskRecordsNothing)
+{
+    useTasks({sampleTask("A-1", TaskState::building)});
+    state().markSeen("nope");
+    EXPECT_TRUE(state().seenActivityCount().empty());
+}
+
+// Keeping the selection on the inbox page ------------------------------------------------------
+
+TEST_F(Inboxes, TheInboxPageSelectsTheFirstItemWaitingOnMe)
+{
+    goLiveWithTwoGoals();
+    state().setGoalScope(AppState::GoalScope::all);
+    state().setDestination(Destination(Destination::Kind::inbox));
+    state().setSelectedTask("t1");
+    state().keepSelectionInGoal();
+    EXPECT_EQ(state().selectedTask(), "t2");
+}
+
+TEST_F(Inboxes, AnItemWaitingOnSomeoneElseIsNeverChosen)
+{
+    auto first = livetest::snapshot();
+    first.tasks[1].owner = "mira";
+    first.tasks[1].question = Wire::Question{.text = "Which way?"};
+    goLiveWith(first);
+    state().setGoalScope(AppState::GoalScope::all);
+    ASSERT_EQ(ids(state().inbox()), (std::vector<std::string>{"question-t2"}));
+    state().setDestination(Destination(Destination::Kind::inbox));
+    state().setSelectedTask("t9");
+    state().keepSelectionInGoal();
+    EXPECT_EQ(state().selectedTask(), "t9");
+}
+
+} // namespace
+} // namespace statetest

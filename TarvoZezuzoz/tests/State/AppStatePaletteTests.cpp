@@ -1,0 +1,393 @@
+#include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+
+namespace statetest {
+namespace {
+
+using Kind = PaletteSection::Kind;
+
+std::vector<PaletteItem> items(const std::vector<PaletteSection>& sections)
+{
+    return CommandPaletteModel::flatten(sections);
+}
+
+std::optional<PaletteSection> section(const std::vector<PaletteSection>& sections, Kind kind)
+{
+    const auto found = std::ranges::find(sections, kind, &PaletteSection::kind);
+    return found == sections.end() ? std::nullopt : std::optional(*found);
+}
+
+bool offers(AppState& state, PaletteAction action)
+{
+    state.setPaletteQuery(std::string(title(action)));
+    const auto actions = section(state.paletteSections(), Kind::actions);
+    return actions && std::ranges::find(actions->items, PaletteItem::action(action)) != actions->items.end();
+}
+
+bool offersPage(AppState& state, Destination::Kind page)
+{
+    state.setPaletteQuery("statistics");
+    const auto pages = section(state.paletteSections(), Kind::pages);
+    return pages && std::ranges::any_of(pages->items, [&](const PaletteItem& item) { return item.pageValue()->destination.kind() == page; });
+}
+
+class Palette : public TaskActionFixture {
+protected:
+    void SetUp() override
+    {
+        state().copyToClipboard = [this](const std::string& text) { copied.push_back(text); };
+    }
+
+    std::vector<std::string> copied;
+};
+
+// Open state, query and highlight ---------------------------------------------------------------
+
+TEST_F(Palette, TheHighlightWrapsAroundBothEnds)
+{
+    state().togglePalette();
+    const auto count = static_cast<int>(items(state().paletteSections()).size());
+    ASSERT_GT(count, 2);
+    state().movePaletteSelection(-1);
+    EXPECT_EQ(state().paletteSelection(), count - 1);
+    state().movePaletteSelection(1);
+    EXPECT_EQ(state().paletteSelection(), 0);
+    state().movePaletteSelection(count + 2);
+    EXPECT_EQ(state().paletteSelection(), 2);
+}
+
+TEST_F(Palette, WithNothingToShowTheArrowsAndReturnDoNothing)
+{
+    useTasks({});
+    state().togglePalette();
+    state().setPaletteQuery("zzzzzzzz");
+    ASSERT_TRUE(state().paletteSections().empty());
+    state().movePaletteSelection(1);
+    EXPECT_EQ(state().paletteSelection(), 0);
+    state().runPaletteSelection();
+    EXPECT_TRUE(state().showPalette());
+}
+
+TEST_F(Palette, TypingResetsTheHighlightAndClosingEmptiesTheQuery)
+{
+    state().togglePalette();
+    EXPECT_TRUE(state().showPalette());
+    state().setPaletteSelection(3);
+    state().setPaletteQuery("a");
+    EXPECT_EQ(state().paletteSelection(), 0);
+    state().setPaletteSelection(2);
+    state().setPaletteQuery("a");
+    EXPECT_EQ(state().paletteSelection(), 2);
+    state().togglePalette();
+    EXPECT_FALSE(state().showPalette());
+    EXPECT_EQ(state().paletteQuery(), "");
+    EXPECT_EQ(state().paletteSelection(), 0);
+}
+
+TEST_F(Palette, EscapeLeavesMoveModeFirstThenCloses)
+{
+    useTasks({sampleTask("A-1", TaskState::building)});
+    state().togglePalette();
+    state().perform(PaletteItem::taskAction("A-1", TaskAction::moveToGoal));
+    EXPECT_TRUE(state().showPalette());
+    EXPECT_EQ(state().paletteMovingTask(), std::optional<std::string>("A-1"));
+    const auto sections = state().paletteSections();
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections[0].kind, Kind::moveTargets);
+    state().setPaletteQuery("bill");
+    state().paletteEscape();
+    EXPECT_FALSE(state().paletteMovingTask());
+    EXPECT_EQ(state().paletteQuery(), "");
+    EXPECT_TRUE(state().showPalette());
+    state().paletteEscape();
+    EXPECT_FALSE(state().showPalette());
+}
+
+TEST_F(Palette, OpeningReloadsTheRecentItemsAndHidesOnesThatAreGone)
+{
+    useTasks({sampleTask("A-1", TaskState::building)});
+    boardDefaults().setStringList("paletteRecent.mockup", {"task:GONE-1", "task:A-1", "doc:demo", "goal:x"});
+    state().togglePalette();
+    EXPECT_EQ(state().recentPaletteItems().size(), 3u);
+    const auto recent = section(state().paletteSections(), Kind::recent);
+    ASSERT_TRUE(recent);
+    EXPECT_EQ(recent->items, (std::vector<PaletteItem>{PaletteItem::task("A-1"), PaletteItem::doc("demo")}));
+    EXPECT_EQ(boardDefaults().stringList("paletteRecent.mockup")->size(), 4u);
+}
+
+// What is offered ------------------------------------------------------------------------------
+
+TEST_F(Palette, StatisticsIsForAdminsWhileSignedIn)
+{
+    EXPECT_TRUE(offersPage(state(), Destination::Kind::statistics));
+    auto first = livetest::snapshot();
+    goLiveWith(first);
+    EXPECT_FALSE(offersPage(state(), Destination::Kind::statistics));
+}
+
+TEST_F(Palette, AnAdminSeesStatistics)
+{
+    auto first = livetest::snapshot();
+    first.me.role = "admin";
+    first.members[0].role = "admin";
+    goLiveWith(first);
+    EXPECT_TRUE(offersPage(state(), Destination::Kind::statistics));
+}
+
+TEST_F(Palette, TheTaskPanelToggleNeedsTasksToOpenInThePanel)
+{
+    EXPECT_FALSE(offers(state(), PaletteAction::toggleTaskPanel));
+    state().setTaskOpening(AppState::TaskOpening::panel);
+    EXPECT_TRUE(offers(state(), PaletteAction::toggleTaskPanel));
+}
+
+TEST_F(Palette, TheLineCommandsNeedAFactoryAndRestartNeedsAHold)
+{
+    EXPECT_FALSE(offers(state(), PaletteAction::stopTheLine));
+    auto first = livetest::snapshot();
+    goLiveWith(first);
+    EXPECT_TRUE(offers(state(), PaletteAction::stopTheLine));
+    EXPECT_FALSE(offers(state(), PaletteAction::restartTheLine));
+    first.mergeHolds = std::vector<Wire::MergeHold>{Wire::MergeHold{"acme/app", "incident", "mira", 1}};
+    reply(Wire::ServerToClient(first), [&] { return !client().feed().mergeHolds().empty(); });
+    EXPECT_TRUE(offers(state(), PaletteAction::restartTheLine));
+}
+
+TEST_F(Palette, SnoozingOffersResumeUntilTheSnoozeEnds)
+{
+    EXPECT_TRUE(offers(state(), PaletteAction::snoozeNotifications1h));
+    EXPECT_FALSE(offers(state(), PaletteAction::resumeNotifications));
+    state().perform(PaletteItem::action(PaletteAction::snoozeNotifications1h));
+    EXPECT_EQ(toastText(), "Notifications snoozed for 1 hour");
+    EXPECT_EQ(state().notificationSnooze().snoozedUntil, clock.wallNow() + std::chrono::hours(1));
+    EXPECT_FALSE(offers(state(), PaletteAction::snoozeNotifications1h));
+    EXPECT_FALSE(offers(state(), PaletteAction::snoozeUntilTomorrow));
+    EXPECT_TRUE(offers(state(), PaletteAction::resumeNotifications));
+    clock.advance(std::chrono::hours(1));
+    EXPECT_FALSE(state().notificationSnooze().snoozedUntil);
+    EXPECT_TRUE(offers(state(), PaletteAction::snoozeUntilTomorrow));
+    state().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
+    EXPECT_TRUE(offers(state(), PaletteAction::resumeNotifications));
+    state().perform(PaletteItem::action(PaletteAction::resumeNotifications));
+    EXPECT_TRUE(state().notificationSnooze().enabled);
+    EXPECT_EQ(toastText(), "Notifications resumed");
+}
+
+TEST_F(Palette, SnoozingUntilTomorrowEndsAtNineInTheMorning)
+{
+    state().perform(PaletteItem::action(PaletteAction::snoozeUntilTomorrow));
+    const auto until = state().notificationSnooze().snoozedUntil;
+    ASSERT_TRUE(until);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until->time_since_epoch()).count();
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
+    EXPECT_EQ(local.time(), QTime(9, 0));
+    EXPECT_GT(*until, clock.wallNow());
+    EXPECT_EQ(toastText(), "Notifications snoozed until tomorrow");
+}
+
+TEST_F(Palette, OtherFactoriesAreOfferedButNotTheConnectedOne)
+{
+    goLiveWith();
+    auto saved = client().savedFactories();
+    saved.emplace_back(boost::urls::url("https://other.example"), "other", "Other org", clock.wallNow());
+    client().setSavedFactories(saved);
+    state().setPaletteQuery("switch");
+    const auto factories = section(state().paletteSections(), Kind::factories);
+    ASSERT_TRUE(factories);
+    EXPECT_EQ(factories->items, std::vector<PaletteItem>{PaletteItem::zezuzoz(saved.back().id())});
+}
+
+TEST_F(Palette, LiveDocsCarryTheirGoalsName)
+{
+    auto first = livetest::snapshot();
+    Wire::Doc doc;
+    doc.id = "d1";
+    doc.title = "Rollout plan";
+    doc.goal = "g1";
+    first.docs = std::vector<Wire::Doc>{doc};
+    goLiveWith(first);
+    state().setPaletteQuery("rollout");
+    const auto docs = section(state().paletteSections(), Kind::docs);
+    ASSERT_TRUE(docs);
+    EXPECT_EQ(docs->items, std::vector<PaletteItem>{PaletteItem::doc("d1")});
+    state().setPaletteQuery("launch");
+    EXPECT_TRUE(section(state().paletteSections(), Kind::docs));
+}
+
+TEST_F(Palette, ThisTaskIsTheOpenTask)
+{
+    useTasks({sampleTask("A-1", TaskState::awaitingApproval)});
+    state().setFocusedTask("A-1");
+    const auto sections = state().paletteSections();
+    ASSERT_FALSE(sections.empty());
+    EXPECT_EQ(sections[0].kind, Kind::thisTask);
+    EXPECT_EQ(sections[0].taskID, std::optional<std::string>("A-1"));
+    EXPECT_NE(std::ranges::find(sections[0].items, PaletteItem::taskAction("A-1", TaskAction::approvePlan)), sections[0].items.end());
+    state().setFocusedTask("NONE");
+    EXPECT_FALSE(section(state().paletteSections(), Kind::thisTask));
+}
+
+// Moving to another goal -------------------------------------------------------------------------
+
+TEST_F(Palette, LiveMoveTargetsSayWhyAGoalCannotTakeTheTask)
+{
+    auto first = livetest::snapshot();
+    first.goals[0].repo = "acme/app";
+    first.goals[1].repos = {"acme/site"};
+    first.goals.push_back(livetest::goal("g3", "Docs"));
+    first.goals[2].repos = {"ACME/App"};
+    goLiveWith(first);
+    const auto targets = state().moveTargets("t1");
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0].goal.name, "Polish");
+    EXPECT_EQ(targets[0].blocked, std::optional<std::string>("doesn't work in acme/app"));
+    EXPECT_EQ(targets[1].goal.name, "Docs");
+    EXPECT_FALSE(targets[1].blocked);
+
+    state().togglePalette();
+    state().perform(PaletteItem::taskAction("t1", TaskAction::moveToGoal));
+    state().perform(PaletteItem::moveTarget("t1", "Polish"));
+    EXPECT_TRUE(state().showPalette());
+    EXPECT_EQ(state().paletteMovingTask(), std::optional<std::string>("t1"));
+    EXPECT_TRUE(sentSinceLast().empty());
+    state().perform(PaletteItem::moveTarget("t1", "Docs"));
+    EXPECT_FALSE(state().showPalette());
+    EXPECT_EQ(sentOne(), parsed(R"({"type":"task.moveGoal","id":"t1","goal":"g3"})"));
+}
+
+TEST_F(Palette, AGoalWithoutRepositoriesTakesATaskOfTheSameFolder)
+{
+    auto first = livetest::snapshot();
+    first.goals[0].folder = "/work/site";
+    first.goals[1].folder = "/work/site";
+    first.goals.push_back(livetest::goal("g3", "Elsewhere"));
+    first.goals[2].folder = "/work/other";
+    goLiveWith(first);
+    const auto targets = state().moveTargets("t1");
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_FALSE(targets[0].blocked);
+    EXPECT_EQ(targets[1].blocked, std::optional<std::string>("doesn't work in site"));
+}
+
+// Running items -----------------------------------------------------------------------------------
+
+struct ItemRow {
+    const char* name;
+    PaletteItem item;
+    std::function<bool(AppState&)> done;
+};
+
+class RunItem : public Palette, public ::testing::WithParamInterface<ItemRow> {};
+
+TEST_P(RunItem, ClosesThePaletteAndActs)
+{
+    useTasks({sampleTask("A-1", TaskState::building)});
+    int settingsOpened = 0;
+    state().openSettings = [&] { ++settingsOpened; };
+    state().togglePalette();
+    state().perform(GetParam().item);
+    EXPECT_FALSE(state().showPalette());
+    EXPECT_TRUE(GetParam().done(state()));
+    if (GetParam().item.kind == PaletteItem::Kind::settingsPane) {
+        EXPECT_EQ(settingsOpened, 1);
+        EXPECT_EQ(appDefaults().string("settingsTab"), std::optional<std::string>("merging"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Palette, RunItem,
+    ::testing::Values(
+        ItemRow{"Task", PaletteItem::task("A-1"), [](AppState& s) { return s.focusedTask() == std::optional<std::string>("A-1"); }},
+        ItemRow{"Goal", PaletteItem::goal("Billing v2"), [](AppState& s) { return s.destination() == Destination::goal("Billing v2"); }},
+        ItemRow{"Page", PaletteItem::page(PalettePage::all()[0]),
+                [](AppState& s) { return s.destination().kind() == Destination::Kind::inbox; }},
+        ItemRow{"Doc", PaletteItem::doc("demo"), [](AppState& s) { return s.destination() == Destination::doc("demo"); }},
+        ItemRow{"NewDoc", PaletteItem::action(PaletteAction::newDoc),
+                [](AppState& s) { return s.destination().kind() == Destination::Kind::docs && s.creatingDoc(); }},
+        ItemRow{"NewGoal", PaletteItem::action(PaletteAction::newGoal), [](AppState& s) { return s.goalSheet() == MachineSheet::makeNew(); }},
+        ItemRow{"NewTask", PaletteItem::action(PaletteAction::newTask), [](AppState& s) { return s.isComposing(); }},
+        ItemRow{"Dark", PaletteItem::action(PaletteAction::themeDark), [](AppState& s) { return s.appearance() == Appearance::dark; }},
+        ItemRow{"Feedback", PaletteItem::action(PaletteAction::sendFeedback), [](AppState& s) { return s.showsFeedback(); }},
+        ItemRow{"Shortcuts", PaletteItem::action(PaletteAction::keyboardShortcuts), [](AppState& s) { return s.showsKeyboardShortcuts(); }},
+        ItemRow{"Settings", PaletteItem::settingsPane(SettingsPane::sidebarPanes()[9]), [](AppState&) { return true; }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Palette, ReturnRunsTheHighlightedRow)
+{
+    useTasks({sampleTask("A-1", TaskState::building)});
+    state().togglePalette();
+    state().setPaletteQuery("A-1");
+    ASSERT_EQ(items(state().paletteSections()).front(), PaletteItem::task("A-1"));
+    state().runPaletteSelection();
+    EXPECT_FALSE(state().showPalette());
+    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-1"));
+}
+
+struct TaskActionRow {
+    const char* name;
+    TaskAction action;
+    std::function<bool(AppState&, const std::vector<std::string>&)> done;
+};
+
+class RunTaskAction : public Palette, public ::testing::WithParamInterface<TaskActionRow> {};
+
+TEST_P(RunTaskAction, ActsOnTheTask)
+{
+    auto task = sampleTask("A-1", TaskState::building);
+    task.gitBranch = "a-1-fix";
+    useTasks({task});
+    state().perform(GetParam().action, "A-1");
+    EXPECT_TRUE(GetParam().done(state(), copied));
+}
+
+INSTANTIATE_TEST_SUITE_P(Palette, RunTaskAction,
+    ::testing::Values(
+        TaskActionRow{"Cancel", TaskAction::cancel, [](AppState& s, auto&) { return s.confirmingCancel() == std::optional<std::string>("A-1"); }},
+        TaskActionRow{"Assign", TaskAction::assign, [](AppState& s, auto&) { return s.assigningTask() == std::optional<std::string>("A-1"); }},
+        TaskActionRow{"Rename", TaskAction::rename, [](AppState& s, auto&) { return s.renamingTask() == std::optional<std::string>("A-1"); }},
+        TaskActionRow{"Schedule", TaskAction::schedule, [](AppState& s, auto&) { return s.schedulingTask() == std::optional<std::string>("A-1"); }},
+        TaskActionRow{"Move", TaskAction::moveToGoal, [](AppState& s, auto&) { return s.paletteMovingTask() == std::optional<std::string>("A-1"); }},
+        TaskActionRow{"Shareable", TaskAction::toggleShareable, [](AppState& s, auto&) { return s.task("A-1")->shareable; }},
+        TaskActionRow{"TakeOver", TaskAction::takeOver,
+                      [](AppState& s, auto&) { return s.task("A-1")->owner.github == ZezuzozData::me().github; }},
+        TaskActionRow{"CopyBranch", TaskAction::copyBranch,
+                      [](AppState& s, const std::vector<std::string>& c) {
+                          return c == std::vector<std::string>{"a-1-fix"} && s.toast()->text == "Copied a-1-fix";
+                      }},
+        TaskActionRow{"CopyID", TaskAction::copyID, [](AppState&, const std::vector<std::string>& c) { return c == std::vector<std::string>{"A-1"}; }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Palette, ATaskActionOnAnUnknownTaskDoesNothing)
+{
+    useTasks({sampleTask("A-1", TaskState::building)});
+    state().perform(TaskAction::cancel, "B-2");
+    state().perform(TaskAction::copyID, "B-2");
+    EXPECT_FALSE(state().confirmingCancel());
+    EXPECT_TRUE(copied.empty());
+}
+
+TEST_F(Palette, LiveShareableIsOneEdit)
+{
+    goLiveWith();
+    state().perform(TaskAction::toggleShareable, "t1");
+    EXPECT_EQ(sentOne(), parsed(R"({"type":"task.edit","id":"t1","shareable":true})"));
+    EXPECT_TRUE(state().task("t1")->shareable);
+}
+
+// Facts behind the offered task actions --------------------------------------------------------------
+
+TEST_F(Palette, APersonWithoutALoginOwnsNoTask)
+{
+    auto orphan = sampleTask("A-1", TaskState::building);
+    orphan.owner = Agent{"Nobody", {}, true};
+    auto mine = sampleTask("A-2", TaskState::building);
+    mine.owner = ZezuzozData::me();
+    useTasks({orphan, mine});
+    EXPECT_FALSE(state().taskActionContext(*state().task("A-1"), true, true).isOwner);
+    EXPECT_TRUE(state().taskActionContext(*state().task("A-2"), true, false).isOwner);
+    EXPECT_FALSE(state().taskActionContext(*state().task("A-2"), true, false).canAssign);
+    EXPECT_TRUE(state().taskActionContext(*state().task("A-2"), true, false).canMove);
+}
+
+} // namespace
+} // namespace statetest

@@ -94,6 +94,28 @@ consteval bool defaultsNameFields()
     return true;
 }
 
+// Fields left out while empty must be fields the reader defaults; a typo or a forgotten default is a
+// compile error.
+template <class T>
+consteval bool omittedFieldsAreDefaulted()
+{
+    for (std::string_view name : OmitEmpty<T>::fields)
+        if (!namesField(Defaults<T>::fields, name))
+            return false;
+    return true;
+}
+
+template <class Field>
+bool isEmptyValue(const Field& field)
+{
+    if constexpr (std::is_same_v<Field, bool>)
+        return !field;
+    else if constexpr (std::is_arithmetic_v<Field>)
+        return field == 0;
+    else
+        return field.empty();
+}
+
 // Renamed names must be fields of the record; a typo is a compile error.
 template <class T>
 consteval bool keysNameFields()
@@ -161,10 +183,15 @@ void decodeRecord(const boost::json::value& json, T& out)
 template <class T>
 void encodeRecord(const T& value, boost::json::value& out)
 {
+    static_assert(omittedFieldsAreDefaulted<T>(), "WIRE_OMIT_EMPTY names a field WIRE_DEFAULTS does not");
     boost::json::object& object = out.emplace_object();
     boost::mp11::mp_for_each<decltype(recordMembers<T>())>([&](auto member) {
         constexpr std::string_view key = jsonKey<T>(wireName(member.name));
         const auto& field = value.*member.pointer;
+        if constexpr (namesField(OmitEmpty<T>::fields, wireName(member.name))) {
+            if (isEmptyValue(field))
+                return;
+        }
         try {
             if constexpr (IsOptional<std::remove_cvref_t<decltype(field)>>::value) {
                 if (field)

@@ -6,10 +6,17 @@
 //   - WIRE_DEFAULTS: fields that read a missing key as their initial value (the lenient coder reads
 //     null so too; the strict reader refuses null);
 //   - WIRE_KEYS: fields whose JSON key is not their name;
+//   - WIRE_OMIT_EMPTY: fields that both writers leave out while they are empty (an empty list, text
+//     or map, false, 0); their readers take a missing key as the initial value, so such a field is
+//     also named in WIRE_DEFAULTS;
 //   - WIRE_STRICT_DEFAULTS: further fields the strict reader alone reads as their initial value when
 //     the key is missing;
 //   - WIRE_STRICT_NON_NULL: optional fields the strict reader refuses as null, while a missing key
-//     still reads as absent.
+//     still reads as absent;
+//   - WIRE_STRICT_UUID: text fields the strict reader accepts only as a UUID, which it keeps in its
+//     36-character lower-case form;
+//   - WIRE_STRICT_UNREAD: fields the strict reader does not know: their keys are skipped like any
+//     unknown key, and the array form has no place for them.
 
 #include <boost/preprocessor/seq/for_each.hpp>
 #include <boost/preprocessor/stringize.hpp>
@@ -44,6 +51,12 @@ struct Keys {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 0> renamed{};
 };
 
+// Fields left out of the written object while empty. Specialised by WIRE_OMIT_EMPTY.
+template <class T>
+struct OmitEmpty {
+    static constexpr std::array<std::string_view, 0> fields{};
+};
+
 // Fields the strict reader reads as their initial value when missing, beyond Defaults.
 // Specialised by WIRE_STRICT_DEFAULTS.
 template <class T>
@@ -54,6 +67,18 @@ struct StrictDefaults {
 // Optional fields the strict reader refuses as null. Specialised by WIRE_STRICT_NON_NULL.
 template <class T>
 struct StrictNonNull {
+    static constexpr std::array<std::string_view, 0> fields{};
+};
+
+// Text fields the strict reader reads as a UUID. Specialised by WIRE_STRICT_UUID.
+template <class T>
+struct StrictUuid {
+    static constexpr std::array<std::string_view, 0> fields{};
+};
+
+// Fields the strict reader skips. Specialised by WIRE_STRICT_UNREAD.
+template <class T>
+struct StrictUnread {
     static constexpr std::array<std::string_view, 0> fields{};
 };
 
@@ -91,11 +116,20 @@ constexpr std::string_view jsonKey(std::string_view field)
 // Names the fields of `Type` that have a reading default (their member initialiser).
 #define WIRE_DEFAULTS(Type, ...) WIRE_PP_FIELD_LIST(Defaults, Type, __VA_ARGS__)
 
+// Names the fields of `Type` that are not written while empty.
+#define WIRE_OMIT_EMPTY(Type, ...) WIRE_PP_FIELD_LIST(OmitEmpty, Type, __VA_ARGS__)
+
 // Names the fields of `Type` the strict reader alone reads as their initial value when missing.
 #define WIRE_STRICT_DEFAULTS(Type, ...) WIRE_PP_FIELD_LIST(StrictDefaults, Type, __VA_ARGS__)
 
 // Names the optional fields of `Type` the strict reader refuses as null.
 #define WIRE_STRICT_NON_NULL(Type, ...) WIRE_PP_FIELD_LIST(StrictNonNull, Type, __VA_ARGS__)
+
+// Names the text fields of `Type` the strict reader accepts only as a UUID.
+#define WIRE_STRICT_UUID(Type, ...) WIRE_PP_FIELD_LIST(StrictUuid, Type, __VA_ARGS__)
+
+// Names the optional fields of `Type` the strict reader does not know.
+#define WIRE_STRICT_UNREAD(Type, ...) WIRE_PP_FIELD_LIST(StrictUnread, Type, __VA_ARGS__)
 
 #define WIRE_PP_KEY_ELEMENT(r, data, element)                                                      \
     std::pair<std::string_view, std::string_view>{BOOST_PP_STRINGIZE(BOOST_PP_TUPLE_ELEM(2, 0, element)), \

@@ -21,22 +21,25 @@ struct ServerToRunnerSessionOpen {
     // The agent command line to start, by name.
     std::string agent;
     std::string cwd;
+    std::optional<std::string> prompt{};
     std::uint16_t cols = 0;
     std::uint16_t rows = 0;
-    std::optional<std::string> prompt{};
-    // Continue the agent's earlier conversation instead of starting a new one.
-    bool resume = false;
-    std::optional<std::string> taskId{};
     std::optional<WorktreeSpec> worktree{};
     std::optional<TaskStart> task{};
-    std::optional<Unattended> unattended{};
     std::optional<std::string> model{};
+    std::optional<Unattended> unattended{};
+    // Image files the agent starts with.
+    std::vector<std::string> images{};
+    // Continue the agent's earlier conversation instead of starting a new one.
+    bool resume = false;
     // Absent and empty differ.
     std::optional<std::vector<McpConnector>> connectors{};
     std::optional<ResumeFrom> resumeFrom{};
+    // The task the session works for; the runner takes it from `task` instead.
+    std::optional<std::string> taskId{};
 };
 BOOST_DESCRIBE_STRUCT(ServerToRunnerSessionOpen, (),
-    (id, agent, cwd, cols, rows, prompt, resume, taskId, worktree, task, unattended, model, connectors, resumeFrom))
+    (id, agent, cwd, prompt, cols, rows, worktree, task, model, unattended, images, resume, connectors, resumeFrom, taskId))
 
 struct ServerToRunnerSessionResize {
     std::string id;
@@ -83,6 +86,20 @@ BOOST_DESCRIBE_STRUCT(ServerToRunnerSessionReplay, (), (id, nonce))
 
 // The runner reads the resume point under its own snake_case key.
 WIRE_KEYS(Wire::ServerToRunnerSessionOpen, (resumeFrom, "resume_from"))
+
+WIRE_DEFAULTS(Wire::ServerToRunnerSessionOpen, images)
+WIRE_OMIT_EMPTY(Wire::ServerToRunnerSessionOpen, images)
+// The runner reads a missing "resume" as false and does not know "taskId".
+WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerSessionOpen, resume)
+WIRE_STRICT_UNREAD(Wire::ServerToRunnerSessionOpen, taskId)
+
+// The runner names sessions by UUID and acts on no order whose session id is not one.
+WIRE_STRICT_UUID(Wire::ServerToRunnerSessionOpen, id)
+WIRE_STRICT_UUID(Wire::ServerToRunnerSessionResize, id)
+WIRE_STRICT_UUID(Wire::ServerToRunnerSessionKill, id)
+WIRE_STRICT_UUID(Wire::ServerToRunnerSessionEventsSubscribe, id)
+WIRE_STRICT_UUID(Wire::ServerToRunnerSessionInput, id)
+WIRE_STRICT_UUID(Wire::ServerToRunnerSessionReplay, id)
 
 WIRE_CODING(Wire::ServerToRunnerSessionOpen)
 WIRE_CODING(Wire::ServerToRunnerSessionResize)

@@ -6,6 +6,7 @@
 #include <TarvoKit/Wire/Coding.h>
 #include <TarvoKit/Wire/OrgRepos.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,25 +27,63 @@ struct WorktreeSpec {
 };
 BOOST_DESCRIBE_STRUCT(WorktreeSpec, (), (name, base, existing))
 
+// A project's task settings as the factory holds them; each means what the same setting of the
+// repository's own settings file means. Every one may be absent.
+struct ProjectSettings {
+    std::optional<std::string> setup;
+    std::optional<std::string> test;
+    std::optional<std::string> lint;
+    std::optional<std::string> dev;
+    std::optional<std::vector<std::string>> proofKinds;
+    std::optional<std::string> screens;
+    std::optional<std::vector<std::string>> highRiskPaths;
+    std::optional<std::uint64_t> maxDiffLines;
+    std::optional<bool> autoMerge;
+    std::optional<std::vector<std::string>> areas;
+    std::optional<std::string> definitionOfDone;
+};
+BOOST_DESCRIBE_STRUCT(ProjectSettings, (), (setup, test, lint, dev, proofKinds, screens, highRiskPaths, maxDiffLines,
+                                            autoMerge, areas, definitionOfDone))
+
+// One project of a task's repositories, with its settings.
+struct TaskProject {
+    std::string repo;
+    std::string name;
+    ProjectSettings settings;
+};
+BOOST_DESCRIBE_STRUCT(TaskProject, (), (repo, name, settings))
+
 struct TaskStart {
     std::string id;
     std::optional<std::string> repo;
+    std::vector<TaskProject> projects;
     std::optional<WorktreeScripts> scripts;
 };
-BOOST_DESCRIBE_STRUCT(TaskStart, (), (id, repo, scripts))
+BOOST_DESCRIBE_STRUCT(TaskStart, (), (id, repo, projects, scripts))
 
-// `mode` is plain text ("ask", "project", "skip" are the runner's), carried unchanged.
+// How an unwatched agent deals with permission prompts. Any other word is carried unchanged.
+WIRE_STRING_ENUM(UnattendedMode, ask, project, skip)
+
 struct Unattended {
-    std::string mode;
+    UnattendedMode mode = UnattendedMode::ask;
     std::vector<std::string> commands;
 };
 BOOST_DESCRIBE_STRUCT(Unattended, (), (mode, commands))
 
 } // namespace Wire
 
+WIRE_DEFAULTS(Wire::TaskProject, settings)
+WIRE_DEFAULTS(Wire::TaskStart, projects)
+WIRE_OMIT_EMPTY(Wire::TaskStart, projects)
 WIRE_DEFAULTS(Wire::Unattended, commands)
+
+// The runner reads a missing "existing" as false, and the earlier session of a resume point as a UUID.
+WIRE_STRICT_DEFAULTS(Wire::WorktreeSpec, existing)
+WIRE_STRICT_UUID(Wire::ResumeFrom, session)
 
 WIRE_CODING(Wire::ResumeFrom)
 WIRE_CODING(Wire::WorktreeSpec)
+WIRE_CODING(Wire::ProjectSettings)
+WIRE_CODING(Wire::TaskProject)
 WIRE_CODING(Wire::TaskStart)
 WIRE_CODING(Wire::Unattended)

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the runner's connection (one `connect`, or the whole connect loop) on its own I/O thread against
 // the fake factory, with time limits short enough for tests.
+#include "Eventually.h"
 #include "connection/Connect.h"
 #include "daemon/ConnectLoop.h"
 
@@ -75,7 +76,7 @@ public:
 
     // The outcome of the connection, waiting for it with a deadline; nothing when it did not end.
     std::optional<runner::Ended> ended(std::chrono::milliseconds deadline = 20s) {
-        if (m_connect.wait_for(deadline) != std::future_status::ready) return std::nullopt;
+        if (!settles("the connection to end", m_connect, deadline)) return std::nullopt;
         return m_connect.get();
     }
 
@@ -91,7 +92,7 @@ public:
     }
 
     bool loop_done(std::chrono::milliseconds deadline) {
-        if (m_loop.wait_for(deadline) != std::future_status::ready) return false;
+        if (!settles("the connect loop to return", m_loop, deadline)) return false;
         m_loop.get();
         return true;
     }

@@ -1,8 +1,10 @@
 #pragma once
-// Waiting in tests: a condition checked again and again until it holds or its deadline passes, never a
-// pause of a fixed length. A wait that runs out says what it waited for and what it saw last.
+// Waiting in tests: a condition checked again and again until it holds, or a result awaited, until its
+// deadline passes; never a pause of a fixed length. A wait that runs out says what it waited for and what
+// it saw last.
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <string_view>
 #include <thread>
@@ -39,6 +41,15 @@ template <class Check>
                                       std::chrono::milliseconds limit = kPatience) {
     const auto result = eventually_seen(what, std::move(check), [](bool held) { return held; }, limit);
     if (result) return result;
+    return ::testing::AssertionFailure() << "waited " << limit.count() << " ms for " << what;
+}
+
+// Waits for a result that other work delivers (a thread, an event loop), until it comes or the deadline
+// passes; the result stays in `result` to be taken.
+template <class T>
+::testing::AssertionResult settles(std::string_view what, const std::future<T>& result,
+                                   std::chrono::milliseconds limit = kPatience) {
+    if (result.wait_for(limit) == std::future_status::ready) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "waited " << limit.count() << " ms for " << what;
 }
 

@@ -16,6 +16,10 @@ namespace runner_test {
 
 namespace fs = std::filesystem;
 
+// The end of a stand-in program that must stay until the test is done with it: it waits for nothing that
+// has a length, and goes when its terminal, its session or its process group is ended.
+inline constexpr const char* kStayUntilEnded = "exec tail -f /dev/null";
+
 inline std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -90,7 +90,7 @@ TEST_F(OutputBackPressure, FloodOverASlowLinkArrivesWhole) {
     ASSERT_TRUE(socket->stall());
 
     // The flood starts on a key press, once the session's output is being streamed.
-    stand_in("claude", "read go; seq 1 " + std::to_string(kLines) + "; echo FLOOD-END; sleep 60");
+    stand_in("claude", "read go; seq 1 " + std::to_string(kLines) + "; echo FLOOD-END; " + kStayUntilEnded);
     auto& sessions = make_on_queue();
     sessions::OpenRequest request;
     request.agent = "claude";

@@ -2,7 +2,9 @@
 #include "cli/Cli.h"
 #include "base/Errors.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 using runner::Cmd;
 using runner::parse;
@@ -139,6 +141,59 @@ TEST_F(CommandLine, RunTakesOptionsThenEnvironment) {
     ::setenv("TARVO_TEST", "1", 1);
     EXPECT_EQ(parse({"run"}, "tarvo-runner").exit_code, 2);
     EXPECT_TRUE(std::get<Cmd::Run>(parse({"run", "--test"}, "tarvo-runner").cli->cmd->value).args.test);
+}
+
+// Every setting of `run`, row by row: its variable fills it, its option wins over the variable, the help
+// names the variable (with its value unless the setting is a secret), and only a secret has a word from
+// `doctor`.
+TEST_F(CommandLine, RunSettingsComeFromTheirRows) {
+    using Field = std::function<std::string(const runner::Args&)>;
+    const std::map<std::string_view, Field> fields{
+        {"url", [](const runner::Args& a) { return a.url.value_or("(none)"); }},
+        {"token", [](const runner::Args& a) { return a.token.value_or("(none)"); }},
+        {"runner_id", [](const runner::Args& a) { return a.runner_id.value_or("(none)"); }},
+        {"test", [](const runner::Args& a) { return a.test ? "true" : "false"; }},
+        {"tmux_socket", [](const runner::Args& a) { return a.tmux_socket; }},
+    };
+    ASSERT_EQ(fields.size(), runner::setting_rows.size());
+    for (const runner::Setting& row : runner::setting_rows) {
+        SCOPED_TRACE(row.name);
+        const Field& field = fields.at(row.name);
+        const std::string option(row.option), variable(row.variable);
+        const bool flag = row.value_name.empty();
+        const auto run_args = [](const std::vector<std::string>& words) {
+            const auto parsed = parse(words, "tarvo-runner");
+            EXPECT_TRUE(parsed.cli) << parsed.err;
+            return parsed.cli ? std::get<Cmd::Run>(parsed.cli->cmd->value).args : runner::Args{};
+        };
+
+        EXPECT_EQ(field(run_args({"run"})), row.default_value.empty() ? "(none)" : std::string(row.default_value));
+        ::setenv(variable.c_str(), flag ? "true" : "from-env", 1);
+        EXPECT_EQ(field(run_args({"run"})), flag ? "true" : "from-env");
+        if (!flag) EXPECT_EQ(field(run_args({"run", option, "given"})), "given");
+        if (flag) EXPECT_EQ(field(run_args({"run", option})), "true");
+
+        const std::string help = parse({"run", "--help"}, "tarvo-runner").out;
+        EXPECT_NE(help.find(option), std::string::npos) << help;
+        const bool value_shown = help.find(variable + "=") != std::string::npos;
+        EXPECT_EQ(value_shown, row.shown == runner::Shown::value) << help;
+        EXPECT_EQ(runner::doctor_note(row).empty(), row.shown == runner::Shown::value);
+        ::unsetenv(variable.c_str());
+    }
+    EXPECT_EQ(runner::doctor_note(runner::setting("token")),
+              "A runner token given by hand belongs in TARVO_TOKEN, not in --token.");
+}
+
+TEST_F(CommandLine, FlagVariableMustSayTrueOrFalse) {
+    ::setenv("TARVO_TEST", "yes", 1);
+    const auto parsed = parse({"run"}, "tarvo-runner");
+    EXPECT_FALSE(parsed.cli);
+    EXPECT_EQ(parsed.exit_code, 2);
+    EXPECT_NE(parsed.err.find("error: invalid value 'yes' for '--test' from TARVO_TEST: use true or false\n"),
+              std::string::npos)
+        << parsed.err;
+    ::setenv("TARVO_TEST", "false", 1);
+    EXPECT_FALSE(std::get<Cmd::Run>(parse({"run"}, "tarvo-runner").cli->cmd->value).args.test);
 }
 
 TEST_F(CommandLine, EnrollIgnoresRunVariables) {

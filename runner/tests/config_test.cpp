@@ -75,6 +75,88 @@ TEST_F(SettingsFile, BadFilesFailWithTheirPathAndPlace) {
     }
 }
 
+// Files a person or an older runner may have left: each reads to the same settings, or fails with the
+// reader's whole message, naming the key and the place where reading stopped.
+TEST_F(SettingsFile, ReadsByTheStrictRules) {
+    const Config minimal{"u", "a", "t", false, {}, {}};
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<Config> read;  // or the problem below
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"nulls for the optional keys", R"({"url":"u","runnerId":"a","token":"t","repoRoots":null,"repoCloneDays":null})",
+         minimal, ""},
+        {"keys in any order, unknown ones twice", R"({"token":"t","x":1,"x":[{}],"runnerId":"a","url":"u"})", minimal, ""},
+        {"every key, laid out", "{\n  \"url\": \"u\",\n  \"runnerId\": \"a\",\n  \"token\": \"t\",\n  \"test\": true,\n"
+         "  \"repoRoots\": [],\n  \"repoCloneDays\": 4294967295\n}\n",
+         Config{"u", "a", "t", true, std::vector<std::string>{}, 4294967295u}, ""},
+        {"deep unknown value", R"({"url":"u","runnerId":"a","token":"t","x":)" + std::string(100, '[') +
+         std::string(100, ']') + "}", minimal, ""},
+        {"too deep", R"({"url":"u","runnerId":"a","token":"t","x":)" + std::string(127, '[') + std::string(127, ']') + "}",
+         std::nullopt, "recursion limit exceeded at line 1 column 168"},
+        {"null test", R"({"url":"u","runnerId":"a","token":"t","test":null})", std::nullopt,
+         "`test`: invalid type: null, expected a boolean at line 1 column 50"},
+        {"negative days", R"({"url":"u","runnerId":"a","token":"t","repoCloneDays":-1})", std::nullopt,
+         "`repoCloneDays`: invalid value: integer `-1`, expected u32 at line 1 column 57"},
+        {"days past u32", R"({"url":"u","runnerId":"a","token":"t","repoCloneDays":4294967296})", std::nullopt,
+         "`repoCloneDays`: invalid value: integer `4294967296`, expected u32 at line 1 column 65"},
+        {"roots not a list", R"({"url":"u","runnerId":"a","token":"t","repoRoots":"/r"})", std::nullopt,
+         "`repoRoots`: invalid type: string \"/r\", expected a sequence at line 1 column 55"},
+        {"repeated after a good one", "{\"url\":\"u\",\"runnerId\":\"a\",\n\"token\":\"t\",\"runnerId\":\"b\"}",
+         std::nullopt, "duplicate field `runnerId` at line 2 column 27"},
+        {"a string", R"("u")", std::nullopt, "invalid type: string \"u\", expected struct Config at line 1 column 3"},
+        {"the array form", R"(["u","a","t"])", std::nullopt,
+         "invalid type: a sequence, expected struct Config at line 1 column 13"},
+        {"empty", "", std::nullopt, "incomplete JSON at line 1 column 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(path(), c.text);
+        const auto loaded = Config::load(path());
+        if (c.read) {
+            ASSERT_TRUE(loaded) << loaded.error().chain();
+            EXPECT_EQ(*loaded, c.read);
+        } else {
+            ASSERT_FALSE(loaded);
+            EXPECT_EQ(loaded.error().message(), "reading " + path().string());
+            EXPECT_EQ(loaded.error().causes(), std::vector<std::string>{c.problem});
+        }
+        EXPECT_EQ(read_file(path()), c.text);  // reading never touches the file
+    }
+}
+
+// Whatever the settings hold, the file written reads back to the same settings.
+TEST_F(SettingsFile, WritesWhatReadsBack) {
+    const Config cases[] = {
+        {"https://f.example/a b", "box", "tok\"\\\n\t\x01\x7f\u00e9\u2026", true, std::vector<std::string>{"", "{[,:]}"}, 0u},
+        {"", "", "", false, std::vector<std::string>{}, std::nullopt},
+        {"u", "a", "t", false, std::nullopt, 14u},
+    };
+    for (const auto& settings : cases) {
+        SCOPED_TRACE(settings.token);
+        ASSERT_TRUE(settings.save(path()));
+        const auto read = Config::load(path());
+        ASSERT_TRUE(read) << read.error().chain();
+        EXPECT_EQ(*read, settings);
+    }
+    EXPECT_EQ(cases[0].to_text(),
+              "{\n  \"url\": \"https://f.example/a b\",\n  \"runnerId\": \"box\",\n  \"token\": "
+              "\"tok\\\"\\\\\\n\\t\\u0001\x7f\u00e9\u2026\",\n  \"test\": true,\n  \"repoRoots\": [\n    \"\",\n    "
+              "\"{[,:]}\"\n  ],\n  \"repoCloneDays\": 0\n}");
+}
+
+// Bytes that are no UTF-8 (a URL typed on a terminal with another encoding) are written as U+FFFD, so the
+// file written can always be read again.
+TEST_F(SettingsFile, BadUtf8IsWrittenReadably) {
+    const Config typed{"https://f\xff.example", "a", "t", false, {}, {}};
+    ASSERT_TRUE(typed.save(path()));
+    const auto read = Config::load(path());
+    ASSERT_TRUE(read && *read) << read.error().chain();
+    EXPECT_EQ((*read)->url, "https://f\uFFFD.example");
+}
+
 TEST_F(SettingsFile, MissingFileIsNothingAndFolderIsAnError) {
     auto missing = Config::load(path());
     ASSERT_TRUE(missing);

@@ -7,6 +7,7 @@
 #include "daemon/Backoff.h"
 #include "base/SecretValues.h"
 
+#include <atomic>
 #include <future>
 #include <gtest/gtest.h>
 #include <stop_token>
@@ -364,22 +365,31 @@ TEST(Outbox, BacklogHoldsTheReaderWhileConnectedAndDropsOffline) {
     outbox.emit_output(other, "x");
     EXPECT_EQ(outbox.queued_output(kSession), 14u);
 
+    // The held reader tells whether the connection had taken anything by the time it went on: a reader
+    // that was not held goes on before the take below, which waits until the reader has started.
     std::stop_source never;
-    auto held = std::async(std::launch::async, [&] { outbox.wait_for_room(kSession, never.get_token()); });
+    std::atomic<bool> started = false, took = false;
+    auto held = std::async(std::launch::async, [&] {
+        started = true;
+        outbox.wait_for_room(kSession, never.get_token());
+        return took.load();
+    });
     outbox.wait_for_room(other, never.get_token());  // another session is not held back
-    ASSERT_EQ(held.wait_for(20ms), std::future_status::timeout) << "the reader went on over the limit";
+    ASSERT_TRUE(eventually("the held reader to start", [&] { return started.load(); }));
+    took = true;
     (void)outbox.take();
     EXPECT_EQ(outbox.queued_output(kSession), 4u);
-    ASSERT_EQ(held.wait_for(10s), std::future_status::ready);
+    ASSERT_TRUE(settles("the held reader to go on", held));
+    EXPECT_TRUE(held.get()) << "the reader went on over the limit";
 
     outbox.emit_output(kSession, "0123456789");
     std::stop_source stop;
     auto stopped = std::async(std::launch::async, [&] { outbox.wait_for_room(kSession, stop.get_token()); });
     stop.request_stop();  // the client ends
-    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
+    ASSERT_TRUE(settles("the ended client's reader to go on", stopped));
     auto unplugged = std::async(std::launch::async, [&] { outbox.wait_for_room(kSession, never.get_token()); });
     outbox.set_connected(false);  // the connection ends
-    ASSERT_EQ(unplugged.wait_for(10s), std::future_status::ready);
+    ASSERT_TRUE(settles("the reader to go on once offline", unplugged));
 
     outbox.emit_output(kSession, "dropped offline");
     EXPECT_EQ(outbox.queued_output(kSession), 14u);

@@ -78,9 +78,13 @@ TEST_F(Frames, UnknownKindsAreDroppedSilentlyAndTheRestRouted) {
     handle(R"({"type":"Session.kill","id":7})");
     handle(R"({"type":"runner.teleport"})");
     handle(R"({"id":"123e4567-e89b-12d3-a456-426614174000","type":"session.kill"})");
-    EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(routed, std::vector<std::size_t>{2});
     ASSERT_TRUE(settled());
+    // A round trip: a request that is always answered, and nothing else came before its answer.
+    handle(R"({"type":"folder.read","reqId":"probe"})");
+    const auto replies = sent();
+    ASSERT_EQ(replies.size(), 1u) << ::testing::PrintToString(replies);
+    EXPECT_TRUE(replies[0].starts_with(R"({"type":"folder.result","reqId":"probe","error":)")) << replies[0];
+    EXPECT_EQ(routed, std::vector<std::size_t>{2});
     EXPECT_TRUE(exits.empty());
 }
 

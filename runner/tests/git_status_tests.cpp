@@ -150,7 +150,7 @@ std::vector<pid_t> own_children() {
 TEST_F(GitFolders, AHangingGitIsKilledAtTheLimit) {
     const fs::path pid_file = root / "git.pid";
     stand_in("git", "echo $$ > " + pid_file.string() + ".part && mv " + pid_file.string() + ".part " + pid_file.string() +
-                        "\nexec sleep 600");
+                        "\n" + runner_test::kStayUntilEnded);
     EXPECT_EQ(run_async(git::git(repo, {"status"}, std::chrono::milliseconds(100))), std::nullopt);
     // Killed and reaped whether or not a slow start let it reach the hang: no child is left, not even a zombie.
     EXPECT_EQ(own_children(), std::vector<pid_t>{});

@@ -1,4 +1,5 @@
 // Decoding the factory's frames: one strict layer for every kind.
+#include "agents/Unattended.h"
 #include "protocol/Inbound.h"
 #include "protocol/Outbound.h"
 
@@ -78,6 +79,22 @@ const Case kCases[] = {
      "`cols`"},
     {"open_big_cols", R"({"type":"session.open","id":"ID","agent":"a","cwd":"~","cols":70000,"rows":24})", 0,
      "`cols`"},
+    {"open_task_id_ignored", R"({"type":"session.open","id":"ID","agent":"a","cwd":"~","cols":1,"rows":1,"taskId":5})",
+     kind_of<in::SessionOpen>(), ""},
+    {"open_id_not_uuid", R"({"type":"session.open","id":"s","agent":"a","cwd":"~","cols":1,"rows":1})", 0,
+     "`id`: invalid value: string \"s\", expected a UUID"},
+    {"open_worktree_without_existing",
+     R"({"type":"session.open","id":"ID","agent":"a","cwd":"~","cols":1,"rows":1,"worktree":{"name":"w"}})",
+     kind_of<in::SessionOpen>(), ""},
+    {"open_array_every_place",
+     R"(["session.open","ID","a","~","p",80,24,null,null,"m",{"mode":0},["i.png"],true,[],null])",
+     kind_of<in::SessionOpen>(), ""},
+    {"open_array_one_too_many",
+     R"(["session.open","ID","a","~","p",80,24,null,null,"m",null,[],true,null,null,"t"])", 0,
+     "invalid length 15, expected a message with 14 elements"},
+    {"open_mode_index_out_of_range",
+     R"({"type":"session.open","id":"ID","agent":"a","cwd":"~","cols":1,"rows":1,"unattended":{"mode":3}})", 0,
+     "expected variant index 0 <= i < 3"},
     {"open_null_prompt", R"({"type":"session.open","id":"ID","agent":"a","cwd":"~","cols":1,"rows":1,"prompt":null})",
      kind_of<in::SessionOpen>(), ""},
     {"open_null_images", R"({"type":"session.open","id":"ID","agent":"a","cwd":"~","cols":1,"rows":1,"images":null})",
@@ -102,6 +119,13 @@ const Case kCases[] = {
     // Other kinds: valid, missing, wrong form.
     {"resize", R"({"type":"session.resize","id":"ID","cols":1,"rows":2})", kind_of<in::SessionResize>(), ""},
     {"replay_no_nonce", R"({"type":"session.replay","id":"ID"})", 0, "missing field `nonce`"},
+    {"resize_id_not_uuid", R"({"type":"session.resize","id":"s","cols":1,"rows":2})", 0,
+     "`id`: invalid value: string \"s\", expected a UUID"},
+    {"kill_id_number", R"({"type":"session.kill","id":7})", 0, "`id`: invalid type: integer `7`, expected a UUID string"},
+    {"replay_id_braced", R"({"type":"session.replay","id":"{ID}","nonce":"n"})", kind_of<in::SessionReplay>(), ""},
+    {"subscribe_id_null", R"({"type":"session.events.subscribe","id":null})", 0, "expected a UUID string"},
+    {"input_id_not_uuid", R"({"type":"session.input","id":"s","input":{"type":"text","text":"hi"}})", 0,
+     "expected a UUID"},
     {"subscribe_stop_null", R"({"type":"session.events.subscribe","id":"ID","stop":null})",
      kind_of<in::SessionEventsSubscribe>(), ""},
     {"input_text", R"({"type":"session.input","id":"ID","input":{"type":"text","text":"hi"}})",
@@ -198,19 +222,22 @@ TEST(InboundValues, PresenceAndFormsReadAsDeclared) {
         R"({"name":"b","transport":{"http":null},"url":"u","enabled":true,"autoAllow":false,"headers":{"z":"1","a":"2"}}]})"));
     ASSERT_TRUE(open.message) << open.error;
     const auto& o = std::get<in::SessionOpen>(*open.message);
-    EXPECT_EQ(o.id.text(), kId);
-    EXPECT_FALSE(o.resume_from);
+    EXPECT_EQ(o.id, kId);
+    EXPECT_FALSE(o.resumeFrom);
+    EXPECT_FALSE(o.taskId);
     EXPECT_TRUE(o.images.empty());
     EXPECT_FALSE(o.resume);
     ASSERT_TRUE(o.unattended);
+    EXPECT_EQ(o.unattended->mode, Wire::UnattendedMode::skip);
     EXPECT_TRUE(o.unattended->commands.empty());
     ASSERT_EQ(o.connectors->size(), 2u);
-    EXPECT_EQ((*o.connectors)[0].transport, wire::McpTransport::other);
-    EXPECT_FALSE((*o.connectors)[0].usable());
-    EXPECT_EQ((*o.connectors)[1].transport, wire::McpTransport::http);
-    EXPECT_TRUE((*o.connectors)[1].usable());
+    EXPECT_TRUE((*o.connectors)[0].transport.isOther());
+    EXPECT_EQ((*o.connectors)[0].transport.rawValue(), "websocket");
+    EXPECT_FALSE(agents::usable((*o.connectors)[0]));
+    EXPECT_EQ((*o.connectors)[1].transport, Wire::McpTransport::http);
+    EXPECT_TRUE(agents::usable((*o.connectors)[1]));
     EXPECT_EQ((*o.connectors)[1].headers.begin()->first, "a");
-    EXPECT_EQ(o.unattended->with_connectors(*o.connectors).allowed_connectors, std::vector<std::string>{"a"});
+    EXPECT_EQ(agents::with_connectors(*o.unattended, *o.connectors).allowed_connectors, std::vector<std::string>{"a"});
 
     const auto cleanup = decode(R"(["task.cleanup","t","c","r","b"])");
     ASSERT_TRUE(cleanup.message) << cleanup.error;
@@ -246,7 +273,7 @@ TEST(InboundValues, PresenceAndFormsReadAsDeclared) {
     const auto usage = decode(R"({"type":"usage.config"})");
     EXPECT_TRUE(std::get<in::UsageConfig>(*usage.message).claudeCheck);
     const auto upper = decode(R"(["session.kill","123E4567E89B12D3A456426614174000"])");
-    EXPECT_EQ(std::get<in::SessionKill>(*upper.message).id.text(), kId);
+    EXPECT_EQ(std::get<in::SessionKill>(*upper.message).id, kId);
 }
 
 TEST(InboundValues, NestingIsLimitedTo127Levels) {

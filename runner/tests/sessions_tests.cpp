@@ -19,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -313,7 +314,7 @@ TEST_F(RealTmux, ProgramsInheritNoneOfTheRunnersDescriptors) {
     const int kept = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(kept, 3);
     const auto fd = std::to_string(kept);
-    stand_in("claude", "if [ -e /proc/self/fd/" + fd + " ]; then echo LEAKED; else echo CLEAN; fi; sleep 5");
+    stand_in("claude", "if [ -e /proc/self/fd/" + fd + " ]; then echo LEAKED; else echo CLEAN; fi; " + kStayUntilEnded);
     auto& sessions = make();
     auto req = request("claude");
     ASSERT_TRUE(sessions.open(req));
@@ -335,8 +336,9 @@ TEST_F(RealTmux, ProgramsInheritNoneOfTheRunnersDescriptors) {
 }
 
 TEST_F(RealTmux, HostilePromptReachesTheAgentAsOneWord) {
-    stand_in("claude", "{ printf '%s' \"$2\"; printf '%s\\n' \"$#\"; } > \"$HOME/prompt.part\"; "
-                       "mv \"$HOME/prompt.part\" \"$HOME/prompt.txt\"; sleep 30");
+    stand_in("claude", std::string("{ printf '%s' \"$2\"; printf '%s\\n' \"$#\"; } > \"$HOME/prompt.part\"; "
+                                   "mv \"$HOME/prompt.part\" \"$HOME/prompt.txt\"; ") +
+                           kStayUntilEnded);
     auto& sessions = make();
     const std::string prompt = "-rf ' \"x\" $(touch pwned); echo `id`\nnext; line";
     auto req = request("claude", prompt);
@@ -349,8 +351,9 @@ TEST_F(RealTmux, HostilePromptReachesTheAgentAsOneWord) {
 }
 
 TEST_F(RealTmux, HostileFolderNamesOpenAsTheyAre) {
-    stand_in("claude", "pwd > \"$HOME/cwd-$TARVO_SESSION_ID.part\"; mv \"$HOME/cwd-$TARVO_SESSION_ID.part\" "
-                       "\"$HOME/cwd-$TARVO_SESSION_ID\"; sleep 30");
+    stand_in("claude", std::string("pwd > \"$HOME/cwd-$TARVO_SESSION_ID.part\"; mv \"$HOME/cwd-$TARVO_SESSION_ID.part\" "
+                                   "\"$HOME/cwd-$TARVO_SESSION_ID\"; ") +
+                           kStayUntilEnded);
     auto& sessions = make();
     for (const std::string name : {"#(cd;touch PWNED)", "ends;", "x\\;", "#{session_name} it's \"$HOME\"", "-e",
                                    "a\nb"}) {
@@ -374,8 +377,9 @@ TEST_F(RealTmux, HostileFolderNamesOpenAsTheyAre) {
 }
 
 TEST_F(RealTmux, LongPromptGoesThroughAPrivateFile) {
-    stand_in("codex", "printf '%s' \"$2\" > \"$HOME/prompt.part\"; mv \"$HOME/prompt.part\" \"$HOME/prompt.txt\"; "
-                      "sleep 30");
+    stand_in("codex", std::string("printf '%s' \"$2\" > \"$HOME/prompt.part\"; mv \"$HOME/prompt.part\" "
+                                  "\"$HOME/prompt.txt\"; ") +
+                          kStayUntilEnded);
     auto& sessions = make();
     auto req = request("codex", std::string(1025, 'p') + "'$(x)");
     ASSERT_TRUE(sessions.open(req));
@@ -403,16 +407,19 @@ TEST_F(RealTmux, OpenInputResizeReplayCaptureKill) {
     EXPECT_EQ(hello.first[0].session.agent, "claude");
 
     // Text goes in paste brackets with ESC taken out, then a carriage return.
-    auto typed = run_async(sessions.send_input(req.id, wire::input::Text{"abc\x1b[201~def"}));
+    auto typed = run_async(sessions.send_input(req.id, Wire::SessionInputText{"abc\x1b[201~def"}));
     EXPECT_TRUE(typed);
     ASSERT_TRUE(wait_pane(req.id, "got:")) << pane_text(req.id);
     EXPECT_NE(pane_text(req.id).find("abc[201~def"), std::string::npos) << pane_text(req.id);
-    EXPECT_TRUE(run_async(sessions.send_input(req.id, wire::input::Slash{"/help\n\n"})));
+    EXPECT_TRUE(run_async(sessions.send_input(req.id, Wire::SessionInputSlash{"/help\n\n"})));
     ASSERT_TRUE(wait_pane(req.id, "got:/help")) << pane_text(req.id);
-    const auto refused = run_async(sessions.send_input(req.id, wire::input::Key{"p1", "1"}));
+    const auto refused = run_async(sessions.send_input(req.id, Wire::SessionInputKey{"p1", "1"}));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message(), "refused key for prompt p1: no prompt is showing");
-    EXPECT_FALSE(run_async(sessions.send_input(wire::Uuid::v4(), wire::input::Slash{"x"})));
+    EXPECT_FALSE(run_async(sessions.send_input(wire::Uuid::v4(), Wire::SessionInputSlash{"x"})));
+    const auto unknown = run_async(sessions.send_input(req.id, Wire::UnknownKind{"wave", {}}));
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().message(), "unknown input \"wave\"");
 
     sessions.resize(req.id, 120, 40);
     const auto width = tmux::Command("display-message").args({"-p", "-t", tmux::session_name(req.id), "#{pane_width}"});
@@ -424,12 +431,21 @@ TEST_F(RealTmux, OpenInputResizeReplayCaptureKill) {
                                 [](const std::string& size) { return text::trim(size) == "120"; }));
     EXPECT_EQ(*server->run(width), "120\n");
 
+    // A round trip: a second replay asked after the first, and nothing but the two came by its answer.
     sessions.replay(req.id, "nonce-1");
-    ASSERT_TRUE(eventually_seen("the replay", [&] { return sink.all<wire::message::SessionReplay>().size(); },
-                                [](std::size_t replays) { return replays > 0; }));
-    const auto replays = sink.all<wire::message::SessionReplay>();
+    sessions.replay(req.id, "nonce-2");
+    const auto nonces = [&] {
+        std::multiset<std::string> seen;
+        for (const auto& replay : sink.all<wire::message::SessionReplay>()) seen.insert(replay.nonce);
+        return seen;
+    };
+    ASSERT_TRUE(eventually_seen("the second replay", nonces,
+                                [](const std::multiset<std::string>& seen) { return seen.count("nonce-2") > 0; }));
+    EXPECT_EQ(nonces(), (std::multiset<std::string>{"nonce-1", "nonce-2"}));
+    std::vector<wire::message::SessionReplay> replays;
+    for (auto& replay : sink.all<wire::message::SessionReplay>())
+        if (replay.nonce == "nonce-1") replays.push_back(std::move(replay));
     ASSERT_EQ(replays.size(), 1u);
-    EXPECT_EQ(replays[0].nonce, "nonce-1");
     std::string decoded(boost::beast::detail::base64::decoded_size(replays[0].data.size()), '\0');
     decoded.resize(boost::beast::detail::base64::decode(decoded.data(), replays[0].data.data(), replays[0].data.size()).first);
     EXPECT_EQ(decoded.substr(0, 8), "\x1b[?2004h");  // claude starts in bracketed paste
@@ -498,7 +514,7 @@ TEST_F(RealTmux, ExitWatchingClassifiesEnds) {
 }
 
 TEST_F(RealTmux, StartDetachesControlClientsLeftBehind) {
-    stand_in("claude", "sleep 30");
+    stand_in("claude", kStayUntilEnded);
     auto req = request("claude");
     ASSERT_TRUE(make().open(req));
     registry.reset();

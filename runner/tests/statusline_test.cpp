@@ -134,8 +134,8 @@ TEST_F(TheirCommand, RunsWithInputAndMarkerThenKillsAtTheDeadline) {
     const auto out = statusline::run_theirs(input, "hello", "printf '%s|%s|' \"$(cat)\" \"$TARVO_STATUSLINE\"; pwd");
     EXPECT_EQ(out, std::optional<std::string>("hello|1|" + root.string()));
     EXPECT_FALSE(statusline::run_theirs(input, "", "printf '   \\n'"));
-    EXPECT_FALSE(statusline::run_theirs(input, "", "sleep 30"));
-    EXPECT_FALSE(statusline::run_theirs(input, "", "echo early; exec sleep 30"));
+    EXPECT_FALSE(statusline::run_theirs(input, "", runner_test::kStayUntilEnded));
+    EXPECT_FALSE(statusline::run_theirs(input, "", std::string("echo early; ") + runner_test::kStayUntilEnded));
 }
 
 TEST_F(TheirCommand, ForwardsReadingsToTheHookSocket) {

@@ -436,9 +436,10 @@ TEST_F(ThumbWatches, RecordingSendsOnlyChangedPictures) {
 // ------------------------------------------------------------------------------------------------- real tmux
 
 // Forty numbered lines, every tenth in red, in a pane 90 wide and 20 high, then nothing more.
-constexpr const char* kPrinter =
-    "i=1; while [ $i -le 40 ]; do if [ $((i % 10)) -eq 0 ]; then printf '\\033[31mline-%d\\033[0m\\n' $i; "
-    "else echo line-$i; fi; i=$((i+1)); done; sleep 60";
+const std::string kPrinter =
+    std::string("i=1; while [ $i -le 40 ]; do if [ $((i % 10)) -eq 0 ]; then printf '\\033[31mline-%d\\033[0m\\n' $i; "
+                "else echo line-$i; fi; i=$((i+1)); done; ") +
+    kStayUntilEnded;
 
 class ThumbPanes : public TmuxRegistry {
 protected:

@@ -62,7 +62,7 @@ protected:
     void SetUp() override {
         TmuxServer::SetUp();
         if (HasFatalFailure()) return;
-        auto base = server->run(tmux::Command("new-session").args({"-d", "-s", "base", "--", "sleep", "300"}));
+        auto base = server->run(tmux::Command("new-session").args({"-d", "-s", "base", "--", "tail", "-f", "/dev/null"}));
         ASSERT_TRUE(base) << base.error().chain();
     }
 
@@ -125,7 +125,7 @@ TEST_F(TmuxQuoting, OptionValuesArriveByteExactOverControlMode) {
         const auto set = tmux::Command("set-option").args({"-t", "base", "@v", row.value});
         ASSERT_TRUE((*control)->send(set, {tmux::reply::Discard{}}));
         ASSERT_TRUE((*control)->send(set, {tmux::reply::Attached{answered}}));
-        ASSERT_EQ(done.wait_for(15s), std::future_status::ready);
+        ASSERT_TRUE(settles("the awaited command's answer", done));
         EXPECT_EQ(option("@v"), row.value + "\n");
     }
     expect_nothing_ran();
@@ -157,7 +157,7 @@ TEST_F(TmuxQuoting, SessionNamesAreNotRunAsFormats) {
     for (const std::string name : {"n#(cd;touch PWNED)", "n#{session_id}", "n;"}) {
         SCOPED_TRACE(name);
         auto made = server->run(
-            tmux::Command("new-session").args({"-d", "-s"}).format_arg(name).args({"--", "sleep", "300"}));
+            tmux::Command("new-session").args({"-d", "-s"}).format_arg(name).args({"--", "tail", "-f", "/dev/null"}));
         ASSERT_TRUE(made) << made.error().chain();
         auto listed = server->run(tmux::Command("display-message").args({"-p", "-t", name, "#{session_name}"}));
         ASSERT_TRUE(listed) << listed.error().chain();

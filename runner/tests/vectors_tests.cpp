@@ -93,6 +93,16 @@ struct KitRecordOf<Order> {
     using type = std::conditional_t<boost::mp11::mp_contains<Wire::ServerToRunner::Value, Base>::value, Base, void>;
 };
 
+// The kit's record as the runner reads it: the fields the runner does not know stay unset.
+template <class Record>
+Record as_the_runner_reads(Record record) {
+    boost::mp11::mp_for_each<wire::members_of<Record>>([&](auto member) {
+        if constexpr (Wire::namesField(Wire::StrictUnread<Record>::fields, Wire::wireName(member.name)))
+            record.*member.pointer = {};
+    });
+    return record;
+}
+
 TEST(FactoryToRunnerVectors, SharedRecordsReadAlikeByTheRunnerAndTheKit) {
     std::set<std::string> shared;
     for (const auto* folder : {"", "lenient"}) {
@@ -108,7 +118,7 @@ TEST(FactoryToRunnerVectors, SharedRecordsReadAlikeByTheRunnerAndTheKit) {
                         ASSERT_TRUE(kit) << file << ": " << kit.error().message();
                         const Record* same = kit->template get<Record>();
                         ASSERT_NE(same, nullptr) << file;
-                        EXPECT_TRUE(static_cast<const Record&>(order) == *same) << file;
+                        EXPECT_TRUE(static_cast<const Record&>(order) == as_the_runner_reads(*same)) << file;
                         shared.insert(std::string(std::decay_t<decltype(order)>::type));
                     }
                 },
@@ -116,9 +126,11 @@ TEST(FactoryToRunnerVectors, SharedRecordsReadAlikeByTheRunnerAndTheKit) {
         }
     }
     EXPECT_EQ(shared, (std::set<std::string>{"agent.login", "draft.cancel", "draft.run", "mcp.response",
-                                             "runner.restart", "runner.update", "secrets.reply", "task.cleanup",
-                                             "task.diff", "task.finish", "task.handoff", "task.merge",
-                                             "task.merge_check", "task.prove_checks", "task.token"}));
+                                             "runner.restart", "runner.update", "secrets.reply",
+                                             "session.events.subscribe", "session.input", "session.kill",
+                                             "session.open", "session.replay", "session.resize", "task.cleanup", "task.diff",
+                                             "task.finish", "task.handoff", "task.merge", "task.merge_check",
+                                             "task.prove_checks", "task.token"}));
 }
 
 }  // namespace

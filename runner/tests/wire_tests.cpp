@@ -3,6 +3,7 @@
 #include "wire/Inputs.h"
 #include "wire/Read.h"
 #include "wire/RunnerMessage.h"
+#include "worktree_scripts/Scripts.h"
 
 #include <boost/json/parse.hpp>
 #include <cmath>
@@ -147,31 +148,33 @@ TEST(WireRecords, ActivityTimesStrictlyIncrease) {
 }
 
 TEST(WireRecords, WorktreeScriptsReadingRules) {
+    using worktree_scripts::check_lines;
+    using worktree_scripts::timeout;
+    using worktree_scripts::watched;
     const auto read = [](const std::string& json) {
-        wire::WorktreeScripts scripts;
+        Wire::WorktreeScripts scripts;
         const auto parsed = wire::parse(json);
         EXPECT_FALSE(wire::read(*parsed.node, scripts));
         return scripts;
     };
     const auto empty = read("{}");
-    EXPECT_EQ(empty.timeout(), 600u);
-    EXPECT_EQ(empty.watched().size(), 7u);
-    EXPECT_TRUE(empty.check_lines().empty());
-    EXPECT_EQ(read(R"({"timeoutSecs":0})").timeout(), 600u);
-    EXPECT_EQ(read(R"({"timeoutSecs":1})").timeout(), 1u);
-    EXPECT_EQ(read(R"({"timeoutSecs":4294967295,"future":1})").timeout(), 4294967295u);
+    EXPECT_EQ(timeout(empty), 600u);
+    EXPECT_EQ(watched(empty).size(), 7u);
+    EXPECT_TRUE(check_lines(empty).empty());
+    EXPECT_EQ(timeout(read(R"({"timeoutSecs":0})")), 600u);
+    EXPECT_EQ(timeout(read(R"({"timeoutSecs":1})")), 1u);
+    EXPECT_EQ(timeout(read(R"({"timeoutSecs":4294967295,"future":1})")), 4294967295u);
 
-    const auto checks = read(R"({"checks":"[macos] xcodebuild test\n [a, b ]  make  \n\n[] npm test\n[ios]\n  \n"})")
-                            .check_lines();
-    const std::vector<wire::CheckLine> expected{{{"macos"}, "xcodebuild test"},
-                                                {{"a", "b"}, "make"},
-                                                {{}, "[] npm test"},
-                                                {{}, "[ios]"}};
+    const auto checks = check_lines(read(R"({"checks":"[macos] xcodebuild test\n [a, b ]  make  \n\n[] npm test\n[ios]\n  \n"})"));
+    const std::vector<worktree_scripts::CheckLine> expected{{{"macos"}, "xcodebuild test"},
+                                                            {{"a", "b"}, "make"},
+                                                            {{}, "[] npm test"},
+                                                            {{}, "[ios]"}};
     EXPECT_EQ(checks, expected);
-    EXPECT_EQ(read(R"({"preflightWatch":"/abs\na/../b"})").watched().size(), 7u);
-    EXPECT_EQ(read(R"({"preflightWatch":"tools/.nvmrc\n"})").watched(), std::vector<std::string>{"tools/.nvmrc"});
+    EXPECT_EQ(watched(read(R"({"preflightWatch":"/abs\na/../b"})")).size(), 7u);
+    EXPECT_EQ(watched(read(R"({"preflightWatch":"tools/.nvmrc\n"})")), std::vector<std::string>{"tools/.nvmrc"});
 
-    wire::WorktreeScripts bad;
+    Wire::WorktreeScripts bad;
     for (const char* json : {R"({"setup":5})", R"({"timeoutSecs":-1})", R"({"timeoutSecs":4294967296})",
                              R"({"setup":"a","setup":"b"})"}) {
         const auto parsed = wire::parse(json);

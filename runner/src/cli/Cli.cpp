@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "cli/SettingRows.h"
 #include "base/Version.h"
 
 #include <CLI/CLI.hpp>
@@ -28,10 +29,18 @@ const char* const after_help =
     "`tarvo-runner stop` and `tarvo-runner start` then stop and start that service.\n"
     "`tarvo-runner uninstall --unenroll` removes the service and binary and takes this machine out of the factory.";
 
+// A flag setting whose variable is read only when the flag is not given, and must then say true or false.
+struct FlagFallback {
+    const Setting* row;
+    const CLI::App* command;
+    std::unique_ptr<bool> given = std::make_unique<bool>(false);
+    bool* target;
+};
+
 // Everything the options write into while the parser runs.
 struct Storage {
+    std::vector<FlagFallback> flag_fallbacks;
     Cmd::Run run;
-    bool run_test_given = false;
     Cmd::Enroll enroll;
     Cmd::Install install;
     Cmd::Uninstall uninstall;
@@ -49,9 +58,11 @@ struct Storage {
     Cmd::Locks locks;
 };
 
-std::string env_note(const char* variable, bool show_value = true) {
-    const char* value = std::getenv(variable);
-    if (!show_value || value == nullptr) return fmt::format(" [env: {}]", variable);
+// The help's note on a setting's variable, with its value unless the setting is a secret.
+std::string env_note(const Setting& row) {
+    const std::string variable(row.variable);
+    const char* value = std::getenv(variable.c_str());
+    if (row.shown == Shown::secret || value == nullptr) return fmt::format(" [env: {}]", variable);
     return fmt::format(" [env: {}={}]", variable, value);
 }
 
@@ -62,12 +73,33 @@ CLI::Option* text_option(CLI::App& app, const std::string& name, std::optional<s
         ->option_text(value_name);
 }
 
-CLI::Option* env_text_option(CLI::App& app, const std::string& name, std::optional<std::string>& target,
-                             const std::string& value_name, const char* variable, const std::string& help,
-                             bool show_value = true) {
-    return text_option(app, name, target, value_name, help)
-        ->envname(variable)
-        ->option_text(value_name + env_note(variable, show_value));
+// A setting without a default: absent unless the option or its variable gives it.
+CLI::Option* setting_option(CLI::App& app, const Setting& row, std::optional<std::string>& target,
+                            std::string_view help) {
+    const std::string value_name(row.value_name);
+    return text_option(app, std::string(row.option), target, value_name, option_help(row, help))
+        ->envname(std::string(row.variable))
+        ->option_text(value_name + env_note(row));
+}
+
+CLI::Option* setting_option(CLI::App& app, const Setting& row, std::optional<std::string>& target) {
+    return setting_option(app, row, target, row.help);
+}
+
+// A setting with a default (the target's initial value), which the option or its variable replaces.
+CLI::Option* setting_option(CLI::App& app, const Setting& row, std::string& target, std::string_view help) {
+    const std::string value_name(row.value_name);
+    return app.add_option(std::string(row.option), target, option_help(row, help))
+        ->envname(std::string(row.variable))
+        ->option_text(fmt::format("{} [default: {}]{}", value_name, row.default_value, env_note(row)));
+}
+
+// A flag setting; its variable is read once the command line is parsed (`apply_flag_fallbacks`).
+void setting_flag(CLI::App& app, Storage& s, const Setting& row, bool& target) {
+    FlagFallback fallback{&row, &app, std::make_unique<bool>(false), &target};
+    app.add_flag(std::string(row.option), *fallback.given, option_help(row, row.help))
+        ->option_text(env_note(row).substr(1));
+    s.flag_fallbacks.push_back(std::move(fallback));
 }
 
 // Only plain decimal digits whose value lies from `low` to `high`. The parser's own conversion to an
@@ -86,10 +118,8 @@ CLI::Validator whole_number(Unsigned low, Unsigned high = std::numeric_limits<Un
         "");
 }
 
-CLI::Option* tmux_socket(CLI::App& app, std::string& target, const std::string& help) {
-    return app.add_option("--tmux-socket", target, help)
-        ->envname("TARVO_TMUX_SOCKET")
-        ->option_text("TMUX_SOCKET [default: tarvo]" + env_note("TARVO_TMUX_SOCKET"));
+CLI::Option* tmux_socket(CLI::App& app, std::string& target, std::string_view help) {
+    return setting_option(app, setting("tmux_socket"), target, help);
 }
 
 // One row per subcommand, in the order the help lists them.
@@ -102,29 +132,17 @@ struct Row {
     Cmd (*make)(Storage&, const CLI::App&);
 };
 
-const std::string url_help_run = fmt::format(
-    "Control plane: a base URL ({}) or a full ws(s):// runner endpoint. Defaults to runner.json's, or a local "
-    "development server with an explicit token",
-    example_url);
 const std::string url_help_enroll =
     fmt::format("The control plane, e.g. {} (http://127.0.0.1:8787 for local dev)", example_url);
 
 const Row rows[] = {
     {"run", "Run the runner: connect to your Tarvo Zezuzoz and run its agent sessions", nullptr, false,
      [](CLI::App& app, Storage& s) {
-         env_text_option(app, "--url", s.run.args.url, "URL", "TARVO_URL", url_help_run);
-         env_text_option(app, "--token", s.run.args.token, "TOKEN", "TARVO_TOKEN",
-                         "Runner token. Defaults to the one saved by `tarvo-runner enroll`. Prefer TARVO_TOKEN: an argument "
-                         "shows in the process list",
-                         false);
-         env_text_option(app, "--runner-id", s.run.args.runner_id, "RUNNER_ID", "TARVO_RUNNER_ID",
-                         "Name shown in the UI. Defaults to runner.json's, or the short hostname");
-         app.add_flag("--test", s.run_test_given,
-                      "Marks this as a test runner (for example one an agent starts to try out changes). The UI "
-                      "tucks test runners away and won't start sessions on them")
-             ->option_text(env_note("TARVO_TEST").substr(1));
-         tmux_socket(app, s.run.args.tmux_socket,
-                     "tmux server socket name (`tmux -L <name>`). Sessions live on this server");
+         setting_option(app, setting("url"), s.run.args.url);
+         setting_option(app, setting("token"), s.run.args.token);
+         setting_option(app, setting("runner_id"), s.run.args.runner_id);
+         setting_flag(app, s, setting("test"), s.run.args.test);
+         tmux_socket(app, s.run.args.tmux_socket, setting("tmux_socket").help);
          app.add_flag("--force", s.run.args.force,
                       "Run even though the installed service is already running this machine's runner.json (the "
                       "service stops: the hub keeps the newest runner with a name)");
@@ -181,8 +199,8 @@ const Row rows[] = {
     {"status", "Show this machine's enrollment, the installed binary, and whether the service is running", nullptr,
      false,
      [](CLI::App& app, Storage& s) {
-         env_text_option(app, "--url", s.status.url, "URL", "TARVO_URL",
-                         "The control plane to check for updates. Defaults to runner.json's");
+         setting_option(app, setting("url"), s.status.url,
+                        "The control plane to check for updates. Defaults to runner.json's");
      },
      [](Storage& s, const CLI::App&) { return Cmd{s.status}; }},
     {"start", "Start the installed runner service in the background and wait for it to connect", nullptr, false,
@@ -200,8 +218,8 @@ const Row rows[] = {
      [](CLI::App&, Storage&) {}, [](Storage&, const CLI::App&) { return Cmd{Cmd::Restart{}}; }},
     {"sentry-test", "Send a test error to Sentry (when this build reports errors) and wait for it to go", nullptr, true,
      [](CLI::App& app, Storage& s) {
-         env_text_option(app, "--url", s.sentry_test.url, "URL", "TARVO_URL",
-                         "The factory whose org to tag it with (default: the enrolled one)");
+         setting_option(app, setting("url"), s.sentry_test.url,
+                        "The factory whose org to tag it with (default: the enrolled one)");
      },
      [](Storage& s, const CLI::App&) { return Cmd{s.sentry_test}; }},
     {"update", "Replace this binary with the latest signed release",
@@ -210,8 +228,7 @@ const Row rows[] = {
      "before it replaces this binary.",
      false,
      [](CLI::App& app, Storage& s) {
-         env_text_option(app, "--url", s.update.url, "URL", "TARVO_URL",
-                         "The control plane to update from. Defaults to runner.json's");
+         setting_option(app, setting("url"), s.update.url, "The control plane to update from. Defaults to runner.json's");
          app.add_flag("--check", s.update.check,
                       "Only show the current and latest versions and whether an update is available");
          app.add_flag("--force", s.update.force,
@@ -340,6 +357,25 @@ Parsed parse_error(const CLI::App& app, const std::string& message) {
 }
 
 // `help a b` prints the help of subcommand `b` of `a`; an unknown name is a parse error.
+// Flags not given on the command line take their variable's word, or their default.
+std::optional<std::string> apply_flag_fallbacks(const Storage& s) {
+    for (const FlagFallback& fallback : s.flag_fallbacks) {
+        if (!fallback.command->parsed()) continue;
+        if (*fallback.given) {
+            *fallback.target = true;
+            continue;
+        }
+        const std::string variable(fallback.row->variable);
+        const char* given = std::getenv(variable.c_str());
+        const std::string value = given ? given : std::string(fallback.row->default_value);
+        if (value != "true" && value != "false")
+            return fmt::format("invalid value '{}' for '{}' from {}: use true or false", value, fallback.row->option,
+                               variable);
+        *fallback.target = value == "true";
+    }
+    return std::nullopt;
+}
+
 Parsed help_for(const CLI::App& top, const std::vector<std::string>& words, const std::string& program) {
     if (words.empty() && top.get_parent() == nullptr) {
         // A fresh definition: this one has `help` chosen, and its help would describe `help` itself.
@@ -400,21 +436,11 @@ Parsed parse(const std::vector<std::string>& words, const std::string& program) 
         return parse_error(definition.app, e.what());
     }
 
+    if (auto problem = apply_flag_fallbacks(s)) return parse_error(definition.app, *problem);
     Cli cli;
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         if (!definition.subcommands[i]->parsed()) continue;
         const std::string name = rows[i].name;
-        if (name == "run" && !s.run_test_given) {
-            if (const char* value = std::getenv("TARVO_TEST")) {
-                const std::string v = value;
-                if (v != "true" && v != "false")
-                    return parse_error(definition.app,
-                                       fmt::format("invalid value '{}' for '--test' from TARVO_TEST: use true or false", v));
-                s.run.args.test = v == "true";
-            }
-        } else if (name == "run") {
-            s.run.args.test = true;
-        }
         if (name == "lock") {
             if (!dashes || command_words.empty())
                 return parse_error(definition.app, "the command is required after `--` (lock NAME -- COMMAND...)");

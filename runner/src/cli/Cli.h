@@ -1,5 +1,7 @@
 #pragma once
 // The parsed command line of tarvo-runner.
+#include "cli/SettingRows.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,7 +17,7 @@ struct Args {
     std::optional<std::string> token;
     std::optional<std::string> runner_id;
     bool test = false;
-    std::string tmux_socket = "tarvo";
+    std::string tmux_socket{setting("tmux_socket").default_value};
     bool force = false;
 };
 
@@ -24,11 +26,11 @@ struct SecretsCmd {
         std::optional<std::string> repo;
         std::optional<std::filesystem::path> out;
         bool force = false;
-        std::string tmux_socket = "tarvo";
+        std::string tmux_socket{setting("tmux_socket").default_value};
     };
     struct List {
         std::optional<std::string> repo;
-        std::string tmux_socket = "tarvo";
+        std::string tmux_socket{setting("tmux_socket").default_value};
     };
     std::variant<Pull, List> value;
 };
@@ -82,11 +84,11 @@ struct Cmd {
         std::string name;
         std::uint32_t slots = 1;
         std::optional<std::uint64_t> timeout;
-        std::string tmux_socket = "tarvo";
+        std::string tmux_socket{setting("tmux_socket").default_value};
         std::vector<std::string> command;
     };
     struct Locks {
-        std::string tmux_socket = "tarvo";
+        std::string tmux_socket{setting("tmux_socket").default_value};
     };
     struct Mcp {};
 

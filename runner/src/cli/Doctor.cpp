@@ -3,6 +3,7 @@
 #include "agents/Definitions.h"
 #include "base/Process.h"
 #include "service/Service.h"
+#include "cli/SettingRows.h"
 #include "base/Style.h"
 #include "base/Text.h"
 
@@ -159,9 +160,11 @@ errors::Status run(bool fix) {
     const auto checks = collect(fix);
     std::cout << style::bold("tarvo-runner doctor") << "\n";
     std::cout << report(checks);
-    // A token given with --token shows in every user's process list; the variable does not.
-    std::cout << "\n" << style::dim("A runner token given by hand belongs in TARVO_TOKEN, not in --token.") << "\n"
-              << std::flush;
+    // A secret given as an option shows in every user's process list; its variable does not.
+    for (const runner::Setting& row : runner::setting_rows)
+        if (const std::string note = runner::doctor_note(row); !note.empty())
+            std::cout << "\n" << style::dim(note) << "\n";
+    std::cout << std::flush;
     return {};
 }
 

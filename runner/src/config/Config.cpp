@@ -3,14 +3,14 @@
 #include "base/Http.h"
 #include "base/Text.h"
 #include "base/Version.h"
+#include "wire/Indented.h"
+#include "wire/Read.h"
 
 #include <boost/json.hpp>
-#include <boost/json/basic_parser_impl.hpp>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <set>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -26,206 +26,23 @@ namespace {
 using text::starts_with;
 using text::trim;
 
-std::string json_quoted(std::string_view text) { return json::serialize(json::string_view(text.data(), text.size())); }
-
-// "line L column C" of a byte offset, counted as a JSON reader reports it (both from 1).
-std::string position(std::string_view text, std::size_t offset) {
-    std::size_t line = 1, column = 0;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 0;
-        } else {
-            ++column;
-        }
-    }
-    return fmt::format("line {} column {}", line, column);
+// The file is one object: the wire's array form of a record is no settings file.
+wire::ReadError read_settings(const wire::Node& node, Config& out) {
+    if (!node.is(wire::Node::Kind::Object)) return wire::invalid_type(node, "struct Config");
+    return wire::detail::read_record_members(node.members, out, false);
 }
-
-// Reads the settings object strictly: known keys with the right types, each at most once. Unknown keys are skipped.
-class ConfigReader {
-public:
-    static constexpr std::size_t max_object_size = std::size_t(-1);
-    static constexpr std::size_t max_array_size = std::size_t(-1);
-    static constexpr std::size_t max_key_size = std::size_t(-1);
-    static constexpr std::size_t max_string_size = std::size_t(-1);
-
-    Config config;
-    std::string problem;
-    std::set<std::string> seen;
-
-    bool on_document_begin(boost::system::error_code&) { return true; }
-    bool on_document_end(boost::system::error_code&) { return true; }
-
-    bool on_object_begin(boost::system::error_code& ec) {
-        if (m_depth == 0) {
-            ++m_depth;
-            return true;
-        }
-        if (!value_kind("a map", ec)) return false;
-        ++m_depth;
-        return true;
-    }
-    bool on_object_end(std::size_t, boost::system::error_code& ec) {
-        --m_depth;
-        if (m_depth == 0) {
-            for (const char* key : {"url", "runnerId", "token"})
-                if (!seen.count(key)) return fail(fmt::format("missing field `{}`", key), ec);
-        }
-        return true;
-    }
-    bool on_array_begin(boost::system::error_code& ec) {
-        if (m_depth == 0) return fail("invalid type: sequence, expected struct Config", ec);
-        if (m_depth == 1 && m_key == "repoRoots") {
-            m_roots.emplace();
-            ++m_depth;
-            return true;
-        }
-        if (!value_kind("a sequence", ec)) return false;
-        ++m_depth;
-        return true;
-    }
-    bool on_array_end(std::size_t, boost::system::error_code&) {
-        --m_depth;
-        if (m_depth == 1 && m_roots) {
-            config.repoRoots = std::move(m_roots);
-            m_roots.reset();
-        }
-        return true;
-    }
-    bool on_key_part(std::string_view part, std::size_t, boost::system::error_code&) {
-        m_partial += part;
-        return true;
-    }
-    bool on_key(std::string_view part, std::size_t, boost::system::error_code& ec) {
-        m_partial += part;
-        if (m_depth == 1) {
-            m_key = std::move(m_partial);
-            if (known(m_key) && !seen.insert(m_key).second) return fail(fmt::format("duplicate field `{}`", m_key), ec);
-        }
-        m_partial.clear();
-        return true;
-    }
-    bool on_string_part(std::string_view part, std::size_t, boost::system::error_code&) {
-        m_partial += part;
-        return true;
-    }
-    bool on_string(std::string_view part, std::size_t, boost::system::error_code& ec) {
-        m_partial += part;
-        std::string text = std::move(m_partial);
-        m_partial.clear();
-        if (m_depth == 2 && m_roots) {
-            m_roots->push_back(std::move(text));
-            return true;
-        }
-        if (m_depth != 1) return true;
-        if (m_key == "url") config.url = std::move(text);
-        else if (m_key == "runnerId") config.runnerId = std::move(text);
-        else if (m_key == "token") config.token = std::move(text);
-        else if (known(m_key)) return value_kind(fmt::format("string {}", json_quoted(text)), ec);
-        return true;
-    }
-    bool on_number_part(std::string_view, boost::system::error_code&) { return true; }
-    bool on_int64(std::int64_t value, std::string_view, boost::system::error_code& ec) {
-        if (m_depth == 1 && m_key == "repoCloneDays" && value >= 0 && value <= 0xffffffffLL) {
-            config.repoCloneDays = static_cast<std::uint32_t>(value);
-            return true;
-        }
-        if (m_depth == 1 && m_key == "repoCloneDays")
-            return fail(fmt::format("invalid value: integer `{}`, expected u32", value), ec);
-        return value_kind(fmt::format("integer `{}`", value), ec);
-    }
-    bool on_uint64(std::uint64_t value, std::string_view, boost::system::error_code& ec) {
-        if (m_depth == 1 && m_key == "repoCloneDays")
-            return fail(fmt::format("invalid value: integer `{}`, expected u32", value), ec);
-        return value_kind(fmt::format("integer `{}`", value), ec);
-    }
-    bool on_double(double value, std::string_view, boost::system::error_code& ec) {
-        return value_kind(fmt::format("floating point `{}`", value), ec);
-    }
-    bool on_bool(bool value, boost::system::error_code& ec) {
-        if (m_depth == 1 && m_key == "test") {
-            config.test = value;
-            return true;
-        }
-        return value_kind(fmt::format("boolean `{}`", value), ec);
-    }
-    bool on_null(boost::system::error_code& ec) {
-        // An explicit null stands for an absent optional field.
-        if (m_depth == 1 && (m_key == "repoRoots" || m_key == "repoCloneDays")) return true;
-        return value_kind("null", ec);
-    }
-    bool on_comment_part(std::string_view, boost::system::error_code&) { return true; }
-    bool on_comment(std::string_view, boost::system::error_code&) { return true; }
-
-private:
-    static bool known(const std::string& key) {
-        return key == "url" || key == "runnerId" || key == "token" || key == "test" || key == "repoRoots" ||
-               key == "repoCloneDays";
-    }
-
-    std::string expected() const {
-        if (m_key == "test") return "a boolean";
-        if (m_key == "repoRoots") return "a sequence";
-        if (m_key == "repoCloneDays") return "u32";
-        return "a string";
-    }
-
-    // A value at the current place: fine when it belongs to no known field, a type error otherwise.
-    bool value_kind(const std::string& what, boost::system::error_code& ec) {
-        if (m_depth == 0) return fail(fmt::format("invalid type: {}, expected struct Config", what), ec);
-        if (m_depth == 2 && m_roots) return fail(fmt::format("invalid type: {}, expected a string", what), ec);
-        if (m_depth != 1 || !known(m_key)) return true;
-        return fail(fmt::format("invalid type: {}, expected {}", what, expected()), ec);
-    }
-
-    bool fail(std::string text, boost::system::error_code& ec) {
-        problem = std::move(text);
-        ec = json::error::syntax;
-        return false;
-    }
-
-    int m_depth = 0;
-    std::string m_key;
-    std::string m_partial;
-    std::optional<std::vector<std::string>> m_roots;
-};
 
 }  // namespace
 
 Result<Config> Config::parse(std::string_view text) {
-    json::basic_parser<ConfigReader> parser{json::parse_options{}};
-    boost::system::error_code ec;
-    const std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
-    if (ec) {
-        std::string what = parser.handler().problem;
-        if (what.empty()) what = ec == json::error::incomplete ? "EOF while parsing a value" : ec.message();
-        return Error(fmt::format("{} at {}", what, position(text, used)));
-    }
-    if (!trim(text.substr(used)).empty()) return Error(fmt::format("trailing characters at {}", position(text, used + 1)));
-    return std::move(parser.handler().config);
+    const wire::Parsed parsed = wire::parse(text);
+    if (!parsed.node) return Error(fmt::format("{} at {}", parsed.error, parsed.place));
+    Config config;
+    if (auto problem = read_settings(*parsed.node, config)) return Error(fmt::format("{} at {}", *problem, parsed.place));
+    return config;
 }
 
-std::string Config::to_text() const {
-    std::string out = "{\n";
-    out += fmt::format("  \"url\": {},\n", json_quoted(url));
-    out += fmt::format("  \"runnerId\": {},\n", json_quoted(runnerId));
-    out += fmt::format("  \"token\": {},\n", json_quoted(token));
-    out += fmt::format("  \"test\": {}", test ? "true" : "false");
-    if (repoRoots) {
-        if (repoRoots->empty()) {
-            out += ",\n  \"repoRoots\": []";
-        } else {
-            out += ",\n  \"repoRoots\": [\n";
-            for (std::size_t i = 0; i < repoRoots->size(); ++i)
-                out += fmt::format("    {}{}\n", json_quoted((*repoRoots)[i]), i + 1 < repoRoots->size() ? "," : "");
-            out += "  ]";
-        }
-    }
-    if (repoCloneDays) out += fmt::format(",\n  \"repoCloneDays\": {}", *repoCloneDays);
-    out += "\n}";
-    return out;
-}
+std::string Config::to_text() const { return wire::indented(wire::text(*this)); }
 
 Result<std::optional<Config>> Config::load(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/describe/class.hpp>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,8 @@
 
 namespace config {
 
+// Read with the wire's strict rules from one JSON object (unknown keys skipped, a repeated key or a value
+// of the wrong kind refused) and written by the wire's writer, laid out one entry per line.
 struct Config {
     std::string url;
     std::string runnerId;
@@ -19,6 +22,9 @@ struct Config {
     bool test = false;
     std::optional<std::vector<std::string>> repoRoots;
     std::optional<std::uint32_t> repoCloneDays;
+
+    // Files written before the test flag existed leave it out.
+    static constexpr std::string_view defaults[] = {"test"};
 
     static errors::Result<std::optional<Config>> load(const std::filesystem::path& path);
     errors::Status save(const std::filesystem::path& path) const;
@@ -29,6 +35,7 @@ struct Config {
 
     bool operator==(const Config&) const = default;
 };
+BOOST_DESCRIBE_STRUCT(Config, (), (url, runnerId, token, test, repoRoots, repoCloneDays))
 
 // ~/.config/tarvo
 errors::Result<std::filesystem::path> dir();

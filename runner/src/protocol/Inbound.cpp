@@ -68,15 +68,3 @@ Decoded decode(std::string_view text) {
 }
 
 }  // namespace protocol
-
-namespace agents {
-
-Unattended Unattended::with_connectors(const std::vector<wire::McpConnector>& connectors) const {
-    Unattended result = *this;
-    result.allowed_connectors.clear();
-    for (const auto& connector : connectors)
-        if (connector.autoAllow) result.allowed_connectors.push_back(connector.name);
-    return result;
-}
-
-}  // namespace agents

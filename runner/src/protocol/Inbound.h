@@ -7,6 +7,7 @@
 
 #include <TarvoKit/Wire/ServerToRunnerDraftOrders.h>
 #include <TarvoKit/Wire/ServerToRunnerRunnerOrders.h>
+#include <TarvoKit/Wire/ServerToRunnerSessionOrders.h>
 #include <TarvoKit/Wire/ServerToRunnerTaskOrders.h>
 
 #include <boost/describe/class.hpp>
@@ -34,55 +35,17 @@ namespace inbound {
     };                                                                                                     \
     BOOST_DESCRIBE_STRUCT(Name, (Record), ())
 
-struct SessionOpen {
-    wire::Uuid id;
-    std::string agent;
-    std::string cwd;
-    std::optional<std::string> prompt;
-    std::uint16_t cols = 0;
-    std::uint16_t rows = 0;
-    std::optional<worktrees::Request> worktree;
-    std::optional<zezuzoz::TaskStart> task;
-    std::optional<std::string> model;
-    std::optional<agents::Unattended> unattended;
-    std::vector<std::string> images;
-    bool resume = false;
-    std::optional<std::vector<wire::McpConnector>> connectors;
-    std::optional<wire::ResumeFrom> resume_from;
-    static constexpr std::string_view defaults[] = {"images", "resume"};
-    TARVO_INBOUND(SessionOpen, "session.open",
-                  (id, agent, cwd, prompt, cols, rows, worktree, task, model, unattended, images, resume, connectors,
-                   resume_from))
+TARVO_INBOUND_CARRIES(SessionOpen, "session.open", Wire::ServerToRunnerSessionOpen)
 
-struct SessionResize {
-    wire::Uuid id;
-    std::uint16_t cols = 0;
-    std::uint16_t rows = 0;
-    TARVO_INBOUND(SessionResize, "session.resize", (id, cols, rows))
+TARVO_INBOUND_CARRIES(SessionResize, "session.resize", Wire::ServerToRunnerSessionResize)
 
-struct SessionKill {
-    wire::Uuid id;
-    TARVO_INBOUND(SessionKill, "session.kill", (id))
+TARVO_INBOUND_CARRIES(SessionKill, "session.kill", Wire::ServerToRunnerSessionKill)
 
-struct SessionReplay {
-    wire::Uuid id;
-    std::string nonce;
-    TARVO_INBOUND(SessionReplay, "session.replay", (id, nonce))
+TARVO_INBOUND_CARRIES(SessionReplay, "session.replay", Wire::ServerToRunnerSessionReplay)
 
-struct SessionEventsSubscribe {
-    wire::Uuid id;
-    std::optional<std::uint64_t> since;
-    std::optional<std::string> epoch;
-    std::optional<std::uint32_t> limit;
-    std::optional<bool> stop;
-    std::optional<std::string> nonce;
-    TARVO_INBOUND(SessionEventsSubscribe, "session.events.subscribe", (id, since, epoch, limit, stop, nonce))
+TARVO_INBOUND_CARRIES(SessionEventsSubscribe, "session.events.subscribe", Wire::ServerToRunnerSessionEventsSubscribe)
 
-struct SessionInput {
-    wire::Uuid id;
-    wire::SessionInput input;
-    std::optional<std::string> by;
-    TARVO_INBOUND(SessionInput, "session.input", (id, input, by))
+TARVO_INBOUND_CARRIES(SessionInput, "session.input", Wire::ServerToRunnerSessionInput)
 
 TARVO_INBOUND_CARRIES(RunnerUpdate, "runner.update", Wire::ServerToRunnerRunnerUpdate)
 

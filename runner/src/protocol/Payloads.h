@@ -3,8 +3,9 @@
 // Each module gives them their meaning; their JSON form is fixed here, beside the unions that carry them.
 #include "usage/Windows.h"
 #include "wire/Checks.h"
-#include "wire/Inputs.h"
 #include "wire/Record.h"
+
+#include <TarvoKit/Wire/TaskStart.h>
 
 #include <boost/describe/class.hpp>
 #include <boost/describe/enum.hpp>
@@ -18,65 +19,15 @@
 // --- read from the factory ---
 
 namespace worktrees {
-struct Request {
-    std::string name;
-    std::optional<std::string> base;
-    bool existing = false;
-    static constexpr std::string_view defaults[] = {"existing"};
-};
-BOOST_DESCRIBE_STRUCT(Request, (), (name, base, existing))
+// The worktree wanted for a new session.
+using Request = Wire::WorktreeSpec;
 }  // namespace worktrees
 
-namespace agents {
-enum class UnattendedMode { ask, project, skip };
-BOOST_DESCRIBE_ENUM(UnattendedMode, ask, project, skip)
-
-struct Unattended {
-    UnattendedMode mode = UnattendedMode::ask;
-    std::vector<std::string> commands;
-    static constexpr std::string_view defaults[] = {"commands"};
-    // Not on the wire: the connectors whose tools the agent may use without asking.
-    std::vector<std::string> allowed_connectors;
-
-    // These settings with the names of the connectors marked for automatic approval, in list order.
-    Unattended with_connectors(const std::vector<wire::McpConnector>& connectors) const;
-};
-BOOST_DESCRIBE_STRUCT(Unattended, (), (mode, commands))
-}  // namespace agents
-
 namespace zezuzoz {
-struct Settings {
-    std::optional<std::string> setup;
-    std::optional<std::string> test;
-    std::optional<std::string> lint;
-    std::optional<std::string> dev;
-    std::optional<std::vector<std::string>> proofKinds;
-    std::optional<std::string> screens;
-    std::optional<std::vector<std::string>> highRiskPaths;
-    std::optional<std::uint64_t> maxDiffLines;
-    std::optional<bool> autoMerge;
-    std::optional<std::vector<std::string>> areas;
-    std::optional<std::string> definitionOfDone;
-};
-BOOST_DESCRIBE_STRUCT(Settings, (), (setup, test, lint, dev, proofKinds, screens, highRiskPaths, maxDiffLines,
-                                     autoMerge, areas, definitionOfDone))
-
-struct Project {
-    std::string repo;
-    std::string name;
-    Settings settings;
-    static constexpr std::string_view defaults[] = {"settings"};
-};
-BOOST_DESCRIBE_STRUCT(Project, (), (repo, name, settings))
-
-struct TaskStart {
-    std::string id;
-    std::optional<std::string> repo;
-    std::vector<Project> projects;
-    std::optional<wire::WorktreeScripts> scripts;
-    static constexpr std::string_view defaults[] = {"projects"};
-};
-BOOST_DESCRIBE_STRUCT(TaskStart, (), (id, repo, projects, scripts))
+// A project's task settings, a project and the task a session works on, as the factory sends them.
+using Settings = Wire::ProjectSettings;
+using Project = Wire::TaskProject;
+using TaskStart = Wire::TaskStart;
 
 // The report on a repository's settings file in "task.started".
 struct FileReport {

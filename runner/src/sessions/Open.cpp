@@ -51,10 +51,11 @@ errors::Result<protocol::SessionInfo> Sessions::open(OpenRequest request) const 
             std::lock_guard lock(m_state->resumable_mutex);
             lookup = m_state->resumable;
         }
-        if (lookup) conversation = lookup(request.resume_from->session, request.agent, request.cwd);
+        const auto earlier = wire::Uuid::parse(request.resume_from->session);
+        if (lookup && earlier) conversation = lookup(*earlier, request.agent, request.cwd);
         if (!conversation)
             spdlog::info("session {}: no saved {} conversation for {} in {}; starting afresh", request.id.text(),
-                         request.agent, request.resume_from->session.text(), request.cwd);
+                         request.agent, request.resume_from->session, request.cwd);
     }
 
     const auto release = [&] {

@@ -15,6 +15,9 @@ namespace out = protocol::outbound;
 
 namespace {
 
+// The session an order names; the strict reader has checked that the id is a UUID.
+wire::Uuid session_of(const std::string& id) { return wire::Uuid::parse(id).value(); }
+
 // Where the new session runs and what it is given: the worktree asked for, or the folder as sent.
 struct Place {
     std::string folder;
@@ -35,11 +38,11 @@ sessions::OpenRequest open_request(const in::SessionOpen& m, Place place) {
     sessions::OpenRequest request;
     request.agent = m.agent;
     request.cwd = std::move(place.folder);
-    request.connectors = m.connectors.value_or(std::vector<wire::McpConnector>{});
-    request.id = m.id;
+    request.connectors = m.connectors.value_or(std::vector<Wire::McpConnector>{});
+    request.id = session_of(m.id);
     request.model = m.model;
     request.prompt = std::move(place.prompt);
-    request.resume_from = m.resume_from;
+    request.resume_from = m.resumeFrom;
     request.cols = m.cols;
     request.rows = m.rows;
     request.resume = m.resume;
@@ -49,7 +52,7 @@ sessions::OpenRequest open_request(const in::SessionOpen& m, Place place) {
 void refuse_open(const sessions::Sessions& sessions, const in::SessionOpen& m, const errors::Error& error) {
     const auto failure = error.chain();
     spdlog::warn("could not open {} in {}: {}", m.agent, m.cwd, failure);
-    sessions.emit(out::SessionError{m.id, failure});
+    sessions.emit(out::SessionError{session_of(m.id), failure});
 }
 
 asio::awaitable<void> open_session(sessions::Sessions sessions, in::SessionOpen m) {
@@ -67,11 +70,11 @@ asio::awaitable<void> open_session(sessions::Sessions sessions, in::SessionOpen 
         refuse_open(sessions, m, opened.error());
         co_return;
     }
-    auto record = sessions.wire_info(m.id);
+    auto record = sessions.wire_info(session_of(m.id));
     // A session that ended at once is described by what opening it gave.
     if (!record) record = sessions::wire_info(*opened);
     spdlog::info("{} {} session {} in {}", record->resumed ? "resumed" : "opened", m.agent,
-                 m.id.text(), m.cwd);
+                 m.id, m.cwd);
     sessions.emit(wire::message::SessionOpened{std::move(*record)});
 }
 
@@ -85,15 +88,16 @@ asio::awaitable<void> open(dispatch::Shared shared, const in::SessionOpen& m) {
 
 asio::awaitable<void> input(dispatch::Shared shared, const in::SessionInput& m) {
     const auto& sessions = shared.sessions;
-    const auto sent = co_await sessions.send_input(m.id, m.input);
+    const auto id = session_of(m.id);
+    const auto sent = co_await sessions.send_input(id, m.input);
     if (sent) co_return;
     const auto failure = sent.error().chain();
-    spdlog::warn("session {}: input from {} refused: {}", m.id.text(), m.by.value_or("someone"), failure);
-    sessions.emit(out::SessionError{m.id, failure});
+    spdlog::warn("session {}: input from {} refused: {}", m.id, m.by.value_or("someone"), failure);
+    sessions.emit(out::SessionError{id, failure});
 }
 
 asio::awaitable<void> kill(dispatch::Shared shared, const in::SessionKill& m) {
-    auto end = [sessions = shared.sessions, id = m.id] {
+    auto end = [sessions = shared.sessions, id = session_of(m.id)] {
         sessions.kill(id);
         return true;
     };
@@ -108,12 +112,16 @@ asio::awaitable<void> capture(dispatch::Shared shared, const in::SessionCapture&
     else sessions.emit(out::SessionCaptured{m.reqId, "", text.error().chain()});
 }
 
-void resize(const dispatch::Shared& shared, in::SessionResize m) { shared.sessions.resize(m.id, m.cols, m.rows); }
+void resize(const dispatch::Shared& shared, in::SessionResize m) {
+    shared.sessions.resize(session_of(m.id), m.cols, m.rows);
+}
 
-void replay(const dispatch::Shared& shared, in::SessionReplay m) { shared.sessions.replay(m.id, std::move(m.nonce)); }
+void replay(const dispatch::Shared& shared, in::SessionReplay m) {
+    shared.sessions.replay(session_of(m.id), std::move(m.nonce));
+}
 
 void subscribe_events(const dispatch::Shared& shared, in::SessionEventsSubscribe m) {
-    shared.sessions.subscribe_events(m.id, m.since, std::move(m.epoch), m.limit, m.stop.value_or(false),
+    shared.sessions.subscribe_events(session_of(m.id), m.since, std::move(m.epoch), m.limit, m.stop.value_or(false),
                                       std::move(m.nonce));
 }
 

@@ -117,12 +117,12 @@ struct OpenRequest {
     std::optional<proof::TaskTag> task;
     std::string agent;
     std::string cwd;
-    std::vector<wire::McpConnector> connectors;
+    std::vector<Wire::McpConnector> connectors;
     std::vector<std::string> images;
     wire::Uuid id;
     std::optional<std::string> model;
     std::optional<std::string> prompt;
-    std::optional<wire::ResumeFrom> resume_from;
+    std::optional<Wire::ResumeFrom> resume_from;
     // The repository and the secret pairs fetched for it.
     std::optional<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> secrets;
     std::uint16_t cols = 80;
@@ -164,7 +164,7 @@ public:
     // Blocking: runs tmux; call from the blocking pool.
     errors::Result<protocol::SessionInfo> open(OpenRequest request) const;
     errors::Status adopt(const protocol::SessionInfo& info, std::optional<proof::TaskTag> task, bool resumed) const;
-    boost::asio::awaitable<errors::Status> send_input(wire::Uuid id, wire::SessionInput input) const;
+    boost::asio::awaitable<errors::Status> send_input(wire::Uuid id, Wire::SessionInput input) const;
     void replay(const wire::Uuid& id, std::string nonce) const;
     errors::Result<std::string> capture(const wire::Uuid& id, std::uint32_t lines) const;
     std::optional<std::string> current_dir(const wire::Uuid& id) const;

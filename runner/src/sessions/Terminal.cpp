@@ -139,14 +139,14 @@ errors::Status Sessions::adopt(const protocol::SessionInfo& info, std::optional<
     return {};
 }
 
-asio::awaitable<errors::Status> Sessions::send_input(wire::Uuid id, wire::SessionInput input) const {
+asio::awaitable<errors::Status> Sessions::send_input(wire::Uuid id, Wire::SessionInput input) const {
     const auto type = [&](std::string_view bytes) {
         std::lock_guard lock(m_state->table_mutex);
         const auto found = m_state->table.find(id);
         if (found != m_state->table.end()) found->second.control->input(found->second.name, bytes);
     };
     if (!is_live(id)) co_return errors::Error("no such session");
-    if (auto* text = std::get_if<wire::input::Text>(&input)) {
+    if (const auto* text = input.get<Wire::SessionInputText>()) {
         // ESC would let the text close the paste brackets and go on as keystrokes.
         std::string body;
         for (const char c : text->text)
@@ -154,14 +154,14 @@ asio::awaitable<errors::Status> Sessions::send_input(wire::Uuid id, wire::Sessio
         type("\x1b[200~" + body + "\x1b[201~");
         co_await sleep_for(std::chrono::milliseconds(80));
         type("\r");
-    } else if (auto* slash = std::get_if<wire::input::Slash>(&input)) {
+    } else if (const auto* slash = input.get<Wire::SessionInputSlash>()) {
         std::string command = slash->command;
         while (!command.empty() && (command.back() == '\r' || command.back() == '\n')) command.pop_back();
         type(command);
         co_await sleep_for(std::chrono::milliseconds(80));
         type("\r");
-    } else {
-        const auto& key = std::get<wire::input::Key>(input);
+    } else if (const auto* answer = input.get<Wire::SessionInputKey>()) {
+        const auto& key = *answer;
         std::string bytes;
         std::optional<errors::Error> refused;
         {
@@ -190,6 +190,11 @@ asio::awaitable<errors::Status> Sessions::send_input(wire::Uuid id, wire::Sessio
             if (!events.empty() && found->second.subscribers > 0)
                 send_events(id, found->second, std::move(events), false, std::nullopt);
         }
+    } else {
+        std::string unknown = "unknown input \"";
+        unknown += input.kind();
+        unknown += '"';
+        co_return errors::Error(std::move(unknown));
     }
     co_return errors::Status{};
 }

@@ -219,6 +219,43 @@ std::string invalid_type(const Node& node, std::string_view expected) {
 
 namespace detail {
 
+ReadError find_kind(const Node& node, const std::vector<std::string_view>& kinds, std::string_view what,
+                    bool by_index, std::size_t& index) {
+    const Node* kind = nullptr;
+    if (node.is(Node::Kind::Object)) {
+        for (const auto& [key, value] : node.members) {
+            if (key != "type") continue;
+            if (kind) return std::string("duplicate field `type`");
+            kind = &value;
+        }
+        if (!kind) return std::string("missing field `type`");
+    } else if (node.is(Node::Kind::Array)) {
+        if (node.items.empty()) return std::string("invalid length 0, expected ") + std::string(what);
+        kind = &node.items.front();
+    } else {
+        return invalid_type(node, what);
+    }
+    if (kind->is(Node::Kind::String)) {
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            if (kinds[i] != kind->string) continue;
+            index = i;
+            return std::nullopt;
+        }
+        return "unknown variant `" + kind->string + "`, expected " + join_words(kinds);
+    }
+    if (by_index && (kind->is(Node::Kind::UInt) || kind->is(Node::Kind::Int))) {
+        const bool negative = kind->is(Node::Kind::Int) && kind->integer < 0;
+        const std::uint64_t value =
+            kind->is(Node::Kind::UInt) ? kind->unsigned_integer : static_cast<std::uint64_t>(kind->integer);
+        if (negative || value >= kinds.size())
+            return "invalid value: integer `" + (negative ? std::to_string(kind->integer) : std::to_string(value)) +
+                   "`, expected variant index 0 <= i < " + std::to_string(kinds.size());
+        index = static_cast<std::size_t>(value);
+        return std::nullopt;
+    }
+    return invalid_type(*kind, "variant identifier");
+}
+
 std::string nested(std::string_view path, const std::string& error) {
     return "`" + std::string(path) + "`: " + error;
 }

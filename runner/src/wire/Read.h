@@ -9,13 +9,14 @@
 //    WIRE_STRICT_DEFAULTS may be absent (keeping their initial value) but not null; every other member
 //    is required;
 //  - a member is read under its JSON key, which WIRE_KEYS may set apart from its name;
-//  - a word (described enum) is read from its name or from its index;
+//  - a word (described enum, or string enum of the kit) is read from its name or from its index;
 //  - a tagged union (std::variant of records with a `kind`) finds "type" anywhere in the object.
 // Errors are texts a person can act on; faults inside the value carry the key path.
 #include "wire/Record.h"
 
 #include <TarvoKit/Wire/FieldRules.h>
 #include <TarvoKit/Wire/JSONValue.h>
+#include <TarvoKit/Wire/StringEnum.h>
 
 #include <boost/json/value.hpp>
 #include <cstdint>
@@ -175,15 +176,37 @@ ReadError read_word(const Node& node, E& out) {
     return "unknown variant `" + node.string + "`, expected " + join_words(words);
 }
 
+// A string enum of the kit read strictly: one of its words, or its index; any other word fails.
+template <class E>
+ReadError read_string_enum(const Node& node, E& out) {
+    const auto& cases = E::allCases();
+    std::vector<std::string_view> words;
+    for (const auto& known : cases) words.push_back(known.rawValue());
+    if (node.is(Node::Kind::UInt) || node.is(Node::Kind::Int)) {
+        const bool negative = node.is(Node::Kind::Int) && node.integer < 0;
+        const std::uint64_t index =
+            node.is(Node::Kind::UInt) ? node.unsigned_integer : static_cast<std::uint64_t>(node.integer);
+        if (negative || index >= words.size())
+            return "invalid value: integer `" +
+                   (negative ? std::to_string(node.integer) : std::to_string(index)) +
+                   "`, expected variant index 0 <= i < " + std::to_string(words.size());
+        out = cases[index];
+        return std::nullopt;
+    }
+    if (!node.is(Node::Kind::String)) return invalid_type(node, "a variant identifier");
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] != node.string) continue;
+        out = cases[i];
+        return std::nullopt;
+    }
+    return "unknown variant `" + node.string + "`, expected " + join_words(words);
+}
+
 template <class R>
 ReadError read_record_members(const std::vector<Member>& members, R& out, bool skip_type);
 template <class R>
 ReadError read_record_items(const std::vector<Node>& items, std::size_t first, R& out, std::string_view expected);
 
-template <class R>
-constexpr std::size_t field_count() {
-    return boost::mp11::mp_size<members_of<R>>::value;
-}
 
 // The record that declares a member: a kind that carries another record inherits its members, and the
 // field rules declared beside that record apply to them.
@@ -218,6 +241,32 @@ constexpr bool refuses_null() {
     return Wire::namesField(Wire::StrictNonNull<owner_t<Descriptor>>::fields, Wire::wireName(Descriptor::name));
 }
 
+template <class Descriptor>
+constexpr bool reads_uuid() {
+    return Wire::namesField(Wire::StrictUuid<owner_t<Descriptor>>::fields, Wire::wireName(Descriptor::name));
+}
+
+// A member the strict reader does not know: its key is skipped and the array form has no place for it.
+template <class Descriptor>
+constexpr bool unread() {
+    return Wire::namesField(Wire::StrictUnread<owner_t<Descriptor>>::fields, Wire::wireName(Descriptor::name));
+}
+
+template <class R>
+constexpr std::size_t member_count() {
+    return boost::mp11::mp_size<members_of<R>>::value;
+}
+
+// The members the strict reader reads: the places of the array form.
+template <class R>
+constexpr std::size_t field_count() {
+    std::size_t count = 0;
+    boost::mp11::mp_for_each<members_of<R>>([&](auto member) {
+        if (!unread<decltype(member)>()) ++count;
+    });
+    return count;
+}
+
 // The strict lists name fields of the record: a typo is a compile error.
 template <class R>
 consteval bool strict_lists_name_fields() {
@@ -230,7 +279,8 @@ consteval bool strict_lists_name_fields() {
         }
         return true;
     };
-    return names_fields(Wire::StrictDefaults<R>::fields) && names_fields(Wire::StrictNonNull<R>::fields);
+    return names_fields(Wire::StrictDefaults<R>::fields) && names_fields(Wire::StrictNonNull<R>::fields) &&
+           names_fields(Wire::StrictUuid<R>::fields) && names_fields(Wire::StrictUnread<R>::fields);
 }
 
 // Fills the members of `out` that the object does not hold: optional ones stay empty, defaulted ones and
@@ -245,7 +295,7 @@ ReadError check_absent(R& out, const std::vector<bool>& seen) {
         using M = std::remove_cvref_t<decltype(out.*member.pointer)>;
         if constexpr (is_optional<M>::value) {
             (out.*member.pointer).reset();
-        } else if constexpr (!may_be_absent<R, decltype(member)>()) {
+        } else if constexpr (!may_be_absent<R, decltype(member)>() && !unread<decltype(member)>()) {
             error = "missing field `" + std::string(key_of<decltype(member)>()) + "`";
         }
     });
@@ -254,12 +304,30 @@ ReadError check_absent(R& out, const std::vector<bool>& seen) {
 
 // Null is refused for required and defaulted members alike: only an optional reads it as "not given",
 // and not even one the record refuses null for.
+// A text member read as a UUID keeps the UUID's 36-character lower-case form.
+template <bool refuse_null, class M>
+ReadError read_uuid_text(const Node& value, M& field) {
+    if constexpr (is_optional<M>::value) {
+        if (!refuse_null && value.is(Node::Kind::Null)) {
+            field.reset();
+            return std::nullopt;
+        }
+    }
+    Uuid uuid;
+    if (auto error = read(value, uuid)) return error;
+    field = uuid.text();
+    return std::nullopt;
+}
+
 template <class Descriptor, class M>
 ReadError read_member(const Node& value, M& field) {
     static_assert(strict_lists_name_fields<owner_t<Descriptor>>(),
                   "a strict list names a field the record does not have");
     constexpr std::string_view key = key_of<Descriptor>();
-    if constexpr (is_optional<M>::value && refuses_null<Descriptor>()) {
+    if constexpr (reads_uuid<Descriptor>()) {
+        if (auto error = read_uuid_text<refuses_null<Descriptor>()>(value, field)) return nested(key, *error);
+        return std::nullopt;
+    } else if constexpr (is_optional<M>::value && refuses_null<Descriptor>()) {
         typename M::value_type present{};
         if (auto error = read(value, present)) return nested(key, *error);
         field = std::move(present);
@@ -271,7 +339,7 @@ ReadError read_member(const Node& value, M& field) {
 
 template <class R>
 ReadError read_record_members(const std::vector<Member>& members, R& out, bool skip_type) {
-    std::vector<bool> seen(field_count<R>(), false);
+    std::vector<bool> seen(member_count<R>(), false);
     for (const auto& member_of_object : members) {
         const std::string& key = member_of_object.first;
         const Node& value = member_of_object.second;
@@ -281,7 +349,7 @@ ReadError read_record_members(const std::vector<Member>& members, R& out, bool s
         std::size_t at = 0;
         boost::mp11::mp_for_each<members_of<R>>([&](auto member) {
             const std::size_t index = at++;
-            if (known || key != key_of<decltype(member)>()) return;
+            if (unread<decltype(member)>() || known || key != key_of<decltype(member)>()) return;
             known = true;
             if (seen[index]) {
                 error = "duplicate field `" + key + "`";
@@ -302,14 +370,17 @@ ReadError read_record_items(const std::vector<Node>& items, std::size_t first, R
     if (given > count)
         return "invalid length " + std::to_string(given) + ", expected " + std::string(expected) + " with " +
                std::to_string(count) + " elements";
-    std::vector<bool> seen(count, false);
+    std::vector<bool> seen(member_count<R>(), false);
     ReadError error;
     std::size_t at = 0;
+    std::size_t place = 0;
     boost::mp11::mp_for_each<members_of<R>>([&](auto member) {
         const std::size_t index = at++;
-        if (error || index >= given) return;
+        if (unread<decltype(member)>()) return;
+        const std::size_t position = place++;
+        if (error || position >= given) return;
         seen[index] = true;
-        error = read_member<decltype(member)>(items[first + index], out.*member.pointer);
+        error = read_member<decltype(member)>(items[first + position], out.*member.pointer);
     });
     if (error) return error;
     if (auto missing = check_absent(out, seen))
@@ -327,55 +398,60 @@ ReadError read_record(const Node& node, R& out) {
 
 }  // namespace detail
 
-// Reading a tagged union: the kind named by "type" (anywhere in the object) or by the first item of the
-// array form. `words` lists the kinds in declaration order, for errors and for kinds given by index.
+namespace detail {
+
+// The kind of a tagged union's value: named by "type" (anywhere in the object) or by the first item of
+// the array form; `kinds` lists the kinds in declaration order, for errors and for kinds given by
+// index. Fails or sets `index`.
+ReadError find_kind(const Node& node, const std::vector<std::string_view>& kinds, std::string_view what,
+                    bool by_index, std::size_t& index);
+
+template <class Record>
+ReadError read_tagged_payload(const Node& node, Record& record, std::string_view what) {
+    if (node.is(Node::Kind::Object)) return read_record_members(node.members, record, true);
+    return read_record_items(node.items, 1, record, what);
+}
+
+// A union of the kit: a table of kinds, each carrying one record.
+template <class T>
+concept KitUnion = requires {
+    { T::isTaggedUnion } -> std::convertible_to<bool>;
+    typename T::Value;
+};
+
+}  // namespace detail
+
+// Reading a tagged union of records that each name their kind.
 template <class... R>
 ReadError read_union(const Node& node, std::variant<R...>& out, std::string_view what, bool by_index) {
-    const std::vector<std::string_view> kinds{R::type...};
-    const Node* kind = nullptr;
-    if (node.is(Node::Kind::Object)) {
-        for (const auto& [key, value] : node.members) {
-            if (key != "type") continue;
-            if (kind) return std::string("duplicate field `type`");
-            kind = &value;
-        }
-        if (!kind) return std::string("missing field `type`");
-    } else if (node.is(Node::Kind::Array)) {
-        if (node.items.empty()) return std::string("invalid length 0, expected ") + std::string(what);
-        kind = &node.items.front();
-    } else {
-        return invalid_type(node, what);
-    }
-    std::size_t index = kinds.size();
-    if (kind->is(Node::Kind::String)) {
-        for (std::size_t i = 0; i < kinds.size(); ++i)
-            if (kinds[i] == kind->string) index = i;
-        if (index == kinds.size())
-            return "unknown variant `" + kind->string + "`, expected " + detail::join_words(kinds);
-    } else if (by_index && (kind->is(Node::Kind::UInt) || kind->is(Node::Kind::Int))) {
-        const bool negative = kind->is(Node::Kind::Int) && kind->integer < 0;
-        const std::uint64_t value =
-            kind->is(Node::Kind::UInt) ? kind->unsigned_integer : static_cast<std::uint64_t>(kind->integer);
-        if (negative || value >= kinds.size())
-            return "invalid value: integer `" + (negative ? std::to_string(kind->integer) : std::to_string(value)) +
-                   "`, expected variant index 0 <= i < " + std::to_string(kinds.size());
-        index = static_cast<std::size_t>(value);
-    } else {
-        return invalid_type(*kind, "variant identifier");
-    }
+    std::size_t index = 0;
+    if (auto error = detail::find_kind(node, {R::type...}, what, by_index, index)) return error;
     ReadError error;
     std::size_t at = 0;
     (
         [&]<class Alt>(std::type_identity<Alt>) {
             if (at++ != index) return;
             Alt record{};
-            if (node.is(Node::Kind::Object))
-                error = detail::read_record_members(node.members, record, true);
-            else
-                error = detail::read_record_items(node.items, 1, record, what);
+            error = detail::read_tagged_payload(node, record, what);
             if (!error) out = std::move(record);
         }(std::type_identity<R>{}),
         ...);
+    return error;
+}
+
+// Reading a union of the kit, closed: a kind outside its table fails.
+template <detail::KitUnion T>
+ReadError read_union(const Node& node, T& out, std::string_view what, bool by_index) {
+    const std::vector<std::string_view> kinds(T::kinds.begin(), T::kinds.end());
+    std::size_t index = 0;
+    if (auto error = detail::find_kind(node, kinds, what, by_index, index)) return error;
+    ReadError error;
+    boost::mp11::mp_for_each<boost::mp11::mp_iota_c<T::knownKindCount>>([&](auto at) {
+        if (at != index) return;
+        std::variant_alternative_t<decltype(at)::value, typename T::Value> record{};
+        error = detail::read_tagged_payload(node, record, what);
+        if (!error) out = T(std::move(record));
+    });
     return error;
 }
 
@@ -415,6 +491,8 @@ ReadError read(const Node& node, T& out) {
         return std::nullopt;
     } else if constexpr (is_word<T>) {
         return detail::read_word(node, out);
+    } else if constexpr (Wire::StringEnumType<T>) {
+        return detail::read_string_enum(node, out);
     } else if constexpr (is_optional<T>::value) {
         if (node.is(Node::Kind::Null)) {
             out.reset();
@@ -448,7 +526,7 @@ ReadError read(const Node& node, T& out) {
             return "invalid length " + std::to_string(node.items.size()) + ", expected a pair of strings";
         if (auto error = read(node.items[0], out.first)) return error;
         return read(node.items[1], out.second);
-    } else if constexpr (detail::is_tagged_union<T>::value) {
+    } else if constexpr (detail::is_tagged_union<T>::value || detail::KitUnion<T>) {
         return read_union(node, out, "a tagged record", false);
     } else {
         static_assert(is_record<T>, "no reading rule for this type");

@@ -9,18 +9,7 @@
 #include <QNetworkRequest>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
-
-namespace {
-
-struct Decoded {
-    QImage photo;
-    QString problem;
-};
-
-// Reads the picture's size first, so a small file that unpacks into a huge picture is refused
-// before its pixels are allocated.
-Decoded decode(const QByteArray& bytes)
+AvatarPhotos::Decoded AvatarPhotos::decode(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -29,15 +18,16 @@ Decoded decode(const QByteArray& bytes)
     const QSize size = reader.size();
     if (!size.isValid())
         return {{}, QStringLiteral("not a picture")};
-    if (size.width() > AvatarPhotos::maxSide || size.height() > AvatarPhotos::maxSide)
+    if (size.width() > maxSide || size.height() > maxSide)
         return {{}, QStringLiteral("the picture is too large")};
     QImage photo;
     if (!reader.read(&photo))
         return {{}, reader.errorString()};
+    // Some formats tell one size and hold another.
+    if (photo.width() > maxSide || photo.height() > maxSide)
+        return {{}, QStringLiteral("the picture is too large")};
     return {photo, {}};
 }
-
-} // namespace
 
 AvatarPhotos& AvatarPhotos::shared()
 {

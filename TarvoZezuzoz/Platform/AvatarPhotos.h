@@ -40,6 +40,14 @@ public:
     // An https address with a host; nothing else is fetched.
     static bool acceptable(const QUrl& address);
 
+    // A downloaded photo read into pixels, or the reason it cannot be shown. Its size is read
+    // first, so a small file that unpacks into a huge picture is refused before its pixels exist.
+    struct Decoded {
+        QImage photo;
+        QString problem;
+    };
+    static Decoded decode(const QByteArray& bytes);
+
     // Calls `ready` on the GUI thread with the photo: at once when it is kept already, else once it
     // has arrived. Never for an address that is refused, too large, not a picture, or failed before;
     // never after `context` is gone.

@@ -131,11 +131,12 @@ QDialog* WindowSheets::makeArchive()
     box->setInformativeText(ShellTexts::archiveMessage(ids));
     struct Choice {
         const char* name;
+        // Button titles mark a shortcut letter with "&": a plain "&" is written twice.
         const char* title;
         QMessageBox::ButtonRole role;
         std::optional<Wire::UnfinishedTasks> treatment;
     };
-    const Choice choices[] = {{"archive.cleanup", "End Them & Clean Up", QMessageBox::DestructiveRole, Wire::UnfinishedTasks::cleanup},
+    const Choice choices[] = {{"archive.cleanup", "End Them && Clean Up", QMessageBox::DestructiveRole, Wire::UnfinishedTasks::cleanup},
                               {"archive.cancel", "End Them, Keep Worktrees", QMessageBox::AcceptRole, Wire::UnfinishedTasks::cancel},
                               {"archive.finish", "Let Them Finish", QMessageBox::AcceptRole, Wire::UnfinishedTasks::finish},
                               {"archive.keep", "Don't Archive", QMessageBox::RejectRole, std::nullopt}};

@@ -150,6 +150,8 @@ TEST_F(DemoSheetsTest, DontArchiveLeavesTheGoalAsItWas)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Archive ") + QString::fromStdString(goal) + QLatin1Char('?'));
     EXPECT_TRUE(box->informativeText().contains(QStringLiteral(" finished. Ending cancels ")));
+    // The button reads with its ampersand, not as a shortcut letter.
+    EXPECT_EQ(box->findChild<QAbstractButton*>(QStringLiteral("archive.cleanup"))->text(), QStringLiteral("End Them && Clean Up"));
     EXPECT_TRUE(drawInScheme(*box, Scheme::dark).save(renderPath(QStringLiteral("sheet-archive-dark"))));
     click(box, QStringLiteral("archive.keep"));
     EXPECT_FALSE(state().archiving().has_value());

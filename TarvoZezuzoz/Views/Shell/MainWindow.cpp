@@ -8,6 +8,7 @@
 #include "ShellCommands.h"
 #include "ShellRefresh.h"
 #include "ShellTexts.h"
+#include "WindowHandlers.h"
 #include "WindowSheets.h"
 #include "Workspace.h"
 #include "ZezuzozStatusBar.h"
@@ -41,6 +42,7 @@ MainWindow::MainWindow(ShellCommands& commands, AppearanceSetting& appearance, D
     connect(&commands, &ShellCommands::aboutRequested, this, &MainWindow::showAbout);
     connect(&commands, &ShellCommands::settingsRequested, this, &MainWindow::showSettings);
     m_sheets = new WindowSheets(commands, *this, this);
+    new WindowHandlers(m_state, this);
     showOnboardingOrWorkspace();
 }
 

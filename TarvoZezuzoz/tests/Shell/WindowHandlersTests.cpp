@@ -1,0 +1,77 @@
+// What the window does on changes: the factory hears which task the person looks at, the factory's
+// short messages become toasts, and picking a page in a narrow window closes the floating sidebar.
+
+#include "ShellFixture.h"
+
+#include <TarvoZezuzoz/Views/Shell/WindowHandlers.h>
+
+namespace {
+
+using namespace shelltest;
+
+class WindowHandlersTest : public ShellFixture {
+protected:
+    // The "viewing" of every presence message sent so far, in order; an empty text for none.
+    std::vector<std::string> presence(const livetest::FakeSocket& socket)
+    {
+        std::vector<std::string> seen;
+        for (const auto& frame : sent(socket)) {
+            const auto* object = frame.if_object();
+            if (!object || object->at("type").as_string() != "presence")
+                continue;
+            const auto* viewing = object->if_contains("viewing");
+            seen.push_back(viewing && viewing->is_string() ? std::string(viewing->as_string()) : std::string());
+        }
+        return seen;
+    }
+};
+
+TEST_F(WindowHandlersTest, TheFactoryHearsWhichTaskThePersonLooksAt)
+{
+    livetest::FakeSocket socket = live();
+    window();
+    state().setSelectedTask("t1");
+    state().setShowInspector(true);
+    settle();
+    EXPECT_EQ(WindowHandlers::viewing(state()), std::optional<std::string>("t1"));
+    state().openFocus("t2");
+    settle();
+    state().closeFocus();
+    state().setShowInspector(false);
+    settle();
+    EXPECT_EQ(WindowHandlers::viewing(state()), std::nullopt);
+    // Each change is told once, in order, ending with nothing viewed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presence(socket).empty() && presence(socket).back().empty(); }, 10000));
+    const auto seen = presence(socket);
+    const auto t1 = std::find(seen.begin(), seen.end(), "t1");
+    ASSERT_NE(t1, seen.end());
+    EXPECT_NE(std::find(t1, seen.end(), "t2"), seen.end());
+    for (std::size_t index = 1; index < seen.size(); ++index)
+        EXPECT_NE(seen[index], seen[index - 1]) << "an unchanged view is not sent again";
+}
+
+TEST_F(WindowHandlersTest, TheFactorysShortMessagesBecomeToasts)
+{
+    livetest::FakeSocket socket = live();
+    window();
+    deliver(socket, Wire::ServerToClient(Wire::ServerToClientToast{"Runner restarted on Studio", std::nullopt}),
+            [&] { return state().toast().has_value(); });
+    EXPECT_EQ(state().toast()->text, "Runner restarted on Studio");
+    EXPECT_EQ(state().toast()->icon, "info.circle");
+}
+
+TEST_F(WindowHandlersTest, PickingAPageInANarrowWindowClosesTheFloatingSidebar)
+{
+    launch({"app", "-mock", "YES"});
+    window({900, 700});
+    settle();
+    state().toggleSidebar();
+    settle();
+    ASSERT_FALSE(state().sidebarCollapsed());
+    state().setDestination(Destination(Destination::Kind::inbox));
+    settle();
+    EXPECT_TRUE(state().sidebarCollapsed());
+    EXPECT_FALSE(shows(QStringLiteral("sidebar.floating")));
+}
+
+} // namespace

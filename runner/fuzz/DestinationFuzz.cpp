@@ -1,7 +1,7 @@
 // Any text read as an http(s):// or ws(s):// address: a reading is plain text only to this machine,
 // names a host and a port, writes its authority in the text as found, asks for a path, and reads the same
 // again from its own parts. A refusal says why without the text having to be read again.
-#include "destination.h"
+#include "base/Destination.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Any bytes read as the settings file: a reading is refused with a message, or writes a file that reads
 // back to the same settings.
-#include "config.h"
+#include "config/Config.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // The entry of tarvo-runner: TLS set-up, the helper fast paths, then error reporting, logging, the command
 // line, the asynchronous runtime and the chosen command, in that order.
-#include "cli.h"
-#include "command.h"
-#include "entry.h"
-#include "logging.h"
-#include "statusline.h"
-#include "telemetry.h"
+#include "cli/Cli.h"
+#include "cli/Command.h"
+#include "cli/Entry.h"
+#include "base/Logging.h"
+#include "cli/Statusline.h"
+#include "telemetry/Telemetry.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/thread_pool.hpp>

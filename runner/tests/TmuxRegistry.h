@@ -5,7 +5,7 @@
 #include "TmuxServer.h"
 
 #include "hooks/Hooks.h"
-#include "secrets.h"
+#include "base/SecretValues.h"
 #include "sessions/Sessions.h"
 #include "tmux/Tmux.h"
 

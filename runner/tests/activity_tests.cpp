@@ -7,7 +7,7 @@
 
 #include "dispatch/Handle.h"
 #include "hooks/Activity.h"
-#include "secrets.h"
+#include "base/SecretValues.h"
 #include "secrets/Request.h"
 #include "sessions/Sessions.h"
 

@@ -1,6 +1,6 @@
 #include "Support.h"
-#include "cli.h"
-#include "errors.h"
+#include "cli/Cli.h"
+#include "base/Errors.h"
 
 #include <functional>
 #include <gtest/gtest.h>

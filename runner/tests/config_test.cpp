@@ -1,7 +1,7 @@
 #include "Support.h"
-#include "cli.h"
-#include "commands.h"
-#include "config.h"
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "config/Config.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 #include "connection/Outbox.h"
 #include "connection/Socket.h"
 #include "daemon/Backoff.h"
-#include "secrets.h"
+#include "base/SecretValues.h"
 
 #include <atomic>
 #include <future>

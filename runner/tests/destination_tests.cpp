@@ -1,7 +1,7 @@
 // Where a URL leads, read from its authority text: the host and port every connection uses, and the rule
 // that plain text only goes to this machine. Tricky hosts that URL readers disagree on are refused.
 #include "Support.h"
-#include "destination.h"
+#include "base/Destination.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

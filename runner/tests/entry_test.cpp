@@ -1,6 +1,6 @@
-#include "entry.h"
-#include "logging.h"
-#include "style.h"
+#include "cli/Entry.h"
+#include "base/Logging.h"
+#include "base/Style.h"
 
 #include <gtest/gtest.h>
 #include <regex>

@@ -1,11 +1,11 @@
 #include "Support.h"
-#include "commands.h"
-#include "config.h"
-#include "destination.h"
-#include "http.h"
-#include "logging.h"
-#include "secrets.h"
-#include "telemetry.h"
+#include "cli/Commands.h"
+#include "config/Config.h"
+#include "base/Destination.h"
+#include "base/Http.h"
+#include "base/Logging.h"
+#include "base/SecretValues.h"
+#include "telemetry/Telemetry.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>

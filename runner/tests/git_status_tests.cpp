@@ -10,6 +10,9 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <csignal>
+#include <fstream>
+#include <sstream>
+#include <vector>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -126,15 +129,35 @@ TEST_F(GitFolders, AFailedDirectoryQueryLeavesTheWorktreeFlagDown) {
     EXPECT_EQ(run_async(git::status(home / "wt")), state("feature", 0, 0, 0, false));
 }
 
+// The children of this test process that the kernel still holds, zombies included.
+std::vector<pid_t> own_children() {
+    std::vector<pid_t> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // The fields after the command's closing parenthesis: state, then the parent's id.
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        pid_t parent = 0;
+        if (rest >> state >> parent && parent == ::getpid()) children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
 TEST_F(GitFolders, AHangingGitIsKilledAtTheLimit) {
     const fs::path pid_file = root / "git.pid";
     stand_in("git", "echo $$ > " + pid_file.string() + ".part && mv " + pid_file.string() + ".part " + pid_file.string() +
                         "\n" + runner_test::kStayUntilEnded);
     EXPECT_EQ(run_async(git::git(repo, {"status"}, std::chrono::milliseconds(100))), std::nullopt);
-    const pid_t pid = std::stoi(runner_test::read_file(pid_file));
-    // Killed and reaped: no process (not even a zombie) is left with its id.
-    EXPECT_EQ(::kill(pid, 0), -1);
-    EXPECT_EQ(errno, ESRCH);
+    // Killed and reaped whether or not a slow start let it reach the hang: no child is left, not even a zombie.
+    EXPECT_EQ(own_children(), std::vector<pid_t>{});
+    if (fs::exists(pid_file)) {
+        EXPECT_EQ(::kill(std::stoi(runner_test::read_file(pid_file)), 0), -1);
+        EXPECT_EQ(errno, ESRCH);
+    }
 }
 
 TEST_F(GitFolders, OnlyASuccessfulRunGivesItsOutput) {

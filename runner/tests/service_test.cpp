@@ -1,8 +1,8 @@
 #include "Support.h"
-#include "commands.h"
-#include "config.h"
-#include "doctor.h"
-#include "service.h"
+#include "cli/Commands.h"
+#include "config/Config.h"
+#include "cli/Doctor.h"
+#include "service/Service.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 
 #include "agents/Command.h"
 #include "ends/Ends.h"
-#include "secrets.h"
+#include "base/SecretValues.h"
 #include "secrets/Scrubber.h"
 #include "sessions/Sessions.h"
-#include "text.h"
+#include "base/Text.h"
 #include "tmux/Control.h"
 #include "tmux/Tmux.h"
 

@@ -1,5 +1,5 @@
 #include "Support.h"
-#include "statusline.h"
+#include "cli/Statusline.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>

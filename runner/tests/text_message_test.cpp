@@ -1,5 +1,5 @@
-#include "secrets.h"
-#include "text_message.h"
+#include "base/SecretValues.h"
+#include "base/TextMessage.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>

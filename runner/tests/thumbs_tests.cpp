@@ -5,10 +5,10 @@
 #include "TmuxRegistry.h"
 
 #include "protocol/Inbound.h"
-#include "secrets.h"
+#include "base/SecretValues.h"
 #include "sessions/Screen.h"
 #include "sessions/Sessions.h"
-#include "text.h"
+#include "base/Text.h"
 #include "thumbs/PictureHash.h"
 #include "thumbs/Report.h"
 #include "thumbs/Rows.h"

@@ -1,7 +1,7 @@
 #include "agent_sessions/AgentSessions.h"
 
-#include "config.h"
-#include "errors.h"
+#include "config/Config.h"
+#include "base/Errors.h"
 #include "fs_browse/FsBrowse.h"
 #include "sessions/Sessions.h"
 #include "wire/Record.h"

@@ -1,6 +1,6 @@
 #include "agents/Command.h"
 
-#include "agents.h"
+#include "agents/Definitions.h"
 
 namespace agent_config {
 

@@ -1,11 +1,11 @@
 #include "attachments/Attachments.h"
 
-#include "destination.h"
+#include "base/Destination.h"
 #include "fs_browse/FsBrowse.h"
-#include "http.h"
+#include "base/Http.h"
 #include "images/WritePrivate.h"
 #include "runtime/Blocking.h"
-#include "text.h"
+#include "base/Text.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>

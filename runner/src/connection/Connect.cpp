@@ -1,9 +1,9 @@
 #include "connection/Connect.h"
 
-#include "overloaded.h"
-#include "text.h"
-#include "text_message.h"
-#include "version.h"
+#include "base/Overloaded.h"
+#include "base/Text.h"
+#include "base/TextMessage.h"
+#include "base/Version.h"
 #include "wire/RunnerMessage.h"
 
 #include <boost/asio/as_tuple.hpp>

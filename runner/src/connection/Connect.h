@@ -4,11 +4,11 @@
 // binary frame to the addressed session's terminal, and writes what the rest of the runner queued on the
 // outbound channel. A text "ping" goes out every ping period (the first at once); the connection is given
 // up after the idle limit passes with no frame of any kind from the factory.
-#include "commands.h"
+#include "cli/Commands.h"
 #include "connection/Outbox.h"
 #include "connection/Socket.h"
-#include "entry.h"
-#include "errors.h"
+#include "cli/Entry.h"
+#include "base/Errors.h"
 #include "wire/Session.h"
 
 #include <boost/asio/awaitable.hpp>

@@ -1,6 +1,6 @@
 #include "connection/Socket.h"
 
-#include "destination.h"
+#include "base/Destination.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>

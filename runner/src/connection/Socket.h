@@ -2,7 +2,7 @@
 // The runner socket's transport: one WebSocket client over TCP, or over TLS for wss:// (the system's
 // trusted roots, SNI, the URL's host checked against the certificate). Everything of Boost.Beast stays in
 // Socket.cpp, so that the rest of the runner compiles without it.
-#include "errors.h"
+#include "base/Errors.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "costs/Rollout.h"
 
 #include "fs_browse/FsBrowse.h"
-#include "text.h"
+#include "base/Text.h"
 #include "usage/CodexFiles.h"
 
 #include <boost/json/parse.hpp>

@@ -1,6 +1,6 @@
 #include "daemon/ConnectLoop.h"
 
-#include "overloaded.h"
+#include "base/Overloaded.h"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>

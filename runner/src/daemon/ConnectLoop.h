@@ -1,6 +1,6 @@
 #pragma once
 // The daemon's connect loop: one `connect` after another, with back-off between them.
-#include "commands.h"
+#include "cli/Commands.h"
 #include "connection/Connect.h"
 #include "daemon/Backoff.h"
 

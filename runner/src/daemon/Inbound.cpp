@@ -1,7 +1,7 @@
 #include "daemon/Inbound.h"
 
 #include "daemon/Restart.h"
-#include "overloaded.h"
+#include "base/Overloaded.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>

@@ -1,6 +1,6 @@
 #include "daemon/Run.h"
 
-#include "config.h"
+#include "config/Config.h"
 #include "daemon/ConnectLoop.h"
 #include "daemon/Inbound.h"
 #include "daemon/Restart.h"
@@ -8,7 +8,7 @@
 #include "git/Reporter.h"
 #include "git/Status.h"
 #include "dispatch/Handle.h"
-#include "entry.h"
+#include "cli/Entry.h"
 #include "proof/Origin.h"
 #include "runtime/Blocking.h"
 #include "sessions/Sessions.h"
@@ -16,8 +16,8 @@
 #include "thumbs/Watched.h"
 #include "tmux/Tmux.h"
 #include "transcript/Parser.h"
-#include "service.h"
-#include "version.h"
+#include "service/Service.h"
+#include "base/Version.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>

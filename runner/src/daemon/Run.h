@@ -1,8 +1,8 @@
 #pragma once
 // `run`: the runner's daemon. It resolves the connection settings, refuses to start beside the runner the
 // installed service already runs, and then connects to the factory again and again with back-off.
-#include "cli.h"
-#include "errors.h"
+#include "cli/Cli.h"
+#include "base/Errors.h"
 
 #include <boost/asio/awaitable.hpp>
 

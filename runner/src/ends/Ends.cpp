@@ -1,6 +1,6 @@
 #include "ends/Ends.h"
 
-#include "text.h"
+#include "base/Text.h"
 
 #include <array>
 #include <ctime>

@@ -1,6 +1,6 @@
 #include "folder/Changes.h"
 
-#include "text.h"
+#include "base/Text.h"
 
 #include <fstream>
 #include <iterator>

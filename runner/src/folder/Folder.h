@@ -1,7 +1,7 @@
 #pragma once
 // The four folder requests of the app's folder view: a folder's files, its git status, one file's diff and
 // one file's text, each confined to the home folder (and, for files, to the requested folder).
-#include "errors.h"
+#include "base/Errors.h"
 #include "protocol/Payloads.h"
 
 #include <boost/asio/awaitable.hpp>

@@ -1,7 +1,7 @@
 #include "folder/Git.h"
 
-#include "process.h"
-#include "text.h"
+#include "base/Process.h"
+#include "base/Text.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>

@@ -2,7 +2,7 @@
 // The folder requests' git: one command in one folder with fixed options and environment (no optional
 // locks, no credential prompt, every path literal, the repository found from the folder alone), its output
 // capped, its errors capped, 20 seconds in all.
-#include "errors.h"
+#include "base/Errors.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>

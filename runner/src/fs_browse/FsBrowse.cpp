@@ -1,6 +1,6 @@
 #include "fs_browse/FsBrowse.h"
 
-#include "text.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <array>

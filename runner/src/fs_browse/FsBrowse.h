@@ -1,7 +1,7 @@
 #pragma once
 // Paths a person typed, confined to the home folder: reading them ("~", "~/x" or an absolute path), showing
 // them back ("~", "~/x"), and the folder picker's listing and folder creation. The module keeps no state.
-#include "errors.h"
+#include "base/Errors.h"
 #include "fs_browse/Private.h"
 #include "protocol/Payloads.h"
 

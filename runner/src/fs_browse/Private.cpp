@@ -1,6 +1,6 @@
 #include "fs_browse/Private.h"
 
-#include "config.h"
+#include "config/Config.h"
 #include "fs_browse/FsBrowse.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // attachment requests: the runner's own settings and secrets, and the credential and key stores of the
 // tools a developer signs in to. Every path those requests touch is judged here, as it really is on the
 // disk, so a link to one of these places or a path that climbs into one is refused like the place itself.
-#include "errors.h"
+#include "base/Errors.h"
 
 #include <filesystem>
 #include <string_view>

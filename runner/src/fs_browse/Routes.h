@@ -1,7 +1,7 @@
 #pragma once
 // Listing folders and making them for the folder picker, on the blocking pool; both answer with one
 // "fs.listing", which carries the error when the work failed.
-#include "errors.h"
+#include "base/Errors.h"
 #include "fs_browse/FsBrowse.h"
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"

@@ -2,7 +2,7 @@
 
 #include "folder/Git.h"
 #include "fs_browse/FsBrowse.h"
-#include "text.h"
+#include "base/Text.h"
 
 #include <exception>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "hooks/Activity.h"
 
-#include "overloaded.h"
+#include "base/Overloaded.h"
 #include "sessions/Sessions.h"
-#include "text.h"
+#include "base/Text.h"
 
 #include <boost/json/object.hpp>
 

@@ -1,6 +1,6 @@
 #include "hooks/Pasted.h"
 
-#include "text_space.h"
+#include "base/TextSpace.h"
 
 namespace hooks {
 

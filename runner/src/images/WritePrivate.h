@@ -1,6 +1,6 @@
 #pragma once
 // Files fetched for a task, written so that only this user can read them and no reader ever sees half a file.
-#include "errors.h"
+#include "base/Errors.h"
 
 #include <filesystem>
 #include <string_view>

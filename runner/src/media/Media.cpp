@@ -1,7 +1,7 @@
 #include "media/Media.h"
 
 #include "fs_browse/FsBrowse.h"
-#include "text.h"
+#include "base/Text.h"
 
 #include <boost/beast/core/detail/base64.hpp>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #pragma once
 // Describing and reading files on this machine for the app's media viewer: what a path names (kind, size,
 // MIME type sniffed from its first bytes) and byte ranges of a file as base64, inside the home folder.
-#include "errors.h"
+#include "base/Errors.h"
 #include "protocol/Payloads.h"
 
 #include <cstdint>

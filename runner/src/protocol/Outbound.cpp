@@ -1,6 +1,6 @@
 #include "protocol/Outbound.h"
 
-#include "overloaded.h"
+#include "base/Overloaded.h"
 #include "protocol/Kinds.h"
 
 #include <boost/mp11/algorithm.hpp>

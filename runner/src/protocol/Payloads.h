@@ -1,7 +1,7 @@
 #pragma once
 // The records of other modules as they travel inside the factory's messages and the runner's answers.
 // Each module gives them their meaning; their JSON form is fixed here, beside the unions that carry them.
-#include "usage.h"
+#include "usage/Windows.h"
 #include "wire/Checks.h"
 #include "wire/Inputs.h"
 #include "wire/Record.h"

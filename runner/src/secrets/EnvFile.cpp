@@ -1,7 +1,7 @@
 // The session's secrets file for the agent's shell and the values kept for scrubbing after a restart.
 #include "secrets/Scrubber.h"
 
-#include "config.h"
+#include "config/Config.h"
 
 #include <boost/json.hpp>
 #include <fcntl.h>

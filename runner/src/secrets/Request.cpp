@@ -1,6 +1,6 @@
 #include "secrets/Request.h"
 
-#include "secrets.h"
+#include "base/SecretValues.h"
 #include "wire/Uuid.h"
 
 #include <boost/asio/as_tuple.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // Asking the factory for a repository's secrets: the request goes out under a fresh reqId and waits in
 // `PENDING` until the "secrets.reply" that echoes the id arrives, or until its time limit passes.
-#include "errors.h"
+#include "base/Errors.h"
 #include "protocol/Inbound.h"
 #include "protocol/Outbound.h"
 

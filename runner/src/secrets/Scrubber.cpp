@@ -1,6 +1,6 @@
 #include "secrets/Scrubber.h"
 
-#include "secrets.h"
+#include "base/SecretValues.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // scrubber holds back whatever could still be the start of a value until later output settles it. The
 // session's secrets file for the agent's shell, and the values the runner keeps to go on scrubbing after
 // it restarts.
-#include "errors.h"
+#include "base/Errors.h"
 #include "wire/Uuid.h"
 
 #include <filesystem>

@@ -2,8 +2,8 @@
 // of a resumed agent that failed at once.
 #include "sessions/Sessions.h"
 
-#include "secrets.h"
-#include "text.h"
+#include "base/SecretValues.h"
+#include "base/Text.h"
 #include "sessions/Leftovers.h"
 
 #include <boost/asio/steady_timer.hpp>

@@ -2,10 +2,10 @@
 // the tmux session created with its environment and options in one tmux command, then attached.
 #include "sessions/Sessions.h"
 
-#include "agents.h"
+#include "agents/Definitions.h"
 #include "agents/Command.h"
-#include "secrets.h"
-#include "text.h"
+#include "base/SecretValues.h"
+#include "base/Text.h"
 
 #include <spdlog/spdlog.h>
 

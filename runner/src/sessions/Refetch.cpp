@@ -1,6 +1,6 @@
 #include "sessions/Sessions.h"
 
-#include "overloaded.h"
+#include "base/Overloaded.h"
 #include "secrets/Request.h"
 
 #include <boost/asio/co_spawn.hpp>

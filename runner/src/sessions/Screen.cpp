@@ -1,7 +1,7 @@
 #include "sessions/Screen.h"
 
 #include "runtime/Blocking.h"
-#include "text.h"
+#include "base/Text.h"
 
 #include <algorithm>
 

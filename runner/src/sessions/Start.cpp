@@ -1,8 +1,8 @@
 // Taking back, at start-up, the sessions that outlived the previous runner process in its tmux server.
 #include "sessions/Sessions.h"
 
-#include "secrets.h"
-#include "text.h"
+#include "base/SecretValues.h"
+#include "base/Text.h"
 
 #include <chrono>
 #include <spdlog/spdlog.h>

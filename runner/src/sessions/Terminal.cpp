@@ -3,8 +3,8 @@
 #include "sessions/Sessions.h"
 
 #include "protocol/Fit.h"
-#include "secrets.h"
-#include "text.h"
+#include "base/SecretValues.h"
+#include "base/Text.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>

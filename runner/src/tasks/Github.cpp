@@ -1,6 +1,6 @@
 #include "tasks/Github.h"
 
-#include "text.h"
+#include "base/Text.h"
 #include "zezuzoz/Ascii.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "thumbs/Rows.h"
 
 #include "protocol/Fit.h"
-#include "text.h"
+#include "base/Text.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>

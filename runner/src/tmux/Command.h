@@ -4,7 +4,7 @@
 // Each word reaches the command exactly as given: tmux's parser neither splits it at a ';', nor expands
 // '$', '~' or escapes in it, nor ends the line inside it. Folders, names and values that come from
 // people, repositories or the factory therefore never become tmux syntax.
-#include "errors.h"
+#include "base/Errors.h"
 
 #include <initializer_list>
 #include <string>

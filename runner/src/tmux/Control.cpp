@@ -1,7 +1,7 @@
 #include "tmux/Control.h"
 
-#include "process.h"
-#include "text.h"
+#include "base/Process.h"
+#include "base/Text.h"
 #include "tmux/Tmux.h"
 
 #include <spdlog/spdlog.h>

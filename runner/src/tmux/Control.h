@@ -3,7 +3,7 @@
 // command lines to its standard input; its standard output carries the pane's output as it happens and
 // one answer block per command. Every command goes on a line of its own, so that each line gets exactly
 // one answer block even when tmux refuses it, and the queue of expected answers stays in step.
-#include "errors.h"
+#include "base/Errors.h"
 #include "tmux/Command.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "tmux/Tmux.h"
 
-#include "process.h"
-#include "text.h"
+#include "base/Process.h"
+#include "base/Text.h"
 
 #include <array>
 #include <cerrno>

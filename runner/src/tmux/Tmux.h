@@ -1,7 +1,7 @@
 #pragma once
 // tmux::Tmux: the one handle to the runner's private tmux server (its own socket and configuration file
 // under the runner's configuration folder), and the readers of the answers several modules need.
-#include "errors.h"
+#include "base/Errors.h"
 #include "tmux/Command.h"
 #include "tmux/Control.h"
 #include "wire/Uuid.h"

@@ -1,8 +1,8 @@
 // Claude transcripts: one record per line, its "type" saying whose turn it is.
 #include "transcript/Claude.h"
 
-#include "text.h"
-#include "text_space.h"
+#include "base/Text.h"
+#include "base/TextSpace.h"
 #include "transcript/Parser.h"
 
 #include <array>

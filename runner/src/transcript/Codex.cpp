@@ -1,8 +1,8 @@
 // Codex transcripts: one record per line with a "type", usually a "payload" and a "timestamp".
 #include "transcript/Codex.h"
 
-#include "text.h"
-#include "text_space.h"
+#include "base/Text.h"
+#include "base/TextSpace.h"
 #include "transcript/Parser.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "transcript/Parser.h"
 
-#include "text.h"
-#include "text_space.h"
+#include "base/Text.h"
+#include "base/TextSpace.h"
 #include "usage/CodexFiles.h"
 
 

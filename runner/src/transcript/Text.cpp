@@ -1,7 +1,7 @@
 #include "transcript/Text.h"
 
 #include "hooks/Pasted.h"
-#include "text_space.h"
+#include "base/TextSpace.h"
 #include "wire/Json.h"
 
 #include <boost/json/array.hpp>

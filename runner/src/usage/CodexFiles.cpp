@@ -1,6 +1,6 @@
 #include "usage/CodexFiles.h"
 
-#include "text.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <array>

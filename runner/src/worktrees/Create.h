@@ -1,7 +1,7 @@
 #pragma once
 // Making the git worktree a session is opened in: the branch "agent/" and the name, in the folder the name
 // gives beside the repository, reused when it is already there on that branch.
-#include "errors.h"
+#include "base/Errors.h"
 #include "protocol/Payloads.h"
 
 #include <boost/asio/awaitable.hpp>

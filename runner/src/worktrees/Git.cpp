@@ -1,7 +1,7 @@
 #include "worktrees/Git.h"
 
 #include "folder/Git.h"
-#include "text.h"
+#include "base/Text.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The worktree module's git: one command in one folder, 20 seconds at most, no credential prompt, no
 // optional locks; and what the module asks of a repository with it.
-#include "errors.h"
+#include "base/Errors.h"
 #include "worktrees/Names.h"
 
 #include <boost/asio/awaitable.hpp>

@@ -1,7 +1,7 @@
 #include "worktrees/Names.h"
 
 #include "fs_browse/FsBrowse.h"
-#include "text.h"
+#include "base/Text.h"
 
 #include <fmt/format.h>
 

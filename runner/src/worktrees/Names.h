@@ -1,7 +1,7 @@
 #pragma once
 // Worktree names and places, git's worktree listing and the home-relative form of paths. Nothing here
 // starts a process or keeps state; at most the file system is read.
-#include "errors.h"
+#include "base/Errors.h"
 
 #include <filesystem>
 #include <optional>

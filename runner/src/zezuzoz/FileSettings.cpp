@@ -1,6 +1,6 @@
 #include "zezuzoz/FileSettings.h"
 
-#include "text.h"
+#include "base/Text.h"
 
 #include <fmt/format.h>
 #include <toml++/toml.h>

@@ -1,6 +1,6 @@
 #pragma once
 // The repository's own settings file, ".zezuzoz.toml": read whole or not at all.
-#include "errors.h"
+#include "base/Errors.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "folder/Git.h"
 #include "tasks/Github.h"
-#include "text.h"
+#include "base/Text.h"
 #include "zezuzoz/Ascii.h"
 #include "zezuzoz/FileSettings.h"
 #include "zezuzoz/Render.h"

@@ -1,6 +1,6 @@
 #include "zezuzoz/Render.h"
 
-#include "text.h"
+#include "base/Text.h"
 #include "zezuzoz/Ascii.h"
 
 #include <algorithm>

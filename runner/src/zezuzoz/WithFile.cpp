@@ -1,6 +1,6 @@
 #include "zezuzoz/WithFile.h"
 
-#include "text.h"
+#include "base/Text.h"
 #include "zezuzoz/Ascii.h"
 #include "zezuzoz/FileSettings.h"
 

@@ -1,0 +1,69 @@
+#include "cli/Command.h"
+
+#include "cli/Commands.h"
+#include "daemon/Run.h"
+#include "cli/Doctor.h"
+#include "service/Service.h"
+#include "telemetry/Telemetry.h"
+
+#include <fmt/format.h>
+#include <iostream>
+
+namespace asio = boost::asio;
+using errors::Error;
+using errors::Status;
+
+namespace runner {
+
+namespace {
+
+// Subcommands whose module this build does not carry end here with a clear refusal.
+Status not_in_this_build(std::string_view what) {
+    return Error(fmt::format("{} isn't available in this build of tarvo-runner yet", what));
+}
+
+// One handler per subcommand; `command` picks the one that matches the parsed case.
+struct Handlers {
+    asio::awaitable<Status> operator()(const Cmd::Run& c) const { co_return co_await run(c.args); }
+    asio::awaitable<Status> operator()(const Cmd::Enroll& c) const {
+        co_return co_await enroll(c.url, c.code, c.runner_id, c.test);
+    }
+    asio::awaitable<Status> operator()(const Cmd::Install& c) const { co_return install(c.dry_run); }
+    asio::awaitable<Status> operator()(const Cmd::Uninstall& c) const {
+        auto detected = service::Service::detect();
+        if (!detected) co_return detected.error();
+        if (auto removed = detected->uninstall(c.dry_run); !removed) co_return removed;
+        if (!c.unenroll) co_return Status{};
+        std::cout << "\n" << std::flush;
+        co_return co_await unenroll(c.dry_run, false);
+    }
+    asio::awaitable<Status> operator()(const Cmd::Unenroll& c) const {
+        co_return co_await unenroll(c.dry_run, c.local_only);
+    }
+    asio::awaitable<Status> operator()(const Cmd::Doctor& c) const { co_return doctor::run(c.fix); }
+    asio::awaitable<Status> operator()(const Cmd::Status& c) const { co_return status(c.url); }
+    asio::awaitable<Status> operator()(const Cmd::Start& c) const { co_return start(c.dry_run); }
+    asio::awaitable<Status> operator()(const Cmd::Stop& c) const { co_return stop(c.dry_run); }
+    asio::awaitable<Status> operator()(const Cmd::Restart&) const { co_return restart(); }
+    asio::awaitable<Status> operator()(const Cmd::SentryTest& c) const { co_return co_await telemetry::test(c.url); }
+    asio::awaitable<Status> operator()(const Cmd::Update& c) const {
+        co_return co_await self_update(c.url, c.check, c.force);
+    }
+    asio::awaitable<Status> operator()(const Cmd::Secrets&) const { co_return not_in_this_build("`secrets`"); }
+    asio::awaitable<Status> operator()(const Cmd::Lock&) const { co_return not_in_this_build("`lock`"); }
+    asio::awaitable<Status> operator()(const Cmd::Locks&) const { co_return not_in_this_build("`locks`"); }
+    asio::awaitable<Status> operator()(const Cmd::Mcp&) const { co_return not_in_this_build("the tool server (`mcp`)"); }
+};
+
+}  // namespace
+
+asio::awaitable<Status> command(Cli cli, std::string program) {
+    if (!cli.cmd) {
+        std::cout << short_help(program) << std::flush;
+        if (!std::cout) co_return Error("writing the help to standard output failed");
+        co_return Status{};
+    }
+    co_return co_await std::visit(Handlers{}, cli.cmd->value);
+}
+
+}  // namespace runner

@@ -1,0 +1,34 @@
+#pragma once
+// `tarvo-runner doctor`: what agent sessions need on this machine, and how to install what is missing.
+#include "base/Errors.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace doctor {
+
+struct Check {
+    std::string name;
+    std::string detail;
+    std::vector<std::string> install;  // commands to show when missing
+    bool present = false;
+
+    static Check make(std::string name, bool present, std::string detail, std::vector<std::string> install);
+};
+
+inline constexpr const char* playwright_version = "1.63.0";
+
+// The command's path as the user's login shell finds it.
+std::optional<std::string> which(const std::string& command);
+// Whether Playwright's Chromium is in the user's browser cache.
+bool browser_installed(const std::filesystem::path& home);
+// The checks in report order; with `fix`, missing pieces that need no password are installed first.
+std::vector<Check> collect(bool fix);
+// The report as printed after the heading.
+std::string report(const std::vector<Check>& checks);
+// The subcommand: never fails.
+errors::Status run(bool fix);
+
+}  // namespace doctor

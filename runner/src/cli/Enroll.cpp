@@ -1,0 +1,56 @@
+#include "cli/Commands.h"
+#include "cli/Entry.h"
+#include "base/Style.h"
+
+#include <fmt/format.h>
+#include <iostream>
+
+using errors::Error;
+using errors::Status;
+
+namespace runner {
+
+boost::asio::awaitable<Status> enroll(std::string url, std::string code, std::optional<std::string> runner_id,
+                                      bool test) {
+    const std::string host = hostname();
+    std::string proposed;
+    if (runner_id) {
+        if (!config::valid_runner_id(*runner_id))
+            co_return Error(fmt::format(
+                "--runner-id `{}` isn't valid: use lowercase letters, digits and dashes (e.g. `{}`)", *runner_id,
+                config::normalize_runner_id(*runner_id)));
+        proposed = *runner_id;
+    } else {
+        proposed = config::normalize_runner_id(host);
+    }
+    auto path = config::settings_path();
+    if (!path) co_return path.error();
+    // An unreadable old file counts as no enrolment: this one replaces it.
+    std::optional<config::Config> previous;
+    if (auto loaded = config::Config::load(*path)) previous = std::move(*loaded);
+
+    auto enrolled = co_await config::enroll(url, config::normalize_code(code), proposed, host, test);
+    if (!enrolled) co_return enrolled.error();
+
+    config::Config fresh{enrolled->base, enrolled->runnerId, enrolled->token, test, std::nullopt, std::nullopt};
+    if (previous) {
+        fresh.repoRoots = previous->repoRoots;
+        fresh.repoCloneDays = previous->repoCloneDays;
+    }
+    if (auto saved = fresh.save(*path); !saved) co_return saved;
+
+    if (previous)
+        std::cout << fmt::format("Replaced the previous enrollment ({} at {}) in {}.\n", style::bold(previous->runnerId),
+                                 style::accent(previous->url), style::accent(path->string()));
+    else
+        std::cout << fmt::format("Saved {}.\n", style::accent(path->string()));
+    std::cout << fmt::format("{} as {}{} with {}.\n", style::ok("Enrolled"), style::bold(fresh.runnerId),
+                             test ? style::dim(" (test runner)") : "", style::accent(fresh.url));
+    std::cout << fmt::format("\n{} {} to run it at login ({} and {} it from then on), or {} to run it now.\n",
+                             style::dim("Next:"), style::accent("tarvo-runner install"), style::accent("stop"),
+                             style::accent("start"), style::accent("tarvo-runner run"))
+              << std::flush;
+    co_return Status{};
+}
+
+}  // namespace runner

@@ -1,0 +1,46 @@
+#include "cli/Commands.h"
+#include "service/Service.h"
+#include "base/Style.h"
+#include "update/Releases.h"
+
+#include <fmt/format.h>
+#include <iostream>
+
+using errors::Error;
+using errors::Status;
+
+namespace runner {
+
+Status install(bool dry_run) {
+    auto path = config::settings_path();
+    if (!path) return path.error();
+    auto file = config::Config::load(*path);
+    if (!file) return file.error();
+    if (!*file)
+        return Error(fmt::format("{} doesn't exist. Enroll this machine first:\n\n    tarvo-runner enroll --url "
+                                 "https://\u2026 --code XXXX-XXXX",
+                                 path->string()));
+    const config::Config& settings = **file;
+    auto exe = update::current_exe();
+    if (!exe) return exe.error();
+    auto copy = service::installed_exe();
+    if (!copy) return copy.error();
+    auto detected = service::Service::detect();
+    if (!detected) return detected.error();
+
+    std::cout << fmt::format("Runner {} at {}, running {}\n", style::bold(settings.runnerId), style::accent(settings.url),
+                             style::accent(copy->string()));
+    if (service::is_installed_copy(*exe, *copy)) {
+        std::cout << fmt::format("{} is already the installed copy\n", style::accent(exe->string()));
+    } else if (dry_run) {
+        std::cout << fmt::format("Would copy {} to {}\n\n", style::accent(exe->string()), style::accent(copy->string()));
+    } else {
+        if (auto copied = service::copy_binary(*exe, *copy); !copied) return copied;
+        std::cout << fmt::format("{} {} to {}\n", style::ok("Copied"), style::accent(exe->string()),
+                                 style::accent(copy->string()));
+    }
+    std::cout << std::flush;
+    return detected->install(*copy, dry_run);
+}
+
+}  // namespace runner

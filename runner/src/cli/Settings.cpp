@@ -1,0 +1,58 @@
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "base/Destination.h"
+
+#include <fmt/format.h>
+
+using errors::Error;
+using errors::Result;
+
+namespace runner {
+
+namespace {
+
+constexpr const char* development_endpoint = "ws://127.0.0.1:8787/runner/connect";
+
+}  // namespace
+
+const char* const not_enrolled_text =
+    "this machine isn't enrolled. Get a code from the web app and run:\n\n"
+    "    tarvo-runner enroll --url https://\u2026 --code XXXX-XXXX\n\n"
+    "(or pass --token / TARVO_TOKEN)";
+
+Result<std::optional<std::string>> server_url(const std::optional<std::string>& flag) {
+    if (flag) return flag;
+    auto path = config::settings_path();
+    if (!path) return path.error();
+    auto file = config::Config::load(*path);
+    if (!file) return file.error();
+    if (!*file) return std::optional<std::string>{};
+    return std::optional<std::string>((*file)->url);
+}
+
+Result<Settings> settings(const Args& args, const std::optional<config::Config>& file, const std::string& hostname) {
+    std::string address, token, runner_id;
+    bool test = args.test;
+    if (args.token) {
+        address = args.url.value_or(development_endpoint);
+        token = *args.token;
+        runner_id = args.runner_id.value_or(config::normalize_runner_id(hostname));
+    } else if (!file) {
+        return Error(not_enrolled_text);
+    } else {
+        address = args.url.value_or(file->url);
+        token = file->token;
+        runner_id = args.runner_id.value_or(file->runnerId);
+        test = test || file->test;
+    }
+    if (!config::valid_runner_id(runner_id))
+        return Error(fmt::format("runner id `{}` isn't valid: use lowercase letters, digits and dashes (e.g. `{}`)",
+                                 runner_id, config::normalize_runner_id(runner_id)));
+    auto endpoint = config::ws_endpoint(address);
+    if (!endpoint) return endpoint.error();
+    // Checked here too so that `run` stops at once instead of retrying a connection that is always refused.
+    if (auto target = destination::read(*endpoint, destination::Protocol::websocket); !target) return target.error();
+    return Settings{*endpoint, token, runner_id, test};
+}
+
+}  // namespace runner

@@ -1,0 +1,389 @@
+#include "service/Service.h"
+
+#include "base/Process.h"
+#include "base/Style.h"
+#include "base/Text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <fstream>
+#include <iostream>
+#include <spdlog/spdlog.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using errors::Error;
+using errors::Result;
+using errors::Status;
+
+namespace service {
+
+namespace {
+
+Result<fs::path> home_folder() {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr) return Error("HOME is not set");
+    return fs::path(home);
+}
+
+std::string path_text(const fs::path& path) { return text::valid_utf8(path.native()); }
+
+}  // namespace
+
+Result<Service> Service::detect() {
+#if defined(__APPLE__)
+    return detect_as(Kind::Launchd);
+#else
+    return detect_as(Kind::Systemd);
+#endif
+}
+
+Result<Service> Service::detect_as(Kind kind) {
+    auto home = home_folder();
+    if (!home) return home.error();
+    Service service;
+    service.home = *home;
+    service.kind = kind;
+    if (kind == Kind::Systemd) {
+        // The folder the user's systemd manager loads its own units from.
+        service.file = *home / ".config/systemd/user" / (std::string(unit_name) + ".service");
+        return service;
+    }
+    auto id = process::capture({"id", "-u"});
+    if (!id) return id.error().context("running `id -u`");
+    unsigned uid = 0;
+    if (!text::parse_u32(text::trim(text::valid_utf8(id->out)), uid))
+        return Error("invalid digit found in string").context("reading the user id");
+    service.file = *home / "Library/LaunchAgents" / (std::string(launchd_label) + ".plist");
+    service.domain = fmt::format("gui/{}", uid);
+    return service;
+}
+
+std::string Service::kind_word() const { return kind == Kind::Launchd ? "launchd" : "systemd"; }
+
+std::string Service::target() const { return fmt::format("{}/{}", domain, launchd_label); }
+
+fs::path Service::log_file() const { return home / "Library/Logs/tarvo-runner.log"; }
+
+std::string search_path(std::string_view path_variable, const fs::path& home) {
+    std::vector<std::string> candidates;
+    while (true) {
+        const std::size_t colon = path_variable.find(':');
+        candidates.emplace_back(path_variable.substr(0, colon));
+        if (colon == std::string_view::npos) break;
+        path_variable.remove_prefix(colon + 1);
+    }
+    for (const std::string_view fallback : {"~/.local/bin", "/opt/homebrew/bin", "/usr/local/bin", "/usr/bin", "/bin"}) {
+        if (text::starts_with(fallback, "~/")) candidates.push_back(path_text(home / std::string(fallback.substr(2))));
+        else candidates.emplace_back(fallback);
+    }
+    std::vector<std::string> kept;
+    for (const auto& candidate : candidates) {
+        if (candidate.empty() || !text::starts_with(candidate, "/")) continue;
+        bool transient = candidate.find("/fnm_multishells/") != std::string::npos;
+        for (const std::string_view prefix : {"/tmp/", "/private/tmp/", "/var/folders/", "/private/var/folders/", "/var/run/"})
+            transient = transient || text::starts_with(candidate, prefix);
+        if (transient) continue;
+        if (std::find(kept.begin(), kept.end(), candidate) != kept.end()) continue;
+        kept.push_back(candidate);
+    }
+    return text::join(kept, ":");
+}
+
+std::string xml_escape(std::string_view input) {
+    std::string out;
+    for (const char c : input) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string systemd_quote(std::string_view input) {
+    // "%" starts a specifier and "$" a variable in unit lines; doubling keeps a path from expanding.
+    std::string out = "\"";
+    for (const char c : input) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '%': out += "%%"; break;
+        case '$': out += "$$"; break;
+        default: out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string plist(const fs::path& exe, const fs::path& home, const std::string& search, const fs::path& log_file) {
+    const std::string program = xml_escape(path_text(exe));
+    const std::string folder = xml_escape(path_text(home));
+    const std::string log = xml_escape(path_text(log_file));
+    return fmt::format(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>Label</key>
+	<string>{}</string>
+	<key>ProgramArguments</key>
+	<array>
+		<string>{}</string>
+		<string>run</string>
+	</array>
+	<key>RunAtLoad</key>
+	<true/>
+	<key>KeepAlive</key>
+	<dict>
+		<key>SuccessfulExit</key>
+		<false/>
+	</dict>
+	<key>ProcessType</key>
+	<string>Interactive</string>
+	<key>WorkingDirectory</key>
+	<string>{}</string>
+	<key>EnvironmentVariables</key>
+	<dict>
+		<key>HOME</key>
+		<string>{}</string>
+		<key>PATH</key>
+		<string>{}</string>
+		<key>LANG</key>
+		<string>en_US.UTF-8</string>
+	</dict>
+	<key>StandardOutPath</key>
+	<string>{}</string>
+	<key>StandardErrorPath</key>
+	<string>{}</string>
+</dict>
+</plist>
+)",
+                       launchd_label, program, folder, folder, xml_escape(search), log, log);
+}
+
+std::string unit(const fs::path& exe, const fs::path& home, const std::string& search) {
+    return fmt::format(R"([Unit]
+Description=tarvo-runner: runs agent sessions for your Tarvo Zezuzoz
+After=network-online.target
+
+[Service]
+ExecStart={} run
+Restart=on-failure
+RestartSec=5
+KillMode=process
+Environment={}
+Environment={}
+Environment="LANG=C.UTF-8"
+
+[Install]
+WantedBy=default.target
+)",
+                       systemd_quote(path_text(exe)), systemd_quote("HOME=" + path_text(home)),
+                       systemd_quote("PATH=" + search));
+}
+
+std::string Service::definition(const fs::path& exe, const std::string& search) const {
+    return kind == Kind::Launchd ? plist(exe, home, search, log_file()) : unit(exe, home, search);
+}
+
+std::vector<Command> Service::install_unload_commands() const {
+    // `enable` undoes the `disable` of an earlier unenrolment; launchd refuses to bootstrap a disabled agent.
+    if (kind == Kind::Launchd) return {{"launchctl", "bootout", target()}, {"launchctl", "enable", target()}};
+    return {};
+}
+
+std::vector<Command> Service::load_commands() const {
+    if (kind == Kind::Launchd) return {{"launchctl", "bootstrap", domain, path_text(file)}};
+    const std::string name(unit_name);
+    return {{"systemctl", "--user", "daemon-reload"},
+            {"systemctl", "--user", "enable", name},
+            {"systemctl", "--user", "restart", name}};
+}
+
+namespace {
+
+std::string linger_dry_run_line(const LingerStep& step) {
+    if (std::holds_alternative<LingerOn>(step))
+        return "Lingering is already on, so the service keeps running after logout and starts at boot.\n";
+    if (const auto* plan = std::get_if<LingerPlan>(&step)) {
+        if (const auto* run_it = std::get_if<RunLinger>(plan))
+            return fmt::format("Would run:\n  {}   (lingering, so the service outlives logout)\n",
+                               process::show(run_it->command));
+        return fmt::format("Would ask you to run: {}\n", std::get<AskLinger>(*plan).command);
+    }
+    return fmt::format("Would ask you to run: {}\n", std::get<LingerFailed>(step).command);
+}
+
+std::string linger_line(const LingerStep& step) {
+    if (std::holds_alternative<LingerOn>(step))
+        return fmt::format("{} lingering is on: tarvo-runner keeps running after you log out and starts at boot.\n",
+                           style::ok("Linger:"));
+    if (const auto* plan = std::get_if<LingerPlan>(&step)) {
+        if (std::holds_alternative<RunLinger>(*plan))
+            return fmt::format(
+                "{} turned lingering on: tarvo-runner keeps running after you log out and starts at boot.\n",
+                style::ok("Linger:"));
+        return fmt::format(
+            "{} lingering is off, so the runner stops when you log out and won't start at boot. Run:\n    {}\n",
+            style::warn("Linger:"), std::get<AskLinger>(*plan).command);
+    }
+    const auto& failed = std::get<LingerFailed>(step);
+    return fmt::format("{} couldn't turn lingering on ({}). Run:\n    {}\n", style::warn("Linger:"), failed.error,
+                       failed.command);
+}
+
+}  // namespace
+
+Status Service::install(const fs::path& exe, bool dry_run) const {
+    const char* path_variable = std::getenv("PATH");
+    const std::string search = search_path(path_variable ? path_variable : "", home);
+    const std::string contents = definition(exe, search);
+
+    if (dry_run) {
+        std::cout << fmt::format("Would write {}:\n\n{}\n", path_text(file), contents);
+        std::cout << "Would run:\n";
+        for (const auto& command : install_unload_commands())
+            std::cout << fmt::format("  {}   (failure ignored)\n", process::show(command));
+        for (const auto& command : load_commands()) std::cout << fmt::format("  {}\n", process::show(command));
+        if (kind == Kind::Systemd) std::cout << linger_dry_run_line(linger_step(current_user(), true));
+        std::cout << fmt::format("\nLogs would go to {}\n", logs()) << std::flush;
+        return {};
+    }
+
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) return errors::os_error(ec.value()).context(fmt::format("creating {}", path_text(file.parent_path())));
+    if (kind == Kind::Launchd) {
+        fs::create_directories(log_file().parent_path(), ec);
+        if (ec) return errors::os_error(ec.value());
+    }
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << contents;
+        out.flush();
+        if (!out) return errors::os_error(errno).context(fmt::format("writing {}", path_text(file)));
+    }
+    std::cout << fmt::format("{} {}\n", style::ok("Wrote"), style::accent(path_text(file))) << std::flush;
+
+    for (const auto& command : install_unload_commands()) (void)run(command);
+    if (kind == Kind::Launchd) {
+        const Command load = load_commands().front();
+        for (int attempt = 1;; ++attempt) {
+            auto loaded_now = run(load);
+            if (loaded_now) break;
+            if (attempt == 4) return loaded_now;
+            spdlog::debug("{}; retrying", loaded_now.error().chain());
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    } else {
+        for (const auto& command : load_commands())
+            if (auto done = run(command); !done) return done;
+        std::cout << linger_line(linger_step(current_user(), false));
+    }
+    std::cout << fmt::format("{} tarvo-runner starts at login and restarts if it stops.\n", style::ok("Installed:"));
+    std::cout << fmt::format("{} {}\n", style::dim("Logs:"), style::accent(logs())) << std::flush;
+    return {};
+}
+
+Status Service::uninstall(bool dry_run) const {
+    const fs::path copy = home / ".local/share/tarvo/bin/tarvo-runner";
+    const fs::path link = home / ".local/bin/tarvo-runner";
+    const fs::path repos = home / ".local/share/tarvo/repos";
+
+    if (dry_run) {
+        std::string out = "Would run:\n";
+        for (const auto& command : unload_commands()) out += fmt::format("  {}\n", process::show(command));
+        if (kind == Kind::Systemd) out += "  systemctl --user daemon-reload\n";
+        out += fmt::format("Would remove {}\n", path_text(file));
+        out += fmt::format("Would remove {}\n", path_text(copy));
+        out += fmt::format("Would remove {} (if it links to the installed copy)\n", path_text(link));
+        out += fmt::format("Would keep {} (repos and worktrees, so no work is lost)\n", path_text(repos));
+        std::cout << out << std::flush;
+        return {};
+    }
+
+    for (const auto& command : unload_commands()) (void)run(command);
+    if (::unlink(file.c_str()) == 0) {
+        std::cout << fmt::format("{} {}\n", style::ok("Removed"), style::accent(path_text(file)));
+    } else if (errno == ENOENT) {
+        std::cout << fmt::format("No service file at {}\n", path_text(file));
+    } else {
+        return errors::os_error(errno).context(fmt::format("removing {}", path_text(file)));
+    }
+    if (kind == Kind::Systemd) (void)run({"systemctl", "--user", "daemon-reload"});
+
+    std::vector<fs::path> removed;
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(link, ec)) && fs::read_symlink(link, ec) == copy && !ec) {
+        if (::unlink(link.c_str()) != 0)
+            return errors::os_error(errno).context(fmt::format("removing {}", path_text(link)));
+        removed.push_back(link);
+    }
+    if (::unlink(copy.c_str()) == 0) removed.push_back(copy);
+    else if (errno != ENOENT) return errors::os_error(errno).context(fmt::format("removing {}", path_text(copy)));
+    ::rmdir(copy.parent_path().c_str());
+
+    for (const auto& path : removed)
+        std::cout << fmt::format("{} {}\n", style::ok("Removed"), style::accent(path_text(path)));
+    std::cout << fmt::format("{} The service and the installed tarvo-runner are gone.\n", style::ok("Uninstalled."));
+    std::cout << fmt::format(
+        "{} ~/.local/share/tarvo/repos (repos and worktrees) is kept. This machine is still enrolled; run "
+        "`tarvo-runner unenroll` to remove it from the factory and delete ~/.config/tarvo/runner.json.\n",
+        style::dim("Next:"));
+    std::cout << std::flush;
+    return {};
+}
+
+Result<fs::path> installed_exe() {
+    auto home = home_folder();
+    if (!home) return home.error();
+    return *home / ".local/share/tarvo/bin/tarvo-runner";
+}
+
+bool is_installed_copy(const fs::path& a, const fs::path& b) {
+    std::error_code ec_a, ec_b;
+    const fs::path ca = fs::canonical(a, ec_a);
+    const fs::path cb = fs::canonical(b, ec_b);
+    return !ec_a && !ec_b && ca == cb;
+}
+
+Status copy_binary(const fs::path& src, const fs::path& dst) {
+    if (!dst.has_parent_path()) return Error("the install path has no directory");
+    const fs::path folder = dst.parent_path();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return errors::os_error(ec.value()).context(fmt::format("creating {}", path_text(folder)));
+    const fs::path temporary = folder / fmt::format(".tarvo-runner.install-{}", ::getpid());
+    fs::remove(temporary, ec);
+
+    auto fail = [&](Error error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return error;
+    };
+    fs::copy_file(src, temporary, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return fail(errors::os_error(ec.value())
+                        .context(fmt::format("copying {} to {}", path_text(src), path_text(temporary))));
+    fs::permissions(temporary, fs::perms(0755), fs::perm_options::replace, ec);
+    if (ec) return fail(errors::os_error(ec.value()));
+    if (::rename(temporary.c_str(), dst.c_str()) != 0)
+        return fail(errors::os_error(errno).context(fmt::format("replacing {}", path_text(dst))));
+    return {};
+}
+
+std::string binary_version(const fs::path& path) {
+    auto output = process::capture({path.string(), "--version"});
+    if (!output) return "can't run it: " + (output.error().causes().empty() ? output.error().message()
+                                                                              : output.error().causes().front());
+    if (output->status == 0) return std::string(text::trim(text::valid_utf8(output->out)));
+    return "`--version` failed: " + std::string(text::trim(text::valid_utf8(output->err)));
+}
+
+}  // namespace service

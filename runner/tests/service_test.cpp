@@ -212,6 +212,30 @@ TEST_F(ServiceCommands, UninstallDryRunAndReal) {
     EXPECT_NE(out.find("Uninstalled. The service and the installed tarvo-runner are gone.\n"), std::string::npos);
 }
 
+// The subcommand: the service goes first, then, when asked, the enrolment; a dry run changes nothing.
+TEST_F(ServiceCommands, UninstallSubcommandUnenrollsOnlyWhenAsked) {
+    write_file(unit_file(), "unit");
+    enrol();
+    const auto before = tree();
+    struct Case {
+        const char* name;
+        bool also_unenroll;
+        bool unenrolls;
+    };
+    for (const Case c : {Case{"service only", false, false}, Case{"and unenroll", true, true}}) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(runner_test::run_async(runner::uninstall(true, c.also_unenroll)));
+        const std::string out = plain(testing::internal::GetCapturedStdout());
+        const auto service_part = out.find("Would remove " + unit_file().string());
+        const auto unenroll_part = out.find("Would unenroll studio from https://f.example:");
+        EXPECT_NE(service_part, std::string::npos) << out;
+        EXPECT_EQ(unenroll_part != std::string::npos, c.unenrolls) << out;
+        if (c.unenrolls) EXPECT_LT(service_part, unenroll_part) << out;
+        EXPECT_EQ(tree(), before);
+    }
+}
+
 TEST_F(ServiceCommands, StartAndStopDryRunsOnlyPrint) {
     EXPECT_FALSE(runner::start(true));  // no unit file yet
     write_file(unit_file(), "unit");

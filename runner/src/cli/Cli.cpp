@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
 
-#include "cli/SettingRows.h"
 #include "base/Version.h"
+#include "cli/SettingRows.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -33,7 +33,7 @@ const char* const after_help =
 struct FlagFallback {
     const Setting* row;
     const CLI::App* command;
-    std::unique_ptr<bool> given = std::make_unique<bool>(false);
+    std::unique_ptr<bool> given;  // held apart, so the parser's reference stays valid as the list grows
     bool* target;
 };
 
@@ -356,7 +356,6 @@ Parsed parse_error(const CLI::App& app, const std::string& message) {
                   fmt::format("error: {}\n\n{}\n\nFor more information, try '--help'.\n", message, usage_line(*failing))};
 }
 
-// `help a b` prints the help of subcommand `b` of `a`; an unknown name is a parse error.
 // Flags not given on the command line take their variable's word, or their default.
 std::optional<std::string> apply_flag_fallbacks(const Storage& s) {
     for (const FlagFallback& fallback : s.flag_fallbacks) {
@@ -376,6 +375,7 @@ std::optional<std::string> apply_flag_fallbacks(const Storage& s) {
     return std::nullopt;
 }
 
+// `help a b` prints the help of subcommand `b` of `a`; an unknown name is a parse error.
 Parsed help_for(const CLI::App& top, const std::vector<std::string>& words, const std::string& program) {
     if (words.empty() && top.get_parent() == nullptr) {
         // A fresh definition: this one has `help` chosen, and its help would describe `help` itself.

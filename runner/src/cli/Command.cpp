@@ -3,7 +3,6 @@
 #include "cli/Commands.h"
 #include "daemon/Run.h"
 #include "cli/Doctor.h"
-#include "service/Service.h"
 #include "telemetry/Telemetry.h"
 
 #include <fmt/format.h>
@@ -32,12 +31,7 @@ struct Handlers {
     }
     asio::awaitable<Status> operator()(const Cmd::Install& c) const { co_return install(c.dry_run); }
     asio::awaitable<Status> operator()(const Cmd::Uninstall& c) const {
-        auto detected = service::Service::detect();
-        if (!detected) co_return detected.error();
-        if (auto removed = detected->uninstall(c.dry_run); !removed) co_return removed;
-        if (!c.unenroll) co_return Status{};
-        std::cout << "\n" << std::flush;
-        co_return co_await unenroll(c.dry_run, false);
+        co_return co_await uninstall(c.dry_run, c.unenroll);
     }
     asio::awaitable<Status> operator()(const Cmd::Unenroll& c) const {
         co_return co_await unenroll(c.dry_run, c.local_only);

@@ -28,6 +28,8 @@ boost::asio::awaitable<errors::Status> enroll(std::string url, std::string code,
                                               bool test);
 boost::asio::awaitable<errors::Status> unenroll(bool dry_run, bool local_only);
 errors::Status install(bool dry_run);
+// Removes the service and the installed binary; with `also_unenroll`, unenrolls afterwards.
+boost::asio::awaitable<errors::Status> uninstall(bool dry_run, bool also_unenroll);
 errors::Status start(bool dry_run);
 errors::Status stop(bool dry_run);
 errors::Status restart();

@@ -2,10 +2,10 @@
 
 #include "agents/Definitions.h"
 #include "base/Process.h"
-#include "service/Service.h"
-#include "cli/SettingRows.h"
 #include "base/Style.h"
 #include "base/Text.h"
+#include "cli/SettingRows.h"
+#include "service/Service.h"
 
 #include <cstdlib>
 #include <fmt/format.h>

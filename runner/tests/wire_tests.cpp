@@ -5,6 +5,8 @@
 #include "wire/RunnerMessage.h"
 #include "worktree_scripts/Scripts.h"
 
+#include <TarvoKit/Wire/ServerToRunnerSessionOrders.h>
+
 #include <boost/json/parse.hpp>
 #include <cmath>
 #include <cstdlib>
@@ -145,6 +147,38 @@ TEST(WireRecords, ActivityTimesStrictlyIncrease) {
         EXPECT_GT(at, previous);
         previous = at;
     }
+}
+
+// The kit's records are written by the runner's writer following the field rules declared beside them:
+// the key WIRE_KEYS gives, no field WIRE_OMIT_EMPTY leaves out while empty, string enums as their word
+// (any word the record carries), and a kind carrying a kit record with "type" first.
+TEST(WireRecords, KitRecordsAreWrittenByTheirFieldRules) {
+    Wire::ServerToRunnerSessionOpen open{.id = kIdText, .agent = "codex", .cwd = "~", .cols = 80, .rows = 24};
+    open.resumeFrom = Wire::ResumeFrom{kIdText, "go on"};
+    expect_forms(open,
+                 R"({"id":")" + kIdText +
+                     R"(","agent":"codex","cwd":"~","cols":80,"rows":24,"resume":false,"resume_from":{"session":")" +
+                     kIdText + R"(","prompt":"go on"}})",
+                 R"({"agent":"codex","cols":80,"cwd":"~","id":")" + kIdText +
+                     R"(","resume":false,"resume_from":{"prompt":"go on","session":")" + kIdText + R"("},"rows":24})");
+    open.images = {"a.png"};
+    EXPECT_NE(wire::text(open).find(R"("rows":24,"images":["a.png"],"resume":false)"), std::string::npos);
+
+    const struct {
+        Wire::Unattended policy;
+        std::string text;
+        std::string tree;
+    } policies[] = {
+        {{Wire::UnattendedMode::skip, {"npm test"}}, R"({"mode":"skip","commands":["npm test"]})",
+         R"({"commands":["npm test"],"mode":"skip"})"},
+        {{Wire::UnattendedMode::fromRaw("later"), {}}, R"({"mode":"later","commands":[]})",
+         R"({"commands":[],"mode":"later"})"},
+    };
+    for (const auto& row : policies) expect_forms(row.policy, row.text, row.tree);
+
+    expect_forms(wire::RunnerMessage(wire::message::TaskHandedOff{"t", true, std::string("app"), std::nullopt, std::nullopt}),
+                 R"({"type":"task.handed_off","taskId":"t","ok":true,"pushed":"app"})",
+                 R"({"ok":true,"pushed":"app","taskId":"t","type":"task.handed_off"})");
 }
 
 TEST(WireRecords, WorktreeScriptsReadingRules) {

@@ -207,24 +207,6 @@ ReadError read_record_members(const std::vector<Member>& members, R& out, bool s
 template <class R>
 ReadError read_record_items(const std::vector<Node>& items, std::size_t first, R& out, std::string_view expected);
 
-
-// The record that declares a member: a kind that carries another record inherits its members, and the
-// field rules declared beside that record apply to them.
-template <class Pointer>
-struct owner_of;
-template <class M, class C>
-struct owner_of<M C::*> {
-    using type = C;
-};
-template <class Descriptor>
-using owner_t = typename owner_of<std::remove_cv_t<decltype(Descriptor::pointer)>>::type;
-
-// The JSON key a member is read under.
-template <class Descriptor>
-constexpr std::string_view key_of() {
-    return Wire::jsonKey<owner_t<Descriptor>>(Wire::wireName(Descriptor::name));
-}
-
 // Whether a member that is not optional may be missing, keeping its initial value.
 template <class R, class Descriptor>
 constexpr bool may_be_absent() {
@@ -302,8 +284,6 @@ ReadError check_absent(R& out, const std::vector<bool>& seen) {
     return error;
 }
 
-// Null is refused for required and defaulted members alike: only an optional reads it as "not given",
-// and not even one the record refuses null for.
 // A text member read as a UUID keeps the UUID's 36-character lower-case form.
 template <bool refuse_null, class M>
 ReadError read_uuid_text(const Node& value, M& field) {
@@ -319,6 +299,8 @@ ReadError read_uuid_text(const Node& value, M& field) {
     return std::nullopt;
 }
 
+// Null is refused for required and defaulted members alike: only an optional reads it as "not given",
+// and not even one the record refuses null for.
 template <class Descriptor, class M>
 ReadError read_member(const Node& value, M& field) {
     static_assert(strict_lists_name_fields<owner_t<Descriptor>>(),

@@ -8,10 +8,16 @@
 //   static constexpr std::string_view flatten[] = {...};  // a nested record's keys written at this level
 //   static constexpr std::string_view defaults[] = {...}; // reading: absent means the member's initial value
 //
+// The kit's records are written by the same rules, following the field lists declared beside them
+// (TarvoKit/Wire/FieldRules.h): WIRE_KEYS gives the key, WIRE_OMIT_EMPTY leaves a field out while empty.
+//
 // Writing: `write` appends the text form, `tree` builds the tree form; both give the same keys and values.
-// Enums (BOOST_DESCRIBE_ENUM) are written as their enumerator's name.
+// Enums (BOOST_DESCRIBE_ENUM) are written as their enumerator's name, the kit's string enums as their word.
 #include "wire/Json.h"
 #include "wire/Uuid.h"
+
+#include <TarvoKit/Wire/FieldRules.h>
+#include <TarvoKit/Wire/StringEnum.h>
 
 #include <boost/describe/enum_to_string.hpp>
 #include <boost/describe/enumerators.hpp>
@@ -78,6 +84,31 @@ constexpr bool listed(std::string_view key) {
 template <class T>
 using members_of = boost::describe::describe_members<T, boost::describe::mod_public | boost::describe::mod_inherited>;
 
+// The record that declares a member: a kind that carries another record inherits its members, and the
+// field rules declared beside that record apply to them.
+template <class Pointer>
+struct owner_of;
+template <class M, class C>
+struct owner_of<M C::*> {
+    using type = C;
+};
+template <class Descriptor>
+using owner_t = typename owner_of<std::remove_cv_t<decltype(Descriptor::pointer)>>::type;
+
+// The JSON key of a member: its name, or the key WIRE_KEYS gives it.
+template <class Descriptor>
+constexpr std::string_view key_of() {
+    return Wire::jsonKey<owner_t<Descriptor>>(Wire::wireName(Descriptor::name));
+}
+
+// Whether a member is left out while empty: listed by its record or by WIRE_OMIT_EMPTY.
+template <class R, class Descriptor>
+constexpr bool omitted_when_empty() {
+    constexpr std::string_view name = Descriptor::name;
+    return listed<R, List::omit_empty>(name) ||
+           Wire::namesField(Wire::OmitEmpty<owner_t<Descriptor>>::fields, Wire::wireName(name));
+}
+
 // The word of an enumerator; enumerators are named as they travel.
 template <class E>
 std::string_view word(E value) {
@@ -143,19 +174,20 @@ void write_fields(std::string& out, const R& record, bool& first) {
     }
     boost::mp11::mp_for_each<members_of<R>>([&](auto member) {
         using D = decltype(member);
-        constexpr std::string_view key = D::name;
+        constexpr std::string_view name = D::name;
+        constexpr std::string_view key = key_of<D>();
         const auto& value = record.*member.pointer;
         using M = std::remove_cvref_t<decltype(value)>;
-        if constexpr (listed<R, List::flatten>(key)) {
+        if constexpr (listed<R, List::flatten>(name)) {
             write_flat(out, value, first);
             return;
         }
-        if constexpr (listed<R, List::omit_empty>(key)) {
+        if constexpr (omitted_when_empty<R, D>()) {
             if (is_empty_value(value)) return;
         }
         if constexpr (is_optional<M>::value) {
             if (!value) {
-                if constexpr (listed<R, List::nulls>(key)) {
+                if constexpr (listed<R, List::nulls>(name)) {
                     write_key(out, key, first);
                     out.append("null");
                 }
@@ -175,19 +207,20 @@ void tree_fields(boost::json::object& out, const R& record) {
     if constexpr (is_tagged<R>()) out["type"] = R::type;
     boost::mp11::mp_for_each<members_of<R>>([&](auto member) {
         using D = decltype(member);
-        constexpr std::string_view key = D::name;
+        constexpr std::string_view name = D::name;
+        constexpr std::string_view key = key_of<D>();
         const auto& value = record.*member.pointer;
         using M = std::remove_cvref_t<decltype(value)>;
-        if constexpr (listed<R, List::flatten>(key)) {
+        if constexpr (listed<R, List::flatten>(name)) {
             tree_flat(out, value);
             return;
         }
-        if constexpr (listed<R, List::omit_empty>(key)) {
+        if constexpr (omitted_when_empty<R, D>()) {
             if (is_empty_value(value)) return;
         }
         if constexpr (is_optional<M>::value) {
             if (!value) {
-                if constexpr (listed<R, List::nulls>(key)) out[key] = nullptr;
+                if constexpr (listed<R, List::nulls>(name)) out[key] = nullptr;
                 return;
             }
             out[key] = tree(*value);
@@ -215,6 +248,8 @@ void write(std::string& out, const T& value) {
         write_tree(out, value);
     } else if constexpr (is_word<T>) {
         write_string(out, word(value));
+    } else if constexpr (Wire::StringEnumType<T>) {
+        write_string(out, value.rawValue());
     } else if constexpr (is_optional<T>::value) {
         if (value)
             write(out, *value);
@@ -272,6 +307,8 @@ boost::json::value tree(const T& value) {
         return value;
     } else if constexpr (is_word<T>) {
         return boost::json::string(word(value));
+    } else if constexpr (Wire::StringEnumType<T>) {
+        return boost::json::string(value.rawValue());
     } else if constexpr (is_optional<T>::value) {
         if (value) return tree(*value);
         return nullptr;

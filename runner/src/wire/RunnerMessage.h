@@ -7,6 +7,9 @@
 #include "wire/Session.h"
 #include "wire/SessionEvent.h"
 
+#include <TarvoKit/Wire/RunnerMessageRequests.h>
+#include <TarvoKit/Wire/RunnerMessageTaskReports.h>
+
 #include <boost/describe/class.hpp>
 #include <boost/json/value.hpp>
 #include <cstdint>
@@ -23,6 +26,13 @@ namespace message {
     static constexpr std::string_view type = tag;                                                          \
     };                                                                                                     \
     BOOST_DESCRIBE_STRUCT(Name, (), fields)
+
+// A kind whose record the kit declares: the record's keys sit beside "type".
+#define TARVO_WIRE_CARRIES(Name, tag, Record)                                                               \
+    struct Name : Record {                                                                                 \
+        static constexpr std::string_view type = tag;                                                      \
+    };                                                                                                     \
+    BOOST_DESCRIBE_STRUCT(Name, (Record), ())
 
 struct Hello {
     std::string runnerId;
@@ -161,13 +171,7 @@ struct TaskMergeCheck {
     std::optional<std::string> message;
     TARVO_WIRE_KIND(TaskMergeCheck, "task.merge_check", (taskId, ok, clean, conflicts, message))
 
-struct TaskHandedOff {
-    std::string taskId;
-    bool ok = false;
-    std::optional<std::string> pushed;
-    std::optional<std::string> commit;
-    std::optional<std::string> message;
-    TARVO_WIRE_KIND(TaskHandedOff, "task.handed_off", (taskId, ok, pushed, commit, message))
+TARVO_WIRE_CARRIES(TaskHandedOff, "task.handed_off", Wire::RunnerMessageTaskHandedOff)
 
 struct DraftProgress {
     std::string id;
@@ -181,10 +185,7 @@ struct DraftDone {
     std::optional<std::string> error;
     TARVO_WIRE_KIND(DraftDone, "draft.done", (id, output, error))
 
-struct TaskProgress {
-    std::string taskId;
-    std::string text;
-    TARVO_WIRE_KIND(TaskProgress, "task.progress", (taskId, text))
+TARVO_WIRE_CARRIES(TaskProgress, "task.progress", Wire::RunnerMessageTaskProgress)
 
 struct TaskCleaned {
     std::string taskId;
@@ -193,21 +194,12 @@ struct TaskCleaned {
     std::optional<std::string> message;
     TARVO_WIRE_KIND(TaskCleaned, "task.cleaned", (taskId, ok, branchDeleted, message))
 
-struct TaskTokenRequest {
-    std::string reqId;
-    std::string taskId;
-    std::string owner;
-    std::string repo;
-    std::optional<std::string> purpose;
-    TARVO_WIRE_KIND(TaskTokenRequest, "task.token_request", (reqId, taskId, owner, repo, purpose))
+TARVO_WIRE_CARRIES(TaskTokenRequest, "task.token_request", Wire::RunnerMessageTaskTokenRequest)
 
-struct SecretsRequest {
-    std::string reqId;
-    std::optional<std::string> taskId;
-    std::string repo;
-    TARVO_WIRE_KIND(SecretsRequest, "secrets.request", (reqId, taskId, repo))
+TARVO_WIRE_CARRIES(SecretsRequest, "secrets.request", Wire::RunnerMessageSecretsRequest)
 
 #undef TARVO_WIRE_KIND
+#undef TARVO_WIRE_CARRIES
 
 }  // namespace message
 

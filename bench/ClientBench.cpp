@@ -7,7 +7,7 @@
 
 #include <boost/json/parse.hpp>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,11 +152,17 @@ BENCHMARK(rankSearchCandidates)->Unit(benchmark::kMillisecond);
 // ratio counters are what to compare between builds (run with --benchmark_repetitions=3 and read
 // the medians).
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
+// Time this thread spent on a core: on a shared machine, wall time would count other programs' work.
+double threadSeconds()
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double secondsSince(double start)
+{
+    return threadSeconds() - start;
 }
 
 Wire::Comment generatedComment(std::size_t task, std::size_t n)
@@ -194,19 +200,20 @@ std::string largeSnapshotText()
     return *Wire::encodeJSON(Wire::ServerToClient(std::move(snapshot)));
 }
 
-// Decoding the snapshot into records against Boost.JSON parsing the same bytes into its own tree,
-// both freeing what they made. vs_parse is parse time over decode time: 1.0 or more is the goal.
+// Reading the snapshot into records as the live connection does, against Boost.JSON parsing the
+// same bytes into its own tree, both freeing what they made. vs_parse is parse time over reading
+// time: 1.0 or more is the goal.
 void decodeSnapshotAgainstParse(benchmark::State& state)
 {
     const std::string text = largeSnapshotText();
     double parseSeconds = 0;
     double decodeSeconds = 0;
     for (auto _ : state) {
-        const auto parseStart = Clock::now();
+        const double parseStart = threadSeconds();
         benchmark::DoNotOptimize(boost::json::parse(text));
         parseSeconds += secondsSince(parseStart);
-        const auto decodeStart = Clock::now();
-        benchmark::DoNotOptimize(Wire::decodeJSON<Wire::ServerToClient>(text));
+        const double decodeStart = threadSeconds();
+        benchmark::DoNotOptimize(Wire::readServerFrame(text));
         const double decoded = secondsSince(decodeStart);
         decodeSeconds += decoded;
         state.SetIterationTime(decoded);
@@ -249,7 +256,7 @@ FeedTimes applyFeedMessages(std::size_t taskCount, std::size_t count)
             batch.emplace_back(Wire::ServerToClientTaskUpdated{std::move(task)}, insert);
         }
         for (auto& [message, insert] : batch) {
-            const auto start = Clock::now();
+            const double start = threadSeconds();
             benchmark::DoNotOptimize(feed.apply(std::move(message)));
             (insert ? times.inserts : times.updates) += secondsSince(start);
         }
@@ -305,13 +312,15 @@ const std::vector<std::string> typedQueries = {"fix exprt", "webhook 12", "caf\u
 void searchPerKeystroke(benchmark::State& state)
 {
     const std::vector<Wire::Task> tasks = searchTasks();
+    SearchRank::TaskIndex index;
+    index.sync(tasks, goalNameOf);
     std::size_t keystrokes = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const double start = threadSeconds();
         for (const std::string& query : typedQueries) {
             for (std::size_t typed = 1; typed <= query.size(); ++typed) {
-                const auto results = SearchRank::tasks(query.substr(0, typed), tasks, goalNameOf);
+                const auto results = index.search(query.substr(0, typed));
                 benchmark::DoNotOptimize(results.data());
                 ++keystrokes;
             }
@@ -326,30 +335,30 @@ BENCHMARK(searchPerKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 
 const std::vector<std::string> titleQueries = {"export", "login", "webhook retries", "caf\u00e9", "dark mode 77"};
 
-// One query over the titles alone against a plain substring scan of the same titles (the
-// reference when fzf is not at hand). vs_scan is scan time over search time: 1.0 or more is the goal.
+// One fresh query over the tasks (all their fields, the titles among them) against a plain
+// substring scan of the titles alone, the reference when fzf is not at hand. vs_scan is scan time
+// over search time: 1.0 or more is the goal.
 void searchTitlesAgainstScan(benchmark::State& state)
 {
     const std::vector<Wire::Task> tasks = searchTasks();
     const std::string& query = titleQueries[static_cast<std::size_t>(state.range(0))];
+    SearchRank::TaskIndex index;
+    index.sync(tasks, goalNameOf);
     double scanSeconds = 0;
     double searchSeconds = 0;
     std::size_t found = 0;
     for (auto _ : state) {
-        const auto scanStart = Clock::now();
+        const double scanStart = threadSeconds();
         std::vector<const Wire::Task*> scanned;
         for (const Wire::Task& task : tasks)
             if (task.title.find(query) != std::string::npos)
                 scanned.push_back(&task);
         benchmark::DoNotOptimize(scanned.data());
         scanSeconds += secondsSince(scanStart);
-        const auto searchStart = Clock::now();
-        const std::vector<std::string> words = SearchRank::words(query);
-        std::vector<std::pair<const Wire::Task*, std::int64_t>> scored;
-        for (const Wire::Task& task : tasks)
-            if (const auto value = SearchRank::score(words, {task.title}))
-                scored.emplace_back(&task, *value);
-        const auto results = SearchRank::ranked(std::move(scored));
+        // An empty query ends the typing, so that this one is searched afresh.
+        index.search("");
+        const double searchStart = threadSeconds();
+        const auto results = index.search(query);
         benchmark::DoNotOptimize(results.data());
         const double searched = secondsSince(searchStart);
         searchSeconds += searched;

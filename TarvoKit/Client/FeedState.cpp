@@ -18,7 +18,7 @@ struct FeedState::Data {
     std::vector<Wire::OrgRepo> repos;
     std::vector<Wire::RepoSecret> secrets;
     std::vector<Wire::MergeHold> mergeHolds;
-    std::vector<Wire::Task> tasks;
+    TaskList tasks;
     std::vector<Wire::IntakeRequest> intake;
     std::map<std::string, bool> follows;
     std::vector<Wire::Presence> online;
@@ -36,7 +36,6 @@ struct FeedState::Data {
     std::set<std::string> loadingOlder;
     std::map<std::string, OlderCursor> olderCursor;
     std::set<std::string> fetching;
-    TaskPositions taskPositions;
 };
 
 namespace {
@@ -137,8 +136,7 @@ public:
         d.goals = std::move(snapshot.goals);
         d.repos = std::move(snapshot.repos);
         d.secrets = std::move(snapshot.secrets);
-        d.tasks = std::move(snapshot.tasks);
-        d.taskPositions.rebuild(d.tasks);
+        d.tasks.assign(std::move(snapshot.tasks));
         d.intake = std::move(snapshot.intake);
         d.online = std::move(snapshot.online);
         d.runnerLatest = std::move(snapshot.runnerLatest);
@@ -176,7 +174,7 @@ public:
     {
         if (m_data.fetching.erase(updated.task.id) > 0) {
             m_change.mark(FeedCollection::paging);
-            if (!m_data.taskPositions.find(updated.task.id)) {
+            if (!m_data.tasks.positions().find(updated.task.id)) {
                 std::vector<Wire::Task> one;
                 one.push_back(std::move(updated.task));
                 return m_state.appendOlder(std::move(one), m_change);
@@ -357,33 +355,6 @@ struct HandlesEveryKind<Visitor, std::variant<Payloads...>> {
 
 } // namespace
 
-std::optional<std::size_t> TaskPositions::find(std::string_view id) const
-{
-    const auto key = m_keys.find(id);
-    if (key == m_keys.end())
-        return std::nullopt;
-    return static_cast<std::size_t>(key->second - m_origin);
-}
-
-void TaskPositions::insertedFront(const std::string& id)
-{
-    --m_origin;
-    m_keys.insert_or_assign(id, m_origin);
-}
-
-void TaskPositions::appended(const std::vector<Wire::Task>& tasks, std::size_t from)
-{
-    for (std::size_t i = from; i < tasks.size(); ++i)
-        m_keys.try_emplace(tasks[i].id, static_cast<std::int64_t>(i) + m_origin);
-}
-
-void TaskPositions::rebuild(const std::vector<Wire::Task>& tasks)
-{
-    m_keys.clear();
-    m_origin = 0;
-    appended(tasks, 0);
-}
-
 void OlderTasks::count(const Wire::TaskState& state, std::int64_t by)
 {
     if (state == Wire::TaskState::merged) {
@@ -432,26 +403,22 @@ FeedChange FeedState::connectionLost()
 void FeedState::upsertTask(Wire::Task&& task, FeedChange& change)
 {
     Data& d = *m_data;
-    if (const auto position = d.taskPositions.find(task.id)) {
-        Wire::Task& held = d.tasks[*position];
-        if (held == task)
+    if (Wire::Task* held = d.tasks.find(task.id)) {
+        if (*held == task)
             return;
         change.tasks.updated.push_back(task.id);
-        held = std::move(task);
+        *held = std::move(task);
     } else {
         change.tasks.added.push_back(task.id);
-        d.tasks.insert(d.tasks.begin(), std::move(task));
-        d.taskPositions.insertedFront(d.tasks.front().id);
+        d.tasks.pushFront(std::move(task));
     }
     change.mark(FeedCollection::tasks);
 }
 
 void FeedState::removeTask(std::string_view id, FeedChange& change)
 {
-    Data& d = *m_data;
-    if (!removeId(id, d.tasks))
+    if (!m_data->tasks.remove(id))
         return;
-    d.taskPositions.rebuild(d.tasks);
     change.tasks.removed.emplace_back(id);
     change.mark(FeedCollection::tasks);
 }
@@ -467,7 +434,7 @@ FEED_FIELD(std::vector<Wire::Goal>, goals)
 FEED_FIELD(std::vector<Wire::OrgRepo>, repos)
 FEED_FIELD(std::vector<Wire::RepoSecret>, secrets)
 FEED_FIELD(std::vector<Wire::MergeHold>, mergeHolds)
-FEED_FIELD(std::vector<Wire::Task>, tasks)
+FEED_FIELD(TaskList, tasks)
 FEED_FIELD(std::vector<Wire::IntakeRequest>, intake)
 using FollowMap = std::map<std::string, bool>;
 FEED_FIELD(FollowMap, follows)
@@ -599,17 +566,22 @@ void FeedState::appendOlder(std::vector<Wire::Task>&& page, FeedChange& change)
 {
     Data& d = *m_data;
     const std::size_t from = d.tasks.size();
-    for (auto& task : page) {
-        if (d.taskPositions.find(task.id))
+    // Only the tasks held before the page are skipped: the page itself is taken as it came.
+    std::vector<bool> heldBefore;
+    heldBefore.reserve(page.size());
+    for (const auto& task : page)
+        heldBefore.push_back(d.tasks.positions().slot(task.id).has_value());
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        Wire::Task& task = page[i];
+        if (heldBefore[i])
             continue;
         if (const auto counts = d.older.find(task.goal); counts != d.older.end())
             counts->second.count(task.state, -1);
         change.tasks.added.push_back(task.id);
-        d.tasks.push_back(std::move(task));
+        d.tasks.pushBack(std::move(task));
     }
     if (d.tasks.size() == from)
         return;
-    d.taskPositions.appended(d.tasks, from);
     change.mark(FeedCollection::tasks);
     change.mark(FeedCollection::paging);
 }
@@ -625,5 +597,5 @@ std::optional<Wire::ClientMessageTaskGet> FeedState::fetchRequest(const std::str
 
 std::optional<std::size_t> FeedState::taskIndex(std::string_view id) const
 {
-    return m_data->taskPositions.find(id);
+    return m_data->tasks.positions().find(id);
 }

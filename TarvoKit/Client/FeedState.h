@@ -10,6 +10,7 @@
 // <TarvoKit/Wire/ServerToClient.h>.
 
 #include <TarvoKit/Client/FeedChange.h>
+#include <TarvoKit/Client/TaskList.h>
 #include <TarvoKit/Wire/Forward.h>
 
 #include <cstdint>
@@ -82,30 +83,6 @@ struct ActivityEntry {
     friend bool operator==(const ActivityEntry&, const ActivityEntry&) = default;
 };
 
-// Where each task of the feed's list sits, so that an update finds its task without scanning the
-// list. The feed tells it of every change to the list; inserting at the front moves an origin
-// instead of every position. When ids repeat, the first task with the id is the one found.
-class TaskPositions {
-public:
-    std::optional<std::size_t> find(std::string_view id) const;
-    // Records the task just inserted at the front.
-    void insertedFront(const std::string& id);
-    // Records the tasks appended from position `from` on.
-    void appended(const std::vector<Wire::Task>& tasks, std::size_t from);
-    // Forgets everything and indexes `tasks` afresh.
-    void rebuild(const std::vector<Wire::Task>& tasks);
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
-    };
-
-    // A task's position is its key minus the origin.
-    std::unordered_map<std::string, std::int64_t, Hash, std::equal_to<>> m_keys;
-    std::int64_t m_origin = 0;
-};
-
 class FeedState {
 public:
     using Toast = FeedToast;
@@ -141,7 +118,7 @@ public:
     const std::vector<Wire::RepoSecret>& secrets() const;
     const std::vector<Wire::MergeHold>& mergeHolds() const;
     // New tasks come first; pages of older tasks are appended.
-    const std::vector<Wire::Task>& tasks() const;
+    const TaskList& tasks() const;
     const std::vector<Wire::IntakeRequest>& intake() const;
     // Explicit follow choices of `me`: true follows.
     const std::map<std::string, bool>& follows() const;

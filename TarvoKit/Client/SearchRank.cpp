@@ -8,6 +8,7 @@
 #include <unicode/utf16.h>
 
 #include <memory>
+#include <unordered_map>
 
 namespace SearchRank {
 namespace {
@@ -200,6 +201,182 @@ bool isFinished(const Wire::TaskState& state)
     return state == Wire::TaskState::merged || state == Wire::TaskState::cancelled || state == Wire::TaskState::closed;
 }
 
+// Which of 64 buckets the folded code points of a text fall in: a word whose buckets a field
+// lacks cannot be spelt inside it, which rules most fields out before reading them.
+std::uint64_t bucketsOf(std::u32string_view chars)
+{
+    std::uint64_t buckets = 0;
+    for (char32_t c : chars)
+        buckets |= std::uint64_t{1} << (c & 63);
+    return buckets;
+}
+
+std::uint64_t bucketsOf(std::string_view bytes)
+{
+    std::uint64_t buckets = 0;
+    for (char c : bytes)
+        buckets |= std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
+    return buckets;
+}
+
+// A text folded once for many comparisons. Plain text (ASCII without CR LF) folds to lower-case
+// bytes that are each one character, and is compared as bytes; any other text keeps its clusters.
+struct FoldedText {
+    bool plain = true;
+    std::string bytes;
+    Folded clusters;
+    std::uint64_t buckets = 0;
+
+    explicit FoldedText(std::string_view text)
+    {
+        plain = isASCII(text) && text.find("\r\n") == std::string_view::npos;
+        if (plain) {
+            bytes.reserve(text.size());
+            for (char c : text)
+                bytes.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+            buckets = bucketsOf(bytes);
+        } else {
+            clusters = fold(text);
+            buckets = bucketsOf(clusters.chars);
+        }
+    }
+};
+
+// How a folded field is read while scoring, wherever its bytes or clusters are kept.
+struct FieldView {
+    bool plain = true;
+    std::string_view bytes;
+    const Folded* clusters = nullptr;
+    std::uint64_t buckets = 0;
+};
+
+FieldView viewOf(const FoldedText& text)
+{
+    return {text.plain, text.bytes, &text.clusters, text.buckets};
+}
+
+// A query word, also kept in clusters for the fields that are not plain.
+struct QueryWord {
+    FoldedText text;
+    Folded clusters;
+
+    explicit QueryWord(std::string_view word) : text(word), clusters(fold(word)) {}
+};
+
+bool isLetterOrNumberUnit(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool isLetterOrNumberUnit(char32_t c)
+{
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+}
+
+// The matching below is that of the clusters above for text in which every character is one code
+// unit: the bytes of plain text, or the code points of a text without combined characters.
+
+// A word against one field: its score (0 when it misses), and whether the field spells the word's
+// characters in order at all, which a longer query still needs.
+struct FieldResult {
+    std::int64_t score = 0;
+    bool spelt = false;
+};
+
+template <class Char>
+FieldResult unitFuzzy(std::basic_string_view<Char> word, std::basic_string_view<Char> field)
+{
+    const std::size_t n = word.size();
+    const std::size_t first = field.find(word.front());
+    if (first == std::basic_string_view<Char>::npos)
+        return {};
+    std::size_t at = first + 1;
+    for (std::size_t i = 1; i < n; ++i) {
+        at = field.find(word[i], at);
+        if (at == std::basic_string_view<Char>::npos)
+            return {};
+        ++at;
+    }
+    const std::size_t span = at - first;
+    if (n < 2 || span > 3 * n)
+        return {0, true};
+    return {std::max<std::int64_t>(100 - 10 * static_cast<std::int64_t>(span - n), 1), true};
+}
+
+template <class Char>
+FieldResult unitMatch(std::basic_string_view<Char> word, std::basic_string_view<Char> field)
+{
+    std::size_t at = field.find(word);
+    if (at == std::basic_string_view<Char>::npos)
+        return unitFuzzy(word, field);
+    if (at == 0)
+        return {word.size() == field.size() ? 1000 : 800, true};
+    if (isLetterOrNumberUnit(word.front())) {
+        for (; at != std::basic_string_view<Char>::npos; at = field.find(word, at + 1))
+            if (!isLetterOrNumberUnit(field[at - 1]))
+                return {600, true};
+    }
+    return {400, true};
+}
+
+template <class Char>
+bool unitSpelt(std::basic_string_view<Char> word, std::basic_string_view<Char> field)
+{
+    std::size_t at = 0;
+    for (Char c : word) {
+        at = field.find(c, at);
+        if (at == std::basic_string_view<Char>::npos)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+bool oneCodePointEach(const Folded& text)
+{
+    return text.size() == text.chars.size();
+}
+
+// Whether the word's clusters appear in the field in order, anywhere: every way of matching needs it.
+bool clustersSpelt(const Folded& word, const Folded& field)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const std::u32string_view wanted = word.cluster(i);
+        while (at < field.size() && field.cluster(at) != wanted)
+            ++at;
+        if (at == field.size())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// A word that is not plain holds a character no plain field has, and a word with a combined
+// character matches no field without one.
+FieldResult match(const QueryWord& word, const FieldView& field)
+{
+    if ((word.text.buckets & ~field.buckets) != 0)
+        return {};
+    if (field.plain)
+        return word.text.plain ? unitMatch<char>(word.text.bytes, field.bytes) : FieldResult{};
+    if (oneCodePointEach(*field.clusters))
+        return oneCodePointEach(word.clusters) ? unitMatch<char32_t>(word.clusters.chars, field.clusters->chars) : FieldResult{};
+    const std::int64_t score = fieldScoreFolded(word.clusters, *field.clusters).value_or(0);
+    return {score, score >= 1 || clustersSpelt(word.clusters, *field.clusters)};
+}
+
+bool spelt(const QueryWord& word, const FieldView& field)
+{
+    if ((word.text.buckets & ~field.buckets) != 0)
+        return false;
+    if (field.plain)
+        return word.text.plain && unitSpelt<char>(word.text.bytes, field.bytes);
+    if (oneCodePointEach(*field.clusters))
+        return oneCodePointEach(word.clusters) && unitSpelt<char32_t>(word.clusters.chars, field.clusters->chars);
+    return clustersSpelt(word.clusters, *field.clusters);
+}
+
 } // namespace
 
 std::vector<std::string> words(std::string_view query)
@@ -256,19 +433,248 @@ std::optional<std::int64_t> taskScore(const std::vector<std::string>& queryWords
     return 2 * total + (finished ? 0 : 1);
 }
 
-std::vector<Ranked<const Wire::Task*>> tasks(std::string_view query, const std::vector<Wire::Task>& list,
-                                             const std::function<std::string(const std::string&)>& goalName)
-{
-    const std::vector<std::string> queryWords = words(query);
-    if (queryWords.empty())
-        return {};
-    std::vector<std::pair<const Wire::Task*, std::int64_t>> scored;
-    for (const Wire::Task& task : list) {
-        const std::string goal = goalName(task.goal);
-        if (const auto value = taskScore(queryWords, task.id, task.title, goal, stateLabel(task.state), isFinished(task.state)))
-            scored.emplace_back(&task, *value);
+namespace {
+
+// A task's folded id or title: plain bytes in the index's pool, or clusters in its list of texts
+// that are not plain. Tasks are scanned in a row, so they stay small and their bytes side by side.
+struct PooledText {
+    std::uint64_t buckets = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    std::int32_t unplain = -1;
+};
+
+// One task as the index holds it: its folded id and title, and its goal's name and state's label
+// folded once for all the tasks that share them.
+struct IndexedTask {
+    const Wire::Task* task = nullptr;
+    PooledText id;
+    PooledText title;
+    const FoldedText* goal = nullptr;
+    const FoldedText* state = nullptr;
+    bool finished = false;
+};
+
+// Where the folded ids and titles live: plain bytes side by side in one pool.
+struct TextStore {
+    std::string pool;
+    std::vector<Folded> unplain;
+
+    PooledText add(FoldedText&& text)
+    {
+        PooledText pooled{text.buckets, 0, 0, -1};
+        if (text.plain) {
+            pooled.offset = static_cast<std::uint32_t>(pool.size());
+            pooled.size = static_cast<std::uint32_t>(text.bytes.size());
+            pool += text.bytes;
+        } else {
+            pooled.unplain = static_cast<std::int32_t>(unplain.size());
+            unplain.push_back(std::move(text.clusters));
+        }
+        return pooled;
     }
+
+    PooledText take(const PooledText& text, TextStore& from)
+    {
+        PooledText pooled = text;
+        if (text.unplain < 0) {
+            pooled.offset = static_cast<std::uint32_t>(pool.size());
+            pool.append(from.pool, text.offset, text.size);
+        } else {
+            pooled.unplain = static_cast<std::int32_t>(unplain.size());
+            unplain.push_back(std::move(from.unplain[static_cast<std::size_t>(text.unplain)]));
+        }
+        return pooled;
+    }
+
+    FieldView view(const PooledText& text) const
+    {
+        if (text.unplain < 0)
+            return {true, std::string_view(pool).substr(text.offset, text.size), nullptr, text.buckets};
+        return {false, {}, &unplain[static_cast<std::size_t>(text.unplain)], text.buckets};
+    }
+};
+
+// A task's four fields as scoring reads them.
+struct TaskFields {
+    FieldView id;
+    FieldView title;
+    FieldView goal;
+    FieldView state;
+};
+
+// What a task makes of one query word: its score (below 1 when the task misses the word), and
+// whether some field spells the word at all, which a longer query still needs.
+struct WordResult {
+    std::int64_t value = 0;
+    bool spelt = false;
+};
+
+bool speltAnywhere(const QueryWord& word, const TaskFields& fields)
+{
+    return spelt(word, fields.id) || spelt(word, fields.title) || spelt(word, fields.goal) || spelt(word, fields.state);
+}
+
+WordResult scoreWord(const QueryWord& word, const TaskFields& fields)
+{
+    const FieldResult id = match(word, fields.id);
+    const FieldResult title = match(word, fields.title);
+    const FieldResult goal = match(word, fields.goal);
+    const FieldResult state = match(word, fields.state);
+    const std::int64_t value = std::max({2 * id.score, title.score, std::max(goal.score, state.score) / 2});
+    return {value >= 1 ? value : 0, id.spelt || title.spelt || goal.spelt || state.spelt};
+}
+
+// A task's score for the query's words (none when it misses one), and whether a longer query could
+// still match it.
+struct TaskResult {
+    std::optional<std::int64_t> score;
+    bool possible = true;
+};
+
+TaskResult scoreTask(const std::vector<QueryWord>& queryWords, const TaskFields& fields, bool finished)
+{
+    std::int64_t total = 0;
+    bool matches = true;
+    for (const QueryWord& word : queryWords) {
+        if (!matches) {
+            if (!speltAnywhere(word, fields))
+                return {std::nullopt, false};
+            continue;
+        }
+        const WordResult result = scoreWord(word, fields);
+        if (!result.spelt)
+            return {std::nullopt, false};
+        total += result.value;
+        matches = result.value >= 1;
+    }
+    if (!matches)
+        return {std::nullopt, true};
+    return {2 * total + (finished ? 0 : 1), true};
+}
+
+// Whether every task a query of `later` words could match is one `earlier` could match: each
+// earlier word is spelt, in order, inside one of the later words, so any field spelling that
+// later word spells the earlier one too.
+bool narrows(const std::vector<QueryWord>& earlier, const std::vector<QueryWord>& later)
+{
+    return std::all_of(earlier.begin(), earlier.end(), [&later](const QueryWord& before) {
+        return std::any_of(later.begin(), later.end(),
+                           [&before](const QueryWord& now) { return clustersSpelt(before.clusters, now.clusters); });
+    });
+}
+
+} // namespace
+
+struct TaskIndex::Data {
+    std::vector<IndexedTask> tasks;
+    // What each task's id and title were folded from, to tell on the next sync whether they changed.
+    std::vector<std::string> ids;
+    std::vector<std::string> titles;
+    TextStore texts;
+    // Folded goal names and state labels by their text; node-based, so tasks can point into them.
+    std::unordered_map<std::string, FoldedText> shared;
+    // The previous query's words and the positions of the tasks it could match.
+    std::vector<QueryWord> previousWords;
+    std::vector<std::uint32_t> previousCandidates;
+
+    // The folded text of a goal name or state label, taken over from the previous sync's when it
+    // was there, so that texts no task shows any more are let go.
+    const FoldedText* sharedText(const std::string& text, std::unordered_map<std::string, FoldedText>& before)
+    {
+        if (const auto found = shared.find(text); found != shared.end())
+            return &found->second;
+        if (auto node = before.extract(text))
+            return &shared.insert(std::move(node)).position->second;
+        return &shared.try_emplace(text, text).first->second;
+    }
+
+    TaskFields fieldsOf(const IndexedTask& entry) const
+    {
+        return {texts.view(entry.id), texts.view(entry.title), viewOf(*entry.goal), viewOf(*entry.state)};
+    }
+
+    void forgetPreviousQuery()
+    {
+        previousWords.clear();
+        previousCandidates.clear();
+    }
+};
+
+TaskIndex::TaskIndex() : m_data(std::make_unique<Data>()) {}
+TaskIndex::~TaskIndex() = default;
+
+void TaskIndex::syncOrder(const std::vector<const Wire::Task*>& order, const GoalName& goalName)
+{
+    Data& d = *m_data;
+    std::unordered_map<std::string_view, std::size_t> held;
+    held.reserve(d.ids.size());
+    for (std::size_t i = 0; i < d.ids.size(); ++i)
+        held.try_emplace(d.ids[i], i);
+    Data next;
+    next.tasks.reserve(order.size());
+    next.ids.reserve(order.size());
+    next.titles.reserve(order.size());
+    for (const Wire::Task* task : order) {
+        IndexedTask& entry = next.tasks.emplace_back();
+        const auto found = held.find(task->id);
+        if (found != held.end() && d.titles[found->second] == task->title) {
+            const IndexedTask& before = d.tasks[found->second];
+            entry.id = next.texts.take(before.id, d.texts);
+            entry.title = next.texts.take(before.title, d.texts);
+            held.erase(found);
+        } else {
+            entry.id = next.texts.add(FoldedText(task->id));
+            entry.title = next.texts.add(FoldedText(task->title));
+        }
+        next.ids.push_back(task->id);
+        next.titles.push_back(task->title);
+        entry.task = task;
+        entry.goal = next.sharedText(goalName(task->goal), d.shared);
+        entry.state = next.sharedText(stateLabel(task->state), d.shared);
+        entry.finished = isFinished(task->state);
+    }
+    d = std::move(next);
+}
+
+std::vector<Ranked<const Wire::Task*>> TaskIndex::search(std::string_view query)
+{
+    Data& d = *m_data;
+    std::vector<QueryWord> queryWords;
+    for (const std::string& word : words(query))
+        queryWords.emplace_back(word);
+    if (queryWords.empty()) {
+        d.forgetPreviousQuery();
+        return {};
+    }
+    const bool narrowing = !d.previousWords.empty() && narrows(d.previousWords, queryWords);
+    const std::vector<std::uint32_t> candidates = narrowing ? std::move(d.previousCandidates) : std::vector<std::uint32_t>{};
+    const std::size_t count = narrowing ? candidates.size() : d.tasks.size();
+    std::vector<std::pair<const Wire::Task*, std::int64_t>> scored;
+    std::vector<std::uint32_t> stillPossible;
+    stillPossible.reserve(count);
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::uint32_t position = narrowing ? candidates[n] : static_cast<std::uint32_t>(n);
+        const IndexedTask& entry = d.tasks[position];
+        const TaskResult result = scoreTask(queryWords, d.fieldsOf(entry), entry.finished);
+        if (!result.possible)
+            continue;
+        stillPossible.push_back(position);
+        if (result.score)
+            scored.emplace_back(entry.task, *result.score);
+    }
+    d.previousWords = std::move(queryWords);
+    d.previousCandidates = std::move(stillPossible);
     return ranked(std::move(scored));
+}
+
+std::vector<Ranked<const Wire::Task*>> tasks(std::string_view query, const std::vector<Wire::Task>& list, const GoalName& goalName)
+{
+    if (words(query).empty())
+        return {};
+    TaskIndex index;
+    index.sync(list, goalName);
+    return index.search(query);
 }
 
 std::vector<Ranked<const Wire::Goal*>> goals(std::string_view query, const std::vector<Wire::Goal>& list)

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,10 +65,47 @@ std::vector<Ranked<T>> ranked(std::vector<std::pair<T, std::int64_t>> scored)
     return result;
 }
 
+using GoalName = std::function<std::string(const std::string&)>;
+
+// Task search for a list that is searched again and again, a keystroke at a time. It keeps each
+// task's folded fields, folding a task again only when its id, title, goal name or state changed,
+// and a query that extends the previous one (each earlier word is spelt, in order, inside a new
+// word) looks again only at the tasks the previous one could still match. Its results are those of
+// `tasks` below, in the same order.
+class TaskIndex {
+public:
+    TaskIndex();
+    ~TaskIndex();
+    TaskIndex(const TaskIndex&) = delete;
+    TaskIndex& operator=(const TaskIndex&) = delete;
+
+    // Follows the list after it changed: the tasks of `list`, in its order, which must stay where
+    // they are until the next call. `goalName` gives the display name of a goal id and is asked
+    // once per task.
+    template <class List>
+    void sync(const List& list, const GoalName& goalName)
+    {
+        std::vector<const Wire::Task*> order;
+        order.reserve(std::size(list));
+        for (const Wire::Task& task : list)
+            order.push_back(&task);
+        syncOrder(order, goalName);
+    }
+
+    // The tasks that match the query, ranked. An empty query matches nothing, and the query after
+    // it is searched afresh.
+    std::vector<Ranked<const Wire::Task*>> search(std::string_view query);
+
+private:
+    struct Data;
+    void syncOrder(const std::vector<const Wire::Task*>& order, const GoalName& goalName);
+
+    std::unique_ptr<Data> m_data;
+};
+
 // The tasks that match the query, ranked, pointing into `tasks`; `goalName` gives the display name
 // of a goal id and is asked once per task. An empty query matches nothing.
-std::vector<Ranked<const Wire::Task*>> tasks(std::string_view query, const std::vector<Wire::Task>& tasks,
-                                             const std::function<std::string(const std::string&)>& goalName);
+std::vector<Ranked<const Wire::Task*>> tasks(std::string_view query, const std::vector<Wire::Task>& tasks, const GoalName& goalName);
 
 // The goals whose name or prefix match the query, ranked, pointing into `goals`. An empty query
 // matches nothing.

@@ -71,6 +71,25 @@ T blankValue()
         return T::allCases().front();
 }
 
+// A blank element built where it will stay: a large record is then made once, not made and moved.
+template <class T>
+T& emplaceBlank(std::optional<T>& out)
+{
+    if constexpr (std::is_default_constructible_v<T>)
+        return out.emplace();
+    else
+        return out.emplace(blankValue<T>());
+}
+
+template <class T>
+T& emplaceBlank(std::vector<T>& out)
+{
+    if constexpr (std::is_default_constructible_v<T>)
+        return out.emplace_back();
+    else
+        return out.emplace_back(blankValue<T>());
+}
+
 template <class T>
 bool isDefaulted(std::string_view field)
 {
@@ -143,7 +162,7 @@ void decodeField(const boost::json::object& object, std::string_view key, bool d
                 out.reset();
                 return;
             }
-            decodeValue(*json, out.emplace(blankValue<typename Field::value_type>()));
+            decodeValue(*json, emplaceBlank(out));
         } else {
             if (absent) {
                 if (defaulted)
@@ -298,7 +317,7 @@ void decodeValue(const boost::json::value& json, T& out)
         if (json.is_null())
             out.reset();
         else
-            decodeValue(json, out.emplace(blankValue<typename T::value_type>()));
+            decodeValue(json, emplaceBlank(out));
     } else if constexpr (IsVector<T>::value) {
         const boost::json::array* array = json.if_array();
         if (!array)
@@ -307,7 +326,7 @@ void decodeValue(const boost::json::value& json, T& out)
         out.reserve(array->size());
         for (std::size_t i = 0; i < array->size(); ++i) {
             try {
-                decodeValue((*array)[i], out.emplace_back(blankValue<typename T::value_type>()));
+                decodeValue((*array)[i], emplaceBlank(out));
             } catch (Failure& failure) {
                 failure.prependIndex(i);
                 throw;

@@ -2,6 +2,7 @@
 
 #include <TarvoKit/Wire/CodingImpl.h>
 #include <TarvoKit/Wire/Protocol.h>
+#include <TarvoKit/Wire/ScratchJSON.h>
 
 WIRE_CODING_INSTANTIATE(Wire::ServerToClient)
 
@@ -30,10 +31,10 @@ std::optional<std::uint32_t> announcedVersion(const boost::json::value& json)
 
 ServerFrame readServerFrame(std::string_view text)
 {
-    auto json = parseJSON(text);
-    if (!json)
-        return {ServerFrame::Status::malformedFrame, std::nullopt, json.error(), std::nullopt};
-    return readServerJSON(*json);
+    const ScratchJSON json(text);
+    if (!json.parsed())
+        return {ServerFrame::Status::malformedFrame, std::nullopt, json.parsed().error(), std::nullopt};
+    return readServerJSON(*json.parsed());
 }
 
 ServerFrame readServerJSON(const boost::json::value& json)

@@ -19,7 +19,8 @@ Task task(std::string id, std::string goal = "g", TaskState state = TaskState::b
     return t;
 }
 
-std::vector<std::string> ids(const std::vector<Task>& tasks)
+template <class Tasks>
+std::vector<std::string> ids(const Tasks& tasks)
 {
     std::vector<std::string> out;
     for (const auto& t : tasks)

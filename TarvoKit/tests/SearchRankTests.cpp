@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -209,6 +210,111 @@ TEST(SearchRank, RanksProtocolGoals)
     EXPECT_EQ(rankOf("checkout"), (std::vector<std::string>{"CHK=1000", "WCO=600"}));
     EXPECT_EQ(rankOf("chk"), (std::vector<std::string>{"CHK=1000", "WCO=80"}));
     EXPECT_TRUE(rankOf(" \n").empty());
+}
+
+// What a search must give: every task scored afresh, field by field, and ranked.
+std::vector<std::string> freshRanking(const char* query, const std::vector<Wire::Task>& list,
+                                      const std::map<std::string, std::string>& goalNames)
+{
+    const std::map<std::string_view, std::string> labels{{"building", "Building"}, {"merged", "Merged"},
+                                                         {"awaitingApproval", "Awaiting approval"}};
+    const std::vector<std::string> queryWords = words(query);
+    std::vector<std::pair<const Wire::Task*, std::int64_t>> scored;
+    if (!queryWords.empty())
+        for (const Wire::Task& t : list)
+            if (const auto value = SearchRank::taskScore(queryWords, t.id, t.title, goalNames.at(t.goal),
+                                                         labels.at(t.state.rawValue()), t.state == Wire::TaskState::merged))
+                scored.emplace_back(&t, *value);
+    std::vector<std::string> out;
+    for (const auto& r : SearchRank::ranked(std::move(scored)))
+        out.push_back(r.item->id + "=" + std::to_string(r.score));
+    return out;
+}
+
+std::vector<std::string> described(const std::vector<SearchRank::Ranked<const Wire::Task*>>& results)
+{
+    std::vector<std::string> out;
+    for (const auto& r : results)
+        out.push_back(r.item->id + "=" + std::to_string(r.score));
+    return out;
+}
+
+// Typing, deleting and retyping: every keystroke's results, narrowed from the previous ones or
+// not, are those of a fresh search.
+TEST(SearchRank, TaskIndexGivesWhatAFreshSearchGivesAtEveryKeystroke)
+{
+    const std::vector<Wire::Task> list{
+        task("WEB-1", "Fix the export of reports", "g1", Wire::TaskState::merged),
+        task("WEB-2", "Fix the login page", "g1", Wire::TaskState::building),
+        task("WEB-3", "Speed up the caf\u00e9 menu", "g2", Wire::TaskState::awaitingApproval),
+        task("WEB-4", "Speed up the cafe menu", "g2", Wire::TaskState::building),
+        task("WEB-5", "Re\u0301sume\u0301 upload", "g1", Wire::TaskState::building),
+        // "ab" spreads too far here to match, while "abcd" does not.
+        task("WEB-6", "a-----bcd", "g2", Wire::TaskState::building),
+        task("WEB-7", "Export: \r\nnightly", "g2", Wire::TaskState::merged),
+        task("WEB-8", "STRASSE works", "g1", Wire::TaskState::building),
+        // x with an acute accent has no single code point: the title keeps combined characters.
+        task("WEB-9", "x\u0301yz for the \u00e9cole", "g1", Wire::TaskState::building),
+    };
+    const std::map<std::string, std::string> names{{"g1", "Website"}, {"g2", "Login service"}};
+    const auto goalName = [&](const std::string& goal) { return names.at(goal); };
+    const struct {
+        const char* name;
+        std::vector<const char*> keystrokes;
+    } cases[] = {
+        {"a growing word", {"f", "fi", "fix", "fix ", "fix e", "fix ex", "fix exp", "fix exprt"}},
+        {"a fuzzy match that only a longer word reaches", {"a", "ab", "abc", "abcd"}},
+        {"a backspace widens again", {"fix lo", "fix l", "fix", "fix ex"}},
+        {"a mark typed after its letter", {"caf", "cafe", "cafe\u0301", "cafe\u0301 m"}},
+        {"accented words", {"r", "r\u00e9", "r\u00e9sum\u00e9", "r\u00e9sum\u00e9 up"}},
+        {"words in another order", {"page", "page fix", "fix page"}},
+        {"folding", {"stra", "stra\u00df", "strasse"}},
+        {"the id, the goal and the state", {"web", "web-", "web-3", "login s", "merged", "awaiting ap"}},
+        {"spaces alone and cleared", {"fix", " ", "", "speed"}},
+        {"a line break in a field", {"ex", "export:", "export: n", "nightly"}},
+        {"combined characters", {"x", "x\u0301", "x\u0301y", "x\u0301yz \u00e9c", "xy"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchRank::TaskIndex index;
+        index.sync(list, goalName);
+        for (const char* typed : c.keystrokes) {
+            SCOPED_TRACE(typed);
+            EXPECT_EQ(described(index.search(typed)), freshRanking(typed, list, names));
+        }
+    }
+}
+
+// After the list changes, searches follow it: new titles, new goal names, new tasks and gone ones.
+TEST(SearchRank, TaskIndexFollowsTheListAfterEachChange)
+{
+    std::vector<Wire::Task> list{
+        task("A-1", "Fix the export", "g1", Wire::TaskState::building),
+        task("A-2", "Fix the login", "g2", Wire::TaskState::building),
+    };
+    std::map<std::string, std::string> names{{"g1", "Website"}, {"g2", "Billing"}};
+    const auto goalName = [&](const std::string& goal) { return names.at(goal); };
+    SearchRank::TaskIndex index;
+    index.sync(list, goalName);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* query;
+    } cases[] = {
+        {"as it was", [] {}, "fix"},
+        {"a task retitled", [&] { list[0].title = "Speed up the export"; }, "fix"},
+        {"a task in front", [&] { list.insert(list.begin(), task("A-3", "Fix billing", "g2", Wire::TaskState::merged)); }, "fix"},
+        {"a goal renamed", [&] { names["g2"] = "Payments"; }, "payments"},
+        {"a task gone", [&] { list.erase(list.begin() + 1); }, "fix"},
+        {"a state changed", [&] { list[0].state = Wire::TaskState::merged; }, "merged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        index.search("f");
+        c.change();
+        index.sync(list, goalName);
+        EXPECT_EQ(described(index.search(c.query)), freshRanking(c.query, list, names));
+    }
 }
 
 } // namespace

@@ -1,0 +1,276 @@
+#include <TarvoKit/Client/TaskList.h>
+
+#include <TarvoKit/Wire/Task.h>
+
+#include <bit>
+#include <stdexcept>
+
+namespace {
+
+std::size_t lowestBit(std::size_t i)
+{
+    return i & (~i + 1);
+}
+
+} // namespace
+
+void SlotCounts::append(bool held)
+{
+    const std::size_t slot = m_tree.size();
+    // The new entry covers (slot - lowest bit, slot]: the slots before it in that range, and itself.
+    m_tree.push_back(heldUpTo(slot - 1) - heldUpTo(slot - lowestBit(slot)) + (held ? 1 : 0));
+    m_held += held ? 1 : 0;
+}
+
+void SlotCounts::take(std::size_t slot)
+{
+    for (std::size_t i = slot; i < m_tree.size(); i += lowestBit(i))
+        --m_tree[i];
+    --m_held;
+}
+
+std::size_t SlotCounts::heldUpTo(std::size_t slot) const
+{
+    std::size_t count = 0;
+    for (std::size_t i = slot; i > 0; i -= lowestBit(i))
+        count += m_tree[i];
+    return count;
+}
+
+std::size_t SlotCounts::slotOf(std::size_t nth) const
+{
+    std::size_t slot = 0;
+    for (std::size_t step = std::bit_floor(m_tree.size() - 1); step > 0; step >>= 1) {
+        if (slot + step < m_tree.size() && m_tree[slot + step] < nth) {
+            slot += step;
+            nth -= m_tree[slot];
+        }
+    }
+    return slot + 1;
+}
+
+std::optional<TaskPositions::Slot> TaskPositions::slot(std::string_view id) const
+{
+    const auto found = m_first.find(id);
+    if (found == m_first.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::optional<std::size_t> TaskPositions::find(std::string_view id) const
+{
+    const auto found = slot(id);
+    if (!found)
+        return std::nullopt;
+    return position(*found);
+}
+
+// Held front slots further out than this one come before it; every held front slot comes before
+// a back slot.
+std::size_t TaskPositions::position(Slot slot) const
+{
+    if (slot < 0)
+        return m_front.held() - m_front.heldUpTo(static_cast<std::size_t>(-slot));
+    return m_front.held() + m_back.heldUpTo(static_cast<std::size_t>(slot));
+}
+
+TaskPositions::Slot TaskPositions::slotAt(std::size_t position) const
+{
+    const std::size_t inFront = m_front.held();
+    if (position < inFront)
+        return -static_cast<Slot>(m_front.slotOf(inFront - position));
+    return static_cast<Slot>(m_back.slotOf(position - inFront + 1)) - 1;
+}
+
+TaskPositions::Slot TaskPositions::insertFront(const std::string& id)
+{
+    m_front.append(true);
+    const Slot slot = -static_cast<Slot>(m_front.slotCount());
+    const auto [first, inserted] = m_first.try_emplace(id, slot);
+    if (!inserted) {
+        m_repeats.emplace(id, first->second);
+        first->second = slot;
+    }
+    return slot;
+}
+
+TaskPositions::Slot TaskPositions::append(const std::string& id)
+{
+    m_back.append(true);
+    const Slot slot = static_cast<Slot>(m_back.slotCount()) - 1;
+    if (!m_first.try_emplace(id, slot).second)
+        m_repeats.emplace(id, slot);
+    return slot;
+}
+
+std::vector<TaskPositions::Slot> TaskPositions::remove(std::string_view id)
+{
+    std::vector<Slot> slots;
+    const auto first = m_first.find(id);
+    if (first == m_first.end())
+        return slots;
+    slots.push_back(first->second);
+    m_first.erase(first);
+    const auto [from, to] = m_repeats.equal_range(id);
+    for (auto repeat = from; repeat != to; ++repeat)
+        slots.push_back(repeat->second);
+    m_repeats.erase(from, to);
+    for (const Slot slot : slots) {
+        if (slot < 0)
+            m_front.take(static_cast<std::size_t>(-slot));
+        else
+            m_back.take(static_cast<std::size_t>(slot) + 1);
+    }
+    return slots;
+}
+
+void TaskPositions::clear()
+{
+    m_first.clear();
+    m_repeats.clear();
+    m_front = {};
+    m_back = {};
+}
+
+TaskList::const_iterator::const_iterator(const TaskList* list, std::size_t at) : m_list(list), m_at(at)
+{
+    skipEmpty();
+}
+
+void TaskList::const_iterator::skipEmpty()
+{
+    while (m_at < m_list->rawSlotCount() && !m_list->rawSlot(m_at))
+        ++m_at;
+}
+
+TaskList::const_iterator& TaskList::const_iterator::operator++()
+{
+    ++m_at;
+    skipEmpty();
+    return *this;
+}
+
+TaskList::const_iterator TaskList::const_iterator::operator++(int)
+{
+    const_iterator before = *this;
+    ++*this;
+    return before;
+}
+
+TaskList::TaskList() = default;
+TaskList::TaskList(TaskList&& other) noexcept = default;
+TaskList& TaskList::operator=(TaskList&& other) noexcept = default;
+TaskList::~TaskList() = default;
+
+TaskList::TaskList(const TaskList& other)
+{
+    m_back.reserve(other.size());
+    for (const Wire::Task& task : other)
+        pushBack(Wire::Task(task));
+}
+
+TaskList& TaskList::operator=(const TaskList& other)
+{
+    if (this != &other)
+        *this = TaskList(other);
+    return *this;
+}
+
+const std::unique_ptr<Wire::Task>& TaskList::rawSlot(std::size_t at) const
+{
+    return at < m_front.size() ? m_front[m_front.size() - 1 - at] : m_back[at - m_front.size()];
+}
+
+std::unique_ptr<Wire::Task>& TaskList::slot(TaskPositions::Slot slot)
+{
+    return slot < 0 ? m_front[static_cast<std::size_t>(-slot) - 1] : m_back[static_cast<std::size_t>(slot)];
+}
+
+const std::unique_ptr<Wire::Task>& TaskList::slot(TaskPositions::Slot slot) const
+{
+    return slot < 0 ? m_front[static_cast<std::size_t>(-slot) - 1] : m_back[static_cast<std::size_t>(slot)];
+}
+
+const Wire::Task& TaskList::operator[](std::size_t position) const
+{
+    return *slot(m_positions.slotAt(position));
+}
+
+const Wire::Task& TaskList::at(std::size_t position) const
+{
+    if (position >= size()) {
+        std::string message = "task position ";
+        message += std::to_string(position);
+        message += " is past the end of the list";
+        throw std::out_of_range(message);
+    }
+    return (*this)[position];
+}
+
+TaskList::const_iterator TaskList::begin() const
+{
+    return const_iterator(this, 0);
+}
+
+TaskList::const_iterator TaskList::end() const
+{
+    return const_iterator(this, rawSlotCount());
+}
+
+Wire::Task* TaskList::find(std::string_view id)
+{
+    const auto found = m_positions.slot(id);
+    return found ? slot(*found).get() : nullptr;
+}
+
+void TaskList::pushFront(Wire::Task&& task)
+{
+    m_positions.insertFront(task.id);
+    m_front.push_back(std::make_unique<Wire::Task>(std::move(task)));
+}
+
+void TaskList::pushBack(Wire::Task&& task)
+{
+    m_positions.append(task.id);
+    m_back.push_back(std::make_unique<Wire::Task>(std::move(task)));
+}
+
+bool TaskList::remove(std::string_view id)
+{
+    const std::vector<TaskPositions::Slot> slots = m_positions.remove(id);
+    for (const TaskPositions::Slot taken : slots)
+        slot(taken).reset();
+    compactIfSparse();
+    return !slots.empty();
+}
+
+void TaskList::assign(std::vector<Wire::Task>&& tasks)
+{
+    m_front.clear();
+    m_back.clear();
+    m_positions.clear();
+    m_back.reserve(tasks.size());
+    for (Wire::Task& task : tasks)
+        pushBack(std::move(task));
+}
+
+void TaskList::compactIfSparse()
+{
+    if (rawSlotCount() - size() <= size())
+        return;
+    std::vector<std::unique_ptr<Wire::Task>> held;
+    held.reserve(size());
+    for (auto task = m_front.rbegin(); task != m_front.rend(); ++task)
+        if (*task)
+            held.push_back(std::move(*task));
+    for (auto& task : m_back)
+        if (task)
+            held.push_back(std::move(task));
+    m_front.clear();
+    m_back.clear();
+    m_positions.clear();
+    for (auto& task : held) {
+        m_positions.append(task->id);
+        m_back.push_back(std::move(task));
+    }
+}

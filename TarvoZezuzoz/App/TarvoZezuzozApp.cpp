@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/ErrorReports.h>
 #include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Shell/BadgeFollower.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
@@ -119,6 +120,14 @@ void TarvoZezuzozApp::showOnLauncher()
         applyIcon();
         m_badge->setBaseIcon(QGuiApplication::windowIcon());
     });
+    // The badge counts what waits on the person: their inbox items and the hands raised to them.
+    const auto waiting = [state = m_state.get()] {
+        const AppState::WaitingOnMe counts = state->waitingOnMe();
+        return BadgeFollower::Waiting{counts.inboxItems, counts.handRaises};
+    };
+    m_badgeFollower = std::make_unique<BadgeFollower>(*m_state, *m_badge, waiting,
+                                                      [this] { return LauncherBadge::isEnabled(m_defaults); });
+    QObject::connect(m_state.get(), &AppState::waitingOnMeChanged, m_badgeFollower.get(), &BadgeFollower::apply);
 }
 
 FeedbackSheet::Hooks TarvoZezuzozApp::feedbackHooks() const

@@ -20,6 +20,7 @@
 #include <vector>
 
 class AppState;
+class BadgeFollower;
 class DockIcon;
 class LauncherBadge;
 class DeepLinks;
@@ -71,4 +72,5 @@ private:
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<DockIcon> m_dockIcon;
     std::unique_ptr<LauncherBadge> m_badge;
+    std::unique_ptr<BadgeFollower> m_badgeFollower;
 };

@@ -7,6 +7,8 @@
 
 #include <boost/json/parse.hpp>
 
+#include "GeneratedTasks.h"
+
 #include <ctime>
 #include <string>
 #include <utility>
@@ -14,20 +16,9 @@
 
 namespace {
 
-Wire::Task generatedTask(std::size_t i)
-{
-    Wire::Task task;
-    task.id = "ZEZ-" + std::to_string(i);
-    task.goal = "goal-" + std::to_string(i % 40);
-    task.title = "Make the export of report " + std::to_string(i) + " finish under load";
-    task.state = i % 3 == 0 ? Wire::TaskState::merged : Wire::TaskState::building;
-    task.owner = "member" + std::to_string(i % 25);
-    task.createdAt = 1'700'000'000'000 + i * 1000;
-    task.updatedAt = task.createdAt + 500;
-    task.events = {{"planner", "Planned the change", task.createdAt, {}}, {"builder", "Opened a pull request", task.updatedAt, {}}};
-    task.stages = {{Wire::TaskState::planning, std::nullopt, task.createdAt, task.createdAt + 100, std::nullopt}};
-    return task;
-}
+using bench::discussedTask;
+using bench::generatedTask;
+
 
 std::string snapshotText(std::size_t taskCount)
 {
@@ -165,28 +156,7 @@ double secondsSince(double start)
     return threadSeconds() - start;
 }
 
-Wire::Comment generatedComment(std::size_t task, std::size_t n)
-{
-    Wire::Comment comment;
-    comment.id = "c" + std::to_string(task) + "-" + std::to_string(n);
-    comment.author = "member" + std::to_string((task + n) % 25);
-    comment.text = "Looked at the retry path again: the queue drains before the lock is released, so the "
-                   "second writer waits for the first as it should. @member3 can you confirm on staging?";
-    comment.at = 1'700'000'000'000 + task * 1000 + n;
-    return comment;
-}
 
-// A task as a busy organisation's snapshot holds it: a brief, reviews and a thread of comments.
-Wire::Task discussedTask(std::size_t i)
-{
-    Wire::Task task = generatedTask(i);
-    task.brief = "The nightly export of large reports times out when more than a few hundred rows change at once. "
-                 "Batch the writes, keep the order of the rows, and report progress to the person who asked.";
-    task.reviews = {"member" + std::to_string((i + 1) % 25)};
-    for (std::size_t n = 0; n < 4; ++n)
-        task.comments.push_back(generatedComment(i, n));
-    return task;
-}
 
 // A snapshot of about 20 MB of discussed tasks.
 std::string largeSnapshotText()

@@ -7,6 +7,8 @@
 #include <TarvoZezuzoz/Live/QtHTTPTransport.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
+#include "GeneratedTasks.h"
+
 #include <TarvoKit/Wire/Protocol.h>
 
 #include <QCoreApplication>
@@ -22,36 +24,6 @@ constexpr std::size_t snapshotBytes = 20 * 1024 * 1024;
 constexpr std::int64_t updatesPerRun = 100'000;
 // Distinct update frames, cycled through: every update changes a task the feed holds.
 constexpr std::size_t distinctUpdates = 1000;
-
-Wire::Comment comment(std::size_t task, std::size_t n)
-{
-    Wire::Comment comment;
-    comment.id = "c" + std::to_string(task) + "-" + std::to_string(n);
-    comment.author = "member" + std::to_string((task + n) % 25);
-    comment.text = "Looked at the retry path again: the queue drains before the lock is released, so the "
-                   "second writer waits for the first as it should. @member3 can you confirm on staging?";
-    comment.at = 1'700'000'000'000 + task * 1000 + n;
-    return comment;
-}
-
-Wire::Task generatedTask(std::size_t i)
-{
-    Wire::Task task;
-    task.id = "ZEZ-" + std::to_string(i);
-    task.goal = "goal-" + std::to_string(i % 40);
-    task.title = "Make the export of report " + std::to_string(i) + " finish under load";
-    task.brief = "The nightly export of large reports times out when more than a few hundred rows change at once. "
-                 "Batch the writes, keep the order of the rows, and report progress to the person who asked.";
-    task.state = i % 3 == 0 ? Wire::TaskState::merged : Wire::TaskState::building;
-    task.owner = "member" + std::to_string(i % 25);
-    task.reviews = {"member" + std::to_string((i + 1) % 25)};
-    task.createdAt = 1'700'000'000'000 + i * 1000;
-    task.updatedAt = task.createdAt + 500;
-    for (std::size_t n = 0; n < 4; ++n)
-        task.comments.push_back(comment(i, n));
-    task.stages = {{Wire::TaskState::planning, std::nullopt, task.createdAt, task.createdAt + 100, std::nullopt}};
-    return task;
-}
 
 Wire::ServerToClientSnapshot organisation(std::size_t taskCount)
 {
@@ -73,7 +45,7 @@ Wire::ServerToClientSnapshot organisation(std::size_t taskCount)
         snapshot.goals.push_back(goal);
     }
     for (std::size_t i = 0; i < taskCount; ++i)
-        snapshot.tasks.push_back(generatedTask(i));
+        snapshot.tasks.push_back(bench::discussedTask(i));
     snapshot.protocolVersion = Wire::protocolVersion;
     return snapshot;
 }
@@ -81,7 +53,7 @@ Wire::ServerToClientSnapshot organisation(std::size_t taskCount)
 // The snapshot text of about `bytes`, from the size of one task's text.
 std::string snapshotText(std::size_t bytes, std::size_t& taskCount)
 {
-    const std::size_t perTask = Wire::encodeJSON(generatedTask(0))->size() + 1;
+    const std::size_t perTask = Wire::encodeJSON(bench::discussedTask(0))->size() + 1;
     taskCount = bytes / perTask;
     return *Wire::encodeJSON(Wire::ServerToClient(organisation(taskCount)));
 }
@@ -90,9 +62,9 @@ std::vector<std::string> updateFrames(std::size_t taskCount)
 {
     std::vector<std::string> frames;
     for (std::size_t n = 0; n < distinctUpdates; ++n) {
-        Wire::Task task = generatedTask((n * 7919) % taskCount);
+        Wire::Task task = bench::discussedTask((n * 7919) % taskCount);
         task.title += " (revised " + std::to_string(n) + ")";
-        task.comments.push_back(comment(n, 99));
+        task.comments.push_back(bench::generatedComment(n, 99));
         frames.push_back(*Wire::encodeJSON(Wire::ServerToClient(Wire::ServerToClientTaskUpdated{std::move(task)})));
     }
     return frames;

@@ -1,6 +1,7 @@
 // Texts from outside the app: a demo script given on the command line, an age label from the
 // factory, a query typed into the palette. Reading them must never crash, and what a script step
-// reads must hold together: no empty word, and its words joined again read back the same.
+// reads must hold together: no empty word, and its words joined again read back the same unless the
+// joined text starts or ends with a blank, which reading a step trims.
 
 #include <TarvoZezuzoz/Models/CommandPalette.h>
 #include <TarvoZezuzoz/Models/DemoScript.h>
@@ -9,6 +10,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -20,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& word : *words)
             if (word.empty())
                 std::abort();
-        if (DemoScript::demoAction(DemoScript::rest(*words, 0)) != words)
+        // Blanks inside a step stay with their word, but a step's own ends are trimmed when it is read.
+        const std::string joined = DemoScript::rest(*words, 0);
+        const bool blankEnds = isBlank(joined.front()) || isBlank(joined.back());
+        if (!blankEnds && DemoScript::demoAction(joined) != words)
             std::abort();
         DemoScript::seconds(words->back());
         DemoScript::flag(words->back());

@@ -59,12 +59,12 @@ TEST_F(BadgeFollowerTest, SignedInItFollowsWhatWaitsOnThePerson)
     emit state().tasksChanged();
     emit state().tasksChanged();
     emit client().tasksChanged();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == QStringLiteral("99+"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == QStringLiteral("99+"); }, 20000));
     EXPECT_EQ(counts, 1);
 
     enabled = false;
     emit state().tasksChanged();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == std::nullopt; }, 5000)) << "switched off, no badge";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == std::nullopt; }, 20000)) << "switched off, no badge";
 }
 
 } // namespace

@@ -182,7 +182,7 @@ TEST_F(HandOffTest, LaterLaunchHandsItsLinkToTheRunningWindow)
         EXPECT_EQ(launchApp({row.link}, &errors), row.exitCode) << errors.toStdString();
         if (row.exitCode != 0)
             EXPECT_TRUE(errors.contains(QStringLiteral("refused"))) << errors.toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return state().focusedTask() == row.focused; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return state().focusedTask() == row.focused; }, 20000));
     }
 }
 

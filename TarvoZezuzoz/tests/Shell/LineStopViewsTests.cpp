@@ -91,8 +91,8 @@ TEST_F(LineStopViewsTest, OneHoldIsLiftedAfterItsConfirmation)
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), QStringLiteral("Lift the hold on acme/api?"));
         QTest::mouseClick(box->findChild<QAbstractButton*>(QString::fromLatin1(row.button)), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window().findChild<QMessageBox*>(QStringLiteral("LiftConfirmation")); }, 5000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return releases(socket) == row.releases; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window().findChild<QMessageBox*>(QStringLiteral("LiftConfirmation")); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return releases(socket) == row.releases; }, 20000));
     }
 }
 

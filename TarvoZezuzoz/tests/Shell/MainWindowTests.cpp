@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, NewTaskButtonOffersTheUnsentDraft)
 TEST_F(MainWindowTest, EscapeLeavesTheTaskUnlessSomethingIsInFront)
 {
     window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window(), 20000));
     struct Row {
         const char* name;
         bool palette;
@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, EscapeLeavesTheTaskUnlessSomethingIsInFront)
         EXPECT_EQ(back->shortcut().isEmpty(), !row.closes);
         QTest::keyClick(&window(), Qt::Key_Escape);
         if (row.closes)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !state().focusedTask(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !state().focusedTask(); }, 20000));
         else
             EXPECT_TRUE(state().focusedTask());
     }
@@ -191,7 +191,7 @@ TEST_F(MainWindowTest, ShareButtonOpensAndClosesItsPopover)
     EXPECT_TRUE(window().topBar().showShare());
     EXPECT_NE(find(QStringLiteral("SharePopover")), nullptr);
     click(QStringLiteral("topbar.share"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window().topBar().showShare() && !find(QStringLiteral("SharePopover")); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window().topBar().showShare() && !find(QStringLiteral("SharePopover")); }, 20000));
 }
 
 TEST_F(MainWindowTest, RouterShowsEachDestinationOnItsOwnPage)

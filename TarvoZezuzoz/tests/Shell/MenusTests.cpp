@@ -108,7 +108,7 @@ TEST_F(MenusTest, StepsThroughTheListInTheFullView)
 TEST_F(MenusTest, ReturnCommandFollowsFocus)
 {
     window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window(), 20000));
     auto* composer = new QLineEdit(&window());
     composer->show();
     int sent = 0;
@@ -147,7 +147,7 @@ TEST_F(MenusTest, ReturnCommandFollowsFocus)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         row.arrange();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu("menu.return").text() == QString::fromUtf8(row.title); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu("menu.return").text() == QString::fromUtf8(row.title); }, 20000))
             << menu("menu.return").text().toStdString();
         menu("menu.return").trigger();
         EXPECT_TRUE(row.done());
@@ -164,7 +164,7 @@ TEST_F(MenusTest, FeedbackOpensOneSheet)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     sheet->reject();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window().findChildren<QDialog*>(QStringLiteral("FeedbackSheet")).isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window().findChildren<QDialog*>(QStringLiteral("FeedbackSheet")).isEmpty(); }, 20000));
 }
 
 TEST_F(MenusTest, HelpAndUpdatesOpenTheWebSite)

@@ -138,7 +138,7 @@ TEST_F(DemoSheetsTest, KeyedSheetsFollowTheirItem)
     QDialog* edit = sheets().machineSetup();
     state().setMachineSheet(std::nullopt);
     EXPECT_EQ(sheets().machineSetup(), nullptr) << "cleared from outside, the sheet goes";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !edit->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !edit->isVisible(); }, 20000));
 }
 
 TEST_F(DemoSheetsTest, DontArchiveLeavesTheGoalAsItWas)

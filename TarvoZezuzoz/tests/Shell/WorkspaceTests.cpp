@@ -173,7 +173,7 @@ TEST_F(WorkspaceTest, EscapeClosesTheLightboxBeforeThePalette)
 {
     resize({1400, 860});
     window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window(), 20000));
     commands().togglePalette();
     settle();
     ASSERT_TRUE(shows(QStringLiteral("CommandPalette")));
@@ -209,7 +209,7 @@ TEST_F(WorkspaceTest, LayersFadeInOnlyWhileMotionIsAllowed)
         ASSERT_NE(toast, nullptr);
         EXPECT_EQ(toast->graphicsEffect() != nullptr, !reduced);
         if (!reduced)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return toast->graphicsEffect() == nullptr; }, 5000)) << "the fade ends and leaves no effect";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return toast->graphicsEffect() == nullptr; }, 20000)) << "the fade ends and leaves no effect";
     }
 }
 

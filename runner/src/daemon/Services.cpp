@@ -43,8 +43,8 @@ void Services::start() {
 }
 
 void Services::connect(Loop loop) {
-    auto run = [](Loop loop, Services& services) -> asio::awaitable<void> {
-        co_await connect_loop(std::move(loop));
+    auto run = [](Loop connection, Services& services) -> asio::awaitable<void> {
+        co_await connect_loop(std::move(connection));
         services.end(0);
     };
     m_connection.spawn("the connection", run(std::move(loop), *this));

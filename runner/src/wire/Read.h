@@ -147,17 +147,24 @@ std::vector<std::string_view> words_of() {
     return words;
 }
 
+// The index a numbered variant is given by, when it names one of `count` variants.
+inline ReadError variant_index(const Node& node, std::size_t count, std::uint64_t& index) {
+    const bool negative = node.is(Node::Kind::Int) && node.integer < 0;
+    index = node.is(Node::Kind::UInt) ? node.unsigned_integer : static_cast<std::uint64_t>(node.integer);
+    if (!negative && index < count) return std::nullopt;
+    std::string error = "invalid value: integer `";
+    error += negative ? std::to_string(node.integer) : std::to_string(index);
+    error += "`, expected variant index 0 <= i < ";
+    error += std::to_string(count);
+    return error;
+}
+
 template <class E>
 ReadError read_word(const Node& node, E& out) {
     const auto words = words_of<E>();
     if (node.is(Node::Kind::UInt) || node.is(Node::Kind::Int)) {
-        const bool negative = node.is(Node::Kind::Int) && node.integer < 0;
-        const std::uint64_t index =
-            node.is(Node::Kind::UInt) ? node.unsigned_integer : static_cast<std::uint64_t>(node.integer);
-        if (negative || index >= words.size())
-            return "invalid value: integer `" +
-                   (negative ? std::to_string(node.integer) : std::to_string(index)) +
-                   "`, expected variant index 0 <= i < " + std::to_string(words.size());
+        std::uint64_t index = 0;
+        if (auto error = variant_index(node, words.size(), index)) return error;
         std::size_t at = 0;
         boost::mp11::mp_for_each<boost::describe::describe_enumerators<E>>([&](auto e) {
             if (at++ == index) out = e.value;
@@ -183,13 +190,8 @@ ReadError read_string_enum(const Node& node, E& out) {
     std::vector<std::string_view> words;
     for (const auto& known : cases) words.push_back(known.rawValue());
     if (node.is(Node::Kind::UInt) || node.is(Node::Kind::Int)) {
-        const bool negative = node.is(Node::Kind::Int) && node.integer < 0;
-        const std::uint64_t index =
-            node.is(Node::Kind::UInt) ? node.unsigned_integer : static_cast<std::uint64_t>(node.integer);
-        if (negative || index >= words.size())
-            return "invalid value: integer `" +
-                   (negative ? std::to_string(node.integer) : std::to_string(index)) +
-                   "`, expected variant index 0 <= i < " + std::to_string(words.size());
+        std::uint64_t index = 0;
+        if (auto error = variant_index(node, words.size(), index)) return error;
         out = cases[index];
         return std::nullopt;
     }

@@ -49,7 +49,7 @@ protected:
 
     // Opens a session whose agent prints a line and then waits, and returns once the line is on screen.
     wire::Uuid open_waiting() {
-        stand_in("claude", "echo agent-ready; sleep 600");
+        stand_in("claude", std::string("echo agent-ready; ") + runner_test::kStayUntilEnded);
         sessions::OpenRequest request;
         request.agent = "claude";
         request.cwd = "~";

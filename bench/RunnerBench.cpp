@@ -23,9 +23,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <poll.h>
+#include <sstream>
 #include <spawn.h>
 #include <string>
 #include <string_view>
@@ -425,6 +427,24 @@ std::string output_of(const std::vector<std::string>& args, const std::vector<st
     return text;
 }
 
+// The CPU time a process has used so far, all its threads, in seconds; 0 when it cannot be read.
+double cpu_seconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the program's name, which is in parentheses and may hold spaces.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // State is the 3rd field of the line; user and system time are the 14th and 15th.
+    for (int i = 3; i < 14 && fields >> field; ++i) {
+    }
+    double user = 0;
+    double system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 void report_rate(benchmark::State& state, std::size_t bytes, std::size_t expected) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
     // Below 1 when terminal bytes were lost on the way.
@@ -550,6 +570,7 @@ void terminalOutputRunner(benchmark::State& state) {
 
     std::size_t bytes = 0;
     double seconds = 0;
+    double runner_cpu = 0;
     int n = 0;
     for (auto _ : state) {
         char text[48];
@@ -571,6 +592,7 @@ void terminalOutputRunner(benchmark::State& state) {
         delivery.tally = {};
         delivery.ended.reset();
         // Typed as raw keys, as the control client's measurement types them.
+        const double cpu_before = cpu_seconds(runner->pid());
         const auto start = Clock::now();
         socket->sendBinary(delivery.session + "go\r");
         const bool ended = delivery.done.wait_for(lock, kOutputWait, [&] { return delivery.ended.has_value(); });
@@ -587,11 +609,14 @@ void terminalOutputRunner(benchmark::State& state) {
         }
         socket->sendText(json_text({{"type", "session.kill"}, {"id", id}}));
         const double took = std::chrono::duration<double>(*end - start).count();
+        runner_cpu += cpu_seconds(runner->pid()) - cpu_before;
         state.SetIterationTime(took);
         bytes += tally.bytes;
         seconds += took;
     }
     report_rate(state, bytes, scratch.expected);
+    // The share of one core the runner used while it relayed the output.
+    if (seconds > 0) state.counters["runner_cores"] = runner_cpu / seconds;
     // The runner's rate as a share of the control client's alone.
     if (seconds > 0 && g_tmux_control_rate > 0)
         state.counters["vs_tmux_C"] = static_cast<double>(bytes) / seconds / g_tmux_control_rate;

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <deque>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -170,6 +171,9 @@ std::string render_replay(const std::vector<std::string>& history, const std::op
     return out;
 }
 
+// How long output is gathered from its first read, at most: too short for a person to see.
+constexpr std::chrono::milliseconds kGather{2};
+
 // The client process and the two threads that drive it.
 struct Control::Shared {
     pid_t pid = -1;
@@ -221,27 +225,53 @@ struct Control::Shared {
         ::shutdown(input, SHUT_WR);
     }
 
+    // What a read adds to the lines not yet complete; false once the client ended or said "%exit".
+    enum class Read { more, ended, exited };
+    Read read_lines(ControlReader& reader, std::string& pending) {
+        std::array<char, kReadBytes> buffer;
+        for (;;) {
+            const auto n = ::read(output, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return Read::ended;
+            pending.append(buffer.data(), static_cast<std::size_t>(n));
+            break;
+        }
+        std::size_t start = 0;
+        for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1)
+            if (!reader.line(std::string_view(pending).substr(start, end - start))) return Read::exited;
+        pending.erase(0, start);
+        return Read::more;
+    }
+
+    // Whether the client writes more before `deadline`.
+    bool more_before(std::chrono::steady_clock::time_point deadline) const {
+        pollfd ready{output, POLLIN, 0};
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            const timespec wait{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
+            const int n = ::ppoll(&ready, 1, &wait, nullptr);
+            if (n < 0 && errno == EINTR) continue;
+            return n > 0;
+        }
+    }
+
     void read_loop(Callback callback, const Hold& hold) {
-        ControlReader reader_state(queue, std::move(callback));
-        std::array<char, 8192> buffer;
+        ControlReader reader(queue, std::move(callback));
         std::string pending;
         for (;;) {
             if (hold) hold(stop.get_token());
-            const auto n = ::read(output, buffer.data(), buffer.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            pending.append(buffer.data(), static_cast<std::size_t>(n));
-            std::size_t start = 0;
-            for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
-                if (!reader_state.line(std::string_view(pending).substr(start, end - start))) {
-                    return;
-                }
-            }
-            // One read's output goes on as one piece: one queue push and one frame, not one per line.
-            reader_state.flush();
-            pending.erase(0, start);
+            Read read = read_lines(reader, pending);
+            // tmux writes a pane's output a line at a time: what follows within a moment goes on with it, as
+            // one queue push and one frame, not one per line.
+            const auto deadline = std::chrono::steady_clock::now() + kGather;
+            while (read == Read::more && reader.gathered() > 0 && reader.gathered() < kGatherBytes && more_before(deadline))
+                read = read_lines(reader, pending);
+            if (read == Read::exited) return;
+            reader.flush();
+            if (read == Read::ended) break;
         }
-        reader_state.end();
+        reader.end();
     }
 };
 

@@ -56,6 +56,12 @@ using Callback = std::function<void(ControlEvent)>;
 // token is triggered (the client ends).
 using Hold = std::function<void(std::stop_token)>;
 
+// The most one read of a client's output takes.
+inline constexpr std::size_t kReadBytes = 8192;
+// Reads go on into one piece of output while it is shorter than this; a piece is thus shorter than
+// kGatherBytes + kReadBytes, which is how far a backlog that its hold waits on can overshoot.
+inline constexpr std::size_t kGatherBytes = 16384;
+
 // The replies waiting for their answer blocks, in the order their commands were written.
 struct ReplyQueue {
     std::mutex mutex;
@@ -72,6 +78,7 @@ public:
     bool line(std::string_view line);
     // Hands over the pane output gathered so far as one Output event.
     void flush();
+    std::size_t gathered() const { return m_output.size(); }
     // End of input: the client ended.
     void end();
 

@@ -4,6 +4,7 @@
 #include "ConnectionHarness.h"
 #include "Eventually.h"
 #include "TmuxRegistry.h"
+#include "tmux/Control.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,8 +19,8 @@ namespace {
 
 constexpr int kLines = 600'000;
 constexpr std::size_t kBacklog = 64 * 1024;
-// One read of the control client's output, unescaped, can land on top of a full backlog.
-constexpr std::size_t kOneRead = 8192;
+// One piece of the control client's output, unescaped, can land on top of a full backlog.
+constexpr std::size_t kOnePiece = tmux::kGatherBytes + tmux::kReadBytes;
 // So few messages fit that, were output counted among them, the flood would overflow the queue.
 constexpr std::size_t kMessages = 16;
 
@@ -117,7 +118,7 @@ TEST_F(OutputBackPressure, FloodOverASlowLinkArrivesWhole) {
     EXPECT_EQ(received.find("FLOOD-END"), at + flood.size());
 
     // The pane waited once the backlog was full.
-    EXPECT_LE(peak.load(), kBacklog + kOneRead);
+    EXPECT_LE(peak.load(), kBacklog + kOnePiece);
     // Every result made it too, none pushed out by the flood.
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(socket->waitFor(tarvo::fake::textContaining("\"id\":\"d" + std::to_string(i) + "\""), 10s)) << i;

@@ -4,6 +4,7 @@
 #include "Support.h"
 #include "TmuxServer.h"
 
+#include "connection/Sender.h"
 #include "hooks/Hooks.h"
 #include "base/SecretValues.h"
 #include "sessions/Sessions.h"
@@ -21,22 +22,24 @@
 
 namespace runner_test {
 
-// Collects what the registry sends, from any thread.
-struct Sink {
+// Collects what the registry sends, from any thread; a session's output reader never waits for room.
+struct Sink final : connection::Sender {
     std::mutex mutex;
     std::string output;
     std::vector<protocol::Outbound> messages;
 
-    sessions::Outbound outbound() {
-        return {[this](protocol::Outbound m) {
-                    std::lock_guard lock(mutex);
-                    messages.push_back(std::move(m));
-                },
-                [this](wire::Uuid, std::string bytes) {
-                    std::lock_guard lock(mutex);
-                    output += bytes;
-                }};
+    void emit(protocol::Outbound m) override {
+        std::lock_guard lock(mutex);
+        messages.push_back(std::move(m));
     }
+    void emit_output(wire::Uuid, std::string bytes) override {
+        std::lock_guard lock(mutex);
+        output += bytes;
+    }
+    void wait_for_room(const wire::Uuid&, std::stop_token) override {}
+
+    // The sink as the channel to hand to the registry; the test fixture owns it and outlives the registry.
+    std::shared_ptr<connection::Sender> outbound() { return {std::shared_ptr<void>(), this}; }
     // The terminal output so far.
     std::string text() {
         std::lock_guard lock(mutex);

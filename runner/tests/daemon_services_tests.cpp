@@ -32,7 +32,8 @@ protected:
         TmuxRegistry::SetUp();
         if (HasFatalFailure()) return;
         make();
-        services.emplace(io.get_executor(), asio::make_strand(io.get_executor()), *registry, std::nullopt);
+        services.emplace(io.get_executor(), asio::make_strand(io.get_executor()), sink.outbound(), *registry,
+                         std::nullopt);
     }
     // Stopped again whatever the test did, so that no work of the services outlives the test's loop.
     void TearDown() override {

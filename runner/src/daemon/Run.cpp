@@ -86,14 +86,9 @@ asio::awaitable<errors::Result<sessions::Sessions>> take_back_sessions(const Arg
     auto server = std::make_shared<tmux::Tmux>(std::move(*made));
     spdlog::info("sessions live on tmux server `{}` (attach with: tmux -S {} attach)", args.tmux_socket,
                  server->socket().string());
-    sessions::Outbound outbound{
-        [outbox](protocol::Outbound message) { outbox->emit(std::move(message)); },
-        [outbox](wire::Uuid id, std::string bytes) { outbox->emit_output(id, std::move(bytes)); },
-        [outbox](const wire::Uuid& id, std::stop_token stop) { outbox->wait_for_room(id, std::move(stop)); },
-    };
     // Named before it is awaited: a lambda inside an await expression trips the compiler.
-    auto start = [outbound = std::move(outbound), server, executor] {
-        return sessions::Sessions::start(outbound, server, nullptr, executor, transcript::parsers());
+    auto start = [outbox = std::move(outbox), server, executor] {
+        return sessions::Sessions::start(outbox, server, nullptr, executor, transcript::parsers());
     };
     auto started = co_await runtime::blocking(std::move(start));
     if (!started) co_return started.error();
@@ -137,7 +132,7 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     const auto outbox = std::make_shared<connection::Outbox>(strand);
     auto sessions = co_await take_back_sessions(args, *dir, outbox, executor);
     if (!sessions) co_return sessions.error();
-    Services services(executor, strand, *sessions,
+    Services services(executor, strand, outbox, *sessions,
                       update::restart_refusal(args.token.has_value(), launched_by_service()));
     services.start();
     asio::post(runtime::blocking_pool(), [] { agent_sessions::sweep(std::nullopt); });

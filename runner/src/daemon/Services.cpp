@@ -12,9 +12,10 @@ namespace runner {
 
 namespace {
 
-dispatch::Shared shared_state(const asio::any_io_executor& executor, sessions::Sessions sessions,
-                              std::optional<std::string> restart_refusal, Services& services) {
-    dispatch::Shared shared{executor, std::move(sessions)};
+dispatch::Shared shared_state(const asio::any_io_executor& executor, std::shared_ptr<connection::Sender> outbox,
+                              sessions::Sessions sessions, std::optional<std::string> restart_refusal,
+                              Services& services) {
+    dispatch::Shared shared{executor, std::move(outbox), std::move(sessions)};
     shared.restart = std::make_shared<update::Restart>(
         update::Restart{std::move(restart_refusal), std::chrono::milliseconds(300), [&services](int status) {
                             services.end(status);
@@ -29,8 +30,9 @@ void add(runtime::Stopped& all, runtime::Stopped part) {
 }  // namespace
 
 Services::Services(asio::any_io_executor executor, asio::any_io_executor connection_executor,
-                   sessions::Sessions sessions, std::optional<std::string> restart_refusal)
-    : m_shared(shared_state(executor, std::move(sessions), std::move(restart_refusal), *this)),
+                   std::shared_ptr<connection::Sender> outbox, sessions::Sessions sessions,
+                   std::optional<std::string> restart_refusal)
+    : m_shared(shared_state(executor, std::move(outbox), std::move(sessions), std::move(restart_refusal), *this)),
       m_reporters(executor),
       m_connection(std::move(connection_executor)),
       m_ending(executor, 1) {}
@@ -38,8 +40,8 @@ Services::Services(asio::any_io_executor executor, asio::any_io_executor connect
 void Services::start() {
     const auto& sessions = m_shared.sessions;
     sessions.spawn("the exit watcher", sessions.watch_exits());
-    m_reporters.spawn("the git reporter", git::report(sessions, m_git));
-    m_reporters.spawn("the thumbnail reporter", thumbs::report(sessions, *m_shared.thumbs));
+    m_reporters.spawn("the git reporter", git::report(sessions, m_shared.outbox, m_git));
+    m_reporters.spawn("the thumbnail reporter", thumbs::report(sessions, m_shared.outbox, *m_shared.thumbs));
 }
 
 void Services::connect(Loop loop) {

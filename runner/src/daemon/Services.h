@@ -26,10 +26,12 @@ inline constexpr std::chrono::milliseconds kStopGrace{3000};
 
 class Services {
 public:
-    // `connection_executor` is the outbox's strand, where the connect loop runs. `restart_refusal` says
-    // why this runner may not stop itself for a restart, when it may not.
+    // `connection_executor` is the outbox's strand, where the connect loop runs; `outbox` is the outbound
+    // channel that every service and handler sends on. `restart_refusal` says why this runner may not stop
+    // itself for a restart, when it may not.
     Services(boost::asio::any_io_executor executor, boost::asio::any_io_executor connection_executor,
-             sessions::Sessions sessions, std::optional<std::string> restart_refusal);
+             std::shared_ptr<connection::Sender> outbox, sessions::Sessions sessions,
+             std::optional<std::string> restart_refusal);
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 

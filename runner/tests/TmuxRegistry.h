@@ -1,5 +1,6 @@
 #pragma once
 // A session registry on a private tmux server per test, its messages and terminal output collected.
+#include "Eventually.h"
 #include "Messages.h"
 #include "Support.h"
 #include "TmuxServer.h"
@@ -10,9 +11,12 @@
 #include "sessions/Sessions.h"
 #include "tmux/Tmux.h"
 
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -64,6 +68,7 @@ protected:
         io_thread = std::thread([this] { io.run(); });
     }
     void TearDown() override {
+        if (registry) stop_registry();
         registry.reset();
         stop_server();
         work.reset();
@@ -71,6 +76,12 @@ protected:
         if (io_thread.joinable()) io_thread.join();
         secrets::forget_all();
         TmuxServer::TearDown();
+    }
+    // The registry's own tasks (a replay's wait, the clean-up after a task's session) end before the loop
+    // they run on: the test stops the registry as the daemon does.
+    void stop_registry() {
+        auto stopped = boost::asio::co_spawn(io, registry->stop(kPatience), boost::asio::use_future);
+        EXPECT_EQ(stopped.wait_for(kPatience), std::future_status::ready) << "the registry's stop never ended";
     }
     sessions::Sessions& make() {
         registry.emplace(sink.outbound(), server, std::make_shared<hooks::Hooks>(), io.get_executor(),

@@ -4,7 +4,6 @@
 #include "daemon/ConnectLoop.h"
 #include "daemon/Inbound.h"
 #include "daemon/Services.h"
-#include "agent_sessions/AgentSessions.h"
 #include "dispatch/Handle.h"
 #include "cli/Entry.h"
 #include "proof/Origin.h"
@@ -16,7 +15,6 @@
 #include "update/Restart.h"
 #include "base/Version.h"
 
-#include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <cstdio>
@@ -121,7 +119,9 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     if (!resolved) co_return resolved.error();
     spdlog::info("tarvo-runner {}", version::number);
     // Task files (attachments) are fetched from the control plane this runner connects to.
-    if (auto base = config::base_url(resolved->endpoint)) proof::configure({*base, resolved->runner_id, resolved->token});
+    std::optional<proof::Origin> origin;
+    if (auto base = config::base_url(resolved->endpoint))
+        origin = proof::Origin{*base, resolved->runner_id, resolved->token};
 
     std::error_code made;
     std::filesystem::create_directories(*dir, made);
@@ -133,9 +133,8 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     auto sessions = co_await take_back_sessions(args, *dir, outbox, executor);
     if (!sessions) co_return sessions.error();
     Services services(executor, strand, outbox, *sessions,
-                      update::restart_refusal(args.token.has_value(), launched_by_service()));
+                      update::restart_refusal(args.token.has_value(), launched_by_service()), std::move(origin));
     services.start();
-    asio::post(runtime::blocking_pool(), [] { agent_sessions::sweep(std::nullopt); });
     const Inbound inbound{*outbox, [shared = services.shared()](protocol::Inbound message) {
                               dispatch::handle(shared, std::move(message));
                           }};

@@ -4,6 +4,7 @@
 // is queued on the outbound channel. A kind whose module this build lacks gets its failure reply. `handle`
 // never waits and never fails.
 #include "connection/Sender.h"
+#include "proof/Origin.h"
 #include "protocol/Inbound.h"
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"
@@ -13,6 +14,7 @@
 
 #include <boost/asio/any_io_executor.hpp>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace dispatch {
@@ -31,6 +33,8 @@ struct Shared {
     // The usage reporter's settings, which "usage.config" sets.
     std::shared_ptr<usage::Settings> usage = std::make_shared<usage::Settings>();
     std::shared_ptr<const update::Restart> restart = std::make_shared<update::Restart>();
+    // The control plane task files are fetched from; none when the daemon could not tell it.
+    std::optional<proof::Origin> origin;
 };
 
 // Decodes one text frame; a frame that does not decode is logged ("bad message from hub: ...") and dropped.

@@ -44,8 +44,10 @@ void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Fa
     }
     remove_secrets_file(id);
     secrets::forget_values(id);
-    if (removed->task && removed->pid)
-        worktrees::stop_after_session(removed->task->task, removed->cwd, *removed->pid, std::move(others));
+    if (removed->task && removed->pid) {
+        Leftover leftover{removed->task->task, removed->cwd, *removed->pid, std::move(others)};
+        spawn("stopping what task " + leftover.task + " left running", stop_leftovers(std::move(leftover)));
+    }
 
     const auto [cause, detail] = ends::classify(facts);
     wire::SessionEnd record;

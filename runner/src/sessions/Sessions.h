@@ -165,7 +165,8 @@ public:
     // The exit watcher: one pass a second, until the table's stop.
     boost::asio::awaitable<void> watch_exits() const;
     // Starts a task that the table's stop cancels and awaits: the exit watcher, event tails, delayed
-    // replays and output releases, secrets asked for again. False once the stop has begun.
+    // replays and output releases, secrets asked for again, the programs a task's session left running.
+    // False once the stop has begun.
     bool spawn(std::string name, boost::asio::awaitable<void> task) const;
     // Cancels the table's tasks without waiting; nothing new starts after it.
     void cancel() const;

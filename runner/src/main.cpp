@@ -26,8 +26,9 @@ namespace {
 }
 
 // Carried in an optional: the result of a spawned coroutine needs a default value, which results lack.
-boost::asio::awaitable<std::optional<errors::Result<int>>> exit_status(runner::Cli cli, std::string program) {
-    co_return co_await runner::command(std::move(cli), std::move(program));
+boost::asio::awaitable<std::optional<errors::Result<int>>> exit_status(runner::Cli cli, std::string program,
+                                                                      const telemetry::Guard& reporting) {
+    co_return co_await runner::command(std::move(cli), std::move(program), reporting);
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     }
 
     telemetry::Guard guard = telemetry::start(telemetry::build_dsn(), std::getenv("TARVO_TELEMETRY"));
-    logging::install(telemetry::error_sink());
+    logging::install(guard.error_sink());
 
     std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
     if (words.empty() && runner::launched_by_service()) words.emplace_back("run");
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     errors::Result<int> result = 0;
     {
         boost::asio::thread_pool runtime;
-        auto done = boost::asio::co_spawn(runtime, exit_status(std::move(*parsed.cli), program),
+        auto done = boost::asio::co_spawn(runtime, exit_status(std::move(*parsed.cli), program, guard),
                                           boost::asio::use_future);
         try {
             result = *done.get();

@@ -1,17 +1,22 @@
 #pragma once
 // A session registry on a private tmux server per test, its messages and terminal output collected.
+#include "Eventually.h"
 #include "Messages.h"
 #include "Support.h"
 #include "TmuxServer.h"
 
+#include "connection/Sender.h"
 #include "hooks/Hooks.h"
 #include "base/SecretValues.h"
 #include "sessions/Sessions.h"
 #include "tmux/Tmux.h"
 
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,22 +26,24 @@
 
 namespace runner_test {
 
-// Collects what the registry sends, from any thread.
-struct Sink {
+// Collects what the registry sends, from any thread; a session's output reader never waits for room.
+struct Sink final : connection::Sender {
     std::mutex mutex;
     std::string output;
     std::vector<protocol::Outbound> messages;
 
-    sessions::Outbound outbound() {
-        return {[this](protocol::Outbound m) {
-                    std::lock_guard lock(mutex);
-                    messages.push_back(std::move(m));
-                },
-                [this](wire::Uuid, std::string bytes) {
-                    std::lock_guard lock(mutex);
-                    output += bytes;
-                }};
+    void emit(protocol::Outbound m) override {
+        std::lock_guard lock(mutex);
+        messages.push_back(std::move(m));
     }
+    void emit_output(wire::Uuid, std::string bytes) override {
+        std::lock_guard lock(mutex);
+        output += bytes;
+    }
+    void wait_for_room(const wire::Uuid&, std::stop_token) override {}
+
+    // The sink as the channel to hand to the registry; the test fixture owns it and outlives the registry.
+    std::shared_ptr<connection::Sender> outbound() { return {std::shared_ptr<void>(), this}; }
     // The terminal output so far.
     std::string text() {
         std::lock_guard lock(mutex);
@@ -61,6 +68,7 @@ protected:
         io_thread = std::thread([this] { io.run(); });
     }
     void TearDown() override {
+        if (registry) stop_registry();
         registry.reset();
         stop_server();
         work.reset();
@@ -68,6 +76,12 @@ protected:
         if (io_thread.joinable()) io_thread.join();
         secrets::forget_all();
         TmuxServer::TearDown();
+    }
+    // The registry's own tasks (a replay's wait, the clean-up after a task's session) end before the loop
+    // they run on: the test stops the registry as the daemon does.
+    void stop_registry() {
+        auto stopped = boost::asio::co_spawn(io, registry->stop(kPatience), boost::asio::use_future);
+        EXPECT_EQ(stopped.wait_for(kPatience), std::future_status::ready) << "the registry's stop never ended";
     }
     sessions::Sessions& make() {
         registry.emplace(sink.outbound(), server, std::make_shared<hooks::Hooks>(), io.get_executor(),

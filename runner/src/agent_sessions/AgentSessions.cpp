@@ -189,14 +189,14 @@ bool same_dir(std::string_view a, std::string_view b) {
     return fs_browse::same_path(normalized(a), normalized(b));
 }
 
-void sweep(const std::optional<std::string>& folder) {
+void sweep(const std::optional<std::string>& folder, std::stop_token stop) {
     const auto records = records_folder();
     if (!records) return;
     std::error_code ec;
     fs::directory_iterator it(*records, ec);
     if (ec) return;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) return;
+        if (ec || stop.stop_requested()) return;
         const auto& entry = *it;
         if (entry.path().extension() != ".json") continue;
         bool remove = is_stale(entry);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -47,7 +48,7 @@ std::optional<std::string> resumable(const wire::Uuid& session, const std::strin
 bool same_dir(std::string_view a, std::string_view b);
 
 // Removes records unchanged for more than 14 days and, when a folder is given, every record of that folder.
-// Never fails visibly.
-void sweep(const std::optional<std::string>& folder);
+// Never fails visibly. Once `stop` is requested it ends before the next record.
+void sweep(const std::optional<std::string>& folder, std::stop_token stop = {});
 
 }  // namespace agent_sessions

@@ -236,13 +236,13 @@ asio::awaitable<void> add_with(fs::path home, std::optional<proof::Origin> origi
                                saved_note(saved, found.size() - saved));
 }
 
-asio::awaitable<void> add_to_task(json::value& result) {
+asio::awaitable<void> add_to_task(std::optional<proof::Origin> origin, json::value& result) {
     auto home = fs_browse::home();
     if (!home) {
         spdlog::warn("couldn't save the task's attachments: {}", home.error().chain());
         co_return;
     }
-    co_await add_with(*home, proof::origin(), result);
+    co_await add_with(*home, std::move(origin), result);
 }
 
 }  // namespace attachments

@@ -31,7 +31,7 @@ std::string saved_note(std::size_t saved, std::size_t failed);
 boost::asio::awaitable<void> add_with(std::filesystem::path home, std::optional<proof::Origin> origin,
                                       boost::json::value& result,
                                       std::chrono::steady_clock::duration deadline = DEADLINE);
-// add_with for this runner: its home folder and its configured control plane.
-boost::asio::awaitable<void> add_to_task(boost::json::value& result);
+// add_with for this runner: its home folder and the control plane it connects to (none when unknown).
+boost::asio::awaitable<void> add_to_task(std::optional<proof::Origin> origin, boost::json::value& result);
 
 }  // namespace attachments

@@ -25,6 +25,8 @@ Status not_in_this_build(std::string_view what) {
 // One handler per subcommand; `command` picks the one that matches the parsed case. Only the daemon ends
 // with a status of its own; every other subcommand succeeds with 0.
 struct Handlers {
+    const telemetry::Guard& reporting;
+
     asio::awaitable<errors::Result<int>> operator()(const Cmd::Run& c) const { co_return co_await run(c.args); }
     asio::awaitable<Status> operator()(const Cmd::Enroll& c) const {
         co_return co_await enroll(c.url, c.code, c.runner_id, c.test);
@@ -41,7 +43,9 @@ struct Handlers {
     asio::awaitable<Status> operator()(const Cmd::Start& c) const { co_return start(c.dry_run); }
     asio::awaitable<Status> operator()(const Cmd::Stop& c) const { co_return stop(c.dry_run); }
     asio::awaitable<Status> operator()(const Cmd::Restart&) const { co_return restart(); }
-    asio::awaitable<Status> operator()(const Cmd::SentryTest& c) const { co_return co_await telemetry::test(c.url); }
+    asio::awaitable<Status> operator()(const Cmd::SentryTest& c) const {
+        co_return co_await telemetry::test(reporting, c.url);
+    }
     asio::awaitable<Status> operator()(const Cmd::Update& c) const {
         co_return co_await self_update(c.url, c.check, c.force);
     }
@@ -53,18 +57,19 @@ struct Handlers {
 
 }  // namespace
 
-asio::awaitable<errors::Result<int>> command(Cli cli, std::string program) {
+asio::awaitable<errors::Result<int>> command(Cli cli, std::string program, const telemetry::Guard& reporting) {
     if (!cli.cmd) {
         std::cout << short_help(program) << std::flush;
         if (!std::cout) co_return Error("writing the help to standard output failed");
         co_return 0;
     }
     // Named before it is awaited: a lambda built inside an await expression trips the compiler.
-    const auto exit_status = []<class Case>(const Case& chosen) -> asio::awaitable<errors::Result<int>> {
+    const auto exit_status = [&reporting]<class Case>(const Case& chosen) -> asio::awaitable<errors::Result<int>> {
+        const Handlers handlers{reporting};
         if constexpr (std::is_same_v<Case, Cmd::Run>) {
-            co_return co_await Handlers{}(chosen);
+            co_return co_await handlers(chosen);
         } else {
-            const Status done = co_await Handlers{}(chosen);
+            const Status done = co_await handlers(chosen);
             if (!done) co_return done.error();
             co_return 0;
         }

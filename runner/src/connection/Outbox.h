@@ -13,6 +13,7 @@
 // the connection has taken some. While offline the reader does not wait; output over the limit is dropped.
 // Between connections `keep_results` drops everything but results, which the next connection sends
 // right after its hello.
+#include "connection/Sender.h"
 #include "protocol/Outbound.h"
 #include "wire/Uuid.h"
 
@@ -47,25 +48,25 @@ inline constexpr std::size_t kOutboxCapacity = 10'000;
 // Queued terminal output per session at which its reader waits (online) or its output is dropped (offline).
 inline constexpr std::size_t kOutputBacklog = 1'048'576;
 
-class Outbox {
+class Outbox final : public Sender {
 public:
     // The executor is where `ready` waits; producers may be anywhere.
     explicit Outbox(boost::asio::any_io_executor executor, std::size_t capacity = kOutboxCapacity,
                     std::size_t output_backlog = kOutputBacklog);
-    ~Outbox();
+    ~Outbox() override;
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
 
     // Queues a message or terminal output; safe from any thread, never waits.
-    void emit(protocol::Outbound message);
-    void emit_output(wire::Uuid session, std::string bytes);
+    void emit(protocol::Outbound message) override;
+    void emit_output(wire::Uuid session, std::string bytes) override;
     // Puts an event back at the front, as the next one to send (a result whose frame could not be written).
     void put_back(Event event);
 
     // For the reader of a session's output, before it reads more: while a connection is up and the
     // session's queued output is at the backlog limit, waits until the connection has taken some, the
     // connection ends or `stop` is requested.
-    void wait_for_room(const wire::Uuid& session, std::stop_token stop);
+    void wait_for_room(const wire::Uuid& session, std::stop_token stop) override;
     // Set by the connection once `hello` is written, cleared when it ends.
     void set_connected(bool connected);
 

@@ -4,7 +4,6 @@
 #include "daemon/ConnectLoop.h"
 #include "daemon/Inbound.h"
 #include "daemon/Services.h"
-#include "agent_sessions/AgentSessions.h"
 #include "dispatch/Handle.h"
 #include "cli/Entry.h"
 #include "proof/Origin.h"
@@ -16,7 +15,6 @@
 #include "update/Restart.h"
 #include "base/Version.h"
 
-#include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <cstdio>
@@ -86,14 +84,9 @@ asio::awaitable<errors::Result<sessions::Sessions>> take_back_sessions(const Arg
     auto server = std::make_shared<tmux::Tmux>(std::move(*made));
     spdlog::info("sessions live on tmux server `{}` (attach with: tmux -S {} attach)", args.tmux_socket,
                  server->socket().string());
-    sessions::Outbound outbound{
-        [outbox](protocol::Outbound message) { outbox->emit(std::move(message)); },
-        [outbox](wire::Uuid id, std::string bytes) { outbox->emit_output(id, std::move(bytes)); },
-        [outbox](const wire::Uuid& id, std::stop_token stop) { outbox->wait_for_room(id, std::move(stop)); },
-    };
     // Named before it is awaited: a lambda inside an await expression trips the compiler.
-    auto start = [outbound = std::move(outbound), server, executor] {
-        return sessions::Sessions::start(outbound, server, nullptr, executor, transcript::parsers());
+    auto start = [outbox = std::move(outbox), server, executor] {
+        return sessions::Sessions::start(outbox, server, nullptr, executor, transcript::parsers());
     };
     auto started = co_await runtime::blocking(std::move(start));
     if (!started) co_return started.error();
@@ -126,7 +119,9 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     if (!resolved) co_return resolved.error();
     spdlog::info("tarvo-runner {}", version::number);
     // Task files (attachments) are fetched from the control plane this runner connects to.
-    if (auto base = config::base_url(resolved->endpoint)) proof::configure({*base, resolved->runner_id, resolved->token});
+    std::optional<proof::Origin> origin;
+    if (auto base = config::base_url(resolved->endpoint))
+        origin = proof::Origin{*base, resolved->runner_id, resolved->token};
 
     std::error_code made;
     std::filesystem::create_directories(*dir, made);
@@ -137,10 +132,9 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     const auto outbox = std::make_shared<connection::Outbox>(strand);
     auto sessions = co_await take_back_sessions(args, *dir, outbox, executor);
     if (!sessions) co_return sessions.error();
-    Services services(executor, strand, *sessions,
-                      update::restart_refusal(args.token.has_value(), launched_by_service()));
+    Services services(executor, strand, outbox, *sessions,
+                      update::restart_refusal(args.token.has_value(), launched_by_service()), std::move(origin));
     services.start();
-    asio::post(runtime::blocking_pool(), [] { agent_sessions::sweep(std::nullopt); });
     const Inbound inbound{*outbox, [shared = services.shared()](protocol::Inbound message) {
                               dispatch::handle(shared, std::move(message));
                           }};

@@ -1,5 +1,6 @@
 #include "daemon/Services.h"
 
+#include "agent_sessions/AgentSessions.h"
 #include "thumbs/Report.h"
 #include "update/Restart.h"
 
@@ -12,9 +13,11 @@ namespace runner {
 
 namespace {
 
-dispatch::Shared shared_state(const asio::any_io_executor& executor, sessions::Sessions sessions,
-                              std::optional<std::string> restart_refusal, Services& services) {
-    dispatch::Shared shared{executor, std::move(sessions)};
+dispatch::Shared shared_state(const asio::any_io_executor& executor, std::shared_ptr<connection::Sender> outbox,
+                              sessions::Sessions sessions, std::optional<std::string> restart_refusal,
+                              std::optional<proof::Origin> origin, Services& services) {
+    dispatch::Shared shared{executor, std::move(outbox), std::move(sessions)};
+    shared.origin = std::move(origin);
     shared.restart = std::make_shared<update::Restart>(
         update::Restart{std::move(restart_refusal), std::chrono::milliseconds(300), [&services](int status) {
                             services.end(status);
@@ -29,17 +32,22 @@ void add(runtime::Stopped& all, runtime::Stopped part) {
 }  // namespace
 
 Services::Services(asio::any_io_executor executor, asio::any_io_executor connection_executor,
-                   sessions::Sessions sessions, std::optional<std::string> restart_refusal)
-    : m_shared(shared_state(executor, std::move(sessions), std::move(restart_refusal), *this)),
+                   std::shared_ptr<connection::Sender> outbox, sessions::Sessions sessions,
+                   std::optional<std::string> restart_refusal, std::optional<proof::Origin> origin)
+    : m_shared(shared_state(executor, std::move(outbox), std::move(sessions), std::move(restart_refusal),
+                            std::move(origin), *this)),
       m_reporters(executor),
+      m_cleanup(executor),
       m_connection(std::move(connection_executor)),
       m_ending(executor, 1) {}
 
 void Services::start() {
     const auto& sessions = m_shared.sessions;
     sessions.spawn("the exit watcher", sessions.watch_exits());
-    m_reporters.spawn("the git reporter", git::report(sessions, m_git));
-    m_reporters.spawn("the thumbnail reporter", thumbs::report(sessions, *m_shared.thumbs));
+    m_reporters.spawn("the git reporter", git::report(sessions, m_shared.outbox, m_git));
+    m_reporters.spawn("the thumbnail reporter", thumbs::report(sessions, m_shared.outbox, *m_shared.thumbs));
+    m_cleanup.start("the sweep of stale conversation records",
+                    [](std::stop_token stop) { agent_sessions::sweep(std::nullopt, std::move(stop)); });
 }
 
 void Services::connect(Loop loop) {
@@ -69,11 +77,13 @@ asio::awaitable<runtime::Stopped> Services::stop(std::chrono::milliseconds grace
     m_connection.cancel();
     m_shared.tasks->cancel();
     m_reporters.cancel();
+    m_cleanup.cancel();
     m_shared.sessions.cancel();
     runtime::Stopped all;
     add(all, co_await m_connection.stop(left()));
     add(all, co_await m_shared.tasks->stop(left()));
     add(all, co_await m_reporters.stop(left()));
+    add(all, co_await m_cleanup.stop(left()));
     add(all, co_await m_shared.sessions.stop(left()));
     co_return all;
 }

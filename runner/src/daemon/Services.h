@@ -1,10 +1,12 @@
 #pragma once
 // The daemon's long-lived work, owned in one place: the session table's own tasks (the exit watcher,
-// event tails), the reporters (git states, thumbnails), the tasks of the requests being served and the
-// connect loop. Each is started with what it needs, and `stop` ends them in the reverse order: first the
-// connection, so nothing more comes in or goes out, then the requests in flight, the reporters and the
-// session table's tasks. The agent sessions are not touched: they live on in the tmux server.
+// event tails), the reporters (git states, thumbnails), the start-up clean-up, the tasks of the requests
+// being served and the connect loop. Each is started with what it needs, and `stop` ends them in the
+// reverse order: first the connection, so nothing more comes in or goes out, then the requests in flight,
+// the reporters, the clean-up and the session table's tasks. The agent sessions are not touched: they
+// live on in the tmux server.
 #include "connection/Outbox.h"
+#include "daemon/Cleanup.h"
 #include "daemon/ConnectLoop.h"
 #include "dispatch/Handle.h"
 #include "git/Reporter.h"
@@ -26,18 +28,21 @@ inline constexpr std::chrono::milliseconds kStopGrace{3000};
 
 class Services {
 public:
-    // `connection_executor` is the outbox's strand, where the connect loop runs. `restart_refusal` says
-    // why this runner may not stop itself for a restart, when it may not.
+    // `connection_executor` is the outbox's strand, where the connect loop runs; `outbox` is the outbound
+    // channel that every service and handler sends on. `restart_refusal` says why this runner may not stop
+    // itself for a restart, when it may not.
     Services(boost::asio::any_io_executor executor, boost::asio::any_io_executor connection_executor,
-             sessions::Sessions sessions, std::optional<std::string> restart_refusal);
+             std::shared_ptr<connection::Sender> outbox, sessions::Sessions sessions,
+             std::optional<std::string> restart_refusal, std::optional<proof::Origin> origin);
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
     // What every request's handler gets.
     const dispatch::Shared& shared() const { return m_shared; }
     git::Reporter& git_reporter() { return m_git; }
+    Cleanup& cleanup() { return m_cleanup; }
 
-    // Starts the exit watcher and the reporters.
+    // Starts the exit watcher, the reporters and the clean-up of stale conversation records.
     void start();
     // Runs the connect loop until another runner takes this one's place, which stops the daemon with 0.
     void connect(Loop loop);
@@ -52,6 +57,7 @@ private:
     dispatch::Shared m_shared;
     git::Reporter m_git;
     runtime::TaskGroup m_reporters;
+    Cleanup m_cleanup;
     runtime::TaskGroup m_connection;
     boost::asio::experimental::concurrent_channel<void(boost::system::error_code, int)> m_ending;
 };

@@ -20,7 +20,7 @@ void answer_failure(const Shared& shared, const Row& row, const typename Row::Pa
                     protocol::Failed why) {
     if (!protocol::given(row.failure)) return;
     if (auto reply = row.failure(protocol::RecordFields<typename Row::Payload>(request), why))
-        shared.sessions.emit(std::move(*reply));
+        shared.outbox->emit(std::move(*reply));
 }
 
 void refuse_unavailable(const Shared& shared, const auto& row, const auto& request) {
@@ -51,7 +51,7 @@ void run_pooled(const Shared& shared, const Row& row, typename Row::Payload requ
     asio::post(runtime::blocking_pool(), [busy = asio::make_work_guard(shared.executor), shared, &row, job,
                                           request = std::move(request)] {
         try {
-            shared.sessions.emit(job(shared, request));
+            shared.outbox->emit(job(shared, request));
         } catch (const std::exception& failure) {
             answer_failure(shared, row, request, {protocol::Cause::failed, failure.what()});
         }

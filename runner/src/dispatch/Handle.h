@@ -1,8 +1,10 @@
 #pragma once
 // `handle`: every text frame from the factory, decoded and routed to its work in the way its row in the
 // kind table says: inline, in arrival order; in a task of its own; or on the blocking pool, whose answer
-// is queued through `emit`. A kind whose module this build lacks gets its failure reply. `handle` never
-// waits and never fails.
+// is queued on the outbound channel. A kind whose module this build lacks gets its failure reply. `handle`
+// never waits and never fails.
+#include "connection/Sender.h"
+#include "proof/Origin.h"
 #include "protocol/Inbound.h"
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"
@@ -12,15 +14,17 @@
 
 #include <boost/asio/any_io_executor.hpp>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace dispatch {
 
-// What every handler holds a copy of: where tasks run, the runner's sessions, whose `emit` is the one
-// outbound queue (it only queues, from any thread), and the state of the services the handlers feed.
-// Each member a caller leaves out is a fresh one of its own.
+// What every handler holds a copy of: where tasks run, the one outbound channel (it only queues, from any
+// thread), the session table, and the state of the services the handlers feed. Each member after the
+// session table that a caller leaves out is a fresh one of its own.
 struct Shared {
     boost::asio::any_io_executor executor;
+    std::shared_ptr<connection::Sender> outbox;
     sessions::Sessions sessions;
     // The kinds that run in tasks of their own run here; the daemon's stop cancels and awaits them.
     std::shared_ptr<runtime::TaskGroup> tasks = std::make_shared<runtime::TaskGroup>(executor);
@@ -29,6 +33,8 @@ struct Shared {
     // The usage reporter's settings, which "usage.config" sets.
     std::shared_ptr<usage::Settings> usage = std::make_shared<usage::Settings>();
     std::shared_ptr<const update::Restart> restart = std::make_shared<update::Restart>();
+    // The control plane task files are fetched from; none when the daemon could not tell it.
+    std::optional<proof::Origin> origin;
 };
 
 // Decodes one text frame; a frame that does not decode is logged ("bad message from hub: ...") and dropped.

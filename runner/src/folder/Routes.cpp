@@ -23,7 +23,7 @@ asio::awaitable<void> answer(const dispatch::Shared& shared, const std::string& 
         if (outcome) reply = std::move(*outcome);
         else reply = protocol::Failure{outcome.error().chain()};
     }
-    shared.sessions.emit(protocol::outbound::FolderResult{reqId, std::move(reply)});
+    shared.outbox->emit(protocol::outbound::FolderResult{reqId, std::move(reply)});
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ std::vector<protocol::GitReport> Reporter::pass(const std::vector<Reading>& read
     return entries;
 }
 
-asio::awaitable<void> report(sessions::Sessions sessions, Reporter& reporter) {
+asio::awaitable<void> report(sessions::Sessions sessions, std::shared_ptr<connection::Sender> outbox,
+                             Reporter& reporter) {
     asio::steady_timer timer(co_await asio::this_coro::executor);
     // Each tick falls due one interval after the previous one was due, so a pass that overran is followed
     // by the ticks it missed, one right after another.
@@ -51,7 +52,7 @@ asio::awaitable<void> report(sessions::Sessions sessions, Reporter& reporter) {
         if (!entries.empty()) {
             protocol::outbound::Git message;
             message.sessions = std::move(entries);
-            sessions.emit(std::move(message));
+            outbox->emit(std::move(message));
         }
         due += INTERVAL;
         timer.expires_at(due);

@@ -2,6 +2,7 @@
 // The session git reporter: every 5 seconds it reads the git state of each live session's folder and
 // sends what changed since it last sent it, and every session's state on every 12th pass and after each
 // hello (`Reporter::resend`).
+#include "connection/Sender.h"
 #include "git/Status.h"
 #include "protocol/Outbound.h"
 #include "wire/Uuid.h"
@@ -10,6 +11,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,7 +48,8 @@ private:
     std::atomic<bool> m_resend{false};
 };
 
-// The reporter task: runs for the life of the daemon, which owns `reporter`.
-boost::asio::awaitable<void> report(sessions::Sessions sessions, Reporter& reporter);
+// The reporter task: runs for the life of the daemon, which owns `reporter`; the reports go to `outbox`.
+boost::asio::awaitable<void> report(sessions::Sessions sessions, std::shared_ptr<connection::Sender> outbox,
+                                    Reporter& reporter);
 
 }  // namespace git

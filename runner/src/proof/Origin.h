@@ -1,6 +1,6 @@
 #pragma once
-// The control plane the runner fetches task files from: its base address, the runner's id and token.
-#include <optional>
+// The control plane the runner fetches task files from: its base address, the runner's id and token. The
+// daemon knows it once it has its settings and hands it to the request handlers.
 #include <string>
 
 namespace proof {
@@ -10,10 +10,5 @@ struct Origin {
     std::string runner_id;
     std::string token;      // never logged
 };
-
-// Sets the origin once, when the runner knows its control plane; later calls change nothing.
-void configure(Origin origin);
-// The origin, or none before it was configured; never waits.
-std::optional<Origin> origin();
 
 }  // namespace proof

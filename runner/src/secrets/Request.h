@@ -34,6 +34,12 @@ using Send = std::function<void(protocol::Outbound)>;
 
 inline constexpr std::chrono::seconds kAnswerLimit{15};
 
+// A secrets request to ask again after the next connection.
+struct Pending {
+    std::string task;
+    std::string repo;
+};
+
 // Sends "secrets.request" for the repository (on behalf of the task, when there is one) and waits for
 // the answer, at most `limit`. Values received are remembered first, so that everything sent to the
 // factory afterwards has them masked.

@@ -14,7 +14,7 @@ void Sessions::set_activity(const wire::Uuid& id, const hooks::Activity& activit
     auto& session = found->second;
     session.activity = hooks::next_state(session.activity, update, std::move(detail), std::move(prompt),
                                          std::move(tool_prompt), wire::Activity::next_at());
-    emit(wire::RunnerMessage(wire::message::SessionActivity{id, wire_activity(*session.activity)}));
+    m_state->outbox->emit(wire::RunnerMessage(wire::message::SessionActivity{id, wire_activity(*session.activity)}));
 }
 
 void Sessions::show_lock_wait(const wire::Uuid& id, const std::string& lock, const LockUpdate& update) const {
@@ -32,7 +32,7 @@ void Sessions::show_lock_wait(const wire::Uuid& id, const std::string& lock, con
     } else if (std::holds_alternative<LockGranted>(update) && !shown.message && !shown.step) {
         shown.step = "Got " + lock;
     }
-    emit(wire::RunnerMessage(wire::message::SessionActivity{id, std::move(shown)}));
+    m_state->outbox->emit(wire::RunnerMessage(wire::message::SessionActivity{id, std::move(shown)}));
 }
 
 }  // namespace sessions

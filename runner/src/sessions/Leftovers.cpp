@@ -1,21 +1,63 @@
 #include "sessions/Leftovers.h"
 
 #include "fs_browse/FsBrowse.h"
+#include "runtime/Blocking.h"
 #include "sessions/Sessions.h"
 #include "worktrees/Names.h"
 
-#include <chrono>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <spdlog/spdlog.h>
-#include <thread>
 #include <unistd.h>
 
+namespace asio = boost::asio;
 namespace fs = std::filesystem;
 
-namespace worktrees {
+namespace sessions {
+
+namespace {
+
+using Programs = std::vector<std::pair<std::string, int>>;
+
+// The programs asked to end and the folder they were found in.
+struct Asked {
+    fs::path folder;
+    Programs programs;
+};
+
+// Finds the programs left in the session's folder and asks each to end; none when there is nothing to do.
+std::optional<Asked> ask_to_end(const Leftover& leftover) {
+    const auto folder = fs_browse::canonical_or_given(expand_home(leftover.cwd));
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return std::nullopt;
+    for (const auto& other : leftover.others)
+        if (fs_browse::inside(fs_browse::canonical_or_given(expand_home(other)), folder)) return std::nullopt;
+    auto found = leftovers(leftover.pane_pid, folder.string());
+    if (found.empty()) return std::nullopt;
+    for (const auto& [program, pid] : found) ::kill(pid, SIGTERM);
+    return Asked{folder, std::move(found)};
+}
+
+// Ends the programs that are still there. Only those still in the pane's terminal session: a pid that
+// ended may have been handed out again.
+void force_end(const Leftover& leftover, const Asked& asked) {
+    const auto still = leftovers(leftover.pane_pid, asked.folder.string());
+    for (const auto& [program, pid] : asked.programs) {
+        for (const auto& left : still)
+            if (left.second == pid) ::kill(pid, SIGKILL);
+        spdlog::info("task {}: stopped {} (pid {}) left running in {}", leftover.task, program, pid,
+                     worktrees::abbreviate(asked.folder));
+    }
+}
+
+}  // namespace
 
 std::vector<std::pair<std::string, int>> leftovers(std::uint32_t pane_pid, const std::string& folder) {
     std::vector<std::pair<std::string, int>> found;
@@ -44,25 +86,24 @@ std::vector<std::pair<std::string, int>> leftovers(std::uint32_t pane_pid, const
     return found;
 }
 
-void stop_after_session(std::string task, std::string cwd, std::uint32_t pane_pid, std::vector<std::string> others) {
-    std::thread([task = std::move(task), cwd = std::move(cwd), pane_pid, others = std::move(others)] {
-        const auto folder = fs_browse::canonical_or_given(sessions::expand_home(cwd));
-        std::error_code ec;
-        if (!fs::is_directory(folder, ec)) return;
-        for (const auto& other : others)
-            if (fs_browse::inside(fs_browse::canonical_or_given(sessions::expand_home(other)), folder)) return;
-        const auto found = leftovers(pane_pid, folder.string());
-        if (found.empty()) return;
-        for (const auto& [program, pid] : found) ::kill(pid, SIGTERM);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        // Only those still in the pane's terminal session: a pid that ended may have been handed out again.
-        const auto still = leftovers(pane_pid, folder.string());
-        for (const auto& [program, pid] : found) {
-            for (const auto& left : still)
-                if (left.second == pid) ::kill(pid, SIGKILL);
-            spdlog::info("task {}: stopped {} (pid {}) left running in {}", task, program, pid, abbreviate(folder));
-        }
-    }).detach();
+// The scans read /proc and run on the blocking pool; the grace is a timer, which a stop cuts short.
+asio::awaitable<void> stop_leftovers(Leftover leftover, std::chrono::milliseconds grace) {
+    auto ask = [leftover] { return ask_to_end(leftover); };
+    const std::optional<Asked> asked = co_await runtime::blocking(std::move(ask));
+    if (!asked) co_return;
+    asio::steady_timer timer(co_await asio::this_coro::executor, grace);
+    const auto [waited] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+    if (waited) {
+        spdlog::info("task {}: the runner is stopping; the programs left running in {} were asked to end and are "
+                     "not forced",
+                     leftover.task, worktrees::abbreviate(asked->folder));
+        co_return;
+    }
+    auto force = [leftover, asked = *asked] {
+        force_end(leftover, asked);
+        return true;
+    };
+    co_await runtime::blocking(std::move(force));
 }
 
-}  // namespace worktrees
+}  // namespace sessions

@@ -44,8 +44,10 @@ void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Fa
     }
     remove_secrets_file(id);
     secrets::forget_values(id);
-    if (removed->task && removed->pid)
-        worktrees::stop_after_session(removed->task->task, removed->cwd, *removed->pid, std::move(others));
+    if (removed->task && removed->pid) {
+        Leftover leftover{removed->task->task, removed->cwd, *removed->pid, std::move(others)};
+        spawn("stopping what task " + leftover.task + " left running", stop_leftovers(std::move(leftover)));
+    }
 
     const auto [cause, detail] = ends::classify(facts);
     wire::SessionEnd record;
@@ -62,7 +64,7 @@ void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Fa
         if (m_state->ends.size() >= 64) m_state->ends.pop_front();
         m_state->ends.push_back(record);
     }
-    emit(wire::message::SessionEnded{std::move(record)});
+    m_state->outbox->emit(wire::message::SessionEnded{std::move(record)});
     // The control client goes last, with the session.
     removed.reset();
 }
@@ -84,7 +86,7 @@ void Sessions::kill(const wire::Uuid& id) const {
     if (!killed) {
         spdlog::warn("could not end {}: {}", name, killed.error().chain());
         // A failed kill is still an answer the factory waits for.
-        emit(wire::message::SessionError{id, "could not end the session: " + killed.error().chain()});
+        m_state->outbox->emit(wire::message::SessionError{id, "could not end the session: " + killed.error().chain()});
         return;
     }
     const ends::Facts facts{std::nullopt, std::nullopt, std::nullopt, lines, true, false, false};

@@ -63,7 +63,7 @@ void Sessions::send_events(const wire::Uuid& id, const events::EventStream& stre
     message.epoch = stream.epoch();
     message.nonce = std::move(nonce);
     message.cursor = stream.cursor();
-    emit(std::move(message));
+    m_state->outbox->emit(std::move(message));
 }
 
 namespace {
@@ -95,7 +95,7 @@ void Sessions::subscribe_events(const wire::Uuid& id, std::optional<std::uint64_
         return;
     }
     if (!ensure_stream(id)) {
-        emit(wire::message::SessionError{id, "no such session"});
+        m_state->outbox->emit(wire::message::SessionError{id, "no such session"});
         return;
     }
     bool first = false;

@@ -34,7 +34,7 @@ std::string escaped_name(std::string_view name) {
 
 }  // namespace
 
-errors::Result<protocol::SessionInfo> Sessions::open(OpenRequest request) const {
+errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     const auto agent = agent_config::find(request.agent);
     if (!agent) return errors::Error("unknown agent " + escaped_name(request.agent));
     const fs::path folder = expand_home(request.cwd);
@@ -161,7 +161,7 @@ errors::Result<protocol::SessionInfo> Sessions::open(OpenRequest request) const 
     unsigned number = 0;
     if (!lines.empty() && text::parse_u32(text::trim(lines.front()), number)) pid = number;
 
-    protocol::SessionInfo info{request.agent, request.cwd, pid, request.id, started};
+    SessionInfo info{request.agent, request.cwd, pid, request.id, started};
     if (auto adopted = adopt(info, request.task, conversation.has_value()); !adopted) {
         (void)m_state->tmux->run(tmux::Command("kill-session").args({"-t", name}));
         release();

@@ -11,7 +11,9 @@ namespace {
 
 boost::asio::awaitable<void> refetch(Sessions sessions, secrets::Pending pending,
                                      std::chrono::steady_clock::duration limit) {
-    const secrets::Send send = [sessions](protocol::Outbound message) { sessions.emit(std::move(message)); };
+    const secrets::Send send = [outbox = sessions.state()->outbox](protocol::Outbound message) {
+        outbox->emit(std::move(message));
+    };
     const std::optional<std::string> task = pending.task;
     auto answer = co_await secrets::request(send, task, pending.repo, limit);
     std::visit(Overloaded{

@@ -14,10 +14,11 @@ namespace fs = std::filesystem;
 
 namespace sessions {
 
-Sessions::Sessions(Outbound outbound, std::shared_ptr<tmux::Tmux> tmux, std::shared_ptr<hooks::Hooks> hooks,
-                   boost::asio::any_io_executor executor, events::ParserFactory parsers)
+Sessions::Sessions(std::shared_ptr<connection::Sender> outbox, std::shared_ptr<tmux::Tmux> tmux,
+                   std::shared_ptr<hooks::Hooks> hooks, boost::asio::any_io_executor executor,
+                   events::ParserFactory parsers)
     : m_state(std::make_shared<State>()) {
-    m_state->outbound = std::move(outbound);
+    m_state->outbox = std::move(outbox);
     m_state->tmux = std::move(tmux);
     m_state->hooks = std::move(hooks);
     m_state->tasks = std::make_shared<runtime::TaskGroup>(std::move(executor));
@@ -35,12 +36,8 @@ boost::asio::awaitable<runtime::Stopped> Sessions::stop(std::chrono::millisecond
     co_return co_await m_state->tasks->stop(grace);
 }
 
-void Sessions::emit(protocol::Outbound message) const {
-    if (m_state->outbound.message) m_state->outbound.message(std::move(message));
-}
-
-std::vector<protocol::SessionInfo> Sessions::list() const {
-    std::vector<protocol::SessionInfo> out;
+std::vector<SessionInfo> Sessions::list() const {
+    std::vector<SessionInfo> out;
     {
         std::lock_guard lock(m_state->table_mutex);
         for (const auto& [id, s] : m_state->table) out.push_back({s.agent, s.cwd, s.pid, s.id, s.started});
@@ -166,7 +163,7 @@ fs::path expand_home(std::string_view path) {
     return fs::path(base + std::string(path.substr(1)));
 }
 
-wire::SessionInfo wire_info(const protocol::SessionInfo& s) {
+wire::SessionInfo wire_info(const SessionInfo& s) {
     wire::SessionInfo info;
     info.id = s.id;
     info.agent = s.agent;
@@ -177,7 +174,7 @@ wire::SessionInfo wire_info(const protocol::SessionInfo& s) {
 }
 
 wire::SessionInfo wire_info(const Session& s) {
-    auto info = wire_info(protocol::SessionInfo{s.agent, s.cwd, s.pid, s.id, s.started});
+    auto info = wire_info(SessionInfo{s.agent, s.cwd, s.pid, s.id, s.started});
     if (s.task) info.taskId = s.task->task;
     info.resumed = s.resumed;
     return info;

@@ -49,16 +49,17 @@ sessions::OpenRequest open_request(const in::SessionOpen& m, Place place) {
     return request;
 }
 
-void refuse_open(const sessions::Sessions& sessions, const in::SessionOpen& m, const errors::Error& error) {
+void refuse_open(connection::Sender& outbox, const in::SessionOpen& m, const errors::Error& error) {
     const auto failure = error.chain();
     spdlog::warn("could not open {} in {}: {}", m.agent, m.cwd, failure);
-    sessions.emit(out::SessionError{session_of(m.id), failure});
+    outbox.emit(out::SessionError{session_of(m.id), failure});
 }
 
-asio::awaitable<void> open_session(sessions::Sessions sessions, in::SessionOpen m) {
+asio::awaitable<void> open_session(dispatch::Shared shared, in::SessionOpen m) {
+    const auto& sessions = shared.sessions;
     auto place = co_await find_place(m);
     if (!place) {
-        refuse_open(sessions, m, place.error());
+        refuse_open(*shared.outbox, m, place.error());
         co_return;
     }
     // Named before it is awaited: a lambda inside an await expression trips the compiler.
@@ -67,7 +68,7 @@ asio::awaitable<void> open_session(sessions::Sessions sessions, in::SessionOpen 
     };
     auto opened = co_await runtime::blocking(std::move(start));
     if (!opened) {
-        refuse_open(sessions, m, opened.error());
+        refuse_open(*shared.outbox, m, opened.error());
         co_return;
     }
     auto record = sessions.wire_info(session_of(m.id));
@@ -75,7 +76,7 @@ asio::awaitable<void> open_session(sessions::Sessions sessions, in::SessionOpen 
     if (!record) record = sessions::wire_info(*opened);
     spdlog::info("{} {} session {} in {}", record->resumed ? "resumed" : "opened", m.agent,
                  m.id, m.cwd);
-    sessions.emit(wire::message::SessionOpened{std::move(*record)});
+    shared.outbox->emit(wire::message::SessionOpened{std::move(*record)});
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ asio::awaitable<void> open_session(sessions::Sessions sessions, in::SessionOpen 
 // GCC 12 reports a mismatched delete for this coroutine's frame when its request is a reference; the
 // request is taken by value here instead.
 asio::awaitable<void> open(dispatch::Shared shared, const in::SessionOpen& m) {
-    co_await open_session(shared.sessions, m);
+    co_await open_session(std::move(shared), m);
 }
 
 asio::awaitable<void> input(dispatch::Shared shared, const in::SessionInput& m) {
@@ -93,7 +94,7 @@ asio::awaitable<void> input(dispatch::Shared shared, const in::SessionInput& m) 
     if (sent) co_return;
     const auto failure = sent.error().chain();
     spdlog::warn("session {}: input from {} refused: {}", m.id, m.by.value_or("someone"), failure);
-    sessions.emit(out::SessionError{id, failure});
+    shared.outbox->emit(out::SessionError{id, failure});
 }
 
 asio::awaitable<void> kill(dispatch::Shared shared, const in::SessionKill& m) {
@@ -108,8 +109,8 @@ asio::awaitable<void> capture(dispatch::Shared shared, const in::SessionCapture&
     const auto& sessions = shared.sessions;
     auto read = [sessions, m] { return sessions.capture(m.id, m.lines); };
     auto text = co_await runtime::blocking(std::move(read));
-    if (text) sessions.emit(out::SessionCaptured{m.reqId, std::move(*text), std::nullopt});
-    else sessions.emit(out::SessionCaptured{m.reqId, "", text.error().chain()});
+    if (text) shared.outbox->emit(out::SessionCaptured{m.reqId, std::move(*text), std::nullopt});
+    else shared.outbox->emit(out::SessionCaptured{m.reqId, "", text.error().chain()});
 }
 
 void resize(const dispatch::Shared& shared, in::SessionResize m) {

@@ -1,8 +1,10 @@
 #pragma once
-// sessions::Sessions: the runner's one piece of shared session state, a cheap handle whose clones share
-// the session table, the recent ends, the sessions being killed, the outbound channel, the private tmux
-// server, the hook state, the port claims, the secrets requests to repeat and the event streams. Every
-// lock is held for the few steps of one operation and never across a wait for tmux or another task.
+// sessions::Sessions: the session table, a cheap handle whose clones share the live sessions, the recent
+// ends, the sessions being killed, the private tmux server, the hook state, the port claims, the secrets
+// requests to repeat and the event streams. What the table sends (session records, activity, events,
+// terminal output) goes to the outbound channel it was given when it was made. Every lock is held for
+// the few steps of one operation and never across a wait for tmux or another task.
+#include "connection/Sender.h"
 #include "ends/Ends.h"
 #include "events/EventStream.h"
 #include "hooks/Activity.h"
@@ -32,34 +34,15 @@
 #include <variant>
 #include <vector>
 
-namespace secrets {
-// A secrets request to ask again after the next connection.
-struct Pending {
-    std::string task;
-    std::string repo;
-};
-}  // namespace secrets
+namespace sessions {
 
-namespace protocol {
-// A live session as the registry lists it.
+// A live session as the table lists it.
 struct SessionInfo {
     std::string agent;
     std::string cwd;
     std::optional<std::uint32_t> pid;
     wire::Uuid id;
     std::uint64_t started = 0;
-};
-}  // namespace protocol
-
-namespace sessions {
-
-// The sending end of the one outbound channel: messages and terminal output, from any thread, never waiting.
-// `room` is for a session's output reader alone: it waits there, before reading more of the pane, while
-// that session's output is backed up on a live connection (see `tmux::Hold`).
-struct Outbound {
-    std::function<void(protocol::Outbound)> message;
-    std::function<void(wire::Uuid, std::string)> output;
-    std::function<void(const wire::Uuid&, std::stop_token)> room;
 };
 
 // The fresh command line kept for a session that resumed an earlier conversation.
@@ -145,16 +128,17 @@ using ResumableLookup =
 
 class Sessions {
 public:
-    Sessions(Outbound outbound, std::shared_ptr<tmux::Tmux> tmux, std::shared_ptr<hooks::Hooks> hooks,
-             boost::asio::any_io_executor executor, events::ParserFactory parsers);
+    // `outbox` is where everything the table sends goes; it must not be null.
+    Sessions(std::shared_ptr<connection::Sender> outbox, std::shared_ptr<tmux::Tmux> tmux,
+             std::shared_ptr<hooks::Hooks> hooks, boost::asio::any_io_executor executor,
+             events::ParserFactory parsers);
 
     // Building the registry and taking back the sessions that outlived the previous runner.
-    static errors::Result<Sessions> start(Outbound outbound, std::shared_ptr<tmux::Tmux> tmux,
+    static errors::Result<Sessions> start(std::shared_ptr<connection::Sender> outbox, std::shared_ptr<tmux::Tmux> tmux,
                                           std::shared_ptr<hooks::Hooks> hooks, boost::asio::any_io_executor executor,
                                           events::ParserFactory parsers);
 
-    void emit(protocol::Outbound message) const;
-    std::vector<protocol::SessionInfo> list() const;
+    std::vector<SessionInfo> list() const;
     std::pair<std::vector<wire::LiveSession>, std::vector<wire::SessionEnd>> hello() const;
     std::optional<wire::SessionInfo> wire_info(const wire::Uuid& id) const;
     bool is_live(const wire::Uuid& id) const;
@@ -163,8 +147,8 @@ public:
     void resize(const wire::Uuid& id, std::uint16_t cols, std::uint16_t rows) const;
 
     // Blocking: runs tmux; call from the blocking pool.
-    errors::Result<protocol::SessionInfo> open(OpenRequest request) const;
-    errors::Status adopt(const protocol::SessionInfo& info, std::optional<proof::TaskTag> task, bool resumed) const;
+    errors::Result<SessionInfo> open(OpenRequest request) const;
+    errors::Status adopt(const SessionInfo& info, std::optional<proof::TaskTag> task, bool resumed) const;
     boost::asio::awaitable<errors::Status> send_input(wire::Uuid id, Wire::SessionInput input) const;
     void replay(const wire::Uuid& id, std::string nonce) const;
     errors::Result<std::string> capture(const wire::Uuid& id, std::uint32_t lines) const;
@@ -181,7 +165,8 @@ public:
     // The exit watcher: one pass a second, until the table's stop.
     boost::asio::awaitable<void> watch_exits() const;
     // Starts a task that the table's stop cancels and awaits: the exit watcher, event tails, delayed
-    // replays and output releases, secrets asked for again. False once the stop has begun.
+    // replays and output releases, secrets asked for again, the programs a task's session left running.
+    // False once the stop has begun.
     bool spawn(std::string name, boost::asio::awaitable<void> task) const;
     // Cancels the table's tasks without waiting; nothing new starts after it.
     void cancel() const;
@@ -226,7 +211,7 @@ struct Sessions::State {
     std::deque<wire::SessionEnd> ends;
     mutable std::mutex killing_mutex;
     std::set<wire::Uuid> killing;
-    Outbound outbound;
+    std::shared_ptr<connection::Sender> outbox;
     std::shared_ptr<tmux::Tmux> tmux;
     std::shared_ptr<hooks::Hooks> hooks;
     mutable std::mutex ports_mutex;
@@ -256,7 +241,7 @@ struct ExitWatch {
 std::filesystem::path expand_home(std::string_view path);
 wire::SessionInfo wire_info(const Session& session);
 // The record of a session known only by what opening it gave: no task and not resumed.
-wire::SessionInfo wire_info(const protocol::SessionInfo& info);
+wire::SessionInfo wire_info(const SessionInfo& info);
 wire::Activity wire_activity(const AgentState& state);
 // The last `n` lines of a text that are not blank at its end, joined by line feeds.
 std::string last_lines(std::string_view text, std::uint32_t n);

@@ -10,10 +10,10 @@
 
 namespace sessions {
 
-errors::Result<Sessions> Sessions::start(Outbound outbound, std::shared_ptr<tmux::Tmux> tmux,
+errors::Result<Sessions> Sessions::start(std::shared_ptr<connection::Sender> outbox, std::shared_ptr<tmux::Tmux> tmux,
                                          std::shared_ptr<hooks::Hooks> hooks, boost::asio::any_io_executor executor,
                                          events::ParserFactory parsers) {
-    Sessions sessions(std::move(outbound), std::move(tmux), std::move(hooks), std::move(executor), std::move(parsers));
+    Sessions sessions(std::move(outbox), std::move(tmux), std::move(hooks), std::move(executor), std::move(parsers));
     auto& state = *sessions.m_state;
     if (state.tmux->recover_socket()) {
         spdlog::info("asked the tmux server to recreate its deleted socket");
@@ -25,7 +25,7 @@ errors::Result<Sessions> Sessions::start(Outbound outbound, std::shared_ptr<tmux
     for (const auto& row : *rows) {
         const auto id = tmux::session_id(row.name);
         if (!id) continue;
-        const protocol::SessionInfo info{row.agent, row.cwd, row.pane_pid, *id, row.started};
+        const SessionInfo info{row.agent, row.cwd, row.pane_pid, *id, row.started};
         if (auto adopted = sessions.adopt(info, row.task, row.resumed); !adopted) {
             spdlog::warn("could not reattach to {}: {}", row.name, adopted.error().chain());
             continue;

@@ -40,13 +40,14 @@ asio::awaitable<void> sleep_for(std::chrono::milliseconds wait) {
 }
 
 // Releases bytes held as a possible secret start once output has paused, unless a newer output took over.
-asio::awaitable<void> flush_after_pause(std::shared_ptr<ScrubState> scrub, Outbound outbound, wire::Uuid id,
+asio::awaitable<void> flush_after_pause(std::shared_ptr<ScrubState> scrub,
+                                        std::shared_ptr<connection::Sender> outbox, wire::Uuid id,
                                         std::uint64_t generation) {
     co_await sleep_for(std::chrono::milliseconds(50));
     std::lock_guard lock(scrub->mutex);
     if (scrub->generation != generation) co_return;
     auto out = scrub->scrubber.release_after_pause();
-    if (!out.empty() && outbound.output) outbound.output(id, std::move(out));
+    if (!out.empty()) outbox->emit_output(id, std::move(out));
 }
 
 asio::awaitable<void> replay_after_pause(std::shared_ptr<Sessions::State> state, wire::Uuid id, std::string nonce) {
@@ -68,14 +69,14 @@ void PasteMode::feed(std::string_view bytes) {
     tail = seen.size() > 7 ? seen.substr(seen.size() - 7) : seen;
 }
 
-errors::Status Sessions::adopt(const protocol::SessionInfo& info, std::optional<proof::TaskTag> task,
+errors::Status Sessions::adopt(const SessionInfo& info, std::optional<proof::TaskTag> task,
                                bool resumed) const {
     const std::string name = tmux::session_name(info.id);
     auto counter = std::make_shared<std::atomic<std::uint64_t>>(0);
     auto paste = std::make_shared<std::pair<std::mutex, PasteMode>>();
     paste->second.active = info.agent == "claude" || info.agent == "codex";
     auto scrub = std::make_shared<ScrubState>();
-    const Outbound outbound = m_state->outbound;
+    const std::shared_ptr<connection::Sender> outbox = m_state->outbox;
     const wire::Uuid id = info.id;
     // The task group, not the table's state: the table holds this callback, and its last holder must not
     // be the pane's reader thread, which the table's end joins.
@@ -91,16 +92,16 @@ errors::Status Sessions::adopt(const protocol::SessionInfo& info, std::optional<
             std::lock_guard lock(scrub->mutex);
             if (secrets::any() || !scrub->scrubber.held.empty()) {
                 auto out = scrub->scrubber.feed(output->bytes);
-                if (!out.empty() && outbound.output) outbound.output(id, std::move(out));
+                if (!out.empty()) outbox->emit_output(id, std::move(out));
                 if (!scrub->scrubber.held.empty())
-                    tasks->spawn("releasing held output", flush_after_pause(scrub, outbound, id, ++scrub->generation));
-            } else if (outbound.output) {
-                outbound.output(id, std::move(output->bytes));
+                    tasks->spawn("releasing held output", flush_after_pause(scrub, outbox, id, ++scrub->generation));
+            } else {
+                outbox->emit_output(id, std::move(output->bytes));
             }
         } else if (std::holds_alternative<tmux::control_event::Exit>(event)) {
             std::lock_guard lock(scrub->mutex);
             auto out = scrub->scrubber.release_at_end();
-            if (!out.empty() && outbound.output) outbound.output(id, std::move(out));
+            if (!out.empty()) outbox->emit_output(id, std::move(out));
         } else if (auto* replay = std::get_if<tmux::control_event::Replay>(&event)) {
             bool active = false;
             {
@@ -109,11 +110,10 @@ errors::Status Sessions::adopt(const protocol::SessionInfo& info, std::optional<
             }
             std::string bytes = secrets::any() ? secrets::scrub_bytes(replay->bytes) : std::move(replay->bytes);
             bytes.insert(0, active ? kPasteOn : kPasteOff);
-            if (outbound.message) outbound.message(wire::message::SessionReplay{id, replay->nonce, base64(bytes)});
+            outbox->emit(wire::message::SessionReplay{id, replay->nonce, base64(bytes)});
         }
     };
-    tmux::Hold hold;
-    if (outbound.room) hold = [room = outbound.room, id](std::stop_token stop) { room(id, std::move(stop)); };
+    tmux::Hold hold = [outbox, id](std::stop_token stop) { outbox->wait_for_room(id, std::move(stop)); };
     auto control = m_state->tmux->control(name, std::move(callback), std::move(hold));
     if (!control) return control.error();
 

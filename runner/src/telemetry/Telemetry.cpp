@@ -84,6 +84,7 @@ public:
         event["message"] = json::object{{"formatted", secrets::scrub(message)}};
         {
             std::lock_guard lock(m_mutex);
+            if (m_closed) return;
             json::object tags;
             for (const auto& [name, value] : m_tags) tags[name] = secrets::scrub(value);
             event["tags"] = std::move(tags);
@@ -100,10 +101,12 @@ public:
         asio::co_spawn(m_io, post(std::move(request)), asio::detached);
     }
 
-    // Waits until every queued event has been sent or has failed, at most `limit`, then stops the thread.
+    // Takes no more events, waits until every queued one has been sent or has failed, at most `limit`, then
+    // stops the thread.
     void flush(std::chrono::milliseconds limit) {
         {
             std::unique_lock lock(m_mutex);
+            m_closed = true;
             m_done.wait_for(lock, limit, [this] { return m_pending == 0; });
         }
         m_work.reset();
@@ -133,56 +136,49 @@ private:
     std::condition_variable m_done;
     std::map<std::string, std::string> m_tags;
     int m_pending = 0;
+    bool m_closed = false;
 };
 
 namespace {
 
-std::mutex active_lock;
-std::shared_ptr<Client> active_client;
-
-std::shared_ptr<Client> current() {
-    std::lock_guard lock(active_lock);
-    return active_client;
-}
-
+// Holds the client weakly: the logger may outlive the guard, and once the guard has let the client go,
+// error lines are no longer reported.
 class ErrorSink final : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    explicit ErrorSink(std::weak_ptr<Client> client) : m_client(std::move(client)) {}
+
 protected:
     void sink_it_(const spdlog::details::log_msg& message) override {
         if (message.level != spdlog::level::err) return;
-        if (auto client = current()) client->capture(std::string_view(message.payload.data(), message.payload.size()));
+        if (auto client = m_client.lock())
+            client->capture(std::string_view(message.payload.data(), message.payload.size()));
     }
     void flush_() override {}
+
+private:
+    std::weak_ptr<Client> m_client;
 };
 
 }  // namespace
 
 Guard::Guard(std::shared_ptr<Client> client) : m_client(std::move(client)) {}
 
+// The flush closes the client: a sink that still reaches it afterwards reports nothing more.
 Guard::~Guard() {
-    if (!m_client) return;
-    {
-        std::lock_guard lock(active_lock);
-        if (active_client == m_client) active_client.reset();
-    }
-    m_client->flush(std::chrono::seconds(5));
+    if (m_client) m_client->flush(std::chrono::seconds(5));
 }
+
+void Guard::set_tag(std::string name, std::string value) const {
+    if (m_client) m_client->set_tag(std::move(name), std::move(value));
+}
+
+std::shared_ptr<spdlog::sinks::sink> Guard::error_sink() const { return std::make_shared<ErrorSink>(m_client); }
 
 Guard start(std::string_view dsn, const char* telemetry_switch) {
     if (!reporting_on(dsn, telemetry_switch)) return Guard();
     auto parsed = Dsn::parse(dsn);
     if (!parsed) return Guard();
-    auto client = std::make_shared<Client>(std::move(*parsed));
-    std::lock_guard lock(active_lock);
-    active_client = client;
-    return Guard(client);
-}
-
-std::shared_ptr<spdlog::sinks::sink> error_sink() { return std::make_shared<ErrorSink>(); }
-
-bool active() { return current() != nullptr; }
-
-void set_tag(std::string name, std::string value) {
-    if (auto client = current()) client->set_tag(std::move(name), std::move(value));
+    return Guard(std::make_shared<Client>(std::move(*parsed)));
 }
 
 std::optional<std::string> healthz_url(std::string_view control_plane) {
@@ -196,7 +192,7 @@ std::optional<std::string> healthz_url(std::string_view control_plane) {
     return std::string(url.buffer());
 }
 
-asio::awaitable<void> org(std::string control_plane) {
+asio::awaitable<void> org(const Guard& reporting, std::string control_plane) {
     const auto address = healthz_url(control_plane);
     if (!address) co_return;
     http::Request get;
@@ -207,11 +203,11 @@ asio::awaitable<void> org(std::string control_plane) {
     const json::value health = json::parse(answer->body, ec);
     if (ec || !health.is_object()) co_return;
     if (const auto* name = health.as_object().if_contains("org"); name && name->is_string())
-        set_tag("org", std::string(name->get_string()));
+        reporting.set_tag("org", std::string(name->get_string()));
 }
 
-asio::awaitable<errors::Status> test(std::optional<std::string> url) {
-    if (!active())
+asio::awaitable<errors::Status> test(const Guard& reporting, std::optional<std::string> url) {
+    if (!reporting.active())
         std::cout << "This build doesn't report errors (no TARVO_SENTRY_DSN at build time, or TARVO_TELEMETRY=off).\n"
                   << std::flush;
     std::optional<std::string> control_plane = std::move(url);
@@ -220,7 +216,7 @@ asio::awaitable<errors::Status> test(std::optional<std::string> url) {
             if (auto file = config::Config::load(*path); file && *file) control_plane = (*file)->url;
         }
     }
-    if (control_plane) co_await org(*control_plane);
+    if (control_plane) co_await org(reporting, *control_plane);
     spdlog::error("tarvo-runner: Sentry test error");
     co_return errors::Status{};
 }

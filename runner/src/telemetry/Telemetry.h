@@ -25,10 +25,11 @@ std::string_view build_dsn();
 // Whether reporting is on for this build and this TARVO_TELEMETRY value (null when unset).
 bool reporting_on(std::string_view dsn, const char* telemetry_switch);
 
-// The reporting client; lives from start-up to the end of the process (see Guard).
+// The reporting client, which sends from a thread of its own.
 class Client;
 
-// Holds the client for the life of the process; on release it sends what is still queued.
+// Owns the reporting client, when reporting is on, from start-up to the end of the process; on release it
+// sends what is still queued. Whatever reports is handed the guard (or the sink it makes) explicitly.
 class Guard {
 public:
     Guard() = default;
@@ -37,24 +38,25 @@ public:
     Guard& operator=(Guard&&) noexcept = default;
     ~Guard();
 
+    // Whether reporting is on.
+    bool active() const { return m_client != nullptr; }
+    // Sets a tag on the reporting scope; nothing when reporting is off.
+    void set_tag(std::string name, std::string value) const;
+    // The logging layer: hands ERROR records to this guard's client for as long as the guard holds it.
+    std::shared_ptr<spdlog::sinks::sink> error_sink() const;
+
 private:
     std::shared_ptr<Client> m_client;
 };
 
-// Starts reporting when it is on and installs the client as the process's; the guard releases it.
+// Starts reporting when it is on; the guard owns the client.
 Guard start(std::string_view dsn, const char* telemetry_switch);
-// The logging layer: hands ERROR records to the active client.
-std::shared_ptr<spdlog::sinks::sink> error_sink();
-// Whether a client is active in this process.
-bool active();
-// Sets a tag on the reporting scope; nothing without an active client.
-void set_tag(std::string name, std::string value);
 
 // The factory's health address of a control plane, or nothing.
 std::optional<std::string> healthz_url(std::string_view control_plane);
 // Tags reports with the organisation the factory names in its health answer. Never fails, says nothing.
-boost::asio::awaitable<void> org(std::string control_plane);
+boost::asio::awaitable<void> org(const Guard& reporting, std::string control_plane);
 // The `sentry-test` subcommand.
-boost::asio::awaitable<errors::Status> test(std::optional<std::string> url);
+boost::asio::awaitable<errors::Status> test(const Guard& reporting, std::optional<std::string> url);
 
 }  // namespace telemetry

@@ -23,7 +23,7 @@ Clock::time_point next_tick(Clock::time_point deadline, Clock::time_point taken)
     return std::max(deadline, taken) + TICK;
 }
 
-asio::awaitable<void> pass(sessions::Sessions sessions, Table& watches) {
+asio::awaitable<void> pass(sessions::Sessions sessions, std::shared_ptr<connection::Sender> outbox, Table& watches) {
     const auto state_of = [&sessions](const wire::Uuid& id) { return sessions.thumb_state(id); };
     const std::vector<Due> due = watches.select_due(Clock::now(), state_of);
     for (const Due& one : due) {
@@ -39,11 +39,12 @@ asio::awaitable<void> pass(sessions::Sessions sessions, Table& watches) {
         thumb.cols = screen->cols;
         thumb.at = sessions::now_ms();
         thumb.scrollback = scrollback;
-        sessions.emit(std::move(thumb));
+        outbox->emit(std::move(thumb));
     }
 }
 
-asio::awaitable<void> report(sessions::Sessions sessions, Table& watches) {
+asio::awaitable<void> report(sessions::Sessions sessions, std::shared_ptr<connection::Sender> outbox,
+                             Table& watches) {
     asio::steady_timer timer(co_await asio::this_coro::executor);
     Clock::time_point deadline = Clock::now();
     for (;;) {
@@ -52,7 +53,7 @@ asio::awaitable<void> report(sessions::Sessions sessions, Table& watches) {
         deadline = next_tick(deadline, Clock::now());
         // A pass that fails unexpectedly costs that tick's thumbnails, never the reporter.
         try {
-            co_await pass(sessions, watches);
+            co_await pass(sessions, outbox, watches);
         } catch (const std::exception& failure) {
             spdlog::error("thumbnail pass failed: {}", failure.what());
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The thumbnail reporter: on a 250 ms ticker, captures the watched panes that are due and sends a "thumb"
 // for each picture that changed since that watch's last capture.
+#include "connection/Sender.h"
 #include "protocol/Outbound.h"
 #include "sessions/Sessions.h"
 #include "thumbs/Watched.h"
@@ -22,10 +23,12 @@ std::uint64_t scrollback_rows(std::size_t rows, std::uint32_t history, std::size
 // next comes one full period after it.
 Clock::time_point next_tick(Clock::time_point deadline, Clock::time_point taken);
 
-// One pass: selects the due watches and captures them one after another.
-boost::asio::awaitable<void> pass(sessions::Sessions sessions, Table& watches);
+// One pass: selects the due watches and captures them one after another; the thumbnails go to `outbox`.
+boost::asio::awaitable<void> pass(sessions::Sessions sessions, std::shared_ptr<connection::Sender> outbox,
+                                  Table& watches);
 
 // The reporting loop, until it is cancelled; `watches` outlives it.
-boost::asio::awaitable<void> report(sessions::Sessions sessions, Table& watches);
+boost::asio::awaitable<void> report(sessions::Sessions sessions, std::shared_ptr<connection::Sender> outbox,
+                                    Table& watches);
 
 }  // namespace thumbs

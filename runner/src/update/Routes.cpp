@@ -25,7 +25,7 @@ void restart(const dispatch::Shared& shared, in::RunnerRestart) {
     if (restart.refusal) {
         std::string message = "Can't restart: ";
         message += *restart.refusal;
-        shared.sessions.emit(protocol::outbound::RunnerRestartStatus{std::move(message)});
+        shared.outbox->emit(protocol::outbound::RunnerRestartStatus{std::move(message)});
         return;
     }
     spdlog::info("the hub asked for a restart; the service will start this runner again");

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stop_token>
 
 namespace {
 
@@ -191,6 +192,19 @@ TEST_F(AgentSessions, TheStartUpSweepRemovesOnlyRecordsUnchangedForMoreThanFourt
     EXPECT_TRUE(fs::exists(records() / "notes.txt"));
     EXPECT_TRUE(fs::exists(records() / "archive.JSON"));
     EXPECT_TRUE(fs::exists(records() / "future.json"));
+}
+
+TEST_F(AgentSessions, AStoppedSweepRemovesNothingMore) {
+    using std::chrono::hours;
+    plant(SESSION.text() + ".json", record_text("/a"), hours(24 * 15));
+    plant(OTHER.text() + ".json", record_text("/a"), hours(24 * 15));
+    std::stop_source stopped;
+    stopped.request_stop();
+
+    agent_sessions::sweep(std::nullopt, stopped.get_token());
+
+    EXPECT_TRUE(fs::exists(record_file(SESSION)));
+    EXPECT_TRUE(fs::exists(record_file(OTHER)));
 }
 
 TEST_F(AgentSessions, SweepingAFolderRemovesItsRecordsWhateverTheirAge) {

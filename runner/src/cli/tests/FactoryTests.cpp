@@ -212,16 +212,21 @@ TEST(Telemetry, ErrorLinesBecomeScrubbedEventsTaggedWithTheOrg) {
     {
         const std::string dsn = "http://public@127.0.0.1:" + std::to_string(factory.port()) + "/sentry/7";
         telemetry::Guard guard = telemetry::start(dsn, nullptr);
-        ASSERT_TRUE(telemetry::active());
-        logging::install(telemetry::error_sink());
+        ASSERT_TRUE(guard.active());
+        logging::install(guard.error_sink());
         secrets::remember("pa55word");
-        run_async(telemetry::org(factory.wsUrl("/runner/connect")));
+        run_async(telemetry::org(guard, factory.wsUrl("/runner/connect")));
         spdlog::warn("only a warning");
         spdlog::error("failed with pa55word");
     }
+    // The released guard sent what was queued; the logger that outlives it reports nothing more.
+    spdlog::error("after the release");
     spdlog::set_default_logger(previous);
     secrets::forget_all();
-    EXPECT_FALSE(telemetry::active());
+    std::size_t reports = 0;
+    for (const auto& request : factory.requests())
+        if (request.method == "POST" && request.path == "/sentry/api/7/store/") ++reports;
+    EXPECT_EQ(reports, 1u);
 
     const auto event = factory.waitForRequest("POST", "/sentry/api/7/store/");
     ASSERT_TRUE(event) << event.error();

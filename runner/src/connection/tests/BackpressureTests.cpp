@@ -33,6 +33,29 @@ connection::Timing patient_timing() {
     return timing;
 }
 
+// The harness's queue, keeping the largest backlog of one session's output it ever held.
+class PeakWatch final : public connection::Sender {
+public:
+    explicit PeakWatch(connection::Outbox& outbox) : m_outbox(outbox) {}
+
+    void emit(protocol::Outbound message) override { m_outbox.emit(std::move(message)); }
+    void emit_output(wire::Uuid session, std::string bytes) override {
+        m_outbox.emit_output(session, std::move(bytes));
+        const auto now = m_outbox.queued_output(session);
+        auto seen = peak.load();
+        while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+        }
+    }
+    void wait_for_room(const wire::Uuid& session, std::stop_token stop) override {
+        m_outbox.wait_for_room(session, std::move(stop));
+    }
+
+    std::atomic<std::size_t> peak{0};
+
+private:
+    connection::Outbox& m_outbox;
+};
+
 std::string expected_flood() {
     std::string text;
     for (int i = 1; i <= kLines; ++i) text += std::to_string(i) + "\r\n";
@@ -59,26 +82,14 @@ protected:
     // The registry's output goes to the harness's queue, its reader waits there, and the largest backlog
     // the queue ever held is kept.
     sessions::Sessions& make_on_queue() {
-        auto& outbox = harness.outbox;
-        sessions::Outbound outbound{
-            [&outbox](protocol::Outbound m) { outbox.emit(std::move(m)); },
-            [this, &outbox](wire::Uuid id, std::string bytes) {
-                outbox.emit_output(id, std::move(bytes));
-                const auto now = outbox.queued_output(id);
-                auto seen = peak.load();
-                while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-                }
-            },
-            [&outbox](const wire::Uuid& id, std::stop_token stop) { outbox.wait_for_room(id, std::move(stop)); },
-        };
-        registry.emplace(std::move(outbound), server, std::make_shared<hooks::Hooks>(), io.get_executor(),
+        registry.emplace(queue, server, std::make_shared<hooks::Hooks>(), io.get_executor(),
                          events::ParserFactory{});
         return *registry;
     }
 
     FakeFactory factory;
     ConnectionHarness harness;
-    std::atomic<std::size_t> peak{0};
+    std::shared_ptr<PeakWatch> queue = std::make_shared<PeakWatch>(harness.outbox);
 };
 
 TEST_F(OutputBackPressure, FloodOverASlowLinkArrivesWhole) {
@@ -104,7 +115,7 @@ TEST_F(OutputBackPressure, FloodOverASlowLinkArrivesWhole) {
     for (int i = 0; i < 8; ++i)
         harness.outbox.emit(protocol::outbound::DraftDone{"d" + std::to_string(i), "done", std::nullopt});
 
-    ASSERT_TRUE(eventually("a full backlog", [&] { return peak.load() >= kBacklog; }, 120s));
+    ASSERT_TRUE(eventually("a full backlog", [&] { return queue->peak.load() >= kBacklog; }, 120s));
     ASSERT_TRUE(socket->readSlowly(16 * 1024, 2ms));
     ASSERT_TRUE(socket->resume());
 
@@ -118,7 +129,7 @@ TEST_F(OutputBackPressure, FloodOverASlowLinkArrivesWhole) {
     EXPECT_EQ(received.find("FLOOD-END"), at + flood.size());
 
     // The pane waited once the backlog was full.
-    EXPECT_LE(peak.load(), kBacklog + kOnePiece);
+    EXPECT_LE(queue->peak.load(), kBacklog + kOnePiece);
     // Every result made it too, none pushed out by the flood.
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(socket->waitFor(tarvo::fake::textContaining("\"id\":\"d" + std::to_string(i) + "\""), 10s)) << i;

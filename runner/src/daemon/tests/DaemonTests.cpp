@@ -23,9 +23,9 @@ protected:
 
     // Frames as the daemon hands them on: through the kind table, with this restart.
     runner::Inbound dispatching(std::optional<std::string> refusal) {
-        dispatch::Shared shared{io.get_executor(), runner_test::without_tmux(io.get_executor(), [this](protocol::Outbound m) {
-                                    outbox.emit(std::move(m));
-                                })};
+        dispatch::Shared shared = runner_test::handlers_without_tmux(io.get_executor(), [this](protocol::Outbound m) {
+            outbox.emit(std::move(m));
+        });
         shared.restart = std::make_shared<update::Restart>(
             update::Restart{std::move(refusal), 10ms, [this](int status) { exits.push_back(status); }});
         return runner::Inbound{outbox, [this, shared](protocol::Inbound message) {

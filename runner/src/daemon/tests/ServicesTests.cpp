@@ -9,7 +9,11 @@
 #include <boost/asio/experimental/concurrent_channel.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_future.hpp>
+#include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
+#include <stop_token>
 
 namespace {
 
@@ -32,7 +36,8 @@ protected:
         TmuxRegistry::SetUp();
         if (HasFatalFailure()) return;
         make();
-        services.emplace(io.get_executor(), asio::make_strand(io.get_executor()), *registry, std::nullopt);
+        services.emplace(io.get_executor(), asio::make_strand(io.get_executor()), sink.outbound(), *registry,
+                         std::nullopt, std::nullopt);
     }
     // Stopped again whatever the test did, so that no work of the services outlives the test's loop.
     void TearDown() override {
@@ -98,6 +103,43 @@ TEST_F(DaemonServices, StuckWorkIsLeftBehindWhenTheGraceEnds) {
 
     EXPECT_TRUE(release.try_send(boost::system::error_code{}));
     EXPECT_TRUE(eventually("the released request to end", [&] { return services->shared().tasks->running() == 0; }));
+}
+
+TEST_F(DaemonServices, AStopDuringTheStartUpCleanUpEndsIt) {
+    services->start();
+    std::atomic<bool> began{false};
+    std::atomic<bool> saw_stop{false};
+    std::mutex mutex;
+    std::condition_variable_any never;
+    // A clean-up with more to do than the stop leaves it: it goes on until it is asked to end.
+    ASSERT_TRUE(services->cleanup().start("a long clean-up", [&](std::stop_token stop) {
+        began = true;
+        std::unique_lock lock(mutex);
+        never.wait(lock, stop, [] { return false; });
+        saw_stop = stop.stop_requested();
+    }));
+    ASSERT_TRUE(eventually("the clean-up to begin", [&] { return began.load(); }));
+
+    const auto stopped = stop(kPatience);
+    EXPECT_TRUE(stopped.clean()) << stopped.abandoned.size();
+    EXPECT_TRUE(saw_stop);
+    EXPECT_EQ(services->cleanup().running(), 0u);
+    // Nothing starts behind the stop's back.
+    EXPECT_FALSE(services->cleanup().start("late", [](std::stop_token) {}));
+}
+
+TEST_F(DaemonServices, ACleanUpThatIgnoresTheStopIsLeftBehindWhenTheGraceEnds) {
+    services->start();
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    ASSERT_TRUE(services->cleanup().start("a stuck clean-up", [released](std::stop_token) { released.wait(); }));
+
+    const auto stopped = stop(2s);
+    EXPECT_EQ(stopped.abandoned, std::vector<std::string>{"a stuck clean-up"});
+    EXPECT_EQ(registry->state()->tasks->running(), 0u);
+
+    release.set_value();
+    EXPECT_TRUE(eventually("the released clean-up to end", [&] { return services->cleanup().running() == 0; }));
 }
 
 TEST_F(DaemonServices, TheFirstStatusAskedForWins) {

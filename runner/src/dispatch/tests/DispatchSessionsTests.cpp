@@ -2,6 +2,7 @@
 // each request that expects an answer gets exactly one, worded for the person who asked.
 #include "Eventually.h"
 #include "Messages.h"
+#include "NoTmux.h"
 #include "Support.h"
 
 #include "dispatch/Handle.h"
@@ -27,13 +28,10 @@ protected:
     // task has ended. Then a round trip: a capture asked last is answered, and nothing else came before
     // its answer; the answer itself is taken out again.
     void handle(const std::vector<std::string>& frames, std::size_t expected) {
-        sessions::Sessions sessions(sessions::Outbound{[this](protocol::Outbound m) {
-                                                           std::lock_guard lock(mutex);
-                                                           answers.push_back(std::move(m));
-                                                       },
-                                                       {}},
-                                    nullptr, nullptr, io.get_executor(), events::ParserFactory{});
-        const dispatch::Shared shared{io.get_executor(), sessions};
+        const dispatch::Shared shared = runner_test::handlers_without_tmux(io.get_executor(), [this](protocol::Outbound m) {
+            std::lock_guard lock(mutex);
+            answers.push_back(std::move(m));
+        });
         for (const auto& frame : frames) dispatch::handle(shared, frame);
         ASSERT_TRUE(eventually_seen("the answers to the frames, every task they started ended", [&] {
             io.restart();

@@ -515,7 +515,7 @@ TEST_F(Paths, DispatchRoutesEveryKindAndAnswersEachRequestOnce) {
         std::lock_guard lock(mutex);
         answers.push_back(message.to_text());
     };
-    dispatch::Shared shared{io.get_executor(), runner_test::without_tmux(io.get_executor(), emit)};
+    dispatch::Shared shared = runner_test::handlers_without_tmux(io.get_executor(), emit);
     write_file(home / "f.txt", "hi");
     dispatch::handle(shared, "ping");
     dispatch::handle(shared, R"({"type":"folder.read","reqId":"r0"})");

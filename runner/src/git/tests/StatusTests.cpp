@@ -1,5 +1,6 @@
 // The session git status: reading git's branch listing, reading real folders, the time limit, and what the
 // reporter sends from pass to pass.
+#include "NoTmux.h"
 #include "Support.h"
 
 #include "git/Reporter.h"
@@ -235,12 +236,11 @@ TEST(GitReporter, EveryTwelfthTickAndTheTickAfterAResendAreFull) {
 TEST_F(GitFolders, TheFirstPassSendsEveryReadableSessionAtOnce) {
     boost::asio::io_context io;
     std::vector<protocol::Outbound> sent;
-    sessions::Outbound outbound;
-    outbound.message = [&](protocol::Outbound message) {
+    const auto outbox = runner_test::calls([&](protocol::Outbound message) {
         sent.push_back(std::move(message));
         io.stop();
-    };
-    sessions::Sessions registry(outbound, nullptr, nullptr, io.get_executor(), events::ParserFactory{});
+    });
+    sessions::Sessions registry(outbox, nullptr, nullptr, io.get_executor(), events::ParserFactory{});
     const auto plant = [&](const wire::Uuid& id, std::string cwd, std::uint64_t started) {
         sessions::Session session;
         session.agent = "claude";
@@ -253,7 +253,7 @@ TEST_F(GitFolders, TheFirstPassSendsEveryReadableSessionAtOnce) {
     plant(B, "~/missing", 1);
 
     git::Reporter reporter;
-    boost::asio::co_spawn(io, git::report(registry, reporter), boost::asio::detached);
+    boost::asio::co_spawn(io, git::report(registry, outbox, reporter), boost::asio::detached);
     io.run();
     registry.state()->table.clear();
 

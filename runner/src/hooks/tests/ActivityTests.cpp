@@ -160,12 +160,11 @@ protected:
     void TearDown() override { secrets::forget_all(); }
 
     sessions::Sessions& make(std::function<void(const protocol::Outbound&)> also = {}) {
-        sessions::Outbound outbound{[this, also](protocol::Outbound m) {
-                                        if (also) also(m);
-                                        messages.push_back(std::move(m));
-                                    },
-                                    {}};
-        registry.emplace(std::move(outbound), nullptr, std::make_shared<hooks::Hooks>(), io.get_executor(),
+        auto outbox = runner_test::calls([this, also](protocol::Outbound m) {
+            if (also) also(m);
+            messages.push_back(std::move(m));
+        });
+        registry.emplace(std::move(outbox), nullptr, std::make_shared<hooks::Hooks>(), io.get_executor(),
                          events::ParserFactory{});
         return *registry;
     }
@@ -331,7 +330,7 @@ protected:
     }
 
     boost::asio::io_context io;
-    dispatch::Shared shared{io.get_executor(), runner_test::without_tmux(io.get_executor())};
+    dispatch::Shared shared = runner_test::handlers_without_tmux(io.get_executor());
     std::vector<protocol::outbound::SecretsRequest> requests;
 };
 
@@ -416,7 +415,7 @@ TEST_F(SecretsRoundTrip, ReplyForAnotherReqIdIsIgnored) {
 }
 
 TEST_F(Registry, RefetchDropsRefusalsAndKeepsOtherFailures) {
-    dispatch::Shared shared{io.get_executor(), runner_test::without_tmux(io.get_executor())};
+    dispatch::Shared shared = runner_test::handlers_without_tmux(io.get_executor());
     auto& sessions = make([&](const protocol::Outbound& message) {
         const auto* asked = message_as<protocol::outbound::SecretsRequest>(message);
         if (!asked) return;

@@ -120,7 +120,7 @@ TEST(KindTable, KindsThisBuildLacksAreAnsweredThroughTheTable) {
     boost::asio::io_context io;
     std::vector<std::string> answers;
     const auto emit = [&](protocol::Outbound message) { answers.push_back(message.to_text()); };
-    const dispatch::Shared shared{io.get_executor(), runner_test::without_tmux(io.get_executor(), emit)};
+    const dispatch::Shared shared = runner_test::handlers_without_tmux(io.get_executor(), emit);
     std::size_t tried = 0;
     for (const auto& [file, kind] : decodable_vectors()) {
         const auto [lacking, waits] = unbuilt.at(kind);

@@ -479,7 +479,7 @@ protected:
         entry.captured_at = *entry.captured_at - 10s;
     }
     std::size_t pass() {
-        run_async(thumbs::pass(*registry, table));
+        run_async(thumbs::pass(*registry, sink.outbound(), table));
         return thumbs_sent().size();
     }
     // The "thumb" messages so far.
@@ -574,7 +574,7 @@ TEST_F(ThumbPanes, ReportLoopSendsTheWatchedPicture) {
     const auto id = open_printer();
     boost::asio::io_context loop;
     boost::asio::cancellation_signal stop;
-    boost::asio::co_spawn(loop, thumbs::report(*registry, table),
+    boost::asio::co_spawn(loop, thumbs::report(*registry, sink.outbound(), table),
                           boost::asio::bind_cancellation_slot(stop.slot(), boost::asio::detached));
     table.watch({{id, 2, false}}, {});
     EXPECT_TRUE(eventually("a picture from the report loop", [&] {

@@ -1,0 +1,27 @@
+#pragma once
+// connection::Sender: the sending end of the one outbound channel. Everything bound for the factory is
+// handed to it; the daemon's `Outbox` is the one the connection drains. Whoever sends is given it
+// explicitly (the request handlers through `dispatch::Shared`, the session table and the reporters when
+// they are made), so a test can put a recorder in its place.
+#include "protocol/Outbound.h"
+#include "wire/Uuid.h"
+
+#include <stop_token>
+#include <string>
+
+namespace connection {
+
+class Sender {
+public:
+    virtual ~Sender() = default;
+
+    // Queues a message for the factory; safe from any thread, never waits.
+    virtual void emit(protocol::Outbound message) = 0;
+    // Queues a session's terminal output; safe from any thread, never waits.
+    virtual void emit_output(wire::Uuid session, std::string bytes) = 0;
+    // For the reader of a session's output alone, before it reads more of the pane: waits while that
+    // session's output is backed up on a live connection, until some of it is taken or `stop` is requested.
+    virtual void wait_for_room(const wire::Uuid& session, std::stop_token stop) = 0;
+};
+
+}  // namespace connection

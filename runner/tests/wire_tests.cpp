@@ -1,5 +1,7 @@
 // The shared runner records: exact text form, tree form in byte order, and the reading of the
 // records the factory sends.
+#include "ends/Ends.h"
+#include "sessions/Sessions.h"
 #include "wire/Inputs.h"
 #include "wire/Read.h"
 #include "wire/RunnerMessage.h"
@@ -109,41 +111,41 @@ TEST(WireRecords, NestedRecordsAndNumbers) {
     EXPECT_EQ(wire::tree_text(wire::tree(wire::TurnUsage{1, 2, 3, 4, 0.5, 6})),
               R"({"cacheReadTokens":3,"cacheWriteTokens":4,"costUsd":0.5,"durationMs":6,"inputTokens":1,"outputTokens":2})");
 
-    wire::SessionInfo info{kId, "claude", "~/x", std::nullopt, 7, std::nullopt, false};
+    Wire::SessionInfo info{kIdText, "claude", "~/x", std::nullopt, 7, std::nullopt, std::nullopt};
     EXPECT_EQ(wire::text(info), R"({"id":")" + kIdText + R"(","agent":"claude","cwd":"~/x","startedAt":7})");
     info.resumed = true;
     EXPECT_NE(wire::text(info).find(R"("resumed":true)"), std::string::npos);
-    EXPECT_EQ(wire::text(wire::LiveSession{info, std::nullopt, std::nullopt}).find("shares"), std::string::npos);
-    EXPECT_NE(wire::text(wire::LiveSession{info, std::nullopt, std::vector<wire::SessionShare>{}}).find(R"("shares":[])"),
+    EXPECT_EQ(wire::text(Wire::LiveSession{info, std::nullopt, std::nullopt}).find("shares"), std::string::npos);
+    EXPECT_NE(wire::text(Wire::LiveSession{info, std::nullopt, std::vector<Wire::SessionShare>{}}).find(R"("shares":[])"),
               std::string::npos);
 
-    wire::SessionEnd end{kId, wire::EndCause::outOfMemory, 1, std::string("SIGKILL"), std::string("d"), 9, {}, std::nullopt};
+    Wire::SessionEnd end{kIdText, Wire::EndCause::outOfMemory, 1, std::string("SIGKILL"), std::string("d"), 9, {}, std::nullopt};
     EXPECT_EQ(wire::tree_text(wire::tree(end)), R"({"at":9,"cause":"outOfMemory","code":1,"detail":"d","id":")" + kIdText +
                                                     R"(","lastOutput":[],"signal":"SIGKILL"})");
-    EXPECT_EQ(wire::log_name(wire::EndCause::outOfMemory), "OutOfMemory");
+    EXPECT_EQ(ends::log_name(Wire::EndCause::outOfMemory), "OutOfMemory");
 
-    wire::Health health;
+    Wire::Health health;
     health.cpu = static_cast<double>(12.3f);
-    health.battery = wire::Battery{85, true};
+    health.battery = Wire::Battery{85, true};
     const auto text = wire::text(health);
     EXPECT_NE(text.find(R"("cpu":12.300000190734863)"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("battery":{"percent":85.0,"charging":true})"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("agents":[])"), std::string::npos);
-    wire::CheckRun check{"make", std::nullopt, true, 1, ""};
+    Wire::CheckRun check{"make", std::nullopt, true, 1, ""};
     EXPECT_EQ(wire::text(check), R"({"command":"make","timedOut":true,"ms":1,"output":""})");
-    EXPECT_EQ(wire::text(wire::NotRunCheck{"x", "needs a, b", wire::NotRunKind::afterFailure}),
+    EXPECT_EQ(wire::text(Wire::NotRunCheck{"x", "needs a, b", Wire::NotRunKind::afterFailure}),
               R"({"command":"x","reason":"needs a, b","kind":"afterFailure"})");
-    EXPECT_EQ(wire::text(wire::UsageAccountRef{}), "{}");
+    EXPECT_EQ(wire::text(Wire::UsageAccountRef{}), "{}");
 
-    wire::Activity activity;
-    activity.question = boost::json::value(nullptr);
+    Wire::Activity activity;
+    activity.question = Wire::JSONValue(nullptr);
     EXPECT_NE(wire::text(activity).find(R"("question":null)"), std::string::npos);
 }
 
 TEST(WireRecords, ActivityTimesStrictlyIncrease) {
-    std::uint64_t previous = wire::Activity::next_at();
+    std::uint64_t previous = sessions::next_activity_at();
     for (int i = 0; i < 1000; ++i) {
-        const auto at = wire::Activity::next_at();
+        const auto at = sessions::next_activity_at();
         EXPECT_GT(at, previous);
         previous = at;
     }
@@ -238,12 +240,12 @@ TEST(WireRecords, ReadingSignedFloatingAndTaggedMembers) {
         SCOPED_TRACE(row.json);
         const auto parsed = wire::parse(row.json);
         ASSERT_TRUE(parsed.node);
-        wire::CheckRun run;
+        Wire::CheckRun run;
         const auto error = wire::read(*parsed.node, run);
         EXPECT_EQ(error.value_or(""), row.error);
     }
 
-    wire::Battery battery;
+    Wire::Battery battery;
     const auto whole = wire::parse(R"({"percent":85,"charging":true})");
     ASSERT_FALSE(wire::read(*whole.node, battery));
     EXPECT_EQ(battery.percent, 85.0);

@@ -52,7 +52,7 @@ sessions::OpenRequest open_request(const in::SessionOpen& m, Place place) {
 void refuse_open(const sessions::Sessions& sessions, const in::SessionOpen& m, const errors::Error& error) {
     const auto failure = error.chain();
     spdlog::warn("could not open {} in {}: {}", m.agent, m.cwd, failure);
-    sessions.emit(out::SessionError{session_of(m.id), failure});
+    sessions.emit(out::SessionError{session_of(m.id).text(), failure});
 }
 
 asio::awaitable<void> open_session(sessions::Sessions sessions, in::SessionOpen m) {
@@ -93,7 +93,7 @@ asio::awaitable<void> input(dispatch::Shared shared, const in::SessionInput& m) 
     if (sent) co_return;
     const auto failure = sent.error().chain();
     spdlog::warn("session {}: input from {} refused: {}", m.id, m.by.value_or("someone"), failure);
-    sessions.emit(out::SessionError{id, failure});
+    sessions.emit(out::SessionError{id.text(), failure});
 }
 
 asio::awaitable<void> kill(dispatch::Shared shared, const in::SessionKill& m) {

@@ -109,7 +109,7 @@ errors::Status Sessions::adopt(const protocol::SessionInfo& info, std::optional<
             }
             std::string bytes = secrets::any() ? secrets::scrub_bytes(replay->bytes) : std::move(replay->bytes);
             bytes.insert(0, active ? kPasteOn : kPasteOff);
-            if (outbound.message) outbound.message(wire::message::SessionReplay{id, replay->nonce, base64(bytes)});
+            if (outbound.message) outbound.message(wire::message::SessionReplay{id.text(), replay->nonce, base64(bytes)});
         }
     };
     tmux::Hold hold;

@@ -263,13 +263,13 @@ TEST_F(Registry, LockWaitsAreShownOverTheAgentsOwnActivity) {
 
     const auto sent = activities();
     ASSERT_EQ(sent.size(), 4u);
-    EXPECT_EQ(sent[0].id, quiet);
+    EXPECT_EQ(sent[0].id, quiet.text());
     EXPECT_EQ(sent[0].activity.state, Wire::AgentState::working);
     EXPECT_EQ(sent[0].activity.step, "Waiting for simulator (2 ahead)");
     EXPECT_EQ(sent[1].activity.step, "Got simulator");
     // The agent's own message stays what the person sees, unchanged by the lock.
     for (const auto& message : {sent[2], sent[3]}) {
-        EXPECT_EQ(message.id, busy);
+        EXPECT_EQ(message.id, busy.text());
         EXPECT_EQ(message.activity.state, Wire::AgentState::waiting);
         EXPECT_EQ(message.activity.message, "Claude needs your attention");
         EXPECT_FALSE(message.activity.step);
@@ -277,6 +277,15 @@ TEST_F(Registry, LockWaitsAreShownOverTheAgentsOwnActivity) {
     for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_GT(sent[i].activity.at, sent[i - 1].activity.at);
     std::lock_guard lock(sessions.state()->table_mutex);
     EXPECT_FALSE(sessions.state()->table.at(quiet).activity);
+}
+
+TEST(ActivityClock, TimesStrictlyIncrease) {
+    std::uint64_t previous = sessions::next_activity_at();
+    for (int i = 0; i < 1000; ++i) {
+        const auto at = sessions::next_activity_at();
+        EXPECT_GT(at, previous);
+        previous = at;
+    }
 }
 
 TEST(ActivityClock, SameOrEarlierClockStillMovesOnByOne) {

@@ -176,6 +176,11 @@ TEST(ControlReader, ReplayBudget) {
 
 // ----------------------------------------------------------------------------------------------------- ends
 
+TEST(EndClassification, LogNames) {
+    EXPECT_EQ(ends::log_name(Wire::EndCause::outOfMemory), "OutOfMemory");
+    EXPECT_EQ(ends::log_name(Wire::EndCause::tmuxLost), "TmuxLost");
+}
+
 TEST(EndClassification, Table) {
     using Wire::EndCause;
     const std::vector<std::string> none;

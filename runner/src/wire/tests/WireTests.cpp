@@ -1,7 +1,5 @@
 // The shared runner records: exact text form, tree form in byte order, and the reading of the
 // records the factory sends.
-#include "ends/Ends.h"
-#include "sessions/Sessions.h"
 #include "wire/Inputs.h"
 #include "wire/Read.h"
 #include "wire/RunnerMessage.h"
@@ -122,7 +120,6 @@ TEST(WireRecords, NestedRecordsAndNumbers) {
     Wire::SessionEnd end{kIdText, Wire::EndCause::outOfMemory, 1, std::string("SIGKILL"), std::string("d"), 9, {}, std::nullopt};
     EXPECT_EQ(wire::tree_text(wire::tree(end)), R"({"at":9,"cause":"outOfMemory","code":1,"detail":"d","id":")" + kIdText +
                                                     R"(","lastOutput":[],"signal":"SIGKILL"})");
-    EXPECT_EQ(ends::log_name(Wire::EndCause::outOfMemory), "OutOfMemory");
 
     Wire::Health health;
     health.cpu = static_cast<double>(12.3f);
@@ -140,15 +137,6 @@ TEST(WireRecords, NestedRecordsAndNumbers) {
     Wire::Activity activity;
     activity.question = Wire::JSONValue(nullptr);
     EXPECT_NE(wire::text(activity).find(R"("question":null)"), std::string::npos);
-}
-
-TEST(WireRecords, ActivityTimesStrictlyIncrease) {
-    std::uint64_t previous = sessions::next_activity_at();
-    for (int i = 0; i < 1000; ++i) {
-        const auto at = sessions::next_activity_at();
-        EXPECT_GT(at, previous);
-        previous = at;
-    }
 }
 
 // The kit's records are written by the runner's writer following the field rules declared beside them:
@@ -255,6 +243,41 @@ TEST(WireRecords, ReadingSignedFloatingAndTaggedMembers) {
     std::vector<wire::SessionEvent> events;
     const auto unknown = wire::parse(R"([{"type":"nope"}])");
     EXPECT_EQ(wire::read(*unknown.node, events).value_or("").rfind("`[0]`: unknown variant `nope`, expected one of `user`", 0), 0u);
+}
+
+// The words that end with "other" read it, by word or index, as the catch-all; anything else still fails.
+TEST(WireRecords, OtherIsAWordOfItsOwnAfterTheNamedOnes) {
+    struct Row {
+        const char* json;
+        std::string error;  // empty: reads as "other"
+    };
+    const std::vector<Row> rows = {
+        {R"({"command":"x","reason":"y","kind":"other"})", ""},
+        {R"({"command":"x","reason":"y","kind":3})", ""},
+        {R"({"command":"x","reason":"y","kind":4})", "`kind`: invalid value: integer `4`, expected variant index 0 <= i < 4"},
+        {R"({"command":"x","reason":"y","kind":"others"})",
+         "`kind`: unknown variant `others`, expected one of `requirement`, `afterFailure`, `timedOut`, `other`"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.json);
+        const auto parsed = wire::parse(row.json);
+        ASSERT_TRUE(parsed.node);
+        Wire::NotRunCheck check;
+        const auto error = wire::read(*parsed.node, check);
+        EXPECT_EQ(error.value_or(""), row.error);
+        if (row.error.empty()) {
+            ASSERT_TRUE(check.kind);
+            EXPECT_TRUE(check.kind->isOther());
+            EXPECT_EQ(wire::text(check), R"({"command":"x","reason":"y","kind":"other"})");
+        }
+    }
+    Wire::AgentState state = Wire::AgentState::working;
+    const auto named = wire::parse("1");
+    ASSERT_FALSE(wire::read(*named.node, state));
+    EXPECT_EQ(state, Wire::AgentState::waiting);
+    const auto last = wire::parse("4");
+    ASSERT_FALSE(wire::read(*last.node, state));
+    EXPECT_EQ(state.rawValue(), "other");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "connection/Socket.h"
 #include "cli/Entry.h"
 #include "base/Errors.h"
-#include "wire/Session.h"
+#include <TarvoKit/Wire/Sessions.h>
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
@@ -29,8 +29,8 @@ struct Timing {
 
 // What `hello` lists besides the runner's own name and build.
 struct HelloParts {
-    std::vector<wire::LiveSession> sessions;
-    std::vector<wire::SessionEnd> ended;
+    std::vector<Wire::LiveSession> sessions;
+    std::vector<Wire::SessionEnd> ended;
     std::vector<std::string> capabilities;
 };
 

@@ -2,6 +2,8 @@
 
 #include "base/Text.h"
 
+#include <cctype>
+
 #include <array>
 #include <ctime>
 #include <fstream>
@@ -38,12 +40,12 @@ Clock::Duration since_start(clockid_t id) {
 
 }  // namespace
 
-std::pair<wire::EndCause, std::optional<std::string>> classify(const Facts& facts) {
+std::pair<Wire::EndCause, std::optional<std::string>> classify(const Facts& facts) {
     return classify(facts, &memory_pressure);
 }
 
-std::pair<wire::EndCause, std::optional<std::string>> classify(const Facts& facts, bool (*pressure)()) {
-    using wire::EndCause;
+std::pair<Wire::EndCause, std::optional<std::string>> classify(const Facts& facts, bool (*pressure)()) {
+    using Wire::EndCause;
     if (facts.killed) return {EndCause::killed, std::nullopt};
     if (facts.server_gone) return {EndCause::tmuxLost, "the runner's tmux server is no longer running"};
     std::vector<std::string> lowered;
@@ -67,6 +69,12 @@ std::pair<wire::EndCause, std::optional<std::string>> classify(const Facts& fact
     if (facts.vanished) return {EndCause::unknown, "its tmux session disappeared while the server kept running"};
     if (facts.status) return {EndCause::exited, "exit status " + std::to_string(*facts.status)};
     return {EndCause::unknown, std::nullopt};
+}
+
+std::string log_name(const Wire::EndCause& cause) {
+    std::string name(cause.rawValue());
+    if (!name.empty()) name.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(name.front())));
+    return name;
 }
 
 std::string signal_name(std::uint32_t number) {

@@ -1,6 +1,7 @@
 #pragma once
 // ends: why an agent session ended, in one cause word and one sentence, and the detector of machine sleep.
-#include "wire/Session.h"
+#include <TarvoKit/Wire/Enums.h>
+
 
 #include <chrono>
 #include <cstdint>
@@ -22,9 +23,11 @@ struct Facts {
     bool server_gone = false;
 };
 
-std::pair<wire::EndCause, std::optional<std::string>> classify(const Facts& facts);
+std::pair<Wire::EndCause, std::optional<std::string>> classify(const Facts& facts);
 // The classification with the memory-pressure reading supplied (only read for SIGKILL).
-std::pair<wire::EndCause, std::optional<std::string>> classify(const Facts& facts, bool (*memory_pressure)());
+std::pair<Wire::EndCause, std::optional<std::string>> classify(const Facts& facts, bool (*memory_pressure)());
+// The cause as log lines name it: the word with a capital first letter ("OutOfMemory").
+std::string log_name(const Wire::EndCause& cause);
 std::string signal_name(std::uint32_t number);
 // Whether the machine is short of memory now: the kernel's pressure stall figures for memory.
 bool memory_pressure();

@@ -39,6 +39,18 @@ const T* holds(const Outbound& message) {
 
 }  // namespace
 
+namespace outbound {
+
+UpdateStatus update_status(UpdateState state, std::optional<std::string> version, std::optional<std::string> message) {
+    UpdateStatus status;
+    status.state = wire::word(state);
+    status.version = std::move(version);
+    status.message = std::move(message);
+    return status;
+}
+
+}  // namespace outbound
+
 std::string_view Outbound::type() const {
     return std::visit(Overloaded{
                           [](const wire::RunnerMessage& message) {

@@ -55,6 +55,9 @@ using TaskProgress = wire::message::TaskProgress;
 using SessionReplay = wire::message::SessionReplay;
 using McpRequest = wire::message::McpRequest;
 
+// The runner's own forms of kinds the shared union also has: the same record, with absent optional
+// fields written as null where `nulls` lists them.
+
 #define TARVO_OUTBOUND(Name, tag, fields)                                                                   \
     static constexpr std::string_view type = tag;                                                          \
     };                                                                                                     \
@@ -88,23 +91,11 @@ struct Repos {
     std::vector<repos::Checkout> repos;
     TARVO_OUTBOUND(Repos, "repos", (repos))
 
-struct TaskFinished {
-    std::string taskId;
-    bool ok = false;
-    std::optional<std::string> pushed;
-    std::optional<std::string> owner;
-    std::optional<std::string> repo;
-    std::string branch;
-    std::optional<std::string> base;
-    std::optional<std::string> commit;
-    std::optional<std::string> reason;
-    std::optional<std::string> message;
-    std::optional<std::vector<wire::CheckRun>> checks;
-    std::vector<wire::NotRunCheck> notRun;
+struct TaskFinished : Wire::RunnerMessageTaskFinished {
+    static constexpr std::string_view type = "task.finished";
     static constexpr std::string_view nulls[] = {"base"};
-    static constexpr std::string_view omit_empty[] = {"notRun"};
-    TARVO_OUTBOUND(TaskFinished, "task.finished",
-                   (taskId, ok, pushed, owner, repo, branch, base, commit, reason, message, checks, notRun))
+};
+BOOST_DESCRIBE_STRUCT(TaskFinished, (Wire::RunnerMessageTaskFinished), ())
 
 struct TaskCheck {
     std::string taskId;
@@ -116,49 +107,45 @@ struct TaskCheck {
 struct TaskProved {
     std::string taskId;
     std::vector<proof::CheckResult> results;
-    std::vector<wire::NotRunCheck> notRun;
+    std::vector<Wire::NotRunCheck> notRun;
     std::vector<proof::ScreenProof> screens;
     std::optional<std::string> head;
     std::optional<std::string> error;
     static constexpr std::string_view omit_empty[] = {"screens"};
     TARVO_OUTBOUND(TaskProved, "task.proved", (taskId, results, notRun, screens, head, error))
 
-struct DraftProgress {
-    std::string id;
-    std::string text;
-    wire::DraftLineKind kind = wire::DraftLineKind::text;
-    TARVO_OUTBOUND(DraftProgress, "draft.progress", (id, text, kind))
+// The runner always names a draft line's kind.
+struct DraftProgress : Wire::RunnerMessageDraftProgress {
+    static constexpr std::string_view type = "draft.progress";
+};
+BOOST_DESCRIBE_STRUCT(DraftProgress, (Wire::RunnerMessageDraftProgress), ())
 
-struct DraftDone {
-    std::string id;
-    std::optional<std::string> output;
-    std::optional<std::string> error;
+struct DraftDone : Wire::RunnerMessageDraftDone {
+    static constexpr std::string_view type = "draft.done";
     static constexpr std::string_view nulls[] = {"output", "error"};
-    TARVO_OUTBOUND(DraftDone, "draft.done", (id, output, error))
+};
+BOOST_DESCRIBE_STRUCT(DraftDone, (Wire::RunnerMessageDraftDone), ())
 
-struct TaskCleaned {
-    std::string taskId;
-    bool ok = false;
-    bool branchDeleted = false;
-    std::optional<std::string> message;
+struct TaskCleaned : Wire::RunnerMessageTaskCleaned {
+    static constexpr std::string_view type = "task.cleaned";
     static constexpr std::string_view nulls[] = {"message"};
-    TARVO_OUTBOUND(TaskCleaned, "task.cleaned", (taskId, ok, branchDeleted, message))
+};
+BOOST_DESCRIBE_STRUCT(TaskCleaned, (Wire::RunnerMessageTaskCleaned), ())
 
-struct TaskMerged {
-    std::string taskId;
-    bool ok = false;
-    std::optional<std::string> commit;
-    std::optional<std::string> message;
-    std::optional<std::string> branch;
+struct TaskMerged : Wire::RunnerMessageTaskMerged {
+    static constexpr std::string_view type = "task.merged";
     static constexpr std::string_view nulls[] = {"commit", "message", "branch"};
-    TARVO_OUTBOUND(TaskMerged, "task.merged", (taskId, ok, commit, message, branch))
+};
+BOOST_DESCRIBE_STRUCT(TaskMerged, (Wire::RunnerMessageTaskMerged), ())
 
-struct UpdateStatus {
-    UpdateState state = UpdateState::checking;
-    std::optional<std::string> version;
-    std::optional<std::string> message;
+struct UpdateStatus : Wire::RunnerMessageUpdateStatus {
+    static constexpr std::string_view type = "update.status";
     static constexpr std::string_view nulls[] = {"version", "message"};
-    TARVO_OUTBOUND(UpdateStatus, "update.status", (state, version, message))
+};
+BOOST_DESCRIBE_STRUCT(UpdateStatus, (Wire::RunnerMessageUpdateStatus), ())
+
+// The runner's own "update.status" names its state with a word of UpdateState.
+UpdateStatus update_status(UpdateState state, std::optional<std::string> version, std::optional<std::string> message);
 
 struct Git {
     std::vector<GitReport> sessions;

@@ -2,7 +2,6 @@
 // The records of other modules as they travel inside the factory's messages and the runner's answers.
 // Each module gives them their meaning; their JSON form is fixed here, beside the unions that carry them.
 #include "usage/Windows.h"
-#include "wire/Checks.h"
 #include "wire/Record.h"
 
 #include <TarvoKit/Wire/TaskStart.h>
@@ -285,8 +284,6 @@ BOOST_DESCRIBE_STRUCT(Checkout, (), (repo, path, managed, fetchedAt))
 }  // namespace repos
 
 namespace usage {
-BOOST_DESCRIBE_STRUCT(Window, (), (label, usedPercent, windowMinutes, resetsAt, name))
-
 struct Account {
     std::optional<std::string> id;
     std::optional<std::string> email;

@@ -50,15 +50,15 @@ void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Fa
     }
 
     const auto [cause, detail] = ends::classify(facts);
-    wire::SessionEnd record;
-    record.id = id;
+    Wire::SessionEnd record;
+    record.id = id.text();
     record.cause = cause;
     if (facts.status) record.code = static_cast<std::int32_t>(*facts.status);
     if (facts.signal) record.signal = ends::signal_name(*facts.signal);
     record.detail = detail;
     record.at = now_ms();
     record.lastOutput = std::move(last_output);
-    spdlog::info("session {} ended: {}{}", id.text(), wire::log_name(cause), detail ? " (" + *detail + ")" : "");
+    spdlog::info("session {} ended: {}{}", id.text(), ends::log_name(cause), detail ? " (" + *detail + ")" : "");
     {
         std::lock_guard lock(m_state->ends_mutex);
         if (m_state->ends.size() >= 64) m_state->ends.pop_front();
@@ -86,7 +86,7 @@ void Sessions::kill(const wire::Uuid& id) const {
     if (!killed) {
         spdlog::warn("could not end {}: {}", name, killed.error().chain());
         // A failed kill is still an answer the factory waits for.
-        m_state->outbox->emit(wire::message::SessionError{id, "could not end the session: " + killed.error().chain()});
+        m_state->outbox->emit(wire::message::SessionError{id.text(), "could not end the session: " + killed.error().chain()});
         return;
     }
     const ends::Facts facts{std::nullopt, std::nullopt, std::nullopt, lines, true, false, false};

@@ -95,7 +95,7 @@ void Sessions::subscribe_events(const wire::Uuid& id, std::optional<std::uint64_
         return;
     }
     if (!ensure_stream(id)) {
-        m_state->outbox->emit(wire::message::SessionError{id, "no such session"});
+        m_state->outbox->emit(wire::message::SessionError{id.text(), "no such session"});
         return;
     }
     bool first = false;

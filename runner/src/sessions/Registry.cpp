@@ -46,12 +46,12 @@ std::vector<SessionInfo> Sessions::list() const {
     return out;
 }
 
-std::pair<std::vector<wire::LiveSession>, std::vector<wire::SessionEnd>> Sessions::hello() const {
-    std::vector<wire::LiveSession> live;
+std::pair<std::vector<Wire::LiveSession>, std::vector<Wire::SessionEnd>> Sessions::hello() const {
+    std::vector<Wire::LiveSession> live;
     {
         std::lock_guard lock(m_state->table_mutex);
         for (const auto& [id, s] : m_state->table) {
-            wire::LiveSession entry;
+            Wire::LiveSession entry;
             entry.session = sessions::wire_info(s);
             if (s.activity) entry.activity = wire_activity(*s.activity);
             live.push_back(std::move(entry));
@@ -63,7 +63,7 @@ std::pair<std::vector<wire::LiveSession>, std::vector<wire::SessionEnd>> Session
     return {std::move(live), {m_state->ends.begin(), m_state->ends.end()}};
 }
 
-std::optional<wire::SessionInfo> Sessions::wire_info(const wire::Uuid& id) const {
+std::optional<Wire::SessionInfo> Sessions::wire_info(const wire::Uuid& id) const {
     std::lock_guard lock(m_state->table_mutex);
     const auto found = m_state->table.find(id);
     if (found == m_state->table.end()) return std::nullopt;
@@ -163,9 +163,9 @@ fs::path expand_home(std::string_view path) {
     return fs::path(base + std::string(path.substr(1)));
 }
 
-wire::SessionInfo wire_info(const SessionInfo& s) {
-    wire::SessionInfo info;
-    info.id = s.id;
+Wire::SessionInfo wire_info(const SessionInfo& s) {
+    Wire::SessionInfo info;
+    info.id = s.id.text();
     info.agent = s.agent;
     info.cwd = s.cwd;
     info.pid = s.pid;
@@ -173,23 +173,24 @@ wire::SessionInfo wire_info(const SessionInfo& s) {
     return info;
 }
 
-wire::SessionInfo wire_info(const Session& s) {
+Wire::SessionInfo wire_info(const Session& s) {
     auto info = wire_info(SessionInfo{s.agent, s.cwd, s.pid, s.id, s.started});
     if (s.task) info.taskId = s.task->task;
-    info.resumed = s.resumed;
+    // Written only when true.
+    if (s.resumed) info.resumed = true;
     return info;
 }
 
-wire::Activity wire_activity(const AgentState& state) {
-    wire::Activity out;
-    out.state = state.state == "working"   ? wire::AgentState::working
-                : state.state == "waiting" ? wire::AgentState::waiting
-                : state.state == "done"    ? wire::AgentState::done
-                                           : wire::AgentState::idle;
+Wire::Activity wire_activity(const AgentState& state) {
+    Wire::Activity out;
+    out.state = state.state == "working"   ? Wire::AgentState::working
+                : state.state == "waiting" ? Wire::AgentState::waiting
+                : state.state == "done"    ? Wire::AgentState::done
+                                           : Wire::AgentState::idle;
     out.message = state.message;
     out.step = state.step;
     out.summary = state.summary;
-    out.question = state.question;
+    if (state.question) out.question = Wire::JSONValue::fromJson(*state.question);
     out.at = state.at;
     return out;
 }

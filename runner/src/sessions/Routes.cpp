@@ -52,7 +52,7 @@ sessions::OpenRequest open_request(const in::SessionOpen& m, Place place) {
 void refuse_open(connection::Sender& outbox, const in::SessionOpen& m, const errors::Error& error) {
     const auto failure = error.chain();
     spdlog::warn("could not open {} in {}: {}", m.agent, m.cwd, failure);
-    outbox.emit(out::SessionError{session_of(m.id), failure});
+    outbox.emit(out::SessionError{session_of(m.id).text(), failure});
 }
 
 asio::awaitable<void> open_session(dispatch::Shared shared, in::SessionOpen m) {
@@ -94,7 +94,7 @@ asio::awaitable<void> input(dispatch::Shared shared, const in::SessionInput& m) 
     if (sent) co_return;
     const auto failure = sent.error().chain();
     spdlog::warn("session {}: input from {} refused: {}", m.id, m.by.value_or("someone"), failure);
-    shared.outbox->emit(out::SessionError{id, failure});
+    shared.outbox->emit(out::SessionError{id.text(), failure});
 }
 
 asio::awaitable<void> kill(dispatch::Shared shared, const in::SessionKill& m) {

@@ -26,7 +26,7 @@ inline std::optional<protocol::Outbound> session_failure(const protocol::Known& 
     auto id = f.uuid("id");
     if (!id) id = f.uuid("session.id");
     if (!id) return std::nullopt;
-    return msg::SessionError{*id, why.message};
+    return msg::SessionError{id->text(), why.message};
 }
 
 inline std::optional<protocol::Outbound> capture_failure(const protocol::Known& f, const protocol::Failed& why) {

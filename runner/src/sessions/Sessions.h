@@ -15,7 +15,8 @@
 #include "secrets/Scrubber.h"
 #include "tmux/Tmux.h"
 #include "wire/Inputs.h"
-#include "wire/Session.h"
+
+#include <TarvoKit/Wire/Sessions.h>
 
 #include <atomic>
 #include <boost/asio/any_io_executor.hpp>
@@ -139,8 +140,8 @@ public:
                                           events::ParserFactory parsers);
 
     std::vector<SessionInfo> list() const;
-    std::pair<std::vector<wire::LiveSession>, std::vector<wire::SessionEnd>> hello() const;
-    std::optional<wire::SessionInfo> wire_info(const wire::Uuid& id) const;
+    std::pair<std::vector<Wire::LiveSession>, std::vector<Wire::SessionEnd>> hello() const;
+    std::optional<Wire::SessionInfo> wire_info(const wire::Uuid& id) const;
     bool is_live(const wire::Uuid& id) const;
     std::optional<std::pair<proof::TaskTag, std::string>> task_of(const wire::Uuid& id) const;
     void write(const wire::Uuid& id, std::string_view bytes) const;
@@ -208,7 +209,7 @@ struct Sessions::State {
     mutable std::mutex table_mutex;
     std::map<wire::Uuid, Session> table;
     mutable std::mutex ends_mutex;
-    std::deque<wire::SessionEnd> ends;
+    std::deque<Wire::SessionEnd> ends;
     mutable std::mutex killing_mutex;
     std::set<wire::Uuid> killing;
     std::shared_ptr<connection::Sender> outbox;
@@ -239,10 +240,15 @@ struct ExitWatch {
 
 // A leading "~" stands for $HOME.
 std::filesystem::path expand_home(std::string_view path);
-wire::SessionInfo wire_info(const Session& session);
+Wire::SessionInfo wire_info(const Session& session);
 // The record of a session known only by what opening it gave: no task and not resumed.
-wire::SessionInfo wire_info(const SessionInfo& info);
-wire::Activity wire_activity(const AgentState& state);
+Wire::SessionInfo wire_info(const SessionInfo& info);
+Wire::Activity wire_activity(const AgentState& state);
+// The time of a new activity: the clock in milliseconds, but always above the time of every activity
+// made before in this process, whichever session it belongs to.
+std::uint64_t next_activity_at();
+// The same, with the clock read as `now`.
+std::uint64_t next_activity_at(std::uint64_t now);
 // The last `n` lines of a text that are not blank at its end, joined by line feeds.
 std::string last_lines(std::string_view text, std::uint32_t n);
 // <config>/prompts/<id>.txt, written 0600.

@@ -110,7 +110,7 @@ errors::Status Sessions::adopt(const SessionInfo& info, std::optional<proof::Tas
             }
             std::string bytes = secrets::any() ? secrets::scrub_bytes(replay->bytes) : std::move(replay->bytes);
             bytes.insert(0, active ? kPasteOn : kPasteOff);
-            outbox->emit(wire::message::SessionReplay{id, replay->nonce, base64(bytes)});
+            outbox->emit(wire::message::SessionReplay{id.text(), replay->nonce, base64(bytes)});
         }
     };
     tmux::Hold hold = [outbox, id](std::stop_token stop) { outbox->wait_for_room(id, std::move(stop)); };

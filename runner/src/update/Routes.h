@@ -13,7 +13,7 @@ namespace update::routes {
 namespace in = protocol::inbound;
 
 inline std::optional<protocol::Outbound> update_failure(const protocol::Known& f, const protocol::Failed& why) {
-    return protocol::outbound::UpdateStatus{protocol::UpdateState::failed, f.text("version"), why.message};
+    return protocol::outbound::update_status(protocol::UpdateState::failed, f.text("version"), why.message);
 }
 
 inline std::optional<protocol::Outbound> restart_failure(const protocol::Known&, const protocol::Failed& why) {

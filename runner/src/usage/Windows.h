@@ -1,5 +1,7 @@
 #pragma once
 // Rate-limit readings of the agents.
+#include <TarvoKit/Wire/Usage.h>
+
 #include <boost/json/value.hpp>
 #include <cstdint>
 #include <optional>
@@ -8,13 +10,8 @@
 
 namespace usage {
 
-struct Window {
-    std::string label;
-    double usedPercent = 0;
-    std::optional<std::uint32_t> windowMinutes;
-    std::optional<std::uint64_t> resetsAt;  // ms since the epoch
-    std::optional<std::string> name;
-};
+// One window as the usage reports carry it; `resetsAt` is in milliseconds since the epoch.
+using Window = Wire::UsageReading;
 
 // The windows of a value shaped like the agent's "rate_limits" object: 5h, 7d and spend, in that order.
 std::vector<Window> claude_windows(const boost::json::value& rate_limits);

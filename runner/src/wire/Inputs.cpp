@@ -1,12 +1,5 @@
 #include "wire/Inputs.h"
 
-#include "wire/Session.h"
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cctype>
-
 namespace wire {
 
 ReadError read_custom(const Node& node, Wire::SessionInput& out) {
@@ -27,26 +20,20 @@ ReadError read_custom(const Node& node, Wire::McpTransport& out) {
     return std::nullopt;
 }
 
-std::string log_name(EndCause cause) {
-    std::string name(word(cause));
-    name.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(name.front())));
-    return name;
+ReadError read_custom(const Node& node, Wire::AgentState& out) {
+    return detail::read_string_enum(node, out, true);
 }
 
-std::uint64_t Activity::next_at() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-    return next_at(millis < 0 ? 0 : static_cast<std::uint64_t>(millis));
+ReadError read_custom(const Node& node, Wire::AgentLoginState& out) {
+    return detail::read_string_enum(node, out, true);
 }
 
-std::uint64_t Activity::next_at(std::uint64_t now) {
-    static std::atomic<std::uint64_t> last{0};
-    std::uint64_t previous = last.load();
-    std::uint64_t at = 0;
-    do {
-        at = std::max(now, previous + 1);
-    } while (!last.compare_exchange_weak(previous, at));
-    return at;
+ReadError read_custom(const Node& node, Wire::NotRunKind& out) {
+    return detail::read_string_enum(node, out, true);
+}
+
+ReadError read_custom(const Node& node, Wire::DraftLineKind& out) {
+    return detail::read_string_enum(node, out, true);
 }
 
 }  // namespace wire

@@ -1,5 +1,7 @@
 #include "wire/Json.h"
 
+#include "wire/Record.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -197,6 +199,35 @@ std::string tree_text(const boost::json::value& value) {
     out.reserve(128);
     write_tree(out, value);
     return out;
+}
+
+boost::json::value json_of(const Wire::JSONValue& value) {
+    using Kind = Wire::JSONValue::Kind;
+    switch (value.kind()) {
+        case Kind::null: return nullptr;
+        case Kind::bool_: return *value.asBool();
+        case Kind::number:
+            return std::visit(
+                [](auto number) -> boost::json::value {
+                    if constexpr (std::is_same_v<decltype(number), double>)
+                        if (!std::isfinite(number)) return nullptr;
+                    return number;
+                },
+                value.asNumber()->storage());
+        case Kind::string: return boost::json::string(*value.asString());
+        case Kind::array: {
+            boost::json::array array;
+            array.reserve(value.asArray()->size());
+            for (const auto& item : *value.asArray()) array.push_back(json_of(item));
+            return array;
+        }
+        case Kind::object: {
+            boost::json::object object;
+            for (const auto& [key, member] : *value.asObject()) object[key] = json_of(member);
+            return object;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace wire

@@ -97,6 +97,15 @@ std::string_view expected_name() {
         return "a map";
 }
 
+// A value to read into: the type's own initial value, or a string enum's first word.
+template <class V>
+V blank() {
+    if constexpr (std::is_default_constructible_v<V>)
+        return V{};
+    else
+        return V::allCases().front();
+}
+
 template <class U>
 ReadError read_unsigned(const Node& node, U& out) {
     std::uint64_t value = 0;
@@ -183,22 +192,28 @@ ReadError read_word(const Node& node, E& out) {
     return "unknown variant `" + node.string + "`, expected " + join_words(words);
 }
 
-// A string enum of the kit read strictly: one of its words, or its index; any other word fails.
+// A string enum of the kit read strictly: one of its words, or its index; any other word fails. With
+// `other_last`, the word "other" is a case of its own after the named ones, read as the catch-all.
 template <class E>
-ReadError read_string_enum(const Node& node, E& out) {
+ReadError read_string_enum(const Node& node, E& out, bool other_last = false) {
+    constexpr std::string_view other_word = "other";
     const auto& cases = E::allCases();
     std::vector<std::string_view> words;
     for (const auto& known : cases) words.push_back(known.rawValue());
+    if (other_last) words.push_back(other_word);
+    const auto take = [&](std::size_t index) {
+        out = index < cases.size() ? cases[index] : E::other(std::string(other_word));
+    };
     if (node.is(Node::Kind::UInt) || node.is(Node::Kind::Int)) {
         std::uint64_t index = 0;
         if (auto error = variant_index(node, words.size(), index)) return error;
-        out = cases[index];
+        take(index);
         return std::nullopt;
     }
     if (!node.is(Node::Kind::String)) return invalid_type(node, "a variant identifier");
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (words[i] != node.string) continue;
-        out = cases[i];
+        take(i);
         return std::nullopt;
     }
     return "unknown variant `" + node.string + "`, expected " + join_words(words);
@@ -312,7 +327,7 @@ ReadError read_member(const Node& value, M& field) {
         if (auto error = read_uuid_text<refuses_null<Descriptor>()>(value, field)) return nested(key, *error);
         return std::nullopt;
     } else if constexpr (is_optional<M>::value && refuses_null<Descriptor>()) {
-        typename M::value_type present{};
+        auto present = blank<typename M::value_type>();
         if (auto error = read(value, present)) return nested(key, *error);
         field = std::move(present);
         return std::nullopt;
@@ -482,7 +497,7 @@ ReadError read(const Node& node, T& out) {
             out.reset();
             return std::nullopt;
         }
-        typename T::value_type value{};
+        auto value = detail::blank<typename T::value_type>();
         if (auto error = read(node, value)) return error;
         out = std::move(value);
         return std::nullopt;
@@ -491,7 +506,7 @@ ReadError read(const Node& node, T& out) {
         out.clear();
         out.reserve(node.items.size());
         for (std::size_t i = 0; i < node.items.size(); ++i) {
-            typename T::value_type item{};
+            auto item = detail::blank<typename T::value_type>();
             if (auto error = read(node.items[i], item)) return detail::nested("[" + std::to_string(i) + "]", *error);
             out.push_back(std::move(item));
         }

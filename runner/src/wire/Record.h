@@ -17,6 +17,7 @@
 #include "wire/Uuid.h"
 
 #include <TarvoKit/Wire/FieldRules.h>
+#include <TarvoKit/Wire/JSONValue.h>
 #include <TarvoKit/Wire/StringEnum.h>
 
 #include <boost/describe/enum_to_string.hpp>
@@ -119,6 +120,9 @@ template <class T>
 void write(std::string& out, const T& value);
 template <class T>
 boost::json::value tree(const T& value);
+
+// The JSON of an open value of the kit; a number that is not finite, which JSON cannot hold, is null.
+boost::json::value json_of(const Wire::JSONValue& value);
 
 namespace detail {
 
@@ -246,6 +250,8 @@ void write(std::string& out, const T& value) {
         write_string(out, value.text());
     } else if constexpr (std::is_same_v<T, boost::json::value>) {
         write_tree(out, value);
+    } else if constexpr (std::is_same_v<T, Wire::JSONValue>) {
+        write_tree(out, json_of(value));
     } else if constexpr (is_word<T>) {
         write_string(out, word(value));
     } else if constexpr (Wire::StringEnumType<T>) {
@@ -305,6 +311,8 @@ boost::json::value tree(const T& value) {
         return boost::json::string(value.text());
     } else if constexpr (std::is_same_v<T, boost::json::value>) {
         return value;
+    } else if constexpr (std::is_same_v<T, Wire::JSONValue>) {
+        return json_of(value);
     } else if constexpr (is_word<T>) {
         return boost::json::string(word(value));
     } else if constexpr (Wire::StringEnumType<T>) {

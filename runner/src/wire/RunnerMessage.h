@@ -1,13 +1,12 @@
 #pragma once
 // The union of runner-to-factory messages shared with the app's mirror: 27 kinds, each one JSON object
 // with "type" first and its keys beside it.
-#include "wire/Checks.h"
-#include "wire/Machine.h"
 #include "wire/Record.h"
-#include "wire/Session.h"
 #include "wire/SessionEvent.h"
 
 #include <TarvoKit/Wire/RunnerMessageRequests.h>
+#include <TarvoKit/Wire/RunnerMessageRunnerReports.h>
+#include <TarvoKit/Wire/RunnerMessageSessionReports.h>
 #include <TarvoKit/Wire/RunnerMessageTaskReports.h>
 
 #include <boost/describe/class.hpp>
@@ -34,42 +33,19 @@ namespace message {
     };                                                                                                     \
     BOOST_DESCRIBE_STRUCT(Name, (Record), ())
 
-struct Hello {
-    std::string runnerId;
-    std::string hostname;
-    std::string os;
-    std::string arch;
-    std::string version;
-    std::vector<LiveSession> sessions;
-    std::vector<SessionEnd> ended;
-    std::optional<std::vector<std::string>> capabilities;
-    TARVO_WIRE_KIND(Hello, "hello", (runnerId, hostname, os, arch, version, sessions, ended, capabilities))
+TARVO_WIRE_CARRIES(Hello, "hello", Wire::RunnerMessageHello)
 
-struct Capabilities {
-    std::vector<std::string> capabilities;
-    TARVO_WIRE_KIND(Capabilities, "capabilities", (capabilities))
+TARVO_WIRE_CARRIES(Capabilities, "capabilities", Wire::RunnerMessageCapabilities)
 
-struct HealthReport {
-    Health health;
-    TARVO_WIRE_KIND(HealthReport, "health", (health))
+TARVO_WIRE_CARRIES(HealthReport, "health", Wire::RunnerMessageHealth)
 
-struct SessionOpened {
-    SessionInfo session;
-    TARVO_WIRE_KIND(SessionOpened, "session.opened", (session))
+TARVO_WIRE_CARRIES(SessionOpened, "session.opened", Wire::RunnerMessageSessionOpened)
 
-struct SessionError {
-    Uuid id;
-    std::string message;
-    TARVO_WIRE_KIND(SessionError, "session.error", (id, message))
+TARVO_WIRE_CARRIES(SessionError, "session.error", Wire::RunnerMessageSessionError)
 
-struct SessionEnded {
-    SessionEnd end;
-    TARVO_WIRE_KIND(SessionEnded, "session.ended", (end))
+TARVO_WIRE_CARRIES(SessionEnded, "session.ended", Wire::RunnerMessageSessionEnded)
 
-struct SessionActivity {
-    Uuid id;
-    Activity activity;
-    TARVO_WIRE_KIND(SessionActivity, "session.activity", (id, activity))
+TARVO_WIRE_CARRIES(SessionActivity, "session.activity", Wire::RunnerMessageSessionActivity)
 
 struct SessionEvents {
     Uuid id;
@@ -81,118 +57,39 @@ struct SessionEvents {
     std::optional<SessionEventCursor> cursor;
     TARVO_WIRE_KIND(SessionEvents, "session.events", (id, events, backfill, nextSeq, epoch, nonce, cursor))
 
-struct SessionReplay {
-    Uuid id;
-    std::string nonce;
-    std::string data;
-    TARVO_WIRE_KIND(SessionReplay, "session.replay", (id, nonce, data))
+TARVO_WIRE_CARRIES(SessionReplay, "session.replay", Wire::RunnerMessageSessionReplay)
 
-struct UpdateStatus {
-    std::string state;
-    std::optional<std::string> version;
-    std::optional<std::string> message;
-    TARVO_WIRE_KIND(UpdateStatus, "update.status", (state, version, message))
+TARVO_WIRE_CARRIES(UpdateStatus, "update.status", Wire::RunnerMessageUpdateStatus)
 
-struct AgentLogin {
-    AgentLoginStatus status;
-    TARVO_WIRE_KIND(AgentLogin, "agent.login_status", (status))
+TARVO_WIRE_CARRIES(AgentLogin, "agent.login_status", Wire::RunnerMessageAgentLoginStatus)
 
-struct Usage {
-    std::vector<AgentUsage> agents;
-    TARVO_WIRE_KIND(Usage, "usage", (agents))
+TARVO_WIRE_CARRIES(Usage, "usage", Wire::RunnerMessageUsage)
 
-struct SessionCostReport {
-    SessionCost cost;
-    TARVO_WIRE_KIND(SessionCostReport, "session.cost", (cost))
+TARVO_WIRE_CARRIES(SessionCostReport, "session.cost", Wire::RunnerMessageSessionCost)
 
-struct McpRequest {
-    std::string reqId;
-    Uuid session;
-    std::string tool;
-    boost::json::value args;
-    TARVO_WIRE_KIND(McpRequest, "mcp.request", (reqId, session, tool, args))
+TARVO_WIRE_CARRIES(McpRequest, "mcp.request", Wire::RunnerMessageMcpRequest)
 
-struct TaskStarted {
-    std::string taskId;
-    std::optional<std::string> repo;
-    std::string repoDir;
-    std::string base;
-    std::optional<std::string> project;
-    TARVO_WIRE_KIND(TaskStarted, "task.started", (taskId, repo, repoDir, base, project))
+TARVO_WIRE_CARRIES(TaskStarted, "task.started", Wire::RunnerMessageTaskStarted)
 
-struct TaskFinished {
-    std::string taskId;
-    bool ok = false;
-    std::optional<std::string> pushed;
-    std::optional<std::string> owner;
-    std::optional<std::string> repo;
-    std::string branch;
-    std::optional<std::string> base;
-    std::optional<std::string> commit;
-    std::optional<std::string> reason;
-    std::optional<std::string> message;
-    std::optional<std::vector<CheckRun>> checks;
-    std::optional<std::vector<NotRunCheck>> notRun;
-    TARVO_WIRE_KIND(TaskFinished, "task.finished",
-                    (taskId, ok, pushed, owner, repo, branch, base, commit, reason, message, checks, notRun))
+TARVO_WIRE_CARRIES(TaskFinished, "task.finished", Wire::RunnerMessageTaskFinished)
 
-struct TaskChecksProved {
-    std::string taskId;
-    std::string jobId;
-    std::string head;
-    bool ok = false;
-    std::vector<CheckRun> checks;
-    std::optional<std::string> message;
-    TARVO_WIRE_KIND(TaskChecksProved, "task.checks_proved", (taskId, jobId, head, ok, checks, message))
+TARVO_WIRE_CARRIES(TaskChecksProved, "task.checks_proved", Wire::RunnerMessageTaskChecksProved)
 
-struct TaskDiff {
-    std::string taskId;
-    bool ok = false;
-    std::vector<DiffStat> files;
-    std::string patch;
-    bool truncated = false;
-    std::optional<std::string> message;
-    std::optional<std::vector<DiffCommit>> commits;
-    TARVO_WIRE_KIND(TaskDiff, "task.diff", (taskId, ok, files, patch, truncated, message, commits))
+TARVO_WIRE_CARRIES(TaskDiff, "task.diff", Wire::RunnerMessageTaskDiff)
 
-struct TaskMerged {
-    std::string taskId;
-    bool ok = false;
-    std::optional<std::string> commit;
-    std::optional<std::string> message;
-    std::optional<std::string> branch;
-    TARVO_WIRE_KIND(TaskMerged, "task.merged", (taskId, ok, commit, message, branch))
+TARVO_WIRE_CARRIES(TaskMerged, "task.merged", Wire::RunnerMessageTaskMerged)
 
-struct TaskMergeCheck {
-    std::string taskId;
-    bool ok = false;
-    bool clean = false;
-    std::vector<std::string> conflicts;
-    std::optional<std::string> message;
-    TARVO_WIRE_KIND(TaskMergeCheck, "task.merge_check", (taskId, ok, clean, conflicts, message))
+TARVO_WIRE_CARRIES(TaskMergeCheck, "task.merge_check", Wire::RunnerMessageTaskMergeCheck)
 
 TARVO_WIRE_CARRIES(TaskHandedOff, "task.handed_off", Wire::RunnerMessageTaskHandedOff)
 
-struct DraftProgress {
-    std::string id;
-    std::string text;
-    std::optional<DraftLineKind> kind;
-    TARVO_WIRE_KIND(DraftProgress, "draft.progress", (id, text, kind))
+TARVO_WIRE_CARRIES(DraftProgress, "draft.progress", Wire::RunnerMessageDraftProgress)
 
-struct DraftDone {
-    std::string id;
-    std::optional<std::string> output;
-    std::optional<std::string> error;
-    TARVO_WIRE_KIND(DraftDone, "draft.done", (id, output, error))
+TARVO_WIRE_CARRIES(DraftDone, "draft.done", Wire::RunnerMessageDraftDone)
 
 TARVO_WIRE_CARRIES(TaskProgress, "task.progress", Wire::RunnerMessageTaskProgress)
 
-struct TaskCleaned {
-    std::string taskId;
-    bool ok = false;
-    bool branchDeleted = false;
-    std::optional<std::string> message;
-    TARVO_WIRE_KIND(TaskCleaned, "task.cleaned", (taskId, ok, branchDeleted, message))
+TARVO_WIRE_CARRIES(TaskCleaned, "task.cleaned", Wire::RunnerMessageTaskCleaned)
 
 TARVO_WIRE_CARRIES(TaskTokenRequest, "task.token_request", Wire::RunnerMessageTaskTokenRequest)
 

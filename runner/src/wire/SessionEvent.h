@@ -3,6 +3,8 @@
 // sent with each batch.
 #include "wire/Record.h"
 
+#include <TarvoKit/Wire/SessionEvents.h>
+
 #include <boost/describe/class.hpp>
 #include <boost/describe/enum.hpp>
 #include <boost/json/value.hpp>
@@ -40,16 +42,7 @@ struct ToolCallInfo {
 };
 BOOST_DESCRIBE_STRUCT(ToolCallInfo, (), (callId, name, summary, path, diff, input))
 
-struct TurnUsage {
-    std::uint64_t inputTokens = 0;
-    std::uint64_t outputTokens = 0;
-    std::optional<std::uint64_t> cacheReadTokens;
-    std::optional<std::uint64_t> cacheWriteTokens;
-    std::optional<double> costUsd;
-    std::optional<std::uint64_t> durationMs;
-};
-BOOST_DESCRIBE_STRUCT(TurnUsage, (), (inputTokens, outputTokens, cacheReadTokens, cacheWriteTokens, costUsd,
-                                      durationMs))
+using TurnUsage = Wire::TurnUsage;
 
 // Written first in every kind of event, after "type".
 struct EventCommon {
@@ -142,10 +135,6 @@ inline const EventCommon& common(const SessionEvent& event) {
     return std::visit([](const auto& e) -> const EventCommon& { return e; }, event);
 }
 
-struct SessionEventCursor {
-    std::uint64_t seq = 0;
-    std::optional<std::string> token;
-};
-BOOST_DESCRIBE_STRUCT(SessionEventCursor, (), (seq, token))
+using SessionEventCursor = Wire::SessionEventCursor;
 
 }  // namespace wire

@@ -84,7 +84,7 @@ TEST_F(SessionKinds, UnknownSessionsAndRefusedOpensAreAnsweredOnce) {
     std::vector<protocol::outbound::SessionCaptured> captured;
     for (const auto& answer : answers) {
         if (const auto* error = message_as<wire::message::SessionError>(answer)) {
-            errors.emplace_back(error->id.text(), error->message);
+            errors.emplace_back(error->id, error->message);
         } else if (const auto* capture = message_as<protocol::outbound::SessionCaptured>(answer)) {
             captured.push_back(*capture);
         } else {

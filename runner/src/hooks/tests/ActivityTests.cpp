@@ -213,12 +213,12 @@ TEST_F(Registry, ActivityIsKeptAndReportedOnEveryUpdate) {
 
     const auto sent = activities();
     ASSERT_EQ(sent.size(), 3u);
-    for (const auto& message : sent) EXPECT_EQ(message.id, id);
-    EXPECT_EQ(sent[0].activity.state, wire::AgentState::working);
+    for (const auto& message : sent) EXPECT_EQ(message.id, id.text());
+    EXPECT_EQ(sent[0].activity.state, Wire::AgentState::working);
     EXPECT_EQ(sent[0].activity.step, "fix the build");
-    EXPECT_EQ(sent[1].activity.state, wire::AgentState::waiting);
+    EXPECT_EQ(sent[1].activity.state, Wire::AgentState::waiting);
     EXPECT_EQ(sent[1].activity.message, "Claude needs your permission to use Bash");
-    EXPECT_EQ(sent[1].activity.question, json::value(json::object{{"permission", tool}}));
+    EXPECT_EQ(sent[1].activity.question, Wire::JSONValue::fromJson(json::value(json::object{{"permission", tool}})));
     // An update that changes nothing is reported all the same.
     EXPECT_EQ(sent[2].activity.message, sent[1].activity.message);
     EXPECT_EQ(sent[2].activity.question, sent[1].activity.question);
@@ -238,7 +238,7 @@ TEST_F(Registry, ActivityTimesIncreaseAcrossSessions) {
     for (int i = 0; i < 50; ++i) {
         sessions.set_activity(i % 2 ? first : second, hooks::Working{}, std::nullopt, std::nullopt, std::nullopt);
         // Other activity stamps, such as the lock-wait display's, come from the same clock.
-        (void)wire::Activity::next_at();
+        (void)sessions::next_activity_at();
     }
     const auto sent = activities();
     ASSERT_EQ(sent.size(), 50u);
@@ -262,14 +262,14 @@ TEST_F(Registry, LockWaitsAreShownOverTheAgentsOwnActivity) {
 
     const auto sent = activities();
     ASSERT_EQ(sent.size(), 4u);
-    EXPECT_EQ(sent[0].id, quiet);
-    EXPECT_EQ(sent[0].activity.state, wire::AgentState::working);
+    EXPECT_EQ(sent[0].id, quiet.text());
+    EXPECT_EQ(sent[0].activity.state, Wire::AgentState::working);
     EXPECT_EQ(sent[0].activity.step, "Waiting for simulator (2 ahead)");
     EXPECT_EQ(sent[1].activity.step, "Got simulator");
     // The agent's own message stays what the person sees, unchanged by the lock.
     for (const auto& message : {sent[2], sent[3]}) {
-        EXPECT_EQ(message.id, busy);
-        EXPECT_EQ(message.activity.state, wire::AgentState::waiting);
+        EXPECT_EQ(message.id, busy.text());
+        EXPECT_EQ(message.activity.state, Wire::AgentState::waiting);
         EXPECT_EQ(message.activity.message, "Claude needs your attention");
         EXPECT_FALSE(message.activity.step);
     }
@@ -278,14 +278,23 @@ TEST_F(Registry, LockWaitsAreShownOverTheAgentsOwnActivity) {
     EXPECT_FALSE(sessions.state()->table.at(quiet).activity);
 }
 
+TEST(ActivityClock, TimesStrictlyIncrease) {
+    std::uint64_t previous = sessions::next_activity_at();
+    for (int i = 0; i < 1000; ++i) {
+        const auto at = sessions::next_activity_at();
+        EXPECT_GT(at, previous);
+        previous = at;
+    }
+}
+
 TEST(ActivityClock, SameOrEarlierClockStillMovesOnByOne) {
     const std::uint64_t now = sessions::now_ms();
-    const auto first = wire::Activity::next_at(now);
+    const auto first = sessions::next_activity_at(now);
     EXPECT_GE(first, now);
-    EXPECT_EQ(wire::Activity::next_at(now), first + 1);
-    EXPECT_EQ(wire::Activity::next_at(now - 60000), first + 2);
-    EXPECT_EQ(wire::Activity::next_at(0), first + 3);
-    EXPECT_EQ(wire::Activity::next_at(first + 1000), first + 1000);
+    EXPECT_EQ(sessions::next_activity_at(now), first + 1);
+    EXPECT_EQ(sessions::next_activity_at(now - 60000), first + 2);
+    EXPECT_EQ(sessions::next_activity_at(0), first + 3);
+    EXPECT_EQ(sessions::next_activity_at(first + 1000), first + 1000);
 }
 
 // ---------------------------------------------------------------------------------------------- secrets

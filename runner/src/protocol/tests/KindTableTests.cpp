@@ -83,6 +83,17 @@ TEST(KindTable, AnAnswerSharedByRowsHasOneFailureReply) {
     EXPECT_FALSE(by_answer.empty());
 }
 
+// An answer as the runner builds it: a session's id, which the shared records carry as text, is always
+// the session's UUID.
+template <class Answer>
+Answer built_answer() {
+    constexpr std::string_view session = "3f6c1d2e-8b4a-4c1e-9f2d-7a5b6c8d9e01";
+    Answer answer{};
+    if constexpr (requires { answer.id = std::string(); }) answer.id = session;
+    if constexpr (requires { answer.session.id = std::string(); }) answer.session.id = session;
+    return answer;
+}
+
 // An answer too big to send is replaced by the failure reply built from the answer's own fields; the
 // stale answers are dropped offline and never replaced, as the next one replaces them.
 TEST(KindTable, EveryAnswerTooBigIsReplacedUnlessStale) {
@@ -92,9 +103,9 @@ TEST(KindTable, EveryAnswerTooBigIsReplacedUnlessStale) {
         using Answer = typename decltype(answer)::type;
         const protocol::Outbound message = [] {
             if constexpr (boost::mp11::mp_contains<protocol::OutboundKind, Answer>::value)
-                return protocol::Outbound(Answer{});
+                return protocol::Outbound(built_answer<Answer>());
             else
-                return protocol::Outbound(wire::RunnerMessage(Answer{}));
+                return protocol::Outbound(wire::RunnerMessage(built_answer<Answer>()));
         }();
         const auto reply = protocol::Outbound::oversized(message, kHuge);
         EXPECT_EQ(message.stale_offline(), row.stale_offline) << Answer::type;

@@ -239,7 +239,7 @@ std::vector<OwnVector> own_vectors() {
     proved.taskId = "t-42";
     proved.results = {proof::CheckResult{"npm test", 0, 41250, false, "12 passing"},
                       proof::CheckResult{"npm run e2e", std::nullopt, 600000, true, ""}};
-    proved.notRun = {wire::NotRunCheck{"xcodebuild test", "needs xcode", wire::NotRunKind::requirement}};
+    proved.notRun = {Wire::NotRunCheck{"xcodebuild test", "needs xcode", Wire::NotRunKind::requirement}};
     proved.screens = {proof::ScreenProof{"web", "The cart page with tax", std::nullopt,
                                          std::string("/Users/ada/.cache/tarvo/proofs/t-42/cart.png")}};
     proved.head = "9f2c4e1a";
@@ -280,15 +280,15 @@ std::vector<OwnVector> own_vectors() {
         {"unknown/task.check.json", out::TaskCheck{"t-42", "npm test", 1, 2}},
         {"unknown/task.proved.json", proved},
         {"unknown/task.proved.failed.json", proved_failed},
-        {"draft.progress.json", out::DraftProgress{"d-1", "Read src/cart.ts", wire::DraftLineKind::tool}},
-        {"draft.progress.other.json", out::DraftProgress{"d-1", "\u2026", wire::DraftLineKind::other}},
+        {"draft.progress.json", out::DraftProgress{"d-1", "Read src/cart.ts", Wire::DraftLineKind::tool}},
+        {"draft.progress.other.json", out::DraftProgress{"d-1", "\u2026", Wire::DraftLineKind::other("other")}},
         {"lenient/draft.done.json",
          out::DraftDone{"d-1", std::string("## Add a tax rate\n\nThe cart shows totals without tax."), std::nullopt}},
         {"lenient/task.cleaned.json", out::TaskCleaned{"t-42", true, true, std::nullopt}},
         {"lenient/task.merged.failed.json",
          out::TaskMerged{"t-42", false, std::nullopt, std::string("merge conflict in src/cart.ts"), std::nullopt}},
         {"lenient/update.status.json",
-         out::UpdateStatus{protocol::UpdateState::updating, std::string("0.15.0"), std::nullopt}},
+         out::update_status(protocol::UpdateState::updating, std::string("0.15.0"), std::nullopt)},
         {"unknown/git.json",
          out::Git{{protocol::GitReport{kSession, git::GitState{std::string("tarvo/t-42"), 2, 0, 3, true}},
                    protocol::GitReport{kOtherSession, git::GitState{std::nullopt, 0, 0, 0, false}}}}},

@@ -201,8 +201,13 @@ TEST(ControlReader, ReplayBudget) {
 
 // ----------------------------------------------------------------------------------------------------- ends
 
+TEST(EndClassification, LogNames) {
+    EXPECT_EQ(ends::log_name(Wire::EndCause::outOfMemory), "OutOfMemory");
+    EXPECT_EQ(ends::log_name(Wire::EndCause::tmuxLost), "TmuxLost");
+}
+
 TEST(EndClassification, Table) {
-    using wire::EndCause;
+    using Wire::EndCause;
     const std::vector<std::string> none;
     const std::vector<std::string> both = {"Please run /login", "You've hit your limit"};
     std::vector<std::string> deep = {"please run /login"};
@@ -483,7 +488,7 @@ TEST_F(RealTmux, OpenInputResizeReplayCaptureKill) {
     EXPECT_FALSE(sessions.is_live(req.id));
     const auto ended = sink.all<wire::message::SessionEnded>();
     ASSERT_EQ(ended.size(), 1u);
-    EXPECT_EQ(ended[0].end.cause, wire::EndCause::killed);
+    EXPECT_EQ(ended[0].end.cause, Wire::EndCause::killed);
     EXPECT_FALSE(ended[0].end.code);
     EXPECT_FALSE(server->run(tmux::Command("has-session").args({"-t", tmux::session_name(req.id)})));
     EXPECT_EQ(sessions.hello().second.size(), 1u);
@@ -522,18 +527,18 @@ TEST_F(RealTmux, ExitWatchingClassifiesEnds) {
         return sink.all<wire::message::SessionEnded>().size();
     }, [](std::size_t ended) { return ended >= 2; }));
     ASSERT_EQ(sink.all<wire::message::SessionEnded>().size(), 2u);
-    std::map<wire::Uuid, wire::SessionEnd> by_id;
+    std::map<std::string, Wire::SessionEnd> by_id;
     for (const auto& e : sink.all<wire::message::SessionEnded>()) by_id[e.end.id] = e.end;
-    const auto& clean_end = by_id[clean.id];
+    const auto& clean_end = by_id[clean.id.text()];
     if (clean_end.code) {
-        EXPECT_EQ(clean_end.cause, wire::EndCause::exited);
+        EXPECT_EQ(clean_end.cause, Wire::EndCause::exited);
         EXPECT_EQ(clean_end.detail, "exit status 0");
     } else {
-        EXPECT_EQ(clean_end.cause, wire::EndCause::unknown);  // tmux lost the status: nothing else tells
+        EXPECT_EQ(clean_end.cause, Wire::EndCause::unknown);  // tmux lost the status: nothing else tells
     }
-    EXPECT_EQ(by_id[login.id].cause, wire::EndCause::authExpired) << text::join(by_id[login.id].lastOutput, "|");
-    if (by_id[login.id].code) {
-        EXPECT_EQ(by_id[login.id].code, 1);
+    EXPECT_EQ(by_id[login.id.text()].cause, Wire::EndCause::authExpired) << text::join(by_id[login.id.text()].lastOutput, "|");
+    if (by_id[login.id.text()].code) {
+        EXPECT_EQ(by_id[login.id.text()].code, 1);
     }
     EXPECT_TRUE(sessions.list().empty());
 }

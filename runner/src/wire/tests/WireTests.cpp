@@ -109,44 +109,34 @@ TEST(WireRecords, NestedRecordsAndNumbers) {
     EXPECT_EQ(wire::tree_text(wire::tree(wire::TurnUsage{1, 2, 3, 4, 0.5, 6})),
               R"({"cacheReadTokens":3,"cacheWriteTokens":4,"costUsd":0.5,"durationMs":6,"inputTokens":1,"outputTokens":2})");
 
-    wire::SessionInfo info{kId, "claude", "~/x", std::nullopt, 7, std::nullopt, false};
+    Wire::SessionInfo info{kIdText, "claude", "~/x", std::nullopt, 7, std::nullopt, std::nullopt};
     EXPECT_EQ(wire::text(info), R"({"id":")" + kIdText + R"(","agent":"claude","cwd":"~/x","startedAt":7})");
     info.resumed = true;
     EXPECT_NE(wire::text(info).find(R"("resumed":true)"), std::string::npos);
-    EXPECT_EQ(wire::text(wire::LiveSession{info, std::nullopt, std::nullopt}).find("shares"), std::string::npos);
-    EXPECT_NE(wire::text(wire::LiveSession{info, std::nullopt, std::vector<wire::SessionShare>{}}).find(R"("shares":[])"),
+    EXPECT_EQ(wire::text(Wire::LiveSession{info, std::nullopt, std::nullopt}).find("shares"), std::string::npos);
+    EXPECT_NE(wire::text(Wire::LiveSession{info, std::nullopt, std::vector<Wire::SessionShare>{}}).find(R"("shares":[])"),
               std::string::npos);
 
-    wire::SessionEnd end{kId, wire::EndCause::outOfMemory, 1, std::string("SIGKILL"), std::string("d"), 9, {}, std::nullopt};
+    Wire::SessionEnd end{kIdText, Wire::EndCause::outOfMemory, 1, std::string("SIGKILL"), std::string("d"), 9, {}, std::nullopt};
     EXPECT_EQ(wire::tree_text(wire::tree(end)), R"({"at":9,"cause":"outOfMemory","code":1,"detail":"d","id":")" + kIdText +
                                                     R"(","lastOutput":[],"signal":"SIGKILL"})");
-    EXPECT_EQ(wire::log_name(wire::EndCause::outOfMemory), "OutOfMemory");
 
-    wire::Health health;
+    Wire::Health health;
     health.cpu = static_cast<double>(12.3f);
-    health.battery = wire::Battery{85, true};
+    health.battery = Wire::Battery{85, true};
     const auto text = wire::text(health);
     EXPECT_NE(text.find(R"("cpu":12.300000190734863)"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("battery":{"percent":85.0,"charging":true})"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("agents":[])"), std::string::npos);
-    wire::CheckRun check{"make", std::nullopt, true, 1, ""};
+    Wire::CheckRun check{"make", std::nullopt, true, 1, ""};
     EXPECT_EQ(wire::text(check), R"({"command":"make","timedOut":true,"ms":1,"output":""})");
-    EXPECT_EQ(wire::text(wire::NotRunCheck{"x", "needs a, b", wire::NotRunKind::afterFailure}),
+    EXPECT_EQ(wire::text(Wire::NotRunCheck{"x", "needs a, b", Wire::NotRunKind::afterFailure}),
               R"({"command":"x","reason":"needs a, b","kind":"afterFailure"})");
-    EXPECT_EQ(wire::text(wire::UsageAccountRef{}), "{}");
+    EXPECT_EQ(wire::text(Wire::UsageAccountRef{}), "{}");
 
-    wire::Activity activity;
-    activity.question = boost::json::value(nullptr);
+    Wire::Activity activity;
+    activity.question = Wire::JSONValue(nullptr);
     EXPECT_NE(wire::text(activity).find(R"("question":null)"), std::string::npos);
-}
-
-TEST(WireRecords, ActivityTimesStrictlyIncrease) {
-    std::uint64_t previous = wire::Activity::next_at();
-    for (int i = 0; i < 1000; ++i) {
-        const auto at = wire::Activity::next_at();
-        EXPECT_GT(at, previous);
-        previous = at;
-    }
 }
 
 // The kit's records are written by the runner's writer following the field rules declared beside them:
@@ -238,12 +228,12 @@ TEST(WireRecords, ReadingSignedFloatingAndTaggedMembers) {
         SCOPED_TRACE(row.json);
         const auto parsed = wire::parse(row.json);
         ASSERT_TRUE(parsed.node);
-        wire::CheckRun run;
+        Wire::CheckRun run;
         const auto error = wire::read(*parsed.node, run);
         EXPECT_EQ(error.value_or(""), row.error);
     }
 
-    wire::Battery battery;
+    Wire::Battery battery;
     const auto whole = wire::parse(R"({"percent":85,"charging":true})");
     ASSERT_FALSE(wire::read(*whole.node, battery));
     EXPECT_EQ(battery.percent, 85.0);
@@ -253,6 +243,41 @@ TEST(WireRecords, ReadingSignedFloatingAndTaggedMembers) {
     std::vector<wire::SessionEvent> events;
     const auto unknown = wire::parse(R"([{"type":"nope"}])");
     EXPECT_EQ(wire::read(*unknown.node, events).value_or("").rfind("`[0]`: unknown variant `nope`, expected one of `user`", 0), 0u);
+}
+
+// The words that end with "other" read it, by word or index, as the catch-all; anything else still fails.
+TEST(WireRecords, OtherIsAWordOfItsOwnAfterTheNamedOnes) {
+    struct Row {
+        const char* json;
+        std::string error;  // empty: reads as "other"
+    };
+    const std::vector<Row> rows = {
+        {R"({"command":"x","reason":"y","kind":"other"})", ""},
+        {R"({"command":"x","reason":"y","kind":3})", ""},
+        {R"({"command":"x","reason":"y","kind":4})", "`kind`: invalid value: integer `4`, expected variant index 0 <= i < 4"},
+        {R"({"command":"x","reason":"y","kind":"others"})",
+         "`kind`: unknown variant `others`, expected one of `requirement`, `afterFailure`, `timedOut`, `other`"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.json);
+        const auto parsed = wire::parse(row.json);
+        ASSERT_TRUE(parsed.node);
+        Wire::NotRunCheck check;
+        const auto error = wire::read(*parsed.node, check);
+        EXPECT_EQ(error.value_or(""), row.error);
+        if (row.error.empty()) {
+            ASSERT_TRUE(check.kind);
+            EXPECT_TRUE(check.kind->isOther());
+            EXPECT_EQ(wire::text(check), R"({"command":"x","reason":"y","kind":"other"})");
+        }
+    }
+    Wire::AgentState state = Wire::AgentState::working;
+    const auto named = wire::parse("1");
+    ASSERT_FALSE(wire::read(*named.node, state));
+    EXPECT_EQ(state, Wire::AgentState::waiting);
+    const auto last = wire::parse("4");
+    ASSERT_FALSE(wire::read(*last.node, state));
+    EXPECT_EQ(state.rawValue(), "other");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "hooks/Pasted.h"
 
 #include <boost/json/object.hpp>
+#include <fmt/format.h>
 
 namespace json = boost::json;
 
@@ -32,7 +33,7 @@ std::optional<Activity> classify_claude(const json::value& payload) {
     if (*event == "PermissionRequest") {
         const auto tool = tool_name(payload);
         if (!tool) return std::nullopt;
-        return Waiting{"Claude needs your permission to use " + *tool};
+        return Waiting{fmt::format("Claude needs your permission to use {}", *tool)};
     }
     if (*event == "Notification") {
         if (string_at(payload, "notification_type") == "idle_prompt") return std::nullopt;

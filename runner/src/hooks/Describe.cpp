@@ -45,22 +45,22 @@ bool has_path(const json::value& input) {
 
 std::optional<std::string> prefixed(std::string_view prefix, std::optional<std::string_view> value) {
     if (!value) return std::nullopt;
-    return std::string(prefix) + std::string(*value);
+    return fmt::format("{}{}", prefix, *value);
 }
 
 std::optional<std::string> raw_description(const std::string& tool, const json::value& input) {
     if (tool == "Bash") {
         if (auto description = string_at(input, "description")) return std::string(*description);
-        return "Running " + std::string(string_at(input, "command").value_or(""));
+        return fmt::format("Running {}", string_at(input, "command").value_or(""));
     }
     if (tool == "Edit" || tool == "MultiEdit" || tool == "NotebookEdit")
-        return has_path(input) ? std::optional("Editing " + file_name(input)) : std::nullopt;
-    if (tool == "Read") return has_path(input) ? std::optional("Reading " + file_name(input)) : std::nullopt;
-    if (tool == "Write") return has_path(input) ? std::optional("Writing " + file_name(input)) : std::nullopt;
+        return has_path(input) ? std::optional(fmt::format("Editing {}", file_name(input))) : std::nullopt;
+    if (tool == "Read") return has_path(input) ? std::optional(fmt::format("Reading {}", file_name(input))) : std::nullopt;
+    if (tool == "Write") return has_path(input) ? std::optional(fmt::format("Writing {}", file_name(input))) : std::nullopt;
     if (tool == "Grep") return prefixed("Searching for ", string_at(input, "pattern"));
     if (tool == "Glob") return prefixed("Finding ", string_at(input, "pattern"));
     if (tool == "Task" || tool == "Agent")
-        return "Running a subagent: " + std::string(string_at(input, "description").value_or(""));
+        return fmt::format("Running a subagent: {}", string_at(input, "description").value_or(""));
     if (tool == "WebFetch") return prefixed("Reading ", string_at(input, "url"));
     if (tool == "WebSearch") return prefixed("Searching the web for ", string_at(input, "query"));
     if (tool == "TodoWrite") return "Updating its todo list";

@@ -98,7 +98,7 @@ json::object text_map(const std::map<std::string, std::string>& map) {
 errors::Status write_document(const fs::path& path, const json::value& document) {
     const std::string text = pretty_json(document);
     if (auto written = images::write_private(path.parent_path(), path, text); !written)
-        return written.error().context("writing " + path.string());
+        return written.error().context(fmt::format("writing {}", path.string()));
     return {};
 }
 
@@ -150,12 +150,12 @@ errors::Result<Hooks> Hooks::prepare_for(std::string exe, const fs::path& dir, s
 }
 
 std::vector<std::string> Hooks::agent_args(std::string_view agent) const {
-    if (agent == "claude") return {"--settings", path_text(settings), "--mcp-config=" + path_text(mcp_config)};
+    if (agent == "claude") return {"--settings", path_text(settings), fmt::format("--mcp-config={}", path_text(mcp_config))};
     if (agent != "codex") return {};
     const std::string exe_json = json_text(exe);
     return {
-        "-c", "notify=[" + exe_json + ",\"hook\",\"codex\"]",
-        "-c", "mcp_servers.tarvo.command=" + exe_json,
+        "-c", fmt::format("notify=[{},\"hook\",\"codex\"]", exe_json),
+        "-c", fmt::format("mcp_servers.tarvo.command={}", exe_json),
         "-c", "mcp_servers.tarvo.args=[\"mcp\"]",
         "-c", "mcp_servers.tarvo.env_vars=[\"TARVO_SESSION_ID\",\"TARVO_HOOK_SOCKET\"]",
         "-c", "mcp_servers.tarvo.tool_timeout_sec=660",

@@ -39,11 +39,11 @@ constexpr std::chrono::milliseconds kConnectionsGrace{500};
 // can ask for repository secrets and act for the agents.
 errors::Status private_folder(const fs::path& folder) {
     struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0) return errors::os_error(errno).context("checking " + folder.string());
+    if (::lstat(folder.c_str(), &info) != 0) return errors::os_error(errno).context(fmt::format("checking {}", folder.string()));
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return errors::Error(fmt::format("{} is not a folder of this user's own", folder.string()));
     if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return errors::os_error(errno).context("making " + folder.string() + " private");
+        return errors::os_error(errno).context(fmt::format("making {} private", folder.string()));
     return {};
 }
 
@@ -190,7 +190,7 @@ asio::awaitable<errors::Status> accept_loop(Acceptor& acceptor, runtime::TaskGro
 asio::awaitable<errors::Status> listen(fs::path path, sessions::Sessions sessions, Served served) {
     const auto executor = co_await asio::this_coro::executor;
     auto fd = open_socket(path);
-    if (!fd) co_return fd.error().context("listening on " + path.string());
+    if (!fd) co_return fd.error().context(fmt::format("listening on {}", path.string()));
     Acceptor acceptor(executor, asio::local::stream_protocol(), *fd);
     spdlog::info("hooks listen on {}", path.string());
     runtime::TaskGroup connections(executor);

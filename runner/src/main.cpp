@@ -5,6 +5,7 @@
 #include "cli/Entry.h"
 #include "base/Logging.h"
 #include "cli/Statusline.h"
+#include "hooks/RunHook.h"
 #include "telemetry/Telemetry.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -37,8 +38,7 @@ int main(int argc, char** argv) {
     OPENSSL_init_ssl(0, nullptr);
 
     if (argc >= 2) {
-        // The hook helper always ends with 0 so an agent never treats a missing runner as a failed hook.
-        if (std::strcmp(argv[1], "hook") == 0) missing_helper("hook", 0);
+        if (std::strcmp(argv[1], "hook") == 0) hooks::run_hook(argc, argv);
         if (std::strcmp(argv[1], "statusline") == 0) statusline::run();
         if (std::strcmp(argv[1], "mcp") == 0) missing_helper("mcp", 1);
     }

@@ -402,6 +402,78 @@ TEST_F(EndToEnd, AgentSession) {
     EXPECT_EQ(ended["end"].at("cause"), "killed");
 }
 
+// A stand-in Claude asks, through its hooks and its screen, for permission to run a command; the factory
+// sees the prompt with the menu's choices, answers it with a key, and the agent gets the key.
+TEST_F(EndToEnd, PermissionPromptAnsweredFromTheFactory) {
+    stand_in("claude", R"SH(IFS= read -r go
+dir="$HOME/.claude/projects/proj"
+mkdir -p "$dir"
+transcript="$dir/0b7e1c2a-3d4f-4a5b-8c6d-7e8f9a0b1c2d.jsonl"
+: > "$transcript"
+printf '{"hook_event_name":"PreToolUse","tool_name":"Bash","tool_input":{"command":"rm -rf build"},"tool_use_id":"toolu_1","session_id":"0b7e1c2a-3d4f-4a5b-8c6d-7e8f9a0b1c2d","transcript_path":"%s"}' "$transcript" | "$TARVO_RUNNER" hook claude
+echo "Do you want to proceed?"
+echo " > 1. Yes"
+echo "   2. No, and tell Claude what to do differently (esc)"
+stty -icanon min 1
+printf '{"hook_event_name":"Notification","notification_type":"permission_prompt","message":"Claude needs your permission to use Bash","transcript_path":"%s"}' "$transcript" | "$TARVO_RUNNER" hook claude
+key=$(dd bs=1 count=1 2>/dev/null)
+echo "answered:$key"
+)SH" + std::string(runner_test::kStayUntilEnded));
+    const std::string id = "3e1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
+    const auto mine = [&](const json::object& m) { return m.if_contains("id") && m.at("id") == id.c_str(); };
+    ASSERT_TRUE(socket->sendText(json::serialize(
+        json::object{{"type", "session.open"}, {"id", id}, {"agent", "claude"}, {"cwd", "~"}, {"cols", 100}, {"rows", 30}})));
+    ASSERT_FALSE(expect("session.opened", [&](const json::object& m) { return m.at("session").at("id") == id.c_str(); })
+                     .empty());
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.events.subscribe"}, {"id", id}})));
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{
+        {"type", "session.input"}, {"id", id}, {"input", {{"type", "text"}, {"text", "go"}}}})));
+
+    // The session waits on the person, with what the command would do.
+    const auto waiting = expect("session.activity", [&](const json::object& m) {
+        return mine(m) && m.at("activity").at("state") == "waiting";
+    });
+    ASSERT_FALSE(waiting.empty());
+    EXPECT_EQ(waiting.at("activity").at("message"), "Claude needs your permission to use Bash");
+    const auto& asked = waiting.at("activity").at("question").at("permission");
+    EXPECT_EQ(asked.at("tool"), "Bash");
+    EXPECT_EQ(asked.at("detail"), "rm -rf build");
+
+    json::object prompt;
+    for (int batch = 0; batch < 20 && prompt.empty(); ++batch) {
+        auto events = expect("session.events", mine);
+        if (events.empty()) break;
+        for (const auto& event : events["events"].as_array())
+            if (event.at("type") == "prompt") prompt = event.as_object();
+    }
+    ASSERT_FALSE(prompt.empty());
+    EXPECT_EQ(prompt.at("id"), "prompt-1:toolu_1");
+    EXPECT_EQ(prompt.at("callId"), "toolu_1");
+    EXPECT_EQ(prompt.at("text"), "Claude needs your permission to use Bash");
+    EXPECT_EQ(prompt.at("options"),
+              json::parse(R"([{"choice":"yes","key":"1","label":"Yes"},{"choice":"no","key":"Escape","label":"No"}])"))
+        << json::serialize(prompt.at("options"));
+
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{
+        {"type", "session.input"},
+        {"id", id},
+        {"input", {{"type", "key"}, {"promptId", prompt.at("id")}, {"key", "1"}}}})));
+    std::string output;
+    const auto answered = socket->waitFor([&](const tarvo::fake::Frame& f) {
+        if (f.isText() || f.data.size() < 16) return false;
+        output += f.data.substr(16);
+        return output.find("answered:1") != std::string::npos;
+    });
+    EXPECT_TRUE(answered.has_value()) << output;
+    const auto resolved = expect("session.events", [&](const json::object& m) {
+        if (!mine(m)) return false;
+        for (const auto& event : m.at("events").as_array())
+            if (event.at("type") == "prompt.resolved" && event.at("key") == "1") return true;
+        return false;
+    });
+    EXPECT_FALSE(resolved.empty());
+}
+
 // Another runner taking this one's place stops it: it ends with status 0, and the agent sessions go on
 // in the tmux server, where the next runner takes them back.
 TEST_F(EndToEnd, Replaced) {

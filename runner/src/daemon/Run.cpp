@@ -5,6 +5,7 @@
 #include "daemon/Inbound.h"
 #include "daemon/Services.h"
 #include "dispatch/Handle.h"
+#include "hooks/Hooks.h"
 #include "cli/Entry.h"
 #include "proof/Origin.h"
 #include "runtime/Blocking.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <iostream>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
@@ -78,6 +80,7 @@ Loop daemon_loop(const std::string& host, const Settings& settings, connection::
 asio::awaitable<errors::Result<sessions::Sessions>> take_back_sessions(const Args& args,
                                                                       const std::filesystem::path& dir,
                                                                       std::shared_ptr<connection::Outbox> outbox,
+                                                                      std::shared_ptr<hooks::Hooks> hooks,
                                                                       asio::any_io_executor executor) {
     auto made = tmux::Tmux::create(args.tmux_socket, dir);
     if (!made) co_return made.error();
@@ -85,8 +88,15 @@ asio::awaitable<errors::Result<sessions::Sessions>> take_back_sessions(const Arg
     spdlog::info("sessions live on tmux server `{}` (attach with: tmux -S {} attach)", args.tmux_socket,
                  server->socket().string());
     // Named before it is awaited: a lambda inside an await expression trips the compiler.
-    auto start = [outbox = std::move(outbox), server, executor] {
-        return sessions::Sessions::start(outbox, server, nullptr, executor, transcript::parsers());
+    auto start = [outbox = std::move(outbox), server, hooks, executor] {
+        auto started = sessions::Sessions::start(outbox, server, hooks, executor, transcript::parsers());
+        // Connector files of sessions that did not survive hold secrets nobody needs any more.
+        if (started) {
+            std::set<wire::Uuid> live;
+            for (const auto& session : started->list()) live.insert(session.id);
+            hooks->sweep_session_mcp_configs(live);
+        }
+        return started;
     };
     auto started = co_await runtime::blocking(std::move(start));
     if (!started) co_return started.error();
@@ -130,7 +140,10 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     const auto executor = co_await asio::this_coro::executor;
     const auto strand = asio::make_strand(executor);
     const auto outbox = std::make_shared<connection::Outbox>(strand);
-    auto sessions = co_await take_back_sessions(args, *dir, outbox, executor);
+    auto hooks = hooks::Hooks::prepare(*dir, args.tmux_socket);
+    if (!hooks) co_return hooks.error();
+    auto sessions = co_await take_back_sessions(args, *dir, outbox, std::make_shared<hooks::Hooks>(std::move(*hooks)),
+                                                executor);
     if (!sessions) co_return sessions.error();
     Services services(executor, strand, outbox, *sessions,
                       update::restart_refusal(args.token.has_value(), launched_by_service()), std::move(origin));

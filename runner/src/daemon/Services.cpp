@@ -1,11 +1,13 @@
 #include "daemon/Services.h"
 
 #include "agent_sessions/AgentSessions.h"
+#include "hooks/Listen.h"
 #include "thumbs/Report.h"
 #include "update/Restart.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <spdlog/spdlog.h>
 
 namespace asio = boost::asio;
 
@@ -29,6 +31,13 @@ void add(runtime::Stopped& all, runtime::Stopped part) {
     all.abandoned.insert(all.abandoned.end(), part.abandoned.begin(), part.abandoned.end());
 }
 
+// The hook socket for the daemon's whole life; when it cannot be served the daemon goes on without it.
+asio::awaitable<void> serve_hooks(sessions::Sessions sessions, hooks::Served served) {
+    const auto socket = sessions.state()->hooks->socket;
+    const auto ended = co_await hooks::listen(socket, std::move(sessions), std::move(served));
+    if (!ended) spdlog::warn("status hooks are off: {}", ended.error().chain());
+}
+
 }  // namespace
 
 Services::Services(asio::any_io_executor executor, asio::any_io_executor connection_executor,
@@ -44,6 +53,7 @@ Services::Services(asio::any_io_executor executor, asio::any_io_executor connect
 void Services::start() {
     const auto& sessions = m_shared.sessions;
     sessions.spawn("the exit watcher", sessions.watch_exits());
+    if (sessions.state()->hooks) m_reporters.spawn("the hook socket", serve_hooks(sessions, hooks::Served{}));
     m_reporters.spawn("the git reporter", git::report(sessions, m_shared.outbox, m_git));
     m_reporters.spawn("the thumbnail reporter", thumbs::report(sessions, m_shared.outbox, *m_shared.thumbs));
     m_cleanup.start("the sweep of stale conversation records",

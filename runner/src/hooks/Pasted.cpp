@@ -50,4 +50,25 @@ std::string strip_pasted(std::string_view text) {
     return std::string(text::trim_space(out));
 }
 
+std::string unwrap_pasted(std::string_view text) {
+    const std::string stripped = strip_pasted(text);
+    std::string out;
+    for (const auto word : text::words(stripped)) {
+        if (!out.empty()) out += ' ';
+        out.append(word);
+    }
+    return out;
+}
+
+bool is_injected(std::string_view text) {
+    const std::string_view rest = text::trim_space_start(text);
+    if (!rest.starts_with('<')) return false;
+    for (const char c : rest.substr(1)) {
+        if (c == '>') return true;
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!allowed) return false;
+    }
+    return true;
+}
+
 }  // namespace hooks

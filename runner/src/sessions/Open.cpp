@@ -71,7 +71,7 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     create.args({"-e", "COLORTERM=truecolor", "-e", "TARVO_SESSION_ID=" + request.id.text()});
     if (m_state->hooks) {
         create.args({"-e", "TARVO_HOOK_SOCKET=" + m_state->hooks->socket.string()});
-        create.args({"-e", "TARVO_RUNNER=" + m_state->hooks->runner.string()});
+        create.args({"-e", "TARVO_RUNNER=" + m_state->hooks->exe});
     }
     std::vector<std::pair<std::string, std::string>> options{
         {"@tarvo_agent", request.agent}, {"@tarvo_cwd", request.cwd}, {"@tarvo_started", std::to_string(started)}};

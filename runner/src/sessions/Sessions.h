@@ -8,6 +8,7 @@
 #include "ends/Ends.h"
 #include "events/EventStream.h"
 #include "hooks/Activity.h"
+#include "hooks/Classify.h"
 #include "hooks/Hooks.h"
 #include "protocol/Outbound.h"
 #include "runtime/TaskGroup.h"
@@ -183,6 +184,11 @@ public:
     // Folds an activity from the agent's hooks into the session's activity and reports it.
     void set_activity(const wire::Uuid& id, const hooks::Activity& activity, std::optional<std::string> detail,
                       std::optional<boost::json::value> prompt, std::optional<boost::json::value> tool_prompt) const;
+    // Applies what a hook event changes in the session's event stream and sends the new events to the
+    // factory while it follows the session; nothing for a session without a stream.
+    boost::asio::awaitable<void> push_hook_events(wire::Uuid id, std::vector<hooks::NativeHook> hooks) const;
+    // The last `lines` lines of the session's screen; none for a session not in the table. Blocking.
+    std::vector<std::string> screen_lines(const wire::Uuid& id, std::uint32_t lines) const;
     // Asks the factory again, each in a task of its own, for the secrets that earlier requests did not get;
     // each answer is awaited at most `limit`.
     void refetch_secrets(std::chrono::steady_clock::duration limit = secrets::kAnswerLimit) const;

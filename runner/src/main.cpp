@@ -5,6 +5,7 @@
 #include "cli/Entry.h"
 #include "base/Logging.h"
 #include "cli/Statusline.h"
+#include "mcp/Server.h"
 #include "telemetry/Telemetry.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
         // The hook helper always ends with 0 so an agent never treats a missing runner as a failed hook.
         if (std::strcmp(argv[1], "hook") == 0) missing_helper("hook", 0);
         if (std::strcmp(argv[1], "statusline") == 0) statusline::run();
-        if (std::strcmp(argv[1], "mcp") == 0) missing_helper("mcp", 1);
+        if (std::strcmp(argv[1], "mcp") == 0) mcp::serve();
     }
 
     telemetry::Guard guard = telemetry::start(telemetry::build_dsn(), std::getenv("TARVO_TELEMETRY"));

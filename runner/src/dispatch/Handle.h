@@ -3,6 +3,7 @@
 // kind table says: inline, in arrival order; in a task of its own; or on the blocking pool, whose answer
 // is queued through `emit`. A kind whose module this build lacks gets its failure reply. `handle` never
 // waits and never fails.
+#include "mcp/Relay.h"
 #include "protocol/Inbound.h"
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"
@@ -29,6 +30,8 @@ struct Shared {
     // The usage reporter's settings, which "usage.config" sets.
     std::shared_ptr<usage::Settings> usage = std::make_shared<usage::Settings>();
     std::shared_ptr<const update::Restart> restart = std::make_shared<update::Restart>();
+    // The agents' tool calls waiting for the factory's answers, which "mcp.response" delivers.
+    std::shared_ptr<mcp::Relay> tool_calls = std::make_shared<mcp::Relay>();
 };
 
 // Decodes one text frame; a frame that does not decode is logged ("bad message from hub: ...") and dropped.

@@ -6,6 +6,7 @@
 #include "base/Logging.h"
 #include "cli/Statusline.h"
 #include "hooks/RunHook.h"
+#include "mcp/Server.h"
 #include "telemetry/Telemetry.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     if (argc >= 2) {
         if (std::strcmp(argv[1], "hook") == 0) hooks::run_hook(argc, argv);
         if (std::strcmp(argv[1], "statusline") == 0) statusline::run();
-        if (std::strcmp(argv[1], "mcp") == 0) missing_helper("mcp", 1);
+        if (std::strcmp(argv[1], "mcp") == 0) mcp::serve();
     }
 
     telemetry::Guard guard = telemetry::start(telemetry::build_dsn(), std::getenv("TARVO_TELEMETRY"));

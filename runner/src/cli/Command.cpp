@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "daemon/Run.h"
+#include "mcp/Server.h"
 #include "cli/Doctor.h"
 #include "telemetry/Telemetry.h"
 
@@ -52,7 +53,7 @@ struct Handlers {
     asio::awaitable<Status> operator()(const Cmd::Secrets&) const { co_return not_in_this_build("`secrets`"); }
     asio::awaitable<Status> operator()(const Cmd::Lock&) const { co_return not_in_this_build("`lock`"); }
     asio::awaitable<Status> operator()(const Cmd::Locks&) const { co_return not_in_this_build("`locks`"); }
-    asio::awaitable<Status> operator()(const Cmd::Mcp&) const { co_return not_in_this_build("the tool server (`mcp`)"); }
+    asio::awaitable<Status> operator()(const Cmd::Mcp&) const { mcp::serve(); }
 };
 
 }  // namespace

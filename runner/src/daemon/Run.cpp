@@ -59,7 +59,9 @@ connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbo
         .handle = [&inbound](std::string text) { inbound(text); },
         .terminal_input = [sessions = shared.sessions](wire::Uuid id, std::string bytes) { sessions.write(id, bytes); },
         .greeted =
-            [sessions = shared.sessions, thumbs = shared.thumbs, &git = services.git_reporter()] {
+            [sessions = shared.sessions, thumbs = shared.thumbs, tool_calls = shared.tool_calls,
+             &git = services.git_reporter()] {
+                tool_calls->set_connected(true);
                 sessions.refetch_secrets();
                 thumbs->clear();
                 git.resend();
@@ -69,9 +71,13 @@ connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbo
 }
 
 Loop daemon_loop(const std::string& host, const Settings& settings, connection::Wiring& wiring,
-                 const sessions::Sessions& sessions) {
+                 const dispatch::Shared& shared) {
     return Loop{host, settings, wiring, Backoff{},
-                [sessions] { sessions.state()->streams.reset_subscribers(); }, {}};
+                [sessions = shared.sessions, tool_calls = shared.tool_calls] {
+                    tool_calls->set_connected(false);
+                    sessions.state()->streams.reset_subscribers();
+                },
+                {}};
 }
 
 // The runner's private tmux server and the agent sessions that outlived the previous runner in it.
@@ -152,7 +158,7 @@ asio::awaitable<errors::Result<int>> run(Args args) {
                               dispatch::handle(shared, std::move(message));
                           }};
     connection::Wiring wiring = daemon_wiring(*outbox, inbound, services);
-    services.connect(daemon_loop(host, *resolved, wiring, *sessions));
+    services.connect(daemon_loop(host, *resolved, wiring, services.shared()));
 
     const int status = co_await services.ended();
     const runtime::Stopped stopped = co_await services.stop(kStopGrace);

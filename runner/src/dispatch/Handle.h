@@ -4,6 +4,7 @@
 // is queued on the outbound channel. A kind whose module this build lacks gets its failure reply. `handle`
 // never waits and never fails.
 #include "connection/Sender.h"
+#include "mcp/Relay.h"
 #include "proof/Origin.h"
 #include "protocol/Inbound.h"
 #include "runtime/TaskGroup.h"
@@ -35,6 +36,8 @@ struct Shared {
     std::shared_ptr<const update::Restart> restart = std::make_shared<update::Restart>();
     // The control plane task files are fetched from; none when the daemon could not tell it.
     std::optional<proof::Origin> origin;
+    // The agents' tool calls waiting for the factory's answers, which "mcp.response" delivers.
+    std::shared_ptr<mcp::Relay> tool_calls = std::make_shared<mcp::Relay>();
 };
 
 // Decodes one text frame; a frame that does not decode is logged ("bad message from hub: ...") and dropped.

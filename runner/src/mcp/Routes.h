@@ -1,6 +1,6 @@
 #pragma once
-// The factory's reply to a tool call of the runner's tool server, which is not part of this build. It
-// answers nothing: the runner asked.
+// The factory's answers to the agents' tool calls, handed at once, in arrival order, to the call that
+// waits for each. Nobody waits for a reply: the runner asked.
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
 
@@ -8,8 +8,10 @@
 
 namespace mcp::routes {
 
+void respond(const dispatch::Shared& shared, protocol::inbound::McpResponse m);
+
 inline constexpr auto rows = std::tuple{
-    protocol::Row<protocol::inbound::McpResponse>{.waits = protocol::Waits::nobody},
+    protocol::Row<protocol::inbound::McpResponse>{.handler = &respond, .waits = protocol::Waits::nobody},
 };
 
 }  // namespace mcp::routes

@@ -139,6 +139,8 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     if (!sessions) co_return sessions.error();
     Services services(executor, strand, *sessions,
                       update::restart_refusal(args.token.has_value(), launched_by_service()));
+    services.updates(autoupdate::setup_for(args.token.has_value(),
+                                           *file ? std::optional<std::string>((*file)->url) : std::nullopt));
     services.start();
     asio::post(runtime::blocking_pool(), [] { agent_sessions::sweep(std::nullopt); });
     const Inbound inbound{*outbox, [shared = services.shared()](protocol::Inbound message) {

@@ -10,6 +10,7 @@
 #include "git/Reporter.h"
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"
+#include "update/AutoUpdate.h"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -37,7 +38,9 @@ public:
     const dispatch::Shared& shared() const { return m_shared; }
     git::Reporter& git_reporter() { return m_git; }
 
-    // Starts the exit watcher and the reporters.
+    // Makes the self-updater, which `start` starts; its tasks stop with the reporters.
+    void updates(autoupdate::Setup setup);
+    // Starts the exit watcher, the reporters and the self-updater.
     void start();
     // Runs the connect loop until another runner takes this one's place, which stops the daemon with 0.
     void connect(Loop loop);

@@ -7,6 +7,7 @@
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"
 #include "thumbs/Watched.h"
+#include "update/AutoUpdate.h"
 #include "update/Restart.h"
 #include "usage/Settings.h"
 
@@ -29,6 +30,8 @@ struct Shared {
     // The usage reporter's settings, which "usage.config" sets.
     std::shared_ptr<usage::Settings> usage = std::make_shared<usage::Settings>();
     std::shared_ptr<const update::Restart> restart = std::make_shared<update::Restart>();
+    // The self-updater; none where the runner does not update itself.
+    std::shared_ptr<autoupdate::AutoUpdate> updater;
 };
 
 // Decodes one text frame; a frame that does not decode is logged ("bad message from hub: ...") and dropped.

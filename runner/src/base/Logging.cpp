@@ -1,5 +1,6 @@
 #include "base/Logging.h"
 
+#include "base/SecretValues.h"
 #include "base/Style.h"
 
 #include <fmt/format.h>
@@ -32,8 +33,10 @@ LevelLook look_of(spdlog::level::level_enum level) {
 class LineFormatter final : public spdlog::formatter {
 public:
     void format(const spdlog::details::log_msg& message, spdlog::memory_buf_t& dest) override {
+        // A secret value that reached a log line through an error text or command output leaves masked.
+        const std::string_view payload(message.payload.data(), message.payload.size());
         const std::string text =
-            line(message.time, message.level, std::string_view(message.payload.data(), message.payload.size()),
+            line(message.time, message.level, secrets::any() ? secrets::scrub(payload) : std::string(payload),
                  style::enabled());
         dest.append(text.data(), text.data() + text.size());
     }

@@ -33,10 +33,8 @@ LevelLook look_of(spdlog::level::level_enum level) {
 class LineFormatter final : public spdlog::formatter {
 public:
     void format(const spdlog::details::log_msg& message, spdlog::memory_buf_t& dest) override {
-        // A secret value that reached a log line through an error text or command output leaves masked.
-        const std::string_view payload(message.payload.data(), message.payload.size());
         const std::string text =
-            line(message.time, message.level, secrets::any() ? secrets::scrub(payload) : std::string(payload),
+            line(message.time, message.level, std::string_view(message.payload.data(), message.payload.size()),
                  style::enabled());
         dest.append(text.data(), text.data() + text.size());
     }
@@ -59,8 +57,9 @@ std::string line(std::chrono::system_clock::time_point time, spdlog::level::leve
     const std::string stamp = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:06}Z", utc.tm_year + 1900,
                                           utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, fraction);
     const LevelLook look = look_of(level);
+    // A secret value that reached a log line through an error text or a command's output leaves masked.
     return fmt::format("{} {} {}\n", style::paint(style::Dim, stamp, colour), style::paint(look.look, look.text, colour),
-                       message);
+                       secrets::any() ? secrets::scrub(message) : std::string(message));
 }
 
 void install(std::shared_ptr<spdlog::sinks::sink> reporting) {

@@ -2,6 +2,7 @@
 #include "update/AutoUpdate.h"
 
 #include "Feed.h"
+#include "LogCapture.h"
 #include "Messages.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -191,6 +192,44 @@ TEST_F(Updater, OneAttemptAtATime) {
     EXPECT_EQ(statuses[0], (Status{UpdateState::checking, {}, {}}));
     EXPECT_EQ(statuses[1], (Status{UpdateState::failed, {}, "an update is already in progress"}));
     EXPECT_EQ(statuses[2].state, UpdateState::up_to_date);
+}
+
+TEST_F(Updater, TheSwitchTurnsOnlyTheHourlyChecksOff) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> value;
+        bool hourly;
+    } rows[] = {
+        {"0", "0", false}, {"0 with spaces", " 0\n", false}, {"00", "00", true},  {"false", "false", true},
+        {"no", "no", true}, {"empty", "", true},           {"unset", std::nullopt, true},
+    };
+    for (const auto& row : rows) {
+        if (row.value) ::setenv("TARVO_AUTO_UPDATE", row.value->c_str(), 1);
+        else ::unsetenv("TARVO_AUTO_UPDATE");
+        boost::asio::io_context io;
+        runtime::TaskGroup tasks(io.get_executor());
+        const runner_test::LogCapture log;
+        const auto made = std::make_shared<autoupdate::AutoUpdate>(setup(), autoupdate::Daemon{}, tasks);
+        made->start();
+        EXPECT_EQ(tasks.running(), row.hourly ? 1u : 0u) << row.name;
+        const std::string expected =
+            row.hourly ? "info checking " + base() + " for updates every 1h\n" : "info automatic updates are off (TARVO_AUTO_UPDATE=0)\n";
+        EXPECT_EQ(log.text(), expected) << row.name;
+        tasks.cancel();
+    }
+    ::unsetenv("TARVO_AUTO_UPDATE");
+}
+
+TEST_F(Updater, ABlockedRunnerStartsNoChecks) {
+    auto blocked = setup();
+    blocked.blocked = "this runner isn't the installed copy (/x); `tarvo-runner install` sets that up, or use `tarvo-runner update`";
+    boost::asio::io_context io;
+    runtime::TaskGroup tasks(io.get_executor());
+    const runner_test::LogCapture log;
+    std::make_shared<autoupdate::AutoUpdate>(std::move(blocked), autoupdate::Daemon{}, tasks)->start();
+    EXPECT_EQ(tasks.running(), 0u);
+    EXPECT_EQ(log.text(), "info automatic updates are off: this runner isn't the installed copy (/x); `tarvo-runner "
+                          "install` sets that up, or use `tarvo-runner update`\n");
 }
 
 }  // namespace

@@ -171,4 +171,16 @@ TEST_F(Releases, AnExecutableThatNeverAnswersIsKilled) {
     EXPECT_NE(::kill(std::stoi(pid), 0), 0) << "the stand-in still runs";
 }
 
+TEST_F(Releases, RedirectsAreFollowed) {
+    const std::string manifest = manifest_for("0.115.0", kNewBinary);
+    factory.setReleaseFile("tarvo-runner/latest.json.sig", key.sign(manifest));
+    tarvo::fake::Reply moved = tarvo::fake::Reply::empty(302);
+    moved.headers.push_back({"Location", "/mirror/latest.json"});
+    factory.route("GET", "/releases/tarvo-runner/latest.json", moved);
+    factory.route("GET", "/mirror/latest.json", tarvo::fake::Reply::json(200, manifest));
+    auto latest = run_async(client().latest());
+    ASSERT_TRUE(latest) << latest.error().chain();
+    EXPECT_EQ(latest->version.text(), "0.115.0");
+}
+
 }  // namespace

@@ -372,6 +372,7 @@ struct FakeFactory::Impl {
     std::map<RouteKey, Handler> routes;
     std::map<RouteKey, std::deque<Reply>> pushed;
     std::map<std::string, std::string> releaseFiles;
+    std::optional<std::map<std::string, std::map<std::string, std::string>>> secrets;  // repo -> name -> value
     std::map<Endpoint, std::deque<Reply>> nextRejections;
     std::map<Endpoint, Reply> refusals;
     std::map<Endpoint, std::vector<std::function<void(FakeSocket)>>> connectHandlers;
@@ -788,6 +789,34 @@ struct FakeFactory::Impl {
         hub->changed.notify_all();
         for (auto& handler : handlers)
             handler(FakeSocket(state), frame);
+        if (state->endpoint == Endpoint::Runner && frame.isText())
+            answerSecrets(FakeSocket(state), frame.data);
+    }
+
+    void answerSecrets(const FakeSocket& socket, std::string_view text)
+    {
+        const auto request = parseObject(text);
+        if (!request || stringMember(*request, "type") != "secrets.request")
+            return;
+        const auto reqId = stringMember(*request, "reqId");
+        const auto repo = stringMember(*request, "repo");
+        json::object reply{{"type", "secrets.reply"}, {"reqId", reqId.value_or("")}};
+        {
+            std::lock_guard lock(hub->mutex);
+            if (!secrets)
+                return;
+            const auto found = repo ? secrets->find(*repo) : secrets->end();
+            if (found == secrets->end()) {
+                reply["error"] = "Unknown repository.";
+                reply["code"] = "unknown_repo";
+            } else {
+                json::object values;
+                for (const auto& [name, value] : found->second)
+                    values[name] = value;
+                reply["values"] = std::move(values);
+            }
+        }
+        socket.sendText(json::serialize(reply));
     }
 };
 
@@ -1253,6 +1282,14 @@ void FakeFactory::setReleaseFile(std::string name, std::string bytes)
 }
 
 std::string FakeFactory::signRelease(std::string_view bytes) { return release_key::sign(bytes); }
+
+void FakeFactory::setSecrets(std::string repo, std::map<std::string, std::string> values)
+{
+    std::lock_guard lock(m_impl->hub->mutex);
+    if (!m_impl->secrets)
+        m_impl->secrets.emplace();
+    (*m_impl->secrets)[std::move(repo)] = std::move(values);
+}
 
 void FakeFactory::rejectNext(Endpoint endpoint, Reply reply)
 {

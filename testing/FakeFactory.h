@@ -294,6 +294,11 @@ public:
     // signature, as the .sig file holds it.
     static std::string signRelease(std::string_view bytes);
 
+    // Repository secrets. Once any are set, every "secrets.request" a runner sends is answered with a
+    // "secrets.reply" that carries its reqId and the repository's values, or, for a repository the fake
+    // has none for, the error "Unknown repository." with the code "unknown_repo".
+    void setSecrets(std::string repo, std::map<std::string, std::string> values);
+
     // WebSocket upgrades. rejectNext answers the next upgrade on the endpoint with that reply instead;
     // setRefusal answers every request to the endpoint (upgrade or plain HTTP) with it until cleared.
     // A plain request to /client/connect or /client/terminal without a member's token answers 401,

@@ -215,6 +215,17 @@ void apply(FakeFactory& factory, const json::object& script)
     }
     if (const json::value* release = script.if_contains("release"))
         applyRelease(factory, objectAt(*release, "release"), "release");
+    if (const json::value* secrets = script.if_contains("secrets"))
+        for (const auto& [repo, values] : objectAt(*secrets, "secrets")) {
+            const std::string path = "secrets." + std::string(repo);
+            std::map<std::string, std::string> given;
+            for (const auto& [name, value] : objectAt(values, path)) {
+                if (!value.is_string())
+                    bad(path + "." + std::string(name), "not a string");
+                given.emplace(std::string(name), std::string(value.get_string()));
+            }
+            factory.setSecrets(std::string(repo), std::move(given));
+        }
     if (const json::value* onConnect = script.if_contains("onConnect"))
         for (const auto& [name, frames] : objectAt(*onConnect, "onConnect")) {
             const std::string path = "onConnect." + std::string(name);

@@ -21,6 +21,7 @@ namespace tarvo::fake {
 //     "routes": [{"method": "GET", "path": "/api/...", "status": 200,
 //                 "json": {...} | "text": "..." | "file": "path", "contentType": "..."}],
 //     "release": {"manifest": "path of latest.json", "files": {"name below /releases/": "path"}},
+//     "secrets": {"owner/name": {"NAME": "value", ...}},                  (answers "secrets.request")
 //     "onConnect": {"runner" | "client" | "terminal": [frame, ...]},
 //     "onFrame": [{"endpoint": "runner", "type": "hello", "send": [frame, ...]}]
 //   }

@@ -4,6 +4,7 @@
 #include "cli/Command.h"
 #include "cli/Entry.h"
 #include "base/Logging.h"
+#include "base/SecretValues.h"
 #include "cli/Statusline.h"
 #include "hooks/RunHook.h"
 #include "mcp/Server.h"
@@ -72,6 +73,6 @@ int main(int argc, char** argv) {
     }
     std::cout << std::flush;
     if (result) return *result;
-    std::cerr << result.error().report() << std::flush;
+    std::cerr << secrets::scrub(result.error().report()) << std::flush;
     return 1;
 }

@@ -609,6 +609,22 @@ TEST_F(FakeFactoryTest, TerminalCarriesItsQueryAndCanBeRefusedForUpgradeAndPlain
     EXPECT_EQ(open("/client/terminal?machine=m1&session=s1", "member-token").status, 101u);
 }
 
+TEST_F(FakeFactoryTest, SecretsRequestsAreAnsweredWithTheirReqId)
+{
+    auto [client, server] = connectRunner();
+    run(io, transmit(*client.socket, Frame::text(R"({"type":"secrets.request","reqId":"r0","repo":"acme/web"})")));
+    ASSERT_TRUE(server.waitFor(jsonType("secrets.request")));
+    EXPECT_FALSE(server.waitFor(anyFrame(), 50ms)) << "nothing is answered before secrets are set";
+
+    factory.setSecrets("acme/web", {{"API_KEY", "s3cret"}});
+    run(io, transmit(*client.socket, Frame::text(R"({"type":"secrets.request","reqId":"r1","taskId":"t","repo":"acme/web"})")));
+    EXPECT_EQ(run(io, receive(*client.socket)).frame,
+              Frame::text(R"({"type":"secrets.reply","reqId":"r1","values":{"API_KEY":"s3cret"}})"));
+    run(io, transmit(*client.socket, Frame::text(R"({"type":"secrets.request","reqId":"r2","repo":"acme/other"})")));
+    EXPECT_EQ(run(io, receive(*client.socket)).frame,
+              Frame::text(R"({"type":"secrets.reply","reqId":"r2","error":"Unknown repository.","code":"unknown_repo"})"));
+}
+
 TEST_F(FakeFactoryTest, HandlersAnswerFramesOnTheFakesThread)
 {
     factory.addMemberToken("member-token");

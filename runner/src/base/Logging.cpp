@@ -1,5 +1,6 @@
 #include "base/Logging.h"
 
+#include "base/SecretValues.h"
 #include "base/Style.h"
 
 #include <fmt/format.h>
@@ -56,8 +57,9 @@ std::string line(std::chrono::system_clock::time_point time, spdlog::level::leve
     const std::string stamp = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:06}Z", utc.tm_year + 1900,
                                           utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, fraction);
     const LevelLook look = look_of(level);
+    // A secret value that reached a log line through an error text or a command's output leaves masked.
     return fmt::format("{} {} {}\n", style::paint(style::Dim, stamp, colour), style::paint(look.look, look.text, colour),
-                       message);
+                       secrets::any() ? secrets::scrub(message) : std::string(message));
 }
 
 void install(std::shared_ptr<spdlog::sinks::sink> reporting) {

@@ -1,5 +1,6 @@
 #pragma once
-// The runner's log line: UTC time with microseconds, the level in five characters, the message.
+// The runner's log line: UTC time with microseconds, the level in five characters, the message with every
+// known secret value masked.
 #include <chrono>
 #include <memory>
 #include <spdlog/common.h>

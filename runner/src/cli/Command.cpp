@@ -4,6 +4,7 @@
 #include "daemon/Run.h"
 #include "mcp/Server.h"
 #include "cli/Doctor.h"
+#include "secrets/Command.h"
 #include "telemetry/Telemetry.h"
 
 #include <fmt/format.h>
@@ -22,6 +23,17 @@ namespace {
 Status not_in_this_build(std::string_view what) {
     return Error(fmt::format("{} isn't available in this build of tarvo-runner yet", what));
 }
+
+struct SecretsHandlers {
+    Status operator()(const SecretsCmd::Pull& c) const {
+        return secrets::cli({.list = false, .repo = c.repo, .out = c.out, .force = c.force, .tmux_socket = c.tmux_socket},
+                            std::cout);
+    }
+    Status operator()(const SecretsCmd::List& c) const {
+        return secrets::cli({.list = true, .repo = c.repo, .out = {}, .force = false, .tmux_socket = c.tmux_socket},
+                            std::cout);
+    }
+};
 
 // One handler per subcommand; `command` picks the one that matches the parsed case. Only the daemon ends
 // with a status of its own; every other subcommand succeeds with 0.
@@ -50,7 +62,7 @@ struct Handlers {
     asio::awaitable<Status> operator()(const Cmd::Update& c) const {
         co_return co_await self_update(c.url, c.check, c.force);
     }
-    asio::awaitable<Status> operator()(const Cmd::Secrets&) const { co_return not_in_this_build("`secrets`"); }
+    asio::awaitable<Status> operator()(const Cmd::Secrets& c) const { co_return std::visit(SecretsHandlers{}, c.cmd.value); }
     asio::awaitable<Status> operator()(const Cmd::Lock&) const { co_return not_in_this_build("`lock`"); }
     asio::awaitable<Status> operator()(const Cmd::Locks&) const { co_return not_in_this_build("`locks`"); }
     asio::awaitable<Status> operator()(const Cmd::Mcp&) const { mcp::serve(); }

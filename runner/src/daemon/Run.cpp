@@ -153,6 +153,8 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     if (!sessions) co_return sessions.error();
     Services services(executor, strand, outbox, *sessions,
                       update::restart_refusal(args.token.has_value(), launched_by_service()), std::move(origin));
+    services.updates(autoupdate::setup_for(args.token.has_value(),
+                                           *file ? std::optional<std::string>((*file)->url) : std::nullopt));
     services.start();
     const Inbound inbound{*outbox, [shared = services.shared()](protocol::Inbound message) {
                               dispatch::handle(shared, std::move(message));

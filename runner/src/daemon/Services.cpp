@@ -6,6 +6,8 @@
 #include "update/Restart.h"
 
 #include <boost/asio/as_tuple.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <spdlog/spdlog.h>
 
@@ -25,6 +27,16 @@ dispatch::Shared shared_state(const asio::any_io_executor& executor, std::shared
                             services.end(status);
                         }});
     return shared;
+}
+
+// Waits until no request is being worked on, or until the time is up.
+asio::awaitable<void> settle(std::shared_ptr<runtime::TaskGroup> tasks, std::chrono::steady_clock::duration most) {
+    const auto deadline = std::chrono::steady_clock::now() + most;
+    asio::steady_timer timer(co_await asio::this_coro::executor);
+    while (tasks->running() > 0 && std::chrono::steady_clock::now() < deadline) {
+        timer.expires_after(std::chrono::milliseconds(100));
+        co_await timer.async_wait(asio::use_awaitable);
+    }
 }
 
 void add(runtime::Stopped& all, runtime::Stopped part) {
@@ -50,8 +62,18 @@ Services::Services(asio::any_io_executor executor, asio::any_io_executor connect
       m_connection(std::move(connection_executor)),
       m_ending(executor, 1) {}
 
+void Services::updates(autoupdate::Setup setup) {
+    autoupdate::Daemon daemon{
+        [sessions = m_shared.sessions](protocol::Outbound message) { sessions.emit(std::move(message)); },
+        [tasks = m_shared.tasks](std::chrono::steady_clock::duration most) { return settle(tasks, most); },
+        [this](int status) { end(status); },
+    };
+    m_shared.updater = std::make_shared<autoupdate::AutoUpdate>(std::move(setup), std::move(daemon), m_reporters);
+}
+
 void Services::start() {
     const auto& sessions = m_shared.sessions;
+    if (m_shared.updater) m_shared.updater->start();
     sessions.spawn("the exit watcher", sessions.watch_exits());
     if (sessions.state()->hooks) m_reporters.spawn("the hook socket", serve_hooks(sessions, hooks::Served{}));
     m_reporters.spawn("the git reporter", git::report(sessions, m_shared.outbox, m_git));

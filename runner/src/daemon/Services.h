@@ -12,6 +12,7 @@
 #include "git/Reporter.h"
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"
+#include "update/AutoUpdate.h"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -42,7 +43,9 @@ public:
     git::Reporter& git_reporter() { return m_git; }
     Cleanup& cleanup() { return m_cleanup; }
 
-    // Starts the exit watcher, the reporters and the clean-up of stale conversation records.
+    // Makes the self-updater, which `start` starts; its tasks stop with the reporters.
+    void updates(autoupdate::Setup setup);
+    // Starts the exit watcher, the reporters, the self-updater and the clean-up of stale conversation records.
     void start();
     // Runs the connect loop until another runner takes this one's place, which stops the daemon with 0.
     void connect(Loop loop);

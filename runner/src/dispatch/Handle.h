@@ -10,6 +10,7 @@
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"
 #include "thumbs/Watched.h"
+#include "update/AutoUpdate.h"
 #include "update/Restart.h"
 #include "usage/Settings.h"
 
@@ -38,6 +39,8 @@ struct Shared {
     std::optional<proof::Origin> origin;
     // The agents' tool calls waiting for the factory's answers, which "mcp.response" delivers.
     std::shared_ptr<mcp::Relay> tool_calls = std::make_shared<mcp::Relay>();
+    // The self-updater; none where the runner does not update itself.
+    std::shared_ptr<autoupdate::AutoUpdate> updater;
 };
 
 // Decodes one text frame; a frame that does not decode is logged ("bad message from hub: ...") and dropped.

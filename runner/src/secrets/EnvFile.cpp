@@ -4,6 +4,7 @@
 #include "config/Config.h"
 
 #include <boost/json.hpp>
+#include <cerrno>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -24,14 +25,35 @@ errors::Result<fs::path> secrets_dir() {
 
 }  // namespace
 
-errors::Status write_private(const fs::path& path, std::string_view contents) {
+namespace {
+
+// The folder a private file goes into: made 0700 when missing; an existing one must be a real folder
+// (not a link) of this user, and is narrowed to 0700.
+errors::Status private_folder(const fs::path& folder) {
     std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (ec) return errors::Error(ec.message()).context("creating " + path.parent_path().string());
-    ::chmod(path.parent_path().c_str(), 0700);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const auto parent = folder.parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (ec) return errors::Error(ec.message()).context("creating " + parent.string());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return errors::os_error(errno).context("creating " + folder.string());
+    struct stat seen {};
+    if (::lstat(folder.c_str(), &seen) != 0) return errors::os_error(errno).context("checking " + folder.string());
+    if (!S_ISDIR(seen.st_mode) || seen.st_uid != ::geteuid())
+        return errors::Error("it isn't a folder of this user").context("checking " + folder.string());
+    if ((seen.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
+        return errors::os_error(errno).context("checking " + folder.string());
+    return {};
+}
+
+}  // namespace
+
+errors::Status write_private(const fs::path& path, std::string_view contents) {
+    if (auto folder = private_folder(path.parent_path()); !folder) return folder.error();
+    // A fresh file every time: whatever stood at the path (a file of an earlier run, a link planted there)
+    // is removed, and the new one is created exclusively without following links.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return errors::os_error(errno).context("writing " + path.string());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return errors::os_error(errno).context("writing " + path.string());
-    ::fchmod(fd, 0600);
     std::size_t written = 0;
     while (written < contents.size()) {
         const auto n = ::write(fd, contents.data() + written, contents.size() - written);

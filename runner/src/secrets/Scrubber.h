@@ -40,7 +40,8 @@ struct Scrubber {
 std::string scrub_bytes(std::string_view bytes);
 std::string scrub_bytes(std::string_view bytes, const std::vector<std::string>& values);
 
-// Writes a file only this user can read (file 0600, its folder created 0700), replacing what it held.
+// Writes a file only this user can read: a new file (0600, created exclusively, never through a link) in
+// place of whatever stood at the path, in a folder of this user narrowed to 0700.
 errors::Status write_private(const std::filesystem::path& path, std::string_view contents);
 // Whether a variable name may be written to the secrets file.
 bool usable_name(std::string_view name);

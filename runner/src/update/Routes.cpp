@@ -32,4 +32,13 @@ void restart(const dispatch::Shared& shared, in::RunnerRestart) {
     shared.tasks->spawn("the restart", stop_after(restart.delay, restart.stop));
 }
 
+void update(const dispatch::Shared& shared, in::RunnerUpdate m) {
+    if (!shared.updater) {
+        shared.sessions.emit(protocol::outbound::UpdateStatus{protocol::UpdateState::failed, std::move(m.version),
+                                                              "this runner doesn't update itself"});
+        return;
+    }
+    shared.updater->requested(std::move(m.version));
+}
+
 }  // namespace update::routes

@@ -1,6 +1,6 @@
 #pragma once
-// Updating and restarting the runner. The self-updater is not part of this build: an update is answered
-// as failed. A restart is taken at once, in arrival order: a runner that its service manager would not
+// Updating and restarting the runner. An update request goes to the self-updater, which answers with its
+// own statuses. A restart is taken at once, in arrival order: a runner that its service manager would not
 // start again answers why it cannot restart; any other stops shortly after, for the service to start it.
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
@@ -23,13 +23,14 @@ inline std::optional<protocol::Outbound> restart_failure(const protocol::Known&,
 }
 
 void restart(const dispatch::Shared& shared, in::RunnerRestart m);
+void update(const dispatch::Shared& shared, in::RunnerUpdate m);
 
 inline void log_update(const in::RunnerUpdate& m) {
     spdlog::info("the hub asked for an update to {}", m.version ? *m.version : "the latest release");
 }
 
 inline constexpr auto rows = std::tuple{
-    protocol::Row<in::RunnerUpdate>{.failure = update_failure, .log = log_update},
+    protocol::Row<in::RunnerUpdate>{.handler = &update, .failure = update_failure, .log = log_update},
     protocol::Row<in::RunnerRestart>{.handler = &restart, .failure = restart_failure},
 };
 

@@ -1,0 +1,119 @@
+// The runner's answer to `secrets list|pull`, and requests racing their replies.
+#include "secrets/Serve.h"
+
+#include "base/SecretValues.h"
+#include "Messages.h"
+#include "Support.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/json.hpp>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+namespace json = boost::json;
+using namespace std::chrono_literals;
+
+class Serve : public ::testing::Test {
+protected:
+    void TearDown() override { secrets::forget_all(); }
+
+    // The factory's side: answers each request with the frame made of its id, on another thread.
+    secrets::Send factory(std::function<std::optional<protocol::inbound::SecretsReply>(const std::string&)> answer) {
+        return [this, answer](protocol::Outbound message) {
+            const auto* asked = runner_test::message_as<protocol::outbound::SecretsRequest>(message);
+            ASSERT_NE(asked, nullptr);
+            if (auto reply = answer(asked->reqId))
+                boost::asio::post(pool, [reply = std::move(*reply)]() mutable { secrets::resolve(std::move(reply)); });
+        };
+    }
+
+    json::object serve(const json::value& question, bool connected, secrets::Send send) {
+        return runner_test::run_async(secrets::serve(question, connected, std::move(send), 10s));
+    }
+
+    boost::asio::thread_pool pool{2};
+};
+
+protocol::inbound::SecretsReply values(std::string id, std::map<std::string, std::string> given) {
+    protocol::inbound::SecretsReply reply;
+    reply.reqId = std::move(id);
+    reply.values = std::move(given);
+    return reply;
+}
+
+TEST_F(Serve, Answers) {
+    const auto give = factory([](const std::string& id) { return values(id, {{"TOKEN", "tok-123456"}}); });
+    const auto refuse = factory([](const std::string& id) {
+        protocol::inbound::SecretsReply reply;
+        reply.reqId = id;
+        reply.error = "Secrets are off for acme/web.";
+        return reply;
+    });
+    struct Row {
+        const char* name;
+        json::value question;
+        bool connected;
+        secrets::Send send;
+        json::object answer;
+    } rows[] = {
+        {"values", json::parse(R"({"repo":"acme/web"})"), true, give,
+         json::parse(R"({"values":{"TOKEN":"tok-123456"}})").as_object()},
+        {"refused", json::parse(R"({"repo":"acme/web"})"), true, refuse,
+         json::parse(R"({"error":"Secrets are off for acme/web."})").as_object()},
+        {"no repo", json::parse(R"({})"), true, give, json::parse(R"({"error":"Which repo? Give it as owner/name."})").as_object()},
+        {"repo not text", json::parse(R"({"repo":5})"), true, give,
+         json::parse(R"({"error":"Which repo? Give it as owner/name."})").as_object()},
+        {"repo without slash", json::parse(R"({"repo":"web"})"), true, give,
+         json::parse(R"({"error":"Which repo? Give it as owner/name."})").as_object()},
+        {"offline", json::parse(R"({"repo":"acme/web"})"), false, give,
+         json::parse(R"({"error":"The runner isn't connected to the factory right now."})").as_object()},
+    };
+    for (auto& row : rows) EXPECT_EQ(serve(row.question, row.connected, row.send), row.answer) << row.name;
+}
+
+TEST_F(Serve, UnansweredRequestTimesOut) {
+    const auto answer = runner_test::run_async(
+        secrets::serve(json::parse(R"({"repo":"acme/web"})"), true, [](protocol::Outbound) {}, 50ms));
+    EXPECT_EQ(answer, json::parse(R"({"error":"The factory didn't answer in time."})").as_object());
+}
+
+TEST(SecretsRace, ManyRequestsEachGetTheirOwnReplyFromOtherThreads) {
+    constexpr int kRequests = 64;
+    boost::asio::io_context io;
+    boost::asio::thread_pool answering(4);
+    std::vector<std::optional<secrets::Answer>> answers(kRequests);
+    const secrets::Send send = [&](protocol::Outbound message) {
+        const auto asked = *runner_test::message_as<protocol::outbound::SecretsRequest>(message);
+        // The reply may come before the sender has even returned.
+        boost::asio::post(answering, [asked] { secrets::resolve(values(asked.reqId, {{"V", "value-of-" + asked.repo}})); });
+    };
+    for (int i = 0; i < kRequests; ++i)
+        boost::asio::co_spawn(
+            io,
+            [&, i]() -> boost::asio::awaitable<void> {
+                answers[i] = co_await secrets::request(send, std::nullopt, "acme/r" + std::to_string(i), 30s);
+            },
+            boost::asio::detached);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) threads.emplace_back([&] { io.run(); });
+    io.run();
+    for (auto& thread : threads) thread.join();
+    answering.join();
+    for (int i = 0; i < kRequests; ++i) {
+        ASSERT_TRUE(answers[i]) << i;
+        const auto* given = std::get_if<secrets::Values>(&*answers[i]);
+        ASSERT_NE(given, nullptr) << i;
+        EXPECT_EQ(given->at("V"), "value-of-acme/r" + std::to_string(i));
+    }
+    std::lock_guard lock(secrets::PENDING.mutex);
+    EXPECT_TRUE(secrets::PENDING.waiters.empty());
+    secrets::forget_all();
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// `tarvo-runner update` run as a program, on a copy of the runner, against a feed on the fake factory.
+#include "base/Process.h"
+#include "base/Version.h"
+
+#include "Feed.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace update_test;
+
+class UpdateCommand : public Feed {
+public:
+    void SetUp() override {
+        Feed::SetUp();
+        ::setenv("TARVO_RELEASE_KEY", key.public_text().c_str(), 1);
+        runner = root / "installed" / "tarvo-runner";
+        fs::create_directories(runner.parent_path());
+        fs::copy_file(TARVO_RUNNER_BINARY, runner);
+        original = contents(runner);
+    }
+    void TearDown() override {
+        ::unsetenv("TARVO_RELEASE_KEY");
+        Feed::TearDown();
+    }
+
+    process::Output update(std::vector<std::string> flags = {}) {
+        std::vector<std::string> command{runner.string(), "update", "--url", factory.baseUrl()};
+        command.insert(command.end(), flags.begin(), flags.end());
+        auto ran = process::capture(command);
+        if (!ran) throw std::runtime_error(ran.error().chain());
+        return *ran;
+    }
+
+    // The release the copy is offered: an executable that only knows its version.
+    void offer(const std::string& binary, std::optional<std::string> digest = std::nullopt) {
+        factory.setReleaseFile(kAssetPath, binary);
+        publish(fmt::format(R"({{"version":"0.115.0","targets":{{"{}":{{"path":"{}","size":{},"sha256":"{}"}}}}}})",
+                            version::target, kAssetPath, binary.size(), digest.value_or(sha256_hex(binary))));
+    }
+
+    fs::path runner;
+    std::string original;
+};
+
+const std::string kNew = stand_in_binary("echo 'tarvo-runner 0.115.0'");
+
+TEST_F(UpdateCommand, InstallsTheNewerReleaseOverItself) {
+    offer(kNew);
+    const auto checked = update({"--check"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_NE(checked.out.find("tarvo-runner 0.115.0 is out (this is 0.114.0)"), std::string::npos) << checked.out;
+    EXPECT_TRUE(contents(runner) == original);
+
+    const auto updated = update();
+    EXPECT_EQ(updated.status, 0) << updated.err;
+    EXPECT_NE(updated.out.find("Updated " + runner.string() + " from 0.114.0 to 0.115.0."), std::string::npos)
+        << updated.out;
+    EXPECT_EQ(contents(runner), kNew);
+    EXPECT_TRUE(contents(update::previous_copy(runner)) == original);
+}
+
+TEST_F(UpdateCommand, RefusesWhatDoesNotCheckOut) {
+    struct Row {
+        const char* name;
+        std::function<void(UpdateCommand&)> feed;
+        std::string error;
+    } rows[] = {
+        {"no release", [](UpdateCommand&) {}, "answered 404 Not Found"},
+        {"tampered binary", [](UpdateCommand& t) { t.offer(kNew, std::string(64, 'b')); },
+         "Error: installing 0.115.0"},
+        {"tampered manifest",
+         [](UpdateCommand& t) {
+             t.offer(kNew);
+             t.factory.setReleaseFile("tarvo-runner/latest.json",
+                                      R"({"version":"9.0.0","targets":{}})");
+         },
+         "Error: the release manifest's signature doesn't match the release key; not updating"},
+    };
+    for (const auto& row : rows) {
+        row.feed(*this);
+        const auto refused = update();
+        EXPECT_EQ(refused.status, 1) << row.name;
+        EXPECT_NE(refused.err.find(row.error), std::string::npos) << row.name << ": " << refused.err;
+        EXPECT_TRUE(contents(runner) == original) << row.name;
+    }
+}
+
+TEST_F(UpdateCommand, UpToDate) {
+    factory.setReleaseFile(kAssetPath, kNew);
+    publish(R"({"version":"0.114.0","targets":{}})");
+    const auto same = update();
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_NE(same.out.find("tarvo-runner 0.114.0 is up to date"), std::string::npos) << same.out;
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "daemon/Services.h"
 
+#include "agent_config/AgentConfig.h"
 #include "thumbs/Report.h"
 #include "update/Restart.h"
 
@@ -40,6 +41,7 @@ void Services::start() {
     sessions.spawn("the exit watcher", sessions.watch_exits());
     m_reporters.spawn("the git reporter", git::report(sessions, m_git));
     m_reporters.spawn("the thumbnail reporter", thumbs::report(sessions, *m_shared.thumbs));
+    m_reporters.spawn("the agents.toml watcher", agent_config::watch(sessions));
 }
 
 void Services::connect(Loop loop) {

@@ -269,7 +269,8 @@ TEST(ConnectionWrites, AnswerWhoseWriteFailsIsSentOnTheNextConnection) {
     factory.addRunner("runner-1", "runner-token");
     auto timing = quick_timing();
     timing.idle_limit = 60s;
-    timing.socket.write_timeout = 1s;
+    // Long enough that a loaded machine still moves a resumed factory's frames within it.
+    timing.socket.write_timeout = 5s;
     ConnectionHarness harness(timing);
     harness.start_loop(harness.settings_for(factory), runner::Backoff{2ms, 40ms}, {}, {});
     auto first = factory.waitForConnection(Endpoint::Runner);

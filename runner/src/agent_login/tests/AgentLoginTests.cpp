@@ -4,6 +4,8 @@
 #include "Support.h"
 
 #include "agent_login/AgentLogin.h"
+#include "dispatch/Handle.h"
+#include "sessions/Sessions.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -254,6 +256,24 @@ TEST_F(SignIn, RunsWithoutTheAgentSessionVariables) {
     ::unsetenv("CLAUDE_PID");
     ASSERT_TRUE(reported(State::failed));
     EXPECT_EQ(seen().back().message, "nonenone");
+}
+
+// Through the dispatcher: the factory's frame, the runner's message as it goes on the wire.
+TEST_F(SignIn, FramesFromTheFactory) {
+    std::vector<std::string> sent;
+    sessions::Sessions sessions(sessions::Outbound{[&](protocol::Outbound m) {
+                                                       std::lock_guard lock(mutex);
+                                                       sent.push_back(m.to_text());
+                                                   },
+                                                   {}},
+                                nullptr, nullptr, io.get_executor(), events::ParserFactory{});
+    const dispatch::Shared shared{io.get_executor(), sessions};
+    dispatch::handle(shared, R"({"type":"agent.login","agent":"claude"})");
+    dispatch::handle(shared, R"({"type":"agent.login","agent":"codex","cancel":true})");
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], R"({"type":"agent.login_status","status":{"agent":"claude","state":"failed",)"
+                       R"("message":"Sign in to claude from a terminal on this machine."}})");
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ Error wrong_type(std::string_view key, const toml::node& node, std::string_view 
     return Error(fmt::format("invalid type for `{}` {}: expected {}", key, where(node), expected));
 }
 
+std::string section(const std::string& id) { return fmt::format("[agents.{}]", id); }
+
 Error unknown_key(std::string_view key, std::string_view in, const toml::node& node) {
     return Error(fmt::format("unknown key `{}` in {} {}", key, in, where(node)));
 }
@@ -57,7 +59,7 @@ errors::Result<std::vector<std::string>> read_strings(std::string_view key, cons
 
 errors::Result<Entry> read_entry(const std::string& id, const toml::node& node) {
     const auto* table = node.as_table();
-    if (table == nullptr) return wrong_type("agents." + id, node, "a table");
+    if (table == nullptr) return wrong_type(fmt::format("agents.{}", id), node, "a table");
     Entry entry;
     for (const auto& [key, value] : *table) {
         const std::string name(key.str());
@@ -71,7 +73,7 @@ errors::Result<Entry> read_entry(const std::string& id, const toml::node& node) 
                                             : name == "command" ? &entry.command
                                             : name == "prompt"  ? &entry.prompt
                                                                 : nullptr;
-        if (field == nullptr) return unknown_key(name, "[agents." + id + "]", value);
+        if (field == nullptr) return unknown_key(name, section(id), value);
         auto text = read_string(name, value);
         if (!text) return text.error();
         *field = std::move(*text);
@@ -100,7 +102,6 @@ std::size_t characters(std::string_view text) {
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string section(const std::string& id) { return "[agents." + id + "]"; }
 
 // Checks the entry in the documented order and gives its prompt mode, when it names one.
 errors::Result<std::optional<agents::PromptMode>> check(const std::string& id, const Entry& entry) {

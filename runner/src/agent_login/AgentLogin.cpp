@@ -334,7 +334,7 @@ asio::awaitable<Status> drive(Command command, std::string agent, std::shared_pt
     auto child = spawn(command);
     if (!child)
         co_return status_of(agent, wire::AgentLoginState::failed,
-                            "Couldn't start codex login: " + child.error().message());
+                            fmt::format("Couldn't start codex login: {}", child.error().message()));
     const auto executor = co_await asio::this_coro::executor;
     asio::posix::stream_descriptor output(executor, (*child)->take_output());
     asio::steady_timer timer(executor);
@@ -384,7 +384,7 @@ void start(const Context& context, std::string agent) {
         }
         context.flows->running.emplace(agent, Running{status_of(agent, wire::AgentLoginState::starting), stop});
     }
-    if (!context.tasks->spawn("the " + agent + " sign-in", flow(context, agent, stop))) {
+    if (!context.tasks->spawn(fmt::format("the {} sign-in", agent), flow(context, agent, stop))) {
         std::lock_guard lock(context.flows->mutex);
         context.flows->running.erase(agent);
     }

@@ -193,7 +193,7 @@ std::vector<std::string> connector_args(std::string_view agent, const std::optio
                                         const std::vector<Wire::McpConnector>& connectors) {
     if (agent == "claude") {
         if (!file) return {};
-        return {"--mcp-config=" + text::valid_utf8(file->native())};
+        return {fmt::format("--mcp-config={}", text::valid_utf8(file->native()))};
     }
     if (agent != "codex") return {};
     std::vector<std::string> out;

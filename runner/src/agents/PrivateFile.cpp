@@ -5,6 +5,7 @@
 #include <boost/json/serialize.hpp>
 #include <cerrno>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace {
 std::filesystem::path temporary_beside(const std::filesystem::path& path) {
     static std::atomic<unsigned> next{0};
     auto temporary = path;
-    temporary += ".tarvo-" + std::to_string(::getpid()) + "-" + std::to_string(next.fetch_add(1));
+    temporary += fmt::format(".tarvo-{}-{}", ::getpid(), next.fetch_add(1));
     return temporary;
 }
 
@@ -77,14 +78,14 @@ void append_pretty(std::string& out, const boost::json::value& value, std::size_
 errors::Status write_private(const std::filesystem::path& path, std::string_view bytes) {
     const auto temporary = temporary_beside(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return errors::os_error(errno).context("writing " + temporary.string());
+    if (fd < 0) return errors::os_error(errno).context(fmt::format("writing {}", temporary.string()));
     auto written = write_all(fd, bytes);
     if (written && ::fsync(fd) != 0) written = errors::os_error(errno);
     if (::close(fd) != 0 && written) written = errors::os_error(errno);
     if (written && ::rename(temporary.c_str(), path.c_str()) != 0) written = errors::os_error(errno);
     if (!written) {
         ::unlink(temporary.c_str());
-        return written.error().context("writing " + path.string());
+        return written.error().context(fmt::format("writing {}", path.string()));
     }
     return {};
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fmt/format.h>
 
 namespace agents {
 
@@ -58,7 +59,7 @@ std::vector<std::string> claude_permission_args(const Unattended& unattended) {
     case Wire::UnattendedMode::skip:
         return {"--permission-mode", "bypassPermissions"};
     case Wire::UnattendedMode::project:
-        return {"--allowedTools=" + allowed_tools(unattended), "--permission-mode", "auto"};
+        return {fmt::format("--allowedTools={}", allowed_tools(unattended)), "--permission-mode", "auto"};
     case Wire::UnattendedMode::ask:
         break;
     }

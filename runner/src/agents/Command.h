@@ -1,48 +1,51 @@
 #pragma once
-// The agent definitions a session may start and the command line that starts one: the user's login shell,
-// as a login shell, running the agent program with its arguments. Every word handed to the shell is
-// single-quoted, so a prompt or a model name can never become shell syntax.
+// The exact command line of an agent session. Every agent runs through the user's login shell, as an
+// interactive login shell that replaces itself with the agent program: the script is fixed text and every
+// other word reaches the program as one argument of its own, whatever characters it holds. A prompt is
+// always preceded by "--", so a prompt can never be read as an option.
+#include "agents/Agent.h"
+#include "agents/Unattended.h"
+
 #include <optional>
 #include <string>
-#include <string_view>
+#include <variant>
 #include <vector>
-
-namespace agent_config {
-
-struct Definition {
-    std::string name;
-    // The program; empty for the shell agent, which runs the login shell itself.
-    std::string program;
-    // The built-in integrated agents, claude and codex.
-    bool integrated = false;
-    bool takes_prompt = false;
-};
-
-// The built-in claude, codex and shell agents.
-std::optional<Definition> find(std::string_view name);
-
-}  // namespace agent_config
 
 namespace agents {
 
-// The conversation a resumed session continues.
-struct Resume {
+namespace resume {
+// A new conversation.
+struct Fresh {};
+// The agent's most recent conversation in the session's folder.
+struct Latest {};
+// A saved conversation, by its id.
+struct Id {
     std::string conversation;
 };
+}  // namespace resume
 
-// One word for a POSIX shell: single quotes, a quote inside written as '\''.
-std::string shell_quote(std::string_view word);
+using Resume = std::variant<resume::Fresh, resume::Latest, resume::Id>;
 
-std::vector<std::string> argv(const std::string& shell, const agent_config::Definition& agent, bool resume,
-                              const std::vector<std::string>& extra, const std::optional<std::string>& model,
+// Yes continues the latest conversation, no starts afresh.
+Resume resume_of(bool latest);
+
+// Program first: shell, -l, -i, -c, the script, the agent's command, then the resume arguments, `extra`,
+// the agent's arguments (and the model), the permission arguments, the images (codex) and the prompt.
+// The plain shell is just `shell -l`.
+std::vector<std::string> argv(const std::string& shell, const Agent& agent, const Resume& resume,
+                              std::vector<std::string> extra, const std::optional<std::string>& model,
+                              const std::optional<Unattended>& unattended, const std::vector<std::string>& images,
                               const std::optional<std::string>& prompt);
-std::vector<std::string> argv(const std::string& shell, const agent_config::Definition& agent, const Resume& resume,
-                              const std::vector<std::string>& extra, const std::optional<std::string>& model,
-                              const std::optional<std::string>& prompt);
-// The same without the prompt: the shell reads it from $TARVO_PROMPT_FILE, deletes the file and passes
-// the text as the last argument.
-std::vector<std::string> argv_with_prompt_file(const std::string& shell, const agent_config::Definition& agent,
-                                               bool resume, const std::vector<std::string>& extra,
-                                               const std::optional<std::string>& model);
+
+// The same without the prompt: the script reads it from the file named by TARVO_PROMPT_FILE, deletes the
+// file and hands the text to the agent as its last argument. A missing prompt file stops the start with a
+// message instead of starting the agent with an empty prompt.
+std::vector<std::string> argv_with_prompt_file(const std::string& shell, const Agent& agent, bool resume,
+                                               std::vector<std::string> extra, const std::optional<std::string>& model,
+                                               const std::optional<Unattended>& unattended,
+                                               const std::vector<std::string>& images);
+
+// `args` without any model choice: --model and -m with the argument after each, and --model=...
+std::vector<std::string> without_model(const std::vector<std::string>& args);
 
 }  // namespace agents

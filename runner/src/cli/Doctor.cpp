@@ -1,6 +1,6 @@
 #include "cli/Doctor.h"
 
-#include "agents/Definitions.h"
+#include "agent_config/AgentConfig.h"
 #include "base/Process.h"
 #include "base/Style.h"
 #include "base/Text.h"
@@ -98,7 +98,7 @@ std::vector<Check> collect(bool fix) {
 
     std::set<std::string> taken;
     for (const auto& agent : agent_config::load()) {
-        if (agent.name == "shell") continue;
+        if (agent.command.empty()) continue;
         const std::string command(text::trim(agent.command));
         if (command.empty() || !taken.insert(command).second) continue;
         const auto path = which(command);

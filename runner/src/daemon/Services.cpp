@@ -1,5 +1,6 @@
 #include "daemon/Services.h"
 
+#include "agent_config/AgentConfig.h"
 #include "agent_sessions/AgentSessions.h"
 #include "hooks/Listen.h"
 #include "thumbs/Report.h"
@@ -80,6 +81,7 @@ void Services::start() {
     m_reporters.spawn("the thumbnail reporter", thumbs::report(sessions, m_shared.outbox, *m_shared.thumbs));
     m_cleanup.start("the sweep of stale conversation records",
                     [](std::stop_token stop) { agent_sessions::sweep(std::nullopt, std::move(stop)); });
+    m_reporters.spawn("the agents.toml watcher", agent_config::watch(sessions));
 }
 
 void Services::connect(Loop loop) {

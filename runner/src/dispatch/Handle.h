@@ -3,6 +3,7 @@
 // kind table says: inline, in arrival order; in a task of its own; or on the blocking pool, whose answer
 // is queued on the outbound channel. A kind whose module this build lacks gets its failure reply. `handle`
 // never waits and never fails.
+#include "agent_login/AgentLogin.h"
 #include "connection/Sender.h"
 #include "mcp/Relay.h"
 #include "proof/Origin.h"
@@ -34,6 +35,8 @@ struct Shared {
     std::shared_ptr<thumbs::Table> thumbs = std::make_shared<thumbs::Table>();
     // The usage reporter's settings, which "usage.config" sets.
     std::shared_ptr<usage::Settings> usage = std::make_shared<usage::Settings>();
+    // The agent sign-ins under way, which "agent.login" starts and stops.
+    std::shared_ptr<agent_login::Flows> logins = std::make_shared<agent_login::Flows>();
     std::shared_ptr<const update::Restart> restart = std::make_shared<update::Restart>();
     // The control plane task files are fetched from; none when the daemon could not tell it.
     std::optional<proof::Origin> origin;

@@ -3,7 +3,7 @@
 // beside their handlers. A module with kinds of its own adds its rows here, once. The checks below fail
 // the build when a decodable kind has no row or two, and when a kind the factory waits on has no failure
 // reply, so no request can be left waiting by a forgotten entry.
-#include "agents/Routes.h"
+#include "agent_login/Routes.h"
 #include "drafts/Routes.h"
 #include "folder/Routes.h"
 #include "fs_browse/Routes.h"
@@ -31,7 +31,7 @@ namespace protocol {
 inline constexpr auto kinds =
     std::tuple_cat(sessions::routes::rows, update::routes::rows, ports::routes::rows, worktrees::routes::rows,
                    fs_browse::routes::rows, folder::routes::rows, media::routes::rows, mcp::routes::rows,
-                   proxy::routes::rows, tasks::routes::rows, drafts::routes::rows, agents::routes::rows,
+                   proxy::routes::rows, tasks::routes::rows, drafts::routes::rows, agent_login::routes::rows,
                    secrets::routes::rows, usage::routes::rows, thumbs::routes::rows);
 
 using Kinds = std::remove_cvref_t<decltype(kinds)>;

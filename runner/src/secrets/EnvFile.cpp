@@ -102,9 +102,17 @@ errors::Result<fs::path> env_file(const wire::Uuid& id, const std::vector<std::p
 std::vector<std::string> source_first(std::vector<std::string> argv) {
     static constexpr std::string_view snippet =
         "if [ -n \"${TARVO_SECRETS_FILE:-}\" ]; then set -a; . \"$TARVO_SECRETS_FILE\"; set +a; "
-        "rm -f \"$TARVO_SECRETS_FILE\"; fi; unset TARVO_SECRETS_FILE; ";
-    if (!argv.empty()) argv.back() = std::string(snippet) + argv.back();
-    return argv;
+        "rm -f -- \"$TARVO_SECRETS_FILE\"; fi; unset TARVO_SECRETS_FILE; ";
+    // An agent's command line: the login shell's script comes fifth, after -c.
+    if (argv.size() >= 5 && argv[3] == "-c") {
+        argv[4] = std::string(snippet) + argv[4];
+        return argv;
+    }
+    if (argv.empty()) return argv;
+    // Anything else runs under its own first program, which loads the file and then becomes the command.
+    std::vector<std::string> wrapped{argv.front(), "-c", std::string(snippet) + "exec \"$0\" \"$@\""};
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    return wrapped;
 }
 
 errors::Status keep_values(const wire::Uuid& id, const std::vector<std::string>& values) {

@@ -43,6 +43,7 @@ void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Fa
         m_state->streams.streams.erase(id);
     }
     remove_secrets_file(id);
+    remove_connector_file(id);
     secrets::forget_values(id);
     if (removed->task && removed->pid) {
         Leftover leftover{removed->task->task, removed->cwd, *removed->pid, std::move(others)};

@@ -2,10 +2,13 @@
 // the tmux session created with its environment and options in one tmux command, then attached.
 #include "sessions/Sessions.h"
 
-#include "agents/Definitions.h"
+#include "agent_config/AgentConfig.h"
 #include "agents/Command.h"
+#include "agents/Connectors.h"
+#include "config/Config.h"
 #include "base/SecretValues.h"
 #include "base/Text.h"
+#include "base/TextSpace.h"
 
 #include <spdlog/spdlog.h>
 
@@ -32,7 +35,31 @@ std::string escaped_name(std::string_view name) {
     return out + "\"";
 }
 
+// The arguments and secret variables that hand an integrated agent its connectors. Claude's connector file
+// is written here; the caller removes it when the opening fails later.
+struct ConnectorSetup {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env;
+};
+
+errors::Result<ConnectorSetup> connector_setup(const OpenRequest& request) {
+    if (auto checked = agents::check_connectors(request.connectors); !checked) return checked.error();
+    if (request.agent != "claude")
+        return ConnectorSetup{agents::connector_args(request.agent, std::nullopt, request.connectors),
+                              request.agent == "codex" ? agents::codex_connector_env(request.connectors)
+                                                       : std::vector<std::pair<std::string, std::string>>{}};
+    auto dir = config::dir();
+    if (!dir) return dir.error();
+    auto file = agents::write_session_mcp_config(*dir, request.id, request.connectors);
+    if (!file) return file.error();
+    return ConnectorSetup{agents::connector_args(request.agent, *file, request.connectors), {}};
+}
+
 }  // namespace
+
+void remove_connector_file(const wire::Uuid& id) {
+    if (auto dir = config::dir()) agents::remove_session_mcp_config(*dir, id);
+}
 
 errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     const auto agent = agent_config::find(request.agent);
@@ -40,6 +67,15 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     const fs::path folder = expand_home(request.cwd);
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return errors::Error(request.cwd + " is not a directory");
+    ConnectorSetup connectors;
+    if (agent->integrated) {
+        auto setup = connector_setup(request);
+        if (!setup) {
+            remove_connector_file(request.id);
+            return setup.error();
+        }
+        connectors = std::move(*setup);
+    }
     const std::string name = tmux::session_name(request.id);
     const std::uint64_t started = now_ms();
 
@@ -61,6 +97,7 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     const auto release = [&] {
         std::lock_guard lock(m_state->ports_mutex);
         m_state->ports.erase(request.id);
+        remove_connector_file(request.id);
     };
     const auto ports = claim_ports(request.id);
     const auto folder_text = text::valid_utf8(folder.string());
@@ -86,6 +123,7 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     std::vector<std::pair<std::string, std::string>> env;
     const bool has_secrets = request.secrets && !request.secrets->second.empty();
     if (has_secrets) env = request.secrets->second;
+    env.insert(env.end(), connectors.env.begin(), connectors.env.end());
     bool secrets_written = false;
     if (!env.empty()) {
         auto written = secrets::env_file(request.id, env);
@@ -112,8 +150,8 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
         options.emplace_back("@tarvo_secrets_repo", request.secrets->first);
     }
 
-    const bool prompt_in_file = request.prompt && request.prompt->size() > 1024 && agent->takes_prompt &&
-                                !text::trim(*request.prompt).empty();
+    const bool prompt_in_file = request.prompt && request.prompt->size() > 1024 && agent->takes_prompt() &&
+                                !text::is_blank(*request.prompt);
     if (prompt_in_file && !conversation) {
         auto written = prompt_file(request.id, *request.prompt);
         if (!written) {
@@ -126,17 +164,18 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     }
     create.args({"-P", "-F", "#{pane_pid}", "--"});
 
-    const std::vector<std::string> extra;
+    const auto extra = std::move(connectors.args);
     const auto shell = agents::login_shell();
-    auto fresh = prompt_in_file
-                     ? agents::argv_with_prompt_file(shell, *agent, request.resume, extra, request.model)
-                     : agents::argv(shell, *agent, request.resume, extra, request.model, request.prompt);
+    auto fresh = prompt_in_file ? agents::argv_with_prompt_file(shell, *agent, request.resume, extra, request.model,
+                                                                request.unattended, request.images)
+                                : agents::argv(shell, *agent, agents::resume_of(request.resume), extra,
+                                               request.model, request.unattended, request.images, request.prompt);
     std::vector<std::string> command = fresh;
     std::optional<Fallback> fallback;
     if (conversation) {
         spdlog::info("session {}: resuming {} conversation {}", request.id.text(), request.agent, *conversation);
-        command = agents::argv(shell, *agent, agents::Resume{*conversation}, extra, request.model,
-                               request.resume_from->prompt);
+        command = agents::argv(shell, *agent, agents::resume::Id{*conversation}, extra, request.model,
+                               request.unattended, {}, request.resume_from->prompt);
         Fallback kept;
         kept.argv = secrets_written ? secrets::source_first(fresh) : fresh;
         if (secrets_written) kept.env = env;

@@ -3,6 +3,7 @@
 #include "dispatch/Handle.h"
 #include "runtime/Blocking.h"
 #include "sessions/Sessions.h"
+#include "trust/Trust.h"
 #include "worktrees/Create.h"
 
 #include <spdlog/spdlog.h>
@@ -39,6 +40,8 @@ sessions::OpenRequest open_request(const in::SessionOpen& m, Place place) {
     request.agent = m.agent;
     request.cwd = std::move(place.folder);
     request.connectors = m.connectors.value_or(std::vector<Wire::McpConnector>{});
+    if (m.unattended) request.unattended = agents::Unattended::with_connectors(*m.unattended, request.connectors);
+    request.images = m.images;
     request.id = session_of(m.id);
     request.model = m.model;
     request.prompt = std::move(place.prompt);
@@ -63,7 +66,9 @@ asio::awaitable<void> open_session(dispatch::Shared shared, in::SessionOpen m) {
         co_return;
     }
     // Named before it is awaited: a lambda inside an await expression trips the compiler.
-    auto start = [sessions, request = open_request(m, std::move(*place))]() mutable {
+    auto start = [sessions, task = m.task.has_value(), request = open_request(m, std::move(*place))]() mutable {
+        // A task session has nobody at the keyboard to answer Claude Code's folder-trust question.
+        if (task) trust::trust_worktree(sessions::expand_home(request.cwd));
         return sessions.open(std::move(request));
     };
     auto opened = co_await runtime::blocking(std::move(start));
@@ -77,6 +82,7 @@ asio::awaitable<void> open_session(dispatch::Shared shared, in::SessionOpen m) {
     spdlog::info("{} {} session {} in {}", record->resumed ? "resumed" : "opened", m.agent,
                  m.id, m.cwd);
     shared.outbox->emit(wire::message::SessionOpened{std::move(*record)});
+    if (m.task && m.agent == "claude") sessions.spawn("the folder-trust watch", trust::watch(sessions, session_of(m.id)));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // requests to repeat and the event streams. What the table sends (session records, activity, events,
 // terminal output) goes to the outbound channel it was given when it was made. Every lock is held for
 // the few steps of one operation and never across a wait for tmux or another task.
+#include "agents/Unattended.h"
 #include "connection/Sender.h"
 #include "ends/Ends.h"
 #include "events/EventStream.h"
@@ -109,6 +110,8 @@ struct OpenRequest {
     std::optional<std::string> model;
     std::optional<std::string> prompt;
     std::optional<Wire::ResumeFrom> resume_from;
+    // How far the agent may act without asking, when nobody watches the session.
+    std::optional<agents::Unattended> unattended;
     // The repository and the secret pairs fetched for it.
     std::optional<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> secrets;
     std::uint16_t cols = 80;
@@ -260,6 +263,8 @@ std::string last_lines(std::string_view text, std::uint32_t n);
 // <config>/prompts/<id>.txt, written 0600.
 errors::Result<std::filesystem::path> prompt_file(const wire::Uuid& id, const std::string& prompt);
 void remove_secrets_file(const wire::Uuid& id);
+// Deletes the session's connector file, when it has one.
+void remove_connector_file(const wire::Uuid& id);
 std::uint64_t now_ms();
 
 }  // namespace sessions

@@ -1,7 +1,9 @@
 // Taking back, at start-up, the sessions that outlived the previous runner process in its tmux server.
 #include "sessions/Sessions.h"
 
+#include "agents/Connectors.h"
 #include "base/SecretValues.h"
+#include "config/Config.h"
 #include "base/Text.h"
 
 #include <chrono>
@@ -9,6 +11,19 @@
 #include <thread>
 
 namespace sessions {
+
+namespace {
+
+// Connector files of sessions that did not survive, left behind by a runner that crashed.
+void sweep_connector_files(const Sessions& sessions) {
+    auto dir = config::dir();
+    if (!dir) return;
+    std::set<wire::Uuid> live;
+    for (const auto& session : sessions.list()) live.insert(session.id);
+    (void)agents::sweep_session_mcp_configs(*dir, live);
+}
+
+}  // namespace
 
 errors::Result<Sessions> Sessions::start(std::shared_ptr<connection::Sender> outbox, std::shared_ptr<tmux::Tmux> tmux,
                                          std::shared_ptr<hooks::Hooks> hooks, boost::asio::any_io_executor executor,
@@ -49,6 +64,7 @@ errors::Result<Sessions> Sessions::start(std::shared_ptr<connection::Sender> out
         }
         spdlog::info("reattached to session {}", id->text());
     }
+    sweep_connector_files(sessions);
     return sessions;
 }
 

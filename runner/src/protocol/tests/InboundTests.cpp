@@ -237,7 +237,7 @@ TEST(InboundValues, PresenceAndFormsReadAsDeclared) {
     EXPECT_EQ((*o.connectors)[1].transport, Wire::McpTransport::http);
     EXPECT_TRUE(agents::usable((*o.connectors)[1]));
     EXPECT_EQ((*o.connectors)[1].headers.begin()->first, "a");
-    EXPECT_EQ(agents::with_connectors(*o.unattended, *o.connectors).allowed_connectors, std::vector<std::string>{"a"});
+    EXPECT_EQ(agents::Unattended::with_connectors(*o.unattended, *o.connectors).connectors, std::vector<std::string>{"a"});
 
     const auto cleanup = decode(R"(["task.cleanup","t","c","r","b"])");
     ASSERT_TRUE(cleanup.message) << cleanup.error;

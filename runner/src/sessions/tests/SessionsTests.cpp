@@ -5,7 +5,6 @@
 #include "Support.h"
 #include "TmuxRegistry.h"
 
-#include "agents/Command.h"
 #include "ends/Ends.h"
 #include "base/SecretValues.h"
 #include "secrets/Scrubber.h"
@@ -651,14 +650,6 @@ TEST(Sessions, ExpandHomeOnlyForThisUsersHome) {
         SCOPED_TRACE(c.given);
         EXPECT_EQ(sessions::expand_home(c.given).string(), c.expected);
     }
-}
-
-TEST(AgentCommand, QuotesEveryWord) {
-    EXPECT_EQ(agents::shell_quote("it's"), "'it'\\''s'");
-    const auto claude = *agent_config::find("claude");
-    const auto argv = agents::argv("/bin/sh", claude, false, {}, std::string("op;us"), std::string("-x"));
-    EXPECT_EQ(argv, (std::vector<std::string>{"/bin/sh", "-l", "-c", "exec 'claude' '--model' 'op;us' -- '-x'"}));
-    EXPECT_FALSE(agent_config::find("claude2"));
 }
 
 }  // namespace

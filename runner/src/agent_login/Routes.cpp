@@ -1,0 +1,23 @@
+#include "agent_login/Routes.h"
+
+#include "agent_login/AgentLogin.h"
+#include "dispatch/Handle.h"
+
+namespace agent_login::routes {
+
+void login(const dispatch::Shared& shared, in::AgentLogin m) {
+    if (m.cancel) {
+        cancel(*shared.logins, m.agent);
+        return;
+    }
+    Context context;
+    context.executor = shared.executor;
+    context.flows = shared.logins;
+    context.tasks = shared.tasks;
+    context.emit = [sessions = shared.sessions](Status status) {
+        sessions.emit(wire::message::AgentLogin{std::move(status)});
+    };
+    start(context, std::move(m.agent));
+}
+
+}  // namespace agent_login::routes

@@ -1,0 +1,48 @@
+#pragma once
+// An agent command line the runner can start in a session, the three built in, what the factory is told
+// of one, and the user's login shell every agent runs through.
+#include "protocol/Payloads.h"
+
+#include <string>
+#include <vector>
+
+namespace agents {
+
+// How a first prompt is handed to the program: as an argument of its own, after a flag, or never.
+struct PromptMode {
+    enum class Kind { positional, flag, none };
+    Kind kind = Kind::none;
+    // The flag's name, for `flag`.
+    std::string flag;
+
+    static PromptMode positional() { return {Kind::positional, {}}; }
+    static PromptMode with_flag(std::string name) { return {Kind::flag, std::move(name)}; }
+    static PromptMode none() { return {Kind::none, {}}; }
+    bool operator==(const PromptMode&) const = default;
+};
+
+struct Agent {
+    // The name the factory asks for; everything that differs between agents is chosen by it.
+    std::string id;
+    std::string label;
+    // Found through the login shell's search path; empty for the plain shell.
+    std::string command;
+    std::vector<std::string> args;
+    PromptMode prompt;
+    // The runner's hook settings, connectors and conversation resume: the built-in claude and codex only.
+    bool integrated = false;
+
+    bool takes_prompt() const { return prompt.kind != PromptMode::Kind::none; }
+    bool operator==(const Agent&) const = default;
+};
+
+// claude, codex and the plain shell, in that order.
+std::vector<Agent> builtins();
+
+Advertised advertised(const Agent& agent);
+
+// SHELL when set and not blank, else the user's shell in /etc/passwd when it exists, else the first of
+// /bin/zsh, /bin/bash and /bin/sh that exists. Never fails.
+std::string login_shell();
+
+}  // namespace agents

@@ -1,0 +1,239 @@
+// The exact command line of every agent and mode, and what the login shell makes of it when it runs.
+#include "Support.h"
+
+#include "agents/Command.h"
+#include "base/Process.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using agents::Agent;
+using agents::PromptMode;
+using Args = std::vector<std::string>;
+using runner_test::read_file;
+using runner_test::write_file;
+
+const std::string kExec = R"(exec "$0" "$@")";
+
+Agent builtin(const std::string& id) {
+    for (auto& agent : agents::builtins())
+        if (agent.id == id) return agent;
+    ADD_FAILURE() << "no built-in " << id;
+    return {};
+}
+
+Agent user_agent(std::string id, std::string command, Args args, PromptMode prompt) {
+    return {std::move(id), "User", std::move(command), std::move(args), std::move(prompt), false};
+}
+
+agents::Unattended unattended(Wire::UnattendedMode mode, Args commands = {}, Args connectors = {}) {
+    agents::Unattended out;
+    out.mode = mode;
+    out.commands = std::move(commands);
+    out.connectors = std::move(connectors);
+    return out;
+}
+
+// The six leading words of every agent with a command.
+Args lead(const std::string& command) { return {"/bin/zsh", "-l", "-i", "-c", kExec, command}; }
+
+Args concat(Args head, const Args& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+struct Line {
+    const char* name;
+    Agent agent;
+    agents::Resume resume;
+    Args extra;
+    std::optional<std::string> model;
+    std::optional<agents::Unattended> unattended;
+    Args images;
+    std::optional<std::string> prompt;
+    Args expected;
+};
+
+TEST(CommandLine, EveryAgentAndModeExactly) {
+    const Args extra{"--settings", "/h/s.json"};
+    const Line lines[] = {
+        {"shell ignores everything", builtin("shell"), agents::resume::Latest{}, extra, "opus",
+         unattended(Wire::UnattendedMode::skip), {"a.png"}, "hi", {"/bin/zsh", "-l"}},
+        {"claude fresh with model and prompt", builtin("claude"), agents::resume::Fresh{}, extra, "opus", std::nullopt,
+         {}, "fix it", concat(lead("claude"), {"--settings", "/h/s.json", "--model", "opus", "--", "fix it"})},
+        {"claude latest", builtin("claude"), agents::resume::Latest{}, extra, std::nullopt, std::nullopt, {}, std::nullopt,
+         concat(lead("claude"), {"--continue", "--settings", "/h/s.json"})},
+        {"codex latest", builtin("codex"), agents::resume::Latest{}, extra, std::nullopt, std::nullopt, {}, std::nullopt,
+         concat(lead("codex"), {"resume", "--last", "--settings", "/h/s.json"})},
+        {"claude resumes a saved conversation in lower case", builtin("claude"),
+         agents::resume::Id{"0A1B2C3D-0000-4000-8000-00000000000F"}, {}, std::nullopt, std::nullopt, {}, "go on",
+         concat(lead("claude"), {"--resume", "0a1b2c3d-0000-4000-8000-00000000000f", "--", "go on"})},
+        {"codex resumes a saved conversation", builtin("codex"), agents::resume::Id{"0a1b2c3d-0000-4000-8000-00000000000f"},
+         {}, std::nullopt, std::nullopt, {}, std::nullopt,
+         concat(lead("codex"), {"resume", "0a1b2c3d-0000-4000-8000-00000000000f"})},
+        {"an id without hyphens starts afresh", builtin("claude"), agents::resume::Id{"0a1b2c3d000040008000000000000000"},
+         {}, std::nullopt, std::nullopt, {}, std::nullopt, lead("claude")},
+        {"an id in braces starts afresh", builtin("codex"), agents::resume::Id{"{0a1b2c3d-0000-4000-8000-00000000000f}"},
+         {}, std::nullopt, std::nullopt, {}, std::nullopt, lead("codex")},
+        {"codex images in one word", builtin("codex"), agents::resume::Fresh{}, {}, std::nullopt, std::nullopt,
+         {"a.png", "b.png"}, std::nullopt, concat(lead("codex"), {"--image=a.png,b.png"})},
+        {"claude takes no images", builtin("claude"), agents::resume::Fresh{}, {}, std::nullopt, std::nullopt,
+         {"a.png", "b.png"}, std::nullopt, lead("claude")},
+        {"claude ask mode adds nothing", builtin("claude"), agents::resume::Fresh{}, {}, std::nullopt,
+         unattended(Wire::UnattendedMode::ask), {}, std::nullopt, lead("claude")},
+        {"claude skip", builtin("claude"), agents::resume::Fresh{}, {}, "m", unattended(Wire::UnattendedMode::skip), {},
+         "p", concat(lead("claude"), {"--model", "m", "--permission-mode", "bypassPermissions", "--", "p"})},
+        {"codex skip", builtin("codex"), agents::resume::Fresh{}, {}, std::nullopt, unattended(Wire::UnattendedMode::skip),
+         {"i.png"}, "p", concat(lead("codex"), {"--dangerously-bypass-approvals-and-sandbox", "--image=i.png", "--", "p"})},
+        {"claude project", builtin("claude"), agents::resume::Fresh{}, {}, std::nullopt,
+         unattended(Wire::UnattendedMode::project, {"npm test"}, {"docs"}), {}, std::nullopt,
+         concat(lead("claude"),
+                {"--allowedTools=mcp__tarvo,mcp__docs,Bash(git:*),Bash(npm:*)", "--permission-mode", "auto"})},
+        {"codex project", builtin("codex"), agents::resume::Fresh{}, {}, std::nullopt,
+         unattended(Wire::UnattendedMode::project, {"npm test"}, {"docs"}), {}, std::nullopt,
+         concat(lead("codex"), {"--ask-for-approval", "on-request", "-c", "approvals_reviewer=\"auto_review\"", "--sandbox",
+                                "workspace-write", "-c", "sandbox_workspace_write.network_access=true"})},
+        {"a user agent gets no permissions, model or images", user_agent("mine", "claude", {"--model", "x"}, PromptMode::positional()),
+         agents::resume::Latest{}, {}, "m", unattended(Wire::UnattendedMode::skip), {"a.png"}, "p",
+         concat(lead("claude"), {"--model", "x", "--", "p"})},
+        {"a flag agent", user_agent("scribe", "scribe-cli", {"--quiet"}, PromptMode::with_flag("--message")),
+         agents::resume::Fresh{}, {}, std::nullopt, std::nullopt, {}, "hi",
+         concat(lead("scribe-cli"), {"--quiet", "--message", "hi"})},
+        {"a flag agent keeps a dash prompt as the flag's value",
+         user_agent("scribe", "scribe-cli", {}, PromptMode::with_flag("--message")), agents::resume::Fresh{}, {},
+         std::nullopt, std::nullopt, {}, "-rf", concat(lead("scribe-cli"), {"--message", "-rf"})},
+        {"an agent without prompts drops it", user_agent("quiet", "q", {}, PromptMode::none()), agents::resume::Fresh{},
+         {}, std::nullopt, std::nullopt, {}, "hi", lead("q")},
+        {"a blank prompt adds nothing", builtin("claude"), agents::resume::Fresh{}, {}, std::nullopt, std::nullopt, {},
+         " \t\n", lead("claude")},
+        {"leading spaces stay", builtin("claude"), agents::resume::Fresh{}, {}, std::nullopt, std::nullopt, {}, "  hi",
+         concat(lead("claude"), {"--", "  hi"})},
+        {"a prompt like an option follows --", builtin("codex"), agents::resume::Fresh{}, {}, std::nullopt, std::nullopt,
+         {}, "--dangerously-bypass-approvals-and-sandbox", concat(lead("codex"), {"--", "--dangerously-bypass-approvals-and-sandbox"})},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.name);
+        EXPECT_EQ(agents::argv("/bin/zsh", line.agent, line.resume, line.extra, line.model, line.unattended, line.images,
+                               line.prompt),
+                  line.expected);
+    }
+}
+
+TEST(CommandLine, ModelReplacesTheAgentsOwnChoices) {
+    auto claude = builtin("claude");
+    claude.args = {"--model", "x", "-m", "y", "--model=z", "--verbose"};
+    const auto run = [](const Agent& agent, std::optional<std::string> model) {
+        return agents::argv("/bin/zsh", agent, agents::resume::Fresh{}, {}, model, std::nullopt, {}, std::nullopt);
+    };
+    EXPECT_EQ(run(claude, "m"), concat(lead("claude"), {"--verbose", "--model", "m"}));
+    EXPECT_EQ(run(claude, "  "), concat(lead("claude"), claude.args));
+    const auto mine = user_agent("mine", "claude", claude.args, PromptMode::positional());
+    EXPECT_EQ(run(mine, "m"), concat(lead("claude"), claude.args));
+    EXPECT_EQ(agents::without_model({"-mNAME", "-m=NAME", "--Model", "x", "-m"}),
+              (Args{"-mNAME", "-m=NAME", "--Model", "x"}));
+}
+
+TEST(CommandLine, PromptFileScripts) {
+    const auto positional = agents::argv_with_prompt_file("/bin/sh", builtin("claude"), false, {}, std::nullopt,
+                                                          std::nullopt, {});
+    ASSERT_EQ(positional.size(), 6u);
+    EXPECT_TRUE(positional[4].ends_with(R"(exec "$0" "$@" -- "$p")")) << positional[4];
+    const auto flagged = agents::argv_with_prompt_file(
+        "/bin/sh", user_agent("x", "x", {}, PromptMode::with_flag("--it's")), false, {}, std::nullopt, std::nullopt, {});
+    EXPECT_TRUE(flagged[4].ends_with(R"(exec "$0" "$@" '--it'\''s' "$p")")) << flagged[4];
+    const auto none = user_agent("q", "q", {}, PromptMode::none());
+    EXPECT_EQ(agents::argv_with_prompt_file("/bin/sh", none, true, {"e"}, std::nullopt, std::nullopt, {}),
+              agents::argv("/bin/sh", none, agents::resume::Latest{}, {"e"}, std::nullopt, std::nullopt, {}, std::nullopt));
+    EXPECT_EQ(agents::argv_with_prompt_file("/bin/sh", builtin("shell"), false, {}, std::nullopt, std::nullopt, {}),
+              (Args{"/bin/sh", "-l"}));
+}
+
+TEST(CommandLine, AdvertisedAgents) {
+    for (const auto& agent : agents::builtins()) {
+        const auto told = agents::advertised(agent);
+        EXPECT_EQ(told.id, agent.id);
+        EXPECT_EQ(told.takesPrompt, agent.id != "shell") << agent.id;
+    }
+    EXPECT_EQ(agents::builtins()[0].label, "Claude Code");
+    EXPECT_EQ(agents::builtins()[1].label, "Codex");
+}
+
+// The command lines run for real, through a login shell, with a stand-in agent that writes down its words.
+class RunningCommandLine : public runner_test::TempHome {
+protected:
+    void SetUp() override {
+        TempHome::SetUp();
+        stand_in("agent", "for word in \"$@\"; do printf '[%s]' \"$word\"; done > \"$HOME/words\"");
+        ::unsetenv("TARVO_PROMPT_FILE");
+    }
+    void TearDown() override {
+        ::unsetenv("TARVO_PROMPT_FILE");
+        TempHome::TearDown();
+    }
+    Agent agent() { return user_agent("agent", (bin / "agent").string(), {"--x"}, PromptMode::positional()); }
+    process::Output run(const Args& args) {
+        auto ran = process::capture(args);
+        EXPECT_TRUE(ran) << ran.error().chain();
+        return ran ? *ran : process::Output{};
+    }
+};
+
+TEST_F(RunningCommandLine, HostilePromptIsOneWordAfterTheSeparator) {
+    const std::string prompt = "-rf ' \"x\" $(touch pwned); `id` $HOME\nnext";
+    const auto args = agents::argv("/bin/sh", agent(), agents::resume::Fresh{}, {"a b"}, std::nullopt, std::nullopt, {},
+                                   prompt);
+    EXPECT_EQ(run(args).status, 0);
+    EXPECT_EQ(read_file(home / "words"), "[a b][--x][--][" + prompt + "]");
+    EXPECT_FALSE(fs::exists(home / "pwned"));
+}
+
+TEST_F(RunningCommandLine, PromptFileKeepsTrailingLineFeedsAndIsDeleted) {
+    const auto file = home / "prompt.txt";
+    const std::string prompt = "-n $(touch pwned)\n\n";
+    write_file(file, prompt);
+    ::setenv("TARVO_PROMPT_FILE", file.c_str(), 1);
+    const auto args = agents::argv_with_prompt_file("/bin/sh", agent(), false, {}, std::nullopt, std::nullopt, {});
+    EXPECT_EQ(run(args).status, 0);
+    EXPECT_EQ(read_file(home / "words"), "[--x][--][" + prompt + "]");
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(home / "pwned"));
+}
+
+TEST_F(RunningCommandLine, MissingPromptFileStopsTheStart) {
+    const auto args = agents::argv_with_prompt_file("/bin/sh", agent(), false, {}, std::nullopt, std::nullopt, {});
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named but missing" : "not named");
+        if (named) ::setenv("TARVO_PROMPT_FILE", (home / "gone.txt").c_str(), 1);
+        else ::unsetenv("TARVO_PROMPT_FILE");
+        const auto ran = run(args);
+        EXPECT_EQ(ran.status, 66);
+        EXPECT_NE(ran.err.find("the session's prompt file is missing; the agent was not started."), std::string::npos)
+            << ran.err;
+        EXPECT_FALSE(fs::exists(home / "words"));
+    }
+}
+
+// The login shell: SHELL first, then the password file, then the fixed fallbacks.
+TEST_F(RunningCommandLine, LoginShell) {
+    ::setenv("SHELL", "/opt/fish", 1);
+    EXPECT_EQ(agents::login_shell(), "/opt/fish");
+    const auto first_fallback = [] {
+        for (const char* shell : {"/bin/zsh", "/bin/bash", "/bin/sh"})
+            if (fs::exists(shell)) return std::string(shell);
+        return std::string("/bin/sh");
+    }();
+    ::setenv("SHELL", "   ", 1);
+    ::unsetenv("USER");
+    ::unsetenv("LOGNAME");
+    EXPECT_EQ(agents::login_shell(), first_fallback);
+    ::setenv("USER", "", 1);
+    ::setenv("LOGNAME", "root", 1);
+    EXPECT_EQ(agents::login_shell(), first_fallback);
+    ::setenv("USER", "no-such-user-here", 1);
+    EXPECT_EQ(agents::login_shell(), first_fallback);
+}
+
+}  // namespace

@@ -22,12 +22,6 @@
 
 namespace {
 
-// Helpers whose modules this build does not carry yet.
-[[noreturn]] void missing_helper(const char* word, int status) {
-    std::cerr << "tarvo-runner " << word << ": not available in this build of tarvo-runner yet\n";
-    std::exit(status);
-}
-
 // Carried in an optional: the result of a spawned coroutine needs a default value, which results lack.
 boost::asio::awaitable<std::optional<errors::Result<int>>> exit_status(runner::Cli cli, std::string program,
                                                                       const telemetry::Guard& reporting) {

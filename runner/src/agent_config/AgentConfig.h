@@ -10,13 +10,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace sessions {
-class Sessions;
+namespace connection {
+class Sender;
 }
 
 namespace agent_config {
@@ -62,7 +63,7 @@ std::optional<Stamp> stamp(const std::filesystem::path& file);
 
 // Looks at the file every `every` and, whenever its stamp changes, tells the factory which agents this
 // machine offers now. The file as it is at start is never sent.
-boost::asio::awaitable<void> watch(sessions::Sessions sessions,
+boost::asio::awaitable<void> watch(std::shared_ptr<connection::Sender> outbox,
                                    std::chrono::milliseconds every = std::chrono::seconds(5));
 
 }  // namespace agent_config

@@ -1,6 +1,6 @@
 #include "agent_config/AgentConfig.h"
 
-#include "sessions/Sessions.h"
+#include "connection/Sender.h"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -21,7 +21,7 @@ protocol::outbound::Agents advertised(const std::vector<agents::Agent>& list) {
 
 }  // namespace
 
-asio::awaitable<void> watch(sessions::Sessions sessions, std::chrono::milliseconds every) {
+asio::awaitable<void> watch(std::shared_ptr<connection::Sender> outbox, std::chrono::milliseconds every) {
     const auto file = path();
     if (!file) co_return;
     auto seen = stamp(*file);
@@ -31,7 +31,7 @@ asio::awaitable<void> watch(sessions::Sessions sessions, std::chrono::millisecon
             seen = now;
             auto message = advertised(load_from(*file));
             spdlog::info("{} changed; sending {} agents", file->string(), message.agents.size());
-            sessions.emit(std::move(message));
+            outbox->emit(std::move(message));
         }
         timer.expires_after(every);
         co_await timer.async_wait(asio::use_awaitable);

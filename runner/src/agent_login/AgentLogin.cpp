@@ -58,7 +58,7 @@ constexpr std::string_view kExpiry = "expires in ";
 // Longer lifetimes are read as no lifetime at all: ten years.
 constexpr std::uint64_t kLongestLifetimeMinutes = 10ULL * 366 * 24 * 60;
 
-Status status_of(std::string agent, wire::AgentLoginState state, std::optional<std::string> message = std::nullopt) {
+Status status_of(std::string agent, Wire::AgentLoginState state, std::optional<std::string> message = std::nullopt) {
     Status status;
     status.agent = std::move(agent);
     status.state = state;
@@ -253,7 +253,7 @@ Outcome outcome_of(const std::optional<int>& status) {
 asio::awaitable<Status> ended(Child& child, std::string agent, std::optional<std::string> message) {
     child.kill_group();
     (void)co_await child.wait();
-    co_return status_of(std::move(agent), wire::AgentLoginState::cancelled, std::move(message));
+    co_return status_of(std::move(agent), Wire::AgentLoginState::cancelled, std::move(message));
 }
 
 void report_step(const Context& context, const Status& status) {
@@ -267,14 +267,14 @@ void report_step(const Context& context, const Status& status) {
 
 asio::awaitable<void> flow(Context context, std::string agent, std::shared_ptr<Stop> stop) {
     const auto report = [&context](const Status& status) { report_step(context, status); };
-    report(status_of(agent, wire::AgentLoginState::starting));
+    report(status_of(agent, Wire::AgentLoginState::starting));
     const auto final = co_await drive(context.command(), agent, stop, report, context.code_wait);
     {
         std::lock_guard lock(context.flows->mutex);
         context.flows->running.erase(agent);
     }
     report(final);
-    if (final.state == wire::AgentLoginState::done && context.signed_in) context.signed_in();
+    if (final.state == Wire::AgentLoginState::done && context.signed_in) context.signed_in();
 }
 
 }  // namespace
@@ -322,18 +322,18 @@ std::string strip_ansi(std::string_view line) {
 }
 
 Status finished(const std::string& agent, const Outcome& outcome, std::string_view output) {
-    if (outcome.success) return status_of(agent, wire::AgentLoginState::done);
-    if (auto said = last_words(output)) return status_of(agent, wire::AgentLoginState::failed, std::move(*said));
+    if (outcome.success) return status_of(agent, Wire::AgentLoginState::done);
+    if (auto said = last_words(output)) return status_of(agent, Wire::AgentLoginState::failed, std::move(*said));
     if (outcome.code)
-        return status_of(agent, wire::AgentLoginState::failed, fmt::format("codex login exited with code {}.", *outcome.code));
-    return status_of(agent, wire::AgentLoginState::failed, "codex login was stopped.");
+        return status_of(agent, Wire::AgentLoginState::failed, fmt::format("codex login exited with code {}.", *outcome.code));
+    return status_of(agent, Wire::AgentLoginState::failed, "codex login was stopped.");
 }
 
 asio::awaitable<Status> drive(Command command, std::string agent, std::shared_ptr<Stop> stop, Report report,
                               std::chrono::seconds code_wait) {
     auto child = spawn(command);
     if (!child)
-        co_return status_of(agent, wire::AgentLoginState::failed,
+        co_return status_of(agent, Wire::AgentLoginState::failed,
                             fmt::format("Couldn't start codex login: {}", child.error().message()));
     const auto executor = co_await asio::this_coro::executor;
     asio::posix::stream_descriptor output(executor, (*child)->take_output());
@@ -358,7 +358,7 @@ asio::awaitable<Status> drive(Command command, std::string agent, std::shared_pt
         if (!found) continue;
         code_shown = true;
         deadline = std::chrono::steady_clock::now() + found->lifetime;
-        auto waiting = status_of(agent, wire::AgentLoginState::waiting);
+        auto waiting = status_of(agent, Wire::AgentLoginState::waiting);
         waiting.url = std::move(found->url);
         waiting.code = std::move(found->code);
         waiting.expiresAt = wall_clock_ms() + static_cast<std::uint64_t>(found->lifetime.count()) * 1000;
@@ -371,7 +371,7 @@ asio::awaitable<Status> drive(Command command, std::string agent, std::shared_pt
 
 void start(const Context& context, std::string agent) {
     if (agent != "codex") {
-        context.emit(status_of(agent, wire::AgentLoginState::failed,
+        context.emit(status_of(agent, Wire::AgentLoginState::failed,
                                fmt::format("Sign in to {} from a terminal on this machine.", agent)));
         return;
     }
@@ -382,7 +382,7 @@ void start(const Context& context, std::string agent) {
             context.emit(found->second.latest);
             return;
         }
-        context.flows->running.emplace(agent, Running{status_of(agent, wire::AgentLoginState::starting), stop});
+        context.flows->running.emplace(agent, Running{status_of(agent, Wire::AgentLoginState::starting), stop});
     }
     if (!context.tasks->spawn(fmt::format("the {} sign-in", agent), flow(context, agent, stop))) {
         std::lock_guard lock(context.flows->mutex);

@@ -4,8 +4,8 @@
 // prints go to the factory (which shows them to the person signing in), and the end of the command, a stop
 // or the code's expiry ends the flow with a final status. Any other agent is told to sign in at a terminal.
 #include "runtime/TaskGroup.h"
-#include "wire/Machine.h"
 
+#include <TarvoKit/Wire/Machines.h>
 #include <atomic>
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -23,7 +23,7 @@
 
 namespace agent_login {
 
-using Status = wire::AgentLoginStatus;
+using Status = Wire::AgentLoginStatus;
 
 // A flow's stop signal: a notification given while the flow is not waiting is kept for its next wait.
 class Stop {

@@ -14,8 +14,8 @@ void login(const dispatch::Shared& shared, in::AgentLogin m) {
     context.executor = shared.executor;
     context.flows = shared.logins;
     context.tasks = shared.tasks;
-    context.emit = [sessions = shared.sessions](Status status) {
-        sessions.emit(wire::message::AgentLogin{std::move(status)});
+    context.emit = [outbox = shared.outbox](Status status) {
+        outbox->emit(wire::message::AgentLogin{std::move(status)});
     };
     start(context, std::move(m.agent));
 }

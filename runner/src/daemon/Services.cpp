@@ -65,7 +65,7 @@ Services::Services(asio::any_io_executor executor, asio::any_io_executor connect
 
 void Services::updates(autoupdate::Setup setup) {
     autoupdate::Daemon daemon{
-        [sessions = m_shared.sessions](protocol::Outbound message) { sessions.emit(std::move(message)); },
+        [outbox = m_shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); },
         [tasks = m_shared.tasks](std::chrono::steady_clock::duration most) { return settle(tasks, most); },
         [this](int status) { end(status); },
     };
@@ -81,7 +81,7 @@ void Services::start() {
     m_reporters.spawn("the thumbnail reporter", thumbs::report(sessions, m_shared.outbox, *m_shared.thumbs));
     m_cleanup.start("the sweep of stale conversation records",
                     [](std::stop_token stop) { agent_sessions::sweep(std::nullopt, std::move(stop)); });
-    m_reporters.spawn("the agents.toml watcher", agent_config::watch(sessions));
+    m_reporters.spawn("the agents.toml watcher", agent_config::watch(m_shared.outbox));
 }
 
 void Services::connect(Loop loop) {

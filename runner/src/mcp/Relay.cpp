@@ -127,7 +127,8 @@ private:
     std::string m_id;
 };
 
-asio::awaitable<object> Relay::forward(sessions::Sessions sessions, value request) {
+asio::awaitable<object> Relay::forward(sessions::Sessions sessions, std::shared_ptr<connection::Sender> outbox,
+                                      std::optional<proof::Origin> origin, value request) {
     using namespace asio::experimental::awaitable_operators;
     const auto session = session_of(request);
     if (!session || !sessions.is_live(*session)) co_return refusal(kNotOurs);
@@ -145,7 +146,7 @@ asio::awaitable<object> Relay::forward(sessions::Sessions sessions, value reques
         const std::lock_guard lock(m_mutex);
         if (!m_connected) co_return refusal(kLost);
         m_waiting[id] = waiter;
-        sessions.emit(wire::RunnerMessage(wire::message::McpRequest{id, *session, tool, args}));
+        outbox->emit(wire::RunnerMessage(wire::message::McpRequest{id, session->text(), tool, Wire::JSONValue::fromJson(args)}));
     }
     const Entry entry(*this, id);
 
@@ -156,7 +157,7 @@ asio::awaitable<object> Relay::forward(sessions::Sessions sessions, value reques
     auto& [failed, reply] = std::get<0>(first);
     if (failed) co_return refusal(kDropped);
     if (tool == "get_task" && std::holds_alternative<value>(reply))
-        co_await attachments::add_to_task(std::get<value>(reply));
+        co_await attachments::add_to_task(std::move(origin), std::get<value>(reply));
     co_return answer(reply);
 }
 

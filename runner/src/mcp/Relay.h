@@ -8,6 +8,8 @@
 // The connected flag and the table of waiting calls change together under one lock: a call is either in
 // the table before a drain (which answers it) or sees the drain's flag and is refused, so no call can
 // slip in beside a drain and wait its whole limit for an answer that cannot come.
+#include "connection/Sender.h"
+#include "proof/Origin.h"
 #include "sessions/Sessions.h"
 
 #include <boost/asio/awaitable.hpp>
@@ -32,8 +34,11 @@ public:
     Relay& operator=(const Relay&) = delete;
 
     // Answers one tool call from the hook socket ({session, tool, args}) with {"result": ...} or
-    // {"error": "..."}; never fails.
-    boost::asio::awaitable<boost::json::object> forward(sessions::Sessions sessions, boost::json::value request);
+    // {"error": "..."}; never fails. The request goes out through `outbox`; task files in the answer are
+    // fetched from `origin`.
+    boost::asio::awaitable<boost::json::object> forward(sessions::Sessions sessions,
+                                                        std::shared_ptr<connection::Sender> outbox,
+                                                        std::optional<proof::Origin> origin, boost::json::value request);
     // Hands the factory's answer to the call waiting under `req_id`; an answer nobody waits for is dropped.
     void resolve(const std::string& req_id, std::optional<boost::json::value> result,
                  std::optional<std::string> error);

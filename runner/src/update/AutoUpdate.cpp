@@ -98,7 +98,7 @@ Report AutoUpdate::reporter(bool report) const {
     return [report, emit = m_daemon.emit](UpdateState state, std::optional<std::string> version,
                                           std::optional<std::string> message) {
         if (report || state == UpdateState::updating)
-            emit(protocol::outbound::UpdateStatus{state, std::move(version), std::move(message)});
+            emit(protocol::outbound::update_status(state, std::move(version), std::move(message)));
     };
 }
 

@@ -34,8 +34,8 @@ void restart(const dispatch::Shared& shared, in::RunnerRestart) {
 
 void update(const dispatch::Shared& shared, in::RunnerUpdate m) {
     if (!shared.updater) {
-        shared.sessions.emit(protocol::outbound::UpdateStatus{protocol::UpdateState::failed, std::move(m.version),
-                                                              "this runner doesn't update itself"});
+        shared.outbox->emit(protocol::outbound::update_status(protocol::UpdateState::failed, std::move(m.version),
+                                                              "this runner doesn't update itself"));
         return;
     }
     shared.updater->requested(std::move(m.version));

@@ -1,4 +1,5 @@
 // agents.toml: merging into the built-in agents, every refusal, and the watcher that tells the factory.
+#include "NoTmux.h"
 #include "Eventually.h"
 #include "LogCapture.h"
 #include "Messages.h"
@@ -174,18 +175,15 @@ TEST_F(AgentsFileOnDisk, StampFollowsTimeAndSize) {
     EXPECT_NE(agent_config::stamp(file()), first);
 }
 
-// The watcher on a real event loop, its messages collected through a session registry.
+// The watcher on a real event loop, its messages collected by a stand-in outbound channel.
 class AgentsWatcher : public AgentsFileOnDisk {
 protected:
     void SetUp() override {
         AgentsFileOnDisk::SetUp();
-        sessions::Outbound outbound{[this](protocol::Outbound m) {
-                                        std::lock_guard lock(mutex);
-                                        messages.push_back(std::move(m));
-                                    },
-                                    {}};
-        registry.emplace(std::move(outbound), nullptr, std::make_shared<hooks::Hooks>(), io.get_executor(),
-                         events::ParserFactory{});
+        outbox = std::make_shared<runner_test::Calls>([this](protocol::Outbound m) {
+            std::lock_guard lock(mutex);
+            messages.push_back(std::move(m));
+        });
     }
     void TearDown() override {
         io.stop();
@@ -193,7 +191,7 @@ protected:
         AgentsFileOnDisk::TearDown();
     }
     void watch() {
-        boost::asio::co_spawn(io, agent_config::watch(*registry, std::chrono::milliseconds(20)), boost::asio::detached);
+        boost::asio::co_spawn(io, agent_config::watch(outbox, std::chrono::milliseconds(20)), boost::asio::detached);
         loop = std::thread([this] { io.run(); });
     }
     std::vector<Ids> sent() {
@@ -226,7 +224,7 @@ protected:
     std::thread loop;
     std::mutex mutex;
     std::vector<protocol::Outbound> messages;
-    std::optional<sessions::Sessions> registry;
+    std::shared_ptr<runner_test::Calls> outbox;
 };
 
 TEST_F(AgentsWatcher, SendsEveryChangeButNotTheStart) {

@@ -1,5 +1,6 @@
 // Agent sign-in: reading the sign-in's output, and whole flows against a stand-in codex on PATH run through
 // the login shell, as the runner runs the real one.
+#include "NoTmux.h"
 #include "Eventually.h"
 #include "Support.h"
 
@@ -20,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using agent_login::Status;
-using State = wire::AgentLoginState;
+using State = Wire::AgentLoginState;
 
 TEST(SignInOutput, LinkCodeAndLifetime) {
     const struct {
@@ -125,7 +126,7 @@ protected:
         return reports;
     }
     ::testing::AssertionResult reported(State state) {
-        return runner_test::eventually("a report of state " + std::to_string(static_cast<int>(state)), [&] {
+        return runner_test::eventually("a report of state " + std::string(state.rawValue()), [&] {
             const auto all = seen();
             return std::any_of(all.begin(), all.end(), [&](const Status& s) { return s.state == state; });
         });
@@ -261,13 +262,10 @@ TEST_F(SignIn, RunsWithoutTheAgentSessionVariables) {
 // Through the dispatcher: the factory's frame, the runner's message as it goes on the wire.
 TEST_F(SignIn, FramesFromTheFactory) {
     std::vector<std::string> sent;
-    sessions::Sessions sessions(sessions::Outbound{[&](protocol::Outbound m) {
-                                                       std::lock_guard lock(mutex);
-                                                       sent.push_back(m.to_text());
-                                                   },
-                                                   {}},
-                                nullptr, nullptr, io.get_executor(), events::ParserFactory{});
-    const dispatch::Shared shared{io.get_executor(), sessions};
+    const dispatch::Shared shared = runner_test::handlers_without_tmux(io.get_executor(), [&](protocol::Outbound m) {
+        std::lock_guard lock(mutex);
+        sent.push_back(m.to_text());
+    });
     dispatch::handle(shared, R"({"type":"agent.login","agent":"claude"})");
     dispatch::handle(shared, R"({"type":"agent.login","agent":"codex","cancel":true})");
     std::lock_guard lock(mutex);

@@ -53,8 +53,9 @@ void read_payload(std::string_view agent, json::value payload) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string text = text::valid_utf8(bytes);
     std::vector<std::string> lines;
-    for (const auto line : text::lines(text::valid_utf8(bytes))) lines.emplace_back(line);
+    for (const auto line : text::lines(text)) lines.emplace_back(line);
     check(!hooks::menu_options(lines).empty());
 
     const auto request = hooks::read_request(bytes);

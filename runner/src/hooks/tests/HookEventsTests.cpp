@@ -47,7 +47,7 @@ protected:
         return *registry;
     }
 
-    std::optional<wire::Activity> last_activity() {
+    std::optional<Wire::Activity> last_activity() {
         const auto all = sink.all<wire::message::SessionActivity>();
         if (all.empty()) return std::nullopt;
         return all.back().activity;
@@ -96,7 +96,7 @@ TEST_F(HookEvents, ClaudeTurn) {
     sessions.write(request.id, "go\r");
 
     EXPECT_TRUE(eventually_seen("the tool call as the session's activity", [&] { return last_activity(); },
-                                [](const std::optional<wire::Activity>& a) {
+                                [](const std::optional<Wire::Activity>& a) {
                                     return a && a->message == "Running make test" && a->step == "fix the tests";
                                 }));
     EXPECT_TRUE(eventually("the running turn in the session's events", [&] {
@@ -105,8 +105,8 @@ TEST_F(HookEvents, ClaudeTurn) {
     }));
     sessions.write(request.id, "next\r");
     EXPECT_TRUE(eventually_seen("the turn's end with its summary", [&] { return last_activity(); },
-                                [](const std::optional<wire::Activity>& a) {
-                                    return a && a->state == wire::AgentState::done && a->summary == "All tests pass now." &&
+                                [](const std::optional<Wire::Activity>& a) {
+                                    return a && a->state == Wire::AgentState::done && a->summary == "All tests pass now." &&
                                            a->step == "fix the tests" && !a->message;
                                 }));
     EXPECT_TRUE(eventually("the conversation record", [&] {

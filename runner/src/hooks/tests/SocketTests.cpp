@@ -1,5 +1,6 @@
 // The hook socket on a real Unix-domain socket: the kinds other modules serve, a private folder and file,
 // one runner per socket, only the runner's own user, and reads bounded in size and time.
+#include "NoTmux.h"
 #include "Eventually.h"
 #include "Support.h"
 
@@ -91,7 +92,7 @@ protected:
     }
 
     sessions::Sessions make_sessions() {
-        return sessions::Sessions({[](protocol::Outbound) {}, [](wire::Uuid, std::string) {}, {}}, nullptr,
+        return sessions::Sessions(runner_test::calls(), nullptr,
                                   std::make_shared<hooks::Hooks>(), io.get_executor(), events::ParserFactory{});
     }
 

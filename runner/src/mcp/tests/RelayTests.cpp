@@ -49,8 +49,11 @@ protected:
         return request.id;
     }
 
-    std::future<object> forward(mcp::Relay& relay, value request) {
-        return boost::asio::co_spawn(io, relay.forward(*registry, std::move(request)), boost::asio::use_future);
+    // The request goes to `outbox`, or to the registry's sink when none is given.
+    std::future<object> forward(mcp::Relay& relay, value request, std::shared_ptr<connection::Sender> outbox = nullptr) {
+        if (!outbox) outbox = sink.outbound();
+        return boost::asio::co_spawn(io, relay.forward(*registry, std::move(outbox), std::nullopt, std::move(request)),
+                                     boost::asio::use_future);
     }
 
     static value call(const wire::Uuid& session, std::string tool, std::string args = "") {
@@ -104,9 +107,9 @@ TEST_F(RelayTest, TheFactorysAnswerReachesItsCall) {
     auto answer = forward(relay, object{{"session", "{" + session.text() + "}"}, {"tool", "wait_for"},
                                         {"args", boost::json::parse(R"({"poll":3,"b":[1]})")}});
     const auto request = next_sent(1);
-    EXPECT_EQ(request.session, session);
+    EXPECT_EQ(request.session, session.text());
     EXPECT_EQ(request.tool, "wait_for");
-    EXPECT_EQ(wire::tree_text(request.args), R"({"b":[1],"poll":3})");
+    EXPECT_EQ(wire::tree_text(wire::json_of(request.args)), R"({"b":[1],"poll":3})");
     relay.resolve("someone else's", value(1), std::nullopt);
     EXPECT_EQ(relay.waiting(), 1u);
     relay.resolve(request.reqId, boost::json::parse(R"({"summary":"ok"})"), std::nullopt);
@@ -131,7 +134,7 @@ TEST_F(RelayTest, AnswersTakeTheErrorFirstAndNullForNothing) {
     for (const auto& row : rows) {
         auto answer = forward(relay, call(session, "tools/list"));
         const auto request = next_sent(++count);
-        EXPECT_EQ(wire::tree_text(request.args), "{}") << row.name;
+        EXPECT_EQ(wire::tree_text(wire::json_of(request.args)), "{}") << row.name;
         relay.resolve(request.reqId, row.result, row.error);
         EXPECT_EQ(answered(answer), row.answer) << row.name;
     }
@@ -200,12 +203,12 @@ TEST_F(RelayTest, ProofsAndArtifactsArePreparedHere) {
     const auto plain_session = open_session();
 
     auto with_head = forward(relay, call(task_session, "prove", R"({"head":"mine","text":"out"})"));
-    EXPECT_EQ(wire::tree_text(next_sent(1).args), R"({"head":")" + head + R"(","text":"out"})");
+    EXPECT_EQ(wire::tree_text(wire::json_of(next_sent(1).args)), R"({"head":")" + head + R"(","text":"out"})");
     relay.resolve(next_sent(1).reqId, value(true), std::nullopt);
     EXPECT_EQ(answered(with_head), R"({"result":true})");
 
     auto untouched = forward(relay, call(plain_session, "prove", R"({"file":null,"text":"out"})"));
-    EXPECT_EQ(wire::tree_text(next_sent(2).args), R"({"file":null,"text":"out"})");
+    EXPECT_EQ(wire::tree_text(wire::json_of(next_sent(2).args)), R"({"file":null,"text":"out"})");
     relay.resolve(next_sent(2).reqId, value(true), std::nullopt);
     EXPECT_EQ(answered(untouched), R"({"result":true})");
 
@@ -239,10 +242,9 @@ TEST_F(RelayTest, AFactoryAnswersThroughTheConnection) {
     tarvo::fake::FakeFactory factory;
     factory.addRunner("runner-1", "runner-token");
     runner_test::ConnectionHarness harness;
-    registry.emplace(sessions::Outbound{[&harness](protocol::Outbound m) { harness.outbox.emit(std::move(m)); },
-                                        [](wire::Uuid, std::string) {}},
-                     server, std::make_shared<hooks::Hooks>(), io.get_executor(), events::ParserFactory{});
-    const dispatch::Shared shared{io.get_executor(), *registry};
+    const std::shared_ptr<connection::Sender> outbox(std::shared_ptr<void>(), &harness.outbox);
+    registry.emplace(outbox, server, std::make_shared<hooks::Hooks>(), io.get_executor(), events::ParserFactory{});
+    const dispatch::Shared shared{io.get_executor(), outbox, *registry};
     harness.wiring.handle = [&shared](std::string text) { dispatch::handle(shared, text); };
     harness.wiring.greeted = [&shared] { shared.tool_calls->set_connected(true); };
     factory.onFrame(tarvo::fake::Endpoint::Runner, [](tarvo::fake::FakeSocket socket, const tarvo::fake::Frame& frame) {
@@ -256,7 +258,7 @@ TEST_F(RelayTest, AFactoryAnswersThroughTheConnection) {
     harness.start_connect(harness.settings_for(factory));
     ASSERT_TRUE(runner_test::eventually("the connection to be greeted", [&] { return shared.tool_calls->connected(); }));
 
-    auto answer = forward(*shared.tool_calls, call(session, "list_projects"));
+    auto answer = forward(*shared.tool_calls, call(session, "list_projects"), shared.outbox);
     EXPECT_EQ(answered(answer), R"({"result":{"summary":"hello from the factory","tool":"list_projects"}})");
     // The connection ends before what it calls into does.
     harness.io.stop();

@@ -162,7 +162,7 @@ TEST_F(TrustWatch, QuestionOnTheScreenMakesTheSessionWait) {
     watch(id);
     const auto seen = activities();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].activity.state, wire::AgentState::waiting);
+    EXPECT_EQ(seen[0].activity.state, Wire::AgentState::waiting);
     EXPECT_EQ(seen[0].activity.message, std::string(trust::kAsking));
     registry->kill(id);
 }

@@ -8,6 +8,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/describe/enum_from_string.hpp>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -48,7 +49,9 @@ public:
             [this](protocol::Outbound message) {
                 const auto* status = runner_test::message_as<protocol::outbound::UpdateStatus>(message);
                 ASSERT_NE(status, nullptr);
-                statuses.push_back({status->state, status->version, status->message});
+                UpdateState state{};
+                ASSERT_TRUE(boost::describe::enum_from_string(status->state.c_str(), state)) << status->state;
+                statuses.push_back({state, status->version, status->message});
             },
             [this](std::chrono::steady_clock::duration) -> boost::asio::awaitable<void> {
                 ++settled;

@@ -4,6 +4,7 @@
 #include "daemon/ConnectLoop.h"
 #include "daemon/Inbound.h"
 #include "daemon/Services.h"
+#include "health/Capabilities.h"
 #include "agent_sessions/AgentSessions.h"
 #include "dispatch/Handle.h"
 #include "cli/Entry.h"
@@ -52,17 +53,22 @@ connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbo
     return connection::Wiring{
         .outbox = outbox,
         .hello =
-            [sessions = shared.sessions] {
+            [sessions = shared.sessions, capabilities = shared.capabilities] {
                 auto [live, ended] = sessions.hello();
-                return connection::HelloParts{std::move(live), std::move(ended), {}};
+                return connection::HelloParts{std::move(live), std::move(ended), capabilities->get()};
             },
         .handle = [&inbound](std::string text) { inbound(text); },
         .terminal_input = [sessions = shared.sessions](wire::Uuid id, std::string bytes) { sessions.write(id, bytes); },
         .greeted =
-            [sessions = shared.sessions, thumbs = shared.thumbs, &git = services.git_reporter()] {
+            [sessions = shared.sessions, thumbs = shared.thumbs, usage = shared.usage, &git = services.git_reporter()] {
                 sessions.refetch_secrets();
                 thumbs->clear();
                 git.resend();
+                usage->resend.store(true, std::memory_order_release);
+                usage->wake.raise();
+                const auto& costs = sessions.state()->costs;
+                costs->resend.store(true, std::memory_order_release);
+                costs->wake.raise();
             },
         .timing = {},
     };
@@ -140,6 +146,8 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     Services services(executor, strand, *sessions,
                       update::restart_refusal(args.token.has_value(), launched_by_service()));
     services.start();
+    co_await capabilities::init(*services.shared().capabilities);
+    services.report_capabilities();
     asio::post(runtime::blocking_pool(), [] { agent_sessions::sweep(std::nullopt); });
     const Inbound inbound{*outbox, [shared = services.shared()](protocol::Inbound message) {
                               dispatch::handle(shared, std::move(message));

@@ -1,6 +1,9 @@
 #include "daemon/Services.h"
 
+#include "costs/Report.h"
+#include "health/Report.h"
 #include "thumbs/Report.h"
+#include "usage/Reporter.h"
 #include "update/Restart.h"
 
 #include <boost/asio/as_tuple.hpp>
@@ -22,6 +25,17 @@ dispatch::Shared shared_state(const asio::any_io_executor& executor, sessions::S
     return shared;
 }
 
+// The reporters hold what they report on for as long as they run.
+asio::awaitable<void> report_health(std::function<void(protocol::Outbound)> emit, std::shared_ptr<runtime::Wake> wake,
+                                    std::shared_ptr<capabilities::Current> capabilities) {
+    co_await health::report(std::move(emit), *wake, *capabilities);
+}
+
+asio::awaitable<void> report_capabilities(std::shared_ptr<capabilities::Current> current,
+                                          std::function<void(protocol::Outbound)> emit) {
+    co_await capabilities::report(*current, std::move(emit));
+}
+
 void add(runtime::Stopped& all, runtime::Stopped part) {
     all.abandoned.insert(all.abandoned.end(), part.abandoned.begin(), part.abandoned.end());
 }
@@ -40,6 +54,15 @@ void Services::start() {
     sessions.spawn("the exit watcher", sessions.watch_exits());
     m_reporters.spawn("the git reporter", git::report(sessions, m_git));
     m_reporters.spawn("the thumbnail reporter", thumbs::report(sessions, *m_shared.thumbs));
+    const auto emit = [sessions](protocol::Outbound message) { sessions.emit(std::move(message)); };
+    m_reporters.spawn("the usage reporter", usage::report(m_shared.usage, emit));
+    m_reporters.spawn("the cost reporter", costs::report(sessions, emit));
+    m_reporters.spawn("the health reporter", report_health(emit, m_shared.health_wake, m_shared.capabilities));
+}
+
+void Services::report_capabilities() {
+    const auto emit = [sessions = m_shared.sessions](protocol::Outbound message) { sessions.emit(std::move(message)); };
+    m_reporters.spawn("the capability reporter", runner::report_capabilities(m_shared.capabilities, emit));
 }
 
 void Services::connect(Loop loop) {

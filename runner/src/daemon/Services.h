@@ -39,6 +39,8 @@ public:
 
     // Starts the exit watcher and the reporters.
     void start();
+    // Starts the capability reporter, once the first detection is stored.
+    void report_capabilities();
     // Runs the connect loop until another runner takes this one's place, which stops the daemon with 0.
     void connect(Loop loop);
     // Asks the daemon to stop with an exit status, from any thread; the first status asked for wins.

@@ -20,6 +20,7 @@ Sessions::Sessions(Outbound outbound, std::shared_ptr<tmux::Tmux> tmux, std::sha
     m_state->outbound = std::move(outbound);
     m_state->tmux = std::move(tmux);
     m_state->hooks = std::move(hooks);
+    m_state->costs = std::make_shared<costs::Ledger>(executor);
     m_state->tasks = std::make_shared<runtime::TaskGroup>(std::move(executor));
     m_state->parsers = std::move(parsers);
     m_state->resumable = agent_sessions::resumable;

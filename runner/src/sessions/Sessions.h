@@ -3,6 +3,7 @@
 // the session table, the recent ends, the sessions being killed, the outbound channel, the private tmux
 // server, the hook state, the port claims, the secrets requests to repeat and the event streams. Every
 // lock is held for the few steps of one operation and never across a wait for tmux or another task.
+#include "costs/Ledger.h"
 #include "ends/Ends.h"
 #include "events/EventStream.h"
 #include "hooks/Activity.h"
@@ -240,6 +241,8 @@ struct Sessions::State {
     events::ParserFactory parsers;
     mutable std::mutex resumable_mutex;
     ResumableLookup resumable;
+    // The sessions' token totals; a session's last ones go out as it ends.
+    std::shared_ptr<costs::Ledger> costs;
 };
 
 // The exit watcher's memory between its passes, one pass a second.

@@ -60,7 +60,7 @@ bool ControlReader::line(std::string_view line) {
     } else if (text::starts_with(line, "%output ")) {
         const auto rest = line.substr(8);
         const auto blank = rest.find(' ');
-        if (blank != std::string_view::npos) m_callback(control_event::Output{unescape(rest.substr(blank + 1))});
+        if (blank != std::string_view::npos) append_unescaped(m_output, rest.substr(blank + 1));
     } else if (text::starts_with(line, "%exit")) {
         end();
         return false;
@@ -68,9 +68,15 @@ bool ControlReader::line(std::string_view line) {
     return true;
 }
 
+void ControlReader::flush() {
+    if (m_output.empty()) return;
+    m_callback(control_event::Output{std::exchange(m_output, {})});
+}
+
 void ControlReader::end() {
     if (m_ended) return;
     m_ended = true;
+    flush();
     m_callback(control_event::Exit{});
 }
 
@@ -104,6 +110,7 @@ void ControlReader::close_block() {
         m_history.clear();
         std::optional<std::vector<std::string>> screen;
         if (m_alternate) screen = std::move(lines);
+        flush();
         m_callback(control_event::Replay{replay->nonce, render_replay(history, screen, m_column, m_row, 1'048'576)});
     } else if (auto* attached = std::get_if<reply::Attached>(&reply)) {
         attached->done->set_value();
@@ -112,7 +119,12 @@ void ControlReader::close_block() {
 
 std::string unescape(std::string_view data) {
     std::string out;
-    out.reserve(data.size());
+    append_unescaped(out, data);
+    return out;
+}
+
+void append_unescaped(std::string& out, std::string_view data) {
+    out.reserve(out.size() + data.size());
     const auto octal = [](char c) { return c >= '0' && c <= '7'; };
     for (std::size_t i = 0; i < data.size(); ++i) {
         if (data[i] == '\\' && i + 3 < data.size() && octal(data[i + 1]) && octal(data[i + 2]) && octal(data[i + 3])) {
@@ -123,7 +135,6 @@ std::string unescape(std::string_view data) {
             out.push_back(data[i]);
         }
     }
-    return out;
 }
 
 std::string render_replay(const std::vector<std::string>& history, const std::optional<std::vector<std::string>>& screen,
@@ -226,6 +237,8 @@ struct Control::Shared {
                     return;
                 }
             }
+            // One read's output goes on as one piece: one queue push and one frame, not one per line.
+            reader_state.flush();
             pending.erase(0, start);
         }
         reader_state.end();

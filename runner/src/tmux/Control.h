@@ -67,8 +67,11 @@ class ControlReader {
 public:
     ControlReader(std::shared_ptr<ReplyQueue> queue, Callback callback);
 
-    // False once the client said "%exit"; the caller then stops reading.
+    // False once the client said "%exit"; the caller then stops reading. Pane output is gathered until
+    // `flush` or the next other event, so that one read of the client gives one Output, not one per line.
     bool line(std::string_view line);
+    // Hands over the pane output gathered so far as one Output event.
+    void flush();
     // End of input: the client ended.
     void end();
 
@@ -77,6 +80,7 @@ private:
 
     std::shared_ptr<ReplyQueue> m_queue;
     Callback m_callback;
+    std::string m_output;
     std::optional<std::string> m_tag;
     bool m_own = false;
     std::vector<std::string> m_lines;
@@ -112,6 +116,7 @@ private:
 
 // The bytes of "%output" data: backslash and three octal digits stand for one byte.
 std::string unescape(std::string_view data);
+void append_unescaped(std::string& out, std::string_view data);
 // The byte stream that brings a fresh terminal to the pane's picture, history cut to fit `limit`.
 std::string render_replay(const std::vector<std::string>& history, const std::optional<std::vector<std::string>>& screen,
                           std::uint32_t column, std::uint32_t row, std::size_t limit);

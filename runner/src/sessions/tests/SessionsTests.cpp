@@ -155,6 +155,7 @@ TEST(ControlReader, BlocksConsumeRepliesInOrder) {
     reader.line("can't find pane");
     reader.line("%error 100 8 1");  // a refused command still consumes its reply
     reader.line("%output %0 a\\033b\\9\\01");
+    reader.flush();
     EXPECT_TRUE(queue->replies.empty());
     ASSERT_EQ(seen.events.size(), 2u);
     const auto& replay = std::get<tmux::control_event::Replay>(seen.events[0]);
@@ -164,6 +165,30 @@ TEST(ControlReader, BlocksConsumeRepliesInOrder) {
     EXPECT_FALSE(reader.line("%exit"));
     reader.end();
     EXPECT_EQ(seen.events.size(), 3u);
+}
+
+// Pane output is handed on once per read of the client, in order with the events around it.
+TEST(ControlReader, GathersOutputUntilFlushOrTheNextEvent) {
+    auto queue = std::make_shared<tmux::ReplyQueue>();
+    Recorded seen;
+    tmux::ControlReader reader(queue, [&](tmux::ControlEvent e) { seen.events.push_back(std::move(e)); });
+    queue->replies = {tmux::reply::Replay{"n1"}};
+    reader.line("%output %0 one\\015\\012");
+    reader.line("%output %1 two");
+    EXPECT_TRUE(seen.events.empty());
+    reader.flush();
+    reader.flush();  // nothing new: no empty event
+    reader.line("%output %0 three");
+    reader.line("%begin 100 1 1");
+    reader.line("%end 100 1 1");
+    reader.line("%output %0 four");
+    EXPECT_FALSE(reader.line("%exit"));
+    ASSERT_EQ(seen.events.size(), 5u);
+    EXPECT_EQ(std::get<tmux::control_event::Output>(seen.events[0]).bytes, "one\r\ntwo");
+    EXPECT_EQ(std::get<tmux::control_event::Output>(seen.events[1]).bytes, "three");
+    EXPECT_EQ(std::get<tmux::control_event::Replay>(seen.events[2]).nonce, "n1");
+    EXPECT_EQ(std::get<tmux::control_event::Output>(seen.events[3]).bytes, "four");
+    EXPECT_TRUE(std::holds_alternative<tmux::control_event::Exit>(seen.events[4]));
 }
 
 TEST(ControlReader, ReplayBudget) {

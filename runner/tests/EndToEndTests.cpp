@@ -5,9 +5,9 @@
 #include "Support.h"
 #include "testing/FakeFactory.h"
 
+#include <algorithm>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
-#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -257,6 +257,40 @@ std::vector<std::string> strings(const json::value& list) {
     std::vector<std::string> out;
     for (const auto& item : list.as_array()) out.emplace_back(item.as_string());
     return out;
+}
+
+TEST_F(EndToEnd, ADraftAnswersWithItsProgressAndOneDone) {
+    stand_in("claude", R"(echo '{"type":"assistant","message":{"content":[{"type":"text","text":"Reading the notes."}]}}'
+echo '{"type":"result","is_error":false,"result":"Draft ready."}')");
+    ASSERT_TRUE(socket->sendText(R"({"type":"draft.run","id":"d-1","agent":"claude","prompt":"Write it"})"));
+    const auto said = [](const char* text) {
+        return [text](const json::object& m) { return m.at("id") == "d-1" && m.at("text") == text; };
+    };
+    EXPECT_EQ(expect("draft.progress", said("Thinking\u2026")).at("kind"), "tool");
+    EXPECT_EQ(expect("draft.progress", said("Reading the notes.")).at("kind"), "text");
+    const auto done = expect("draft.done");
+    EXPECT_EQ(done.at("id"), "d-1");
+    EXPECT_EQ(done.at("output"), "Draft ready.");
+    EXPECT_TRUE(done.at("error").is_null());
+}
+
+// The hello names what the machine can do, and its health is reported while connected.
+TEST_F(EndToEnd, CapabilitiesAndHealthAreReported) {
+    const auto frames = socket->frames();
+    ASSERT_FALSE(frames.empty());
+    const auto hello = json::parse(frames.front().data).as_object();
+    const auto tags = strings(hello.at("capabilities"));
+    const bool system_named = std::find(tags.begin(), tags.end(), "linux") != tags.end() ||
+                              std::find(tags.begin(), tags.end(), "macos") != tags.end();
+    EXPECT_TRUE(system_named) << hello;
+    EXPECT_TRUE(std::is_sorted(tags.begin(), tags.end()));
+
+    // The first reading may go out before the connection is up; the next follows ten seconds later.
+    const auto frame = socket->waitFor(tarvo::fake::jsonType("health"), std::chrono::seconds(30));
+    ASSERT_TRUE(frame) << frame.error();
+    const auto health = json::parse(frame->data).at("health").as_object();
+    EXPECT_GT(health.at("memTotal").to_number<std::uint64_t>(), 0u);
+    EXPECT_TRUE(health.at("agents").is_array());
 }
 
 TEST_F(EndToEnd, FolderFileAndPickerRequestsAreAnswered) {

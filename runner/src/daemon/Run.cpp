@@ -4,6 +4,7 @@
 #include "daemon/ConnectLoop.h"
 #include "daemon/Inbound.h"
 #include "daemon/Services.h"
+#include "health/Capabilities.h"
 #include "dispatch/Handle.h"
 #include "hooks/Hooks.h"
 #include "cli/Entry.h"
@@ -52,19 +53,24 @@ connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbo
     return connection::Wiring{
         .outbox = outbox,
         .hello =
-            [sessions = shared.sessions] {
+            [sessions = shared.sessions, capabilities = shared.capabilities] {
                 auto [live, ended] = sessions.hello();
-                return connection::HelloParts{std::move(live), std::move(ended), {}};
+                return connection::HelloParts{std::move(live), std::move(ended), capabilities->get()};
             },
         .handle = [&inbound](std::string text) { inbound(text); },
         .terminal_input = [sessions = shared.sessions](wire::Uuid id, std::string bytes) { sessions.write(id, bytes); },
         .greeted =
-            [sessions = shared.sessions, thumbs = shared.thumbs, tool_calls = shared.tool_calls,
+            [sessions = shared.sessions, thumbs = shared.thumbs, tool_calls = shared.tool_calls, usage = shared.usage,
              &git = services.git_reporter()] {
                 tool_calls->set_connected(true);
                 sessions.refetch_secrets();
                 thumbs->clear();
                 git.resend();
+                usage->resend.store(true, std::memory_order_release);
+                usage->wake.raise();
+                const auto& costs = sessions.state()->costs;
+                costs->resend.store(true, std::memory_order_release);
+                costs->wake.raise();
             },
         .timing = {},
     };
@@ -156,6 +162,8 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     services.updates(autoupdate::setup_for(args.token.has_value(),
                                            *file ? std::optional<std::string>((*file)->url) : std::nullopt));
     services.start();
+    co_await capabilities::init(*services.shared().capabilities);
+    services.report_capabilities();
     const Inbound inbound{*outbox, [shared = services.shared()](protocol::Inbound message) {
                               dispatch::handle(shared, std::move(message));
                           }};

@@ -3,7 +3,10 @@
 #include "agent_config/AgentConfig.h"
 #include "agent_sessions/AgentSessions.h"
 #include "hooks/Listen.h"
+#include "costs/Report.h"
+#include "health/Report.h"
 #include "thumbs/Report.h"
+#include "usage/Reporter.h"
 #include "update/Restart.h"
 
 #include <boost/asio/as_tuple.hpp>
@@ -38,6 +41,17 @@ asio::awaitable<void> settle(std::shared_ptr<runtime::TaskGroup> tasks, std::chr
         timer.expires_after(std::chrono::milliseconds(100));
         co_await timer.async_wait(asio::use_awaitable);
     }
+}
+
+// The reporters hold what they report on for as long as they run.
+asio::awaitable<void> report_health(std::function<void(protocol::Outbound)> emit, std::shared_ptr<runtime::Wake> wake,
+                                    std::shared_ptr<capabilities::Current> capabilities) {
+    co_await health::report(std::move(emit), *wake, *capabilities);
+}
+
+asio::awaitable<void> report_capabilities(std::shared_ptr<capabilities::Current> current,
+                                          std::function<void(protocol::Outbound)> emit) {
+    co_await capabilities::report(*current, std::move(emit));
 }
 
 void add(runtime::Stopped& all, runtime::Stopped part) {
@@ -82,6 +96,15 @@ void Services::start() {
     m_cleanup.start("the sweep of stale conversation records",
                     [](std::stop_token stop) { agent_sessions::sweep(std::nullopt, std::move(stop)); });
     m_reporters.spawn("the agents.toml watcher", agent_config::watch(m_shared.outbox));
+    const auto emit = [outbox = m_shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
+    m_reporters.spawn("the usage reporter", usage::report(m_shared.usage, emit));
+    m_reporters.spawn("the cost reporter", costs::report(sessions, emit));
+    m_reporters.spawn("the health reporter", report_health(emit, m_shared.health_wake, m_shared.capabilities));
+}
+
+void Services::report_capabilities() {
+    const auto emit = [outbox = m_shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
+    m_reporters.spawn("the capability reporter", runner::report_capabilities(m_shared.capabilities, emit));
 }
 
 void Services::connect(Loop loop) {

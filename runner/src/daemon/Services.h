@@ -47,6 +47,8 @@ public:
     void updates(autoupdate::Setup setup);
     // Starts the exit watcher, the reporters, the self-updater and the clean-up of stale conversation records.
     void start();
+    // Starts the capability reporter, once the first detection is stored.
+    void report_capabilities();
     // Runs the connect loop until another runner takes this one's place, which stops the daemon with 0.
     void connect(Loop loop);
     // Asks the daemon to stop with an exit status, from any thread; the first status asked for wins.

@@ -5,6 +5,8 @@
 // never waits and never fails.
 #include "agent_login/AgentLogin.h"
 #include "connection/Sender.h"
+#include "drafts/Draft.h"
+#include "health/Capabilities.h"
 #include "mcp/Relay.h"
 #include "proof/Origin.h"
 #include "protocol/Inbound.h"
@@ -13,7 +15,7 @@
 #include "thumbs/Watched.h"
 #include "update/AutoUpdate.h"
 #include "update/Restart.h"
-#include "usage/Settings.h"
+#include "usage/Store.h"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <memory>
@@ -33,8 +35,14 @@ struct Shared {
     std::shared_ptr<runtime::TaskGroup> tasks = std::make_shared<runtime::TaskGroup>(executor);
     // The thumbnail reporter's watch table, which "thumbs.watch" replaces.
     std::shared_ptr<thumbs::Table> thumbs = std::make_shared<thumbs::Table>();
-    // The usage reporter's settings, which "usage.config" sets.
-    std::shared_ptr<usage::Settings> usage = std::make_shared<usage::Settings>();
+    // The agents' usage readings and the usage reporter's requests ("usage.config", "usage.refresh").
+    std::shared_ptr<usage::Store> usage = std::make_shared<usage::Store>(executor);
+    // The machine's capability tags, which the hello carries.
+    std::shared_ptr<capabilities::Current> capabilities = std::make_shared<capabilities::Current>(executor);
+    // The drafts running now, which "draft.cancel" stops.
+    std::shared_ptr<drafts::Running> drafts = std::make_shared<drafts::Running>();
+    // Raised when an agent sign-in has finished: the health reporter reads the agents again at once.
+    std::shared_ptr<runtime::Wake> health_wake = std::make_shared<runtime::Wake>(executor);
     // The agent sign-ins under way, which "agent.login" starts and stops.
     std::shared_ptr<agent_login::Flows> logins = std::make_shared<agent_login::Flows>();
     std::shared_ptr<const update::Restart> restart = std::make_shared<update::Restart>();

@@ -1,9 +1,11 @@
 #pragma once
-// Draft runs: an agent writes a draft in a folder of its own and the factory gets its output. Not part
-// of this build: a run is answered with "draft.done" carrying the error; a cancel answers nothing.
+// Drafts: each "draft.run" becomes a task of its own that answers through its "draft.progress" lines and
+// one "draft.done"; "draft.cancel" stops the draft with that id at once. A run that can't be read is
+// answered with "draft.done" carrying the error.
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
 
+#include <boost/asio/awaitable.hpp>
 #include <spdlog/spdlog.h>
 #include <tuple>
 
@@ -19,9 +21,13 @@ inline std::optional<protocol::Outbound> run_failure(const protocol::Known& f, c
 
 inline void log_run(const in::DraftRun& m) { spdlog::info("drafting {} with {}", m.id, m.agent); }
 
+boost::asio::awaitable<void> start(dispatch::Shared shared, const in::DraftRun& m);
+void cancel(const dispatch::Shared& shared, in::DraftCancel m);
+
 inline constexpr auto rows = std::tuple{
-    protocol::Row<in::DraftRun, protocol::outbound::DraftDone>{.failure = run_failure, .log = log_run},
-    protocol::Row<in::DraftCancel>{.waits = protocol::Waits::nobody},
+    protocol::Row<in::DraftRun, protocol::outbound::DraftDone>{.handler = &start, .failure = run_failure,
+                                                              .log = log_run},
+    protocol::Row<in::DraftCancel>{.handler = &cancel, .waits = protocol::Waits::nobody},
 };
 
 }  // namespace drafts::routes

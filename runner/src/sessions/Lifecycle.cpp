@@ -3,6 +3,7 @@
 #include "sessions/Sessions.h"
 
 #include "base/SecretValues.h"
+#include "costs/Report.h"
 #include "base/Text.h"
 #include "sessions/Leftovers.h"
 
@@ -29,6 +30,9 @@ void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Fa
         m_state->table.erase(found);
         for (const auto& [other, s] : m_state->table) others.push_back(s.cwd);
     }
+    // The last totals go out before the agent is gone, its session file read once more.
+    if (auto cost = costs::flush(*m_state->costs, {removed->agent, removed->cwd, removed->pid, id, removed->started}))
+        emit(wire::message::SessionCostReport{std::move(*cost)});
     (void)m_state->tmux->run(tmux::Command("kill-session").args({"-t", name}));
     {
         std::lock_guard lock(m_state->ports_mutex);

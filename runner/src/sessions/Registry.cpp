@@ -21,6 +21,7 @@ Sessions::Sessions(std::shared_ptr<connection::Sender> outbox, std::shared_ptr<t
     m_state->outbox = std::move(outbox);
     m_state->tmux = std::move(tmux);
     m_state->hooks = std::move(hooks);
+    m_state->costs = std::make_shared<costs::Ledger>(executor);
     m_state->tasks = std::make_shared<runtime::TaskGroup>(std::move(executor));
     m_state->parsers = std::move(parsers);
     m_state->resumable = agent_sessions::resumable;

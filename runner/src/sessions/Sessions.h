@@ -6,6 +6,7 @@
 // the few steps of one operation and never across a wait for tmux or another task.
 #include "agents/Unattended.h"
 #include "connection/Sender.h"
+#include "costs/Ledger.h"
 #include "ends/Ends.h"
 #include "events/EventStream.h"
 #include "hooks/Activity.h"
@@ -235,6 +236,8 @@ struct Sessions::State {
     events::ParserFactory parsers;
     mutable std::mutex resumable_mutex;
     ResumableLookup resumable;
+    // The sessions' token totals; a session's last ones go out as it ends.
+    std::shared_ptr<costs::Ledger> costs;
 };
 
 // The exit watcher's memory between its passes, one pass a second.

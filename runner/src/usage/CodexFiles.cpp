@@ -1,11 +1,14 @@
 #include "usage/CodexFiles.h"
 
 #include "base/Text.h"
+#include "usage/Codex.h"
+#include "usage/Json.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <boost/json/parse.hpp>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <sys/stat.h>
@@ -57,42 +60,44 @@ std::optional<std::uint64_t> modified_ms(const fs::path& path) {
     return static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000 + static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 1'000'000;
 }
 
-// A signed decimal integer with an optional "+" or "-", as the whole text.
-std::optional<std::int64_t> integer(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
+// A field of exactly `width` ASCII digits.
+std::optional<std::int64_t> digits(std::string_view text, std::size_t width) {
+    if (text.size() != width) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
     }
-    if (text.empty()) return std::nullopt;
-    std::uint64_t magnitude = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (negative) {
-        if (magnitude > max + 1) return std::nullopt;
-        return magnitude == max + 1 ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
-    }
-    if (magnitude > max) return std::nullopt;
-    return static_cast<std::int64_t>(magnitude);
+    return value;
 }
 
-// Splits at the first `separator`; without one the whole text is the first part and `found` is false.
-std::pair<std::string_view, std::string_view> split_once(std::string_view text, char separator, bool& found) {
-    const std::size_t at = text.find(separator);
-    found = at != std::string_view::npos;
-    if (!found) return {text, {}};
-    return {text.substr(0, at), text.substr(at + 1)};
-}
-
-// Up to three parts at `separator`, the third holding the rest; nothing when there are fewer.
+// The parts of "YYYY-MM-DD" or "HH:MM:SS" at `separator`: exactly three.
 std::optional<std::array<std::string_view, 3>> three_parts(std::string_view text, char separator) {
-    bool found = false;
-    const auto [first, rest] = split_once(text, separator, found);
-    if (!found) return std::nullopt;
-    const auto [second, third] = split_once(rest, separator, found);
-    if (!found) return std::nullopt;
-    return std::array<std::string_view, 3>{first, second, third};
+    std::array<std::string_view, 3> parts;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::size_t at = text.find(separator);
+        if (at == std::string_view::npos) return std::nullopt;
+        parts[i] = text.substr(0, at);
+        text.remove_prefix(at + 1);
+    }
+    parts[2] = text;
+    return parts;
+}
+
+bool leap(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+std::int64_t days_in_month(std::int64_t year, std::int64_t month) {
+    static constexpr std::int64_t days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && leap(year) ? 29 : days[month - 1];
+}
+
+// The milliseconds of a fraction of one or more digits; the digits past the third are dropped.
+std::optional<std::int64_t> milliseconds(std::string_view fraction) {
+    if (fraction.empty() || !std::all_of(fraction.begin(), fraction.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    std::string padded(fraction.substr(0, 3));
+    padded.append(3 - padded.size(), '0');
+    return digits(padded, 3);
 }
 
 // Wide enough for every combination of 64-bit parts.
@@ -143,33 +148,94 @@ std::vector<Rollout> newest_rollouts_since(const fs::path& sessions, std::uint64
 std::optional<std::uint64_t> parse_utc(std::string_view text) {
     if (!text.ends_with('Z')) return std::nullopt;
     text.remove_suffix(1);
-    bool found = false;
-    const auto [date, time] = split_once(text, 'T', found);
-    if (!found) return std::nullopt;
-    const auto date_parts = three_parts(date, '-');
-    if (!date_parts) return std::nullopt;
-    const auto [clock, fraction] = split_once(time, '.', found);
-    const auto clock_parts = three_parts(clock, ':');
-    if (!clock_parts) return std::nullopt;
-    const auto year = integer((*date_parts)[0]);
-    const auto month = integer((*date_parts)[1]);
-    const auto day = integer((*date_parts)[2]);
-    const auto hour = integer((*clock_parts)[0]);
-    const auto minute = integer((*clock_parts)[1]);
-    const auto second = integer((*clock_parts)[2]);
+    const std::size_t t = text.find('T');
+    if (t == std::string_view::npos) return std::nullopt;
+    std::string_view time = text.substr(t + 1);
+    std::int64_t ms = 0;
+    if (const std::size_t dot = time.find('.'); dot != std::string_view::npos) {
+        const auto fraction = milliseconds(time.substr(dot + 1));
+        if (!fraction) return std::nullopt;
+        ms = *fraction;
+        time = time.substr(0, dot);
+    }
+    const auto date = three_parts(text.substr(0, t), '-');
+    const auto clock = three_parts(time, ':');
+    if (!date || !clock) return std::nullopt;
+    const auto year = digits((*date)[0], 4);
+    const auto month = digits((*date)[1], 2);
+    const auto day = digits((*date)[2], 2);
+    const auto hour = digits((*clock)[0], 2);
+    const auto minute = digits((*clock)[1], 2);
+    const auto second = digits((*clock)[2], 2);
     if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
-    if (*month < 1 || *month > 12 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 || *second > 60)
-        return std::nullopt;
-    std::string millis(fraction);
-    if (millis.size() < 3) millis.append(3 - millis.size(), '0');
-    // The third byte must end a character.
-    if (millis.size() > 3 && (static_cast<unsigned char>(millis[3]) & 0xC0) == 0x80) return std::nullopt;
-    const auto ms = integer(std::string_view(millis).substr(0, 3));
-    if (!ms) return std::nullopt;
+    if (*month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*year, *month)) return std::nullopt;
+    // Second 60 is a leap second, counted as the next minute's first.
+    if (*hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
     const Wide days = days_to_month(*year, *month) + (*day - 1);
-    const Wide value = ((days * 24 + *hour) * 60 + *minute) * 60'000 + Wide(*second) * 1000 + *ms;
-    if (value < 0 || value > Wide(std::numeric_limits<std::uint64_t>::max())) return std::nullopt;
+    const Wide value = ((days * 24 + *hour) * 60 + *minute) * 60'000 + Wide(*second) * 1000 + ms;
+    if (value < 0) return std::nullopt;
     return static_cast<std::uint64_t>(value);
+}
+
+std::optional<std::string> read_tail(const fs::path& path, std::size_t limit) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const auto end = in.tellg();
+    if (end < 0) return std::nullopt;
+    const auto size = static_cast<std::size_t>(end);
+    const std::size_t start = size > limit ? size - limit : 0;
+    in.seekg(static_cast<std::streamoff>(start));
+    std::string bytes(size - start, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    std::string text = text::valid_utf8(bytes);
+    if (start > 0)
+        if (const auto line_end = text.find('\n'); line_end != std::string::npos) text.erase(0, line_end + 1);
+    return text;
+}
+
+std::optional<AgentUsage> parse_codex(std::string_view text) {
+    const auto lines = text::lines(text);
+    std::optional<AgentUsage> other_limit;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (line->find("\"rate_limits\"") == std::string_view::npos) continue;
+        boost::system::error_code ec;
+        const auto event = boost::json::parse(*line, ec);
+        if (ec) continue;
+        const auto* payload = json::member(event, "payload");
+        if (payload == nullptr) return std::nullopt;
+        const auto* type = json::member(*payload, "type");
+        const auto* limits = json::member(*payload, "rate_limits");
+        if (type == nullptr || *type != "token_count" || limits == nullptr || !limits->is_object()) continue;
+        auto windows = codex_windows(*limits, kSessionFileKeys);
+        if (windows.empty()) continue;
+        std::uint64_t observed = 0;
+        if (const auto* stamp = json::member(event, "timestamp"); stamp != nullptr && stamp->is_string())
+            observed = parse_utc(stamp->get_string()).value_or(0);
+        AgentUsage reading{"codex", std::move(windows), json::text(json::member(*limits, "plan_type")), observed,
+                           "session-file", std::nullopt, std::nullopt};
+        const auto* limit = json::member(*limits, "limit_id");
+        if (limit == nullptr || !limit->is_string() || *limit == "codex") return reading;
+        if (!other_limit) other_limit = std::move(reading);
+    }
+    return other_limit;
+}
+
+std::optional<AgentUsage> scan_codex(const fs::path& sessions) {
+    constexpr std::size_t kFiles = 4;
+    auto listed = rollouts(sessions);
+    if (listed.size() > kFiles) listed.resize(kFiles);
+    for (const auto& rollout : listed) {
+        const auto tail = read_tail(rollout.path, kTail);
+        if (!tail) continue;
+        auto reading = parse_codex(*tail);
+        if (!reading) continue;
+        if (reading->observedAt == 0) reading->observedAt = rollout.modified;
+        return reading;
+    }
+    return std::nullopt;
 }
 
 }  // namespace usage

@@ -1,9 +1,12 @@
 #pragma once
 // The codex command line's session files ("rollouts") under year/month/day folders, and the UTC
 // timestamps written in them.
+#include "usage/Records.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,8 +27,20 @@ std::vector<Rollout> rollouts(const std::filesystem::path& sessions);
 // The leading run of `rollouts` modified at or after `since` (ms).
 std::vector<Rollout> newest_rollouts_since(const std::filesystem::path& sessions, std::uint64_t since);
 
-// Milliseconds since the epoch of "YYYY-MM-DDTHH:MM:SS[.fff...]Z"; nothing for other text or a time
-// before the epoch. Days past a month's end run on into the next month, and second 60 into the next minute.
+// The file's last `limit` bytes as text (invalid UTF-8 replaced), starting at a whole line when the start
+// was cut; nothing on any read error.
+std::optional<std::string> read_tail(const std::filesystem::path& path, std::size_t limit);
+inline constexpr std::size_t kTail = 512 * 1024;
+
+// The rate limits of a session file's newest token-count event of the codex limit (or, when there is
+// none, of its newest token-count event of another limit); observedAt 0 when the line has no timestamp.
+std::optional<AgentUsage> parse_codex(std::string_view text);
+// The reading of the newest of the four newest session files that has one. Blocking.
+std::optional<AgentUsage> scan_codex(const std::filesystem::path& sessions);
+
+// Milliseconds since the epoch of RFC 3339 UTC text, "YYYY-MM-DDTHH:MM:SS[.f...]Z"; nothing for other
+// text, an impossible date or time, or a time before the epoch. Second 60 (a leap second) is the next
+// minute's first.
 std::optional<std::uint64_t> parse_utc(std::string_view text);
 
 }  // namespace usage

@@ -1,6 +1,7 @@
 #pragma once
-// The usage reporter's settings, applied inline, and the factory's ask for a fresh report, which this
-// build cannot make yet. Usage reports are stale offline: the next connection gets a fresh one.
+// The factory's settings for the usage reporter and its ask for a fresh reading, both applied at once;
+// neither is answered directly: the reporter's next "usage" message is the answer. Usage reports are
+// stale offline: the next connection gets them all again.
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
 
@@ -11,10 +12,11 @@ namespace usage::routes {
 namespace in = protocol::inbound;
 
 void configure(const dispatch::Shared& shared, in::UsageConfig m);
+void refresh(const dispatch::Shared& shared, in::UsageRefresh m);
 
 inline constexpr auto rows = std::tuple{
     protocol::Row<in::UsageConfig>{.handler = &configure, .waits = protocol::Waits::nobody},
-    protocol::Row<in::UsageRefresh, protocol::outbound::Usage>{.waits = protocol::Waits::nobody,
+    protocol::Row<in::UsageRefresh, protocol::outbound::Usage>{.handler = &refresh, .waits = protocol::Waits::nobody,
                                                                 .stale_offline = true},
 };
 

@@ -1,0 +1,222 @@
+#include "child/Child.h"
+
+#include "base/Process.h"
+
+#include <algorithm>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace asio = boost::asio;
+using namespace boost::asio::experimental::awaitable_operators;
+
+namespace child {
+
+namespace {
+
+// Owns a descriptor until it is handed on.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int value) : fd(value) {}
+    Fd(Fd&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    int release() { return std::exchange(fd, -1); }
+};
+
+struct Pipe {
+    Fd read;
+    Fd write;
+};
+
+errors::Result<Pipe> make_pipe() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return errors::os_error(errno);
+    Pipe pipe;
+    pipe.read.fd = ends[0];
+    pipe.write.fd = ends[1];
+    return pipe;
+}
+
+// The runner's environment less the names taken out or replaced, then the replacements.
+std::vector<std::string> environment(const Spec& spec) {
+    const auto dropped = [&spec](std::string_view entry) {
+        const auto name = entry.substr(0, entry.find('='));
+        const auto named = [name](const auto& n) { return n == name; };
+        return std::any_of(spec.unset.begin(), spec.unset.end(), named) ||
+               std::any_of(spec.set.begin(), spec.set.end(), [name](const auto& p) { return p.first == name; });
+    };
+    std::vector<std::string> out;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (!dropped(*entry)) out.emplace_back(*entry);
+    for (const auto& [name, value] : spec.set) out.push_back(name + "=" + value);
+    return out;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& words) {
+    std::vector<char*> out;
+    for (auto& word : words) out.push_back(word.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+int pidfd_open(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+int decode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+}  // namespace
+
+Child::Child(asio::any_io_executor executor, pid_t pid, int pidfd, bool own_group)
+    : m_pid(pid),
+      m_own_group(own_group),
+      m_input(executor),
+      m_output(executor),
+      m_errors(executor),
+      m_exited(executor, pidfd) {}
+
+Child::Child(Child&& other) noexcept
+    : m_pid(std::exchange(other.m_pid, -1)),
+      m_own_group(other.m_own_group),
+      m_reaped(other.m_reaped),
+      m_status(other.m_status),
+      m_input(std::move(other.m_input)),
+      m_output(std::move(other.m_output)),
+      m_errors(std::move(other.m_errors)),
+      m_exited(std::move(other.m_exited)) {}
+
+Child::~Child() {
+    if (m_pid <= 0 || m_reaped) return;
+    kill();
+    reap_blocking();
+}
+
+errors::Result<Child> Child::start(const asio::any_io_executor& executor, const Spec& spec) {
+    const std::string program = spec.argv.empty() ? std::string() : spec.argv.front();
+    const auto failed = [&program](int code) { return errors::os_error(code).context(fmt::format("running {}", program)); };
+    if (spec.argv.empty()) return errors::Error("no program to run");
+    auto out = make_pipe();
+    auto err = make_pipe();
+    auto in = make_pipe();
+    if (!out || !err || !in) return failed(errno);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (spec.input)
+        posix_spawn_file_actions_adddup2(&actions, in->read.fd, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out->write.fd, 1);
+    if (spec.errors)
+        posix_spawn_file_actions_adddup2(&actions, err->write.fd, 2);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (spec.cwd) posix_spawn_file_actions_addchdir_np(&actions, spec.cwd->c_str());
+    process::close_inherited(actions);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (spec.own_group) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    auto args = spec.argv;
+    auto argv = pointers(args);
+    auto env = environment(spec);
+    auto envp = pointers(env);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) return failed(spawned);
+
+    const int pidfd = pidfd_open(pid);
+    if (pidfd < 0) {
+        const int code = errno;
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return failed(code);
+    }
+    Child child(executor, pid, pidfd, spec.own_group);
+    if (spec.input) child.m_input.assign(in->write.release());
+    child.m_output.assign(out->read.release());
+    if (spec.errors) child.m_errors.assign(err->read.release());
+    return child;
+}
+
+asio::awaitable<int> Child::wait() {
+    if (m_reaped) co_return m_status;
+    co_await m_exited.async_wait(asio::posix::stream_descriptor::wait_read, asio::as_tuple(asio::use_awaitable));
+    reap_blocking();
+    co_return m_status;
+}
+
+void Child::kill() {
+    if (m_pid <= 0 || m_reaped) return;
+    if (m_own_group) ::kill(-m_pid, SIGKILL);
+    ::kill(m_pid, SIGKILL);
+}
+
+void Child::reap_blocking() {
+    if (m_pid <= 0 || m_reaped) return;
+    int status = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    m_reaped = true;
+    m_status = done == m_pid ? decode(status) : -1;
+}
+
+asio::awaitable<std::string> read_all(asio::posix::stream_descriptor& pipe) {
+    std::string text;
+    if (!pipe.is_open()) co_return text;
+    char buffer[8192];
+    for (;;) {
+        const auto [error, got] = co_await pipe.async_read_some(asio::buffer(buffer), asio::as_tuple(asio::use_awaitable));
+        text.append(buffer, got);
+        if (error) co_return text;
+    }
+}
+
+namespace {
+
+asio::awaitable<Finished> finish(Child& child) {
+    Finished finished;
+    std::tie(finished.out, finished.err) = co_await (read_all(child.output()) && read_all(child.errors()));
+    finished.status = co_await child.wait();
+    co_return finished;
+}
+
+}  // namespace
+
+asio::awaitable<std::optional<Finished>> run(Spec spec, std::chrono::steady_clock::duration limit) {
+    const auto executor = co_await asio::this_coro::executor;
+    auto started = Child::start(executor, spec);
+    if (!started) co_return std::nullopt;
+    Child& child = *started;
+    asio::steady_timer timer(executor, limit);
+    auto raced = co_await (finish(child) || timer.async_wait(asio::as_tuple(asio::use_awaitable)));
+    if (raced.index() == 0) co_return std::get<0>(std::move(raced));
+    child.kill();
+    co_return std::nullopt;
+}
+
+}  // namespace child

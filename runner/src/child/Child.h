@@ -1,0 +1,84 @@
+#pragma once
+// child::Child: an outside program the runner starts and talks to asynchronously (the agents' command
+// lines, their probes). Its pipes are asio descriptors on the caller's executor; it is killed (with its
+// process group when it has one of its own) and reaped when its owner lets go of it early, so no probe
+// outlives the work that asked for it.
+#include "base/Errors.h"
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace child {
+
+struct Spec {
+    // The program first; a name without a slash is looked up on PATH.
+    std::vector<std::string> argv;
+    std::optional<std::filesystem::path> cwd;
+    // Variables taken out of the child's environment, and variables set in it (replacing the runner's).
+    std::vector<std::string> unset;
+    std::vector<std::pair<std::string, std::string>> set;
+    // Standard input is a pipe when true, else the null device.
+    bool input = false;
+    // Standard error is a pipe when true, else the null device.
+    bool errors = true;
+    // The child leads a process group of its own, which a kill ends whole.
+    bool own_group = false;
+};
+
+// How a finished program ended and what it wrote.
+struct Finished {
+    // The exit code, or -1 when a signal ended it.
+    int status = -1;
+    std::string out;
+    std::string err;
+    bool success() const { return status == 0; }
+};
+
+class Child {
+public:
+    static errors::Result<Child> start(const boost::asio::any_io_executor& executor, const Spec& spec);
+    Child(Child&& other) noexcept;
+    Child& operator=(Child&&) = delete;
+    Child(const Child&) = delete;
+    ~Child();
+
+    boost::asio::posix::stream_descriptor& input() { return m_input; }
+    boost::asio::posix::stream_descriptor& output() { return m_output; }
+    boost::asio::posix::stream_descriptor& errors() { return m_errors; }
+    pid_t pid() const { return m_pid; }
+
+    // Waits for the program to end and reaps it: its exit code, or -1 for a signal.
+    boost::asio::awaitable<int> wait();
+    // SIGKILL to the child (its whole group when it leads one); it is reaped by `wait` or on destruction.
+    void kill();
+
+private:
+    Child(boost::asio::any_io_executor executor, pid_t pid, int pidfd, bool own_group);
+    void reap_blocking();
+
+    pid_t m_pid = -1;
+    bool m_own_group = false;
+    bool m_reaped = false;
+    int m_status = -1;
+    boost::asio::posix::stream_descriptor m_input;
+    boost::asio::posix::stream_descriptor m_output;
+    boost::asio::posix::stream_descriptor m_errors;
+    boost::asio::posix::stream_descriptor m_exited;
+};
+
+// Reads a pipe to its end; a read error ends the reading with what was read.
+boost::asio::awaitable<std::string> read_all(boost::asio::posix::stream_descriptor& pipe);
+
+// Starts the program, reads both outputs to their ends and waits for it, within `limit` from the start.
+// Nothing when it cannot start or the limit passes (it is then killed).
+boost::asio::awaitable<std::optional<Finished>> run(Spec spec, std::chrono::steady_clock::duration limit);
+
+}  // namespace child

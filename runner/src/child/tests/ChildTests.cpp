@@ -1,0 +1,96 @@
+#include "child/Child.h"
+
+#include "Eventually.h"
+#include "Support.h"
+
+#include <boost/asio/write.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace asio = boost::asio;
+using runner_test::run_async;
+
+// Running, not just waiting to be reaped.
+bool alive(pid_t pid) {
+    const std::string stat = runner_test::read_file("/proc/" + std::to_string(pid) + "/stat");
+    const auto state = stat.rfind(") ");
+    return state != std::string::npos && state + 2 < stat.size() && stat[state + 2] != 'Z';
+}
+
+class ChildTest : public runner_test::TempHome {};
+
+TEST_F(ChildTest, RunCapturesBothOutputsAndTheExitStatus) {
+    child::Spec spec;
+    spec.argv = {"/bin/sh", "-c", "echo out; echo err >&2; exit 3"};
+    const auto finished = run_async(child::run(spec, std::chrono::seconds(30)));
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->out, "out\n");
+    EXPECT_EQ(finished->err, "err\n");
+    EXPECT_EQ(finished->status, 3);
+    EXPECT_FALSE(finished->success());
+}
+
+TEST_F(ChildTest, TheEnvironmentLosesWhatIsUnsetAndGetsWhatIsSet) {
+    ::setenv("TARVO_TOKEN", "secret", 1);
+    child::Spec spec;
+    spec.argv = {"/bin/sh", "-c", "echo \"[${TARVO_TOKEN-none}] [$EXTRA] $(pwd)\""};
+    spec.unset = {"TARVO_TOKEN"};
+    spec.set = {{"EXTRA", "yes"}};
+    spec.cwd = root;
+    const auto finished = run_async(child::run(spec, std::chrono::seconds(30)));
+    ::unsetenv("TARVO_TOKEN");
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->out, "[none] [yes] " + root.string() + "\n");
+}
+
+TEST_F(ChildTest, AProgramThatCannotStartGivesNothing) {
+    child::Spec spec;
+    spec.argv = {"no-such-program-anywhere"};
+    EXPECT_FALSE(run_async(child::run(spec, std::chrono::seconds(30))));
+}
+
+TEST_F(ChildTest, AProgramPastItsLimitIsKilledWithItsGroup) {
+    const auto pid_file = root / "grandchild.pid";
+    child::Spec spec;
+    spec.argv = {"/bin/sh", "-c", "sleep 300 & echo $! > '" + pid_file.string() + "'; wait"};
+    spec.own_group = true;
+    spec.errors = false;
+    EXPECT_FALSE(run_async(child::run(spec, std::chrono::seconds(3))));
+    ASSERT_TRUE(std::filesystem::exists(pid_file));
+    const pid_t grandchild = std::stoi(runner_test::read_file(pid_file));
+    EXPECT_TRUE(runner_test::eventually("the grandchild to end with its group", [&] { return !alive(grandchild); }));
+}
+
+TEST_F(ChildTest, InputGoesThroughItsPipe) {
+    auto work = []() -> asio::awaitable<std::string> {
+        child::Spec spec;
+        spec.argv = {"/bin/sh", "-c", "read line; echo \"got $line\""};
+        spec.input = true;
+        auto started = child::Child::start(co_await asio::this_coro::executor, spec);
+        if (!started) co_return started.error().chain();
+        co_await asio::async_write(started->input(), asio::buffer(std::string("hello\n")), asio::use_awaitable);
+        std::string out = co_await child::read_all(started->output());
+        const int status = co_await started->wait();
+        co_return out + std::to_string(status);
+    };
+    EXPECT_EQ(run_async(work()), "got hello\n0");
+}
+
+TEST_F(ChildTest, LettingGoOfARunningChildKillsAndReapsIt) {
+    pid_t pid = 0;
+    {
+        asio::io_context io;
+        child::Spec spec;
+        spec.argv = {"/bin/sh", "-c", runner_test::kStayUntilEnded};
+        auto started = child::Child::start(io.get_executor(), spec);
+        ASSERT_TRUE(started);
+        pid = started->pid();
+        EXPECT_TRUE(alive(pid));
+    }
+    EXPECT_FALSE(alive(pid));
+}
+
+}  // namespace

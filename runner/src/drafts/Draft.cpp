@@ -1,0 +1,311 @@
+#include "drafts/Draft.h"
+
+#include "agents/Definitions.h"
+#include "base/SecretValues.h"
+#include "base/Text.h"
+#include "child/Child.h"
+#include "sessions/Sessions.h"
+#include "worktrees/Create.h"
+#include "worktrees/Git.h"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/json/parse.hpp>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <fstream>
+#include <spdlog/spdlog.h>
+#include <sstream>
+#include <sys/stat.h>
+
+extern char** environ;
+
+namespace asio = boost::asio;
+namespace fs = std::filesystem;
+using namespace boost::asio::experimental::awaitable_operators;
+using errors::Error;
+using errors::Result;
+
+namespace drafts {
+
+namespace {
+
+constexpr auto kGitLimit = std::chrono::seconds(30);
+constexpr std::size_t kLongestEvent = 64 * 1024 * 1024;
+
+fs::path temp_dir() {
+    const char* set = std::getenv("TMPDIR");
+    return set != nullptr && *set != '\0' ? fs::path(set) : fs::path("/tmp");
+}
+
+// A folder only this user can enter, under a name no one could have prepared: the agent's scratch folder
+// and the runner's own files of the run live in it.
+Result<fs::path> private_folder(const std::string& id) {
+    std::string pattern = (temp_dir() / fmt::format("tarvo-{}-XXXXXX", id)).native();
+    if (::mkdtemp(pattern.data()) == nullptr) return errors::os_error(errno).context("making a folder for the draft");
+    return fs::path(pattern);
+}
+
+// The runner's own variables (its token above all) are not the agent's business.
+std::vector<std::string> runner_variables() {
+    std::vector<std::string> names;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable(*entry);
+        if (variable.starts_with("TARVO_")) names.emplace_back(variable.substr(0, variable.find('=')));
+    }
+    return names;
+}
+
+std::optional<agent_config::Agent> definition(const std::string& name) {
+    for (auto& agent : agent_config::load())
+        if (agent.name == name) return agent;
+    return std::nullopt;
+}
+
+asio::awaitable<std::optional<child::Finished>> git(const fs::path& root, std::vector<std::string> args) {
+    child::Spec spec;
+    spec.argv = {"git", "-C", root.native()};
+    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+    spec.set = {{"GIT_OPTIONAL_LOCKS", "0"}};
+    spec.errors = false;
+    co_return co_await child::run(std::move(spec), kGitLimit);
+}
+
+bool has_code(const protocol::inbound::DraftRun& run) { return run.repo.has_value() || run.folder.has_value(); }
+
+// The folder to read in place: a folder that is not a checkout with an "origin" remote.
+asio::awaitable<Result<std::optional<fs::path>>> in_place(const protocol::inbound::DraftRun& run) {
+    if (!run.folder || text::trim(*run.folder).empty()) co_return std::optional<fs::path>();
+    const fs::path folder = sessions::expand_home(*run.folder);
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) co_return Error(fmt::format("{} isn't a folder on this machine.", *run.folder));
+    // Named first: braced lists inside an await expression trip one of the compilers.
+    std::vector<std::string> get_origin{"remote", "get-url", "origin"};
+    const auto origin = co_await git(folder, std::move(get_origin));
+    if (!origin) co_return Error(fmt::format("git couldn't be run in {}", *run.folder));
+    if (origin->success()) co_return std::optional<fs::path>();
+    co_return std::optional<fs::path>(folder);
+}
+
+struct Prepared {
+    fs::path work;
+    // The draft's own worktree, removed afterwards.
+    std::shared_ptr<std::optional<fs::path>> worktree;
+};
+
+asio::awaitable<Result<fs::path>> prepare(const protocol::inbound::DraftRun& run, const fs::path& private_dir,
+                                         const Sink& sink, std::shared_ptr<std::optional<fs::path>> worktree) {
+    auto place = co_await in_place(run);
+    if (!place) co_return place.error();
+    if (*place) {
+        sink({wire::DraftLineKind::tool, fmt::format("Reading {} as it is on this machine\u2026", *run.folder)});
+        co_return **place;
+    }
+    if (!has_code(run)) {
+        const fs::path scratch = private_dir / "work";
+        std::error_code ec;
+        fs::create_directory(scratch, ec);
+        if (ec) co_return errors::os_error(ec.value()).context("making the draft's folder");
+        co_return scratch;
+    }
+    sink({wire::DraftLineKind::tool, fmt::format("Fetching {}\u2026", run.repo ? *run.repo : *run.folder)});
+    const std::string folder = run.folder ? *run.folder : std::string();
+    if (text::trim(folder).empty()) {
+        if (run.repo) co_return Error(fmt::format("There's no checkout of {} on this machine to draft in.", *run.repo));
+        co_return Error("The task names neither a folder nor a project.");
+    }
+    auto made = co_await worktrees::create(folder, worktrees::Request{worktree_name(run.id), run.base, false});
+    if (!made) co_return made.error();
+    const fs::path path = sessions::expand_home(*made);
+    *worktree = path;
+    co_return path;
+}
+
+std::optional<std::string> answer_in(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+    std::error_code ec;
+    fs::remove(file, ec);
+    if (text::trim(text).empty()) return std::nullopt;
+    return text;
+}
+
+// The last line of the agent's errors that says something.
+std::string reason(std::string_view errors) {
+    const auto lines = text::lines(errors);
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (!text::trim(*line).empty()) return std::string(text::trim(*line));
+    return "no reason given";
+}
+
+struct Heard {
+    std::optional<std::string> answer;
+    std::optional<std::string> failure;
+    std::optional<Error> broken;
+};
+
+asio::awaitable<Heard> read_events(child::Child& agent, const fs::path& work, const Sink& sink) {
+    Heard heard;
+    std::optional<Line> last;
+    std::string buffer;
+    const auto take = [&](std::string_view line) {
+        boost::system::error_code ec;
+        const auto event = boost::json::parse(line, ec);
+        if (ec) return;
+        for (auto& shown : progress(event, work)) {
+            if (last == shown) continue;
+            sink(shown);
+            last = std::move(shown);
+        }
+        const auto* object = event.if_object();
+        const auto* type = object != nullptr ? object->if_contains("type") : nullptr;
+        if (type == nullptr || *type != "result") return;
+        const auto* result = object->if_contains("result");
+        const auto* is_error = object->if_contains("is_error");
+        const bool failed = is_error != nullptr && is_error->is_bool() && is_error->get_bool();
+        const bool said = result != nullptr && result->is_string();
+        if (failed)
+            heard.failure = said ? std::string(result->get_string()) : "Claude Code stopped with an error.";
+        else
+            heard.answer = said ? std::optional<std::string>(std::string(result->get_string())) : std::nullopt;
+    };
+    for (;;) {
+        const auto [error, size] = co_await asio::async_read_until(
+            agent.output(), asio::dynamic_buffer(buffer, kLongestEvent), '\n', asio::as_tuple(asio::use_awaitable));
+        const std::string_view line = error ? std::string_view(buffer) : std::string_view(buffer).substr(0, size - 1);
+        if (!text::is_valid_utf8(line)) {
+            heard.broken = Error("the agent's output isn't UTF-8 text");
+        } else if (!line.empty()) {
+            take(line);
+        }
+        if (heard.broken || (error && error != asio::error::eof)) {
+            if (!heard.broken) heard.broken = Error(error.message());
+            agent.kill();
+            co_return heard;
+        }
+        if (error) co_return heard;
+        buffer.erase(0, size);
+    }
+}
+
+asio::awaitable<Result<std::string>> race_cancel(asio::awaitable<Result<std::string>> work, runtime::Wake& cancel) {
+    auto raced = co_await (std::move(work) || cancel.raised());
+    if (raced.index() == 1) co_return Error("Cancelled.");
+    co_return std::get<0>(std::move(raced));
+}
+
+asio::awaitable<Result<std::string>> within(asio::awaitable<Result<std::string>> work,
+                                            std::chrono::steady_clock::duration limit) {
+    asio::steady_timer timer(co_await asio::this_coro::executor, limit);
+    auto raced = co_await (std::move(work) || timer.async_wait(asio::as_tuple(asio::use_awaitable)));
+    if (raced.index() == 1) co_return Error("It took longer than 8 minutes, so it was stopped.");
+    co_return std::get<0>(std::move(raced));
+}
+
+asio::awaitable<Result<std::string>> work(const protocol::inbound::DraftRun& run, const fs::path& private_dir,
+                                          Sink sink, std::shared_ptr<std::optional<fs::path>> worktree,
+                                          std::chrono::steady_clock::duration limit) {
+    auto folder = co_await prepare(run, private_dir, sink, worktree);
+    if (!folder) co_return folder.error();
+    sink({wire::DraftLineKind::tool, "Thinking\u2026"});
+    co_return co_await within(ask(run, *folder, private_dir, sink, has_code(run)), limit);
+}
+
+asio::awaitable<void> clean_up(const protocol::inbound::DraftRun& run, const std::optional<fs::path>& worktree,
+                               const fs::path& private_dir) {
+    if (worktree) {
+        if (auto root = co_await worktrees::main_root(*worktree)) {
+            std::vector<std::string> remove{"worktree", "remove", "--force", text::valid_utf8(worktree->native())};
+            std::vector<std::string> forget{"branch", "-D", fmt::format("agent/{}", worktree_name(run.id))};
+            (void)co_await git(*root, std::move(remove));
+            (void)co_await git(*root, std::move(forget));
+        }
+    }
+    std::error_code ec;
+    if (!private_dir.empty()) fs::remove_all(private_dir, ec);
+}
+
+}  // namespace
+
+bool Running::enter(const std::string& id, std::shared_ptr<runtime::Wake> cancel) {
+    std::lock_guard lock(m_mutex);
+    return m_running.emplace(id, std::move(cancel)).second;
+}
+
+void Running::cancel(const std::string& id) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_running.find(id);
+    if (found == m_running.end()) return;
+    found->second->raise();
+    m_running.erase(found);
+}
+
+void Running::leave(const std::string& id, const std::shared_ptr<runtime::Wake>& cancel) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_running.find(id);
+    if (found != m_running.end() && found->second == cancel) m_running.erase(found);
+}
+
+asio::awaitable<Result<std::string>> ask(const protocol::inbound::DraftRun& run, fs::path work, fs::path private_dir,
+                                        Sink sink, bool code) {
+    const auto agent = definition(run.agent);
+    if (!agent) co_return Error(fmt::format("This machine doesn't know the agent {}.", run.agent));
+    const fs::path answer_file = private_dir / "answer.txt";
+    const auto arguments = args(run.agent, run.prompt, code, answer_file);
+    if (!arguments) co_return Error(fmt::format("Draft with AI works with Claude Code or Codex, not {}.", run.agent));
+    child::Spec spec;
+    spec.argv = {agents::login_shell(), "-l", "-i", "-c",
+                 fmt::format("exec {} \"$@\"", agent->command.empty() ? run.agent : agent->command), "tarvo-draft"};
+    spec.argv.insert(spec.argv.end(), arguments->begin(), arguments->end());
+    spec.cwd = work;
+    spec.unset = runner_variables();
+    auto started = child::Child::start(co_await asio::this_coro::executor, spec);
+    if (!started) co_return started.error();
+    auto [heard, errors] = co_await (read_events(*started, work, sink) && child::read_all(started->errors()));
+    if (heard.broken) co_return *heard.broken;
+    const int status = co_await started->wait();
+    if (run.agent == "codex") heard.answer = answer_in(answer_file);
+    if (heard.failure) co_return Error(*heard.failure);
+    if (heard.answer) co_return *heard.answer;
+    if (status == 0) co_return Error(fmt::format("{} didn't answer.", label(run.agent)));
+    co_return Error(fmt::format("{} stopped: {}", label(run.agent), reason(text::valid_utf8(errors))));
+}
+
+asio::awaitable<void> run(protocol::inbound::DraftRun request, std::shared_ptr<Running> running, Emit emit,
+                          std::chrono::steady_clock::duration limit) {
+    const std::string id = request.id;
+    if (id.find('/') != std::string::npos) {
+        emit(protocol::outbound::DraftDone{id, std::nullopt, "A draft's id can't hold \"/\"."});
+        co_return;
+    }
+    auto cancel = std::make_shared<runtime::Wake>(co_await asio::this_coro::executor);
+    if (!running->enter(id, cancel)) {
+        spdlog::warn("draft {} is running already; the second one with that id is refused", id);
+        co_return;
+    }
+    const Sink sink = [&emit, &id](const Line& line) {
+        emit(protocol::outbound::DraftProgress{id, line.second, line.first});
+    };
+    auto worktree = std::make_shared<std::optional<fs::path>>();
+    auto private_dir = private_folder(id);
+    Result<std::string> result = Error("");
+    if (private_dir)
+        result = co_await race_cancel(work(request, *private_dir, sink, worktree, limit), *cancel);
+    else
+        result = private_dir.error();
+    running->leave(id, cancel);
+    co_await clean_up(request, *worktree, private_dir ? *private_dir : fs::path());
+    if (result)
+        emit(protocol::outbound::DraftDone{id, std::move(*result), std::nullopt});
+    else
+        emit(protocol::outbound::DraftDone{id, std::nullopt, secrets::scrub(result.error().message())});
+}
+
+}  // namespace drafts

@@ -1,0 +1,50 @@
+#pragma once
+// One-shot drafts: an agent reads (only reads) a folder, a fresh worktree or nothing at all and answers one
+// prompt. Progress goes out as "draft.progress" lines, the end as exactly one "draft.done".
+#include "base/Errors.h"
+#include "drafts/Lines.h"
+#include "protocol/Inbound.h"
+#include "protocol/Outbound.h"
+#include "runtime/Wake.h"
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace drafts {
+
+inline constexpr std::chrono::seconds kAgentLimit{480};
+
+using Emit = std::function<void(protocol::Outbound)>;
+using Sink = std::function<void(const Line&)>;
+
+// The drafts running now, by id, each with the signal that cancels it.
+class Running {
+public:
+    // Enters the draft; false when a draft with that id runs already.
+    bool enter(const std::string& id, std::shared_ptr<runtime::Wake> cancel);
+    // Cancels the draft with that id, if one runs.
+    void cancel(const std::string& id);
+    void leave(const std::string& id, const std::shared_ptr<runtime::Wake>& cancel);
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, std::shared_ptr<runtime::Wake>> m_running;
+};
+
+// Runs the agent in `work` to its end: its answer, or why there is none. `private_dir` holds the
+// runner's own files of the run (codex's answer).
+boost::asio::awaitable<errors::Result<std::string>> ask(const protocol::inbound::DraftRun& run,
+                                                       std::filesystem::path work, std::filesystem::path private_dir,
+                                                       Sink sink, bool has_code);
+// The whole draft: its folder, the agent, the clean-up and the one "draft.done".
+boost::asio::awaitable<void> run(protocol::inbound::DraftRun request, std::shared_ptr<Running> running, Emit emit,
+                                 std::chrono::steady_clock::duration limit = kAgentLimit);
+
+}  // namespace drafts

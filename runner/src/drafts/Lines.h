@@ -1,0 +1,35 @@
+#pragma once
+// What a draft shows while its agent works and how its agent is asked: the progress lines read from the
+// agent's JSON event stream, and the agent's arguments.
+#include "wire/Checks.h"
+
+#include <boost/json/value.hpp>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace drafts {
+
+inline constexpr std::size_t kLongestLine = 600;
+inline constexpr std::size_t kLongestCommand = 80;
+
+using Line = std::pair<wire::DraftLineKind, std::string>;
+
+// Trimmed, and cut to 600 characters with "…" when longer.
+std::string trim(std::string_view text);
+// The progress lines of one event of claude's or codex's stream, in order.
+std::vector<Line> progress(const boost::json::value& event, const std::filesystem::path& work);
+
+// The agent's own arguments: read-only, the prompt after "--" so it is never read as an option.
+// Nothing for an agent drafts can't run.
+std::optional<std::vector<std::string>> args(std::string_view agent, const std::string& prompt, bool has_code,
+                                             const std::filesystem::path& answer_file);
+// "draft-" and up to 8 letters and digits of the id.
+std::string worktree_name(std::string_view id);
+// What the agents are called.
+std::string label(std::string_view agent);
+
+}  // namespace drafts

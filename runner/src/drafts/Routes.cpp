@@ -1,0 +1,16 @@
+#include "drafts/Routes.h"
+
+#include "dispatch/Handle.h"
+#include "drafts/Draft.h"
+
+namespace drafts::routes {
+
+boost::asio::awaitable<void> start(dispatch::Shared shared, const in::DraftRun& m) {
+    co_await run(m, shared.drafts, [sessions = shared.sessions](protocol::Outbound message) {
+        sessions.emit(std::move(message));
+    });
+}
+
+void cancel(const dispatch::Shared& shared, in::DraftCancel m) { shared.drafts->cancel(m.id); }
+
+}  // namespace drafts::routes

@@ -1,0 +1,47 @@
+#pragma once
+// health::Sampler: the reporter's own view of the machine between its readings. Processor use is the
+// share of busy time since the previous reading, so the sampler lives as long as the reporter; the agents'
+// versions and sign-in cost four login-shell starts and are renewed every ten minutes, or at the next
+// reading after `recheck_agents`.
+#include "base/Errors.h"
+#include "health/Readings.h"
+
+#include <boost/asio/awaitable.hpp>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace health {
+
+inline constexpr std::chrono::seconds kAgentRecheck{600};
+inline constexpr std::chrono::seconds kCommandLimit{10};
+
+struct AgentState {
+    std::optional<std::string> version;
+    // Undetermined when the agent gave no answer to read it from.
+    std::optional<bool> signed_in;
+};
+using Agents = std::map<std::string, AgentState>;
+
+// The agents found on this machine through the user's login shell, "claude" and "codex".
+boost::asio::awaitable<Agents> agents();
+// The agent map as the factory reads it, in name order; an undetermined sign-in is sent as false.
+std::vector<wire::AgentInstall> installs(const Agents& agents);
+
+class Sampler {
+public:
+    static errors::Result<Sampler> create();
+    boost::asio::awaitable<wire::Health> sample();
+    void recheck_agents() { m_checked.reset(); }
+
+private:
+    explicit Sampler(CpuTimes cpu) : m_cpu(cpu) {}
+    double cpu_since_last();
+
+    CpuTimes m_cpu;
+    std::optional<std::chrono::steady_clock::time_point> m_checked;
+    Agents m_agents;
+};
+
+}  // namespace health

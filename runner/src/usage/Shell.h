@@ -1,0 +1,19 @@
+#pragma once
+// The agents' own command lines run through the user's login shell, so that the PATH and set-up of the
+// user's interactive login apply.
+#include <boost/asio/awaitable.hpp>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace usage {
+
+// Runs `command` with the login shell's "-l", "-i", "-c", standard input and error on the null device:
+// its standard output, whatever its exit status; nothing when it cannot start or `limit` passes (it is
+// then killed).
+boost::asio::awaitable<std::optional<std::string>> shell_output(std::string command,
+                                                                std::optional<std::filesystem::path> cwd,
+                                                                std::chrono::steady_clock::duration limit);
+
+}  // namespace usage

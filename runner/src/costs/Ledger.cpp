@@ -25,19 +25,19 @@ std::optional<T> sum(const std::optional<T>& a, const std::optional<T>& b) {
 
 long long ten_thousandths(double usd) { return std::llround(usd * 10'000); }
 
-std::uint64_t tokens(const wire::SessionCost& r) { return r.inputTokens + r.outputTokens + r.cacheReadTokens + r.cacheWriteTokens; }
+std::uint64_t tokens(const Wire::SessionCost& r) { return r.inputTokens + r.outputTokens + r.cacheReadTokens + r.cacheWriteTokens; }
 
 }  // namespace
 
-bool differs(const wire::SessionCost& a, const wire::SessionCost& b) {
+bool differs(const Wire::SessionCost& a, const Wire::SessionCost& b) {
     if (a.costUsd.has_value() != b.costUsd.has_value()) return true;
     if (a.costUsd && ten_thousandths(*a.costUsd) != ten_thousandths(*b.costUsd)) return true;
     return a.inputTokens != b.inputTokens || a.outputTokens != b.outputTokens ||
            a.cacheReadTokens != b.cacheReadTokens || a.cacheWriteTokens != b.cacheWriteTokens || a.model != b.model;
 }
 
-wire::SessionCost added(const wire::SessionCost& closed, const wire::SessionCost& current) {
-    wire::SessionCost out = current;
+Wire::SessionCost added(const Wire::SessionCost& closed, const Wire::SessionCost& current) {
+    Wire::SessionCost out = current;
     out.costUsd = sum(closed.costUsd, current.costUsd);
     out.inputTokens += closed.inputTokens;
     out.outputTokens += closed.outputTokens;
@@ -49,8 +49,8 @@ wire::SessionCost added(const wire::SessionCost& closed, const wire::SessionCost
     return out;
 }
 
-wire::SessionCost merged(const wire::SessionCost& old, const wire::SessionCost& fresh) {
-    wire::SessionCost out = fresh;
+Wire::SessionCost merged(const Wire::SessionCost& old, const Wire::SessionCost& fresh) {
+    Wire::SessionCost out = fresh;
     out.costUsd = larger(old.costUsd, fresh.costUsd);
     out.durationMs = larger(old.durationMs, fresh.durationMs);
     out.inputTokens = std::max(old.inputTokens, fresh.inputTokens);
@@ -62,20 +62,22 @@ wire::SessionCost merged(const wire::SessionCost& old, const wire::SessionCost& 
     return out;
 }
 
-bool dropped(const wire::SessionCost& old, const wire::SessionCost& fresh) {
+bool dropped(const Wire::SessionCost& old, const Wire::SessionCost& fresh) {
     if (old.costUsd && fresh.costUsd && *fresh.costUsd < *old.costUsd) return true;
     // A reading without counts (only a cost) says nothing about them.
     return tokens(fresh) > 0 && tokens(fresh) < tokens(old);
 }
 
-wire::SessionCost Ledger::Entry::total() const { return closed ? added(*closed, current) : current; }
+Wire::SessionCost Ledger::Entry::total() const { return closed ? added(*closed, current) : current; }
 
-void Ledger::keep(wire::SessionCost reading) {
+void Ledger::keep(Wire::SessionCost reading) {
     std::lock_guard lock(m_mutex);
-    const auto found = m_latest.find(reading.session);
+    // The runner's own readings always name a session by its id.
+    const auto session = wire::Uuid::parse(reading.session);
+    if (!session) return;
+    const auto found = m_latest.find(*session);
     if (found == m_latest.end()) {
-        const auto session = reading.session;
-        m_latest.emplace(session, Entry{std::nullopt, std::move(reading)});
+        m_latest.emplace(*session, Entry{std::nullopt, std::move(reading)});
         return;
     }
     Entry& entry = found->second;
@@ -88,7 +90,7 @@ void Ledger::keep(wire::SessionCost reading) {
     }
 }
 
-std::optional<wire::SessionCost> Ledger::latest(const wire::Uuid& session) const {
+std::optional<Wire::SessionCost> Ledger::latest(const wire::Uuid& session) const {
     std::lock_guard lock(m_mutex);
     const auto found = m_latest.find(session);
     if (found == m_latest.end()) return std::nullopt;
@@ -107,13 +109,13 @@ void Ledger::set_rollout(const wire::Uuid& session, std::filesystem::path path) 
     m_rollouts.insert_or_assign(session, std::move(path));
 }
 
-std::vector<wire::SessionCost> Ledger::due(const std::set<wire::Uuid>& live, bool force, std::uint64_t now) {
+std::vector<Wire::SessionCost> Ledger::due(const std::set<wire::Uuid>& live, bool force, std::uint64_t now) {
     std::lock_guard lock(m_mutex);
     const auto gone = [&live](const auto& entry) { return !live.contains(entry.first); };
     std::erase_if(m_latest, gone);
     std::erase_if(m_sent, gone);
     std::erase_if(m_rollouts, gone);
-    std::vector<wire::SessionCost> out;
+    std::vector<Wire::SessionCost> out;
     for (const auto& [session, entry] : m_latest) {
         auto reading = entry.total();
         const auto last = m_sent.find(session);
@@ -126,7 +128,7 @@ std::vector<wire::SessionCost> Ledger::due(const std::set<wire::Uuid>& live, boo
     return out;
 }
 
-std::optional<wire::SessionCost> Ledger::take(const wire::Uuid& session) {
+std::optional<Wire::SessionCost> Ledger::take(const wire::Uuid& session) {
     std::lock_guard lock(m_mutex);
     m_sent.erase(session);
     m_rollouts.erase(session);

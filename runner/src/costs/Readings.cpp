@@ -35,14 +35,14 @@ std::optional<std::string> claude_model(const boost::json::value& payload) {
 }
 
 // The token counts of a token-count line, with its time.
-std::optional<wire::SessionCost> token_counts(const boost::json::value& line, std::uint64_t now) {
+std::optional<Wire::SessionCost> token_counts(const boost::json::value& line, std::uint64_t now) {
     const auto* type = json::at(line, "/payload/type");
     const auto* usage = json::at(line, "/payload/info/total_token_usage");
     if (type == nullptr || *type != "token_count" || usage == nullptr) return std::nullopt;
     const auto count = [usage](std::string_view key) { return json::whole(json::member(*usage, key)).value_or(0); };
     const auto cached = count("cached_input_tokens");
     const auto input = count("input_tokens");
-    wire::SessionCost reading;
+    Wire::SessionCost reading;
     reading.agent = "codex";
     reading.inputTokens = input > cached ? input - cached : 0;
     reading.outputTokens = count("output_tokens");
@@ -54,7 +54,7 @@ std::optional<wire::SessionCost> token_counts(const boost::json::value& line, st
     return reading;
 }
 
-std::optional<std::filesystem::path> rollout_of(Ledger& ledger, const protocol::SessionInfo& session) {
+std::optional<std::filesystem::path> rollout_of(Ledger& ledger, const sessions::SessionInfo& session) {
     if (auto known = ledger.rollout(session.id)) return known;
     auto found = find_rollout(usage::codex_sessions_dir(), sessions::expand_home(session.cwd), session.started);
     if (found) ledger.set_rollout(session.id, *found);
@@ -63,7 +63,7 @@ std::optional<std::filesystem::path> rollout_of(Ledger& ledger, const protocol::
 
 }  // namespace
 
-std::optional<wire::SessionCost> claude_reading(const boost::json::value& payload, std::uint64_t now) {
+std::optional<Wire::SessionCost> claude_reading(const boost::json::value& payload, std::uint64_t now) {
     const auto* session = json::member(payload, "session");
     if (session == nullptr || !session->is_string()) return std::nullopt;
     const auto id = wire::Uuid::parse(session->get_string());
@@ -74,8 +74,8 @@ std::optional<wire::SessionCost> claude_reading(const boost::json::value& payloa
     const auto input = json::whole(json::at(payload, "/context_window/total_input_tokens"));
     const auto output = json::whole(json::at(payload, "/context_window/total_output_tokens"));
     if (!cost && !input && !output) return std::nullopt;
-    wire::SessionCost reading;
-    reading.session = *id;
+    Wire::SessionCost reading;
+    reading.session = id->text();
     reading.agent = "claude";
     reading.model = claude_model(payload);
     reading.costUsd = cost;
@@ -96,9 +96,9 @@ std::optional<std::string> turn_model(const boost::json::value& line) {
     return json::text(json::at(line, "/payload/model"));
 }
 
-std::optional<wire::SessionCost> codex_totals(std::string_view tail, std::uint64_t now) {
+std::optional<Wire::SessionCost> codex_totals(std::string_view tail, std::uint64_t now) {
     const auto lines = text::lines(tail);
-    std::optional<wire::SessionCost> totals;
+    std::optional<Wire::SessionCost> totals;
     std::optional<std::string> model;
     for (auto line = lines.rbegin(); line != lines.rend() && !(totals && model); ++line) {
         const bool usage_line = !totals && line->find(kUsageMarker) != std::string_view::npos;
@@ -141,7 +141,7 @@ std::optional<std::string> first_model(const std::filesystem::path& file) {
     return check();
 }
 
-void scan_codex(Ledger& ledger, const protocol::SessionInfo& session) {
+void scan_codex(Ledger& ledger, const sessions::SessionInfo& session) {
     const auto file = rollout_of(ledger, session);
     if (!file) return;
     const auto tail = usage::read_tail(*file, usage::kTail);
@@ -149,7 +149,7 @@ void scan_codex(Ledger& ledger, const protocol::SessionInfo& session) {
     auto totals = codex_totals(*tail, usage::now_ms());
     if (!totals) return;
     if (!totals->model) totals->model = first_model(*file);
-    totals->session = session.id;
+    totals->session = session.id.text();
     ledger.keep(std::move(*totals));
 }
 

@@ -10,12 +10,12 @@ namespace costs {
 
 namespace {
 
-protocol::Outbound message(wire::SessionCost reading) { return wire::message::SessionCostReport{std::move(reading)}; }
+protocol::Outbound message(Wire::SessionCost reading) { return wire::message::SessionCostReport{std::move(reading)}; }
 
 }  // namespace
 
 boost::asio::awaitable<void> cycle(const sessions::Sessions& sessions, Ledger& ledger, const Emit& emit) {
-    std::vector<protocol::SessionInfo> codex;
+    std::vector<sessions::SessionInfo> codex;
     for (auto& session : sessions.list())
         if (session.agent == "codex") codex.push_back(std::move(session));
     // Named before it is awaited: a lambda built inside an await expression trips the compiler.
@@ -38,7 +38,7 @@ boost::asio::awaitable<void> report(sessions::Sessions sessions, Emit emit) {
     }
 }
 
-std::optional<wire::SessionCost> flush(Ledger& ledger, const protocol::SessionInfo& session) {
+std::optional<Wire::SessionCost> flush(Ledger& ledger, const sessions::SessionInfo& session) {
     if (session.agent == "codex") scan_codex(ledger, session);
     return ledger.take(session.id);
 }

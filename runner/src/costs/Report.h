@@ -22,6 +22,6 @@ boost::asio::awaitable<void> cycle(const sessions::Sessions& sessions, Ledger& l
 boost::asio::awaitable<void> report(sessions::Sessions sessions, Emit emit);
 // The ending session's last totals (its codex file read once more first), forgotten by the ledger.
 // Blocking.
-std::optional<wire::SessionCost> flush(Ledger& ledger, const protocol::SessionInfo& session);
+std::optional<Wire::SessionCost> flush(Ledger& ledger, const sessions::SessionInfo& session);
 
 }  // namespace costs

@@ -1,6 +1,7 @@
 #include "drafts/Draft.h"
 
-#include "agents/Definitions.h"
+#include "agent_config/AgentConfig.h"
+#include "agents/Agent.h"
 #include "base/SecretValues.h"
 #include "base/Text.h"
 #include "child/Child.h"
@@ -60,10 +61,7 @@ std::vector<std::string> runner_variables() {
     return names;
 }
 
-std::optional<agent_config::Agent> definition(const std::string& name) {
-    for (auto& agent : agent_config::load())
-        if (agent.name == name) return agent;
-    return std::nullopt;
+std::optional<agents::Agent> definition(const std::string& name) { return agent_config::find(name);
 }
 
 asio::awaitable<std::optional<child::Finished>> git(const fs::path& root, std::vector<std::string> args) {
@@ -102,7 +100,7 @@ asio::awaitable<Result<fs::path>> prepare(const protocol::inbound::DraftRun& run
     auto place = co_await in_place(run);
     if (!place) co_return place.error();
     if (*place) {
-        sink({wire::DraftLineKind::tool, fmt::format("Reading {} as it is on this machine\u2026", *run.folder)});
+        sink({Wire::DraftLineKind::tool, fmt::format("Reading {} as it is on this machine\u2026", *run.folder)});
         co_return **place;
     }
     if (!has_code(run)) {
@@ -112,7 +110,7 @@ asio::awaitable<Result<fs::path>> prepare(const protocol::inbound::DraftRun& run
         if (ec) co_return errors::os_error(ec.value()).context("making the draft's folder");
         co_return scratch;
     }
-    sink({wire::DraftLineKind::tool, fmt::format("Fetching {}\u2026", run.repo ? *run.repo : *run.folder)});
+    sink({Wire::DraftLineKind::tool, fmt::format("Fetching {}\u2026", run.repo ? *run.repo : *run.folder)});
     const std::string folder = run.folder ? *run.folder : std::string();
     if (text::trim(folder).empty()) {
         if (run.repo) co_return Error(fmt::format("There's no checkout of {} on this machine to draft in.", *run.repo));
@@ -214,7 +212,7 @@ asio::awaitable<Result<std::string>> work(const protocol::inbound::DraftRun& run
                                           std::chrono::steady_clock::duration limit) {
     auto folder = co_await prepare(run, private_dir, sink, worktree);
     if (!folder) co_return folder.error();
-    sink({wire::DraftLineKind::tool, "Thinking\u2026"});
+    sink({Wire::DraftLineKind::tool, "Thinking\u2026"});
     co_return co_await within(ask(run, *folder, private_dir, sink, has_code(run)), limit);
 }
 

@@ -26,7 +26,7 @@ std::optional<Line> text_line(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     auto trimmed = trim(*text);
     if (trimmed.empty()) return std::nullopt;
-    return Line{wire::DraftLineKind::text, std::move(trimmed)};
+    return Line{Wire::DraftLineKind::text, std::move(trimmed)};
 }
 
 std::string relative_to(const std::string& path, const std::filesystem::path& work) {
@@ -58,7 +58,7 @@ std::optional<Line> tool_line(const boost::json::value& use, const std::filesyst
     } else {
         text = fmt::format("Using {}", *name);
     }
-    return Line{wire::DraftLineKind::tool, std::move(text)};
+    return Line{Wire::DraftLineKind::tool, std::move(text)};
 }
 
 std::vector<Line> claude_lines(const boost::json::value& event, const std::filesystem::path& work) {
@@ -89,7 +89,7 @@ std::vector<Line> codex_lines(const boost::json::value& event) {
         return {};
     }
     if (const auto command = string_member(*item, "command"))
-        return {Line{wire::DraftLineKind::tool, fmt::format("Running `{}`", json::first_chars(*command, kLongestCommand))}};
+        return {Line{Wire::DraftLineKind::tool, fmt::format("Running `{}`", json::first_chars(*command, kLongestCommand))}};
     return {};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What a draft shows while its agent works and how its agent is asked: the progress lines read from the
 // agent's JSON event stream, and the agent's arguments.
-#include "wire/Checks.h"
+#include <TarvoKit/Wire/Enums.h>
 
 #include <boost/json/value.hpp>
 #include <filesystem>
@@ -16,7 +16,7 @@ namespace drafts {
 inline constexpr std::size_t kLongestLine = 600;
 inline constexpr std::size_t kLongestCommand = 80;
 
-using Line = std::pair<wire::DraftLineKind, std::string>;
+using Line = std::pair<Wire::DraftLineKind, std::string>;
 
 // Trimmed, and cut to 600 characters with "…" when longer.
 std::string trim(std::string_view text);

@@ -6,8 +6,8 @@
 namespace drafts::routes {
 
 boost::asio::awaitable<void> start(dispatch::Shared shared, const in::DraftRun& m) {
-    co_await run(m, shared.drafts, [sessions = shared.sessions](protocol::Outbound message) {
-        sessions.emit(std::move(message));
+    co_await run(m, shared.drafts, [outbox = shared.outbox](protocol::Outbound message) {
+        outbox->emit(std::move(message));
     });
 }
 

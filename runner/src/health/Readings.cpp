@@ -132,15 +132,15 @@ std::pair<std::uint64_t, std::uint64_t> disk_for(const std::vector<Disk>& disks,
     return {best->total > best->available ? best->total - best->available : 0, best->total};
 }
 
-std::optional<wire::Battery> battery_in(const fs::path& supply, bool mains) {
+std::optional<Wire::Battery> battery_in(const fs::path& supply, bool mains) {
     if (file_text(supply / "type") != "Battery") return std::nullopt;
     const auto capacity = number(file_text(supply / "capacity"));
     if (!capacity || *capacity > 255) return std::nullopt;
     const auto status = file_text(supply / "status");
-    return wire::Battery{static_cast<double>(*capacity), mains || status == "Charging" || status == "Full"};
+    return Wire::Battery{static_cast<double>(*capacity), mains || status == "Charging" || status == "Full"};
 }
 
-std::optional<wire::Battery> battery(const fs::path& supplies) {
+std::optional<Wire::Battery> battery(const fs::path& supplies) {
     std::error_code ec;
     std::vector<fs::path> entries;
     for (fs::directory_iterator it(supplies, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());

@@ -2,7 +2,7 @@
 // Reading the machine's figures from the texts the system gives: the processor counters of /proc/stat,
 // the memory of /proc/meminfo, the mounts of /proc/self/mounts, a battery's folder under
 // /sys/class/power_supply, and the agents' answers about their version and sign-in.
-#include "wire/Machine.h"
+#include <TarvoKit/Wire/Usage.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -43,9 +43,9 @@ std::pair<std::uint64_t, std::uint64_t> disk_for(const std::vector<Disk>& disks,
 
 // A battery from the files of one power supply folder: "type" Battery, "capacity" and "status"; it is
 // charging when its status says "Charging" or "Full", or when `mains` (a mains supply is online).
-std::optional<wire::Battery> battery_in(const std::filesystem::path& supply, bool mains);
+std::optional<Wire::Battery> battery_in(const std::filesystem::path& supply, bool mains);
 // The first battery under the power supply folder.
-std::optional<wire::Battery> battery(const std::filesystem::path& supplies = "/sys/class/power_supply");
+std::optional<Wire::Battery> battery(const std::filesystem::path& supplies = "/sys/class/power_supply");
 
 // The first word of a `--version` answer that starts with a digit and holds a ".".
 std::optional<std::string> first_version(std::string_view text);

@@ -1,6 +1,6 @@
 #include "health/Sampler.h"
 
-#include "agents/Definitions.h"
+#include "agents/Agent.h"
 #include "base/Text.h"
 #include "child/Child.h"
 
@@ -59,7 +59,7 @@ std::vector<Disk> disks_holding(const fs::path& path) {
 }
 
 // Used memory from /proc/meminfo (the system's own count when that can't be read) and the uptime.
-void read_memory_and_uptime(wire::Health& health) {
+void read_memory_and_uptime(Wire::Health& health) {
     struct sysinfo info {};
     const bool system = ::sysinfo(&info) == 0;
     const auto meminfo = read_file("/proc/meminfo");
@@ -118,8 +118,8 @@ boost::asio::awaitable<Agents> agents() {
     co_return found;
 }
 
-std::vector<wire::AgentInstall> installs(const Agents& agents) {
-    std::vector<wire::AgentInstall> out;
+std::vector<Wire::AgentInstall> installs(const Agents& agents) {
+    std::vector<Wire::AgentInstall> out;
     for (const auto& [name, state] : agents) out.push_back({name, state.version, state.signed_in.value_or(false)});
     return out;
 }
@@ -141,8 +141,8 @@ double Sampler::cpu_since_last() {
     return percent;
 }
 
-boost::asio::awaitable<wire::Health> Sampler::sample() {
-    wire::Health health;
+boost::asio::awaitable<Wire::Health> Sampler::sample() {
+    Wire::Health health;
     health.cpu = cpu_since_last();
     std::tie(health.diskUsed, health.diskTotal) = disk_for(disks_holding(home()), home());
     const auto now = std::chrono::steady_clock::now();

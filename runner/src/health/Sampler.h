@@ -27,12 +27,12 @@ using Agents = std::map<std::string, AgentState>;
 // The agents found on this machine through the user's login shell, "claude" and "codex".
 boost::asio::awaitable<Agents> agents();
 // The agent map as the factory reads it, in name order; an undetermined sign-in is sent as false.
-std::vector<wire::AgentInstall> installs(const Agents& agents);
+std::vector<Wire::AgentInstall> installs(const Agents& agents);
 
 class Sampler {
 public:
     static errors::Result<Sampler> create();
-    boost::asio::awaitable<wire::Health> sample();
+    boost::asio::awaitable<Wire::Health> sample();
     void recheck_agents() { m_checked.reset(); }
 
 private:

@@ -32,7 +32,7 @@ void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Fa
     }
     // The last totals go out before the agent is gone, its session file read once more.
     if (auto cost = costs::flush(*m_state->costs, {removed->agent, removed->cwd, removed->pid, id, removed->started}))
-        emit(wire::message::SessionCostReport{std::move(*cost)});
+        m_state->outbox->emit(wire::message::SessionCostReport{std::move(*cost)});
     (void)m_state->tmux->run(tmux::Command("kill-session").args({"-t", name}));
     {
         std::lock_guard lock(m_state->ports_mutex);

@@ -1,6 +1,7 @@
 #include "usage/Claude.h"
 
-#include "agents/Definitions.h"
+#include "agent_config/AgentConfig.h"
+#include "agents/Agent.h"
 #include "base/Text.h"
 #include "config/Config.h"
 #include "usage/CodexFiles.h"
@@ -85,8 +86,7 @@ std::optional<Window> report_window(const boost::json::value& limit) {
 }
 
 std::optional<std::string> claude_command() {
-    for (const auto& agent : agent_config::load())
-        if (agent.name == "claude") return agent.command;
+    if (const auto agent = agent_config::find("claude")) return agent->command;
     return std::nullopt;
 }
 

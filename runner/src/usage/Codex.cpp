@@ -1,6 +1,6 @@
 #include "usage/Codex.h"
 
-#include "agents/Definitions.h"
+#include "agents/Agent.h"
 #include "base/Version.h"
 #include "child/Child.h"
 #include "usage/Json.h"

@@ -1,6 +1,7 @@
 #include "usage/Reporter.h"
 
-#include "agents/Definitions.h"
+#include "agent_config/AgentConfig.h"
+#include "agents/Agent.h"
 #include "runtime/Blocking.h"
 #include "usage/Claude.h"
 #include "usage/Codex.h"
@@ -44,8 +45,7 @@ bool changed(const AgentUsage& reading, const AgentUsage& last) {
 }
 
 std::optional<std::string> command_of(std::string_view agent) {
-    for (const auto& definition : agent_config::load())
-        if (definition.name == agent) return definition.command;
+    if (const auto definition = agent_config::find(agent)) return definition->command;
     return std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 #include "usage/Shell.h"
 
-#include "agents/Definitions.h"
+#include "agents/Agent.h"
 #include "child/Child.h"
 
 namespace usage {

@@ -8,10 +8,10 @@ namespace {
 const wire::Uuid kOne = *wire::Uuid::parse("6f1c2a9e-4b7d-4e0a-9a51-3c2d8e7f1b20");
 const wire::Uuid kTwo = *wire::Uuid::parse("0a6e3a1c-2222-4c1d-8f00-5d9b1e2f3a44");
 
-wire::SessionCost cost(wire::Uuid session, std::optional<double> usd, std::uint64_t in, std::uint64_t out,
+Wire::SessionCost cost(wire::Uuid session, std::optional<double> usd, std::uint64_t in, std::uint64_t out,
                        std::optional<std::string> model = std::nullopt, std::uint64_t at = 1) {
-    wire::SessionCost r;
-    r.session = session;
+    Wire::SessionCost r;
+    r.session = session.text();
     r.agent = "claude";
     r.costUsd = usd;
     r.inputTokens = in;

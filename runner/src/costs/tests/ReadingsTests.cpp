@@ -20,14 +20,14 @@ std::string fixture(const std::string& name) { return read_file(std::string(TARV
 
 const char* kSession = "6f1c2a9e-4b7d-4e0a-9a51-3c2d8e7f1b20";
 
-std::optional<wire::SessionCost> claude(const std::string& members) {
+std::optional<Wire::SessionCost> claude(const std::string& members) {
     return costs::claude_reading(json::parse(std::string("{\"session\":\"") + kSession + "\"" + members + "}"), 77);
 }
 
 TEST(ClaudeCosts, TheStatusLinePayloadGivesTotalsCostAndModel) {
     const auto got = costs::claude_reading(json::parse(fixture("claude-statusline.json")).at("usage"), 77);
     ASSERT_TRUE(got);
-    EXPECT_EQ(got->session.text(), kSession);
+    EXPECT_EQ(got->session, kSession);
     EXPECT_EQ(got->agent, "claude");
     EXPECT_EQ(got->model, "claude-opus-4-1");
     EXPECT_EQ(got->costUsd, 0.4213);
@@ -94,13 +94,13 @@ TEST_F(CodexCostFiles, TheModelComesFromTheFileStartWhenTheTailHasNone) {
                    root.string() + "\"}}\n" + text);
     boost::asio::io_context io;
     costs::Ledger ledger(io.get_executor());
-    const protocol::SessionInfo session{"codex", root.string(), std::nullopt, *wire::Uuid::parse(kSession), 0};
+    const sessions::SessionInfo session{"codex", root.string(), std::nullopt, *wire::Uuid::parse(kSession), 0};
     const auto last = costs::flush(ledger, session);
     ASSERT_TRUE(last);
     EXPECT_EQ(last->model, "gpt-5");
     EXPECT_EQ(last->inputTokens, 5u);
     EXPECT_FALSE(ledger.latest(session.id));
-    const protocol::SessionInfo quiet{"claude", root.string(), std::nullopt, session.id, 0};
+    const sessions::SessionInfo quiet{"claude", root.string(), std::nullopt, session.id, 0};
     EXPECT_FALSE(costs::flush(ledger, quiet));
 }
 

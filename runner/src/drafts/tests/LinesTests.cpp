@@ -7,7 +7,7 @@ namespace {
 
 namespace json = boost::json;
 using drafts::Line;
-using Kind = wire::DraftLineKind;
+using Kind = Wire::DraftLineKind;
 
 std::vector<Line> lines(const char* event) { return drafts::progress(json::parse(event), "/work/repo"); }
 

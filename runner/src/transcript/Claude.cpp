@@ -34,7 +34,8 @@ void assistant(std::vector<wire::SessionEvent>& out, ClaudeState& state, const L
                const json::value& record, const std::optional<std::string>& cwd) {
     const json::value* message = member(record, "message");
     if (message == nullptr) return;
-    if (const auto* usage = member(*message, "usage")) state.usage = *usage;
+    // A copy of its own: the record's memory is reused for the next line.
+    if (const auto* usage = member(*message, "usage")) state.usage.emplace(*usage, json::storage_ptr());
     auto model = s(*message, "model");
     if (model == "<synthetic>") model.reset();
     const auto* content = member(*message, "content");

@@ -6,6 +6,7 @@
 #include "transcript/Parser.h"
 
 #include <array>
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 #include <limits>
 
@@ -83,7 +84,7 @@ void response_item(std::vector<wire::SessionEvent>& out, const Line& line, const
         const auto* output = member(payload, "output");
         auto [text, ok] = codex_output(output != nullptr ? *output : json::value());
         auto event = make<wire::event::ToolResult>(line, std::move(item_id));
-        std::tie(event.text, event.truncated) = cut(text, kResultText);
+        std::tie(event.text, event.truncated) = cut(std::move(text), kResultText);
         event.ok = ok;
         event.callId = s(payload, "call_id").value_or("");
         out.push_back(std::move(event));
@@ -221,13 +222,16 @@ wire::ToolCallInfo codex_tool_call(const json::value& payload) {
     const auto arguments = s(payload, "arguments");
     const std::string args = s(payload, "input").value_or(arguments.value_or(""));
 
+    // The arguments are JSON in a string; their tree lives only as long as this call.
+    json::monotonic_resource arguments_memory;
     std::optional<json::value> parsed;
     if (arguments) {
         boost::system::error_code ec;
-        json::value value = json::parse(*arguments, ec);
+        json::value value = json::parse(*arguments, ec, &arguments_memory);
         if (!ec) parsed = std::move(value);
     }
-    const json::value input = parsed ? *parsed : json::value(json::string(args));
+    const json::value unparsed = parsed ? json::value() : json::value(json::string(args));
+    const json::value& input = parsed ? *parsed : unparsed;
 
     auto patch = patch_of(args);
     if (!patch && parsed)
@@ -245,21 +249,23 @@ wire::ToolCallInfo codex_tool_call(const json::value& payload) {
     if (!source) source = call.name;
     call.summary = cut(first_line(*source), kSummaryText).first;
 
-    if (patch) call.diff = cut(*patch, kDiffText).first;
+    if (patch) call.diff = cut(std::move(*patch), kDiffText).first;
     call.input = cut_input(input);
     return call;
 }
 
 std::pair<std::string, bool> codex_output(const json::value& output) {
     if (const auto* string = output.if_string()) {
+        // The output is JSON in a string; its tree lives only as long as this call.
+        json::monotonic_resource output_memory;
         boost::system::error_code ec;
-        const json::value value = json::parse(*string, ec);
+        const json::value value = json::parse(*string, ec, &output_memory);
         if (!ec && value.is_object())
-            if (const auto inner = s(value, "output")) {
+            if (auto inner = s(value, "output")) {
                 const auto* metadata = member(value, "metadata");
                 const auto* code = metadata != nullptr ? member(*metadata, "exit_code") : nullptr;
                 const bool failed = code != nullptr && code->is_int64() && code->get_int64() != 0;
-                return {*inner, !failed};
+                return {std::move(*inner), !failed};
             }
         return {std::string(*string), true};
     }

@@ -16,6 +16,9 @@ std::variant<ClaudeState, CodexState> state_for(std::string_view agent) {
     return ClaudeState{};
 }
 
+// Most lines' records fit in this without asking for more memory.
+constexpr std::size_t kRecordBuffer = 64 * 1024;
+
 json::parse_options json_options() {
     json::parse_options options;
     // Tool inputs nest deeper than the library's default allows.
@@ -27,11 +30,14 @@ json::parse_options json_options() {
 
 Parser::Parser(std::string_view agent, const wire::Uuid& session)
     : m_session(session), m_session_text(session.text()), m_state(state_for(agent)),
-      m_json(json::storage_ptr(), json_options()) {}
+      m_record_buffer(kRecordBuffer), m_json(json::storage_ptr(), json_options()) {}
 
 std::optional<json::value> Parser::read_json(std::string_view text) {
-    // One parser for every line keeps its working memory from line to line.
-    m_json.reset();
+    // One parser and one arena for every line keep their memory from line to line, and a record's tree
+    // is dropped without freeing its parts one by one.
+    m_json.reset();  // drops what a line that failed left, before its memory is reused
+    m_record_memory.emplace(m_record_buffer.data(), m_record_buffer.size());
+    m_json.reset(json::storage_ptr(&*m_record_memory));
     boost::system::error_code ec;
     m_json.write(text.data(), text.size(), ec);
     if (ec) return std::nullopt;

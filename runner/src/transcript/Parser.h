@@ -4,6 +4,7 @@
 #include "events/EventStream.h"
 #include "transcript/Text.h"
 
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parser.hpp>
 #include <boost/json/value.hpp>
 #include <cstdint>
@@ -45,6 +46,7 @@ public:
     const std::variant<ClaudeState, CodexState>& state() const { return m_state; }
 
 private:
+    // The line's record, in memory that the next line reuses: nothing of it may be kept past `parse`.
     std::optional<boost::json::value> read_json(std::string_view text);
 
     wire::Uuid m_session;
@@ -52,6 +54,10 @@ private:
     std::uint64_t m_line = 0;
     std::uint64_t m_at = 0;
     std::variant<ClaudeState, CodexState> m_state;
+    // The arena is made afresh for each line over one kept buffer (its release() keeps growing the size of
+    // the blocks it asks for next, so a long transcript would end in ever larger requests).
+    std::vector<unsigned char> m_record_buffer;
+    std::optional<boost::json::monotonic_resource> m_record_memory;
     boost::json::parser m_json;
 };
 

@@ -20,12 +20,6 @@ constexpr std::size_t kInputText = 2000;
 
 bool starts_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
-std::size_t characters(std::string_view text) {
-    std::size_t count = 0;
-    for (const char c : text) count += starts_character(c) ? 1 : 0;
-    return count;
-}
-
 // The byte offset where character `n` (counting from 0) starts; the text's size when it has no such character.
 std::size_t offset_of(std::string_view text, std::size_t n) {
     std::size_t seen = 0;
@@ -37,6 +31,24 @@ std::size_t offset_of(std::string_view text, std::size_t n) {
     return text.size();
 }
 
+// The byte offset of the character that starts the text's last `n` characters; its size when `n` is 0.
+std::size_t offset_from_end(std::string_view text, std::size_t n) {
+    std::size_t at = text.size();
+    for (std::size_t seen = 0; seen < n && at > 0;)
+        if (starts_character(text[--at])) ++seen;
+    return at;
+}
+
+// Whether the text has more than `max` characters, found without walking further than needed.
+bool longer_than(std::string_view text, std::size_t max) {
+    // Every character takes at least one byte.
+    if (text.size() <= max) return false;
+    std::size_t seen = 0;
+    for (const char c : text)
+        if (starts_character(c) && ++seen > max) return true;
+    return false;
+}
+
 std::optional<std::string_view> tag_value(std::string_view text, std::string_view name) {
     const std::string open = "<" + std::string(name) + ">";
     const std::size_t start = text.find(open);
@@ -45,6 +57,17 @@ std::optional<std::string_view> tag_value(std::string_view text, std::string_vie
     const std::size_t end = text.find("</" + std::string(name) + ">", inner);
     if (end == std::string_view::npos) return std::nullopt;
     return text::trim_space(text.substr(inner, end - inner));
+}
+
+// The text, known to be longer than `max` characters, cut to its two ends around "\n…\n".
+std::string cut_long(std::string_view text, std::size_t max) {
+    const std::size_t half = max >= 3 ? (max - 3) / 2 : 0;
+    std::string out(text.substr(0, offset_of(text, half)));
+    out += '\n';
+    out += kEllipsis;
+    out += '\n';
+    out += text.substr(offset_from_end(text, half));
+    return out;
 }
 
 }  // namespace
@@ -70,27 +93,47 @@ std::optional<std::string> s(const json::value& value, std::string_view key) {
 std::uint64_t u(const json::value& value, std::string_view key) { return whole(member(value, key)).value_or(0); }
 
 std::pair<std::string, bool> cut(std::string_view text, std::size_t max) {
-    const std::size_t count = characters(text);
-    if (count <= max) return {std::string(text), false};
-    const std::size_t half = max >= 3 ? (max - 3) / 2 : 0;
-    std::string out(text.substr(0, offset_of(text, half)));
-    out += '\n';
-    out += kEllipsis;
-    out += '\n';
-    out += text.substr(offset_of(text, count - half));
-    return {std::move(out), true};
+    if (!longer_than(text, max)) return {std::string(text), false};
+    return {cut_long(text, max), true};
+}
+
+std::pair<std::string, bool> cut(std::string&& text, std::size_t max) {
+    if (!longer_than(text, max)) return {std::move(text), false};
+    return {cut_long(text, max), true};
 }
 
 std::string summarize(std::string_view text) {
+    // Joins the words one by one and stops once the summary is known to be cut: a long record costs no
+    // more than a short one.
     std::string joined;
-    joined.reserve(text.size());
-    for (const auto word : text::words(text)) {
-        if (!joined.empty()) joined += ' ';
-        joined += word;
+    std::size_t count = 0;
+    std::size_t at = 0;
+    std::size_t start = 0;
+    // Appends one byte; false, with the ellipsis added, at the first character past the summary's length.
+    const auto push = [&](char c) {
+        if (starts_character(c) && count++ == kSummary) {
+            joined += kEllipsis;
+            return false;
+        }
+        joined += c;
+        return true;
+    };
+    const auto add_word = [&](std::string_view word) {
+        if (!joined.empty() && !push(' ')) return false;
+        for (const char c : word)
+            if (!push(c)) return false;
+        return true;
+    };
+    while (at < text.size()) {
+        if (const std::size_t n = text::space_at(text, at)) {
+            if (at > start && !add_word(text.substr(start, at - start))) return joined;
+            at += n;
+            start = at;
+        } else {
+            ++at;
+        }
     }
-    if (characters(joined) <= kSummary) return joined;
-    joined.resize(offset_of(joined, kSummary));
-    joined += kEllipsis;
+    if (at > start) add_word(text.substr(start, at - start));
     return joined;
 }
 
@@ -142,7 +185,8 @@ json::value cut_input(const json::value& value) {
         return out;
     }
     default:
-        return value;
+        // A copy of its own: the record's memory is reused for the next line.
+        return json::value(value, json::storage_ptr());
     }
 }
 

@@ -27,6 +27,7 @@ std::optional<std::uint64_t> whole(const boost::json::value* value);
 
 // The text cut to at most `max` characters by keeping its two ends around "\n…\n"; true when it cut.
 std::pair<std::string, bool> cut(std::string_view text, std::size_t max);
+std::pair<std::string, bool> cut(std::string&& text, std::size_t max);
 // The words of the text joined by single spaces, cut to 200 characters and "…".
 std::string summarize(std::string_view text);
 // A string, or the strings and "text" members of an array's elements run together; else empty.

@@ -152,6 +152,9 @@ TEST(Cut, KeepsBothEndsWithinTheLimitInCharacters) {
         {"abcdefghij", 9, "abc\n\xE2\x80\xA6\nhij", true},
         {repeat("\xC3\xA9", 10), 9, repeat("\xC3\xA9", 3) + "\n\xE2\x80\xA6\n" + repeat("\xC3\xA9", 3), true},
         {"", 5, "", false},
+        // A stray continuation byte is no character: it stays with the one after it.
+        {"\x80" "abcdefghij", 9, "\x80" "abc\n\xE2\x80\xA6\nhij", true},
+        {"\x80" "abcdefghi", 9, "\x80" "abcdefghi", false},
     };
     for (const auto& c : cases) {
         const auto [text, truncated] = transcript::cut(c.text, c.max);
@@ -170,6 +173,10 @@ TEST(Summarize, JoinsWordsAndCutsAtTwoHundredCharacters) {
     EXPECT_EQ(transcript::summarize(""), "");
     EXPECT_EQ(transcript::summarize(repeat("z", 200)), repeat("z", 200));
     EXPECT_EQ(transcript::summarize(repeat("\xC3\xA9", 201)), repeat("\xC3\xA9", 200) + "\xE2\x80\xA6");
+    // The space that joins two words counts as a character of its own.
+    EXPECT_EQ(transcript::summarize(repeat("z", 200) + " y"), repeat("z", 200) + "\xE2\x80\xA6");
+    EXPECT_EQ(transcript::summarize(repeat("z", 199) + "  y"), repeat("z", 199) + " \xE2\x80\xA6");
+    EXPECT_EQ(transcript::summarize(repeat("z", 198) + " y"), repeat("z", 198) + " y");
 }
 
 TEST(ContentText, ReadsStringsAndTextBlocks) {

@@ -2,6 +2,7 @@
 
 #include "AppDefaults.h"
 
+#include <TarvoZezuzoz/Live/HeadlessNotifier.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/Platform/DesktopScheme.h>
@@ -15,6 +16,7 @@
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
+#include <TarvoZezuzoz/Views/Shell/Workspace.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -55,6 +57,10 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     m_reports->start();
     ZezuzozClient::Services services = clientServices(m_defaults, m_transport);
     services.liveData = &m_liveData;
+    if (m_headless) {
+        m_headlessNotifier = std::make_unique<HeadlessNotifier>();
+        services.notifier = m_headlessNotifier.get();
+    }
     m_client = std::make_unique<ZezuzozClient>(std::move(services));
     m_state = std::make_unique<AppState>(AppState::Services{m_defaults, m_defaults, m_clock, m_liveData});
     m_state->setClient(m_client.get());
@@ -75,6 +81,8 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
                      [reports = m_reports.get()] { reports->screen(QStringLiteral("settings")); });
     QObject::connect(m_window.get(), &MainWindow::settingsClosed, m_reports.get(), &ErrorReports::settingsDidClose);
     m_window->sheets().feedbackHooks = [this] { return feedbackHooks(); };
+    if (m_headlessNotifier)
+        m_window->workspace().showHeadlessBanners(*m_headlessNotifier);
     m_links = std::make_unique<DeepLinks>(DeepLinks::defaultSocketPath());
     QObject::connect(m_links.get(), &DeepLinks::opened, m_window.get(), &MainWindow::openLink);
     QObject::connect(m_links.get(), &DeepLinks::rejected, m_window.get(), [](const QString& link, const QString& reason) {

@@ -26,6 +26,7 @@ class LauncherBadge;
 class DeepLinks;
 class DesktopScheme;
 class ErrorReports;
+class HeadlessNotifier;
 class MainWindow;
 class ShellCommands;
 class ThemeSwitcher;
@@ -59,6 +60,8 @@ private:
     const bool m_headless;
     DefaultsStore m_defaults;
     std::unique_ptr<ErrorReports> m_reports;
+    // Headless runs only: keeps the banners notifications would have posted.
+    std::unique_ptr<HeadlessNotifier> m_headlessNotifier;
     SystemClock m_clock;
     LiveData m_liveData;
     QtExecutor m_executor;

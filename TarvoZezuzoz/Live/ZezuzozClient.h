@@ -158,6 +158,8 @@ public:
     const std::optional<Wire::DayReport>& dayReport() const { return m_dayReport; }
     const std::optional<Toast>& toast() const { return m_toast; }
     const std::optional<std::string>& notice() const { return m_notice; }
+    // Whoever shows the notice clears it, so the same text later is told again.
+    void clearNotice() { setNotice(std::nullopt); }
     // The risk policy as shown: the factory's, or the one this person just saved.
     const std::optional<Wire::RiskPolicy>& policy() const;
     int goalUpdates() const { return m_goalUpdates; }

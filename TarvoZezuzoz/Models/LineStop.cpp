@@ -1,6 +1,121 @@
 #include <TarvoZezuzoz/Models/LineStop.h>
 
+#include <QString>
+#include <QTextBoundaryFinder>
+
+#include <set>
+
 namespace LineStop {
+
+namespace {
+
+std::string folded(const std::string& name)
+{
+    return QString::fromStdString(name).toLower().toStdString();
+}
+
+// Appends the names not met before, whatever their letter case; empty names never.
+class DistinctNames {
+public:
+    void add(const std::string& name)
+    {
+        if (!name.empty() && m_seen.insert(folded(name)).second)
+            m_names.push_back(name);
+    }
+    std::vector<std::string> take() { return std::move(m_names); }
+
+private:
+    std::set<std::string> m_seen;
+    std::vector<std::string> m_names;
+};
+
+bool isArchived(const Wire::Goal& goal)
+{
+    return goal.archived.value_or(false);
+}
+
+int graphemes(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+std::vector<std::string> goalRepos(const std::vector<Wire::Goal>& goals)
+{
+    DistinctNames names;
+    for (const Wire::Goal& goal : goals) {
+        if (isArchived(goal))
+            continue;
+        if (goal.repo)
+            names.add(*goal.repo);
+        for (const std::string& repo : goal.repos)
+            names.add(repo);
+    }
+    return names.take();
+}
+
+std::vector<std::string> offeredRepos(const std::optional<std::string>& current, const std::vector<Wire::Goal>& goals,
+                                      const std::vector<std::string>& orgRepos)
+{
+    DistinctNames names;
+    if (current)
+        names.add(*current);
+    for (const std::string& repo : goalRepos(goals))
+        names.add(repo);
+    for (const std::string& repo : orgRepos)
+        names.add(repo);
+    return names.take();
+}
+
+std::optional<std::string> repoOf(const Wire::Goal* goal)
+{
+    if (!goal)
+        return std::nullopt;
+    if (goal->repo && !goal->repo->empty())
+        return goal->repo;
+    for (const std::string& repo : goal->repos)
+        if (!repo.empty())
+            return repo;
+    return std::nullopt;
+}
+
+std::vector<std::string> reposFor(const Target& target, const std::vector<Wire::Goal>& goals,
+                                  const std::vector<Wire::MergeHold>& holds)
+{
+    std::set<std::string> held;
+    for (const Wire::MergeHold& hold : holds)
+        held.insert(folded(hold.repo));
+    const std::vector<std::string> candidates = target.repo ? std::vector<std::string>{*target.repo} : goalRepos(goals);
+    std::vector<std::string> result;
+    for (const std::string& candidate : candidates)
+        if (!held.contains(folded(candidate)))
+            result.push_back(candidate);
+    return result;
+}
+
+std::optional<std::string> validReason(const std::string& reason)
+{
+    const QString trimmed = QString::fromStdString(reason).trimmed();
+    const int length = graphemes(trimmed);
+    if (length == 0 || length > reasonLimit)
+        return std::nullopt;
+    return trimmed.toStdString();
+}
+
+std::string stopButton(std::size_t count)
+{
+    if (count < 2)
+        return "Stop the line";
+    std::string title = "Stop ";
+    title += std::to_string(count);
+    title += " repos";
+    return title;
+}
 
 std::optional<std::string> pillLabel(const std::vector<Wire::MergeHold>& holds)
 {

@@ -4,6 +4,7 @@
 // holds (the confirmation's title, its button and its message), from the holds on the factory's
 // repositories.
 
+#include <TarvoKit/Wire/Goals.h>
 #include <TarvoKit/Wire/OrgRepos.h>
 
 #include <optional>
@@ -11,6 +12,39 @@
 #include <vector>
 
 namespace LineStop {
+
+// What the person stops the line on: one repository, or every repository of the goal in front.
+struct Target {
+    // None for every repository of the goal.
+    std::optional<std::string> repo;
+
+    static Target allGoalRepos() { return {}; }
+    static Target ofRepo(std::string name) { return {std::move(name)}; }
+    bool isAllGoalRepos() const { return !repo.has_value(); }
+
+    friend bool operator==(const Target&, const Target&) = default;
+};
+
+// Repository names match whatever their letter case; each list keeps a name as first written, and
+// those letters are what goes to the factory.
+
+// The repositories of the goals that are not archived, each goal's own first, without repeats.
+std::vector<std::string> goalRepos(const std::vector<Wire::Goal>& goals);
+// What the stop-the-line picker offers, in order: the repository of the goal in view, the goals'
+// repositories, then the organisation's others.
+std::vector<std::string> offeredRepos(const std::optional<std::string>& current, const std::vector<Wire::Goal>& goals,
+                                      const std::vector<std::string>& orgRepos);
+// The goal's own repository, else its first named one; none without a goal or a name.
+std::optional<std::string> repoOf(const Wire::Goal* goal);
+// What stopping the target would newly hold: its repositories less those already held.
+std::vector<std::string> reposFor(const Target& target, const std::vector<Wire::Goal>& goals,
+                                  const std::vector<Wire::MergeHold>& holds);
+// A reason is 1 to 200 characters as a person counts them, once trimmed.
+inline constexpr int reasonLimit = 200;
+// The trimmed reason, or none when it is empty or too long.
+std::optional<std::string> validReason(const std::string& reason);
+// "Stop the line" for fewer than two repositories, else "Stop <n> repos".
+std::string stopButton(std::size_t count);
 
 // None without holds; "Line stopped · <repo>" for one, "Line stopped · <n> repos" for more.
 std::optional<std::string> pillLabel(const std::vector<Wire::MergeHold>& holds);

@@ -24,9 +24,12 @@
 #include <TarvoZezuzoz/Models/NotificationSnooze.h>
 #include <TarvoZezuzoz/Models/InboxItem.h>
 #include <TarvoZezuzoz/Models/IntakeRequest.h>
+#include <TarvoZezuzoz/Models/LineStop.h>
+#include <TarvoZezuzoz/Models/Machine.h>
 #include <TarvoZezuzoz/Models/PaletteItem.h>
 #include <TarvoZezuzoz/Models/QueuedTask.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
+#include <TarvoZezuzoz/Models/SessionTranscript.h>
 #include <TarvoZezuzoz/Models/TaskPageSection.h>
 #include <TarvoZezuzoz/Models/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/TaskRanks.h>
@@ -164,6 +167,8 @@ public:
     // Whether the launch arguments ask for the sample organisation.
     static bool showsMock(const std::vector<std::string>& arguments);
     bool demoLaunch() const { return m_demoLaunch; }
+    // Where every view that shows an age reads the time.
+    const Clock& clock() const { return m_clock; }
 
     // Client and mode ---------------------------------------------------------------------------
     ZezuzozClient* client() const { return m_client; }
@@ -393,6 +398,29 @@ public:
     void setShowsStopTheLine(bool shows) { assign(m_showsStopTheLine, shows, &AppState::sheetsChanged); }
     const std::string& stopLineReason() const { return m_stopLineReason; }
     void setStopLineReason(std::string reason) { assign(m_stopLineReason, std::move(reason), &AppState::sheetsChanged); }
+    // None until the person picks what to stop.
+    const std::optional<LineStop::Target>& stopLineTarget() const { return m_stopLineTarget; }
+    void setStopLineTarget(std::optional<LineStop::Target> target) { assign(m_stopLineTarget, std::move(target), &AppState::sheetsChanged); }
+    // Stopping the line (AppStateLineStop.cpp), signed in only; each reads the factory's goals,
+    // repositories and holds as they are now.
+    // What the picker offers: the repository of the goal in view first.
+    std::vector<std::string> stopLineOffered() const;
+    // The target picked, else the first repository offered; none when nothing is offered.
+    std::optional<LineStop::Target> stopLineChosen() const;
+    // What stopping the chosen target would newly hold.
+    std::vector<std::string> stopLineToHold() const;
+    // The picker's entries in order: each offered repository, marked " (on hold)" when held, then
+    // "All goal repos (<n>)" when the goals name at least two.
+    struct StopLineChoice {
+        std::string label;
+        LineStop::Target target;
+        friend bool operator==(const StopLineChoice&, const StopLineChoice&) = default;
+    };
+    std::vector<StopLineChoice> stopLineChoices() const;
+    // Holds merges into every repository of the chosen target with the trimmed reason, then
+    // forgets the reason and the target and closes the popover. False, changing nothing, for a
+    // reason that is empty or too long, when everything chosen is held already, or offline.
+    bool stopTheLine();
     bool confirmsRestartLine() const { return m_confirmsRestartLine; }
     void setConfirmsRestartLine(bool confirms) { assign(m_confirmsRestartLine, confirms, &AppState::sheetsChanged); }
     const std::optional<CheckLogRequest>& checkLogShown() const { return m_checkLogShown; }
@@ -419,6 +447,20 @@ public:
     void setSelectedIntake(std::optional<std::string> id) { assign(m_selectedIntake, std::move(id), &AppState::demoChanged); }
     const std::vector<QueuedTask>& queue() const { return m_queue; }
     void setQueue(std::vector<QueuedTask> queue);
+    // The local machines model, for demo mode and while no factory is signed in; every assignment
+    // is told.
+    const std::vector<Machine>& machines() const { return m_machines; }
+    void setMachines(std::vector<Machine> machines);
+    // The first machine with this id; none for an unknown id.
+    const Machine* machine(std::string_view id) const;
+    // What a set-up sheet starts from: the machine it edits, or this computer's sample description
+    // for a new machine and for one no longer in the list.
+    Machine setupMachine(const MachineSheet& sheet) const;
+    // Who drives each app-side agent session, and each one's transcript, by session id.
+    const std::map<std::string, SessionDriver>& sessionDrivers() const { return m_sessionDrivers; }
+    void setSessionDrivers(std::map<std::string, SessionDriver> drivers) { assign(m_sessionDrivers, std::move(drivers), &AppState::sessionsChanged); }
+    const std::map<std::string, std::vector<TermLine>>& sessionLines() const { return m_sessionLines; }
+    void setSessionLines(std::map<std::string, std::vector<TermLine>> lines) { assign(m_sessionLines, std::move(lines), &AppState::sessionsChanged); }
     // Changes one sample task; nothing while live or for an unknown id.
     void update(const std::string& id, const std::function<void(ZezuzozTask&)>& change);
     // The local dispatcher put the task on a free slot.
@@ -532,6 +574,8 @@ signals:
     void docsChanged();
     void notesChanged();
     void demoChanged();
+    void machinesChanged();
+    void sessionsChanged();
     void foldsChanged();
     void goalListChanged();
     void clientChanged();
@@ -656,6 +700,9 @@ private:
     std::vector<IntakeRequest> m_mockIntake;
     std::optional<std::string> m_selectedIntake;
     std::vector<QueuedTask> m_queue{{"BIL-95", "Stripe test keys", "18m"}, {"ONB-24", std::nullopt, "9m"}, {"PRF-15", std::nullopt, "4m"}};
+    std::vector<Machine> m_machines = ZezuzozData::seedMachines();
+    std::map<std::string, SessionDriver> m_sessionDrivers;
+    std::map<std::string, std::vector<TermLine>> m_sessionLines;
     std::map<std::string, std::vector<ChangeRequest>> m_steering;
     std::map<std::string, std::vector<Comment>> m_postedComments;
     std::set<std::string> m_dismissedMentions;
@@ -665,6 +712,7 @@ private:
     bool m_showsFeedback = false;
     bool m_showsStopTheLine = false;
     std::string m_stopLineReason;
+    std::optional<LineStop::Target> m_stopLineTarget;
     bool m_confirmsRestartLine = false;
     std::optional<CheckLogRequest> m_checkLogShown;
 

@@ -71,6 +71,26 @@ void AppState::setQueue(std::vector<QueuedTask> queue)
     assign(m_queue, std::move(queue), &AppState::demoChanged);
 }
 
+void AppState::setMachines(std::vector<Machine> machines)
+{
+    m_machines = std::move(machines);
+    emit machinesChanged();
+}
+
+const Machine* AppState::machine(std::string_view id) const
+{
+    const auto found = std::ranges::find(m_machines, id, &Machine::id);
+    return found == m_machines.end() ? nullptr : &*found;
+}
+
+Machine AppState::setupMachine(const MachineSheet& sheet) const
+{
+    if (sheet.editing)
+        if (const Machine* edited = machine(*sheet.editing))
+            return *edited;
+    return ZezuzozData::thisMac();
+}
+
 void AppState::update(const std::string& id, const std::function<void(ZezuzozTask&)>& change)
 {
     if (isLive())

@@ -1,5 +1,6 @@
 #include "AppMenus.h"
 
+#include "KeyboardShortcutsSheet.h"
 #include "ShellCommands.h"
 #include "ShellRefresh.h"
 
@@ -35,7 +36,7 @@ AppMenus::AppMenus(ShellCommands& commands, QMenuBar& bar, QObject* parent)
       m_refresh(new ShellRefresh(commands.state(), [this] { refresh(); }, this))
 {
     build(bar);
-    connect(&commands, &ShellCommands::paletteChanged, m_refresh, &ShellRefresh::schedule);
+    connect(&m_state, &AppState::paletteChanged, m_refresh, &ShellRefresh::schedule);
     // The Return command's title follows the widget that has keyboard focus.
     connect(qApp, &QApplication::focusChanged, m_refresh, &ShellRefresh::schedule);
     refresh();
@@ -67,9 +68,9 @@ void AppMenus::build(QMenuBar& bar)
     add(app, "menu.about", title("About Tarvo Zezuzoz"), always, [&commands] { emit commands.aboutRequested(); });
     add(app, "menu.checkForUpdates", title("Check for Updates…"), always,
         [&commands] { commands.openUrl(QUrl(QString::fromLatin1(ShellCommands::helpAddress))); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+        ->setShortcut(KeyboardShortcuts::of(PaletteAction::checkForUpdates));
     add(app, "menu.settings", title("Settings…"), always, [&commands] { emit commands.settingsRequested(); })
-        ->setShortcut(QKeySequence::Preferences);
+        ->setShortcut(KeyboardShortcuts::of(PaletteAction::settings));
     app->addSeparator();
     add(app, "menu.quit", title("Quit Tarvo Zezuzoz"), always, [] { QApplication::closeAllWindows(); })
         ->setShortcut(QKeySequence::Quit);
@@ -96,11 +97,11 @@ void AppMenus::build(QMenuBar& bar)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up));
 
     QMenu* view = bar.addMenu(fixed("&View"));
-    add(view, "menu.commandMenu", title("Command Menu…"), notOnboarding, [&commands] { commands.togglePalette(); })
+    add(view, "menu.commandMenu", title("Command Menu…"), notOnboarding, [&state] { state.togglePalette(); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     add(view, "menu.taskPanel", [&state] { return fixed(state.showInspector() ? "Hide Task Panel" : "Show Task Panel"); },
         [&state] { return state.taskOpening() == AppState::TaskOpening::panel; }, [&state] { state.toggleTaskPanel(); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
+        ->setShortcut(KeyboardShortcuts::of(PaletteAction::toggleTaskPanel));
     add(view, "menu.return", [&commands] { return commands.returnTitle(commands.focusedComposer()); }, always,
         [&commands] { commands.performReturn(); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
@@ -135,10 +136,10 @@ void AppMenus::build(QMenuBar& bar)
         },
         always, [&state] { state.signOut(); }, signedIn);
     QAction* newTask = add(view, "menu.newTask", title("New Task"), always, [&commands] { commands.startCompose(); });
-    newTask->setShortcut(QKeySequence::New);
+    newTask->setShortcut(KeyboardShortcuts::of(PaletteAction::newTask));
     newTask->setToolTip(fixed("New task in the goal you're in, or the one you last made a task in"));
     add(view, "menu.newGoal", title("New Goal…"), signedIn, [&state] { state.setGoalSheet(MachineSheet::makeNew()); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+        ->setShortcut(KeyboardShortcuts::of(PaletteAction::newGoal));
 
     QMenu* help = bar.addMenu(fixed("&Help"));
     add(help, "menu.feedback", title("Send Feedback…"), always, [&commands] { commands.state().setShowsFeedback(true); });

@@ -8,8 +8,15 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+
+#include <QComboBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -164,4 +171,154 @@ void LineStoppedBanner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), LineStopViews::failed().in(*this));
+}
+
+namespace {
+
+ThemedLabel* wrapped(const QString& text, ThemeColor color, double size, QWidget* parent)
+{
+    auto* label = new ThemedLabel(text, color, Theme::font(size), parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+StopTheLinePopover::StopTheLinePopover(AppState& state, QWidget* anchor)
+    : QWidget(anchor, Qt::Popup), m_state(state)
+{
+    setObjectName(QStringLiteral("StopTheLinePopover"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    setFixedWidth(popoverWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    const ZezuzozClient* client = m_state.client();
+    const bool held = client && !client->feed().mergeHolds().empty();
+    if (held)
+        addHolds(*column);
+    auto* heading = new ThemedLabel(held ? QStringLiteral("Stop another repo") : QStringLiteral("Stop the line"), Theme::text,
+                                    Theme::font(14, QFont::DemiBold), this);
+    heading->setObjectName(QStringLiteral("stopLine.heading"));
+    column->addWidget(heading);
+    column->addWidget(wrapped(QStringLiteral("Nothing merges into it, on any goal, until someone lifts the hold: auto-merge "
+                                             "countdowns stop and Merge is refused. Tasks keep building and reviewing."),
+                              Theme::textMuted, 12, this));
+    if (m_state.stopLineChoices().empty()) {
+        auto* none = wrapped(QStringLiteral("No repositories yet: goals pick theirs in Settings › Repositories."), Theme::textMuted, 12, this);
+        none->setObjectName(QStringLiteral("stopLine.noRepos"));
+        column->addWidget(none);
+        return;
+    }
+    addPicker(*column);
+    connect(&m_state, &AppState::sheetsChanged, this, &StopTheLinePopover::refresh);
+    refresh();
+}
+
+void StopTheLinePopover::addHolds(QLayout& column)
+{
+    column.addWidget(new ThemedLabel(QStringLiteral("Line stopped"), Theme::text, Theme::font(14, QFont::DemiBold), this));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(12);
+    mono.setWeight(QFont::DemiBold);
+    for (const Wire::MergeHold& hold : m_state.client()->feed().mergeHolds()) {
+        auto* entry = new QWidget(this);
+        entry->setObjectName(QStringLiteral("stopLine.hold"));
+        auto* lines = new QVBoxLayout(entry);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(3);
+        lines->addWidget(new ThemedLabel(QString::fromStdString(hold.repo), Theme::text, mono, entry));
+        auto* row = new QHBoxLayout;
+        const std::string age = LiveAdapter::ago(hold.at, m_state.clock().wallNow());
+        row->addWidget(wrapped(QString::fromStdString(LineStop::detail(hold, age)), Theme::textMuted, 12, entry), 1);
+        auto* lift = new QPushButton(QStringLiteral("Lift"), entry);
+        lift->setObjectName(QStringLiteral("stopLine.lift"));
+        connect(lift, &QAbstractButton::clicked, this, [this, hold] {
+            QMessageBox* box = LineStopViews::liftConfirmation(hold, [state = &m_state, repo = hold.repo] {
+                state->sendAction(Wire::ClientMessageReposReleaseMerges{repo});
+            }, parentWidget() ? parentWidget()->window() : nullptr);
+            box->open();
+        });
+        row->addWidget(lift);
+        lines->addLayout(row);
+        column.addWidget(entry);
+    }
+    column.addWidget(new Hairline(false, this));
+}
+
+void StopTheLinePopover::addPicker(QLayout& column)
+{
+    auto* pickerRow = new QHBoxLayout;
+    pickerRow->addWidget(new ThemedLabel(QStringLiteral("Repo"), Theme::text, Theme::font(13), this));
+    m_picker = new QComboBox(this);
+    m_picker->setObjectName(QStringLiteral("stopLine.repo"));
+    for (const AppState::StopLineChoice& choice : m_state.stopLineChoices()) {
+        if (choice.target.isAllGoalRepos())
+            m_picker->insertSeparator(m_picker->count());
+        m_picker->addItem(QString::fromStdString(choice.label), QString::fromStdString(choice.target.repo.value_or(std::string())));
+    }
+    connect(m_picker, &QComboBox::activated, this, [this](int index) {
+        const QString repo = m_picker->itemData(index).toString();
+        m_state.setStopLineTarget(repo.isEmpty() ? LineStop::Target::allGoalRepos() : LineStop::Target::ofRepo(repo.toStdString()));
+    });
+    pickerRow->addWidget(m_picker, 1);
+    auto* pickerHolder = new QWidget(this);
+    pickerRow->setContentsMargins(0, 0, 0, 0);
+    pickerHolder->setLayout(pickerRow);
+    column.addWidget(pickerHolder);
+
+    m_reason = new QLineEdit(QString::fromStdString(m_state.stopLineReason()), this);
+    m_reason->setObjectName(QStringLiteral("stopLine.reason"));
+    m_reason->setPlaceholderText(QStringLiteral("Why? e.g. Incident #42: bad deploy, rolling back"));
+    connect(m_reason, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.setStopLineReason(text.toStdString()); });
+    connect(m_reason, &QLineEdit::returnPressed, this, [this] { m_state.stopTheLine(); });
+    column.addWidget(m_reason);
+    m_note = wrapped(QString(), Theme::textMuted, 11, this);
+    m_note->setObjectName(QStringLiteral("stopLine.note"));
+    column.addWidget(m_note);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("stopLine.cancel"));
+    connect(cancel, &QAbstractButton::clicked, this, [this] { m_state.setShowsStopTheLine(false); });
+    buttons->addWidget(cancel);
+    m_stop = new QPushButton(this);
+    m_stop->setObjectName(QStringLiteral("stopLine.stop"));
+    m_stop->setIcon(Icons::icon("hand.raised.fill"_symbol, Qt::white, 12));
+    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_state.stopTheLine(); });
+    buttons->addWidget(m_stop);
+    auto* buttonHolder = new QWidget(this);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttonHolder->setLayout(buttons);
+    column.addWidget(buttonHolder);
+}
+
+void StopTheLinePopover::refresh()
+{
+    const std::optional<LineStop::Target> chosen = m_state.stopLineChosen();
+    const LineStop::Target shown = chosen.value_or(LineStop::Target::allGoalRepos());
+    const int at = m_picker->findData(QString::fromStdString(shown.repo.value_or(std::string())));
+    if (at >= 0)
+        m_picker->setCurrentIndex(at);
+    if (m_reason->text().toStdString() != m_state.stopLineReason())
+        m_reason->setText(QString::fromStdString(m_state.stopLineReason()));
+    const std::vector<std::string> toHold = m_state.stopLineToHold();
+    const std::optional<std::string> reason = LineStop::validReason(m_state.stopLineReason());
+    const bool tooLong = !reason && !QString::fromStdString(m_state.stopLineReason()).trimmed().isEmpty();
+    if (tooLong) {
+        m_note->setText(QStringLiteral("Keep it to %1 characters.").arg(LineStop::reasonLimit));
+        m_note->setColor(LineStopViews::failed());
+    } else {
+        m_note->setText(toHold.empty() ? QStringLiteral("Already on hold.") : QString());
+        m_note->setColor(Theme::textMuted);
+    }
+    m_note->setVisible(!m_note->text().isEmpty());
+    m_stop->setText(QString::fromStdString(LineStop::stopButton(toHold.size())));
+    QPalette red = m_stop->palette();
+    red.setColor(QPalette::Button, LineStopViews::failed().in(*this));
+    red.setColor(QPalette::ButtonText, Qt::white);
+    m_stop->setPalette(red);
+    m_stop->setEnabled(reason.has_value() && !toHold.empty());
 }

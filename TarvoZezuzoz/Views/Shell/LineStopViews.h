@@ -3,7 +3,8 @@
 // Stopping the line in the window's chrome: the top bar's pill that anyone uses to hold merges (quiet
 // while nothing is held, solid red and naming the holds while something is), and the red banner under
 // the top bar for as long as any repository's merges are held. With one hold the banner lifts it
-// after a confirmation; with several it opens the stop-the-line popover, where each is listed.
+// after a confirmation; with several it opens the stop-the-line popover, where each is listed and
+// where anyone picks a repository (or every goal repository), types why, and stops the line.
 
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
@@ -17,7 +18,11 @@
 
 class AppState;
 class ChromeButton;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class ThemedLabel;
 class QMessageBox;
 class ShellCommands;
 
@@ -57,4 +62,27 @@ private:
     ChromeButton* m_lift;
     ChromeButton* m_show;
     std::vector<Wire::MergeHold> m_holds;
+};
+
+// The popover under the stop-the-line pill. What is picked and typed lives in the app state, so it
+// survives closing and reopening; the popover only shows it and hands on what the person does.
+class StopTheLinePopover final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int popoverWidth = 400;
+
+    StopTheLinePopover(AppState& state, QWidget* anchor);
+
+private:
+    void addHolds(QLayout& column);
+    void addPicker(QLayout& column);
+    // The selection, the note and the stop button follow the state.
+    void refresh();
+
+    AppState& m_state;
+    QComboBox* m_picker = nullptr;
+    QLineEdit* m_reason = nullptr;
+    ThemedLabel* m_note = nullptr;
+    QPushButton* m_stop = nullptr;
 };

@@ -127,12 +127,6 @@ QWidget* sharePopover(QWidget* anchor)
                    anchor);
 }
 
-QWidget* stopLinePopover(QWidget* anchor)
-{
-    return popover(QStringLiteral("StopTheLinePopover"),
-                   EmptyState{QStringLiteral("Stop the line"), "hand.raised.fill"_symbol, std::nullopt, std::nullopt, std::nullopt}, anchor);
-}
-
 QWidget* column(const char* view, int width, QWidget* parent)
 {
     auto* holder = new QWidget(parent);
@@ -181,10 +175,15 @@ QWidget* checkLog(const std::string& taskId, const std::string& check, QWidget* 
                 parent);
 }
 
-QWidget* machineSetup(const std::optional<std::string>& machine, QWidget* parent)
+QWidget* machineSetup(const MachineSheet& sheet, const Machine& start, QWidget* parent)
 {
-    const QString title = machine ? QString::fromStdString(*machine) : QStringLiteral("New machine");
-    return page(QStringLiteral("MachineSetupView"), EmptyState{title, "desktopcomputer"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
+    QString title = sheet.isNew() ? QStringLiteral("Set up this Mac") : QStringLiteral("Edit ");
+    if (!sheet.isNew())
+        title += QString::fromStdString(start.id);
+    QString detail = QString::fromStdString(start.id);
+    detail += QStringLiteral(" · ");
+    detail += QString::fromStdString(start.model);
+    return page(QStringLiteral("MachineSetupView"), EmptyState{title, "desktopcomputer"_symbol, detail, std::nullopt, std::nullopt}, parent);
 }
 
 Viewer viewerOf(const ProofLightbox& lightbox)

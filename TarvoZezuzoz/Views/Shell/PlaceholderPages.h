@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+struct Machine;
+struct MachineSheet;
 struct ProofLightbox;
 struct ZezuzozTask;
 
@@ -28,8 +30,6 @@ QWidget* goalEditor(const std::string& target, QWidget* parent);
 QWidget* onboardingPage(QWidget* parent);
 // A popover under the top bar's Share button; it closes when the person clicks elsewhere.
 QWidget* sharePopover(QWidget* anchor);
-// The popover under the stop-the-line pill; it closes when the person clicks elsewhere.
-QWidget* stopLinePopover(QWidget* anchor);
 
 // A narrow column of the workspace's leading edge (the factory rail, the sidebar's icon rail).
 QWidget* column(const char* view, int width, QWidget* parent);
@@ -39,8 +39,8 @@ QWidget* inspector(const std::string& id, const ZezuzozTask* task, QWidget* pare
 QWidget* commandPalette(QWidget* parent);
 // The log of one CI check of a task.
 QWidget* checkLog(const std::string& taskId, const std::string& check, QWidget* parent);
-// Setting up a new machine, or the settings of the one with this id.
-QWidget* machineSetup(const std::optional<std::string>& machine, QWidget* parent);
+// Setting up a machine, starting from `start`: the machine edited, or this computer for a new one.
+QWidget* machineSetup(const MachineSheet& sheet, const Machine& start, QWidget* parent);
 
 // The viewer a proof opens in: pages and diagrams have viewers of their own, images and videos
 // the proof lightbox.

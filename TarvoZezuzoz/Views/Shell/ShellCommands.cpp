@@ -64,21 +64,6 @@ void ShellCommands::performReturn()
     }
 }
 
-void ShellCommands::togglePalette()
-{
-    if (!m_paletteShown)
-        m_state.loadRecent();
-    setPaletteShown(!m_paletteShown);
-}
-
-void ShellCommands::setPaletteShown(bool shown)
-{
-    if (m_paletteShown == shown)
-        return;
-    m_paletteShown = shown;
-    emit paletteChanged();
-}
-
 bool ShellCommands::cursorNavigation() const
 {
     return !m_state.navLayout().flat().empty() && !m_state.focusedTask();

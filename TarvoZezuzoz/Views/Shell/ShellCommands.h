@@ -1,7 +1,7 @@
 #pragma once
 
-// The commands the window's chrome and menus carry out on the app state: the command palette's
-// open flag, the composer that has keyboard focus, the Return command that follows focus, moving
+// The commands the window's chrome and menus carry out on the app state: the composer that has
+// keyboard focus, the Return command that follows focus, moving
 // the keyboard cursor through the list or board on screen, and stepping through tasks in the full
 // view. They hold no view; tests run them without a window.
 
@@ -47,11 +47,6 @@ public:
     // Carries out the Return command for what has focus now.
     void performReturn();
 
-    bool paletteShown() const { return m_paletteShown; }
-    // Opening loads the recent items first.
-    void togglePalette();
-    void setPaletteShown(bool shown);
-
     // A list or board on screen and no task open in full.
     bool cursorNavigation() const;
     bool hasCursor() const { return cursorNavigation() && m_state.keyboardCursor().has_value(); }
@@ -75,7 +70,6 @@ public:
     std::function<void(const QUrl&)> openUrl;
 
 signals:
-    void paletteChanged();
     void aboutRequested();
     void settingsRequested();
 
@@ -83,6 +77,5 @@ private:
     std::optional<std::string> neighbour(bool forward) const;
 
     AppState& m_state;
-    bool m_paletteShown = false;
     std::map<const QWidget*, ComposerSubmit> m_composers;
 };

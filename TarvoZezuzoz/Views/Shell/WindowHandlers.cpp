@@ -50,9 +50,13 @@ void WindowHandlers::stateChanged()
 void WindowHandlers::watchClient()
 {
     disconnect(m_toastConnection);
+    disconnect(m_noticeConnection);
     m_watched = m_state.client();
-    if (m_watched)
-        m_toastConnection = connect(m_watched, &ZezuzozClient::toastChanged, this, &WindowHandlers::showClientToast);
+    if (!m_watched)
+        return;
+    m_toastConnection = connect(m_watched, &ZezuzozClient::toastChanged, this, &WindowHandlers::showClientToast);
+    m_noticeConnection = connect(m_watched, &ZezuzozClient::noticeChanged, this, &WindowHandlers::showNotice);
+    showNotice();
 }
 
 void WindowHandlers::showClientToast()
@@ -60,4 +64,14 @@ void WindowHandlers::showClientToast()
     if (!m_watched || !m_watched->toast())
         return;
     m_state.showToast(m_watched->toast()->text, "info.circle", Palette::accent);
+}
+
+// A refusal names no task, so every mark stays until its own action lands or times out.
+void WindowHandlers::showNotice()
+{
+    if (!m_watched || !m_watched->notice())
+        return;
+    const std::string text = *m_watched->notice();
+    m_watched->clearNotice();
+    m_state.serverRefused(text, std::nullopt);
 }

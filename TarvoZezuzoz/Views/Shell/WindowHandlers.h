@@ -2,7 +2,8 @@
 
 // What the main window does when the app state or the connection changes: it tells the factory which
 // task the person is looking at, keeps a task of the page selected, closes the floating sidebar once
-// a page is picked in a narrow window, and shows the factory's short messages as toasts.
+// a page is picked in a narrow window, and shows the factory's short messages and its refusals as
+// toasts.
 
 #include <QObject>
 #include <QPointer>
@@ -28,10 +29,12 @@ private:
     void stateChanged();
     void watchClient();
     void showClientToast();
+    void showNotice();
 
     AppState& m_state;
     QPointer<ZezuzozClient> m_watched;
     QMetaObject::Connection m_toastConnection;
+    QMetaObject::Connection m_noticeConnection;
     std::optional<std::string> m_destination;
     std::size_t m_taskCount = 0;
 };

@@ -1,5 +1,6 @@
 #include "WindowSheets.h"
 
+#include "KeyboardShortcutsSheet.h"
 #include "PlaceholderPages.h"
 #include "ShellCommands.h"
 #include "ShellTexts.h"
@@ -48,11 +49,14 @@ WindowSheets::WindowSheets(ShellCommands& commands, QWidget& window, QObject* pa
     // Sheets follow their values at once, so a menu item's sheet is up when the item returns.
     connect(&m_state, &AppState::sheetsChanged, this, &WindowSheets::sync);
     connect(&m_state, &AppState::goalListChanged, this, &WindowSheets::sync);
+    connect(&m_state, &AppState::paletteChanged, this, &WindowSheets::sync);
     sync();
 }
 
 void WindowSheets::sync()
 {
+    present(m_shortcuts, m_shortcutsKey, m_state.showsKeyboardShortcuts() ? QStringLiteral("shortcuts") : QString(),
+            [this] { return makeShortcuts(); }, [this] { m_state.setShowsKeyboardShortcuts(false); });
     present(m_feedback, m_feedbackKey, m_state.showsFeedback() ? QStringLiteral("feedback") : QString(), [this] { return makeFeedback(); },
             [this] { m_state.setShowsFeedback(false); });
     const auto& checkLog = m_state.checkLogShown();
@@ -93,6 +97,11 @@ void WindowSheets::present(QPointer<QDialog>& slot, QString& key, const QString&
     dialog->open();
 }
 
+QDialog* WindowSheets::makeShortcuts()
+{
+    return new KeyboardShortcutsSheet(&m_window);
+}
+
 QDialog* WindowSheets::makeFeedback()
 {
     FeedbackSheet::Hooks hooks = feedbackHooks ? feedbackHooks() : FeedbackSheet::Hooks{};
@@ -113,7 +122,7 @@ QDialog* WindowSheets::makeCheckLog()
 QDialog* WindowSheets::makeMachineSetup()
 {
     const MachineSheet sheet = *m_state.machineSheet();
-    QWidget* content = PlaceholderPages::machineSetup(sheet.editing, nullptr);
+    QWidget* content = PlaceholderPages::machineSetup(sheet, m_state.setupMachine(sheet), nullptr);
     const QString title = sheet.isNew() ? QStringLiteral("Set Up a Machine") : QStringLiteral("Machine Settings");
     return sheetAround(content, QStringLiteral("MachineSetupSheet"), title, m_window);
 }

@@ -1,8 +1,10 @@
 #include "Workspace.h"
 
 #include "DestinationRouter.h"
+#include "HeadlessBanner.h"
 #include "LineStopViews.h"
 #include "PlaceholderPages.h"
+#include "KeyboardShortcutsSheet.h"
 #include "ShellCommands.h"
 #include "ShellRefresh.h"
 #include "WorkspaceLayers.h"
@@ -117,9 +119,9 @@ Workspace::Workspace(ShellCommands& commands, AppearanceSetting& appearance, Con
     m_columns->addWidget(m_slab, 1);
     m_toasts = new ToastStack(this);
     // The sidebar's own shortcut, kept even while the menu bar is hidden.
-    auto* toggleSidebar = new QShortcut(QKeySequence(Qt::CTRL | Qt::META | Qt::Key_S), this);
+    auto* toggleSidebar = new QShortcut(KeyboardShortcuts::of(PaletteAction::toggleSidebar), this);
     connect(toggleSidebar, &QShortcut::activated, this, [this] { m_state.toggleSidebar(); });
-    connect(&commands, &ShellCommands::paletteChanged, m_refresh, &ShellRefresh::schedule);
+    connect(&m_state, &AppState::paletteChanged, m_refresh, &ShellRefresh::schedule);
     sync();
 }
 
@@ -257,8 +259,8 @@ void Workspace::syncFloating()
 
 void Workspace::syncOverlays()
 {
-    replace(m_palette, m_paletteKey, m_commands.paletteShown() ? QStringLiteral("palette") : QString(), [&] {
-        auto* layer = new OverlayLayer(PlaceholderPages::commandPalette(nullptr), false, [this] { m_commands.setPaletteShown(false); }, this);
+    replace(m_palette, m_paletteKey, m_state.showPalette() ? QStringLiteral("palette") : QString(), [&] {
+        auto* layer = new OverlayLayer(PlaceholderPages::commandPalette(nullptr), false, [this] { m_state.setShowPalette(false); }, this);
         layer->setObjectName(QStringLiteral("palette.layer"));
         layer->show();
         layer->setFocus();
@@ -279,14 +281,21 @@ void Workspace::syncOverlays()
         WorkspaceMotion::fadeIn(*layer, 200);
         return layer;
     });
-    // Front to back: the lightbox, the palette, the toasts.
-    for (QWidget* layer : {static_cast<QWidget*>(m_toasts), static_cast<QWidget*>(m_palette), static_cast<QWidget*>(m_lightbox)})
+    // Front to back: a headless run's banner, the lightbox, the palette, the toasts.
+    for (QWidget* layer : {static_cast<QWidget*>(m_toasts), static_cast<QWidget*>(m_palette), static_cast<QWidget*>(m_lightbox),
+                           static_cast<QWidget*>(m_headlessBanner)})
         if (layer)
             layer->raise();
     // The layer in front takes the keys, so that Escape reaches it first.
     QWidget* front = m_lightbox ? static_cast<QWidget*>(m_lightbox) : static_cast<QWidget*>(m_palette);
     if (front && !front->isAncestorOf(QApplication::focusWidget()) && front != QApplication::focusWidget())
         front->setFocus();
+}
+
+void Workspace::showHeadlessBanners(const HeadlessNotifier& notifier)
+{
+    if (!m_headlessBanner)
+        m_headlessBanner = new HeadlessBanner(notifier, *this);
 }
 
 bool Workspace::eventFilter(QObject* watched, QEvent* event)

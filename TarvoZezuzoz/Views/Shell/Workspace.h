@@ -17,6 +17,8 @@ class DestinationRouter;
 class LineStoppedBanner;
 class QHBoxLayout;
 class OverlayLayer;
+class HeadlessBanner;
+class HeadlessNotifier;
 class ScrimLayer;
 class ShellCommands;
 class ShellRefresh;
@@ -46,6 +48,8 @@ public:
     ConnectionBanner& banner() const { return *m_banner; }
     DestinationRouter& router() const { return *m_router; }
     void flush();
+    // A headless run draws the banners its notifications would have posted, above every layer.
+    void showHeadlessBanners(const HeadlessNotifier& notifier);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,4 +92,5 @@ private:
     QString m_paletteKey;
     OverlayLayer* m_lightbox = nullptr;
     QString m_lightboxKey;
+    HeadlessBanner* m_headlessBanner = nullptr;
 };

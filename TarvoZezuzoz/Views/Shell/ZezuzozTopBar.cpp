@@ -108,7 +108,7 @@ ZezuzozTopBar::ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appeara
     m_search->setObjectName(QStringLiteral("topbar.search"));
     m_search->setToolTip(QStringLiteral("Jump to a task, goal or page (%1)").arg(search.keyCap));
     m_search->setAccessibleName(QStringLiteral("Command menu"));
-    connect(m_search, &QAbstractButton::clicked, &commands, &ShellCommands::togglePalette);
+    connect(m_search, &QAbstractButton::clicked, this, [this] { m_state.togglePalette(); });
 
     m_share = new ChromeButton(fieldFace("person"_symbol, QStringLiteral("Share")), bar);
     m_share->setObjectName(QStringLiteral("topbar.share"));
@@ -157,7 +157,7 @@ ZezuzozTopBar::ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appeara
     m_row->addSpacing(4);
     m_row->addWidget(m_newTask);
 
-    connect(&commands, &ShellCommands::paletteChanged, m_refresh, &ShellRefresh::schedule);
+    connect(&m_state, &AppState::paletteChanged, m_refresh, &ShellRefresh::schedule);
     rebuild();
 }
 
@@ -231,7 +231,7 @@ void ZezuzozTopBar::syncStopLinePopover()
     }
     if (m_stopLinePopover)
         return;
-    m_stopLinePopover = PlaceholderPages::stopLinePopover(this);
+    m_stopLinePopover = new StopTheLinePopover(m_state, this);
     connect(m_stopLinePopover, &QObject::destroyed, this, [this] {
         m_stopLinePopover = nullptr;
         m_state.setShowsStopTheLine(false);
@@ -313,7 +313,7 @@ ChromeButton* ZezuzozTopBar::leaveButton(const char* name, Symbol symbol, double
     auto* button = new ChromeButton(face, this);
     button->setObjectName(QString::fromLatin1(name));
     // Escape reaches the lightbox or the palette first while one of them is in front.
-    if (!m_state.lightbox() && !m_commands.paletteShown())
+    if (!m_state.lightbox() && !m_state.showPalette())
         button->setShortcut(QKeySequence(Qt::Key_Escape));
     return button;
 }

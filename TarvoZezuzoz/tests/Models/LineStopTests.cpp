@@ -58,3 +58,96 @@ TEST(LineStop, PillAndBannerNameTheHolds)
 }
 
 } // namespace
+
+namespace {
+
+Wire::Goal goal(std::optional<std::string> repo, std::vector<std::string> repos, std::optional<bool> archived = std::nullopt)
+{
+    Wire::Goal made;
+    made.repo = std::move(repo);
+    made.repos = std::move(repos);
+    made.archived = archived;
+    return made;
+}
+
+TEST(LineStopTargets, GoalReposSkipArchivedGoalsEmptyNamesAndRepeatsInAnyCase)
+{
+    const std::vector<Wire::Goal> goals{goal("acme/api", {"acme/web", "ACME/API", ""}), goal("acme/old", {}, true),
+                                        goal(std::nullopt, {"Acme/Web", "acme/docs"}), goal("", {}, false)};
+    EXPECT_EQ(LineStop::goalRepos(goals), (std::vector<std::string>{"acme/api", "acme/web", "acme/docs"}));
+    EXPECT_TRUE(LineStop::goalRepos({}).empty());
+}
+
+TEST(LineStopTargets, OfferedReposPutTheGoalInViewFirstThenGoalsThenTheOrganisation)
+{
+    const std::vector<Wire::Goal> goals{goal("acme/api", {}), goal("acme/web", {})};
+    struct Row {
+        const char* name;
+        std::optional<std::string> current;
+        std::vector<std::string> offered;
+    };
+    const std::vector<Row> rows{
+        {"goalInView", "acme/web", {"acme/web", "acme/api", "acme/infra"}},
+        {"noGoalInView", std::nullopt, {"acme/api", "acme/web", "acme/infra"}},
+        {"anotherCase", "ACME/Web", {"ACME/Web", "acme/api", "acme/infra"}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(LineStop::offeredRepos(row.current, goals, {"acme/infra", "Acme/Api", ""}), row.offered) << row.name;
+}
+
+TEST(LineStopTargets, AGoalsRepoIsItsOwnElseItsFirstNamed)
+{
+    const Wire::Goal own = goal("acme/api", {"acme/web"});
+    const Wire::Goal named = goal("", {"", "acme/web"});
+    const Wire::Goal none = goal(std::nullopt, {});
+    const Wire::Goal archived = goal("acme/old", {}, true);
+    EXPECT_EQ(LineStop::repoOf(&own), "acme/api");
+    EXPECT_EQ(LineStop::repoOf(&named), "acme/web");
+    EXPECT_EQ(LineStop::repoOf(&none), std::nullopt);
+    EXPECT_EQ(LineStop::repoOf(&archived), "acme/old");
+    EXPECT_EQ(LineStop::repoOf(nullptr), std::nullopt);
+}
+
+TEST(LineStopTargets, AStopHoldsOnlyWhatIsNotHeldAlready)
+{
+    const std::vector<Wire::Goal> goals{goal("acme/api", {"acme/web"}), goal("acme/docs", {})};
+    const std::vector<Wire::MergeHold> holds{hold("ACME/WEB", "ana", "incident")};
+    using Target = LineStop::Target;
+    EXPECT_EQ(LineStop::reposFor(Target::allGoalRepos(), goals, holds), (std::vector<std::string>{"acme/api", "acme/docs"}));
+    EXPECT_EQ(LineStop::reposFor(Target::ofRepo("acme/web"), goals, holds), std::vector<std::string>{});
+    EXPECT_EQ(LineStop::reposFor(Target::ofRepo("acme/infra"), goals, holds), std::vector<std::string>{"acme/infra"});
+    EXPECT_EQ(LineStop::reposFor(Target::allGoalRepos(), {}, {}), std::vector<std::string>{});
+}
+
+TEST(LineStopTargets, AReasonIsOneToTwoHundredCharactersAsAPersonCountsThem)
+{
+    const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+    std::string twoHundredFamilies;
+    for (int index = 0; index < 200; ++index)
+        twoHundredFamilies += family;
+    struct Row {
+        const char* name;
+        std::string typed;
+        std::optional<std::string> kept;
+    };
+    const std::vector<Row> rows{
+        {"empty", "", std::nullopt},
+        {"onlySpaces", " \n\t ", std::nullopt},
+        {"trimmed", "  Incident #42: bad deploy \n", "Incident #42: bad deploy"},
+        {"twoHundred", std::string(200, 'x'), std::string(200, 'x')},
+        {"twoHundredOne", std::string(201, 'x'), std::nullopt},
+        {"twoHundredClusters", twoHundredFamilies, twoHundredFamilies},
+        {"twoHundredOneClusters", twoHundredFamilies + family, std::nullopt},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(LineStop::validReason(row.typed), row.kept) << row.name;
+}
+
+TEST(LineStopTargets, TheStopButtonCountsRepositoriesFromTwo)
+{
+    EXPECT_EQ(LineStop::stopButton(0), "Stop the line");
+    EXPECT_EQ(LineStop::stopButton(1), "Stop the line");
+    EXPECT_EQ(LineStop::stopButton(3), "Stop 3 repos");
+}
+
+} // namespace

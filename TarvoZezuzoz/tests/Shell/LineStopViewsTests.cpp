@@ -8,7 +8,11 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -29,6 +33,27 @@ protected:
     {
         return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(wallClock.time_since_epoch()).count());
     }
+
+    std::vector<boost::json::value> holdsSent(const livetest::FakeSocket& socket)
+    {
+        std::vector<boost::json::value> frames;
+        for (const auto& frame : sent(socket))
+            if (const auto* object = frame.if_object(); object && object->at("type").as_string() == "repos.holdMerges")
+                frames.push_back(frame);
+        return frames;
+    }
+
+    // Goals with three repositories between them, one of them held.
+    static Wire::ServerToClientSnapshot withRepos(std::uint64_t heldAt)
+    {
+        Wire::ServerToClientSnapshot first = livetest::snapshot();
+        first.goals[0].repo = "acme/api";
+        first.goals[1].repos = {"acme/web", "acme/docs"};
+        first.mergeHolds = std::vector<Wire::MergeHold>{{"acme/docs", "flaky deploy", "mira", heldAt}};
+        return first;
+    }
+
+    QWidget* popover() { return window().findChild<QWidget*>(QStringLiteral("StopTheLinePopover")); }
 
     int releases(const livetest::FakeSocket& socket)
     {
@@ -115,6 +140,94 @@ TEST_F(LineStopViewsTest, SeveralHoldsAreShownInThePopover)
     auto* pill = find<ChromeButton>(QStringLiteral("topbar.stopLine"));
     EXPECT_TRUE(pill->face().label.isEmpty()) << "narrow, only the hand shows";
     EXPECT_EQ(pill->accessibleName(), QStringLiteral("Line stopped · 2 repos"));
+}
+
+TEST_F(LineStopViewsTest, ThePopoverPicksARepositoryTakesAReasonAndStopsTheLine)
+{
+    livetest::FakeSocket socket = live(withRepos(nowMs()));
+    window({1400, 860});
+    state().setDestination(Destination::goal("Polish"));
+    state().setShowsStopTheLine(true);
+    settle();
+    QWidget* shown = popover();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("stopLine.heading"))->text(), QStringLiteral("Stop another repo"));
+    EXPECT_EQ(shown->findChildren<QWidget*>(QStringLiteral("stopLine.hold")).size(), 1);
+
+    auto* picker = shown->findChild<QComboBox*>(QStringLiteral("stopLine.repo"));
+    ASSERT_NE(picker, nullptr);
+    QStringList entries;
+    for (int index = 0; index < picker->count(); ++index)
+        if (!picker->itemText(index).isEmpty())
+            entries << picker->itemText(index);
+    EXPECT_EQ(entries, (QStringList{"acme/web", "acme/api", "acme/docs (on hold)", "All goal repos (3)"}));
+    EXPECT_EQ(picker->currentText(), QStringLiteral("acme/web")) << "the goal in view comes first and is picked";
+    auto* stop = shown->findChild<QPushButton*>(QStringLiteral("stopLine.stop"));
+    EXPECT_FALSE(stop->isEnabled()) << "no reason yet";
+
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_End);
+    settle();
+    EXPECT_EQ(state().stopLineTarget(), LineStop::Target::allGoalRepos());
+    EXPECT_EQ(stop->text(), QStringLiteral("Stop 2 repos"));
+
+    auto* reason = shown->findChild<QLineEdit*>(QStringLiteral("stopLine.reason"));
+    QTest::keyClicks(reason, QString(201, QLatin1Char('x')));
+    settle();
+    EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("stopLine.note"))->text(), QStringLiteral("Keep it to 200 characters."));
+    EXPECT_FALSE(stop->isEnabled());
+    reason->clear();
+    QTest::keyClicks(reason, QStringLiteral(" Incident #42 "));
+    settle();
+    EXPECT_EQ(state().stopLineReason(), " Incident #42 ");
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_TRUE(shown->findChild<QLabel*>(QStringLiteral("stopLine.note"))->isHidden());
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        QString name = QStringLiteral("stop-the-line-popover-");
+        name += QLatin1String(schemeName(scheme));
+        EXPECT_TRUE(drawInScheme(*shown, scheme).save(renderPath(name)));
+    }
+
+    QTest::keyClick(reason, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holdsSent(socket).size() == 2; }, 20000));
+    EXPECT_EQ(holdsSent(socket)[0], livetest::json(R"({"type":"repos.holdMerges","repo":"acme/api","reason":"Incident #42"})"));
+    EXPECT_EQ(holdsSent(socket)[1], livetest::json(R"({"type":"repos.holdMerges","repo":"acme/web","reason":"Incident #42"})"));
+    settle();
+    EXPECT_FALSE(state().showsStopTheLine());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popover() == nullptr; }, 20000));
+}
+
+TEST_F(LineStopViewsTest, ThePopoverSaysWhenEverythingPickedIsHeldAndWhenThereAreNoRepositories)
+{
+    livetest::FakeSocket socket = live(withRepos(nowMs()));
+    window({1400, 860});
+    state().setStopLineTarget(LineStop::Target::ofRepo("acme/docs"));
+    state().setStopLineReason("freeze");
+    state().setShowsStopTheLine(true);
+    settle();
+    ASSERT_NE(popover(), nullptr);
+    EXPECT_EQ(popover()->findChild<QLabel*>(QStringLiteral("stopLine.note"))->text(), QStringLiteral("Already on hold."));
+    EXPECT_FALSE(popover()->findChild<QPushButton*>(QStringLiteral("stopLine.stop"))->isEnabled());
+    EXPECT_EQ(popover()->findChild<QLineEdit*>(QStringLiteral("stopLine.reason"))->text(), QStringLiteral("freeze"))
+        << "what was typed before is still there";
+    QTest::mouseClick(popover()->findChild<QPushButton*>(QStringLiteral("stopLine.cancel")), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(state().showsStopTheLine());
+    EXPECT_EQ(state().stopLineReason(), "freeze") << "cancel keeps the reason";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popover() == nullptr; }, 20000));
+    EXPECT_TRUE(holdsSent(socket).empty());
+}
+
+TEST_F(LineStopViewsTest, WithoutRepositoriesThePopoverSaysWhereGoalsPickThem)
+{
+    live();
+    window({1400, 860});
+    state().setShowsStopTheLine(true);
+    settle();
+    ASSERT_NE(popover(), nullptr);
+    EXPECT_EQ(popover()->findChild<QLabel*>(QStringLiteral("stopLine.heading"))->text(), QStringLiteral("Stop the line"));
+    EXPECT_NE(popover()->findChild<QLabel*>(QStringLiteral("stopLine.noRepos")), nullptr);
+    EXPECT_EQ(popover()->findChild<QComboBox*>(QStringLiteral("stopLine.repo")), nullptr);
 }
 
 } // namespace

@@ -153,7 +153,7 @@ TEST_F(MainWindowTest, EscapeLeavesTheTaskUnlessSomethingIsInFront)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         state().openFocus(std::string(AppState::startTask));
-        commands().setPaletteShown(row.palette);
+        state().setShowPalette(row.palette);
         if (row.lightbox)
             state().showLightbox(ProofLightbox{ProofLightbox::Page{"<p>proof</p>", "proof", false}});
         else

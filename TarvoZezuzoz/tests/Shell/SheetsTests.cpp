@@ -4,8 +4,11 @@
 
 #include "ShellFixture.h"
 
+#include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
+#include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Views/Shell/FeedbackSheet.h>
+#include <TarvoZezuzoz/Views/Shell/KeyboardShortcutsSheet.h>
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
 #include <TarvoZezuzoz/Views/Shell/ZezuzozStatusBar.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -14,7 +17,10 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QAction>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -46,6 +52,71 @@ class DemoSheetsTest : public SheetsTest {
 protected:
     DemoSheetsTest() { launch({"app", "-mock", "YES"}); }
 };
+
+TEST(KeyboardShortcuts, TheListNamesThePaletteSwitchingSteppingThenEveryCommandWithAKey)
+{
+    const auto native = [](QKeyCombination keys) { return QKeySequence(keys).toString(QKeySequence::NativeText); };
+    const std::vector<QString> descriptions{"Command palette",   "Switch to factory 1–9", "Previous / next task",
+                                            "New task",          "New goal…",             "Toggle sidebar",
+                                            "Toggle task panel", "Settings…",             "Check for updates…"};
+    const std::vector<KeyboardShortcuts::Row> rows = KeyboardShortcuts::rows();
+    ASSERT_EQ(rows.size(), descriptions.size());
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        EXPECT_EQ(rows[index].description, descriptions[index]) << index;
+        EXPECT_FALSE(rows[index].keys.isEmpty()) << rows[index].description.toStdString();
+    }
+    EXPECT_EQ(rows[0].keys, native(Qt::CTRL | Qt::Key_K));
+    EXPECT_EQ(rows[1].keys, native(Qt::CTRL | Qt::Key_1) + QStringLiteral("–") + native(Qt::CTRL | Qt::Key_9));
+    EXPECT_EQ(rows[3].keys, native(Qt::CTRL | Qt::Key_N));
+    EXPECT_EQ(rows[7].keys, native(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_TRUE(KeyboardShortcuts::of(PaletteAction::keyboardShortcuts).isEmpty());
+}
+
+TEST_F(DemoSheetsTest, TheShortcutsSheetListsEveryRowAndMatchesTheMenus)
+{
+    window();
+    state().setShowsKeyboardShortcuts(true);
+    QDialog* sheet = sheets().shortcuts();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("shortcuts.title"))->text(), QStringLiteral("Keyboard shortcuts"));
+    const auto rows = KeyboardShortcuts::rows();
+    auto* column = qobject_cast<QVBoxLayout*>(sheet->layout());
+    ASSERT_NE(column, nullptr);
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        auto* row = sheet->findChild<QWidget*>(QStringLiteral("shortcuts.row%1").arg(index));
+        ASSERT_NE(row, nullptr) << index;
+        EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("shortcuts.description"))->text(), rows[index].description);
+        EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("shortcuts.keys"))->text(), rows[index].keys);
+        const int at = column->indexOf(row);
+        ASSERT_GE(at, 0);
+        ASSERT_LT(at + 1, column->count());
+        EXPECT_NE(qobject_cast<Hairline*>(column->itemAt(at + 1)->widget()), nullptr) << "no hairline under row " << index;
+    }
+    const auto menuKeys = [&](const char* name) { return window().findChild<QAction*>(QString::fromLatin1(name))->shortcut(); };
+    EXPECT_EQ(menuKeys("menu.newTask"), KeyboardShortcuts::of(PaletteAction::newTask));
+    EXPECT_EQ(menuKeys("menu.settings"), KeyboardShortcuts::of(PaletteAction::settings));
+    EXPECT_EQ(menuKeys("menu.taskPanel"), KeyboardShortcuts::of(PaletteAction::toggleTaskPanel));
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        QString name = QStringLiteral("sheet-keyboard-shortcuts-");
+        name += QLatin1String(schemeName(scheme));
+        EXPECT_TRUE(drawInScheme(*sheet, scheme).save(renderPath(name)));
+    }
+
+    QTest::keyClick(sheet, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(state().showsKeyboardShortcuts()) << "Return presses Done and clears the flag";
+    EXPECT_EQ(sheets().shortcuts(), nullptr);
+}
+
+TEST_F(DemoSheetsTest, ThePalettesShortcutsActionOpensTheSheet)
+{
+    window();
+    state().perform(PaletteItem::action(PaletteAction::keyboardShortcuts));
+    ASSERT_NE(sheets().shortcuts(), nullptr);
+    state().setShowsKeyboardShortcuts(false);
+    EXPECT_EQ(sheets().shortcuts(), nullptr) << "cleared from outside, the sheet goes";
+}
 
 struct FeedbackRow {
     const char* name;
@@ -128,12 +199,21 @@ TEST_F(DemoSheetsTest, KeyedSheetsFollowTheirItem)
     struct Row {
         MachineSheet sheet;
         const char* title;
+        // The machine the sheet starts from, as its empty state names it.
+        const char* heading;
+        const char* detail;
     };
-    const Row rows[] = {{MachineSheet::makeNew(), "Set Up a Machine"}, {MachineSheet::edit("mac-mini"), "Machine Settings"}};
+    const Row rows[] = {{MachineSheet::makeNew(), "Set Up a Machine", "Set up this Mac", "mbp-16 · MacBook Pro 16″ · M4 Max · 48 GB"},
+                        {MachineSheet::edit("mbp-14"), "Machine Settings", "Edit mbp-14", "mbp-14 · MacBook Pro 14″"},
+                        {MachineSheet::edit("mac-gone"), "Machine Settings", "Edit mbp-16", "mbp-16 · MacBook Pro 16″ · M4 Max · 48 GB"}};
     for (const Row& row : rows) {
         state().setMachineSheet(row.sheet);
         ASSERT_NE(sheets().machineSetup(), nullptr);
         EXPECT_EQ(sheets().machineSetup()->windowTitle(), QString::fromLatin1(row.title));
+        const auto* empty = sheets().machineSetup()->findChild<EmptyStateView*>();
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->state().title, QString::fromUtf8(row.heading));
+        EXPECT_EQ(empty->state().detail, QString::fromUtf8(row.detail));
     }
     QDialog* edit = sheets().machineSetup();
     state().setMachineSheet(std::nullopt);

@@ -1,5 +1,5 @@
 // What the window does on changes: the factory hears which task the person looks at, the factory's
-// short messages become toasts, and picking a page in a narrow window closes the floating sidebar.
+// short messages and its refusals become toasts, and picking a page in a narrow window closes the floating sidebar.
 
 #include "ShellFixture.h"
 
@@ -58,6 +58,24 @@ TEST_F(WindowHandlersTest, TheFactorysShortMessagesBecomeToasts)
             [&] { return state().toast().has_value(); });
     EXPECT_EQ(state().toast()->text, "Runner restarted on Studio");
     EXPECT_EQ(state().toast()->icon, "info.circle");
+}
+
+TEST_F(WindowHandlersTest, TheFactorysRefusalsBecomeToastsOnceEachAndLeaveOtherActionsUnderWay)
+{
+    livetest::FakeSocket socket = live();
+    window();
+    ASSERT_TRUE(state().beginInFlight("t1", AppState::InFlight::Kind::merge));
+    const std::string refusal = "Merges into acme/api are on hold";
+    for (int time = 0; time < 2; ++time) {
+        SCOPED_TRACE(time);
+        state().setToast(std::nullopt);
+        deliver(socket, Wire::ServerToClient(Wire::ServerToClientError{refusal, std::nullopt}),
+                [&] { return state().toast().has_value(); });
+        EXPECT_EQ(state().toast()->text, refusal);
+        EXPECT_EQ(state().toast()->icon, "exclamationmark.triangle.fill");
+        EXPECT_FALSE(client().notice().has_value()) << "the shown refusal is cleared, so the same text is told again";
+    }
+    EXPECT_TRUE(state().isInFlight("t1", AppState::InFlight::Kind::merge)) << "a refusal that names no task ends no mark";
 }
 
 TEST_F(WindowHandlersTest, PickingAPageInANarrowWindowClosesTheFloatingSidebar)

@@ -174,7 +174,7 @@ TEST_F(WorkspaceTest, EscapeClosesTheLightboxBeforeThePalette)
     resize({1400, 860});
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window(), 20000));
-    commands().togglePalette();
+    state().togglePalette();
     settle();
     ASSERT_TRUE(shows(QStringLiteral("CommandPalette")));
     render(QStringLiteral("palette"));
@@ -190,10 +190,10 @@ TEST_F(WorkspaceTest, EscapeClosesTheLightboxBeforeThePalette)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
     EXPECT_FALSE(state().lightbox().has_value());
-    EXPECT_TRUE(commands().paletteShown());
+    EXPECT_TRUE(state().showPalette());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
-    EXPECT_FALSE(commands().paletteShown());
+    EXPECT_FALSE(state().showPalette());
     EXPECT_FALSE(shows(QStringLiteral("CommandPalette")));
 }
 

@@ -85,6 +85,77 @@ TEST_F(Demo, TheLocalQueueStartsWithItsThreeEntries)
     EXPECT_EQ(state().queue()[2].taskID, "PRF-15");
 }
 
+TEST_F(Demo, TheMachinesStartAsTheSamplesAndEveryAssignmentIsTold)
+{
+    EXPECT_EQ(state().machines(), ZezuzozData::seedMachines());
+    const auto told = count(&AppState::machinesChanged);
+    state().setMachines(state().machines());
+    state().setMachines(state().machines());
+    EXPECT_EQ(*told, 2);
+}
+
+struct SetupCase {
+    const char* name;
+    MachineSheet sheet;
+    std::string startsFrom;
+};
+
+class SetupMachine : public Demo, public ::testing::WithParamInterface<SetupCase> {};
+
+TEST_P(SetupMachine, StartsFromTheEditedMachineOrThisComputer)
+{
+    std::vector<Machine> machines = state().machines();
+    machines[1].capacity = 7;
+    state().setMachines(machines);
+    const Machine start = state().setupMachine(GetParam().sheet);
+    EXPECT_EQ(start.id, GetParam().startsFrom);
+    if (GetParam().startsFrom == "mbp-14")
+        EXPECT_EQ(start.capacity, 7) << "the sheet must start from the machine as it is now";
+    else
+        EXPECT_EQ(start, ZezuzozData::thisMac());
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, SetupMachine,
+                         ::testing::Values(SetupCase{"edit", MachineSheet::edit("mbp-14"), "mbp-14"},
+                                           SetupCase{"newMachine", MachineSheet::makeNew(), "mbp-16"},
+                                           SetupCase{"editOfAGoneMachine", MachineSheet::edit("gone-mac"), "mbp-16"},
+                                           SetupCase{"idsAreExact", MachineSheet::edit("MBP-14"), "mbp-16"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Demo, TheStopLineTargetIsToldOnlyWhenItChanges)
+{
+    EXPECT_FALSE(state().stopLineTarget());
+    const auto told = count(&AppState::sheetsChanged);
+    state().setStopLineTarget(LineStop::Target::ofRepo("acme/api"));
+    state().setStopLineTarget(LineStop::Target::ofRepo("acme/api"));
+    EXPECT_EQ(*told, 1);
+    state().setStopLineTarget(LineStop::Target::allGoalRepos());
+    EXPECT_EQ(*told, 2);
+    state().setStopLineTarget(std::nullopt);
+    EXPECT_EQ(*told, 3);
+}
+
+TEST_F(Demo, SessionTranscriptsAreToldOnlyWhenTheyChange)
+{
+    EXPECT_TRUE(state().sessionDrivers().empty());
+    EXPECT_TRUE(state().sessionLines().empty());
+    const auto told = count(&AppState::sessionsChanged);
+    const std::map<std::string, SessionDriver> drivers{{"ATL-147", SessionDriver::byPerson("Oskar")}};
+    state().setSessionDrivers(drivers);
+    state().setSessionDrivers(drivers);
+    EXPECT_EQ(*told, 1);
+    std::map<std::string, std::vector<TermLine>> lines;
+    lines["ATL-147"] = {TermLine{TermLine::Text{TermLine::Kind::user, "Keep the old flag"}},
+                        TermLine{TermLine::Question{"Which store?", {"Redis", "Postgres"}}}};
+    state().setSessionLines(lines);
+    state().setSessionLines(lines);
+    EXPECT_EQ(*told, 2);
+    lines["ATL-147"].push_back(TermLine{TermLine::Tool{"Edit", "src/auth.ts"}});
+    state().setSessionLines(lines);
+    EXPECT_EQ(*told, 3);
+    EXPECT_EQ(state().sessionLines().at("ATL-147").size(), 3u);
+}
+
 struct ClearCase {
     const char* name;
     bool goals;

@@ -1,0 +1,127 @@
+#include "HeadlessBanner.h"
+
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/TarvoIcon.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int iconSide = 32;
+constexpr int cornerRadius = 14;
+constexpr int inset = 12;
+
+ThemedLabel* line(ThemeColor color, const QFont& font, const char* name, QWidget* parent)
+{
+    auto* label = new ThemedLabel(QString(), color, font, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// The text wrapped at `width`, kept to two lines: the second ends with an ellipsis when more follows.
+QString twoLines(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return text;
+    }
+    first.setLineWidth(width);
+    const int rest = first.textStart() + first.textLength();
+    layout.endLayout();
+    if (rest >= text.size())
+        return text;
+    QString shown = text.left(rest).trimmed();
+    shown += QLatin1Char('\n');
+    shown += QFontMetrics(font).elidedText(text.mid(rest).trimmed(), Qt::ElideRight, width);
+    return shown;
+}
+
+} // namespace
+
+HeadlessBanner::HeadlessBanner(const HeadlessNotifier& notifier, QWidget& workspace) : QWidget(&workspace), m_notifier(notifier)
+{
+    setObjectName(QStringLiteral("HeadlessBanner"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedWidth(cardWidth + 2 * margin);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(margin + inset, margin + inset, margin + inset, margin + inset);
+    row->setSpacing(10);
+    auto* icon = new QLabel(this);
+    QPixmap mark = QPixmap::fromImage(TarvoIcon::dockImage().scaled(iconSide * 2, iconSide * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    mark.setDevicePixelRatio(2);
+    icon->setPixmap(mark);
+    icon->setFixedSize(iconSide, iconSide);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    m_title = line(Theme::text, Theme::font(13, QFont::DemiBold), "headlessBanner.title", this);
+    m_subtitle = line(Theme::text, Theme::font(12, QFont::Medium), "headlessBanner.subtitle", this);
+    m_body = line(Theme::text, Theme::font(12), "headlessBanner.body", this);
+    for (QLabel* label : {m_title, m_subtitle, m_body})
+        lines->addWidget(label);
+    row->addLayout(lines, 1);
+    workspace.installEventFilter(this);
+    connect(&notifier, &HeadlessNotifier::bannerChanged, this, &HeadlessBanner::showBanner);
+    showBanner();
+}
+
+void HeadlessBanner::showBanner()
+{
+    const std::optional<NotificationBanner>& banner = m_notifier.headlessBanner();
+    setVisible(banner.has_value());
+    if (!banner)
+        return;
+    m_title->setText(QString::fromStdString(banner->title));
+    m_subtitle->setText(QString::fromStdString(banner->subtitle));
+    m_subtitle->setVisible(!banner->subtitle.empty());
+    const QString body = QString::fromStdString(banner->body);
+    m_body->setText(twoLines(body, m_body->font(), cardWidth - 2 * inset - iconSide - 10));
+    m_body->setToolTip(body);
+    place();
+    raise();
+}
+
+void HeadlessBanner::place()
+{
+    // The labels' new texts reach the layout before it sizes the card to them.
+    layout()->activate();
+    adjustSize();
+    if (QWidget* workspace = parentWidget())
+        move(workspace->width() - width(), 0);
+}
+
+bool HeadlessBanner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void HeadlessBanner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
+    // A soft shadow below the card: a few widening, fading outlines.
+    for (int step = 1; step <= 6; ++step) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(card.adjusted(-step, -step + 6, step, step + 6), cornerRadius + step, cornerRadius + step);
+        painter.fillPath(shadow, QColor(0, 0, 0, 8));
+    }
+    QPainterPath outline;
+    outline.addRoundedRect(card, cornerRadius, cornerRadius);
+    painter.fillPath(outline, Theme::cardBG.in(*this));
+    painter.setPen(QPen(Theme::stroke.in(*this), 1));
+    painter.drawPath(outline);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// In a headless run, the banner a notification would have posted, drawn by the window itself at the
+// workspace's top-trailing corner so snapshots show it: the app's icon, the title in bold, the
+// subtitle when there is one, and the body on at most two lines, on a card above every layer.
+
+#include <TarvoZezuzoz/Live/HeadlessNotifier.h>
+
+#include <QWidget>
+
+class QLabel;
+
+class HeadlessBanner final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int cardWidth = 340;
+    // Space around the card for its shadow.
+    static constexpr int margin = 14;
+
+    // Follows the notifier's newest banner over `workspace`.
+    HeadlessBanner(const HeadlessNotifier& notifier, QWidget& workspace);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showBanner();
+    void place();
+
+    const HeadlessNotifier& m_notifier;
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    QLabel* m_body;
+};

@@ -1,0 +1,120 @@
+// A headless run's notification banners: their words, and the card the window draws for the newest
+// one above every layer of the workspace.
+
+#include "ShellFixture.h"
+
+#include <TarvoZezuzoz/Live/HeadlessNotifier.h>
+#include <TarvoZezuzoz/Views/Shell/Workspace.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <TarvoKit/Wire/Task.h>
+
+namespace {
+
+using namespace shelltest;
+
+NotificationReason reasonOf(NotificationReason::Kind kind)
+{
+    NotificationReason reason;
+    reason.kind = kind;
+    return reason;
+}
+
+TEST(NotificationWords, EachReasonNamesTheTaskAndWhyAndAMentionItsAuthor)
+{
+    const Wire::Task task = livetest::task("ATL-147", "g1", "Rotate refresh tokens");
+    NotificationReason hand = reasonOf(NotificationReason::Kind::hand);
+    hand.hand = HandRaise::Reason::overBudget;
+    NotificationReason mention = reasonOf(NotificationReason::Kind::mention);
+    mention.author = "Oskar";
+    mention.text = "@linnea can you look at the retry?";
+    struct Row {
+        const char* name;
+        NotificationReason reason;
+        NotificationBanner banner;
+    };
+    const std::vector<Row> rows{
+        {"hand", hand, {"ATL-147 · Needs a hand: Over budget", "", "Rotate refresh tokens"}},
+        {"question", reasonOf(NotificationReason::Kind::question), {"ATL-147 · Asked you a question", "", "Rotate refresh tokens"}},
+        {"approval", reasonOf(NotificationReason::Kind::approval), {"ATL-147 · Plan ready to approve", "", "Rotate refresh tokens"}},
+        {"review", reasonOf(NotificationReason::Kind::review), {"ATL-147 · Ready for your review", "", "Rotate refresh tokens"}},
+        {"mention", mention, {"Oskar mentioned you", "ATL-147 · Rotate refresh tokens", "@linnea can you look at the retry?"}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(NotificationWords::banner(task, row.reason), row.banner) << row.name;
+    EXPECT_EQ(NotificationWords::reasonText(mention), "Oskar mentioned you: @linnea can you look at the retry?");
+    EXPECT_EQ(NotificationWords::handLabel(HandRaise::Reason::other), "Needs attention");
+}
+
+class HeadlessBannerTest : public ShellFixture {
+protected:
+    HeadlessBannerTest() { launch({"app", "-mock", "YES"}); }
+
+    HeadlessNotifier headless;
+};
+
+TEST_F(HeadlessBannerTest, WithoutHeadlessBannersTheWindowDrawsNone)
+{
+    window();
+    headless.notify(livetest::task("ATL-147"), reasonOf(NotificationReason::Kind::review));
+    settle();
+    EXPECT_EQ(window().findChild<QWidget*>(QStringLiteral("HeadlessBanner")), nullptr);
+}
+
+TEST_F(HeadlessBannerTest, TheNewestBannerShowsAtTheTopTrailingCornerAboveEveryLayer)
+{
+    window({1400, 860});
+    window().workspace().showHeadlessBanners(headless);
+    settle();
+    auto* banner = window().findChild<QWidget*>(QStringLiteral("HeadlessBanner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->isVisibleTo(&window())) << "nothing notified yet";
+
+    NotificationReason mention = reasonOf(NotificationReason::Kind::mention);
+    mention.author = "Oskar";
+    mention.text = "Could you check whether the refresh token rotation also covers the mobile clients, the "
+                   "desktop app and the command line tool before we merge this, since all three share the store?";
+    headless.notify(livetest::task("ATL-147", "g1", "Rotate refresh tokens"), reasonOf(NotificationReason::Kind::review));
+    headless.notify(livetest::task("ATL-150", "g1", "Session store"), mention);
+    state().showLightbox(ProofLightbox{ProofLightbox::Page{"<p>proof</p>", "proof", false}});
+    settle();
+    ASSERT_TRUE(banner->isVisibleTo(&window()));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("headlessBanner.title"))->text(), QStringLiteral("Oskar mentioned you"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("headlessBanner.subtitle"))->text(), QStringLiteral("ATL-150 · Session store"));
+    const QString body = find<QLabel>(QStringLiteral("headlessBanner.body"))->text();
+    EXPECT_EQ(body.count(QLatin1Char('\n')), 1) << "the body keeps to two lines";
+    EXPECT_TRUE(body.endsWith(QChar(0x2026))) << "and says more follows";
+    QWidget& workspace = window().workspace();
+    EXPECT_EQ(banner->geometry().right(), workspace.rect().right());
+    EXPECT_EQ(banner->geometry().top(), 0);
+    const QObjectList& layers = workspace.children();
+    EXPECT_GT(layers.indexOf(banner), layers.indexOf(find<QWidget>(QStringLiteral("lightbox.layer")))) << "the banner lies above the lightbox";
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        QString name = QStringLiteral("headless-banner-");
+        name += QLatin1String(schemeName(scheme));
+        window().setPalette(Theme::palette(scheme));
+        settle();
+        EXPECT_TRUE(banner->grab().toImage().save(renderPath(name)));
+    }
+
+    state().closeLightbox();
+    headless.notify(livetest::task("ATL-147", "g1", "Rotate refresh tokens"), reasonOf(NotificationReason::Kind::approval));
+    settle();
+    EXPECT_EQ(find<QLabel>(QStringLiteral("headlessBanner.title"))->text(), QStringLiteral("ATL-147 · Plan ready to approve"));
+    EXPECT_FALSE(find<QLabel>(QStringLiteral("headlessBanner.subtitle"))->isVisibleTo(banner)) << "no gap for a missing subtitle";
+    EXPECT_EQ(find<QLabel>(QStringLiteral("headlessBanner.body"))->text(), QStringLiteral("Rotate refresh tokens"));
+}
+
+TEST_F(HeadlessBannerTest, TheBannerNeverShowsOverOnboarding)
+{
+    window();
+    window().workspace().showHeadlessBanners(headless);
+    headless.notify(livetest::task("ATL-147"), reasonOf(NotificationReason::Kind::review));
+    state().setShowOnboarding(true);
+    settle();
+    auto* banner = window().findChild<QWidget*>(QStringLiteral("HeadlessBanner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->isVisible()) << "the workspace and its banner are hidden behind onboarding";
+}
+
+} // namespace

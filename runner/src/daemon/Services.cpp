@@ -2,12 +2,14 @@
 
 #include "agent_config/AgentConfig.h"
 #include "agent_sessions/AgentSessions.h"
-#include "hooks/Listen.h"
+#include "costs/Readings.h"
 #include "costs/Report.h"
 #include "health/Report.h"
+#include "hooks/Listen.h"
 #include "thumbs/Report.h"
-#include "usage/Reporter.h"
 #include "update/Restart.h"
+#include "usage/Claude.h"
+#include "usage/Reporter.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -59,6 +61,29 @@ void add(runtime::Stopped& all, runtime::Stopped part) {
 }
 
 // The hook socket for the daemon's whole life; when it cannot be served the daemon goes on without it.
+// What the hook socket serves besides the agents' hook events: their tool calls, which go to the factory,
+// and Claude's status-line readings of plan usage and session costs.
+hooks::Served hook_requests(const dispatch::Shared& shared) {
+    hooks::Served served;
+    served.kinds["mcp"] = [shared](boost::json::value call,
+                                   hooks::Peer) -> asio::awaitable<std::optional<boost::json::value>> {
+        co_return boost::json::value(
+            co_await shared.tool_calls->forward(shared.sessions, shared.outbox, shared.origin, std::move(call)));
+    };
+    const auto costs = shared.sessions.state()->costs;
+    served.kinds["usage"] = [usage = shared.usage, costs](boost::json::value reading,
+                                                          hooks::Peer) -> asio::awaitable<std::optional<boost::json::value>> {
+        usage::observe_claude(*usage, reading);
+        costs::observe_claude(*costs, reading);
+        co_return std::nullopt;
+    };
+    served.codex_event = [usage = shared.usage, costs] {
+        usage->codex_active();
+        costs->wake.raise();
+    };
+    return served;
+}
+
 asio::awaitable<void> serve_hooks(sessions::Sessions sessions, hooks::Served served) {
     const auto socket = sessions.state()->hooks->socket;
     const auto ended = co_await hooks::listen(socket, std::move(sessions), std::move(served));
@@ -90,7 +115,7 @@ void Services::start() {
     const auto& sessions = m_shared.sessions;
     if (m_shared.updater) m_shared.updater->start();
     sessions.spawn("the exit watcher", sessions.watch_exits());
-    if (sessions.state()->hooks) m_reporters.spawn("the hook socket", serve_hooks(sessions, hooks::Served{}));
+    if (sessions.state()->hooks) m_reporters.spawn("the hook socket", serve_hooks(sessions, hook_requests(m_shared)));
     m_reporters.spawn("the git reporter", git::report(sessions, m_shared.outbox, m_git));
     m_reporters.spawn("the thumbnail reporter", thumbs::report(sessions, m_shared.outbox, *m_shared.thumbs));
     m_cleanup.start("the sweep of stale conversation records",

@@ -120,11 +120,16 @@ void start_session(Arguments& a) {
 
 // Task tools.
 
+// The text, or none when it is empty.
+std::optional<std::string> unless_empty(std::optional<std::string> text) {
+    if (!text || text->empty()) return std::nullopt;
+    return text;
+}
+
 void list_tasks(Arguments& a) {
     a.put("limit", a.count("limit", 100, 20));
     a.put("machine", unless_blank(a.text("machine", 63, Need::optional)));
-    auto status = a.text("status", 16, Need::optional);
-    if (status && status->empty()) status.reset();
+    const auto status = unless_empty(a.text("status", 16, Need::optional));
     if (status && !one_of(kTaskStatuses, *status))
         a.fail(fmt::format("status must be one of {}.", listed(kTaskStatuses)));
     a.put("status", status);

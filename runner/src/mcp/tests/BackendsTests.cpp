@@ -6,6 +6,7 @@
 #include "wire/Json.h"
 
 #include <boost/json/parse.hpp>
+#include <future>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -67,14 +68,14 @@ TEST_F(SocketBackendTest, NoRunnerIsSaidPlainly) {
 }
 
 TEST_F(SocketBackendTest, ARunnerThatNeverAnswersIsGivenUpOn) {
-    std::atomic<bool> release{false};
-    mcp_test::ScriptedRunner runner(socket_path(), [&release](const std::string&) {
-        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::promise<void> release;
+    mcp_test::ScriptedRunner runner(socket_path(), [released = release.get_future().share()](const std::string&) {
+        released.wait();
         return std::optional<std::string>();
     });
     const mcp::SocketBackend backend(socket_path(), "s", std::chrono::milliseconds(200));
     const std::string said = outcome(backend.call("list_projects", value(nullptr)));
-    release = true;
+    release.set_value();
     EXPECT_EQ(said.rfind("failed: Couldn't reach the agents runner on this machine: ", 0), 0u) << said;
 }
 

@@ -10,6 +10,7 @@
 #include "base/Text.h"
 #include "base/TextSpace.h"
 
+#include <iterator>
 #include <spdlog/spdlog.h>
 
 namespace fs = std::filesystem;
@@ -164,7 +165,12 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     }
     create.args({"-P", "-F", "#{pane_pid}", "--"});
 
-    const auto extra = std::move(connectors.args);
+    // The runner's hook settings and tool server come first, the session's own connectors after them.
+    std::vector<std::string> extra;
+    if (agent->integrated && m_state->hooks && !m_state->hooks->exe.empty())
+        extra = m_state->hooks->agent_args(request.agent);
+    extra.insert(extra.end(), std::make_move_iterator(connectors.args.begin()),
+                 std::make_move_iterator(connectors.args.end()));
     const auto shell = agents::login_shell();
     auto fresh = prompt_in_file ? agents::argv_with_prompt_file(shell, *agent, request.resume, extra, request.model,
                                                                 request.unattended, request.images)

@@ -150,7 +150,9 @@ protected:
         return request.id;
     }
     void watch(const wire::Uuid& id) {
-        auto done = boost::asio::co_spawn(io, trust::watch(*registry, id, {std::chrono::milliseconds(20), 200}),
+        // Looks every 20 ms, a thousand times (inside the 30 s the test waits): a loaded machine may take
+        // seconds to start the login shell, and the watch ends at the first look that finds the question.
+        auto done = boost::asio::co_spawn(io, trust::watch(*registry, id, {std::chrono::milliseconds(20), 1000}),
                                           boost::asio::use_future);
         ASSERT_TRUE(runner_test::settles("the watch to end", done));
     }
@@ -158,6 +160,7 @@ protected:
 };
 
 TEST_F(TrustWatch, QuestionOnTheScreenMakesTheSessionWait) {
+    // The question comes a moment after the start, as it does from the agent: the first looks find none.
     const auto id = open(std::string("sleep 0.2; echo 'Do you trust the files in this folder?'; ") + runner_test::kStayUntilEnded);
     watch(id);
     const auto seen = activities();

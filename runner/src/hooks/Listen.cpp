@@ -162,14 +162,11 @@ asio::awaitable<void> serve_lock_request(Socket& socket, json::value request, Pe
     table->set_overrides(locks::load_overrides());
     json::value lock = std::move(request.as_object()["lock"]);
     auto holder = lock_holder(sessions, lock, peer.pid);
-    ShowWait show = [](const sessions::LockUpdate&) {};
-    if (holder.session) {
-        const auto* given = lock.as_object().if_contains("name");
-        std::string name = given && given->is_string() ? std::string(given->get_string()) : std::string();
-        show = [sessions, id = *holder.session, name = std::move(name)](const sessions::LockUpdate& update) {
+    ShowWait show = [](const std::string&, const sessions::LockUpdate&) {};
+    if (holder.session)
+        show = [sessions, id = *holder.session](const std::string& name, const sessions::LockUpdate& update) {
             sessions.show_lock_wait(id, name, update);
         };
-    }
     const std::size_t left = read < kRequestLimit ? kRequestLimit - read : 0;
     co_await serve_lock(socket, std::move(table), std::move(lock), std::move(holder), std::move(show), left);
 }

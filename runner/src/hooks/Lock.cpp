@@ -54,8 +54,9 @@ json::value queued_line(const locks::Waiting& waiting) {
 }
 
 // The conversation once the slot is held: the client keeps it until it closes its end.
-asio::awaitable<void> hold(Socket& socket, bool shown, const ShowWait& show, std::size_t left) {
-    if (shown) show(sessions::LockGranted{});
+asio::awaitable<void> hold(Socket& socket, const std::string& name, bool shown, const ShowWait& show,
+                           std::size_t left) {
+    if (shown) show(name, sessions::LockGranted{});
     if (!co_await write_line(socket, json::object{{"granted", true}})) co_return;
     while (co_await still_there(socket, left)) {
     }
@@ -113,18 +114,19 @@ asio::awaitable<void> serve_lock(Socket& socket, std::shared_ptr<locks::Locks> t
         const auto state = ticket.state();
         if (std::holds_alternative<locks::Gone>(state)) co_return;
         if (std::holds_alternative<locks::Granted>(state)) {
-            co_await hold(socket, sent && from_session, show, left);
+            co_await hold(socket, *name, sent && from_session, show, left);
             co_return;
         }
         const auto& waiting = std::get<locks::Waiting>(state);
         if (!sent || *sent != waiting) {
             if (!co_await write_line(socket, queued_line(waiting))) co_return;
-            if (from_session) show(sessions::LockWaiting{locks::waiting_line(*name, waiting.position, waiting.holders)});
+            if (from_session)
+                show(*name, sessions::LockWaiting{locks::waiting_line(*name, waiting.position, waiting.holders)});
             sent = waiting;
         }
         const auto woke = co_await (subscription.changed().raised() || still_there(socket, left));
         if (woke.index() == 1 && !std::get<1>(woke)) {
-            if (from_session) show(sessions::LockCleared{});
+            if (from_session) show(*name, sessions::LockCleared{});
             co_return;
         }
     }

@@ -21,8 +21,9 @@ std::optional<std::string> lock_name(const boost::json::value& name);
 // The count a request asks for: its "slots" when a whole number that fits 32 bits, else 1.
 std::uint32_t lock_slots(const boost::json::value& request);
 
-// Tells the asking session how its wait stands; does nothing for a request from outside any session.
-using ShowWait = std::function<void(const sessions::LockUpdate&)>;
+// Tells the asking session how its wait for the named lock stands; does nothing for a request from outside
+// any session.
+using ShowWait = std::function<void(const std::string& name, const sessions::LockUpdate&)>;
 
 // Serves one "lock" request: `request` is its value, `holder` who asks, `left` how many more bytes the
 // client may send before it counts as gone. Returns when the client has gone; its request goes with it.

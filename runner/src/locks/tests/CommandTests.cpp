@@ -1,6 +1,7 @@
 // The `lock` and `locks` commands as people and scripts run them: the built tarvo-runner against a lock
 // table served on a real hook socket in a temporary configuration folder.
 #include "Eventually.h"
+#include "Messages.h"
 #include "NoTmux.h"
 #include "Support.h"
 
@@ -138,11 +139,9 @@ protected:
     ::testing::AssertionResult serve() {
         hooks::Served served;
         served.locks = table;
-        sessions::Sessions sessions(runner_test::calls(), nullptr, std::make_shared<hooks::Hooks>(), io.get_executor(),
-                                    events::ParserFactory{});
         tasks.spawn("listener", [](fs::path at, sessions::Sessions sessions, hooks::Served served) -> asio::awaitable<void> {
             [[maybe_unused]] const auto ended = co_await hooks::listen(at, std::move(sessions), std::move(served));
-        }(socket, std::move(sessions), std::move(served)));
+        }(socket, sessions, std::move(served)));
         return eventually("the hook socket to answer", [&] { return answers(socket); });
     }
 
@@ -173,9 +172,40 @@ protected:
         return false;
     }
 
+    // A session of this runner's, straight into its table, working on `task`.
+    wire::Uuid add_session(const std::string& task) {
+        sessions::Session session;
+        session.id = wire::Uuid::v4();
+        session.agent = "claude";
+        session.cwd = "~";
+        session.name = "tarvo-" + session.id.text();
+        session.task = proof::TaskTag{task, "tarvo/" + task};
+        session.output_count = std::make_shared<std::atomic<std::uint64_t>>(0);
+        const auto id = session.id;
+        std::lock_guard lock(sessions.state()->table_mutex);
+        sessions.state()->table.emplace(id, std::move(session));
+        return id;
+    }
+    // The activity lines the sessions have shown, in order.
+    std::vector<std::string> shown() {
+        std::lock_guard lock(messages_mutex);
+        std::vector<std::string> out;
+        for (const auto& message : messages)
+            if (const auto* activity = message_as<wire::message::SessionActivity>(message))
+                out.push_back(activity->activity.step.value_or(""));
+        return out;
+    }
+
     std::shared_ptr<locks::Locks> table = locks::Locks::make();
     fs::path folder, socket;
     asio::io_context io;
+    std::mutex messages_mutex;
+    std::vector<protocol::Outbound> messages;
+    sessions::Sessions sessions{runner_test::calls([this](protocol::Outbound message) {
+                                    std::lock_guard lock(messages_mutex);
+                                    messages.push_back(std::move(message));
+                                }),
+                                nullptr, std::make_shared<hooks::Hooks>(), io.get_executor(), events::ParserFactory{}};
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work{io.get_executor()};
     std::thread io_thread;
     runtime::TaskGroup tasks{io.get_executor()};
@@ -399,6 +429,27 @@ TEST_F(LockCommands, TheSocketTellsAWaiterWhereItStandsAndGrantsInTurn) {
     ASSERT_TRUE(first->send("anything the holder says is ignored"));
     first.reset();
     EXPECT_EQ(second.line(), R"({"granted":true})");
+}
+
+TEST_F(LockCommands, ASessionWaitingForALockShowsItsWaitThenItsGrant) {
+    ASSERT_TRUE(serve());
+    const auto holder = add_session("fix-login");
+    const auto waiter = add_session("add-tests");
+    auto first = std::make_unique<RawClient>(socket);
+    ASSERT_TRUE(first->send(R"({"lock":{"name":"sim","session":")" + holder.text() + R"("}})" "\n"));
+    EXPECT_EQ(first->line(), R"({"granted":true})");
+    RawClient second(socket);
+    ASSERT_TRUE(second.send(R"({"lock":{"name":" sim ","session":")" + waiter.text() + R"("}})" "\n"));
+    EXPECT_EQ(second.line().rfind(R"({"queued":{"holders":[{"pid":)", 0), 0u);
+    const auto snapshot = table->snapshot();
+    const auto& held = snapshot.at("locks").at(0).at("holders").at(0);
+    EXPECT_EQ(held.at("session").as_string(), holder.text());
+    EXPECT_EQ(held.at("task").as_string(), "fix-login");
+    first.reset();
+    EXPECT_EQ(second.line(), R"({"granted":true})");
+    EXPECT_TRUE(eventually_seen("the wait and the grant shown", [&] { return shown(); },
+                                [](const std::vector<std::string>& lines) { return lines.size() >= 2; }));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Waiting for sim \u00b7 next in line (fix-login has it)", "Got sim"}));
 }
 
 TEST(LockListing, DescribesEveryLockFromTheSnapshot) {

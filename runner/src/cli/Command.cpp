@@ -8,7 +8,6 @@
 #include "secrets/Command.h"
 #include "telemetry/Telemetry.h"
 
-#include <fmt/format.h>
 #include <iostream>
 #include <type_traits>
 

@@ -77,6 +77,7 @@ hooks::Served hook_requests(const dispatch::Shared& shared) {
         costs::observe_claude(*costs, reading);
         co_return std::nullopt;
     };
+    served.locks = shared.locks;
     served.codex_event = [usage = shared.usage, costs] {
         usage->codex_active();
         costs->wake.raise();

@@ -7,6 +7,7 @@
 #include "connection/Sender.h"
 #include "drafts/Draft.h"
 #include "health/Capabilities.h"
+#include "locks/Locks.h"
 #include "mcp/Relay.h"
 #include "proof/Origin.h"
 #include "protocol/Inbound.h"
@@ -52,6 +53,8 @@ struct Shared {
     std::optional<proof::Origin> origin;
     // The agents' tool calls waiting for the factory's answers, which "mcp.response" delivers.
     std::shared_ptr<mcp::Relay> tool_calls = std::make_shared<mcp::Relay>();
+    // The machine's resource locks, which the hook socket serves.
+    std::shared_ptr<locks::Locks> locks = locks::Locks::make();
     // The self-updater; none where the runner does not update itself.
     std::shared_ptr<autoupdate::AutoUpdate> updater;
     // The jobs changing a worktree (finish, merge, hand-off, clean-up) take turns on it.

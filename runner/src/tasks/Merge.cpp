@@ -125,11 +125,13 @@ asio::awaitable<void> switch_back(const std::filesystem::path& dir, const Merge&
                      again.error().chain());
 }
 
-// The names are checked before git sees them, and the folder before the merge moves it off its branch.
-asio::awaitable<Result<Merged>> checked_merge(const dispatch::Shared&, const Merge& request) {
+// The names are checked before git sees them, and the folder before the merge moves it off its branch. The
+// merge waits for the other jobs on the worktree (finish, hand-off, clean-up) and holds it to the end.
+asio::awaitable<Result<Merged>> checked_merge(const dispatch::Shared& shared, const Merge& request) {
     if (auto named = check_task_branch(request.branch); !named) co_return named.error();
     if (auto based = co_await check_branch_name(request.base); !based) co_return based.error();
     const auto dir = sessions::expand_home(request.cwd);
+    const auto turn = co_await shared.worktree_jobs->take(dir);
     if (auto place = co_await check_task_worktree(dir, request.cwd, request.branch); !place) co_return place.error();
     co_return co_await merge_and_switch_back(dir, request);
 }

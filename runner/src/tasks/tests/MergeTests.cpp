@@ -5,6 +5,10 @@
 
 #include "tasks/Merge.h"
 #include "tasks/Refs.h"
+#include "runtime/Blocking.h"
+
+#include <boost/asio/detached.hpp>
+#include <future>
 
 namespace {
 
@@ -232,6 +236,36 @@ TEST_F(Merging, OnlyALinkedWorktreeOnTheTaskBranchIsMerged) {
     }
     EXPECT_EQ(git_out(repo, "symbolic-ref --short HEAD"), "agent/main-task");
     EXPECT_EQ(on_remote("main"), base);
+}
+
+// Another job holds the worktree (a finish, say): the merge waits for it and then sees what it left.
+TEST_F(Merging, AMergeWaitsForTheWorktreesOtherJob) {
+    commit(dir, "mine.txt", "mine\n", "Mine");
+    task_test::ThroughFactory link;
+    std::promise<void> release;
+    std::promise<void> held;
+    auto other_job = [&]() -> boost::asio::awaitable<void> {
+        auto turn = co_await link.shared->worktree_jobs->take(dir);
+        held.set_value();
+        co_await runtime::blocking([&] {
+            release.get_future().wait();
+            return true;
+        });
+    };
+    boost::asio::co_spawn(link.harness.io, other_job(), boost::asio::detached);
+    auto holding = held.get_future();
+    ASSERT_TRUE(runner_test::settles("the other job to hold the worktree", holding));
+
+    EXPECT_TRUE(link.socket->sendText(json::serialize(json::object{{"type", "task.merge"}, {"taskId", "waits"},
+                                                                   {"cwd", "~/.worktrees/proj/t1"},
+                                                                   {"branch", "agent/t1"}, {"base", "main"},
+                                                                   {"title", "Merge it"}})));
+    runner_test::write_file(dir / "left-by-the-other-job.txt", "unfinished\n");
+    release.set_value();
+
+    const auto answer = link.answer("task.merged", "waits");
+    EXPECT_EQ(answer.at("ok"), false);
+    EXPECT_EQ(answer.at("message"), "The worktree has uncommitted changes.");
 }
 
 TEST_F(Merging, AnsweredThroughTheFactory) {

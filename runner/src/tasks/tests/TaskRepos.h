@@ -124,8 +124,17 @@ public:
         return json::parse(frame->data).as_object();
     }
 
+    // Git work on a loaded machine may keep the handlers busy for seconds: the connection is not given up
+    // on as quickly as the harness's own tests do.
+    static connection::Timing patient_timing() {
+        auto timing = runner_test::quick_timing();
+        timing.ping_period = std::chrono::seconds(1);
+        timing.idle_limit = std::chrono::seconds(60);
+        return timing;
+    }
+
     tarvo::fake::FakeFactory factory;
-    runner_test::ConnectionHarness harness;
+    runner_test::ConnectionHarness harness{patient_timing()};
     std::optional<dispatch::Shared> shared;
     std::optional<tarvo::fake::FakeSocket> socket;
 };

@@ -173,6 +173,34 @@ TEST_F(Merging, BranchOnOriginGoneOrMovedIsKeptAndNoted) {
     EXPECT_EQ(on_remote("agent/t1"), moved_to);
 }
 
+// origin refuses what a hook of its own tells it to: the branch's removal, or any update of the base.
+TEST_F(Merging, OriginsRefusalsAreToldAndLoseNothing) {
+    const auto hook = remote / "hooks/pre-receive";
+    runner_test::write_file(hook, "#!/bin/sh\nwhile read old new ref; do\n"
+                                  "  case \"$new $ref\" in\n"
+                                  "    0000000000000000000000000000000000000000\\ refs/heads/agent/*) echo 'deletions are off' >&2; exit 1;;\n"
+                                  "    *\\ refs/heads/main) [ -e \"$GIT_DIR/frozen\" ] && { echo 'main is frozen' >&2; exit 1; };;\n"
+                                  "  esac\ndone\nexit 0\n");
+    fs::permissions(hook, fs::perms(0755));
+    const auto mine = commit(dir, "mine.txt", "mine\n", "Mine");
+    git(dir, "push -q origin agent/t1");
+
+    auto kept = run_async(tasks::merge_and_switch_back(dir, request()));
+    ASSERT_TRUE(kept) << kept.error().chain();
+    EXPECT_TRUE(kept->branch.note().starts_with("failed: ")) << kept->branch.note();
+    EXPECT_NE(kept->branch.note().find("deletions are off"), std::string::npos) << kept->branch.note();
+    EXPECT_EQ(on_remote("agent/t1"), mine);
+
+    const auto base = on_remote("main");
+    runner_test::write_file(remote / "frozen", "");
+    commit(dir, "more.txt", "more\n", "More");
+    auto refused = run_async(tasks::merge_and_switch_back(dir, request()));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().chain().find("main is frozen"), std::string::npos) << refused.error().chain();
+    EXPECT_EQ(on_remote("main"), base);
+    EXPECT_EQ(current_branch(), "agent/t1");
+}
+
 TEST_F(Merging, ABranchAlreadyInTheBaseAnswersTheBasesCommit) {
     auto merged = run_async(tasks::merge_and_switch_back(dir, request()));
     ASSERT_TRUE(merged) << merged.error().chain();

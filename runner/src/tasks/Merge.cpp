@@ -59,8 +59,8 @@ errors::Status check_task_branch(const std::string& branch) {
 
 asio::awaitable<Result<std::vector<std::string>>> conflicts_by_merge_tree(std::filesystem::path dir,
                                                                           std::string base) {
-    std::vector<std::string> args{"merge-tree", "--write-tree", "--name-only", "--no-messages", "--end-of-options",
-                                  origin_of(base), "HEAD"};
+    auto args = folder::words("merge-tree", "--write-tree", "--name-only", "--no-messages", "--end-of-options",
+                              origin_of(base), "HEAD");
     auto run = co_await folder::git_run(std::move(dir), std::move(args), MERGE_TREE_CAP, MERGE_TREE_LIMIT);
     if (!run) co_return run.error();
     if (run->timed_out) co_return Error("git merge-tree timed out");
@@ -70,10 +70,10 @@ asio::awaitable<Result<std::vector<std::string>>> conflicts_by_merge_tree(std::f
 }
 
 asio::awaitable<BranchDeletion> deletion_outcome(const std::filesystem::path& dir, const Merge& request) {
-    auto local = co_await git(dir, std::vector<std::string>{"rev-parse", "--verify", head_ref(request.branch)});
+    auto local = co_await git(dir, folder::words("rev-parse", "--verify", head_ref(request.branch)));
     if (!local) co_return BranchDeletion{BranchDeletion::Failed, told(local.error())};
     const std::string sha(text::trim(*local));
-    auto remote = co_await git(dir, std::vector<std::string>{"ls-remote", "origin", head_ref(request.branch)});
+    auto remote = co_await git(dir, folder::words("ls-remote", "origin", head_ref(request.branch)));
     if (!remote) co_return BranchDeletion{BranchDeletion::Failed, told(remote.error())};
     const auto remote_sha = first_word(*remote);
     if (remote_sha.empty()) co_return BranchDeletion{BranchDeletion::Gone, {}};
@@ -82,8 +82,8 @@ asio::awaitable<BranchDeletion> deletion_outcome(const std::filesystem::path& di
     lease += head_ref(request.branch);
     lease += ':';
     lease += sha;
-    auto pushed = co_await git(dir, std::vector<std::string>{"push", "--quiet", std::move(lease), "origin", "--delete",
-                                                             request.branch});
+    auto pushed = co_await git(dir, folder::words("push", "--quiet", std::move(lease), "origin", "--delete",
+                                                             request.branch));
     if (pushed) co_return BranchDeletion{BranchDeletion::Deleted, {}};
     auto why = told(pushed.error());
     if (why.find("stale info") != std::string::npos) co_return BranchDeletion{BranchDeletion::Moved, {}};
@@ -118,7 +118,7 @@ asio::awaitable<void> switch_back(const std::filesystem::path& dir, const Merge&
     if (back) co_return;
     spdlog::warn("task {}: couldn't switch {} back to {} after the merge ({}); resetting and trying again",
                  request.taskId, request.cwd, request.branch, back.error().chain());
-    (void)co_await git(dir, std::vector<std::string>{"reset", "--quiet", "--merge"});
+    (void)co_await git(dir, folder::words("reset", "--quiet", "--merge"));
     auto again = co_await git(dir, checkout_branch(request.branch));
     if (!again)
         spdlog::warn("task {}: {} is left detached, not on {}: {}", request.taskId, request.cwd, request.branch,
@@ -163,7 +163,7 @@ std::vector<std::string> conflicted_paths(std::string_view merge_tree_output) {
 
 asio::awaitable<Result<std::vector<std::string>>> merge_check(std::filesystem::path dir, std::string base) {
     if (base.starts_with('-') || !worktrees::valid_name(base)) co_return Error(fmt::format("{} isn't a branch name.", base));
-    auto fetched = co_await git(dir, std::vector<std::string>{"fetch", "--quiet", "origin", base});
+    auto fetched = co_await git(dir, folder::words("fetch", "--quiet", "origin", base));
     if (!fetched) co_return fetched.error();
     co_return co_await conflicts_by_merge_tree(std::move(dir), std::move(base));
 }
@@ -186,23 +186,23 @@ Wire::CheckRun merge_conflicts(const std::string& base, const std::vector<std::s
 }
 
 asio::awaitable<Result<Merged>> merge(std::filesystem::path dir, Merge request) {
-    auto status = co_await git(dir, std::vector<std::string>{"status", "--porcelain"});
+    auto status = co_await git(dir, folder::words("status", "--porcelain"));
     if (!status) co_return status.error();
     if (!text::trim(*status).empty()) co_return Error("The worktree has uncommitted changes.");
-    auto fetched = co_await git(dir, std::vector<std::string>{"fetch", "--quiet", "origin", request.base});
+    auto fetched = co_await git(dir, folder::words("fetch", "--quiet", "origin", request.base));
     if (!fetched) co_return fetched.error();
-    auto detached = co_await git(dir, std::vector<std::string>{"checkout", "--quiet", "--detach", origin_of(request.base)});
+    auto detached = co_await git(dir, folder::words("checkout", "--quiet", "--detach", origin_of(request.base)));
     if (!detached) co_return detached.error();
-    auto merged = co_await git(dir, std::vector<std::string>{"merge", "--no-ff", "--quiet", "-m", request.title,
-                                                             "--end-of-options", request.branch});
+    auto merged = co_await git(dir, folder::words("merge", "--no-ff", "--quiet", "-m", request.title,
+                                                             "--end-of-options", request.branch));
     if (!merged)
         co_return Error(fmt::format("It doesn't merge cleanly into {}: {}", request.base, merged.error().chain()));
     // The commit is read before the base moves: an answer that names a commit names the one pushed.
-    auto head = co_await git(dir, std::vector<std::string>{"rev-parse", "--verify", "HEAD"});
+    auto head = co_await git(dir, folder::words("rev-parse", "--verify", "HEAD"));
     if (!head) co_return head.error();
     std::string target = "HEAD:";
     target += head_ref(request.base);
-    auto pushed = co_await git(dir, std::vector<std::string>{"push", "--quiet", "origin", std::move(target)});
+    auto pushed = co_await git(dir, folder::words("push", "--quiet", "origin", std::move(target)));
     if (!pushed) co_return pushed.error();
     auto deletion = co_await delete_merged_branch(dir, std::move(request));
     co_return Merged{std::string(text::trim(*head)), std::move(deletion)};
@@ -210,7 +210,7 @@ asio::awaitable<Result<Merged>> merge(std::filesystem::path dir, Merge request) 
 
 asio::awaitable<Result<Merged>> merge_and_switch_back(std::filesystem::path dir, Merge request) {
     auto merged = co_await merge(dir, request);
-    if (!merged) (void)co_await git(dir, std::vector<std::string>{"merge", "--abort"});
+    if (!merged) (void)co_await git(dir, folder::words("merge", "--abort"));
     co_await switch_back(dir, request);
     co_return merged;
 }

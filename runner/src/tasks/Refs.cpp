@@ -1,6 +1,7 @@
 #include "tasks/Refs.h"
 
 #include "base/Text.h"
+#include "folder/Git.h"
 #include "tasks/Git.h"
 
 #include <fmt/format.h>
@@ -46,7 +47,7 @@ boost::asio::awaitable<errors::Status> check_branch_name(std::string name) {
     if (name.empty() || name.starts_with('-')) co_return refused;
     std::string ref = "refs/heads/";
     ref += name;
-    std::vector<std::string> args{"check-ref-format", std::move(ref)};
+    auto args = folder::words("check-ref-format", std::move(ref));
     // The check needs no repository: it runs from the file system's root, wherever the task's folder is.
     if (!co_await git("/", std::move(args))) co_return refused;
     co_return errors::Status{};
@@ -54,12 +55,12 @@ boost::asio::awaitable<errors::Status> check_branch_name(std::string name) {
 
 boost::asio::awaitable<errors::Status> check_task_worktree(std::filesystem::path dir, std::string cwd,
                                                            std::string branch) {
-    auto dirs = co_await git(dir, std::vector<std::string>{"rev-parse", "--git-dir", "--git-common-dir"});
+    auto dirs = co_await git(dir, folder::words("rev-parse", "--git-dir", "--git-common-dir"));
     if (!dirs) co_return dirs.error();
     const auto lines = text::lines(*dirs);
     if (lines.size() != 2 || resolved(dir, lines[0]) == resolved(dir, lines[1]))
         co_return errors::Error(fmt::format("{} isn't a task's worktree, so it was left alone.", cwd));
-    auto head = co_await git(dir, std::vector<std::string>{"symbolic-ref", "--quiet", "--short", "HEAD"});
+    auto head = co_await git(dir, folder::words("symbolic-ref", "--quiet", "--short", "HEAD"));
     const std::string on = head ? std::string(text::trim(*head)) : std::string("a detached HEAD");
     if (on != branch)
         co_return errors::Error(fmt::format("{} has {} checked out, not {}, so it was left alone.", cwd, on, branch));

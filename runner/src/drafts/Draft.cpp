@@ -5,6 +5,7 @@
 #include "base/SecretValues.h"
 #include "base/Text.h"
 #include "child/Child.h"
+#include "config/Config.h"
 #include "sessions/Sessions.h"
 #include "worktrees/Create.h"
 #include "worktrees/Git.h"
@@ -59,6 +60,14 @@ std::vector<std::string> runner_variables() {
         if (variable.starts_with("TARVO_")) names.emplace_back(variable.substr(0, variable.find('=')));
     }
     return names;
+}
+
+// What a draft's agent may never read: the SSH keys and the runner's own settings, token included.
+std::vector<fs::path> hidden_from_drafts() {
+    std::vector<fs::path> hidden;
+    if (const char* home = std::getenv("HOME")) hidden.push_back(fs::path(home) / ".ssh");
+    if (auto settings = config::dir()) hidden.push_back(*settings);
+    return hidden;
 }
 
 std::optional<agents::Agent> definition(const std::string& name) { return agent_config::find(name);
@@ -264,12 +273,18 @@ asio::awaitable<Result<std::string>> ask(const protocol::inbound::DraftRun& run,
     spec.argv.insert(spec.argv.end(), arguments->begin(), arguments->end());
     spec.cwd = work;
     spec.unset = runner_variables();
+    const bool codex = run.agent == "codex";
+    if (codex) spec.argv = walled(spec.argv, hidden_from_drafts());
     auto started = child::Child::start(co_await asio::this_coro::executor, spec);
+    if (!started && codex)
+        co_return Error(fmt::format("{} (Codex drafts run inside bubblewrap, which keeps Codex out of ~/.ssh and the "
+                                    "runner's settings: install the bubblewrap package)",
+                                    started.error().message()));
     if (!started) co_return started.error();
     auto [heard, errors] = co_await (read_events(*started, work, sink) && child::read_all(started->errors()));
     if (heard.broken) co_return *heard.broken;
     const int status = co_await started->wait();
-    if (run.agent == "codex") heard.answer = answer_in(answer_file);
+    if (codex) heard.answer = answer_in(answer_file);
     if (heard.failure) co_return Error(*heard.failure);
     if (heard.answer) co_return *heard.answer;
     if (status == 0) co_return Error(fmt::format("{} didn't answer.", label(run.agent)));

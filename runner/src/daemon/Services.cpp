@@ -10,6 +10,7 @@
 #include "update/Restart.h"
 #include "usage/Claude.h"
 #include "usage/Reporter.h"
+#include "worktrees/Report.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -54,6 +55,14 @@ asio::awaitable<void> report_health(std::function<void(protocol::Outbound)> emit
 asio::awaitable<void> report_capabilities(std::shared_ptr<capabilities::Current> current,
                                           std::function<void(protocol::Outbound)> emit) {
     co_await capabilities::report(*current, std::move(emit));
+}
+
+std::function<std::vector<std::string>()> session_folders(sessions::Sessions sessions) {
+    return [sessions = std::move(sessions)] {
+        std::vector<std::string> folders;
+        for (const auto& session : sessions.list()) folders.push_back(session.cwd);
+        return folders;
+    };
 }
 
 void add(runtime::Stopped& all, runtime::Stopped part) {
@@ -126,6 +135,7 @@ void Services::start() {
     m_reporters.spawn("the usage reporter", usage::report(m_shared.usage, emit));
     m_reporters.spawn("the cost reporter", costs::report(sessions, emit));
     m_reporters.spawn("the health reporter", report_health(emit, m_shared.health_wake, m_shared.capabilities));
+    m_reporters.spawn("the worktree reporter", worktrees::report(session_folders(sessions), emit, m_shared.worktrees));
 }
 
 void Services::report_capabilities() {

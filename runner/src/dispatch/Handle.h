@@ -19,6 +19,7 @@
 #include "update/AutoUpdate.h"
 #include "update/Restart.h"
 #include "usage/Store.h"
+#include "worktrees/Registry.h"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <memory>
@@ -42,8 +43,10 @@ struct Shared {
     std::shared_ptr<usage::Store> usage = std::make_shared<usage::Store>(executor);
     // The machine's capability tags, which the hello carries.
     std::shared_ptr<capabilities::Current> capabilities = std::make_shared<capabilities::Current>(executor);
+    // The repositories whose worktrees are reported, and the worktree reporter's wake-up.
+    std::shared_ptr<worktrees::Registry> worktrees = std::make_shared<worktrees::Registry>(executor);
     // The drafts running now, which "draft.cancel" stops.
-    std::shared_ptr<drafts::Running> drafts = std::make_shared<drafts::Running>();
+    std::shared_ptr<drafts::Running> drafts = std::make_shared<drafts::Running>(worktrees);
     // Raised when an agent sign-in has finished: the health reporter reads the agents again at once.
     std::shared_ptr<runtime::Wake> health_wake = std::make_shared<runtime::Wake>(executor);
     // The agent sign-ins under way, which "agent.login" starts and stops.

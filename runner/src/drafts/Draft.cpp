@@ -105,7 +105,8 @@ struct Prepared {
 };
 
 asio::awaitable<Result<fs::path>> prepare(const protocol::inbound::DraftRun& run, const fs::path& private_dir,
-                                         const Sink& sink, std::shared_ptr<std::optional<fs::path>> worktree) {
+                                         const Sink& sink, std::shared_ptr<std::optional<fs::path>> worktree,
+                                         std::shared_ptr<worktrees::Registry> registry) {
     auto place = co_await in_place(run);
     if (!place) co_return place.error();
     if (*place) {
@@ -125,7 +126,7 @@ asio::awaitable<Result<fs::path>> prepare(const protocol::inbound::DraftRun& run
         if (run.repo) co_return Error(fmt::format("There's no checkout of {} on this machine to draft in.", *run.repo));
         co_return Error("The task names neither a folder nor a project.");
     }
-    auto made = co_await worktrees::create(folder, worktrees::Request{worktree_name(run.id), run.base, false});
+    auto made = co_await worktrees::create(*registry, folder, worktrees::Request{worktree_name(run.id), run.base, false});
     if (!made) co_return made.error();
     const fs::path path = sessions::expand_home(*made);
     *worktree = path;
@@ -218,8 +219,9 @@ asio::awaitable<Result<std::string>> within(asio::awaitable<Result<std::string>>
 
 asio::awaitable<Result<std::string>> work(const protocol::inbound::DraftRun& run, const fs::path& private_dir,
                                           Sink sink, std::shared_ptr<std::optional<fs::path>> worktree,
+                                          std::shared_ptr<worktrees::Registry> registry,
                                           std::chrono::steady_clock::duration limit) {
-    auto folder = co_await prepare(run, private_dir, sink, worktree);
+    auto folder = co_await prepare(run, private_dir, sink, worktree, std::move(registry));
     if (!folder) co_return folder.error();
     sink({Wire::DraftLineKind::tool, "Thinking\u2026"});
     co_return co_await within(ask(run, *folder, private_dir, sink, has_code(run)), limit);
@@ -240,6 +242,10 @@ asio::awaitable<void> clean_up(const protocol::inbound::DraftRun& run, const std
 }
 
 }  // namespace
+
+std::shared_ptr<worktrees::Registry> Running::worktrees(const asio::any_io_executor& executor) const {
+    return m_worktrees ? m_worktrees : std::make_shared<worktrees::Registry>(executor);
+}
 
 bool Running::enter(const std::string& id, std::shared_ptr<runtime::Wake> cancel) {
     std::lock_guard lock(m_mutex);
@@ -298,7 +304,8 @@ asio::awaitable<void> run(protocol::inbound::DraftRun request, std::shared_ptr<R
         emit(protocol::outbound::DraftDone{id, std::nullopt, "A draft's id can't hold \"/\"."});
         co_return;
     }
-    auto cancel = std::make_shared<runtime::Wake>(co_await asio::this_coro::executor);
+    const auto executor = co_await asio::this_coro::executor;
+    auto cancel = std::make_shared<runtime::Wake>(executor);
     if (!running->enter(id, cancel)) {
         spdlog::warn("draft {} is running already; the second one with that id is refused", id);
         co_return;
@@ -310,7 +317,7 @@ asio::awaitable<void> run(protocol::inbound::DraftRun request, std::shared_ptr<R
     auto private_dir = private_folder(id);
     Result<std::string> result = Error("");
     if (private_dir)
-        result = co_await race_cancel(work(request, *private_dir, sink, worktree, limit), *cancel);
+        result = co_await race_cancel(work(request, *private_dir, sink, worktree, running->worktrees(executor), limit), *cancel);
     else
         result = private_dir.error();
     running->leave(id, cancel);

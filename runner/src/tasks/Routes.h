@@ -1,7 +1,8 @@
 #pragma once
 // A task's git work: finishing, handing off, proving, cleaning up, its images, its diff and merging it.
 // The task git work is not part of this build: each order is answered with its own reply carrying the
-// error, for its task. A task token answers nothing: the runner asked for it.
+// error, for its task. A task token answers nothing: the runner asked for it, and it goes at once, in
+// arrival order, to the request waiting for it.
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
 
@@ -16,6 +17,8 @@ namespace msg = wire::message;
 using Reply = std::optional<protocol::Outbound>;
 using protocol::Failed;
 using protocol::Known;
+
+void token_reply(const dispatch::Shared& shared, in::TaskToken m);
 
 inline Reply finish_failure(const Known& f, const Failed& why) {
     const auto task = f.text("taskId");
@@ -118,7 +121,7 @@ inline constexpr auto rows = std::tuple{
     protocol::Row<in::TaskMergeCheck, msg::TaskMergeCheck>{.failure = merge_check_failure,
                                                            .log = log_merge_check},
     protocol::Row<in::TaskMerge, out::TaskMerged>{.failure = merge_failure, .log = log_merge},
-    protocol::Row<in::TaskToken>{.waits = protocol::Waits::nobody},
+    protocol::Row<in::TaskToken>{.handler = &token_reply, .waits = protocol::Waits::nobody},
 };
 
 }  // namespace tasks::routes

@@ -1,74 +1,30 @@
 // Fetching a task's base and cloning its repository, on real repositories: a bare repository in a temporary
 // folder stands in for GitHub, reached through the fetch address template, and the factory's token answers
 // come from a stand-in emitter.
-#include "Messages.h"
-#include "Support.h"
+#include "GithubStandIn.h"
 #include "repos/Poke.h"
-#include "tasks/Fetch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using runner_test::message_as;
 using runner_test::run_async;
 using runner_test::write_file;
-using Request = protocol::outbound::TaskTokenRequest;
-using O = std::optional<std::string>;
+using task_test::git;
+using task_test::git_out;
+using task_test::O;
 
-void git(const fs::path& dir, const std::string& args) {
-    const std::string command =
-        "/usr/bin/git -C '" + dir.string() + "' -c user.name=t -c user.email=t@e " + args + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-std::string git_out(const fs::path& dir, const std::string& args) {
-    const std::string command = "/usr/bin/git -C '" + dir.string() + "' " + args + " 2>/dev/null";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[512];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    if (pipe) ::pclose(pipe);
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
-// GitHub's acme/app as a bare repository whose default branch is trunk, with main and agent/old beside it,
-// and a checkout of it at ~/Projects/app whose origin is the GitHub address.
-class TaskFetch : public runner_test::TempHome {
+// A checkout of acme/app at ~/Projects/app.
+class TaskFetch : public task_test::GithubStandIn {
 protected:
-    fs::path remotes, bare, checkout;
-    tasks::TokenReply answer{O("ghs_token_0123456789"), {}, {}, {}};
-    std::vector<Request> asked;
+    fs::path checkout;
 
     void SetUp() override {
-        TempHome::SetUp();
-        remotes = root / "remote";
-        bare = remotes / "acme/app.git";
-        const fs::path seed = root / "seed";
-        fs::create_directories(seed);
-        git(seed, "init -q -b trunk");
-        write_file(seed / "a.txt", "a\n");
-        git(seed, "add -A");
-        git(seed, "commit -q -m first");
-        git(seed, "branch main");
-        git(seed, "branch agent/old");
-        fs::create_directories(bare);
-        git(bare, "init -q --bare -b trunk");
-        git(seed, "push -q '" + bare.string() + "' trunk main agent/old");
-        checkout = home / "Projects/app";
-        fs::create_directories(checkout);
-        git(checkout, "init -q -b trunk");
-        git(checkout, "remote add origin https://github.com/acme/app.git");
+        GithubStandIn::SetUp();
+        checkout = github_checkout(home / "Projects/app");
     }
 
     tasks::FetchRequest request(O base, O branch = std::nullopt) {
-        tasks::Emit emit = [this](protocol::Outbound message) {
-            const auto* token_request = message_as<Request>(message);
-            ASSERT_NE(token_request, nullptr) << message.to_text();
-            asked.push_back(*token_request);
-            tasks::resolve(token_request->reqId, answer);
-        };
-        return {"task-1", emit, std::move(base), std::move(branch), "file://" + remotes.string() + "/{owner}/{repo}.git"};
+        return {"task-1", factory(), std::move(base), std::move(branch), fetch_template()};
     }
 
     errors::Result<std::string> fetch(O base, O branch = std::nullopt) {

@@ -9,6 +9,8 @@
 #include "hooks/Hooks.h"
 #include "cli/Entry.h"
 #include "proof/Origin.h"
+#include "repos/Report.h"
+#include "repos/Roots.h"
 #include "runtime/Blocking.h"
 #include "sessions/Sessions.h"
 #include "tmux/Tmux.h"
@@ -71,6 +73,7 @@ connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbo
                 const auto& costs = sessions.state()->costs;
                 costs->resend.store(true, std::memory_order_release);
                 costs->wake.raise();
+                repos::resend();
             },
         .timing = {},
     };
@@ -139,6 +142,7 @@ asio::awaitable<errors::Result<int>> run(Args args) {
 
     auto resolved = settings(args, *file, host);
     if (!resolved) co_return resolved.error();
+    repos::set_roots(*file ? (*file)->repoRoots : std::nullopt);
     spdlog::info("tarvo-runner {}", version::number);
     // Task files (attachments) are fetched from the control plane this runner connects to.
     std::optional<proof::Origin> origin;

@@ -6,6 +6,7 @@
 #include "costs/Report.h"
 #include "health/Report.h"
 #include "hooks/Listen.h"
+#include "repos/Report.h"
 #include "thumbs/Report.h"
 #include "update/Restart.h"
 #include "usage/Claude.h"
@@ -125,6 +126,7 @@ void Services::start() {
     m_reporters.spawn("the usage reporter", usage::report(m_shared.usage, emit));
     m_reporters.spawn("the cost reporter", costs::report(sessions, emit));
     m_reporters.spawn("the health reporter", report_health(emit, m_shared.health_wake, m_shared.capabilities));
+    m_reporters.spawn("the repository reporter", repos::report(emit));
 }
 
 void Services::report_capabilities() {

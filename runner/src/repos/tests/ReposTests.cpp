@@ -1,11 +1,20 @@
 // Finding checkouts: the search below a root, fetch and use times, the choice among several checkouts of one
 // repository, and the scan of roots and the runner's own clone folder on real repositories.
 #include "Support.h"
+#include "Eventually.h"
+#include "Messages.h"
 #include "repos/Checkouts.h"
+#include "repos/Poke.h"
+#include "repos/Report.h"
 #include "repos/Roots.h"
 #include "repos/Scan.h"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
 #include <chrono>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -120,6 +129,57 @@ TEST_F(Repos, ScanListsGithubCheckoutsOnceSortedByRepoThenPath) {
                         "Acme/beta ~/.local/share/tarvo/repos/acme/beta managed",
                         "acme/Zeta ~/code/zeta",
                     }));
+}
+
+TEST(ReposReport, ListingsCompareWithoutFetchTimes) {
+    using C = repos::Checkout;
+    using L = std::vector<C>;
+    const C a{"acme/app", "~/code/app", false, 1}, b{"acme/lib", "~/code/lib", false, {}};
+    const std::tuple<L, L, bool> rows[] = {
+        {L{a, b}, L{a, b}, true},
+        {L{a}, L{C{"acme/app", "~/code/app", false, 99}}, true},
+        {L{a}, L{C{"acme/app", "~/code/app", true, 1}}, false},
+        {L{a}, L{C{"acme/app", "~/src/app", false, 1}}, false},
+        {L{a, b}, L{b, a}, false},
+        {L{a}, L{a, b}, false},
+        {L{}, L{}, true},
+    };
+    for (const auto& [x, y, want] : rows) EXPECT_EQ(repos::same_listing(x, y), want);
+}
+
+TEST_F(Repos, ReporterSendsWhenPokedAndAgainWhenForced) {
+    repos::set_roots(std::vector<std::string>{"~/code"});
+    checkout(home / "code/app", "https://github.com/acme/app.git");
+    std::mutex mutex;
+    std::vector<std::vector<repos::Checkout>> sent;
+    auto emit = [&](protocol::Outbound message) {
+        const auto* report = runner_test::message_as<protocol::outbound::Repos>(message);
+        ASSERT_NE(report, nullptr) << message.to_text();
+        const std::lock_guard lock(mutex);
+        sent.push_back(report->repos);
+    };
+    auto count = [&] {
+        const std::lock_guard lock(mutex);
+        return sent.size();
+    };
+    boost::asio::io_context io;
+    auto work = boost::asio::make_work_guard(io);
+    boost::asio::co_spawn(io, repos::report(emit), boost::asio::detached);
+    std::thread runner([&] { io.run(); });
+
+    repos::POKE.signal();
+    EXPECT_TRUE(runner_test::eventually("the first report", [&] { return count() == 1; }));
+    checkout(home / "code/lib", "git@github.com:acme/lib.git");
+    repos::POKE.signal();
+    EXPECT_TRUE(runner_test::eventually("the changed list", [&] { return count() == 2; }));
+    repos::resend();
+    EXPECT_TRUE(runner_test::eventually("the forced report", [&] { return count() == 3; }));
+    io.stop();
+    runner.join();
+    EXPECT_EQ(sent[0].size(), 1u);
+    EXPECT_EQ(sent[1].size(), 2u);
+    EXPECT_TRUE(repos::same_listing(sent[1], sent[2]));
+    EXPECT_FALSE(repos::FORCE.load());
 }
 
 }  // namespace

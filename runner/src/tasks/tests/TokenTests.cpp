@@ -1,6 +1,8 @@
 // Repository token requests: the request as it leaves, each kind of answer, replies that come twice, late
 // or for nobody, and a wait that runs out.
 #include "Messages.h"
+#include "NoTmux.h"
+#include "dispatch/Handle.h"
 #include "Support.h"
 #include "tasks/Tokens.h"
 
@@ -84,6 +86,11 @@ boost::asio::awaitable<void> ask(tasks::Emit emit, std::string task, std::string
     outcome = describe(co_await tasks::token(std::nullopt, std::move(emit), std::move(task), "o", "r"));
 }
 
+boost::asio::awaitable<void> ask_with_limit(tasks::Emit emit, std::string& outcome,
+                                            std::chrono::steady_clock::duration limit) {
+    outcome = describe(co_await tasks::token(std::nullopt, std::move(emit), "t", "o", "r", limit));
+}
+
 TEST(TaskToken, RepliesFromAnotherThreadReachTheirOwnWaiters) {
     boost::asio::io_context io;
     std::vector<std::string> ids;
@@ -100,6 +107,36 @@ TEST(TaskToken, RepliesFromAnotherThreadReachTheirOwnWaiters) {
     io.run();
     replier.join();
     EXPECT_EQ(outcomes, (std::vector<std::string>{"granted tok0 -", "granted tok1 -", "granted tok2 -"}));
+}
+
+// The factory's frames go through the runner's own reading and routing: a reply reaches its waiter, and a
+// reply without its reqId is never read, so the waiter runs out of time.
+TEST(TaskToken, FactoryFramesReachTheWaiterThroughTheRoutes) {
+    struct Row {
+        std::string frame;  // "{id}" stands for the request's reqId
+        std::string want;
+    };
+    const Row rows[] = {
+        {R"({"type":"task.token","reqId":"{id}","token":"ghs_x","settingsUrl":"https://s","extra":1})",
+         "granted ghs_x https://s"},
+        {R"({"type":"task.token","reqId":"{id}","token":null,"error":"No app","code":"no_app"})",
+         "not installed: No app"},
+        {R"({"type":"task.token","token":"ghs_x"})", "failed: The control plane didn't send a GitHub token in time."},
+    };
+    for (const auto& row : rows) {
+        boost::asio::io_context io;
+        const auto shared = runner_test::handlers_without_tmux(io.get_executor());
+        auto emit = [&](protocol::Outbound message) {
+            std::string frame = row.frame;
+            if (const auto at = frame.find("{id}"); at != std::string::npos)
+                frame.replace(at, 4, message_as<Request>(message)->reqId);
+            dispatch::handle(shared, frame);
+        };
+        std::string outcome;
+        boost::asio::co_spawn(io, ask_with_limit(emit, outcome, 200ms), boost::asio::detached);
+        io.run();
+        EXPECT_EQ(outcome, row.want) << row.frame;
+    }
 }
 
 }  // namespace

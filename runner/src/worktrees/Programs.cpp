@@ -1,5 +1,6 @@
 #include "worktrees/Programs.h"
 
+#include "agent_config/AgentConfig.h"
 #include "base/Text.h"
 #include "child/Child.h"
 #include "folder/Git.h"
@@ -176,6 +177,11 @@ std::optional<std::string> stopped_line(const std::vector<Program>& programs) {
         if (std::find(names.begin(), names.end(), program.name) == names.end()) names.push_back(program.name);
     return fmt::format("stopped {} leftover program{} ({})", programs.size(), programs.size() == 1 ? "" : "s",
                        text::join(names, ", "));
+}
+
+std::string session_label(const sessions::SessionInfo& session) {
+    const auto agent = agent_config::find(session.agent);
+    return fmt::format("{} ({})", agent ? agent->label : session.agent, session.id.simple().substr(0, 8));
 }
 
 std::string and_list(const std::vector<std::string>& texts) {

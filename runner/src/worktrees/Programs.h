@@ -3,6 +3,7 @@
 // found from lsof's working-folder listing, and stopped before the folder goes. Each program is held by a
 // pidfd from the moment it is checked to be in the folder, so a signal never reaches a process that took
 // over its id.
+#include "sessions/Sessions.h"
 #include "worktrees/Registry.h"
 
 #include <boost/asio/awaitable.hpp>
@@ -29,6 +30,9 @@ inline constexpr std::chrono::seconds LEFTOVER_GRACE{5};
 std::vector<Program> parse_lsof(std::string_view output, const std::filesystem::path& dir);
 // "stopped 2 leftover programs (node, sh)": the count of every program, each name once; none for none.
 std::optional<std::string> stopped_line(const std::vector<Program>& programs);
+// "Claude Code (1a2b3c4d)": the agent's display name (its id when no definition has one) and the first
+// eight digits of the session's id.
+std::string session_label(const sessions::SessionInfo& session);
 // "a", "a and b", "a, b and c".
 std::string and_list(const std::vector<std::string>& texts);
 

@@ -58,6 +58,19 @@ TEST(LeftoverTexts, StoppedLineAndEnglishLists) {
     for (const auto& c : cases) EXPECT_EQ(worktrees::and_list(c.items), c.text);
 }
 
+class SessionLabels : public runner_test::TempHome {};
+
+TEST_F(SessionLabels, TheAgentsDisplayNameAndTheIdsFirstDigits) {
+    const auto id = *wire::Uuid::parse("1A2B3C4D-0000-4000-8000-000000000000");
+    struct Case {
+        std::string agent;
+        std::string label;
+    };
+    const std::vector<Case> cases = {{"claude", "Claude Code (1a2b3c4d)"}, {"mystery", "mystery (1a2b3c4d)"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(worktrees::session_label(sessions::SessionInfo{c.agent, "~/p", std::nullopt, id, 0}), c.label);
+}
+
 class Leftovers : public worktree_test::Repository {
 protected:
     fs::path folder;

@@ -107,6 +107,8 @@ void TarvoZezuzozApp::start(const QString& link)
     }
     m_window->show();
     showOnLauncher();
+    // Headless runs too: a snapshot can show the update demo's toast.
+    m_state->updater().start();
     QTimer::singleShot(0, m_client.get(), [client = m_client.get()] { client->connectToFactory(); });
     if (!link.isEmpty())
         m_links->open(link);

@@ -163,6 +163,9 @@ public:
     // The risk policy as shown: the factory's, or the one this person just saved.
     const std::optional<Wire::RiskPolicy>& policy() const;
     int goalUpdates() const { return m_goalUpdates; }
+    // On while the goal editor's save waits for the factory's answer: notices then belong to the editor.
+    bool savingGoal() const { return m_savingGoal; }
+    void setSavingGoal(bool saving) { assign(m_savingGoal, saving, &ZezuzozClient::savingGoalChanged); }
     const std::map<std::string, std::string>& goalRenames() const { return m_goalRenames; }
     // The event store of a session this client follows or followed; none otherwise.
     NativeSessionStore* sessionStore(const std::string& session) const;
@@ -350,6 +353,7 @@ signals:
     void dayReportChanged();
     void toastChanged();
     void noticeChanged();
+    void savingGoalChanged();
     void endsChanged();
     void sessionStoresChanged();
     void pendingDocTitleChanged();
@@ -487,6 +491,7 @@ private:
     std::optional<Toast> m_toast;
     std::optional<std::string> m_notice;
     int m_goalUpdates = 0;
+    bool m_savingGoal = false;
     std::map<std::string, std::string> m_goalRenames;
     std::map<std::string, std::unique_ptr<NativeSessionStore>> m_nativeEvents;
     std::map<std::string, EventSubscription> m_eventSubscriptions;

@@ -18,5 +18,7 @@ inline constexpr ColorPair closed = ColorPair::fromHex(0x6B7079, 0xA4AAB4);
 inline constexpr ColorPair pendingMerge = ColorPair::fromHex(0x5E9A1E, 0x9BCF5A);
 inline constexpr ColorPair textMuted = ColorPair::fromHex(0x6A707A, 0x9096A0);
 inline constexpr ColorPair accent = ColorPair::fromHex(0xD24E26, 0xFF7A48);
+// The theme's approving green, for toasts that confirm.
+inline constexpr ColorPair approve = ColorPair::fromHex(0x1F883D, 0x2EA043);
 
 } // namespace Palette

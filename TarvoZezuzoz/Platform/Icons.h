@@ -25,6 +25,7 @@ namespace Icons {
 
 inline constexpr std::array symbols{
     Symbol{"arrow.clockwise", "view-refresh-symbolic.svg"},
+    Symbol{"arrow.down.circle", "software-update-available-symbolic.svg"},
     Symbol{"arrow.triangle.merge", "media-playlist-consecutive-symbolic.svg"},
     Symbol{"bell", "preferences-system-notifications-symbolic.svg"},
     Symbol{"checkmark.circle", "emblem-ok-symbolic.svg"},
@@ -54,6 +55,7 @@ inline constexpr std::array symbols{
     Symbol{"sun.max", "weather-clear-symbolic.svg"},
     Symbol{"tray", "mail-read-symbolic.svg"},
     Symbol{"tray.full", "mail-unread-symbolic.svg"},
+    Symbol{"wifi.exclamationmark", "network-error-symbolic.svg"},
     Symbol{"wifi.slash", "network-offline-symbolic.svg"},
     Symbol{"xmark", "window-close-symbolic.svg"},
     Symbol{"xmark.circle", "process-stop-symbolic.svg"},

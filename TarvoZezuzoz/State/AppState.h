@@ -40,6 +40,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
+#include <TarvoZezuzoz/State/Updater.h>
 
 #include <QImage>
 #include <QObject>
@@ -169,6 +170,8 @@ public:
     bool demoLaunch() const { return m_demoLaunch; }
     // Where every view that shows an age reads the time.
     const Clock& clock() const { return m_clock; }
+    // The app's own updates, which the update toast, the release-notes sheet and the menus read.
+    Updater& updater() { return m_updater; }
 
     // Client and mode ---------------------------------------------------------------------------
     ZezuzozClient* client() const { return m_client; }
@@ -623,6 +626,7 @@ private:
     DefaultsStore& m_appDefaults;
     Clock& m_clock;
     LiveData& m_liveData;
+    Updater m_updater{m_clock};
     const bool m_demoLaunch;
     AppearanceSetting m_appearanceSetting;
 

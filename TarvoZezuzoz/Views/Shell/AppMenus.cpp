@@ -66,8 +66,8 @@ void AppMenus::build(QMenuBar& bar)
 
     QMenu* app = bar.addMenu(fixed("&Tarvo Zezuzoz"));
     add(app, "menu.about", title("About Tarvo Zezuzoz"), always, [&commands] { emit commands.aboutRequested(); });
-    add(app, "menu.checkForUpdates", title("Check for Updates…"), always,
-        [&commands] { commands.openUrl(QUrl(QString::fromLatin1(ShellCommands::helpAddress))); })
+    add(app, "menu.checkForUpdates", title("Check for Updates…"), [&commands] { return commands.canCheckForUpdates(); },
+        [&commands] { commands.checkForUpdates(); })
         ->setShortcut(KeyboardShortcuts::of(PaletteAction::checkForUpdates));
     add(app, "menu.settings", title("Settings…"), always, [&commands] { emit commands.settingsRequested(); })
         ->setShortcut(KeyboardShortcuts::of(PaletteAction::settings));

@@ -9,6 +9,27 @@
 ShellCommands::ShellCommands(AppState& state, QObject* parent)
     : QObject(parent), openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }), m_state(state)
 {
+    m_state.openSettings = [this] { emit settingsRequested(); };
+    m_state.checkForUpdates = [this] { checkForUpdates(); };
+}
+
+ShellCommands::~ShellCommands()
+{
+    m_state.openSettings = nullptr;
+    m_state.checkForUpdates = nullptr;
+}
+
+void ShellCommands::checkForUpdates()
+{
+    if (Updater::isDemo())
+        m_state.updater().startDemo();
+    else
+        openUrl(QUrl(QString::fromLatin1(helpAddress)));
+}
+
+bool ShellCommands::canCheckForUpdates() const
+{
+    return !Updater::isDemo() || m_state.updater().canCheckNow();
 }
 
 void ShellCommands::publishComposer(QWidget* composer, ComposerSubmit submit)

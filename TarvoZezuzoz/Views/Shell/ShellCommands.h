@@ -33,7 +33,9 @@ public:
 
     static constexpr const char* helpAddress = "https://tarvo.dev/zezuzoz";
 
+    // Installs the palette's settings and update hooks on the state, for as long as it lives.
     explicit ShellCommands(AppState& state, QObject* parent = nullptr);
+    ~ShellCommands() override;
 
     AppState& state() const { return m_state; }
 
@@ -65,6 +67,11 @@ public:
     // Asks the factory to lift every merge hold, one message per held repository; offline nothing
     // goes out and the person is told so.
     void restartLine();
+    // The update demo checks when one is configured; otherwise the app does not update itself, and
+    // the product's site says where new versions come from.
+    void checkForUpdates();
+    // "Check for Updates…" is off only while a demo check is under way.
+    bool canCheckForUpdates() const;
 
     // How addresses reach the browser; tests replace it.
     std::function<void(const QUrl&)> openUrl;

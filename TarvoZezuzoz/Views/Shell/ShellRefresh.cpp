@@ -10,6 +10,7 @@ ShellRefresh::ShellRefresh(AppState& state, std::function<void()> rebuild, QObje
                         &AppState::tasksChanged, &AppState::lightboxChanged, &AppState::toastChanged,
                         &AppState::goalListChanged})
         connect(&state, signal, this, &ShellRefresh::schedule);
+    connect(&state.updater(), &Updater::changed, this, &ShellRefresh::schedule);
     connect(&state, &AppState::clientChanged, this, [this] {
         watchClient();
         schedule();

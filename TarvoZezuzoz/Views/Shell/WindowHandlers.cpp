@@ -8,6 +8,7 @@ WindowHandlers::WindowHandlers(AppState& state, QObject* parent) : QObject(paren
     for (auto signal : {&AppState::navigationChanged, &AppState::tasksChanged, &AppState::clientChanged})
         connect(&state, signal, this, &WindowHandlers::stateChanged);
     connect(&state, &AppState::clientChanged, this, &WindowHandlers::watchClient);
+    connect(&state.updater(), &Updater::phaseChanged, this, &WindowHandlers::updatePhaseChanged);
     watchClient();
     m_destination = state.destination().encoded();
     m_taskCount = state.tasks().size();
@@ -66,10 +67,18 @@ void WindowHandlers::showClientToast()
     m_state.showToast(m_watched->toast()->text, "info.circle", Palette::accent);
 }
 
-// A refusal names no task, so every mark stays until its own action lands or times out.
+void WindowHandlers::updatePhaseChanged()
+{
+    if (m_state.updater().phase().is<UpdatePhase::UpToDate>())
+        m_state.showToast("You're up to date \u2014 thanks for staying up to date", "checkmark.circle.fill",
+                          Palette::approve);
+}
+
+// A refusal names no task, so every mark stays until its own action lands or times out. While a goal is
+// being saved the notice is the goal editor's answer: it shows it in its own failure line, not as a toast.
 void WindowHandlers::showNotice()
 {
-    if (!m_watched || !m_watched->notice())
+    if (!m_watched || !m_watched->notice() || m_watched->savingGoal())
         return;
     const std::string text = *m_watched->notice();
     m_watched->clearNotice();

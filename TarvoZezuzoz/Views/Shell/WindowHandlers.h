@@ -2,8 +2,8 @@
 
 // What the main window does when the app state or the connection changes: it tells the factory which
 // task the person is looking at, keeps a task of the page selected, closes the floating sidebar once
-// a page is picked in a narrow window, and shows the factory's short messages and its refusals as
-// toasts.
+// a page is picked in a narrow window, and shows the factory's short messages, its refusals and an
+// update check that found nothing newer as toasts.
 
 #include <QObject>
 #include <QPointer>
@@ -30,6 +30,7 @@ private:
     void watchClient();
     void showClientToast();
     void showNotice();
+    void updatePhaseChanged();
 
     AppState& m_state;
     QPointer<ZezuzozClient> m_watched;

@@ -1,6 +1,7 @@
 #include "WindowSheets.h"
 
 #include "KeyboardShortcutsSheet.h"
+#include "ReleaseNotesSheet.h"
 #include "PlaceholderPages.h"
 #include "ShellCommands.h"
 #include "ShellTexts.h"
@@ -50,11 +51,15 @@ WindowSheets::WindowSheets(ShellCommands& commands, QWidget& window, QObject* pa
     connect(&m_state, &AppState::sheetsChanged, this, &WindowSheets::sync);
     connect(&m_state, &AppState::goalListChanged, this, &WindowSheets::sync);
     connect(&m_state, &AppState::paletteChanged, this, &WindowSheets::sync);
+    connect(&m_state.updater(), &Updater::changed, this, &WindowSheets::sync);
     sync();
 }
 
 void WindowSheets::sync()
 {
+    Updater& updater = m_state.updater();
+    present(m_releaseNotes, m_releaseNotesKey, updater.showsReleaseNotes() ? QStringLiteral("releaseNotes") : QString(),
+            [this] { return makeReleaseNotes(); }, [&updater] { updater.setShowsReleaseNotes(false); });
     present(m_shortcuts, m_shortcutsKey, m_state.showsKeyboardShortcuts() ? QStringLiteral("shortcuts") : QString(),
             [this] { return makeShortcuts(); }, [this] { m_state.setShowsKeyboardShortcuts(false); });
     present(m_feedback, m_feedbackKey, m_state.showsFeedback() ? QStringLiteral("feedback") : QString(), [this] { return makeFeedback(); },
@@ -95,6 +100,11 @@ void WindowSheets::present(QPointer<QDialog>& slot, QString& key, const QString&
         dismissed();
     });
     dialog->open();
+}
+
+QDialog* WindowSheets::makeReleaseNotes()
+{
+    return new ReleaseNotesSheet(m_state.updater(), m_commands.openUrl, &m_window);
 }
 
 QDialog* WindowSheets::makeShortcuts()

@@ -1,7 +1,7 @@
 #pragma once
 
-// The modal pieces the main window presents, each driven by one value of the app state: the keyboard
-// shortcuts and feedback sheets, the check-log and machine set-up sheets, the archive confirmation and the restart-the-line
+// The modal pieces the main window presents, each driven by one value of the app state: the release
+// notes of an offered update, the keyboard shortcuts and feedback sheets, the check-log and machine set-up sheets, the archive confirmation and the restart-the-line
 // alert. A value being set opens its piece; the piece closes by clearing that value, whether the
 // person closes it or something else clears it. A keyed sheet is replaced when its value names
 // another item.
@@ -28,6 +28,7 @@ public:
     // What the feedback sheet needs, asked each time it opens.
     std::function<FeedbackSheet::Hooks()> feedbackHooks;
 
+    QDialog* releaseNotes() const { return m_releaseNotes; }
     QDialog* shortcuts() const { return m_shortcuts; }
     QDialog* feedback() const { return m_feedback; }
     QDialog* checkLog() const { return m_checkLog; }
@@ -42,6 +43,7 @@ private:
     // `dismissed` clears the driving value when the person closes it.
     void present(QPointer<QDialog>& slot, QString& key, const QString& wanted, const std::function<QDialog*()>& make,
                  std::function<void()> dismissed);
+    QDialog* makeReleaseNotes();
     QDialog* makeShortcuts();
     QDialog* makeFeedback();
     QDialog* makeCheckLog();
@@ -52,6 +54,8 @@ private:
     ShellCommands& m_commands;
     AppState& m_state;
     QWidget& m_window;
+    QPointer<QDialog> m_releaseNotes;
+    QString m_releaseNotesKey;
     QPointer<QDialog> m_shortcuts;
     QString m_shortcutsKey;
     QPointer<QDialog> m_feedback;

@@ -188,7 +188,7 @@ void Workspace::sync()
     syncColumns();
     syncInspector();
     syncFloating();
-    m_toasts->showToast(m_state.toast(), int(m_state.sidebarSpace()));
+    m_toasts->showToasts(m_state.toast(), m_state.updater(), int(m_state.sidebarSpace()));
     syncOverlays();
 }
 

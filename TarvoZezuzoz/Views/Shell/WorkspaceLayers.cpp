@@ -1,5 +1,7 @@
 #include "WorkspaceLayers.h"
 
+#include "UpdateToast.h"
+
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
@@ -139,12 +141,11 @@ void ScrimLayer::mousePressEvent(QMouseEvent* event)
 ToastStack::ToastStack(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("toasts"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     parent->installEventFilter(this);
     fitParent();
 }
 
-void ToastStack::showToast(const std::optional<Toast>& toast, int leadingInset)
+void ToastStack::showToasts(const std::optional<Toast>& toast, Updater& updater, int leadingInset)
 {
     m_leadingInset = leadingInset;
     const std::optional<QUuid> id = toast ? std::optional<QUuid>(toast->id) : std::nullopt;
@@ -158,7 +159,15 @@ void ToastStack::showToast(const std::optional<Toast>& toast, int leadingInset)
             WorkspaceMotion::fadeIn(*m_current, 200);
         }
     }
-    setVisible(m_current != nullptr);
+    if (updater.showsToast() != (m_update != nullptr)) {
+        delete m_update;
+        if (updater.showsToast()) {
+            // Not faded in: the fade's effect would take the place of the toast's shadow.
+            m_update = new UpdateToastView(updater, this);
+            m_update->show();
+        }
+    }
+    setVisible(m_current || m_update);
     fitParent();
     raise();
 }
@@ -166,11 +175,19 @@ void ToastStack::showToast(const std::optional<Toast>& toast, int leadingInset)
 void ToastStack::fitParent()
 {
     setGeometry(parentWidget()->rect());
-    if (!m_current)
-        return;
-    const QSize size = m_current->sizeHint();
     const int over = width() - m_leadingInset;
-    m_current->setGeometry(m_leadingInset + (over - size.width()) / 2, topInset, size.width(), size.height());
+    int top = topInset;
+    QRegion taken;
+    for (QWidget* toast : {static_cast<QWidget*>(m_update), static_cast<QWidget*>(m_current)}) {
+        if (!toast)
+            continue;
+        const QSize size = toast->sizeHint().expandedTo(toast->minimumSize());
+        toast->setGeometry(m_leadingInset + (over - size.width()) / 2, top, size.width(), size.height());
+        taken += toast->geometry();
+        top += size.height() + spacing;
+    }
+    // Clicks beside the toasts reach the page under them.
+    setMask(taken.isEmpty() ? QRegion(0, 0, 1, 1) : taken);
 }
 
 bool ToastStack::eventFilter(QObject* watched, QEvent* event)

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class Updater;
+
 // A panel at one edge of its parent over a scrim of black at 12 %. A click on the scrim calls
 // `dismiss`; the panel casts a shadow away from its edge.
 class ScrimLayer final : public QWidget {
@@ -42,19 +44,23 @@ private:
     int m_leadingInset = 0;
 };
 
-// The current toast, centred over the slab 66 pixels below the top. A new toast (a new id) replaces
-// the old one with a fade rather than changing its text in place.
+// The app update's toast and the current toast, centred over the slab 66 pixels below the top, the
+// update's first. A new toast (a new id) replaces the old one with a fade rather than changing its
+// text in place. Only the toasts themselves take the pointer; the rest of the layer lets it through.
 class ToastStack final : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int topInset = 66;
+    static constexpr int spacing = 8;
 
     explicit ToastStack(QWidget* parent);
 
-    // Shows this toast, or none; `leadingInset` is the width the side columns take.
-    void showToast(const std::optional<Toast>& toast, int leadingInset);
+    // Shows this toast, or none, and the update toast while `updater` wants it; `leadingInset` is
+    // the width the side columns take.
+    void showToasts(const std::optional<Toast>& toast, Updater& updater, int leadingInset);
     QWidget* current() const { return m_current; }
+    QWidget* update() const { return m_update; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +69,7 @@ private:
     void fitParent();
 
     QPointer<QWidget> m_current;
+    QPointer<QWidget> m_update;
     std::optional<QUuid> m_shown;
     int m_leadingInset = 0;
 };

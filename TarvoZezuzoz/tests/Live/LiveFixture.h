@@ -22,13 +22,14 @@
 #include <string>
 #include <vector>
 
-// Starts an operation with a completion and waits for its result.
+// Starts an operation with a completion and waits for its result. The deadline is generous: a 25 MB
+// upload through the sanitizers on a busy machine takes more than ten seconds.
 template <class Result, class Start>
 std::optional<Result> awaitResult(Start start)
 {
     std::optional<Result> result;
     start([&result](Result answer) { result = std::move(answer); });
-    if (!waitUntil([&result] { return result.has_value(); }))
+    if (!waitUntil([&result] { return result.has_value(); }, std::chrono::seconds(60)))
         ADD_FAILURE() << "no result before the deadline";
     return result;
 }

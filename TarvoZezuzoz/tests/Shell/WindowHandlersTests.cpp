@@ -78,6 +78,19 @@ TEST_F(WindowHandlersTest, TheFactorysRefusalsBecomeToastsOnceEachAndLeaveOtherA
     EXPECT_TRUE(state().isInFlight("t1", AppState::InFlight::Kind::merge)) << "a refusal that names no task ends no mark";
 }
 
+TEST_F(WindowHandlersTest, ARefusalWhileAGoalIsBeingSavedIsLeftToTheGoalEditor)
+{
+    livetest::FakeSocket socket = live();
+    window();
+    client().setSavingGoal(true);
+    const std::string refusal = "A goal named Billing already exists";
+    deliver(socket, Wire::ServerToClient(Wire::ServerToClientError{refusal, std::nullopt}),
+            [&] { return client().notice().has_value(); });
+    settle();
+    EXPECT_FALSE(state().toast().has_value());
+    EXPECT_EQ(client().notice(), refusal) << "the editor reads the notice and clears it itself";
+}
+
 TEST_F(WindowHandlersTest, PickingAPageInANarrowWindowClosesTheFloatingSidebar)
 {
     launch({"app", "-mock", "YES"});

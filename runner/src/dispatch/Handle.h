@@ -9,6 +9,7 @@
 #include "health/Capabilities.h"
 #include "mcp/Relay.h"
 #include "proof/Origin.h"
+#include "proof/Prove.h"
 #include "protocol/Inbound.h"
 #include "runtime/PathLocks.h"
 #include "runtime/TaskGroup.h"
@@ -52,6 +53,8 @@ struct Shared {
     std::optional<proof::Origin> origin;
     // The agents' tool calls waiting for the factory's answers, which "mcp.response" delivers.
     std::shared_ptr<mcp::Relay> tool_calls = std::make_shared<mcp::Relay>();
+    // The tasks whose proof run is under way.
+    std::shared_ptr<proof::Proving> proving = std::make_shared<proof::Proving>();
     // The self-updater; none where the runner does not update itself.
     std::shared_ptr<autoupdate::AutoUpdate> updater;
     // The jobs changing a worktree (finish, merge, hand-off, clean-up) take turns on it.

@@ -10,6 +10,7 @@
 #include "locks/Locks.h"
 #include "mcp/Relay.h"
 #include "proof/Origin.h"
+#include "proof/Prove.h"
 #include "protocol/Inbound.h"
 #include "runtime/PathLocks.h"
 #include "runtime/TaskGroup.h"
@@ -56,6 +57,8 @@ struct Shared {
     std::optional<proof::Origin> origin;
     // The agents' tool calls waiting for the factory's answers, which "mcp.response" delivers.
     std::shared_ptr<mcp::Relay> tool_calls = std::make_shared<mcp::Relay>();
+    // The tasks whose proof run is under way.
+    std::shared_ptr<proof::Proving> proving = std::make_shared<proof::Proving>();
     // The machine's resource locks, which the hook socket serves.
     std::shared_ptr<locks::Locks> locks = locks::Locks::make();
     // The self-updater; none where the runner does not update itself.

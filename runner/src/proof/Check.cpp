@@ -195,7 +195,8 @@ asio::awaitable<CheckResult> run_check_env(std::chrono::seconds limit, fs::path 
     auto launched = child::Child::start(executor, check_spec(folder, command, variables, login_path));
     if (!launched) {
         result.ms = millis_since(started);
-        result.tail = "Couldn't start sh: " + start_failure(launched.error());
+        result.tail = "Couldn't start sh: ";
+        result.tail += start_failure(launched.error());
         co_return result;
     }
     child::Child& running = *launched;

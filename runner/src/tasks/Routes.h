@@ -1,5 +1,5 @@
 #pragma once
-// A task's git work: finishing, handing off, proving, cleaning up, its images, its diff and merging it.
+// A task's git work: finishing, handing off, cleaning up, its images, its diff and merging it.
 // Each order is answered with exactly one reply for its task; an order whose work is not part of this
 // build, or whose work failed as a job, gets its failure reply carrying the error. A task token answers
 // nothing: the runner asked for it, and it goes at once, in arrival order, to the request waiting for it.
@@ -37,23 +37,6 @@ inline Reply handoff_failure(const Known& f, const Failed& why) {
     const auto task = f.text("taskId");
     if (!task) return std::nullopt;
     return out::TaskHandedOff{*task, false, std::nullopt, std::nullopt, why.message};
-}
-
-inline Reply prove_failure(const Known& f, const Failed& why) {
-    const auto task = f.text("taskId");
-    if (!task) return std::nullopt;
-    out::TaskProved reply;
-    reply.taskId = *task;
-    reply.head = f.text("head");
-    reply.error = why.message;
-    return reply;
-}
-
-inline Reply prove_checks_failure(const Known& f, const Failed& why) {
-    const auto task = f.text("taskId");
-    const auto job = f.text("jobId");
-    if (!task || !job) return std::nullopt;
-    return out::TaskChecksProved{*task, *job, f.text("head").value_or(""), false, {}, why.message};
 }
 
 inline Reply cleanup_failure(const Known& f, const Failed& why) {
@@ -98,10 +81,6 @@ inline Reply merge_failure(const Known& f, const Failed& why) {
 
 inline void log_finish(const in::TaskFinish& m) { spdlog::info("finishing task {} in {}", m.taskId, m.cwd); }
 inline void log_handoff(const in::TaskHandoff& m) { spdlog::info("handing task {} off from {}", m.taskId, m.cwd); }
-inline void log_prove(const in::TaskProve& m) { spdlog::info("checking task {} in {}", m.taskId, m.cwd); }
-inline void log_prove_checks(const in::TaskProveChecks& m) {
-    spdlog::info("running task {}'s handed-off checks at {}", m.taskId, m.head);
-}
 inline void log_cleanup(const in::TaskCleanup& m) { spdlog::info("cleaning up task {} in {}", m.taskId, m.cwd); }
 inline void log_images(const in::TaskImages& m) {
     spdlog::info("fetching {} asked image(s) for task {}", m.files.size(), m.taskId);
@@ -114,9 +93,6 @@ inline void log_merge(const in::TaskMerge& m) { spdlog::info("merging task {} in
 inline constexpr auto rows = std::tuple{
     protocol::Row<in::TaskFinish, out::TaskFinished>{.failure = finish_failure, .log = log_finish},
     protocol::Row<in::TaskHandoff, out::TaskHandedOff>{.failure = handoff_failure, .log = log_handoff},
-    protocol::Row<in::TaskProve, out::TaskProved>{.failure = prove_failure, .log = log_prove},
-    protocol::Row<in::TaskProveChecks, out::TaskChecksProved>{.failure = prove_checks_failure,
-                                                               .log = log_prove_checks},
     protocol::Row<in::TaskCleanup, out::TaskCleaned>{.failure = cleanup_failure, .log = log_cleanup},
     protocol::Row<in::TaskImages, out::TaskImagesFetched>{.failure = images_failure, .log = log_images},
     protocol::Row<in::TaskDiff, msg::TaskDiff>{.handler = &run_diff, .failure = diff_failure},

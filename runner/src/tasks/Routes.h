@@ -1,7 +1,9 @@
 #pragma once
 // A task's git work: finishing, handing off, proving, cleaning up, its images, its diff and merging it.
-// The task git work is not part of this build: each order is answered with its own reply carrying the
-// error, for its task. A task token answers nothing: the runner asked for it.
+// A task's images are fetched for the factory. The rest of the task git work is not part of this build:
+// each such order is answered with its own reply carrying the error, for its task. A task token answers
+// nothing: the runner asked for it.
+#include "images/Routes.h"
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
 
@@ -113,7 +115,8 @@ inline constexpr auto rows = std::tuple{
     protocol::Row<in::TaskProveChecks, out::TaskChecksProved>{.failure = prove_checks_failure,
                                                                .log = log_prove_checks},
     protocol::Row<in::TaskCleanup, out::TaskCleaned>{.failure = cleanup_failure, .log = log_cleanup},
-    protocol::Row<in::TaskImages, out::TaskImagesFetched>{.failure = images_failure, .log = log_images},
+    protocol::Row<in::TaskImages, out::TaskImagesFetched>{.handler = &images::routes::fetch, .failure = images_failure,
+                                                          .log = log_images},
     protocol::Row<in::TaskDiff, msg::TaskDiff>{.failure = diff_failure},
     protocol::Row<in::TaskMergeCheck, msg::TaskMergeCheck>{.failure = merge_check_failure,
                                                            .log = log_merge_check},

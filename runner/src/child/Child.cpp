@@ -97,6 +97,7 @@ Child::Child(Child&& other) noexcept
       m_own_group(other.m_own_group),
       m_reaped(other.m_reaped),
       m_status(other.m_status),
+      m_signal(other.m_signal),
       m_input(std::move(other.m_input)),
       m_output(std::move(other.m_output)),
       m_errors(std::move(other.m_errors)),
@@ -164,7 +165,10 @@ errors::Result<Child> Child::start(const asio::any_io_executor& executor, const 
 
 asio::awaitable<int> Child::wait() {
     if (m_reaped) co_return m_status;
-    co_await m_exited.async_wait(asio::posix::stream_descriptor::wait_read, asio::as_tuple(asio::use_awaitable));
+    const auto [error] =
+        co_await m_exited.async_wait(asio::posix::stream_descriptor::wait_read, asio::as_tuple(asio::use_awaitable));
+    // A wait that was cancelled lets go of a program that may still run: end it rather than block on it.
+    if (error) kill();
     reap_blocking();
     co_return m_status;
 }
@@ -183,6 +187,7 @@ void Child::reap_blocking() {
     }
     m_reaped = true;
     m_status = done == m_pid ? decode(status) : -1;
+    if (done == m_pid && WIFSIGNALED(status)) m_signal = WTERMSIG(status);
 }
 
 asio::awaitable<std::string> read_all(asio::posix::stream_descriptor& pipe) {

@@ -54,6 +54,8 @@ public:
     boost::asio::posix::stream_descriptor& output() { return m_output; }
     boost::asio::posix::stream_descriptor& errors() { return m_errors; }
     pid_t pid() const { return m_pid; }
+    // The signal that ended the program, once it was reaped; none when it exited on its own.
+    std::optional<int> signal() const { return m_signal; }
 
     // Waits for the program to end and reaps it: its exit code, or -1 for a signal.
     boost::asio::awaitable<int> wait();
@@ -68,6 +70,7 @@ private:
     bool m_own_group = false;
     bool m_reaped = false;
     int m_status = -1;
+    std::optional<int> m_signal;
     boost::asio::posix::stream_descriptor m_input;
     boost::asio::posix::stream_descriptor m_output;
     boost::asio::posix::stream_descriptor m_errors;

@@ -10,8 +10,10 @@
 #include "mcp/Relay.h"
 #include "proof/Origin.h"
 #include "protocol/Inbound.h"
+#include "runtime/PathLocks.h"
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"
+#include "tasks/Jobs.h"
 #include "thumbs/Watched.h"
 #include "update/AutoUpdate.h"
 #include "update/Restart.h"
@@ -52,6 +54,10 @@ struct Shared {
     std::shared_ptr<mcp::Relay> tool_calls = std::make_shared<mcp::Relay>();
     // The self-updater; none where the runner does not update itself.
     std::shared_ptr<autoupdate::AutoUpdate> updater;
+    // The jobs changing a worktree (finish, merge, hand-off, clean-up) take turns on it.
+    std::shared_ptr<tasks::WorktreeJobs> worktree_jobs = std::make_shared<tasks::WorktreeJobs>(executor);
+    // Preflights of one checkout take turns on its stamp file.
+    std::shared_ptr<runtime::PathLocks> preflight_locks = std::make_shared<runtime::PathLocks>(executor);
 };
 
 // Decodes one text frame; a frame that does not decode is logged ("bad message from hub: ...") and dropped.

@@ -10,6 +10,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -57,19 +58,26 @@ struct Pipe {
     }
 };
 
-std::vector<std::string> environment() {
+std::string_view variable_name(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
+bool set_by(const std::vector<std::string>& extra, std::string_view name) {
+    return std::ranges::any_of(extra, [&](const std::string& entry) { return variable_name(entry) == name; });
+}
+
+std::vector<std::string> environment(const std::vector<std::string>& extra) {
     std::vector<std::string> env;
     for (char** entry = environ; entry && *entry; ++entry) {
         const std::string_view item(*entry);
-        const auto name = item.substr(0, item.find('='));
+        const auto name = variable_name(item);
         if (name == "GIT_OPTIONAL_LOCKS" || name == "GIT_TERMINAL_PROMPT" || name == "GIT_LITERAL_PATHSPECS" ||
-            name == "GIT_DIR" || name == "GIT_WORK_TREE")
+            name == "GIT_DIR" || name == "GIT_WORK_TREE" || set_by(extra, name))
             continue;
         env.emplace_back(item);
     }
     env.emplace_back("GIT_OPTIONAL_LOCKS=0");
     env.emplace_back("GIT_TERMINAL_PROMPT=0");
     env.emplace_back("GIT_LITERAL_PATHSPECS=1");
+    env.insert(env.end(), extra.begin(), extra.end());
     return env;
 }
 
@@ -81,8 +89,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 }
 
 // Starts git with its standard output and error on the two pipes and standard input from the null device.
-Result<pid_t> start(std::vector<std::string> argv, Pipe& out, Pipe& err) {
-    std::vector<std::string> env = environment();
+Result<pid_t> start(std::vector<std::string> argv, const std::vector<std::string>& extra_env, Pipe& out, Pipe& err) {
+    std::vector<std::string> env = environment(extra_env);
     auto args = pointers(argv);
     auto envp = pointers(env);
     posix_spawn_file_actions_t actions;
@@ -116,7 +124,8 @@ Result<std::string> Output::ok() const {
 }
 
 asio::awaitable<Result<Output>> git_run(std::filesystem::path folder, std::vector<std::string> args,
-                                        std::size_t cap, std::chrono::milliseconds limit) {
+                                        std::size_t cap, std::chrono::milliseconds limit,
+                                        std::vector<std::string> env) {
     std::vector<std::string> argv = {"git", "-C", folder.native(), "-c", "core.quotePath=false", "-c",
                                      "color.ui=false"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -128,7 +137,7 @@ asio::awaitable<Result<Output>> git_run(std::filesystem::path folder, std::vecto
     if (::pipe2(fds.data(), O_CLOEXEC) != 0) co_return Error("can't run git", {errors::os_error(errno).message()});
     err_pipe.read = fds[0], err_pipe.write = fds[1];
 
-    auto started = start(std::move(argv), out_pipe, err_pipe);
+    auto started = start(std::move(argv), env, out_pipe, err_pipe);
     if (!started) co_return started.error();
     Child child;
     child.pid = *started;

@@ -35,9 +35,11 @@ struct Output {
     errors::Result<std::string> ok() const;
 };
 
-// One run to its end or its time limit, whichever comes first.
+// One run to its end or its time limit, whichever comes first. `env` entries ("NAME=value") are added to
+// git's environment, each in place of any inherited variable of that name.
 boost::asio::awaitable<errors::Result<Output>> git_run(std::filesystem::path folder, std::vector<std::string> args,
-                                                       std::size_t cap, std::chrono::milliseconds limit = GIT_LIMIT);
+                                                       std::size_t cap, std::chrono::milliseconds limit = GIT_LIMIT,
+                                                       std::vector<std::string> env = {});
 // As git_run, with a run past its time limit as an error.
 boost::asio::awaitable<errors::Result<Output>> git_capped(std::filesystem::path folder, std::vector<std::string> args,
                                                           std::size_t cap);

@@ -2,6 +2,7 @@
 // tmux::Tmux: the one handle to the runner's private tmux server (its own socket and configuration file
 // under the runner's configuration folder), and the readers of the answers several modules need.
 #include "base/Errors.h"
+#include "proof/TaskTag.h"
 #include "tmux/Command.h"
 #include "tmux/Control.h"
 #include "wire/Uuid.h"
@@ -14,20 +15,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace proof {
-
-// A task id and its branch, kept in a session option as the two words joined by one blank.
-struct TaskTag {
-    std::string task;
-    std::string branch;
-
-    static std::optional<TaskTag> parse(std::string_view text);
-    std::string text() const { return task + " " + branch; }
-    bool operator==(const TaskTag&) const = default;
-};
-
-}  // namespace proof
 
 namespace tmux {
 

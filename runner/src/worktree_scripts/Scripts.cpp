@@ -1,82 +1,118 @@
 #include "worktree_scripts/Scripts.h"
 
-#include <string_view>
+#include "base/SecretValues.h"
+#include "base/Text.h"
+
+#include <algorithm>
+#include <fmt/format.h>
 
 namespace worktree_scripts {
 
 namespace {
 
-std::string_view trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+constexpr std::uint32_t kDefaultTimeout = 600;
+constexpr std::size_t kShortestScrubbed = 4;
+
+std::string replace_all(std::string text, std::string_view value, std::string_view with) {
+    for (auto at = text.find(value); at != std::string::npos; at = text.find(value, at + with.size()))
+        text.replace(at, value.size(), with);
     return text;
 }
 
-std::vector<std::string_view> lines_of(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
+bool has_climb(std::string_view path) {
+    while (true) {
+        const auto end = path.find_first_of("/\\");
+        if (path.substr(0, end) == "..") return true;
+        if (end == std::string_view::npos) return false;
+        path.remove_prefix(end + 1);
     }
-    return lines;
 }
 
 }  // namespace
 
-std::uint32_t timeout(const Wire::WorktreeScripts& scripts) {
-    return scripts.timeoutSecs && *scripts.timeoutSecs > 0 ? *scripts.timeoutSecs : 600;
+std::string_view name(Phase phase) {
+    switch (phase) {
+        case Phase::create: return "create";
+        case Phase::preflight: return "preflight";
+        case Phase::setup: return "setup";
+        case Phase::checks: return "checks";
+        case Phase::teardown: return "teardown";
+        case Phase::archive: return "archive";
+    }
+    return "create";
 }
 
-std::vector<CheckLine> check_lines(const Wire::WorktreeScripts& scripts) {
-    std::vector<CheckLine> result;
-    if (!scripts.checks) return result;
-    for (const auto raw : lines_of(*scripts.checks)) {
-        const auto line = trim(raw);
-        if (line.empty()) continue;
-        CheckLine check{{}, std::string(line)};
-        const auto close = line.find(']');
-        if (line.front() == '[' && close != std::string_view::npos) {
-            std::vector<std::string> tags;
-            std::string_view inside = line.substr(1, close - 1);
-            while (true) {
-                const auto comma = inside.find(',');
-                const auto tag = trim(inside.substr(0, comma));
-                if (!tag.empty()) tags.emplace_back(tag);
-                if (comma == std::string_view::npos) break;
-                inside.remove_prefix(comma + 1);
-            }
-            const auto command = trim(line.substr(close + 1));
-            if (!tags.empty() && !command.empty()) check = {std::move(tags), std::string(command)};
-        }
-        result.push_back(std::move(check));
+void ForTask::tell(std::string text) const {
+    if (progress) progress(protocol::outbound::TaskProgress{task_id, std::move(text)});
+}
+
+std::string Ran::line() const {
+    std::string text = fmt::format("ran the {} script (`{}`) in {:.1f}s", name(phase), command,
+                                   static_cast<double>(ms) / 1000.0);
+    if (reason) {
+        text += " (";
+        text += *reason;
+        text += ')';
     }
-    return result;
+    return text;
+}
+
+std::uint32_t timeout(const Wire::WorktreeScripts& scripts) {
+    return scripts.timeoutSecs && *scripts.timeoutSecs > 0 ? *scripts.timeoutSecs : kDefaultTimeout;
+}
+
+std::uint32_t timeout(const std::optional<Wire::WorktreeScripts>& scripts) {
+    return scripts ? timeout(*scripts) : kDefaultTimeout;
 }
 
 std::vector<std::string> watched(const Wire::WorktreeScripts& scripts) {
     std::vector<std::string> paths;
-    if (scripts.preflightWatch) {
-        for (const auto raw : lines_of(*scripts.preflightWatch)) {
-            const auto line = trim(raw);
-            if (line.empty() || line.front() == '/' || line.front() == '~') continue;
-            bool climbs = false;
-            std::string_view rest = line;
-            while (!climbs) {
-                const auto end = rest.find_first_of("/\\");
-                if (rest.substr(0, end) == "..") climbs = true;
-                if (end == std::string_view::npos) break;
-                rest.remove_prefix(end + 1);
-            }
-            if (!climbs) paths.emplace_back(line);
-        }
+    const auto watch = scripts.preflightWatch.value_or("");
+    for (const auto raw : text::lines(watch)) {
+        const auto line = text::trim(raw);
+        if (line.empty() || line.front() == '/' || line.front() == '~' || has_climb(line)) continue;
+        paths.emplace_back(line);
     }
     if (paths.empty())
         paths = {".ruby-version", ".tool-versions", ".node-version", ".nvmrc", ".python-version", "Brewfile",
                  "mise.toml"};
     return paths;
+}
+
+Secrets environment(Phase phase, const ForTask& task) {
+    Secrets pairs{
+        {"TARVO_REPO", task.repo.value_or("")},
+        {"TARVO_REPO_ROOT", text::valid_utf8(task.root.native())},
+        {"TARVO_WORKTREE", text::valid_utf8(task.worktree.native())},
+        {"TARVO_BRANCH", task.branch},
+        {"TARVO_BASE", task.base.value_or("")},
+        {"TARVO_TASK_ID", task.task_id},
+        {"TARVO_PHASE", std::string(name(phase))},
+    };
+    for (const auto& secret : task.secrets)
+        if (!text::starts_with(secret.first, "TARVO_")) pairs.push_back(secret);
+    return pairs;
+}
+
+std::string scrub(std::string_view text, const Secrets& secrets) {
+    std::vector<std::string_view> values;
+    for (const auto& secret : secrets)
+        if (secret.second.size() >= kShortestScrubbed) values.push_back(secret.second);
+    std::stable_sort(values.begin(), values.end(), [](auto a, auto b) { return a.size() > b.size(); });
+    std::string result(text);
+    for (const auto value : values) result = replace_all(std::move(result), value, "***");
+    return secrets::scrub(result);
+}
+
+std::string last_lines(std::string_view text, std::size_t count) {
+    const auto all = text::lines(text);
+    const auto first = all.size() > count ? all.size() - count : 0;
+    std::string joined;
+    for (auto i = first; i < all.size(); ++i) {
+        if (i > first) joined += '\n';
+        joined += all[i];
+    }
+    return joined;
 }
 
 }  // namespace worktree_scripts

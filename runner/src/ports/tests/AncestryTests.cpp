@@ -1,0 +1,91 @@
+#include "ports/Ancestry.h"
+
+#include "Support.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+wire::Uuid uuid(const char* text) { return *wire::Uuid::parse(text); }
+
+const auto first = uuid("11111111-1111-4111-8111-111111111111");
+const auto second = uuid("22222222-2222-4222-8222-222222222222");
+
+TEST(Parents, ReadsPairsAndSkipsWhatIsNotOne) {
+    const auto map = ports::parse_parents("  PID  PPID\n 10 1\n+11 10\n12\n13 x\n 14   11 extra\n10 2\n99999999999 1\n");
+    const ports::Parents expected{{10, 2}, {11, 10}, {14, 11}};
+    EXPECT_EQ(map, expected);
+}
+
+TEST(Ancestry, WalksUpToTheBound) {
+    // A chain 1000 <- 1001 <- ... : each process's parent is the one before it.
+    ports::Parents chain;
+    for (std::uint32_t pid = 1001; pid < 1100; ++pid) chain[pid] = pid - 1;
+    chain[1000] = 1;
+    struct Row {
+        const char* name;
+        std::uint32_t pid;
+        ports::Pids set;
+        ports::Parents parents;
+        bool descends;
+    };
+    const Row rows[] = {
+        {"the process itself", 1050, {1050}, chain, true},
+        {"a near ancestor", 1050, {1040}, chain, true},
+        {"63 ancestors up is the last looked at", 1063, {1000}, chain, true},
+        {"64 ancestors up is past the bound", 1064, {1000}, chain, false},
+        {"the first process is never an ancestor", 1000, {1}, chain, false},
+        {"an empty map tests only the process", 1050, {1050}, {}, true},
+        {"an empty map never reaches a parent", 1051, {1050}, {}, false},
+        {"a loop ends at the bound", 5, {9}, {{5, 6}, {6, 5}}, false},
+        {"a process that is its own parent", 7, {9}, {{7, 7}}, false},
+        {"a parent of 0 ends the walk", 7, {0}, {{7, 0}}, false},
+        {"an unknown parent ends the walk", 7, {8}, {{6, 8}}, false},
+    };
+    for (const auto& row : rows) EXPECT_EQ(ports::descends_in(row.pid, row.set, row.parents), row.descends) << row.name;
+}
+
+TEST(Ancestry, SessionForTakesTheFirstRecordedMatch) {
+    const ports::Parents parents{{300, 200}, {200, 100}, {100, 1}};
+    struct Row {
+        const char* name;
+        std::uint32_t pid;
+        ports::Parents parents;
+        ports::SessionPids sessions;
+        std::optional<wire::Uuid> session;
+    };
+    const Row rows[] = {
+        {"an ancestor's session", 300, parents, {{std::nullopt, second}, {100, first}}, first},
+        {"the nearest recorded process wins the walk", 300, parents, {{100, first}, {200, second}}, second},
+        {"two sessions on one process: the first in order", 300, parents, {{200, second}, {200, first}}, second},
+        {"no recorded process matches", 300, parents, {{std::nullopt, first}, {7, second}}, std::nullopt},
+        {"without a map the process itself still matches", 200, {}, {{200, first}}, first},
+        {"without a map a child gets none", 300, {}, {{200, first}}, std::nullopt},
+    };
+    for (const auto& row : rows) EXPECT_EQ(ports::session_for(row.pid, row.parents, row.sessions), row.session) << row.name;
+}
+
+TEST(Ancestry, TheTestProgramDescendsFromItsParentOnARealSnapshot) {
+    const auto self = static_cast<std::uint32_t>(::getpid());
+    const auto parent = static_cast<std::uint32_t>(::getppid());
+    const auto map = runner_test::run_async(ports::parents());
+    ASSERT_TRUE(map.count(self)) << "ps lists this process";
+    EXPECT_EQ(map.at(self), parent);
+    EXPECT_TRUE(runner_test::run_async(ports::descends_from(self, {parent})));
+    EXPECT_FALSE(runner_test::run_async(ports::descends_from(parent, {self})));
+    const auto kept = runner_test::run_async(ports::descending_from({self, parent}, {self}));
+    EXPECT_EQ(kept, ports::Pids{self});
+}
+
+class AncestryWithoutPs : public runner_test::TempHome {};
+
+TEST_F(AncestryWithoutPs, MissingPsGivesAnEmptyMap) {
+    ::setenv("PATH", bin.c_str(), 1);
+    EXPECT_TRUE(runner_test::run_async(ports::parents()).empty());
+    const auto self = static_cast<std::uint32_t>(::getpid());
+    EXPECT_TRUE(runner_test::run_async(ports::descends_from(self, {self})));
+    EXPECT_FALSE(runner_test::run_async(ports::descends_from(self, {static_cast<std::uint32_t>(::getppid())})));
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "tasks/Commit.h"
+
+#include "base/SecretValues.h"
+#include "base/Text.h"
+#include "child/Child.h"
+#include "folder/Git.h"
+#include "tasks/Git.h"
+#include "worktree_scripts/Scripts.h"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <fmt/format.h>
+
+namespace tasks {
+
+namespace {
+
+namespace asio = boost::asio;
+using namespace asio::experimental::awaitable_operators;
+using Clock = std::chrono::steady_clock;
+
+// Shorter registered values (a port, a flag) would refuse ordinary work; git's own masking draws the same line.
+constexpr std::size_t kShortestSecret = 8;
+
+std::filesystem::path canonical_or_same(const std::filesystem::path& path) {
+    std::error_code failed;
+    auto canonical = std::filesystem::canonical(path, failed);
+    return failed ? path : canonical;
+}
+
+struct Layout {
+    std::filesystem::path top;
+    std::filesystem::path git_dir;
+    std::filesystem::path common_dir;
+};
+
+boost::asio::awaitable<errors::Result<Layout>> layout_of(const std::filesystem::path& worktree) {
+    auto answer = co_await git(worktree, folder::words("rev-parse", "--path-format=absolute", "--show-toplevel",
+                                                       "--git-dir", "--git-common-dir"));
+    if (!answer) co_return answer.error();
+    const auto lines = text::lines(*answer);
+    if (lines.size() < 3) co_return errors::Error("git rev-parse gave too few lines");
+    co_return Layout{canonical_or_same(std::string(lines[0])), canonical_or_same(std::string(lines[1])),
+                     canonical_or_same(std::string(lines[2]))};
+}
+
+bool adds_secret(std::string_view diff, const std::vector<std::string>& values) {
+    for (const auto line : text::lines(diff)) {
+        if (line.empty() || line.front() != '+') continue;
+        for (const auto& value : values)
+            if (line.find(value) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> guarded_values() {
+    std::vector<std::string> values;
+    for (auto& value : secrets::known())
+        if (value.size() >= kShortestSecret) values.push_back(std::move(value));
+    return values;
+}
+
+std::vector<std::string> diff_args(std::vector<std::string> range) {
+    auto args = folder::words("diff", "--no-color", "--no-ext-diff", "--text", "-U0");
+    for (auto& word : range) args.push_back(std::move(word));
+    return args;
+}
+
+// The base as given, then origin's copy of it.
+std::vector<std::string> base_candidates(const std::string& base) {
+    std::string remote = "origin/";
+    remote += base;
+    return {base, std::move(remote)};
+}
+
+std::string range_to_head(const std::string& base, std::string_view dots) {
+    std::string range = base;
+    range += dots;
+    range += "HEAD";
+    return range;
+}
+
+// Both outputs to their ends, then the exit.
+asio::awaitable<child::Finished> collect(child::Child& process) {
+    auto [out, err] = co_await (child::read_all(process.output()) && child::read_all(process.errors()));
+    const int status = co_await process.wait();
+    co_return child::Finished{status, std::move(out), std::move(err)};
+}
+
+// A refusing hook makes git exit 1; git's own fatal errors exit 128, and a dry run passes some of them (a
+// missing identity), so they are never taken for a hook.
+constexpr int kGitFatal = 128;
+
+// The commit failed without a hook being the cause, or a hook refused it: the dry run without hooks tells.
+asio::awaitable<CommitOutcome> refused_commit(const std::filesystem::path& worktree, const std::string& title,
+                                              const child::Finished& commit, Clock::time_point started) {
+    auto output = text::valid_utf8(commit.out);
+    output += text::valid_utf8(commit.err);
+    errors::Result<std::string> dry = errors::Error("git failed by itself");
+    if (commit.status != kGitFatal)
+        dry = co_await git(worktree, folder::words("commit", "--quiet", "--dry-run", "--no-verify", "-m", title));
+    if (!dry)
+        co_return errors::Error(fmt::format("Couldn't commit: {}", failure_message(output, folder::words("commit"), std::nullopt)));
+    (void)co_await git(worktree, folder::words("reset", "--quiet"));
+    Wire::CheckRun hook;
+    hook.command = std::string(kHookCommand);
+    if (commit.status >= 0) hook.code = commit.status;
+    hook.ms = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count());
+    hook.output = worktree_scripts::last_lines(secrets::scrub(output), kHookLines);
+    co_return hook;
+}
+
+}  // namespace
+
+boost::asio::awaitable<errors::Status> verify_task_worktree(std::filesystem::path worktree, std::string cwd,
+                                                            std::string branch) {
+    const auto refused = [&] {
+        return errors::Error(fmt::format("{} isn't the task's worktree on {}, so nothing was committed.", cwd, branch));
+    };
+    auto layout = co_await layout_of(worktree);
+    if (!layout) co_return layout.error().context(refused().message());
+    if (layout->top != canonical_or_same(worktree) || layout->git_dir == layout->common_dir) co_return refused();
+    auto head = co_await git(worktree, folder::words("symbolic-ref", "--quiet", "--short", "HEAD"));
+    if (!head || text::trim(*head) != branch) co_return refused();
+    co_return errors::Status{};
+}
+
+boost::asio::awaitable<errors::Result<bool>> has_changes(std::filesystem::path worktree) {
+    auto status = co_await git(worktree, folder::words("status", "--porcelain"));
+    if (!status) co_return status.error();
+    co_return !text::trim(*status).empty();
+}
+
+boost::asio::awaitable<errors::Status> stage_all(std::filesystem::path worktree) {
+    if (auto added = co_await git(worktree, folder::words("add", "-A")); !added) co_return added.error();
+    auto clean = co_await no_known_secrets(worktree, std::nullopt);
+    if (clean) co_return clean;
+    (void)co_await git(worktree, folder::words("reset", "--quiet"));
+    co_return clean;
+}
+
+boost::asio::awaitable<CommitOutcome> commit_with_hooks(std::filesystem::path worktree, std::string title) {
+    const auto started = Clock::now();
+    child::Spec spec;
+    spec.argv = folder::words("git", "-C", worktree.string(), "commit", "--quiet", "-m", title);
+    spec.set = {{"GIT_TERMINAL_PROMPT", "0"}};
+    const auto executor = co_await asio::this_coro::executor;
+    auto process = child::Child::start(executor, spec);
+    if (!process) co_return process.error();
+    asio::steady_timer limit(executor, kCommitLimit);
+    auto raced = co_await (collect(*process) || limit.async_wait(asio::use_awaitable));
+    if (raced.index() == 1) {
+        process->kill();
+        co_return errors::Error("git commit timed out");
+    }
+    const auto& commit = std::get<0>(raced);
+    if (commit.success()) co_return Committed{};
+    co_return co_await refused_commit(worktree, title, commit, started);
+}
+
+boost::asio::awaitable<std::optional<std::uint32_t>> ahead_of(std::filesystem::path worktree, std::string base) {
+    for (const auto& candidate : base_candidates(base)) {
+        auto counted = co_await git(worktree, folder::words("rev-list", "--count", range_to_head(candidate, "..")));
+        if (!counted) continue;
+        unsigned count = 0;
+        if (!text::parse_u32(text::trim(*counted), count)) co_return std::nullopt;
+        co_return count;
+    }
+    co_return std::nullopt;
+}
+
+boost::asio::awaitable<errors::Status> no_known_secrets(std::filesystem::path worktree, std::optional<std::string> base) {
+    const auto values = guarded_values();
+    if (values.empty()) co_return errors::Status{};
+    if (!base) {
+        auto staged = co_await git(worktree, diff_args(folder::words("--cached")));
+        if (!staged) co_return staged.error();
+        if (adds_secret(*staged, values))
+            co_return errors::Error("The task's changes hold the value of a secret, so nothing was committed or pushed. "
+                                    "Take it out and try again.");
+        co_return errors::Status{};
+    }
+    for (const auto& candidate : base_candidates(*base)) {
+        auto outgoing = co_await git(worktree, diff_args(folder::words(range_to_head(candidate, "..."), "--")));
+        if (!outgoing) continue;
+        if (adds_secret(*outgoing, values))
+            co_return errors::Error("The task's commits hold the value of a secret, so nothing was pushed. "
+                                    "Take it out and try again.");
+        co_return errors::Status{};
+    }
+    co_return errors::Status{};
+}
+
+}  // namespace tasks

@@ -1,0 +1,52 @@
+#pragma once
+// What finishing and hand-off do before they commit and push a task's work: make sure the folder is the
+// task's own worktree on its branch, find whether anything is uncommitted, stage it all, count the commits
+// beyond the base, and refuse to let values of known secrets leave the machine.
+#include "base/Errors.h"
+
+#include <TarvoKit/Wire/Checks.h>
+
+#include <boost/asio/awaitable.hpp>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace tasks {
+
+inline constexpr std::chrono::seconds kCommitLimit{180};
+// A refusing hook's output is cut to its last lines.
+inline constexpr std::size_t kHookLines = 40;
+inline constexpr std::string_view kHookCommand = "git commit (pre-commit hook)";
+
+// The folder is the top of a linked worktree (not a repository's main checkout, not a folder inside one)
+// whose HEAD is the task branch. Fails with "{cwd} isn't the task's worktree on {branch}, so nothing was
+// committed." otherwise, naming the folder as the factory gave it.
+boost::asio::awaitable<errors::Status> verify_task_worktree(std::filesystem::path worktree, std::string cwd,
+                                                            std::string branch);
+// Whether `git status --porcelain` lists anything.
+boost::asio::awaitable<errors::Result<bool>> has_changes(std::filesystem::path worktree);
+// `git add -A`, then the staged changes checked for values of known secrets; a hit unstages everything again
+// and fails, so the work stays in the worktree as it was.
+boost::asio::awaitable<errors::Status> stage_all(std::filesystem::path worktree);
+
+// Commits the staged work under the title with the repository's hooks: made; refused by a hook (its run:
+// the commit's exit code and its output's last lines, secrets masked; everything is unstaged again); or
+// failed otherwise ("Couldn't commit: " and git's own words), the work left staged.
+struct Committed {};
+using CommitOutcome = std::variant<Committed, Wire::CheckRun, errors::Error>;
+boost::asio::awaitable<CommitOutcome> commit_with_hooks(std::filesystem::path worktree, std::string title);
+
+// Commits on HEAD that the base lacks, counted against the local base, else origin's copy of it; nothing when
+// neither can be counted.
+boost::asio::awaitable<std::optional<std::uint32_t>> ahead_of(std::filesystem::path worktree, std::string base);
+
+// Refuses changes that hold the value of a secret the runner knows: the staged changes (`base` none), or
+// what HEAD adds beyond the base (local, else origin's copy; a base neither names is not compared). Fails
+// with git's error when the staged changes cannot be read, so that nothing unread is committed.
+boost::asio::awaitable<errors::Status> no_known_secrets(std::filesystem::path worktree, std::optional<std::string> base);
+
+}  // namespace tasks

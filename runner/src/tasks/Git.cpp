@@ -1,0 +1,91 @@
+#include "tasks/Git.h"
+
+#include "base/SecretValues.h"
+#include "base/Text.h"
+#include "folder/Git.h"
+#include "tasks/Github.h"
+
+#include <fmt/format.h>
+#include <limits>
+
+namespace asio = boost::asio;
+namespace fs = std::filesystem;
+
+namespace tasks {
+
+namespace {
+
+// A token shorter than this is too likely to match ordinary words to be masked.
+constexpr std::size_t MASKED_TOKEN_LENGTH = 8;
+constexpr std::size_t WHOLE_OUTPUT = std::numeric_limits<std::size_t>::max();
+
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+    if (from.empty()) return text;
+    std::string out;
+    std::size_t start = 0;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+        out.append(text, start, at - start);
+        out += to;
+        start = at + from.size();
+    }
+    out.append(text, start);
+    return out;
+}
+
+std::string masked(std::string_view stderr_text, const std::optional<std::string>& token) {
+    std::string text = secrets::scrub(stderr_text);
+    if (!token || token->size() < MASKED_TOKEN_LENGTH) return text;
+    text = replaced(std::move(text), *token, "***");
+    return replaced(std::move(text), basic_credentials(*token), "***");
+}
+
+// The subcommand: the first argument that is no option and no setting ("-c", "credential.helper=" skipped).
+std::string subcommand(const std::vector<std::string>& args) {
+    for (const auto& arg : args)
+        if (!arg.starts_with('-') && arg.find('=') == std::string::npos) return arg;
+    return {};
+}
+
+}  // namespace
+
+std::vector<std::string> token_environment(const std::optional<std::string>& token) {
+    if (!token) return {};
+    std::vector<std::string> env;
+    env.emplace_back("GIT_REFLOG_ACTION=tarvo-runner fetch");
+    env.emplace_back("GIT_CONFIG_COUNT=1");
+    // Scoped to GitHub: a fetch or push address the user configured for another host never receives it.
+    std::string key = "GIT_CONFIG_KEY_0=http.https://";
+    key += GITHUB_HOST;
+    key += "/.extraHeader";
+    env.push_back(std::move(key));
+    std::string value = "GIT_CONFIG_VALUE_0=Authorization: Basic ";
+    value += basic_credentials(*token);
+    env.push_back(std::move(value));
+    return env;
+}
+
+std::string failure_message(std::string_view stderr_text, const std::vector<std::string>& args,
+                            const std::optional<std::string>& token) {
+    const std::string text = masked(stderr_text, token);
+    std::vector<std::string> kept;
+    for (auto line : text::lines(text)) {
+        while (line.starts_with("fatal: ")) line.remove_prefix(7);
+        while (line.starts_with("error: ")) line.remove_prefix(7);
+        if (!text::trim(line).empty()) kept.emplace_back(line);
+    }
+    std::string message(text::trim(text::join(kept, " ")));
+    if (message.empty()) return fmt::format("git {} failed", subcommand(args));
+    return message;
+}
+
+asio::awaitable<errors::Result<std::string>> git(fs::path dir, std::vector<std::string> args,
+                                                 std::optional<std::string> token, std::chrono::milliseconds limit) {
+    const std::string first = args.empty() ? std::string() : args.front();
+    auto run = co_await folder::git_run(std::move(dir), args, WHOLE_OUTPUT, limit, token_environment(token));
+    if (!run) co_return errors::Error(run.error().causes().empty() ? run.error().message() : run.error().causes().front());
+    if (run->timed_out) co_return errors::Error(fmt::format("git {} timed out", first));
+    if (!run->succeeded) co_return errors::Error(failure_message(run->stderr, args, token));
+    co_return text::valid_utf8(run->stdout);
+}
+
+}  // namespace tasks

@@ -257,7 +257,9 @@ asio::awaitable<std::vector<ScreenProof>> capture_routes(const Capturing& at, co
         used.push_back(name);
         for (const auto width : widths) {
             const std::string label = fmt::format("{} at {}px", route, width);
-            at.inputs.progress(protocol::outbound::TaskCheck{at.inputs.task_id, "screenshot " + label, ++counter, total});
+            std::string step = "screenshot ";
+            step += label;
+            at.inputs.progress(protocol::outbound::TaskCheck{at.inputs.task_id, std::move(step), ++counter, total});
             const fs::path file = at.screens / fmt::format("{}-{}.png", name, width);
             const std::uint32_t height = width <= kNarrowUpTo ? kNarrowHeight : kWideHeight;
             const std::string command = playwright(page_address(at.address, route), width, height, file);

@@ -6,6 +6,7 @@
 #include "costs/Report.h"
 #include "health/Report.h"
 #include "hooks/Listen.h"
+#include "images/Sweep.h"
 #include "proof/Sweep.h"
 #include "repos/Report.h"
 #include "repos/Sweep.h"
@@ -135,6 +136,7 @@ void Services::start() {
                     [](std::stop_token stop) { agent_sessions::sweep(std::nullopt, std::move(stop)); });
     m_reporters.spawn("the agents.toml watcher", agent_config::watch(m_shared.outbox));
     m_reporters.spawn("the proof folder sweep", proof::sweep_daily());
+    m_reporters.spawn("the sweep of old task images", images::sweep_daily());
     const auto emit = [outbox = m_shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
     m_reporters.spawn("the usage reporter", usage::report(m_shared.usage, emit));
     m_reporters.spawn("the cost reporter", costs::report(sessions, emit));

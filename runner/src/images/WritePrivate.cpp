@@ -23,12 +23,11 @@ errors::Status make_folders(const fs::path& folder) {
 
 errors::Status write_private(const fs::path& folder, const fs::path& target, std::string_view bytes) {
     if (auto made = make_folders(folder); !made) return made;
-    // Named after the whole target, so fetches of different files into one folder never share it.
-    fs::path part = target;
-    part += ".part";
-    if (::unlink(part.c_str()) != 0 && errno != ENOENT) return errors::os_error(errno);
-
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // A fresh temporary name for every write, so that two fetches of one file at the same moment never
+    // write into each other's temporary file.
+    std::string part = target.string();
+    part += ".part-XXXXXX";
+    const int fd = ::mkostemp(part.data(), O_CLOEXEC);
     if (fd < 0) return errors::os_error(errno);
     auto fail = [&](int code) {
         ::close(fd);

@@ -3,6 +3,7 @@
 #include "attachments/Attachments.h"
 #include "mcp/Arguments.h"
 #include "proof/Head.h"
+#include "proof/Upload.h"
 #include "runtime/Blocking.h"
 #include "wire/RunnerMessage.h"
 
@@ -29,7 +30,7 @@ constexpr std::string_view kOffline =
 constexpr std::string_view kLost = "The runner lost its connection to the control plane. Try again in a moment.";
 constexpr std::string_view kTooLate = "The control plane didn't answer within 60s.";
 constexpr std::string_view kDropped = "The request was dropped.";
-constexpr std::string_view kNoUploads = "This runner can't upload files yet";
+constexpr std::string_view kNoProofFolder = "This task's branch and id name no proof folder, so it can't hand in files.";
 
 // The factory's answer, or the error text that stands for it.
 using Reply = std::variant<value, std::string>;
@@ -66,9 +67,43 @@ const value* file_of(const value& args) {
     return fields ? fields->if_contains("file") : nullptr;
 }
 
-// A proof is recorded against the worktree's commit; its file, when it names one, must be uploaded first.
+value field_of(const object& answer, std::string_view key) {
+    const auto* member = answer.if_contains(key);
+    return member ? *member : value(nullptr);
+}
+
+// The file the agent named, checked in its task's proof folder and uploaded as `hand`; what the factory
+// is told of it in place of the path, or the message for the agent.
+asio::awaitable<std::variant<value, std::string>> hand_in(proof::Hand hand, proof::TaskTag task, std::string file,
+                                                          const std::optional<proof::Origin>& origin) {
+    const std::filesystem::path home = sessions::expand_home("~");
+    const auto folder = proof::proof_folder(home, task.branch, task.task);
+    if (!folder) co_return std::string(kNoProofFolder);
+    auto check = [hand, file = std::move(file), home, folder = *folder] { return proof::check(hand, file, home, folder); };
+    auto accepted = co_await runtime::blocking(std::move(check));
+    if (!accepted) co_return accepted.error().message();
+    if (!origin) co_return std::string(proof::kNoControlPlane);
+    const std::string_view kind = hand == proof::Hand::evidence ? "proof" : "artifact";
+    auto uploaded = co_await proof::upload_to(*origin, kind, task.task, *accepted);
+    if (!uploaded) co_return uploaded.error().message();
+    co_return value(object{{"key", field_of(*uploaded, "key")},
+                           {"type", field_of(*uploaded, "type")},
+                           {"bytes", field_of(*uploaded, "bytes")},
+                           {"name", accepted->name}});
+}
+
+// Puts the uploaded file's record in place of the path the agent gave; the failure's message otherwise.
+asio::awaitable<std::optional<std::string>> replace_file(proof::Hand hand, const proof::TaskTag& task,
+                                                         const std::optional<proof::Origin>& origin, value& args) {
+    auto handed = co_await hand_in(hand, task, std::string(file_of(args)->get_string()), origin);
+    if (auto* failed = std::get_if<std::string>(&handed)) co_return std::move(*failed);
+    args.get_object()["file"] = std::get<value>(std::move(handed));
+    co_return std::nullopt;
+}
+
+// A proof is recorded against the worktree's commit; its file, when it names one, is uploaded first.
 asio::awaitable<std::optional<std::string>> prepare_proof(const sessions::Sessions& sessions, const wire::Uuid& id,
-                                                          value& args) {
+                                                          const std::optional<proof::Origin>& origin, value& args) {
     const auto task = sessions.task_of(id);
     const value* file = file_of(args);
     const bool names_file = file && !file->is_null();
@@ -79,27 +114,30 @@ asio::awaitable<std::optional<std::string>> prepare_proof(const sessions::Sessio
         co_return std::nullopt;
     }
     if (names_file && !file->is_string()) co_return "file must be the path of a file under the task's proof folder.";
-    if (names_file) co_return std::string(kNoUploads) + ": give the evidence as text instead.";
+    if (names_file)
+        if (auto failed = co_await replace_file(proof::Hand::evidence, task->first, origin, args)) co_return failed;
     const std::filesystem::path worktree = sessions::expand_home(task->second);
     const auto commit = co_await runtime::blocking([worktree] { return proof::head(worktree); });
     if (commit && args.is_object()) args.get_object()["head"] = *commit;
     co_return std::nullopt;
 }
 
-std::optional<std::string> prepare_artifact(const sessions::Sessions& sessions, const wire::Uuid& id,
-                                            const value& args) {
-    if (!sessions.task_of(id))
-        return "share_artifact is for a task's own session, and this session isn't running a task (or it started "
-               "before this runner could attach files).";
+asio::awaitable<std::optional<std::string>> prepare_artifact(const sessions::Sessions& sessions, const wire::Uuid& id,
+                                                             const std::optional<proof::Origin>& origin, value& args) {
+    const auto task = sessions.task_of(id);
+    if (!task)
+        co_return "share_artifact is for a task's own session, and this session isn't running a task (or it started "
+                  "before this runner could attach files).";
     const value* file = file_of(args);
-    if (!file || !file->is_string()) return "file must be the full path of a file under the task's proof folder.";
-    return std::string(kNoUploads) + ", so it can't share an artifact.";
+    if (!file || !file->is_string()) co_return "file must be the full path of a file under the task's proof folder.";
+    co_return co_await replace_file(proof::Hand::artifact, task->first, origin, args);
 }
 
 asio::awaitable<std::optional<std::string>> prepare(const sessions::Sessions& sessions, const wire::Uuid& id,
-                                                    const std::string& tool, value& args) {
-    if (tool == "prove") co_return co_await prepare_proof(sessions, id, args);
-    if (tool == "share_artifact") co_return prepare_artifact(sessions, id, args);
+                                                    const std::optional<proof::Origin>& origin, const std::string& tool,
+                                                    value& args) {
+    if (tool == "prove") co_return co_await prepare_proof(sessions, id, origin, args);
+    if (tool == "share_artifact") co_return co_await prepare_artifact(sessions, id, origin, args);
     co_return std::nullopt;
 }
 
@@ -136,7 +174,7 @@ asio::awaitable<object> Relay::forward(sessions::Sessions sessions, std::shared_
 
     const std::string tool = text_of(request, "tool");
     value args = args_of(request);
-    if (auto failed = co_await prepare(sessions, *session, tool, args)) co_return refusal(*failed);
+    if (auto failed = co_await prepare(sessions, *session, origin, tool, args)) co_return refusal(*failed);
 
     const auto executor = co_await asio::this_coro::executor;
     auto waiter = std::make_shared<Waiter>(executor);

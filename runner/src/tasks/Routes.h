@@ -3,6 +3,7 @@
 // Each order is answered with exactly one reply for its task; an order whose work is not part of this
 // build, or whose work failed as a job, gets its failure reply carrying the error. A task token answers
 // nothing: the runner asked for it, and it goes at once, in arrival order, to the request waiting for it.
+#include "images/Routes.h"
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
 #include "tasks/Diff.h"
@@ -94,7 +95,8 @@ inline constexpr auto rows = std::tuple{
     protocol::Row<in::TaskFinish, out::TaskFinished>{.failure = finish_failure, .log = log_finish},
     protocol::Row<in::TaskHandoff, out::TaskHandedOff>{.failure = handoff_failure, .log = log_handoff},
     protocol::Row<in::TaskCleanup, out::TaskCleaned>{.failure = cleanup_failure, .log = log_cleanup},
-    protocol::Row<in::TaskImages, out::TaskImagesFetched>{.failure = images_failure, .log = log_images},
+    protocol::Row<in::TaskImages, out::TaskImagesFetched>{.handler = &images::routes::fetch, .failure = images_failure,
+                                                          .log = log_images},
     protocol::Row<in::TaskDiff, msg::TaskDiff>{.handler = &run_diff, .failure = diff_failure},
     protocol::Row<in::TaskMergeCheck, msg::TaskMergeCheck>{.handler = &run_merge_check,
                                                            .failure = merge_check_failure,

@@ -9,6 +9,7 @@
 #include "base/Text.h"
 #include "dispatch/Handle.h"
 #include "mcp/Relay.h"
+#include "testing/FakeFactory.h"
 #include "wire/Json.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -50,9 +51,10 @@ protected:
     }
 
     // The request goes to `outbox`, or to the registry's sink when none is given.
-    std::future<object> forward(mcp::Relay& relay, value request, std::shared_ptr<connection::Sender> outbox = nullptr) {
+    std::future<object> forward(mcp::Relay& relay, value request, std::shared_ptr<connection::Sender> outbox = nullptr,
+                                std::optional<proof::Origin> origin = std::nullopt) {
         if (!outbox) outbox = sink.outbound();
-        return boost::asio::co_spawn(io, relay.forward(*registry, std::move(outbox), std::nullopt, std::move(request)),
+        return boost::asio::co_spawn(io, relay.forward(*registry, std::move(outbox), std::move(origin), std::move(request)),
                                      boost::asio::use_future);
     }
 
@@ -234,6 +236,71 @@ TEST_F(RelayTest, ProofsAndArtifactsArePreparedHere) {
     }
     EXPECT_EQ(sent().size(), 2u);
     EXPECT_EQ(relay.waiting(), 0u);
+}
+
+// A file handed in goes to the factory's upload first; the call carries what the factory stored instead of
+// the path. Every refusal leaves the call unsent and the file where it was.
+TEST_F(RelayTest, FilesAreUploadedBeforeTheCallGoesOut) {
+    mcp::Relay relay;
+    relay.set_connected(true);
+    tarvo::fake::FakeFactory factory;
+    const proof::Origin origin{factory.baseUrl(), "runner-1", "runner-token"};
+    factory.route("PUT", "/runner/proof/task-1", tarvo::fake::Reply::json(200, R"({"key":"p/1","type":"text/plain","bytes":9})"));
+    factory.route("PUT", "/runner/artifact/task-1", tarvo::fake::Reply::json(200, R"({"key":"a/1"})"));
+    const auto folder = home / ".cache/tarvo-proof/agent/x";
+    runner_test::write_file(folder / "run log.txt", "all green");
+    runner_test::write_file(folder / "chart.svg", "<svg/>");
+    runner_test::write_file(root / "secret.txt", "not evidence");
+    const auto task_session = open_session(proof::TaskTag{"task-1", "agent/x"}, root.string());
+
+    auto proved = forward(relay, call(task_session, "prove", R"({"file":"~/.cache/tarvo-proof/agent/x/run log.txt"})"),
+                          nullptr, origin);
+    EXPECT_EQ(wire::tree_text(wire::json_of(next_sent(1).args)),
+              R"({"file":{"bytes":9,"key":"p/1","name":"run-log.txt","type":"text/plain"}})");
+    relay.resolve(next_sent(1).reqId, value(true), std::nullopt);
+    EXPECT_EQ(answered(proved), R"({"result":true})");
+    auto upload = factory.waitForRequest("PUT", "/runner/proof/task-1");
+    ASSERT_TRUE(upload) << upload.error();
+    EXPECT_EQ(upload->body, "all green");
+    EXPECT_EQ(upload->query("name"), "run-log.txt");
+
+    auto shared = forward(relay, call(task_session, "share_artifact", R"({"file":")" + (folder / "chart.svg").string() + R"(","title":"c"})"),
+                          nullptr, origin);
+    EXPECT_EQ(wire::tree_text(wire::json_of(next_sent(2).args)),
+              R"({"file":{"bytes":null,"key":"a/1","name":"chart.svg","type":null},"title":"c"})");
+    relay.resolve(next_sent(2).reqId, value(true), std::nullopt);
+    EXPECT_EQ(answered(shared), R"({"result":true})");
+    auto artifact = factory.waitForRequest("PUT", "/runner/artifact/task-1");
+    ASSERT_TRUE(artifact) << artifact.error();
+    EXPECT_EQ(artifact->header("content-type"), "image/svg+xml");
+
+    factory.pushReply("PUT", "/runner/proof/task-1", tarvo::fake::Reply::text(413, "too big"));
+    const std::string outside = (root / "secret.txt").string();
+    const struct {
+        const char* name;
+        const char* tool;
+        std::string args;
+        std::optional<proof::Origin> origin;
+        std::string answer;
+    } refused[] = {
+        {"the factory refuses", "prove", R"({"file":"~/.cache/tarvo-proof/agent/x/run log.txt"})", origin,
+         R"({"error":"The control plane refused run-log.txt: too big"})"},
+        {"a file outside the proof folder", "prove", R"({"file":")" + outside + R"("})", origin,
+         R"({"error":"Evidence files go under ~/.cache/tarvo-proof/agent/x/ (this task's proof folder, outside the worktree); )" +
+             outside + R"( isn't there."})"},
+        {"no control plane", "share_artifact", R"({"file":"~/.cache/tarvo-proof/agent/x/chart.svg"})", std::nullopt,
+         R"({"error":"The runner doesn't know its control plane, so it can't upload files."})"},
+        {"checked before the control plane", "prove", R"({"file":"~/.cache/tarvo-proof/agent/x/gone.png"})",
+         std::nullopt,
+         R"({"error":"There's no file at ~/.cache/tarvo-proof/agent/x/gone.png. Save it under ~/.cache/tarvo-proof/agent/x/ first."})"},
+    };
+    for (const auto& row : refused) {
+        auto answer = forward(relay, call(task_session, row.tool, row.args), nullptr, row.origin);
+        EXPECT_EQ(answered(answer), row.answer) << row.name;
+    }
+    EXPECT_EQ(sent().size(), 2u);
+    EXPECT_EQ(relay.waiting(), 0u);
+    EXPECT_EQ(runner_test::read_file(folder / "run log.txt"), "all green");
 }
 
 // The whole round: the request goes out on a real connection to the fake factory, whose "mcp.response"

@@ -17,6 +17,8 @@ void login(const dispatch::Shared& shared, in::AgentLogin m) {
     context.emit = [outbox = shared.outbox](Status status) {
         outbox->emit(wire::message::AgentLogin{std::move(status)});
     };
+    // The machine's health names each agent's sign-in: read it again now rather than at the next sample.
+    context.signed_in = [wake = shared.health_wake] { wake->raise(); };
     start(context, std::move(m.agent));
 }
 

@@ -105,8 +105,6 @@ errors::Status store(const fs::path& folder, const wire::Uuid& session, const Re
     return {};
 }
 
-fs::path normalized(std::string_view text) { return fs_browse::canonical_or_given(sessions::expand_home(text)); }
-
 bool is_stale(const fs::directory_entry& entry) {
     std::error_code ec;
     const auto changed = entry.last_write_time(ec);
@@ -184,9 +182,11 @@ std::optional<std::string> resumable(const wire::Uuid& session, const std::strin
     return record->conversationId;
 }
 
+fs::path canonical_dir(std::string_view folder) { return fs_browse::canonical_or_given(sessions::expand_home(folder)); }
+
 bool same_dir(std::string_view a, std::string_view b) {
     if (a == b) return true;
-    return fs_browse::same_path(normalized(a), normalized(b));
+    return fs_browse::same_path(canonical_dir(a), canonical_dir(b));
 }
 
 void sweep(const std::optional<std::string>& folder, std::stop_token stop) {

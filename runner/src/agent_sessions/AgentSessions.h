@@ -44,6 +44,10 @@ void save(const wire::Uuid& session, const std::string& agent, const std::string
 // The conversation a new session of `agent` in `folder` may resume from the earlier `session`.
 std::optional<std::string> resumable(const wire::Uuid& session, const std::string& agent, const std::string& folder);
 
+// A folder text fit for comparison: "~" expanded, then absolute with every symbolic link, "." and ".."
+// resolved; the expanded text as it is when a part of it is missing or cannot be searched.
+std::filesystem::path canonical_dir(std::string_view folder);
+
 // Whether two folder texts name the same folder ("~" expanded, symbolic links resolved where they exist).
 bool same_dir(std::string_view a, std::string_view b);
 

@@ -2,12 +2,12 @@
 
 #include "cli/Commands.h"
 #include "daemon/Run.h"
+#include "locks/Command.h"
 #include "mcp/Server.h"
 #include "cli/Doctor.h"
 #include "secrets/Command.h"
 #include "telemetry/Telemetry.h"
 
-#include <fmt/format.h>
 #include <iostream>
 #include <type_traits>
 
@@ -18,11 +18,6 @@ using errors::Status;
 namespace runner {
 
 namespace {
-
-// Subcommands whose module this build does not carry end here with a clear refusal.
-Status not_in_this_build(std::string_view what) {
-    return Error(fmt::format("{} isn't available in this build of tarvo-runner yet", what));
-}
 
 struct SecretsHandlers {
     Status operator()(const SecretsCmd::Pull& c) const {
@@ -36,7 +31,7 @@ struct SecretsHandlers {
 };
 
 // One handler per subcommand; `command` picks the one that matches the parsed case. Only the daemon ends
-// with a status of its own; every other subcommand succeeds with 0.
+// and `lock` (the locked command's) end with a status of their own; every other subcommand succeeds with 0.
 struct Handlers {
     const telemetry::Guard& reporting;
 
@@ -63,8 +58,10 @@ struct Handlers {
         co_return co_await self_update(c.url, c.check, c.force);
     }
     asio::awaitable<Status> operator()(const Cmd::Secrets& c) const { co_return std::visit(SecretsHandlers{}, c.cmd.value); }
-    asio::awaitable<Status> operator()(const Cmd::Lock&) const { co_return not_in_this_build("`lock`"); }
-    asio::awaitable<Status> operator()(const Cmd::Locks&) const { co_return not_in_this_build("`locks`"); }
+    asio::awaitable<errors::Result<int>> operator()(const Cmd::Lock& c) const {
+        co_return locks::cli({c.name, c.slots, c.timeout, c.tmux_socket, c.command});
+    }
+    asio::awaitable<Status> operator()(const Cmd::Locks& c) const { co_return locks::list_cli(c.tmux_socket, std::cout); }
     asio::awaitable<Status> operator()(const Cmd::Mcp&) const { mcp::serve(); }
 };
 
@@ -79,7 +76,7 @@ asio::awaitable<errors::Result<int>> command(Cli cli, std::string program, const
     // Named before it is awaited: a lambda built inside an await expression trips the compiler.
     const auto exit_status = [&reporting]<class Case>(const Case& chosen) -> asio::awaitable<errors::Result<int>> {
         const Handlers handlers{reporting};
-        if constexpr (std::is_same_v<Case, Cmd::Run>) {
+        if constexpr (std::is_same_v<Case, Cmd::Run> || std::is_same_v<Case, Cmd::Lock>) {
             co_return co_await handlers(chosen);
         } else {
             const Status done = co_await handlers(chosen);

@@ -61,7 +61,7 @@ connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbo
         .terminal_input = [sessions = shared.sessions](wire::Uuid id, std::string bytes) { sessions.write(id, bytes); },
         .greeted =
             [sessions = shared.sessions, thumbs = shared.thumbs, tool_calls = shared.tool_calls, usage = shared.usage,
-             &git = services.git_reporter()] {
+             worktrees = shared.worktrees, &git = services.git_reporter()] {
                 tool_calls->set_connected(true);
                 sessions.refetch_secrets();
                 thumbs->clear();
@@ -71,6 +71,7 @@ connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbo
                 const auto& costs = sessions.state()->costs;
                 costs->resend.store(true, std::memory_order_release);
                 costs->wake.raise();
+                worktrees->force_report();
             },
         .timing = {},
     };

@@ -10,6 +10,7 @@
 #include "update/Restart.h"
 #include "usage/Claude.h"
 #include "usage/Reporter.h"
+#include "worktrees/Report.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -56,6 +57,14 @@ asio::awaitable<void> report_capabilities(std::shared_ptr<capabilities::Current>
     co_await capabilities::report(*current, std::move(emit));
 }
 
+std::function<std::vector<std::string>()> session_folders(sessions::Sessions sessions) {
+    return [sessions = std::move(sessions)] {
+        std::vector<std::string> folders;
+        for (const auto& session : sessions.list()) folders.push_back(session.cwd);
+        return folders;
+    };
+}
+
 void add(runtime::Stopped& all, runtime::Stopped part) {
     all.abandoned.insert(all.abandoned.end(), part.abandoned.begin(), part.abandoned.end());
 }
@@ -77,6 +86,7 @@ hooks::Served hook_requests(const dispatch::Shared& shared) {
         costs::observe_claude(*costs, reading);
         co_return std::nullopt;
     };
+    served.locks = shared.locks;
     served.codex_event = [usage = shared.usage, costs] {
         usage->codex_active();
         costs->wake.raise();
@@ -125,6 +135,7 @@ void Services::start() {
     m_reporters.spawn("the usage reporter", usage::report(m_shared.usage, emit));
     m_reporters.spawn("the cost reporter", costs::report(sessions, emit));
     m_reporters.spawn("the health reporter", report_health(emit, m_shared.health_wake, m_shared.capabilities));
+    m_reporters.spawn("the worktree reporter", worktrees::report(session_folders(sessions), emit, m_shared.worktrees));
 }
 
 void Services::report_capabilities() {

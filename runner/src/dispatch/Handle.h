@@ -7,6 +7,7 @@
 #include "connection/Sender.h"
 #include "drafts/Draft.h"
 #include "health/Capabilities.h"
+#include "locks/Locks.h"
 #include "mcp/Relay.h"
 #include "proof/Origin.h"
 #include "protocol/Inbound.h"
@@ -18,6 +19,7 @@
 #include "update/AutoUpdate.h"
 #include "update/Restart.h"
 #include "usage/Store.h"
+#include "worktrees/Registry.h"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <memory>
@@ -41,8 +43,10 @@ struct Shared {
     std::shared_ptr<usage::Store> usage = std::make_shared<usage::Store>(executor);
     // The machine's capability tags, which the hello carries.
     std::shared_ptr<capabilities::Current> capabilities = std::make_shared<capabilities::Current>(executor);
+    // The repositories whose worktrees are reported, and the worktree reporter's wake-up.
+    std::shared_ptr<worktrees::Registry> worktrees = std::make_shared<worktrees::Registry>(executor);
     // The drafts running now, which "draft.cancel" stops.
-    std::shared_ptr<drafts::Running> drafts = std::make_shared<drafts::Running>();
+    std::shared_ptr<drafts::Running> drafts = std::make_shared<drafts::Running>(worktrees);
     // Raised when an agent sign-in has finished: the health reporter reads the agents again at once.
     std::shared_ptr<runtime::Wake> health_wake = std::make_shared<runtime::Wake>(executor);
     // The agent sign-ins under way, which "agent.login" starts and stops.
@@ -52,6 +56,8 @@ struct Shared {
     std::optional<proof::Origin> origin;
     // The agents' tool calls waiting for the factory's answers, which "mcp.response" delivers.
     std::shared_ptr<mcp::Relay> tool_calls = std::make_shared<mcp::Relay>();
+    // The machine's resource locks, which the hook socket serves.
+    std::shared_ptr<locks::Locks> locks = locks::Locks::make();
     // The self-updater; none where the runner does not update itself.
     std::shared_ptr<autoupdate::AutoUpdate> updater;
     // The jobs changing a worktree (finish, merge, hand-off, clean-up) take turns on it.

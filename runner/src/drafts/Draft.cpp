@@ -5,6 +5,7 @@
 #include "base/SecretValues.h"
 #include "base/Text.h"
 #include "child/Child.h"
+#include "config/Config.h"
 #include "sessions/Sessions.h"
 #include "worktrees/Create.h"
 #include "worktrees/Git.h"
@@ -61,6 +62,14 @@ std::vector<std::string> runner_variables() {
     return names;
 }
 
+// What a draft's agent may never read: the SSH keys and the runner's own settings, token included.
+std::vector<fs::path> hidden_from_drafts() {
+    std::vector<fs::path> hidden;
+    if (const char* home = std::getenv("HOME")) hidden.push_back(fs::path(home) / ".ssh");
+    if (auto settings = config::dir()) hidden.push_back(*settings);
+    return hidden;
+}
+
 std::optional<agents::Agent> definition(const std::string& name) { return agent_config::find(name);
 }
 
@@ -96,7 +105,8 @@ struct Prepared {
 };
 
 asio::awaitable<Result<fs::path>> prepare(const protocol::inbound::DraftRun& run, const fs::path& private_dir,
-                                         const Sink& sink, std::shared_ptr<std::optional<fs::path>> worktree) {
+                                         const Sink& sink, std::shared_ptr<std::optional<fs::path>> worktree,
+                                         std::shared_ptr<worktrees::Registry> registry) {
     auto place = co_await in_place(run);
     if (!place) co_return place.error();
     if (*place) {
@@ -116,7 +126,7 @@ asio::awaitable<Result<fs::path>> prepare(const protocol::inbound::DraftRun& run
         if (run.repo) co_return Error(fmt::format("There's no checkout of {} on this machine to draft in.", *run.repo));
         co_return Error("The task names neither a folder nor a project.");
     }
-    auto made = co_await worktrees::create(folder, worktrees::Request{worktree_name(run.id), run.base, false});
+    auto made = co_await worktrees::create(*registry, folder, worktrees::Request{worktree_name(run.id), run.base, false});
     if (!made) co_return made.error();
     const fs::path path = sessions::expand_home(*made);
     *worktree = path;
@@ -209,8 +219,9 @@ asio::awaitable<Result<std::string>> within(asio::awaitable<Result<std::string>>
 
 asio::awaitable<Result<std::string>> work(const protocol::inbound::DraftRun& run, const fs::path& private_dir,
                                           Sink sink, std::shared_ptr<std::optional<fs::path>> worktree,
+                                          std::shared_ptr<worktrees::Registry> registry,
                                           std::chrono::steady_clock::duration limit) {
-    auto folder = co_await prepare(run, private_dir, sink, worktree);
+    auto folder = co_await prepare(run, private_dir, sink, worktree, std::move(registry));
     if (!folder) co_return folder.error();
     sink({Wire::DraftLineKind::tool, "Thinking\u2026"});
     co_return co_await within(ask(run, *folder, private_dir, sink, has_code(run)), limit);
@@ -231,6 +242,10 @@ asio::awaitable<void> clean_up(const protocol::inbound::DraftRun& run, const std
 }
 
 }  // namespace
+
+std::shared_ptr<worktrees::Registry> Running::worktrees(const asio::any_io_executor& executor) const {
+    return m_worktrees ? m_worktrees : std::make_shared<worktrees::Registry>(executor);
+}
 
 bool Running::enter(const std::string& id, std::shared_ptr<runtime::Wake> cancel) {
     std::lock_guard lock(m_mutex);
@@ -264,12 +279,18 @@ asio::awaitable<Result<std::string>> ask(const protocol::inbound::DraftRun& run,
     spec.argv.insert(spec.argv.end(), arguments->begin(), arguments->end());
     spec.cwd = work;
     spec.unset = runner_variables();
+    const bool codex = run.agent == "codex";
+    if (codex) spec.argv = walled(spec.argv, hidden_from_drafts());
     auto started = child::Child::start(co_await asio::this_coro::executor, spec);
+    if (!started && codex)
+        co_return Error(fmt::format("{} (Codex drafts run inside bubblewrap, which keeps Codex out of ~/.ssh and the "
+                                    "runner's settings: install the bubblewrap package)",
+                                    started.error().message()));
     if (!started) co_return started.error();
     auto [heard, errors] = co_await (read_events(*started, work, sink) && child::read_all(started->errors()));
     if (heard.broken) co_return *heard.broken;
     const int status = co_await started->wait();
-    if (run.agent == "codex") heard.answer = answer_in(answer_file);
+    if (codex) heard.answer = answer_in(answer_file);
     if (heard.failure) co_return Error(*heard.failure);
     if (heard.answer) co_return *heard.answer;
     if (status == 0) co_return Error(fmt::format("{} didn't answer.", label(run.agent)));
@@ -283,7 +304,8 @@ asio::awaitable<void> run(protocol::inbound::DraftRun request, std::shared_ptr<R
         emit(protocol::outbound::DraftDone{id, std::nullopt, "A draft's id can't hold \"/\"."});
         co_return;
     }
-    auto cancel = std::make_shared<runtime::Wake>(co_await asio::this_coro::executor);
+    const auto executor = co_await asio::this_coro::executor;
+    auto cancel = std::make_shared<runtime::Wake>(executor);
     if (!running->enter(id, cancel)) {
         spdlog::warn("draft {} is running already; the second one with that id is refused", id);
         co_return;
@@ -295,7 +317,7 @@ asio::awaitable<void> run(protocol::inbound::DraftRun request, std::shared_ptr<R
     auto private_dir = private_folder(id);
     Result<std::string> result = Error("");
     if (private_dir)
-        result = co_await race_cancel(work(request, *private_dir, sink, worktree, limit), *cancel);
+        result = co_await race_cancel(work(request, *private_dir, sink, worktree, running->worktrees(executor), limit), *cancel);
     else
         result = private_dir.error();
     running->leave(id, cancel);

@@ -6,6 +6,7 @@
 #include "protocol/Inbound.h"
 #include "protocol/Outbound.h"
 #include "runtime/Wake.h"
+#include "worktrees/Registry.h"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -27,6 +28,10 @@ using Sink = std::function<void(const Line&)>;
 // The drafts running now, by id, each with the signal that cancels it.
 class Running {
 public:
+    // `worktrees`: the daemon's worktree registry, which a draft's worktree joins; none gives each draft a
+    // registry of its own.
+    explicit Running(std::shared_ptr<worktrees::Registry> worktrees = {}) : m_worktrees(std::move(worktrees)) {}
+    std::shared_ptr<worktrees::Registry> worktrees(const boost::asio::any_io_executor& executor) const;
     // Enters the draft; false when a draft with that id runs already.
     bool enter(const std::string& id, std::shared_ptr<runtime::Wake> cancel);
     // Cancels the draft with that id, if one runs.
@@ -36,6 +41,7 @@ public:
 private:
     std::mutex m_mutex;
     std::map<std::string, std::shared_ptr<runtime::Wake>> m_running;
+    std::shared_ptr<worktrees::Registry> m_worktrees;
 };
 
 // Runs the agent in `work` to its end: its answer, or why there is none. `private_dir` holds the

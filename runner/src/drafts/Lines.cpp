@@ -119,6 +119,21 @@ std::optional<std::vector<std::string>> args(std::string_view agent, const std::
     return std::nullopt;
 }
 
+std::vector<std::string> walled(const std::vector<std::string>& argv, const std::vector<std::filesystem::path>& hidden) {
+    std::vector<std::string> walled{"bwrap", "--die-with-parent", "--bind", "/", "/"};
+    for (const auto& folder : hidden) {
+        std::error_code failed;
+        // The folder itself, not a link to it: an empty folder over a link would leave its target readable.
+        const auto real = std::filesystem::canonical(folder, failed);
+        if (failed || !std::filesystem::is_directory(real, failed)) continue;
+        walled.push_back("--tmpfs");
+        walled.push_back(real.native());
+    }
+    walled.push_back("--");
+    walled.insert(walled.end(), argv.begin(), argv.end());
+    return walled;
+}
+
 std::string worktree_name(std::string_view id) {
     if (id.starts_with("draft-")) id.remove_prefix(6);
     std::string name = "draft-";

@@ -207,7 +207,8 @@ asio::awaitable<Result<Output>> git_run(std::filesystem::path folder, std::vecto
     }
     if (failure) co_return *failure;
     output.stderr = text::valid_utf8(raw_err);
-    output.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (WIFEXITED(status)) output.status = WEXITSTATUS(status);
+    output.succeeded = output.status == 0;
     co_return output;
 }
 

@@ -30,6 +30,7 @@ struct Output {
     bool truncated = false;
     bool succeeded = false;
     bool timed_out = false;  // the time limit passed first and git was killed
+    int status = -1;  // git's exit status; -1 when a signal ended it or it did not end
 
     // The output when git succeeded, else git's own message (its lines without "fatal: " and "error: ").
     errors::Result<std::string> ok() const;

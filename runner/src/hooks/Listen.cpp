@@ -1,5 +1,7 @@
 #include "hooks/Listen.h"
 
+#include "hooks/Lock.h"
+#include "locks/Overrides.h"
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"
 #include "wire/Json.h"
@@ -152,12 +154,37 @@ asio::awaitable<void> serve_kind(Socket& socket, const RequestKind& kind, json::
     if (reply) co_await answer(socket, *reply);
 }
 
+// A lock request: the machine's slot counts are read afresh first, so an edited locks.toml counts from the
+// next request on.
+asio::awaitable<void> serve_lock_request(Socket& socket, json::value request, Peer peer,
+                                        const sessions::Sessions& sessions, std::shared_ptr<locks::Locks> table,
+                                        std::size_t read) {
+    table->set_overrides(locks::load_overrides());
+    json::value lock = std::move(request.as_object()["lock"]);
+    auto holder = lock_holder(sessions, lock, peer.pid);
+    ShowWait show = [](const std::string&, const sessions::LockUpdate&) {};
+    if (holder.session)
+        show = [sessions, id = *holder.session](const std::string& name, const sessions::LockUpdate& update) {
+            sessions.show_lock_wait(id, name, update);
+        };
+    const std::size_t left = read < kRequestLimit ? kRequestLimit - read : 0;
+    co_await serve_lock(socket, std::move(table), std::move(lock), std::move(holder), std::move(show), left);
+}
+
 asio::awaitable<void> serve_connection(Socket socket, Peer peer, sessions::Sessions sessions,
                                        std::shared_ptr<const Served> served) {
     const auto bytes = co_await read_line(socket, served->request_time);
     if (!bytes) co_return;
     auto request = read_request(*bytes);
     if (!request) co_return;
+    if (const auto kind = request_kind(*request); kind && served->locks && kind->key == "lock") {
+        co_await serve_lock_request(socket, std::move(*request), peer, sessions, served->locks, bytes->size());
+        co_return;
+    }
+    if (const auto kind = request_kind(*request); kind && served->locks && kind->key == "locks") {
+        co_await answer(socket, served->locks->snapshot());
+        co_return;
+    }
     if (const auto kind = request_kind(*request)) {
         co_await serve_kind(socket, *kind, std::move(*request), peer, *served);
         co_return;

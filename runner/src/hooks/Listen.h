@@ -3,6 +3,7 @@
 // hooks and the runner's own local clients each send one request per connection.
 #include "base/Errors.h"
 #include "hooks/Request.h"
+#include "locks/Locks.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/json/value.hpp>
@@ -39,6 +40,8 @@ struct Served {
     std::function<void()> codex_event;
     // How long a client has to send its request line.
     std::chrono::milliseconds request_time = kRequestTime;
+    // The machine's lock table, which "lock" and "locks" requests use; without it they are refused.
+    std::shared_ptr<locks::Locks> locks;
 };
 
 // Binds the socket at `path` and serves it until accepting fails or the task is cancelled. Only

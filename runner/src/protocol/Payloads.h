@@ -261,6 +261,7 @@ struct Worktree {
     std::uint32_t ahead = 0;
     bool merged = false;
     bool main = false;
+    bool operator==(const Worktree&) const = default;
 };
 BOOST_DESCRIBE_STRUCT(Worktree, (), (path, branch, head, changed, ahead, merged, main))
 
@@ -269,6 +270,7 @@ struct Repo {
     std::optional<std::string> defaultBranch;
     std::vector<Worktree> worktrees;
     static constexpr std::string_view nulls[] = {"defaultBranch"};
+    bool operator==(const Repo&) const = default;
 };
 BOOST_DESCRIBE_STRUCT(Repo, (), (root, defaultBranch, worktrees))
 }  // namespace worktrees

@@ -25,12 +25,12 @@ struct Place {
     std::optional<std::string> prompt;
 };
 
-asio::awaitable<errors::Result<Place>> find_place(in::SessionOpen m) {
+asio::awaitable<errors::Result<Place>> find_place(std::shared_ptr<worktrees::Registry> registry, in::SessionOpen m) {
     // A task's own worktree, prompt, images and secrets come from the task git work, which this build
     // does not have; such an open is refused rather than started in the wrong place.
     if (m.task) co_return errors::Error("Task sessions aren't available in this build yet.");
     if (!m.worktree) co_return Place{m.cwd, m.prompt};
-    auto folder = co_await worktrees::create(m.cwd, *m.worktree);
+    auto folder = co_await worktrees::create(*registry, m.cwd, *m.worktree);
     if (!folder) co_return folder.error();
     co_return Place{std::move(*folder), m.prompt};
 }
@@ -60,7 +60,7 @@ void refuse_open(connection::Sender& outbox, const in::SessionOpen& m, const err
 
 asio::awaitable<void> open_session(dispatch::Shared shared, in::SessionOpen m) {
     const auto& sessions = shared.sessions;
-    auto place = co_await find_place(m);
+    auto place = co_await find_place(shared.worktrees, m);
     if (!place) {
         refuse_open(*shared.outbox, m, place.error());
         co_return;

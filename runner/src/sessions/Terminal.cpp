@@ -2,6 +2,8 @@
 // secret scrubbing, typed input, replays and pane reads.
 #include "sessions/Sessions.h"
 
+#include "sessions/Keys.h"
+
 #include "protocol/Fit.h"
 #include "base/SecretValues.h"
 #include "base/Text.h"
@@ -165,27 +167,18 @@ asio::awaitable<errors::Status> Sessions::send_input(wire::Uuid id, Wire::Sessio
         type("\r");
     } else if (const auto* answer = input.get<Wire::SessionInputKey>()) {
         const auto& key = *answer;
-        std::string bytes;
-        std::optional<errors::Error> refused;
+        std::optional<errors::Result<std::string>> checked;
         {
             std::lock_guard lock(m_state->streams.mutex);
             const auto found = m_state->streams.streams.find(id);
-            std::optional<std::string> pending;
-            if (found != m_state->streams.streams.end()) pending = found->second.open_prompt_id();
-            const bool digits = !key.key.empty() && key.key.size() <= 2 &&
-                                key.key.find_first_not_of("0123456789") == std::string::npos;
-            if (!pending || *pending != key.promptId)
-                refused = errors::Error("refused key for prompt " + key.promptId + ": " +
-                                        pending.value_or("no prompt") + " is showing");
-            else if (digits) bytes = key.key;
-            else if (key.key == "Esc" || key.key == "Escape") bytes = "\x1b";
-            else refused = errors::Error("refused key \"" + key.key + "\": not a menu option");
+            const events::EventStream* stream = found != m_state->streams.streams.end() ? &found->second : nullptr;
+            checked.emplace(native::check_key(stream, key.promptId, key.key));
         }
-        if (refused) {
-            spdlog::warn("session {}: {}", id.text(), refused->chain());
-            co_return *refused;
+        if (!*checked) {
+            spdlog::warn("session {}: {}", id.text(), checked->error().chain());
+            co_return checked->error();
         }
-        type(bytes);
+        type(**checked);
         std::lock_guard lock(m_state->streams.mutex);
         const auto found = m_state->streams.streams.find(id);
         if (found != m_state->streams.streams.end()) {

@@ -1,9 +1,12 @@
 #pragma once
 // A task's git work: finishing, handing off, proving, cleaning up, its images, its diff and merging it.
-// The task git work is not part of this build: each order is answered with its own reply carrying the
-// error, for its task. A task token answers nothing: the runner asked for it.
+// Each order is answered with exactly one reply for its task; an order whose work is not part of this
+// build, or whose work failed as a job, gets its failure reply carrying the error. A task token answers
+// nothing: the runner asked for it.
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
+#include "tasks/Diff.h"
+#include "tasks/Merge.h"
 
 #include <spdlog/spdlog.h>
 #include <tuple>
@@ -114,10 +117,12 @@ inline constexpr auto rows = std::tuple{
                                                                .log = log_prove_checks},
     protocol::Row<in::TaskCleanup, out::TaskCleaned>{.failure = cleanup_failure, .log = log_cleanup},
     protocol::Row<in::TaskImages, out::TaskImagesFetched>{.failure = images_failure, .log = log_images},
-    protocol::Row<in::TaskDiff, msg::TaskDiff>{.failure = diff_failure},
-    protocol::Row<in::TaskMergeCheck, msg::TaskMergeCheck>{.failure = merge_check_failure,
+    protocol::Row<in::TaskDiff, msg::TaskDiff>{.handler = &run_diff, .failure = diff_failure},
+    protocol::Row<in::TaskMergeCheck, msg::TaskMergeCheck>{.handler = &run_merge_check,
+                                                           .failure = merge_check_failure,
                                                            .log = log_merge_check},
-    protocol::Row<in::TaskMerge, out::TaskMerged>{.failure = merge_failure, .log = log_merge},
+    protocol::Row<in::TaskMerge, out::TaskMerged>{.handler = &run_merge, .failure = merge_failure,
+                                                  .log = log_merge},
     protocol::Row<in::TaskToken>{.waits = protocol::Waits::nobody},
 };
 

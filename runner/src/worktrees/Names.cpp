@@ -38,6 +38,11 @@ std::optional<std::string_view> broken_rule(std::string_view name) {
 
 std::string_view after(std::string_view line, std::string_view prefix) { return line.substr(prefix.size()); }
 
+bool has_metadata(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::status(path, ec));
+}
+
 }  // namespace
 
 errors::Status valid_name(std::string_view name) {
@@ -88,5 +93,49 @@ std::string abbreviate(const fs::path& path) {
     if (!ec && fs_browse::inside(path, real) && !fs_browse::inside(path, *home)) return fs_browse::abbreviate(path, real);
     return fs_browse::abbreviate(path, *home);
 }
+
+}  // namespace worktrees
+
+namespace worktrees {
+
+fs::path canonical(const fs::path& path) { return fs_browse::canonical_or_given(path); }
+
+fs::path canonical_missing(const fs::path& path) {
+    std::vector<fs::path> missing;
+    fs::path existing = path;
+    while (!has_metadata(existing)) {
+        const fs::path name = existing.filename();
+        if (name.empty() || name == "." || name == ".." || !existing.has_parent_path()) return path;
+        missing.push_back(name);
+        existing = existing.parent_path();
+    }
+    fs::path out = worktrees::canonical(existing);
+    for (auto name = missing.rbegin(); name != missing.rend(); ++name) out /= *name;
+    return out;
+}
+
+std::vector<fs::path> checkouts_under(const fs::path& folder, std::uint32_t depth) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    fs::directory_iterator entries(folder, ec);
+    if (ec) return found;
+    for (; entries != fs::directory_iterator(); entries.increment(ec)) {
+        if (ec) break;
+        const fs::path dir = entries->path();
+        std::error_code kind;
+        if (!fs::is_directory(dir, kind)) continue;
+        std::error_code git;
+        if (fs::symlink_status(dir / ".git", git).type() != fs::file_type::not_found && !git) {
+            found.push_back(dir);
+            continue;
+        }
+        if (depth <= 1) continue;
+        auto below = checkouts_under(dir, depth - 1);
+        found.insert(found.end(), std::make_move_iterator(below.begin()), std::make_move_iterator(below.end()));
+    }
+    return found;
+}
+
+std::string_view short_id(std::string_view commit) { return commit.substr(0, std::min<std::size_t>(commit.size(), 7)); }
 
 }  // namespace worktrees

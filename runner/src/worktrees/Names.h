@@ -3,6 +3,7 @@
 // starts a process or keeps state; at most the file system is read.
 #include "base/Errors.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,5 +28,15 @@ errors::Result<std::filesystem::path> worktree_path(const std::filesystem::path&
 std::vector<Listed> parse_list(std::string_view porcelain);
 // "~", "~/" and the rest inside the home folder (as given or as resolved), else the path's own text.
 std::string abbreviate(const std::filesystem::path& path);
+// The path resolved through the file system, or as given when it can't be.
+std::filesystem::path canonical(const std::filesystem::path& path);
+// The existing part of the path resolved, the missing tail kept as written; the path as given when no
+// leading part of it exists.
+std::filesystem::path canonical_missing(const std::filesystem::path& path);
+// The folders below `folder` holding a ".git" entry, up to `depth` levels down, in listing order; a
+// checkout is not searched further.
+std::vector<std::filesystem::path> checkouts_under(const std::filesystem::path& folder, std::uint32_t depth);
+// The first seven characters of a commit id.
+std::string_view short_id(std::string_view commit);
 
 }  // namespace worktrees

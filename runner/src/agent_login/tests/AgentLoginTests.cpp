@@ -274,4 +274,22 @@ TEST_F(SignIn, FramesFromTheFactory) {
                        R"("message":"Sign in to claude from a terminal on this machine."}})");
 }
 
+TEST_F(SignIn, ASignInAskedByTheFactoryWakesTheHealthReporter) {
+    stand_in("codex", "echo 'Signed in.'; exit 0");
+    std::vector<std::string> sent;
+    const dispatch::Shared shared = runner_test::handlers_without_tmux(io.get_executor(), [&](protocol::Outbound m) {
+        std::lock_guard lock(mutex);
+        sent.push_back(m.to_text());
+    });
+    dispatch::handle(shared, R"({"type":"agent.login","agent":"codex"})");
+    auto woken = boost::asio::co_spawn(io, shared.health_wake->wait(std::chrono::seconds(30)), boost::asio::use_future);
+    ASSERT_TRUE(runner_test::settles("the health reporter's wake", woken));
+    EXPECT_TRUE(woken.get()) << "raised by the sign-in, not ended by the wait's limit";
+    auto stopped = boost::asio::co_spawn(io, shared.tasks->stop(std::chrono::seconds(10)), boost::asio::use_future);
+    ASSERT_TRUE(runner_test::settles("the sign-in to stop", stopped));
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_NE(sent.back().find(R"("state":"done")"), std::string::npos) << sent.back();
+}
+
 }  // namespace

@@ -234,3 +234,33 @@ TEST_F(AgentSessions, SweepingWithoutARecordsFolderDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AgentSessions, FoldersAreMadeComparableThroughTheFileSystemWhereTheyExist) {
+    fs::create_directories(home / "src/app");
+    fs::create_directory_symlink(home / "src/app", root / "link");
+    fs::create_directories(root / "homework");
+    struct Row {
+        std::optional<fs::path> home;  // none: HOME unset
+        std::string folder;
+        fs::path canonical;
+    };
+    const Row rows[] = {
+        {home, (root / "link").string(), fs::canonical(home / "src/app")},
+        {home, "~/src/../src/app", fs::canonical(home / "src/app")},
+        {home, "~/missing/./x", home.string() + "/missing/./x"},
+        // Another user's home is not this one's with a name glued on: the text stays as it is.
+        {home, "~work", "~work"},
+        {std::nullopt, "~/nowhere-at-all", "/nowhere-at-all"},
+        {home, "", ""},
+        {home, ".", fs::canonical(fs::current_path())},
+    };
+    for (const auto& row : rows) {
+        if (row.home) ::setenv("HOME", row.home->c_str(), 1);
+        else ::unsetenv("HOME");
+        EXPECT_EQ(agent_sessions::canonical_dir(row.folder), row.canonical) << row.folder;
+    }
+}
+
+}  // namespace

@@ -260,6 +260,30 @@ TEST_F(DraftTest, CodexAnswersThroughItsAnswerFile) {
               "Codex didn't answer.");
 }
 
+TEST_F(DraftTest, CodexCannotReadTheSshKeysOrTheRunnersSettings) {
+    write_file(home / ".ssh" / "id_ed25519", "PRIVATE KEY");
+    write_file(home / ".config" / "tarvo" / "runner.json", R"({"token":"secret-token"})");
+    // A link into the settings folder must not lead around the wall either.
+    fs::create_directories(home / "notes");
+    fs::create_directory_symlink(home / ".config" / "tarvo", home / "notes" / "linked");
+    stand_in("codex", "while [ \"$1\" != -o ]; do shift; done\n"
+                      "for f in \"$HOME/.ssh/id_ed25519\" \"$HOME/.config/tarvo/runner.json\" "
+                      "\"$HOME/notes/linked/runner.json\"; do\n"
+                      "  if cat \"$f\" >/dev/null 2>&1; then echo \"read $f\"; else echo \"hidden\"; fi\n"
+                      "done > \"$2\"");
+    const auto done = draft(request("walled", "codex"));
+    EXPECT_EQ(done.output, "hidden\nhidden\nhidden\n") << (done.error ? *done.error : "");
+    EXPECT_EQ(read_file(home / ".ssh" / "id_ed25519"), "PRIVATE KEY") << "the real files are untouched";
+}
+
+TEST_F(DraftTest, ACodexDraftWithoutBubblewrapSaysWhatIsMissing) {
+    ::setenv("PATH", bin.c_str(), 1);
+    stand_in("codex", "echo never run");
+    const auto done = draft(request("nowall", "codex"));
+    ASSERT_TRUE(done.error.has_value());
+    EXPECT_NE(done.error->find("install the bubblewrap package"), std::string::npos) << *done.error;
+}
+
 TEST_F(DraftTest, ACancelStopsTheAgentAndASecondDraftWithTheSameIdIsRefused) {
     stand_in("claude", "echo $$ > '" + (root / "agent.pid").string() + "'\n" + runner_test::kStayUntilEnded);
     start(request("k1", "claude"));

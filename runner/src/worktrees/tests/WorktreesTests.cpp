@@ -4,7 +4,7 @@
 #include "worktrees/Create.h"
 #include "worktrees/Git.h"
 #include "worktrees/Names.h"
-#include "worktrees/Repos.h"
+#include "worktrees/Registry.h"
 
 #include <cstdlib>
 
@@ -36,6 +36,8 @@ std::string git_out(const fs::path& dir, const std::string& args) {
 class Worktrees : public runner_test::TempHome {
 protected:
     fs::path repo;
+    boost::asio::io_context io;
+    worktrees::Registry registry{io.get_executor()};
 
     void SetUp() override {
         TempHome::SetUp();
@@ -60,7 +62,7 @@ protected:
 
     errors::Result<std::string> create(const std::string& cwd, const std::string& name,
                                        std::optional<std::string> base = std::nullopt) {
-        return run_async(worktrees::create(cwd, worktrees::Request{name, std::move(base), false}));
+        return run_async(worktrees::create(registry, cwd, worktrees::Request{name, std::move(base), false}));
     }
 
     std::string error_of(const std::string& cwd, const std::string& name, std::optional<std::string> base = {}) {
@@ -232,7 +234,7 @@ TEST_F(Worktrees, MakesTheAgentBranchBesideTheRepositoryAndReusesIt) {
     const fs::path folder = home / ".worktrees/proj/feature/login";
     EXPECT_EQ(git_out(folder, "rev-parse --abbrev-ref HEAD"), "agent/feature/login");
     EXPECT_EQ(git_out(folder, "rev-parse HEAD"), git_out(repo, "rev-parse main"));
-    EXPECT_TRUE(worktrees::REPOS.roots().contains(fs::canonical(repo)));
+    EXPECT_TRUE(registry.repos.roots().contains(fs::canonical(repo)));
     EXPECT_EQ(adds(), 1);
 
     // Asked again, from a folder inside the repository: the same worktree, and git adds nothing.
@@ -305,7 +307,7 @@ TEST_F(Worktrees, SomethingElseAtThePlaceIsRefused) {
         EXPECT_EQ(git_out(repo, "branch --list agent/" + name), "") << name;
     }
     EXPECT_EQ(adds(), 0);
-    EXPECT_TRUE(worktrees::REPOS.roots().contains(fs::canonical(repo)));
+    EXPECT_TRUE(registry.repos.roots().contains(fs::canonical(repo)));
 }
 
 TEST_F(Worktrees, RefusesFoldersThatHoldNoRepository) {

@@ -1,0 +1,142 @@
+#pragma once
+// Real repositories for the task tests: a bare repository standing in for origin, the main checkout cloned
+// from it under a private HOME, and task worktrees beside it on "agent/" branches; and the runner's own
+// handlers reached through the fake factory over a loopback socket.
+#include "ConnectionHarness.h"
+#include "NoTmux.h"
+#include "Support.h"
+
+#include "dispatch/Handle.h"
+
+#include <boost/json.hpp>
+#include <cstdio>
+#include <string>
+
+namespace task_test {
+
+namespace fs = std::filesystem;
+namespace json = boost::json;
+
+// Runs git with the test's identity; the test fails when git does.
+inline void git(const fs::path& dir, const std::string& args) {
+    const std::string command = "git -C '" + dir.string() + "' " + args + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// git's standard output, its last line feed removed.
+inline std::string git_out(const fs::path& dir, const std::string& args) {
+    const std::string command = "git -C '" + dir.string() + "' " + args + " 2>/dev/null";
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    if (pipe) ::pclose(pipe);
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+class TaskRepos : public runner_test::TempHome {
+protected:
+    fs::path remote, repo;
+
+    void SetUp() override {
+        TempHome::SetUp();
+        runner_test::write_file(home / ".gitconfig",
+                                "[user]\n\tname = Tester\n\temail = tester@example.com\n[init]\n\tdefaultBranch = main\n");
+        remote = root / "remote.git";
+        repo = home / "proj";
+        git(root, "init -q --bare '" + remote.string() + "'");
+        git(root, "clone -q 'file://" + remote.string() + "' '" + repo.string() + "'");
+        commit(repo, "README.md", "hello\n", "first");
+        git(repo, "push -q origin HEAD:refs/heads/main");
+    }
+
+    // Writes a file and commits it; gives the new commit.
+    std::string commit(const fs::path& dir, const std::string& file, const std::string& contents,
+                       const std::string& subject, const std::string& body = {}) {
+        runner_test::write_file(dir / file, contents);
+        git(dir, "add -A");
+        std::string args = "commit -q -m '" + subject + "'";
+        if (!body.empty()) args += " -m '" + body + "'";
+        git(dir, args);
+        return git_out(dir, "rev-parse HEAD");
+    }
+
+    // A worktree of the main checkout on agent/<name>, started from origin/main.
+    fs::path worktree(const std::string& name) {
+        const auto dir = home / ".worktrees/proj" / name;
+        git(repo, "worktree add -q -b 'agent/" + name + "' '" + dir.string() + "' origin/main");
+        return dir;
+    }
+
+    // The bare remote's commit for a branch; empty when it has none.
+    std::string on_remote(const std::string& branch) {
+        return git_out(remote, "rev-parse --verify -q 'refs/heads/" + branch + "'");
+    }
+};
+
+// The runner's handlers behind a real connection to the fake factory: a frame the factory sends is
+// dispatched as the daemon does, and the answers travel back over the socket.
+class ThroughFactory {
+public:
+    ThroughFactory() {
+        factory.addRunner("runner-1", "runner-token");
+        // The handlers send through the connection's own outbox, which the harness owns.
+        std::shared_ptr<connection::Sender> outbox(std::shared_ptr<void>(), &harness.outbox);
+        shared.emplace(dispatch::Shared{harness.io.get_executor(), outbox,
+                                        runner_test::without_tmux(harness.io.get_executor(), outbox)});
+        harness.wiring.handle = [this](std::string text) { dispatch::handle(*shared, text); };
+        harness.start_connect(harness.settings_for(factory));
+        auto connected = factory.waitForConnection(tarvo::fake::Endpoint::Runner, std::chrono::seconds(20));
+        if (!connected) throw std::runtime_error(connected.error());
+        socket.emplace(*connected);
+        auto hello = socket->waitFor(tarvo::fake::jsonType("hello"));
+        if (!hello) throw std::runtime_error(hello.error());
+    }
+
+    ~ThroughFactory() {
+        harness.io.stop();
+        if (harness.thread.joinable()) harness.thread.join();
+        shared.reset();
+    }
+
+    ThroughFactory(const ThroughFactory&) = delete;
+    ThroughFactory& operator=(const ThroughFactory&) = delete;
+
+    // Sends the request and waits for the answer of `type` about the same task.
+    json::object ask(const json::object& request, const std::string& type) {
+        EXPECT_TRUE(socket->sendText(json::serialize(request)));
+        return answer(type, std::string(request.at("taskId").as_string()));
+    }
+
+    json::object answer(const std::string& type, const std::string& task) {
+        auto frame = socket->waitFor(
+            [&](const tarvo::fake::Frame& f) {
+                if (runner_test::type_of(f) != type) return false;
+                const auto value = json::parse(f.data);
+                return value.as_object().at("taskId") == task.c_str();
+            },
+            std::chrono::seconds(120));
+        if (!frame) {
+            ADD_FAILURE() << "no " << type << " for " << task << ": " << frame.error();
+            return {};
+        }
+        return json::parse(frame->data).as_object();
+    }
+
+    // Git work on a loaded machine may keep the handlers busy for seconds: the connection is not given up
+    // on as quickly as the harness's own tests do.
+    static connection::Timing patient_timing() {
+        auto timing = runner_test::quick_timing();
+        timing.ping_period = std::chrono::seconds(1);
+        timing.idle_limit = std::chrono::seconds(60);
+        return timing;
+    }
+
+    tarvo::fake::FakeFactory factory;
+    runner_test::ConnectionHarness harness{patient_timing()};
+    std::optional<dispatch::Shared> shared;
+    std::optional<tarvo::fake::FakeSocket> socket;
+};
+
+}  // namespace task_test

@@ -6,6 +6,8 @@
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
 #include "tasks/Diff.h"
+#include "tasks/Finish.h"
+#include "tasks/Handoff.h"
 #include "tasks/Merge.h"
 
 #include <spdlog/spdlog.h>
@@ -112,8 +114,9 @@ inline void log_merge_check(const in::TaskMergeCheck& m) {
 inline void log_merge(const in::TaskMerge& m) { spdlog::info("merging task {} into {}", m.taskId, m.base); }
 
 inline constexpr auto rows = std::tuple{
-    protocol::Row<in::TaskFinish, out::TaskFinished>{.failure = finish_failure, .log = log_finish},
-    protocol::Row<in::TaskHandoff, out::TaskHandedOff>{.failure = handoff_failure, .log = log_handoff},
+    protocol::Row<in::TaskFinish, out::TaskFinished>{.handler = &tasks::run, .failure = finish_failure, .log = log_finish},
+    protocol::Row<in::TaskHandoff, out::TaskHandedOff>{.handler = &tasks::run_handoff, .failure = handoff_failure,
+                                                      .log = log_handoff},
     protocol::Row<in::TaskProve, out::TaskProved>{.failure = prove_failure, .log = log_prove},
     protocol::Row<in::TaskProveChecks, out::TaskChecksProved>{.failure = prove_checks_failure,
                                                                .log = log_prove_checks},

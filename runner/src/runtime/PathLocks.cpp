@@ -70,4 +70,11 @@ std::size_t PathLocks::busy() const {
     return m_slots.size();
 }
 
+std::size_t PathLocks::queued(const std::filesystem::path& path) const {
+    const auto key = key_of(path);
+    const std::lock_guard lock(m_mutex);
+    const auto slot = m_slots.find(key);
+    return slot == m_slots.end() ? 0 : slot->second->users;
+}
+
 }  // namespace runtime

@@ -42,6 +42,8 @@ public:
     boost::asio::awaitable<Turn> take(std::filesystem::path path);
     // Paths held or waited for now.
     std::size_t busy() const;
+    // Those holding or waiting for the path now.
+    std::size_t queued(const std::filesystem::path& path) const;
 
 private:
     Slot* enter(const std::filesystem::path& key);

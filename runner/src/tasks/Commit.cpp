@@ -7,6 +7,7 @@
 #include "tasks/Git.h"
 #include "worktree_scripts/Scripts.h"
 
+#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -90,6 +91,27 @@ asio::awaitable<child::Finished> collect(child::Child& process) {
     co_return child::Finished{status, std::move(out), std::move(err)};
 }
 
+// The program's end, or nothing when the limit passed first (it is then killed).
+asio::awaitable<std::optional<child::Finished>> within_limit(child::Child& process, std::chrono::seconds limit) {
+    asio::steady_timer timer(co_await asio::this_coro::executor, limit);
+    auto raced = co_await (collect(process) || timer.async_wait(asio::as_tuple(asio::use_awaitable)));
+    if (raced.index() == 0) co_return std::get<0>(std::move(raced));
+    process.kill();
+    co_return std::nullopt;
+}
+
+// `git commit` with the hooks, run directly so that its exit code and both outputs are kept.
+asio::awaitable<errors::Result<child::Finished>> run_commit(const std::filesystem::path& worktree, const std::string& title) {
+    child::Spec spec;
+    spec.argv = folder::words("git", "-C", worktree.string(), "commit", "--quiet", "-m", title);
+    spec.set.emplace_back("GIT_TERMINAL_PROMPT", "0");
+    auto process = child::Child::start(co_await asio::this_coro::executor, spec);
+    if (!process) co_return process.error();
+    auto commit = co_await within_limit(*process, kCommitLimit);
+    if (!commit) co_return errors::Error("git commit timed out");
+    co_return std::move(*commit);
+}
+
 // A refusing hook makes git exit 1; git's own fatal errors exit 128, and a dry run passes some of them (a
 // missing identity), so they are never taken for a hook.
 constexpr int kGitFatal = 128;
@@ -145,21 +167,10 @@ boost::asio::awaitable<errors::Status> stage_all(std::filesystem::path worktree)
 
 boost::asio::awaitable<CommitOutcome> commit_with_hooks(std::filesystem::path worktree, std::string title) {
     const auto started = Clock::now();
-    child::Spec spec;
-    spec.argv = folder::words("git", "-C", worktree.string(), "commit", "--quiet", "-m", title);
-    spec.set = {{"GIT_TERMINAL_PROMPT", "0"}};
-    const auto executor = co_await asio::this_coro::executor;
-    auto process = child::Child::start(executor, spec);
-    if (!process) co_return process.error();
-    asio::steady_timer limit(executor, kCommitLimit);
-    auto raced = co_await (collect(*process) || limit.async_wait(asio::use_awaitable));
-    if (raced.index() == 1) {
-        process->kill();
-        co_return errors::Error("git commit timed out");
-    }
-    const auto& commit = std::get<0>(raced);
-    if (commit.success()) co_return Committed{};
-    co_return co_await refused_commit(worktree, title, commit, started);
+    auto commit = co_await run_commit(worktree, title);
+    if (!commit) co_return commit.error();
+    if (commit->success()) co_return Committed{};
+    co_return co_await refused_commit(worktree, title, *commit, started);
 }
 
 boost::asio::awaitable<std::optional<std::uint32_t>> ahead_of(std::filesystem::path worktree, std::string base) {

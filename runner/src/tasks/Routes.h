@@ -7,6 +7,8 @@
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
 #include "tasks/Diff.h"
+#include "tasks/Finish.h"
+#include "tasks/Handoff.h"
 #include "tasks/Merge.h"
 
 #include <spdlog/spdlog.h>
@@ -92,8 +94,9 @@ inline void log_merge_check(const in::TaskMergeCheck& m) {
 inline void log_merge(const in::TaskMerge& m) { spdlog::info("merging task {} into {}", m.taskId, m.base); }
 
 inline constexpr auto rows = std::tuple{
-    protocol::Row<in::TaskFinish, out::TaskFinished>{.failure = finish_failure, .log = log_finish},
-    protocol::Row<in::TaskHandoff, out::TaskHandedOff>{.failure = handoff_failure, .log = log_handoff},
+    protocol::Row<in::TaskFinish, out::TaskFinished>{.handler = &tasks::run, .failure = finish_failure, .log = log_finish},
+    protocol::Row<in::TaskHandoff, out::TaskHandedOff>{.handler = &tasks::run_handoff, .failure = handoff_failure,
+                                                      .log = log_handoff},
     protocol::Row<in::TaskCleanup, out::TaskCleaned>{.failure = cleanup_failure, .log = log_cleanup},
     protocol::Row<in::TaskImages, out::TaskImagesFetched>{.handler = &images::routes::fetch, .failure = images_failure,
                                                           .log = log_images},

@@ -5,6 +5,7 @@
 
 #include <TarvoKit/Wire/Checks.h>
 
+#include <boost/asio/awaitable.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,5 +23,17 @@ CheckLine tagged(std::string_view line);
 std::optional<Wire::NotRunCheck> requirement_skip(std::string_view line, const std::vector<std::string>& machine_tags);
 // The lines left after a check that failed (or ran out of time), as not run.
 std::vector<Wire::NotRunCheck> not_reached(const std::vector<std::string>& lines, bool timed_out);
+
+// What the checks left: the runs in order (only the last can have failed) and the lines that did not run.
+struct CheckOutcome {
+    std::vector<Wire::CheckRun> runs;
+    std::vector<Wire::NotRunCheck> not_run;
+};
+
+// Runs the check lines one after another in the task's worktree, each within the scripts' time limit, on a
+// machine with `machine_tags`; a line needing a tag the machine lacks is not run, and the first check that
+// fails stops the rest. Never fails.
+boost::asio::awaitable<CheckOutcome> checks(const ForTask& task, std::optional<Wire::WorktreeScripts> scripts,
+                                            std::vector<std::string> machine_tags);
 
 }  // namespace worktree_scripts

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <openssl/evp.h>
+#include <spdlog/spdlog.h>
 
 namespace worktree_scripts {
 
@@ -29,6 +30,22 @@ std::optional<std::string> read_whole(const std::filesystem::path& path) {
 }
 
 std::string json_string(std::string_view text) { return boost::json::serialize(boost::json::string(text)); }
+
+std::optional<Stamp> read_stamp(const std::filesystem::path& path) {
+    const auto bytes = read_whole(path);
+    return bytes ? Stamp::parse(*bytes) : std::nullopt;
+}
+
+errors::Status write_stamp(const std::filesystem::path& path, const Stamp& stamp) {
+    std::error_code failed;
+    std::filesystem::create_directories(path.parent_path(), failed);
+    if (failed) return errors::os_error(failed.value()).context(fmt::format("Couldn't make {}", path.parent_path().string()));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << stamp.json();
+    out.close();
+    if (!out) return errors::Error(fmt::format("Couldn't write the preflight stamp {}", path.string()));
+    return errors::Status{};
+}
 
 }  // namespace
 
@@ -112,6 +129,25 @@ boost::asio::awaitable<errors::Result<std::filesystem::path>> stamp_path(std::fi
     std::error_code failed;
     auto canonical = std::filesystem::canonical(folder, failed);
     co_return (failed ? folder : canonical) / "tarvo" / "preflight.json";
+}
+
+boost::asio::awaitable<errors::Result<std::optional<Ran>>> preflight(std::optional<Wire::WorktreeScripts> scripts,
+                                                                      const ForTask& task, Locks& locks) {
+    const auto script = std::string(text::trim(scripts ? scripts->preflight.value_or("") : std::string()));
+    if (script.empty()) co_return std::optional<Ran>{};
+    auto path = co_await stamp_path(task.worktree);
+    if (!path) co_return path.error();
+    const auto turn = co_await locks.take(*path);
+    const auto now = Stamp::of(script, task.worktree, watched(*scripts));
+    auto reason = Stamp::why(now, read_stamp(*path));
+    if (!reason) {
+        spdlog::info("task {}: preflight is up to date on this checkout", task.task_id);
+        co_return std::optional<Ran>{};
+    }
+    auto ran = co_await run_in(std::move(reason), task.worktree, script, task, scripts, Phase::preflight);
+    if (!ran) co_return ran.error();
+    if (auto written = write_stamp(*path, now); !written) co_return written.error();
+    co_return std::optional<Ran>(std::move(*ran));
 }
 
 }  // namespace worktree_scripts

@@ -4,6 +4,7 @@
 // of its watched files changed since it last succeeded.
 #include "base/Errors.h"
 #include "runtime/PathLocks.h"
+#include "worktree_scripts/Scripts.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <filesystem>
@@ -40,7 +41,12 @@ std::string sha(std::string_view bytes);
 boost::asio::awaitable<errors::Result<std::filesystem::path>> stamp_path(std::filesystem::path worktree);
 
 // Preflights of one checkout take turns on its stamp file, so two worktrees created together run the script
-// once. Owned by the daemon's services.
+// once. The handlers' shared state holds the runner's one table.
 using Locks = runtime::PathLocks;
+
+// Runs the preflight script in the task's worktree when the checkout's stamp says it must, and stamps the
+// checkout after it succeeds; nothing when there is no script or the stamp is up to date.
+boost::asio::awaitable<errors::Result<std::optional<Ran>>> preflight(std::optional<Wire::WorktreeScripts> scripts,
+                                                                      const ForTask& task, Locks& locks);
 
 }  // namespace worktree_scripts

@@ -1,10 +1,12 @@
 #include "worktree_scripts/Scripts.h"
 
 #include "base/SecretValues.h"
+#include "proof/Check.h"
 #include "base/Text.h"
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 namespace worktree_scripts {
 
@@ -12,6 +14,7 @@ namespace {
 
 constexpr std::uint32_t kDefaultTimeout = 600;
 constexpr std::size_t kShortestScrubbed = 4;
+constexpr std::size_t kFailureLines = 40;
 
 std::string replace_all(std::string text, std::string_view value, std::string_view with) {
     for (auto at = text.find(value); at != std::string::npos; at = text.find(value, at + with.size()))
@@ -26,6 +29,28 @@ bool has_climb(std::string_view path) {
         if (end == std::string_view::npos) return false;
         path.remove_prefix(end + 1);
     }
+}
+
+const std::optional<std::string>& field_of(const Wire::WorktreeScripts& scripts, Phase phase) {
+    switch (phase) {
+        case Phase::create: return scripts.create;
+        case Phase::preflight: return scripts.preflight;
+        case Phase::setup: return scripts.setup;
+        case Phase::teardown: return scripts.teardown;
+        case Phase::archive: return scripts.archive;
+        case Phase::checks: break;
+    }
+    return scripts.checks;
+}
+
+std::string failure_of(const proof::CheckResult& result, std::uint32_t limit) {
+    if (result.timedOut) return fmt::format("was stopped after {}s", limit);
+    if (result.code) return fmt::format("failed with exit code {}", *result.code);
+    return "was killed";
+}
+
+void remember_all(const Secrets& secrets) {
+    for (const auto& secret : secrets) secrets::remember(secret.second);
 }
 
 }  // namespace
@@ -113,6 +138,40 @@ std::string last_lines(std::string_view text, std::size_t count) {
         joined += all[i];
     }
     return joined;
+}
+
+boost::asio::awaitable<errors::Result<std::optional<Ran>>> run(std::optional<Wire::WorktreeScripts> scripts,
+                                                                const ForTask& task, Phase phase) {
+    if (!scripts || phase == Phase::checks) co_return std::optional<Ran>{};
+    const auto& field = field_of(*scripts, phase);
+    const std::string script(text::trim(field ? std::string_view(*field) : std::string_view()));
+    if (script.empty()) co_return std::optional<Ran>{};
+    auto ran = co_await run_in(std::nullopt, task.root, script, task, scripts, phase);
+    if (!ran) co_return ran.error();
+    co_return std::optional<Ran>(std::move(*ran));
+}
+
+boost::asio::awaitable<errors::Result<Ran>> run_in(std::optional<std::string> reason, std::filesystem::path dir,
+                                                   std::string script, const ForTask& task,
+                                                   std::optional<Wire::WorktreeScripts> scripts, Phase phase) {
+    remember_all(task.secrets);
+    spdlog::info("task {}: running its {} script: {}", task.task_id, name(phase), script);
+    const auto limit = timeout(scripts);
+    auto result = co_await proof::run_check_env(std::chrono::seconds(limit), dir, script, environment(phase, task), task.path);
+    auto output = scrub(result.tail, task.secrets);
+    if (!result.timedOut && result.code && *result.code == 0) {
+        Ran ran{script, std::move(output), std::move(reason), result.ms, phase};
+        spdlog::info("task {}: {}", task.task_id, ran.line());
+        task.tell(ran.line());
+        co_return ran;
+    }
+    const auto failure = failure_of(result, limit);
+    const auto tail = last_lines(output, kFailureLines);
+    spdlog::warn("task {}: its {} script {}: {}", task.task_id, name(phase), failure, tail);
+    task.tell(fmt::format("the {} script (`{}`) {}", name(phase), script, failure));
+    if (text::trim(tail).empty())
+        co_return errors::Error(fmt::format("The repo's {} script (`{}`) {}, with no output.", name(phase), script, failure));
+    co_return errors::Error(fmt::format("The repo's {} script (`{}`) {}:\n{}", name(phase), script, failure, tail));
 }
 
 }  // namespace worktree_scripts

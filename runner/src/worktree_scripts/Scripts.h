@@ -2,11 +2,13 @@
 // A repository's own shell scripts for a task's worktree, run at fixed points of its life: what a script
 // knows of its task, the environment it gets, its time limit, its output with secret values masked, and the
 // one-line account of a run that succeeded.
+#include "base/Errors.h"
 #include "protocol/Outbound.h"
 
 #include <TarvoKit/Wire/Checks.h>
 #include <TarvoKit/Wire/OrgRepos.h>
 
+#include <boost/asio/awaitable.hpp>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -87,5 +89,15 @@ Secrets environment(Phase phase, const ForTask& task);
 std::string scrub(std::string_view text, const Secrets& secrets);
 // The last `count` lines of the text joined by "\n".
 std::string last_lines(std::string_view text, std::size_t count);
+
+// The phase's script from `scripts`, run in the main checkout; nothing when there is none (no record, a
+// blank field, or the checks phase, whose lines run through `checks`).
+boost::asio::awaitable<errors::Result<std::optional<Ran>>> run(std::optional<Wire::WorktreeScripts> scripts,
+                                                                const ForTask& task, Phase phase);
+// Runs the script in `dir` through `sh` within its time limit. A script that fails, is killed or runs out of
+// time fails with "The repo's <phase> script (`<script>`) <how>:" and its output's last 40 lines.
+boost::asio::awaitable<errors::Result<Ran>> run_in(std::optional<std::string> reason, std::filesystem::path dir,
+                                                   std::string script, const ForTask& task,
+                                                   std::optional<Wire::WorktreeScripts> scripts, Phase phase);
 
 }  // namespace worktree_scripts

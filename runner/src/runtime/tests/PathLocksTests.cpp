@@ -51,6 +51,9 @@ TEST_F(PathLocksTest, TheSecondOnAPathWaitsForTheFirstAndTheThirdForTheSecond) {
     ASSERT_TRUE(first);
     EXPECT_FALSE(second);
     EXPECT_FALSE(third);
+    EXPECT_EQ(locks.queued(folder), 3U);
+    EXPECT_EQ(locks.queued(folder / "."), 3U);
+    EXPECT_EQ(locks.queued(root), 0U);
 
     first.reset();
     settle();

@@ -8,8 +8,10 @@
 #include "drafts/Draft.h"
 #include "health/Capabilities.h"
 #include "mcp/Relay.h"
+#include "ports/Watch.h"
 #include "proof/Origin.h"
 #include "protocol/Inbound.h"
+#include "proxy/Proxy.h"
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"
 #include "thumbs/Watched.h"
@@ -50,6 +52,11 @@ struct Shared {
     std::optional<proof::Origin> origin;
     // The agents' tool calls waiting for the factory's answers, which "mcp.response" delivers.
     std::shared_ptr<mcp::Relay> tool_calls = std::make_shared<mcp::Relay>();
+    // The ports watcher's latest report, its wake and its resend flag.
+    std::shared_ptr<ports::Watch> port_watch = std::make_shared<ports::Watch>(executor);
+    // The HTTP requests relayed to the sessions' web apps, on the ports the watcher reports.
+    std::shared_ptr<proxy::Proxy> proxy = std::make_shared<proxy::Proxy>(
+        executor, outbox, tasks, [watch = port_watch](std::uint16_t port) { return watch->proxy_host(port); });
     // The self-updater; none where the runner does not update itself.
     std::shared_ptr<autoupdate::AutoUpdate> updater;
 };

@@ -63,8 +63,11 @@ connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbo
         .terminal_input = [sessions = shared.sessions](wire::Uuid id, std::string bytes) { sessions.write(id, bytes); },
         .greeted =
             [sessions = shared.sessions, thumbs = shared.thumbs, tool_calls = shared.tool_calls, usage = shared.usage,
-             worktrees = shared.worktrees, &git = services.git_reporter()] {
+             worktrees = shared.worktrees, proxy = shared.proxy,
+             port_watch = shared.port_watch, &git = services.git_reporter()] {
                 tool_calls->set_connected(true);
+                proxy->reset();
+                port_watch->resend_soon();
                 sessions.refetch_secrets();
                 thumbs->clear();
                 git.resend();

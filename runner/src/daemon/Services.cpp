@@ -7,9 +7,12 @@
 #include "health/Report.h"
 #include "hooks/Listen.h"
 #include "images/Sweep.h"
+#include "ports/Hosts.h"
+#include "ports/Report.h"
 #include "proof/Sweep.h"
 #include "repos/Report.h"
 #include "repos/Sweep.h"
+#include "secrets/Serve.h"
 #include "thumbs/Report.h"
 #include "update/Restart.h"
 #include "usage/Claude.h"
@@ -32,6 +35,7 @@ dispatch::Shared shared_state(const asio::any_io_executor& executor, std::shared
                               sessions::Sessions sessions, std::optional<std::string> restart_refusal,
                               std::optional<proof::Origin> origin, Services& services) {
     dispatch::Shared shared{executor, std::move(outbox), std::move(sessions)};
+    if (origin) shared.proxy->set_control_url(origin->base);
     shared.origin = std::move(origin);
     shared.restart = std::make_shared<update::Restart>(
         update::Restart{std::move(restart_refusal), std::chrono::milliseconds(300), [&services](int status) {
@@ -91,6 +95,13 @@ hooks::Served hook_requests(const dispatch::Shared& shared) {
         co_return std::nullopt;
     };
     served.locks = shared.locks;
+    served.kinds["secrets"] = [shared](boost::json::value question,
+                                       hooks::Peer peer) -> asio::awaitable<std::optional<boost::json::value>> {
+        const auto inside = [sessions = shared.sessions](std::uint32_t pid) { return ports::inside_sessions(sessions, pid); };
+        const auto send = [outbox = shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
+        co_return boost::json::value(co_await secrets::serve_peer(peer.pid, inside, question,
+                                                                  shared.tool_calls->connected(), send));
+    };
     served.codex_event = [usage = shared.usage, costs] {
         usage->codex_active();
         costs->wake.raise();
@@ -130,6 +141,7 @@ void Services::start() {
     if (m_shared.updater) m_shared.updater->start();
     sessions.spawn("the exit watcher", sessions.watch_exits());
     if (sessions.state()->hooks) m_reporters.spawn("the hook socket", serve_hooks(sessions, hook_requests(m_shared)));
+    m_reporters.spawn("the ports watcher", ports::report(sessions, m_shared.port_watch, m_shared.outbox));
     m_reporters.spawn("the git reporter", git::report(sessions, m_shared.outbox, m_git));
     m_reporters.spawn("the thumbnail reporter", thumbs::report(sessions, m_shared.outbox, *m_shared.thumbs));
     m_cleanup.start("the sweep of stale conversation records",

@@ -9,9 +9,11 @@
 #include "health/Capabilities.h"
 #include "locks/Locks.h"
 #include "mcp/Relay.h"
+#include "ports/Watch.h"
 #include "proof/Origin.h"
 #include "proof/Prove.h"
 #include "protocol/Inbound.h"
+#include "proxy/Proxy.h"
 #include "runtime/PathLocks.h"
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"
@@ -61,6 +63,11 @@ struct Shared {
     std::shared_ptr<proof::Proving> proving = std::make_shared<proof::Proving>();
     // The machine's resource locks, which the hook socket serves.
     std::shared_ptr<locks::Locks> locks = locks::Locks::make();
+    // The ports watcher's latest report, its wake and its resend flag.
+    std::shared_ptr<ports::Watch> port_watch = std::make_shared<ports::Watch>(executor);
+    // The HTTP requests relayed to the sessions' web apps, on the ports the watcher reports.
+    std::shared_ptr<proxy::Proxy> proxy = std::make_shared<proxy::Proxy>(
+        executor, outbox, tasks, [watch = port_watch](std::uint16_t port) { return watch->proxy_host(port); });
     // The self-updater; none where the runner does not update itself.
     std::shared_ptr<autoupdate::AutoUpdate> updater;
     // The jobs changing a worktree (finish, merge, hand-off, clean-up) take turns on it.

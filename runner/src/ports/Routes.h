@@ -1,6 +1,6 @@
 #pragma once
-// Sharing a local port through the factory. The port module is not part of this build: each order is
-// answered with "port.error" for its port.
+// Sharing a session's port on the tailnet and withdrawing it. The work runs in the background; a failure
+// is answered with "port.error" for its port, success shows in the next ports report.
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
 
@@ -16,9 +16,12 @@ inline std::optional<protocol::Outbound> port_failure(const protocol::Known& f, 
     return protocol::outbound::PortError{*port, why.message};
 }
 
+void share(const dispatch::Shared& shared, in::PortShare m);
+void unshare(const dispatch::Shared& shared, in::PortUnshare m);
+
 inline constexpr auto rows = std::tuple{
-    protocol::Row<in::PortShare>{.failure = port_failure},
-    protocol::Row<in::PortUnshare>{.failure = port_failure},
+    protocol::Row<in::PortShare>{.handler = &share, .failure = port_failure},
+    protocol::Row<in::PortUnshare>{.handler = &unshare, .failure = port_failure},
 };
 
 }  // namespace ports::routes

@@ -68,7 +68,8 @@ struct Head {
     std::optional<std::string> localDomain;
     std::optional<std::string> base;
     std::optional<std::string> body;
-    bool end = false;
+    // A head without "end" carries the whole request.
+    bool end = true;
     static constexpr std::string_view defaults[] = {"headers", "end"};
 };
 BOOST_DESCRIBE_STRUCT(Head, (), (reqId, port, method, path, headers, origin, host, localDomain, base, body, end))
@@ -228,6 +229,7 @@ namespace ports {
 struct Tailnet {
     std::string dnsName;
     std::vector<std::string> ips;
+    bool operator==(const Tailnet&) const = default;
 };
 BOOST_DESCRIBE_STRUCT(Tailnet, (), (dnsName, ips))
 
@@ -241,6 +243,7 @@ struct Port {
     bool shared = false;
     std::optional<std::string> url;
     static constexpr std::string_view nulls[] = {"cwd", "sessionId", "url"};
+    bool operator==(const Port&) const = default;
 };
 BOOST_DESCRIBE_STRUCT(Port, (), (port, bind, pid, process, cwd, sessionId, shared, url))
 
@@ -248,6 +251,7 @@ struct Report {
     std::optional<Tailnet> tailnet;
     std::vector<Port> ports;
     static constexpr std::string_view nulls[] = {"tailnet"};
+    bool operator==(const Report&) const = default;
 };
 BOOST_DESCRIBE_STRUCT(Report, (), (tailnet, ports))
 }  // namespace ports

@@ -1,7 +1,6 @@
 #pragma once
-// Requests the factory forwards to a shared port, their bodies, credits and cancels. The proxy is not
-// part of this build: a request or its body is answered with "http.error"; credits and cancels answer
-// nothing.
+// Requests the factory relays to a web app on this machine, their bodies, credits and cancels. They are
+// taken at once, in arrival order; the answers come from the request's own task.
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
 
@@ -31,11 +30,18 @@ inline std::optional<protocol::Outbound> request_failure(const protocol::Known& 
     return out::HttpError{*req, status_for(why.cause), why.message};
 }
 
+void request(const dispatch::Shared& shared, in::HttpRequest m);
+void request_body(const dispatch::Shared& shared, in::HttpRequestBody m);
+void ack(const dispatch::Shared& shared, in::HttpAck m);
+void cancel(const dispatch::Shared& shared, in::HttpCancel m);
+
 inline constexpr auto rows = std::tuple{
-    protocol::Row<in::HttpRequest, out::HttpResponse, out::HttpResponseBody>{.failure = request_failure},
-    protocol::Row<in::HttpRequestBody, out::HttpResponse, out::HttpResponseBody>{.failure = request_failure},
-    protocol::Row<in::HttpAck>{.waits = protocol::Waits::nobody},
-    protocol::Row<in::HttpCancel>{.waits = protocol::Waits::nobody},
+    protocol::Row<in::HttpRequest, out::HttpResponse, out::HttpResponseBody>{.handler = &request,
+                                                                             .failure = request_failure},
+    protocol::Row<in::HttpRequestBody, out::HttpResponse, out::HttpResponseBody>{.handler = &request_body,
+                                                                                 .failure = request_failure},
+    protocol::Row<in::HttpAck>{.handler = &ack, .waits = protocol::Waits::nobody},
+    protocol::Row<in::HttpCancel>{.handler = &cancel, .waits = protocol::Waits::nobody},
 };
 
 }  // namespace proxy::routes

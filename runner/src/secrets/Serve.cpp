@@ -25,4 +25,14 @@ boost::asio::awaitable<json::object> serve(const json::value& question, bool con
                          answer);
 }
 
+boost::asio::awaitable<json::object> serve_peer(std::optional<std::uint32_t> peer, const Inside& inside,
+                                                const json::value& question, bool connected, Send send,
+                                                std::chrono::steady_clock::duration limit) {
+    if (!peer) co_return json::object{{"error", "The runner couldn't tell which process asked, so it won't answer."}};
+    if (co_await inside(*peer))
+        co_return json::object{{"error", "Secrets can't be pulled from inside a factory session; run `tarvo-runner "
+                                         "secrets pull` in your own terminal."}};
+    co_return co_await serve(question, connected, std::move(send), limit);
+}
+
 }  // namespace secrets

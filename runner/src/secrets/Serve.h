@@ -6,6 +6,9 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace secrets {
 
@@ -13,5 +16,14 @@ namespace secrets {
 // runner is connected to the factory right now.
 boost::asio::awaitable<boost::json::object> serve(const boost::json::value& question, bool connected, Send send,
                                                   std::chrono::steady_clock::duration limit = kAnswerLimit);
+
+// Whether a process runs inside one of the runner's sessions.
+using Inside = std::function<boost::asio::awaitable<bool>(std::uint32_t pid)>;
+
+// The hook socket's "secrets" answer for the process `peer`: a process the socket could not name, or one
+// inside the runner's sessions (an agent's), is refused; anyone else is answered as by `serve`.
+boost::asio::awaitable<boost::json::object> serve_peer(std::optional<std::uint32_t> peer, const Inside& inside,
+                                                       const boost::json::value& question, bool connected, Send send,
+                                                       std::chrono::steady_clock::duration limit = kAnswerLimit);
 
 }  // namespace secrets

@@ -2,6 +2,7 @@
 
 #include "base/Process.h"
 #include "base/Text.h"
+#include "ports/SessionPorts.h"
 
 #include <array>
 #include <cerrno>
@@ -332,22 +333,3 @@ std::vector<std::pair<std::string, PaneState>> parse_panes(std::string_view list
 }
 
 }  // namespace tmux
-
-namespace sessions {
-
-std::optional<std::pair<std::uint16_t, std::uint16_t>> parse_ports(std::string_view text) {
-    const auto trimmed = text::trim(text);
-    const auto blank = trimmed.find(' ');
-    if (blank == std::string_view::npos) return std::nullopt;
-    const auto read = [](std::string_view half) -> std::optional<std::uint16_t> {
-        unsigned value = 0;
-        if (!text::parse_u32(half, value) || value > 65535) return std::nullopt;
-        return static_cast<std::uint16_t>(value);
-    };
-    const auto first = read(trimmed.substr(0, blank));
-    const auto second = read(trimmed.substr(blank + 1));
-    if (!first || !second) return std::nullopt;
-    return std::pair{*first, *second};
-}
-
-}  // namespace sessions

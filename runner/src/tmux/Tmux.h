@@ -117,9 +117,3 @@ std::vector<Existing> parse_sessions(std::string_view listing);
 
 }  // namespace tmux
 
-namespace sessions {
-
-// The "@tarvo_ports" option: two port numbers separated by one blank.
-std::optional<std::pair<std::uint16_t, std::uint16_t>> parse_ports(std::string_view text);
-
-}  // namespace sessions

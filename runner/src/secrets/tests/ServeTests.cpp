@@ -77,6 +77,40 @@ TEST_F(Serve, Answers) {
     for (auto& row : rows) EXPECT_EQ(serve(row.question, row.connected, row.send), row.answer) << row.name;
 }
 
+TEST_F(Serve, AsksWhetherThePeerRunsInsideASession) {
+    const auto give = factory([](const std::string& id) { return values(id, {{"TOKEN", "tok-123456"}}); });
+    std::vector<std::uint32_t> asked;
+    const auto inside_when = [&asked](bool answer) -> secrets::Inside {
+        return [&asked, answer](std::uint32_t pid) -> boost::asio::awaitable<bool> {
+            asked.push_back(pid);
+            co_return answer;
+        };
+    };
+    struct Row {
+        const char* name;
+        std::optional<std::uint32_t> peer;
+        bool inside;
+        json::object answer;
+        std::vector<std::uint32_t> asked;
+    } rows[] = {
+        {"unknown peer", std::nullopt, false,
+         json::parse(R"({"error":"The runner couldn't tell which process asked, so it won't answer."})").as_object(), {}},
+        {"an agent inside a session", 4242, true,
+         json::parse(R"({"error":"Secrets can't be pulled from inside a factory session; run `tarvo-runner secrets pull` in your own terminal."})")
+             .as_object(),
+         {4242}},
+        {"the person's own terminal", 4243, false, json::parse(R"({"values":{"TOKEN":"tok-123456"}})").as_object(), {4243}},
+    };
+    const auto question = json::parse(R"({"repo":"acme/web"})");
+    for (auto& row : rows) {
+        asked.clear();
+        const auto answer =
+            runner_test::run_async(secrets::serve_peer(row.peer, inside_when(row.inside), question, true, give, 10s));
+        EXPECT_EQ(answer, row.answer) << row.name;
+        EXPECT_EQ(asked, row.asked) << row.name;
+    }
+}
+
 TEST_F(Serve, UnansweredRequestTimesOut) {
     const auto answer = runner_test::run_async(
         secrets::serve(json::parse(R"({"repo":"acme/web"})"), true, [](protocol::Outbound) {}, 50ms));

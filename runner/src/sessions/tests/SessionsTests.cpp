@@ -8,6 +8,7 @@
 #include "ends/Ends.h"
 #include "base/SecretValues.h"
 #include "secrets/Scrubber.h"
+#include "ports/SessionPorts.h"
 #include "sessions/Sessions.h"
 #include "base/Text.h"
 #include "tmux/Control.h"

@@ -1,0 +1,181 @@
+// The ports watcher on this machine: a web server started in a real tmux session is reported with its
+// session and folder, and the HTTP proxy reaches it through the watcher's report.
+#include "ports/Report.h"
+#include "proxy/Proxy.h"
+
+#include "Eventually.h"
+#include "Messages.h"
+#include "NoTmux.h"
+#include "TmuxServer.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using runner_test::eventually;
+
+const auto agent = *wire::Uuid::parse("44444444-4444-4444-8444-444444444444");
+
+std::uint16_t free_port() {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor probe(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    return probe.local_endpoint().port();
+}
+
+std::optional<ports::Port> listed(const ports::Report& report, std::uint16_t number) {
+    for (const auto& port : report.ports)
+        if (port.port == number) return port;
+    return std::nullopt;
+}
+
+class Watcher : public runner_test::TmuxServer {
+protected:
+    void SetUp() override {
+        TmuxServer::SetUp();
+        table.emplace(runner_test::without_tmux(io.get_executor()));
+    }
+
+    // A web server in a session of its own, under a shell whose pid the session table records.
+    void start_app(std::uint16_t port) {
+        app_folder = root / "app";
+        std::filesystem::create_directories(app_folder);
+        const auto command = fmt::format("/usr/bin/python3 -m http.server {} --bind 127.0.0.1; sleep 1", port);
+        const auto started = server->run(
+            tmux::Command("new-session").args({"-d", "-s", "svc", "-c"}).format_arg(app_folder.string()).args({"/bin/sh", "-c", command}));
+        ASSERT_TRUE(started) << started.error().chain();
+        const auto pane = server->run(tmux::Command("display-message").args({"-p", "-t", "svc", "#{pane_pid}"}));
+        ASSERT_TRUE(pane) << pane.error().chain();
+        sessions::Session session;
+        session.id = agent;
+        session.pid = static_cast<std::uint32_t>(std::stoul(*pane));
+        std::lock_guard lock(table->state()->table_mutex);
+        table->state()->table.emplace(agent, std::move(session));
+    }
+
+    ports::Report scan() { return runner_test::run_async(ports::scan(*table, std::nullopt)); }
+
+    boost::asio::io_context io;
+    std::optional<sessions::Sessions> table;
+    std::filesystem::path app_folder;
+};
+
+// A server in a session is reported with its session and folder, and the proxy may reach it.
+TEST_F(Watcher, SessionServer) {
+    const auto port = free_port();
+    start_app(port);
+    ports::Report report;
+    ASSERT_TRUE(eventually("the server to listen", [&] {
+        report = scan();
+        return listed(report, port).has_value();
+    }));
+    const auto found = *listed(report, port);
+    EXPECT_EQ(found.bind, "127.0.0.1");
+    EXPECT_EQ(found.sessionId, agent);
+    EXPECT_EQ(found.cwd, std::filesystem::canonical(app_folder).string());
+    EXPECT_FALSE(found.process.empty());
+    EXPECT_FALSE(found.shared);
+    EXPECT_FALSE(found.url);
+    EXPECT_FALSE(report.tailnet);
+
+    ports::Watch watch(io.get_executor());
+    watch.store(report);
+    EXPECT_EQ(*watch.proxy_host(port), "127.0.0.1");
+}
+
+// The runner's own sockets are never reported.
+TEST_F(Watcher, OwnSockets) {
+    boost::asio::ip::tcp::acceptor own(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    const auto report = scan();
+    EXPECT_FALSE(listed(report, own.local_endpoint().port()));
+}
+
+// The loop sends at first, when a new server appears and when a new connection asks again.
+TEST_F(Watcher, Resends) {
+    std::mutex mutex;
+    std::vector<ports::Report> sent;
+    auto outbox = runner_test::calls([&](protocol::Outbound message) {
+        if (const auto* ports_message = runner_test::message_as<protocol::outbound::Ports>(message)) {
+            std::lock_guard lock(mutex);
+            sent.push_back(ports_message->report);
+        }
+    });
+    const auto count = [&] {
+        std::lock_guard lock(mutex);
+        return sent.size();
+    };
+    auto watch = std::make_shared<ports::Watch>(io.get_executor());
+    runtime::TaskGroup tasks(io.get_executor());
+    tasks.spawn("the ports watcher", ports::report(*table, watch, outbox));
+    auto work = boost::asio::make_work_guard(io);
+    std::thread loop([&] { io.run(); });
+
+    EXPECT_TRUE(eventually("the first report", [&] { return count() >= 1; }));
+    const auto port = free_port();
+    start_app(port);
+    watch->wake.raise();
+    EXPECT_TRUE(eventually("a report with the new server", [&] {
+        std::lock_guard lock(mutex);
+        return !sent.empty() && listed(sent.back(), port).has_value();
+    }));
+    EXPECT_TRUE(eventually("the latest report to be kept", [&] {
+        const auto last = watch->last();
+        return last && listed(*last, port).has_value();
+    }));
+    const auto before = count();
+    watch->resend_soon();
+    EXPECT_TRUE(eventually("the same report sent again", [&] { return count() > before; }));
+
+    tasks.cancel();
+    work.reset();
+    loop.join();
+}
+
+// The proxy reaches a session's server through the watcher's report.
+TEST_F(Watcher, Proxied) {
+    const auto port = free_port();
+    start_app(port);
+    auto watch = std::make_shared<ports::Watch>(io.get_executor());
+    ASSERT_TRUE(eventually("the server to listen", [&] {
+        auto report = scan();
+        const bool there = listed(report, port).has_value();
+        watch->store(std::move(report));
+        return there;
+    }));
+    std::mutex mutex;
+    std::optional<std::uint16_t> status;
+    bool ended = false;
+    auto outbox = runner_test::calls([&](protocol::Outbound message) {
+        std::lock_guard lock(mutex);
+        if (const auto* head = runner_test::message_as<protocol::outbound::HttpResponse>(message)) status = head->status;
+        if (const auto* piece = runner_test::message_as<protocol::outbound::HttpResponseBody>(message)) ended = ended || piece->end;
+    });
+    auto tasks = std::make_shared<runtime::TaskGroup>(io.get_executor());
+    auto relay = std::make_shared<proxy::Proxy>(io.get_executor(), outbox, tasks,
+                                                [watch](std::uint16_t p) { return watch->proxy_host(p); });
+    proxy::Head head;
+    head.reqId = "e2e";
+    head.port = port;
+    head.method = "GET";
+    head.path = "/";
+    head.origin = "https://app.share.example.com";
+    relay->request(head);
+    auto work = boost::asio::make_work_guard(io);
+    std::thread loop([&] { io.run(); });
+    EXPECT_TRUE(eventually("the answer to end", [&] {
+        std::lock_guard lock(mutex);
+        return ended;
+    }));
+    EXPECT_EQ(status, std::optional<std::uint16_t>(200));
+    tasks->cancel();
+    work.reset();
+    loop.join();
+}
+
+}  // namespace

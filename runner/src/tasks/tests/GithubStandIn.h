@@ -3,6 +3,7 @@
 // branch is trunk, with main and agent/old beside it, reached through the fetch address template; the
 // factory's token answers come from a stand-in emitter that records each request.
 #include "Messages.h"
+#include "TaskGit.h"
 #include "Support.h"
 #include "tasks/Fetch.h"
 
@@ -14,23 +15,6 @@ namespace task_test {
 namespace fs = std::filesystem;
 using O = std::optional<std::string>;
 using TokenRequest = protocol::outbound::TaskTokenRequest;
-
-inline void git(const fs::path& dir, const std::string& args) {
-    const std::string command =
-        "/usr/bin/git -C '" + dir.string() + "' -c user.name=t -c user.email=t@e " + args + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-inline std::string git_out(const fs::path& dir, const std::string& args) {
-    const std::string command = "/usr/bin/git -C '" + dir.string() + "' " + args + " 2>/dev/null";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[512];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    if (pipe) ::pclose(pipe);
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
 
 class GithubStandIn : public runner_test::TempHome {
 protected:

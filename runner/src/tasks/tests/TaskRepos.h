@@ -3,6 +3,7 @@
 // from it under a private HOME, and task worktrees beside it on "agent/" branches; and the runner's own
 // handlers reached through the fake factory over a loopback socket.
 #include "ConnectionHarness.h"
+#include "TaskGit.h"
 #include "NoTmux.h"
 #include "Support.h"
 
@@ -16,24 +17,6 @@ namespace task_test {
 
 namespace fs = std::filesystem;
 namespace json = boost::json;
-
-// Runs git with the test's identity; the test fails when git does.
-inline void git(const fs::path& dir, const std::string& args) {
-    const std::string command = "git -C '" + dir.string() + "' " + args + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-// git's standard output, its last line feed removed.
-inline std::string git_out(const fs::path& dir, const std::string& args) {
-    const std::string command = "git -C '" + dir.string() + "' " + args + " 2>/dev/null";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    if (pipe) ::pclose(pipe);
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
 
 class TaskRepos : public runner_test::TempHome {
 protected:

@@ -53,11 +53,15 @@ json::value queued_line(const locks::Waiting& waiting) {
     return json::object{{"queued", json::object{{"holders", std::move(holders)}, {"position", waiting.position}}}};
 }
 
+// Built outside the coroutines: GCC 12 miscompiles braced lists of literals inside a coroutine frame.
+json::value granted_line() { return json::object{{"granted", true}}; }
+json::value error_line(std::string_view message) { return json::object{{"error", message}}; }
+
 // The conversation once the slot is held: the client keeps it until it closes its end.
 asio::awaitable<void> hold(Socket& socket, const std::string& name, bool shown, const ShowWait& show,
                            std::size_t left) {
     if (shown) show(name, sessions::LockGranted{});
-    if (!co_await write_line(socket, json::object{{"granted", true}})) co_return;
+    if (!co_await write_line(socket, granted_line())) co_return;
     while (co_await still_there(socket, left)) {
     }
 }
@@ -103,7 +107,7 @@ asio::awaitable<void> serve_lock(Socket& socket, std::shared_ptr<locks::Locks> t
     const json::value* given = object ? object->if_contains("name") : nullptr;
     const auto name = lock_name(given ? *given : json::value());
     if (!name) {
-        co_await write_line(socket, json::object{{"error", kBadLockName}});
+        co_await write_line(socket, error_line(kBadLockName));
         co_return;
     }
     const bool from_session = holder.session.has_value();

@@ -5,6 +5,7 @@
 // nothing: the runner asked for it.
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
+#include "tasks/Cleanup.h"
 #include "tasks/Diff.h"
 #include "tasks/Merge.h"
 
@@ -115,7 +116,8 @@ inline constexpr auto rows = std::tuple{
     protocol::Row<in::TaskProve, out::TaskProved>{.failure = prove_failure, .log = log_prove},
     protocol::Row<in::TaskProveChecks, out::TaskChecksProved>{.failure = prove_checks_failure,
                                                                .log = log_prove_checks},
-    protocol::Row<in::TaskCleanup, out::TaskCleaned>{.failure = cleanup_failure, .log = log_cleanup},
+    protocol::Row<in::TaskCleanup, out::TaskCleaned>{.handler = &run_cleanup, .failure = cleanup_failure,
+                                                     .log = log_cleanup},
     protocol::Row<in::TaskImages, out::TaskImagesFetched>{.failure = images_failure, .log = log_images},
     protocol::Row<in::TaskDiff, msg::TaskDiff>{.handler = &run_diff, .failure = diff_failure},
     protocol::Row<in::TaskMergeCheck, msg::TaskMergeCheck>{.handler = &run_merge_check,

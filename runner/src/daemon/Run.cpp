@@ -9,6 +9,8 @@
 #include "hooks/Hooks.h"
 #include "cli/Entry.h"
 #include "proof/Origin.h"
+#include "repos/Report.h"
+#include "repos/Roots.h"
 #include "runtime/Blocking.h"
 #include "sessions/Sessions.h"
 #include "tmux/Tmux.h"
@@ -72,6 +74,7 @@ connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbo
                 costs->resend.store(true, std::memory_order_release);
                 costs->wake.raise();
                 worktrees->force_report();
+                repos::resend();
             },
         .timing = {},
     };
@@ -140,6 +143,7 @@ asio::awaitable<errors::Result<int>> run(Args args) {
 
     auto resolved = settings(args, *file, host);
     if (!resolved) co_return resolved.error();
+    repos::set_roots(*file ? (*file)->repoRoots : std::nullopt);
     spdlog::info("tarvo-runner {}", version::number);
     // Task files (attachments) are fetched from the control plane this runner connects to.
     std::optional<proof::Origin> origin;

@@ -6,6 +6,8 @@
 #include "costs/Report.h"
 #include "health/Report.h"
 #include "hooks/Listen.h"
+#include "repos/Report.h"
+#include "repos/Sweep.h"
 #include "thumbs/Report.h"
 #include "update/Restart.h"
 #include "usage/Claude.h"
@@ -136,6 +138,8 @@ void Services::start() {
     m_reporters.spawn("the cost reporter", costs::report(sessions, emit));
     m_reporters.spawn("the health reporter", report_health(emit, m_shared.health_wake, m_shared.capabilities));
     m_reporters.spawn("the worktree reporter", worktrees::report(session_folders(sessions), emit, m_shared.worktrees));
+    m_reporters.spawn("the repository reporter", repos::report(emit));
+    m_reporters.spawn("the sweep of unused clones", repos::sweep(sessions));
 }
 
 void Services::report_capabilities() {

@@ -2,7 +2,7 @@
 // A task's git work: finishing, handing off, proving, cleaning up, its images, its diff and merging it.
 // Each order is answered with exactly one reply for its task; an order whose work is not part of this
 // build, or whose work failed as a job, gets its failure reply carrying the error. A task token answers
-// nothing: the runner asked for it.
+// nothing: the runner asked for it, and it goes at once, in arrival order, to the request waiting for it.
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
 #include "tasks/Cleanup.h"
@@ -20,6 +20,8 @@ namespace msg = wire::message;
 using Reply = std::optional<protocol::Outbound>;
 using protocol::Failed;
 using protocol::Known;
+
+void token_reply(const dispatch::Shared& shared, in::TaskToken m);
 
 inline Reply finish_failure(const Known& f, const Failed& why) {
     const auto task = f.text("taskId");
@@ -125,7 +127,7 @@ inline constexpr auto rows = std::tuple{
                                                            .log = log_merge_check},
     protocol::Row<in::TaskMerge, out::TaskMerged>{.handler = &run_merge, .failure = merge_failure,
                                                   .log = log_merge},
-    protocol::Row<in::TaskToken>{.waits = protocol::Waits::nobody},
+    protocol::Row<in::TaskToken>{.handler = &token_reply, .waits = protocol::Waits::nobody},
 };
 
 }  // namespace tasks::routes

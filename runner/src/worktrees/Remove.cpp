@@ -6,6 +6,7 @@
 #include "git/Status.h"
 #include "sessions/Sessions.h"
 #include "worktrees/Git.h"
+#include "worktrees/Programs.h"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -25,6 +26,8 @@ using errors::Error;
 using errors::Result;
 
 constexpr std::string_view TASK_PREFIX = "agent/";
+// A refusal names this many of the programs running in the folder.
+constexpr std::size_t NAMED_PROGRAMS = 3;
 
 std::string local_ref(const std::string& branch) {
     std::string ref = "refs/heads/";
@@ -208,10 +211,6 @@ struct Hint {
 
 Hint hint_for(bool merged) { return merged ? Hint{"Force remove will end", ""} : Hint{"End", " first"}; }
 
-std::string session_label(const sessions::SessionInfo& session) {
-    return fmt::format("{} ({})", session.agent, session.id.simple().substr(0, 8));
-}
-
 std::vector<sessions::SessionInfo> sessions_in(const sessions::Sessions& sessions, const fs::path& wanted) {
     std::vector<sessions::SessionInfo> inside;
     for (auto& session : sessions.list())
@@ -312,6 +311,23 @@ asio::awaitable<Result<Checked>> checked_place(Registry& registry, const std::st
     co_return Checked{*root, *entry, state.merged};
 }
 
+// Programs running in the folder: a forced removal stops every one of them, any other is refused naming
+// the first few.
+asio::awaitable<errors::Status> programs_stay(Registry& registry, const std::string& path, const fs::path& folder,
+                                              bool force, const Hint& hint) {
+    auto programs = co_await programs_in(registry, worktrees::canonical(folder));
+    if (programs.empty()) co_return errors::Status{};
+    if (force) {
+        co_await stop(std::move(programs), LEFTOVER_GRACE);
+        co_return errors::Status{};
+    }
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < programs.size() && i < NAMED_PROGRAMS; ++i) names.push_back(programs[i].name);
+    if (programs.size() > NAMED_PROGRAMS) names.push_back(fmt::format("{} more", programs.size() - NAMED_PROGRAMS));
+    co_return Error(fmt::format("{} has {} still running in it. {} {}{}.", path, and_list(names), hint.words,
+                                programs.size() == 1 ? "it" : "them", hint.tail));
+}
+
 asio::awaitable<Result<Removal>> remove_locked(Registry& registry, std::string path, const sessions::Sessions& sessions,
                                                bool force) {
     const fs::path folder = sessions::expand_home(path);
@@ -328,6 +344,7 @@ asio::awaitable<Result<Removal>> remove_locked(Registry& registry, std::string p
                                         one ? "is" : "are", path, hint.words, one ? "it" : "them", hint.tail));
         if (auto ended = co_await end_sessions(sessions, inside, path); !ended) co_return ended.error();
     }
+    if (auto stopped = co_await programs_stay(registry, path, folder, force, hint); !stopped) co_return stopped.error();
     auto taken = co_await take_away(registry, REMOVAL_LIMIT, place->root, place->entry.path, path, force);
     if (!taken) co_return taken.error();
     Removal removal{fmt::format("Removed {}", path), std::move(*taken), false};
@@ -354,15 +371,6 @@ bool at_or_below(const fs::path& inner, const fs::path& outer) {
         if (in == inner.end() || *in != *out) return false;
     }
     return true;
-}
-
-std::string and_list(const std::vector<std::string>& texts) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) out += i + 1 == texts.size() ? " and " : ", ";
-        out += texts[i];
-    }
-    return out;
 }
 
 asio::awaitable<Result<Removal>> remove_task(Registry& registry, TaskRemoval request) {
@@ -395,6 +403,8 @@ asio::awaitable<Result<Removal>> remove_task(Registry& registry, TaskRemoval req
     Removal removal;
     std::vector<std::string> notes;
     if (*worktree) {
+        if (auto stopped = stopped_line(co_await stop_leftovers(registry, worktrees::canonical((*worktree)->path))))
+            notes.push_back(std::move(*stopped));
         // The worktree was found listed, inside the repository's worktree area: the runner may take it away.
         registry.repos.add(found->root);
         auto taken = co_await take_away(registry, REMOVAL_LIMIT, found->root, (*worktree)->path, request.cwd, false);

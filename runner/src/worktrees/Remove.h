@@ -69,8 +69,6 @@ boost::asio::awaitable<std::optional<std::filesystem::path>> layout_root(std::fi
 
 // Whether `inner` is `outer` or lies inside it, whole path components compared.
 bool at_or_below(const std::filesystem::path& inner, const std::filesystem::path& outer);
-// "a", "a and b", "a, b and c".
-std::string and_list(const std::vector<std::string>& texts);
 
 // Answers "worktree.remove": "worktree.removed" when the request named a session, "worktree.error" on failure.
 boost::asio::awaitable<void> run_remove(dispatch::Shared shared, const protocol::inbound::WorktreeRemove& request);

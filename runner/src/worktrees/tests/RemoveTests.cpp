@@ -6,6 +6,10 @@
 #include "worktrees/Create.h"
 #include "worktrees/Remove.h"
 
+#include "Eventually.h"
+#include "worktrees/Programs.h"
+
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -59,6 +63,38 @@ protected:
         if (removed && removed->background) removed->background->wait();
         return removed;
     }
+
+    void TearDown() override {
+        for (const pid_t pid : started) ::kill(pid, SIGKILL);
+        Repository::TearDown();
+    }
+
+    // A program working in the task's worktree that the runner did not start; it is seen there before
+    // this returns.
+    pid_t leftover() {
+        const fs::path pid_file = root / ("pid-" + std::to_string(started.size()));
+        const std::string command = "cd '" + task.string() + "' && (exec sleep 600) >/dev/null 2>&1 & echo $! > '" +
+                                    pid_file.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        const pid_t pid = std::stoi(runner_test::read_file(pid_file));
+        started.push_back(pid);
+        EXPECT_TRUE(runner_test::eventually("the program in the worktree", [&] {
+            return !run_async(worktrees::programs_in(registry, worktrees::canonical(task))).empty();
+        }));
+        return pid;
+    }
+
+    // Gone, or a zombie its new parent has not reaped yet.
+    static bool ended(pid_t pid) {
+        return runner_test::eventually("the program to end", [pid] {
+            if (::kill(pid, 0) != 0) return true;
+            const auto stat = runner_test::read_file("/proc/" + std::to_string(pid) + "/stat");
+            const auto close = stat.rfind(')');
+            return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+        });
+    }
+
+    std::vector<pid_t> started;
 
     bool has_branch(const fs::path& dir, const std::string& ref) {
         return !git_out(dir, "rev-parse --verify -q '" + ref + "'").empty();
@@ -198,15 +234,35 @@ TEST_F(Removing, OnRequestWorkNotOnAnyRemoteStays) {
     EXPECT_TRUE(fs::exists(task / "local.txt"));
 }
 
-TEST(RemovePaths, ComponentsAndLists) {
+TEST_F(Removing, ATasksLeftoverProgramIsStoppedAndNamed) {
+    const auto head = pushed_work();
+    const pid_t program = leftover();
+    const auto removed = remove(request({head}));
+    ASSERT_TRUE(removed) << removed.error().chain();
+    EXPECT_EQ(removed->summary, "stopped 1 leftover program (sleep), Removed ~/.worktrees/proj/t1, deleted branch "
+                                "agent/t1, dropped origin/agent/t1");
+    EXPECT_TRUE(ended(program));
+}
+
+TEST_F(Removing, OnRequestALeftoverProgramRefusesUnlessForced) {
+    const pid_t program = leftover();
+    const auto refused = remove_on_request("~/.worktrees/proj/t1");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().chain(), "~/.worktrees/proj/t1 has sleep still running in it. Force remove will end it.");
+    EXPECT_TRUE(fs::exists(task));
+    EXPECT_EQ(::kill(program, 0), 0) << "a refusal stops nothing";
+    const auto forced = remove_on_request("~/.worktrees/proj/t1", true);
+    ASSERT_TRUE(forced) << forced.error().chain();
+    EXPECT_EQ(forced->summary, "Removed ~/.worktrees/proj/t1 and branch agent/t1");
+    EXPECT_TRUE(ended(program));
+    EXPECT_FALSE(fs::exists(task));
+}
+
+TEST(RemovePaths, WholeComponentsAreCompared) {
     EXPECT_TRUE(worktrees::at_or_below("/a/b", "/a/b"));
     EXPECT_TRUE(worktrees::at_or_below("/a/b/c", "/a/b"));
     EXPECT_FALSE(worktrees::at_or_below("/a/bc", "/a/b"));
     EXPECT_FALSE(worktrees::at_or_below("/a", "/a/b"));
-    EXPECT_EQ(worktrees::and_list({}), "");
-    EXPECT_EQ(worktrees::and_list({"a"}), "a");
-    EXPECT_EQ(worktrees::and_list({"a", "b"}), "a and b");
-    EXPECT_EQ(worktrees::and_list({"a", "b", "c"}), "a, b and c");
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+// Programs left running in a worktree: reading lsof's listing, the texts about them, and stopping real
+// processes whose working folder lies in a real worktree.
+#include "Eventually.h"
+#include "GitFixture.h"
+#include "worktrees/Names.h"
+#include "worktrees/Programs.h"
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using runner_test::run_async;
+using worktree_test::git;
+using worktrees::Program;
+
+TEST(LsofListing, ProgramsWorkingInTheFolder) {
+    const fs::path dir = fs::temp_directory_path() / ("tarvo-lsof-listing-" + std::to_string(::getpid()));
+    const std::string d = dir.string();
+    fs::create_directories(dir / "src");
+    fs::create_directories(d + "-other");
+    fs::create_directory_symlink(dir / "src", d + "-link");
+    struct Case {
+        std::string label;
+        std::string output;
+        std::vector<Program> programs;
+    };
+    const std::vector<Case> cases = {
+        {"a name before any process", "n" + d + "\np1\ncnode\n", {}},
+        {"two names of one process", "p10\ncnode\nn" + d + "\nn" + d + "/src\n", {{"node", 10}}},
+        {"a process id that doesn't read", "p1x\ncbad\nn" + d + "\np11\ncsh\nn" + d + "\n", {{"sh", 11}}},
+        {"reached through a link", "p12\ncvite\r\nn" + d + "-link\r\n", {{"vite", 12}}},
+        {"a sibling sharing the name's start", "p13\ncvim\nn" + d + "-other\n", {}},
+        {"no command name", "p14\nn" + d + "/src\nf5\n", {{"", 14}}},
+        {"two processes of one command", "p15\ncnode\nn" + d + "\np+16\ncnode\nn" + d + "\n", {{"node", 15}, {"node", 16}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(worktrees::parse_lsof(c.output, dir), c.programs) << c.label;
+    fs::remove_all(dir);
+    fs::remove_all(d + "-other");
+    fs::remove(d + "-link");
+}
+
+TEST(LeftoverTexts, StoppedLineAndEnglishLists) {
+    EXPECT_EQ(worktrees::stopped_line({}), std::nullopt);
+    EXPECT_EQ(worktrees::stopped_line({{"node", 3}}), "stopped 1 leftover program (node)");
+    EXPECT_EQ(worktrees::stopped_line({{"node", 3}, {"sh", 4}, {"node", 5}}), "stopped 3 leftover programs (node, sh)");
+    struct Case {
+        std::vector<std::string> items;
+        std::string text;
+    };
+    const std::vector<Case> cases = {{{}, ""}, {{"a"}, "a"}, {{"a", "b"}, "a and b"}, {{"a", "b", "c"}, "a, b and c"}};
+    for (const auto& c : cases) EXPECT_EQ(worktrees::and_list(c.items), c.text);
+}
+
+class SessionLabels : public runner_test::TempHome {};
+
+TEST_F(SessionLabels, TheAgentsDisplayNameAndTheIdsFirstDigits) {
+    const auto id = *wire::Uuid::parse("1A2B3C4D-0000-4000-8000-000000000000");
+    struct Case {
+        std::string agent;
+        std::string label;
+    };
+    const std::vector<Case> cases = {{"claude", "Claude Code (1a2b3c4d)"}, {"mystery", "mystery (1a2b3c4d)"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(worktrees::session_label(sessions::SessionInfo{c.agent, "~/p", std::nullopt, id, 0}), c.label);
+}
+
+class Leftovers : public worktree_test::Repository {
+protected:
+    fs::path folder;
+    std::vector<pid_t> started;
+
+    void SetUp() override {
+        Repository::SetUp();
+        git(repo, "worktree add -q -b agent/w ../.worktrees/proj/w");
+        folder = worktree("w");
+    }
+
+    void TearDown() override {
+        for (const pid_t pid : started) ::kill(pid, SIGKILL);
+        Repository::TearDown();
+    }
+
+    // A program working in the folder that the runner did not start: the shell that starts it ends at once
+    // and leaves it to the system. `ignore_term` makes it ignore SIGTERM. Its process id.
+    pid_t foreign(bool ignore_term) {
+        const fs::path pid_file = root / ("pid-" + std::to_string(started.size()));
+        const std::string trap = ignore_term ? "trap '' TERM; " : "";
+        const std::string command = "cd '" + folder.string() + "' && (" + trap + "exec sleep 600) >/dev/null 2>&1 & echo $! > '" +
+                                    pid_file.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        const pid_t pid = std::stoi(runner_test::read_file(pid_file));
+        started.push_back(pid);
+        return pid;
+    }
+
+    // A program the runner itself started in the folder.
+    pid_t own_child() {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        const char* argv[] = {"sleep", "600", nullptr};
+        pid_t pid = 0;
+        EXPECT_EQ(::posix_spawnp(&pid, "sleep", &actions, nullptr, const_cast<char**>(argv), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    static bool gone(pid_t pid) {
+        if (::kill(pid, 0) != 0) return true;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+    }
+
+    std::size_t seen() { return run_async(worktrees::programs_in(registry, folder)).size(); }
+};
+
+TEST_F(Leftovers, ForeignProgramsAreStoppedAndTheRunnersOwnAreNot) {
+    const pid_t polite = foreign(false);
+    const pid_t stubborn = foreign(true);
+    const pid_t mine = own_child();
+    ASSERT_TRUE(runner_test::eventually("the programs working in the folder", [&] { return seen() >= 3; }));
+
+    const auto stopped = run_async(worktrees::stop_leftovers(registry, worktrees::canonical(folder)));
+    std::vector<std::int32_t> pids;
+    for (const auto& program : stopped) {
+        pids.push_back(program.pid);
+        EXPECT_EQ(program.name, "sleep");
+    }
+    std::sort(pids.begin(), pids.end());
+    std::vector<std::int32_t> expected{polite, stubborn};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(pids, expected);
+    EXPECT_TRUE(runner_test::eventually("the polite program gone", [&] { return gone(polite); }));
+    EXPECT_TRUE(runner_test::eventually("the stubborn program killed", [&] { return gone(stubborn); }));
+    EXPECT_EQ(::waitpid(mine, nullptr, WNOHANG), 0) << "the runner's own program was stopped";
+    ::kill(mine, SIGKILL);
+    ::waitpid(mine, nullptr, 0);
+}
+
+TEST_F(Leftovers, WithoutLsofNothingIsFoundAndNothingStopped) {
+    EXPECT_TRUE(run_async(worktrees::stop_leftovers(registry, worktrees::canonical(folder))).empty());
+    const pid_t program = foreign(false);
+    ::setenv("PATH", bin.c_str(), 1);
+    EXPECT_TRUE(run_async(worktrees::stop_leftovers(registry, worktrees::canonical(folder))).empty());
+    EXPECT_FALSE(gone(program));
+}
+
+TEST_F(Leftovers, AfterASessionOnlyItsOwnLinkedWorktreeIsCleared) {
+    struct Case {
+        std::string label;
+        std::string folder;
+        std::vector<std::string> others;
+        bool stops;
+    };
+    const std::vector<Case> cases = {
+        {"the main checkout", "~/proj", {}, false},
+        {"another session still in the worktree", "~/.worktrees/proj/w", {"~/.worktrees/proj/w/sub"}, false},
+        {"a folder that isn't there", "~/missing", {}, false},
+        {"its own worktree, from a folder inside it", "~/.worktrees/proj/w/sub", {"~/proj"}, true},
+    };
+    fs::create_directories(folder / "sub");
+    for (const auto& c : cases) {
+        const pid_t program = foreign(false);
+        ASSERT_TRUE(runner_test::eventually("the program seen", [&] { return seen() >= 1; }));
+        const auto stopped = run_async(worktrees::stop_after_session(registry, "t1", c.folder, c.others));
+        EXPECT_EQ(stopped.size(), c.stops ? 1u : 0u) << c.label;
+        if (c.stops) EXPECT_TRUE(runner_test::eventually("the program gone", [&] { return gone(program); })) << c.label;
+        ::kill(program, SIGKILL);
+        ASSERT_TRUE(runner_test::eventually("the program killed", [&] { return gone(program); }));
+    }
+}
+
+}  // namespace

@@ -16,6 +16,15 @@ using task_test::git_out;
 namespace fs = std::filesystem;
 namespace json = boost::json;
 
+// The refusal of a branch whose HEAD is in no head the request names.
+std::string not_in_the_pull_request(const std::string& head) {
+    std::string message = "~/.worktrees/proj/t1 has commits that aren't in the pull request (HEAD ";
+    message += head.substr(0, 7);
+    message += " isn't the PR's head unknown or behind it), so it was left alone. Push them, or remove it yourself "
+               "from Worktrees.";
+    return message;
+}
+
 class CleaningUp : public task_test::TaskRepos {
 protected:
     fs::path dir;
@@ -82,9 +91,7 @@ TEST_F(CleaningUp, RefusalsLoseNothing) {
         {"main_checkout", order("m", "~/proj"),
          "~/proj is the repository's main checkout; only a task's worktree is removed."},
         {"not_in_the_pull_request", order("n", "~/.worktrees/proj/t1"),
-         "~/.worktrees/proj/t1 has commits that aren't in the pull request (HEAD " + head.substr(0, 7) +
-             " isn't the PR's head unknown or behind it), so it was left alone. Push them, or remove it yourself "
-             "from Worktrees."},
+         not_in_the_pull_request(head)},
         {"scripts_it_cannot_run",
          [&] {
              auto o = order_with_head("s");

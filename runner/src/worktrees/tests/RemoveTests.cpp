@@ -21,6 +21,15 @@ using worktree_test::commit_file;
 using worktree_test::git;
 using worktree_test::git_out;
 
+// The refusal of a branch whose HEAD is in no head the request names.
+std::string not_in_the_pull_request(const std::string& head) {
+    std::string message = "~/.worktrees/proj/t1 has commits that aren't in the pull request (HEAD ";
+    message += head.substr(0, 7);
+    message += " isn't the PR's head unknown or behind it), so it was left alone. Push them, or remove it yourself "
+               "from Worktrees.";
+    return message;
+}
+
 class Removing : public worktree_test::Repository {
 protected:
     fs::path task;
@@ -142,9 +151,7 @@ TEST_F(Removing, RefusalsKeepTheWorktreeAndItsBranch) {
         {"session_inside", [](auto& r) { r.sessions = {"~/x", "~/.worktrees/proj/t1/src"}; },
          "A session is still using ~/.worktrees/proj/t1. End it first."},
         {"commits_not_in_the_pr", [](auto& r) { r.heads = {}; },
-         "~/.worktrees/proj/t1 has commits that aren't in the pull request (HEAD " + head.substr(0, 7) +
-             " isn't the PR's head unknown or behind it), so it was left alone. Push them, or remove it yourself "
-             "from Worktrees."},
+         not_in_the_pull_request(head)},
     };
     for (const auto& row : rows) {
         auto r = request({head});

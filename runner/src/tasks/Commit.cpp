@@ -26,28 +26,6 @@ using Clock = std::chrono::steady_clock;
 // Shorter registered values (a port, a flag) would refuse ordinary work; git's own masking draws the same line.
 constexpr std::size_t kShortestSecret = 8;
 
-std::filesystem::path canonical_or_same(const std::filesystem::path& path) {
-    std::error_code failed;
-    auto canonical = std::filesystem::canonical(path, failed);
-    return failed ? path : canonical;
-}
-
-struct Layout {
-    std::filesystem::path top;
-    std::filesystem::path git_dir;
-    std::filesystem::path common_dir;
-};
-
-boost::asio::awaitable<errors::Result<Layout>> layout_of(const std::filesystem::path& worktree) {
-    auto answer = co_await git(worktree, folder::words("rev-parse", "--path-format=absolute", "--show-toplevel",
-                                                       "--git-dir", "--git-common-dir"));
-    if (!answer) co_return answer.error();
-    const auto lines = text::lines(*answer);
-    if (lines.size() < 3) co_return errors::Error("git rev-parse gave too few lines");
-    co_return Layout{canonical_or_same(std::string(lines[0])), canonical_or_same(std::string(lines[1])),
-                     canonical_or_same(std::string(lines[2]))};
-}
-
 bool adds_secret(std::string_view diff, const std::vector<std::string>& values) {
     for (const auto line : text::lines(diff)) {
         if (line.empty() || line.front() != '+') continue;
@@ -137,19 +115,6 @@ asio::awaitable<CommitOutcome> refused_commit(const std::filesystem::path& workt
 }
 
 }  // namespace
-
-boost::asio::awaitable<errors::Status> verify_task_worktree(std::filesystem::path worktree, std::string cwd,
-                                                            std::string branch) {
-    const auto refused = [&] {
-        return errors::Error(fmt::format("{} isn't the task's worktree on {}, so nothing was committed.", cwd, branch));
-    };
-    auto layout = co_await layout_of(worktree);
-    if (!layout) co_return layout.error().context(refused().message());
-    if (layout->top != canonical_or_same(worktree) || layout->git_dir == layout->common_dir) co_return refused();
-    auto head = co_await git(worktree, folder::words("symbolic-ref", "--quiet", "--short", "HEAD"));
-    if (!head || text::trim(*head) != branch) co_return refused();
-    co_return errors::Status{};
-}
 
 boost::asio::awaitable<errors::Result<bool>> has_changes(std::filesystem::path worktree) {
     auto status = co_await git(worktree, folder::words("status", "--porcelain"));

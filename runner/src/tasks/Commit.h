@@ -1,6 +1,7 @@
 #pragma once
-// What finishing and hand-off do before they commit and push a task's work: make sure the folder is the
-// task's own worktree on its branch, find whether anything is uncommitted, stage it all, count the commits
+// What finishing and hand-off do before they commit and push a task's work (after `check_task_worktree`
+// of tasks/Refs.h has made sure the folder is the task's own worktree on its branch): find whether anything
+// is uncommitted, stage it all, count the commits
 // beyond the base, and refuse to let values of known secrets leave the machine.
 #include "base/Errors.h"
 
@@ -22,11 +23,6 @@ inline constexpr std::chrono::seconds kCommitLimit{180};
 inline constexpr std::size_t kHookLines = 40;
 inline constexpr std::string_view kHookCommand = "git commit (pre-commit hook)";
 
-// The folder is the top of a linked worktree (not a repository's main checkout, not a folder inside one)
-// whose HEAD is the task branch. Fails with "{cwd} isn't the task's worktree on {branch}, so nothing was
-// committed." otherwise, naming the folder as the factory gave it.
-boost::asio::awaitable<errors::Status> verify_task_worktree(std::filesystem::path worktree, std::string cwd,
-                                                            std::string branch);
 // Whether `git status --porcelain` lists anything.
 boost::asio::awaitable<errors::Result<bool>> has_changes(std::filesystem::path worktree);
 // `git add -A`, then the staged changes checked for values of known secrets; a hit unstages everything again

@@ -10,10 +10,26 @@ namespace tasks {
 
 namespace {
 
-std::filesystem::path resolved(const std::filesystem::path& dir, std::string_view printed) {
-    const std::filesystem::path path(text::trim(printed));
-    std::error_code ignored;
-    return std::filesystem::weakly_canonical(path.is_absolute() ? path : dir / path, ignored);
+std::filesystem::path canonical_or_same(const std::filesystem::path& path) {
+    std::error_code failed;
+    auto canonical = std::filesystem::canonical(path, failed);
+    return failed ? path : canonical;
+}
+
+struct Layout {
+    std::filesystem::path top;
+    std::filesystem::path git_dir;
+    std::filesystem::path common_dir;
+};
+
+boost::asio::awaitable<errors::Result<Layout>> layout_of(const std::filesystem::path& dir) {
+    auto answer = co_await git(dir, folder::words("rev-parse", "--path-format=absolute", "--show-toplevel",
+                                                  "--git-dir", "--git-common-dir"));
+    if (!answer) co_return answer.error();
+    const auto lines = text::lines(*answer);
+    if (lines.size() < 3) co_return errors::Error("git rev-parse gave too few lines");
+    co_return Layout{canonical_or_same(std::string(lines[0])), canonical_or_same(std::string(lines[1])),
+                     canonical_or_same(std::string(lines[2]))};
 }
 
 // Where an address's authority ends: its path, or the text around it.
@@ -55,11 +71,10 @@ boost::asio::awaitable<errors::Status> check_branch_name(std::string name) {
 
 boost::asio::awaitable<errors::Status> check_task_worktree(std::filesystem::path dir, std::string cwd,
                                                            std::string branch) {
-    auto dirs = co_await git(dir, folder::words("rev-parse", "--git-dir", "--git-common-dir"));
-    if (!dirs) co_return dirs.error();
-    const auto lines = text::lines(*dirs);
-    if (lines.size() != 2 || resolved(dir, lines[0]) == resolved(dir, lines[1]))
-        co_return errors::Error(fmt::format("{} isn't a task's worktree, so it was left alone.", cwd));
+    const auto refused = fmt::format("{} isn't a task's worktree, so it was left alone.", cwd);
+    auto layout = co_await layout_of(dir);
+    if (!layout) co_return layout.error().context(refused);
+    if (layout->top != canonical_or_same(dir) || layout->git_dir == layout->common_dir) co_return errors::Error(refused);
     auto head = co_await git(dir, folder::words("symbolic-ref", "--quiet", "--short", "HEAD"));
     const std::string on = head ? std::string(text::trim(*head)) : std::string("a detached HEAD");
     if (on != branch)

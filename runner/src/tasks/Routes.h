@@ -6,6 +6,7 @@
 #include "images/Routes.h"
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
+#include "tasks/Cleanup.h"
 #include "tasks/Diff.h"
 #include "tasks/Finish.h"
 #include "tasks/Handoff.h"
@@ -97,7 +98,8 @@ inline constexpr auto rows = std::tuple{
     protocol::Row<in::TaskFinish, out::TaskFinished>{.handler = &tasks::run, .failure = finish_failure, .log = log_finish},
     protocol::Row<in::TaskHandoff, out::TaskHandedOff>{.handler = &tasks::run_handoff, .failure = handoff_failure,
                                                       .log = log_handoff},
-    protocol::Row<in::TaskCleanup, out::TaskCleaned>{.failure = cleanup_failure, .log = log_cleanup},
+    protocol::Row<in::TaskCleanup, out::TaskCleaned>{.handler = &run_cleanup, .failure = cleanup_failure,
+                                                     .log = log_cleanup},
     protocol::Row<in::TaskImages, out::TaskImagesFetched>{.handler = &images::routes::fetch, .failure = images_failure,
                                                           .log = log_images},
     protocol::Row<in::TaskDiff, msg::TaskDiff>{.handler = &run_diff, .failure = diff_failure},

@@ -82,6 +82,8 @@ public:
     // One lsof at a time in the whole runner (each reads every process's working folder): held under the
     // empty path.
     FolderLocks lsof_runs;
+    // Removals on request, one at a time in the whole runner: held under the empty path.
+    FolderLocks removing;
 };
 
 }  // namespace worktrees

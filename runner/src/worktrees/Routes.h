@@ -1,8 +1,11 @@
 #pragma once
-// Removing a worktree the factory no longer needs. Not part of this build: the order is answered with
-// "worktree.error" for its path.
+// Removing a worktree the factory no longer needs: answered by "worktree.removed" when the order named a
+// session, by "worktree.error" for its path when the worktree stays.
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
+#include "worktrees/Remove.h"
+
+#include <spdlog/spdlog.h>
 
 #include <tuple>
 
@@ -16,8 +19,13 @@ inline std::optional<protocol::Outbound> remove_failure(const protocol::Known& f
     return protocol::outbound::WorktreeError{*path, why.message, f.text("session")};
 }
 
+inline void log_remove(const in::WorktreeRemove& m) {
+    spdlog::info("removing worktree {}{}", m.path, m.force ? " (forced)" : "");
+}
+
 inline constexpr auto rows = std::tuple{
-    protocol::Row<in::WorktreeRemove, protocol::outbound::WorktreeError>{.failure = remove_failure},
+    protocol::Row<in::WorktreeRemove, protocol::outbound::WorktreeError>{
+        .handler = &run_remove, .failure = remove_failure, .log = log_remove},
 };
 
 }  // namespace worktrees::routes

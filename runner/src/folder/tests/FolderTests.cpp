@@ -523,7 +523,7 @@ TEST_F(Paths, DispatchRoutesEveryKindAndAnswersEachRequestOnce) {
     dispatch::handle(shared, R"({"type":"folder.read","reqId":"r1","path":"~","file":"f.txt"})");
     dispatch::handle(shared, R"({"type":"file.read","reqId":"r2","path":"~/f.txt"})");
     dispatch::handle(shared, R"({"type":"fs.list","reqId":"r3","path":"/"})");
-    dispatch::handle(shared, R"({"type":"worktree.remove","path":"~/w"})");
+    dispatch::handle(shared, R"({"type":"worktree.remove","path":"~/w","session":"s1"})");
     dispatch::handle(shared, R"({"type":"usage.config","claudeCheck":false})");
     dispatch::handle(shared, R"({"type":"runner.restart"})");
     EXPECT_FALSE(shared.usage->claude_check.load());
@@ -551,7 +551,7 @@ TEST_F(Paths, DispatchRoutesEveryKindAndAnswersEachRequestOnce) {
     EXPECT_NE(answers[2].find(R"("type":"fs.listing","reqId":"r3","path":"/","entries":[],"error":"Only)"),
               std::string::npos) << answers[2];
     EXPECT_NE(answers[3].find(R"("type":"runner.restart_status","message":"Can't restart: )"), std::string::npos);
-    EXPECT_NE(answers[4].find(R"("type":"worktree.error","path":"~/w","message":"worktree.remove isn't)"),
+    EXPECT_NE(answers[4].find(R"({"type":"worktree.removed","path":"~/w","session":"s1"})"),
               std::string::npos) << answers[4];
 }
 

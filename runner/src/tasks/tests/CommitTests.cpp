@@ -3,6 +3,7 @@
 #include "TaskRepo.h"
 #include "base/SecretValues.h"
 #include "tasks/Commit.h"
+#include "tasks/Refs.h"
 
 namespace {
 
@@ -33,22 +34,20 @@ TEST_F(TaskCommit, OnlyTheTopOfALinkedWorktreeOnTheTaskBranchIsTheTasksWorktree)
     struct Row {
         const char* name;
         fs::path folder;
-        std::string branch;
-        bool accepted;
+        std::string message;  // empty: accepted
     };
     const Row rows[] = {
-        {"the task's worktree", worktree, "agent/x", true},
-        {"the main checkout", repo, "agent/x", false},
-        {"a folder inside the worktree", worktree / "sub", "agent/x", false},
-        {"a worktree on another branch", other, "agent/x", false},
-        {"not a repository at all", root, "agent/x", false},
+        {"the task's worktree", worktree, ""},
+        {"the main checkout", repo, "~/given isn't a task's worktree, so it was left alone."},
+        {"a folder inside the worktree", worktree / "sub", "~/given isn't a task's worktree, so it was left alone."},
+        {"a worktree on another branch", other, "~/given has agent/y checked out, not agent/x, so it was left alone."},
+        {"not a repository at all", root, "~/given isn't a task's worktree, so it was left alone."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto checked = run_async(tasks::verify_task_worktree(row.folder, "~/given", row.branch));
-        EXPECT_EQ(checked.ok(), row.accepted);
-        if (!checked.ok())
-            EXPECT_EQ(checked.error().message(), "~/given isn't the task's worktree on agent/x, so nothing was committed.");
+        const auto checked = run_async(tasks::check_task_worktree(row.folder, "~/given", "agent/x"));
+        EXPECT_EQ(checked.ok(), row.message.empty());
+        if (!checked.ok()) EXPECT_EQ(checked.error().message(), row.message);
     }
 }
 

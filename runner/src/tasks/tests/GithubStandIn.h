@@ -15,6 +15,10 @@ namespace fs = std::filesystem;
 using O = std::optional<std::string>;
 using TokenRequest = protocol::outbound::TaskTokenRequest;
 
+// Its own namespace: the task tests' other repository helpers have functions of these names and
+// signatures, and two inline definitions of one name would let the linker pick either for both.
+namespace stand_in {
+
 inline void git(const fs::path& dir, const std::string& args) {
     const std::string command =
         "/usr/bin/git -C '" + dir.string() + "' -c user.name=t -c user.email=t@e " + args + " >/dev/null 2>&1";
@@ -31,6 +35,11 @@ inline std::string git_out(const fs::path& dir, const std::string& args) {
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }
+
+}  // namespace stand_in
+
+using stand_in::git;
+using stand_in::git_out;
 
 class GithubStandIn : public runner_test::TempHome {
 protected:

@@ -3,6 +3,7 @@
 #include "dispatch/Handle.h"
 #include "runtime/Blocking.h"
 #include "sessions/Sessions.h"
+#include "tasks/Open.h"
 #include "trust/Trust.h"
 #include "worktrees/Create.h"
 
@@ -19,20 +20,30 @@ namespace {
 // The session an order names; the strict reader has checked that the id is a UUID.
 wire::Uuid session_of(const std::string& id) { return wire::Uuid::parse(id).value(); }
 
-// Where the new session runs and what it is given: the worktree asked for, or the folder as sent.
+// Where the new session runs and what it is given: the task's worktree with its prompt, images and secrets,
+// the worktree asked for, or the folder as sent.
 struct Place {
     std::string folder;
     std::optional<std::string> prompt;
+    std::vector<std::string> images;
+    std::optional<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> secrets;
 };
 
-asio::awaitable<errors::Result<Place>> find_place(std::shared_ptr<worktrees::Registry> registry, in::SessionOpen m) {
-    // A task's own worktree, prompt, images and secrets come from the task git work, which this build
-    // does not have; such an open is refused rather than started in the wrong place.
-    if (m.task) co_return errors::Error("Task sessions aren't available in this build yet.");
-    if (!m.worktree) co_return Place{m.cwd, m.prompt};
-    auto folder = co_await worktrees::create(*registry, m.cwd, *m.worktree);
+asio::awaitable<errors::Result<Place>> task_place(dispatch::Shared shared, in::SessionOpen m) {
+    tasks::OpenPlaces places{[outbox = shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); },
+                             *shared.worktrees, *shared.worktree_jobs};
+    auto opened = co_await tasks::open(std::move(places), m.prompt, m.cwd, m.images, m.worktree, *m.task);
+    if (!opened) co_return opened.error();
+    co_return Place{std::move(opened->folder), std::move(opened->prompt), std::move(opened->images),
+                    std::move(opened->secrets)};
+}
+
+asio::awaitable<errors::Result<Place>> find_place(dispatch::Shared shared, in::SessionOpen m) {
+    if (m.task) co_return co_await task_place(shared, std::move(m));
+    if (!m.worktree) co_return Place{m.cwd, m.prompt, m.images, std::nullopt};
+    auto folder = co_await worktrees::create(*shared.worktrees, m.cwd, *m.worktree);
     if (!folder) co_return folder.error();
-    co_return Place{std::move(*folder), m.prompt};
+    co_return Place{std::move(*folder), m.prompt, m.images, std::nullopt};
 }
 
 sessions::OpenRequest open_request(const in::SessionOpen& m, Place place) {
@@ -41,7 +52,8 @@ sessions::OpenRequest open_request(const in::SessionOpen& m, Place place) {
     request.cwd = std::move(place.folder);
     request.connectors = m.connectors.value_or(std::vector<Wire::McpConnector>{});
     if (m.unattended) request.unattended = agents::Unattended::with_connectors(*m.unattended, request.connectors);
-    request.images = m.images;
+    request.images = std::move(place.images);
+    request.secrets = std::move(place.secrets);
     request.id = session_of(m.id);
     request.model = m.model;
     request.prompt = std::move(place.prompt);
@@ -60,15 +72,13 @@ void refuse_open(connection::Sender& outbox, const in::SessionOpen& m, const err
 
 asio::awaitable<void> open_session(dispatch::Shared shared, in::SessionOpen m) {
     const auto& sessions = shared.sessions;
-    auto place = co_await find_place(shared.worktrees, m);
+    auto place = co_await find_place(shared, m);
     if (!place) {
         refuse_open(*shared.outbox, m, place.error());
         co_return;
     }
     // Named before it is awaited: a lambda inside an await expression trips the compiler.
-    auto start = [sessions, task = m.task.has_value(), request = open_request(m, std::move(*place))]() mutable {
-        // A task session has nobody at the keyboard to answer Claude Code's folder-trust question.
-        if (task) trust::trust_worktree(sessions::expand_home(request.cwd));
+    auto start = [sessions, request = open_request(m, std::move(*place))]() mutable {
         return sessions.open(std::move(request));
     };
     auto opened = co_await runtime::blocking(std::move(start));

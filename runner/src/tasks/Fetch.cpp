@@ -94,13 +94,6 @@ asio::awaitable<Result<std::string>> default_branch(const fs::path& dir, const R
     co_return std::move(*head);
 }
 
-// A branch name git itself accepts, checked before the name reaches any other git command.
-asio::awaitable<bool> valid_branch(const fs::path& dir, const std::string& name) {
-    if (name.starts_with('-')) co_return false;
-    auto checked = co_await git(dir, words("check-ref-format", "--branch", name));
-    co_return checked.ok();
-}
-
 asio::awaitable<Result<std::string>> fetch_branch(const fs::path& dir, const Remote& remote, const std::string& name) {
     co_return co_await git(dir,
                            without_stored_credentials(words("fetch", "--quiet", "--no-tags", "--no-write-fetch-head",
@@ -190,6 +183,12 @@ asio::awaitable<Result<Cloned>> clone(fs::path root, std::string owner, std::str
     spdlog::info("task {}: cloned {}/{} into {}", task_id, owner, repo, worktrees::abbreviate(target));
     repos::POKE.signal();
     co_return Cloned{target, std::move(*base)};
+}
+
+asio::awaitable<bool> valid_branch(const fs::path& dir, const std::string& name) {
+    if (name.starts_with('-')) co_return false;
+    auto checked = co_await git(dir, words("check-ref-format", "--branch", name));
+    co_return checked.ok();
 }
 
 }  // namespace tasks

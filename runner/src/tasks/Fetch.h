@@ -26,6 +26,9 @@ struct FetchRequest {
 // in `dir`; the base branch's name.
 boost::asio::awaitable<errors::Result<std::string>> fetch_base(std::filesystem::path dir, FetchRequest request);
 
+// A branch name git itself accepts, checked before the name reaches any other git command.
+boost::asio::awaitable<bool> valid_branch(const std::filesystem::path& dir, const std::string& name);
+
 struct Cloned {
     std::filesystem::path checkout;
     std::string base;

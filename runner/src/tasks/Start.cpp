@@ -7,6 +7,7 @@
 #include "tasks/Cloning.h"
 #include "tasks/Fetch.h"
 #include "tasks/Github.h"
+#include "worktrees/Create.h"
 #include "worktrees/Git.h"
 #include "worktrees/Names.h"
 
@@ -79,6 +80,35 @@ asio::awaitable<Result<Settled>> settle(Emit send, std::string task_id, std::str
     const auto parts = owner_and_name(*repo);
     if (!parts) co_return Error(fmt::format("`{}` isn't owner/name.", *repo));
     co_return co_await from_repository(parts->first, parts->second, places, std::move(fetch), std::move(branch));
+}
+
+namespace {
+
+bool blank(const std::optional<std::string>& script) { return !script || text::trim(*script).empty(); }
+
+}  // namespace
+
+bool has_creation_scripts(const std::optional<Wire::WorktreeScripts>& scripts) {
+    return scripts && (!blank(scripts->create) || !blank(scripts->preflight) || !blank(scripts->setup));
+}
+
+asio::awaitable<Result<Started>> start(worktrees::Registry& registry, Emit send, std::string task_id,
+                                       std::string folder, worktrees::Request request, Places places,
+                                       std::optional<std::string> repo, std::optional<Wire::WorktreeScripts> scripts) {
+    if (has_creation_scripts(scripts))
+        co_return Error("This runner can't run a repository's worktree scripts yet, so the task's worktree wasn't made.");
+    // A base git would not take as a branch is refused before a token is asked for or a clone is made.
+    if (const auto base = trimmed_base(request.base); base && !co_await valid_branch(fs::temp_directory_path(), *base))
+        co_return Error(fmt::format("`{}` isn't a branch.", *base));
+    const std::string name = request.name;
+    auto settled = co_await settle(std::move(send), std::move(task_id), std::move(folder), std::move(request),
+                                   std::move(places), std::move(repo));
+    if (!settled) co_return settled.error();
+    std::string start_point = "origin/";
+    start_point += settled->base;
+    auto made = co_await worktrees::create_with(registry, settled->repo_dir, name, std::move(start_point), std::nullopt);
+    if (!made) co_return made.error();
+    co_return Started{std::move(*made), worktrees::abbreviate(settled->repo_dir), std::move(settled->base)};
 }
 
 }  // namespace tasks

@@ -94,7 +94,7 @@ TEST_F(SessionKinds, UnknownSessionsAndRefusedOpensAreAnsweredOnce) {
     // The input and the subscription to the ghost both say so; the kill, resize and replay say nothing.
     std::ranges::sort(errors);
     EXPECT_EQ(errors, (std::vector<std::pair<std::string, std::string>>{
-                          {"11111111-1111-4111-8111-111111111111", "Task sessions aren't available in this build yet."},
+                          {"11111111-1111-4111-8111-111111111111", "A task runs in its own worktree."},
                           {"22222222-2222-4222-8222-222222222222", "~/a-file is not a directory"},
                           {ghost, "no such session"},
                           {ghost, "no such session"},

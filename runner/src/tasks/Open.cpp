@@ -1,0 +1,152 @@
+#include "tasks/Open.h"
+
+#include "base/Overloaded.h"
+#include "base/Text.h"
+#include "secrets/Request.h"
+#include "sessions/Sessions.h"
+#include "tasks/Git.h"
+#include "tasks/Start.h"
+#include "trust/Trust.h"
+#include "worktrees/Names.h"
+#include "zezuzoz/Prepare.h"
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <system_error>
+
+namespace asio = boost::asio;
+namespace fs = std::filesystem;
+using errors::Error;
+using errors::Result;
+
+namespace tasks {
+
+namespace {
+
+using SecretPairs = std::vector<std::pair<std::string, std::string>>;
+
+std::string task_branch(const std::string& name) {
+    std::string branch = "agent/";
+    branch += name;
+    return branch;
+}
+
+std::size_t non_blank_lines(std::string_view text) {
+    std::size_t count = 0;
+    while (!text.empty()) {
+        const auto end = std::min(text.find('\n'), text.size());
+        if (!text::trim(text.substr(0, end)).empty()) ++count;
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return count;
+}
+
+Error detached(const std::string& cwd, const std::string& commit, const std::string& branch, std::string_view reason) {
+    return Error(fmt::format("{} is detached at {}, not on the task's branch {}: {}", cwd, commit, branch, reason));
+}
+
+// Puts a detached worktree back on its branch when every commit of HEAD is on the branch or a remote. A merge
+// in progress is left alone: aborting it would throw away the conflict resolution someone is working on.
+asio::awaitable<errors::Status> reattach(const fs::path& dir, const std::string& cwd, const std::string& branch) {
+    const auto short_head = co_await git(dir, {"rev-parse", "--short", "HEAD"});
+    const std::string commit = short_head ? std::string(text::trim(*short_head)) : std::string();
+    std::string ref = "refs/heads/";
+    ref += branch;
+    if (!co_await git(dir, {"rev-parse", "--verify", "--quiet", "--end-of-options", ref}))
+        co_return detached(cwd, commit, branch, "the branch is gone.");
+    if (co_await git(dir, {"rev-parse", "--verify", "--quiet", "MERGE_HEAD"}))
+        co_return detached(cwd, commit, branch, "a merge is in progress, so it's left as it is.");
+    auto extra = co_await git(dir, {"rev-list", "--no-merges", "HEAD", "--not", ref, "--remotes"});
+    if (!extra) co_return extra.error();
+    if (const auto count = non_blank_lines(*extra); count != 0)
+        co_return detached(cwd, commit, branch,
+                           fmt::format("HEAD has {} commit{} not on the branch, so it's left as it is.", count,
+                                       count == 1 ? "" : "s"));
+    if (auto switched = co_await git(dir, {"checkout", "--quiet", branch, "--"}); !switched)
+        co_return detached(cwd, commit, branch, fmt::format("switching back failed ({}).", switched.error().chain()));
+    spdlog::info("{} was detached at {}: put it back on {}", cwd, commit, branch);
+    co_return errors::Status{};
+}
+
+// The repository's secrets as pairs; none without a repository, and none (logged) when the factory keeps
+// them or does not answer.
+asio::awaitable<SecretPairs> secrets_for_task(const Emit& send, const std::string& task_id,
+                                              const std::optional<std::string>& repo) {
+    if (!repo) co_return SecretPairs{};
+    auto answer = co_await secrets::request(send, task_id, *repo);
+    co_return std::visit(
+        Overloaded{
+            [](secrets::Values& values) { return SecretPairs(values.begin(), values.end()); },
+            [&](const secrets::Refused& refused) {
+                spdlog::info("task {}: the factory won't release {}'s secrets: {}", task_id, *repo, refused.message);
+                return SecretPairs{};
+            },
+            [&](const Error& error) {
+                spdlog::warn("task {}: couldn't get {}'s secrets: {}", task_id, *repo, error.chain());
+                return SecretPairs{};
+            },
+        },
+        answer);
+}
+
+struct Place {
+    std::string folder;
+    std::optional<Started> started;
+};
+
+}  // namespace
+
+asio::awaitable<Result<std::string>> existing(WorktreeJobs& jobs, std::string cwd, const worktrees::Request& request) {
+    if (auto named = worktrees::valid_name(request.name); !named) co_return named.error();
+    const auto branch = task_branch(request.name);
+    const fs::path dir = sessions::expand_home(cwd);
+    std::error_code error;
+    if (!fs::is_directory(dir, error)) co_return Error(fmt::format("The task's worktree {} isn't there any more.", cwd));
+    const auto turn = co_await jobs.take(dir);
+    const auto head = co_await git(dir, {"rev-parse", "--abbrev-ref", "HEAD"});
+    if (!head) co_return Error(fmt::format("{} isn't a git worktree.", cwd));
+    const std::string on(text::trim(*head));
+    if (on == "HEAD") {
+        if (auto back = co_await reattach(dir, cwd, branch); !back) co_return back.error();
+    } else if (on != branch) {
+        co_return Error(fmt::format("{} is on {}, not the task's branch {}.", cwd, on, branch));
+    }
+    co_return std::string(cwd);
+}
+
+asio::awaitable<Result<Opened>> open(OpenPlaces places, std::optional<std::string> prompt, std::string cwd,
+                                     std::vector<std::string> images, std::optional<worktrees::Request> worktree,
+                                     zezuzoz::TaskStart task) {
+    if (!worktree) co_return Error("A task runs in its own worktree.");
+    Place place;
+    if (worktree->existing) {
+        auto folder = co_await existing(places.jobs, cwd, *worktree);
+        if (!folder) co_return folder.error();
+        place.folder = std::move(*folder);
+    } else {
+        auto started = co_await start(places.registry, places.send, task.id, cwd, *worktree, Places::here(), task.repo,
+                                      task.scripts);
+        if (!started) co_return started.error();
+        place.folder = started->worktree;
+        place.started = std::move(*started);
+    }
+
+    const fs::path folder = sessions::expand_home(place.folder);
+    trust::trust_worktree(folder);
+    auto prepared = co_await zezuzoz::prepare(folder, task.projects, std::move(prompt));
+    const std::optional<std::string> repo = task.repo ? task.repo : prepared.origin;
+    auto secrets = co_await secrets_for_task(places.send, task.id, repo);
+    if (place.started) {
+        places.send(protocol::outbound::TaskStarted{task.id, prepared.origin, place.started->repo_dir,
+                                                    place.started->base, prepared.project, prepared.report,
+                                                    prepared.rules});
+    }
+
+    Opened opened{std::move(place.folder), std::move(images), std::move(prepared.prompt), std::nullopt};
+    if (repo) opened.secrets.emplace(*repo, std::move(secrets));
+    co_return opened;
+}
+
+}  // namespace tasks

@@ -11,6 +11,7 @@
 #include "telemetry/Telemetry.h"
 
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_future.hpp>
 #include <cstdlib>
@@ -56,7 +57,10 @@ int main(int argc, char** argv) {
     errors::Result<int> result = 0;
     {
         boost::asio::thread_pool runtime;
-        auto done = boost::asio::co_spawn(runtime, exit_status(std::move(*parsed.cli), program, guard),
+        // The program's own coroutine runs on one strand of the pool: the two sides of an awaitable `||` or
+        // `&&` are spawned on the awaiting coroutine's executor, and asio's group that joins them is not
+        // safe when its sides complete on two threads at once. Long-lived services get strands of their own.
+        auto done = boost::asio::co_spawn(boost::asio::make_strand(runtime), exit_status(std::move(*parsed.cli), program, guard),
                                           boost::asio::use_future);
         try {
             result = *done.get();

@@ -1,12 +1,37 @@
 #include "proof/Routes.h"
 
 #include "dispatch/Handle.h"
+#include "proof/Capture.h"
 #include "proof/Prove.h"
 #include "proof_job/Fetch.h"
+#include "sessions/Sessions.h"
 
 namespace asio = boost::asio;
 
 namespace proof::routes {
+namespace {
+
+// Screens are taken on ports no session of this runner holds, their progress goes out with the run's
+// other messages, and the pictures go to the control plane the runner is connected to.
+CaptureScreens screen_capture(const dispatch::Shared& shared, std::function<void(protocol::Outbound)> emit) {
+    return [sessions = shared.sessions, origin = shared.origin, emit = std::move(emit)](ScreensRequest request) {
+        CaptureInputs inputs;
+        inputs.worktree = std::move(request.worktree);
+        inputs.task_id = std::move(request.task_id);
+        inputs.proof_kinds = std::move(request.settings.proofKinds);
+        inputs.dev = std::move(request.settings.dev);
+        inputs.screens = std::move(request.settings.screens);
+        inputs.base_ref = std::move(request.base_reference);
+        inputs.login_path = std::move(request.login_path);
+        inputs.home = sessions::expand_home("~");
+        inputs.free_ports = [sessions] { return sessions.spare_ports(); };
+        inputs.progress = emit;
+        inputs.origin = origin;
+        return capture_screens(std::move(inputs));
+    };
+}
+
+}  // namespace
 
 asio::awaitable<void> prove(dispatch::Shared shared, const in::TaskProve& m) {
     ProveSetup setup;
@@ -15,6 +40,7 @@ asio::awaitable<void> prove(dispatch::Shared shared, const in::TaskProve& m) {
         return proof_job::fetch_branches(std::move(worktree), std::move(base), std::nullopt);
     };
     setup.capabilities = shared.capabilities->get();
+    setup.capture = screen_capture(shared, setup.emit);
     co_await run_prove(*shared.proving, Prove(m), std::move(setup));
 }
 

@@ -4,8 +4,10 @@
 #include "Support.h"
 #include "testing/FakeFactory.h"
 
+#include <atomic>
 #include <boost/json.hpp>
 #include <csignal>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -98,8 +100,9 @@ protected:
         return json::parse(frame->data).as_object();
     }
 
-    void prove(const std::string& checks) {
-        json::object settings{{"test", checks}};
+    void prove(const std::string& checks) { prove_with(json::object{{"test", checks}}); }
+
+    void prove_with(json::object settings) {
         json::object project{{"repo", "Acme/Widgets"}, {"name", "Widgets"}, {"settings", settings}};
         ASSERT_TRUE(socket->sendText(json::serialize(json::object{
             {"type", "task.prove"}, {"taskId", "T-9"}, {"cwd", "~/task"}, {"projects", json::array{project}}})));
@@ -121,6 +124,28 @@ TEST_F(ProveEndToEnd, PassingChecksAreProvedOnTheWorktreesHead) {
     EXPECT_EQ(proved.if_contains("screens"), nullptr);
     EXPECT_EQ(proved.if_contains("error"), nullptr);
     EXPECT_EQ(proved.at("head").as_string(), head);
+}
+
+TEST_F(ProveEndToEnd, PassingChecksOnATouchedRouteBringScreens) {
+    // The login shell's PATH is where the run finds npx: the person's profile puts the stand-in first.
+    write_file(home / ".profile", "PATH='" + bin.string() + "':$PATH\n");
+    stand_in("npx", R"(for last; do :; done; printf '\211PNG\r\n\032\npicture' > "$last")");
+    std::atomic<int> uploads{0};
+    factory.route("PUT", "/runner/proof/T-9", [&uploads](const tarvo::fake::HttpRequest&) {
+        return tarvo::fake::Reply::json(200, fmt::format(R"({{"key":"k-{}"}})", ++uploads));
+    });
+    prove_with(json::object{{"test", "true"},
+                            {"dev", "exec python3 -m http.server \"$PORT\" --bind localhost"},
+                            {"proofKinds", json::array{"screen"}},
+                            {"screens", "/ fix.txt\n/help docs/**\nwidths: 800"}});
+
+    const auto proved = next("task.proved");
+    ASSERT_NE(proved.if_contains("screens"), nullptr) << json::serialize(proved);
+    const auto& screens = proved.at("screens").as_array();
+    ASSERT_EQ(screens.size(), 1u) << json::serialize(proved);
+    EXPECT_EQ(screens[0].at("summary").as_string(), "/ at 800px");
+    EXPECT_EQ(uploads.load(), 1);
+    EXPECT_EQ(proved.if_contains("error"), nullptr);
 }
 
 TEST_F(ProveEndToEnd, AFailingCheckLeavesTheRestNotRun) {

@@ -11,6 +11,7 @@
 #include "tasks/Merge.h"
 #include "tasks/Places.h"
 #include "tasks/Push.h"
+#include "tasks/Refs.h"
 #include "worktree_scripts/Checks.h"
 #include "worktrees/Git.h"
 
@@ -168,7 +169,7 @@ boost::asio::awaitable<errors::Result<Prepared>> checked_worktree(Emit emit, con
                                                                   std::vector<std::string> machine_tags) {
     auto worktree = task_dir(request.cwd, request.branch, request.base);
     if (!worktree) co_return worktree.error();
-    if (auto own = co_await verify_task_worktree(*worktree, request.cwd, request.branch); !own) co_return own.error();
+    if (auto own = co_await check_task_worktree(*worktree, request.cwd, request.branch); !own) co_return own.error();
     auto checked = co_await run_checks(std::move(emit), request, *worktree, std::move(machine_tags));
     co_return Prepared{std::move(*worktree), std::move(checked)};
 }

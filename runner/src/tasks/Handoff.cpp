@@ -6,6 +6,7 @@
 #include "tasks/Commit.h"
 #include "tasks/Git.h"
 #include "tasks/Places.h"
+#include "tasks/Refs.h"
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -36,7 +37,7 @@ boost::asio::awaitable<errors::Status> commit_work_in_progress(const std::filesy
 // The folder checked, the work committed: HEAD's id.
 boost::asio::awaitable<errors::Result<std::string>> commit_for_handoff(const std::filesystem::path& worktree,
                                                                        const Handoff& request) {
-    if (auto own = co_await verify_task_worktree(worktree, request.cwd, request.branch); !own) co_return own.error();
+    if (auto own = co_await check_task_worktree(worktree, request.cwd, request.branch); !own) co_return own.error();
     if (auto committed = co_await commit_work_in_progress(worktree, request.title); !committed)
         co_return committed.error();
     auto head = co_await git(worktree, folder::words("rev-parse", "HEAD"));

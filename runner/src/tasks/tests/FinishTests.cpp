@@ -266,9 +266,9 @@ TEST_F(TaskJobs, AFolderThatIsNotTheTasksWorktreeOnItsBranchIsRefusedBeforeAnyCo
         {"not a task branch", "~/src/.worktrees/repo/x", "feature/x", "main", "`feature/x` isn't a task branch."},
         {"a base like an option", "~/src/.worktrees/repo/x", "agent/x", "-x", "`-x` isn't a branch."},
         {"the main checkout", "~/src/repo", "agent/x", "main",
-         "~/src/repo isn't the task's worktree on agent/x, so nothing was committed."},
+         "~/src/repo isn't a task's worktree, so it was left alone."},
         {"another branch than the worktree's", "~/src/.worktrees/repo/x", "agent/y", "main",
-         "~/src/.worktrees/repo/x isn't the task's worktree on agent/y, so nothing was committed."},
+         "~/src/.worktrees/repo/x has agent/x checked out, not agent/y, so it was left alone."},
         {"a folder that is gone", "~/src/.worktrees/repo/gone", "agent/gone", std::nullopt,
          "The task's worktree ~/src/.worktrees/repo/gone is gone."},
     };

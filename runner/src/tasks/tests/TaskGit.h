@@ -13,7 +13,7 @@ namespace task_test {
 // Runs git; the test fails when git does.
 inline void git(const std::filesystem::path& dir, const std::string& args) {
     const std::string command =
-        "/usr/bin/git -C '" + dir.string() + "' -c user.name=t -c user.email=t@e " + args + " >/dev/null 2>&1";
+        "/usr/bin/git -C '" + dir.string() + "' -c user.name=Tester -c user.email=tester@example.com " + args + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 

@@ -36,8 +36,9 @@ asio::awaitable<std::map<std::uint32_t, std::string>> working_directories(const 
         }
         co_return cwds;
     }
-    const auto listed = co_await run("lsof", {"-a", "-p", fmt::format("{}", fmt::join(pids, ",")), "-d", "cwd", "-Fpn"},
-                                     listing_limit);
+    // Named first: GCC 12 miscompiles braced lists inside a coroutine's await expressions.
+    std::vector<std::string> cwd_listing{"-a", "-p", fmt::format("{}", fmt::join(pids, ",")), "-d", "cwd", "-Fpn"};
+    const auto listed = co_await run("lsof", std::move(cwd_listing), listing_limit);
     if (listed) cwds = parse_lsof_cwd(*listed);
     co_return cwds;
 }
@@ -52,7 +53,8 @@ SessionPids session_pids(const sessions::Sessions& sessions) {
 
 asio::awaitable<Report> scan(const sessions::Sessions& sessions, const std::optional<Tailscale>& tailscale) {
     // Listening TCP sockets, numeric, with their processes, without the header line.
-    const auto listed = co_await run("ss", {"-H", "-t", "-l", "-n", "-p"}, listing_limit);
+    std::vector<std::string> socket_listing{"-H", "-t", "-l", "-n", "-p"};
+    const auto listed = co_await run("ss", std::move(socket_listing), listing_limit);
     const auto listeners = dedupe(listed ? parse_ss(*listed) : std::vector<Listener>{}, static_cast<std::uint32_t>(::getpid()));
     const auto cwds = co_await working_directories(listeners);
     const auto tree = co_await parents();

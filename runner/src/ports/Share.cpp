@@ -45,9 +45,9 @@ asio::awaitable<errors::Result<void>> share_port(const Watch& watch, std::uint16
     if (!tool) co_return errors::Error(not_installed);
     const auto state = co_await Tailscale::read();
     if (!state || !state->connected) co_return errors::Error("Tailscale isn't connected on this machine.");
-    const auto served = co_await run(tool->string(),
-                                     {"serve", "--bg", "--yes", flag(state->https, port), fmt::format("http://127.0.0.1:{}", port)},
-                                     serve_limit);
+    std::vector<std::string> serve_order{"serve", "--bg", "--yes", flag(state->https, port),
+                                         fmt::format("http://127.0.0.1:{}", port)};
+    const auto served = co_await run(tool->string(), std::move(serve_order), serve_limit);
     if (!served) co_return served.error();
     co_return errors::Result<void>{};
 }
@@ -55,7 +55,8 @@ asio::awaitable<errors::Result<void>> share_port(const Watch& watch, std::uint16
 asio::awaitable<errors::Result<void>> unshare_port(std::uint16_t port) {
     const auto tool = tailscale_cli();
     if (!tool) co_return errors::Error(not_installed);
-    const auto status = co_await run(tool->string(), {"serve", "status", "--json"}, status_limit);
+    std::vector<std::string> serve_query{"serve", "status", "--json"};
+    const auto status = co_await run(tool->string(), std::move(serve_query), status_limit);
     if (!status) co_return status.error();
     std::vector<Served> handlers;
     for (auto& entry : parse_serve(*status))

@@ -160,11 +160,13 @@ std::vector<Served> parse_serve(std::string_view text) {
 boost::asio::awaitable<std::optional<Tailscale>> Tailscale::read() {
     const auto tool = tailscale_cli();
     if (!tool) co_return std::nullopt;
-    const auto status = co_await run(tool->string(), {"status", "--json"}, tool_limit);
+    std::vector<std::string> status_query{"status", "--json"};
+    const auto status = co_await run(tool->string(), std::move(status_query), tool_limit);
     if (!status) co_return std::nullopt;
     auto state = parse_status(*status);
     if (!state || !state->connected) co_return state;
-    const auto serve = co_await run(tool->string(), {"serve", "status", "--json"}, tool_limit);
+    std::vector<std::string> serve_query{"serve", "status", "--json"};
+    const auto serve = co_await run(tool->string(), std::move(serve_query), tool_limit);
     if (serve) state->served = parse_serve(*serve);
     co_return state;
 }

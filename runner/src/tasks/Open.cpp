@@ -50,21 +50,26 @@ Error detached(const std::string& cwd, const std::string& commit, const std::str
 // Puts a detached worktree back on its branch when every commit of HEAD is on the branch or a remote. A merge
 // in progress is left alone: aborting it would throw away the conflict resolution someone is working on.
 asio::awaitable<errors::Status> reattach(const fs::path& dir, const std::string& cwd, const std::string& branch) {
-    const auto short_head = co_await git(dir, {"rev-parse", "--short", "HEAD"});
+    std::vector<std::string> short_head_query{"rev-parse", "--short", "HEAD"};
+    const auto short_head = co_await git(dir, std::move(short_head_query));
     const std::string commit = short_head ? std::string(text::trim(*short_head)) : std::string();
     std::string ref = "refs/heads/";
     ref += branch;
-    if (!co_await git(dir, {"rev-parse", "--verify", "--quiet", "--end-of-options", ref}))
+    std::vector<std::string> branch_query{"rev-parse", "--verify", "--quiet", "--end-of-options", ref};
+    if (!co_await git(dir, std::move(branch_query)))
         co_return detached(cwd, commit, branch, "the branch is gone.");
-    if (co_await git(dir, {"rev-parse", "--verify", "--quiet", "MERGE_HEAD"}))
+    std::vector<std::string> merge_head_query{"rev-parse", "--verify", "--quiet", "MERGE_HEAD"};
+    if (co_await git(dir, std::move(merge_head_query)))
         co_return detached(cwd, commit, branch, "a merge is in progress, so it's left as it is.");
-    auto extra = co_await git(dir, {"rev-list", "--no-merges", "HEAD", "--not", ref, "--remotes"});
+    std::vector<std::string> extra_commits_query{"rev-list", "--no-merges", "HEAD", "--not", ref, "--remotes"};
+    auto extra = co_await git(dir, std::move(extra_commits_query));
     if (!extra) co_return extra.error();
     if (const auto count = non_blank_lines(*extra); count != 0)
         co_return detached(cwd, commit, branch,
                            fmt::format("HEAD has {} commit{} not on the branch, so it's left as it is.", count,
                                        count == 1 ? "" : "s"));
-    if (auto switched = co_await git(dir, {"checkout", "--quiet", branch, "--"}); !switched)
+    std::vector<std::string> checkout_branch{"checkout", "--quiet", branch, "--"};
+    if (auto switched = co_await git(dir, std::move(checkout_branch)); !switched)
         co_return detached(cwd, commit, branch, fmt::format("switching back failed ({}).", switched.error().chain()));
     spdlog::info("{} was detached at {}: put it back on {}", cwd, commit, branch);
     co_return errors::Status{};
@@ -105,7 +110,8 @@ asio::awaitable<Result<std::string>> existing(WorktreeJobs& jobs, std::string cw
     std::error_code error;
     if (!fs::is_directory(dir, error)) co_return Error(fmt::format("The task's worktree {} isn't there any more.", cwd));
     const auto turn = co_await jobs.take(dir);
-    const auto head = co_await git(dir, {"rev-parse", "--abbrev-ref", "HEAD"});
+    std::vector<std::string> head_query{"rev-parse", "--abbrev-ref", "HEAD"};
+    const auto head = co_await git(dir, std::move(head_query));
     if (!head) co_return Error(fmt::format("{} isn't a git worktree.", cwd));
     const std::string on(text::trim(*head));
     if (on == "HEAD") {

@@ -247,13 +247,18 @@ void UpdateToastView::refresh()
     adjustSize();
 }
 
+void paintToastCapsule(QWidget& toast)
+{
+    QPainter painter(&toast);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(toast.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = box.height() / 2;
+    painter.setPen(QPen(Theme::stroke.in(toast), 1));
+    painter.setBrush(Theme::cardBG.in(toast));
+    painter.drawRoundedRect(box, radius, radius);
+}
+
 void UpdateToastView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = box.height() / 2;
-    painter.setPen(QPen(Theme::stroke.in(*this), 1));
-    painter.setBrush(Theme::cardBG.in(*this));
-    painter.drawRoundedRect(box, radius, radius);
+    paintToastCapsule(*this);
 }

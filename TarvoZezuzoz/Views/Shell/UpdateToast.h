@@ -16,6 +16,9 @@ class ThemedLabel;
 class Updater;
 class UpdateRing;
 
+// A toast's capsule: the raised surface with a hairline border, the ends fully rounded.
+void paintToastCapsule(QWidget& toast);
+
 class UpdateRing final : public QWidget {
     Q_OBJECT
 

@@ -76,16 +76,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const double radius = box.height() / 2;
-        painter.setPen(QPen(Theme::stroke.in(*this), 1));
-        painter.setBrush(Theme::cardBG.in(*this));
-        painter.drawRoundedRect(box, radius, radius);
-    }
+    void paintEvent(QPaintEvent*) override { paintToastCapsule(*this); }
 };
 
 } // namespace

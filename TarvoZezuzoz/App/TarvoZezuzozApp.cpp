@@ -12,11 +12,11 @@
 #include <TarvoZezuzoz/Platform/ErrorReports.h>
 #include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Shell/AppWindows.h>
 #include <TarvoZezuzoz/Views/Shell/BadgeFollower.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
-#include <TarvoZezuzoz/Views/Shell/Workspace.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -77,12 +77,13 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     m_window = std::make_unique<MainWindow>(*m_commands, m_state->appearanceSetting(), m_defaults,
                                             [] { return std::chrono::system_clock::now(); });
     QObject::connect(m_window.get(), &MainWindow::screenChanged, m_reports.get(), &ErrorReports::screen);
-    QObject::connect(m_window.get(), &MainWindow::settingsOpened, m_reports.get(),
+    m_appWindows = std::make_unique<AppWindows>(*m_commands, m_defaults);
+    QObject::connect(m_appWindows.get(), &AppWindows::settingsOpened, m_reports.get(),
                      [reports = m_reports.get()] { reports->screen(QStringLiteral("settings")); });
-    QObject::connect(m_window.get(), &MainWindow::settingsClosed, m_reports.get(), &ErrorReports::settingsDidClose);
+    QObject::connect(m_appWindows.get(), &AppWindows::settingsClosed, m_reports.get(), &ErrorReports::settingsDidClose);
     m_window->sheets().feedbackHooks = [this] { return feedbackHooks(); };
     if (m_headlessNotifier)
-        m_window->workspace().showHeadlessBanners(*m_headlessNotifier);
+        m_window->followNotifications(*m_headlessNotifier);
     m_links = std::make_unique<DeepLinks>(DeepLinks::defaultSocketPath());
     QObject::connect(m_links.get(), &DeepLinks::opened, m_window.get(), &MainWindow::openLink);
     QObject::connect(m_links.get(), &DeepLinks::rejected, m_window.get(), [](const QString& link, const QString& reason) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 class AppState;
+class AppWindows;
 class BadgeFollower;
 class DockIcon;
 class LauncherBadge;
@@ -52,6 +53,7 @@ public:
     bool isHeadless() const { return m_headless; }
     AppState& state() const { return *m_state; }
     MainWindow& window() const { return *m_window; }
+    AppWindows& appWindows() const { return *m_appWindows; }
 
 private:
     void showOnLauncher();
@@ -73,6 +75,8 @@ private:
     std::unique_ptr<ThemeSwitcher> m_theme;
     std::unique_ptr<DeepLinks> m_links;
     std::unique_ptr<MainWindow> m_window;
+    // About and Settings: windows of their own that may outlive the main one being open.
+    std::unique_ptr<AppWindows> m_appWindows;
     std::unique_ptr<DockIcon> m_dockIcon;
     std::unique_ptr<LauncherBadge> m_badge;
     std::unique_ptr<BadgeFollower> m_badgeFollower;

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 
 #include <QEvent>
+#include <QPainter>
 
 ThemedLabel::ThemedLabel(const QString& text, ThemeColor color, const QFont& font, QWidget* parent)
     : QLabel(text, parent), m_color(color)
@@ -21,6 +22,26 @@ void ThemedLabel::fitWrapped(int maximumWidth)
     setWordWrap(true);
     const int width = qMin(fontMetrics().horizontalAdvance(text()) + 2, maximumWidth);
     setFixedSize(width, heightForWidth(width));
+}
+
+void ThemedLabel::setElidedAtEnd(bool elided)
+{
+    m_elided = elided;
+    if (elided)
+        setWordWrap(false);
+    update();
+}
+
+void ThemedLabel::paintEvent(QPaintEvent* event)
+{
+    if (!m_elided) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect room = contentsRect();
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(room, int(alignment()) | Qt::TextSingleLine, fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
 }
 
 void ThemedLabel::changeEvent(QEvent* event)

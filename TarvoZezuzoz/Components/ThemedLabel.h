@@ -19,12 +19,18 @@ public:
     // width, every line of long text shows.
     void fitWrapped(int maximumWidth);
     ThemeColor color() const { return m_color; }
+    // Keeps the text on one line, cut short at its end with an ellipsis when the label is given
+    // less room than the text needs; text() stays whole.
+    void setElidedAtEnd(bool elided);
+    bool elidedAtEnd() const { return m_elided; }
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void applyColor();
 
     ThemeColor m_color;
+    bool m_elided = false;
 };

@@ -2,6 +2,8 @@
 
 #include <TarvoKit/Wire/Task.h>
 
+#include <utility>
+
 namespace NotificationWords {
 
 std::string_view handLabel(HandRaise::Reason reason)
@@ -64,5 +66,26 @@ NotificationBanner banner(const Wire::Task& task, const NotificationReason& reas
 void HeadlessNotifier::notify(const Wire::Task& task, const NotificationReason& reason)
 {
     m_banner = NotificationWords::banner(task, reason);
+    const bool hand = reason.kind == NotificationReason::Kind::hand;
+    m_bannerOpening = NotificationOpening{task.id, hand, hand || reason.kind == NotificationReason::Kind::mention};
     emit bannerChanged();
+}
+
+void HeadlessNotifier::clearBanner()
+{
+    m_banner.reset();
+    m_bannerOpening.reset();
+    emit bannerChanged();
+}
+
+void HeadlessNotifier::setOpening(std::optional<NotificationOpening> opening)
+{
+    m_opening = std::move(opening);
+    emit openingChanged();
+}
+
+void HeadlessNotifier::clickBanner()
+{
+    if (m_banner && m_bannerOpening)
+        setOpening(m_bannerOpening);
 }

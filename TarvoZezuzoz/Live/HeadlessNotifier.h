@@ -21,6 +21,16 @@ struct NotificationBanner {
     friend bool operator==(const NotificationBanner&, const NotificationBanner&) = default;
 };
 
+// The task a clicked banner asks the window to open: from the needs-a-hand page for a raised hand,
+// else from the inbox, and opened on its own page when `focus` is set.
+struct NotificationOpening {
+    std::string id;
+    bool hand = false;
+    bool focus = false;
+
+    friend bool operator==(const NotificationOpening&, const NotificationOpening&) = default;
+};
+
 namespace NotificationWords {
 
 // What a raised hand is about, after "Needs a hand: ".
@@ -40,6 +50,14 @@ public:
 
     // The newest banner; each notification replaces the one before.
     const std::optional<NotificationBanner>& headlessBanner() const { return m_banner; }
+    void clearBanner();
+    // The banner clicked and not yet opened by the window.
+    const std::optional<NotificationOpening>& opening() const { return m_opening; }
+    // Told on every assignment, so the same task clicked twice opens twice.
+    void setOpening(std::optional<NotificationOpening> opening);
+    // A click on the banner: a raised hand or a mention opens its task, any other reason selects
+    // it in the inbox.
+    void clickBanner();
 
     void notify(const Wire::Task& task, const NotificationReason& reason) override;
     // A headless run keeps its banner until it is cleared, whatever the task does next.
@@ -49,7 +67,11 @@ public:
 signals:
     // After every notification, also one with the same words.
     void bannerChanged();
+    void openingChanged();
 
 private:
     std::optional<NotificationBanner> m_banner;
+    // What a click on the banner opens.
+    std::optional<NotificationOpening> m_bannerOpening;
+    std::optional<NotificationOpening> m_opening;
 };

@@ -87,4 +87,44 @@ void record(ZezuzozTask& task, std::string who, std::string text)
     task.activity.insert(task.activity.begin(), ActivityItem{std::move(who), std::move(text), "now"});
 }
 
+bool passAutoReview(ZezuzozTask& task)
+{
+    if (!task.autoReview || task.autoReview->rounds.empty() ||
+        task.autoReview->rounds.back().verdict == ReviewRound::Verdict::passed)
+        return false;
+    ReviewRound& last = task.autoReview->rounds.back();
+    last = ReviewRound{last.number, ReviewRound::Verdict::passed, 0, "now", std::nullopt, std::nullopt, std::nullopt};
+    std::string line = "Passed review round ";
+    line += std::to_string(last.number);
+    record(task, task.autoReview->reviewer.name, std::move(line));
+    return true;
+}
+
+void makeAllGreen(ZezuzozTask& task)
+{
+    for (DoneCriterion& criterion : task.doneWhen)
+        criterion.status = DoneCriterion::Status::proven;
+    if (task.pr)
+        for (CICheck& check : task.pr->checks)
+            check.status = CICheck::Status::passed;
+    task.checksFailing = false;
+}
+
+MergeForecast sampleForecast(std::string_view kind, const std::string& other, std::chrono::system_clock::time_point now)
+{
+    const std::vector<std::string> files{"src/auth/session.ts", "src/auth/tokens.ts"};
+    MergeForecast forecast;
+    forecast.base = "main";
+    if (kind == "overlap") {
+        forecast.overlaps = {MergeForecast::Overlap{other, files}};
+        return forecast;
+    }
+    forecast.checkedAt = now;
+    if (kind == "conflict") {
+        forecast.conflicts = files;
+        forecast.since = other;
+    }
+    return forecast;
+}
+
 } // namespace DemoTaskChanges

@@ -29,4 +29,13 @@ int nextPRNumber(const std::vector<ZezuzozTask>& tasks);
 // An activity line written by `who` just now, inserted at the front (the newest first).
 void record(ZezuzozTask& task, std::string who, std::string text);
 
+// The automated review's last round passes now, with a line by the reviewer; false, changing
+// nothing, without a review, without rounds, or when the last round passed already.
+bool passAutoReview(ZezuzozTask& task);
+// Every criterion proven, every check of the pull request passed, no failing checks.
+void makeAllGreen(ZezuzozTask& task);
+// A forecast for the demo: "overlap" shares the sample files with `other`, "conflict" conflicts on
+// them since `other` merged, any other kind is clear. Checked against "main".
+MergeForecast sampleForecast(std::string_view kind, const std::string& other, std::chrono::system_clock::time_point now);
+
 } // namespace DemoTaskChanges

@@ -4,12 +4,21 @@
 // live organisation when there is one and from the samples otherwise. Every sample is built once, on
 // first use, and never changes.
 
+#include <TarvoZezuzoz/Models/AutoReview.h>
 #include <TarvoZezuzoz/Models/Goal.h>
+#include <TarvoZezuzoz/Models/HandRaise.h>
 #include <TarvoZezuzoz/Models/InboxItem.h>
+#include <TarvoZezuzoz/Models/IntakeRequest.h>
+#include <TarvoZezuzoz/Models/Mockup.h>
 #include <TarvoZezuzoz/Models/Note.h>
 #include <TarvoZezuzoz/Models/LiveData.h>
+#include <TarvoZezuzoz/Models/QueuedTask.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
+#include <TarvoZezuzoz/Models/TicketLink.h>
+#include <TarvoZezuzoz/Models/UsageAccount.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
+
+#include <TarvoKit/Wire/Artifacts.h>
 
 #include <QDateTime>
 #include <QLocale>
@@ -17,6 +26,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +62,31 @@ const std::map<std::string, PersonStatus>& seedStatus();
 const std::map<std::string, RiskAcceptance>& seedAcceptances();
 // Minutes since the signed-in person last opened a task, keyed by task id.
 const std::map<std::string, int>& seedLastViewed();
+
+// The work that waits for a machine: four more sample tasks, appended to the sample tasks, and the
+// local queue of approved tasks.
+const std::vector<ZezuzozTask>& queuedTasks();
+const std::vector<QueuedTask>& seedQueue();
+// The further sample tables the demo task list takes by task id.
+const std::set<std::string>& seedShareable();
+const std::map<std::string, std::string>& seedEfforts();
+const std::map<std::string, std::vector<std::string>>& seedAfter();
+const std::map<std::string, AutoReview>& seedReviews();
+const std::map<std::string, HandRaise>& seedHands();
+const std::map<std::string, std::vector<TicketLink>>& seedTicketLinks();
+const std::map<std::string, std::vector<Mockup>>& seedMockups();
+const std::map<std::string, std::vector<Wire::Diagram>>& seedDiagrams();
+const std::map<std::string, std::vector<Wire::Artifact>>& seedArtifacts();
+
+// The people who asked for work from outside, and their requests.
+const Agent& requesterA();
+const Agent& requesterB();
+const Agent& requesterC();
+const std::vector<IntakeRequest>& seedIntake();
+
+// The agent plan accounts of demo mode: the person's and the teammate's Claude Code accounts, the
+// person's Codex account, and a Codex account nobody owns.
+const std::vector<UsageAccount>& usageAccounts();
 
 // The live people when present, even empty; otherwise the two sample people.
 std::vector<Agent> people(const LiveData& live);

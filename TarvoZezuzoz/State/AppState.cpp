@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Models/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
@@ -107,6 +108,9 @@ AppState::AppState(Services services, QObject* parent)
       m_taskGoalDefaults(&services.appDefaults)
 {
     buildSampleTasks();
+    m_mockIntake = ZezuzozData::seedIntake();
+    if (!m_mockIntake.empty())
+        m_selectedIntake = m_mockIntake.front().id;
     m_mockNotes = ZezuzozData::seedNotes();
     if (!m_mockNotes.empty())
         m_selectedNote = m_mockNotes.front().id;
@@ -310,23 +314,7 @@ const ZezuzozTask* AppState::taskForAction(std::string_view id, std::string_view
 
 void AppState::buildSampleTasks()
 {
-    std::vector<ZezuzozTask> tasks = ZezuzozData::seedTasks();
-    for (std::size_t n = 0; n < tasks.size(); ++n) {
-        ZezuzozTask& task = tasks[n];
-        task.draftRank = static_cast<double>(n);
-        if (task.id == "ATL-160") {
-            task.intakeID = "req-sso";
-            Comment comment;
-            comment.author = ZezuzozData::oskar();
-            comment.text = "All three prospects expect auto-provisioning (JIT). An invite step would be a dealbreaker for Acme.";
-            comment.when = "4m";
-            comment.via = "Slack #tarvo-requests";
-            task.comments.push_back(std::move(comment));
-        }
-        if (task.hand)
-            task.needsYou = true;
-    }
-    m_mockTasks = std::move(tasks);
+    m_mockTasks = DemoTaskList::build(m_appDefaults.string("diagramsource"));
 }
 
 // Actions under way -------------------------------------------------------------------------------

@@ -44,6 +44,9 @@
 
 #include <QImage>
 #include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
 #include <QPointer>
 #include <QSizeF>
 #include <QUrl>
@@ -703,7 +706,7 @@ private:
     bool m_demoInboxTeamOnly = false;
     std::vector<IntakeRequest> m_mockIntake;
     std::optional<std::string> m_selectedIntake;
-    std::vector<QueuedTask> m_queue{{"BIL-95", "Stripe test keys", "18m"}, {"ONB-24", std::nullopt, "9m"}, {"PRF-15", std::nullopt, "4m"}};
+    std::vector<QueuedTask> m_queue = ZezuzozData::seedQueue();
     std::vector<Machine> m_machines = ZezuzozData::seedMachines();
     std::map<std::string, SessionDriver> m_sessionDrivers;
     std::map<std::string, std::vector<TermLine>> m_sessionLines;
@@ -912,6 +915,16 @@ public:
     bool scriptFinished() const { return m_scriptFinished; }
     // Plays the steps one after another, then calls `done`; nothing stops a script early.
     void play(const std::string& script, std::function<void()> done);
+    // How often a step that waits for the factory looks again.
+    static constexpr std::chrono::milliseconds scriptPoll{100};
+    // A notice for the view named in `name` ("InboxView.demo"), which acts on it while it is on
+    // screen; views not on screen miss it. `object` is a word or the step's words, `details` named
+    // values.
+    void postDemo(const std::string& name, const QVariant& object = {}, const QVariantMap& details = {});
+    // The automated review's last round passes now (sample tasks only).
+    void passAutoReview(const std::string& id);
+    // The live organisation's goals and people as the client publishes them.
+    const LiveData& liveData() const { return m_liveData; }
 
     // Inbox, raised hands and unseen changes (AppStateInbox.cpp)
     // Every inbox item, before the goal scope: the factory's for the signed-in member, else the
@@ -970,6 +983,7 @@ signals:
     void appearanceChanged(Appearance appearance);
     void paletteChanged();
     void notificationsChanged();
+    void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
 
 private:
     // A live task action: when connected, the expected change shown at once and the message sent
@@ -1008,10 +1022,19 @@ private:
     void setMockCheckLog(const std::string& key, std::optional<CheckLogLoad> log);
     std::map<std::string, CheckLogLoad> m_mockCheckLogs;
 
+    // How a step ends: after a pause, then once `until` holds, looked at every `scriptPoll`.
+    struct ScriptWait {
+        std::chrono::milliseconds pause{0};
+        std::function<bool()> until;
+    };
     void startScript(const std::string& script);
     void playFrom(std::shared_ptr<const std::vector<std::string>> steps, std::size_t index, std::function<void()> done);
-    // Runs one step; how long to pause before the next one.
-    std::chrono::milliseconds runStep(const std::string& step);
+    void afterWait(ScriptWait wait, std::function<void()> next);
+    // Runs one step and says how it ends.
+    ScriptWait runStep(const std::string& step);
+    // Appends one character at a time, each followed by `interval`; the time the typing takes.
+    std::chrono::milliseconds type(const std::string& text, std::chrono::milliseconds interval,
+                                   void (AppState::*field)(std::string), const std::string& (AppState::*current)() const);
     bool m_scriptFinished = true;
 
     std::vector<std::string> paletteGoalNames() const;

@@ -5,116 +5,27 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/DemoScript.h>
+#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/State/ScriptVerbs.h>
 
-#include <map>
+#include <QTextBoundaryFinder>
+
 #include <memory>
 
 namespace {
 
-using Words = std::vector<std::string>;
-using Verb = std::function<void(AppState&, const Words&)>;
-
-std::optional<std::string> word(const Words& words, std::size_t index)
+// The text's user-perceived characters, in order.
+std::vector<std::string> characters(const std::string& text)
 {
-    return index < words.size() ? std::optional(words[index]) : std::nullopt;
-}
-
-const std::map<std::string, Verb, std::less<>>& taskVerbs()
-{
-    static const std::map<std::string, Verb, std::less<>> verbs{
-        {"approve", [](AppState& s, const Words& w) { s.approvePlan(w[1], false); }},
-        {"backlog", [](AppState& s, const Words& w) { s.sendToBacklog(w[1]); }},
-        {"plan", [](AppState& s, const Words& w) { s.plan(w[1]); }},
-        {"review", [](AppState& s, const Words& w) { s.approveChanges(w[1]); }},
-        {"merge", [](AppState& s, const Words& w) { s.merge(w[1], false); }},
-        {"hold", [](AppState& s, const Words& w) { s.holdMerge(w[1]); }},
-        {"cancel", [](AppState& s, const Words& w) {
-             s.setConfirmingCancel(std::nullopt);
-             s.cancel(w[1]);
-         }},
-        {"retry", [](AppState& s, const Words& w) { s.retry(w[1]); }},
-        {"top", [](AppState& s, const Words& w) { s.queue(w[1], "top"); }},
-        {"bottom", [](AppState& s, const Words& w) { s.queue(w[1], std::nullopt); }},
-        {"drop", [](AppState& s, const Words& w) { s.queue(w[1], word(w, 2)); }},
-        {"draftdrop", [](AppState& s, const Words& w) { s.rankDraft(w[1], word(w, 2)); }},
-        {"drafttop", [](AppState& s, const Words& w) { s.rankDraft(w[1], "top"); }},
-        {"draftbottom", [](AppState& s, const Words& w) { s.rankDraft(w[1], std::nullopt); }},
-        {"assign", [](AppState& s, const Words& w) {
-             // "me", or no login, is the person at the keyboard; a person without a login is
-             // given nothing rather than an empty login.
-             const auto login = word(w, 2);
-             const auto person = !login || *login == "me" ? s.me().github : login;
-             if (person)
-                 s.assign(w[1], *person);
-         }},
-        {"movegoal", [](AppState& s, const Words& w) { s.moveToGoal(w[1], DemoScript::rest(w, 2)); }},
-        {"rerun", [](AppState& s, const Words& w) { s.rerunFailedChecks(w[1]); }},
-        {"recheck", [](AppState& s, const Words& w) { s.recheckGitHub(w[1]); }},
-        {"checklog", [](AppState& s, const Words& w) { s.showCheckLog(w[1], DemoScript::rest(w, 2)); }},
-        {"reruncheck", [](AppState& s, const Words& w) { s.rerunCheck(w[1], DemoScript::rest(w, 2)); }},
-    };
-    return verbs;
-}
-
-void runPalette(AppState& s, const Words& w)
-{
-    const std::string& action = w[1];
-    if (action == "open" && !s.showPalette())
-        s.togglePalette();
-    else if (action == "close" && s.showPalette())
-        s.togglePalette();
-    else if (action == "type")
-        s.setPaletteQuery(DemoScript::rest(w, 2));
-    else if (action == "down")
-        s.movePaletteSelection(1);
-    else if (action == "up")
-        s.movePaletteSelection(-1);
-    else if (action == "run")
-        s.runPaletteSelection();
-    else if (action == "esc")
-        s.paletteEscape();
-    else if (action == "recent")
-        s.rememberRecent(word(w, 2) == "doc" ? PaletteItem::doc(DemoScript::rest(w, 3)) : PaletteItem::task(DemoScript::rest(w, 2)));
-}
-
-void runEmpty(AppState& s, const Words& w)
-{
-    if (word(w, 1) == "inbox")
-        return s.setDemoInboxTeamOnly(true);
-    s.clearForDemo(word(w, 1) == "goals");
-}
-
-const std::map<std::string, Verb, std::less<>>& screenVerbs()
-{
-    static const std::map<std::string, Verb, std::less<>> verbs{
-        {"empty", runEmpty},
-        {"palette", runPalette},
-        {"go", [](AppState& s, const Words& w) { s.setDestination(Destination::fromArgument(w[1])); }},
-        {"opening", [](AppState& s, const Words& w) {
-             if (w[1] == "fullView" || w[1] == "panel")
-                 s.setTaskOpening(w[1] == "panel" ? AppState::TaskOpening::panel : AppState::TaskOpening::fullView);
-         }},
-        {"panel", [](AppState& s, const Words&) { s.toggleTaskPanel(); }},
-        {"unfocus", [](AppState& s, const Words&) { s.setFocusedTask(std::nullopt); }},
-        {"click", [](AppState& s, const Words& w) { s.toggleTask(w[1]); }},
-        {"dblclick", [](AppState& s, const Words& w) { s.openFocus(w[1]); }},
-        {"sidebar", [](AppState& s, const Words& w) {
-             if ((w[1] == "collapse") != s.sidebarCollapsed())
-                 s.toggleSidebar();
-         }},
-        {"merged", [](AppState& s, const Words& w) { s.setTimelineShowsMerged(DemoScript::flag(w[1])); }},
-        {"boardempty", [](AppState& s, const Words& w) { s.setBoardHidesEmptyColumns(DemoScript::flag(w[1])); }},
-        {"goaltasks", [](AppState& s, const Words& w) {
-             if (const auto filter = goalTaskFilterFromArgument(w[1]))
-                 s.setGoalTaskFilter(*filter);
-         }},
-        {"seen", [](AppState& s, const Words& w) { s.markSeen(w[1]); }},
-        {"theme", [](AppState& s, const Words& w) {
-             if (const auto appearance = appearanceFromRaw(w[1]))
-                 s.setAppearance(*appearance);
-         }},
-    };
-    return verbs;
+    const QString string = QString::fromStdString(text);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, string);
+    std::vector<std::string> result;
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        result.push_back(string.mid(start, end - start).toStdString());
+        start = end;
+    }
+    return result;
 }
 
 } // namespace
@@ -135,30 +46,71 @@ void AppState::playFrom(std::shared_ptr<const std::vector<std::string>> steps, s
     if (index >= steps->size())
         return done();
     m_clock.after(scriptStepPause, this, [this, steps, index, done = std::move(done)]() mutable {
-        const std::chrono::milliseconds pause = runStep((*steps)[index]);
-        if (pause <= std::chrono::milliseconds(0))
-            return playFrom(std::move(steps), index + 1, std::move(done));
-        m_clock.after(pause, this, [this, steps, index, done = std::move(done)]() mutable {
+        afterWait(runStep((*steps)[index]), [this, steps, index, done = std::move(done)]() mutable {
             playFrom(std::move(steps), index + 1, std::move(done));
         });
     });
 }
 
-std::chrono::milliseconds AppState::runStep(const std::string& step)
+void AppState::afterWait(ScriptWait wait, std::function<void()> next)
+{
+    if (wait.pause > std::chrono::milliseconds(0)) {
+        m_clock.after(wait.pause, this, [this, until = std::move(wait.until), next = std::move(next)]() mutable {
+            afterWait(ScriptWait{std::chrono::milliseconds(0), std::move(until)}, std::move(next));
+        });
+        return;
+    }
+    if (!wait.until || wait.until())
+        return next();
+    m_clock.after(scriptPoll, this, [this, until = std::move(wait.until), next = std::move(next)]() mutable {
+        afterWait(ScriptWait{std::chrono::milliseconds(0), std::move(until)}, std::move(next));
+    });
+}
+
+std::chrono::milliseconds AppState::type(const std::string& text, std::chrono::milliseconds interval,
+                                         void (AppState::*field)(std::string),
+                                         const std::string& (AppState::*current)() const)
+{
+    const std::vector<std::string> typed = characters(text);
+    for (std::size_t n = 0; n < typed.size(); ++n) {
+        const auto append = [this, field, current, character = typed[n]] { (this->*field)((this->*current)() + character); };
+        if (n == 0)
+            append();
+        else
+            m_clock.after(interval * static_cast<long long>(n), this, append);
+    }
+    return interval * static_cast<long long>(typed.size());
+}
+
+AppState::ScriptWait AppState::runStep(const std::string& step)
 {
     const auto words = DemoScript::demoAction(step);
     if (!words)
-        return std::chrono::milliseconds(0);
+        return {};
     const std::string& verb = words->front();
     if (verb == "wait") {
         const double seconds = DemoScript::seconds(words->at(1)).value_or(1.0);
-        return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+        return {std::chrono::milliseconds(static_cast<long long>(seconds * 1000)), {}};
     }
-    for (const auto* verbs : {&taskVerbs(), &screenVerbs()}) {
+    if (verb == "ready")
+        return {std::chrono::milliseconds(0), [this] { return isLive() && !m_showOnboarding; }};
+    if (const auto typing = ScriptVerbs::typing().find(verb); typing != ScriptVerbs::typing().end())
+        return {type(DemoScript::rest(*words, 1), typing->second.interval, typing->second.field, typing->second.current), {}};
+    for (const auto* verbs : {&ScriptVerbs::tasks(), &ScriptVerbs::board(), &ScriptVerbs::screens(), &ScriptVerbs::notices()}) {
         if (const auto found = verbs->find(verb); found != verbs->end()) {
             found->second(*this, *words);
-            return std::chrono::milliseconds(0);
+            return {};
         }
     }
-    return std::chrono::milliseconds(0);
+    return {};
+}
+
+void AppState::postDemo(const std::string& name, const QVariant& object, const QVariantMap& details)
+{
+    emit demoPosted(QString::fromStdString(name), object, details);
+}
+
+void AppState::passAutoReview(const std::string& id)
+{
+    update(id, [](ZezuzozTask& task) { DemoTaskChanges::passAutoReview(task); });
 }

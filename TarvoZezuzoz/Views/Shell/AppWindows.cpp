@@ -1,5 +1,7 @@
 #include "AppWindows.h"
 
+#include "ShellCommands.h"
+
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
@@ -45,4 +47,38 @@ QString SettingsWindow::storedPane(const DefaultsStore& defaults)
 {
     const auto stored = defaults.string(paneKey);
     return QString::fromStdString(stored && !stored->empty() ? *stored : std::string(defaultPane));
+}
+
+AppWindows::AppWindows(ShellCommands& commands, DefaultsStore& defaults, QObject* parent)
+    : QObject(parent), m_defaults(defaults)
+{
+    connect(&commands, &ShellCommands::aboutRequested, this, &AppWindows::showAbout);
+    connect(&commands, &ShellCommands::settingsRequested, this, &AppWindows::showSettings);
+}
+
+AppWindows::~AppWindows()
+{
+    delete m_about;
+    delete m_settings;
+}
+
+void AppWindows::showAbout()
+{
+    if (!m_about)
+        m_about = new AboutWindow();
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void AppWindows::showSettings()
+{
+    if (!m_settings) {
+        m_settings = new SettingsWindow(m_defaults);
+        connect(m_settings, &QDialog::finished, this, &AppWindows::settingsClosed);
+        emit settingsOpened();
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
 }

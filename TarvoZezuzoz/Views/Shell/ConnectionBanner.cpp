@@ -2,13 +2,17 @@
 
 #include "ShellCommands.h"
 #include "ShellRefresh.h"
+#include "WorkspaceLayers.h"
 
+#include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QTimer>
 
 using namespace SymbolLiterals;
@@ -19,17 +23,38 @@ constexpr int horizontalPadding = 10;
 constexpr int verticalPadding = 5;
 constexpr int spacing = 6;
 constexpr double symbolSize = 12;
+// The platform's smallest indeterminate spinner.
+constexpr double spinnerSize = 10;
+constexpr int dropMilliseconds = 250;
 
-QString offlineTail()
+// The shadow under the pill: black at 12 %, blurred over 6 pixels, 2 pixels down.
+constexpr double shadowOpacity = 0.12;
+constexpr double shadowRadius = 6;
+constexpr double shadowDrop = 2;
+
+// A soft shadow under the capsule, drawn as rings of fading black below it.
+void paintShadow(QPainter& painter, const QPainterPath& capsule)
 {
-    return QStringLiteral("· Reconnecting…");
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    const int steps = int(shadowRadius);
+    for (int step = steps; step >= 1; --step) {
+        const double spread = step;
+        QPainterPath ring;
+        const QRectF box = capsule.boundingRect().adjusted(-spread, -spread, spread, spread).translated(0, shadowDrop);
+        ring.addRoundedRect(box, box.height() / 2, box.height() / 2);
+        painter.setBrush(QColor::fromRgbF(0, 0, 0, float(shadowOpacity / steps * (1.0 - (spread - 1) / steps))));
+        painter.drawPath(ring);
+    }
+    painter.restore();
 }
 
 } // namespace
 
 ConnectionBanner::ConnectionBanner(ShellCommands& commands, WallClock now, QWidget* parent)
     : QAbstractButton(parent), m_commands(commands), m_state(commands.state()), m_now(std::move(now)),
-      m_refresh(new ShellRefresh(commands.state(), [this] { evaluate(); }, this)), m_tick(new QTimer(this))
+      m_refresh(new ShellRefresh(commands.state(), [this] { evaluate(); }, this)), m_tick(new QTimer(this)),
+      m_spinner(new Spinner(spinnerSize, this)), m_drop(new QPropertyAnimation(this, "pos", this))
 {
     setObjectName(QStringLiteral("connection.banner"));
     setCursor(Qt::PointingHandCursor);
@@ -41,6 +66,8 @@ ConnectionBanner::ConnectionBanner(ShellCommands& commands, WallClock now, QWidg
         m_commands.closeFocus();
         m_state.setDestination(Destination(Destination::Kind::machines));
     });
+    m_spinner->hide();
+    m_drop->setEasingCurve(QEasingCurve::OutCubic);
     hide();
     evaluate();
 }
@@ -77,16 +104,48 @@ void ConnectionBanner::evaluate()
     if (client && kind)
         setToolTip(reason(client->status()));
     setAccessibleName(label());
+    const bool entering = kind && !isVisible();
     setVisible(kind.has_value());
+    m_spinner->setVisible(kind == Kind::offline);
     if (kind) {
         resize(sizeHint());
-        if (parentWidget())
-            move((parentWidget()->width() - width()) / 2, topInset);
+        // The spinner ends the row, after the muted words.
+        const QRectF inner = pillRect();
+        m_spinner->move(int(inner.right() - horizontalPadding - spinnerSize), int(inner.center().y() - spinnerSize / 2));
+        place(entering);
         raise();
     }
     update();
     if (changed)
         emit kindChanged();
+}
+
+// The pill moves in from the top edge, fading in, when it comes; afterwards it stays centred at the top.
+void ConnectionBanner::place(bool entering)
+{
+    if (!parentWidget())
+        return;
+    const QPoint settled((parentWidget()->width() - width()) / 2, topInset - shadowMargin);
+    const int duration = Motion::shared().duration(dropMilliseconds);
+    if (entering && duration > 0) {
+        m_drop->stop();
+        m_drop->setDuration(duration);
+        m_drop->setStartValue(QPoint(settled.x(), -height()));
+        m_drop->setEndValue(settled);
+        move(settled.x(), -height());
+        m_drop->start();
+        WorkspaceMotion::fadeIn(*this, duration);
+        return;
+    }
+    if (m_drop->state() == QAbstractAnimation::Running)
+        m_drop->setEndValue(settled);
+    else
+        move(settled);
+}
+
+QRectF ConnectionBanner::pillRect() const
+{
+    return QRectF(rect()).adjusted(shadowMargin, shadowMargin, -shadowMargin, -shadowMargin);
 }
 
 QString ConnectionBanner::label() const
@@ -102,8 +161,9 @@ QSize ConnectionBanner::sizeHint() const
     bold.setWeight(QFont::DemiBold);
     int width = 2 * horizontalPadding + int(symbolSize) + spacing + QFontMetrics(bold).horizontalAdvance(label());
     if (m_kind == Kind::offline)
-        width += spacing + fontMetrics().horizontalAdvance(offlineTail());
-    return {width, fontMetrics().height() + 2 * verticalPadding};
+        width += spacing + fontMetrics().horizontalAdvance(QStringLiteral("·")) + spacing
+            + fontMetrics().horizontalAdvance(QStringLiteral("Reconnecting…")) + spacing + int(spinnerSize);
+    return {width + 2 * shadowMargin, fontMetrics().height() + 2 * verticalPadding + 2 * shadowMargin};
 }
 
 void ConnectionBanner::paintEvent(QPaintEvent*)
@@ -113,30 +173,36 @@ void ConnectionBanner::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ThemeColor tint = *m_kind == Kind::offline ? Theme::State::awaitingApproval : Theme::State::cancelled;
-    const QRectF pill = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+    const QRectF pill = pillRect().adjusted(0.25, 0.25, -0.25, -0.25);
     QPainterPath capsule;
     capsule.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    paintShadow(painter, capsule);
     painter.fillPath(capsule, Theme::editorBG.in(*this));
     QColor edge = tint.in(*this);
     edge.setAlphaF(0.35f);
     painter.setPen(QPen(edge, 0.5));
     painter.drawPath(capsule);
 
-    const Symbol symbol = *m_kind == Kind::offline ? "wifi.slash"_symbol : "exclamationmark.triangle.fill"_symbol;
-    double x = horizontalPadding;
+    const Symbol symbol = *m_kind == Kind::offline ? "wifi.slash"_symbol : "arrow.down.app"_symbol;
+    const QRectF inner = pillRect();
+    double x = inner.left() + horizontalPadding;
     const QPixmap glyph = Icons::pixmap(symbol, tint.in(*this), symbolSize, devicePixelRatioF());
-    painter.drawPixmap(QRectF(x, (height() - symbolSize) / 2, symbolSize, symbolSize), glyph, QRectF(glyph.rect()));
+    painter.drawPixmap(QRectF(x, inner.center().y() - symbolSize / 2, symbolSize, symbolSize), glyph, QRectF(glyph.rect()));
     x += symbolSize + spacing;
     QFont bold = font();
     bold.setWeight(QFont::DemiBold);
     painter.setFont(bold);
     painter.setPen(tint.in(*this));
     const int labelWidth = QFontMetrics(bold).horizontalAdvance(label());
-    painter.drawText(QRectF(x, 0, labelWidth, height()), Qt::AlignVCenter, label());
+    painter.drawText(QRectF(x, inner.top(), labelWidth, inner.height()), Qt::AlignVCenter, label());
     if (*m_kind != Kind::offline)
         return;
     x += labelWidth + spacing;
     painter.setFont(font());
     painter.setPen(Theme::textMuted.in(*this));
-    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter, offlineTail());
+    for (const QString& word : {QStringLiteral("·"), QStringLiteral("Reconnecting…")}) {
+        const int wordWidth = fontMetrics().horizontalAdvance(word);
+        painter.drawText(QRectF(x, inner.top(), wordWidth, inner.height()), Qt::AlignVCenter, word);
+        x += wordWidth + spacing;
+    }
 }

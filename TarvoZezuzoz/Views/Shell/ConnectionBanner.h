@@ -13,7 +13,9 @@
 #include <optional>
 
 class AppState;
+class QPropertyAnimation;
 class QTimer;
+class Spinner;
 class ShellCommands;
 class ShellRefresh;
 
@@ -28,6 +30,8 @@ public:
     static constexpr std::chrono::milliseconds tick{1000};
     // Space between the pill and the top of the area it floats over.
     static constexpr int topInset = 8;
+    // Room around the pill for its shadow.
+    static constexpr int shadowMargin = 8;
 
     // `now` must read the same clock the client stamps `reconnectingSince` with.
     ConnectionBanner(ShellCommands& commands, WallClock now, QWidget* parent = nullptr);
@@ -38,6 +42,8 @@ public:
     static QString reason(const LiveConnection::Status& status);
 
     std::optional<Kind> kind() const { return m_kind; }
+    // The offline pill's spinner, shown while the client reconnects.
+    Spinner& spinner() const { return *m_spinner; }
     // Decides the kind again now, as the tick does.
     void evaluate();
     QSize sizeHint() const override;
@@ -50,11 +56,16 @@ protected:
 
 private:
     QString label() const;
+    // The pill's own rectangle inside the room kept for its shadow.
+    QRectF pillRect() const;
+    void place(bool entering);
 
     ShellCommands& m_commands;
     AppState& m_state;
     WallClock m_now;
     ShellRefresh* m_refresh;
     QTimer* m_tick;
+    Spinner* m_spinner;
+    QPropertyAnimation* m_drop;
     std::optional<Kind> m_kind;
 };

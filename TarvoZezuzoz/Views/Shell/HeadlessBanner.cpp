@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -49,10 +50,10 @@ QString twoLines(const QString& text, const QFont& font, int width)
 
 } // namespace
 
-HeadlessBanner::HeadlessBanner(const HeadlessNotifier& notifier, QWidget& workspace) : QWidget(&workspace), m_notifier(notifier)
+HeadlessBanner::HeadlessBanner(HeadlessNotifier& notifier, QWidget& workspace) : QWidget(&workspace), m_notifier(notifier)
 {
     setObjectName(QStringLiteral("HeadlessBanner"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setCursor(Qt::PointingHandCursor);
     setFixedWidth(cardWidth + 2 * margin);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(margin + inset, margin + inset, margin + inset, margin + inset);
@@ -124,4 +125,17 @@ void HeadlessBanner::paintEvent(QPaintEvent*)
     painter.fillPath(outline, Theme::cardBG.in(*this));
     painter.setPen(QPen(Theme::stroke.in(*this), 1));
     painter.drawPath(outline);
+}
+
+// The card takes the press, so the release that clicks it comes back here.
+void HeadlessBanner::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void HeadlessBanner::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QRect card = rect().adjusted(margin, margin, -margin, -margin);
+    if (event->button() == Qt::LeftButton && card.contains(event->position().toPoint()))
+        m_notifier.clickBanner();
 }

@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include "AppMenus.h"
-#include "AppWindows.h"
 #include "DeepLinkRouting.h"
 #include "DestinationRouter.h"
 #include "PlaceholderPages.h"
@@ -23,7 +22,7 @@
 
 MainWindow::MainWindow(ShellCommands& commands, AppearanceSetting& appearance, DefaultsStore& defaults,
                        ConnectionBanner::WallClock now, QWidget* parent)
-    : QMainWindow(parent), m_commands(commands), m_state(commands.state()), m_defaults(defaults),
+    : QMainWindow(parent), m_commands(commands), m_state(commands.state()),
       m_pages(new QStackedWidget(this)),
       m_menus(new AppMenus(commands, *menuBar(), this)),
       m_refresh(new ShellRefresh(commands.state(), [this] {
@@ -39,10 +38,8 @@ MainWindow::MainWindow(ShellCommands& commands, AppearanceSetting& appearance, D
     m_pages->addWidget(m_onboarding);
     m_pages->addWidget(m_workspace);
     setCentralWidget(m_pages);
-    connect(&commands, &ShellCommands::aboutRequested, this, &MainWindow::showAbout);
-    connect(&commands, &ShellCommands::settingsRequested, this, &MainWindow::showSettings);
     m_sheets = new WindowSheets(commands, *this, this);
-    new WindowHandlers(m_state, this);
+    m_handlers = new WindowHandlers(m_state, defaults, this);
     showOnboardingOrWorkspace();
 }
 
@@ -66,6 +63,12 @@ ConnectionBanner& MainWindow::banner() const
 DestinationRouter& MainWindow::router() const
 {
     return m_workspace->router();
+}
+
+void MainWindow::followNotifications(HeadlessNotifier& notifier)
+{
+    m_workspace->showHeadlessBanners(notifier);
+    m_handlers->followNotifications(notifier);
 }
 
 void MainWindow::showOnboardingOrWorkspace()
@@ -93,30 +96,10 @@ void MainWindow::openLink(const ZezuzozLink& link)
     DeepLinkRouting::route(m_state, link);
     if (isMinimized())
         showNormal();
+    else
+        show();
     raise();
     activateWindow();
-}
-
-void MainWindow::showAbout()
-{
-    if (!m_about) {
-        m_about = new AboutWindow(this);
-        m_about->adjustSize();
-        m_about->move(geometry().center() - m_about->rect().center());
-    }
-    m_about->show();
-    m_about->raise();
-}
-
-void MainWindow::showSettings()
-{
-    if (!m_settings) {
-        m_settings = new SettingsWindow(m_defaults, this);
-        connect(m_settings, &QDialog::finished, this, &MainWindow::settingsClosed);
-        emit settingsOpened();
-    }
-    m_settings->show();
-    m_settings->raise();
 }
 
 void MainWindow::flush()

@@ -9,18 +9,17 @@
 #include <TarvoKit/Client/ZezuzozLink.h>
 
 #include <QMainWindow>
-#include <QPointer>
 
-class AboutWindow;
 class AppearanceSetting;
 class AppMenus;
 class AppState;
 class DefaultsStore;
 class DestinationRouter;
+class HeadlessNotifier;
 class QStackedWidget;
-class SettingsWindow;
 class ShellCommands;
 class ShellRefresh;
+class WindowHandlers;
 class WindowSheets;
 class Workspace;
 class ZezuzozStatusBar;
@@ -40,6 +39,8 @@ public:
     AppMenus& menus() const { return *m_menus; }
     Workspace& workspace() const { return *m_workspace; }
     WindowSheets& sheets() const { return *m_sheets; }
+    // A headless run draws its notifications' banners in the window, and a click on one opens its task.
+    void followNotifications(HeadlessNotifier& notifier);
     ZezuzozTopBar& topBar() const;
     ZezuzozStatusBar& statusBarView() const;
     ConnectionBanner& banner() const;
@@ -47,17 +48,15 @@ public:
     // What the window shows, for reports.
     QString screenName() const;
 
+    // Routes the link and brings the window to the front, showing it again when it was closed
+    // while another of the app's windows kept the app running.
     void openLink(const ZezuzozLink& link);
-    void showAbout();
-    void showSettings();
     // Rebuilds now everything a change has left pending.
     void flush();
 
 signals:
     // What the window shows changed, for crash and error breadcrumbs.
     void screenChanged(const QString& name);
-    void settingsOpened();
-    void settingsClosed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -68,14 +67,12 @@ private:
 
     ShellCommands& m_commands;
     AppState& m_state;
-    DefaultsStore& m_defaults;
     QStackedWidget* m_pages;
     QWidget* m_onboarding;
     Workspace* m_workspace;
     AppMenus* m_menus;
     ShellRefresh* m_refresh;
-    QPointer<AboutWindow> m_about;
-    QPointer<SettingsWindow> m_settings;
     WindowSheets* m_sheets;
+    WindowHandlers* m_handlers;
     QString m_screen;
 };

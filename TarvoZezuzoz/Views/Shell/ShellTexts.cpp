@@ -19,20 +19,20 @@ using Kind = Destination::Kind;
 
 constexpr std::array pageRows{
     PageRow{Kind::goal, "", "list.bullet"_symbol, "goal"},
-    PageRow{Kind::doc, "Docs", "doc.text"_symbol, "doc"},
+    PageRow{Kind::doc, "Docs", "doc.richtext"_symbol, "doc"},
     PageRow{Kind::inbox, "Inbox", "tray"_symbol, "inbox"},
     PageRow{Kind::myTasks, "My tasks", "checkmark.circle"_symbol, "mytasks"},
     PageRow{Kind::dayReport, "Day report", "doc.text"_symbol, "report"},
-    PageRow{Kind::activity, "Activity", "list.bullet"_symbol, "activity"},
-    PageRow{Kind::scratchpad, "Scratchpad", "pencil.line"_symbol, "scratchpad"},
-    PageRow{Kind::usage, "Usage", "eye"_symbol, "usage"},
-    PageRow{Kind::statistics, "Statistics", "list.bullet.indent"_symbol, "statistics"},
+    PageRow{Kind::activity, "Activity", "waveform.path.ecg"_symbol, "activity"},
+    PageRow{Kind::scratchpad, "Scratchpad", "note.text"_symbol, "scratchpad"},
+    PageRow{Kind::usage, "Usage", "gauge.with.dots.needle.33percent"_symbol, "usage"},
+    PageRow{Kind::statistics, "Statistics", "chart.bar.xaxis"_symbol, "statistics"},
     PageRow{Kind::needsHand, "Needs a hand", "hand.raised"_symbol, "hands"},
-    PageRow{Kind::machines, "Machines", "desktopcomputer"_symbol, "machines"},
-    PageRow{Kind::intake, "Requests", "tray.full"_symbol, "requests"},
-    PageRow{Kind::allGoals, "All goals", "list.bullet"_symbol, "goals"},
-    PageRow{Kind::docs, "Docs", "doc.text"_symbol, "docs"},
-    PageRow{Kind::decisions, "Decisions", "checkmark.circle.fill"_symbol, "decisions"},
+    PageRow{Kind::machines, "Machines", "cpu"_symbol, "machines"},
+    PageRow{Kind::intake, "Requests", "tray.and.arrow.down"_symbol, "requests"},
+    PageRow{Kind::allGoals, "All goals", "scope"_symbol, "goals"},
+    PageRow{Kind::docs, "Docs", "doc.richtext"_symbol, "docs"},
+    PageRow{Kind::decisions, "Decisions", "checkmark.seal"_symbol, "decisions"},
 };
 
 const PageRow& rowOf(Kind kind)

@@ -1,9 +1,24 @@
 #include "WindowHandlers.h"
 
+#include "PageRestore.h"
+
+#include <TarvoZezuzoz/Live/HeadlessNotifier.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
-WindowHandlers::WindowHandlers(AppState& state, QObject* parent) : QObject(parent), m_state(state)
+#include <TarvoKit/Client/SavedZezuzoz.h>
+
+#include <QTimer>
+
+namespace {
+
+constexpr std::string_view lastPagePrefix = "lastPage.";
+
+} // namespace
+
+WindowHandlers::WindowHandlers(AppState& state, DefaultsStore& appDefaults, QObject* parent)
+    : QObject(parent), m_state(state), m_appDefaults(appDefaults)
 {
     for (auto signal : {&AppState::navigationChanged, &AppState::tasksChanged, &AppState::clientChanged})
         connect(&state, signal, this, &WindowHandlers::stateChanged);
@@ -14,6 +29,7 @@ WindowHandlers::WindowHandlers(AppState& state, QObject* parent) : QObject(paren
     m_taskCount = state.tasks().size();
     m_state.keepSelectionInGoal();
     stateChanged();
+    goalsMaybeChanged();
 }
 
 std::optional<std::string> WindowHandlers::viewing(const AppState& state)
@@ -52,12 +68,20 @@ void WindowHandlers::watchClient()
 {
     disconnect(m_toastConnection);
     disconnect(m_noticeConnection);
+    for (const QMetaObject::Connection& connection : m_goalConnections)
+        disconnect(connection);
+    m_goalConnections.clear();
     m_watched = m_state.client();
     if (!m_watched)
         return;
     m_toastConnection = connect(m_watched, &ZezuzozClient::toastChanged, this, &WindowHandlers::showClientToast);
     m_noticeConnection = connect(m_watched, &ZezuzozClient::noticeChanged, this, &WindowHandlers::showNotice);
+    // The snapshot's arrival, a factory switch and a change of the goal list all change the names.
+    // One message changes several of them: the names are read once it has been applied in full.
+    for (auto signal : {&ZezuzozClient::zezuzozGoalsChanged, &ZezuzozClient::statusChanged, &ZezuzozClient::factoryChanged})
+        m_goalConnections.push_back(connect(m_watched, signal, this, &WindowHandlers::scheduleGoals));
     showNotice();
+    goalsMaybeChanged();
 }
 
 void WindowHandlers::showClientToast()
@@ -83,4 +107,92 @@ void WindowHandlers::showNotice()
     const std::string text = *m_watched->notice();
     m_watched->clearNotice();
     m_state.serverRefused(text, std::nullopt);
+}
+
+std::optional<std::vector<std::string>> WindowHandlers::knownGoals() const
+{
+    const ZezuzozClient* client = m_state.client();
+    if (!client || !client->hasSnapshot())
+        return std::nullopt;
+    std::vector<std::string> names;
+    for (const Goal& goal : client->zezuzozGoals())
+        names.push_back(goal.name);
+    return names;
+}
+
+void WindowHandlers::scheduleGoals()
+{
+    if (m_goalsScheduled)
+        return;
+    m_goalsScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_goalsScheduled = false;
+        goalsMaybeChanged();
+    });
+}
+
+void WindowHandlers::goalsMaybeChanged()
+{
+    std::optional<std::vector<std::string>> goals = knownGoals();
+    if (m_goals && *m_goals == goals)
+        return;
+    m_goals = goals;
+    m_state.syncUnsentDraft();
+    const ZezuzozClient* client = m_state.client();
+    if (!client || !client->isSignedIn())
+        return;
+    if (!goals) {
+        // A new factory, or the same one loading again: its next snapshot puts its page back.
+        m_state.setPageRestored(false);
+        return;
+    }
+    restorePage(*goals);
+}
+
+void WindowHandlers::restorePage(const std::vector<std::string>& goals)
+{
+    const ZezuzozClient& client = *m_state.client();
+    const std::optional<std::string> focused = m_state.focusedTask();
+    std::optional<Destination> remembered;
+    if (!m_state.pageRestored() && !m_state.demoLaunch() && client.server()) {
+        std::string key(lastPagePrefix);
+        key += SavedZezuzoz::key(*client.server());
+        if (const std::optional<std::string> stored = m_appDefaults.string(key))
+            remembered = Destination::fromEncoded(*stored);
+    }
+    std::optional<std::string> focusedGoal;
+    if (focused)
+        if (const ZezuzozTask* task = m_state.task(*focused))
+            focusedGoal = task->goal;
+    const std::optional<Destination> page =
+        PageRestore::destinationAfterSnapshot(m_state.destination(), goals, focusedGoal, remembered, client.goalRenames());
+    if (page) {
+        m_state.setDestination(*page);
+        m_state.setFocusedTask(focused);
+    }
+    m_state.setPageRestored(true);
+}
+
+void WindowHandlers::followNotifications(HeadlessNotifier& notifier)
+{
+    if (m_notifier)
+        disconnect(m_notifier, nullptr, this, nullptr);
+    m_notifier = &notifier;
+    connect(&notifier, &HeadlessNotifier::openingChanged, this, &WindowHandlers::openNotification);
+}
+
+// The banner the person clicked goes, and its task shows: from the needs-a-hand page for a raised
+// hand, else from the inbox, opened on its own page when the notification asks for that.
+void WindowHandlers::openNotification()
+{
+    if (!m_notifier || !m_notifier->opening())
+        return;
+    const NotificationOpening opening = *m_notifier->opening();
+    m_notifier->setOpening(std::nullopt);
+    m_notifier->clearBanner();
+    m_state.setDestination(Destination(opening.hand ? Destination::Kind::needsHand : Destination::Kind::inbox));
+    if (m_state.selectedTask() != opening.id)
+        m_state.setSelectedTask(opening.id);
+    if (opening.focus)
+        m_state.setFocusedTask(opening.id);
 }

@@ -7,6 +7,7 @@
 #include "KeyboardShortcutsSheet.h"
 #include "ShellCommands.h"
 #include "ShellRefresh.h"
+#include "UpdateFooter.h"
 #include "WorkspaceLayers.h"
 #include "ZezuzozStatusBar.h"
 #include "ZezuzozTopBar.h"
@@ -97,6 +98,19 @@ QWidget* dockedInspector(AppState& state, QWidget* parent)
     const std::string& id = state.selectedTask();
     row->addWidget(PlaceholderPages::inspector(id, state.task(id), dock), 1);
     return dock;
+}
+
+// The full sidebar, with the app update's footer at its foot.
+QWidget* sidebarWithFooter(Updater& updater, QWidget* parent)
+{
+    auto* column = new QWidget(parent);
+    column->setObjectName(QStringLiteral("sidebar.column"));
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(PlaceholderPages::sidebar(column), 1);
+    stack->addWidget(new UpdateFooter(updater, column));
+    return column;
 }
 
 } // namespace
@@ -203,7 +217,8 @@ void Workspace::syncColumns()
     });
     const bool fullSidebar = !m_state.sidebarCollapsed() && m_state.isWide();
     replace(m_sidebarColumn, m_sidebarKey, fullSidebar ? QStringLiteral("ZezuzozSidebar") : QStringLiteral("SidebarRail"), [&] {
-        QWidget* column = fullSidebar ? PlaceholderPages::sidebar(backdrop) : PlaceholderPages::column("SidebarRail", sidebarRailWidth, backdrop);
+        QWidget* column = fullSidebar ? sidebarWithFooter(m_state.updater(), backdrop)
+                                      : PlaceholderPages::column("SidebarRail", sidebarRailWidth, backdrop);
         if (fullSidebar)
             column->setFixedWidth(fullSidebarWidth);
         m_columns->insertWidget(m_factoryRail ? 1 : 0, column);
@@ -230,7 +245,7 @@ void Workspace::syncFloating()
     const bool narrow = !m_state.isWide();
     const int railInset = m_state.showsZezuzozRail() ? factoryRailWidth : 0;
     replace(m_floatingSidebar, m_floatingSidebarKey, narrow && !m_state.sidebarCollapsed() ? QStringLiteral("sidebar") : QString(), [&] {
-        auto* layer = new ScrimLayer(ScrimLayer::Edge::leading, PlaceholderPages::sidebar(nullptr), [this] { m_state.toggleSidebar(); }, this);
+        auto* layer = new ScrimLayer(ScrimLayer::Edge::leading, sidebarWithFooter(m_state.updater(), nullptr), [this] { m_state.toggleSidebar(); }, this);
         layer->setObjectName(QStringLiteral("sidebar.floating"));
         layer->show();
         WorkspaceMotion::fadeIn(*layer, 250);
@@ -292,7 +307,7 @@ void Workspace::syncOverlays()
         front->setFocus();
 }
 
-void Workspace::showHeadlessBanners(const HeadlessNotifier& notifier)
+void Workspace::showHeadlessBanners(HeadlessNotifier& notifier)
 {
     if (!m_headlessBanner)
         m_headlessBanner = new HeadlessBanner(notifier, *this);

@@ -49,7 +49,7 @@ public:
     DestinationRouter& router() const { return *m_router; }
     void flush();
     // A headless run draws the banners its notifications would have posted, above every layer.
-    void showHeadlessBanners(const HeadlessNotifier& notifier);
+    void showHeadlessBanners(HeadlessNotifier& notifier);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

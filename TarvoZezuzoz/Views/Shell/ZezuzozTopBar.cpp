@@ -110,7 +110,7 @@ ZezuzozTopBar::ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appeara
     m_search->setAccessibleName(QStringLiteral("Command menu"));
     connect(m_search, &QAbstractButton::clicked, this, [this] { m_state.togglePalette(); });
 
-    m_share = new ChromeButton(fieldFace("person"_symbol, QStringLiteral("Share")), bar);
+    m_share = new ChromeButton(fieldFace("person.badge.plus"_symbol, QStringLiteral("Share")), bar);
     m_share->setObjectName(QStringLiteral("topbar.share"));
     m_share->setAccessibleName(QStringLiteral("Share"));
     connect(m_share, &QAbstractButton::clicked, this, &ZezuzozTopBar::toggleShare);
@@ -119,7 +119,7 @@ ZezuzozTopBar::ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appeara
     appearanceButton->setObjectName(QStringLiteral("topbar.appearance"));
 
     ChromeButton::Face panel;
-    panel.symbol = "sidebar.left"_symbol;
+    panel.symbol = "sidebar.right"_symbol;
     panel.symbolSize = 13;
     panel.square = 30;
     panel.textColor = Theme::textMuted;
@@ -334,7 +334,7 @@ QWidget* ZezuzozTopBar::focusBreadcrumb(const std::string& id)
     title->setObjectName(QStringLiteral("breadcrumb.title"));
     title->setMinimumWidth(40);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    title->setTextFormat(Qt::PlainText);
+    title->setElidedAtEnd(true);
     QWidget* crumb = row(this, 8, {back, new SymbolView("chevron.right"_symbol, Theme::textFaint, 9, this), idLabel, title});
     crumb->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return crumb;

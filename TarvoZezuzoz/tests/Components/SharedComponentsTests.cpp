@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Components/RobotFace.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/tests/Components/ComponentSamples.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -192,6 +193,25 @@ struct AppearanceRow {
     const char* symbol;
     const char* tooltip;
 };
+
+// A title given less room than it needs stays on one line and ends in an ellipsis; its text stays
+// whole for whoever reads it.
+TEST(ThemedLabel, AnElidedTitleIsCutShortAtItsEnd)
+{
+    const QString title = QStringLiteral("Move the billing webhooks onto the queue and retry failed deliveries");
+    ThemedLabel elided(title, Theme::text, Theme::font(13, QFont::Medium));
+    elided.setElidedAtEnd(true);
+    elided.setFixedSize(160, 20);
+    const QString cut = elided.fontMetrics().elidedText(title, Qt::ElideRight, elided.contentsRect().width());
+    ASSERT_TRUE(cut.endsWith(QChar(0x2026)));
+    ThemedLabel expected(cut, Theme::text, Theme::font(13, QFont::Medium));
+    expected.setFixedSize(160, 20);
+    EXPECT_EQ(elided.text(), title);
+    EXPECT_EQ(elided.grab().toImage(), expected.grab().toImage());
+    ThemedLabel whole(title, Theme::text, Theme::font(13, QFont::Medium));
+    whole.setFixedSize(160, 20);
+    EXPECT_NE(elided.grab().toImage(), whole.grab().toImage()) << "a plain label clips without the ellipsis";
+}
 
 TEST(AppearanceButton, EachChoiceHasItsSymbolAndTooltip)
 {

@@ -11,7 +11,7 @@ namespace {
 using namespace LiveAdapterTesting;
 using LiveAdapterTesting::PrintTo;
 
-std::vector<Wire::Goal> goals()
+std::vector<Wire::Goal> intakeGoals()
 {
     Wire::Goal auth;
     auth.id = "g1";
@@ -37,7 +37,7 @@ Wire::IntakeRequest intake()
     return request;
 }
 
-IntakeRequest convert(const Wire::IntakeRequest& request, const std::vector<Wire::Goal>& goalList = goals())
+IntakeRequest convert(const Wire::IntakeRequest& request, const std::vector<Wire::Goal>& goalList = intakeGoals())
 {
     return LiveAdapter::request(request, goalList, members(), now);
 }
@@ -164,14 +164,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterIntakeStatus,
         StatusRow{"unknownIsNew", "archived", std::nullopt, IntakeStatus::newRequest()}),
     [](const auto& row) { return std::string(row.param.label); });
 
-struct GoalRow {
+struct IntakeGoalRow {
     const char* label;
     std::optional<std::string> suggested;
     std::vector<Wire::Goal> goals;
     const char* expected;
 };
 
-class LiveAdapterIntakeGoal : public testing::TestWithParam<GoalRow> {};
+class LiveAdapterIntakeGoal : public testing::TestWithParam<IntakeGoalRow> {};
 
 TEST_P(LiveAdapterIntakeGoal, SuggestedGoalByIdElseTheFirst)
 {
@@ -181,9 +181,9 @@ TEST_P(LiveAdapterIntakeGoal, SuggestedGoalByIdElseTheFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterIntakeGoal,
-    testing::Values(GoalRow{"byId", "g2", goals(), "Billing"}, GoalRow{"none", std::nullopt, goals(), "Auth"},
-        GoalRow{"unknownId", "g9", goals(), "Auth"}, GoalRow{"nameIsNoId", "Billing", goals(), "Auth"},
-        GoalRow{"noGoals", "g2", {}, ""}),
+    testing::Values(IntakeGoalRow{"byId", "g2", intakeGoals(), "Billing"}, IntakeGoalRow{"none", std::nullopt, intakeGoals(), "Auth"},
+        IntakeGoalRow{"unknownId", "g9", intakeGoals(), "Auth"}, IntakeGoalRow{"nameIsNoId", "Billing", intakeGoals(), "Auth"},
+        IntakeGoalRow{"noGoals", "g2", {}, ""}),
     [](const auto& row) { return std::string(row.param.label); });
 
 struct PromptRow {

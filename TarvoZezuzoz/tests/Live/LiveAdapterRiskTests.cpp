@@ -8,8 +8,8 @@ namespace {
 
 using LiveAdapterTesting::PrintTo;
 
-using Shape = std::function<void(Wire::RiskPolicy&)>;
-using Check = std::function<void(const RiskPolicy&)>;
+using WireShape = std::function<void(Wire::RiskPolicy&)>;
+using PolicyCheck = std::function<void(const RiskPolicy&)>;
 
 Wire::RiskPolicy sentPolicy()
 {
@@ -21,8 +21,8 @@ Wire::RiskPolicy sentPolicy()
 
 struct PolicyRow {
     const char* label;
-    Shape shape;
-    Check check;
+    WireShape shape;
+    PolicyCheck check;
 };
 
 class LiveAdapterPolicy : public testing::TestWithParam<PolicyRow> {};

@@ -145,7 +145,7 @@ Wire::AgentUsage usage(
     return reading;
 }
 
-Wire::Machine machine(std::string id, std::string name, std::string owner, std::vector<Wire::AgentUsage> readings)
+Wire::Machine usageMachine(std::string id, std::string name, std::string owner, std::vector<Wire::AgentUsage> readings)
 {
     Wire::Machine machine;
     machine.id = std::move(id);
@@ -165,8 +165,8 @@ std::vector<std::string> ids(const std::vector<UsageAccount>& accounts)
 
 TEST(LiveAdapterUsageAccounts, SharedAccountFoldsIntoOneWithTheNewestReading)
 {
-    const std::vector machines{machine("m1", "Studio", "linnea", {usage("claude", "A", secondsAgo(600), "5h")}),
-        machine("m2", "Laptop", "oskar", {usage("claude", "A", secondsAgo(60), "7d")})};
+    const std::vector machines{usageMachine("m1", "Studio", "linnea", {usage("claude", "A", secondsAgo(600), "5h")}),
+        usageMachine("m2", "Laptop", "oskar", {usage("claude", "A", secondsAgo(60), "7d")})};
     const auto accounts = LiveAdapter::usageAccounts(machines, members(), {}, now, britishEnglish());
     ASSERT_EQ(accounts.size(), 1u);
     EXPECT_EQ(accounts[0].id, "claude-A");
@@ -179,8 +179,8 @@ TEST(LiveAdapterUsageAccounts, SharedAccountFoldsIntoOneWithTheNewestReading)
 
 TEST(LiveAdapterUsageAccounts, EqualTimesKeepTheFirstReading)
 {
-    const std::vector machines{machine("m1", "Studio", "linnea", {usage("claude", "A", nowMs, "5h")}),
-        machine("m2", "Laptop", "oskar", {usage("claude", "A", nowMs, "7d")})};
+    const std::vector machines{usageMachine("m1", "Studio", "linnea", {usage("claude", "A", nowMs, "5h")}),
+        usageMachine("m2", "Laptop", "oskar", {usage("claude", "A", nowMs, "7d")})};
     const auto accounts = LiveAdapter::usageAccounts(machines, members(), {}, now, britishEnglish());
     EXPECT_EQ(accounts.at(0).updatedFrom, "Studio");
     EXPECT_EQ(accounts.at(0).owner->name, "Linnea Dorvan");
@@ -192,9 +192,9 @@ TEST(LiveAdapterUsageAccounts, NoAccountIdKeysByMachineAndSortsByProductThenId)
     auto nameless = usage("claude", std::nullopt, nowMs);
     nameless.account = Wire::UsageAccountRef{std::nullopt, "work"};
     const std::vector machines{
-        machine("m1", "Studio", "linnea", {usage("codex", std::nullopt, nowMs), usage("claude", "z", nowMs)}),
-        machine("m2", "Laptop", "oskar", {usage("codex", std::nullopt, nowMs), usage("claude", "b", nowMs), nameless}),
-        machine("m3", "Mini", "ada", {usage("codex", "a", nowMs), usage("claude", "a", nowMs)})};
+        usageMachine("m1", "Studio", "linnea", {usage("codex", std::nullopt, nowMs), usage("claude", "z", nowMs)}),
+        usageMachine("m2", "Laptop", "oskar", {usage("codex", std::nullopt, nowMs), usage("claude", "b", nowMs), nameless}),
+        usageMachine("m3", "Mini", "ada", {usage("codex", "a", nowMs), usage("claude", "a", nowMs)})};
     const auto accounts = LiveAdapter::usageAccounts(machines, members(), {}, now, britishEnglish());
     EXPECT_EQ(ids(accounts),
         (std::vector<std::string>{"claude-a", "claude-b", "claude-m2", "claude-z", "codex-a", "codex-m1", "codex-m2"}));
@@ -211,7 +211,7 @@ TEST(LiveAdapterUsageAccounts, PlanSourceCreditsAndEmptyMachines)
     codex.resetCredits = 2;
     codex.windows.clear();
     const std::vector machines{
-        machine("m0", "Idle", "linnea", {}), machine("m1", "Studio", "linnea", {codex, usage("claude", "a", nowMs)})};
+        usageMachine("m0", "Idle", "linnea", {}), usageMachine("m1", "Studio", "linnea", {codex, usage("claude", "a", nowMs)})};
     const auto accounts = LiveAdapter::usageAccounts(machines, members(), {}, now, britishEnglish());
     ASSERT_EQ(accounts.size(), 2u);
     EXPECT_EQ(accounts[0].plan, "plan");
@@ -233,8 +233,8 @@ ZezuzozTask workingTask(std::string id, std::string role, std::string agent, std
 
 TEST(LiveAdapterUsageAccounts, AgentsAreTheTasksWorkingOnTheAccount)
 {
-    const std::vector machines{machine("m1", "Studio", "linnea", {usage("claude", "A", nowMs)}),
-        machine("m2", "Laptop", "oskar", {usage("claude", "A", nowMs)})};
+    const std::vector machines{usageMachine("m1", "Studio", "linnea", {usage("claude", "A", nowMs)}),
+        usageMachine("m2", "Laptop", "oskar", {usage("claude", "A", nowMs)})};
     const std::vector tasks{workingTask("t42", "builder", "claude", "m2"), workingTask("t43", "builder", "codex", "m1"),
         workingTask("t44", "planner", "claude", "m9"), workingTask("t45", "reviewer", "claude", "m1"),
         workingTask("t46", "scout", "claude", "m1"), ZezuzozTask{}};

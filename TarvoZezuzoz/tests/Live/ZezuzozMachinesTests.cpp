@@ -10,7 +10,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Phase = ZezuzozMachines::RunnerUpdatePhase;
+using UpdateStep = ZezuzozMachines::RunnerUpdatePhase;
 using Badge = ZezuzozMachines::SidebarUpdateBadge;
 using Check = ZezuzozMachines::RunnerCheck;
 using State = Wire::RunnerUpdateState;
@@ -37,34 +37,34 @@ struct PhaseRow {
     const char* name;
     Wire::Machine machine;
     std::optional<std::string> latest;
-    Phase phase;
+    UpdateStep phase;
 };
 
 TEST(ZezuzozMachinesPhases, EachReportedStateGivesItsPhase)
 {
     const auto on12 = machine("m", "Box", "1.2");
     const std::vector<PhaseRow> rows = {
-        {"older than latest", on12, "1.3", {Phase::Kind::outdated, "1.3"}},
-        {"1.2 equals 1.2.0", on12, "1.2.0", {Phase::Kind::current}},
-        {"suffix ignored", machine("m", "Box", "1.2.3-beta"), "1.2.3", {Phase::Kind::current}},
-        {"1.10 newer than 1.9", machine("m", "Box", "1.10"), "1.9", {Phase::Kind::current}},
-        {"1.9 older than 1.10", machine("m", "Box", "1.9"), "1.10", {Phase::Kind::outdated, "1.10"}},
-        {"no version", machine("m", "Box"), "1.3", {Phase::Kind::current}},
-        {"no latest", on12, std::nullopt, {Phase::Kind::current}},
-        {"checking", updating(on12, State::checking), "1.3", {Phase::Kind::checking}},
-        {"installing", updating(on12, State::installing, "1.3"), "1.3", {Phase::Kind::installing, "1.3"}},
-        {"restarting", updating(on12, State::restarting), "1.3", {Phase::Kind::restarting}},
-        {"updated online", updating(on12, State::updated, "1.3", "1.2"), "1.3", {Phase::Kind::updated, "1.3", "1.2"}},
-        {"updated without target", updating(on12, State::updated), "1.3", {Phase::Kind::updated, "1.2"}},
+        {"older than latest", on12, "1.3", {UpdateStep::Kind::outdated, "1.3"}},
+        {"1.2 equals 1.2.0", on12, "1.2.0", {UpdateStep::Kind::current}},
+        {"suffix ignored", machine("m", "Box", "1.2.3-beta"), "1.2.3", {UpdateStep::Kind::current}},
+        {"1.10 newer than 1.9", machine("m", "Box", "1.10"), "1.9", {UpdateStep::Kind::current}},
+        {"1.9 older than 1.10", machine("m", "Box", "1.9"), "1.10", {UpdateStep::Kind::outdated, "1.10"}},
+        {"no version", machine("m", "Box"), "1.3", {UpdateStep::Kind::current}},
+        {"no latest", on12, std::nullopt, {UpdateStep::Kind::current}},
+        {"checking", updating(on12, State::checking), "1.3", {UpdateStep::Kind::checking}},
+        {"installing", updating(on12, State::installing, "1.3"), "1.3", {UpdateStep::Kind::installing, "1.3"}},
+        {"restarting", updating(on12, State::restarting), "1.3", {UpdateStep::Kind::restarting}},
+        {"updated online", updating(on12, State::updated, "1.3", "1.2"), "1.3", {UpdateStep::Kind::updated, "1.3", "1.2"}},
+        {"updated without target", updating(on12, State::updated), "1.3", {UpdateStep::Kind::updated, "1.2"}},
         {"updated offline", updating(machine("m", "Box", "1.2", false), State::updated, "1.3"), "1.3",
-         {Phase::Kind::outdated, "1.3"}},
-        {"up to date but older", updating(on12, State::upToDate), "1.3", {Phase::Kind::outdated, "1.3"}},
-        {"up to date", updating(on12, State::upToDate), "1.2", {Phase::Kind::upToDate, "1.2"}},
+         {UpdateStep::Kind::outdated, "1.3"}},
+        {"up to date but older", updating(on12, State::upToDate), "1.3", {UpdateStep::Kind::outdated, "1.3"}},
+        {"up to date", updating(on12, State::upToDate), "1.2", {UpdateStep::Kind::upToDate, "1.2"}},
         {"up to date without version", updating(machine("m", "Box"), State::upToDate, "1.4"), "1.3",
-         {Phase::Kind::upToDate, "1.4"}},
+         {UpdateStep::Kind::upToDate, "1.4"}},
         {"failed", updating(on12, State::failed, "1.3", std::nullopt, "disk full"), "1.3",
-         {Phase::Kind::failed, "1.3", std::nullopt, "disk full"}},
-        {"unknown state", updating(on12, State::fromRaw("paused")), "1.3", {Phase::Kind::outdated, "1.3"}},
+         {UpdateStep::Kind::failed, "1.3", std::nullopt, "disk full"}},
+        {"unknown state", updating(on12, State::fromRaw("paused")), "1.3", {UpdateStep::Kind::outdated, "1.3"}},
     };
     for (const auto& row : rows)
         EXPECT_EQ(ZezuzozMachines::updatePhase(row.machine, row.latest), row.phase) << row.name;
@@ -72,14 +72,14 @@ TEST(ZezuzozMachinesPhases, EachReportedStateGivesItsPhase)
 
 TEST(ZezuzozMachinesPhases, ProgressTextsAndSidebarBadges)
 {
-    const std::vector<std::pair<Phase, std::optional<std::string>>> texts = {
-        {{Phase::Kind::installing, "1.3"}, "Installing runner 1.3…"},
-        {{Phase::Kind::installing}, "Installing runner update…"},
-        {{Phase::Kind::restarting, "1.3"}, "Restarting into runner 1.3… (sessions keep running)"},
-        {{Phase::Kind::restarting}, "Restarting into runner the update… (sessions keep running)"},
-        {{Phase::Kind::checking}, "Checking for a runner update…"},
-        {{Phase::Kind::outdated, "1.3"}, std::nullopt},
-        {{Phase::Kind::current}, std::nullopt},
+    const std::vector<std::pair<UpdateStep, std::optional<std::string>>> texts = {
+        {{UpdateStep::Kind::installing, "1.3"}, "Installing runner 1.3…"},
+        {{UpdateStep::Kind::installing}, "Installing runner update…"},
+        {{UpdateStep::Kind::restarting, "1.3"}, "Restarting into runner 1.3… (sessions keep running)"},
+        {{UpdateStep::Kind::restarting}, "Restarting into runner the update… (sessions keep running)"},
+        {{UpdateStep::Kind::checking}, "Checking for a runner update…"},
+        {{UpdateStep::Kind::outdated, "1.3"}, std::nullopt},
+        {{UpdateStep::Kind::current}, std::nullopt},
     };
     for (const auto& [phase, text] : texts)
         EXPECT_EQ(phase.progressText(), text);

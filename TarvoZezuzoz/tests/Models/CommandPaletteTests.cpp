@@ -4,9 +4,9 @@
 
 namespace {
 
-using Kind = PaletteSection::Kind;
+using SectionKind = PaletteSection::Kind;
 
-ZezuzozTask task(std::string id, TaskState state = TaskState::building, std::string goal = "Auth overhaul")
+ZezuzozTask paletteTask(std::string id, TaskState state = TaskState::building, std::string goal = "Auth overhaul")
 {
     ZezuzozTask task;
     task.id = std::move(id);
@@ -24,9 +24,9 @@ std::vector<std::string> keys(const std::vector<PaletteItem>& items)
     return result;
 }
 
-std::vector<Kind> kinds(const std::vector<PaletteSection>& sections)
+std::vector<SectionKind> kinds(const std::vector<PaletteSection>& sections)
 {
-    std::vector<Kind> result;
+    std::vector<SectionKind> result;
     for (const auto& section : sections)
         result.push_back(section.kind);
     return result;
@@ -64,14 +64,14 @@ TEST(PaletteDefaults, TasksWaitingOnThePersonComeFirstAndRecentsAreNotRepeated)
 {
     std::vector<ZezuzozTask> tasks;
     for (int i = 1; i <= 9; ++i)
-        tasks.push_back(task("T-" + std::to_string(i)));
+        tasks.push_back(paletteTask("T-" + std::to_string(i)));
     tasks[4].needsYou = true;
     tasks[6].hand = HandRaise{};
-    tasks.push_back(task("T-10", TaskState::merged));
+    tasks.push_back(paletteTask("T-10", TaskState::merged));
     CommandPaletteModel::Candidates from;
     from.actions = {PaletteAction::newTask, PaletteAction::toggleSidebar, PaletteAction::settings};
     const auto sections = CommandPaletteModel::results("", tasks, from);
-    ASSERT_EQ(kinds(sections), (std::vector<Kind>{Kind::tasks, Kind::actions}));
+    ASSERT_EQ(kinds(sections), (std::vector<SectionKind>{SectionKind::tasks, SectionKind::actions}));
     EXPECT_EQ(keys(sections[0].items), (std::vector<std::string>{"task:T-5", "task:T-7", "task:T-1", "task:T-2", "task:T-3",
                                                                  "task:T-4", "task:T-6", "task:T-8"}));
     EXPECT_EQ(keys(sections[1].items), (std::vector<std::string>{"action:newTask", "action:settings"}));
@@ -80,7 +80,7 @@ TEST(PaletteDefaults, TasksWaitingOnThePersonComeFirstAndRecentsAreNotRepeated)
     from.recent = {PaletteItem::task("T-1"), PaletteItem::task("T-2"), PaletteItem::doc("a"), PaletteItem::doc("b"),
                    PaletteItem::doc("c"), PaletteItem::doc("d"), PaletteItem::doc("e")};
     const auto withOpen = CommandPaletteModel::results("  ", tasks, from);
-    ASSERT_EQ(kinds(withOpen), (std::vector<Kind>{Kind::thisTask, Kind::recent, Kind::tasks, Kind::actions}));
+    ASSERT_EQ(kinds(withOpen), (std::vector<SectionKind>{SectionKind::thisTask, SectionKind::recent, SectionKind::tasks, SectionKind::actions}));
     EXPECT_EQ(withOpen[0].title(), "This task · T-1");
     EXPECT_EQ(keys(withOpen[0].items), (std::vector<std::string>{"taskAction:T-1:merge", "taskAction:T-1:copyID"}));
     EXPECT_EQ(keys(withOpen[1].items), (std::vector<std::string>{"task:T-2", "doc:a", "doc:b", "doc:c", "doc:d"}));
@@ -98,13 +98,13 @@ class StateFilter : public ::testing::TestWithParam<StateFilterRow> {};
 
 TEST_P(StateFilter, MatchesTheLabelOrTheCaseName)
 {
-    const std::vector<ZezuzozTask> tasks{task("A", TaskState::reviewing), task("B", TaskState::awaitingApproval),
-                                         task("C", TaskState::building)};
+    const std::vector<ZezuzozTask> tasks{paletteTask("A", TaskState::reviewing), paletteTask("B", TaskState::awaitingApproval),
+                                         paletteTask("C", TaskState::building)};
     CommandPaletteModel::Candidates from;
     from.goals = {"Auth overhaul"};
     from.pages = PalettePage::all();
     const auto sections = CommandPaletteModel::results(GetParam().query, tasks, from);
-    ASSERT_EQ(kinds(sections), (std::vector<Kind>{Kind::tasks}));
+    ASSERT_EQ(kinds(sections), (std::vector<SectionKind>{SectionKind::tasks}));
     EXPECT_EQ(keys(sections[0].items), GetParam().found);
 }
 
@@ -124,11 +124,11 @@ TEST(PaletteSearch, RanksKindsBestMatchFirstAndCapsThem)
     const auto sections = CommandPaletteModel::results("inbox", {}, from);
     ASSERT_GE(sections.size(), 2u);
     // The page's title is the word itself; the goal's name only starts with it.
-    EXPECT_EQ(sections[0].kind, Kind::pages);
+    EXPECT_EQ(sections[0].kind, SectionKind::pages);
     EXPECT_EQ(sections[0].items.front(), PaletteItem::page(PalettePage::all().front()));
-    EXPECT_EQ(sections[1].kind, Kind::goals);
+    EXPECT_EQ(sections[1].kind, SectionKind::goals);
     const auto created = CommandPaletteModel::results("create", {}, from);
-    ASSERT_EQ(kinds(created), (std::vector<Kind>{Kind::actions}));
+    ASSERT_EQ(kinds(created), (std::vector<SectionKind>{SectionKind::actions}));
     EXPECT_EQ(created[0].items.size(), 3u);
     EXPECT_LE(CommandPaletteModel::results("e", {}, from).front().items.size(), 5u);
 }
@@ -148,8 +148,8 @@ TEST(PaletteMoveTargets, KeepTheGivenOrderAndOnlyMatchingGoals)
 TEST(PaletteItems, FlattenKeysAndRawValues)
 {
     EXPECT_TRUE(CommandPaletteModel::flatten({}).empty());
-    const std::vector<PaletteSection> sections{{Kind::tasks, {PaletteItem::task("a"), PaletteItem::task("b"), PaletteItem::task("c")}, std::nullopt},
-                                               {Kind::goals, {PaletteItem::goal("g"), PaletteItem::goal("h")}, std::nullopt}};
+    const std::vector<PaletteSection> sections{{SectionKind::tasks, {PaletteItem::task("a"), PaletteItem::task("b"), PaletteItem::task("c")}, std::nullopt},
+                                               {SectionKind::goals, {PaletteItem::goal("g"), PaletteItem::goal("h")}, std::nullopt}};
     EXPECT_EQ(keys(CommandPaletteModel::flatten(sections)),
               (std::vector<std::string>{"task:a", "task:b", "task:c", "goal:g", "goal:h"}));
     EXPECT_EQ(PaletteItem::taskAction("T-12", TaskAction::merge).key(), "taskAction:T-12:merge");

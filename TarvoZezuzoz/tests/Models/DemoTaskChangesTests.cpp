@@ -43,15 +43,15 @@ TEST_P(SteerTiming, SaysWhenTheSteerLands)
     EXPECT_EQ(DemoTaskChanges::steerTiming(task), GetParam().timing);
 }
 
-using P = PlanStep::Progress;
+using StepProgress = PlanStep::Progress;
 INSTANTIATE_TEST_SUITE_P(States, SteerTiming,
     ::testing::Values(TimingRow{"Planning", TaskState::planning, true, {}, "Claude will fold this into the plan"},
                       TimingRow{"NoAgent", TaskState::planning, false, {}, "The agent will fold this into the plan"},
                       TimingRow{"Awaiting", TaskState::awaitingApproval, true, {}, "Claude will post plan v3"},
                       TimingRow{"Backlog", TaskState::backlog, true, {}, "Claude will post plan v3"},
-                      TimingRow{"BuildingActive", TaskState::building, true, steps({P::done, P::active, P::pending}),
+                      TimingRow{"BuildingActive", TaskState::building, true, steps({StepProgress::done, StepProgress::active, StepProgress::pending}),
                                 "Applies after step 2"},
-                      TimingRow{"BuildingIdle", TaskState::building, true, steps({P::done}), "Applies at the next step"},
+                      TimingRow{"BuildingIdle", TaskState::building, true, steps({StepProgress::done}), "Applies at the next step"},
                       TimingRow{"Reviewing", TaskState::reviewing, true, {}, "Sends ATL-9 back to Building"},
                       TimingRow{"Merged", TaskState::merged, true, {}, "Queued"}),
     [](const auto& info) { return info.param.name; });

@@ -6,7 +6,7 @@
 
 namespace {
 
-Agent person(std::string name, std::optional<std::string> login = std::nullopt)
+Agent personWithLogin(std::string name, std::optional<std::string> login = std::nullopt)
 {
     Agent agent;
     agent.name = std::move(name);
@@ -15,8 +15,8 @@ Agent person(std::string name, std::optional<std::string> login = std::nullopt)
     return agent;
 }
 
-const Agent me = person("Ada Lovelace", "ada");
-const Agent mira = person("Mira Okafor", "mira");
+const Agent kInboxOwner = personWithLogin("Ada Lovelace", "ada");
+const Agent mira = personWithLogin("Mira Okafor", "mira");
 
 ZezuzozTask task(std::string id, TaskState state)
 {
@@ -46,21 +46,21 @@ TEST(LiveInbox, RequestedReviewsComeFirstThenTheRestInTaskOrder)
 {
     auto plan = task("A", TaskState::awaitingApproval);
     auto asked = task("B", TaskState::awaitingApproval);
-    asked.requested = {me};
+    asked.requested = {kInboxOwner};
     auto reviewing = task("C", TaskState::reviewing);
-    reviewing.requested = {me};
-    const auto items = Inbox::live({plan, asked, reviewing}, me, {});
+    reviewing.requested = {kInboxOwner};
+    const auto items = Inbox::live({plan, asked, reviewing}, kInboxOwner, {});
     EXPECT_EQ(ids(items), (std::vector<std::string>{"approval-B", "review-C", "approval-A"}));
     EXPECT_EQ(items[0].message, "Your review is requested · plan v3");
     EXPECT_EQ(items[1].message, "Your review is requested");
     EXPECT_EQ(items[2].message, "Plan v3 is ready for your approval");
     EXPECT_EQ(items[2].when, "5m");
-    EXPECT_EQ(items[2].assignee, me);
+    EXPECT_EQ(items[2].assignee, kInboxOwner);
 }
 
 TEST(LiveInbox, AnEmptyListGivesNothing)
 {
-    EXPECT_TRUE(Inbox::live({}, me, {}).empty());
+    EXPECT_TRUE(Inbox::live({}, kInboxOwner, {}).empty());
 }
 
 struct LiveRow {
@@ -75,7 +75,7 @@ TEST_P(LiveInboxRows, ItemsPerTask)
 {
     auto shaped = task("T", TaskState::building);
     GetParam().shape(shaped);
-    EXPECT_EQ(ids(Inbox::live({shaped}, me, {"mention-c-dismissed"})), GetParam().ids);
+    EXPECT_EQ(ids(Inbox::live({shaped}, kInboxOwner, {"mention-c-dismissed"})), GetParam().ids);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inbox, LiveInboxRows,
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Inbox, LiveInboxRows,
         LiveRow{"ApprovedByMeKeepsQuestionAndFailing",
                 [](ZezuzozTask& t) {
                     t.state = TaskState::awaitingApproval;
-                    t.approvals = {me};
+                    t.approvals = {kInboxOwner};
                     t.question = "Which?";
                     t.pr = PullRequest{.checks = {failed("e2e")}};
                 },
@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Inbox, LiveInboxRows,
         LiveRow{"ReviewedAlready",
                 [](ZezuzozTask& t) {
                     t.state = TaskState::reviewing;
-                    t.requested = {me};
-                    t.reviews = {me};
+                    t.requested = {kInboxOwner};
+                    t.reviews = {kInboxOwner};
                 },
                 {}},
         LiveRow{"PassedAutoReview",
@@ -126,12 +126,12 @@ INSTANTIATE_TEST_SUITE_P(Inbox, LiveInboxRows,
 TEST(LiveInbox, APassedAutoReviewOfMyTaskWaitsOnMe)
 {
     auto mine = task("T", TaskState::reviewing);
-    mine.owner = me;
+    mine.owner = kInboxOwner;
     mine.autoReview = AutoReview{};
     mine.autoReview->rounds = {ReviewRound{1, ReviewRound::Verdict::passed}};
-    const auto items = Inbox::live({mine}, me, {});
+    const auto items = Inbox::live({mine}, kInboxOwner, {});
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].assignee, me);
+    EXPECT_EQ(items[0].assignee, kInboxOwner);
     EXPECT_EQ(items[0].message, "Passed automatic review; ready for yours");
 }
 
@@ -150,7 +150,7 @@ TEST_P(Mentions, FollowTheLoginRule)
     auto withComment = task("T", TaskState::building);
     withComment.comments = {Comment{GetParam().author, GetParam().text, "2m", std::nullopt, std::nullopt, std::nullopt,
                                     GetParam().mentions}};
-    const auto items = Inbox::mentionItems(withComment, me);
+    const auto items = Inbox::mentionItems(withComment, kInboxOwner);
     ASSERT_EQ(items.size(), GetParam().mentioned ? 1u : 0u);
     if (GetParam().mentioned) {
         EXPECT_EQ(items[0].message, "Mira: " + GetParam().text);
@@ -169,32 +169,32 @@ INSTANTIATE_TEST_SUITE_P(Inbox, Mentions,
                       MentionRow{"EmptyList", "@ada", std::vector<std::string>{}, mira, false},
                       MentionRow{"ListIgnoresCase", "no at sign", std::vector<std::string>{"AdA"}, mira, true},
                       MentionRow{"RegexInLogin", "@a.a", std::nullopt, mira, false},
-                      MentionRow{"ByMeLogin", "@ada", std::nullopt, person("Someone", "ada"), false},
-                      MentionRow{"ByMeName", "@ada", std::nullopt, person("Ada Lovelace"), false}),
+                      MentionRow{"ByMeLogin", "@ada", std::nullopt, personWithLogin("Someone", "ada"), false},
+                      MentionRow{"ByMeName", "@ada", std::nullopt, personWithLogin("Ada Lovelace"), false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Mentions, APersonWithoutALoginIsNeverMentioned)
 {
     auto withComment = task("T", TaskState::building);
     withComment.comments = {Comment{mira, "@ada", "2m"}};
-    EXPECT_TRUE(Inbox::mentionItems(withComment, person("Ada Lovelace")).empty());
+    EXPECT_TRUE(Inbox::mentionItems(withComment, personWithLogin("Ada Lovelace")).empty());
 }
 
 TEST(DemoInbox, ARequestedApprovalReplacesTheSampleApproval)
 {
     auto asked = task("A", TaskState::awaitingApproval);
-    asked.requested = {me};
+    asked.requested = {kInboxOwner};
     const std::vector<ZezuzozTask> tasks{asked};
-    const std::vector<InboxItem> samples{{InboxItem::Kind::approval, "A", me, "sample", "1m"},
+    const std::vector<InboxItem> samples{{InboxItem::Kind::approval, "A", kInboxOwner, "sample", "1m"},
                                          {InboxItem::Kind::mention, "gone", mira, "hi", "1m"},
                                          {InboxItem::Kind::failing, "gone", mira, "x", "1m"}};
     const auto lookup = [&](const std::string& id) -> const ZezuzozTask* { return id == "A" ? &tasks[0] : nullptr; };
-    const auto items = Inbox::demo(tasks, samples, me, {}, {}, lookup);
+    const auto items = Inbox::demo(tasks, samples, kInboxOwner, {}, {}, lookup);
     EXPECT_EQ(ids(items), (std::vector<std::string>{"approval-A", "mention-gone"}));
     EXPECT_EQ(items[0].message, "Your review is requested");
-    EXPECT_EQ(ids(Inbox::demo(tasks, samples, me, {"mention-gone"}, {}, lookup)), (std::vector<std::string>{"approval-A"}));
-    EXPECT_EQ(ids(Inbox::demo(tasks, samples, me, {}, {.empty = true}, lookup)), (std::vector<std::string>{"approval-A"}));
-    EXPECT_EQ(ids(Inbox::demo(tasks, samples, me, {}, {.teamOnly = true}, lookup)), (std::vector<std::string>{"failing-gone"}));
+    EXPECT_EQ(ids(Inbox::demo(tasks, samples, kInboxOwner, {"mention-gone"}, {}, lookup)), (std::vector<std::string>{"approval-A"}));
+    EXPECT_EQ(ids(Inbox::demo(tasks, samples, kInboxOwner, {}, {.empty = true}, lookup)), (std::vector<std::string>{"approval-A"}));
+    EXPECT_EQ(ids(Inbox::demo(tasks, samples, kInboxOwner, {}, {.teamOnly = true}, lookup)), (std::vector<std::string>{"failing-gone"}));
 }
 
 struct MinutesRow {
@@ -222,12 +222,12 @@ TEST(UnseenChanges, CountsFromTheMarkAndLeavesOutMyOwn)
         seen.activity.push_back(ActivityItem{"Mira", "old", "1h"});
     const auto add = [&](std::string who) { seen.activity.insert(seen.activity.begin(), ActivityItem{std::move(who), "new", "now"}); };
     add("Mira Okafor");
-    add(me.name);
+    add(kInboxOwner.name);
     add("Tarvo-1");
-    EXPECT_EQ(Inbox::unseenChanges(seen, 7, std::nullopt, me.name).size(), 2u);
-    EXPECT_TRUE(Inbox::unseenChanges(seen, 40, std::nullopt, me.name).empty());
-    EXPECT_EQ(Inbox::unseenChanges(seen, std::nullopt, 30, me.name).size(), 2u);
-    EXPECT_TRUE(Inbox::unseenChanges(seen, std::nullopt, std::nullopt, me.name).empty());
+    EXPECT_EQ(Inbox::unseenChanges(seen, 7, std::nullopt, kInboxOwner.name).size(), 2u);
+    EXPECT_TRUE(Inbox::unseenChanges(seen, 40, std::nullopt, kInboxOwner.name).empty());
+    EXPECT_EQ(Inbox::unseenChanges(seen, std::nullopt, 30, kInboxOwner.name).size(), 2u);
+    EXPECT_TRUE(Inbox::unseenChanges(seen, std::nullopt, std::nullopt, kInboxOwner.name).empty());
 }
 
 } // namespace

@@ -61,7 +61,7 @@ TEST(LineStop, PillAndBannerNameTheHolds)
 
 namespace {
 
-Wire::Goal goal(std::optional<std::string> repo, std::vector<std::string> repos, std::optional<bool> archived = std::nullopt)
+Wire::Goal wireGoal(std::optional<std::string> repo, std::vector<std::string> repos, std::optional<bool> archived = std::nullopt)
 {
     Wire::Goal made;
     made.repo = std::move(repo);
@@ -72,15 +72,15 @@ Wire::Goal goal(std::optional<std::string> repo, std::vector<std::string> repos,
 
 TEST(LineStopTargets, GoalReposSkipArchivedGoalsEmptyNamesAndRepeatsInAnyCase)
 {
-    const std::vector<Wire::Goal> goals{goal("acme/api", {"acme/web", "ACME/API", ""}), goal("acme/old", {}, true),
-                                        goal(std::nullopt, {"Acme/Web", "acme/docs"}), goal("", {}, false)};
+    const std::vector<Wire::Goal> goals{wireGoal("acme/api", {"acme/web", "ACME/API", ""}), wireGoal("acme/old", {}, true),
+                                        wireGoal(std::nullopt, {"Acme/Web", "acme/docs"}), wireGoal("", {}, false)};
     EXPECT_EQ(LineStop::goalRepos(goals), (std::vector<std::string>{"acme/api", "acme/web", "acme/docs"}));
     EXPECT_TRUE(LineStop::goalRepos({}).empty());
 }
 
 TEST(LineStopTargets, OfferedReposPutTheGoalInViewFirstThenGoalsThenTheOrganisation)
 {
-    const std::vector<Wire::Goal> goals{goal("acme/api", {}), goal("acme/web", {})};
+    const std::vector<Wire::Goal> goals{wireGoal("acme/api", {}), wireGoal("acme/web", {})};
     struct Row {
         const char* name;
         std::optional<std::string> current;
@@ -97,10 +97,10 @@ TEST(LineStopTargets, OfferedReposPutTheGoalInViewFirstThenGoalsThenTheOrganisat
 
 TEST(LineStopTargets, AGoalsRepoIsItsOwnElseItsFirstNamed)
 {
-    const Wire::Goal own = goal("acme/api", {"acme/web"});
-    const Wire::Goal named = goal("", {"", "acme/web"});
-    const Wire::Goal none = goal(std::nullopt, {});
-    const Wire::Goal archived = goal("acme/old", {}, true);
+    const Wire::Goal own = wireGoal("acme/api", {"acme/web"});
+    const Wire::Goal named = wireGoal("", {"", "acme/web"});
+    const Wire::Goal none = wireGoal(std::nullopt, {});
+    const Wire::Goal archived = wireGoal("acme/old", {}, true);
     EXPECT_EQ(LineStop::repoOf(&own), "acme/api");
     EXPECT_EQ(LineStop::repoOf(&named), "acme/web");
     EXPECT_EQ(LineStop::repoOf(&none), std::nullopt);
@@ -110,7 +110,7 @@ TEST(LineStopTargets, AGoalsRepoIsItsOwnElseItsFirstNamed)
 
 TEST(LineStopTargets, AStopHoldsOnlyWhatIsNotHeldAlready)
 {
-    const std::vector<Wire::Goal> goals{goal("acme/api", {"acme/web"}), goal("acme/docs", {})};
+    const std::vector<Wire::Goal> goals{wireGoal("acme/api", {"acme/web"}), wireGoal("acme/docs", {})};
     const std::vector<Wire::MergeHold> holds{hold("ACME/WEB", "ana", "incident")};
     using Target = LineStop::Target;
     EXPECT_EQ(LineStop::reposFor(Target::allGoalRepos(), goals, holds), (std::vector<std::string>{"acme/api", "acme/docs"}));

@@ -81,8 +81,12 @@ TEST(AppStart, AHeadlessLaunchReadsItsOwnSettingsAndTracesTheLauncherIcon)
               {QStringLiteral("-snapshot"), QStringLiteral("board"), QStringLiteral("-mock"), QStringLiteral("YES")});
     ASSERT_TRUE(app.waitForStarted(10000));
     const QString log = QDir(trace).filePath(QStringLiteral("dock.log"));
-    const bool traced = QTest::qWaitFor([&] { return QFile::exists(QDir(trace).filePath(QStringLiteral("dock-001.png"))) && QFile::exists(log); },
-                                        30000);
+    // The snapshot is written before its line: the run is stopped once the line is in the log too.
+    const auto logged = [&] {
+        QFile lines(log);
+        return lines.open(QIODevice::ReadOnly) && QString::fromUtf8(lines.readAll()).contains(QStringLiteral("dock-001.png tarvo"));
+    };
+    const bool traced = QTest::qWaitFor([&] { return QFile::exists(QDir(trace).filePath(QStringLiteral("dock-001.png"))) && logged(); }, 30000);
     app.kill();
     app.waitForFinished(10000);
     ASSERT_TRUE(traced) << app.readAllStandardError().toStdString();

@@ -87,6 +87,19 @@ TEST_F(DeepLinkTest, UnknownTaskShowsNotFoundAndNeverAnotherTask)
     EXPECT_TRUE(labelText(QStringLiteral("breadcrumb.title")).isEmpty());
 }
 
+TEST_F(DeepLinkTest, ALinkBringsBackTheClosedMainWindow)
+{
+    appWindows().showSettings();
+    window().close();
+    ASSERT_FALSE(window().isVisible());
+    const std::string known(AppState::startTask);
+    EXPECT_EQ(open(QStringLiteral("tarvofactory://task/") + QString::fromStdString(known)), QStringLiteral("ok"));
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(state().focusedTask(), std::optional<std::string>(known));
+    ASSERT_NE(appWindows().settings(), nullptr);
+    EXPECT_TRUE(appWindows().settings()->isVisible()) << "the Settings window stays open beside it";
+}
+
 TEST_F(DeepLinkTest, InvalidLinksChangeNothing)
 {
     window();

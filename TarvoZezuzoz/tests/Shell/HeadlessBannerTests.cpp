@@ -1,5 +1,5 @@
-// A headless run's notification banners: their words, and the card the window draws for the newest
-// one above every layer of the workspace.
+// A headless run's notification banners: their words, the card the window draws for the newest one
+// above every layer of the workspace, and a click on it opening its task.
 
 #include "ShellFixture.h"
 
@@ -103,6 +103,62 @@ TEST_F(HeadlessBannerTest, TheNewestBannerShowsAtTheTopTrailingCornerAboveEveryL
     EXPECT_EQ(find<QLabel>(QStringLiteral("headlessBanner.title"))->text(), QStringLiteral("ATL-147 · Plan ready to approve"));
     EXPECT_FALSE(find<QLabel>(QStringLiteral("headlessBanner.subtitle"))->isVisibleTo(banner)) << "no gap for a missing subtitle";
     EXPECT_EQ(find<QLabel>(QStringLiteral("headlessBanner.body"))->text(), QStringLiteral("Rotate refresh tokens"));
+}
+
+struct OpeningRow {
+    const char* name;
+    NotificationReason::Kind reason;
+    Destination::Kind page;
+    bool focused;
+};
+
+// A click on the banner opens its task where a person would look for it, and the banner goes.
+TEST_F(HeadlessBannerTest, AClickOnTheBannerOpensItsTaskAndClearsTheBanner)
+{
+    const OpeningRow rows[] = {
+        {"a raised hand opens the task from the needs-a-hand page", NotificationReason::Kind::hand, Destination::Kind::needsHand, true},
+        {"a mention opens the task from the inbox", NotificationReason::Kind::mention, Destination::Kind::inbox, true},
+        {"a review selects the task in the inbox", NotificationReason::Kind::review, Destination::Kind::inbox, false},
+        {"a question selects the task in the inbox", NotificationReason::Kind::question, Destination::Kind::inbox, false},
+    };
+    window({1400, 860});
+    window().followNotifications(headless);
+    const std::string id = state().tasks().back().id;
+    for (const OpeningRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        state().closeFocus();
+        state().setDestination(Destination::goal(state().sidebarGoals().front().name));
+        headless.notify(livetest::task(id, "g1", "Session store"), reasonOf(row.reason));
+        settle();
+        auto* banner = find<QWidget>(QStringLiteral("HeadlessBanner"));
+        ASSERT_NE(banner, nullptr);
+        ASSERT_TRUE(banner->isVisibleTo(&window()));
+        QTest::mouseClick(banner, Qt::LeftButton, {}, banner->rect().center());
+        settle();
+        EXPECT_EQ(state().destination(), Destination(row.page));
+        EXPECT_EQ(state().selectedTask(), id);
+        EXPECT_EQ(state().focusedTask(), row.focused ? std::optional<std::string>(id) : std::nullopt);
+        EXPECT_FALSE(headless.headlessBanner().has_value());
+        EXPECT_FALSE(headless.opening().has_value()) << "the window took the opening";
+        EXPECT_FALSE(banner->isVisibleTo(&window()));
+    }
+}
+
+TEST_F(HeadlessBannerTest, AClickBesideTheCardOrWithoutABannerOpensNothing)
+{
+    window({1400, 860});
+    window().followNotifications(headless);
+    const Destination before = state().destination();
+    headless.clickBanner();
+    EXPECT_FALSE(headless.opening().has_value()) << "no banner, nothing to open";
+    headless.notify(livetest::task(std::string(AppState::startTask)), reasonOf(NotificationReason::Kind::hand));
+    settle();
+    auto* banner = find<QWidget>(QStringLiteral("HeadlessBanner"));
+    ASSERT_NE(banner, nullptr);
+    QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(2, 2));
+    settle();
+    EXPECT_EQ(state().destination(), before) << "the shadow's margin is not the card";
+    EXPECT_TRUE(headless.headlessBanner().has_value());
 }
 
 TEST_F(HeadlessBannerTest, TheBannerNeverShowsOverOnboarding)

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
@@ -276,9 +277,11 @@ TEST_F(MainWindowTest, AboutAndSettingsOpenOnceEach)
         emit commands().settingsRequested();
     }
     settle();
-    EXPECT_EQ(window().findChildren<QDialog*>(QStringLiteral("AboutWindow")).size(), 1);
-    EXPECT_EQ(window().findChildren<QDialog*>(QStringLiteral("SettingsWindow")).size(), 1);
-    auto* pane = window().findChild<EmptyStateView*>(QStringLiteral("OrgSettingsView"));
+    EXPECT_EQ(topLevel<QDialog>(QStringLiteral("AboutWindow")).size(), 1);
+    EXPECT_EQ(topLevel<QDialog>(QStringLiteral("SettingsWindow")).size(), 1);
+    EXPECT_TRUE(window().findChildren<QDialog*>(QStringLiteral("SettingsWindow")).isEmpty()) << "a window of its own";
+    ASSERT_NE(appWindows().settings(), nullptr);
+    auto* pane = appWindows().settings()->findChild<EmptyStateView*>(QStringLiteral("OrgSettingsView"));
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->state().detail, QStringLiteral("repos"));
 }
@@ -307,6 +310,10 @@ TEST_F(SignedInWindowTest, StatusBarAndBannerFollowTheConnection)
     window().banner().evaluate();
     EXPECT_EQ(window().banner().kind(), ConnectionBanner::Kind::offline);
     EXPECT_TRUE(window().banner().isVisible());
+    EXPECT_TRUE(window().banner().spinner().isVisibleTo(&window().banner())) << "the offline pill spins while it reconnects";
+    EXPECT_TRUE(window().banner().spinner().isSpinning());
+    EXPECT_EQ(window().banner().geometry().top() + ConnectionBanner::shadowMargin, ConnectionBanner::topInset)
+        << "the pill sits 8 below the top of the page";
     const QString file = renderPath(QStringLiteral("main-window-offline-light"));
     EXPECT_TRUE(window().grab().save(file));
 

@@ -6,12 +6,14 @@
 #include <TarvoZezuzoz/Platform/Appearance.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Views/Shell/AppMenus.h>
+#include <TarvoZezuzoz/Views/Shell/AppWindows.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -51,8 +53,16 @@ protected:
             m_window->resize(size);
             m_window->show();
             m_window->flush();
+            m_appWindows = std::make_unique<AppWindows>(commands(), appDefaults());
         }
         return *m_window;
+    }
+
+    // The About and Settings windows, which the app keeps beside the main window.
+    AppWindows& appWindows()
+    {
+        window();
+        return *m_appWindows;
     }
 
     // Lets queued rebuilds run, then rebuilds what is still pending.
@@ -74,6 +84,17 @@ protected:
         return widget && widget->isVisibleTo(&window());
     }
 
+    // The app's top-level windows of that name, wherever they belong.
+    template <class T = QWidget>
+    QList<T*> topLevel(const QString& name)
+    {
+        QList<T*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* typed = qobject_cast<T*>(widget); typed && widget->objectName() == name)
+                found.append(typed);
+        return found;
+    }
+
     QString pageName() { return window().router().page() ? window().router().page()->objectName() : QString(); }
 
     QString labelText(const QString& name)
@@ -93,6 +114,7 @@ protected:
 
     void TearDown() override
     {
+        m_appWindows.reset();
         m_window.reset();
         m_appearance.reset();
         m_commands.reset();
@@ -104,6 +126,7 @@ private:
     std::unique_ptr<ShellCommands> m_commands;
     std::unique_ptr<AppearanceSetting> m_appearance;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<AppWindows> m_appWindows;
 };
 
 } // namespace shelltest

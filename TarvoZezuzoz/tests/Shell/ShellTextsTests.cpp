@@ -8,6 +8,9 @@
 
 #include <QTemporaryDir>
 
+#include <string_view>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +44,31 @@ TEST(ShellTexts, PageTitlesAndBackTexts)
         EXPECT_EQ(ShellTexts::backTitle(row.destination), QString::fromUtf8(row.back));
     }
     EXPECT_EQ(ShellTexts::pageTitle(Kind::doc).symbol, ShellTexts::pageTitle(Kind::docs).symbol);
+}
+
+// Each page's title carries the symbol a person knows the page by in the sidebar.
+TEST(ShellTexts, PageTitleSymbols)
+{
+    const std::pair<Kind, std::string_view> rows[] = {
+        {Kind::doc, "doc.richtext"},
+        {Kind::inbox, "tray"},
+        {Kind::myTasks, "checkmark.circle"},
+        {Kind::dayReport, "doc.text"},
+        {Kind::activity, "waveform.path.ecg"},
+        {Kind::scratchpad, "note.text"},
+        {Kind::usage, "gauge.with.dots.needle.33percent"},
+        {Kind::statistics, "chart.bar.xaxis"},
+        {Kind::needsHand, "hand.raised"},
+        {Kind::machines, "cpu"},
+        {Kind::intake, "tray.and.arrow.down"},
+        {Kind::allGoals, "scope"},
+        {Kind::docs, "doc.richtext"},
+        {Kind::decisions, "checkmark.seal"},
+    };
+    for (const auto& [kind, symbol] : rows) {
+        SCOPED_TRACE(std::string(symbol));
+        EXPECT_EQ(ShellTexts::pageTitle(kind).symbol.name, symbol);
+    }
 }
 
 TEST(ShellTexts, ScreenNames)

@@ -23,7 +23,7 @@ std::string shortcut()
 
 class Composer : public StateFixture {};
 
-struct OpenCase {
+struct ComposerOpenCase {
     const char* name;
     std::optional<ComposeDraft> draft;
     std::optional<ComposeDraft> parked;
@@ -34,11 +34,11 @@ struct OpenCase {
     std::optional<std::string> toastStart;
 };
 
-class StartCompose : public Composer, public ::testing::WithParamInterface<OpenCase> {};
+class StartCompose : public Composer, public ::testing::WithParamInterface<ComposerOpenCase> {};
 
 TEST_P(StartCompose, KeepsAtMostTwoDraftsAndLosesNone)
 {
-    const OpenCase& row = GetParam();
+    const ComposerOpenCase& row = GetParam();
     if (row.draft)
         state().setDraft(*row.draft);
     state().setParkedDraft(row.parked);
@@ -61,13 +61,13 @@ TEST_P(StartCompose, KeepsAtMostTwoDraftsAndLosesNone)
 
 INSTANTIATE_TEST_SUITE_P(
     Composer, StartCompose,
-    ::testing::Values(OpenCase{"emptyPlain", std::nullopt, std::nullopt, false, "", std::nullopt, std::nullopt},
-                      OpenCase{"parkedComesBack", std::nullopt, written("Parked"), false, "Parked", std::nullopt, std::nullopt},
-                      OpenCase{"writtenStays", written("Mine"), std::nullopt, false, "Mine", std::nullopt, std::nullopt},
-                      OpenCase{"seededParksTheWritten", written("Mine"), std::nullopt, true, "Seeded", "Mine", "Kept your unsent draft. "},
-                      OpenCase{"seededRefusedWhenBothSlotsTaken", written("Mine"), written("Parked"), true, "Mine", "Parked",
+    ::testing::Values(ComposerOpenCase{"emptyPlain", std::nullopt, std::nullopt, false, "", std::nullopt, std::nullopt},
+                      ComposerOpenCase{"parkedComesBack", std::nullopt, written("Parked"), false, "Parked", std::nullopt, std::nullopt},
+                      ComposerOpenCase{"writtenStays", written("Mine"), std::nullopt, false, "Mine", std::nullopt, std::nullopt},
+                      ComposerOpenCase{"seededParksTheWritten", written("Mine"), std::nullopt, true, "Seeded", "Mine", "Kept your unsent draft. "},
+                      ComposerOpenCase{"seededRefusedWhenBothSlotsTaken", written("Mine"), written("Parked"), true, "Mine", "Parked",
                                "Finish or discard this draft first"},
-                      OpenCase{"seededOnEmptyParksNothing", std::nullopt, std::nullopt, true, "Seeded", std::nullopt, std::nullopt}),
+                      ComposerOpenCase{"seededOnEmptyParksNothing", std::nullopt, std::nullopt, true, "Seeded", std::nullopt, std::nullopt}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Composer, TheKeptDraftToastNamesThisDesktopsShortcut)
@@ -172,12 +172,12 @@ TEST_F(Composer, ARestartBringsTheUnsentDraftsBack)
     EXPECT_EQ(state().parkedDraft()->title, "Aside");
 }
 
-struct StoredCase {
+struct ComposerStoredCase {
     const char* name;
     std::string stored;
 };
 
-class BadStoredDraft : public Composer, public ::testing::WithParamInterface<StoredCase> {};
+class BadStoredDraft : public Composer, public ::testing::WithParamInterface<ComposerStoredCase> {};
 
 TEST_P(BadStoredDraft, LoadsAsNone)
 {
@@ -188,8 +188,8 @@ TEST_P(BadStoredDraft, LoadsAsNone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Composer, BadStoredDraft,
-                         ::testing::Values(StoredCase{"emptyObject", "{}"}, StoredCase{"notJSON", "\x01\x02 not json"},
-                                           StoredCase{"blank", R"({"title":"  ","body":"\n","goal":"G","shareable":false,"tickets":[],"goalChosen":false})"}),
+                         ::testing::Values(ComposerStoredCase{"emptyObject", "{}"}, ComposerStoredCase{"notJSON", "\x01\x02 not json"},
+                                           ComposerStoredCase{"blank", R"({"title":"  ","body":"\n","goal":"G","shareable":false,"tickets":[],"goalChosen":false})"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // The default goal ------------------------------------------------------------------------------------

@@ -5,14 +5,14 @@
 namespace statetest {
 namespace {
 
-using Kind = PaletteSection::Kind;
+using SectionKind = PaletteSection::Kind;
 
 std::vector<PaletteItem> items(const std::vector<PaletteSection>& sections)
 {
     return CommandPaletteModel::flatten(sections);
 }
 
-std::optional<PaletteSection> section(const std::vector<PaletteSection>& sections, Kind kind)
+std::optional<PaletteSection> section(const std::vector<PaletteSection>& sections, SectionKind kind)
 {
     const auto found = std::ranges::find(sections, kind, &PaletteSection::kind);
     return found == sections.end() ? std::nullopt : std::optional(*found);
@@ -21,14 +21,14 @@ std::optional<PaletteSection> section(const std::vector<PaletteSection>& section
 bool offers(AppState& state, PaletteAction action)
 {
     state.setPaletteQuery(std::string(title(action)));
-    const auto actions = section(state.paletteSections(), Kind::actions);
+    const auto actions = section(state.paletteSections(), SectionKind::actions);
     return actions && std::ranges::find(actions->items, PaletteItem::action(action)) != actions->items.end();
 }
 
 bool offersPage(AppState& state, Destination::Kind page)
 {
     state.setPaletteQuery("statistics");
-    const auto pages = section(state.paletteSections(), Kind::pages);
+    const auto pages = section(state.paletteSections(), SectionKind::pages);
     return pages && std::ranges::any_of(pages->items, [&](const PaletteItem& item) { return item.pageValue()->destination.kind() == page; });
 }
 
@@ -94,7 +94,7 @@ TEST_F(Palette, EscapeLeavesMoveModeFirstThenCloses)
     EXPECT_EQ(state().paletteMovingTask(), std::optional<std::string>("A-1"));
     const auto sections = state().paletteSections();
     ASSERT_EQ(sections.size(), 1u);
-    EXPECT_EQ(sections[0].kind, Kind::moveTargets);
+    EXPECT_EQ(sections[0].kind, SectionKind::moveTargets);
     state().setPaletteQuery("bill");
     state().paletteEscape();
     EXPECT_FALSE(state().paletteMovingTask());
@@ -110,7 +110,7 @@ TEST_F(Palette, OpeningReloadsTheRecentItemsAndHidesOnesThatAreGone)
     boardDefaults().setStringList("paletteRecent.mockup", {"task:GONE-1", "task:A-1", "doc:demo", "goal:x"});
     state().togglePalette();
     EXPECT_EQ(state().recentPaletteItems().size(), 3u);
-    const auto recent = section(state().paletteSections(), Kind::recent);
+    const auto recent = section(state().paletteSections(), SectionKind::recent);
     ASSERT_TRUE(recent);
     EXPECT_EQ(recent->items, (std::vector<PaletteItem>{PaletteItem::task("A-1"), PaletteItem::doc("demo")}));
     EXPECT_EQ(boardDefaults().stringList("paletteRecent.mockup")->size(), 4u);
@@ -193,7 +193,7 @@ TEST_F(Palette, OtherFactoriesAreOfferedButNotTheConnectedOne)
     saved.emplace_back(boost::urls::url("https://other.example"), "other", "Other org", clock.wallNow());
     client().setSavedFactories(saved);
     state().setPaletteQuery("switch");
-    const auto factories = section(state().paletteSections(), Kind::factories);
+    const auto factories = section(state().paletteSections(), SectionKind::factories);
     ASSERT_TRUE(factories);
     EXPECT_EQ(factories->items, std::vector<PaletteItem>{PaletteItem::zezuzoz(saved.back().id())});
 }
@@ -208,11 +208,11 @@ TEST_F(Palette, LiveDocsCarryTheirGoalsName)
     first.docs = std::vector<Wire::Doc>{doc};
     goLiveWith(first);
     state().setPaletteQuery("rollout");
-    const auto docs = section(state().paletteSections(), Kind::docs);
+    const auto docs = section(state().paletteSections(), SectionKind::docs);
     ASSERT_TRUE(docs);
     EXPECT_EQ(docs->items, std::vector<PaletteItem>{PaletteItem::doc("d1")});
     state().setPaletteQuery("launch");
-    EXPECT_TRUE(section(state().paletteSections(), Kind::docs));
+    EXPECT_TRUE(section(state().paletteSections(), SectionKind::docs));
 }
 
 TEST_F(Palette, ThisTaskIsTheOpenTask)
@@ -221,11 +221,11 @@ TEST_F(Palette, ThisTaskIsTheOpenTask)
     state().setFocusedTask("A-1");
     const auto sections = state().paletteSections();
     ASSERT_FALSE(sections.empty());
-    EXPECT_EQ(sections[0].kind, Kind::thisTask);
+    EXPECT_EQ(sections[0].kind, SectionKind::thisTask);
     EXPECT_EQ(sections[0].taskID, std::optional<std::string>("A-1"));
     EXPECT_NE(std::ranges::find(sections[0].items, PaletteItem::taskAction("A-1", TaskAction::approvePlan)), sections[0].items.end());
     state().setFocusedTask("NONE");
-    EXPECT_FALSE(section(state().paletteSections(), Kind::thisTask));
+    EXPECT_FALSE(section(state().paletteSections(), SectionKind::thisTask));
 }
 
 // Moving to another goal -------------------------------------------------------------------------

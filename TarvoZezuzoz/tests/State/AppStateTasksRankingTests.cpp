@@ -20,7 +20,7 @@ ZezuzozTask draft(std::string id, double rank, std::string goal = "Auth overhaul
     return task;
 }
 
-std::vector<std::string> ids(const std::vector<ZezuzozTask>& tasks)
+std::vector<std::string> rankedIds(const std::vector<ZezuzozTask>& tasks)
 {
     std::vector<std::string> result;
     for (const auto& task : tasks)
@@ -31,7 +31,7 @@ std::vector<std::string> ids(const std::vector<ZezuzozTask>& tasks)
 TEST_F(Ranking, QueueOrderSortsByRankAndKeepsTiesInListOrder)
 {
     useTasks({queued("B", 20), sampleTask("X", TaskState::planning), queued("A", 10), queued("C", 20)});
-    EXPECT_EQ(ids(state().queueOrder()), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(rankedIds(state().queueOrder()), (std::vector<std::string>{"A", "B", "C"}));
 }
 
 struct DraftRow {
@@ -47,7 +47,7 @@ TEST_P(DemoRankDraft, MovesTheDraftAndSaysWhere)
 {
     useTasks({draft("D1", 1), draft("D2", 2), draft("D3", 3), draft("O1", 0, "Billing v2")});
     state().rankDraft("D3", GetParam().before);
-    EXPECT_EQ(ids(state().draftOrder("Auth overhaul")), GetParam().order);
+    EXPECT_EQ(rankedIds(state().draftOrder("Auth overhaul")), GetParam().order);
     EXPECT_EQ(taskNamed("D3").activity.front().text, GetParam().activity);
     EXPECT_EQ(toastText(), "");
 }
@@ -78,9 +78,9 @@ TEST_F(Ranking, DraggingOneDraftAheadOfItsNeighbourAgainAndAgainKeepsWorking)
 {
     useTasks({draft("D1", 1), draft("D2", 2), draft("D3", 3)});
     for (int move = 0; move < 120; ++move) {
-        const auto order = ids(state().draftOrder("Auth overhaul"));
+        const auto order = rankedIds(state().draftOrder("Auth overhaul"));
         state().rankDraft(order[2], order[1]);
-        const auto after = ids(state().draftOrder("Auth overhaul"));
+        const auto after = rankedIds(state().draftOrder("Auth overhaul"));
         ASSERT_EQ(after, (std::vector<std::string>{order[0], order[2], order[1]})) << "move " << move;
     }
 }

@@ -1,0 +1,128 @@
+// Demo script verbs that only a view on screen can carry out: each posts that view's notice with
+// what the step names. A view that is not on screen misses the notice.
+
+#include <TarvoZezuzoz/State/ScriptVerbs.h>
+
+#include <TarvoZezuzoz/Models/DemoScript.h>
+
+namespace ScriptVerbs {
+
+namespace {
+
+Verb withNothing(std::string name)
+{
+    return [name = std::move(name)](AppState& s, const Words&) { s.postDemo(name); };
+}
+
+Verb withArguments(std::string name)
+{
+    return [name = std::move(name)](AppState& s, const Words& w) { s.postDemo(name, arguments(w)); };
+}
+
+Verb withWord(std::string name)
+{
+    return [name = std::move(name)](AppState& s, const Words& w) { s.postDemo(name, text(w[1])); };
+}
+
+// Named values taken from the step: each key with the word at its index, or the rest from it.
+Verb withText(std::string name, QString key)
+{
+    return [name = std::move(name), key = std::move(key)](AppState& s, const Words& w) {
+        s.postDemo(name, {}, {{key, text(DemoScript::rest(w, 1))}});
+    };
+}
+
+void lightbox(AppState& s, const Words& w)
+{
+    if (w[1] == "close")
+        return s.closeLightbox();
+    if (w[1] == "zoom" || w[1] == "pan")
+        return s.postDemo("ProofLightboxView.demoZoom", arguments(w));
+    s.postDemo("ProofLightboxView.demoOpen", text(w[1]));
+}
+
+void pageViewer(AppState& s, const Words& w)
+{
+    if (w[1] == "close")
+        return s.closeLightbox();
+    if (w[1] == "open")
+        return s.postDemo("PageViewerView.demoOpen");
+    s.postDemo("PageViewerView.demoPreset", text(w[1]));
+}
+
+void prompt(AppState& s, const Words& w)
+{
+    s.postDemo("PermissionPromptCard.demoAnswer", {}, {{"task", text(w[1])}, {"choice", text(word(w, 2).value_or("yes"))}});
+}
+
+void pickerKey(AppState& s, const Words& w)
+{
+    if (w[1] == "up" || w[1] == "down" || w[1] == "pick" || w[1] == "close")
+        s.postDemo("MentionKey.demo", text(w[1]));
+}
+
+void secret(AppState& s, const Words& w)
+{
+    if (w.size() > 3 && w[1] == "save")
+        return s.postDemo("SecretsSettings.demoSave", {}, {{"name", text(w[2])}, {"value", text(DemoScript::rest(w, 3))}});
+    s.postDemo("SecretsSettings.demoAdd");
+}
+
+void admin(AppState& s, const Words& w)
+{
+    if (w.size() >= 3)
+        s.postDemo("ZezuzozAdminsCard.demo", {}, {{"action", text(w[1])}, {"login", text(w[2])}});
+}
+
+void whatsNew(AppState& s, const Words& w)
+{
+    s.postDemo("RunnerChangesSheet.demoOpen", text(w[1]), {{"all", word(w, 2) == "all"}});
+}
+
+} // namespace
+
+const Table& notices()
+{
+    static const Table verbs{
+        {"share", withNothing("SessionSharePopover.demoOpen")},
+        {"native", withArguments("NativeSessionView.demo")},
+        {"riskstep", withArguments("RiskPolicyEditor.demoStep")},
+        {"recurring", withWord("RecurringSheet.demoOpen")},
+        {"requests", withArguments("IntakeView.demo")},
+        {"overview", withArguments("GoalOverview.demo")},
+        {"findings", withArguments("AppState.demoFindings")},
+        {"heat", withArguments("WhenWorkLands.demo")},
+        {"calendar", withArguments("MergeCalendar.demo")},
+        {"diff", withArguments("DiffView.demo")},
+        {"tab", withWord("TaskFocusView.demoTab")},
+        {"planchanges", withNothing("PlanSection.demoToggle")},
+        {"jump", withWord("TaskFocusView.demoJump")},
+        {"activity", withArguments("ActivityView.demo")},
+        {"report", withWord("DayReportView.demo")},
+        {"paste", withNothing("MarkdownEditor.demoPaste")},
+        {"play", withNothing("VideoProof.demoPlay")},
+        {"lightbox", lightbox},
+        {"diagram", withNothing("DiagramsSection.demoOpen")},
+        {"pageviewer", pageViewer},
+        {"preview", withNothing("MarkdownEditor.demoPreview")},
+        {"prompt", prompt},
+        {"mention", withText("TaskComposer.demoType", "text")},
+        {"type", withText("MarkdownEditor.demoType", "text")},
+        {"pickerkey", pickerKey},
+        {"post", withNothing("TaskComposer.demoSend")},
+        {"openref", [](AppState& s, const Words& w) { s.postDemo("TaskRefQuery.demoOpen", {}, {{"id", text(w[1])}}); }},
+        {"hoverrail", [](AppState& s, const Words& w) { s.postDemo("RailTooltip.demo", {}, {{"title", text(w[1])}}); }},
+        {"hoverperson", [](AppState& s, const Words& w) { s.postDemo("PersonHover.demoHover", {}, {{"name", text(w[1])}}); }},
+        {"goalfill", [](AppState& s, const Words& w) {
+             s.postDemo("GoalEditorView.demoFill", {}, {{"field", text(w[1])}, {"value", text(DemoScript::rest(w, 2))}});
+         }},
+        {"secret", secret},
+        {"icon", [](AppState& s, const Words& w) { s.postDemo("AppearanceSettings.demoPick", text(DemoScript::rest(w, 1))); }},
+        {"name", [](AppState& s, const Words& w) { s.postDemo("ZezuzozNameCard.demo", text(DemoScript::rest(w, 1))); }},
+        {"admin", admin},
+        {"whatsnew", whatsNew},
+    };
+    return verbs;
+}
+
+} // namespace ScriptVerbs

@@ -1,0 +1,224 @@
+#include "UpdateFooter.h"
+
+#include "ChromeButton.h"
+#include "UpdateToast.h"
+
+#include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/Updater.h>
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+using Face = UpdateFooter::Face;
+using Action = UpdatePhase::Action;
+
+constexpr int leadSide = 16;
+
+std::optional<QString> detailOf(const UpdatePhase& phase)
+{
+    const std::optional<std::string> detail = phase.detail();
+    return detail ? std::optional<QString>(QString::fromStdString(*detail)) : std::nullopt;
+}
+
+Face ringFace(const UpdatePhase& phase, std::optional<double> fraction, const char* title, std::optional<Face::Button> button)
+{
+    Face face;
+    face.ringFraction = fraction;
+    face.title = QString::fromUtf8(title);
+    face.inlineDetail = detailOf(phase);
+    face.button = std::move(button);
+    return face;
+}
+
+Face symbolFace(const UpdatePhase& phase, Face::Lead lead, const char* title, Face::Button button, bool dismissible)
+{
+    Face face;
+    face.lead = lead;
+    face.title = QString::fromUtf8(title);
+    face.button = std::move(button);
+    face.dismissible = dismissible;
+    face.detailLine = detailOf(phase);
+    return face;
+}
+
+QWidget* leadOf(const Face& face, QWidget* parent)
+{
+    switch (face.lead) {
+    case Face::Lead::ring:
+        return new UpdateRing(face.ringFraction, leadSide, 2, parent);
+    case Face::Lead::offer:
+        return new SymbolView("arrow.down.circle"_symbol, Theme::accent, 13, parent);
+    case Face::Lead::relaunch:
+        return new SymbolView("arrow.clockwise.circle"_symbol, Theme::accent, 13, parent);
+    case Face::Lead::failure:
+        return new SymbolView("exclamationmark.triangle"_symbol, Theme::warning, 13, parent);
+    }
+    return nullptr;
+}
+
+ChromeButton* smallButton(const Face::Button& button, QWidget* parent)
+{
+    ChromeButton::Face face;
+    face.label = button.title;
+    face.font = Theme::font(11, QFont::DemiBold);
+    face.textColor = button.prominent ? Theme::onAccent : Theme::text;
+    face.fill = button.prominent ? Theme::accent : Theme::fill;
+    face.stroked = !button.prominent;
+    face.leftPadding = face.rightPadding = 8;
+    face.height = 22;
+    face.cornerRadius = 6;
+    return new ChromeButton(face, parent);
+}
+
+} // namespace
+
+std::optional<Face> UpdateFooter::faceOf(const UpdatePhase& phase, bool hasReleaseNotes)
+{
+    if (phase.is<UpdatePhase::Idle>() || phase.is<UpdatePhase::UpToDate>())
+        return std::nullopt;
+    if (const auto* downloading = phase.as<UpdatePhase::Downloading>()) {
+        std::optional<double> share;
+        if (downloading->expected > 0)
+            share = std::min(1.0, double(downloading->received) / double(downloading->expected));
+        return ringFace(phase, share, "Downloading", Face::Button{QStringLiteral("Cancel"), false, Action::cancel});
+    }
+    if (const auto* extracting = phase.as<UpdatePhase::Extracting>())
+        return ringFace(phase, std::clamp(extracting->fraction, 0.0, 1.0), "Preparing", std::nullopt);
+    if (phase.is<UpdatePhase::Checking>())
+        return ringFace(phase, std::nullopt, "Checking…", Face::Button{QStringLiteral("Cancel"), false, Action::cancel});
+    if (phase.is<UpdatePhase::Installing>())
+        return ringFace(phase, std::nullopt, "Installing", std::nullopt);
+    if (phase.is<UpdatePhase::Available>()) {
+        Face face = symbolFace(phase, Face::Lead::offer, "Update available", {QStringLiteral("Update"), true, Action::install}, true);
+        face.whatsNew = hasReleaseNotes && face.detailLine.has_value();
+        return face;
+    }
+    if (phase.is<UpdatePhase::ReadyToRelaunch>()) {
+        Face face = symbolFace(phase, Face::Lead::relaunch, "Update ready", {QStringLiteral("Relaunch"), true, Action::relaunch}, false);
+        face.whatsNew = hasReleaseNotes && face.detailLine.has_value();
+        return face;
+    }
+    return symbolFace(phase, Face::Lead::failure, "Couldn't update", {QStringLiteral("Retry"), false, Action::retry}, true);
+}
+
+UpdateFooter::UpdateFooter(Updater& updater, QWidget* parent) : QWidget(parent), m_updater(updater)
+{
+    setObjectName(QStringLiteral("UpdateFooter"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    connect(&updater, &Updater::changed, this, &UpdateFooter::refresh);
+    connect(&updater, &Updater::phaseChanged, this, &UpdateFooter::refresh);
+    refresh();
+}
+
+void UpdateFooter::refresh()
+{
+    if (m_content) {
+        // A click on one of its buttons may have changed the phase: the old row goes once that
+        // click has returned, and out of the tree at once.
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    const std::optional<Face> face = faceOf(m_updater.phase(), m_updater.releaseNotesURL().has_value());
+    setVisible(face.has_value());
+    if (!face)
+        return;
+    m_content = new QWidget(this);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new Hairline(false, m_content));
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(14, 10, 14, 10);
+    body->setSpacing(4);
+    body->addWidget(mainLine(*face));
+    if (face->detailLine)
+        body->addWidget(detailLine(*face));
+    column->addLayout(body);
+    layout()->addWidget(m_content);
+    m_content->show();
+}
+
+QWidget* UpdateFooter::mainLine(const Face& face)
+{
+    auto* line = new QWidget(m_content);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(9);
+    QWidget* lead = leadOf(face, line);
+    lead->setFixedWidth(leadSide);
+    row->addWidget(lead, 0, Qt::AlignVCenter);
+    auto* title = new ThemedLabel(face.title, Theme::text, Theme::font(12, QFont::Medium), line);
+    title->setObjectName(QStringLiteral("updateFooter.title"));
+    row->addWidget(title);
+    if (face.inlineDetail) {
+        QFont digits = Theme::font(10.5);
+        digits.setStyleHint(QFont::Monospace);
+        auto* detail = new ThemedLabel(*face.inlineDetail, Theme::textMuted, digits, line);
+        detail->setObjectName(QStringLiteral("updateFooter.progress"));
+        row->addWidget(detail);
+    }
+    row->addStretch(1);
+    if (face.button) {
+        ChromeButton* button = smallButton(*face.button, line);
+        button->setObjectName(QStringLiteral("updateFooter.button"));
+        connect(button, &QAbstractButton::clicked, this, [this, action = face.button->action] { m_updater.perform(action); });
+        row->addWidget(button, 0, Qt::AlignVCenter);
+    }
+    if (face.dismissible) {
+        ChromeButton::Face cross;
+        cross.symbol = "xmark"_symbol;
+        cross.symbolSize = 9;
+        cross.textColor = Theme::textMuted;
+        cross.square = 16;
+        auto* dismiss = new ChromeButton(cross, line);
+        dismiss->setObjectName(QStringLiteral("updateFooter.dismiss"));
+        dismiss->setToolTip(QStringLiteral("Not now"));
+        connect(dismiss, &QAbstractButton::clicked, this, [this] { m_updater.dismiss(); });
+        row->addWidget(dismiss, 0, Qt::AlignVCenter);
+    }
+    return line;
+}
+
+QWidget* UpdateFooter::detailLine(const Face& face)
+{
+    auto* line = new QWidget(m_content);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(leadSide + 9, 0, 0, 0);
+    row->setSpacing(0);
+    auto* detail = new ThemedLabel(*face.detailLine, Theme::textMuted, Theme::font(11), line);
+    detail->setObjectName(QStringLiteral("updateFooter.detail"));
+    detail->setToolTip(*face.detailLine);
+    detail->setElidedAtEnd(true);
+    detail->setMinimumWidth(20);
+    row->addWidget(detail, 0);
+    if (face.whatsNew) {
+        row->addWidget(new ThemedLabel(QStringLiteral(" · "), Theme::textMuted, Theme::font(11), line));
+        ChromeButton::Face link;
+        link.label = QStringLiteral("What's new");
+        link.font = Theme::font(11, QFont::Medium);
+        link.textColor = Theme::accent;
+        link.leftPadding = link.rightPadding = 0;
+        link.height = 16;
+        auto* whatsNew = new ChromeButton(link, line);
+        whatsNew->setObjectName(QStringLiteral("updateFooter.whatsNew"));
+        whatsNew->setCursor(Qt::PointingHandCursor);
+        whatsNew->setToolTip(QStringLiteral("Read the release notes"));
+        connect(whatsNew, &QAbstractButton::clicked, this, [this] { m_updater.setShowsReleaseNotes(true); });
+        row->addWidget(whatsNew);
+    }
+    row->addStretch(1);
+    return line;
+}

@@ -1,0 +1,115 @@
+// The page a factory's window comes back to: the one the person left there, a renamed goal followed
+// to its new name, and a goal page repaired when its goal went away.
+
+#include "ShellFixture.h"
+
+#include <TarvoZezuzoz/Views/Shell/PageRestore.h>
+
+#include <TarvoKit/Client/SavedZezuzoz.h>
+
+#include <map>
+
+namespace {
+
+using namespace shelltest;
+using Kind = Destination::Kind;
+
+struct RestoreRow {
+    const char* name;
+    Destination current;
+    std::vector<std::string> goals;
+    std::optional<std::string> focusedGoal;
+    std::optional<Destination> remembered;
+    std::map<std::string, std::string> renamed;
+    std::optional<Destination> expected;
+};
+
+TEST(PageRestore, DestinationAfterSnapshot)
+{
+    const std::vector<std::string> goals{"Launch", "Polish"};
+    const Destination launch = Destination::goal("Launch");
+    const Destination polish = Destination::goal("Polish");
+    const Destination inbox(Kind::inbox);
+    const RestoreRow rows[] = {
+        {"a remembered page that is not a goal", launch, goals, std::nullopt, Destination(Kind::decisions), {}, Destination(Kind::decisions)},
+        {"the remembered page already shows", inbox, goals, std::nullopt, inbox, {}, std::nullopt},
+        {"a remembered page wins over a missing goal", Destination::goal("Gone"), goals, std::nullopt, inbox, {}, inbox},
+        {"a remembered goal", launch, goals, std::nullopt, polish, {}, polish},
+        {"a remembered goal that was renamed", launch, goals, std::nullopt, Destination::goal("Shine"), {{"Shine", "Polish"}}, polish},
+        {"a remembered goal already current", polish, goals, std::nullopt, polish, {}, std::nullopt},
+        {"a remembered goal renamed to a name that is gone", launch, goals, std::nullopt, Destination::goal("Shine"),
+         {{"Shine", "Sparkle"}}, std::nullopt},
+        {"a remembered goal gone falls back to repairing the page", Destination::goal("Gone"), goals, std::string("Polish"),
+         Destination::goal("Vanished"), {}, polish},
+        {"nothing remembered and the goal exists", launch, goals, std::nullopt, std::nullopt, {}, std::nullopt},
+        {"nothing remembered on a fixed page", inbox, {}, std::nullopt, std::nullopt, {}, std::nullopt},
+        {"the current goal was renamed", Destination::goal("Shine"), goals, std::string("Launch"), std::nullopt, {{"Shine", "Polish"}},
+         polish},
+        {"the current goal went: the focused task's goal", Destination::goal("Gone"), goals, std::string("Polish"), std::nullopt, {}, polish},
+        {"the focused task's goal went too: the first goal", Destination::goal("Gone"), goals, std::string("Gone"), std::nullopt, {},
+         launch},
+        {"no goals left: the inbox", Destination::goal("Gone"), {}, std::nullopt, std::nullopt, {}, inbox},
+        {"a stored page that names no goal any more and no goals", Destination::goal("Gone"), {}, std::nullopt, Destination::goal("Old"), {},
+         inbox},
+    };
+    for (const RestoreRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PageRestore::destinationAfterSnapshot(row.current, row.goals, row.focusedGoal, row.remembered, row.renamed), row.expected);
+    }
+}
+
+class PageRestoreWindowTest : public ShellFixture {
+protected:
+    std::string lastPageKey()
+    {
+        std::string key = "lastPage.";
+        key += SavedZezuzoz::key(*client().server());
+        return key;
+    }
+};
+
+TEST_F(PageRestoreWindowTest, TheFirstSnapshotBringsBackThePageLeftOnThatFactoryAndLaterPagesAreRemembered)
+{
+    state().setClient(&client());
+    signIn();
+    appDefaults().setString(lastPageKey(), Destination::goal("Polish").encoded());
+    window();
+    settle();
+    EXPECT_TRUE(state().isLoadingZezuzoz());
+    EXPECT_FALSE(state().pageRestored()) << "nothing to restore before the factory's goals are known";
+
+    livetest::FakeSocket socket = nextSocket();
+    socket.sendText(livetest::text(Wire::ServerToClient(livetest::snapshot())));
+    ASSERT_TRUE(livetest::waitUntil([&] { return client().hasSnapshot(); }));
+    settle();
+    EXPECT_EQ(state().destination(), Destination::goal("Polish"));
+    EXPECT_TRUE(state().pageRestored());
+
+    state().setDestination(Destination(Kind::decisions));
+    settle();
+    EXPECT_EQ(appDefaults().string(lastPageKey()), Destination(Kind::decisions).encoded()) << "the page now shown is remembered";
+}
+
+TEST_F(PageRestoreWindowTest, AFocusedTaskStaysOpenOverTheRestoredPage)
+{
+    livetest::FakeSocket socket = live();
+    state().setPageRestored(false);
+    appDefaults().setString(lastPageKey(), Destination(Kind::inbox).encoded());
+    state().setFocusedTask(std::string("t1"));
+    window();
+    settle();
+    EXPECT_EQ(state().destination(), Destination(Kind::inbox));
+    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("t1"));
+}
+
+TEST_F(PageRestoreWindowTest, ADemoLaunchIsNeverTakenToARememberedPage)
+{
+    launch({"app", "-mock", "YES"});
+    const Destination before = state().destination();
+    window();
+    settle();
+    EXPECT_EQ(state().destination(), before);
+    EXPECT_FALSE(state().pageRestored()) << "without a factory nothing is restored";
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// The sidebar's update footer: what it shows in each phase of the app's update, and what its
+// controls do to the updater, played on the update demo.
+
+#include "ShellFixture.h"
+
+#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
+#include <TarvoZezuzoz/Views/Shell/UpdateFooter.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QAbstractButton>
+
+namespace {
+
+using namespace shelltest;
+using Face = UpdateFooter::Face;
+using Action = UpdatePhase::Action;
+using P = UpdatePhase;
+
+struct FaceRow {
+    const char* name;
+    UpdatePhase phase;
+    bool releaseNotes;
+    std::optional<Face> expected;
+};
+
+Face face(Face::Lead lead, std::optional<double> ring, const char* title, std::optional<QString> inlineDetail,
+          std::optional<Face::Button> button, bool dismissible, std::optional<QString> detailLine, bool whatsNew)
+{
+    return Face{lead, ring, QString::fromUtf8(title), std::move(inlineDetail), std::move(button), dismissible, std::move(detailLine), whatsNew};
+}
+
+TEST(UpdateFooterFace, FollowsThePhase)
+{
+    using Lead = Face::Lead;
+    const Face::Button cancel{QStringLiteral("Cancel"), false, Action::cancel};
+    const FaceRow rows[] = {
+        {"idle", P{P::Idle{}}, true, std::nullopt},
+        {"up to date", P{P::UpToDate{}}, true, std::nullopt},
+        {"an offer with notes", P{P::Available{"0.2.0"}}, true,
+         face(Lead::offer, std::nullopt, "Update available", std::nullopt, Face::Button{QStringLiteral("Update"), true, Action::install}, true,
+              QStringLiteral("Version 0.2.0"), true)},
+        {"an offer without notes", P{P::Available{"0.2.0"}}, false,
+         face(Lead::offer, std::nullopt, "Update available", std::nullopt, Face::Button{QStringLiteral("Update"), true, Action::install}, true,
+              QStringLiteral("Version 0.2.0"), false)},
+        {"a download of unknown size spins", P{P::Downloading{300, 0}}, true,
+         face(Lead::ring, std::nullopt, "Downloading", std::nullopt, cancel, false, std::nullopt, false)},
+        {"a download past its size is full, never beyond", P{P::Downloading{1200, 1000}}, true,
+         face(Lead::ring, 1.0, "Downloading", QStringLiteral("100%"), cancel, false, std::nullopt, false)},
+        {"a download under way", P{P::Downloading{420, 1000}}, true,
+         face(Lead::ring, 0.42, "Downloading", QStringLiteral("42%"), cancel, false, std::nullopt, false)},
+        {"preparing offers no button", P{P::Extracting{1.4}}, true,
+         face(Lead::ring, 1.0, "Preparing", QStringLiteral("100%"), std::nullopt, false, std::nullopt, false)},
+        {"checking", P{P::Checking{}}, true, face(Lead::ring, std::nullopt, "Checking…", std::nullopt, cancel, false, std::nullopt, false)},
+        {"installing", P{P::Installing{}}, true, face(Lead::ring, std::nullopt, "Installing", std::nullopt, std::nullopt, false, std::nullopt, false)},
+        {"ready", P{P::ReadyToRelaunch{"0.2.0"}}, true,
+         face(Lead::relaunch, std::nullopt, "Update ready", std::nullopt, Face::Button{QStringLiteral("Relaunch"), true, Action::relaunch}, false,
+              QStringLiteral("Relaunch for 0.2.0"), true)},
+        {"a failure has no notes link", P{P::Failed{"The download was cut off"}}, true,
+         face(Lead::failure, std::nullopt, "Couldn't update", std::nullopt, Face::Button{QStringLiteral("Retry"), false, Action::retry}, true,
+              QStringLiteral("The download was cut off"), false)},
+    };
+    for (const FaceRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(UpdateFooter::faceOf(row.phase, row.releaseNotes), row.expected);
+    }
+}
+
+class UpdateFooterTest : public ShellFixture {
+protected:
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        qunsetenv("TARVO_UPDATE_DEMO");
+    }
+    QAbstractButton* control(const char* name) { return find<QAbstractButton>(QString::fromLatin1(name)); }
+};
+
+TEST_F(UpdateFooterTest, TheSidebarsFooterOffersTheUpdateFollowsItAndGoesWhenItEnds)
+{
+    window({1400, 860});
+    ASSERT_TRUE(shows(QStringLiteral("ZezuzozSidebar")));
+    EXPECT_FALSE(shows(QStringLiteral("UpdateFooter"))) << "nothing going on, no footer";
+
+    qputenv("TARVO_UPDATE_DEMO", "1");
+    state().updater().start();
+    clock.advance(2s);
+    settle();
+    ASSERT_TRUE(shows(QStringLiteral("UpdateFooter")));
+    EXPECT_EQ(labelText(QStringLiteral("updateFooter.title")), QStringLiteral("Update available"));
+    EXPECT_EQ(labelText(QStringLiteral("updateFooter.detail")), QStringLiteral("Version 0.2.0"));
+    EXPECT_EQ(find<ChromeButton>(QStringLiteral("updateFooter.button"))->face().label, QStringLiteral("Update"));
+    EXPECT_TRUE(shows(QStringLiteral("updateFooter.dismiss")));
+    EXPECT_EQ(shows(QStringLiteral("updateFooter.whatsNew")), state().updater().releaseNotesURL().has_value());
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        QWidget* column = find(QStringLiteral("sidebar.column"));
+        ASSERT_NE(column, nullptr);
+        window().setPalette(Theme::palette(scheme));
+        settle();
+        QString file = QStringLiteral("update-footer-offer-");
+        file += QLatin1String(schemeName(scheme));
+        EXPECT_TRUE(column->grab().toImage().save(renderPath(file)));
+    }
+    if (QAbstractButton* whatsNew = control("updateFooter.whatsNew")) {
+        QTest::mouseClick(whatsNew, Qt::LeftButton);
+        EXPECT_TRUE(state().updater().showsReleaseNotes());
+        state().updater().setShowsReleaseNotes(false);
+    }
+
+    QTest::mouseClick(control("updateFooter.button"), Qt::LeftButton);
+    for (int step = 0; step < 30; ++step)
+        clock.advance(100ms);
+    settle();
+    ASSERT_TRUE(state().updater().phase().is<P::Downloading>());
+    EXPECT_EQ(labelText(QStringLiteral("updateFooter.title")), QStringLiteral("Downloading"));
+    EXPECT_TRUE(labelText(QStringLiteral("updateFooter.progress")).endsWith(QLatin1Char('%')));
+    EXPECT_EQ(find<ChromeButton>(QStringLiteral("updateFooter.button"))->face().label, QStringLiteral("Cancel"));
+    EXPECT_FALSE(shows(QStringLiteral("updateFooter.dismiss"))) << "a download is cancelled, not put away";
+    window().setPalette(Theme::palette(Scheme::light));
+    settle();
+    EXPECT_TRUE(find(QStringLiteral("sidebar.column"))->grab().toImage().save(renderPath(QStringLiteral("update-footer-downloading-light"))));
+
+    QTest::mouseClick(control("updateFooter.button"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(state().updater().phase().is<P::Idle>());
+    EXPECT_FALSE(shows(QStringLiteral("UpdateFooter")));
+}
+
+TEST_F(UpdateFooterTest, TheCrossPutsTheOfferAway)
+{
+    window({1400, 860});
+    qputenv("TARVO_UPDATE_DEMO", "1");
+    state().updater().start();
+    clock.advance(2s);
+    settle();
+    ASSERT_TRUE(shows(QStringLiteral("updateFooter.dismiss")));
+    EXPECT_EQ(control("updateFooter.dismiss")->toolTip(), QStringLiteral("Not now"));
+    QTest::mouseClick(control("updateFooter.dismiss"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(state().updater().phase().is<P::Idle>());
+    EXPECT_FALSE(shows(QStringLiteral("UpdateFooter")));
+}
+
+} // namespace

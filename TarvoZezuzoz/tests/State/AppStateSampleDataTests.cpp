@@ -1,0 +1,92 @@
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+
+#include <algorithm>
+
+namespace statetest {
+namespace {
+
+class SampleData : public StateFixture {
+protected:
+    const ZezuzozTask& sample(const std::string& id)
+    {
+        const ZezuzozTask* found = state().task(id);
+        EXPECT_NE(found, nullptr) << id;
+        static const ZezuzozTask none;
+        return found ? *found : none;
+    }
+};
+
+TEST_F(SampleData, TheDemoStartsWithTheSampleRequestsTheFirstSelected)
+{
+    ASSERT_EQ(state().intake().size(), ZezuzozData::seedIntake().size());
+    EXPECT_EQ(state().selectedIntake(), "req-mobile-logout");
+    EXPECT_EQ(state().intake().back().id, "req-sso");
+}
+
+TEST_F(SampleData, TheQueueAndTheStrandedSessionPointAtSampleTasks)
+{
+    for (const QueuedTask& entry : state().queue())
+        EXPECT_TRUE(sample(entry.taskID).queued) << entry.taskID;
+    for (const Machine& machine : state().machines())
+        for (const Session& session : machine.sessions)
+            EXPECT_NE(state().task(session.taskID), nullptr) << session.taskID;
+    const auto order = state().queueOrder();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order.front().id, "BIL-95");
+    EXPECT_EQ(order.back().id, "PRF-15");
+}
+
+TEST_F(SampleData, StartingAQueuedSampleTaskGivesItASlot)
+{
+    state().startQueued("BIL-95");
+    EXPECT_EQ(sample("BIL-95").detail, "Starting");
+    EXPECT_EQ(sample("BIL-95").liveLog, "Setting up a worktree for bil-95");
+    EXPECT_EQ(sample("BIL-95").activity.front().who, ZezuzozData::agents()[1].name);
+}
+
+TEST_F(SampleData, RaisedHandsOfTheSampleOrganisationWaitOnPeople)
+{
+    state().setGoalScope(AppState::GoalScope::all);
+    std::vector<std::string> ids;
+    for (const ZezuzozTask& task : state().handRaises())
+        ids.push_back(task.id);
+    std::ranges::sort(ids);
+    EXPECT_EQ(ids, (std::vector<std::string>{"BIL-91", "DOC-6", "ONB-19", "PRF-12"}));
+    EXPECT_EQ(state().myHandRaises().size(), 2u);
+}
+
+TEST_F(SampleData, SampleReviewsDecideTheMergeGate)
+{
+    const MergeGate passed = state().mergeGate(sample("ATL-141"));
+    EXPECT_TRUE(passed.autoReviewReady);
+    EXPECT_EQ(passed.autoReviewDetail, "Passed");
+    const MergeGate running = state().mergeGate(sample("ATL-150"));
+    EXPECT_FALSE(running.autoReviewReady);
+    EXPECT_EQ(running.autoReviewRound, 3);
+    EXPECT_EQ(running.autoReviewDetail, "Round 3 in progress");
+}
+
+TEST_F(SampleData, ADiagramSourceGivenAtLaunchReplacesTheSamplesSource)
+{
+    launch({"TarvoZezuzoz", "-diagramsource", "flowchart TD\n  a --> b"});
+    ASSERT_EQ(sample("ATL-152").diagrams.size(), 1u);
+    EXPECT_EQ(sample("ATL-152").diagrams.front().source, "flowchart TD\n  a --> b");
+}
+
+TEST_F(SampleData, SampleEffortsListInTheirGoal)
+{
+    EXPECT_EQ(state().efforts("Auth overhaul"), (std::vector<std::string>{"Login revamp"}));
+    std::vector<std::string> ids;
+    for (const ZezuzozTask& task : state().tasks("Login revamp", "Auth overhaul"))
+        ids.push_back(task.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"ATL-136", "ATL-138", "ATL-149", "ATL-152", "ATL-163"}));
+    std::vector<std::string> blocked;
+    for (const ZezuzozTask& task : state().blocked("ATL-149"))
+        blocked.push_back(task.id);
+    EXPECT_EQ(blocked, (std::vector<std::string>{"ATL-152"}));
+}
+
+} // namespace
+} // namespace statetest

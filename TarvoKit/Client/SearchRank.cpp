@@ -7,6 +7,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 
@@ -202,12 +203,22 @@ bool isFinished(const Wire::TaskState& state)
 }
 
 // Which of 64 buckets the folded code points of a text fall in: a word whose buckets a field
-// lacks cannot be spelt inside it, which rules most fields out before reading them.
+// lacks cannot be spelt inside it, which rules most fields out before reading them. Lower-case
+// letters and digits, which most words are made of, each have a bucket of their own.
+std::uint64_t bucketOf(char32_t c)
+{
+    if (c >= 'a' && c <= 'z')
+        return std::uint64_t{1} << (c - 'a');
+    if (c >= '0' && c <= '9')
+        return std::uint64_t{1} << (26 + c - '0');
+    return std::uint64_t{1} << (36 + c % 28);
+}
+
 std::uint64_t bucketsOf(std::u32string_view chars)
 {
     std::uint64_t buckets = 0;
     for (char32_t c : chars)
-        buckets |= std::uint64_t{1} << (c & 63);
+        buckets |= bucketOf(c);
     return buckets;
 }
 
@@ -215,7 +226,7 @@ std::uint64_t bucketsOf(std::string_view bytes)
 {
     std::uint64_t buckets = 0;
     for (char c : bytes)
-        buckets |= std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
+        buckets |= bucketOf(static_cast<unsigned char>(c));
     return buckets;
 }
 
@@ -283,17 +294,48 @@ struct FieldResult {
     bool spelt = false;
 };
 
+// Fields are short, so the searches below walk them in plain loops rather than calling the
+// library's, whose cost per call outweighs the few characters each looks at.
+
+// Where `c` next comes in the field from `at` on; the field's size when it does not.
+template <class Char>
+std::size_t nextOf(std::basic_string_view<Char> field, Char c, std::size_t at)
+{
+    while (at < field.size() && field[at] != c)
+        ++at;
+    return at;
+}
+
+// Where the word next starts in the field from `at` on; the field's size when it does not.
+template <class Char>
+std::size_t nextStart(std::basic_string_view<Char> word, std::basic_string_view<Char> field, std::size_t at)
+{
+    if (word.size() > field.size())
+        return field.size();
+    const std::size_t last = field.size() - word.size();
+    for (; at <= last; ++at) {
+        if (field[at] != word.front())
+            continue;
+        std::size_t i = 1;
+        while (i < word.size() && field[at + i] == word[i])
+            ++i;
+        if (i == word.size())
+            return at;
+    }
+    return field.size();
+}
+
 template <class Char>
 FieldResult unitFuzzy(std::basic_string_view<Char> word, std::basic_string_view<Char> field)
 {
     const std::size_t n = word.size();
-    const std::size_t first = field.find(word.front());
-    if (first == std::basic_string_view<Char>::npos)
+    const std::size_t first = nextOf(field, word.front(), 0);
+    if (first == field.size())
         return {};
     std::size_t at = first + 1;
     for (std::size_t i = 1; i < n; ++i) {
-        at = field.find(word[i], at);
-        if (at == std::basic_string_view<Char>::npos)
+        at = nextOf(field, word[i], at);
+        if (at == field.size())
             return {};
         ++at;
     }
@@ -306,13 +348,13 @@ FieldResult unitFuzzy(std::basic_string_view<Char> word, std::basic_string_view<
 template <class Char>
 FieldResult unitMatch(std::basic_string_view<Char> word, std::basic_string_view<Char> field)
 {
-    std::size_t at = field.find(word);
-    if (at == std::basic_string_view<Char>::npos)
+    std::size_t at = nextStart(word, field, 0);
+    if (at == field.size())
         return unitFuzzy(word, field);
     if (at == 0)
         return {word.size() == field.size() ? 1000 : 800, true};
     if (isLetterOrNumberUnit(word.front())) {
-        for (; at != std::basic_string_view<Char>::npos; at = field.find(word, at + 1))
+        for (; at != field.size(); at = nextStart(word, field, at + 1))
             if (!isLetterOrNumberUnit(field[at - 1]))
                 return {600, true};
     }
@@ -324,8 +366,8 @@ bool unitSpelt(std::basic_string_view<Char> word, std::basic_string_view<Char> f
 {
     std::size_t at = 0;
     for (Char c : word) {
-        at = field.find(c, at);
-        if (at == std::basic_string_view<Char>::npos)
+        at = nextOf(field, c, at);
+        if (at == field.size())
             return false;
         ++at;
     }
@@ -564,10 +606,28 @@ bool narrows(const std::vector<QueryWord>& earlier, const std::vector<QueryWord>
     });
 }
 
+// The buckets of a task's four fields.
+using FieldBuckets = std::array<std::uint64_t, 4>;
+
+// Whether some word has a character that each of the task's fields lacks, so that no field spells it.
+bool lacksAWord(const std::vector<QueryWord>& queryWords, const FieldBuckets& fields)
+{
+    return std::any_of(queryWords.begin(), queryWords.end(), [&fields](const QueryWord& word) {
+        return std::none_of(fields.begin(), fields.end(),
+                            [&word](std::uint64_t field) { return (word.text.buckets & ~field) == 0; });
+    });
+}
+
 } // namespace
+
+// How many tasks ahead of the one being scored the search fetches their entries from memory.
+constexpr std::size_t kAhead = 8;
 
 struct TaskIndex::Data {
     std::vector<IndexedTask> tasks;
+    // The buckets of each task's fields, side by side so that a query rules most tasks out reading
+    // only these.
+    std::vector<FieldBuckets> buckets;
     // What each task's id and title were folded from, to tell on the next sync whether they changed.
     std::vector<std::string> ids;
     std::vector<std::string> titles;
@@ -594,6 +654,21 @@ struct TaskIndex::Data {
         return {texts.view(entry.id), texts.view(entry.title), viewOf(*entry.goal), viewOf(*entry.state)};
     }
 
+    void prefetchTitle(const IndexedTask& entry) const
+    {
+        if (entry.title.unplain < 0)
+            __builtin_prefetch(texts.pool.data() + entry.title.offset);
+        else
+            __builtin_prefetch(&texts.unplain[static_cast<std::size_t>(entry.title.unplain)]);
+    }
+
+    // A title that is not plain keeps its characters apart from its entry in the list of such texts.
+    void prefetchClusters(const IndexedTask& entry) const
+    {
+        if (entry.title.unplain >= 0)
+            __builtin_prefetch(texts.unplain[static_cast<std::size_t>(entry.title.unplain)].chars.data());
+    }
+
     void forgetPreviousQuery()
     {
         previousWords.clear();
@@ -615,6 +690,7 @@ void TaskIndex::syncOrder(const std::vector<const Wire::Task*>& order, const Goa
     next.tasks.reserve(order.size());
     next.ids.reserve(order.size());
     next.titles.reserve(order.size());
+    next.buckets.reserve(order.size());
     for (const Wire::Task* task : order) {
         IndexedTask& entry = next.tasks.emplace_back();
         const auto found = held.find(task->id);
@@ -633,6 +709,7 @@ void TaskIndex::syncOrder(const std::vector<const Wire::Task*>& order, const Goa
         entry.goal = next.sharedText(goalName(task->goal), d.shared);
         entry.state = next.sharedText(stateLabel(task->state), d.shared);
         entry.finished = isFinished(task->state);
+        next.buckets.push_back({entry.id.buckets, entry.title.buckets, entry.goal->buckets, entry.state->buckets});
     }
     d = std::move(next);
 }
@@ -650,16 +727,30 @@ std::vector<Ranked<const Wire::Task*>> TaskIndex::search(std::string_view query)
     const bool narrowing = !d.previousWords.empty() && narrows(d.previousWords, queryWords);
     const std::vector<std::uint32_t> candidates = narrowing ? std::move(d.previousCandidates) : std::vector<std::uint32_t>{};
     const std::size_t count = narrowing ? candidates.size() : d.tasks.size();
-    std::vector<std::pair<const Wire::Task*, std::int64_t>> scored;
-    std::vector<std::uint32_t> stillPossible;
-    stillPossible.reserve(count);
+    // First the tasks whose fields hold every word's characters, read from the buckets alone.
+    std::vector<std::uint32_t> passing;
     for (std::size_t n = 0; n < count; ++n) {
         const std::uint32_t position = narrowing ? candidates[n] : static_cast<std::uint32_t>(n);
-        const IndexedTask& entry = d.tasks[position];
+        if (!lacksAWord(queryWords, d.buckets[position]))
+            passing.push_back(position);
+    }
+    std::vector<std::pair<const Wire::Task*, std::int64_t>> scored;
+    std::vector<std::uint32_t> stillPossible;
+    stillPossible.reserve(passing.size());
+    for (std::size_t n = 0; n < passing.size(); ++n) {
+        // Those lie scattered: their entries, titles and characters are fetched from memory a few
+        // tasks ahead, each step once the one before it has arrived.
+        if (n + 2 * kAhead < passing.size())
+            __builtin_prefetch(&d.tasks[passing[n + 2 * kAhead]]);
+        if (n + kAhead < passing.size())
+            d.prefetchTitle(d.tasks[passing[n + kAhead]]);
+        if (n + kAhead / 2 < passing.size())
+            d.prefetchClusters(d.tasks[passing[n + kAhead / 2]]);
+        const IndexedTask& entry = d.tasks[passing[n]];
         const TaskResult result = scoreTask(queryWords, d.fieldsOf(entry), entry.finished);
         if (!result.possible)
             continue;
-        stillPossible.push_back(position);
+        stillPossible.push_back(passing[n]);
         if (result.score)
             scored.emplace_back(entry.task, *result.score);
     }

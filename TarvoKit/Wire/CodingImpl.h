@@ -215,6 +215,8 @@ void encodeRecord(const T& value, boost::json::value& out)
             if constexpr (IsOptional<std::remove_cvref_t<decltype(field)>>::value) {
                 if (field)
                     encodeValue(*field, object[key]);
+                else if constexpr (namesField(NullWhenAbsent<T>::fields, wireName(member.name)))
+                    object[key] = nullptr;
             } else {
                 encodeValue(field, object[key]);
             }

@@ -9,6 +9,8 @@
 //   - WIRE_OMIT_EMPTY: fields that both writers leave out while they are empty (an empty list, text
 //     or map, false, 0); their readers take a missing key as the initial value, so such a field is
 //     also named in WIRE_DEFAULTS;
+//   - WIRE_NULL_WHEN_ABSENT: optional fields that both writers write as null while they are absent,
+//     where any other absent optional field leaves its key out;
 //   - WIRE_STRICT_DEFAULTS: further fields the strict reader alone reads as their initial value when
 //     the key is missing;
 //   - WIRE_STRICT_NON_NULL: optional fields the strict reader refuses as null, while a missing key
@@ -54,6 +56,12 @@ struct Keys {
 // Fields left out of the written object while empty. Specialised by WIRE_OMIT_EMPTY.
 template <class T>
 struct OmitEmpty {
+    static constexpr std::array<std::string_view, 0> fields{};
+};
+
+// Optional fields written as null while absent. Specialised by WIRE_NULL_WHEN_ABSENT.
+template <class T>
+struct NullWhenAbsent {
     static constexpr std::array<std::string_view, 0> fields{};
 };
 
@@ -118,6 +126,9 @@ constexpr std::string_view jsonKey(std::string_view field)
 
 // Names the fields of `Type` that are not written while empty.
 #define WIRE_OMIT_EMPTY(Type, ...) WIRE_PP_FIELD_LIST(OmitEmpty, Type, __VA_ARGS__)
+
+// Names the optional fields of `Type` that are written as null while absent.
+#define WIRE_NULL_WHEN_ABSENT(Type, ...) WIRE_PP_FIELD_LIST(NullWhenAbsent, Type, __VA_ARGS__)
 
 // Names the fields of `Type` the strict reader alone reads as their initial value when missing.
 #define WIRE_STRICT_DEFAULTS(Type, ...) WIRE_PP_FIELD_LIST(StrictDefaults, Type, __VA_ARGS__)

@@ -8,6 +8,7 @@
 #include <TarvoKit/Wire/Machines.h>
 #include <TarvoKit/Wire/Usage.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,29 @@ struct RunnerMessageUsage {
 };
 BOOST_DESCRIBE_STRUCT(RunnerMessageUsage, (), (agents))
 
+// The account an agent is signed in with, as the runner's usage reporter writes it: an account reference
+// with the account's e-mail, which readers keeping an UsageAccountRef pass over.
+struct RunnerUsageAccount {
+    std::optional<std::string> id{};
+    std::optional<std::string> email{};
+    std::optional<std::string> name{};
+};
+BOOST_DESCRIBE_STRUCT(RunnerUsageAccount, (), (id, email, name))
+
+// One agent's reading as the runner's usage reporter writes it: the keys of AgentUsage, in its order, with
+// the account's e-mail.
+struct RunnerAgentUsage {
+    std::string agent;
+    std::vector<UsageReading> windows;
+    std::optional<std::string> plan{};
+    std::uint64_t observedAt = 0;
+    // "usage-command", "statusline", "app-server" or "session-file".
+    std::string source;
+    std::optional<std::uint32_t> resetCredits{};
+    std::optional<RunnerUsageAccount> account{};
+};
+BOOST_DESCRIBE_STRUCT(RunnerAgentUsage, (), (agent, windows, plan, observedAt, source, resetCredits, account))
+
 struct RunnerMessageSessionCost {
     SessionCost cost;
 };
@@ -50,9 +74,12 @@ BOOST_DESCRIBE_STRUCT(RunnerMessageMcpRequest, (), (reqId, session, tool, args))
 } // namespace Wire
 
 WIRE_DEFAULTS(Wire::RunnerMessageUsage, agents)
+WIRE_DEFAULTS(Wire::RunnerAgentUsage, windows)
 
 WIRE_CODING(Wire::RunnerMessageUpdateStatus)
 WIRE_CODING(Wire::RunnerMessageAgentLoginStatus)
 WIRE_CODING(Wire::RunnerMessageUsage)
+WIRE_CODING(Wire::RunnerUsageAccount)
+WIRE_CODING(Wire::RunnerAgentUsage)
 WIRE_CODING(Wire::RunnerMessageSessionCost)
 WIRE_CODING(Wire::RunnerMessageMcpRequest)

@@ -92,6 +92,7 @@ BOOST_DESCRIBE_STRUCT(RunnerMessageSessionReplay, (), (id, nonce, data))
 WIRE_DEFAULTS(Wire::RunnerMessageHello, sessions, ended)
 WIRE_DEFAULTS(Wire::RunnerMessageCapabilities, capabilities)
 WIRE_DEFAULTS(Wire::RunnerMessageSessionEvents, events)
+WIRE_STRICT_UUID(Wire::RunnerMessageSessionEvents, id)
 
 WIRE_CODING(Wire::RunnerMessageHello)
 WIRE_CODING(Wire::RunnerMessageCapabilities)

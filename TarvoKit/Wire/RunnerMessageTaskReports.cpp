@@ -3,6 +3,8 @@
 #include <TarvoKit/Wire/CodingImpl.h>
 
 WIRE_CODING_INSTANTIATE(Wire::RunnerMessageTaskStarted)
+WIRE_CODING_INSTANTIATE(Wire::RunnerTaskFileReport)
+WIRE_CODING_INSTANTIATE(Wire::RunnerTaskRules)
 WIRE_CODING_INSTANTIATE(Wire::RunnerMessageTaskFinished)
 WIRE_CODING_INSTANTIATE(Wire::RunnerMessageTaskChecksProved)
 WIRE_CODING_INSTANTIATE(Wire::RunnerMessageTaskDiff)

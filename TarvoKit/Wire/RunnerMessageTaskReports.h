@@ -7,6 +7,7 @@
 #include <TarvoKit/Wire/Checks.h>
 #include <TarvoKit/Wire/Coding.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,24 @@ struct RunnerMessageTaskStarted {
     std::optional<std::string> project{};
 };
 BOOST_DESCRIBE_STRUCT(RunnerMessageTaskStarted, (), (taskId, repo, repoDir, base, project))
+
+// What became of the repository's settings file, in the runner's own "task.started".
+struct RunnerTaskFileReport {
+    bool found = false;
+    // The settings keys the file set.
+    std::vector<std::string> keys;
+    std::optional<std::string> error{};
+};
+BOOST_DESCRIBE_STRUCT(RunnerTaskFileReport, (), (found, keys, error))
+
+// The rules the repository's settings give the task, in the runner's own "task.started".
+struct RunnerTaskRules {
+    std::vector<std::string> highRiskPaths;
+    // Written as null when the task has no limit.
+    std::optional<std::uint64_t> maxDiffLines{};
+    std::optional<bool> autoMerge{};
+};
+BOOST_DESCRIBE_STRUCT(RunnerTaskRules, (), (highRiskPaths, maxDiffLines, autoMerge))
 
 struct RunnerMessageTaskFinished {
     std::string taskId;
@@ -113,10 +132,13 @@ BOOST_DESCRIBE_STRUCT(RunnerMessageTaskCleaned, (), (taskId, ok, branchDeleted, 
 } // namespace Wire
 
 WIRE_DEFAULTS(Wire::RunnerMessageTaskChecksProved, checks)
+WIRE_NULL_WHEN_ABSENT(Wire::RunnerTaskRules, maxDiffLines)
 WIRE_DEFAULTS(Wire::RunnerMessageTaskDiff, files)
 WIRE_DEFAULTS(Wire::RunnerMessageTaskMergeCheck, conflicts)
 
 WIRE_CODING(Wire::RunnerMessageTaskStarted)
+WIRE_CODING(Wire::RunnerTaskFileReport)
+WIRE_CODING(Wire::RunnerTaskRules)
 WIRE_CODING(Wire::RunnerMessageTaskFinished)
 WIRE_CODING(Wire::RunnerMessageTaskChecksProved)
 WIRE_CODING(Wire::RunnerMessageTaskDiff)

@@ -3,6 +3,7 @@
 #include <TarvoKit/Wire/CodingImpl.h>
 #include <TarvoKit/Wire/Protocol.h>
 #include <TarvoKit/Wire/ScratchJSON.h>
+#include <TarvoKit/Wire/TokenDecoding.h>
 
 WIRE_CODING_INSTANTIATE(Wire::ServerToClient)
 
@@ -27,10 +28,29 @@ std::optional<std::uint32_t> announcedVersion(const boost::json::value& json)
     return number;
 }
 
+ServerFrame frameOf(ServerToClient message)
+{
+    if (message.unknown())
+        return {ServerFrame::Status::unknownKind, std::move(message), std::nullopt, std::nullopt};
+    if (const auto* snapshot = message.get<ServerToClientSnapshot>(); snapshot && snapshot->protocolVersion != protocolVersion) {
+        const std::uint32_t version = snapshot->protocolVersion;
+        return {ServerFrame::Status::otherProtocol, std::move(message), std::nullopt, version};
+    }
+    return {ServerFrame::Status::message, std::move(message), std::nullopt, std::nullopt};
+}
+
 } // namespace
+
+std::optional<ServerToClient> readServerMessageFromTokens(std::string_view text)
+{
+    return detail::tokens::tokenDecode<ServerToClient>(text);
+}
 
 ServerFrame readServerFrame(std::string_view text)
 {
+    // Most frames read straight from the tokens; the rest, errors among them, through a JSON tree.
+    if (auto message = readServerMessageFromTokens(text))
+        return frameOf(std::move(*message));
     const ScratchJSON json(text);
     if (!json.parsed())
         return {ServerFrame::Status::malformedFrame, std::nullopt, json.parsed().error(), std::nullopt};
@@ -51,13 +71,7 @@ ServerFrame readServerJSON(const boost::json::value& json)
         }
         return {ServerFrame::Status::malformedPayload, std::nullopt, error, std::nullopt};
     }
-    if (message->unknown())
-        return {ServerFrame::Status::unknownKind, std::move(*message), std::nullopt, std::nullopt};
-    if (const auto* snapshot = message->get<ServerToClientSnapshot>(); snapshot && snapshot->protocolVersion != protocolVersion) {
-        const std::uint32_t version = snapshot->protocolVersion;
-        return {ServerFrame::Status::otherProtocol, std::move(*message), std::nullopt, version};
-    }
-    return {ServerFrame::Status::message, std::move(*message), std::nullopt, std::nullopt};
+    return frameOf(std::move(*message));
 }
 
 } // namespace Wire

@@ -101,6 +101,11 @@ struct ServerFrame {
 ServerFrame readServerFrame(std::string_view text);
 // Reads a frame that is already parsed JSON.
 ServerFrame readServerJSON(const boost::json::value& json);
+// The message read straight from the frame's JSON tokens, with no JSON tree in between: what
+// readServerFrame tries first. Nothing when the frame needs the full reader: it does not read, or
+// it holds an unknown kind, an open-shaped value, a repeated key or a "type" after other keys.
+// Whatever it reads equals what readServerJSON reads from the same text.
+std::optional<ServerToClient> readServerMessageFromTokens(std::string_view text);
 
 } // namespace Wire
 

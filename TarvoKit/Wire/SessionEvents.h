@@ -205,6 +205,16 @@ struct SessionInput : TaggedUnion<SessionInput,
 
 WIRE_DEFAULTS(Wire::SessionEventPrompt, options)
 
+WIRE_STRICT_UUID(Wire::SessionEventUser, session)
+WIRE_STRICT_UUID(Wire::SessionEventAssistant, session)
+WIRE_STRICT_UUID(Wire::SessionEventThinking, session)
+WIRE_STRICT_UUID(Wire::SessionEventToolCall, session)
+WIRE_STRICT_UUID(Wire::SessionEventToolResult, session)
+WIRE_STRICT_UUID(Wire::SessionEventPrompt, session)
+WIRE_STRICT_UUID(Wire::SessionEventPromptResolved, session)
+WIRE_STRICT_UUID(Wire::SessionEventTurn, session)
+WIRE_STRICT_UUID(Wire::SessionEventOther, session)
+
 WIRE_CODING(Wire::SessionEventCursor)
 WIRE_CODING(Wire::ToolCallInfo)
 WIRE_CODING(Wire::PromptOption)

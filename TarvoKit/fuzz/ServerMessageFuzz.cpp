@@ -1,5 +1,6 @@
 // Any frame from the factory must be read without crashing, and every message read from it must be
-// written and read back to an equal message of the same kind.
+// written and read back to an equal message of the same kind. A message read straight from the
+// frame's tokens must be the one the JSON tree reader gives.
 #include <TarvoKit/Wire/ServerToClient.h>
 
 #include <cstdint>
@@ -8,7 +9,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const Wire::ServerFrame frame = Wire::readServerFrame(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const Wire::ServerFrame frame = Wire::readServerFrame(text);
+    if (const auto fromTokens = Wire::readServerMessageFromTokens(text)) {
+        const auto json = Wire::parseJSON(text);
+        if (!json)
+            std::abort();
+        const auto fromTree = Wire::decode<Wire::ServerToClient>(*json);
+        if (!fromTree || *fromTree != *fromTokens)
+            std::abort();
+    }
     if (frame.message.has_value() == frame.error.has_value() && frame.status != Wire::ServerFrame::Status::otherProtocol)
         std::abort();
     if (!frame.message)

@@ -206,7 +206,7 @@ std::string sent(const ClientMessage& message)
     return Wire::encodeJSON(message).value();
 }
 
-Wire::Goal goal(std::string id, std::string name, std::vector<std::string> repos)
+Wire::Goal wireGoal(std::string id, std::string name, std::vector<std::string> repos)
 {
     Wire::Goal goal;
     goal.id = std::move(id);
@@ -215,7 +215,7 @@ Wire::Goal goal(std::string id, std::string name, std::vector<std::string> repos
     return goal;
 }
 
-Wire::Task task(std::string id)
+Wire::Task wireTask(std::string id)
 {
     Wire::Task task;
     task.id = std::move(id);
@@ -226,7 +226,7 @@ Wire::Task task(std::string id)
 
 TEST(ClientMessageBuilders, TaskCreateFromTheComposer)
 {
-    const std::vector<Wire::Goal> goals{goal("g-1", "Checkout", {"acme/web"}), goal("g-2", "Auth", {})};
+    const std::vector<Wire::Goal> goals{wireGoal("g-1", "Checkout", {"acme/web"}), wireGoal("g-2", "Auth", {})};
     Wire::TaskDraft draft;
     draft.title = " \tFix login\t ";
     draft.body = "\n  \n";
@@ -253,7 +253,7 @@ TEST(ClientMessageBuilders, TaskCreateFromTheComposer)
 
 TEST(ClientMessageBuilders, TaskEditsCarryOnlyWhatChanged)
 {
-    Wire::Task current = task("t1");
+    Wire::Task current = wireTask("t1");
     current.effort = "auth";
     current.after = {"t0"};
     current.model = "opus";
@@ -270,13 +270,13 @@ TEST(ClientMessageBuilders, TaskEditsCarryOnlyWhatChanged)
         {"leaving the effort sends the empty text", sent(Wire::setTaskEffort(current, "")),
          R"({"type":"task.edit","id":"t1","effort":""})"},
         {"same effort", sent(Wire::setTaskEffort(current, " auth ")), "nothing"},
-        {"no effort counts as empty", sent(Wire::setTaskEffort(task("t2"), "  ")), "nothing"},
+        {"no effort counts as empty", sent(Wire::setTaskEffort(wireTask("t2"), "  ")), "nothing"},
         {"after replaces the list", sent(Wire::setTaskAfter(current, {"t5"})), R"({"type":"task.edit","id":"t1","after":["t5"]})"},
         {"same after", sent(Wire::setTaskAfter(current, {"t0"})), "nothing"},
         {"default model is the empty text", sent(Wire::setTaskAgent(current, "claude", " \t")),
          R"({"type":"task.edit","id":"t1","agent":"claude","model":""})"},
         {"agent and model unchanged", sent(Wire::setTaskAgent(current, "claude", " opus ")), "nothing"},
-        {"no model on a task without one", sent(Wire::setTaskAgent(task("t2"), "claude", std::nullopt)), "nothing"},
+        {"no model on a task without one", sent(Wire::setTaskAgent(wireTask("t2"), "claude", std::nullopt)), "nothing"},
         {"sharing", sent(Wire::setTaskShareable(current, true)), R"({"type":"task.edit","id":"t1","shareable":true})"},
     };
     for (const auto& c : cases)
@@ -285,8 +285,8 @@ TEST(ClientMessageBuilders, TaskEditsCarryOnlyWhatChanged)
 
 TEST(ClientMessageBuilders, WorkflowMessages)
 {
-    Wire::Task idle = task("t1");
-    Wire::Task working = task("t1");
+    Wire::Task idle = wireTask("t1");
+    Wire::Task working = wireTask("t1");
     working.worker = Wire::Worker{};
     const struct {
         const char* name;
@@ -509,7 +509,7 @@ TEST(ClientMessageBuilders, MachinesIntegrationsRepositoriesAndRisk)
     EXPECT_EQ(sent(Wire::approveOwner({}, "  ")), "nothing");
     EXPECT_EQ(sent(Wire::removeOwner({"mira"}, "mira")), R"({"type":"repos.owners.set","owners":[]})");
 
-    const std::vector<Wire::Goal> goals{goal("g-1", "Checkout", {})};
+    const std::vector<Wire::Goal> goals{wireGoal("g-1", "Checkout", {})};
     EXPECT_EQ(sent(Wire::acceptRisk(goals, "Checkout", std::nullopt, std::nullopt)), R"({"type":"goal.acceptRisk","goal":"g-1"})");
     EXPECT_EQ(sent(Wire::acceptRisk(goals, "Checkout", Wire::RiskLevel::medium, "launch")),
               R"({"type":"goal.acceptRisk","goal":"g-1","upTo":"medium","note":"launch"})");

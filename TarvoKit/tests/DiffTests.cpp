@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string fixture(const std::string& name)
+std::string diffFixture(const std::string& name)
 {
     std::ifstream file(std::string(TARVOKIT_FIXTURES) + "/client/" + name, std::ios::binary);
     std::stringstream text;
@@ -24,7 +24,7 @@ DiffLine row(Kind kind, std::string text, std::optional<std::int64_t> old, std::
 
 TEST(DiffFile, GitDiffOfSeveralFiles)
 {
-    const auto files = DiffFile::parse(fixture("multi-file.diff"));
+    const auto files = DiffFile::parse(diffFixture("multi-file.diff"));
     ASSERT_EQ(files.size(), 4u);
 
     EXPECT_EQ(files[0].path(), "src/app.cpp");
@@ -58,7 +58,7 @@ TEST(DiffFile, GitDiffOfSeveralFiles)
 // headers, not rows of the previous hunk.
 TEST(DiffFile, PlainUnifiedDiffOfTwoFiles)
 {
-    const auto files = DiffFile::parse(fixture("plain-two-files.diff"));
+    const auto files = DiffFile::parse(diffFixture("plain-two-files.diff"));
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].path(), "one.txt");
     EXPECT_EQ(files[0].added(), 1);

@@ -8,8 +8,8 @@ namespace {
 
 using namespace WireTesting;
 
-const std::string thread = R"("id":"t","doc":"d")";
-const std::string opened = R"("createdBy":"m","createdAt":1)";
+const std::string kThreadMembers = R"("id":"t","doc":"d")";
+const std::string kOpenedMembers = R"("createdBy":"m","createdAt":1)";
 
 TEST(Docs, FixtureRoundTrips)
 {
@@ -22,14 +22,14 @@ TEST(Docs, ReadingRules)
 {
     const std::string doc = R"("id":"d","title":"t","createdBy":"m","createdAt":1,"updatedAt":2)";
     const RecodeCase cases[] = {
-        {"thread without comments or parts", recode<Wire::DocThread>, "{" + thread + "," + opened + R"(,"anchor":null})",
-         "{" + thread + R"(,"comments":[],)" + opened + "}"},
-        {"thread with null comments", recode<Wire::DocThread>, "{" + thread + "," + opened + R"(,"comments":null})",
-         "{" + thread + R"(,"comments":[],)" + opened + "}"},
-        {"thread without createdAt", recode<Wire::DocThread>, "{" + thread + R"(,"createdBy":"m"})", "error: createdAt: missing key"},
-        {"thread without doc", recode<Wire::DocThread>, R"({"id":"t",)" + opened + "}", "error: doc: missing key"},
+        {"thread without comments or parts", recode<Wire::DocThread>, "{" + kThreadMembers + "," + kOpenedMembers + R"(,"anchor":null})",
+         "{" + kThreadMembers + R"(,"comments":[],)" + kOpenedMembers + "}"},
+        {"thread with null comments", recode<Wire::DocThread>, "{" + kThreadMembers + "," + kOpenedMembers + R"(,"comments":null})",
+         "{" + kThreadMembers + R"(,"comments":[],)" + kOpenedMembers + "}"},
+        {"thread without createdAt", recode<Wire::DocThread>, "{" + kThreadMembers + R"(,"createdBy":"m"})", "error: createdAt: missing key"},
+        {"thread without doc", recode<Wire::DocThread>, R"({"id":"t",)" + kOpenedMembers + "}", "error: doc: missing key"},
         {"one bad comment fails the thread", recode<Wire::DocThread>,
-         "{" + thread + "," + opened + R"(,"comments":[{"id":"c","author":"a","text":"x"}]})", "error: comments[0].at: missing key"},
+         "{" + kThreadMembers + "," + kOpenedMembers + R"(,"comments":[{"id":"c","author":"a","text":"x"}]})", "error: comments[0].at: missing key"},
         {"comment with null mentions", recode<Wire::DocComment>, R"({"id":"c","author":"a","text":"x","at":1,"mentions":null})",
          R"({"id":"c","author":"a","text":"x","at":1})"},
         {"comment with empty mentions", recode<Wire::DocComment>, R"({"id":"c","author":"a","text":"x","at":1,"mentions":[]})",

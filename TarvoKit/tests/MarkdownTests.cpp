@@ -79,13 +79,13 @@ TEST(MarkdownBlock, WindowsLineEndingsReadLikeUnix)
               (std::vector<MarkdownBlock>{B::Code{std::nullopt, {"code"}}, B::Paragraph{"after"}}));
 }
 
-struct Case {
+struct MarkdownCase {
     const char* name;
     std::string text;
     std::vector<MarkdownBlock> blocks;
 };
 
-class MarkdownTable : public ::testing::TestWithParam<Case> {};
+class MarkdownTable : public ::testing::TestWithParam<MarkdownCase> {};
 
 TEST_P(MarkdownTable, Blocks)
 {
@@ -95,39 +95,39 @@ TEST_P(MarkdownTable, Blocks)
 INSTANTIATE_TEST_SUITE_P(
     Lines, MarkdownTable,
     ::testing::Values(
-        Case{"empty", "", {}},
-        Case{"blankLines", "\n  \n\t\n", {}},
-        Case{"paragraphs", "a\nb\n\nc", {B::Paragraph{"a b"}, B::Paragraph{"c"}}},
-        Case{"fenceIndentRemovedUpToIndent", "  ```\n    a\n  ```", {B::Code{std::nullopt, {"  a"}}}},
-        Case{"unclosedFence", "```js\nx\n\ny", {B::Code{"js", {"x", "", "y"}}}},
-        Case{"fenceWithTextDoesNotClose", "```\na\n```js\n```", {B::Code{std::nullopt, {"a", "```js"}}}},
-        Case{"fenceLanguageOptions", "```{r, echo=FALSE}\n```", {B::Code{"r", {}}}},
-        Case{"hashWithoutSpace", "#Title", {B::Paragraph{"#Title"}}},
-        Case{"hashesOnly", "###", {B::Paragraph{"###"}}},
-        Case{"deepHeading", "####### Deep", {B::Heading{7, "Deep"}}},
-        Case{"closingHashesStay", "## Title ##", {B::Heading{2, "Title ##"}}},
-        Case{"emptyTaskIsBullet", "- [ ]", {B::Bullet{"[ ]"}}},
-        Case{"checkedTask", "- [X] done", {B::Task{true, "done"}}},
-        Case{"numbered", "1. a", {B::Numbered{1, "a"}}},
-        Case{"notNumbered", "1.a\na. b\n1.5 million", {B::Paragraph{"1.a a. b 1.5 million"}}},
-        Case{"signedNumbers", "-2. b\n+3. c", {B::Numbered{-2, "b"}, B::Numbered{3, "c"}}},
-        Case{"doubleSignIsText", "+-2. b", {B::Paragraph{"+-2. b"}}},
-        Case{"hugeNumberIsText", "99999999999999999999. x", {B::Paragraph{"99999999999999999999. x"}}},
-        Case{"webLinkIsText", "[site](https://example.com)", {B::Paragraph{"[site](https://example.com)"}}},
-        Case{"imageTargetWithSpace", "![a](/x y.png)", {B::Paragraph{"![a](/x y.png)"}}},
-        Case{"wordsBeforeImage", "see ![a](/x.png)", {B::Paragraph{"see ![a](/x.png)"}}},
-        Case{"emptyImage", "![]()", {B::Image{"", ""}}},
-        Case{"tableRowsCutAndFilled", "| a | b |\n|:--|--:|\n| 1 |\n| 2 | 3 | 4 |",
+        MarkdownCase{"empty", "", {}},
+        MarkdownCase{"blankLines", "\n  \n\t\n", {}},
+        MarkdownCase{"paragraphs", "a\nb\n\nc", {B::Paragraph{"a b"}, B::Paragraph{"c"}}},
+        MarkdownCase{"fenceIndentRemovedUpToIndent", "  ```\n    a\n  ```", {B::Code{std::nullopt, {"  a"}}}},
+        MarkdownCase{"unclosedFence", "```js\nx\n\ny", {B::Code{"js", {"x", "", "y"}}}},
+        MarkdownCase{"fenceWithTextDoesNotClose", "```\na\n```js\n```", {B::Code{std::nullopt, {"a", "```js"}}}},
+        MarkdownCase{"fenceLanguageOptions", "```{r, echo=FALSE}\n```", {B::Code{"r", {}}}},
+        MarkdownCase{"hashWithoutSpace", "#Title", {B::Paragraph{"#Title"}}},
+        MarkdownCase{"hashesOnly", "###", {B::Paragraph{"###"}}},
+        MarkdownCase{"deepHeading", "####### Deep", {B::Heading{7, "Deep"}}},
+        MarkdownCase{"closingHashesStay", "## Title ##", {B::Heading{2, "Title ##"}}},
+        MarkdownCase{"emptyTaskIsBullet", "- [ ]", {B::Bullet{"[ ]"}}},
+        MarkdownCase{"checkedTask", "- [X] done", {B::Task{true, "done"}}},
+        MarkdownCase{"numbered", "1. a", {B::Numbered{1, "a"}}},
+        MarkdownCase{"notNumbered", "1.a\na. b\n1.5 million", {B::Paragraph{"1.a a. b 1.5 million"}}},
+        MarkdownCase{"signedNumbers", "-2. b\n+3. c", {B::Numbered{-2, "b"}, B::Numbered{3, "c"}}},
+        MarkdownCase{"doubleSignIsText", "+-2. b", {B::Paragraph{"+-2. b"}}},
+        MarkdownCase{"hugeNumberIsText", "99999999999999999999. x", {B::Paragraph{"99999999999999999999. x"}}},
+        MarkdownCase{"webLinkIsText", "[site](https://example.com)", {B::Paragraph{"[site](https://example.com)"}}},
+        MarkdownCase{"imageTargetWithSpace", "![a](/x y.png)", {B::Paragraph{"![a](/x y.png)"}}},
+        MarkdownCase{"wordsBeforeImage", "see ![a](/x.png)", {B::Paragraph{"see ![a](/x.png)"}}},
+        MarkdownCase{"emptyImage", "![]()", {B::Image{"", ""}}},
+        MarkdownCase{"tableRowsCutAndFilled", "| a | b |\n|:--|--:|\n| 1 |\n| 2 | 3 | 4 |",
              {B::Table{{"a", "b"}, {TableAlignment::leading, TableAlignment::trailing}, {{"1", ""}, {"2", "3"}}}}},
-        Case{"centeredColumn", "a|b\n:-:|-\nx|y",
+        MarkdownCase{"centeredColumn", "a|b\n:-:|-\nx|y",
              {B::Table{{"a", "b"}, {TableAlignment::center, TableAlignment::leading}, {{"x", "y"}}}}},
-        Case{"delimiterCountMismatch", "| a | b |\n|---|", {B::Paragraph{"| a | b | |---|"}}},
-        Case{"tableEndsAtPlainLine", "|a|\n|-|\n|1|\ntext", {B::Table{{"a"}, {TableAlignment::leading}, {{"1"}}},
+        MarkdownCase{"delimiterCountMismatch", "| a | b |\n|---|", {B::Paragraph{"| a | b | |---|"}}},
+        MarkdownCase{"tableEndsAtPlainLine", "|a|\n|-|\n|1|\ntext", {B::Table{{"a"}, {TableAlignment::leading}, {{"1"}}},
                                                                    B::Paragraph{"text"}}},
-        Case{"delimiterNeedsPipe", "a | b\n---", {B::Paragraph{"a | b"}, B::Rule{}}},
-        Case{"tableBeforeHeading", "# a | b\n|-|-|", {B::Table{{"# a", "b"}, {TableAlignment::leading, TableAlignment::leading}, {}}}},
-        Case{"blockEndsParagraph", "text\n- item\nmore", {B::Paragraph{"text"}, B::Bullet{"item"}, B::Paragraph{"more"}}},
-        Case{"markerSpacesStay", "-  two", {B::Bullet{" two"}}}),
+        MarkdownCase{"delimiterNeedsPipe", "a | b\n---", {B::Paragraph{"a | b"}, B::Rule{}}},
+        MarkdownCase{"tableBeforeHeading", "# a | b\n|-|-|", {B::Table{{"# a", "b"}, {TableAlignment::leading, TableAlignment::leading}, {}}}},
+        MarkdownCase{"blockEndsParagraph", "text\n- item\nmore", {B::Paragraph{"text"}, B::Bullet{"item"}, B::Paragraph{"more"}}},
+        MarkdownCase{"markerSpacesStay", "-  two", {B::Bullet{" two"}}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MarkdownBlock, TableCells)

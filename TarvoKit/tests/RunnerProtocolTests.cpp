@@ -1,3 +1,4 @@
+#include <TarvoKit/Wire/RunnerMachineReports.h>
 #include <TarvoKit/Wire/RunnerMessage.h>
 #include <TarvoKit/Wire/ServerToRunner.h>
 
@@ -325,6 +326,68 @@ TEST(RunnerProtocolValues, RestartCarriesNothingAndIsNotItsUnknownNamesake)
     auto update = Wire::decodeJSON<ServerToRunner>(R"({"type":"runner.update"})").value();
     ASSERT_TRUE(update.get<Wire::ServerToRunnerRunnerUpdate>());
     EXPECT_FALSE(update.get<Wire::ServerToRunnerRunnerUpdate>()->version);
+}
+
+// The records only the runner writes: an absent limit is written as null and read back as absent, and the
+// account's e-mail travels in the usage report but is passed over by readers of an account reference.
+TEST(RunnerProtocolValues, RunnersOwnRecordsWriteTheirNullsAndTheAccountEmail)
+{
+    const struct {
+        const char* name;
+        Wire::RunnerTaskRules rules;
+        const char* text;
+    } cases[] = {
+        {"no limit", Wire::RunnerTaskRules{}, R"({"highRiskPaths":[],"maxDiffLines":null})"},
+        {"limit and no auto-merge", Wire::RunnerTaskRules{{"db/"}, 400, false},
+         R"({"highRiskPaths":["db/"],"maxDiffLines":400,"autoMerge":false})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Wire::encodeJSON(c.rules).value(), c.text);
+        const auto reread = Wire::decodeJSON<Wire::RunnerTaskRules>(c.text);
+        ASSERT_TRUE(reread) << reread.error().message();
+        EXPECT_EQ(reread->maxDiffLines, c.rules.maxDiffLines);
+        EXPECT_EQ(reread->autoMerge, c.rules.autoMerge);
+    }
+
+    Wire::RunnerAgentUsage usage{.agent = "claude", .observedAt = 5, .source = "usage-command"};
+    usage.account = Wire::RunnerUsageAccount{.id = "org_1", .email = "ann@example.com", .name = "Acme"};
+    const auto text = Wire::encodeJSON(usage).value();
+    EXPECT_EQ(text, R"({"agent":"claude","windows":[],"observedAt":5,"source":"usage-command",)"
+                    R"("account":{"id":"org_1","email":"ann@example.com","name":"Acme"}})");
+    const auto asReference = Wire::decodeJSON<Wire::AgentUsage>(text);
+    ASSERT_TRUE(asReference) << asReference.error().message();
+    ASSERT_TRUE(asReference->account);
+    EXPECT_EQ(asReference->account->id, "org_1");
+    EXPECT_EQ(asReference->account->name, "Acme");
+    EXPECT_EQ(Wire::encodeJSON(*asReference->account).value(), R"({"id":"org_1","name":"Acme"})");
+}
+
+// The machine's reports write their absent fields as the runner does: null where the field is always
+// written, nothing where it is left out.
+TEST(RunnerProtocolValues, MachineReportsWriteAbsentFieldsAsTheRunnerDoes)
+{
+    const struct {
+        const char* name;
+        Wire::Result<std::string> text;
+        const char* expected;
+    } cases[] = {
+        {"git state off a branch", Wire::encodeJSON(Wire::RunnerGitState{.ahead = 2}),
+         R"({"branch":null,"ahead":2,"behind":0,"changed":0,"worktree":false})"},
+        {"repository without a default branch", Wire::encodeJSON(Wire::RunnerWorktreeRepo{.root = "/r"}),
+         R"({"root":"/r","defaultBranch":null,"worktrees":[]})"},
+        {"worktree off a branch", Wire::encodeJSON(Wire::RunnerWorktree{.path = "/w", .head = "9f2c"}),
+         R"({"path":"/w","head":"9f2c","changed":0,"ahead":0,"merged":false,"main":false})"},
+        {"binary change", Wire::encodeJSON(Wire::RunnerFolderChange{.path = "a.png", .status = "M"}),
+         R"({"path":"a.png","status":"M","staged":false,"additions":null,"deletions":null})"},
+        {"checkout never fetched", Wire::encodeJSON(Wire::RunnerCheckout{.repo = "acme/shop", .path = "/s"}),
+         R"({"repo":"acme/shop","path":"/s","managed":false})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.text) << c.text.error().message();
+        EXPECT_EQ(*c.text, c.expected);
+    }
 }
 
 // Messages built field by field equal the vectors that spell them.

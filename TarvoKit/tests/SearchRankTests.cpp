@@ -149,7 +149,7 @@ TEST(SearchRank, RankedIsStable)
     EXPECT_EQ(order, (std::vector<std::string>{"b9", "d9", "a5", "c5", "e0"}));
 }
 
-Wire::Task task(const char* id, const char* title, const char* goal, Wire::TaskState state)
+Wire::Task rankedTask(const char* id, const char* title, const char* goal, Wire::TaskState state)
 {
     Wire::Task t;
     t.id = id;
@@ -162,11 +162,11 @@ Wire::Task task(const char* id, const char* title, const char* goal, Wire::TaskS
 TEST(SearchRank, RanksProtocolTasks)
 {
     const std::vector<Wire::Task> list{
-        task("WEB-1", "Fix the login page", "g1", Wire::TaskState::merged),
-        task("WEB-2", "Fix the login page", "g1", Wire::TaskState::building),
-        task("WEB-3", "Unrelated", "g2", Wire::TaskState::awaitingApproval),
-        task("WEB-4", "Other", "g1", Wire::TaskState::other("parked")),
-        task("login", "Anything", "g2", Wire::TaskState::cancelled),
+        rankedTask("WEB-1", "Fix the login page", "g1", Wire::TaskState::merged),
+        rankedTask("WEB-2", "Fix the login page", "g1", Wire::TaskState::building),
+        rankedTask("WEB-3", "Unrelated", "g2", Wire::TaskState::awaitingApproval),
+        rankedTask("WEB-4", "Other", "g1", Wire::TaskState::other("parked")),
+        rankedTask("login", "Anything", "g2", Wire::TaskState::cancelled),
     };
     const std::map<std::string, std::string> names{{"g1", "Website"}, {"g2", "Login service"}};
     std::vector<std::string> asked;
@@ -244,17 +244,17 @@ std::vector<std::string> described(const std::vector<SearchRank::Ranked<const Wi
 TEST(SearchRank, TaskIndexGivesWhatAFreshSearchGivesAtEveryKeystroke)
 {
     const std::vector<Wire::Task> list{
-        task("WEB-1", "Fix the export of reports", "g1", Wire::TaskState::merged),
-        task("WEB-2", "Fix the login page", "g1", Wire::TaskState::building),
-        task("WEB-3", "Speed up the caf\u00e9 menu", "g2", Wire::TaskState::awaitingApproval),
-        task("WEB-4", "Speed up the cafe menu", "g2", Wire::TaskState::building),
-        task("WEB-5", "Re\u0301sume\u0301 upload", "g1", Wire::TaskState::building),
+        rankedTask("WEB-1", "Fix the export of reports", "g1", Wire::TaskState::merged),
+        rankedTask("WEB-2", "Fix the login page", "g1", Wire::TaskState::building),
+        rankedTask("WEB-3", "Speed up the caf\u00e9 menu", "g2", Wire::TaskState::awaitingApproval),
+        rankedTask("WEB-4", "Speed up the cafe menu", "g2", Wire::TaskState::building),
+        rankedTask("WEB-5", "Re\u0301sume\u0301 upload", "g1", Wire::TaskState::building),
         // "ab" spreads too far here to match, while "abcd" does not.
-        task("WEB-6", "a-----bcd", "g2", Wire::TaskState::building),
-        task("WEB-7", "Export: \r\nnightly", "g2", Wire::TaskState::merged),
-        task("WEB-8", "STRASSE works", "g1", Wire::TaskState::building),
+        rankedTask("WEB-6", "a-----bcd", "g2", Wire::TaskState::building),
+        rankedTask("WEB-7", "Export: \r\nnightly", "g2", Wire::TaskState::merged),
+        rankedTask("WEB-8", "STRASSE works", "g1", Wire::TaskState::building),
         // x with an acute accent has no single code point: the title keeps combined characters.
-        task("WEB-9", "x\u0301yz for the \u00e9cole", "g1", Wire::TaskState::building),
+        rankedTask("WEB-9", "x\u0301yz for the \u00e9cole", "g1", Wire::TaskState::building),
     };
     const std::map<std::string, std::string> names{{"g1", "Website"}, {"g2", "Login service"}};
     const auto goalName = [&](const std::string& goal) { return names.at(goal); };
@@ -289,8 +289,8 @@ TEST(SearchRank, TaskIndexGivesWhatAFreshSearchGivesAtEveryKeystroke)
 TEST(SearchRank, TaskIndexFollowsTheListAfterEachChange)
 {
     std::vector<Wire::Task> list{
-        task("A-1", "Fix the export", "g1", Wire::TaskState::building),
-        task("A-2", "Fix the login", "g2", Wire::TaskState::building),
+        rankedTask("A-1", "Fix the export", "g1", Wire::TaskState::building),
+        rankedTask("A-2", "Fix the login", "g2", Wire::TaskState::building),
     };
     std::map<std::string, std::string> names{{"g1", "Website"}, {"g2", "Billing"}};
     const auto goalName = [&](const std::string& goal) { return names.at(goal); };
@@ -303,7 +303,7 @@ TEST(SearchRank, TaskIndexFollowsTheListAfterEachChange)
     } cases[] = {
         {"as it was", [] {}, "fix"},
         {"a task retitled", [&] { list[0].title = "Speed up the export"; }, "fix"},
-        {"a task in front", [&] { list.insert(list.begin(), task("A-3", "Fix billing", "g2", Wire::TaskState::merged)); }, "fix"},
+        {"a task in front", [&] { list.insert(list.begin(), rankedTask("A-3", "Fix billing", "g2", Wire::TaskState::merged)); }, "fix"},
         {"a goal renamed", [&] { names["g2"] = "Payments"; }, "payments"},
         {"a task gone", [&] { list.erase(list.begin() + 1); }, "fix"},
         {"a state changed", [&] { list[0].state = Wire::TaskState::merged; }, "merged"},

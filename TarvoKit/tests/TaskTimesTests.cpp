@@ -7,7 +7,7 @@ namespace {
 using Wire::StageWait;
 using Wire::TaskState;
 
-std::chrono::system_clock::time_point at(std::uint64_t ms)
+std::chrono::system_clock::time_point timeAt(std::uint64_t ms)
 {
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(ms));
 }
@@ -30,17 +30,17 @@ TEST(TaskTimes, Format)
 
 TEST(TaskTimes, Accounting)
 {
-    const TaskTimes none(1000, {}, at(5000));
+    const TaskTimes none(1000, {}, timeAt(5000));
     EXPECT_FALSE(none.hasBreakdown());
     EXPECT_EQ(none.total, 4000u);
-    EXPECT_EQ(TaskTimes(9000, {}, at(5000)).total, 0u);
+    EXPECT_EQ(TaskTimes(9000, {}, timeAt(5000)).total, 0u);
 
     // Merged last: the clock stops at the merge and the merged span counts nowhere.
     const TaskTimes merged(0,
                            {span(TaskState::building, 0, 300'000, StageWait::question),
                             span(TaskState::awaitingApproval, 300'000, 420'000),
                             span(TaskState::planning, 420'000, 420'999), span(TaskState::merged, 420'999, std::nullopt)},
-                           at(10'000'000));
+                           timeAt(10'000'000));
     EXPECT_EQ(merged.total, 420'999u);
     EXPECT_EQ(merged.waiting, 300'000u + 120'000u);
     EXPECT_EQ(merged.working, 999u);
@@ -56,7 +56,7 @@ TEST(TaskTimes, Accounting)
                              span(TaskState::fromRaw("zeta"), 1010, 1020), span(TaskState::fromRaw("alpha"), 1020, 1030),
                              span(TaskState::building, 1030, std::nullopt, StageWait::fromRaw("later")),
                              span(TaskState::backlog, 9000, std::nullopt)},
-                            at(5000));
+                            timeAt(5000));
     EXPECT_TRUE(running.estimated);
     EXPECT_EQ(running.total, 5000u);
     ASSERT_EQ(running.stages.size(), 4u);

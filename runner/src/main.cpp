@@ -14,6 +14,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_future.hpp>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,11 @@
 #include <openssl/ssl.h>
 
 namespace {
+
+// Threads of the pool that runs the runner's handlers; blocking work has a pool of its own. Every handler
+// posted wakes an idle thread of the pool, so more threads than this cost wake-ups, not speed: with one
+// per core, relaying a busy terminal spent most of its time waking threads that found nothing to do.
+constexpr std::size_t kRuntimeThreads = 2;
 
 // Carried in an optional: the result of a spawned coroutine needs a default value, which results lack.
 boost::asio::awaitable<std::optional<errors::Result<int>>> exit_status(runner::Cli cli, std::string program,
@@ -56,7 +62,7 @@ int main(int argc, char** argv) {
 
     errors::Result<int> result = 0;
     {
-        boost::asio::thread_pool runtime;
+        boost::asio::thread_pool runtime(kRuntimeThreads);
         // The program's own coroutine runs on one strand of the pool: the two sides of an awaitable `||` or
         // `&&` are spawned on the awaiting coroutine's executor, and asio's group that joins them is not
         // safe when its sides complete on two threads at once. Long-lived services get strands of their own.

@@ -31,6 +31,15 @@ inline connection::Timing quick_timing() {
     return timing;
 }
 
+// Git work on a loaded machine may keep the handlers busy for seconds: tests of such handlers do not give
+// up on the connection as quickly as the harness's own tests do.
+inline connection::Timing patient_timing() {
+    auto timing = quick_timing();
+    timing.ping_period = 1s;
+    timing.idle_limit = 60s;
+    return timing;
+}
+
 // The "type" of a JSON text frame; empty for anything else.
 inline std::string type_of(const tarvo::fake::Frame& frame) {
     if (!frame.isText()) return {};

@@ -2,6 +2,8 @@
 // over the runner socket, each answered by its reqId, on a real git repository in a private home folder;
 // and an agent session opened, watched and ended through the same socket.
 #include "Eventually.h"
+#include "HookClient.h"
+#include "RunnerProgram.h"
 #include "Support.h"
 #include "testing/FakeFactory.h"
 
@@ -9,18 +11,15 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
+#include <cstdio>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace json = boost::json;
+using runner_test::run_to_end;
+using runner_test::RunningRunner;
 using runner_test::write_file;
 
 void git(const fs::path& dir, const std::string& args) {
@@ -29,82 +28,11 @@ void git(const fs::path& dir, const std::string& args) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-// The runner program with these arguments after "run", ended by this test when it is done.
-class RunningRunner {
-public:
-    explicit RunningRunner(std::vector<std::string> run_args) {
-        std::vector<std::string> args = {TARVO_RUNNER_BINARY, "run"};
-        args.insert(args.end(), run_args.begin(), run_args.end());
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) m_pid = -1;
-    }
-    ~RunningRunner() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-    }
-    bool started() const { return m_pid > 0; }
-
-    // How the program ended (a wait status), waiting for it until the deadline; nothing when it still runs.
-    std::optional<int> ended(std::chrono::milliseconds limit) {
-        std::optional<int> status;
-        const auto reaped = [&] {
-            int raw = 0;
-            if (::waitpid(m_pid, &raw, WNOHANG) != m_pid) return false;
-            status = raw;
-            m_pid = -1;
-            return true;
-        };
-        if (!runner_test::eventually("the runner to end", reaped, limit)) return std::nullopt;
-        return status;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
-// How a run of the runner program ended, with what it wrote to standard error.
-struct Exited {
-    int status = 0;
-    std::string error_output;
-};
-
-// Runs the runner program to its end; nothing when it still runs at the deadline (it is then killed).
-std::optional<Exited> run_to_end(std::vector<std::string> args, std::chrono::milliseconds limit) {
-    int error_pipe[2];
-    if (::pipe2(error_pipe, O_CLOEXEC) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, error_pipe[1], STDERR_FILENO);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::close(error_pipe[1]);
-    Exited exited;
-    bool closed = spawned != 0;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!closed) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd readable{error_pipe[0], POLLIN, 0};
-        if (::poll(&readable, 1, static_cast<int>(left.count())) <= 0) continue;
-        char buffer[4096];
-        const auto got = ::read(error_pipe[0], buffer, sizeof buffer);
-        if (got > 0) exited.error_output.append(buffer, static_cast<std::size_t>(got));
-        else closed = true;
-    }
-    ::close(error_pipe[0]);
-    if (spawned != 0) return std::nullopt;
-    if (!closed) ::kill(pid, SIGKILL);
-    ::waitpid(pid, &exited.status, 0);
-    if (!closed) return std::nullopt;
-    return exited;
+// The runner program with these arguments after "run".
+std::vector<std::string> run_command(std::vector<std::string> run_args) {
+    std::vector<std::string> args = {TARVO_RUNNER_BINARY, "run"};
+    args.insert(args.end(), run_args.begin(), run_args.end());
+    return args;
 }
 
 class RunCommand : public runner_test::TempHome {};
@@ -147,7 +75,7 @@ protected:
         write_file(home / ".ssh/id_ed25519", "secret");
 
         factory.addRunner("runner-1", "runner-token");
-        runner.emplace(run_args());
+        runner.emplace(run_command(run_args()));
         ASSERT_TRUE(runner->started());
         auto connected = factory.waitForConnection(tarvo::fake::Endpoint::Runner, std::chrono::seconds(20));
         ASSERT_TRUE(connected) << connected.error();
@@ -170,11 +98,13 @@ protected:
     }
 
     // A Codex stand-in: it writes its conversation where Codex keeps it, prints to its terminal and echoes
-    // every line typed into it. It starts on the first line typed, which comes once the session is open:
-    // what a pane prints before the runner has attached to it reaches a viewer through a replay, not the
-    // output stream. The conversation appears whole, by a rename.
+    // every line typed into it; it has no app-server to ask for its plan usage. It starts on the first
+    // line typed, which comes once the session is open: what a pane prints before the runner has attached
+    // to it reaches a viewer through a replay, not the output stream. The conversation appears whole, by a
+    // rename.
     void stand_in_codex() {
-        stand_in("codex", R"(IFS= read -r go
+        stand_in("codex", R"([ "$1" = app-server ] && exit 1
+IFS= read -r go
 now=$(date -u +%Y-%m-%dT%H:%M:%S.000Z)
 dir="$HOME/.codex/sessions/2026/12/16"
 mkdir -p "$dir"
@@ -436,6 +366,44 @@ TEST_F(EndToEnd, AgentSession) {
     EXPECT_EQ(ended["end"].at("cause"), "killed");
 }
 
+// A task's session starts in a new worktree with the task's images fetched from the factory: the agent is
+// handed the local copies, and its prompt links them instead of the factory's address.
+TEST_F(EndToEnd, TaskImagesReachTheAgent) {
+    const auto origin = root / "proj.git";
+    git(root, "init -q --bare -b main '" + origin.string() + "'");
+    git(home / "proj", "remote add origin 'file://" + origin.string() + "'");
+    git(home / "proj", "push -q origin main");
+    factory.route("GET", "/runner/images/0123abcd-shot.png", tarvo::fake::Reply::bytes(200, "PNG bytes"));
+    const std::string id = "3e1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{
+        {"type", "session.open"},
+        {"id", id},
+        {"agent", "codex"},
+        {"cwd", "~/proj"},
+        {"cols", 80},
+        {"rows", 24},
+        {"prompt", "Fix the header: ![the header](/api/images/0123abcd-shot.png)"},
+        {"images", json::array{"0123abcd-shot.png"}},
+        {"worktree", json::object{{"name", "header"}, {"base", "main"}}},
+        {"task", json::object{{"id", "task-7"}}}})));
+    EXPECT_EQ(expect("task.started").at("taskId"), "task-7");
+    const auto opened =
+        expect("session.opened", [&](const json::object& m) { return m.at("session").at("id") == id.c_str(); });
+    ASSERT_FALSE(opened.empty());
+
+    const auto local = home / ".config/tarvo/images/task-7/0123abcd-shot.png";
+    EXPECT_EQ(runner_test::read_file(local), "PNG bytes");
+    const auto calls = root / "calls.log";
+    // The runner's own probes call codex too (its version, its plan usage): the session's call is the one
+    // with the prompt.
+    ASSERT_TRUE(runner_test::eventually(
+        "the agent to start", [&] { return runner_test::read_file(calls).find("Fix the header") != std::string::npos; }));
+    const auto log = runner_test::read_file(calls);
+    EXPECT_NE(log.find("--image=" + local.string()), std::string::npos) << log;
+    EXPECT_NE(log.find("![the header](" + local.string() + ")"), std::string::npos) << log;
+    EXPECT_EQ(log.find("/api/images/"), std::string::npos) << log;
+}
+
 // A stand-in Claude asks, through its hooks and its screen, for permission to run a command; the factory
 // sees the prompt with the menu's choices, answers it with a key, and the agent gets the key.
 TEST_F(EndToEnd, PermissionPromptAnsweredFromTheFactory) {
@@ -552,6 +520,243 @@ TEST_F(ServiceRunner, Restart) {
     for (const auto& frame : socket->frames())
         EXPECT_EQ(frame.data.find("runner.restart_status"), std::string::npos) << frame.data;
     EXPECT_TRUE(tmux_has(id));
+}
+
+// A task's whole road through the factory, on a stand-in GitHub (a bare repository reached by file://): the
+// session opens in a new worktree of a fresh clone, made with the repository's setup script; the work is
+// finished, committed and pushed with the factory's token, and the task branch is on the remote.
+class TaskRoad : public EndToEnd {
+protected:
+    fs::path bare;
+
+    std::vector<std::string> run_args() override {
+        write_file(home / ".gitconfig", "[user]\n\tname = Tester\n\temail = tester@example.com\n");
+        const fs::path seed = root / "seed";
+        fs::create_directories(seed);
+        git(seed, "init -q -b main");
+        write_file(seed / "a.txt", "a\n");
+        git(seed, "add -A");
+        git(seed, "commit -q -m first");
+        bare = root / "remote/acme/app.git";
+        fs::create_directories(bare);
+        git(bare, "init -q --bare -b main");
+        git(seed, "push -q '" + bare.string() + "' main");
+        const std::string fetch = "file://" + (root / "remote").string() + "/{owner}/{repo}.git";
+        ::setenv("TARVO_TASK_FETCH_URL", fetch.c_str(), 1);
+        ::setenv("TARVO_TASK_PUSH_URL", ("file://" + bare.string()).c_str(), 1);
+        factory.setSecrets("acme/app", {{"API_KEY", "key-of-acme"}});
+        factory.onFrame(tarvo::fake::Endpoint::Runner, [](tarvo::fake::FakeSocket socket, const tarvo::fake::Frame& frame) {
+            if (frame.isText() && frame.data.find(R"("type":"task.token_request")") != std::string::npos) {
+                const auto request = json::parse(frame.data).as_object();
+                socket.sendText(json::serialize(json::object{
+                    {"type", "task.token"}, {"reqId", request.at("reqId")}, {"token", "ghs_road_token_0123456789"}}));
+            }
+        });
+        return EndToEnd::run_args();
+    }
+
+    void TearDown() override {
+        ::unsetenv("TARVO_TASK_FETCH_URL");
+        ::unsetenv("TARVO_TASK_PUSH_URL");
+        EndToEnd::TearDown();
+    }
+
+    std::string git_out(const fs::path& dir, const std::string& args) {
+        const std::string command = "git -C '" + dir.string() + "' " + args + " 2>/dev/null";
+        std::string out;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        char buffer[256];
+        while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        if (pipe) ::pclose(pipe);
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+};
+
+TEST_F(TaskRoad, StartedInItsWorktreeFinishedAndPushed) {
+    const std::string id = "7e1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
+    const json::object task{{"id", "task-road"},
+                            {"repo", "acme/app"},
+                            {"scripts", {{"setup", R"(echo "$TARVO_BRANCH $API_KEY" > "$HOME/setup-ran")"}}}};
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.open"},
+                                                              {"id", id},
+                                                              {"agent", "codex"},
+                                                              {"cwd", ""},
+                                                              {"cols", 80},
+                                                              {"rows", 24},
+                                                              {"task", task},
+                                                              {"worktree", {{"name", "fix"}, {"base", "main"}}}})));
+    const auto opened = expect("session.opened", [&](const json::object& m) { return m.at("session").at("id") == id.c_str(); });
+    ASSERT_FALSE(opened.empty());
+    const std::string folder = "~/.local/share/tarvo/repos/acme/.worktrees/app/fix";
+    EXPECT_EQ(opened.at("session").at("cwd"), folder.c_str());
+    const auto started = expect("task.started", [](const json::object& m) { return m.at("taskId") == "task-road"; });
+    EXPECT_EQ(started.at("repoDir"), "~/.local/share/tarvo/repos/acme/app");
+    EXPECT_EQ(started.at("base"), "main");
+    const auto progress = expect("task.progress", [](const json::object& m) { return m.at("taskId") == "task-road"; });
+    EXPECT_EQ(std::string(progress.at("text").as_string()).rfind("ran the setup script", 0), 0u) << json::serialize(progress);
+    EXPECT_EQ(runner_test::read_file(home / "setup-ran"), "agent/fix key-of-acme\n");
+
+    const fs::path worktree = home / ".local/share/tarvo/repos/acme/.worktrees/app/fix";
+    write_file(worktree / "page.html", "<h1>done</h1>\n");
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "task.finish"},
+                                                              {"taskId", "task-road"},
+                                                              {"cwd", folder},
+                                                              {"repoDir", "~/.local/share/tarvo/repos/acme/app"},
+                                                              {"branch", "agent/fix"},
+                                                              {"base", "main"},
+                                                              {"title", "Add the page"}})));
+    const auto finished = expect("task.finished", [](const json::object& m) { return m.at("taskId") == "task-road"; });
+    ASSERT_EQ(finished.at("ok"), true) << json::serialize(finished);
+    EXPECT_EQ(finished.at("pushed"), "app");
+    const auto head = git_out(worktree, "rev-parse HEAD");
+    EXPECT_EQ(finished.at("commit"), head.c_str());
+    EXPECT_EQ(git_out(bare, "rev-parse --verify --quiet refs/heads/agent/fix"), head);
+    EXPECT_EQ(git_out(bare, "log -1 --format=%s agent/fix"), "Add the page");
+
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.kill"}, {"id", id}})));
+    expect("session.ended", [&](const json::object& m) { return m.at("end").at("id") == id.c_str(); });
+}
+
+}  // namespace
+
+namespace {
+
+// Each kind of request on the hook socket of the running runner reaches the module that serves it and
+// comes back with that module's answer: a tool call goes to the factory and its answer returns, a
+// status-line reading and a codex hook event show in the next usage report, a secrets question is asked
+// of the factory, the lock table answers. None of them is met with the answer of a kind no module serves.
+class HookRequests : public EndToEnd {
+protected:
+    fs::path hook_socket() const { return home / ".config/tarvo/runner-tarvo.sock"; }
+
+    // The factory's next message of `type`, answered with `reply` given its reqId.
+    std::function<void()> answers(std::string type, std::function<json::object(const json::object&)> reply) {
+        return [this, type = std::move(type), reply = std::move(reply)] {
+            const auto asked = expect(type);
+            ASSERT_FALSE(asked.empty());
+            ASSERT_TRUE(socket->sendText(json::serialize(reply(asked))));
+        };
+    }
+
+    // The next usage report that carries `agent`, checked by `check`.
+    std::function<void()> reports_usage(std::string agent, std::function<void(const json::object&)> check) {
+        return [this, agent = std::move(agent), check = std::move(check)] {
+            json::object reading;
+            const auto report = socket->waitFor(
+                [&](const tarvo::fake::Frame& f) {
+                    boost::system::error_code ec;
+                    const auto value = f.isText() ? json::parse(f.data, ec) : json::value();
+                    if (ec || !value.is_object() || value.at("type") != "usage") return false;
+                    for (const auto& one : value.at("agents").as_array())
+                        if (one.at("agent") == agent.c_str()) {
+                            reading = one.as_object();
+                            return true;
+                        }
+                    return false;
+                },
+                runner_test::kPatience);
+            ASSERT_TRUE(report) << report.error();
+            check(reading);
+        };
+    }
+
+    // A codex conversation file whose last token count carries the plan's rate limits.
+    void codex_rate_limits(double used_percent) {
+        const auto dir = home / ".codex/sessions/2026/12/17";
+        fs::create_directories(dir);
+        write_file(dir / "rollout-2026-12-17T00-00-00-0193c5e1-7a2b-7c3d-8e4f-5a6b7c8d9e10.jsonl",
+                   R"({"timestamp":"2026-12-17T00:00:00.000Z","type":"event_msg","payload":{"type":"token_count","info":null,"rate_limits":{"limit_id":"codex","primary":{"used_percent":)" +
+                       std::to_string(used_percent) + R"(,"window_minutes":300}}}}
+)");
+    }
+};
+
+TEST_F(HookRequests, EachKindReachesItsModule) {
+    ASSERT_TRUE(runner_test::eventually("the hook socket to answer",
+                                        [&] { return runner_test::HookClient(hook_socket()).connected(); }));
+    const std::string session = open_waiting_session();
+    // Written just before the codex row, which comes first: nothing but its hook event reads it so soon.
+    codex_rate_limits(42);
+    const struct {
+        const char* name;
+        std::string request;
+        // What the factory sees of the request, and how it answers, while the client waits.
+        std::function<void()> factory;
+        // Everything the runner writes back before it closes.
+        std::string answer;
+        // What follows from the request once it has been served.
+        std::function<void()> then;
+    } rows[] = {
+        {"a codex hook event has codex's usage read again",
+         R"({"session":")" + session + R"(","agent":"codex","payload":{"type":"agent-turn-complete"}})", {}, "",
+         reports_usage("codex",
+                       [](const json::object& reading) {
+                           EXPECT_EQ(reading.at("source"), "session-file");
+                           EXPECT_EQ(reading.at("windows").at(0).at("usedPercent").to_number<double>(), 42);
+                       })},
+        {"a tool call goes to the factory and its answer returns",
+         R"({"mcp":{"session":")" + session + R"(","tool":"report_progress","args":{"note":"half way"}}})",
+         answers("mcp.request",
+                 [&](const json::object& asked) {
+                     EXPECT_EQ(asked.at("session"), session.c_str());
+                     EXPECT_EQ(asked.at("tool"), "report_progress");
+                     EXPECT_EQ(asked.at("args"), json::parse(R"({"note":"half way"})"));
+                     return json::object{{"type", "mcp.response"}, {"reqId", asked.at("reqId")}, {"result", {{"ok", true}}}};
+                 }),
+         "{\"result\":{\"ok\":true}}\n", {}},
+        {"a secrets question is asked of the factory",
+         R"({"secrets":{"repo":"acme/app"}})",
+         answers("secrets.request",
+                 [](const json::object& asked) {
+                     EXPECT_EQ(asked.at("repo"), "acme/app");
+                     return json::object{{"type", "secrets.reply"}, {"reqId", asked.at("reqId")}, {"values", {{"API_KEY", "s3cret-k1"}}}};
+                 }),
+         "{\"values\":{\"API_KEY\":\"s3cret-k1\"}}\n", {}},
+        {"a status-line reading shows in the next usage report",
+         R"({"usage":{"agent":"claude","rateLimits":{"five_hour":{"used_percentage":23.5,"resets_at":1748779200}},"session":null}})",
+         {}, "",
+         reports_usage("claude",
+                       [](const json::object& reading) {
+                           EXPECT_EQ(reading.at("source"), "statusline");
+                           EXPECT_EQ(reading.at("windows").at(0).at("usedPercent").to_number<double>(), 23.5);
+                       })},
+        {"a lock is granted, and released when its client goes", R"({"lock":{"name":"db"}})", {},
+         "{\"granted\":true}\n", {}},
+        {"the lock table answers", R"({"locks":{}})", {}, "{\"locks\":[]}\n", {}},
+        {"a request of no kind is a hook event, never answered", R"({"frobnicate":{}})", {}, "", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        runner_test::HookClient client(hook_socket());
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.send(row.request + "\n"));
+        client.finish();
+        if (row.factory) row.factory();
+        const auto answer = client.rest();
+        ASSERT_TRUE(answer) << "the runner never closed the connection";
+        EXPECT_EQ(*answer, row.answer);
+        EXPECT_EQ(answer->find("can't serve"), std::string::npos);
+        if (row.then) row.then();
+    }
+}
+
+// A lock held over the socket shows in the lock table with the process that holds it.
+TEST_F(HookRequests, AHeldLockShowsInTheLockTable) {
+    ASSERT_TRUE(runner_test::eventually("the hook socket to answer",
+                                        [&] { return runner_test::HookClient(hook_socket()).connected(); }));
+    runner_test::HookClient holder(hook_socket());
+    ASSERT_TRUE(holder.send("{\"lock\":{\"name\":\"db\",\"slots\":2}}\n"));
+    ASSERT_EQ(holder.line(), "{\"granted\":true}");
+    runner_test::HookClient asker(hook_socket());
+    ASSERT_TRUE(asker.send("{\"locks\":{}}\n"));
+    const auto answer = asker.rest();
+    ASSERT_TRUE(answer);
+    const auto table = json::parse(*answer).at("locks").as_array();
+    ASSERT_EQ(table.size(), 1u) << *answer;
+    EXPECT_EQ(table[0].at("name"), "db");
+    EXPECT_EQ(table[0].at("slots").to_number<std::int64_t>(), 2);
+    EXPECT_EQ(table[0].at("holders").at(0).at("pid").to_number<std::int64_t>(), ::getpid()) << *answer;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 // A private HOME per test, stand-in programs on PATH, and a way to run the runner's coroutines.
+#include "Eventually.h"
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <cstdlib>
@@ -64,7 +66,13 @@ protected:
             if (value) ::setenv(name.c_str(), value->c_str(), 1);
             else ::unsetenv(name.c_str());
         }
-        fs::remove_all(root);
+        // Work the test started (a stand-in writing its calls down, a handler finishing an upload) may
+        // still write into the folder as the test ends: it is removed again until nothing comes back.
+        EXPECT_TRUE(eventually("the test's folder to be removed", [&] {
+            std::error_code failed;
+            fs::remove_all(root, failed);
+            return !failed;
+        }));
     }
 
     // A stand-in program on PATH that appends its arguments to calls.log and runs `body` (shell).

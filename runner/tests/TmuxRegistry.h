@@ -83,10 +83,26 @@ protected:
         auto stopped = boost::asio::co_spawn(io, registry->stop(kPatience), boost::asio::use_future);
         EXPECT_EQ(stopped.wait_for(kPatience), std::future_status::ready) << "the registry's stop never ended";
     }
-    sessions::Sessions& make() {
-        registry.emplace(sink.outbound(), server, std::make_shared<hooks::Hooks>(), io.get_executor(),
+    sessions::Sessions& make(std::shared_ptr<hooks::Hooks> files = nullptr) {
+        registry.emplace(sink.outbound(), server, files ? std::move(files) : hook_files(), io.get_executor(),
                          events::ParserFactory{});
         return *registry;
+    }
+    // What a session's pane shows, output printed before the registry attached included.
+    std::string pane_text(const wire::Uuid& id) {
+        auto text = registry->capture(id, 100);
+        return text ? *text : std::string();
+    }
+    ::testing::AssertionResult wait_pane(const wire::Uuid& id, const std::string& needle) {
+        return eventually_seen("the pane to show \"" + needle + "\"", [&] { return pane_text(id); },
+                               [&](const std::string& text) { return text.find(needle) != std::string::npos; });
+    }
+    // The runner's files in the test's configuration folder, without a program: sessions get their
+    // connector files there but no hook arguments.
+    std::shared_ptr<hooks::Hooks> hook_files() const {
+        auto files = std::make_shared<hooks::Hooks>();
+        files->dir = home / ".config" / "tarvo";
+        return files;
     }
 
     boost::asio::io_context io;

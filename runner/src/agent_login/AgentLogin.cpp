@@ -1,13 +1,13 @@
 #include "agent_login/AgentLogin.h"
 
 #include "agents/Agent.h"
+#include "agents/SessionVariables.h"
 #include "base/Process.h"
 #include "base/Text.h"
 #include "base/TextSpace.h"
 #include "runtime/Blocking.h"
 
 #include <algorithm>
-#include <array>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
@@ -34,21 +34,6 @@ namespace {
 
 using namespace asio::experimental::awaitable_operators;
 
-// Variables of an agent session the runner itself may have been started from; the sign-in must not think
-// it runs inside one.
-constexpr std::array<std::string_view, 11> kDropped{
-    "AI_AGENT",
-    "CLAUDECODE",
-    "CLAUDE_CODE_CHILD_SESSION",
-    "CLAUDE_CODE_ENTRYPOINT",
-    "CLAUDE_CODE_EXECPATH",
-    "CLAUDE_CODE_MESSAGING_SOCKET",
-    "CLAUDE_CODE_MESSAGING_TOKEN",
-    "CLAUDE_CODE_SESSION_ATTENDED",
-    "CLAUDE_CODE_SESSION_ID",
-    "CLAUDE_EFFORT",
-    "CLAUDE_PID",
-};
 
 constexpr std::size_t kReadBuffer = 8192;
 // A line longer than this ends the reading, as a read error would.
@@ -141,7 +126,9 @@ std::vector<std::string> environment_without_agent_session() {
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view pair(*entry);
         const auto name = pair.substr(0, pair.find('='));
-        if (std::find(kDropped.begin(), kDropped.end(), name) == kDropped.end()) out.emplace_back(pair);
+        if (std::find(agents::kSessionVariables.begin(), agents::kSessionVariables.end(), name) ==
+            agents::kSessionVariables.end())
+            out.emplace_back(pair);
     }
     return out;
 }

@@ -4,7 +4,8 @@
 #include "base/Errors.h"
 #include "fs_browse/FsBrowse.h"
 #include "sessions/Sessions.h"
-#include "wire/Record.h"
+
+#include <TarvoKit/Wire/Strict/Write.h>
 
 #include <boost/json/parse.hpp>
 #include <cerrno>

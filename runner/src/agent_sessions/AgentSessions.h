@@ -3,7 +3,7 @@
 // and in which folder, one small JSON file per session under <config>/sessions, so that a later session
 // can continue the conversation. Every call is blocking file work: run it on the blocking pool or during
 // start-up, never on the asynchronous runtime's own threads.
-#include "wire/Uuid.h"
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <boost/describe/class.hpp>
 #include <cstdint>

@@ -1,10 +1,8 @@
 #include "agents/Connectors.h"
 
-#include "agents/PrivateFile.h"
-#include "agents/Unattended.h"
 #include "base/Text.h"
 
-#include <boost/json/array.hpp>
+#include <algorithm>
 #include <boost/json/serialize.hpp>
 #include <boost/json/string.hpp>
 #include <fmt/format.h>
@@ -15,9 +13,6 @@ namespace agents {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view kSessionFilePrefix = "mcp-session-";
-constexpr std::string_view kSessionFileSuffix = ".json";
 
 bool is_ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -145,29 +140,6 @@ std::vector<std::string> codex_overrides(const Wire::McpConnector& connector) {
     return {};
 }
 
-boost::json::object string_map(const std::map<std::string, std::string>& map) {
-    boost::json::object out;
-    for (const auto& [key, value] : map) out[key] = value;
-    return out;
-}
-
-boost::json::object server_entry(const Wire::McpConnector& connector) {
-    if (connector.transport == Wire::McpTransport::stdio) {
-        boost::json::array args(connector.args.begin(), connector.args.end());
-        return {{"args", std::move(args)}, {"command", *connector.command}, {"env", string_map(connector.env)},
-                {"type", "stdio"}};
-    }
-    return {{"headers", string_map(connector.headers)}, {"type", "http"}, {"url", *connector.url}};
-}
-
-std::optional<wire::Uuid> session_of_file(const std::string& name) {
-    if (name.size() <= kSessionFilePrefix.size() + kSessionFileSuffix.size()) return std::nullopt;
-    if (!name.starts_with(kSessionFilePrefix) || !name.ends_with(kSessionFileSuffix)) return std::nullopt;
-    const auto middle = std::string_view(name).substr(
-        kSessionFilePrefix.size(), name.size() - kSessionFilePrefix.size() - kSessionFileSuffix.size());
-    return wire::Uuid::parse(middle);
-}
-
 }  // namespace
 
 errors::Status check_connectors(const std::vector<Wire::McpConnector>& connectors) {
@@ -221,45 +193,6 @@ std::vector<std::pair<std::string, std::string>> codex_connector_env(const std::
         for (const auto& [key, value] : *map) out.emplace_back(connector_env_name(connector.name, key), value);
     }
     return out;
-}
-
-boost::json::object connectors_config(const std::vector<Wire::McpConnector>& connectors) {
-    boost::json::object servers;
-    for (const auto& connector : connectors)
-        if (usable(connector)) servers[connector.name] = server_entry(connector);
-    return servers;
-}
-
-fs::path session_mcp_config_path(const fs::path& dir, const wire::Uuid& session) {
-    return dir / (std::string(kSessionFilePrefix) + session.text() + std::string(kSessionFileSuffix));
-}
-
-errors::Result<std::optional<fs::path>> write_session_mcp_config(const fs::path& dir, const wire::Uuid& session,
-                                                                 const std::vector<Wire::McpConnector>& connectors) {
-    if (connectors.empty()) return std::optional<fs::path>{};
-    const auto path = session_mcp_config_path(dir, session);
-    const boost::json::value document{{"mcpServers", connectors_config(connectors)}};
-    if (auto written = write_private(path, pretty_sorted(document)); !written) return written.error();
-    return std::optional<fs::path>{path};
-}
-
-void remove_session_mcp_config(const fs::path& dir, const wire::Uuid& session) {
-    std::error_code ignored;
-    fs::remove(session_mcp_config_path(dir, session), ignored);
-}
-
-std::size_t sweep_session_mcp_configs(const fs::path& dir, const std::set<wire::Uuid>& live) {
-    std::size_t removed = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const auto name = it->path().filename().native();
-        if (!text::is_valid_utf8(name)) continue;
-        const auto session = session_of_file(name);
-        if (!session || live.contains(*session)) continue;
-        std::error_code failed;
-        if (fs::remove(it->path(), failed)) ++removed;
-    }
-    return removed;
 }
 
 }  // namespace agents

@@ -1,5 +1,7 @@
 #include "base/Text.h"
 
+#include <TarvoKit/Wire/Strict/JSONText.h>
+
 #include <charconv>
 #include <unicode/unistr.h>
 
@@ -19,39 +21,9 @@ std::string_view trim_end(std::string_view text) {
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-namespace {
-
-// The length of the valid UTF-8 sequence at `i`, or 0 when the bytes there are not one.
-std::size_t sequence_at(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    if (c < 0x80) return 1;
-    std::size_t n;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) low = 0xA0;
-        if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) low = 0x90;
-        if (c == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    if (b(i + 1) < low || b(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < n; ++k)
-        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
-    return n;
-}
-
-}  // namespace
-
 bool is_valid_utf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t n = sequence_at(bytes, i);
+        const std::size_t n = wire::utf8_sequence_length(bytes, i);
         if (n == 0) return false;
         i += n;
     }
@@ -62,7 +34,7 @@ std::string valid_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t n = sequence_at(bytes, i);
+        const std::size_t n = wire::utf8_sequence_length(bytes, i);
         if (n == 0) {
             out += "\xEF\xBF\xBD";
             ++i;

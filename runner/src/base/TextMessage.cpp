@@ -2,7 +2,8 @@
 
 #include "base/SecretValues.h"
 #include "base/Text.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <boost/json.hpp>
 #include <spdlog/spdlog.h>

@@ -236,8 +236,7 @@ const Row rows[] = {
      },
      [](Storage& s, const CLI::App&) { return Cmd{s.update}; }},
     {"secrets",
-     "A repo's secrets from the factory, for your own checkout. Asks the running runner, which the factory hands "
-     "them to when you're a member of its org",
+     "A repo's secrets from the factory, for your own checkout",
      nullptr, false,
      [](CLI::App& app, Storage& s) {
          app.require_subcommand(1);

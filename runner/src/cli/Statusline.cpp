@@ -2,7 +2,8 @@
 
 #include "base/Process.h"
 #include "base/Text.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <algorithm>
 #include <boost/json.hpp>

@@ -3,8 +3,9 @@
 #include "base/Http.h"
 #include "base/Text.h"
 #include "base/Version.h"
-#include "wire/Indented.h"
-#include "wire/Read.h"
+
+#include <TarvoKit/Wire/Strict/Indented.h>
+#include <TarvoKit/Wire/Strict/Read.h>
 
 #include <boost/json.hpp>
 #include <cerrno>

@@ -4,7 +4,8 @@
 #include "base/Text.h"
 #include "base/TextMessage.h"
 #include "base/Version.h"
-#include "wire/RunnerMessage.h"
+
+#include <TarvoKit/Wire/Strict/RunnerMessage.h>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>

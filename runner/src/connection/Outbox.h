@@ -15,7 +15,8 @@
 // right after its hello.
 #include "connection/Sender.h"
 #include "protocol/Outbound.h"
-#include "wire/Uuid.h"
+
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>

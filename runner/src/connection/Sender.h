@@ -4,7 +4,8 @@
 // explicitly (the request handlers through `dispatch::Shared`, the session table and the reporters when
 // they are made), so a test can put a recorder in its place.
 #include "protocol/Outbound.h"
-#include "wire/Uuid.h"
+
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <stop_token>
 #include <string>

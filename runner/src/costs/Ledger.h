@@ -4,8 +4,8 @@
 // (its conversation was cleared, so it counts afresh) the totals so far are kept as a finished segment
 // and the new counts go on top of them. Any thread; the lock is held for map work only.
 #include "runtime/Wake.h"
-#include "wire/Uuid.h"
 
+#include <TarvoKit/Wire/Strict/Uuid.h>
 #include <TarvoKit/Wire/Usage.h>
 
 #include <atomic>

@@ -10,7 +10,6 @@
 #include "cli/Entry.h"
 #include "proof/Origin.h"
 #include "repos/Report.h"
-#include "repos/Roots.h"
 #include "runtime/Blocking.h"
 #include "sessions/Sessions.h"
 #include "tmux/Tmux.h"
@@ -24,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <iostream>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
@@ -63,12 +61,12 @@ connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbo
         .terminal_input = [sessions = shared.sessions](wire::Uuid id, std::string bytes) { sessions.write(id, bytes); },
         .greeted =
             [sessions = shared.sessions, thumbs = shared.thumbs, tool_calls = shared.tool_calls, usage = shared.usage,
-             worktrees = shared.worktrees, proxy = shared.proxy,
+             worktrees = shared.worktrees, proxy = shared.proxy, repos = shared.repos, secrets = shared.secrets,
              port_watch = shared.port_watch, &git = services.git_reporter()] {
                 tool_calls->set_connected(true);
                 proxy->reset();
                 port_watch->resend_soon();
-                sessions.refetch_secrets();
+                sessions.refetch_secrets(secrets);
                 thumbs->clear();
                 git.resend();
                 usage->resend.store(true, std::memory_order_release);
@@ -77,7 +75,7 @@ connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbo
                 costs->resend.store(true, std::memory_order_release);
                 costs->wake.raise();
                 worktrees->force_report();
-                repos::resend();
+                repos->resend();
             },
         .timing = {},
     };
@@ -108,14 +106,7 @@ asio::awaitable<errors::Result<sessions::Sessions>> take_back_sessions(const Arg
                  server->socket().string());
     // Named before it is awaited: a lambda inside an await expression trips the compiler.
     auto start = [outbox = std::move(outbox), server, hooks, executor] {
-        auto started = sessions::Sessions::start(outbox, server, hooks, executor, transcript::parsers());
-        // Connector files of sessions that did not survive hold secrets nobody needs any more.
-        if (started) {
-            std::set<wire::Uuid> live;
-            for (const auto& session : started->list()) live.insert(session.id);
-            hooks->sweep_session_mcp_configs(live);
-        }
-        return started;
+        return sessions::Sessions::start(outbox, server, hooks, executor, transcript::parsers());
     };
     auto started = co_await runtime::blocking(std::move(start));
     if (!started) co_return started.error();
@@ -146,7 +137,6 @@ asio::awaitable<errors::Result<int>> run(Args args) {
 
     auto resolved = settings(args, *file, host);
     if (!resolved) co_return resolved.error();
-    repos::set_roots(*file ? (*file)->repoRoots : std::nullopt);
     spdlog::info("tarvo-runner {}", version::number);
     // Task files (attachments) are fetched from the control plane this runner connects to.
     std::optional<proof::Origin> origin;
@@ -167,6 +157,7 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     if (!sessions) co_return sessions.error();
     Services services(executor, strand, outbox, *sessions,
                       update::restart_refusal(args.token.has_value(), launched_by_service()), std::move(origin));
+    services.shared().repos->roots.set(*file ? (*file)->repoRoots : std::nullopt);
     services.updates(autoupdate::setup_for(args.token.has_value(),
                                            *file ? std::optional<std::string>((*file)->url) : std::nullopt));
     services.start();

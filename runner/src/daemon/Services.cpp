@@ -97,10 +97,15 @@ hooks::Served hook_requests(const dispatch::Shared& shared) {
     served.locks = shared.locks;
     served.kinds["secrets"] = [shared](boost::json::value question,
                                        hooks::Peer peer) -> asio::awaitable<std::optional<boost::json::value>> {
-        const auto inside = [sessions = shared.sessions](std::uint32_t pid) { return ports::inside_sessions(sessions, pid); };
-        const auto send = [outbox = shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
+        // Named as the parameter types, not converted inside the awaited call: GCC 12 destroys such a
+        // temporary before the coroutine is done with it.
+        const secrets::Inside inside = [sessions = shared.sessions](std::uint32_t pid) {
+            return ports::inside_sessions(sessions, pid);
+        };
+        secrets::Send send = [outbox = shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
         co_return boost::json::value(co_await secrets::serve_peer(peer.pid, inside, question,
-                                                                  shared.tool_calls->connected(), send));
+                                                                  shared.tool_calls->connected(), *shared.secrets,
+                                                                  std::move(send)));
     };
     served.codex_event = [usage = shared.usage, costs] {
         usage->codex_active();
@@ -154,8 +159,8 @@ void Services::start() {
     m_reporters.spawn("the cost reporter", costs::report(sessions, emit));
     m_reporters.spawn("the health reporter", report_health(emit, m_shared.health_wake, m_shared.capabilities));
     m_reporters.spawn("the worktree reporter", worktrees::report(session_folders(sessions), emit, m_shared.worktrees));
-    m_reporters.spawn("the repository reporter", repos::report(emit));
-    m_reporters.spawn("the sweep of unused clones", repos::sweep(sessions));
+    m_reporters.spawn("the repository reporter", repos::report(m_shared.repos, emit));
+    m_reporters.spawn("the sweep of unused clones", repos::sweep(sessions, m_shared.repos, m_shared.cloning));
 }
 
 void Services::report_capabilities() {

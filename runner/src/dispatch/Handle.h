@@ -14,10 +14,14 @@
 #include "proof/Prove.h"
 #include "protocol/Inbound.h"
 #include "proxy/Proxy.h"
+#include "repos/Registry.h"
 #include "runtime/PathLocks.h"
 #include "runtime/TaskGroup.h"
+#include "secrets/Request.h"
 #include "sessions/Sessions.h"
+#include "tasks/Cloning.h"
 #include "tasks/Jobs.h"
+#include "tasks/Tokens.h"
 #include "thumbs/Watched.h"
 #include "update/AutoUpdate.h"
 #include "update/Restart.h"
@@ -48,8 +52,15 @@ struct Shared {
     std::shared_ptr<capabilities::Current> capabilities = std::make_shared<capabilities::Current>(executor);
     // The repositories whose worktrees are reported, and the worktree reporter's wake-up.
     std::shared_ptr<worktrees::Registry> worktrees = std::make_shared<worktrees::Registry>(executor);
+    // The repository roots, the repository reporter's wake-up and its flag that forces a report out.
+    std::shared_ptr<repos::Registry> repos = std::make_shared<repos::Registry>();
+    // Finding, fetching into and cloning the machine's checkouts, and sweeping the runner's clones, take turns.
+    std::shared_ptr<tasks::CloneLock> cloning = std::make_shared<tasks::CloneLock>();
+    // The token and secrets requests waiting for the factory's answers ("task.token", "secrets.reply").
+    std::shared_ptr<tasks::Tokens> tokens = std::make_shared<tasks::Tokens>();
+    std::shared_ptr<secrets::Requests> secrets = std::make_shared<secrets::Requests>();
     // The drafts running now, which "draft.cancel" stops.
-    std::shared_ptr<drafts::Running> drafts = std::make_shared<drafts::Running>(worktrees);
+    std::shared_ptr<drafts::Running> drafts = std::make_shared<drafts::Running>(worktrees, cloning, repos, tokens);
     // Raised when an agent sign-in has finished: the health reporter reads the agents again at once.
     std::shared_ptr<runtime::Wake> health_wake = std::make_shared<runtime::Wake>(executor);
     // The agent sign-ins under way, which "agent.login" starts and stops.

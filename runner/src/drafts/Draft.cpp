@@ -7,6 +7,8 @@
 #include "child/Child.h"
 #include "config/Config.h"
 #include "sessions/Sessions.h"
+#include "tasks/Places.h"
+#include "tasks/Start.h"
 #include "worktrees/Create.h"
 #include "worktrees/Git.h"
 
@@ -98,15 +100,30 @@ asio::awaitable<Result<std::optional<fs::path>>> in_place(const protocol::inboun
     co_return std::optional<fs::path>(folder);
 }
 
-struct Prepared {
-    fs::path work;
-    // The draft's own worktree, removed afterwards.
-    std::shared_ptr<std::optional<fs::path>> worktree;
-};
+// The draft's own worktree. A folder is a checkout already; a repository alone is found, fetched or cloned
+// as a task's would be, and the token requests that takes go out through `emit`.
+asio::awaitable<Result<fs::path>> draft_worktree(const protocol::inbound::DraftRun& run, const Emit& emit,
+                                                 tasks::Checkouts checkouts, worktrees::Registry& registry,
+                                                 std::string folder) {
+    worktrees::Request request{worktree_name(run.id), run.base, false};
+    if (!text::trim(folder).empty()) {
+        auto made = co_await worktrees::create(registry, folder, std::move(request));
+        if (!made) co_return made.error();
+        co_return sessions::expand_home(*made);
+    }
+    // A draft runs no worktree scripts, so no preflight ever takes a turn on this table.
+    runtime::PathLocks no_preflight(co_await asio::this_coro::executor);
+    const tasks::StartPlaces places{checkouts, registry, no_preflight};
+    auto started = co_await tasks::start(places, emit, run.id, std::move(folder), std::move(request),
+                                         tasks::Places::here(checkouts.repos.roots), run.repo, std::nullopt);
+    if (!started) co_return started.error();
+    co_return sessions::expand_home(started->worktree);
+}
 
 asio::awaitable<Result<fs::path>> prepare(const protocol::inbound::DraftRun& run, const fs::path& private_dir,
-                                         const Sink& sink, std::shared_ptr<std::optional<fs::path>> worktree,
-                                         std::shared_ptr<worktrees::Registry> registry) {
+                                         const Sink& sink, const Emit& emit,
+                                         std::shared_ptr<std::optional<fs::path>> worktree,
+                                         std::shared_ptr<worktrees::Registry> registry, tasks::Checkouts checkouts) {
     auto place = co_await in_place(run);
     if (!place) co_return place.error();
     if (*place) {
@@ -121,16 +138,10 @@ asio::awaitable<Result<fs::path>> prepare(const protocol::inbound::DraftRun& run
         co_return scratch;
     }
     sink({Wire::DraftLineKind::tool, fmt::format("Fetching {}\u2026", run.repo ? *run.repo : *run.folder)});
-    const std::string folder = run.folder ? *run.folder : std::string();
-    if (text::trim(folder).empty()) {
-        if (run.repo) co_return Error(fmt::format("There's no checkout of {} on this machine to draft in.", *run.repo));
-        co_return Error("The task names neither a folder nor a project.");
-    }
-    auto made = co_await worktrees::create(*registry, folder, worktrees::Request{worktree_name(run.id), run.base, false});
+    auto made = co_await draft_worktree(run, emit, checkouts, *registry, run.folder.value_or(std::string()));
     if (!made) co_return made.error();
-    const fs::path path = sessions::expand_home(*made);
-    *worktree = path;
-    co_return path;
+    *worktree = *made;
+    co_return *made;
 }
 
 std::optional<std::string> answer_in(const fs::path& file) {
@@ -218,23 +229,25 @@ asio::awaitable<Result<std::string>> within(asio::awaitable<Result<std::string>>
 }
 
 asio::awaitable<Result<std::string>> work(const protocol::inbound::DraftRun& run, const fs::path& private_dir,
-                                          Sink sink, std::shared_ptr<std::optional<fs::path>> worktree,
-                                          std::shared_ptr<worktrees::Registry> registry,
+                                          Sink sink, Emit emit, std::shared_ptr<std::optional<fs::path>> worktree,
+                                          std::shared_ptr<worktrees::Registry> registry, tasks::Checkouts checkouts,
                                           std::chrono::steady_clock::duration limit) {
-    auto folder = co_await prepare(run, private_dir, sink, worktree, std::move(registry));
+    auto folder = co_await prepare(run, private_dir, sink, emit, worktree, std::move(registry), checkouts);
     if (!folder) co_return folder.error();
     sink({Wire::DraftLineKind::tool, "Thinking\u2026"});
     co_return co_await within(ask(run, *folder, private_dir, sink, has_code(run)), limit);
 }
 
+// The worktree report goes out at once, so the factory never lists a draft's worktree that is gone.
 asio::awaitable<void> clean_up(const protocol::inbound::DraftRun& run, const std::optional<fs::path>& worktree,
-                               const fs::path& private_dir) {
+                               const fs::path& private_dir, worktrees::Registry& registry) {
     if (worktree) {
         if (auto root = co_await worktrees::main_root(*worktree)) {
             std::vector<std::string> remove{"worktree", "remove", "--force", text::valid_utf8(worktree->native())};
             std::vector<std::string> forget{"branch", "-D", fmt::format("agent/{}", worktree_name(run.id))};
             (void)co_await git(*root, std::move(remove));
             (void)co_await git(*root, std::move(forget));
+            registry.force_report();
         }
     }
     std::error_code ec;
@@ -314,14 +327,15 @@ asio::awaitable<void> run(protocol::inbound::DraftRun request, std::shared_ptr<R
         emit(protocol::outbound::DraftProgress{id, line.second, line.first});
     };
     auto worktree = std::make_shared<std::optional<fs::path>>();
+    const auto registry = running->worktrees(executor);
     auto private_dir = private_folder(id);
     Result<std::string> result = Error("");
     if (private_dir)
-        result = co_await race_cancel(work(request, *private_dir, sink, worktree, running->worktrees(executor), limit), *cancel);
+        result = co_await race_cancel(work(request, *private_dir, sink, emit, worktree, registry, running->checkouts(), limit), *cancel);
     else
         result = private_dir.error();
     running->leave(id, cancel);
-    co_await clean_up(request, *worktree, private_dir ? *private_dir : fs::path());
+    co_await clean_up(request, *worktree, private_dir ? *private_dir : fs::path(), *registry);
     if (result)
         emit(protocol::outbound::DraftDone{id, std::move(*result), std::nullopt});
     else

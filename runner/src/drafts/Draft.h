@@ -5,7 +5,10 @@
 #include "drafts/Lines.h"
 #include "protocol/Inbound.h"
 #include "protocol/Outbound.h"
+#include "repos/Registry.h"
 #include "runtime/Wake.h"
+#include "tasks/Cloning.h"
+#include "tasks/Start.h"
 #include "worktrees/Registry.h"
 
 #include <boost/asio/any_io_executor.hpp>
@@ -29,9 +32,18 @@ using Sink = std::function<void(const Line&)>;
 class Running {
 public:
     // `worktrees`: the daemon's worktree registry, which a draft's worktree joins; none gives each draft a
-    // registry of its own.
-    explicit Running(std::shared_ptr<worktrees::Registry> worktrees = {}) : m_worktrees(std::move(worktrees)) {}
+    // registry of its own. `cloning`, `repos` and `tokens`: the clone lock, the repository roots and the
+    // table of token requests a draft on a repository finds and fetches its checkout with, as a task does.
+    explicit Running(std::shared_ptr<worktrees::Registry> worktrees = {},
+                     std::shared_ptr<tasks::CloneLock> cloning = std::make_shared<tasks::CloneLock>(),
+                     std::shared_ptr<repos::Registry> repos = std::make_shared<repos::Registry>(),
+                     std::shared_ptr<tasks::Tokens> tokens = std::make_shared<tasks::Tokens>())
+        : m_worktrees(std::move(worktrees)),
+          m_cloning(std::move(cloning)),
+          m_repos(std::move(repos)),
+          m_tokens(std::move(tokens)) {}
     std::shared_ptr<worktrees::Registry> worktrees(const boost::asio::any_io_executor& executor) const;
+    tasks::Checkouts checkouts() const { return tasks::Checkouts{*m_cloning, *m_repos, *m_tokens}; }
     // Enters the draft; false when a draft with that id runs already.
     bool enter(const std::string& id, std::shared_ptr<runtime::Wake> cancel);
     // Cancels the draft with that id, if one runs.
@@ -42,6 +54,9 @@ private:
     std::mutex m_mutex;
     std::map<std::string, std::shared_ptr<runtime::Wake>> m_running;
     std::shared_ptr<worktrees::Registry> m_worktrees;
+    std::shared_ptr<tasks::CloneLock> m_cloning;
+    std::shared_ptr<repos::Registry> m_repos;
+    std::shared_ptr<tasks::Tokens> m_tokens;
 };
 
 // Runs the agent in `work` to its end: its answer, or why there is none. `private_dir` holds the

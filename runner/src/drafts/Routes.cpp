@@ -6,9 +6,9 @@
 namespace drafts::routes {
 
 boost::asio::awaitable<void> start(dispatch::Shared shared, const in::DraftRun& m) {
-    co_await run(m, shared.drafts, [outbox = shared.outbox](protocol::Outbound message) {
-        outbox->emit(std::move(message));
-    });
+    // Named first: see runtime/Blocking.h.
+    Emit emit = [outbox = shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
+    co_await run(m, shared.drafts, std::move(emit));
 }
 
 void cancel(const dispatch::Shared& shared, in::DraftCancel m) { shared.drafts->cancel(m.id); }

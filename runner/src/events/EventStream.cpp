@@ -1,6 +1,6 @@
 #include "events/EventStream.h"
 
-#include "wire/Json.h"
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <chrono>
 #include <fstream>
@@ -108,8 +108,8 @@ std::vector<wire::SessionEvent> EventStream::push(std::vector<wire::SessionEvent
     std::vector<wire::SessionEvent> output;
     output.reserve(events.size());
     for (auto& event : events) {
-        wire::common(event).seq = m_next_seq++;
-        if (auto* result = std::get_if<wire::event::ToolResult>(&event)) {
+        wire::set_seq(event, m_next_seq++);
+        if (auto* result = event.get<wire::event::ToolResult>()) {
             std::optional<wire::SessionEvent> resolved;
             if (m_open_prompt && m_open_prompt->ends_with(":" + result->callId)) resolved = resolve_event(std::nullopt);
             store(event);
@@ -120,7 +120,7 @@ std::vector<wire::SessionEvent> EventStream::push(std::vector<wire::SessionEvent
             }
             continue;
         }
-        if (const auto* turn = std::get_if<wire::event::Turn>(&event)) running = turn->state == wire::TurnState::running;
+        if (const auto* turn = event.get<wire::event::Turn>()) running = turn->state == wire::TurnState::running;
         store(event);
         output.push_back(std::move(event));
     }
@@ -134,7 +134,7 @@ std::vector<wire::SessionEvent> EventStream::open_prompt(wire::SessionEvent prom
     ++m_prompt_count;
     std::string id = "prompt-" + std::to_string(m_prompt_count);
     if (call_id) id += ":" + *call_id;
-    if (auto* p = std::get_if<wire::event::Prompt>(&prompt)) p->id = id;
+    if (auto* p = prompt.get<wire::event::Prompt>()) p->id = id;
     m_open_prompt = id;
     std::vector<wire::SessionEvent> one;
     one.push_back(std::move(prompt));
@@ -148,7 +148,7 @@ std::optional<wire::SessionEvent> EventStream::resolve_event(std::optional<std::
     resolved.promptId = std::move(*m_open_prompt);
     m_open_prompt.reset();
     resolved.id = resolved.promptId + ":resolved";
-    resolved.session = m_session;
+    resolved.session = m_session.text();
     resolved.seq = m_next_seq++;
     resolved.at = now_ms();
     resolved.agent = m_agent;
@@ -178,7 +178,7 @@ std::vector<wire::SessionEvent> EventStream::backfill(std::optional<std::uint64_
     }
     for (const auto& event : m_events) {
         if (limit && output.size() >= *limit) break;
-        if (wire::common(event).seq > *since) output.push_back(event);
+        if (wire::seq_of(event) > *since) output.push_back(event);
     }
     return output;
 }

@@ -2,7 +2,7 @@
 // events::EventStream: the numbered, per-session log of an agent session's structured events, with the
 // epoch that names this instance of the log, the one open prompt and copies of the newest events for
 // back-fill. The stream sends nothing itself; its callers hold the streams table's lock around every call.
-#include "wire/SessionEvent.h"
+#include <TarvoKit/Wire/Strict/SessionEvent.h>
 
 #include <cstdint>
 #include <deque>

@@ -5,7 +5,8 @@
 #include "connection/Sender.h"
 #include "git/Status.h"
 #include "protocol/Outbound.h"
-#include "wire/Uuid.h"
+
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <atomic>
 #include <boost/asio/awaitable.hpp>

@@ -1,6 +1,7 @@
 #include "health/Readings.h"
 
 #include "base/Text.h"
+#include "base/AsciiWords.h"
 
 #include <algorithm>
 #include <boost/json/parse.hpp>
@@ -21,18 +22,6 @@ std::optional<std::uint64_t> number(std::string_view text) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
-}
-
-std::vector<std::string_view> words(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && text::is_space(line[at])) ++at;
-        const std::size_t start = at;
-        while (at < line.size() && !text::is_space(line[at])) ++at;
-        if (at > start) out.push_back(line.substr(start, at - start));
-    }
-    return out;
 }
 
 std::string unescape_mount(std::string_view field) {
@@ -73,7 +62,7 @@ bool holds(const fs::path& mount, const fs::path& path) {
 
 std::optional<CpuTimes> parse_cpu(std::string_view stat) {
     for (const auto line : text::lines(stat)) {
-        const auto fields = words(line);
+        const auto fields = text::ascii_words(line);
         if (fields.empty() || fields[0] != "cpu") continue;
         CpuTimes times;
         // user nice system idle iowait irq softirq steal; idle and iowait are the idle ones.
@@ -97,7 +86,7 @@ double cpu_percent(const CpuTimes& before, const CpuTimes& after) {
 std::optional<Memory> parse_meminfo(std::string_view meminfo) {
     std::optional<std::uint64_t> total, available;
     for (const auto line : text::lines(meminfo)) {
-        const auto fields = words(line);
+        const auto fields = text::ascii_words(line);
         if (fields.size() < 2) continue;
         if (fields[0] == "MemTotal:") total = number(fields[1]);
         if (fields[0] == "MemAvailable:") available = number(fields[1]);
@@ -110,7 +99,7 @@ std::optional<Memory> parse_meminfo(std::string_view meminfo) {
 std::vector<fs::path> parse_mounts(std::string_view mounts) {
     std::vector<fs::path> out;
     for (const auto line : text::lines(mounts)) {
-        const auto fields = words(line);
+        const auto fields = text::ascii_words(line);
         if (fields.size() >= 2) out.emplace_back(unescape_mount(fields[1]));
     }
     return out;

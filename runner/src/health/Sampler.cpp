@@ -1,6 +1,7 @@
 #include "health/Sampler.h"
 
 #include "agents/Agent.h"
+#include "agents/SessionVariables.h"
 #include "base/Text.h"
 #include "child/Child.h"
 
@@ -18,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The agents' own variables, which would make a probe think it runs inside an agent session.
-const std::vector<std::string> kAgentVariables = {
-    "AI_AGENT", "CLAUDECODE", "CLAUDE_CODE_CHILD_SESSION", "CLAUDE_CODE_ENTRYPOINT", "CLAUDE_CODE_EXECPATH",
-    "CLAUDE_CODE_MESSAGING_SOCKET", "CLAUDE_CODE_MESSAGING_TOKEN", "CLAUDE_CODE_SESSION_ATTENDED",
-    "CLAUDE_CODE_SESSION_ID", "CLAUDE_EFFORT", "CLAUDE_PID"};
 
 std::optional<std::string> read_file(const fs::path& path) {
     std::ifstream in(path);
@@ -77,7 +73,7 @@ void read_memory_and_uptime(Wire::Health& health) {
 boost::asio::awaitable<std::optional<child::Finished>> shell(std::string command) {
     child::Spec spec;
     spec.argv = {agents::login_shell(), "-l", "-i", "-c", std::move(command)};
-    spec.unset = kAgentVariables;
+    spec.unset.assign(agents::kSessionVariables.begin(), agents::kSessionVariables.end());
     co_return co_await child::run(std::move(spec), kCommandLimit);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Which agent conversation runs in a session, recorded so that a later session can resume it.
-#include "wire/Uuid.h"
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <boost/json/value.hpp>
 #include <cstdint>

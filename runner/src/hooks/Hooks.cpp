@@ -2,7 +2,8 @@
 
 #include "base/Text.h"
 #include "images/WritePrivate.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <algorithm>
 #include <boost/json/array.hpp>

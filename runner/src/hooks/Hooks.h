@@ -3,9 +3,9 @@
 // runner's own program, which the agents' hooks, status line and tool server run, the files that point the
 // agents at it and the socket they talk to.
 #include "base/Errors.h"
-#include "wire/Uuid.h"
 
 #include <TarvoKit/Wire/Connectors.h>
+#include <TarvoKit/Wire/Strict/Uuid.h>
 #include <boost/json/object.hpp>
 #include <cstddef>
 #include <filesystem>

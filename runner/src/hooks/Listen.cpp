@@ -4,7 +4,8 @@
 #include "locks/Overrides.h"
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>

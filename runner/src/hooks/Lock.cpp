@@ -1,7 +1,8 @@
 #include "hooks/Lock.h"
 
 #include "base/Text.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>

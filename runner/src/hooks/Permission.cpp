@@ -2,7 +2,8 @@
 
 #include "base/TextSpace.h"
 #include "hooks/Describe.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>

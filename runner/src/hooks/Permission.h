@@ -1,7 +1,7 @@
 #pragma once
 // What an agent asks the person when it stops: the permission it wants for a tool call, the questions it
 // asks with their options, and the choices its on-screen menu offers.
-#include "wire/SessionEvent.h"
+#include <TarvoKit/Wire/Strict/SessionEvent.h>
 
 #include <boost/json/value.hpp>
 #include <optional>

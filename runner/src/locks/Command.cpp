@@ -2,7 +2,8 @@
 
 #include "base/Text.h"
 #include "config/Config.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <boost/json/object.hpp>
 #include <cerrno>

@@ -3,8 +3,9 @@
 // asking. The table lives in the runner's memory only; the hook socket serves it to the `lock` and `locks`
 // commands, and a request lasts exactly as long as the ticket that owns it.
 #include "runtime/Wake.h"
-#include "wire/Read.h"
-#include "wire/Uuid.h"
+
+#include <TarvoKit/Wire/Strict/Read.h>
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/json/value.hpp>

@@ -2,7 +2,8 @@
 
 #include "base/Text.h"
 #include "base/TextSpace.h"
-#include "wire/Uuid.h"
+
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <cmath>
 #include <fmt/format.h>

@@ -1,7 +1,8 @@
 #include "mcp/Backends.h"
 
 #include "base/Text.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <boost/json/parse.hpp>
 #include <cerrno>

@@ -5,7 +5,8 @@
 #include "proof/Head.h"
 #include "proof/Upload.h"
 #include "runtime/Blocking.h"
-#include "wire/RunnerMessage.h"
+
+#include <TarvoKit/Wire/Strict/RunnerMessage.h>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -117,7 +118,9 @@ asio::awaitable<std::optional<std::string>> prepare_proof(const sessions::Sessio
     if (names_file)
         if (auto failed = co_await replace_file(proof::Hand::evidence, task->first, origin, args)) co_return failed;
     const std::filesystem::path worktree = sessions::expand_home(task->second);
-    const auto commit = co_await runtime::blocking([worktree] { return proof::head(worktree); });
+    // Named first: see runtime/Blocking.h.
+    const auto read_head = [worktree] { return proof::head(worktree); };
+    const auto commit = co_await runtime::blocking(read_head);
     if (commit && args.is_object()) args.get_object()["head"] = *commit;
     co_return std::nullopt;
 }

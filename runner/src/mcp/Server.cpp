@@ -3,7 +3,8 @@
 #include "base/TextSpace.h"
 #include "base/Version.h"
 #include "mcp/Backends.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <array>
 #include <boost/json/array.hpp>

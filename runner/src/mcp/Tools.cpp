@@ -1,8 +1,9 @@
 #include "mcp/Tools.h"
 
 #include "mcp/Validate.h"
-#include "wire/Indented.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/Indented.h>
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <algorithm>
 #include <fmt/format.h>

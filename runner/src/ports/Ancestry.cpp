@@ -1,6 +1,7 @@
 #include "ports/Ancestry.h"
 
 #include "base/Text.h"
+#include "base/AsciiWords.h"
 #include "child/Child.h"
 
 #include <algorithm>
@@ -14,18 +15,6 @@ namespace ports {
 namespace {
 
 constexpr std::chrono::seconds ps_limit{5};
-
-std::vector<std::string_view> words(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && text::is_space(line[at])) ++at;
-        const auto start = at;
-        while (at < line.size() && !text::is_space(line[at])) ++at;
-        if (at > start) out.push_back(line.substr(start, at - start));
-    }
-    return out;
-}
 
 // Walks from `pid` up its parents until `found` holds, within the bound; false when it never does.
 bool walk(std::uint32_t pid, const Parents& parents, const std::function<bool(std::uint32_t)>& found) {
@@ -46,7 +35,7 @@ Parents parse_parents(std::string_view listing) {
     Parents map;
     const auto decoded = text::valid_utf8(listing);
     for (const auto line : text::lines(decoded)) {
-        const auto fields = words(line);
+        const auto fields = text::ascii_words(line);
         unsigned pid = 0;
         unsigned parent = 0;
         if (fields.size() < 2 || !text::parse_u32(fields[0], pid) || !text::parse_u32(fields[1], parent)) continue;

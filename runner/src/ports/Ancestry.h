@@ -2,7 +2,7 @@
 // Whether a process belongs to something the runner started: one snapshot of the machine's process tree
 // (from `ps`) and a bounded walk up the parent chain. The ports watcher ties listeners to sessions with it,
 // the hook socket checks its clients with it.
-#include "wire/Uuid.h"
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>

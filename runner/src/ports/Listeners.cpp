@@ -1,6 +1,7 @@
 #include "ports/Listeners.h"
 
 #include "base/Text.h"
+#include "base/AsciiWords.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -15,18 +16,6 @@ constexpr std::uint16_t ephemeral_ports = 49152;
 std::uint32_t pid_or_zero(std::string_view text) {
     unsigned pid = 0;
     return text::parse_u32(text, pid) ? pid : 0;
-}
-
-std::vector<std::string_view> words(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && text::is_space(line[at])) ++at;
-        const auto start = at;
-        while (at < line.size() && !text::is_space(line[at])) ++at;
-        if (at > start) out.push_back(line.substr(start, at - start));
-    }
-    return out;
 }
 
 // Processes that are the system's or the runner's own, not something a session started.
@@ -84,7 +73,7 @@ std::vector<Listener> parse_ss(std::string_view text) {
     std::vector<Listener> out;
     for (const auto line : text::lines(text)) {
         std::optional<std::pair<std::string, std::uint16_t>> address;
-        for (const auto word : words(line))
+        for (const auto word : text::ascii_words(line))
             if ((address = split_addr(word))) break;
         if (!address) continue;
         const auto users = line.find("users:((");

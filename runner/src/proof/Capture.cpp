@@ -218,8 +218,11 @@ std::string dev_report(const Capturing& at) {
 
 // The picture checked as evidence and uploaded; its entry either way.
 asio::awaitable<ScreenProof> hand_in_picture(const Capturing& at, const std::string& label, const fs::path& file) {
-    auto checked = co_await runtime::blocking(
-        [file, home = at.inputs.home, folder = at.proof_folder] { return check_file(file.string(), home, folder); });
+    // Named first: see runtime/Blocking.h.
+    const auto check = [file, home = at.inputs.home, folder = at.proof_folder] {
+        return check_file(file.string(), home, folder);
+    };
+    auto checked = co_await runtime::blocking(check);
     if (!checked) co_return command_entry(fmt::format("Couldn't upload {}", label), checked.error().message());
     if (!at.inputs.origin) co_return command_entry(fmt::format("Couldn't upload {}", label), std::string(kNoControlPlane));
     auto uploaded = co_await upload(*at.inputs.origin, at.inputs.task_id, *checked);
@@ -357,7 +360,9 @@ asio::awaitable<std::vector<ScreenProof>> capture_chosen(const CaptureInputs& in
     Capturing at{inputs, fmt::format("http://localhost:{}", app_port), std::get<fs::path>(screens), proof_folder,
                  fmt::format("$ {}   (PORT={} TARVO_API_PORT={})", *inputs.dev, app_port, api_port),
                  std::get<fs::path>(screens) / kDevLog};
-    if (auto made = co_await runtime::blocking([log = at.log] { return empty_log(log); }); !made)
+    // Named first: see runtime/Blocking.h.
+    const auto make_log = [log = at.log] { return empty_log(log); };
+    if (auto made = co_await runtime::blocking(make_log); !made)
         co_return std::vector{command_entry("Screens not captured: no dev log",
                                             fmt::format("Couldn't write {}: {}", at.log.string(), made.error().chain()))};
     inputs.progress(protocol::outbound::TaskCheck{inputs.task_id, *inputs.dev, 1, 1});

@@ -1,6 +1,7 @@
 #include "proof/Check.h"
 
 #include "agents/Agent.h"
+#include "agents/SessionVariables.h"
 #include "base/Text.h"
 #include "child/Child.h"
 #include "proof/Tail.h"
@@ -176,7 +177,8 @@ std::vector<std::string> withheld_variables() {
         const auto name = pair.substr(0, pair.find('='));
         if (!passes_on(name)) names.emplace_back(name);
     }
-    for (const auto name : kAgentVariables) names.emplace_back(name);
+    // A check is not part of an agent's session.
+    for (const auto name : agents::kSessionVariables) names.emplace_back(name);
     return names;
 }
 

@@ -5,7 +5,6 @@
 // background outlives it.
 #include "protocol/Payloads.h"
 
-#include <array>
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <filesystem>
@@ -25,20 +24,6 @@ inline constexpr std::chrono::seconds kTailGrace{5};
 inline constexpr std::chrono::seconds kLoginShellLimit{10};
 inline constexpr std::string_view kPathMarker = "__tarvo_path__=";
 
-// Variables that tell a program it runs inside an agent's session; a check is not one.
-inline constexpr std::array<std::string_view, 11> kAgentVariables = {
-    "AI_AGENT",
-    "CLAUDECODE",
-    "CLAUDE_CODE_CHILD_SESSION",
-    "CLAUDE_CODE_ENTRYPOINT",
-    "CLAUDE_CODE_EXECPATH",
-    "CLAUDE_CODE_MESSAGING_SOCKET",
-    "CLAUDE_CODE_MESSAGING_TOKEN",
-    "CLAUDE_CODE_SESSION_ATTENDED",
-    "CLAUDE_CODE_SESSION_ID",
-    "CLAUDE_EFFORT",
-    "CLAUDE_PID",
-};
 
 // Whether a variable of the runner's environment is handed on to the commands it runs for a project: the
 // names a shell and the usual build tools need to find the user, the locale, the terminal and the network.

@@ -92,7 +92,10 @@ asio::awaitable<ChecksOutcome> run_checks(std::vector<std::string> lines, Checks
 
 asio::awaitable<protocol::outbound::TaskProved> prove_task(Prove prove, ProveSetup setup) {
     const fs::path worktree = sessions::expand_home(prove.cwd);
-    if (!co_await runtime::blocking([worktree] { return is_folder(worktree); }))
+    // Named first: see runtime/Blocking.h.
+    const auto look = [worktree] { return is_folder(worktree); };
+    const bool there = co_await runtime::blocking(look);
+    if (!there)
         co_return failed_run(prove.taskId, fmt::format("The task's worktree {} is gone.", prove.cwd));
     const auto base = co_await setup.fetch_base(worktree, prove.taskId, prove.base);
     if (!base) co_return failed_run(prove.taskId, base.error().chain());
@@ -116,7 +119,8 @@ asio::awaitable<protocol::outbound::TaskProved> prove_task(Prove prove, ProveSet
             ScreensRequest{worktree, task, settings.value_or(zezuzoz::Settings{}), reference, login});
     answer.results = std::move(outcome.results);
     answer.notRun = std::move(outcome.not_run);
-    answer.head = co_await runtime::blocking([worktree] { return head(worktree); });
+    const auto read_head = [worktree] { return head(worktree); };
+    answer.head = co_await runtime::blocking(read_head);
     co_return answer;
 }
 

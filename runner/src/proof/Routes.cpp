@@ -3,8 +3,9 @@
 #include "dispatch/Handle.h"
 #include "proof/Capture.h"
 #include "proof/Prove.h"
-#include "proof_job/Fetch.h"
 #include "sessions/Sessions.h"
+#include "tasks/Fetch.h"
+#include "tasks/Places.h"
 
 namespace asio = boost::asio;
 
@@ -36,8 +37,12 @@ CaptureScreens screen_capture(const dispatch::Shared& shared, std::function<void
 asio::awaitable<void> prove(dispatch::Shared shared, const in::TaskProve& m) {
     ProveSetup setup;
     setup.emit = [outbox = shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
-    setup.fetch_base = [](std::filesystem::path worktree, std::string, std::optional<std::string> base) {
-        return proof_job::fetch_branches(std::move(worktree), std::move(base), std::nullopt);
+    // A GitHub origin is fetched through a token from the factory, as a task's own fetches are.
+    setup.fetch_base = [emit = setup.emit, repos = shared.repos, tokens = shared.tokens](
+                           std::filesystem::path worktree, std::string task_id, std::optional<std::string> base) {
+        tasks::FetchRequest request{std::move(task_id), emit, *tokens, std::move(base), std::nullopt,
+                                    tasks::Places::here(repos->roots).fetch_url};
+        return tasks::fetch_base(std::move(worktree), std::move(request));
     };
     setup.capabilities = shared.capabilities->get();
     setup.capture = screen_capture(shared, setup.emit);

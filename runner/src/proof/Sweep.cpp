@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace asio = boost::asio;
 namespace fs = std::filesystem;
@@ -154,7 +155,10 @@ asio::awaitable<void> sweep_daily() {
         if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
             const fs::path folder(home);
             const auto now = std::chrono::system_clock::now();
-            const auto deleted = co_await runtime::blocking([folder, now] { return sweep(folder, now); });
+            // Named first: GCC 12 miscompiles a capturing lambda built inside a coroutine's await
+            // expression, and frees the capture twice.
+            auto job = [folder, now] { return sweep(folder, now); };
+            const auto deleted = co_await runtime::blocking(std::move(job));
             for (const auto& path : deleted) spdlog::info("removed old proof folder {}", path.string());
         }
         pause.expires_after(kSweepEvery);

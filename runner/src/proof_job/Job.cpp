@@ -54,7 +54,7 @@ asio::awaitable<errors::Result<fs::path>> checkout_with_commit(const ProveChecks
 asio::awaitable<proof::Variables> secrets_for(const ProveChecks& request, const fs::path& root, const JobSetup& setup) {
     const auto name = request.repo ? request.repo : co_await zezuzoz::origin_repo(root);
     if (!name) co_return proof::Variables{};
-    const auto answer = co_await secrets::request(setup.send, request.taskId, *name, setup.secrets_limit);
+    const auto answer = co_await setup.secrets->request(setup.send, request.taskId, *name, setup.secrets_limit);
     if (const auto* values = std::get_if<secrets::Values>(&answer))
         co_return proof::Variables(values->begin(), values->end());
     const std::string why = std::holds_alternative<secrets::Refused>(answer) ? std::get<secrets::Refused>(answer).message

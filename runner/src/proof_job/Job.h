@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace proof_job {
 
@@ -22,8 +23,9 @@ using Answer = protocol::outbound::TaskChecksProved;
 using Checkout = std::function<boost::asio::awaitable<errors::Result<std::filesystem::path>>(const ProveChecks&)>;
 
 struct JobSetup {
-    // Where the secrets request goes.
+    // Where the secrets request goes, and where it waits for its reply.
     secrets::Send send;
+    std::shared_ptr<secrets::Requests> secrets = std::make_shared<secrets::Requests>();
     Checkout checkout;
     std::vector<std::string> capabilities;
     proof::LookUpPath login_path = proof::login_path;

@@ -1,6 +1,6 @@
 #include "protocol/Fit.h"
 
-#include "wire/Json.h"
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 namespace protocol {
 

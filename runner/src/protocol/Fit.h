@@ -1,7 +1,7 @@
 #pragma once
 // Keeping every frame under the factory's limit: measuring texts as the runner's JSON writer writes them
 // and cutting the one large field of a reply to a byte budget before the reply is built.
-#include "wire/Record.h"
+#include <TarvoKit/Wire/Strict/Write.h>
 
 #include <cstddef>
 #include <string>

@@ -2,13 +2,13 @@
 // protocol::Inbound: every message the factory sends to the runner, one JSON object per text frame with
 // the kind under "type" (anywhere in the object) and the payload's keys beside it, or the array form.
 #include "protocol/Payloads.h"
-#include "wire/Inputs.h"
-#include "wire/Read.h"
 
 #include <TarvoKit/Wire/ServerToRunnerDraftOrders.h>
 #include <TarvoKit/Wire/ServerToRunnerRunnerOrders.h>
 #include <TarvoKit/Wire/ServerToRunnerSessionOrders.h>
 #include <TarvoKit/Wire/ServerToRunnerTaskOrders.h>
+#include <TarvoKit/Wire/Strict/CustomReads.h>
+#include <TarvoKit/Wire/Strict/Read.h>
 
 #include <boost/describe/class.hpp>
 #include <boost/json/value.hpp>

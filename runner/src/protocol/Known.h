@@ -2,9 +2,9 @@
 // What still identifies a request when its answer cannot come: its request, session, task, draft or port
 // id and the few fields its failure reply carries back, read by key from wherever they survive (the frame
 // that did not decode, the request that could not be served, the answer too big to send).
-#include "wire/Read.h"
-#include "wire/Record.h"
-#include "wire/Uuid.h"
+#include <TarvoKit/Wire/Strict/Read.h>
+#include <TarvoKit/Wire/Strict/Uuid.h>
+#include <TarvoKit/Wire/Strict/Write.h>
 
 #include <boost/describe/members.hpp>
 #include <boost/mp11/algorithm.hpp>

@@ -3,7 +3,8 @@
 // that carries a wire::RunnerMessage in that record's own form. Each message has a text form ("type"
 // first, keys in declaration order) and a tree form (for scrubbing secret values), from one declaration.
 #include "protocol/Payloads.h"
-#include "wire/RunnerMessage.h"
+
+#include <TarvoKit/Wire/Strict/RunnerMessage.h>
 
 #include <boost/describe/class.hpp>
 #include <boost/describe/enum.hpp>
@@ -76,16 +77,14 @@ struct Thumb {
     static constexpr std::string_view omit_empty[] = {"scrollback"};
     TARVO_OUTBOUND(Thumb, "thumb", (id, lines, cols, at, scrollback))
 
-struct TaskStarted {
-    std::string taskId;
-    std::optional<std::string> repo;
-    std::string repoDir;
-    std::string base;
-    std::optional<std::string> project;
-    std::optional<zezuzoz::FileReport> zezuzoz;
-    std::optional<zezuzoz::Rules> rules;
+// The kit's record with the repository settings' report and rules, every key always written.
+struct TaskStarted : Wire::RunnerMessageTaskStarted {
+    std::optional<Wire::RunnerTaskFileReport> zezuzoz;
+    std::optional<Wire::RunnerTaskRules> rules;
+    static constexpr std::string_view type = "task.started";
     static constexpr std::string_view nulls[] = {"repo", "project", "zezuzoz", "rules"};
-    TARVO_OUTBOUND(TaskStarted, "task.started", (taskId, repo, repoDir, base, project, zezuzoz, rules))
+};
+BOOST_DESCRIBE_STRUCT(TaskStarted, (Wire::RunnerMessageTaskStarted), (zezuzoz, rules))
 
 struct Repos {
     std::vector<repos::Checkout> repos;

@@ -2,8 +2,10 @@
 // The records of other modules as they travel inside the factory's messages and the runner's answers.
 // Each module gives them their meaning; their JSON form is fixed here, beside the unions that carry them.
 #include "usage/Windows.h"
-#include "wire/Record.h"
 
+#include <TarvoKit/Wire/RunnerMachineReports.h>
+#include <TarvoKit/Wire/RunnerMessageTaskReports.h>
+#include <TarvoKit/Wire/Strict/Write.h>
 #include <TarvoKit/Wire/TaskStart.h>
 
 #include <boost/describe/class.hpp>
@@ -27,23 +29,9 @@ namespace zezuzoz {
 using Settings = Wire::ProjectSettings;
 using Project = Wire::TaskProject;
 using TaskStart = Wire::TaskStart;
-
-// The report on a repository's settings file in "task.started".
-struct FileReport {
-    bool found = false;
-    std::vector<std::string> keys;
-    std::optional<std::string> error;
-};
-BOOST_DESCRIBE_STRUCT(FileReport, (), (found, keys, error))
-
-// The rules read from that file in "task.started".
-struct Rules {
-    std::vector<std::string> highRiskPaths;
-    std::optional<std::uint64_t> maxDiffLines;
-    std::optional<bool> autoMerge;
-    static constexpr std::string_view nulls[] = {"maxDiffLines"};
-};
-BOOST_DESCRIBE_STRUCT(Rules, (), (highRiskPaths, maxDiffLines, autoMerge))
+// The report on a repository's settings file and the rules read from it, in "task.started".
+using FileReport = Wire::RunnerTaskFileReport;
+using Rules = Wire::RunnerTaskRules;
 }  // namespace zezuzoz
 
 namespace thumbs {
@@ -109,66 +97,20 @@ BOOST_DESCRIBE_STRUCT(ScreenProof, (), (kind, summary, text, file))
 // --- written to the factory ---
 
 namespace agents {
-struct Advertised {
-    std::string id;
-    std::string label;
-    bool takesPrompt = false;
-};
-BOOST_DESCRIBE_STRUCT(Advertised, (), (id, label, takesPrompt))
+using Advertised = Wire::RunnerAgentOffer;
 }  // namespace agents
 
 namespace media {
-struct Stat {
-    bool exists = false;
-    std::optional<std::string> kind;
-    std::optional<std::uint64_t> size;
-    std::optional<std::string> mime;
-    std::optional<std::string> resolved;
-    std::optional<std::string> cwd;
-    std::optional<std::string> error;
-};
-BOOST_DESCRIBE_STRUCT(Stat, (), (exists, kind, size, mime, resolved, cwd, error))
-
-struct Chunk {
-    std::uint64_t size = 0;
-    std::string mime;
-    std::uint64_t offset = 0;
-    std::string data;
-    bool eof = false;
-};
-BOOST_DESCRIBE_STRUCT(Chunk, (), (size, mime, offset, data, eof))
+using Stat = Wire::RunnerFileStat;
+using Chunk = Wire::RunnerFileChunk;
 }  // namespace media
 
 namespace folder {
-struct Branch {
-    std::optional<std::string> branch;
-    bool detached = false;
-    std::uint32_t ahead = 0;
-    std::uint32_t behind = 0;
-    bool unborn = false;
-};
-BOOST_DESCRIBE_STRUCT(Branch, (), (branch, detached, ahead, behind, unborn))
+using Branch = Wire::RunnerFolderBranch;
+using Change = Wire::RunnerFolderChange;
+using Files = Wire::RunnerFolderFiles;
 
-struct Change {
-    std::string path;
-    std::optional<std::string> oldPath;
-    std::string status;
-    bool staged = false;
-    std::optional<std::uint32_t> additions;
-    std::optional<std::uint32_t> deletions;
-    static constexpr std::string_view nulls[] = {"additions", "deletions"};
-};
-BOOST_DESCRIBE_STRUCT(Change, (), (path, oldPath, status, staged, additions, deletions))
-
-struct Files {
-    std::string kind = "files";
-    std::string path;
-    bool repo = false;
-    std::vector<std::string> paths;
-    bool truncated = false;
-};
-BOOST_DESCRIBE_STRUCT(Files, (), (kind, path, repo, paths, truncated))
-
+// The status keeps its own form: its branch's keys are written flat beside its own.
 struct Status {
     std::string kind = "status";
     std::string path;
@@ -180,49 +122,18 @@ struct Status {
 };
 BOOST_DESCRIBE_STRUCT(Status, (), (kind, path, repo, branch, files, truncated))
 
-struct Diff {
-    std::string kind = "diff";
-    std::string path;
-    std::string file;
-    std::string diff;
-    bool untracked = false;
-    bool truncated = false;
-};
-BOOST_DESCRIBE_STRUCT(Diff, (), (kind, path, file, diff, untracked, truncated))
-
-struct Read {
-    std::string kind = "read";
-    std::string path;
-    std::string file;
-    std::string contents;
-    std::uint64_t size = 0;
-    bool binary = false;
-};
-BOOST_DESCRIBE_STRUCT(Read, (), (kind, path, file, contents, size, binary))
+using Diff = Wire::RunnerFolderDiff;
+using Read = Wire::RunnerFolderRead;
 
 using Payload = std::variant<Files, Status, Diff, Read>;
 }  // namespace folder
 
 namespace fs_browse {
-struct Entry {
-    std::string name;
-    bool isRepo = false;
-};
-BOOST_DESCRIBE_STRUCT(Entry, (), (name, isRepo))
+using Entry = Wire::RunnerFolderEntry;
 }  // namespace fs_browse
 
 namespace git {
-struct GitState {
-    std::optional<std::string> branch;
-    std::uint32_t ahead = 0;
-    std::uint32_t behind = 0;
-    std::uint32_t changed = 0;
-    bool worktree = false;
-    static constexpr std::string_view nulls[] = {"branch"};
-
-    bool operator==(const GitState&) const = default;
-};
-BOOST_DESCRIBE_STRUCT(GitState, (), (branch, ahead, behind, changed, worktree))
+using GitState = Wire::RunnerGitState;
 }  // namespace git
 
 namespace ports {
@@ -257,54 +168,10 @@ BOOST_DESCRIBE_STRUCT(Report, (), (tailnet, ports))
 }  // namespace ports
 
 namespace worktrees {
-struct Worktree {
-    std::string path;
-    std::optional<std::string> branch;
-    std::string head;
-    std::uint32_t changed = 0;
-    std::uint32_t ahead = 0;
-    bool merged = false;
-    bool main = false;
-    bool operator==(const Worktree&) const = default;
-};
-BOOST_DESCRIBE_STRUCT(Worktree, (), (path, branch, head, changed, ahead, merged, main))
-
-struct Repo {
-    std::string root;
-    std::optional<std::string> defaultBranch;
-    std::vector<Worktree> worktrees;
-    static constexpr std::string_view nulls[] = {"defaultBranch"};
-    bool operator==(const Repo&) const = default;
-};
-BOOST_DESCRIBE_STRUCT(Repo, (), (root, defaultBranch, worktrees))
+using Worktree = Wire::RunnerWorktree;
+using Repo = Wire::RunnerWorktreeRepo;
 }  // namespace worktrees
 
 namespace repos {
-struct Checkout {
-    std::string repo;
-    std::string path;
-    bool managed = false;
-    std::optional<std::uint64_t> fetchedAt;
-};
-BOOST_DESCRIBE_STRUCT(Checkout, (), (repo, path, managed, fetchedAt))
+using Checkout = Wire::RunnerCheckout;
 }  // namespace repos
-
-namespace usage {
-struct Account {
-    std::optional<std::string> id;
-    std::optional<std::string> email;
-    std::optional<std::string> name;
-};
-BOOST_DESCRIBE_STRUCT(Account, (), (id, email, name))
-
-struct AgentUsage {
-    std::string agent;
-    std::vector<Window> windows;
-    std::optional<std::string> plan;
-    std::uint64_t observedAt = 0;
-    std::string source;
-    std::optional<std::uint32_t> resetCredits;
-    std::optional<Account> account;
-};
-BOOST_DESCRIBE_STRUCT(AgentUsage, (), (agent, windows, plan, observedAt, source, resetCredits, account))
-}  // namespace usage

@@ -1,6 +1,7 @@
 #include "protocol/Kinds.h"
 #include "protocol/Outbound.h"
-#include "wire/Read.h"
+
+#include <TarvoKit/Wire/Strict/Read.h>
 
 namespace protocol {
 

@@ -2,7 +2,6 @@
 
 namespace repos {
 
-Poke POKE;
 
 void Poke::signal() {
     std::shared_ptr<runtime::Wake> wake;

@@ -24,6 +24,4 @@ private:
     bool m_pending = false;
 };
 
-extern Poke POKE;
-
 }  // namespace repos

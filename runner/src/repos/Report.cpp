@@ -1,7 +1,5 @@
 #include "repos/Report.h"
 
-#include "repos/Poke.h"
-#include "repos/Roots.h"
 #include "repos/Scan.h"
 
 #include <algorithm>
@@ -12,28 +10,21 @@ namespace asio = boost::asio;
 
 namespace repos {
 
-std::atomic<bool> FORCE{false};
-
-void resend() {
-    FORCE.store(true);
-    POKE.signal();
-}
-
 bool same_listing(const std::vector<Checkout>& a, const std::vector<Checkout>& b) {
     return std::ranges::equal(a, b, [](const Checkout& x, const Checkout& y) {
         return x.repo == y.repo && x.path == y.path && x.managed == y.managed;
     });
 }
 
-asio::awaitable<void> report(std::function<void(protocol::Outbound)> emit) {
+asio::awaitable<void> report(std::shared_ptr<Registry> registry, std::function<void(protocol::Outbound)> emit) {
     auto wake = std::make_shared<runtime::Wake>(co_await asio::this_coro::executor);
-    POKE.listen(wake);
+    registry->poke.listen(wake);
     std::optional<std::vector<Checkout>> last;
     auto sent_at = std::chrono::steady_clock::now();
     for (;;) {
         co_await wake->wait(REPORT_WAIT);
-        auto listing = co_await scan(roots(), own_folder());
-        const bool forced = FORCE.exchange(false);
+        auto listing = co_await scan(registry->roots.paths(), own_folder());
+        const bool forced = registry->force.exchange(false);
         const bool fresh = std::chrono::steady_clock::now() - sent_at < RESEND_AFTER;
         if (!forced && fresh && last && same_listing(listing, *last)) continue;
         emit(protocol::outbound::Repos{listing});

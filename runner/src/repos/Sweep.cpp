@@ -3,9 +3,7 @@
 #include "config/Config.h"
 #include "folder/Git.h"
 #include "repos/Checkouts.h"
-#include "repos/Poke.h"
 #include "repos/Report.h"
-#include "repos/Roots.h"
 #include "repos/Scan.h"
 #include "tasks/Cloning.h"
 #include "worktrees/Names.h"
@@ -90,11 +88,12 @@ std::uint32_t configured_days() {
 
 }  // namespace
 
-asio::awaitable<std::vector<fs::path>> sweep_once(fs::path clone_folder, std::vector<fs::path> live, std::uint32_t days,
+asio::awaitable<std::vector<fs::path>> sweep_once(tasks::CloneLock& cloning, fs::path clone_folder,
+                                                  std::vector<fs::path> live, std::uint32_t days,
                                                   std::chrono::system_clock::time_point now) {
     std::vector<fs::path> removed;
     if (days == 0) co_return removed;
-    const auto held = co_await tasks::CLONING.acquire();
+    const auto held = co_await cloning.acquire();
     std::error_code ec;
     const fs::path folder = fs::canonical(clone_folder, ec);
     if (ec) co_return removed;
@@ -129,12 +128,12 @@ std::vector<fs::path> live_dirs(const sessions::Sessions& sessions) {
 
 namespace {
 
-asio::awaitable<void> sweep_pass(sessions::Sessions sessions) {
-    const auto removed =
-        co_await sweep_once(own_folder(), live_dirs(sessions), configured_days(), std::chrono::system_clock::now());
+asio::awaitable<void> sweep_pass(sessions::Sessions sessions, std::shared_ptr<Registry> registry,
+                                 std::shared_ptr<tasks::CloneLock> cloning) {
+    const auto removed = co_await sweep_once(*cloning, own_folder(), live_dirs(sessions), configured_days(),
+                                             std::chrono::system_clock::now());
     if (removed.empty()) co_return;
-    FORCE.store(true);
-    POKE.signal();
+    registry->resend();
 }
 
 }  // namespace
@@ -148,8 +147,11 @@ asio::awaitable<void> every(std::chrono::steady_clock::duration period, std::fun
     }
 }
 
-asio::awaitable<void> sweep(sessions::Sessions sessions) {
-    co_await every(SWEEP_PERIOD, [sessions] { return sweep_pass(sessions); });
+asio::awaitable<void> sweep(sessions::Sessions sessions, std::shared_ptr<Registry> registry,
+                            std::shared_ptr<tasks::CloneLock> cloning) {
+    // Named first: see runtime/Blocking.h.
+    const auto pass = [sessions, registry, cloning] { return sweep_pass(sessions, registry, cloning); };
+    co_await every(SWEEP_PERIOD, pass);
 }
 
 }  // namespace repos

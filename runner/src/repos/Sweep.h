@@ -3,13 +3,16 @@
 // repoCloneDays says otherwise; 0 keeps them all). A clone a session works in, one that still has
 // worktrees, and anything reached through a link are never removed. Runs under the clone lock, so a clone
 // being made or fetched is never swept.
+#include "repos/Registry.h"
 #include "sessions/Sessions.h"
+#include "tasks/Cloning.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace repos {
@@ -17,8 +20,9 @@ namespace repos {
 inline constexpr std::chrono::seconds SWEEP_PERIOD{86'400};
 inline constexpr std::uint32_t DEFAULT_CLONE_DAYS = 14;
 
-// One pass over the clone folder; the clones removed.
-boost::asio::awaitable<std::vector<std::filesystem::path>> sweep_once(std::filesystem::path clone_folder,
+// One pass over the clone folder, holding the clone lock; the clones removed.
+boost::asio::awaitable<std::vector<std::filesystem::path>> sweep_once(tasks::CloneLock& cloning,
+                                                                       std::filesystem::path clone_folder,
                                                                        std::vector<std::filesystem::path> live,
                                                                        std::uint32_t days,
                                                                        std::chrono::system_clock::time_point now);
@@ -28,6 +32,7 @@ std::vector<std::filesystem::path> live_dirs(const sessions::Sessions& sessions)
 boost::asio::awaitable<void> every(std::chrono::steady_clock::duration period,
                                    std::function<boost::asio::awaitable<void>()> pass);
 // The daily clean-up, for the life of the runner.
-boost::asio::awaitable<void> sweep(sessions::Sessions sessions);
+boost::asio::awaitable<void> sweep(sessions::Sessions sessions, std::shared_ptr<Registry> registry,
+                                   std::shared_ptr<tasks::CloneLock> cloning);
 
 }  // namespace repos

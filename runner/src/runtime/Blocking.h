@@ -19,6 +19,11 @@ boost::asio::thread_pool& blocking_pool();
 
 // Runs `job` on the blocking pool and resumes the caller with its result; an exception thrown by the
 // job (the job failed as a job) reaches the caller.
+//
+// Callers name a job that captures anything before they await it: GCC 12 destroys the captures of a lambda
+// written inside an await expression while the job still runs (a shared pointer captured that way was
+// released twice, freeing the tmux client under a running session). The same holds for any lambda or
+// temporary function object handed to an awaited call.
 template <class Job, class R = std::invoke_result_t<Job>>
 boost::asio::awaitable<R> blocking(Job job) {
     // The caller's executor counts as busy while the job runs, so a context that serves only this caller

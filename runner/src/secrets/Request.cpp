@@ -1,7 +1,8 @@
 #include "secrets/Request.h"
 
 #include "base/SecretValues.h"
-#include "wire/Uuid.h"
+
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -21,27 +22,27 @@ struct Waiter {
     asio::experimental::concurrent_channel<void(boost::system::error_code, protocol::inbound::SecretsReply)> channel;
 };
 
-WaitingRequests PENDING;
-
-namespace {
-
 // Holds a request's place in the table for as long as its waiter waits, however the wait ends.
-class Registration {
+class Requests::Registration {
 public:
-    Registration(std::string reqId, std::shared_ptr<Waiter> waiter) : m_reqId(std::move(reqId)) {
-        std::lock_guard lock(PENDING.mutex);
-        PENDING.waiters.emplace(m_reqId, std::move(waiter));
+    Registration(Requests& table, std::string reqId, std::shared_ptr<Waiter> waiter)
+        : m_table(table), m_reqId(std::move(reqId)) {
+        std::lock_guard lock(m_table.m_mutex);
+        m_table.m_waiters.emplace(m_reqId, std::move(waiter));
     }
     ~Registration() {
-        std::lock_guard lock(PENDING.mutex);
-        PENDING.waiters.erase(m_reqId);
+        std::lock_guard lock(m_table.m_mutex);
+        m_table.m_waiters.erase(m_reqId);
     }
     Registration(const Registration&) = delete;
     Registration& operator=(const Registration&) = delete;
 
 private:
+    Requests& m_table;
     std::string m_reqId;
 };
+
+namespace {
 
 Answer answer_of(protocol::inbound::SecretsReply reply) {
     if (reply.error) return Refused{std::move(*reply.error), std::move(reply.code)};
@@ -52,13 +53,13 @@ Answer answer_of(protocol::inbound::SecretsReply reply) {
 
 }  // namespace
 
-asio::awaitable<Answer> request(Send send, std::optional<std::string> task, std::string repo,
-                                std::chrono::steady_clock::duration limit) {
+asio::awaitable<Answer> Requests::request(Send send, std::optional<std::string> task, std::string repo,
+                                          std::chrono::steady_clock::duration limit) {
     using namespace asio::experimental::awaitable_operators;
     auto executor = co_await asio::this_coro::executor;
     auto waiter = std::make_shared<Waiter>(executor);
     std::string reqId = wire::Uuid::v4().text();
-    const Registration registration(reqId, waiter);
+    const Registration registration(*this, reqId, waiter);
     send(protocol::outbound::SecretsRequest{reqId, std::move(task), std::move(repo)});
 
     asio::steady_timer deadline(executor, limit);
@@ -71,16 +72,21 @@ asio::awaitable<Answer> request(Send send, std::optional<std::string> task, std:
     co_return answer_of(std::move(answer));
 }
 
-void resolve(protocol::inbound::SecretsReply reply) {
+void Requests::resolve(protocol::inbound::SecretsReply reply) {
     std::shared_ptr<Waiter> waiter;
     {
-        std::lock_guard lock(PENDING.mutex);
-        const auto found = PENDING.waiters.find(reply.reqId);
-        if (found == PENDING.waiters.end()) return;
+        std::lock_guard lock(m_mutex);
+        const auto found = m_waiters.find(reply.reqId);
+        if (found == m_waiters.end()) return;
         waiter = std::move(found->second);
-        PENDING.waiters.erase(found);
+        m_waiters.erase(found);
     }
     waiter->channel.try_send(boost::system::error_code{}, std::move(reply));
+}
+
+std::size_t Requests::waiting() const {
+    std::lock_guard lock(m_mutex);
+    return m_waiters.size();
 }
 
 }  // namespace secrets

@@ -4,7 +4,8 @@
 // session's secrets file for the agent's shell, and the values the runner keeps to go on scrubbing after
 // it restarts.
 #include "base/Errors.h"
-#include "wire/Uuid.h"
+
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <filesystem>
 #include <string>

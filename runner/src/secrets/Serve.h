@@ -13,8 +13,9 @@
 namespace secrets {
 
 // {"values": {...}} or {"error": "..."} for the question's "secrets" member. `connected`: whether the
-// runner is connected to the factory right now.
-boost::asio::awaitable<boost::json::object> serve(const boost::json::value& question, bool connected, Send send,
+// runner is connected to the factory right now. The request waits in `requests`, which must outlive it.
+boost::asio::awaitable<boost::json::object> serve(const boost::json::value& question, bool connected,
+                                                  Requests& requests, Send send,
                                                   std::chrono::steady_clock::duration limit = kAnswerLimit);
 
 // Whether a process runs inside one of the runner's sessions.
@@ -23,7 +24,8 @@ using Inside = std::function<boost::asio::awaitable<bool>(std::uint32_t pid)>;
 // The hook socket's "secrets" answer for the process `peer`: a process the socket could not name, or one
 // inside the runner's sessions (an agent's), is refused; anyone else is answered as by `serve`.
 boost::asio::awaitable<boost::json::object> serve_peer(std::optional<std::uint32_t> peer, const Inside& inside,
-                                                       const boost::json::value& question, bool connected, Send send,
+                                                       const boost::json::value& question, bool connected,
+                                                       Requests& requests, Send send,
                                                        std::chrono::steady_clock::duration limit = kAnswerLimit);
 
 }  // namespace secrets

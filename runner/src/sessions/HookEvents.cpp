@@ -66,7 +66,7 @@ asio::awaitable<void> apply_hooks(Sessions sessions, wire::Uuid id, std::vector<
                            wire::event::Turn turn;
                            const auto now = events::now_ms();
                            turn.id = fmt::format("{}:running:{}", id.text(), now);
-                           turn.session = id;
+                           turn.session = id.text();
                            turn.agent = agent;
                            turn.at = now;
                            turn.state = wire::TurnState::running;
@@ -74,7 +74,7 @@ asio::awaitable<void> apply_hooks(Sessions sessions, wire::Uuid id, std::vector<
                        },
                        [&](hooks::native::Prompt& shown) {
                            wire::event::Prompt prompt;
-                           prompt.session = id;
+                           prompt.session = id.text();
                            prompt.agent = agent;
                            prompt.at = events::now_ms();
                            prompt.kind = wire::PromptKind::permission;

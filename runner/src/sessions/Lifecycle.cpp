@@ -5,7 +5,7 @@
 #include "base/SecretValues.h"
 #include "costs/Report.h"
 #include "base/Text.h"
-#include "sessions/Leftovers.h"
+#include "worktrees/Programs.h"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -17,6 +17,14 @@
 namespace asio = boost::asio;
 
 namespace sessions {
+
+namespace {
+
+asio::awaitable<void> stop_left_programs(worktrees::Leftover leftover) {
+    (void)co_await worktrees::stop_after_session(std::move(leftover));
+}
+
+}  // namespace
 
 void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Facts& facts,
                    std::vector<std::string> last_output) const {
@@ -30,6 +38,8 @@ void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Fa
         m_state->table.erase(found);
         for (const auto& [other, s] : m_state->table) others.push_back(s.cwd);
     }
+    // Killing the session ends its control client; no other client attaches until that one is gone.
+    const auto changing = m_state->tmux->changing();
     // The last totals go out before the agent is gone, its session file read once more.
     if (auto cost = costs::flush(*m_state->costs, {removed->agent, removed->cwd, removed->pid, id, removed->started}))
         m_state->outbox->emit(wire::message::SessionCostReport{std::move(*cost)});
@@ -47,11 +57,14 @@ void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Fa
         m_state->streams.streams.erase(id);
     }
     remove_secrets_file(id);
-    remove_connector_file(id);
+    if (m_state->hooks) m_state->hooks->remove_session_mcp_config(id);
     secrets::forget_values(id);
     if (removed->task && removed->pid) {
-        Leftover leftover{removed->task->task, removed->cwd, *removed->pid, std::move(others)};
-        spawn("stopping what task " + leftover.task + " left running", stop_leftovers(std::move(leftover)));
+        worktrees::Leftover leftover{removed->task->task, removed->cwd, *removed->pid, std::move(others)};
+        std::string what = "stopping what task ";
+        what += leftover.task;
+        what += " left running";
+        spawn(std::move(what), stop_left_programs(std::move(leftover)));
     }
 
     const auto [cause, detail] = ends::classify(facts);
@@ -86,6 +99,8 @@ void Sessions::kill(const wire::Uuid& id) const {
         std::lock_guard lock(m_state->killing_mutex);
         m_state->killing.insert(id);
     }
+    // From the kill to the end of its control client in `end`, no other client attaches.
+    const auto changing = m_state->tmux->changing();
     auto lines = m_state->tmux->last_lines(name, 30);
     auto killed = m_state->tmux->run(tmux::Command("kill-session").args({"-t", name}));
     if (!killed) {

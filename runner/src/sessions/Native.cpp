@@ -56,7 +56,7 @@ void Sessions::send_events(const wire::Uuid& id, const events::EventStream& stre
                            std::vector<wire::SessionEvent> events, bool backfill,
                            std::optional<std::string> nonce) const {
     wire::message::SessionEvents message;
-    message.id = id;
+    message.id = id.text();
     message.events = std::move(events);
     message.backfill = backfill;
     message.nextSeq = stream.next_seq();

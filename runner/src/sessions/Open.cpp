@@ -5,7 +5,6 @@
 #include "agent_config/AgentConfig.h"
 #include "agents/Command.h"
 #include "agents/Connectors.h"
-#include "config/Config.h"
 #include "base/SecretValues.h"
 #include "base/Text.h"
 #include "base/TextSpace.h"
@@ -43,24 +42,26 @@ struct ConnectorSetup {
     std::vector<std::pair<std::string, std::string>> env;
 };
 
-errors::Result<ConnectorSetup> connector_setup(const OpenRequest& request) {
+errors::Result<ConnectorSetup> connector_setup(const hooks::Hooks* hooks, const OpenRequest& request) {
     if (auto checked = agents::check_connectors(request.connectors); !checked) return checked.error();
     if (request.agent != "claude")
         return ConnectorSetup{agents::connector_args(request.agent, std::nullopt, request.connectors),
                               request.agent == "codex" ? agents::codex_connector_env(request.connectors)
                                                        : std::vector<std::pair<std::string, std::string>>{}};
-    auto dir = config::dir();
-    if (!dir) return dir.error();
-    auto file = agents::write_session_mcp_config(*dir, request.id, request.connectors);
+    if (hooks == nullptr) {
+        if (request.connectors.empty()) return ConnectorSetup{};
+        return errors::Error("the runner's agent files aren't set up, so the session's connectors have nowhere to go");
+    }
+    auto file = hooks->write_session_mcp_config(request.id, request.connectors);
     if (!file) return file.error();
     return ConnectorSetup{agents::connector_args(request.agent, *file, request.connectors), {}};
 }
 
-}  // namespace
-
-void remove_connector_file(const wire::Uuid& id) {
-    if (auto dir = config::dir()) agents::remove_session_mcp_config(*dir, id);
+void drop_connector_file(const Sessions::State& state, const wire::Uuid& id) {
+    if (state.hooks) state.hooks->remove_session_mcp_config(id);
 }
+
+}  // namespace
 
 errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     const auto agent = agent_config::find(request.agent);
@@ -70,9 +71,9 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     if (!fs::is_directory(folder, ec)) return errors::Error(request.cwd + " is not a directory");
     ConnectorSetup connectors;
     if (agent->integrated) {
-        auto setup = connector_setup(request);
+        auto setup = connector_setup(m_state->hooks.get(), request);
         if (!setup) {
-            remove_connector_file(request.id);
+            drop_connector_file(*m_state, request.id);
             return setup.error();
         }
         connectors = std::move(*setup);
@@ -98,7 +99,7 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     const auto release = [&] {
         std::lock_guard lock(m_state->ports_mutex);
         m_state->ports.erase(request.id);
-        remove_connector_file(request.id);
+        drop_connector_file(*m_state, request.id);
     };
     const auto ports = claim_ports(request.id);
     const auto folder_text = text::valid_utf8(folder.string());

@@ -9,13 +9,13 @@ namespace sessions {
 
 namespace {
 
-boost::asio::awaitable<void> refetch(Sessions sessions, secrets::Pending pending,
-                                     std::chrono::steady_clock::duration limit) {
+boost::asio::awaitable<void> refetch(Sessions sessions, std::shared_ptr<secrets::Requests> requests,
+                                     secrets::Pending pending, std::chrono::steady_clock::duration limit) {
     const secrets::Send send = [outbox = sessions.state()->outbox](protocol::Outbound message) {
         outbox->emit(std::move(message));
     };
     const std::optional<std::string> task = pending.task;
-    auto answer = co_await secrets::request(send, task, pending.repo, limit);
+    auto answer = co_await requests->request(send, task, pending.repo, limit);
     std::visit(Overloaded{
                    [](const secrets::Values&) {},
                    [&](const secrets::Refused& refused) {
@@ -36,13 +36,15 @@ boost::asio::awaitable<void> refetch(Sessions sessions, secrets::Pending pending
 
 // The whole list is taken out at once; a request that fails for any reason but a refusal puts its entry
 // back, so that the next connection asks once more.
-void Sessions::refetch_secrets(std::chrono::steady_clock::duration limit) const {
+void Sessions::refetch_secrets(std::shared_ptr<secrets::Requests> requests,
+                               std::chrono::steady_clock::duration limit) const {
     std::vector<secrets::Pending> pending;
     {
         std::lock_guard lock(m_state->secrets_mutex);
         pending.swap(m_state->secrets);
     }
-    for (auto& entry : pending) spawn("asking the factory again for secrets", refetch(*this, std::move(entry), limit));
+    for (auto& entry : pending)
+        spawn("asking the factory again for secrets", refetch(*this, requests, std::move(entry), limit));
 }
 
 }  // namespace sessions

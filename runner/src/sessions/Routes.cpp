@@ -31,7 +31,9 @@ struct Place {
 
 asio::awaitable<errors::Result<Place>> task_place(dispatch::Shared shared, in::SessionOpen m) {
     tasks::OpenPlaces places{[outbox = shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); },
-                             *shared.worktrees, *shared.worktree_jobs};
+                             *shared.secrets, tasks::Checkouts{*shared.cloning, *shared.repos, *shared.tokens},
+                             *shared.worktrees,
+                             *shared.worktree_jobs, *shared.preflight_locks, shared.origin};
     auto opened = co_await tasks::open(std::move(places), m.prompt, m.cwd, m.images, m.worktree, *m.task);
     if (!opened) co_return opened.error();
     co_return Place{std::move(opened->folder), std::move(opened->prompt), std::move(opened->images),

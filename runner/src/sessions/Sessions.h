@@ -17,9 +17,9 @@
 #include "secrets/Request.h"
 #include "secrets/Scrubber.h"
 #include "tmux/Tmux.h"
-#include "wire/Inputs.h"
 
 #include <TarvoKit/Wire/Sessions.h>
+#include <TarvoKit/Wire/Strict/CustomReads.h>
 
 #include <atomic>
 #include <boost/asio/any_io_executor.hpp>
@@ -194,8 +194,9 @@ public:
     // The last `lines` lines of the session's screen; none for a session not in the table. Blocking.
     std::vector<std::string> screen_lines(const wire::Uuid& id, std::uint32_t lines) const;
     // Asks the factory again, each in a task of its own, for the secrets that earlier requests did not get;
-    // each answer is awaited at most `limit`.
-    void refetch_secrets(std::chrono::steady_clock::duration limit = secrets::kAnswerLimit) const;
+    // each answer is awaited in `requests` at most `limit`.
+    void refetch_secrets(std::shared_ptr<secrets::Requests> requests,
+                         std::chrono::steady_clock::duration limit = secrets::kAnswerLimit) const;
     // Shows in the session's reported activity that its agent waits for a shared lock, or has got it; the
     // activity the agent's hooks keep is left as it is.
     void show_lock_wait(const wire::Uuid& id, const std::string& lock, const LockUpdate& update) const;
@@ -266,8 +267,6 @@ std::string last_lines(std::string_view text, std::uint32_t n);
 // <config>/prompts/<id>.txt, written 0600.
 errors::Result<std::filesystem::path> prompt_file(const wire::Uuid& id, const std::string& prompt);
 void remove_secrets_file(const wire::Uuid& id);
-// Deletes the session's connector file, when it has one.
-void remove_connector_file(const wire::Uuid& id);
 std::uint64_t now_ms();
 
 }  // namespace sessions

@@ -1,9 +1,7 @@
 // Taking back, at start-up, the sessions that outlived the previous runner process in its tmux server.
 #include "sessions/Sessions.h"
 
-#include "agents/Connectors.h"
 #include "base/SecretValues.h"
-#include "config/Config.h"
 #include "base/Text.h"
 
 #include <chrono>
@@ -14,13 +12,14 @@ namespace sessions {
 
 namespace {
 
-// Connector files of sessions that did not survive, left behind by a runner that crashed.
+// Connector files of sessions that did not survive, left behind by a runner that crashed: they hold secrets
+// nobody needs any more.
 void sweep_connector_files(const Sessions& sessions) {
-    auto dir = config::dir();
-    if (!dir) return;
+    const auto& hooks = sessions.state()->hooks;
+    if (!hooks) return;
     std::set<wire::Uuid> live;
     for (const auto& session : sessions.list()) live.insert(session.id);
-    (void)agents::sweep_session_mcp_configs(*dir, live);
+    (void)hooks->sweep_session_mcp_configs(live);
 }
 
 }  // namespace

@@ -59,16 +59,50 @@ asio::awaitable<void> replay_after_pause(std::shared_ptr<Sessions::State> state,
     if (found != state->table.end()) found->second.control->replay(found->second.name, nonce);
 }
 
+// Where the two switches last start in the bytes, found in one pass over their escape characters.
+struct Switches {
+    std::size_t on = std::string_view::npos;
+    std::size_t off = std::string_view::npos;
+};
+
+Switches last_switches(std::string_view bytes) {
+    Switches last;
+    for (std::size_t at = bytes.find('\x1b'); at != std::string_view::npos; at = bytes.find('\x1b', at + 1)) {
+        const auto rest = bytes.substr(at);
+        if (rest.starts_with(kPasteOn)) last.on = at;
+        else if (rest.starts_with(kPasteOff)) last.off = at;
+    }
+    return last;
+}
+
+// The same in the tail followed by the bytes, without joining the two: a start in the bytes is later
+// than any in the tail, and one in the tail ends within the bytes' first few.
+Switches last_switches(std::string_view tail, std::string_view bytes) {
+    Switches in_bytes = last_switches(bytes);
+    if (in_bytes.on != std::string_view::npos) in_bytes.on += tail.size();
+    if (in_bytes.off != std::string_view::npos) in_bytes.off += tail.size();
+    if (in_bytes.on != std::string_view::npos && in_bytes.off != std::string_view::npos) return in_bytes;
+    std::string edge(tail);
+    edge.append(bytes.substr(0, std::min(bytes.size(), kPasteOn.size() - 1)));
+    const Switches in_edge = last_switches(edge);
+    if (in_bytes.on == std::string_view::npos) in_bytes.on = in_edge.on;
+    if (in_bytes.off == std::string_view::npos) in_bytes.off = in_edge.off;
+    return in_bytes;
+}
+
 }  // namespace
 
 void PasteMode::feed(std::string_view bytes) {
-    const std::string seen = tail + std::string(bytes);
-    const auto on = seen.rfind(kPasteOn);
-    const auto off = seen.rfind(kPasteOff);
+    const auto [on, off] = last_switches(tail, bytes);
     if (on != std::string::npos && off != std::string::npos) active = on > off;
     else if (on != std::string::npos) active = true;
     else if (off != std::string::npos) active = false;
-    tail = seen.size() > 7 ? seen.substr(seen.size() - 7) : seen;
+    if (bytes.size() >= 7) {
+        tail.assign(bytes.substr(bytes.size() - 7));
+    } else {
+        tail.append(bytes);
+        if (tail.size() > 7) tail.erase(0, tail.size() - 7);
+    }
 }
 
 errors::Status Sessions::adopt(const SessionInfo& info, std::optional<proof::TaskTag> task,

@@ -9,8 +9,6 @@ namespace asio = boost::asio;
 
 namespace tasks {
 
-CloneLock CLONING;
-
 struct CloneLock::Waiter {
     explicit Waiter(asio::any_io_executor executor) : handed_over(std::move(executor), 1) {}
     asio::experimental::concurrent_channel<void(boost::system::error_code)> handed_over;

@@ -44,6 +44,4 @@ private:
     std::deque<std::shared_ptr<Waiter>> m_queue;
 };
 
-extern CloneLock CLONING;
-
 }  // namespace tasks

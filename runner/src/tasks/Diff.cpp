@@ -6,7 +6,8 @@
 #include "sessions/Sessions.h"
 #include "tasks/Git.h"
 #include "tasks/Refs.h"
-#include "wire/RunnerMessage.h"
+
+#include <TarvoKit/Wire/Strict/RunnerMessage.h>
 
 #include <charconv>
 #include <spdlog/spdlog.h>

@@ -5,8 +5,9 @@
 #include "repos/Poke.h"
 #include "tasks/Git.h"
 #include "tasks/Github.h"
-#include "wire/Uuid.h"
 #include "worktrees/Names.h"
+
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -56,7 +57,7 @@ asio::awaitable<Result<Remote>> remote_in_use(const fs::path& dir, const FetchRe
     const auto github = parse_github(origin);
     if (!github) co_return remote;
     const auto& [owner, repo] = *github;
-    auto outcome = co_await token(std::string("fetch"), request.emit, request.task_id, owner, repo);
+    auto outcome = co_await request.tokens.request(std::string("fetch"), request.emit, request.task_id, owner, repo);
     if (auto* failed = std::get_if<Error>(&outcome)) co_return *failed;
     if (std::holds_alternative<NotInstalled>(outcome)) {
         spdlog::info("task {}: the GitHub App can't serve {}/{}, so {} is fetched through origin", request.task_id,
@@ -181,7 +182,6 @@ asio::awaitable<Result<Cloned>> clone(fs::path root, std::string owner, std::str
     fs::rename(staging, target, ec);
     if (ec) co_return Error(ec.message());
     spdlog::info("task {}: cloned {}/{} into {}", task_id, owner, repo, worktrees::abbreviate(target));
-    repos::POKE.signal();
     co_return Cloned{target, std::move(*base)};
 }
 

@@ -17,6 +17,8 @@ namespace tasks {
 struct FetchRequest {
     std::string task_id;
     Emit emit;
+    // Where the token requests for a GitHub origin wait for their reply; it must outlive the fetch.
+    Tokens& tokens;
     std::optional<std::string> base;            // none: the remote's default branch
     std::optional<std::string> branch;          // the task's own branch, fetched too when it is "agent/..."
     std::optional<std::string> fetch_template;  // TARVO_TASK_FETCH_URL

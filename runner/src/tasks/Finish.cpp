@@ -41,10 +41,10 @@ boost::asio::awaitable<std::optional<std::string>> repository_name(const std::fi
     co_return name;
 }
 
-boost::asio::awaitable<worktree_scripts::Secrets> repository_secrets(Emit emit, const std::string& task_id,
+boost::asio::awaitable<worktree_scripts::Secrets> repository_secrets(Factory factory, const std::string& task_id,
                                                                      const std::optional<std::string>& name) {
     if (!name) co_return worktree_scripts::Secrets{};
-    auto answer = co_await secrets::request(std::move(emit), task_id, *name);
+    auto answer = co_await factory.secrets.request(std::move(factory.emit), task_id, *name);
     if (auto* values = std::get_if<secrets::Values>(&answer))
         co_return worktree_scripts::Secrets(values->begin(), values->end());
     const auto why = std::holds_alternative<secrets::Refused>(answer) ? std::get<secrets::Refused>(answer).message
@@ -140,41 +140,43 @@ void answer(connection::Sender& outbox, const Finish& request, errors::Result<En
     outbox.emit(std::move(reply));
 }
 
-boost::asio::awaitable<errors::Result<Ending>> deliver(Emit emit, const Finish& request,
+boost::asio::awaitable<errors::Result<Ending>> deliver(Factory factory, const Finish& request,
                                                                    const std::filesystem::path& worktree, Checked checked) {
     auto landing = co_await head_and_base(request, worktree);
     if (!landing) co_return landing.error();
     if (auto conflict = co_await conflicts_stop(request, worktree, landing->base, checked))
         co_return stopped(std::move(checked), std::move(conflict));
     if (auto worth = co_await worth_pushing(worktree, landing->base); !worth) co_return worth.error();
-    auto pushed = co_await push(std::nullopt, std::move(emit), request.taskId, worktree, request.branch, request.fallback);
+    auto pushed = co_await push(std::nullopt, std::move(factory.emit), factory.tokens, request.taskId, worktree,
+                                request.branch, request.fallback);
     if (!pushed) co_return pushed.error();
     co_return Delivered{std::move(*pushed), std::move(landing->base), std::move(landing->head), std::move(checked)};
 }
 
 // After the checks: the work committed, checked against its base and pushed, unless a failed check, a
 // refusing hook or a conflict stops it first.
-boost::asio::awaitable<errors::Result<Ending>> commit_and_deliver(Emit emit, const Finish& request, Prepared prepared) {
+boost::asio::awaitable<errors::Result<Ending>> commit_and_deliver(Factory factory, const Finish& request,
+                                                                  Prepared prepared) {
     auto& [worktree, checked] = prepared;
     if (!checked.runs.empty() && !passed(checked.runs.back())) co_return stopped(std::move(checked), std::nullopt);
     auto refused = co_await commit_changes(request, worktree, checked);
     if (!refused) co_return refused.error();
     if (*refused) co_return stopped(std::move(checked), std::nullopt);
-    co_return co_await deliver(std::move(emit), request, worktree, std::move(checked));
+    co_return co_await deliver(std::move(factory), request, worktree, std::move(checked));
 }
 
 }  // namespace
 
-boost::asio::awaitable<errors::Result<Prepared>> checked_worktree(Emit emit, const Finish& request,
+boost::asio::awaitable<errors::Result<Prepared>> checked_worktree(Factory factory, const Finish& request,
                                                                   std::vector<std::string> machine_tags) {
     auto worktree = task_dir(request.cwd, request.branch, request.base);
     if (!worktree) co_return worktree.error();
     if (auto own = co_await check_task_worktree(*worktree, request.cwd, request.branch); !own) co_return own.error();
-    auto checked = co_await run_checks(std::move(emit), request, *worktree, std::move(machine_tags));
+    auto checked = co_await run_checks(std::move(factory), request, *worktree, std::move(machine_tags));
     co_return Prepared{std::move(*worktree), std::move(checked)};
 }
 
-boost::asio::awaitable<Checked> run_checks(Emit emit, const Finish& request, std::filesystem::path worktree,
+boost::asio::awaitable<Checked> run_checks(Factory factory, const Finish& request, std::filesystem::path worktree,
                                            std::vector<std::string> machine_tags) {
     const auto& text = request.checkLines ? request.checkLines : request.checks;
     if (!text || worktree_scripts::check_commands(*text).empty()) co_return Checked{};
@@ -185,10 +187,10 @@ boost::asio::awaitable<Checked> run_checks(Emit emit, const Finish& request, std
     task.root = root ? *root : sessions::expand_home(request.repoDir);
     task.worktree = worktree;
     task.branch = request.branch;
-    task.secrets = co_await repository_secrets(emit, request.taskId, name);
+    task.secrets = co_await repository_secrets(factory, request.taskId, name);
     task.repo = name;
     task.base = request.base;
-    task.progress = emit;
+    task.progress = factory.emit;
     task.path = co_await proof::login_path();
     Wire::WorktreeScripts scripts;
     scripts.checks = text;
@@ -230,11 +232,11 @@ protocol::outbound::TaskFinished finished(const Finish& request, Pushed pushed, 
     return reply;
 }
 
-boost::asio::awaitable<errors::Result<Ending>> finish(Emit emit, const Finish& request,
+boost::asio::awaitable<errors::Result<Ending>> finish(Factory factory, const Finish& request,
                                                       std::vector<std::string> machine_tags) {
-    auto prepared = co_await checked_worktree(emit, request, std::move(machine_tags));
+    auto prepared = co_await checked_worktree(factory, request, std::move(machine_tags));
     if (!prepared) co_return prepared.error();
-    co_return co_await commit_and_deliver(std::move(emit), request, std::move(*prepared));
+    co_return co_await commit_and_deliver(std::move(factory), request, std::move(*prepared));
 }
 
 protocol::outbound::TaskFinished reply_of(const Finish& request, Ending ending) {
@@ -252,9 +254,11 @@ protocol::outbound::TaskFinished reply_of(const Finish& request, Ending ending) 
 boost::asio::awaitable<void> run(dispatch::Shared shared, const Finish& request) {
     const auto turn = co_await shared.worktree_jobs->take(sessions::expand_home(request.cwd));
     auto outbox = shared.outbox;
-    answer(*outbox, request,
-           co_await finish([outbox](protocol::Outbound message) { outbox->emit(std::move(message)); }, request,
-                           shared.capabilities->get()));
+    // Named first: see runtime/Blocking.h.
+    const Factory factory{[outbox](protocol::Outbound message) { outbox->emit(std::move(message)); }, *shared.tokens,
+                          *shared.secrets};
+    auto finished = co_await finish(factory, request, shared.capabilities->get());
+    answer(*outbox, request, std::move(finished));
 }
 
 }  // namespace tasks

@@ -8,6 +8,7 @@
 #include "protocol/Inbound.h"
 #include "protocol/Outbound.h"
 #include "tasks/Commit.h"
+#include "tasks/Factory.h"
 #include "tasks/Push.h"
 
 #include <TarvoKit/Wire/Checks.h>
@@ -36,11 +37,11 @@ struct Prepared {
     std::filesystem::path worktree;
     Checked checked;
 };
-boost::asio::awaitable<errors::Result<Prepared>> checked_worktree(Emit emit, const Finish& request,
+boost::asio::awaitable<errors::Result<Prepared>> checked_worktree(Factory factory, const Finish& request,
                                                                   std::vector<std::string> machine_tags);
 
 // The request's check lines run in the worktree with the repository's secrets; none when it has none.
-boost::asio::awaitable<Checked> run_checks(Emit emit, const Finish& request, std::filesystem::path worktree,
+boost::asio::awaitable<Checked> run_checks(Factory factory, const Finish& request, std::filesystem::path worktree,
                                            std::vector<std::string> machine_tags);
 
 
@@ -68,7 +69,7 @@ using Ending = std::variant<Stopped, Delivered>;
 // The "task.finished" of an ending.
 protocol::outbound::TaskFinished reply_of(const Finish& request, Ending ending);
 
-boost::asio::awaitable<errors::Result<Ending>> finish(Emit emit, const Finish& request,
+boost::asio::awaitable<errors::Result<Ending>> finish(Factory factory, const Finish& request,
                                                                   std::vector<std::string> machine_tags);
 // The "task.finish" job: one at a time per worktree (beside the other jobs that change it), and exactly one
 // "task.finished".

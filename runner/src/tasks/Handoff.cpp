@@ -46,7 +46,7 @@ boost::asio::awaitable<errors::Result<std::string>> commit_for_handoff(const std
 }
 
 // Something beyond the base (when one is known), nothing secret in it, then the push.
-boost::asio::awaitable<errors::Result<Pushed>> carry(Emit emit, const std::filesystem::path& worktree,
+boost::asio::awaitable<errors::Result<Pushed>> carry(Emit emit, Tokens& tokens, const std::filesystem::path& worktree,
                                                      const Handoff& request) {
     auto base = request.base ? request.base : co_await checked_out_branch(request.repoDir);
     if (base) {
@@ -55,17 +55,18 @@ boost::asio::awaitable<errors::Result<Pushed>> carry(Emit emit, const std::files
             co_return errors::Error(fmt::format("it had no commits beyond {}, so there was nothing to carry", *base));
     }
     if (auto clean = co_await no_known_secrets(worktree, base); !clean) co_return clean.error();
-    co_return co_await push("handoff", std::move(emit), request.taskId, worktree, request.branch, request.fallback);
+    co_return co_await push("handoff", std::move(emit), tokens, request.taskId, worktree, request.branch,
+                            request.fallback);
 }
 
 }  // namespace
 
-boost::asio::awaitable<errors::Result<HandedOff>> handoff(Emit emit, const Handoff& request) {
+boost::asio::awaitable<errors::Result<HandedOff>> handoff(Emit emit, Tokens& tokens, const Handoff& request) {
     auto worktree = task_dir(request.cwd, request.branch, request.base);
     if (!worktree) co_return worktree.error();
     auto commit = co_await commit_for_handoff(*worktree, request);
     if (!commit) co_return commit.error();
-    auto pushed = co_await carry(std::move(emit), *worktree, request);
+    auto pushed = co_await carry(std::move(emit), tokens, *worktree, request);
     if (!pushed) co_return pushed.error();
     co_return HandedOff{std::move(*commit), std::move(pushed->pushed)};
 }
@@ -73,7 +74,9 @@ boost::asio::awaitable<errors::Result<HandedOff>> handoff(Emit emit, const Hando
 boost::asio::awaitable<void> run_handoff(dispatch::Shared shared, const Handoff& request) {
     const auto turn = co_await shared.worktree_jobs->take(sessions::expand_home(request.cwd));
     auto outbox = shared.outbox;
-    auto done = co_await handoff([outbox](protocol::Outbound message) { outbox->emit(std::move(message)); }, request);
+    // Named first: see runtime/Blocking.h.
+    const Emit emit = [outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
+    auto done = co_await handoff(emit, *shared.tokens, request);
     if (done) {
         outbox->emit(protocol::outbound::TaskHandedOff{request.taskId, true, std::move(done->pushed),
                                                        std::move(done->commit), std::nullopt});

@@ -19,7 +19,8 @@ struct HandedOff {
     std::string pushed;
 };
 
-boost::asio::awaitable<errors::Result<HandedOff>> handoff(Emit emit, const Handoff& request);
+// The push's token request waits in `tokens`, which must outlive the hand-off.
+boost::asio::awaitable<errors::Result<HandedOff>> handoff(Emit emit, Tokens& tokens, const Handoff& request);
 // The "task.handoff" job: one hand-off at a time per worktree (beside the other jobs that change it), and
 // exactly one "task.handed_off".
 boost::asio::awaitable<void> run_handoff(dispatch::Shared shared, const Handoff& request);

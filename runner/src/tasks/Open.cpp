@@ -2,6 +2,8 @@
 
 #include "base/Overloaded.h"
 #include "base/Text.h"
+#include "images/Images.h"
+#include "proof/Check.h"
 #include "secrets/Request.h"
 #include "sessions/Sessions.h"
 #include "tasks/Git.h"
@@ -77,10 +79,10 @@ asio::awaitable<errors::Status> reattach(const fs::path& dir, const std::string&
 
 // The repository's secrets as pairs; none without a repository, and none (logged) when the factory keeps
 // them or does not answer.
-asio::awaitable<SecretPairs> secrets_for_task(const Emit& send, const std::string& task_id,
+asio::awaitable<SecretPairs> secrets_for_task(const OpenPlaces& places, const std::string& task_id,
                                               const std::optional<std::string>& repo) {
     if (!repo) co_return SecretPairs{};
-    auto answer = co_await secrets::request(send, task_id, *repo);
+    auto answer = co_await places.secrets.request(places.send, task_id, *repo);
     co_return std::visit(
         Overloaded{
             [](secrets::Values& values) { return SecretPairs(values.begin(), values.end()); },
@@ -96,10 +98,41 @@ asio::awaitable<SecretPairs> secrets_for_task(const Emit& send, const std::strin
         answer);
 }
 
+std::vector<std::string> image_paths(const std::vector<fs::path>& paths) {
+    std::vector<std::string> texts;
+    for (const auto& path : paths) texts.push_back(path.string());
+    return texts;
+}
+
 struct Place {
     std::string folder;
     std::optional<Started> started;
+    // Fetched before the worktree was made, for its scripts; they serve the session too.
+    std::optional<SecretPairs> secrets;
 };
+
+// A task with creation scripts gets its repository's secrets and the login shell's PATH before anything is
+// made: the scripts run with both.
+asio::awaitable<std::optional<TaskScripts>> creation_scripts(const OpenPlaces& places,
+                                                             const zezuzoz::TaskStart& task) {
+    if (!has_creation_scripts(task.scripts)) co_return std::nullopt;
+    auto secrets = co_await secrets_for_task(places, task.id, task.repo);
+    auto path = co_await proof::login_path();
+    co_return TaskScripts{*task.scripts, std::move(secrets), std::move(path)};
+}
+
+asio::awaitable<Result<Place>> new_worktree(const OpenPlaces& places, const std::string& cwd,
+                                            const worktrees::Request& request, const zezuzoz::TaskStart& task) {
+    auto scripts = co_await creation_scripts(places, task);
+    std::optional<SecretPairs> secrets;
+    if (scripts) secrets = scripts->secrets;
+    const StartPlaces runner{places.checkouts, places.registry, places.preflight};
+    auto started = co_await start(runner, places.send, task.id, cwd, request,
+                                  Places::here(places.checkouts.repos.roots), task.repo, std::move(scripts));
+    if (!started) co_return started.error();
+    std::string folder = started->worktree;
+    co_return Place{std::move(folder), std::move(*started), std::move(secrets)};
+}
 
 }  // namespace
 
@@ -132,25 +165,27 @@ asio::awaitable<Result<Opened>> open(OpenPlaces places, std::optional<std::strin
         if (!folder) co_return folder.error();
         place.folder = std::move(*folder);
     } else {
-        auto started = co_await start(places.registry, places.send, task.id, cwd, *worktree, Places::here(), task.repo,
-                                      task.scripts);
-        if (!started) co_return started.error();
-        place.folder = started->worktree;
-        place.started = std::move(*started);
+        auto made = co_await new_worktree(places, cwd, *worktree, task);
+        if (!made) co_return made.error();
+        place = std::move(*made);
     }
 
     const fs::path folder = sessions::expand_home(place.folder);
     trust::trust_worktree(folder);
     auto prepared = co_await zezuzoz::prepare(folder, task.projects, std::move(prompt));
     const std::optional<std::string> repo = task.repo ? task.repo : prepared.origin;
-    auto secrets = co_await secrets_for_task(places.send, task.id, repo);
+    SecretPairs secrets;
+    if (place.secrets) secrets = std::move(*place.secrets);
+    else secrets = co_await secrets_for_task(places, task.id, repo);
     if (place.started) {
-        places.send(protocol::outbound::TaskStarted{task.id, prepared.origin, place.started->repo_dir,
-                                                    place.started->base, prepared.project, prepared.report,
-                                                    prepared.rules});
+        places.send(protocol::outbound::TaskStarted{
+            {task.id, prepared.origin, place.started->repo_dir, place.started->base, prepared.project},
+            prepared.report,
+            prepared.rules});
     }
 
-    Opened opened{std::move(place.folder), std::move(images), std::move(prepared.prompt), std::nullopt};
+    auto handed = co_await images::hand(places.origin, task.id, std::move(prepared.prompt), std::move(images));
+    Opened opened{std::move(place.folder), image_paths(handed.paths), std::move(handed.prompt), std::nullopt};
     if (repo) opened.secrets.emplace(*repo, std::move(secrets));
     co_return opened;
 }

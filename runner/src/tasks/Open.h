@@ -1,11 +1,16 @@
 #pragma once
 // Opening a task's session: the worktree it runs in (a new one made for it, or the one the factory says it
 // has, checked and put back on its branch when that loses nothing), trusted for Claude Code, with the
-// repository's factory settings read, its secrets fetched, and "task.started" sent for a new worktree.
+// repository's factory settings read, its secrets fetched, its images downloaded for the agent, and
+// "task.started" sent for a new worktree.
 #include "base/Errors.h"
+#include "proof/Origin.h"
 #include "protocol/Payloads.h"
+#include "secrets/Request.h"
 #include "tasks/Jobs.h"
+#include "tasks/Start.h"
 #include "tasks/Tokens.h"
+#include "worktree_scripts/Preflight.h"
 #include "worktrees/Registry.h"
 
 #include <boost/asio/awaitable.hpp>
@@ -19,6 +24,7 @@ namespace tasks {
 // What the session starts with.
 struct Opened {
     std::string folder;
+    // The local copies of the task's images that arrived; the prompt links them.
     std::vector<std::string> images;
     std::optional<std::string> prompt;
     // The repository as owner/name and its secrets, when a repository is known.
@@ -28,8 +34,16 @@ struct Opened {
 // The runner's parts an opening uses; each must outlive the call.
 struct OpenPlaces {
     Emit send;
+    // Where the request for the repository's secrets waits for its reply.
+    secrets::Requests& secrets;
+    // The clone lock and the repository roots a new worktree's repository is found with.
+    Checkouts checkouts;
     worktrees::Registry& registry;
     WorktreeJobs& jobs;
+    // Preflights of one checkout take turns on its stamp.
+    worktree_scripts::Locks& preflight;
+    // Where the task's images are downloaded from; none when the runner does not know its control plane.
+    std::optional<proof::Origin> origin;
 };
 
 // The session.open's prompt, cwd, images, worktree request and task record.

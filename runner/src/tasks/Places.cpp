@@ -28,8 +28,8 @@ bool names_a_branch(std::string_view base) {
 
 }  // namespace
 
-Places Places::here() {
-    return Places{repos::roots(), repos::own_folder(), fetch_template()};
+Places Places::here(const repos::Roots& roots) {
+    return Places{roots.paths(), repos::own_folder(), fetch_template()};
 }
 
 errors::Result<fs::path> task_dir(std::string_view cwd, std::string_view branch, const std::optional<std::string>& base) {

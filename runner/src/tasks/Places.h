@@ -2,6 +2,8 @@
 // Where a task's repository may be found, and the check a task's worktree folder passes before it is touched.
 #include "base/Errors.h"
 
+#include "repos/Roots.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,7 +18,7 @@ struct Places {
     std::filesystem::path repos;               // the runner's own folder for the checkouts it clones
     std::optional<std::string> fetch_url;      // TARVO_TASK_FETCH_URL when set and valid UTF-8
 
-    static Places here();
+    static Places here(const repos::Roots& roots);
 };
 
 // The worktree folder of a task on `agent/<name>`, after the branch, the base (when given) and the folder

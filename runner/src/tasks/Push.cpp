@@ -72,12 +72,13 @@ boost::asio::awaitable<errors::Result<Pushed>> push_as_machine(const std::string
 
 }  // namespace
 
-boost::asio::awaitable<errors::Result<Pushed>> push(std::optional<std::string> purpose, Emit emit, std::string task_id,
-                                                    std::filesystem::path worktree, std::string branch, bool fallback) {
+boost::asio::awaitable<errors::Result<Pushed>> push(std::optional<std::string> purpose, Emit emit, Tokens& tokens,
+                                                    std::string task_id, std::filesystem::path worktree,
+                                                    std::string branch, bool fallback) {
     auto target = co_await target_of(worktree);
     if (!target.github) co_return co_await push_as_machine(task_id, worktree, branch, std::move(target.reason), fallback);
     const auto& [owner, repo] = *target.github;
-    auto outcome = co_await token(std::move(purpose), std::move(emit), task_id, owner, repo);
+    auto outcome = co_await tokens.request(std::move(purpose), std::move(emit), task_id, owner, repo);
     if (auto* grant = std::get_if<Granted>(&outcome))
         co_return co_await push_as_app(task_id, worktree, branch, owner, repo, *grant);
     if (auto* absent = std::get_if<NotInstalled>(&outcome))

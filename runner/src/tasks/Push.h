@@ -23,8 +23,9 @@ struct Pushed {
 };
 
 // Pushes the worktree's HEAD to the task branch on origin. `purpose` goes with the token request
-// ("handoff" from a hand-off).
-boost::asio::awaitable<errors::Result<Pushed>> push(std::optional<std::string> purpose, Emit emit, std::string task_id,
-                                                    std::filesystem::path worktree, std::string branch, bool fallback);
+// ("handoff" from a hand-off) and waits in `tokens`, which must outlive the push.
+boost::asio::awaitable<errors::Result<Pushed>> push(std::optional<std::string> purpose, Emit emit, Tokens& tokens,
+                                                    std::string task_id, std::filesystem::path worktree,
+                                                    std::string branch, bool fallback);
 
 }  // namespace tasks

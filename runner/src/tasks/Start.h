@@ -5,8 +5,13 @@
 // the clone lock; a folder takes no lock.
 #include "base/Errors.h"
 #include "protocol/Payloads.h"
+#include "tasks/Fetch.h"
+#include "repos/Registry.h"
+#include "tasks/Cloning.h"
 #include "tasks/Places.h"
 #include "tasks/Tokens.h"
+#include "worktree_scripts/Preflight.h"
+#include "worktree_scripts/Scripts.h"
 #include "worktrees/Registry.h"
 
 #include <boost/asio/awaitable.hpp>
@@ -22,8 +27,24 @@ struct Settled {
     std::string branch;              // "agent/" and the worktree name
 };
 
+// The runner's parts a settling of the repository uses; each must outlive the call.
+struct Checkouts {
+    // Held from the scan of checkouts to the end of the fetch or clone.
+    CloneLock& cloning;
+    // Told of a new clone.
+    repos::Registry& repos;
+    // Where a GitHub fetch or clone waits for its token.
+    Tokens& tokens;
+};
+
+// Under the clone lock: the checkout of owner/name a scan of the places finds, fetched, or else a fresh clone
+// into the runner's own folder. `branch` is handed back as it is.
+boost::asio::awaitable<errors::Result<Settled>> from_repository(Checkouts checkouts, const std::string& owner,
+                                                                const std::string& name, const Places& places,
+                                                                FetchRequest fetch, std::string branch);
+
 // `folder` (possibly empty, "~" allowed) decides when it is not blank; else `repo` as owner/name.
-boost::asio::awaitable<errors::Result<Settled>> settle(Emit send, std::string task_id, std::string folder,
+boost::asio::awaitable<errors::Result<Settled>> settle(Checkouts checkouts, Emit send, std::string task_id, std::string folder,
                                                        worktrees::Request request, Places places,
                                                        std::optional<std::string> repo);
 
@@ -39,12 +60,27 @@ struct Started {
 // is made. Checks, teardown and archive run later and do not count.
 bool has_creation_scripts(const std::optional<Wire::WorktreeScripts>& scripts);
 
+// A task's creation scripts with what they run with: the repository's secrets and the login shell's PATH.
+struct TaskScripts {
+    Wire::WorktreeScripts scripts;
+    worktree_scripts::Secrets secrets;
+    std::optional<std::string> path;
+};
+
+// The runner's parts a start uses; each must outlive the call.
+struct StartPlaces {
+    Checkouts checkouts;
+    worktrees::Registry& registry;
+    // Preflights of one checkout take turns on its stamp.
+    worktree_scripts::Locks& preflight;
+};
+
 // Settles the repository and makes the task's worktree on "agent/<name>" from origin's copy of the base.
-// This runner does not run a repository's creation scripts yet, so a task that has them is refused before
-// any git rather than given a worktree its scripts never prepared.
-boost::asio::awaitable<errors::Result<Started>> start(worktrees::Registry& registry, Emit send, std::string task_id,
+// With scripts, the repository's create script (when it has one) makes the worktree, then its preflight and
+// setup run; their progress lines go to `send` and a failure takes back the worktree.
+boost::asio::awaitable<errors::Result<Started>> start(StartPlaces runner, Emit send, std::string task_id,
                                                       std::string folder, worktrees::Request request, Places places,
                                                       std::optional<std::string> repo,
-                                                      std::optional<Wire::WorktreeScripts> scripts);
+                                                      std::optional<TaskScripts> scripts);
 
 }  // namespace tasks

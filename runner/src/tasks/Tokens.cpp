@@ -1,6 +1,6 @@
 #include "tasks/Tokens.h"
 
-#include "wire/Uuid.h"
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -20,30 +20,30 @@ struct TokenWaiter {
     asio::experimental::concurrent_channel<void(boost::system::error_code, TokenReply)> channel;
 };
 
-PendingTokens PENDING;
-
-namespace {
-
-constexpr std::string_view TOO_LATE = "The control plane didn't send a GitHub token in time.";
-constexpr std::string_view EMPTY = "The control plane sent back an empty token.";
-
 // Holds a request's place in the table for as long as its waiter waits, however the wait ends.
-class Registration {
+class Tokens::Registration {
 public:
-    Registration(std::string req_id, std::shared_ptr<TokenWaiter> waiter) : m_req_id(std::move(req_id)) {
-        const std::lock_guard lock(PENDING.mutex);
-        PENDING.waiters.insert_or_assign(m_req_id, std::move(waiter));
+    Registration(Tokens& table, std::string req_id, std::shared_ptr<TokenWaiter> waiter)
+        : m_table(table), m_req_id(std::move(req_id)) {
+        const std::lock_guard lock(m_table.m_mutex);
+        m_table.m_waiters.insert_or_assign(m_req_id, std::move(waiter));
     }
     ~Registration() {
-        const std::lock_guard lock(PENDING.mutex);
-        PENDING.waiters.erase(m_req_id);
+        const std::lock_guard lock(m_table.m_mutex);
+        m_table.m_waiters.erase(m_req_id);
     }
     Registration(const Registration&) = delete;
     Registration& operator=(const Registration&) = delete;
 
 private:
+    Tokens& m_table;
     std::string m_req_id;
 };
+
+namespace {
+
+constexpr std::string_view TOO_LATE = "The control plane didn't send a GitHub token in time.";
+constexpr std::string_view EMPTY = "The control plane sent back an empty token.";
 
 }  // namespace
 
@@ -56,13 +56,14 @@ TokenOutcome outcome_of(TokenReply reply) {
     return Granted{std::move(*reply.token), std::move(reply.settings_url)};
 }
 
-asio::awaitable<TokenOutcome> token(std::optional<std::string> purpose, Emit emit, std::string task_id,
-                                    std::string owner, std::string repo, std::chrono::steady_clock::duration limit) {
+asio::awaitable<TokenOutcome> Tokens::request(std::optional<std::string> purpose, Emit emit, std::string task_id,
+                                              std::string owner, std::string repo,
+                                              std::chrono::steady_clock::duration limit) {
     using namespace asio::experimental::awaitable_operators;
     auto executor = co_await asio::this_coro::executor;
     auto waiter = std::make_shared<TokenWaiter>(executor);
     std::string req_id = wire::Uuid::v4().text();
-    const Registration registration(req_id, waiter);
+    const Registration registration(*this, req_id, waiter);
     protocol::outbound::TaskTokenRequest request;
     request.reqId = req_id;
     request.taskId = std::move(task_id);
@@ -81,16 +82,21 @@ asio::awaitable<TokenOutcome> token(std::optional<std::string> purpose, Emit emi
     co_return outcome_of(std::move(answer));
 }
 
-void resolve(const std::string& req_id, TokenReply reply) {
+void Tokens::resolve(const std::string& req_id, TokenReply reply) {
     std::shared_ptr<TokenWaiter> waiter;
     {
-        const std::lock_guard lock(PENDING.mutex);
-        const auto found = PENDING.waiters.find(req_id);
-        if (found == PENDING.waiters.end()) return;
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_waiters.find(req_id);
+        if (found == m_waiters.end()) return;
         waiter = std::move(found->second);
-        PENDING.waiters.erase(found);
+        m_waiters.erase(found);
     }
     waiter->channel.try_send(boost::system::error_code{}, std::move(reply));
+}
+
+std::size_t Tokens::waiting() const {
+    const std::lock_guard lock(m_mutex);
+    return m_waiters.size();
 }
 
 }  // namespace tasks

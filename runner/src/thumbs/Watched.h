@@ -2,7 +2,8 @@
 // The thumbnail watch table: the sessions the factory named in its last "thumbs.watch", with what the
 // reporter last captured of each, and the per-tick decision of which of them to capture.
 #include "protocol/Payloads.h"
-#include "wire/Uuid.h"
+
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <chrono>
 #include <cstddef>

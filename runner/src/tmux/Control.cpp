@@ -6,6 +6,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cerrno>
@@ -127,15 +128,19 @@ std::string unescape(std::string_view data) {
 void append_unescaped(std::string& out, std::string_view data) {
     out.reserve(out.size() + data.size());
     const auto octal = [](char c) { return c >= '0' && c <= '7'; };
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        if (data[i] == '\\' && i + 3 < data.size() && octal(data[i + 1]) && octal(data[i + 2]) && octal(data[i + 3])) {
-            const int value = (data[i + 1] - '0') * 64 + (data[i + 2] - '0') * 8 + (data[i + 3] - '0');
+    // Most bytes come as they are: copy the runs between backslashes whole.
+    std::size_t i = 0;
+    for (std::size_t slash; (slash = data.find('\\', i)) != std::string_view::npos; i = slash + 1) {
+        out.append(data.data() + i, slash - i);
+        if (slash + 3 < data.size() && octal(data[slash + 1]) && octal(data[slash + 2]) && octal(data[slash + 3])) {
+            const int value = (data[slash + 1] - '0') * 64 + (data[slash + 2] - '0') * 8 + (data[slash + 3] - '0');
             out.push_back(static_cast<char>(value % 256));
-            i += 3;
+            slash += 3;
         } else {
-            out.push_back(data[i]);
+            out.push_back('\\');
         }
     }
+    out.append(data.data() + i, data.size() - i);
 }
 
 std::string render_replay(const std::vector<std::string>& history, const std::optional<std::vector<std::string>>& screen,
@@ -173,9 +178,12 @@ std::string render_replay(const std::vector<std::string>& history, const std::op
 
 // How long output is gathered from its first read, at most: too short for a person to see.
 constexpr std::chrono::milliseconds kGather{2};
+// How long more output is let pile up before a read while gathering.
+constexpr std::chrono::microseconds kPause{400};
 
 // The client process and the two threads that drive it.
 struct Control::Shared {
+    std::shared_ptr<AttachGate> gate;
     pid_t pid = -1;
     int input = -1;   // our end of the client's standard input
     int output = -1;  // our end of the client's standard output
@@ -263,10 +271,13 @@ struct Control::Shared {
             if (hold) hold(stop.get_token());
             Read read = read_lines(reader, pending);
             // tmux writes a pane's output a line at a time: what follows within a moment goes on with it, as
-            // one queue push and one frame, not one per line.
+            // one queue push and one frame, not one per line. Once more has begun to come, a short pause lets
+            // the lines behind it pile up in the pipe, to be taken with one read rather than a wake-up each.
             const auto deadline = std::chrono::steady_clock::now() + kGather;
-            while (read == Read::more && reader.gathered() > 0 && reader.gathered() < kGatherBytes && more_before(deadline))
+            while (read == Read::more && reader.gathered() > 0 && reader.gathered() < kGatherBytes && more_before(deadline)) {
+                std::this_thread::sleep_until(std::min(std::chrono::steady_clock::now() + kPause, deadline));
                 read = read_lines(reader, pending);
+            }
             if (read == Read::exited) return;
             reader.flush();
             if (read == Read::ended) break;
@@ -297,52 +308,62 @@ errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, 
     env.push_back(nullptr);
 
     const auto fail = [](int code) { return errors::os_error(code).context("starting tmux control client"); };
-    int in_pair[2], out_pipe[2];
-    // A socket for standard input, so that writing to a client that died fails instead of raising SIGPIPE.
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in_pair) != 0) return fail(errno);
-    if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
-        const int code = errno;
-        ::close(in_pair[0]);
+    std::unique_ptr<Control> control;
+    errors::Status probed;
+    {
+        const AttachGate::Alone alone(*m_gate);
+        int in_pair[2], out_pipe[2];
+        // A socket for standard input, so that writing to a client that died fails instead of raising SIGPIPE.
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in_pair) != 0) return fail(errno);
+        if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
+            const int code = errno;
+            ::close(in_pair[0]);
+            ::close(in_pair[1]);
+            return fail(code);
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in_pair[1], 0);
+        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        process::close_inherited(actions);
+        const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+        posix_spawn_file_actions_destroy(&actions);
         ::close(in_pair[1]);
-        return fail(code);
+        ::close(out_pipe[1]);
+        if (failed != 0) {
+            ::close(in_pair[0]);
+            ::close(out_pipe[0]);
+            return fail(failed);
+        }
+        auto shared = std::make_shared<Control::Shared>();
+        shared->gate = m_gate;
+        shared->pid = pid;
+        shared->input = in_pair[0];
+        shared->output = out_pipe[0];
+        shared->writer = std::thread([raw = shared.get()] { raw->write_loop(); });
+        shared->reader = std::thread([raw = shared.get(), callback = std::move(callback), hold = std::move(hold)]() mutable {
+            raw->read_loop(std::move(callback), hold);
+        });
+        control.reset(new Control(std::move(shared)));
+        // The first answer says the client is attached. A client that ends first drops the promise unkept.
+        auto attached = std::make_shared<std::promise<void>>();
+        auto answered = attached->get_future();
+        const auto probe = Command("display-message").args({"-p", "attached"});
+        probed = control->send(probe, {reply::Attached{std::move(attached)}});
+        if (probed) answered.wait_for(std::chrono::seconds(5));
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in_pair[1], 0);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    process::close_inherited(actions);
-    const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in_pair[1]);
-    ::close(out_pipe[1]);
-    if (failed != 0) {
-        ::close(in_pair[0]);
-        ::close(out_pipe[0]);
-        return fail(failed);
-    }
-    auto shared = std::make_shared<Control::Shared>();
-    shared->pid = pid;
-    shared->input = in_pair[0];
-    shared->output = out_pipe[0];
-    shared->writer = std::thread([raw = shared.get()] { raw->write_loop(); });
-    shared->reader = std::thread([raw = shared.get(), callback = std::move(callback), hold = std::move(hold)]() mutable {
-        raw->read_loop(std::move(callback), hold);
-    });
-    std::unique_ptr<Control> control(new Control(std::move(shared)));
-    // tmux 3.3 can fail its server when another command arrives while a control client is still attaching;
-    // the first answer says the client is attached. A client that ends first drops the promise unkept.
-    auto attached = std::make_shared<std::promise<void>>();
-    auto answered = attached->get_future();
-    const auto probe = Command("display-message").args({"-p", "attached"});
-    if (auto sent = control->send(probe, {reply::Attached{std::move(attached)}}); !sent) return sent.error();
-    answered.wait_for(std::chrono::seconds(5));
+    // A refused client ends outside the gate: its end goes through the gate as well.
+    if (!probed) return probed.error();
     return control;
 }
 
 Control::~Control() {
     auto& s = *m_shared;
+    // The server tells the other control clients that this one went: never while one is attaching. Reaped
+    // before the gate opens, the client is gone by the time the server reads the next one's introduction.
+    const AttachGate::Shared ending(*s.gate);
     {
         std::lock_guard lock(s.mutex);
         s.closed = true;

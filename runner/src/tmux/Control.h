@@ -57,10 +57,11 @@ using Callback = std::function<void(ControlEvent)>;
 using Hold = std::function<void(std::stop_token)>;
 
 // The most one read of a client's output takes.
-inline constexpr std::size_t kReadBytes = 8192;
+inline constexpr std::size_t kReadBytes = 65536;
 // Reads go on into one piece of output while it is shorter than this; a piece is thus shorter than
-// kGatherBytes + kReadBytes, which is how far a backlog that its hold waits on can overshoot.
-inline constexpr std::size_t kGatherBytes = 16384;
+// kGatherBytes + kReadBytes, which is how far a backlog that its hold waits on can overshoot. Each piece
+// costs a queue push, a wake-up of the connection and a frame, so pieces are large.
+inline constexpr std::size_t kGatherBytes = 65536;
 
 // The replies waiting for their answer blocks, in the order their commands were written.
 struct ReplyQueue {

@@ -1,5 +1,6 @@
 #include "tmux/Tmux.h"
 
+#include "agents/SessionVariables.h"
 #include "base/Process.h"
 #include "base/Text.h"
 #include "ports/SessionPorts.h"
@@ -189,13 +190,11 @@ Tmux::Tmux(Tmux&& other) noexcept
       m_socket_name(std::move(other.m_socket_name)),
       m_socket(std::move(other.m_socket)),
       m_config(std::move(other.m_config)),
-      m_server_pid(other.m_server_pid.load()) {}
+      m_server_pid(other.m_server_pid.load()),
+      m_gate(std::move(other.m_gate)) {}
 
 const std::vector<std::string>& Tmux::scrubbed_environment() {
-    static const std::vector<std::string> names{
-        "AI_AGENT",          "CLAUDECODE",  "CLAUDE_CODE_CHILD_SESSION", "CLAUDE_CODE_ENTRYPOINT",
-        "CLAUDE_CODE_EXECPATH", "CLAUDE_CODE_MESSAGING_SOCKET", "CLAUDE_CODE_MESSAGING_TOKEN",
-        "CLAUDE_CODE_SESSION_ATTENDED", "CLAUDE_CODE_SESSION_ID", "CLAUDE_EFFORT", "CLAUDE_PID"};
+    static const std::vector<std::string> names(agents::kSessionVariables.begin(), agents::kSessionVariables.end());
     return names;
 }
 
@@ -208,6 +207,7 @@ Result<std::string> Tmux::run(const Command& tmux_command) const {
     if (!args) return args.error();
     auto argv = command();
     argv.insert(argv.end(), args->begin(), args->end());
+    const AttachGate::Shared inside(*m_gate);
     auto done = capture(argv, scrubbed_environment());
     if (!done) return done.error().context("running tmux");
     if (done->status != 0) return Error(std::string(text::trim(text::valid_utf8(done->err))));

@@ -3,13 +3,16 @@
 // under the runner's configuration folder), and the readers of the answers several modules need.
 #include "base/Errors.h"
 #include "proof/TaskTag.h"
+#include "tmux/AttachGate.h"
 #include "tmux/Command.h"
 #include "tmux/Control.h"
-#include "wire/Uuid.h"
+
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,7 +68,11 @@ public:
     static const std::vector<std::string>& scrubbed_environment();
 
     // Runs one command to completion: its standard output, or its trimmed standard error as the error.
+    // It waits while a control client attaches.
     errors::Result<std::string> run(const Command& command) const;
+    // Holds off control clients' attaching while it lives: for work whose news reaches control clients
+    // after its commands returned, such as a session killed and its control client's end.
+    AttachGate::Shared changing() const { return AttachGate::Shared(*m_gate); }
     // The runner's sessions; none when no server runs.
     errors::Result<std::vector<Existing>> list() const;
     // Detaches the control-mode clients attached to this server. A runner that is gone leaves its clients
@@ -77,7 +84,8 @@ public:
     bool recover_socket() const;
     void remember_server(std::uint32_t pid) const;
     // Starts a control client attached to the named session; the callback runs on its reader thread,
-    // which calls `hold` before each read of the client's output.
+    // which calls `hold` before each read of the client's output. Nothing else runs through the gate until
+    // the client has answered once.
     errors::Result<std::unique_ptr<Control>> control(const std::string& name, Callback callback, Hold hold = {}) const;
 
     const std::filesystem::path& program() const { return m_program; }
@@ -94,6 +102,7 @@ private:
     std::filesystem::path m_socket;
     std::filesystem::path m_config;
     mutable std::atomic<std::uint32_t> m_server_pid{0};
+    std::shared_ptr<AttachGate> m_gate = std::make_shared<AttachGate>();
 };
 
 // The display form of an unreachable server, for the exit watcher.

@@ -219,7 +219,7 @@ wire::ToolCallInfo claude_tool_call(const json::value& block, const std::optiona
     call.summary = cut(first_line(*source), kSummaryText).first;
 
     if (call.path) call.diff = claude_diff(call.name, input, *call.path);
-    if (!input.is_null()) call.input = cut_input(input);
+    if (!input.is_null()) call.input = Wire::JSONValue::fromJson(cut_input(input));
     return call;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The Claude-only parts of transcript parsing.
-#include "wire/SessionEvent.h"
+#include <TarvoKit/Wire/Strict/SessionEvent.h>
 
 #include <boost/json/value.hpp>
 #include <cstdint>

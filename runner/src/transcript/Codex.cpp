@@ -250,14 +250,15 @@ wire::ToolCallInfo codex_tool_call(const json::value& payload) {
     call.summary = cut(first_line(*source), kSummaryText).first;
 
     if (patch) call.diff = cut(std::move(*patch), kDiffText).first;
-    call.input = cut_input(input);
+    call.input = Wire::JSONValue::fromJson(cut_input(input));
     return call;
 }
 
 std::pair<std::string, bool> codex_output(const json::value& output) {
     if (const auto* string = output.if_string()) {
-        // The output is JSON in a string; its tree lives only as long as this call.
-        json::monotonic_resource output_memory;
+        // The output is JSON in a string; its tree lives only as long as this call, mostly on the stack.
+        std::array<unsigned char, 16 * 1024> buffer;
+        json::monotonic_resource output_memory(buffer.data(), buffer.size());
         boost::system::error_code ec;
         const json::value value = json::parse(*string, ec, &output_memory);
         if (!ec && value.is_object())

@@ -1,6 +1,6 @@
 #pragma once
 // The Codex-only parts of transcript parsing.
-#include "wire/SessionEvent.h"
+#include <TarvoKit/Wire/Strict/SessionEvent.h>
 
 #include <boost/json/value.hpp>
 #include <optional>

@@ -2,7 +2,8 @@
 
 #include "hooks/Pasted.h"
 #include "base/TextSpace.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
@@ -20,10 +21,26 @@ constexpr std::size_t kInputText = 2000;
 
 bool starts_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
+// The characters that start in the text, counted without an early exit so that the loop runs many
+// bytes at a time.
+std::size_t starts_in(std::string_view text) {
+    std::size_t starts = 0;
+    for (const char c : text) starts += starts_character(c) ? 1 : 0;
+    return starts;
+}
+
+// The walks below skip whole blocks of text while the character they look for lies beyond them.
+constexpr std::size_t kBlock = 64;
+
 // The byte offset where character `n` (counting from 0) starts; the text's size when it has no such character.
 std::size_t offset_of(std::string_view text, std::size_t n) {
     std::size_t seen = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
+    std::size_t at = 0;
+    for (std::size_t starts; at + kBlock <= text.size() && seen + (starts = starts_in(text.substr(at, kBlock))) <= n;) {
+        seen += starts;
+        at += kBlock;
+    }
+    for (; at < text.size(); ++at) {
         if (!starts_character(text[at])) continue;
         if (seen == n) return at;
         ++seen;
@@ -34,19 +51,21 @@ std::size_t offset_of(std::string_view text, std::size_t n) {
 // The byte offset of the character that starts the text's last `n` characters; its size when `n` is 0.
 std::size_t offset_from_end(std::string_view text, std::size_t n) {
     std::size_t at = text.size();
-    for (std::size_t seen = 0; seen < n && at > 0;)
+    std::size_t seen = 0;
+    for (std::size_t starts; at >= kBlock && seen + (starts = starts_in(text.substr(at - kBlock, kBlock))) < n;) {
+        seen += starts;
+        at -= kBlock;
+    }
+    while (seen < n && at > 0)
         if (starts_character(text[--at])) ++seen;
     return at;
 }
 
-// Whether the text has more than `max` characters, found without walking further than needed.
+// Whether the text has more than `max` characters.
 bool longer_than(std::string_view text, std::size_t max) {
     // Every character takes at least one byte.
     if (text.size() <= max) return false;
-    std::size_t seen = 0;
-    for (const char c : text)
-        if (starts_character(c) && ++seen > max) return true;
-    return false;
+    return starts_in(text) > max;
 }
 
 std::optional<std::string_view> tag_value(std::string_view text, std::string_view name) {

@@ -1,6 +1,6 @@
 #pragma once
 // Text helpers shared by the Claude and Codex transcript rules.
-#include "wire/SessionEvent.h"
+#include <TarvoKit/Wire/Strict/SessionEvent.h>
 
 #include <boost/json/value.hpp>
 #include <cstdint>
@@ -57,7 +57,7 @@ template <class Event>
 Event make(const Line& line, std::string id) {
     Event event;
     event.id = std::move(id);
-    event.session = line.session;
+    event.session = line.session.text();
     event.at = line.at;
     event.agent = std::string(line.agent);
     return event;

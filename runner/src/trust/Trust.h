@@ -3,7 +3,7 @@
 // whether a new folder is trusted, so the task's worktree is marked trusted in Claude Code's own
 // configuration first, and a question that shows anyway is reported as the session waiting for a person.
 // The runner never types the answer itself.
-#include "wire/Uuid.h"
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>

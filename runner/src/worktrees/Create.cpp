@@ -30,6 +30,14 @@ bool occupied(const fs::path& path) {
     return !ec && status.type() != fs::file_type::not_found;
 }
 
+// A folder a failed create script made and left empty would refuse the next creation of the name; one with
+// anything in it is left for a person to look at.
+void remove_if_empty(const fs::path& path) {
+    std::error_code ec;
+    if (fs::symlink_status(path, ec).type() != fs::file_type::directory || ec) return;
+    if (fs::is_empty(path, ec) && !ec) fs::remove(path, ec);
+}
+
 Status make_parent(const fs::path& path) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
@@ -178,6 +186,7 @@ asio::awaitable<void> undo(fs::path repo, fs::path path, std::string branch, boo
     }
     (void)co_await git(repo, folder::words("worktree", "prune"));
     if (!existed && co_await has_branch(repo, branch)) (void)co_await git(repo, folder::words("branch", "-D", branch));
+    remove_if_empty(path);
     tidy(repo, path);
 }
 

@@ -2,8 +2,9 @@
 
 #include "base/Text.h"
 #include "fs_browse/FsBrowse.h"
-#include "wire/Uuid.h"
 #include "worktrees/Names.h"
+
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <cerrno>
 

@@ -6,6 +6,7 @@
 #include "folder/Git.h"
 #include "fs_browse/FsBrowse.h"
 #include "ports/Ancestry.h"
+#include "runtime/Blocking.h"
 #include "sessions/Sessions.h"
 #include "worktrees/Git.h"
 #include "worktrees/Names.h"
@@ -20,6 +21,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <spdlog/spdlog.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -107,7 +109,9 @@ asio::awaitable<void> end_held(std::vector<Held> held, std::chrono::milliseconds
     asio::steady_timer timer(co_await asio::this_coro::executor);
     while (std::chrono::steady_clock::now() < deadline && any_alive(held)) {
         timer.expires_after(POLL);
-        co_await timer.async_wait(asio::use_awaitable);
+        // Stopped while waiting: the request to end stands, nothing is forced.
+        if (const auto [cancelled] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable)); cancelled)
+            co_return;
     }
     for (const auto& one : held) {
         if (!one.alive()) continue;
@@ -227,22 +231,59 @@ asio::awaitable<std::vector<Program>> stop_leftovers(Registry& registry, fs::pat
     co_return programs;
 }
 
-asio::awaitable<std::vector<Program>> stop_after_session(Registry& registry, std::string task, std::string folder,
-                                                        std::vector<std::string> others) {
-    const fs::path dir = sessions::expand_home(folder);
+std::vector<Program> pane_programs(std::uint32_t pane_pid, const fs::path& folder) {
+    std::vector<Program> found;
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) co_return std::vector<Program>{};
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const auto pid = pid_in(entry.path().filename().string());
+        if (!pid || *pid == ::getpid()) continue;
+        std::ifstream stat(entry.path() / "stat");
+        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto open = text.find('(');
+        const auto close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        // The fields after the name: state, parent, process group, terminal session.
+        std::istringstream rest(text.substr(close + 1));
+        std::string state;
+        long parent = 0, group = 0, session = 0;
+        if (!(rest >> state >> parent >> group >> session)) continue;
+        if (session != static_cast<long>(pane_pid) || state == "Z" || !works_in(*pid, folder)) continue;
+        found.push_back(Program{text.substr(open + 1, close - open - 1), *pid});
+    }
+    return found;
+}
+
+namespace {
+
+// The linked worktree the ended session worked in; none for a main checkout, a folder that is gone, or a
+// worktree another live session still works in.
+asio::awaitable<std::optional<fs::path>> own_worktree(const Leftover& leftover) {
+    const fs::path dir = sessions::expand_home(leftover.cwd);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) co_return std::nullopt;
     auto top_text = co_await git(dir, folder::words("rev-parse", "--show-toplevel"));
-    if (!top_text) co_return std::vector<Program>{};
+    if (!top_text) co_return std::nullopt;
     const fs::path top = worktrees::canonical(std::string(text::trim(*top_text)));
     auto root = co_await main_root(dir);
-    if (!root || worktrees::canonical(*root) == top) co_return std::vector<Program>{};
-    for (const auto& other : others)
-        if (fs_browse::inside(worktrees::canonical(sessions::expand_home(other)), top)) co_return std::vector<Program>{};
-    auto stopped = co_await stop_leftovers(registry, top);
-    for (const auto& program : stopped)
-        spdlog::info("task {}: stopped {} (pid {}) left running in {}", task, program.name, program.pid, abbreviate(top));
-    co_return stopped;
+    if (!root || worktrees::canonical(*root) == top) co_return std::nullopt;
+    for (const auto& other : leftover.others)
+        if (fs_browse::inside(worktrees::canonical(sessions::expand_home(other)), top)) co_return std::nullopt;
+    co_return top;
+}
+
+}  // namespace
+
+asio::awaitable<std::vector<Program>> stop_after_session(Leftover leftover, std::chrono::milliseconds grace) {
+    const auto top = co_await own_worktree(leftover);
+    if (!top) co_return std::vector<Program>{};
+    // /proc is read on the blocking pool.
+    const auto read = [pane = leftover.pane_pid, folder = *top] { return pane_programs(pane, folder); };
+    auto programs = co_await runtime::blocking(read);
+    for (const auto& program : programs)
+        spdlog::info("task {}: stopping {} (pid {}) left running in {}", leftover.task, program.name, program.pid,
+                     abbreviate(*top));
+    co_await end_held(hold(programs, *top), grace);
+    co_return programs;
 }
 
 }  // namespace worktrees

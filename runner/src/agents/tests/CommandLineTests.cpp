@@ -57,7 +57,7 @@ struct Line {
     Args expected;
 };
 
-TEST(CommandLine, EveryAgentAndModeExactly) {
+TEST(AgentCommandLine, EveryAgentAndModeExactly) {
     const Args extra{"--settings", "/h/s.json"};
     const Line lines[] = {
         {"shell ignores everything", builtin("shell"), agents::resume::Latest{}, extra, "opus",
@@ -122,7 +122,7 @@ TEST(CommandLine, EveryAgentAndModeExactly) {
     }
 }
 
-TEST(CommandLine, ModelReplacesTheAgentsOwnChoices) {
+TEST(AgentCommandLine, ModelReplacesTheAgentsOwnChoices) {
     auto claude = builtin("claude");
     claude.args = {"--model", "x", "-m", "y", "--model=z", "--verbose"};
     const auto run = [](const Agent& agent, std::optional<std::string> model) {
@@ -136,7 +136,7 @@ TEST(CommandLine, ModelReplacesTheAgentsOwnChoices) {
               (Args{"-mNAME", "-m=NAME", "--Model", "x"}));
 }
 
-TEST(CommandLine, PromptFileScripts) {
+TEST(AgentCommandLine, PromptFileScripts) {
     const auto positional = agents::argv_with_prompt_file("/bin/sh", builtin("claude"), false, {}, std::nullopt,
                                                           std::nullopt, {});
     ASSERT_EQ(positional.size(), 6u);
@@ -151,7 +151,7 @@ TEST(CommandLine, PromptFileScripts) {
               (Args{"/bin/sh", "-l"}));
 }
 
-TEST(CommandLine, AdvertisedAgents) {
+TEST(AgentCommandLine, AdvertisedAgents) {
     for (const auto& agent : agents::builtins()) {
         const auto told = agents::advertised(agent);
         EXPECT_EQ(told.id, agent.id);

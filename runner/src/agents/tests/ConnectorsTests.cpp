@@ -1,4 +1,4 @@
-// Connectors handed to agents: codex's overrides and variables, claude's private per-session file, and the
+// Connectors handed to agents: codex's overrides and variables, claude's file on its command line, and the
 // refusal of names and keys that would break out of them.
 #include "Support.h"
 
@@ -7,7 +7,6 @@
 
 #include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -115,68 +114,6 @@ TEST(Connectors, HostileNamesAndKeysAreRefused) {
 }
 
 class ConnectorFiles : public runner_test::TempHome {};
-
-TEST_F(ConnectorFiles, SessionFileIsPrivateAndComplete) {
-    const auto id = *wire::Uuid::parse("0a1b2c3d-0000-4000-8000-00000000000f");
-    auto none = agents::write_session_mcp_config(home, id, {});
-    ASSERT_TRUE(none);
-    EXPECT_FALSE(*none);
-    auto other = stdio("w", "x");
-    other.transport = Wire::McpTransport::fromRaw("websocket");
-    const std::vector<Wire::McpConnector> connectors{stdio("docs", "srv", {"--stdio"}, {{"API_KEY", "s3cret"}}),
-                                                     http("t", "https://t", {{"Authorization", "Bearer x"}}),
-                                                     stdio("nocmd", std::nullopt), other, stdio("docs", "srv2")};
-    auto written = agents::write_session_mcp_config(home, id, connectors);
-    ASSERT_TRUE(written) << written.error().chain();
-    ASSERT_TRUE(*written);
-    EXPECT_EQ(**written, home / "mcp-session-0a1b2c3d-0000-4000-8000-00000000000f.json");
-    struct stat info {};
-    ASSERT_EQ(::stat((*written)->c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(runner_test::read_file(**written), R"({
-  "mcpServers": {
-    "docs": {
-      "args": [],
-      "command": "srv2",
-      "env": {},
-      "type": "stdio"
-    },
-    "t": {
-      "headers": {
-        "Authorization": "Bearer x"
-      },
-      "type": "http",
-      "url": "https://t"
-    }
-  }
-})");
-    // Only the file itself is in the folder: no temporary file is left behind.
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(home)) ++entries;
-    EXPECT_EQ(entries, 1u);
-    auto unusable = agents::write_session_mcp_config(home, id, {stdio("nocmd", std::nullopt)});
-    ASSERT_TRUE(unusable);
-    EXPECT_EQ(runner_test::read_file(**unusable), "{\n  \"mcpServers\": {}\n}");
-    agents::remove_session_mcp_config(home, id);
-    EXPECT_FALSE(fs::exists(**written));
-    agents::remove_session_mcp_config(home, id);
-}
-
-TEST_F(ConnectorFiles, SweepKeepsLiveSessionsAndOtherFiles) {
-    const auto live = wire::Uuid::v4();
-    const auto gone = wire::Uuid::v4();
-    const auto shouting = wire::Uuid::v4();
-    std::string upper = shouting.simple();
-    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const Args kept{"mcp-session-" + live.text() + ".json", "mcp-session-.json", "mcp-session-nope.json", "mcp-tarvo.json",
-                    "other.txt"};
-    for (const auto& name : kept) runner_test::write_file(home / name, "{}");
-    runner_test::write_file(home / ("mcp-session-" + gone.text() + ".json"), "{}");
-    runner_test::write_file(home / ("mcp-session-" + upper + ".json"), "{}");
-    EXPECT_EQ(agents::sweep_session_mcp_configs(home, {live}), 2u);
-    for (const auto& name : kept) EXPECT_TRUE(fs::exists(home / name)) << name;
-    EXPECT_EQ(agents::sweep_session_mcp_configs(home / "missing", {}), 0u);
-}
 
 // The env script of a stdio connector, run by /bin/sh as codex would: the connector sees its own key with
 // the value, and not the runner's variable.

@@ -25,7 +25,7 @@ constexpr std::size_t kOnePiece = tmux::kGatherBytes + tmux::kReadBytes;
 constexpr std::size_t kMessages = 16;
 
 // The factory stops reading until the backlog is full, so nothing here may give up on a quiet link.
-connection::Timing patient_timing() {
+connection::Timing backpressure_timing() {
     auto timing = quick_timing();
     timing.ping_period = 10min;
     timing.idle_limit = 10min;
@@ -72,7 +72,7 @@ std::string output_of(const wire::Uuid& id, const std::vector<Frame>& frames) {
 
 class OutputBackPressure : public TmuxRegistry {
 protected:
-    OutputBackPressure() : harness(patient_timing(), kMessages, kBacklog) {
+    OutputBackPressure() : harness(backpressure_timing(), kMessages, kBacklog) {
         factory.addRunner("runner-1", "runner-token");
         factory.onFrame(Endpoint::Runner, [](tarvo::fake::FakeSocket socket, const Frame& frame) {
             if (frame.isText() && frame.data == "ping") socket.sendText("pong");

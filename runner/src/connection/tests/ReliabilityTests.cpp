@@ -23,7 +23,7 @@ namespace out = protocol::outbound;
 
 namespace {
 
-const wire::Uuid kSession = *wire::Uuid::parse("0f0e0d0c-0b0a-4908-8706-050403020100");
+const wire::Uuid kStreamedSession = *wire::Uuid::parse("0f0e0d0c-0b0a-4908-8706-050403020100");
 constexpr std::uint64_t kEvents = 1500;
 constexpr int kCycles = 60;
 // Events made in each cycle while its subscription is served, and after its connection ended.
@@ -41,13 +41,13 @@ class Session {
 public:
     explicit Session(connection::Outbox& outbox)
         : m_outbox(outbox),
-          m_stream(kSession, "claude", std::nullopt, {},
+          m_stream(kStreamedSession, "claude", std::nullopt, {},
                    [](std::string_view, const wire::Uuid&) { return std::make_unique<NoParser>(); }) {}
 
     void produce(std::uint64_t n) {
         wire::event::User user;
         user.id = "event-" + std::to_string(n);
-        user.session = kSession;
+        user.session = kStreamedSession.text();
         user.agent = "claude";
         user.text = "line " + std::to_string(n);
         const std::lock_guard lock(m_mutex);
@@ -78,7 +78,8 @@ public:
 private:
     void send(std::vector<wire::SessionEvent> events, bool backfill, std::optional<std::string> nonce) {
         m_outbox.emit(protocol::Outbound(wire::RunnerMessage(wire::message::SessionEvents{
-            kSession, std::move(events), backfill, m_stream.next_seq(), m_stream.epoch(), std::move(nonce), std::nullopt})));
+            {kStreamedSession.text(), std::move(events), backfill, m_stream.next_seq(), m_stream.epoch(), std::move(nonce),
+             std::nullopt}})));
     }
 
     connection::Outbox& m_outbox;
@@ -166,7 +167,7 @@ TEST(Reliability, ManyDropsLoseNothingAndFollowTheBackoff) {
         auto socket = factory.waitForConnection(Endpoint::Runner, 30s);
         ASSERT_TRUE(socket) << socket.error();
         ASSERT_TRUE(socket->waitFor(tarvo::fake::jsonType("hello"), 10s));
-        std::string subscribe = R"({"type":"session.events.subscribe","id":")" + kSession.text() +
+        std::string subscribe = R"({"type":"session.events.subscribe","id":")" + kStreamedSession.text() +
                                 R"(","since":)" + std::to_string(since);
         if (!epoch.empty()) subscribe += R"(,"epoch":")" + epoch + "\"";
         socket->sendText(subscribe + "}");
@@ -222,7 +223,7 @@ TEST(Reliability, ManyDropsLoseNothingAndFollowTheBackoff) {
     auto last = factory.waitForConnection(Endpoint::Runner, 30s);
     ASSERT_TRUE(last) << last.error();
     ASSERT_TRUE(last->waitFor(tarvo::fake::jsonType("hello"), 10s));
-    last->sendText(R"({"type":"session.events.subscribe","id":")" + kSession.text() + R"(","since":)" +
+    last->sendText(R"({"type":"session.events.subscribe","id":")" + kStreamedSession.text() + R"(","since":)" +
                    std::to_string(since) + R"(,"epoch":")" + epoch + "\"}");
     produce(kEvents);
     const auto made_offline = [&] { const std::lock_guard lock(attempts_mutex); return offline_results; }();

@@ -117,8 +117,9 @@ protected:
     }
 
     Sent sent;
-    std::shared_ptr<drafts::Running> running = std::make_shared<drafts::Running>();
+    // Before the drafts' table, whose worktree registry may wake on it.
     asio::io_context io;
+    std::shared_ptr<drafts::Running> running = std::make_shared<drafts::Running>();
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard{io.get_executor()};
     std::thread thread;
 };
@@ -173,6 +174,8 @@ TEST_F(DraftTest, ACheckoutWithAnOriginGetsAWorktreeThatIsRemovedWithItsBranch) 
     git(repo, "remote add origin https://example.invalid/o/proj.git");
     auto run = request("5f3a9c21-77e0", "claude");
     run.folder = "~/proj";
+    const auto registry = std::make_shared<worktrees::Registry>(io.get_executor());
+    running = std::make_shared<drafts::Running>(registry);
     const auto done = draft(run);
     EXPECT_EQ(done.output, "It is a small project.") << done.error.value_or("");
     EXPECT_EQ(sent.progress().front(), "Fetching ~/proj\u2026");
@@ -180,6 +183,7 @@ TEST_F(DraftTest, ACheckoutWithAnOriginGetsAWorktreeThatIsRemovedWithItsBranch) 
     EXPECT_TRUE(text_of(root / "cwd").ends_with("draft-5f3a9c21")) << text_of(root / "cwd");
     EXPECT_FALSE(fs::exists(text_of(root / "cwd")));
     EXPECT_EQ(git_output(repo, "branch --list agent/draft-5f3a9c21"), "");
+    EXPECT_TRUE(registry->force.load()) << "the worktree report goes out again at once";
 }
 
 TEST_F(DraftTest, FailuresEndInOneDoneWithTheirError) {

@@ -34,13 +34,13 @@ events::EventStream make_stream(std::optional<fs::path> path = std::nullopt, eve
 
 std::vector<std::string> texts(const std::vector<wire::SessionEvent>& events) {
     std::vector<std::string> out;
-    for (const auto& e : events) out.push_back(std::get<wire::event::User>(e).text);
+    for (const auto& e : events) out.push_back(e.get<wire::event::User>()->text);
     return out;
 }
 
 std::vector<std::uint64_t> seqs(const std::vector<wire::SessionEvent>& events) {
     std::vector<std::uint64_t> out;
-    for (const auto& e : events) out.push_back(wire::common(e).seq);
+    for (const auto& e : events) out.push_back(wire::seq_of(e));
     return out;
 }
 
@@ -141,7 +141,7 @@ TEST_F(Transcript, NewEpochStartsWithNoOpenPrompt) {
         EXPECT_EQ(stream.push({old_call}).size(), 1u);  // the result alone, nothing resolved
         const auto next = stream.open_prompt(wire::event::Prompt{}, std::nullopt);
         ASSERT_EQ(next.size(), 1u);
-        EXPECT_EQ(wire::common(next[0]).id, "prompt-1");
+        EXPECT_EQ(wire::header_of(next[0]).id, "prompt-1");
         EXPECT_EQ(stream.stored(), 3u);
     }
 }
@@ -171,20 +171,20 @@ TEST(EventNumbering, PromptsOpenAndResolve) {
     wire::event::Prompt prompt;
     auto first = stream.open_prompt(prompt, std::string("call-7"));
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(wire::common(first[0]).id, "prompt-1:call-7");
-    EXPECT_EQ(wire::common(first[0]).seq, 1u);
+    EXPECT_EQ(wire::header_of(first[0]).id, "prompt-1:call-7");
+    EXPECT_EQ(wire::seq_of(first[0]), 1u);
 
     auto second = stream.open_prompt(prompt, std::nullopt);
     ASSERT_EQ(second.size(), 2u);
-    const auto& resolved = std::get<wire::event::PromptResolved>(second[0]);
+    const auto& resolved = *second[0].get<wire::event::PromptResolved>();
     EXPECT_EQ(resolved.promptId, "prompt-1:call-7");
     EXPECT_EQ(resolved.id, "prompt-1:call-7:resolved");
     EXPECT_FALSE(resolved.key);
-    EXPECT_EQ(wire::common(second[1]).id, "prompt-2");
+    EXPECT_EQ(wire::header_of(second[1]).id, "prompt-2");
 
     auto answered = stream.resolve(std::string("2"));
     ASSERT_EQ(answered.size(), 1u);
-    EXPECT_EQ(std::get<wire::event::PromptResolved>(answered[0]).key, "2");
+    EXPECT_EQ(answered[0].get<wire::event::PromptResolved>()->key, "2");
     EXPECT_FALSE(stream.open_prompt_id());
 
     stream.open_prompt(prompt, std::string("c9"));
@@ -195,8 +195,8 @@ TEST(EventNumbering, PromptsOpenAndResolve) {
     matching.callId = "c9";
     auto closed = stream.push({matching});
     ASSERT_EQ(closed.size(), 2u);
-    EXPECT_EQ(wire::common(closed[1]).seq, wire::common(closed[0]).seq + 1);
-    EXPECT_EQ(std::get<wire::event::PromptResolved>(closed[1]).promptId, "prompt-3:c9");
+    EXPECT_EQ(wire::seq_of(closed[1]), wire::seq_of(closed[0]) + 1);
+    EXPECT_EQ(closed[1].get<wire::event::PromptResolved>()->promptId, "prompt-3:c9");
 
     wire::event::Turn turn;
     turn.state = wire::TurnState::running;
@@ -238,7 +238,7 @@ TEST(EventNumbering, RetentionAndBackfill) {
         const auto events = stream.backfill(row.since, row.epoch, row.limit);
         EXPECT_EQ(events.size(), row.count) << row.name;
         if (!events.empty()) {
-            EXPECT_EQ(wire::common(events.front()).seq, row.first) << row.name;
+            EXPECT_EQ(wire::seq_of(events.front()), row.first) << row.name;
         }
     }
 }

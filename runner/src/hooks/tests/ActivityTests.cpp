@@ -324,7 +324,8 @@ protected:
         boost::asio::co_spawn(
             io,
             [&]() -> boost::asio::awaitable<void> {
-                answer.emplace(co_await secrets::request(std::move(send), std::move(task), std::move(repo), limit));
+                answer.emplace(
+                    co_await shared.secrets->request(std::move(send), std::move(task), std::move(repo), limit));
             },
             [](std::exception_ptr failure) {
                 if (failure) std::rethrow_exception(failure);
@@ -333,10 +334,7 @@ protected:
         io.restart();
         return std::move(*answer);
     }
-    static std::size_t waiting() {
-        std::lock_guard lock(secrets::PENDING.mutex);
-        return secrets::PENDING.waiters.size();
-    }
+    std::size_t waiting() const { return shared.secrets->waiting(); }
 
     boost::asio::io_context io;
     dispatch::Shared shared = runner_test::handlers_without_tmux(io.get_executor());
@@ -441,7 +439,7 @@ TEST_F(Registry, RefetchDropsRefusalsAndKeepsOtherFailures) {
     const LogCapture log;
     // The silent repository waits out the whole limit; the answered ones must be read well within
     // it however loaded the machine is.
-    sessions.refetch_secrets(2s);
+    sessions.refetch_secrets(shared.secrets, 2s);
     io.run();
 
     std::vector<std::string> asked;
@@ -468,7 +466,7 @@ TEST_F(Registry, RefetchDropsRefusalsAndKeepsOtherFailures) {
     // The next connection asks again only for what failed; an empty list asks for nothing.
     messages.clear();
     io.restart();
-    sessions.refetch_secrets(2s);
+    sessions.refetch_secrets(shared.secrets, 2s);
     io.run();
     ASSERT_EQ(messages.size(), 1u);
     {
@@ -476,7 +474,7 @@ TEST_F(Registry, RefetchDropsRefusalsAndKeepsOtherFailures) {
         sessions.state()->secrets.clear();
     }
     messages.clear();
-    sessions.refetch_secrets(20ms);
+    sessions.refetch_secrets(shared.secrets, 20ms);
     EXPECT_TRUE(messages.empty());
 }
 

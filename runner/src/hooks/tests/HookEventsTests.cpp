@@ -57,7 +57,7 @@ protected:
         std::vector<std::string> out;
         for (const auto& batch : sink.all<wire::message::SessionEvents>())
             for (const auto& event : batch.events)
-                out.emplace_back(std::visit([](const auto& e) { return std::string(e.type); }, event));
+                out.emplace_back(event.kind());
         return out;
     }
 

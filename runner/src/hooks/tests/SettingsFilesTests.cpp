@@ -143,6 +143,61 @@ TEST_F(SettingsFiles, SweepRemovesOnlyFilesOfSessionsThatAreGone) {
     for (const auto& name : removed) EXPECT_FALSE(fs::exists(dir() / name)) << name;
 }
 
+// The connector file alone in a folder of its own: nothing else is left beside it.
+TEST_F(SettingsFiles, SessionFileIsPrivateAndComplete) {
+    hooks::Hooks files;
+    files.dir = home;
+    const auto id = *wire::Uuid::parse("0a1b2c3d-0000-4000-8000-00000000000f");
+    auto other = connector("w", Wire::McpTransport::stdio, "x", std::nullopt);
+    other.transport = Wire::McpTransport::fromRaw("websocket");
+    auto docs = connector("docs", Wire::McpTransport::stdio, "srv", std::nullopt);
+    docs.args = {"--stdio"};
+    docs.env = {{"API_KEY", "s3cret"}};
+    auto tracker = connector("t", Wire::McpTransport::http, std::nullopt, "https://t");
+    tracker.headers = {{"Authorization", "Bearer x"}};
+    const std::vector<Wire::McpConnector> connectors{
+        docs, tracker, connector("nocmd", Wire::McpTransport::stdio, std::nullopt, std::nullopt), other,
+        connector("docs", Wire::McpTransport::stdio, "srv2", std::nullopt)};
+    auto written = files.write_session_mcp_config(id, connectors);
+    ASSERT_TRUE(written) << written.error().chain();
+    ASSERT_TRUE(*written);
+    EXPECT_EQ(**written, home / "mcp-session-0a1b2c3d-0000-4000-8000-00000000000f.json");
+    EXPECT_EQ(mode_of(**written), 0600u);
+    EXPECT_EQ(read_file(**written), R"({
+  "mcpServers": {
+    "docs": {
+      "args": [],
+      "command": "srv2",
+      "env": {},
+      "type": "stdio"
+    },
+    "t": {
+      "headers": {
+        "Authorization": "Bearer x"
+      },
+      "type": "http",
+      "url": "https://t"
+    }
+  }
+})");
+    // Only the file itself is in the folder: no temporary file is left behind.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(home)) ++entries;
+    EXPECT_EQ(entries, 1u);
+    auto unusable = files.write_session_mcp_config(
+        id, {connector("nocmd", Wire::McpTransport::stdio, std::nullopt, std::nullopt)});
+    ASSERT_TRUE(unusable && *unusable);
+    EXPECT_EQ(read_file(**unusable), "{\n  \"mcpServers\": {}\n}");
+    files.remove_session_mcp_config(id);
+    EXPECT_FALSE(fs::exists(**written));
+}
+
+TEST_F(SettingsFiles, SweepOfAFolderThatIsNotThereRemovesNothing) {
+    hooks::Hooks files;
+    files.dir = home / "missing";
+    EXPECT_EQ(files.sweep_session_mcp_configs({}), 0u);
+}
+
 TEST_F(SettingsFiles, ASecondRunnerKeepsItsOwnFiles) {
     const auto first = prepared("/bin/one");
     auto second = hooks::Hooks::prepare_for("/bin/two", dir(), "other");

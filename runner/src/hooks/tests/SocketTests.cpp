@@ -2,6 +2,7 @@
 // one runner per socket, only the runner's own user, and reads bounded in size and time.
 #include "NoTmux.h"
 #include "Eventually.h"
+#include "HookClient.h"
 #include "Support.h"
 
 #include "hooks/Listen.h"
@@ -26,48 +27,7 @@ namespace json = boost::json;
 using namespace runner_test;
 using namespace std::chrono_literals;
 
-// A client connection: write, then read everything the server sends until it closes.
-class Client {
-public:
-    explicit Client(const fs::path& path) {
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        timeval limit{static_cast<time_t>(kPatience.count() / 1000), 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    }
-    ~Client() { ::close(m_fd); }
-    bool connected() const { return m_connected; }
-    // Says it has sent everything, as the hook command does by closing.
-    void finish() { ::shutdown(m_fd, SHUT_WR); }
-    bool send(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const auto n = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-        return true;
-    }
-    // What the server sent before closing; none when it did not close within the patience. A server that
-    // closes with input unread resets the connection: that is closing too.
-    std::optional<std::string> rest() {
-        std::string out;
-        char chunk[4096];
-        for (;;) {
-            const auto n = ::recv(m_fd, chunk, sizeof chunk, 0);
-            if (n == 0 || (n < 0 && errno == ECONNRESET)) return out;
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return std::nullopt;
-            out.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-
-private:
-    int m_fd = -1;
-    bool m_connected = false;
-};
+using Client = HookClient;
 
 class HookSocket : public TempHome {
 protected:
@@ -127,7 +87,7 @@ hooks::Served locks_served(std::shared_ptr<std::atomic<std::uint32_t>> asked_by 
     return served;
 }
 
-unsigned mode_of(const fs::path& file) {
+unsigned permissions_of(const fs::path& file) {
     struct stat info {};
     ::stat(file.c_str(), &info);
     return info.st_mode & 0777;
@@ -138,8 +98,8 @@ TEST_F(HookSocket, Kinds) {
     auto asked_by = std::make_shared<std::atomic<std::uint32_t>>(0);
     start(locks_served(asked_by));
     ASSERT_TRUE(listening());
-    EXPECT_EQ(mode_of(path), 0600u);
-    EXPECT_EQ(mode_of(folder), 0700u);
+    EXPECT_EQ(permissions_of(path), 0600u);
+    EXPECT_EQ(permissions_of(folder), 0700u);
 
     const std::pair<const char*, const char*> rows[] = {
         {"{\"locks\":{}}\n", "{\"b\":1,\"locks\":[]}\n"},

@@ -9,7 +9,8 @@
 #include "locks/Command.h"
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>

@@ -2,7 +2,8 @@
 #include "Eventually.h"
 
 #include "locks/Locks.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>

@@ -3,7 +3,7 @@
 
 #include "mcp/Backends.h"
 
-#include "wire/Json.h"
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <boost/json/parse.hpp>
 #include <future>

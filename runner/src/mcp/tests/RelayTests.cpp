@@ -10,7 +10,8 @@
 #include "dispatch/Handle.h"
 #include "mcp/Relay.h"
 #include "testing/FakeFactory.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>

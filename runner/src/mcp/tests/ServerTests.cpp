@@ -5,7 +5,8 @@
 
 #include "Eventually.h"
 #include "mcp/Server.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <algorithm>
 #include <atomic>

@@ -4,7 +4,7 @@
 #include "mcp/Backends.h"
 #include "mcp/Tools.h"
 
-#include "wire/Json.h"
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <boost/json/parse.hpp>
 #include <deque>
@@ -49,10 +49,10 @@ std::string text_of(const object& result) {
     return std::string(result.at("content").as_array().at(0).as_object().at("text").as_string());
 }
 
-constexpr const char* kSession = "123e4567-e89b-12d3-a456-426614174000";
+constexpr const char* kToolSession = "123e4567-e89b-12d3-a456-426614174000";
 
 value wait_args(std::string extra) {
-    return boost::json::parse(R"({"machine":"m","id":")" + std::string(kSession) + R"(")" + extra + "}");
+    return boost::json::parse(R"({"machine":"m","id":")" + std::string(kToolSession) + R"(")" + extra + "}");
 }
 
 TEST(ToolResult, WritesItsStructuredPartBelowTheText) {
@@ -187,9 +187,9 @@ TEST(ChooseBackend, NeedsBothVariablesAsText) {
     const auto socket_backend = [](const char* socket, const char* session) {
         return dynamic_cast<const mcp::SocketBackend*>(mcp::choose_backend(socket, session).get()) != nullptr;
     };
-    EXPECT_TRUE(socket_backend("/tmp/s.sock", kSession));
+    EXPECT_TRUE(socket_backend("/tmp/s.sock", kToolSession));
     EXPECT_FALSE(socket_backend("/tmp/s.sock", ""));
-    EXPECT_FALSE(socket_backend(nullptr, kSession));
+    EXPECT_FALSE(socket_backend(nullptr, kToolSession));
     EXPECT_FALSE(socket_backend("/tmp/s.sock", "\xff"));
 }
 

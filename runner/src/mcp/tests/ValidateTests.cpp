@@ -2,7 +2,7 @@
 // told about first.
 #include "mcp/Validate.h"
 
-#include "wire/Json.h"
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <boost/json/parse.hpp>
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@ namespace {
 
 wire::Uuid uuid(const char* text) { return *wire::Uuid::parse(text); }
 
-const auto first = uuid("11111111-1111-4111-8111-111111111111");
-const auto second = uuid("22222222-2222-4222-8222-222222222222");
+const auto kFirstSession = uuid("11111111-1111-4111-8111-111111111111");
+const auto kSecondSession = uuid("22222222-2222-4222-8222-222222222222");
 
 TEST(Parents, ReadsPairsAndSkipsWhatIsNotOne) {
     const auto map = ports::parse_parents("  PID  PPID\n 10 1\n+11 10\n12\n13 x\n 14   11 extra\n10 2\n99999999999 1\n");
@@ -56,12 +56,12 @@ TEST(Ancestry, SessionForTakesTheFirstRecordedMatch) {
         std::optional<wire::Uuid> session;
     };
     const Row rows[] = {
-        {"an ancestor's session", 300, parents, {{std::nullopt, second}, {100, first}}, first},
-        {"the nearest recorded process wins the walk", 300, parents, {{100, first}, {200, second}}, second},
-        {"two sessions on one process: the first in order", 300, parents, {{200, second}, {200, first}}, second},
-        {"no recorded process matches", 300, parents, {{std::nullopt, first}, {7, second}}, std::nullopt},
-        {"without a map the process itself still matches", 200, {}, {{200, first}}, first},
-        {"without a map a child gets none", 300, {}, {{200, first}}, std::nullopt},
+        {"an ancestor's session", 300, parents, {{std::nullopt, kSecondSession}, {100, kFirstSession}}, kFirstSession},
+        {"the nearest recorded process wins the walk", 300, parents, {{100, kFirstSession}, {200, kSecondSession}}, kSecondSession},
+        {"two sessions on one process: the first in order", 300, parents, {{200, kSecondSession}, {200, kFirstSession}}, kSecondSession},
+        {"no recorded process matches", 300, parents, {{std::nullopt, kFirstSession}, {7, kSecondSession}}, std::nullopt},
+        {"without a map the process itself still matches", 200, {}, {{200, kFirstSession}}, kFirstSession},
+        {"without a map a child gets none", 300, {}, {{200, kFirstSession}}, std::nullopt},
     };
     for (const auto& row : rows) EXPECT_EQ(ports::session_for(row.pid, row.parents, row.sessions), row.session) << row.name;
 }

@@ -8,7 +8,7 @@ namespace {
 
 using ports::Listener;
 
-const auto first = *wire::Uuid::parse("11111111-1111-4111-8111-111111111111");
+const auto kListenerSession = *wire::Uuid::parse("11111111-1111-4111-8111-111111111111");
 
 TEST(Addresses, SplitTable) {
     using R = std::optional<std::pair<std::string, std::uint16_t>>;
@@ -85,9 +85,9 @@ ports::Tailscale tailnet(std::vector<ports::Served> served = {}) {
     return state;
 }
 
-TEST(Reports, BuildTiesSessionsAndUrls) {
+TEST(PortReports, BuildTiesSessionsAndUrls) {
     const ports::Parents parents{{501, 500}, {500, 1}, {601, 1}};
-    const ports::SessionPids sessions{{500, first}};
+    const ports::SessionPids sessions{{500, kListenerSession}};
     const std::map<std::uint32_t, std::string> cwds{{501, "/work/app"}};
     const std::vector<ports::Served> served = {
         {"/api", "https://box.tail.ts.net/api", 3001, 443, true}, {"/", "https://box.tail.ts.net/", 3001, 443, true}};
@@ -100,10 +100,10 @@ TEST(Reports, BuildTiesSessionsAndUrls) {
     using O = std::optional<std::string>;
     const std::vector<ports::Port> expected = {
         {3000, "0.0.0.0", 601, "srv", {}, {}, false, O("http://box.tail.ts.net:3000")},
-        {3001, "127.0.0.1", 501, "node", O("/work/app"), first, true, O("https://box.tail.ts.net/")},
+        {3001, "127.0.0.1", 501, "node", O("/work/app"), kListenerSession, true, O("https://box.tail.ts.net/")},
         {3002, "100.64.0.1", 601, "srv", {}, {}, false, O("http://box.tail.ts.net:3002")},
         {3003, "127.0.0.1", 601, "srv", {}, {}, false, {}},
-        {50000, "127.0.0.1", 501, "node", O("/work/app"), first, false, {}},
+        {50000, "127.0.0.1", 501, "node", O("/work/app"), kListenerSession, false, {}},
     };
     EXPECT_EQ(report.ports, expected);
 
@@ -114,13 +114,13 @@ TEST(Reports, BuildTiesSessionsAndUrls) {
     for (const auto& port : without.ports) EXPECT_FALSE(port.url) << port.port;
 }
 
-TEST(Reports, StopAtTheLimit) {
+TEST(PortReports, StopAtTheLimit) {
     std::vector<Listener> many;
     for (std::uint16_t port = 2000; port < 2600; ++port) many.push_back({port, "*", 7, "x"});
     EXPECT_EQ(ports::build(many, {}, {}, {}, std::nullopt).ports.size(), ports::report_limit);
 }
 
-TEST(Reports, ProxyHostReadsTheLatestReport) {
+TEST(PortReports, ProxyHostReadsTheLatestReport) {
     boost::asio::io_context io;
     ports::Watch watch(io.get_executor());
     EXPECT_EQ(watch.proxy_host(3000).error().message(), "Nothing is listening on port 3000 on this machine right now.");
@@ -128,8 +128,8 @@ TEST(Reports, ProxyHostReadsTheLatestReport) {
     const auto port = [](std::uint16_t number, const char* bind, std::optional<wire::Uuid> session) {
         return ports::Port{number, bind, 1, "p", std::nullopt, session, false, std::nullopt};
     };
-    report.ports = {port(3000, "192.168.1.5", first), port(3001, "::", first), port(3002, "*", first),
-                    port(3003, "::1", first),         port(3004, "127.0.0.1", first), port(3005, "*", std::nullopt)};
+    report.ports = {port(3000, "192.168.1.5", kListenerSession), port(3001, "::", kListenerSession), port(3002, "*", kListenerSession),
+                    port(3003, "::1", kListenerSession),         port(3004, "127.0.0.1", kListenerSession), port(3005, "*", std::nullopt)};
     watch.store(report);
     struct Row {
         std::uint16_t port;

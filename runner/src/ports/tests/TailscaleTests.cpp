@@ -14,7 +14,7 @@ namespace {
 
 using ports::Served;
 
-const auto agent = *wire::Uuid::parse("11111111-1111-4111-8111-111111111111");
+const auto kListedSession = *wire::Uuid::parse("11111111-1111-4111-8111-111111111111");
 
 constexpr const char* running_status =
     R"({"BackendState":"Running","CertDomains":["box.tail.ts.net"],
@@ -127,7 +127,7 @@ TEST_F(Tailnet, WithoutTheToolThereIsNoTailnetAndSharingSaysSo) {
     ::setenv("PATH", bin.c_str(), 1);
     if (ports::tailscale_cli()) GTEST_SKIP() << "this machine has Tailscale installed";
     EXPECT_FALSE(runner_test::run_async(ports::Tailscale::read()));
-    listed({{3000, "127.0.0.1", 1, "node", std::nullopt, agent, false, std::nullopt}});
+    listed({{3000, "127.0.0.1", 1, "node", std::nullopt, kListedSession, false, std::nullopt}});
     EXPECT_EQ(share(3000).error().message(), "Tailscale isn't installed on this machine.");
     EXPECT_EQ(unshare(3000).error().message(), "Tailscale isn't installed on this machine.");
 }
@@ -150,9 +150,9 @@ TEST_F(Tailnet, ReadTakesTheServeListOnlyWhenConnected) {
 TEST_F(Tailnet, SharingChecksInOrderAndServesOverHttpsWhenItCan) {
     tool(running_status, serve_config);
     using O = std::optional<std::string>;
-    listed({{3000, "127.0.0.1", 1, "node", {}, agent, false, {}},
-            {3001, "127.0.0.1", 1, "node", {}, agent, true, O("https://box.tail.ts.net/")},
-            {3002, "0.0.0.0", 1, "node", {}, agent, false, O("http://box.tail.ts.net:3002")},
+    listed({{3000, "127.0.0.1", 1, "node", {}, kListedSession, false, {}},
+            {3001, "127.0.0.1", 1, "node", {}, kListedSession, true, O("https://box.tail.ts.net/")},
+            {3002, "0.0.0.0", 1, "node", {}, kListedSession, false, O("http://box.tail.ts.net:3002")},
             {3003, "127.0.0.1", 1, "node", {}, std::nullopt, false, {}}});
     struct Row {
         std::uint16_t port;
@@ -177,7 +177,7 @@ TEST_F(Tailnet, SharingChecksInOrderAndServesOverHttpsWhenItCan) {
 }
 
 TEST_F(Tailnet, SharingWithoutCertificatesOrConnection) {
-    listed({{3000, "127.0.0.1", 1, "node", {}, agent, false, {}}});
+    listed({{3000, "127.0.0.1", 1, "node", {}, kListedSession, false, {}}});
     tool(R"({"BackendState":"Running","Self":{"DNSName":"box.ts.net"}})", "{}");
     ASSERT_TRUE(share(3000));
     EXPECT_NE(calls().find("tailscale serve --bg --yes --http=3000 http://127.0.0.1:3000\n"), std::string::npos);

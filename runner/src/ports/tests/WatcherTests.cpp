@@ -21,7 +21,7 @@ namespace {
 
 using runner_test::eventually;
 
-const auto agent = *wire::Uuid::parse("44444444-4444-4444-8444-444444444444");
+const auto kAgentSession = *wire::Uuid::parse("44444444-4444-4444-8444-444444444444");
 
 std::uint16_t free_port() {
     boost::asio::io_context io;
@@ -46,6 +46,8 @@ protected:
     void start_app(std::uint16_t port) {
         app_folder = root / "app";
         std::filesystem::create_directories(app_folder);
+        // The command after the server keeps the shell from replacing itself with it: the server stays the
+        // shell's child, as a program an agent starts is.
         const auto command = fmt::format("/usr/bin/python3 -m http.server {} --bind 127.0.0.1; sleep 1", port);
         const auto started = server->run(
             tmux::Command("new-session").args({"-d", "-s", "svc", "-c"}).format_arg(app_folder.string()).args({"/bin/sh", "-c", command}));
@@ -53,10 +55,10 @@ protected:
         const auto pane = server->run(tmux::Command("display-message").args({"-p", "-t", "svc", "#{pane_pid}"}));
         ASSERT_TRUE(pane) << pane.error().chain();
         sessions::Session session;
-        session.id = agent;
+        session.id = kAgentSession;
         session.pid = static_cast<std::uint32_t>(std::stoul(*pane));
         std::lock_guard lock(table->state()->table_mutex);
-        table->state()->table.emplace(agent, std::move(session));
+        table->state()->table.emplace(kAgentSession, std::move(session));
     }
 
     ports::Report scan() { return runner_test::run_async(ports::scan(*table, std::nullopt)); }
@@ -77,7 +79,7 @@ TEST_F(Watcher, SessionServer) {
     }));
     const auto found = *listed(report, port);
     EXPECT_EQ(found.bind, "127.0.0.1");
-    EXPECT_EQ(found.sessionId, agent);
+    EXPECT_EQ(found.sessionId, kAgentSession);
     EXPECT_EQ(found.cwd, std::filesystem::canonical(app_folder).string());
     EXPECT_FALSE(found.process.empty());
     EXPECT_FALSE(found.shared);

@@ -203,16 +203,16 @@ INSTANTIATE_TEST_SUITE_P(Files, LastLines,
 
 TEST_F(Checks, AFileThatCannotBeReadHasNoLastLines) { EXPECT_EQ(proof::last_lines(root / "none.log", 3), ""); }
 
-void git(const fs::path& folder, const std::string& args) {
+void plain_git(const fs::path& folder, const std::string& args) {
     ASSERT_EQ(std::system(("git -C '" + folder.string() + "' " + args + " >/dev/null 2>&1").c_str()), 0) << args;
 }
 
 TEST_F(Checks, HeadIsTheCommitOfABornBranchOnly) {
     const auto repo = root / "repo";
     fs::create_directories(repo);
-    git(repo, "init -q -b main");
+    plain_git(repo, "init -q -b main");
     EXPECT_EQ(proof::head(repo), std::nullopt);
-    git(repo, "-c user.name=t -c user.email=t@e commit -q --allow-empty -m first");
+    plain_git(repo, "-c user.name=t -c user.email=t@e commit -q --allow-empty -m first");
     const auto commit = proof::head(repo);
     ASSERT_TRUE(commit);
     EXPECT_EQ(commit->size(), 40u);

@@ -1,10 +1,12 @@
 // The runner program against the fake factory: "task.prove" and "task.prove_checks" on a real repository
-// whose origin is a GitHub address served from a local bare repository, answered over the runner socket.
+// whose origin is a GitHub address, fetched through the factory's short-lived token from a local bare
+// repository that the fetch address template points at, answered over the runner socket.
 #include "Eventually.h"
 #include "Support.h"
 #include "testing/FakeFactory.h"
 
 #include <atomic>
+#include <mutex>
 #include <boost/json.hpp>
 #include <csignal>
 #include <fmt/format.h>
@@ -20,13 +22,13 @@ namespace fs = std::filesystem;
 namespace json = boost::json;
 using runner_test::write_file;
 
-void git(const fs::path& dir, const std::string& args) {
+void git_as_tester(const fs::path& dir, const std::string& args) {
     const std::string command =
         "git -C '" + dir.string() + "' -c user.name=t -c user.email=t@e " + args + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-std::string output_of(const std::string& command) {
+std::string command_output(const std::string& command) {
     std::string out;
     FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[256];
@@ -35,39 +37,53 @@ std::string output_of(const std::string& command) {
     return out;
 }
 
+const std::string kToken = "ghs_checks_token_0123456789";
+const std::string kSecret = "widgets-s3cret-0123";
+
 class ProveEndToEnd : public runner_test::TempHome {
 protected:
     tarvo::fake::FakeFactory factory;
     std::optional<tarvo::fake::FakeSocket> socket;
     pid_t pid = -1;
-    fs::path worktree;
+    fs::path worktree, bare;
     std::string head;
+    // The token requests the factory answered, as "owner/repo".
+    std::mutex asked_mutex;
+    std::vector<std::string> tokens_asked;
+    // The owner whose token the factory refuses.
+    std::string refused_owner = "nobody";
 
     void SetUp() override {
         TempHome::SetUp();
         ::setenv("SHELL", "/bin/sh", 1);
-        const auto bare = root / "widgets.git";
+        // GitHub, as far as the runner's fetches go: its repositories under one local folder.
+        ::setenv("TARVO_TASK_FETCH_URL", ("file://" + (root / "remotes").string() + "/{owner}/{repo}.git").c_str(), 1);
+        bare = root / "remotes/acme/widgets.git";
+        fs::create_directories(bare);
         const auto seed = root / "seed";
         fs::create_directories(seed);
-        git(root, "init -q --bare -b main '" + bare.string() + "'");
-        git(seed, "init -q -b main");
+        git_as_tester(root, "init -q --bare -b main '" + bare.string() + "'");
+        git_as_tester(seed, "init -q -b main");
         write_file(seed / "README.md", "widgets\n");
-        git(seed, "add -A");
-        git(seed, "commit -q -m first");
-        git(seed, "push -q '" + bare.string() + "' main");
+        git_as_tester(seed, "add -A");
+        git_as_tester(seed, "commit -q -m first");
+        git_as_tester(seed, "push -q '" + bare.string() + "' main");
         worktree = home / "task";
-        git(root, "clone -q '" + bare.string() + "' '" + worktree.string() + "'");
-        git(worktree, "remote set-url origin https://github.com/acme/widgets.git");
-        git(worktree, "config url.'" + bare.string() + "'.insteadOf https://github.com/acme/widgets.git");
-        git(worktree, "checkout -q -b agent/fix");
+        git_as_tester(root, "clone -q '" + bare.string() + "' '" + worktree.string() + "'");
+        git_as_tester(worktree, "checkout -q -b agent/fix");
         write_file(worktree / "fix.txt", "fixed\n");
-        git(worktree, "add -A");
-        git(worktree, "commit -q -m fix");
-        git(worktree, "push -q origin agent/fix");
-        head = output_of("git -C '" + worktree.string() + "' rev-parse HEAD");
+        git_as_tester(worktree, "add -A");
+        git_as_tester(worktree, "commit -q -m fix");
+        git_as_tester(worktree, "push -q origin agent/fix");
+        git_as_tester(worktree, "remote set-url origin https://github.com/acme/widgets.git");
+        head = command_output("git -C '" + worktree.string() + "' rev-parse HEAD");
         head.pop_back();
 
         factory.addRunner("runner-1", "runner-token");
+        factory.onFrame(tarvo::fake::Endpoint::Runner, [this](tarvo::fake::FakeSocket runner, const tarvo::fake::Frame& frame) {
+            if (tarvo::fake::jsonType("task.token_request")(frame)) answer_token(runner, frame);
+            if (tarvo::fake::jsonType("secrets.request")(frame)) answer_secrets(runner, frame);
+        });
         std::vector<std::string> args = {TARVO_RUNNER_BINARY, "run", "--url", factory.baseUrl(), "--token",
                                          "runner-token", "--runner-id", "runner-1"};
         std::vector<char*> argv;
@@ -81,6 +97,7 @@ protected:
     }
 
     void TearDown() override {
+        ::unsetenv("TARVO_TASK_FETCH_URL");
         if (pid > 0) {
             ::kill(pid, SIGKILL);
             int status = 0;
@@ -91,6 +108,43 @@ protected:
         TempHome::TearDown();
     }
 
+    // The factory's side of a token request: a token for every owner but the refused one.
+    void answer_token(const tarvo::fake::FakeSocket& runner, const tarvo::fake::Frame& frame) {
+        const auto request = json::parse(frame.data).as_object();
+        const std::string owner(request.at("owner").as_string());
+        {
+            const std::lock_guard lock(asked_mutex);
+            tokens_asked.push_back(owner + "/" + std::string(request.at("repo").as_string()));
+        }
+        json::object reply{{"type", "task.token"}, {"reqId", request.at("reqId")}};
+        if (owner == refused()) reply["error"] = "The factory has no GitHub access to " + owner + ".";
+        else reply["token"] = kToken;
+        runner.sendText(json::serialize(reply));
+    }
+
+    // The factory's side of a secrets request: one secret for every repository.
+    static void answer_secrets(const tarvo::fake::FakeSocket& runner, const tarvo::fake::Frame& frame) {
+        const auto request = json::parse(frame.data).as_object();
+        runner.sendText(json::serialize(json::object{{"type", "secrets.reply"},
+                                                     {"reqId", request.at("reqId")},
+                                                     {"values", json::object{{"WIDGETS_KEY", kSecret}}}}));
+    }
+
+    std::string refused() {
+        const std::lock_guard lock(asked_mutex);
+        return refused_owner;
+    }
+
+    void refuse_tokens_of(std::string owner) {
+        const std::lock_guard lock(asked_mutex);
+        refused_owner = std::move(owner);
+    }
+
+    std::vector<std::string> asked() {
+        const std::lock_guard lock(asked_mutex);
+        return tokens_asked;
+    }
+
     json::object next(const std::string& type) {
         auto frame = socket->waitFor(tarvo::fake::jsonType(type), runner_test::kPatience);
         if (!frame) {
@@ -98,6 +152,14 @@ protected:
             return {};
         }
         return json::parse(frame->data).as_object();
+    }
+
+    // A checks job on the task's branch at its head; `place` names the checkout and the job.
+    void send_checks(json::object place, const std::string& checks) {
+        json::object request{{"type", "task.prove_checks"}, {"taskId", "T-9"}, {"branch", "agent/fix"},
+                             {"head", head}, {"checks", checks}};
+        for (const auto& [key, value] : place) request[key] = value;
+        ASSERT_TRUE(socket->sendText(json::serialize(request)));
     }
 
     void prove(const std::string& checks) { prove_with(json::object{{"test", checks}}); }
@@ -124,6 +186,7 @@ TEST_F(ProveEndToEnd, PassingChecksAreProvedOnTheWorktreesHead) {
     EXPECT_EQ(proved.if_contains("screens"), nullptr);
     EXPECT_EQ(proved.if_contains("error"), nullptr);
     EXPECT_EQ(proved.at("head").as_string(), head);
+    EXPECT_EQ(asked(), std::vector<std::string>{"acme/widgets"}) << "the base is fetched with the factory's token";
 }
 
 TEST_F(ProveEndToEnd, PassingChecksOnATouchedRouteBringScreens) {
@@ -168,7 +231,10 @@ TEST_F(ProveEndToEnd, AGoneWorktreeIsTheAnswersError) {
     EXPECT_TRUE(proved.at("results").as_array().empty());
 }
 
-TEST_F(ProveEndToEnd, AChecksJobRunsOnTheExactCommit) {
+TEST_F(ProveEndToEnd, AChecksJobRunsOnTheExactCommitWithTheRepositorysSecrets) {
+    std::string script = "cat fix.txt\ngit rev-parse HEAD\ntest \"$WIDGETS_KEY\" = ";
+    script += kSecret;
+    script += " && echo has-the-secret";
     ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "task.prove_checks"},
                                                               {"taskId", "T-9"},
                                                               {"jobId", "job 1"},
@@ -176,14 +242,63 @@ TEST_F(ProveEndToEnd, AChecksJobRunsOnTheExactCommit) {
                                                               {"branch", "agent/fix"},
                                                               {"head", head},
                                                               {"base", "main"},
-                                                              {"checks", "cat fix.txt\ngit rev-parse HEAD"}})));
+                                                              {"checks", script}})));
     const auto proved = next("task.checks_proved");
     EXPECT_EQ(proved.at("jobId").as_string(), "job 1");
     EXPECT_TRUE(proved.at("ok").as_bool()) << json::serialize(proved);
     const auto& checks = proved.at("checks").as_array();
-    ASSERT_EQ(checks.size(), 2u);
+    ASSERT_EQ(checks.size(), 3u);
     EXPECT_EQ(checks[0].at("output").as_string(), "fixed");
     EXPECT_EQ(checks[1].at("output").as_string(), head);
+    EXPECT_EQ(checks[2].at("output").as_string(), "has-the-secret");
+    EXPECT_EQ(asked(), std::vector<std::string>{"acme/widgets"});
+}
+
+TEST_F(ProveEndToEnd, AChecksJobNamingOnlyItsRepositoryClonesItOnceAndFindsTheCloneAfter) {
+    const auto clone = home / ".local/share/tarvo/repos/acme/widgets";
+    for (const std::string job : {"first", "second"}) {
+        send_checks(json::object{{"jobId", job}, {"repo", "acme/widgets"}, {"base", "main"}},
+                    "cat fix.txt\ngit rev-parse HEAD\ngit remote get-url origin");
+        const auto proved = next("task.checks_proved");
+        EXPECT_EQ(proved.at("jobId").as_string(), job);
+        EXPECT_TRUE(proved.at("ok").as_bool()) << json::serialize(proved);
+        const auto& checks = proved.at("checks").as_array();
+        ASSERT_EQ(checks.size(), 3u);
+        EXPECT_EQ(checks[0].at("output").as_string(), "fixed");
+        EXPECT_EQ(checks[1].at("output").as_string(), head);
+        EXPECT_EQ(checks[2].at("output").as_string(), "https://github.com/acme/widgets.git")
+            << "the clone's origin is the GitHub address, never the token's";
+    }
+    EXPECT_TRUE(fs::is_directory(clone / ".git"));
+    EXPECT_TRUE(!fs::exists(clone.parent_path().parent_path() / ".partial") ||
+                fs::is_empty(clone.parent_path().parent_path() / ".partial"));
+    EXPECT_EQ(command_output("git -C '" + clone.string() + "' worktree list --porcelain | grep -c '^worktree '"), "1\n")
+        << "no temporary worktree is left";
+    EXPECT_EQ(asked().size(), 2u) << "one token for each job's fetch";
+}
+
+TEST_F(ProveEndToEnd, AChecksJobUsesTheRepositorysCheckoutInTheRoots) {
+    const auto found = home / "src/widgets";
+    git_as_tester(root, "clone -q '" + bare.string() + "' '" + found.string() + "'");
+    git_as_tester(found, "remote set-url origin https://github.com/acme/widgets.git");
+    send_checks(json::object{{"jobId", "roots"}, {"repo", "Acme/Widgets"}, {"repoDir", "~/nowhere"}},
+                "git rev-parse HEAD");
+    const auto proved = next("task.checks_proved");
+    EXPECT_TRUE(proved.at("ok").as_bool()) << json::serialize(proved);
+    ASSERT_EQ(proved.at("checks").as_array().size(), 1u);
+    EXPECT_EQ(proved.at("checks").as_array()[0].at("output").as_string(), head);
+    EXPECT_EQ(command_output("git -C '" + found.string() + "' rev-parse refs/remotes/origin/agent/fix"), head + "\n");
+    EXPECT_FALSE(fs::exists(home / ".local/share/tarvo/repos/acme")) << "nothing was cloned";
+}
+
+TEST_F(ProveEndToEnd, AChecksJobWhoseTokenIsRefusedSaysWhyAndRunsNothing) {
+    refuse_tokens_of("acme");
+    send_checks(json::object{{"jobId", "refused"}, {"repoDir", "~/task"}}, "touch ran");
+    const auto proved = next("task.checks_proved");
+    EXPECT_FALSE(proved.at("ok").as_bool());
+    EXPECT_EQ(proved.at("message").as_string(), "The factory has no GitHub access to acme.");
+    EXPECT_TRUE(proved.at("checks").as_array().empty());
+    EXPECT_FALSE(fs::exists(worktree / "ran"));
 }
 
 TEST_F(ProveEndToEnd, AChecksJobWithAnOptionForAHeadIsRefused) {

@@ -43,6 +43,7 @@ protected:
     std::string head;
     int checkouts = 0;
     std::optional<secrets::Values> secret_values;
+    std::shared_ptr<secrets::Requests> secrets_requests = std::make_shared<secrets::Requests>();
 
     void SetUp() override {
         TempHome::SetUp();
@@ -87,8 +88,9 @@ protected:
             Wire::ServerToRunnerSecretsReply reply;
             reply.reqId = std::string(sent.at("reqId").as_string());
             reply.values = *secret_values;
-            secrets::resolve(protocol::inbound::SecretsReply{reply});
+            secrets_requests->resolve(protocol::inbound::SecretsReply{reply});
         };
+        out.secrets = secrets_requests;
         out.checkout = [this](const proof_job::ProveChecks& asked) -> asio::awaitable<errors::Result<fs::path>> {
             ++checkouts;
             const std::string command = "git -C '" + checkout.string() + "' fetch -q origin '" + asked.branch +

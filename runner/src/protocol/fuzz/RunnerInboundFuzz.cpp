@@ -2,7 +2,8 @@
 // does not decode either gets a well-formed error reply or none.
 #include "protocol/Inbound.h"
 #include "protocol/Outbound.h"
-#include "wire/Read.h"
+
+#include <TarvoKit/Wire/Strict/Read.h>
 
 #include <cstdint>
 #include <cstdlib>

@@ -12,10 +12,10 @@ namespace {
 using protocol::decode;
 namespace in = protocol::inbound;
 
-constexpr const char* kId = "123e4567-e89b-12d3-a456-426614174000";
+constexpr const char* kInboundId = "123e4567-e89b-12d3-a456-426614174000";
 
 std::string with_id(std::string text) {
-    for (auto at = text.find("ID"); at != std::string::npos; at = text.find("ID")) text.replace(at, 2, kId);
+    for (auto at = text.find("ID"); at != std::string::npos; at = text.find("ID")) text.replace(at, 2, kInboundId);
     return text;
 }
 
@@ -222,7 +222,7 @@ TEST(InboundValues, PresenceAndFormsReadAsDeclared) {
         R"({"name":"b","transport":{"http":null},"url":"u","enabled":true,"autoAllow":false,"headers":{"z":"1","a":"2"}}]})"));
     ASSERT_TRUE(open.message) << open.error;
     const auto& o = std::get<in::SessionOpen>(*open.message);
-    EXPECT_EQ(o.id, kId);
+    EXPECT_EQ(o.id, kInboundId);
     EXPECT_FALSE(o.resumeFrom);
     EXPECT_FALSE(o.taskId);
     EXPECT_TRUE(o.images.empty());
@@ -273,7 +273,7 @@ TEST(InboundValues, PresenceAndFormsReadAsDeclared) {
     const auto usage = decode(R"({"type":"usage.config"})");
     EXPECT_TRUE(std::get<in::UsageConfig>(*usage.message).claudeCheck);
     const auto upper = decode(R"(["session.kill","123E4567E89B12D3A456426614174000"])");
-    EXPECT_EQ(std::get<in::SessionKill>(*upper.message).id, kId);
+    EXPECT_EQ(std::get<in::SessionKill>(*upper.message).id, kInboundId);
 }
 
 TEST(InboundValues, NestingIsLimitedTo127Levels) {
@@ -348,13 +348,13 @@ struct KindFailure {
 
 const KindFailure kKindFailures[] = {
     {"session.open", R"({"type":"session.open","id":"ID","agent":"claude","cwd":"~","cols":70000,"rows":24})",
-     "session.error", "id", kId},
-    {"session.resize", R"({"type":"session.resize","id":"ID","cols":70000,"rows":24})", "session.error", "id", kId},
-    {"session.kill", R"(["session.kill","ID","extra"])", "session.error", "id", kId},
-    {"session.replay", R"({"type":"session.replay","id":"ID","nonce":5})", "session.error", "id", kId},
+     "session.error", "id", kInboundId},
+    {"session.resize", R"({"type":"session.resize","id":"ID","cols":70000,"rows":24})", "session.error", "id", kInboundId},
+    {"session.kill", R"(["session.kill","ID","extra"])", "session.error", "id", kInboundId},
+    {"session.replay", R"({"type":"session.replay","id":"ID","nonce":5})", "session.error", "id", kInboundId},
     {"session.events.subscribe", R"({"type":"session.events.subscribe","id":"ID","since":"x"})", "session.error", "id",
-     kId},
-    {"session.input", R"({"type":"session.input","id":"ID","input":5})", "session.error", "id", kId},
+     kInboundId},
+    {"session.input", R"({"type":"session.input","id":"ID","input":5})", "session.error", "id", kInboundId},
     {"session.capture", R"({"type":"session.capture","reqId":"c1","id":"not-a-session"})", "session.captured", "reqId",
      "c1"},
     {"runner.update", R"({"type":"runner.update","version":5})", "update.status", "state", "failed"},

@@ -20,9 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace json = boost::json;
 
-const fs::path kVectors = fs::path(TARVO_VECTORS_DIR) / "factory-to-runner";
+const fs::path kFactoryVectors = fs::path(TARVO_VECTORS_DIR) / "factory-to-runner";
 
-std::string read_file(const fs::path& path) {
+std::string read_vector(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -31,9 +31,9 @@ std::string read_file(const fs::path& path) {
 std::map<fs::path, std::string> decodable_vectors() {
     std::map<fs::path, std::string> vectors;
     for (const auto* folder : {"", "lenient"}) {
-        for (const auto& entry : fs::directory_iterator(kVectors / folder)) {
+        for (const auto& entry : fs::directory_iterator(kFactoryVectors / folder)) {
             if (entry.path().extension() != ".json") continue;
-            const auto text = read_file(entry.path());
+            const auto text = read_vector(entry.path());
             vectors[entry.path()] = std::string(json::parse(text).at("type").as_string());
         }
     }
@@ -138,7 +138,7 @@ TEST(KindTable, KindsThisBuildLacksAreAnsweredThroughTheTable) {
         if (!lacking) continue;
         ++tried;
         answers.clear();
-        dispatch::handle(shared, read_file(file));
+        dispatch::handle(shared, read_vector(file));
         if (waits == protocol::Waits::nobody) {
             EXPECT_TRUE(answers.empty()) << file;
             continue;

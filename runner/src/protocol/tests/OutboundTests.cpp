@@ -1,7 +1,8 @@
 // The exact JSON of every outbound kind, the two written forms agreeing, and size fitting.
 #include "protocol/Fit.h"
 #include "protocol/Outbound.h"
-#include "wire/Json.h"
+
+#include <TarvoKit/Wire/Strict/JSONText.h>
 
 #include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
@@ -11,15 +12,15 @@ namespace {
 namespace out = protocol::outbound;
 using protocol::Outbound;
 
-const wire::Uuid kId = *wire::Uuid::parse("123E4567-E89B-12D3-A456-426614174000");
+const wire::Uuid kSessionUuid = *wire::Uuid::parse("123E4567-E89B-12D3-A456-426614174000");
 
-struct Case {
+struct OutboundCase {
     const char* name;
     Outbound message;
     std::string json;
 };
 
-std::vector<Case> cases() {
+std::vector<OutboundCase> cases() {
     out::TaskFinished finished;
     finished.taskId = "t";
     finished.branch = "b";
@@ -28,27 +29,32 @@ std::vector<Case> cases() {
     proved.results = {proof::CheckResult{"make", std::nullopt, 5, true, "x"}};
     out::FsListing listing{"r", "~/a", {{"src", true}}, false, std::nullopt, std::nullopt};
     out::FsListing cut{"r", "~/a", {}, true, std::string("~/a/new"), std::string("no")};
-    out::TaskStarted started{"t", std::nullopt, "/r", "main", std::nullopt, std::nullopt, std::nullopt};
+    out::TaskStarted started{{"t", std::nullopt, "/r", "main", std::nullopt}, std::nullopt, std::nullopt};
+    out::TaskStarted started_with_rules{{"t", std::string("acme/app"), "/r", "main", std::string("web")},
+                                        zezuzoz::FileReport{true, {"autoMerge"}, std::nullopt},
+                                        zezuzoz::Rules{{"db/"}, std::nullopt, false}};
     folder::Files files;
     files.path = "~/p";
     files.paths = {"a"};
     media::Chunk chunk{10, "text/plain", 0, "aGk=", true};
     git::GitState state{std::nullopt, 1, 2, 3, true};
     ports::Report report;
-    report.ports.push_back(ports::Port{3000, "127.0.0.1", 7, "node", std::nullopt, kId, false, std::nullopt});
+    report.ports.push_back(ports::Port{3000, "127.0.0.1", 7, "node", std::nullopt, kSessionUuid, false, std::nullopt});
     usage::AgentUsage agent_usage;
     agent_usage.agent = "claude";
     agent_usage.windows = {usage::Window{"5h", 12.5, 300, std::nullopt, std::nullopt}};
     agent_usage.source = "statusline";
     agent_usage.account = usage::Account{};
+    usage::AgentUsage signed_in = agent_usage;
+    signed_in.account = usage::Account{std::string("org_1"), std::string("ann@example.com"), std::string("Acme")};
     wire::message::Hello hello{"r1", "mac", "macos", "aarch64", "0.114.0", {}, {}, std::vector<std::string>{}};
     wire::message::TaskMergeCheck merge_check{"t", true, true, {}, std::nullopt};
     return {
         {"agents", out::Agents{{{"claude", "Claude", true}}},
          R"({"type":"agents","agents":[{"id":"claude","label":"Claude","takesPrompt":true}]})"},
-        {"session_error", out::SessionError{kId.text(), "no such session"},
+        {"session_error", out::SessionError{kSessionUuid.text(), "no such session"},
          R"({"type":"session.error","id":"123e4567-e89b-12d3-a456-426614174000","message":"no such session"})"},
-        {"thumb_no_scrollback", out::Thumb{kId, {"$ ls"}, 80, 5, 0},
+        {"thumb_no_scrollback", out::Thumb{kSessionUuid, {"$ ls"}, 80, 5, 0},
          R"({"type":"thumb","id":"123e4567-e89b-12d3-a456-426614174000","lines":["$ ls"],"cols":80,"at":5})"},
         {"token_request", out::TaskTokenRequest{"q", "t", "o", "r", "fetch"},
          R"({"type":"task.token_request","reqId":"q","taskId":"t","owner":"o","repo":"r","purpose":"fetch"})"},
@@ -56,6 +62,8 @@ std::vector<Case> cases() {
          R"({"type":"secrets.request","reqId":"q","repo":"o/r"})"},
         {"task_started_nulls", started,
          R"({"type":"task.started","taskId":"t","repo":null,"repoDir":"/r","base":"main","project":null,"zezuzoz":null,"rules":null})"},
+        {"task_started_rules_without_limit", started_with_rules,
+         R"({"type":"task.started","taskId":"t","repo":"acme/app","repoDir":"/r","base":"main","project":"web","zezuzoz":{"found":true,"keys":["autoMerge"]},"rules":{"highRiskPaths":["db/"],"maxDiffLines":null,"autoMerge":false}})"},
         {"repos", out::Repos{{{"o/r", "/p", true, std::nullopt}}},
          R"({"type":"repos","repos":[{"repo":"o/r","path":"/p","managed":true}]})"},
         {"task_finished_bare", finished, R"({"type":"task.finished","taskId":"t","ok":false,"branch":"b","base":null})"},
@@ -73,13 +81,13 @@ std::vector<Case> cases() {
         {"task_progress", out::TaskProgress{"t", "x"}, R"({"type":"task.progress","taskId":"t","text":"x"})"},
         {"task_cleaned", out::TaskCleaned{"t", true, false, std::nullopt},
          R"({"type":"task.cleaned","taskId":"t","ok":true,"branchDeleted":false,"message":null})"},
-        {"replay", out::SessionReplay{kId.text(), "n", "aGk="},
+        {"replay", out::SessionReplay{kSessionUuid.text(), "n", "aGk="},
          R"({"type":"session.replay","id":"123e4567-e89b-12d3-a456-426614174000","nonce":"n","data":"aGk="})"},
         {"merged_nulls", out::TaskMerged{"t", false, std::nullopt, std::nullopt, std::nullopt},
          R"({"type":"task.merged","taskId":"t","ok":false,"commit":null,"message":null,"branch":null})"},
         {"update_status", out::update_status(protocol::UpdateState::up_to_date, std::nullopt, std::nullopt),
          R"({"type":"update.status","state":"up_to_date","version":null,"message":null})"},
-        {"git", out::Git{{{kId, state}}},
+        {"git", out::Git{{{kSessionUuid, state}}},
          R"({"type":"git","sessions":[{"id":"123e4567-e89b-12d3-a456-426614174000","branch":null,"ahead":1,"behind":2,"changed":3,"worktree":true}]})"},
         {"restart_status", out::RunnerRestartStatus{"Can't restart: no"},
          R"({"type":"runner.restart_status","message":"Can't restart: no"})"},
@@ -90,6 +98,8 @@ std::vector<Case> cases() {
          R"({"type":"worktrees","repos":[{"root":"/r","defaultBranch":null,"worktrees":[]}]})"},
         {"usage", out::Usage{{agent_usage}},
          R"({"type":"usage","agents":[{"agent":"claude","windows":[{"label":"5h","usedPercent":12.5,"windowMinutes":300}],"observedAt":0,"source":"statusline","account":{}}]})"},
+        {"usage_account_email", out::Usage{{signed_in}},
+         R"({"type":"usage","agents":[{"agent":"claude","windows":[{"label":"5h","usedPercent":12.5,"windowMinutes":300}],"observedAt":0,"source":"statusline","account":{"id":"org_1","email":"ann@example.com","name":"Acme"}}]})"},
         {"worktree_error", out::WorktreeError{"/w", "no", std::nullopt},
          R"({"type":"worktree.error","path":"/w","message":"no"})"},
         {"worktree_removed", out::WorktreeRemoved{"/w", "s"}, R"({"type":"worktree.removed","path":"/w","session":"s"})"},
@@ -97,7 +107,7 @@ std::vector<Case> cases() {
          R"({"type":"fs.listing","reqId":"r","path":"~/a","entries":[{"name":"src","isRepo":true}]})"},
         {"fs_listing_all", cut,
          R"({"type":"fs.listing","reqId":"r","path":"~/a","entries":[],"truncated":true,"created":"~/a/new","error":"no"})"},
-        {"mcp_request", out::McpRequest{"q", kId.text(), "tool", Wire::JSONValue::fromJson(boost::json::parse(R"({"z":1,"a":{"y":2,"b":3}})"))},
+        {"mcp_request", out::McpRequest{"q", kSessionUuid.text(), "tool", Wire::JSONValue::fromJson(boost::json::parse(R"({"z":1,"a":{"y":2,"b":3}})"))},
          R"({"type":"mcp.request","reqId":"q","session":"123e4567-e89b-12d3-a456-426614174000","tool":"tool","args":{"a":{"b":3,"y":2},"z":1}})"},
         {"captured", out::SessionCaptured{"q", "x", std::nullopt}, R"({"type":"session.captured","reqId":"q","text":"x"})"},
         {"images", out::TaskImagesFetched{"q", {{"a.png", std::string("/p"), std::nullopt}}, std::nullopt},

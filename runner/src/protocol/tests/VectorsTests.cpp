@@ -3,10 +3,10 @@
 // whole with the runner's own wording, and every message the runner sends is written byte for byte.
 #include "protocol/Inbound.h"
 #include "protocol/Outbound.h"
-#include "wire/Json.h"
-#include "wire/Read.h"
 
 #include <TarvoKit/Wire/ServerToRunner.h>
+#include <TarvoKit/Wire/Strict/JSONText.h>
+#include <TarvoKit/Wire/Strict/Read.h>
 
 #include <boost/describe/bases.hpp>
 #include <boost/json.hpp>
@@ -38,7 +38,7 @@ std::vector<fs::path> vectors_in(const fs::path& dir) {
     return files;
 }
 
-std::string kind_of(const protocol::Inbound& message) {
+std::string kind_name(const protocol::Inbound& message) {
     return std::visit(
         [](const auto& m) -> std::string {
             if constexpr (std::is_same_v<std::decay_t<decltype(m)>, protocol::inbound::Unknown>) return "unknown:" + m.type;
@@ -55,7 +55,7 @@ TEST(FactoryToRunnerVectors, DecodeAsTheirKind) {
             const auto text = read_file(file);
             const auto decoded = protocol::decode(text);
             ASSERT_TRUE(decoded.message) << file << ": " << decoded.error;
-            EXPECT_EQ(kind_of(*decoded.message), type_in(text)) << file;
+            EXPECT_EQ(kind_name(*decoded.message), type_in(text)) << file;
         }
     }
 }
@@ -67,7 +67,7 @@ TEST(FactoryToRunnerVectors, KindsTheKitDoesNotKnow) {
         ASSERT_TRUE(decoded.message) << file << ": " << decoded.error;
         const auto type = type_in(text);
         const bool runner_knows = type != "Session.kill";
-        EXPECT_EQ(kind_of(*decoded.message), runner_knows ? type : "unknown:" + type) << file;
+        EXPECT_EQ(kind_name(*decoded.message), runner_knows ? type : "unknown:" + type) << file;
     }
 }
 
@@ -271,7 +271,7 @@ std::vector<OwnVector> own_vectors() {
         {"unknown/agents.json", out::Agents{{{"claude", "Claude", true}, {"codex", "Codex", true}}}},
         {"unknown/thumb.json", out::Thumb{kSession, {"$ npm test", "12 passing"}, 80, 1717000000000, 0}},
         {"lenient/task.started.bare.json",
-         out::TaskStarted{"t-42", std::nullopt, "/Users/ada/src/shop", "main", std::nullopt, std::nullopt,
+         out::TaskStarted{{"t-42", std::nullopt, "/Users/ada/src/shop", "main", std::nullopt}, std::nullopt,
                           std::nullopt}},
         {"unknown/repos.json",
          out::Repos{{{"acme/shop", "/Users/ada/.local/share/tarvo/repos/acme/shop", true, 1717000000000},

@@ -23,7 +23,7 @@ using runner_test::run_async;
 using runner_test::write_file;
 using Paths = std::vector<fs::path>;
 
-void git(const fs::path& dir, const std::string& args) {
+void system_git(const fs::path& dir, const std::string& args) {
     const std::string command = "/usr/bin/git -C '" + dir.string() + "' " + args + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
@@ -34,15 +34,12 @@ void set_time(const fs::path& path, std::chrono::seconds since_epoch) {
 
 class Repos : public runner_test::TempHome {
 protected:
-    void TearDown() override {
-        repos::set_roots(std::nullopt);
-        TempHome::TearDown();
-    }
+    std::shared_ptr<repos::Registry> registry = std::make_shared<repos::Registry>();
 
     fs::path checkout(const fs::path& dir, const std::string& origin = "") {
         fs::create_directories(dir);
-        git(dir, "init -q");
-        if (!origin.empty()) git(dir, "remote add origin '" + origin + "'");
+        system_git(dir, "init -q");
+        if (!origin.empty()) system_git(dir, "remote add origin '" + origin + "'");
         return dir;
     }
 };
@@ -148,7 +145,7 @@ TEST(ReposReport, ListingsCompareWithoutFetchTimes) {
 }
 
 TEST_F(Repos, ReporterSendsWhenPokedAndAgainWhenForced) {
-    repos::set_roots(std::vector<std::string>{"~/code"});
+    registry->roots.set(std::vector<std::string>{"~/code"});
     checkout(home / "code/app", "https://github.com/acme/app.git");
     std::mutex mutex;
     std::vector<std::vector<repos::Checkout>> sent;
@@ -164,22 +161,22 @@ TEST_F(Repos, ReporterSendsWhenPokedAndAgainWhenForced) {
     };
     boost::asio::io_context io;
     auto work = boost::asio::make_work_guard(io);
-    boost::asio::co_spawn(io, repos::report(emit), boost::asio::detached);
+    boost::asio::co_spawn(io, repos::report(registry, emit), boost::asio::detached);
     std::thread runner([&] { io.run(); });
 
-    repos::POKE.signal();
+    registry->poke.signal();
     EXPECT_TRUE(runner_test::eventually("the first report", [&] { return count() == 1; }));
     checkout(home / "code/lib", "git@github.com:acme/lib.git");
-    repos::POKE.signal();
+    registry->poke.signal();
     EXPECT_TRUE(runner_test::eventually("the changed list", [&] { return count() == 2; }));
-    repos::resend();
+    registry->resend();
     EXPECT_TRUE(runner_test::eventually("the forced report", [&] { return count() == 3; }));
     io.stop();
     runner.join();
     EXPECT_EQ(sent[0].size(), 1u);
     EXPECT_EQ(sent[1].size(), 2u);
     EXPECT_TRUE(repos::same_listing(sent[1], sent[2]));
-    EXPECT_FALSE(repos::FORCE.load());
+    EXPECT_FALSE(registry->force.load());
 }
 
 }  // namespace

@@ -39,8 +39,10 @@ protected:
         return dir;
     }
 
+    tasks::CloneLock cloning;
+
     Paths sweep(std::uint32_t days, Paths live = {}) {
-        auto removed = run_async(repos::sweep_once(own, std::move(live), days, NOW));
+        auto removed = run_async(repos::sweep_once(cloning, own, std::move(live), days, NOW));
         std::ranges::sort(removed);
         return removed;
     }

@@ -10,6 +10,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_future.hpp>
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
 #include <thread>
@@ -29,14 +30,26 @@ protected:
             const auto* asked = runner_test::message_as<protocol::outbound::SecretsRequest>(message);
             ASSERT_NE(asked, nullptr);
             if (auto reply = answer(asked->reqId))
-                boost::asio::post(pool, [reply = std::move(*reply)]() mutable { secrets::resolve(std::move(reply)); });
+                boost::asio::post(pool, [this, reply = std::move(*reply)]() mutable { requests.resolve(std::move(reply)); });
         };
     }
 
     json::object serve(const json::value& question, bool connected, secrets::Send send) {
-        return runner_test::run_async(secrets::serve(question, connected, std::move(send), 10s));
+        return run(secrets::serve(question, connected, requests, std::move(send), 10s));
     }
 
+    // Runs on `io`, which outlives the pool: the answering thread may let go of a request's channel last,
+    // and the channel must not outlive the I/O context it was made on.
+    json::object run(boost::asio::awaitable<json::object> work) {
+        auto done = boost::asio::co_spawn(io, std::move(work), boost::asio::use_future);
+        io.restart();
+        io.run();
+        return done.get();
+    }
+
+    // Outlives the I/O context and the answering pool, which resolve its requests.
+    secrets::Requests requests;
+    boost::asio::io_context io;
     boost::asio::thread_pool pool{2};
 };
 
@@ -105,7 +118,7 @@ TEST_F(Serve, AsksWhetherThePeerRunsInsideASession) {
     for (auto& row : rows) {
         asked.clear();
         const auto answer =
-            runner_test::run_async(secrets::serve_peer(row.peer, inside_when(row.inside), question, true, give, 10s));
+            run(secrets::serve_peer(row.peer, inside_when(row.inside), question, true, requests, give, 10s));
         EXPECT_EQ(answer, row.answer) << row.name;
         EXPECT_EQ(asked, row.asked) << row.name;
     }
@@ -113,25 +126,27 @@ TEST_F(Serve, AsksWhetherThePeerRunsInsideASession) {
 
 TEST_F(Serve, UnansweredRequestTimesOut) {
     const auto answer = runner_test::run_async(
-        secrets::serve(json::parse(R"({"repo":"acme/web"})"), true, [](protocol::Outbound) {}, 50ms));
+        secrets::serve(json::parse(R"({"repo":"acme/web"})"), true, requests, [](protocol::Outbound) {}, 50ms));
     EXPECT_EQ(answer, json::parse(R"({"error":"The factory didn't answer in time."})").as_object());
 }
 
 TEST(SecretsRace, ManyRequestsEachGetTheirOwnReplyFromOtherThreads) {
     constexpr int kRequests = 64;
+    secrets::Requests requests;
     boost::asio::io_context io;
     boost::asio::thread_pool answering(4);
     std::vector<std::optional<secrets::Answer>> answers(kRequests);
     const secrets::Send send = [&](protocol::Outbound message) {
         const auto asked = *runner_test::message_as<protocol::outbound::SecretsRequest>(message);
         // The reply may come before the sender has even returned.
-        boost::asio::post(answering, [asked] { secrets::resolve(values(asked.reqId, {{"V", "value-of-" + asked.repo}})); });
+        boost::asio::post(answering,
+                          [&requests, asked] { requests.resolve(values(asked.reqId, {{"V", "value-of-" + asked.repo}})); });
     };
     for (int i = 0; i < kRequests; ++i)
         boost::asio::co_spawn(
             io,
             [&, i]() -> boost::asio::awaitable<void> {
-                answers[i] = co_await secrets::request(send, std::nullopt, "acme/r" + std::to_string(i), 30s);
+                answers[i] = co_await requests.request(send, std::nullopt, "acme/r" + std::to_string(i), 30s);
             },
             boost::asio::detached);
     std::vector<std::thread> threads;
@@ -145,8 +160,7 @@ TEST(SecretsRace, ManyRequestsEachGetTheirOwnReplyFromOtherThreads) {
         ASSERT_NE(given, nullptr) << i;
         EXPECT_EQ(given->at("V"), "value-of-acme/r" + std::to_string(i));
     }
-    std::lock_guard lock(secrets::PENDING.mutex);
-    EXPECT_TRUE(secrets::PENDING.waiters.empty());
+    EXPECT_EQ(requests.waiting(), 0u);
     secrets::forget_all();
 }
 

@@ -191,6 +191,65 @@ TEST(ControlReader, GathersOutputUntilFlushOrTheNextEvent) {
     EXPECT_TRUE(std::holds_alternative<tmux::control_event::Exit>(seen.events[4]));
 }
 
+// Backslash and three octal digits are one byte; every other backslash stays as it came.
+TEST(ControlReader, UnescapesOctalAndKeepsOtherBackslashes) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"", ""},
+        {"plain text", "plain text"},
+        {"a\\033b", "a\x1b" "b"},
+        {"\\015\\012", "\r\n"},
+        {"\\134", "\\"},
+        {"\\0123", "\n3"},
+        {"\\777", "\xff"},
+        {"\\", "\\"},
+        {"x\\", "x\\"},
+        {"ab\\10", "ab\\10"},
+        {"\\8\\101", "\\8A"},
+        {"\\\\101", "\\A"},
+        {"\\101\\", "A\\"},
+        {"\\10\\1011", "\\10A1"},
+    };
+    for (const auto& [escaped, bytes] : rows) {
+        EXPECT_EQ(tmux::unescape(escaped), bytes) << escaped;
+        std::string out = "kept ";
+        tmux::append_unescaped(out, escaped);
+        EXPECT_EQ(out, "kept " + bytes) << escaped;
+    }
+}
+
+// Bracketed paste follows the last switch seen, wherever the pieces of output split it.
+TEST(PasteTracking, FollowsTheLastSwitchAcrossPieces) {
+    struct Row {
+        bool before;
+        std::vector<std::string> pieces;
+        bool after;
+    };
+    const std::vector<Row> rows = {
+        {false, {"\x1b[?2004h"}, true},
+        {true, {"\x1b[?2004l"}, false},
+        {true, {"no switch here"}, true},
+        {false, {"\x1b[?20", "04h"}, true},
+        {false, {"\x1b", "[", "?", "2", "0", "0", "4", "h"}, true},
+        {false, {"\x1b[?2004h text \x1b[?2004l"}, false},
+        {true, {"\x1b[?2004l text \x1b[?2004h"}, true},
+        {false, {"\x1b[?2004", "l\x1b[?2004h"}, true},
+        {false, {"\x1b[?2004h\x1b[?20", "04l"}, false},
+        {true, {"\x1b[?2004l", "x", "\x1b[?2004"}, false},
+        {false, {"\x1b[?2004h", std::string(100, 'x'), "\x1b[?2004"}, true},
+    };
+    for (const auto& row : rows) {
+        sessions::PasteMode paste;
+        paste.active = row.before;
+        std::string all;
+        for (const auto& piece : row.pieces) {
+            paste.feed(piece);
+            all += piece;
+        }
+        EXPECT_EQ(paste.active, row.after) << testing::PrintToString(all);
+        EXPECT_EQ(paste.tail, all.substr(all.size() - std::min<std::size_t>(all.size(), 7))) << testing::PrintToString(all);
+    }
+}
+
 TEST(ControlReader, ReplayBudget) {
     const std::vector<std::string> history = {"aaaa", "bbbb", "cccc"};
     EXPECT_EQ(tmux::render_replay(history, std::nullopt, 0, 0, 32 + 20), "bbbb\x1b[0m\r\ncccc\x1b[0m\x1b[1;1H");
@@ -298,14 +357,6 @@ protected:
         r.id = wire::Uuid::v4();
         r.prompt = std::move(prompt);
         return r;
-    }
-    std::string pane_text(const wire::Uuid& id) {
-        auto text = registry->capture(id, 100);
-        return text ? *text : std::string();
-    }
-    ::testing::AssertionResult wait_pane(const wire::Uuid& id, const std::string& needle) {
-        return eventually_seen("the pane to show \"" + needle + "\"", [&] { return pane_text(id); },
-                               [&](const std::string& text) { return text.find(needle) != std::string::npos; });
     }
     ::testing::AssertionResult output_shows(const std::string& needle) {
         return eventually_seen("the output to show \"" + needle + "\"", [&] { return sink.text(); },
@@ -631,6 +682,35 @@ TEST_F(RealTmux, RestartedRunnerTakesSessionsBackAndStillScrubs) {
     }
     sessions.kill(id);
     EXPECT_FALSE(fs::exists(home / ".config/tarvo/secrets" / (id.text() + ".scrub")));
+}
+
+// A restarted runner keeps the connector file of a session it takes back and drops those of sessions
+// that are gone: they hold secrets nobody needs any more.
+TEST_F(RealTmux, RestartSweepsStaleConnectorFiles) {
+    stand_in("claude", runner_test::kStayUntilEnded);
+    auto req = request("claude");
+    Wire::McpConnector docs;
+    docs.name = "docs";
+    docs.transport = Wire::McpTransport::stdio;
+    docs.command = "docs-server";
+    req.connectors = {docs};
+    ASSERT_TRUE(make().open(req));
+    const auto dir = home / ".config/tarvo";
+    const auto kept = dir / ("mcp-session-" + req.id.text() + ".json");
+    ASSERT_TRUE(fs::exists(kept));
+    const auto stale = dir / ("mcp-session-" + wire::Uuid::v4().text() + ".json");
+    write_file(stale, "{}");
+    registry.reset();  // the old runner goes away
+
+    auto started = sessions::Sessions::start(sink.outbound(), server, hook_files(), io.get_executor(),
+                                             events::ParserFactory{});
+    ASSERT_TRUE(started) << started.error().chain();
+    registry.emplace(std::move(*started));
+    ASSERT_TRUE(registry->is_live(req.id));
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(stale));
+    registry->kill(req.id);
+    EXPECT_FALSE(fs::exists(kept));
 }
 
 TEST(Sessions, ExpandHomeOnlyForThisUsersHome) {

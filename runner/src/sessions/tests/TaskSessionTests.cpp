@@ -65,7 +65,8 @@ protected:
 TEST_F(TaskSession, RunsInItsWorktree) {
     stand_in("claude", "git rev-parse --abbrev-ref HEAD; cat a.txt; echo 'Do you trust the files in this folder?'; " +
                            std::string(runner_test::kStayUntilEnded));
-    open(task_open("main"));
+    const auto request = task_open("main");
+    open(request);
 
     EXPECT_TRUE(sink.all<protocol::outbound::SessionError>().empty());
     ASSERT_EQ(sink.all<wire::message::SessionOpened>().size(), 1u);
@@ -73,7 +74,8 @@ TEST_F(TaskSession, RunsInItsWorktree) {
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].repoDir, "~/work/app");
     EXPECT_EQ(started[0].base, "main");
-    EXPECT_TRUE(runner_test::eventually("the agent's output", [&] { return sink.text().find("agent/fix") != std::string::npos; }));
+    // The agent may print before the registry attaches to its pane: the pane, not the stream, shows it all.
+    EXPECT_TRUE(wait_pane(*wire::Uuid::parse(request.id), "agent/fix"));
     EXPECT_TRUE(runner_test::eventually("the session waiting on the trust question", [&] {
         for (const auto& seen : sink.all<wire::message::SessionActivity>())
             if (seen.activity.message == std::string(trust::kAsking)) return true;

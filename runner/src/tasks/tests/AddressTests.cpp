@@ -96,10 +96,7 @@ TEST(GithubAddress, RefusedPushWording) {
 
 class TaskPlaces : public runner_test::TempHome {
 protected:
-    void TearDown() override {
-        repos::set_roots(std::nullopt);
-        TempHome::TearDown();
-    }
+    repos::Roots roots;
 };
 
 TEST_F(TaskPlaces, ChecksBranchBaseThenFolder) {
@@ -137,27 +134,27 @@ TEST_F(TaskPlaces, ChecksBranchBaseThenFolder) {
 
 TEST_F(TaskPlaces, ReadsRootsAndFetchAddressAtEachCall) {
     ::unsetenv("TARVO_TASK_FETCH_URL");
-    auto places = tasks::Places::here();
+    auto places = tasks::Places::here(roots);
     const std::vector<fs::path> defaults = {home / "Projects", home / "code", home / "src", home / "dev"};
     EXPECT_EQ(places.roots, defaults);
     EXPECT_EQ(places.repos, home / ".local/share/tarvo/repos");
     EXPECT_EQ(places.fetch_url, std::nullopt);
 
-    repos::set_roots(std::vector<std::string>{"~/work", "rel/dir", "/abs"});
+    roots.set(std::vector<std::string>{"~/work", "rel/dir", "/abs"});
     ::setenv("TARVO_TASK_FETCH_URL", "file:///srv/{owner}/{repo}.git", 1);
-    places = tasks::Places::here();
+    places = tasks::Places::here(roots);
     const std::vector<fs::path> configured = {home / "work", "rel/dir", "/abs"};
     EXPECT_EQ(places.roots, configured);
     EXPECT_EQ(places.fetch_url, "file:///srv/{owner}/{repo}.git");
 
-    repos::set_roots(std::vector<std::string>{});
+    roots.set(std::vector<std::string>{});
     ::setenv("TARVO_TASK_FETCH_URL", "", 1);
-    places = tasks::Places::here();
+    places = tasks::Places::here(roots);
     EXPECT_TRUE(places.roots.empty());
     EXPECT_EQ(places.fetch_url, "");
 
     ::setenv("TARVO_TASK_FETCH_URL", "file:///\xff", 1);
-    EXPECT_EQ(tasks::Places::here().fetch_url, std::nullopt);
+    EXPECT_EQ(tasks::Places::here(roots).fetch_url, std::nullopt);
     ::unsetenv("TARVO_TASK_FETCH_URL");
 }
 

@@ -3,11 +3,13 @@
 // and the clean-up waiting for the worktree's other job.
 #include "TaskRepos.h"
 
+#include "base/SecretValues.h"
 #include "runtime/Blocking.h"
 #include "tasks/Cleanup.h"
 
 #include <boost/asio/detached.hpp>
 #include <future>
+#include <regex>
 
 namespace {
 
@@ -30,6 +32,11 @@ protected:
     fs::path dir;
     std::string head;
 
+    void TearDown() override {
+        secrets::forget_all();
+        TaskRepos::TearDown();
+    }
+
     void SetUp() override {
         TaskRepos::SetUp();
         dir = worktree("t1");
@@ -47,6 +54,21 @@ protected:
         auto o = order(task, "~/.worktrees/proj/t1");
         o["heads"] = json::array{json::value(head.c_str())};
         return o;
+    }
+
+    // The order with the repository's teardown and archive scripts (blank ones are left out).
+    static json::object with_scripts(json::object o, const std::string& teardown, const std::string& archive) {
+        json::object scripts;
+        if (!teardown.empty()) scripts["teardown"] = teardown;
+        if (!archive.empty()) scripts["archive"] = archive;
+        o["scripts"] = std::move(scripts);
+        return o;
+    }
+
+    // The message with each script's time, which differs from run to run, written as "Ns".
+    static std::string untimed(const json::value& message) {
+        static const std::regex seconds(R"( in [0-9]+\.[0-9]s)");
+        return std::regex_replace(std::string(message.as_string()), seconds, " in Ns");
     }
 
     bool has_ref(const fs::path& where, const std::string& ref) {
@@ -92,14 +114,12 @@ TEST_F(CleaningUp, RefusalsLoseNothing) {
          "~/proj is the repository's main checkout; only a task's worktree is removed."},
         {"not_in_the_pull_request", order("n", "~/.worktrees/proj/t1"),
          not_in_the_pull_request(head)},
-        {"scripts_it_cannot_run",
-         [&] {
-             auto o = order_with_head("s");
-             o["scripts"] = json::object{{"teardown", "make stop"}};
-             return o;
-         }(),
-         "~/.worktrees/proj/t1 has teardown or archive scripts, which this runner can't run yet, so it was left "
-         "alone."},
+        {"failing_teardown", with_scripts(order_with_head("s"), "exit 4", "touch \"$HOME/archived\""),
+         "The repo's teardown script (`exit 4`) failed with exit code 4, with no output."},
+        {"failing_archive", with_scripts(order_with_head("a"), "", "echo kept; exit 2"),
+         "The repo's archive script (`echo kept; exit 2`) failed with exit code 2:\nkept"},
+        {"main_checkout_with_scripts", with_scripts(order("ms", "~/proj"), "touch \"$HOME/torn-down\"", ""),
+         "~/proj is the repository's main checkout; only a task's worktree is cleaned up."},
     };
     for (const auto& row : rows) {
         const auto answer = link.ask(row.order, "task.cleaned");
@@ -109,6 +129,8 @@ TEST_F(CleaningUp, RefusalsLoseNothing) {
         EXPECT_TRUE(fs::exists(dir / "work.txt")) << row.name;
         EXPECT_TRUE(has_ref(repo, "refs/heads/agent/t1")) << row.name;
     }
+    EXPECT_FALSE(fs::exists(home / "archived")) << "no archive after a failed teardown";
+    EXPECT_FALSE(fs::exists(home / "torn-down"));
     // Blank scripts are no scripts.
     auto blank = order_with_head("b");
     blank["scripts"] = json::object{{"teardown", "  "}, {"archive", ""}};
@@ -140,6 +162,97 @@ TEST_F(CleaningUp, TakesItsTurnAfterTheWorktreesRunningJob) {
     EXPECT_EQ(answer.at("ok"), false);
     EXPECT_EQ(answer.at("message"), "~/.worktrees/proj/t1 has 1 uncommitted change, so it was left alone.");
     EXPECT_TRUE(fs::exists(dir / "left-by-the-merge.txt"));
+}
+
+// The teardown runs in the main checkout with the task's environment and the repository's secrets, the
+// removal follows, and the message chains what each did.
+TEST_F(CleaningUp, TheTeardownRunsBeforeTheRemoval) {
+    task_test::ThroughFactory link;
+    link.factory.setSecrets("acme/app", {{"API_KEY", "key-of-acme"}});
+    const std::string teardown =
+        "echo \"$TARVO_PHASE $TARVO_BRANCH $TARVO_REPO $API_KEY $(pwd -P)\" >> \"$HOME/teardown.log\"";
+    auto o = with_scripts(order_with_head("td"), teardown, "");
+    o["repo"] = "acme/app";
+    const auto answer = link.ask(o, "task.cleaned");
+    EXPECT_EQ(answer.at("ok"), true) << json::serialize(answer);
+    EXPECT_EQ(answer.at("branchDeleted"), true);
+    std::string want = "ran the teardown script (`";
+    want += teardown;
+    want += "`) in Ns, then Removed ~/.worktrees/proj/t1, deleted branch agent/t1, dropped origin/agent/t1";
+    EXPECT_EQ(untimed(answer.at("message")), want);
+    EXPECT_EQ(runner_test::read_file(home / "teardown.log"),
+              "teardown agent/t1 acme/app key-of-acme " + fs::canonical(repo).string() + "\n");
+    EXPECT_FALSE(fs::exists(dir));
+}
+
+// After the teardown ran, a refused removal says both, and keeps the worktree.
+TEST_F(CleaningUp, ARefusedRemovalAfterTheTeardownSaysBoth) {
+    task_test::ThroughFactory link;
+    runner_test::write_file(dir / "unsaved.txt", "draft\n");
+    const auto answer = link.ask(with_scripts(order_with_head("tr"), "true", ""), "task.cleaned");
+    EXPECT_EQ(answer.at("ok"), false);
+    EXPECT_EQ(answer.at("branchDeleted"), false);
+    EXPECT_EQ(untimed(answer.at("message")),
+              "ran the teardown script (`true`) in Ns, but ~/.worktrees/proj/t1 has 1 uncommitted change, so it was "
+              "left alone.");
+    EXPECT_TRUE(fs::exists(dir / "unsaved.txt"));
+}
+
+// The archive script takes the worktree and branch itself; the runner removes nothing and tells whether the
+// branch is gone.
+TEST_F(CleaningUp, TheArchiveScriptTakesTheWorktree) {
+    task_test::ThroughFactory link;
+    const struct {
+        const char* task;
+        const char* archive;
+        bool branch_gone;
+    } rows[] = {
+        {"keeps", "git worktree remove --force \"$TARVO_WORKTREE\"", false},
+        {"drops", "git worktree remove --force \"$TARVO_WORKTREE\" && git branch -D -q \"$TARVO_BRANCH\"", true},
+    };
+    for (const auto& row : rows) {
+        if (!fs::exists(dir)) git(repo, "worktree add -q '" + dir.string() + "' agent/t1");
+        const auto answer = link.ask(with_scripts(order_with_head(row.task), "", row.archive), "task.cleaned");
+        EXPECT_EQ(answer.at("ok"), true) << row.task << ": " << json::serialize(answer);
+        EXPECT_EQ(answer.at("branchDeleted"), row.branch_gone) << row.task;
+        std::string want = "ran the archive script (`";
+        want += row.archive;
+        want += "`) in Ns; the archive script took the worktree and branch from there";
+        EXPECT_EQ(untimed(answer.at("message")), want) << row.task;
+        EXPECT_FALSE(fs::exists(dir)) << row.task;
+        EXPECT_EQ(has_ref(repo, "refs/heads/agent/t1"), !row.branch_gone) << row.task;
+    }
+}
+
+// A session in the worktree, or in a folder inside it, keeps the scripts from running; one in a sibling
+// whose name merely starts the same does not.
+TEST_F(CleaningUp, ASessionInTheWorktreeStopsTheScripts) {
+    boost::asio::io_context io;
+    worktrees::Registry registry(io.get_executor());
+    secrets::Requests secrets_requests;
+    fs::create_directories(dir / "sub");
+    fs::create_directories(home / ".worktrees/proj/t10");
+    const auto run = [&](std::vector<std::string> sessions) {
+        tasks::Cleanup request;
+        request.taskId = "sc";
+        request.cwd = "~/.worktrees/proj/t1";
+        request.repoDir = "~/proj";
+        request.branch = "agent/t1";
+        request.scripts = Wire::WorktreeScripts{.teardown = std::string("touch \"$HOME/torn-down\"")};
+        return runner_test::run_async(tasks::cleanup_scripts(registry, [](protocol::Outbound) {}, secrets_requests,
+                                                             sessions, dir, request, std::nullopt));
+    };
+    for (const char* folder : {"~/.worktrees/proj/t1", "~/.worktrees/proj/t1/sub"}) {
+        const auto refused = run({"~/elsewhere", folder});
+        ASSERT_FALSE(refused) << folder;
+        EXPECT_EQ(refused.error().message(), "A session is still using ~/.worktrees/proj/t1. End it first.");
+        EXPECT_FALSE(fs::exists(home / "torn-down")) << folder;
+    }
+    const auto ran = run({"~/.worktrees/proj/t10"});
+    ASSERT_TRUE(ran) << ran.error().chain();
+    EXPECT_TRUE(fs::exists(home / "torn-down"));
+    ASSERT_EQ(ran->notes.size(), 1u);
+    EXPECT_FALSE(ran->branch_gone);
 }
 
 }  // namespace

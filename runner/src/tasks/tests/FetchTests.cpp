@@ -24,7 +24,7 @@ protected:
     }
 
     tasks::FetchRequest request(O base, O branch = std::nullopt) {
-        return {"task-1", factory(), std::move(base), std::move(branch), fetch_template()};
+        return {"task-1", factory(), tokens, std::move(base), std::move(branch), fetch_template()};
     }
 
     errors::Result<std::string> fetch(O base, O branch = std::nullopt) {
@@ -124,7 +124,6 @@ TEST_F(TaskFetch, OriginsOffGithubAskForNoTokenAndAreShownWithoutCredentials) {
 }
 
 TEST_F(TaskFetch, ClonesIntoTheRunnersFolderWithAPlainOrigin) {
-    repos::POKE.take_pending();
     const fs::path own = home / ".local/share/tarvo/repos";
     const auto cloned = run_async(tasks::clone(own, "acme", "app", request(std::nullopt, O("agent/old"))));
     ASSERT_TRUE(cloned) << cloned.error().message();
@@ -133,7 +132,6 @@ TEST_F(TaskFetch, ClonesIntoTheRunnersFolderWithAPlainOrigin) {
     EXPECT_EQ(git_out(cloned->checkout, "config --get remote.origin.url"), "https://github.com/acme/app.git");
     EXPECT_FALSE(git_out(cloned->checkout, "rev-parse -q --verify refs/remotes/origin/agent/old").empty());
     EXPECT_TRUE(fs::is_empty(own / ".partial"));
-    EXPECT_TRUE(repos::POKE.take_pending());
 }
 
 TEST_F(TaskFetch, CloneRefusesATargetInTheWayAndLeavesNothingWhenItFails) {

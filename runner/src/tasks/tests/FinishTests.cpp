@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 namespace fake = tarvo::fake;
 using namespace std::chrono_literals;
 
-const std::string SECRET = "s3cr3t-value-0123";
-const std::string TOKEN = "ghs_task_token_0123456789";
+const std::string kFinishSecret = "s3cr3t-value-0123";
+const std::string kPushToken = "ghs_task_token_0123456789";
 
 class TaskJobs : public tasks_test::TaskRepo {
 protected:
@@ -48,7 +48,7 @@ protected:
         const auto request = boost::json::parse(frame.data).as_object();
         boost::json::object reply{{"type", "task.token"}, {"reqId", request.at("reqId")}};
         if (request.at("owner") == "acme") {
-            reply["token"] = TOKEN;
+            reply["token"] = kPushToken;
             reply["settingsUrl"] = "https://github.com/settings/apps/tarvo";
         } else {
             reply["error"] = "The Tarvo GitHub App isn't installed on this repository...";
@@ -108,7 +108,7 @@ protected:
     }
 
     fake::FakeFactory factory;
-    runner_test::ConnectionHarness harness;
+    runner_test::ConnectionHarness harness{runner_test::patient_timing()};
     std::shared_ptr<connection::Sender> outbox{std::shared_ptr<void>(), &harness.outbox};
     dispatch::Shared shared{harness.io.get_executor(), outbox, runner_test::without_tmux(harness.io.get_executor(), outbox)};
     std::optional<fake::FakeSocket> runner;
@@ -154,15 +154,15 @@ TEST_F(TaskJobs, RefusedPushesSayWhyAndPushNothing) {
     const Row rows[] = {
         {"a secret's value in the changes",
          [&] {
-             secrets::remember(SECRET);
-             runner_test::write_file(worktree / "config.env", "KEY=" + SECRET + "\n");
+             secrets::remember(kFinishSecret);
+             runner_test::write_file(worktree / "config.env", "KEY=" + kFinishSecret + "\n");
          },
          true,
          "The task's changes hold the value of a secret, so nothing was committed or pushed. Take it out and try again."},
         {"a secret's value in the commits",
          [&] {
-             secrets::remember(SECRET);
-             commit_file("config.env", "KEY=" + SECRET + "\n");
+             secrets::remember(kFinishSecret);
+             commit_file("config.env", "KEY=" + kFinishSecret + "\n");
          },
          true, "The task's commits hold the value of a secret, so nothing was pushed. Take it out and try again."},
         {"a workflow change the App may not push",

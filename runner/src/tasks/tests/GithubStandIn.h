@@ -21,6 +21,8 @@ protected:
     fs::path remotes, bare;
     tasks::TokenReply answer{O("ghs_token_0123456789"), {}, {}, {}};
     std::vector<TokenRequest> asked;
+    // Where the token requests wait for the stand-in's answers.
+    tasks::Tokens tokens;
 
     void SetUp() override {
         TempHome::SetUp();
@@ -47,7 +49,7 @@ protected:
             const auto* request = runner_test::message_as<TokenRequest>(message);
             ASSERT_NE(request, nullptr) << message.to_text();
             asked.push_back(*request);
-            tasks::resolve(request->reqId, answer);
+            tokens.resolve(request->reqId, answer);
         };
     }
 

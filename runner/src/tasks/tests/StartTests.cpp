@@ -19,23 +19,24 @@ using task_test::O;
 
 class TaskSettle : public task_test::GithubStandIn {
 protected:
+    repos::Registry registry;
+    tasks::CloneLock cloning;
+
     void SetUp() override {
         GithubStandIn::SetUp();
-        repos::set_roots(std::vector<std::string>{"~/Projects"});
-    }
-    void TearDown() override {
-        repos::set_roots(std::nullopt);
-        GithubStandIn::TearDown();
+        registry.roots.set(std::vector<std::string>{"~/Projects"});
     }
 
+    tasks::Checkouts checkouts() { return tasks::Checkouts{cloning, registry, tokens}; }
+
     tasks::Places places() {
-        auto here = tasks::Places::here();
+        auto here = tasks::Places::here(registry.roots);
         here.fetch_url = fetch_template();
         return here;
     }
 
     errors::Result<tasks::Settled> settle(std::string folder, std::string name, O base, O repo) {
-        return run_async(tasks::settle(factory(), "task-1", std::move(folder), worktrees::Request{std::move(name), base},
+        return run_async(tasks::settle(checkouts(), factory(), "task-1", std::move(folder), worktrees::Request{std::move(name), base},
                                        places(), std::move(repo)));
     }
 };
@@ -97,12 +98,13 @@ TEST_F(TaskSettle, ClonesOnceAndTheNextTaskFindsTheClone) {
     const auto second = settle("", "two", O("main"), O("acme/app"));
     ASSERT_TRUE(second) << second.error().message();
     EXPECT_EQ(second->repo_dir, first->repo_dir);
-    EXPECT_FALSE(tasks::CLONING.held());
+    EXPECT_FALSE(cloning.held());
+    EXPECT_TRUE(registry.poke.take_pending()) << "the repository reporter is told of the clone";
 }
 
-boost::asio::awaitable<void> settle_into(tasks::Emit send, tasks::Places places, std::string name,
-                                         errors::Result<tasks::Settled>& out) {
-    out = co_await tasks::settle(std::move(send), "task-" + name, "", worktrees::Request{name, O("main")},
+boost::asio::awaitable<void> settle_into(tasks::Checkouts checkouts, tasks::Emit send, tasks::Places places,
+                                         std::string name, errors::Result<tasks::Settled>& out) {
+    out = co_await tasks::settle(checkouts, std::move(send), "task-" + name, "", worktrees::Request{name, O("main")},
                                  std::move(places), O("acme/app"));
 }
 
@@ -110,7 +112,7 @@ TEST_F(TaskSettle, ConcurrentStartsOfOneRepositoryCloneItOnce) {
     boost::asio::io_context io;
     std::vector<errors::Result<tasks::Settled>> results(3, errors::Error("not run"));
     for (int i = 0; i < 3; ++i)
-        boost::asio::co_spawn(io, settle_into(factory(), places(), "t" + std::to_string(i), results[i]),
+        boost::asio::co_spawn(io, settle_into(checkouts(), factory(), places(), "t" + std::to_string(i), results[i]),
                               boost::asio::detached);
     io.run();
     for (const auto& result : results) {

@@ -3,6 +3,7 @@
 // from it under a private HOME, and task worktrees beside it on "agent/" branches; and the runner's own
 // handlers reached through the fake factory over a loopback socket.
 #include "ConnectionHarness.h"
+#include "Eventually.h"
 #include "TaskGit.h"
 #include "NoTmux.h"
 #include "Support.h"
@@ -78,6 +79,8 @@ public:
     }
 
     ~ThroughFactory() {
+        // A handler may still be unwinding after its answer went out; the loop stops once none runs.
+        EXPECT_TRUE(runner_test::eventually("the handlers to end", [this] { return shared->tasks->running() == 0; }));
         harness.io.stop();
         if (harness.thread.joinable()) harness.thread.join();
         shared.reset();
@@ -107,17 +110,8 @@ public:
         return json::parse(frame->data).as_object();
     }
 
-    // Git work on a loaded machine may keep the handlers busy for seconds: the connection is not given up
-    // on as quickly as the harness's own tests do.
-    static connection::Timing patient_timing() {
-        auto timing = runner_test::quick_timing();
-        timing.ping_period = std::chrono::seconds(1);
-        timing.idle_limit = std::chrono::seconds(60);
-        return timing;
-    }
-
     tarvo::fake::FakeFactory factory;
-    runner_test::ConnectionHarness harness{patient_timing()};
+    runner_test::ConnectionHarness harness{runner_test::patient_timing()};
     std::optional<dispatch::Shared> shared;
     std::optional<tarvo::fake::FakeSocket> socket;
 };

@@ -41,68 +41,70 @@ TEST(TaskToken, EachAnswerMeansOneOutcome) {
 }
 
 TEST(TaskToken, RequestLeavesAfterItsEntryAndTheFirstReplyWins) {
+    tasks::Tokens tokens;
     std::vector<Request> sent;
     auto emit = [&](protocol::Outbound message) {
         const auto* request = message_as<Request>(message);
         ASSERT_NE(request, nullptr) << message.to_text();
         sent.push_back(*request);
         // Answered at once, before the waiter waits: the entry must already be there.
-        tasks::resolve(request->reqId, {std::optional<std::string>("first"), {}, {}, {}});
-        tasks::resolve(request->reqId, {std::optional<std::string>("second"), {}, {}, {}});
+        tokens.resolve(request->reqId, {std::optional<std::string>("first"), {}, {}, {}});
+        tokens.resolve(request->reqId, {std::optional<std::string>("second"), {}, {}, {}});
     };
-    const auto outcome = run_async(tasks::token(std::optional<std::string>("fetch"), emit, "task-1", "acme", "app"));
+    const auto outcome = run_async(tokens.request(std::optional<std::string>("fetch"), emit, "task-1", "acme", "app"));
     EXPECT_EQ(describe(outcome), "granted first -");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].reqId.size(), 36u);
     const protocol::Outbound again{wire::RunnerMessage(sent[0])};
     EXPECT_EQ(again.to_text(), R"({"type":"task.token_request","reqId":")" + sent[0].reqId +
                                    R"(","taskId":"task-1","owner":"acme","repo":"app","purpose":"fetch"})");
-    const std::lock_guard lock(tasks::PENDING.mutex);
-    EXPECT_TRUE(tasks::PENDING.waiters.empty());
+    EXPECT_EQ(tokens.waiting(), 0u);
 }
 
 TEST(TaskToken, PurposeIsLeftOutWhenNoneIsGiven) {
+    tasks::Tokens tokens;
     std::string text;
     auto emit = [&](protocol::Outbound message) {
         text = message.to_text();
-        tasks::resolve(message_as<Request>(message)->reqId, {{}, std::optional<std::string>("no"), {}, {}});
+        tokens.resolve(message_as<Request>(message)->reqId, {{}, std::optional<std::string>("no"), {}, {}});
     };
-    run_async(tasks::token(std::nullopt, emit, "t", "o", "r"));
+    run_async(tokens.request(std::nullopt, emit, "t", "o", "r"));
     EXPECT_EQ(text.find("purpose"), std::string::npos) << text;
 }
 
 TEST(TaskToken, WaitRunsOutAndALateReplyIsDropped) {
+    tasks::Tokens tokens;
     std::string req_id;
     auto emit = [&](protocol::Outbound message) { req_id = message_as<Request>(message)->reqId; };
-    const auto outcome = run_async(tasks::token(std::nullopt, emit, "t", "o", "r", 50ms));
+    const auto outcome = run_async(tokens.request(std::nullopt, emit, "t", "o", "r", 50ms));
     EXPECT_EQ(describe(outcome), "failed: The control plane didn't send a GitHub token in time.");
-    tasks::resolve(req_id, {std::optional<std::string>("late"), {}, {}, {}});
-    tasks::resolve("never-issued", {std::optional<std::string>("x"), {}, {}, {}});
-    const std::lock_guard lock(tasks::PENDING.mutex);
-    EXPECT_TRUE(tasks::PENDING.waiters.empty());
+    tokens.resolve(req_id, {std::optional<std::string>("late"), {}, {}, {}});
+    tokens.resolve("never-issued", {std::optional<std::string>("x"), {}, {}, {}});
+    EXPECT_EQ(tokens.waiting(), 0u);
 }
 
-boost::asio::awaitable<void> ask(tasks::Emit emit, std::string task, std::string& outcome) {
-    outcome = describe(co_await tasks::token(std::nullopt, std::move(emit), std::move(task), "o", "r"));
+boost::asio::awaitable<void> ask(tasks::Tokens& tokens, tasks::Emit emit, std::string task, std::string& outcome) {
+    outcome = describe(co_await tokens.request(std::nullopt, std::move(emit), std::move(task), "o", "r"));
 }
 
-boost::asio::awaitable<void> ask_with_limit(tasks::Emit emit, std::string& outcome,
+boost::asio::awaitable<void> ask_with_limit(tasks::Tokens& tokens, tasks::Emit emit, std::string& outcome,
                                             std::chrono::steady_clock::duration limit) {
-    outcome = describe(co_await tasks::token(std::nullopt, std::move(emit), "t", "o", "r", limit));
+    outcome = describe(co_await tokens.request(std::nullopt, std::move(emit), "t", "o", "r", limit));
 }
 
 TEST(TaskToken, RepliesFromAnotherThreadReachTheirOwnWaiters) {
     boost::asio::io_context io;
+    tasks::Tokens tokens;
     std::vector<std::string> ids;
     std::vector<std::string> outcomes(3);
     auto emit = [&](protocol::Outbound message) { ids.push_back(message_as<Request>(message)->reqId); };
     for (int i = 0; i < 3; ++i)
-        boost::asio::co_spawn(io, ask(emit, "t" + std::to_string(i), outcomes[i]), boost::asio::detached);
+        boost::asio::co_spawn(io, ask(tokens, emit, "t" + std::to_string(i), outcomes[i]), boost::asio::detached);
     io.run_one();
     io.poll();
     ASSERT_EQ(ids.size(), 3u);
     std::thread replier([&] {
-        for (int i = 2; i >= 0; --i) tasks::resolve(ids[i], {std::optional<std::string>("tok" + std::to_string(i)), {}, {}, {}});
+        for (int i = 2; i >= 0; --i) tokens.resolve(ids[i], {std::optional<std::string>("tok" + std::to_string(i)), {}, {}, {}});
     });
     io.run();
     replier.join();
@@ -133,7 +135,7 @@ TEST(TaskToken, FactoryFramesReachTheWaiterThroughTheRoutes) {
             dispatch::handle(shared, frame);
         };
         std::string outcome;
-        boost::asio::co_spawn(io, ask_with_limit(emit, outcome, 200ms), boost::asio::detached);
+        boost::asio::co_spawn(io, ask_with_limit(*shared.tokens, emit, outcome, 200ms), boost::asio::detached);
         io.run();
         EXPECT_EQ(outcome, row.want) << row.frame;
     }

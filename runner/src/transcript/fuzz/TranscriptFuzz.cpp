@@ -22,12 +22,12 @@ std::size_t characters(std::string_view text) {
 
 void check(transcript::Parser& parser, std::string_view line, std::string_view agent) {
     for (const auto& event : parser.parse(line)) {
-        if (wire::common(event).agent != agent) std::abort();
-        if (const auto* result = std::get_if<wire::event::ToolResult>(&event); result && characters(result->text) > 4000)
+        if (wire::header_of(event).agent != agent) std::abort();
+        if (const auto* result = event.get<wire::event::ToolResult>(); result && characters(result->text) > 4000)
             std::abort();
-        if (const auto* call = std::get_if<wire::event::ToolCall>(&event); call && characters(call->call.summary) > 200)
+        if (const auto* call = event.get<wire::event::ToolCall>(); call && characters(call->call.summary) > 200)
             std::abort();
-        if (const auto* other = std::get_if<wire::event::Other>(&event); other && characters(other->summary) > 201)
+        if (const auto* other = event.get<wire::event::Other>(); other && characters(other->summary) > 201)
             std::abort();
     }
 }

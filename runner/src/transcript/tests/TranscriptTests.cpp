@@ -6,7 +6,8 @@
 #include "transcript/Codex.h"
 #include "transcript/Parser.h"
 #include "usage/CodexFiles.h"
-#include "wire/Record.h"
+
+#include <TarvoKit/Wire/Strict/Write.h>
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST(EveryLine, BlankLinesCountTowardsTheFallbackIdsAndNonJsonBecomesInvalid) {
         EXPECT_TRUE(parser.parse(" \t\xE2\x80\x83 ").empty());  // an em space is white space too
         const auto events = parser.parse("  not json at   all ");
         ASSERT_EQ(events.size(), 1u);
-        const auto& other = std::get<wire::event::Other>(events[0]);
+        const auto& other = *events[0].get<wire::event::Other>();
         EXPECT_EQ(other.id, kSessionText + ":line:3") << agent;
         EXPECT_EQ(other.kind, "invalid");
         EXPECT_EQ(other.summary, "not json at all");
@@ -126,14 +127,14 @@ TEST(EveryLine, TheTimeFollowsTheLastReadableTimestamp) {
     }
     // An unreadable line keeps the time and is stamped with it.
     const auto events = parser.parse("{oops");
-    EXPECT_EQ(wire::common(events.at(0)).at, 1746090000000u);
+    EXPECT_EQ(wire::header_of(events.at(0)).at, 1746090000000u);
 }
 
 TEST(EveryLine, RandomBytesNeverEscapeAsInvalidText) {
     transcript::Parser parser("claude", kSession);
     const auto events = parser.parse("\xFF\xFE broken \xC3");
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(std::get<wire::event::Other>(events[0]).summary, "\xEF\xBF\xBD\xEF\xBF\xBD broken \xEF\xBF\xBD");
+    EXPECT_EQ(events[0].get<wire::event::Other>()->summary, "\xEF\xBF\xBD\xEF\xBF\xBD broken \xEF\xBF\xBD");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -165,6 +166,32 @@ TEST(Cut, KeepsBothEndsWithinTheLimitInCharacters) {
         const auto [text, truncated] = transcript::cut(repeat("x", max + 1), max);
         EXPECT_TRUE(truncated);
         EXPECT_EQ(text.size(), max - 1 + 2);  // max-1 characters, the ellipsis taking three bytes
+    }
+}
+
+// Long texts of one- to four-byte characters, stray continuation bytes among them, against cutting by
+// hand at the bytes that start a character.
+TEST(Cut, LongTextsKeepWholeCharactersAtBothEnds) {
+    const auto by_hand = [](const std::string& text, std::size_t max) -> std::pair<std::string, bool> {
+        std::vector<std::size_t> starts;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+        if (starts.size() <= max) return {text, false};
+        const std::size_t half = (max - 3) / 2;
+        const std::size_t head = half < starts.size() ? starts[half] : text.size();
+        const std::size_t tail = half > 0 ? starts[starts.size() - half] : text.size();
+        return {text.substr(0, head) + "\n\xE2\x80\xA6\n" + text.substr(tail), true};
+    };
+    const std::vector<std::string> pieces = {"a", "\xC3\xA9", "\xE2\x80\x94", "ab\xF0\x9F\x98\x80", "\x80x",
+                                             "line one\n", "\xE2\x80"};
+    for (const std::size_t max : {7u, 64u, 100u, 2000u}) {
+        for (const std::size_t count : {max / 2, max, max + 1, 3 * max + 5, std::size_t{64 * 3 + 1}}) {
+            for (std::size_t first = 0; first < pieces.size(); ++first) {
+                std::string text;
+                for (std::size_t i = 0; i < count; ++i) text += pieces[(first + i * i) % pieces.size()];
+                EXPECT_EQ(transcript::cut(text, max), by_hand(text, max)) << max << " " << count << " " << first;
+            }
+        }
     }
 }
 
@@ -223,7 +250,7 @@ TEST(CutInput, CutsEveryStringAtAnyDepthAndKeepsTheRest) {
 
 TEST(OtherEvent, SummarizesTheRecordWithSortedKeys) {
     const auto event = transcript::other("id-1", kSession, 7, "codex", "thing", json::parse(R"({"z":1,"a":{"c":[1,"x y"],"b":null}})"));
-    const auto& other = std::get<wire::event::Other>(event);
+    const auto& other = *event.get<wire::event::Other>();
     EXPECT_EQ(other.summary, R"({"a":{"b":null,"c":[1,"x y"]},"z":1})");
     EXPECT_EQ(other.kind, "thing");
     EXPECT_EQ(other.at, 7u);
@@ -405,7 +432,7 @@ TEST(ClaudeToolCall, PathsSummariesAndDiffs) {
         json::value{{"name", "Write"}, {"input", {{"file_path", "f"}, {"content", repeat("line\n", 2000)}}}}, std::nullopt);
     ASSERT_TRUE(big.diff.has_value());
     EXPECT_NE(big.diff->find("\n\xE2\x80\xA6\n"), std::string::npos);
-    EXPECT_EQ(big.input->at("content").as_string(), transcript::cut(repeat("line\n", 2000), 2000).first);
+    EXPECT_EQ(wire::json_of(*big.input).at("content").as_string(), transcript::cut(repeat("line\n", 2000), 2000).first);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -535,9 +562,9 @@ TEST(CodexToolCall, SummariesFromCommandsArgumentsAndPatches) {
     }
     const auto escaped = transcript::codex_tool_call(cases.back().payload);
     EXPECT_EQ(*escaped.diff, "*** Begin Patch\n*** Add File:  new.txt \n+\"q\"\n*** End Patch");
-    EXPECT_TRUE(escaped.input->is_string());  // arguments that are not given as JSON stay raw
+    EXPECT_TRUE(wire::json_of(*escaped.input).is_string());  // arguments that are not given as JSON stay raw
     const auto parsed = transcript::codex_tool_call(cases.front().payload);
-    EXPECT_EQ(*parsed.input, json::parse(R"({"command":["bash","-lc","cargo test\ncargo fmt"]})"));
+    EXPECT_EQ(wire::json_of(*parsed.input), json::parse(R"({"command":["bash","-lc","cargo test\ncargo fmt"]})"));
 }
 
 TEST(PatchOf, FindsTheBlockAndUnescapesSingleLinePatches) {

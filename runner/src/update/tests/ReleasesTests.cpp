@@ -11,7 +11,7 @@ namespace {
 using namespace update_test;
 using runner_test::run_async;
 
-const std::string kNewBinary = stand_in_binary("echo 'tarvo-runner 0.115.0'");
+const std::string kReleasedBinary = stand_in_binary("echo 'tarvo-runner 0.115.0'");
 
 TEST(ReleasesUrl, OverrideThenControlPlane) {
     struct Row {
@@ -40,7 +40,7 @@ TEST(ReleasesUrl, OverrideThenControlPlane) {
 class Releases : public Feed {};
 
 TEST_F(Releases, LatestIsTheSignedManifest) {
-    release("0.115.0", kNewBinary);
+    release("0.115.0", kReleasedBinary);
     auto manifest = run_async(client().latest());
     ASSERT_TRUE(manifest) << manifest.error().chain();
     EXPECT_EQ(manifest->version.text(), "0.115.0");
@@ -55,9 +55,9 @@ TEST_F(Releases, ManifestIsNotReadWhenItsSignatureFails) {
         std::string signature;
         std::string message;
     } rows[] = {
-        {"tampered manifest", manifest_for("0.115.1", kNewBinary), key.sign(manifest_for("0.115.0", kNewBinary)),
+        {"tampered manifest", manifest_for("0.115.1", kReleasedBinary), key.sign(manifest_for("0.115.0", kReleasedBinary)),
          "the release manifest's signature doesn't match the release key; not updating"},
-        {"signed by another key", manifest_for("0.115.0", kNewBinary), stranger.sign(manifest_for("0.115.0", kNewBinary)),
+        {"signed by another key", manifest_for("0.115.0", kReleasedBinary), stranger.sign(manifest_for("0.115.0", kReleasedBinary)),
          "the release manifest's signature doesn't match the release key; not updating"},
         // Not JSON at all: the signature is checked first, so this is never read.
         {"unreadable and unsigned", "not json", stranger.sign("not json"),
@@ -73,7 +73,7 @@ TEST_F(Releases, ManifestIsNotReadWhenItsSignatureFails) {
 }
 
 TEST_F(Releases, FeedFilesUpToOneMebibyte) {
-    const std::string json = manifest_for("0.115.0", kNewBinary);
+    const std::string json = manifest_for("0.115.0", kReleasedBinary);
     const std::string exactly = json + std::string(update::kMostFeedFile - json.size(), ' ');
     publish(exactly);
     auto manifest = run_async(client().latest());
@@ -98,13 +98,13 @@ TEST_F(Releases, MissingOrUnreachableFeed) {
 }
 
 TEST_F(Releases, InstallReplacesTheExecutableInOneRename) {
-    release("0.115.0", kNewBinary);
+    release("0.115.0", kReleasedBinary);
     const auto executable = old_executable();
     auto manifest = run_async(client().latest());
     ASSERT_TRUE(manifest);
     auto installed = run_async(client().install(manifest->targets.at(kTarget), manifest->version, executable));
     ASSERT_TRUE(installed) << installed.error().chain();
-    EXPECT_EQ(runner_test::read_file(executable), kNewBinary);
+    EXPECT_EQ(runner_test::read_file(executable), kReleasedBinary);
     EXPECT_EQ(fs::status(executable).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
     // The replaced one stays until the new one has started.
     EXPECT_EQ(runner_test::read_file(update::previous_copy(executable)), kOldBinary);
@@ -124,11 +124,11 @@ TEST_F(Releases, AFaultyDownloadChangesNothing) {
          stand_in_binary("echo 'tarvo-runner 0.115.0' # good"),
          "the download's sha256 is " + sha256_hex(stand_in_binary("echo 'tarvo-runner 0.115.0' # evil")) +
              ", not the manifest's " + sha256_hex(stand_in_binary("echo 'tarvo-runner 0.115.0' # good"))},
-        {"one byte more", kNewBinary + "x", kNewBinary,
-         fmt::format("the download is bigger than the manifest's {} bytes", kNewBinary.size())},
-        {"one byte fewer", kNewBinary.substr(1), kNewBinary,
+        {"one byte more", kReleasedBinary + "x", kReleasedBinary,
+         fmt::format("the download is bigger than the manifest's {} bytes", kReleasedBinary.size())},
+        {"one byte fewer", kReleasedBinary.substr(1), kReleasedBinary,
          fmt::format("the download is {} bytes, not the manifest's {}; it may have been cut short",
-                     kNewBinary.size() - 1, kNewBinary.size())},
+                     kReleasedBinary.size() - 1, kReleasedBinary.size())},
         {"wrong version", stand_in_binary("echo 'tarvo-runner 0.114.9'"), stand_in_binary("echo 'tarvo-runner 0.114.9'"),
          "the new binary says `tarvo-runner 0.114.9` to `--version`, not `tarvo-runner 0.115.0`"},
         {"pre-release added", stand_in_binary("echo 'tarvo-runner 0.115.0-rc.1'"),
@@ -172,7 +172,7 @@ TEST_F(Releases, AnExecutableThatNeverAnswersIsKilled) {
 }
 
 TEST_F(Releases, RedirectsAreFollowed) {
-    const std::string manifest = manifest_for("0.115.0", kNewBinary);
+    const std::string manifest = manifest_for("0.115.0", kReleasedBinary);
     factory.setReleaseFile("tarvo-runner/latest.json.sig", key.sign(manifest));
     tarvo::fake::Reply moved = tarvo::fake::Reply::empty(302);
     moved.headers.push_back({"Location", "/mirror/latest.json"});

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using runner_test::read_file;
 using runner_test::write_file;
 
-std::string fixture(const std::string& name) { return read_file(std::string(TARVO_USAGE_FIXTURES) + "/" + name); }
+std::string codex_fixture(const std::string& name) { return read_file(std::string(TARVO_USAGE_FIXTURES) + "/" + name); }
 
 TEST(CodexReadings, WindowLabelsFollowTheirLength) {
     const std::pair<std::uint64_t, const char*> cases[] = {{10080, "7d"}, {300, "5h"}, {1440, "1d"}, {90, "90m"}, {0, "0m"}, {60, "1h"}};
@@ -25,7 +25,7 @@ TEST(CodexReadings, WindowLabelsFollowTheirLength) {
 }
 
 TEST(CodexReadings, TheAppServerAnswerPrefersTheCodexLimit) {
-    const auto got = usage::parse_app_server(json::parse(fixture("codex-app-server-rate-limits.json")), 42);
+    const auto got = usage::parse_app_server(json::parse(codex_fixture("codex-app-server-rate-limits.json")), 42);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->source, "app-server");
     EXPECT_EQ(got->plan, "pro");
@@ -61,7 +61,7 @@ TEST(CodexReadings, AppServerEdgeCases) {
 }
 
 TEST(CodexReadings, TheAccountAnswer) {
-    const auto account = usage::codex_account(json::parse(fixture("codex-app-server-account.json")));
+    const auto account = usage::codex_account(json::parse(codex_fixture("codex-app-server-account.json")));
     ASSERT_TRUE(account);
     EXPECT_EQ(account->id, "acct_91b0");
     EXPECT_EQ(account->email, "dev@example.com");
@@ -78,7 +78,7 @@ TEST(CodexReadings, TheMessagesAreCompactOneALineWithSortedKeys) {
 }
 
 TEST(CodexSessionFiles, TheNewestTokenCountOfTheCodexLimitWins) {
-    const auto got = usage::parse_codex(fixture("codex-rollout.jsonl"));
+    const auto got = usage::parse_codex(codex_fixture("codex-rollout.jsonl"));
     ASSERT_TRUE(got);
     EXPECT_EQ(got->source, "session-file");
     EXPECT_EQ(got->plan, "plus");
@@ -95,7 +95,7 @@ TEST(CodexSessionFiles, TheNewestTokenCountOfTheCodexLimitWins) {
     EXPECT_EQ(newest_other->windows[0].usedPercent, 2);
     EXPECT_EQ(newest_other->observedAt, 0u);
 
-    const std::string unreadable = fixture("codex-rollout.jsonl") + R"({"rate_limits":"no payload"})" "\n";
+    const std::string unreadable = codex_fixture("codex-rollout.jsonl") + R"({"rate_limits":"no payload"})" "\n";
     EXPECT_FALSE(usage::parse_codex(unreadable));
 }
 
@@ -111,9 +111,9 @@ protected:
 };
 
 TEST_F(CodexFolder, TheScanReadsTheNewestFilesThatHoldAReading) {
-    add("2025/05/01", "rollout-a.jsonl", fixture("codex-rollout.jsonl"), 1'000);
+    add("2025/05/01", "rollout-a.jsonl", codex_fixture("codex-rollout.jsonl"), 1'000);
     add("2025/05/02", "rollout-b.jsonl", "{\"payload\":{\"type\":\"token_count\"}}\n", 3'000);
-    add("2025/05/02", "notes.jsonl", fixture("codex-rollout.jsonl"), 4'000);
+    add("2025/05/02", "notes.jsonl", codex_fixture("codex-rollout.jsonl"), 4'000);
     const auto got = usage::scan_codex(usage::codex_sessions_dir());
     ASSERT_TRUE(got);
     EXPECT_EQ(got->plan, "plus");
@@ -149,8 +149,8 @@ TEST_F(CodexAppServer, TheConversationGivesTheReadingAndRemembersTheAccount) {
     const auto answer = [](int id, const std::string& result) {
         return "{\"id\":" + std::to_string(id) + ",\"result\":" + json::serialize(json::parse(result)) + "}";
     };
-    write_file(root / "rate.line", answer(2, fixture("codex-app-server-rate-limits.json")) + "\n");
-    write_file(root / "account.line", answer(3, fixture("codex-app-server-account.json")) + "\n");
+    write_file(root / "rate.line", answer(2, codex_fixture("codex-app-server-rate-limits.json")) + "\n");
+    write_file(root / "account.line", answer(3, codex_fixture("codex-app-server-account.json")) + "\n");
     const std::string log = (root / "messages.log").string();
     stand_in("codex", "[ \"$1\" = app-server ] || exit 2\n"
                       "while IFS= read -r line; do\n"

@@ -16,6 +16,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using runner_test::run_async;
 using worktree_test::git;
 using worktrees::Program;
@@ -89,10 +90,12 @@ protected:
 
     // A program working in the folder that the runner did not start: the shell that starts it ends at once
     // and leaves it to the system. `ignore_term` makes it ignore SIGTERM. Its process id.
-    pid_t foreign(bool ignore_term) {
+    // With `own_terminal` it leads a terminal session of its own, as a pane's first program does.
+    pid_t foreign(bool ignore_term, bool own_terminal = false) {
         const fs::path pid_file = root / ("pid-" + std::to_string(started.size()));
         const std::string trap = ignore_term ? "trap '' TERM; " : "";
-        const std::string command = "cd '" + folder.string() + "' && (" + trap + "exec sleep 600) >/dev/null 2>&1 & echo $! > '" +
+        const std::string sleep = own_terminal ? "exec setsid sleep 600" : "exec sleep 600";
+        const std::string command = "cd '" + folder.string() + "' && (" + trap + sleep + ") >/dev/null 2>&1 & echo $! > '" +
                                     pid_file.string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
         const pid_t pid = std::stoi(runner_test::read_file(pid_file));
@@ -169,9 +172,10 @@ TEST_F(Leftovers, AfterASessionOnlyItsOwnLinkedWorktreeIsCleared) {
     };
     fs::create_directories(folder / "sub");
     for (const auto& c : cases) {
-        const pid_t program = foreign(false);
+        const pid_t program = foreign(false, true);
         ASSERT_TRUE(runner_test::eventually("the program seen", [&] { return seen() >= 1; }));
-        const auto stopped = run_async(worktrees::stop_after_session(registry, "t1", c.folder, c.others));
+        const auto pane = static_cast<std::uint32_t>(program);
+        const auto stopped = run_async(worktrees::stop_after_session({"t1", c.folder, pane, c.others}, 100ms));
         EXPECT_EQ(stopped.size(), c.stops ? 1u : 0u) << c.label;
         if (c.stops) EXPECT_TRUE(runner_test::eventually("the program gone", [&] { return gone(program); })) << c.label;
         ::kill(program, SIGKILL);

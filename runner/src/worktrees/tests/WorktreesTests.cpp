@@ -1,5 +1,6 @@
 // The worktree module: name rule, places, git's listing, home-relative paths, its git runner, and making a
 // session's worktree in real repositories under a private HOME.
+#include "GitFixture.h"
 #include "Support.h"
 #include "worktrees/Create.h"
 #include "worktrees/Git.h"
@@ -13,23 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 using runner_test::run_async;
 using runner_test::write_file;
-
-void git(const fs::path& dir, const std::string& args) {
-    const std::string command =
-        "/usr/bin/git -C '" + dir.string() + "' -c user.name=t -c user.email=t@e " + args + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-std::string git_out(const fs::path& dir, const std::string& args) {
-    const std::string command = "/usr/bin/git -C '" + dir.string() + "' " + args + " 2>/dev/null";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[512];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    if (pipe) ::pclose(pipe);
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
+using worktree_test::git;
+using worktree_test::git_out;
 
 // A repository at ~/proj with one commit on main and a second branch "side" one commit ahead; git on PATH
 // is the real one behind a stand-in that logs every command line.

@@ -4,11 +4,12 @@
 #include "Support.h"
 #include "protocol/Inbound.h"
 #include "tasks/Github.h"
-#include "wire/Record.h"
 #include "zezuzoz/FileSettings.h"
 #include "zezuzoz/Prepare.h"
 #include "zezuzoz/Render.h"
 #include "zezuzoz/WithFile.h"
+
+#include <TarvoKit/Wire/Strict/Write.h>
 
 #include <cstdlib>
 
@@ -341,7 +342,7 @@ TEST(ParseGithub, RemoteForms) {
 
 // --- preparation on real repositories ---
 
-void git(const fs::path& dir, const std::string& args) {
+void plain_git(const fs::path& dir, const std::string& args) {
     const std::string command = "git -C '" + dir.string() + "' " + args + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
@@ -353,9 +354,9 @@ protected:
         TempHome::SetUp();
         tree = home / "work";
         fs::create_directories(tree);
-        git(tree, "init -q -b main");
+        plain_git(tree, "init -q -b main");
     }
-    void origin(const std::string& url) { git(tree, "remote add origin '" + url + "'"); }
+    void origin(const std::string& url) { plain_git(tree, "remote add origin '" + url + "'"); }
     zezuzoz::Prepared prepare(const std::vector<Project>& projects, std::optional<std::string> prompt) {
         return run_async(zezuzoz::prepare(tree, projects, std::move(prompt)));
     }
@@ -397,7 +398,7 @@ TEST_F(Prepare, NoProjectLeavesThePromptUntouched) {
     origin("https://gitlab.com/acme/app.git");
     EXPECT_FALSE(prepare(projects, std::nullopt).origin);
 
-    git(tree, "remote set-url origin https://github.com/acme/elsewhere");
+    plain_git(tree, "remote set-url origin https://github.com/acme/elsewhere");
     auto unmatched = prepare(projects, std::string(""));
     EXPECT_EQ(unmatched.origin, "acme/elsewhere");
     EXPECT_EQ(unmatched.prompt, "");

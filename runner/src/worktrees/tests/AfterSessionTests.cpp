@@ -1,11 +1,13 @@
 // What a task's session leaves running after its end: the programs of its pane's terminal session in its
-// folder are asked to end, made to after the grace, and left alone where another session still works.
-// The stand-in program blocks the request to end, so a request sent stays pending where the test reads it.
+// linked worktree are asked to end, made to after the grace, and left alone where another session still
+// works. The stand-in program blocks the request to end, so a request sent stays pending where the test
+// reads it.
 #include "Eventually.h"
+#include "GitFixture.h"
 #include "Support.h"
 
 #include "runtime/TaskGroup.h"
-#include "sessions/Leftovers.h"
+#include "worktrees/Programs.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -26,11 +28,16 @@ using namespace std::chrono_literals;
 using runner_test::eventually;
 using runner_test::kPatience;
 
-class Leftovers : public runner_test::TempHome {
+class AfterSession : public runner_test::TempHome {
 protected:
     void SetUp() override {
         TempHome::SetUp();
+        const fs::path repo = home / "proj";
+        fs::create_directories(repo);
+        worktree_test::git(repo, "init -q -b main");
+        worktree_test::git(repo, "commit -q --allow-empty -m first");
         folder = fs::canonical(home) / "task";
+        worktree_test::git(repo, "worktree add -q -b agent/task '" + folder.string() + "'");
         fs::create_directories(folder / "sub");
         fs::create_directories(home / "elsewhere");
         io_thread = std::thread([this] { io.run(); });
@@ -84,8 +91,12 @@ protected:
 
     static bool running(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
-    void clean_up(sessions::Leftover leftover, std::chrono::milliseconds grace) {
-        ASSERT_TRUE(group.spawn("stopping leftovers", sessions::stop_leftovers(std::move(leftover), grace)));
+    static asio::awaitable<void> stop_left(worktrees::Leftover leftover, std::chrono::milliseconds grace) {
+        (void)co_await worktrees::stop_after_session(std::move(leftover), grace);
+    }
+
+    void clean_up(worktrees::Leftover leftover, std::chrono::milliseconds grace) {
+        ASSERT_TRUE(group.spawn("stopping leftovers", stop_left(std::move(leftover), grace)));
     }
 
     runtime::Stopped stop(std::chrono::milliseconds grace) {
@@ -102,7 +113,7 @@ protected:
     std::vector<pid_t> started;
 };
 
-TEST_F(Leftovers, AProgramStillThereAfterTheGraceIsEnded) {
+TEST_F(AfterSession, AProgramStillThereAfterTheGraceIsEnded) {
     const pid_t pid = start_program(folder);
     clean_up({"task-1", folder.string(), static_cast<std::uint32_t>(pid), {}}, 100ms);
     int status = 0;
@@ -112,7 +123,7 @@ TEST_F(Leftovers, AProgramStillThereAfterTheGraceIsEnded) {
     EXPECT_TRUE(eventually("the clean-up to end", [&] { return group.running() == 0; }));
 }
 
-TEST_F(Leftovers, AStopDuringTheGraceEndsTheCleanUpAndForcesNothing) {
+TEST_F(AfterSession, AStopDuringTheGraceEndsTheCleanUpAndForcesNothing) {
     const pid_t pid = start_program(folder);
     clean_up({"task-1", folder.string(), static_cast<std::uint32_t>(pid), {}}, 10min);
     ASSERT_TRUE(eventually("the program to be asked to end", [&] { return asked(pid); }));
@@ -123,7 +134,7 @@ TEST_F(Leftovers, AStopDuringTheGraceEndsTheCleanUpAndForcesNothing) {
     EXPECT_TRUE(running(pid));
 }
 
-TEST_F(Leftovers, ProgramsOutsideTheCleanUpAreLeftAlone) {
+TEST_F(AfterSession, ProgramsOutsideTheCleanUpAreLeftAlone) {
     struct Case {
         const char* name;
         fs::path works_in;

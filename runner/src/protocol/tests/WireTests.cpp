@@ -1,11 +1,11 @@
 // The shared runner records: exact text form, tree form in byte order, and the reading of the
 // records the factory sends.
-#include "wire/Inputs.h"
-#include "wire/Read.h"
-#include "wire/RunnerMessage.h"
 #include "worktree_scripts/Scripts.h"
 
 #include <TarvoKit/Wire/ServerToRunnerSessionOrders.h>
+#include <TarvoKit/Wire/Strict/CustomReads.h>
+#include <TarvoKit/Wire/Strict/Read.h>
+#include <TarvoKit/Wire/Strict/RunnerMessage.h>
 
 #include <boost/json/parse.hpp>
 #include <cmath>
@@ -28,7 +28,8 @@ void expect_forms(const T& value, const std::string& text, const std::string& tr
 TEST(WireRecords, EventsAndBatches) {
     wire::event::ToolResult result;
     result.id = "r";
-    result.session = kId;
+    result.session = kIdText;
+    result.ok = true;
     result.seq = 18446744073709551615u;
     result.at = 5;
     result.agent = "claude";
@@ -42,20 +43,21 @@ TEST(WireRecords, EventsAndBatches) {
 
     wire::event::Turn turn;
     turn.id = "t";
-    turn.session = kId;
+    turn.session = kIdText;
     turn.state = wire::TurnState::done;
     EXPECT_EQ(wire::text(wire::SessionEvent(turn)),
               R"({"type":"turn","id":"t","session":")" + kIdText + R"(","seq":0,"at":0,"agent":"","state":"done"})");
 
     wire::event::Prompt prompt;
-    prompt.session = kId;
+    prompt.session = kIdText;
     prompt.options = {{"1", "Yes", wire::PromptChoice::yes}, {"2", "Maybe", std::nullopt}};
     EXPECT_NE(wire::text(wire::SessionEvent(prompt))
                   .find(R"("kind":"permission","text":"","options":[{"key":"1","label":"Yes","choice":"yes"},{"key":"2","label":"Maybe"}]})"),
               std::string::npos);
 
     wire::message::SessionEvents batch;
-    batch.id = kId;
+    batch.id = kIdText;
+    batch.nextSeq = 1;
     batch.epoch = "0123456789ab";
     expect_forms(wire::RunnerMessage(batch),
                  R"({"type":"session.events","id":")" + kIdText +
@@ -243,6 +245,50 @@ TEST(WireRecords, ReadingSignedFloatingAndTaggedMembers) {
     std::vector<wire::SessionEvent> events;
     const auto unknown = wire::parse(R"([{"type":"nope"}])");
     EXPECT_EQ(wire::read(*unknown.node, events).value_or("").rfind("`[0]`: unknown variant `nope`, expected one of `user`", 0), 0u);
+}
+
+// One event object: its kind, the header with `session`, then `rest` (the keys that follow it).
+std::string event_json(std::string_view type, std::string_view session, std::string_view rest) {
+    std::string json = R"({"type":")";
+    json += type;
+    json += R"(","id":"t","session":")";
+    json += session;
+    json += R"(","seq":1,"at":2,"agent":"claude",)";
+    json += rest;
+    json += "}";
+    return json;
+}
+
+// Events read strictly: the session must be a UUID, kept in lower case, and the prompt and turn words
+// read "other", by word or by index, as a case of their own after the named ones.
+TEST(WireRecords, EventsReadStrictly) {
+    struct Row {
+        std::string json;
+        std::string error;    // empty: reads, and is written back as `written`
+        std::string written;
+    };
+    const std::vector<Row> rows = {
+        {event_json("turn", "123E4567-E89B-12D3-A456-426614174000", R"("state":"done")"), "",
+         event_json("turn", kIdText, R"("state":"done")")},
+        {event_json("turn", "s", R"("state":"done")"), "`session`: invalid value: string \"s\", expected a UUID", ""},
+        {event_json("turn", kIdText, R"("state":"other")"), "", event_json("turn", kIdText, R"("state":"other")")},
+        {event_json("turn", kIdText, R"("state":5)"), "", event_json("turn", kIdText, R"("state":"other")")},
+        {event_json("turn", kIdText, R"("state":"paused")"),
+         "`state`: unknown variant `paused`, expected one of `running`, `waiting`, `done`, `interrupted`, `error`, `other`",
+         ""},
+        {event_json("prompt", kIdText, R"("kind":2,"text":"?","options":[{"key":"1","label":"Sure","choice":2}])"), "",
+         event_json("prompt", kIdText,
+                    R"("kind":"other","text":"?","options":[{"key":"1","label":"Sure","choice":"other"}])")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.json);
+        const auto parsed = wire::parse(row.json);
+        ASSERT_TRUE(parsed.node);
+        wire::SessionEvent event;
+        const auto error = wire::read(*parsed.node, event);
+        EXPECT_EQ(error.value_or(""), row.error);
+        if (row.error.empty()) EXPECT_EQ(wire::text(event), row.written);
+    }
 }
 
 // The words that end with "other" read it, by word or index, as the catch-all; anything else still fails.

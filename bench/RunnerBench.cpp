@@ -3,7 +3,8 @@
 #include "tmux/Control.h"
 #include "tmux/Tmux.h"
 #include "transcript/Parser.h"
-#include "wire/Uuid.h"
+
+#include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <benchmark/benchmark.h>
 
@@ -259,10 +260,12 @@ struct Scratch {
         expected = text.size() + static_cast<std::size_t>(std::ranges::count(text, '\n')) + kEndLine.size() + 2;
         // Agents start in a login shell, which sets PATH afresh; the stand-in comes first.
         write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");
-        // The stand-in agent: silent until a line is typed, then the text and the end line (put together by
-        // printf, so that it shows nowhere else), then idle.
-        write_file(bin / "codex", "#!/bin/sh\nstty -echo\nread -r go\ncat '" + (root / "text").string() +
-                                      "'\nprintf '%s-%s\\n' tarvo-bench end\nexec sleep 600\n");
+        // The stand-in agent: silent until "go" is typed, then the text and the end line (put together by
+        // printf, so that it shows nowhere else), then idle. Run any other way (the runner asks agents for
+        // their version, usage and login), it prints nothing: the runner would otherwise read the text
+        // there as well, beside the terminal it is timed on.
+        write_file(bin / "codex", "#!/bin/sh\nstty -echo 2>/dev/null\nread -r go && [ \"$go\" = go ] || exit 1\ncat '" +
+                                      (root / "text").string() + "'\nprintf '%s-%s\\n' tarvo-bench end\nexec sleep 600\n");
         fs::permissions(bin / "codex", fs::perms(0755));
     }
     ~Scratch() {
@@ -445,11 +448,13 @@ double cpu_seconds(pid_t pid) {
     return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// Every run sets the same counters, 0 when a run failed: Google Benchmark's summary of repetitions takes
+// the first run's counters as the list of all, and reads past it when a later run has one more.
 void report_rate(benchmark::State& state, std::size_t bytes, std::size_t expected) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
     // Below 1 when terminal bytes were lost on the way.
-    if (state.iterations() > 0)
-        state.counters["delivered"] = static_cast<double>(bytes) / static_cast<double>(state.iterations() * expected);
+    state.counters["delivered"] =
+        state.iterations() > 0 ? static_cast<double>(bytes) / static_cast<double>(state.iterations() * expected) : 0;
 }
 
 // Attaches a control client to the session, types the line that starts the text and counts the decoded
@@ -537,6 +542,7 @@ std::string json_text(const json::object& object) { return json::serialize(objec
 
 // The real runner program against the fake factory, a fresh session for each measurement.
 void terminalOutputRunner(benchmark::State& state) {
+    for (const char* name : {"delivered", "runner_cores", "vs_tmux_C"}) state.counters[name] = 0;
     const Scratch scratch;
     const auto env = scratch.environment();
     Delivery delivery;
@@ -616,10 +622,10 @@ void terminalOutputRunner(benchmark::State& state) {
     }
     report_rate(state, bytes, scratch.expected);
     // The share of one core the runner used while it relayed the output.
-    if (seconds > 0) state.counters["runner_cores"] = runner_cpu / seconds;
+    state.counters["runner_cores"] = seconds > 0 ? runner_cpu / seconds : 0;
     // The runner's rate as a share of the control client's alone.
-    if (seconds > 0 && g_tmux_control_rate > 0)
-        state.counters["vs_tmux_C"] = static_cast<double>(bytes) / seconds / g_tmux_control_rate;
+    state.counters["vs_tmux_C"] =
+        seconds > 0 && g_tmux_control_rate > 0 ? static_cast<double>(bytes) / seconds / g_tmux_control_rate : 0;
 }
 
 // The control client first: the runner's measurement reports its rate against it.

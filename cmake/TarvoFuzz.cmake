@@ -17,17 +17,28 @@ function(tarvo_fuzz_coverage target)
   endif()
 endfunction()
 
+# Every fuzz target of one part of the tree (the kit, the app, the runner) compiles into that part's one
+# fuzzing program, <part>-fuzzers, which runs the target named by TARVO_FUZZ_TARGET: the large sanitized
+# libraries are then linked once per part rather than once per target. Each target stays an object library
+# of its own name, and a CTest test of that name.
 function(tarvo_fuzz_target target)
   cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;LIBS;INCLUDES" ${ARGN})
   if(NOT TARVO_FUZZ)
     return()
   endif()
-  add_executable(${target} ${ARG_SOURCES})
+  tarvo_fuzz_program(program)
+  set(TARGET ${target})
+  configure_file(${PROJECT_SOURCE_DIR}/testing/fuzz/Entry.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/${target}-entry.cpp @ONLY)
+  # The entry comes first: compiled in one batch with the target, its weak declaration of the target's
+  # set-up must precede the target's definition of it.
+  add_library(${target} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/${target}-entry.cpp ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
-  target_include_directories(${target} PRIVATE ${ARG_INCLUDES})
-  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_include_directories(${target} PRIVATE ${ARG_INCLUDES} ${PROJECT_SOURCE_DIR})
+  # The target's own entry points, under names its fuzzing program tells apart.
+  target_compile_definitions(${target} PRIVATE LLVMFuzzerTestOneInput=tarvo_fuzz_${target}_one_input
+    LLVMFuzzerInitialize=tarvo_fuzz_${target}_initialize)
   tarvo_fuzz_coverage(${target})
-  add_dependencies(fuzz ${target})
+  target_link_libraries(${program} PRIVATE ${target} ${ARG_LIBS})
   # libFuzzer adds the inputs it finds to its first corpus folder: give it one in the build tree so
   # the seed corpus in the sources stays as committed.
   set(found ${CMAKE_CURRENT_BINARY_DIR}/${target}-found)
@@ -36,6 +47,23 @@ function(tarvo_fuzz_target target)
   if(NOT ARG_RUNS)
     set(ARG_RUNS 5000)
   endif()
-  add_test(NAME ${target} COMMAND ${target} -runs=${ARG_RUNS} -max_len=65536 ${found} ${ARG_CORPUS})
-  set_tests_properties(${target} PROPERTIES LABELS fuzz)
+  add_test(NAME ${target} COMMAND ${program} -runs=${ARG_RUNS} -max_len=65536 ${found} ${ARG_CORPUS})
+  set_tests_properties(${target} PROPERTIES LABELS fuzz ENVIRONMENT TARVO_FUZZ_TARGET=${target})
+endfunction()
+
+# The fuzzing program of the part of the tree the calling folder is in, made on first use; its name
+# goes into the variable named by out.
+function(tarvo_fuzz_program out)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" part "${folder}")
+  set(program ${part}-fuzzers)
+  if(NOT TARGET ${program})
+    add_executable(${program} ${PROJECT_SOURCE_DIR}/testing/fuzz/FuzzMain.cpp)
+    target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR})
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${part})
+    target_link_options(${program} PRIVATE -fsanitize=fuzzer)
+    tarvo_warnings(${program})
+    add_dependencies(fuzz ${program})
+  endif()
+  set(${out} ${program} PARENT_SCOPE)
 endfunction()

@@ -22,17 +22,38 @@ endfunction()
 # seconds of CPU, far more than most cases take, so a process per case would cost more than the
 # tests themselves; a few shards per program keep CTest's parallel runs busy.
 function(tarvo_test target)
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS;HEADERS" ${ARGN})
+  tarvo_test_program(${target} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} GTest::gtest_main HEADERS ${ARG_HEADERS})
+  tarvo_test_shards(${target} PROGRAM ${target} SHARDS ${ARG_SHARDS})
+endfunction()
+
+# A GoogleTest executable of SOURCES, with no tests registered yet and no main unless LIBS brings one.
+# HEADERS are the program's own heaviest headers, its fixtures most of all: most of its files parse
+# them, and parsing them is most of what compiling such a file costs.
+function(tarvo_test_program target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;HEADERS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   tarvo_warnings(${target})
+  # In a batched build test files compile in batches like every other source, so the names a test file
+  # keeps to itself (fixtures, helpers, table rows) say what they are and are unique to it. The test
+  # framework's headers, which every one of them parses, are compiled once per program.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <optional>
+    ${ARG_HEADERS})
+endfunction()
+
+# Registers PROGRAM with CTest as SHARDS tests (2 unless given) named NAME/0, NAME/1, ..., each with
+# ENVIRONMENT added to its own.
+function(tarvo_test_shards name)
+  cmake_parse_arguments(ARG "" "PROGRAM;SHARDS" "ENVIRONMENT" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 2)
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${target}/${shard} COMMAND ${target})
-    set_tests_properties(${target}/${shard} PROPERTIES ENVIRONMENT
-      "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};QT_QPA_PLATFORM=offscreen")
+    add_test(NAME ${name}/${shard} COMMAND ${ARG_PROGRAM})
+    set(environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard} QT_QPA_PLATFORM=offscreen
+      ${ARG_ENVIRONMENT})
+    set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT "${environment}")
   endforeach()
 endfunction()

@@ -1,0 +1,76 @@
+# What keeps a full build cheap in CPU time. The test build compiles everything with the sanitizers and
+# CI may have two cores, so a build from an empty compiler cache is measured in CPU-minutes.
+
+# lld links the large sanitized test programs in a fraction of the CPU time of the default linker.
+find_program(TARVO_LLD ld.lld)
+if(TARVO_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# clang stamps a precompiled header with its build time unless told not to, and ccache then never finds
+# a compile that used it in the cache.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
+# With TARVO_UNITY_BUILD, libraries and programs compile their sources in batches, one compiler run per
+# batch: the heavy headers (Boost.JSON, Asio and Beast, Qt) and the templates they instantiate are then
+# compiled once per batch rather than once per file. Both builds of scripts/test turn it on; it is
+# off by default, where one file changed should recompile one file. A file whose file-local names clash
+# with a neighbour's in its batch compiles on its own: list it below.
+option(TARVO_UNITY_BUILD "Compile each target's sources in batches of TARVO_UNITY_BATCH_SIZE" OFF)
+set(TARVO_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per compiler run in a batched build")
+if(TARVO_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TARVO_UNITY_BATCH_SIZE})
+  # GCC takes a source file included into a batch for a header, and so reports its file-local types
+  # used in its own coroutine frames and lambdas as having internal linkage in a header: false here.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
+endif()
+
+# The files that compile outside the batches, each as TARGET:PATH, PATH relative to the source root.
+set(TARVO_UNITY_ALONE
+  TarvoKit:TarvoKit/Client/MarkdownBlock.cpp
+  tarvo_runner_agents:runner/src/agents/Unattended.cpp
+  tarvo_runner_costs:runner/src/costs/Rollout.cpp
+  tarvo_runner_hooks:runner/src/hooks/Lock.cpp
+  tarvo_runner_mcp:runner/src/mcp/Tools.cpp
+  tarvo_runner_ports:runner/src/ports/Listeners.cpp
+  tarvo_runner_proof:runner/src/proof/Upload.cpp
+  tarvo_runner_proof_job:runner/src/proof_job/Job.cpp
+  tarvo_runner_transcript:runner/src/transcript/Codex.cpp
+  tarvo_runner_usage:runner/src/usage/Codex.cpp
+  tarvo_runner_worktrees:runner/src/worktrees/Report.cpp)
+
+# The app's model, live-client and state libraries compile file by file over their precompiled Qt
+# headers: their files share file-local names across whole batches.
+set(TARVO_UNITY_OFF TarvoZezuzozModels TarvoZezuzozLive TarvoZezuzozState)
+
+function(tarvo_unity_exceptions)
+  foreach(target ${TARVO_UNITY_OFF})
+    if(TARGET ${target})
+      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    endif()
+  endforeach()
+  foreach(entry ${TARVO_UNITY_ALONE})
+    string(REPLACE ":" ";" parts ${entry})
+    list(GET parts 0 target)
+    list(GET parts 1 file)
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
+# The test build links its programs position-dependent. A sanitized program is large, and a
+# position-independent one applies millions of relocations each time it starts: starting the runner's
+# test program cost two to four CPU-seconds and 470 MB, against under one and 250 MB now, and the tests
+# start programs hundreds of times. The programs people run stay position-independent.
+option(TARVO_NO_PIE "Link executables position-dependent" OFF)
+if(TARVO_NO_PIE)
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+endif()

@@ -1,6 +1,7 @@
 #include "worktrees/Programs.h"
 
 #include "agent_config/AgentConfig.h"
+#include "base/ProcFiles.h"
 #include "base/Text.h"
 #include "child/Child.h"
 #include "folder/Git.h"
@@ -19,8 +20,6 @@
 #include <charconv>
 #include <csignal>
 #include <fmt/format.h>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <spdlog/spdlog.h>
 #include <sys/syscall.h>
@@ -46,10 +45,10 @@ std::optional<std::int32_t> pid_in(std::string_view text) {
 }
 
 bool ended(std::int32_t pid) {
-    std::ifstream stat(fmt::format("/proc/{}/stat", pid));
-    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+    const auto text = proc_files::read(pid, "stat");
+    if (!text) return false;
+    const auto close = text->rfind(')');
+    return close != std::string::npos && close + 2 < text->size() && (*text)[close + 2] == 'Z';
 }
 
 // One program held by its pidfd: signals reach that process and no other, even once its id is reused.
@@ -237,8 +236,10 @@ std::vector<Program> pane_programs(std::uint32_t pane_pid, const fs::path& folde
     for (const auto& entry : fs::directory_iterator("/proc", ec)) {
         const auto pid = pid_in(entry.path().filename().string());
         if (!pid || *pid == ::getpid()) continue;
-        std::ifstream stat(entry.path() / "stat");
-        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // Any process of the machine can end while the folder is listed.
+        const auto stat = proc_files::read(*pid, "stat");
+        if (!stat) continue;
+        const std::string& text = *stat;
         const auto open = text.find('(');
         const auto close = text.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close < open) continue;

@@ -44,16 +44,7 @@ set(TARVO_UNITY_ALONE
   tarvo_runner_usage:runner/src/usage/Codex.cpp
   tarvo_runner_worktrees:runner/src/worktrees/Report.cpp)
 
-# The app's model, live-client and state libraries compile file by file over their precompiled Qt
-# headers: their files share file-local names across whole batches.
-set(TARVO_UNITY_OFF TarvoZezuzozModels TarvoZezuzozLive TarvoZezuzozState)
-
 function(tarvo_unity_exceptions)
-  foreach(target ${TARVO_UNITY_OFF})
-    if(TARGET ${target})
-      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-    endif()
-  endforeach()
   foreach(entry ${TARVO_UNITY_ALONE})
     string(REPLACE ":" ";" parts ${entry})
     list(GET parts 0 target)

@@ -86,6 +86,8 @@ std::string ago(std::uint64_t milliseconds, TimePoint now);
 int day(std::uint64_t milliseconds, TimePoint now);
 // The moment of a protocol time, clamped to what the system clock can hold.
 TimePoint date(std::uint64_t milliseconds);
+// The moment as seconds since 1970, fractions included.
+double secondsSinceEpoch(TimePoint moment);
 // The update brought a line comment from GitHub that the previous copy of the task did not have.
 bool bringsGitHubLineComment(const Wire::Task* was, const Wire::Task& now);
 

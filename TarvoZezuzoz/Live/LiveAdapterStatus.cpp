@@ -182,17 +182,17 @@ std::optional<std::string> appleChecksLine(const Wire::AppleChecks& checks)
     return std::nullopt;
 }
 
-double secondsSinceEpoch(TimePoint moment)
-{
-    return std::chrono::duration<double>(moment.time_since_epoch()).count();
-}
-
 std::int64_t millisecondsSinceEpoch(TimePoint moment)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
 }
 
 } // namespace
+
+double secondsSinceEpoch(TimePoint moment)
+{
+    return std::chrono::duration<double>(moment.time_since_epoch()).count();
+}
 
 std::string mergeLine(const Wire::Task& task)
 {

@@ -145,11 +145,6 @@ std::string resetsIn(double remainingSeconds)
     return std::to_string(seconds / 86400) + "d " + std::to_string(seconds % 86400 / 3600) + "h";
 }
 
-double secondsSinceEpoch(TimePoint moment)
-{
-    return std::chrono::duration<double>(moment.time_since_epoch()).count();
-}
-
 // A moment given in seconds since 1970, held within the span the calendar can show.
 QDateTime localTime(double seconds)
 {

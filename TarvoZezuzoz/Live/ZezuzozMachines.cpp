@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
+#include <TarvoZezuzoz/Models/HandOff.h>
 
 #include <TarvoKit/Client/FeedState.h>
 #include <TarvoKit/Client/SavedZezuzoz.h>
@@ -62,11 +63,6 @@ std::optional<std::string> enrolledRunner(const QString& home, const boost::urls
     if (!enrolledWith || SavedZezuzoz::key(*enrolledWith) != SavedZezuzoz::key(server))
         return std::nullopt;
     return runnerId;
-}
-
-bool isWebAddress(const QUrl& url)
-{
-    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
 }
 
 }  // namespace
@@ -228,7 +224,7 @@ std::optional<QUrl> ZezuzozMachines::signInPage(const std::string& machine, cons
     if (!status || !status->url)
         return std::nullopt;
     const QUrl url(QString::fromStdString(*status->url), QUrl::StrictMode);
-    if (!isWebAddress(url))
+    if (!HandOff::isWebAddress(url))
         return std::nullopt;
     return url;
 }

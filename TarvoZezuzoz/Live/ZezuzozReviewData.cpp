@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/Live/ZezuzozReviewData.h>
+#include <TarvoZezuzoz/Models/HandOff.h>
 
 #include <TarvoKit/Wire/ClientMessage.h>
 #include <TarvoKit/Wire/CodingImpl.h>
@@ -19,11 +20,6 @@ namespace {
 
 template <class T>
 using Listed = std::optional<std::vector<T>>;
-
-bool isWebAddress(const QUrl& url)
-{
-    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
-}
 
 }  // namespace
 
@@ -155,7 +151,7 @@ void ZezuzozReviewData::applyCheckLog(const Wire::ServerToClientCheckLog& log)
         return;
     // Only a web address is kept: the log's link is opened as it stands.
     std::optional<std::string> url;
-    if (log.url && isWebAddress(QUrl(QString::fromStdString(*log.url), QUrl::StrictMode)))
+    if (log.url && HandOff::isWebAddress(QUrl(QString::fromStdString(*log.url), QUrl::StrictMode)))
         url = log.url;
     found->second = CheckLog{log.text, log.truncated, log.failedStep, std::move(url)};
     emit checkLogsChanged();
@@ -180,7 +176,7 @@ std::optional<QUrl> ZezuzozReviewData::checkLogPage(const CheckLogRequest& reque
     if (!log || !log->url)
         return std::nullopt;
     const QUrl url(QString::fromStdString(*log->url), QUrl::StrictMode);
-    if (!isWebAddress(url))
+    if (!HandOff::isWebAddress(url))
         return std::nullopt;
     return url;
 }

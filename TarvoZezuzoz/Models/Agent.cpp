@@ -2,6 +2,7 @@
 
 #include <boost/url/parse.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -80,4 +81,9 @@ std::optional<std::string> Agent::avatarURL() const
 bool isSameMember(const Agent& one, const Agent& other)
 {
     return one.github && other.github && *one.github == *other.github;
+}
+
+bool namesPerson(const std::vector<Agent>& people, const std::string& name)
+{
+    return !name.empty() && std::ranges::any_of(people, [&](const Agent& person) { return person.name == name; });
 }

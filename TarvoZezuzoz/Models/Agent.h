@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct Agent {
     std::string name;
@@ -29,3 +30,6 @@ struct Agent {
 // Whether two records stand for the same member: both carry a GitHub login and the logins are equal.
 // Display names never decide it, and two records without a login are never the same member.
 bool isSameMember(const Agent& one, const Agent& other);
+
+// Whether someone in the list goes by the display name; an empty name names nobody.
+bool namesPerson(const std::vector<Agent>& people, const std::string& name);

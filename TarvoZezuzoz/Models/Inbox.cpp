@@ -9,11 +9,6 @@
 namespace Inbox {
 namespace {
 
-bool namesPerson(const std::vector<Agent>& people, const std::string& name)
-{
-    return std::ranges::any_of(people, [&](const Agent& person) { return person.name == name; });
-}
-
 bool hasFailedCheck(const ZezuzozTask& task)
 {
     return task.pr && std::ranges::any_of(task.pr->checks, [](const CICheck& check) { return check.status == CICheck::Status::failed; });
@@ -30,7 +25,7 @@ InboxItem item(InboxItem::Kind kind, const ZezuzozTask& task, Agent assignee, st
     return InboxItem{kind, task.id, std::move(assignee), std::move(message), task.updated, std::nullopt};
 }
 
-std::string lowered(const std::string& text)
+std::string caseFolded(const std::string& text)
 {
     return QString::fromStdString(text).toCaseFolded().toStdString();
 }
@@ -38,7 +33,7 @@ std::string lowered(const std::string& text)
 bool mentions(const Comment& comment, const std::string& login)
 {
     if (comment.mentions)
-        return std::ranges::any_of(*comment.mentions, [&](const std::string& handle) { return lowered(handle) == lowered(login); });
+        return std::ranges::any_of(*comment.mentions, [&](const std::string& handle) { return caseFolded(handle) == caseFolded(login); });
     // An "@" that starts a word (not an e-mail address), then the login, which a letter, digit or
     // hyphen would continue into a longer login.
     QString pattern = QStringLiteral("(?<![\\w.@])@");

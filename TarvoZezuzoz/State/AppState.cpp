@@ -5,6 +5,8 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
+#include <TarvoKit/Client/UnicodeText.h>
+
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -19,17 +21,11 @@ constexpr std::array demoLaunchKeys{"snapshot", "actions", "destination", "task"
     "timelineMerged", "mockview", "artifact", "onboardingStep", "goaltasks", "pageviewport", "mockup"};
 constexpr std::array onboardingLaunchKeys{"onboarding", "onboardingAuto", "onboardingFromWorkspace"};
 
-std::string lowered(std::string text)
-{
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool isYes(const std::optional<std::string>& value)
 {
     if (!value)
         return false;
-    const std::string word = lowered(*value);
+    const std::string word = UnicodeText::lowercased(*value);
     return word == "yes" || word == "true" || word == "1";
 }
 
@@ -75,11 +71,6 @@ ComposeDraft sampleDraft()
     return draft;
 }
 
-bool namesPerson(const std::vector<Agent>& people, const std::string& name)
-{
-    return !name.empty() && std::ranges::any_of(people, [&](const Agent& person) { return person.name == name; });
-}
-
 } // namespace
 
 std::string_view rawValue(GoalTaskFilter filter)
@@ -89,7 +80,7 @@ std::string_view rawValue(GoalTaskFilter filter)
 
 std::optional<GoalTaskFilter> goalTaskFilterFromArgument(std::string_view argument)
 {
-    const std::string word = lowered(std::string(argument));
+    const std::string word = UnicodeText::lowercased(argument);
     if (word == "mine" || word == "you" || word == "me")
         return GoalTaskFilter::mine;
     if (word == "everyone" || word == "all")

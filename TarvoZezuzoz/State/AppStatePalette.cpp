@@ -6,19 +6,11 @@
 #include <TarvoZezuzoz/Models/DemoDoc.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 
+#include <TarvoKit/Client/UnicodeText.h>
+
 #include <QDir>
 
 #include <algorithm>
-
-namespace {
-
-std::string lowered(std::string text)
-{
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-} // namespace
 
 // Open state, query and highlight -------------------------------------------------------------------
 
@@ -231,12 +223,12 @@ std::optional<std::string> AppState::moveBlocked(const std::optional<std::string
         return "isn't on the server";
     std::vector<std::string> repositories;
     if (goal->repo)
-        repositories.push_back(lowered(*goal->repo));
+        repositories.push_back(UnicodeText::lowercased(*goal->repo));
     for (const std::string& each : goal->repos)
-        repositories.push_back(lowered(each));
+        repositories.push_back(UnicodeText::lowercased(each));
     std::string reason = "doesn't work in ";
     if (repository) {
-        if (std::ranges::find(repositories, lowered(*repository)) != repositories.end())
+        if (std::ranges::find(repositories, UnicodeText::lowercased(*repository)) != repositories.end())
             return std::nullopt;
         return reason + *repository;
     }

@@ -9,11 +9,6 @@
 
 namespace {
 
-bool namesPerson(const std::vector<Agent>& people, const std::string& name)
-{
-    return std::ranges::any_of(people, [&](const Agent& person) { return person.name == name; });
-}
-
 // The approval itself; true when it reached the approvals the plan needs and building started.
 bool approvePlanChange(ZezuzozTask& task, const Agent& approver, bool keepTitle, int needed, int prNumber)
 {

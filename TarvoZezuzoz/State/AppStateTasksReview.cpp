@@ -12,11 +12,6 @@
 
 namespace {
 
-bool namesPerson(const std::vector<Agent>& people, const std::string& name)
-{
-    return std::ranges::any_of(people, [&](const Agent& person) { return person.name == name; });
-}
-
 // The teammate who plays the second reviewer in demo mode.
 const Agent& sampleReviewer()
 {

@@ -7,6 +7,7 @@
 //   - defaulted: listed in WIRE_DEFAULTS; a missing key or null keeps the member's initial value,
 //     and the field is always written;
 //   - optional: std::optional; a missing key or null is absent, and an absent field is not written.
+//   - flattened: a record field listed in WIRE_FLATTEN; its keys stand beside the record's own.
 // A field's JSON key is its name, unless WIRE_KEYS gives it another one.
 // Declaring `WIRE_CODING(T)` in a header lets every file decode and encode T while its template
 // code is compiled once, in the .cpp that says `WIRE_CODING_INSTANTIATE(T)`.

@@ -124,6 +124,22 @@ consteval bool omittedFieldsAreDefaulted()
     return true;
 }
 
+// Flattened fields must be record fields of the record; a typo is a compile error.
+template <class T>
+consteval bool flattenedAreRecordFields()
+{
+    for (std::string_view name : Flatten<T>::fields) {
+        bool found = false;
+        boost::mp11::mp_for_each<decltype(recordMembers<T>())>([&](auto member) {
+            using Field = std::remove_cvref_t<decltype(std::declval<T&>().*member.pointer)>;
+            found = found || (wireName(member.name) == name && Record<Field>);
+        });
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 template <class Field>
 bool isEmptyValue(const Field& field)
 {
@@ -188,12 +204,16 @@ void decodeRecord(const boost::json::value& json, T& out)
 {
     static_assert(defaultsNameFields<T>(), "WIRE_DEFAULTS names a field the record does not have");
     static_assert(keysNameFields<T>(), "WIRE_KEYS names a field the record does not have");
+    static_assert(flattenedAreRecordFields<T>(), "WIRE_FLATTEN names a field that is no record of the record");
     const boost::json::object* object = json.if_object();
     if (!object)
         failWrongKind("object", json);
     boost::mp11::mp_for_each<decltype(recordMembers<T>())>([&](auto member) {
         constexpr std::string_view field = wireName(member.name);
-        decodeField(*object, jsonKey<T>(field), isDefaulted<T>(field), out.*member.pointer);
+        if constexpr (namesField(Flatten<T>::fields, field))
+            decodeRecord(json, out.*member.pointer);
+        else
+            decodeField(*object, jsonKey<T>(field), isDefaulted<T>(field), out.*member.pointer);
     });
     if constexpr (requires { Hooks<T>::afterDecode(out, *object); })
         Hooks<T>::afterDecode(out, *object);
@@ -207,6 +227,13 @@ void encodeRecord(const T& value, boost::json::value& out)
     boost::mp11::mp_for_each<decltype(recordMembers<T>())>([&](auto member) {
         constexpr std::string_view key = jsonKey<T>(wireName(member.name));
         const auto& field = value.*member.pointer;
+        if constexpr (namesField(Flatten<T>::fields, wireName(member.name))) {
+            boost::json::value flat;
+            encodeRecord(field, flat);
+            for (auto& flatMember : flat.as_object())
+                object[flatMember.key()] = std::move(flatMember.value());
+            return;
+        }
         if constexpr (namesField(OmitEmpty<T>::fields, wireName(member.name))) {
             if (isEmptyValue(field))
                 return;
@@ -289,6 +316,17 @@ void encodeUnion(const T& value, boost::json::value& out)
         value.value());
 }
 
+// One text of a pair (a header's name and value), its place in the path on failure.
+inline void decodePairItem(const boost::json::value& json, std::size_t index, std::string& out)
+{
+    try {
+        decodeValue(json, out);
+    } catch (Failure& failure) {
+        failure.prependIndex(index);
+        throw;
+    }
+}
+
 template <class T>
 void decodeValue(const boost::json::value& json, T& out)
 {
@@ -334,6 +372,14 @@ void decodeValue(const boost::json::value& json, T& out)
                 throw;
             }
         }
+    } else if constexpr (std::is_same_v<T, std::pair<std::string, std::string>>) {
+        const boost::json::array* array = json.if_array();
+        if (!array)
+            failWrongKind("array", json);
+        if (array->size() != 2)
+            fail("expected a pair of strings");
+        decodePairItem((*array)[0], 0, out.first);
+        decodePairItem((*array)[1], 1, out.second);
     } else if constexpr (IsMap<T>::value) {
         const boost::json::object* object = json.if_object();
         if (!object)
@@ -389,6 +435,8 @@ void encodeValue(const T& value, boost::json::value& out)
                 throw;
             }
         }
+    } else if constexpr (std::is_same_v<T, std::pair<std::string, std::string>>) {
+        out = boost::json::array{boost::json::string(value.first), boost::json::string(value.second)};
     } else if constexpr (IsMap<T>::value) {
         boost::json::object& object = out.emplace_object();
         for (const auto& [key, element] : value) {

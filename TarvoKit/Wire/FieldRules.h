@@ -11,6 +11,9 @@
 //     also named in WIRE_DEFAULTS;
 //   - WIRE_NULL_WHEN_ABSENT: optional fields that both writers write as null while they are absent,
 //     where any other absent optional field leaves its key out;
+//   - WIRE_FLATTEN: record fields whose keys both writers write beside the record's own, with no key
+//     of their own; the lenient coder reads them from the same object, the strict reader reads no
+//     such record (they travel only from the runner);
 //   - WIRE_STRICT_DEFAULTS: further fields the strict reader alone reads as their initial value when
 //     the key is missing;
 //   - WIRE_STRICT_NON_NULL: optional fields the strict reader refuses as null, while a missing key
@@ -62,6 +65,12 @@ struct OmitEmpty {
 // Optional fields written as null while absent. Specialised by WIRE_NULL_WHEN_ABSENT.
 template <class T>
 struct NullWhenAbsent {
+    static constexpr std::array<std::string_view, 0> fields{};
+};
+
+// Record fields written flat beside their record's own keys. Specialised by WIRE_FLATTEN.
+template <class T>
+struct Flatten {
     static constexpr std::array<std::string_view, 0> fields{};
 };
 
@@ -129,6 +138,9 @@ constexpr std::string_view jsonKey(std::string_view field)
 
 // Names the optional fields of `Type` that are written as null while absent.
 #define WIRE_NULL_WHEN_ABSENT(Type, ...) WIRE_PP_FIELD_LIST(NullWhenAbsent, Type, __VA_ARGS__)
+
+// Names the record fields of `Type` whose keys are written beside its own.
+#define WIRE_FLATTEN(Type, ...) WIRE_PP_FIELD_LIST(Flatten, Type, __VA_ARGS__)
 
 // Names the fields of `Type` the strict reader alone reads as their initial value when missing.
 #define WIRE_STRICT_DEFAULTS(Type, ...) WIRE_PP_FIELD_LIST(StrictDefaults, Type, __VA_ARGS__)

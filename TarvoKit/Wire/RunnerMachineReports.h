@@ -132,6 +132,17 @@ struct RunnerFolderFiles {
 };
 BOOST_DESCRIBE_STRUCT(RunnerFolderFiles, (), (kind, path, repo, paths, truncated))
 
+// A folder's git status, in "folder.result".
+struct RunnerFolderStatus {
+    std::string kind = "status";
+    std::string path;
+    bool repo = false;
+    RunnerFolderBranch branch;
+    std::vector<RunnerFolderChange> files;
+    bool truncated = false;
+};
+BOOST_DESCRIBE_STRUCT(RunnerFolderStatus, (), (kind, path, repo, branch, files, truncated))
+
 // One file's diff, in "folder.result".
 struct RunnerFolderDiff {
     std::string kind = "diff";
@@ -159,6 +170,7 @@ BOOST_DESCRIBE_STRUCT(RunnerFolderRead, (), (kind, path, file, contents, size, b
 WIRE_NULL_WHEN_ABSENT(Wire::RunnerWorktreeRepo, defaultBranch)
 WIRE_NULL_WHEN_ABSENT(Wire::RunnerGitState, branch)
 WIRE_NULL_WHEN_ABSENT(Wire::RunnerFolderChange, additions, deletions)
+WIRE_FLATTEN(Wire::RunnerFolderStatus, branch)
 
 WIRE_CODING(Wire::RunnerAgentOffer)
 WIRE_CODING(Wire::RunnerCheckout)
@@ -171,5 +183,6 @@ WIRE_CODING(Wire::RunnerFileChunk)
 WIRE_CODING(Wire::RunnerFolderBranch)
 WIRE_CODING(Wire::RunnerFolderChange)
 WIRE_CODING(Wire::RunnerFolderFiles)
+WIRE_CODING(Wire::RunnerFolderStatus)
 WIRE_CODING(Wire::RunnerFolderDiff)
 WIRE_CODING(Wire::RunnerFolderRead)

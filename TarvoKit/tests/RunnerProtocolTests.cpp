@@ -1,6 +1,8 @@
 #include <TarvoKit/Wire/RunnerMachineReports.h>
 #include <TarvoKit/Wire/RunnerMessage.h>
+#include <TarvoKit/Wire/RunnerToolReports.h>
 #include <TarvoKit/Wire/ServerToRunner.h>
+#include <TarvoKit/Wire/ServerToRunnerToolOrders.h>
 
 #include <boost/json/serialize.hpp>
 #include <gtest/gtest.h>
@@ -382,11 +384,59 @@ TEST(RunnerProtocolValues, MachineReportsWriteAbsentFieldsAsTheRunnerDoes)
          R"({"path":"a.png","status":"M","staged":false,"additions":null,"deletions":null})"},
         {"checkout never fetched", Wire::encodeJSON(Wire::RunnerCheckout{.repo = "acme/shop", .path = "/s"}),
          R"({"repo":"acme/shop","path":"/s","managed":false})"},
+        {"folder status, its branch flat beside it",
+         Wire::encodeJSON(Wire::RunnerFolderStatus{.path = "~/p", .branch = {.branch = "main", .ahead = 1}}),
+         R"({"kind":"status","path":"~/p","repo":false,"branch":"main","detached":false,"ahead":1,"behind":0,)"
+         R"("unborn":false,"files":[],"truncated":false})"},
+        {"ports off the tailnet",
+         Wire::encodeJSON(Wire::RunnerPortsReport{
+             .ports = {Wire::RunnerPort{.port = 3000, .bind = "127.0.0.1", .pid = 7, .process = "node"}}}),
+         R"({"tailnet":null,"ports":[{"port":3000,"bind":"127.0.0.1","pid":7,"process":"node","cwd":null,)"
+         R"("sessionId":null,"shared":false,"url":null}]})"},
+        {"check without an exit code", Wire::encodeJSON(Wire::RunnerCheckResult{.command = "make", .timedOut = true}),
+         R"({"command":"make","code":null,"ms":0,"timedOut":true,"tail":""})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.text) << c.text.error().message();
         EXPECT_EQ(*c.text, c.expected);
+    }
+}
+
+// A flattened record reads back from the keys beside its owner's, and a request's headers are pairs.
+TEST(RunnerProtocolValues, FlatBranchAndHeaderPairsReadBack)
+{
+    const Wire::RunnerFolderStatus status{.path = "~/p",
+        .repo = true,
+        .branch = {.branch = "main", .behind = 2, .unborn = true},
+        .files = {{.path = "a", .status = "M", .additions = 1}}};
+    const auto status_read = Wire::decodeJSON<Wire::RunnerFolderStatus>(Wire::encodeJSON(status).value());
+    ASSERT_TRUE(status_read) << status_read.error().message();
+    EXPECT_EQ(*status_read, status);
+
+    const auto head = Wire::decodeJSON<Wire::ServerToRunnerHttpRequest>(
+        R"({"reqId":"r","port":3000,"method":"GET","path":"/","origin":"o","headers":[["accept","*/*"],["accept","text/html"]]})");
+    ASSERT_TRUE(head) << head.error().message();
+    EXPECT_EQ(head->headers, (std::vector<std::pair<std::string, std::string>>{{"accept", "*/*"}, {"accept", "text/html"}}));
+    EXPECT_TRUE(head->end);
+    EXPECT_EQ(Wire::encodeJSON(*head).value(),
+        R"({"reqId":"r","port":3000,"method":"GET","path":"/","headers":[["accept","*/*"],["accept","text/html"]],)"
+        R"("origin":"o","end":true})");
+
+    const struct {
+        const char* headers;
+        const char* error;
+    } refused[] = {
+        {R"([["a","b","c"]])", "headers[0]: expected a pair of strings"},
+        {R"([["a",1]])", "headers[0][1]: expected string"},
+        {R"(["a"])", "headers[0]: expected array"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.headers);
+        const auto read = Wire::decodeJSON<Wire::ServerToRunnerHttpRequest>(
+            std::string(R"({"reqId":"r","port":1,"method":"GET","path":"/","origin":"o","headers":)") + c.headers + "}");
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().message(), c.error);
     }
 }
 

@@ -9,6 +9,7 @@
 //    WIRE_STRICT_DEFAULTS may be absent (keeping their initial value) but not null; every other member
 //    is required;
 //  - a member is read under its JSON key, which WIRE_KEYS may set apart from its name;
+//  - a record with WIRE_FLATTEN fields is only written, never read here;
 //  - a word (described enum, or string enum of the kit) is read from its name or from its index;
 //  - a tagged union (std::variant of records with a `kind`) finds "type" anywhere in the object.
 // Errors are texts a person can act on; faults inside the value carry the key path.
@@ -321,6 +322,8 @@ template <class Descriptor, class M>
 ReadError read_member(const Node& value, M& field) {
     static_assert(strict_lists_name_fields<owner_t<Descriptor>>(),
                   "a strict list names a field the record does not have");
+    static_assert(!Wire::namesField(Wire::Flatten<owner_t<Descriptor>>::fields, Wire::wireName(Descriptor::name)),
+                  "a record with flattened fields travels only from the runner: the strict reader has no rule for it");
     constexpr std::string_view key = key_of<Descriptor>();
     if constexpr (reads_uuid<Descriptor>()) {
         if (auto error = read_uuid_text<refuses_null<Descriptor>()>(value, field)) return nested(key, *error);

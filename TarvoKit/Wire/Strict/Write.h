@@ -120,6 +120,14 @@ constexpr bool null_when_absent() {
            Wire::namesField(Wire::NullWhenAbsent<owner_t<Descriptor>>::fields, Wire::wireName(name));
 }
 
+// Whether a member's keys are written beside its record's own: listed by its record or by WIRE_FLATTEN.
+template <class R, class Descriptor>
+constexpr bool flattened() {
+    constexpr std::string_view name = Descriptor::name;
+    return listed<R, List::flatten>(name) ||
+           Wire::namesField(Wire::Flatten<owner_t<Descriptor>>::fields, Wire::wireName(name));
+}
+
 // The word of an enumerator; enumerators are named as they travel.
 template <class E>
 std::string_view word(E value) {
@@ -188,11 +196,10 @@ void write_fields(std::string& out, const R& record, bool& first) {
     }
     boost::mp11::mp_for_each<members_of<R>>([&](auto member) {
         using D = decltype(member);
-        constexpr std::string_view name = D::name;
         constexpr std::string_view key = key_of<D>();
         const auto& value = record.*member.pointer;
         using M = std::remove_cvref_t<decltype(value)>;
-        if constexpr (listed<R, List::flatten>(name)) {
+        if constexpr (flattened<R, D>()) {
             write_flat(out, value, first);
             return;
         }
@@ -244,11 +251,10 @@ void tree_fields(boost::json::object& out, const R& record) {
     if constexpr (is_tagged<R>()) out["type"] = R::type;
     boost::mp11::mp_for_each<members_of<R>>([&](auto member) {
         using D = decltype(member);
-        constexpr std::string_view name = D::name;
         constexpr std::string_view key = key_of<D>();
         const auto& value = record.*member.pointer;
         using M = std::remove_cvref_t<decltype(value)>;
-        if constexpr (listed<R, List::flatten>(name)) {
+        if constexpr (flattened<R, D>()) {
             tree_flat(out, value);
             return;
         }

@@ -1,12 +1,15 @@
 #pragma once
 // An agent command line the runner can start in a session, the three built in, what the factory is told
 // of one, and the user's login shell every agent runs through.
-#include "protocol/Payloads.h"
+#include <TarvoKit/Wire/RunnerMachineReports.h>
 
 #include <string>
 #include <vector>
 
 namespace agents {
+
+// An agent as "agents" offers it to the factory.
+using Advertised = Wire::RunnerAgentOffer;
 
 // How a first prompt is handed to the program: as an argument of its own, after a flag, or never.
 struct PromptMode {

@@ -1,7 +1,7 @@
 #pragma once
 // Reading git's working-tree status (porcelain version 2, NUL-separated, with branch headers) and its
 // numstat line counts into the records of a "folder.status" answer.
-#include "protocol/Payloads.h"
+#include "folder/Records.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // The four folder requests of the app's folder view: a folder's files, its git status, one file's diff and
 // one file's text, each confined to the home folder (and, for files, to the requested folder).
 #include "base/Errors.h"
-#include "protocol/Payloads.h"
+#include "folder/Records.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <filesystem>

@@ -3,7 +3,8 @@
 // them back ("~", "~/x"), and the folder picker's listing and folder creation. The module keeps no state.
 #include "base/Errors.h"
 #include "fs_browse/Private.h"
-#include "protocol/Payloads.h"
+
+#include <TarvoKit/Wire/RunnerMachineReports.h>
 
 #include <filesystem>
 #include <optional>
@@ -14,6 +15,9 @@
 namespace fs_browse {
 
 namespace fs = std::filesystem;
+
+// One folder of a listing, as "fs.listing" carries it.
+using Entry = Wire::RunnerFolderEntry;
 
 // Most folders one listing shows.
 inline constexpr std::size_t MAX_ENTRIES = 200;

@@ -1,7 +1,7 @@
 #pragma once
 // The git state of one folder (branch, distance from its upstream, changed paths, linked worktree), read
 // with short-lived git commands that may not take more than a few seconds each.
-#include "protocol/Payloads.h"
+#include <TarvoKit/Wire/RunnerMachineReports.h>
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
@@ -12,6 +12,9 @@
 #include <vector>
 
 namespace git {
+
+// The state of a session's folder, as "git" carries it.
+using GitState = Wire::RunnerGitState;
 
 inline constexpr std::chrono::milliseconds LIMIT{5000};
 

@@ -2,7 +2,8 @@
 // Describing and reading files on this machine for the app's media viewer: what a path names (kind, size,
 // MIME type sniffed from its first bytes) and byte ranges of a file as base64, inside the home folder.
 #include "base/Errors.h"
-#include "protocol/Payloads.h"
+
+#include <TarvoKit/Wire/RunnerMachineReports.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,10 @@
 namespace media {
 
 namespace fs = std::filesystem;
+
+// What "file.info" tells of a path, and one piece of a file in "file.chunk".
+using Stat = Wire::RunnerFileStat;
+using Chunk = Wire::RunnerFileChunk;
 
 inline constexpr std::size_t SAMPLE = 4'096;
 inline constexpr std::uint64_t CHUNK = 524'288;

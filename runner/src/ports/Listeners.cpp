@@ -135,7 +135,7 @@ Report build(const std::vector<Listener>& listeners, const Parents& parents,
         if (report.ports.size() >= report_limit) break;
         Port port{listener.port, listener.bind, listener.pid, listener.process, std::nullopt, std::nullopt, false, std::nullopt};
         if (const auto cwd = cwds.find(listener.pid); cwd != cwds.end()) port.cwd = cwd->second;
-        port.sessionId = session_for(listener.pid, parents, sessions);
+        if (const auto session = session_for(listener.pid, parents, sessions)) port.sessionId = session->text();
         const Served* served = nullptr;
         if (on_tailnet) {
             for (const auto& entry : tailscale->served) {

@@ -3,7 +3,7 @@
 // report built from them: which session each belongs to and how the tailnet reaches it.
 #include "ports/Ancestry.h"
 #include "ports/Tailscale.h"
-#include "protocol/Payloads.h"
+#include "ports/Records.h"
 
 #include <cstdint>
 #include <map>

@@ -3,7 +3,7 @@
 // proxy and port sharing read it; neither scans on its own), the wake that starts a round at once, and the
 // flag that makes the next round send its report even when nothing changed (after a new connection).
 #include "base/Errors.h"
-#include "protocol/Payloads.h"
+#include "ports/Records.h"
 #include "runtime/Wake.h"
 
 #include <atomic>

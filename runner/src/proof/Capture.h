@@ -8,6 +8,7 @@
 // and a capture that finds either missing says so and how to install it.
 #include "base/Errors.h"
 #include "proof/Origin.h"
+#include "proof/Records.h"
 #include "protocol/Outbound.h"
 
 #include <boost/asio/awaitable.hpp>

@@ -3,7 +3,7 @@
 // a time in a given folder, with the login shell's PATH, a time limit, and only the end of its output kept.
 // The command leads a process group of its own, which is killed when it ends, so nothing it started in the
 // background outlives it.
-#include "protocol/Payloads.h"
+#include "proof/Records.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>

@@ -5,8 +5,9 @@
 // worktree's commit and answers with one "task.proved". One run per task at a time.
 #include "base/Errors.h"
 #include "proof/Check.h"
+#include "proof/Records.h"
 #include "protocol/Outbound.h"
-#include "protocol/Payloads.h"
+#include "zezuzoz/Records.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>

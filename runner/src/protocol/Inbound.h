@@ -1,12 +1,11 @@
 #pragma once
 // protocol::Inbound: every message the factory sends to the runner, one JSON object per text frame with
 // the kind under "type" (anywhere in the object) and the payload's keys beside it, or the array form.
-#include "protocol/Payloads.h"
-
 #include <TarvoKit/Wire/ServerToRunnerDraftOrders.h>
 #include <TarvoKit/Wire/ServerToRunnerRunnerOrders.h>
 #include <TarvoKit/Wire/ServerToRunnerSessionOrders.h>
 #include <TarvoKit/Wire/ServerToRunnerTaskOrders.h>
+#include <TarvoKit/Wire/ServerToRunnerToolOrders.h>
 #include <TarvoKit/Wire/Strict/CustomReads.h>
 #include <TarvoKit/Wire/Strict/Read.h>
 
@@ -125,7 +124,7 @@ struct SessionCapture {
     static constexpr std::string_view defaults[] = {"lines"};
     TARVO_INBOUND(SessionCapture, "session.capture", (reqId, id, lines))
 
-TARVO_INBOUND_CARRIES(HttpRequest, "http.request", proxy::Head)
+TARVO_INBOUND_CARRIES(HttpRequest, "http.request", Wire::ServerToRunnerHttpRequest)
 
 struct HttpRequestBody {
     std::string reqId;
@@ -147,7 +146,7 @@ TARVO_INBOUND_CARRIES(TaskFinish, "task.finish", Wire::ServerToRunnerTaskFinish)
 
 TARVO_INBOUND_CARRIES(TaskHandoff, "task.handoff", Wire::ServerToRunnerTaskHandoff)
 
-TARVO_INBOUND_CARRIES(TaskProve, "task.prove", proof::Prove)
+TARVO_INBOUND_CARRIES(TaskProve, "task.prove", Wire::ServerToRunnerTaskProve)
 
 TARVO_INBOUND_CARRIES(TaskProveChecks, "task.prove_checks", Wire::ServerToRunnerTaskProveChecks)
 
@@ -186,7 +185,7 @@ struct UsageRefresh {
     TARVO_INBOUND(UsageRefresh, "usage.refresh", (agent))
 
 struct ThumbsWatch {
-    std::vector<thumbs::Watch> sessions;
+    std::vector<Wire::ServerToRunnerThumbWatch> sessions;
     std::vector<wire::Uuid> fresh;
     static constexpr std::string_view defaults[] = {"sessions", "fresh"};
     TARVO_INBOUND(ThumbsWatch, "thumbs.watch", (sessions, fresh))

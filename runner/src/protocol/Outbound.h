@@ -2,9 +2,14 @@
 // protocol::Outbound: every message the runner sends to the factory. 29 kinds of its own and a last one
 // that carries a wire::RunnerMessage in that record's own form. Each message has a text form ("type"
 // first, keys in declaration order) and a tree form (for scrubbing secret values), from one declaration.
-#include "protocol/Payloads.h"
+#include "folder/Records.h"
+#include "usage/Windows.h"
 
+#include <TarvoKit/Wire/RunnerMachineReports.h>
+#include <TarvoKit/Wire/RunnerMessageTaskReports.h>
+#include <TarvoKit/Wire/RunnerToolReports.h>
 #include <TarvoKit/Wire/Strict/RunnerMessage.h>
+#include <TarvoKit/Wire/Strict/Write.h>
 
 #include <boost/describe/class.hpp>
 #include <boost/describe/enum.hpp>
@@ -30,7 +35,7 @@ BOOST_DESCRIBE_STRUCT(ImageGot, (), (file, path, error))
 
 struct GitReport {
     wire::Uuid id;
-    git::GitState state;
+    Wire::RunnerGitState state;
     static constexpr std::string_view flatten[] = {"state"};
 };
 BOOST_DESCRIBE_STRUCT(GitReport, (), (id, state))
@@ -42,7 +47,7 @@ struct Failure {
 BOOST_DESCRIBE_STRUCT(Failure, (), (error))
 
 using FolderReply = std::variant<folder::Payload, Failure>;
-using ChunkReply = std::variant<media::Chunk, Failure>;
+using ChunkReply = std::variant<Wire::RunnerFileChunk, Failure>;
 
 namespace outbound {
 
@@ -65,7 +70,7 @@ using McpRequest = wire::message::McpRequest;
     BOOST_DESCRIBE_STRUCT(Name, (), fields)
 
 struct Agents {
-    std::vector<agents::Advertised> agents;
+    std::vector<Wire::RunnerAgentOffer> agents;
     TARVO_OUTBOUND(Agents, "agents", (agents))
 
 struct Thumb {
@@ -87,7 +92,7 @@ struct TaskStarted : Wire::RunnerMessageTaskStarted {
 BOOST_DESCRIBE_STRUCT(TaskStarted, (Wire::RunnerMessageTaskStarted), (zezuzoz, rules))
 
 struct Repos {
-    std::vector<repos::Checkout> repos;
+    std::vector<Wire::RunnerCheckout> repos;
     TARVO_OUTBOUND(Repos, "repos", (repos))
 
 struct TaskFinished : Wire::RunnerMessageTaskFinished {
@@ -105,9 +110,9 @@ struct TaskCheck {
 
 struct TaskProved {
     std::string taskId;
-    std::vector<proof::CheckResult> results;
+    std::vector<Wire::RunnerCheckResult> results;
     std::vector<Wire::NotRunCheck> notRun;
-    std::vector<proof::ScreenProof> screens;
+    std::vector<Wire::RunnerScreenProof> screens;
     std::optional<std::string> head;
     std::optional<std::string> error;
     static constexpr std::string_view omit_empty[] = {"screens"};
@@ -155,7 +160,7 @@ struct RunnerRestartStatus {
     TARVO_OUTBOUND(RunnerRestartStatus, "runner.restart_status", (message))
 
 struct Ports {
-    ports::Report report;
+    Wire::RunnerPortsReport report;
     static constexpr std::string_view flatten[] = {"report"};
     TARVO_OUTBOUND(Ports, "ports", (report))
 
@@ -165,7 +170,7 @@ struct PortError {
     TARVO_OUTBOUND(PortError, "port.error", (port, message))
 
 struct Worktrees {
-    std::vector<worktrees::Repo> repos;
+    std::vector<Wire::RunnerWorktreeRepo> repos;
     TARVO_OUTBOUND(Worktrees, "worktrees", (repos))
 
 struct Usage {
@@ -186,7 +191,7 @@ struct WorktreeRemoved {
 struct FsListing {
     std::string reqId;
     std::string path;
-    std::vector<fs_browse::Entry> entries;
+    std::vector<Wire::RunnerFolderEntry> entries;
     bool truncated = false;
     std::optional<std::string> created;
     std::optional<std::string> error;
@@ -231,7 +236,7 @@ struct HttpError {
 
 struct FileInfo {
     std::string reqId;
-    media::Stat stat;
+    Wire::RunnerFileStat stat;
     static constexpr std::string_view flatten[] = {"stat"};
     TARVO_OUTBOUND(FileInfo, "file.info", (reqId, stat))
 

@@ -4,10 +4,11 @@
 // hold a large response. The table of requests in flight lives here; each started request is one task.
 #include "base/Errors.h"
 #include "connection/Sender.h"
-#include "protocol/Payloads.h"
 #include "proxy/Window.h"
 #include "runtime/TaskGroup.h"
 #include "runtime/Wake.h"
+
+#include <TarvoKit/Wire/ServerToRunnerToolOrders.h>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -21,6 +22,9 @@
 #include <string_view>
 
 namespace proxy {
+
+// A request's head as "http.request" carries it.
+using Head = Wire::ServerToRunnerHttpRequest;
 
 // The largest request body the proxy collects.
 inline constexpr std::size_t body_limit = 10 * 1024 * 1024;

@@ -1,7 +1,7 @@
 #pragma once
 // Finding a repository's checkouts on this machine: the folders below a root that hold a ".git" folder,
 // when each was last fetched and last used, and which one of several a task takes.
-#include "protocol/Payloads.h"
+#include <TarvoKit/Wire/RunnerMachineReports.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +10,9 @@
 #include <vector>
 
 namespace repos {
+
+// A checkout as "repos" reports it.
+using Checkout = Wire::RunnerCheckout;
 
 // Milliseconds since the Unix epoch.
 using Millis = std::uint64_t;

@@ -3,6 +3,7 @@
 // when poked, sent when the list changed, when ten minutes passed since the last report, or when a new
 // connection asked for it all again.
 #include "protocol/Outbound.h"
+#include "repos/Checkouts.h"
 #include "repos/Registry.h"
 
 #include <boost/asio/awaitable.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // The machine's GitHub checkouts: every checkout in the repository roots and in the runner's own clone
 // folder whose origin is on GitHub, at most 500, sorted by repository and path.
-#include "protocol/Payloads.h"
+#include "repos/Checkouts.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <filesystem>

@@ -5,7 +5,6 @@
 // "task.started" sent for a new worktree.
 #include "base/Errors.h"
 #include "proof/Origin.h"
-#include "protocol/Payloads.h"
 #include "secrets/Request.h"
 #include "tasks/Jobs.h"
 #include "tasks/Start.h"

@@ -4,7 +4,6 @@
 // brought up to date from origin. Finding and fetching or cloning a repository's checkout happens under
 // the clone lock; a folder takes no lock.
 #include "base/Errors.h"
-#include "protocol/Payloads.h"
 #include "tasks/Fetch.h"
 #include "repos/Registry.h"
 #include "tasks/Cloning.h"
@@ -12,7 +11,9 @@
 #include "tasks/Tokens.h"
 #include "worktree_scripts/Preflight.h"
 #include "worktree_scripts/Scripts.h"
+#include "worktrees/Records.h"
 #include "worktrees/Registry.h"
+#include "zezuzoz/Records.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <filesystem>

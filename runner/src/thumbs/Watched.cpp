@@ -10,7 +10,15 @@ std::uint16_t clamp_rows(std::uint16_t lines, bool history) {
     return std::clamp<std::uint16_t>(lines, 1, cap);
 }
 
-void Table::watch(const std::vector<Watch>& sessions, const std::vector<wire::Uuid>& fresh) {
+std::vector<Wanted> wanted(const std::vector<Watch>& sessions) {
+    std::vector<Wanted> out;
+    out.reserve(sessions.size());
+    for (const Watch& session : sessions)
+        if (const auto id = wire::Uuid::parse(session.id)) out.push_back({*id, session.lines, session.history});
+    return out;
+}
+
+void Table::watch(const std::vector<Wanted>& sessions, const std::vector<wire::Uuid>& fresh) {
     std::lock_guard lock(mutex);
     std::map<wire::Uuid, Watched> old;
     if (watches) old = std::move(*watches);
@@ -19,18 +27,18 @@ void Table::watch(const std::vector<Watch>& sessions, const std::vector<wire::Uu
     std::map<wire::Uuid, Watched> next;
     const std::size_t taken = std::min(sessions.size(), MAX_WATCHES);
     for (std::size_t i = 0; i < taken; ++i) {
-        const Watch& wanted = sessions[i];
+        const Wanted& session = sessions[i];
         Watched entry;
-        entry.rows = clamp_rows(wanted.lines, wanted.history);
-        entry.history = wanted.history;
-        const auto before = old.find(wanted.id);
+        entry.rows = clamp_rows(session.lines, session.history);
+        entry.history = session.history;
+        const auto before = old.find(session.id);
         if (before != old.end() && before->second.rows == entry.rows && before->second.history == entry.history &&
-            !renew.contains(wanted.id)) {
+            !renew.contains(session.id)) {
             entry.last_hash = before->second.last_hash;
             entry.captured_at = before->second.captured_at;
             entry.seen_output = before->second.seen_output;
         }
-        next.insert_or_assign(wanted.id, entry);
+        next.insert_or_assign(session.id, entry);
     }
     watches = std::move(next);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The thumbnail watch table: the sessions the factory named in its last "thumbs.watch", with what the
 // reporter last captured of each, and the per-tick decision of which of them to capture.
-#include "protocol/Payloads.h"
-
+#include <TarvoKit/Wire/ServerToRunnerToolOrders.h>
 #include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <chrono>
@@ -18,6 +17,20 @@
 namespace thumbs {
 
 using Clock = std::chrono::steady_clock;
+
+// One session of a "thumbs.watch" as the factory names it.
+using Watch = Wire::ServerToRunnerThumbWatch;
+
+// A watch of the table's own: its session by UUID.
+struct Wanted {
+    wire::Uuid id;
+    std::uint16_t lines = 14;
+    bool history = false;
+};
+
+// The watches of a "thumbs.watch", in order; an id that is no UUID (the strict reader lets none through)
+// names no session and is left out.
+std::vector<Wanted> wanted(const std::vector<Watch>& sessions);
 
 // At most this many sessions are watched; later entries of a "thumbs.watch" are ignored.
 inline constexpr std::size_t MAX_WATCHES = 64;
@@ -62,7 +75,7 @@ struct Table {
 
     // Replaces the watches with one "thumbs.watch". A watch named again with the same rows and history,
     // and not listed in `fresh`, keeps what its last capture saw.
-    void watch(const std::vector<Watch>& sessions, const std::vector<wire::Uuid>& fresh);
+    void watch(const std::vector<Wanted>& sessions, const std::vector<wire::Uuid>& fresh);
     // Forgets every watch, until the factory sends "thumbs.watch" again.
     void clear();
     // The watches due at `now`, in the table's order; watches of sessions that are not live are skipped.

@@ -1,5 +1,4 @@
 #pragma once
 // One reading of an agent's plan usage (`usage::AgentUsage`, its `usage::Window`s and `usage::Account`),
 // in the form the factory reads.
-#include "protocol/Payloads.h"
 #include "usage/Windows.h"

@@ -3,7 +3,7 @@
 // beside the repository, reused when it is already there on that branch. Two creations of one folder run
 // one after the other, so the second finds the first one's worktree instead of racing it.
 #include "base/Errors.h"
-#include "protocol/Payloads.h"
+#include "worktrees/Records.h"
 #include "worktrees/Registry.h"
 
 #include <boost/asio/awaitable.hpp>

@@ -2,8 +2,9 @@
 // The worktree module's git: one command in one folder, 20 seconds at most unless a caller gives its own
 // limit, no credential prompt, no optional locks; and what the module asks of a repository with it.
 #include "base/Errors.h"
-#include "protocol/Payloads.h"
+#include "git/Status.h"
 #include "worktrees/Names.h"
+#include "worktrees/Records.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>

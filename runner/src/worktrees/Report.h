@@ -3,7 +3,7 @@
 // repositories the runner knows and sends the "worktrees" message when the picture changed, when a sender
 // forced it, or when a minute has passed since the last send.
 #include "protocol/Outbound.h"
-#include "protocol/Payloads.h"
+#include "worktrees/Records.h"
 #include "worktrees/Registry.h"
 
 #include <boost/asio/awaitable.hpp>

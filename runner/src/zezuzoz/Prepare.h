@@ -2,7 +2,7 @@
 // Task start preparation: which of the factory's projects a task's worktree belongs to, the repository's
 // settings file laid over that project's settings, the project block before the agent's prompt, and the
 // rules and file report the factory gets when the task starts.
-#include "protocol/Payloads.h"
+#include "zezuzoz/Records.h"
 #include "zezuzoz/WithFile.h"
 
 #include <boost/asio/awaitable.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 // The project block: what an agent is told about its task's project, put before its first prompt.
-#include "protocol/Payloads.h"
+#include "zezuzoz/Records.h"
 
 #include <string>
 #include <string_view>

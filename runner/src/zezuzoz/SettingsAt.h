@@ -2,7 +2,7 @@
 // A project's settings as a git reference has them: the factory's settings for the folder's repository with
 // the repository settings file, as committed at the reference, laid over them. Proof runs read the file on
 // the fetched base branch, so a task cannot change how its own proof is made.
-#include "protocol/Payloads.h"
+#include "zezuzoz/Records.h"
 #include "zezuzoz/WithFile.h"
 
 #include <boost/asio/awaitable.hpp>

@@ -5,7 +5,7 @@
 // and described, but it may only tighten the factory's risk rules: its high-risk paths are added to the
 // factory's, its changed-lines limit counts only when it is smaller (or the factory set none), and it can
 // switch automatic merging off but never back on.
-#include "protocol/Payloads.h"
+#include "zezuzoz/Records.h"
 
 #include <string>
 #include <variant>

@@ -100,10 +100,10 @@ TEST(PortReports, BuildTiesSessionsAndUrls) {
     using O = std::optional<std::string>;
     const std::vector<ports::Port> expected = {
         {3000, "0.0.0.0", 601, "srv", {}, {}, false, O("http://box.tail.ts.net:3000")},
-        {3001, "127.0.0.1", 501, "node", O("/work/app"), kListenerSession, true, O("https://box.tail.ts.net/")},
+        {3001, "127.0.0.1", 501, "node", O("/work/app"), kListenerSession.text(), true, O("https://box.tail.ts.net/")},
         {3002, "100.64.0.1", 601, "srv", {}, {}, false, O("http://box.tail.ts.net:3002")},
         {3003, "127.0.0.1", 601, "srv", {}, {}, false, {}},
-        {50000, "127.0.0.1", 501, "node", O("/work/app"), kListenerSession, false, {}},
+        {50000, "127.0.0.1", 501, "node", O("/work/app"), kListenerSession.text(), false, {}},
     };
     EXPECT_EQ(report.ports, expected);
 
@@ -126,7 +126,8 @@ TEST(PortReports, ProxyHostReadsTheLatestReport) {
     EXPECT_EQ(watch.proxy_host(3000).error().message(), "Nothing is listening on port 3000 on this machine right now.");
     ports::Report report;
     const auto port = [](std::uint16_t number, const char* bind, std::optional<wire::Uuid> session) {
-        return ports::Port{number, bind, 1, "p", std::nullopt, session, false, std::nullopt};
+        const auto session_id = session ? std::optional(session->text()) : std::nullopt;
+        return ports::Port{number, bind, 1, "p", std::nullopt, session_id, false, std::nullopt};
     };
     report.ports = {port(3000, "192.168.1.5", kListenerSession), port(3001, "::", kListenerSession), port(3002, "*", kListenerSession),
                     port(3003, "::1", kListenerSession),         port(3004, "127.0.0.1", kListenerSession), port(3005, "*", std::nullopt)};

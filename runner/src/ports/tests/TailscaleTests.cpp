@@ -14,7 +14,7 @@ namespace {
 
 using ports::Served;
 
-const auto kListedSession = *wire::Uuid::parse("11111111-1111-4111-8111-111111111111");
+const auto kListedSession = wire::Uuid::parse("11111111-1111-4111-8111-111111111111")->text();
 
 constexpr const char* running_status =
     R"({"BackendState":"Running","CertDomains":["box.tail.ts.net"],

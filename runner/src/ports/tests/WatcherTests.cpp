@@ -79,7 +79,7 @@ TEST_F(Watcher, SessionServer) {
     }));
     const auto found = *listed(report, port);
     EXPECT_EQ(found.bind, "127.0.0.1");
-    EXPECT_EQ(found.sessionId, kAgentSession);
+    EXPECT_EQ(found.sessionId, kAgentSession.text());
     EXPECT_EQ(found.cwd, std::filesystem::canonical(app_folder).string());
     EXPECT_FALSE(found.process.empty());
     EXPECT_FALSE(found.shared);

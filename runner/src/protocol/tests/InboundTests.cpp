@@ -210,6 +210,7 @@ const Case kCases[] = {
     {"usage_refresh_no_agent", R"({"type":"usage.refresh"})", 0, "missing field `agent`"},
     {"thumbs_watch_empty", R"({"type":"thumbs.watch"})", kind_of<in::ThumbsWatch>(), ""},
     {"thumbs_watch_big_lines", R"({"type":"thumbs.watch","sessions":[{"id":"ID","lines":65536}]})", 0, "`lines`"},
+    {"thumbs_watch_not_a_uuid", R"({"type":"thumbs.watch","sessions":[{"id":"7"}]})", 0, "expected a UUID"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Frames, InboundKinds, testing::ValuesIn(kCases),

@@ -26,20 +26,20 @@ std::vector<OutboundCase> cases() {
     finished.branch = "b";
     out::TaskProved proved;
     proved.taskId = "t";
-    proved.results = {proof::CheckResult{"make", std::nullopt, 5, true, "x"}};
+    proved.results = {Wire::RunnerCheckResult{"make", std::nullopt, 5, true, "x"}};
     out::FsListing listing{"r", "~/a", {{"src", true}}, false, std::nullopt, std::nullopt};
     out::FsListing cut{"r", "~/a", {}, true, std::string("~/a/new"), std::string("no")};
     out::TaskStarted started{{"t", std::nullopt, "/r", "main", std::nullopt}, std::nullopt, std::nullopt};
     out::TaskStarted started_with_rules{{"t", std::string("acme/app"), "/r", "main", std::string("web")},
-                                        zezuzoz::FileReport{true, {"autoMerge"}, std::nullopt},
-                                        zezuzoz::Rules{{"db/"}, std::nullopt, false}};
-    folder::Files files;
+                                        Wire::RunnerTaskFileReport{true, {"autoMerge"}, std::nullopt},
+                                        Wire::RunnerTaskRules{{"db/"}, std::nullopt, false}};
+    Wire::RunnerFolderFiles files;
     files.path = "~/p";
     files.paths = {"a"};
-    media::Chunk chunk{10, "text/plain", 0, "aGk=", true};
-    git::GitState state{std::nullopt, 1, 2, 3, true};
-    ports::Report report;
-    report.ports.push_back(ports::Port{3000, "127.0.0.1", 7, "node", std::nullopt, kSessionUuid, false, std::nullopt});
+    Wire::RunnerFileChunk chunk{10, "text/plain", 0, "aGk=", true};
+    Wire::RunnerGitState state{std::nullopt, 1, 2, 3, true};
+    Wire::RunnerPortsReport report;
+    report.ports.push_back(Wire::RunnerPort{3000, "127.0.0.1", 7, "node", std::nullopt, kSessionUuid.text(), false, std::nullopt});
     usage::AgentUsage agent_usage;
     agent_usage.agent = "claude";
     agent_usage.windows = {usage::Window{"5h", 12.5, 300, std::nullopt, std::nullopt}};
@@ -120,7 +120,7 @@ std::vector<OutboundCase> cases() {
          R"({"type":"http.response","reqId":"q","status":200,"headers":[["a","b"]]})"},
         {"http_body", out::HttpResponseBody{"q", "", true}, R"({"type":"http.response.body","reqId":"q","data":"","end":true})"},
         {"http_error", out::HttpError{"q", 413, "big"}, R"({"type":"http.error","reqId":"q","status":413,"message":"big"})"},
-        {"file_info", out::FileInfo{"q", media::Stat{true, std::string("file"), 3, std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+        {"file_info", out::FileInfo{"q", Wire::RunnerFileStat{true, std::string("file"), 3, std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
          R"({"type":"file.info","reqId":"q","exists":true,"kind":"file","size":3})"},
         {"file_chunk", out::FileChunk{"q", chunk},
          R"({"type":"file.chunk","reqId":"q","size":10,"mime":"text/plain","offset":0,"data":"aGk=","eof":true})"},

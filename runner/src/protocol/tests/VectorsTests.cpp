@@ -237,30 +237,30 @@ std::vector<OwnVector> own_vectors() {
 
     out::TaskProved proved;
     proved.taskId = "t-42";
-    proved.results = {proof::CheckResult{"npm test", 0, 41250, false, "12 passing"},
-                      proof::CheckResult{"npm run e2e", std::nullopt, 600000, true, ""}};
+    proved.results = {Wire::RunnerCheckResult{"npm test", 0, 41250, false, "12 passing"},
+                      Wire::RunnerCheckResult{"npm run e2e", std::nullopt, 600000, true, ""}};
     proved.notRun = {Wire::NotRunCheck{"xcodebuild test", "needs xcode", Wire::NotRunKind::requirement}};
-    proved.screens = {proof::ScreenProof{"web", "The cart page with tax", std::nullopt,
+    proved.screens = {Wire::RunnerScreenProof{"web", "The cart page with tax", std::nullopt,
                                          std::string("/Users/ada/.cache/tarvo/proofs/t-42/cart.png")}};
     proved.head = "9f2c4e1a";
     out::TaskProved proved_failed;
     proved_failed.taskId = "t-42";
     proved_failed.error = "no checks configured";
 
-    ports::Report report;
-    report.tailnet = ports::Tailnet{"ada-mbp.tail1234.ts.net", {"100.64.0.7"}};
-    report.ports = {ports::Port{3000, "127.0.0.1", 4312, "node", std::string("/Users/ada/src/shop"), kSession, true,
+    Wire::RunnerPortsReport report;
+    report.tailnet = Wire::RunnerTailnet{"ada-mbp.tail1234.ts.net", {"100.64.0.7"}};
+    report.ports = {Wire::RunnerPort{3000, "127.0.0.1", 4312, "node", std::string("/Users/ada/src/shop"), kSession.text(), true,
                                 std::string("https://ada-mbp.tail1234.ts.net:3000")},
-                    ports::Port{5432, "0.0.0.0", 88, "postgres", std::nullopt, std::nullopt, false, std::nullopt}};
+                    Wire::RunnerPort{5432, "0.0.0.0", 88, "postgres", std::nullopt, std::nullopt, false, std::nullopt}};
 
-    folder::Status status;
+    Wire::RunnerFolderStatus status;
     status.path = "~/src/shop";
     status.repo = true;
-    status.branch = folder::Branch{std::string("main"), false, 1, 0, false};
-    status.files = {folder::Change{"src/cart.ts", std::nullopt, "M", false, 1, 0},
-                    folder::Change{"src/tax.ts", std::string("src/vat.ts"), "R", true, std::nullopt, std::nullopt}};
+    status.branch = Wire::RunnerFolderBranch{std::string("main"), false, 1, 0, false};
+    status.files = {Wire::RunnerFolderChange{"src/cart.ts", std::nullopt, "M", false, 1, 0},
+                    Wire::RunnerFolderChange{"src/tax.ts", std::string("src/vat.ts"), "R", true, std::nullopt, std::nullopt}};
 
-    media::Stat stat;
+    Wire::RunnerFileStat stat;
     stat.exists = true;
     stat.kind = "file";
     stat.size = 5120;
@@ -290,19 +290,19 @@ std::vector<OwnVector> own_vectors() {
         {"lenient/update.status.json",
          out::update_status(protocol::UpdateState::updating, std::string("0.15.0"), std::nullopt)},
         {"unknown/git.json",
-         out::Git{{protocol::GitReport{kSession, git::GitState{std::string("tarvo/t-42"), 2, 0, 3, true}},
-                   protocol::GitReport{kOtherSession, git::GitState{std::nullopt, 0, 0, 0, false}}}}},
+         out::Git{{protocol::GitReport{kSession, Wire::RunnerGitState{std::string("tarvo/t-42"), 2, 0, 3, true}},
+                   protocol::GitReport{kOtherSession, Wire::RunnerGitState{std::nullopt, 0, 0, 0, false}}}}},
         {"unknown/runner.restart_status.json", out::RunnerRestartStatus{"Can't restart: this is a dev runner"}},
         {"unknown/ports.json", out::Ports{report}},
-        {"unknown/ports.no-tailnet.json", out::Ports{ports::Report{}}},
+        {"unknown/ports.no-tailnet.json", out::Ports{Wire::RunnerPortsReport{}}},
         {"unknown/port.error.json", out::PortError{3000, "tailscale serve failed"}},
         {"unknown/worktrees.json",
-         out::Worktrees{{worktrees::Repo{"/Users/ada/src/shop",
+         out::Worktrees{{Wire::RunnerWorktreeRepo{"/Users/ada/src/shop",
                                          std::string("main"),
                                          {{"/Users/ada/src/shop", std::string("main"), "9f2c4e1a", 0, 0, false, true},
                                           {"/Users/ada/src/shop/.tarvo/t-42", std::string("tarvo/t-42"), "1a2b3c4d", 3,
                                            2, false, false}}},
-                         worktrees::Repo{"/Users/ada/src/docs", std::nullopt, {}}}}},
+                         Wire::RunnerWorktreeRepo{"/Users/ada/src/docs", std::nullopt, {}}}}},
         {"usage.json", out::Usage{{claude, codex}}},
         {"usage.none.json", out::Usage{}},
         {"unknown/worktree.error.json",
@@ -325,7 +325,7 @@ std::vector<OwnVector> own_vectors() {
         {"unknown/http.response.body.json", out::HttpResponseBody{"h-1", "aGVsbG8=", true}},
         {"unknown/http.error.json", out::HttpError{"h-2", 502, "connection refused"}},
         {"unknown/file.info.json", out::FileInfo{"f-1", stat}},
-        {"unknown/file.chunk.json", out::FileChunk{"f-2", media::Chunk{5120, "image/png", 0, "iVBORw0K", false}}},
+        {"unknown/file.chunk.json", out::FileChunk{"f-2", Wire::RunnerFileChunk{5120, "image/png", 0, "iVBORw0K", false}}},
         {"unknown/file.chunk.error.json", out::FileChunk{"f-3", protocol::Failure{"no such file"}}},
     };
 }

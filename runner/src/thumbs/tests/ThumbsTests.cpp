@@ -302,7 +302,7 @@ TEST_F(ThumbWatches, DecodedMessageUsesDefaults) {
                                           R"("},{"id":")" + b.text() + R"(","lines":0,"history":true}]})");
     ASSERT_TRUE(decoded.message) << decoded.error;
     const auto& message = std::get<protocol::inbound::ThumbsWatch>(*decoded.message);
-    table.watch(message.sessions, message.fresh);
+    table.watch(thumbs::wanted(message.sessions), message.fresh);
     EXPECT_EQ(entry(a)->rows, 14);
     EXPECT_FALSE(entry(a)->history);
     EXPECT_EQ(entry(b)->rows, 1);
@@ -310,7 +310,7 @@ TEST_F(ThumbWatches, DecodedMessageUsesDefaults) {
 }
 
 TEST_F(ThumbWatches, AtMost64AndTheLaterDuplicateCounts) {
-    std::vector<thumbs::Watch> many;
+    std::vector<thumbs::Wanted> many;
     for (int i = 0; i < 70; ++i) many.push_back({wire::Uuid::v4(), 14, false});
     table.watch(many, {});
     EXPECT_EQ(size(), 64u);

@@ -1,8 +1,10 @@
 // Arbitrary transcript lines through both parser forms, and the text helpers they lean on: nothing may
-// throw or crash, every event carries the form's agent, and cut texts stay within their limits.
+// throw or crash, every event carries the form's agent, cut texts stay within their limits, and a tool's
+// output record reads alike by both of its readers.
 #include "hooks/Pasted.h"
 #include "transcript/Codex.h"
 #include "transcript/Parser.h"
+#include "transcript/ToolOutput.h"
 #include "usage/CodexFiles.h"
 
 #include <cstddef>
@@ -49,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)usage::parse_utc(line);
         (void)transcript::patch_of(line);
         (void)transcript::slash_command(line);
+        // A tool's output record reads the same the quick way and by the general parser.
+        if (transcript::tool_output(line) != transcript::tool_output_parsed(line)) std::abort();
         at = end + 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "transcript/Claude.h"
 #include "transcript/Codex.h"
 #include "transcript/Parser.h"
+#include "transcript/QuickJson.h"
 #include "transcript/ToolOutput.h"
 #include "usage/CodexFiles.h"
 
@@ -617,6 +618,43 @@ TEST(CodexOutput, TextAndSuccess) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(events[0].at("truncated").as_bool());
     EXPECT_EQ(events[0].at("callId"), "c9");
+}
+
+// Records the quick reader reads give the general parser's tree; the others it leaves to that parser.
+TEST(QuickJson, TreesAreTheGeneralParsersOrLeftToIt) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool quick;
+    };
+    const std::vector<Case> cases = {
+        {"codex record", R"({"timestamp":"2025-05-01T00:00:01.007Z","type":"response_item","payload":{"type":"message","role":"assistant","content":[{"type":"output_text","text":"Done.\n\"ok\" \\ \u001b[0m"}]}})", true},
+        {"numbers", R"({"a":0,"b":-12,"c":123456789012345678,"d":1.5,"e":2.5E-3,"f":-7e+2,"g":[0.25,1e0]})", true},
+        {"literals and empties", R"([true,false,null,{},[],"",{"":""}])", true},
+        {"repeated key", R"({"k":1,"k":{"x":[2]}})", true},
+        {"utf-8 and escapes", "{\"t\":\"h\xC3\xA9llo \xF0\x9F\x98\x80 \\u00e9\\u20ac\\/\\b\\f\\r\\t\"}", true},
+        {"white space", " \r\n\t{ \"a\" : [ 1 , 2 ] } \n", true},
+        {"scalar", "42", true},
+        {"nested 16 deep", std::string(16, '[') + std::string(16, ']'), true},
+        {"nested 17 deep", std::string(17, '[') + std::string(17, ']'), false},
+        {"long integer", R"({"n":9223372036854775807})", false},
+        {"long exponent", R"({"n":1e100})", false},
+        {"minus zero", R"({"n":-0})", false},
+        {"surrogate pair", R"({"t":"\ud83d\ude00"})", false},
+        {"raw control character", "{\"t\":\"a\tb\"}", false},
+        {"bad utf-8", "{\"t\":\"\xC3\x28\"}", false},
+        {"trailing comma", R"({"a":1,})", false},
+        {"trailing text", R"({"a":1} x)", false},
+        {"comment", R"({"a":1/*c*/})", false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        json::value_stack stack;
+        std::vector<char> buffer;
+        const auto quick = transcript::quick_json::read_tree(c.text, stack, buffer);
+        EXPECT_EQ(quick.has_value(), c.quick) << c.name;
+        if (quick) EXPECT_EQ(*quick, json::parse(c.text)) << c.name;
+    }
 }
 
 // A tool's output record read quickly where it can be, and by the general parser otherwise: both give the

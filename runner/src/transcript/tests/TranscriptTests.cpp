@@ -523,7 +523,10 @@ TEST(CodexRecords, SkippedHandledAndOtherKinds) {
         std::vector<std::string> got;
         for (const auto& event : parse_one("codex", c.line)) {
             std::string type(event.at("type").as_string());
-            if (type == "other") type += ":" + std::string(event.at("kind").as_string());
+            if (type == "other") {
+                type += ':';
+                type += std::string_view(event.at("kind").as_string());
+            }
             got.push_back(type);
         }
         EXPECT_EQ(got, c.want) << c.line;
@@ -653,7 +656,9 @@ TEST(QuickJson, TreesAreTheGeneralParsersOrLeftToIt) {
         std::vector<char> buffer;
         const auto quick = transcript::quick_json::read_tree(c.text, stack, buffer);
         EXPECT_EQ(quick.has_value(), c.quick) << c.name;
-        if (quick) EXPECT_EQ(*quick, json::parse(c.text)) << c.name;
+        if (quick) {
+            EXPECT_EQ(*quick, json::parse(c.text)) << c.name;
+        }
     }
 }
 

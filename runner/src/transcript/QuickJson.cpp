@@ -154,7 +154,6 @@ double general_double(std::string_view text) {
     return value.is_double() ? value.get_double() : 0;
 }
 
-
 // Builds a record's tree from the quick reader's events, as the general parser builds it from its own.
 class RecordTree {
 public:

@@ -38,6 +38,9 @@ std::size_t space_at(std::string_view text, std::size_t at) {
 }
 
 std::size_t space_before(std::string_view text, std::size_t end) {
+    // A white-space character outside ASCII ends in a continuation byte: before an ASCII byte, only that
+    // byte can be one.
+    if (end > 0 && byte(text, end - 1) < 0x80) return is_space_code(byte(text, end - 1)) ? 1 : 0;
     for (std::size_t length = 1; length <= 3 && length <= end; ++length)
         if (space_at(text, end - length) == length) return length;
     return 0;

@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "base/TextSpace.h"
 #include "transcript/Parser.h"
+#include "transcript/ToolOutput.h"
 
 #include <array>
 #include <boost/json/monotonic_resource.hpp>
@@ -164,10 +165,16 @@ std::optional<std::string> parsed_command(const json::value& input) {
     return text::join(words, " ");
 }
 
+// Read a line at a time up to the first file header: the header comes early, the body may be long.
 std::optional<std::string> patch_path(std::string_view patch) {
-    for (const auto line : text::lines(patch))
+    for (std::string_view rest = patch; !rest.empty();) {
+        const std::string_view line = first_line(rest);
         for (const auto prefix : kPatchFiles)
             if (line.starts_with(prefix)) return std::string(text::trim_space(line.substr(prefix.size())));
+        const std::size_t end = rest.find('\n');
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
     return std::nullopt;
 }
 
@@ -256,18 +263,8 @@ wire::ToolCallInfo codex_tool_call(const json::value& payload) {
 
 std::pair<std::string, bool> codex_output(const json::value& output) {
     if (const auto* string = output.if_string()) {
-        // The output is JSON in a string; its tree lives only as long as this call, mostly on the stack.
-        std::array<unsigned char, 16 * 1024> buffer;
-        json::monotonic_resource output_memory(buffer.data(), buffer.size());
-        boost::system::error_code ec;
-        const json::value value = json::parse(*string, ec, &output_memory);
-        if (!ec && value.is_object())
-            if (auto inner = s(value, "output")) {
-                const auto* metadata = member(value, "metadata");
-                const auto* code = metadata != nullptr ? member(*metadata, "exit_code") : nullptr;
-                const bool failed = code != nullptr && code->is_int64() && code->get_int64() != 0;
-                return {std::move(*inner), !failed};
-            }
+        // The output is usually a JSON record in a string.
+        if (auto fields = tool_output(*string)) return std::move(*fields);
         return {std::string(*string), true};
     }
     if (output.is_array()) return {content_text(output), true};

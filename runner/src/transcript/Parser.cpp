@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "base/TextSpace.h"
+#include "transcript/QuickJson.h"
 #include "usage/CodexFiles.h"
 
 
@@ -36,7 +37,10 @@ std::optional<json::value> Parser::read_json(std::string_view text) {
     // One parser and one arena for every line keep their memory from line to line, and a record's tree
     // is dropped without freeing its parts one by one.
     m_json.reset();  // drops what a line that failed left, before its memory is reused
+    m_tree.reset();
     m_record_memory.emplace(m_record_buffer.data(), m_record_buffer.size());
+    m_tree.reset(json::storage_ptr(&*m_record_memory));
+    if (auto record = quick_json::read_tree(text, m_tree, m_text_buffer)) return record;
     m_json.reset(json::storage_ptr(&*m_record_memory));
     boost::system::error_code ec;
     m_json.write(text.data(), text.size(), ec);

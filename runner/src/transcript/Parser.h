@@ -7,6 +7,7 @@
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parser.hpp>
 #include <boost/json/value.hpp>
+#include <boost/json/value_stack.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,6 +59,9 @@ private:
     // the blocks it asks for next, so a long transcript would end in ever larger requests).
     std::vector<unsigned char> m_record_buffer;
     std::optional<boost::json::monotonic_resource> m_record_memory;
+    // Records are read the quick way into this first, by the general parser when that gives up.
+    boost::json::value_stack m_tree;
+    std::vector<char> m_text_buffer;
     boost::json::parser m_json;
 };
 

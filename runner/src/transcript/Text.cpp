@@ -21,11 +21,18 @@ constexpr std::size_t kInputText = 2000;
 
 bool starts_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
-// The characters that start in the text, counted without an early exit so that the loop runs many
-// bytes at a time.
+// The characters that start in the text. Each run of up to 255 bytes is counted in one byte, without an
+// early exit, which the compiler turns into sums of many bytes at a time.
 std::size_t starts_in(std::string_view text) {
+    constexpr std::size_t kRun = 255;
     std::size_t starts = 0;
-    for (const char c : text) starts += starts_character(c) ? 1 : 0;
+    while (!text.empty()) {
+        const std::string_view run = text.substr(0, kRun);
+        std::uint8_t run_starts = 0;
+        for (const char c : run) run_starts += starts_character(c) ? 1 : 0;
+        starts += run_starts;
+        text.remove_prefix(run.size());
+    }
     return starts;
 }
 
@@ -230,7 +237,8 @@ wire::SessionEvent turn(const Line& line, std::string id, wire::TurnState state,
 
 wire::SessionEvent other(std::string id, const wire::Uuid& session, std::uint64_t at, std::string_view agent,
                          std::string kind, const json::value& record) {
-    auto event = make<wire::event::Other>(Line{session, {}, 0, at, agent}, std::move(id));
+    const std::string session_text = session.text();
+    auto event = make<wire::event::Other>(Line{session, session_text, 0, at, agent}, std::move(id));
     event.kind = std::move(kind);
     event.summary = summarize(wire::tree_text(record));
     return event;
@@ -238,7 +246,8 @@ wire::SessionEvent other(std::string id, const wire::Uuid& session, std::uint64_
 
 wire::SessionEvent invalid(std::string id, const wire::Uuid& session, std::uint64_t at, std::string_view agent,
                            std::string_view line) {
-    auto event = make<wire::event::Other>(Line{session, {}, 0, at, agent}, std::move(id));
+    const std::string session_text = session.text();
+    auto event = make<wire::event::Other>(Line{session, session_text, 0, at, agent}, std::move(id));
     event.kind = "invalid";
     event.summary = summarize(line);
     return event;

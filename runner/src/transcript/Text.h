@@ -57,7 +57,7 @@ template <class Event>
 Event make(const Line& line, std::string id) {
     Event event;
     event.id = std::move(id);
-    event.session = line.session.text();
+    event.session = std::string(line.session_text);
     event.at = line.at;
     event.agent = std::string(line.agent);
     return event;

@@ -1,14 +1,20 @@
 // Arbitrary transcript lines through both parser forms, and the text helpers they lean on: nothing may
-// throw or crash, every event carries the form's agent, and cut texts stay within their limits.
+// throw or crash, every event carries the form's agent, cut texts stay within their limits, and records
+// and a tool's output read alike the quick way and by the general parser.
 #include "hooks/Pasted.h"
 #include "transcript/Codex.h"
 #include "transcript/Parser.h"
+#include "transcript/QuickJson.h"
+#include "transcript/ToolOutput.h"
 #include "usage/CodexFiles.h"
+
+#include <boost/json/parse.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -32,6 +38,17 @@ void check(transcript::Parser& parser, std::string_view line, std::string_view a
     }
 }
 
+// A line's tree read the quick way is the general parser's tree.
+void check_tree(std::string_view line) {
+    boost::json::value_stack stack;
+    std::vector<char> buffer;
+    const auto quick = transcript::quick_json::read_tree(line, stack, buffer);
+    if (!quick) return;
+    boost::json::error_code ec;
+    const boost::json::value general = boost::json::parse(line, ec);
+    if (ec || general != *quick) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)usage::parse_utc(line);
         (void)transcript::patch_of(line);
         (void)transcript::slash_command(line);
+        // A tool's output record reads the same the quick way and by the general parser.
+        if (transcript::tool_output(line) != transcript::tool_output_parsed(line)) std::abort();
+        check_tree(line);
         at = end + 1;
     }
     return 0;

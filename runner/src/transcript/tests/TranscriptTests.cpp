@@ -5,6 +5,8 @@
 #include "transcript/Claude.h"
 #include "transcript/Codex.h"
 #include "transcript/Parser.h"
+#include "transcript/QuickJson.h"
+#include "transcript/ToolOutput.h"
 #include "usage/CodexFiles.h"
 
 #include <TarvoKit/Wire/Strict/Write.h>
@@ -21,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -520,7 +523,10 @@ TEST(CodexRecords, SkippedHandledAndOtherKinds) {
         std::vector<std::string> got;
         for (const auto& event : parse_one("codex", c.line)) {
             std::string type(event.at("type").as_string());
-            if (type == "other") type += ":" + std::string(event.at("kind").as_string());
+            if (type == "other") {
+                type += ':';
+                type += std::string_view(event.at("kind").as_string());
+            }
             got.push_back(type);
         }
         EXPECT_EQ(got, c.want) << c.line;
@@ -615,6 +621,112 @@ TEST(CodexOutput, TextAndSuccess) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(events[0].at("truncated").as_bool());
     EXPECT_EQ(events[0].at("callId"), "c9");
+}
+
+// Records the quick reader reads give the general parser's tree; the others it leaves to that parser.
+TEST(QuickJson, TreesAreTheGeneralParsersOrLeftToIt) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool quick;
+    };
+    const std::vector<Case> cases = {
+        {"codex record", R"({"timestamp":"2025-05-01T00:00:01.007Z","type":"response_item","payload":{"type":"message","role":"assistant","content":[{"type":"output_text","text":"Done.\n\"ok\" \\ \u001b[0m"}]}})", true},
+        {"numbers", R"({"a":0,"b":-12,"c":123456789012345678,"d":1.5,"e":2.5E-3,"f":-7e+2,"g":[0.25,1e0]})", true},
+        {"literals and empties", R"([true,false,null,{},[],"",{"":""}])", true},
+        {"repeated key", R"({"k":1,"k":{"x":[2]}})", true},
+        {"utf-8 and escapes", "{\"t\":\"h\xC3\xA9llo \xF0\x9F\x98\x80 \\u00e9\\u20ac\\/\\b\\f\\r\\t\"}", true},
+        {"white space", " \r\n\t{ \"a\" : [ 1 , 2 ] } \n", true},
+        {"scalar", "42", true},
+        {"nested 16 deep", std::string(16, '[') + std::string(16, ']'), true},
+        {"nested 17 deep", std::string(17, '[') + std::string(17, ']'), false},
+        {"long integer", R"({"n":9223372036854775807})", false},
+        {"long exponent", R"({"n":1e100})", false},
+        {"minus zero", R"({"n":-0})", false},
+        {"surrogate pair", R"({"t":"\ud83d\ude00"})", false},
+        {"raw control character", "{\"t\":\"a\tb\"}", false},
+        {"bad utf-8", "{\"t\":\"\xC3\x28\"}", false},
+        {"trailing comma", R"({"a":1,})", false},
+        {"trailing text", R"({"a":1} x)", false},
+        {"comment", R"({"a":1/*c*/})", false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        json::value_stack stack;
+        std::vector<char> buffer;
+        const auto quick = transcript::quick_json::read_tree(c.text, stack, buffer);
+        EXPECT_EQ(quick.has_value(), c.quick) << c.name;
+        if (quick) {
+            EXPECT_EQ(*quick, json::parse(c.text)) << c.name;
+        }
+    }
+}
+
+// A tool's output record read quickly where it can be, and by the general parser otherwise: both give the
+// same for records of every kind, and a text that is not one JSON object with a string "output" gives none.
+TEST(ToolOutput, QuickAndGeneralReadingsAgree) {
+    using Output = std::optional<std::pair<std::string, bool>>;
+    struct Case {
+        const char* name;
+        std::string record;
+        Output want;
+    };
+    const std::string nested20 = "{\"a\":" + std::string(20, '[') + std::string(20, ']') + ",\"output\":\"x\"}";
+    const std::string nested40 = "{\"a\":" + std::string(40, '[') + std::string(40, ']') + ",\"output\":\"x\"}";
+    const std::vector<Case> cases = {
+        {"exit 0", R"({"output":"a\nb","metadata":{"exit_code":0}})", Output({"a\nb", true})},
+        {"exit 3", R"({"output":"x","metadata":{"exit_code":3}})", Output({"x", false})},
+        {"escapes", R"({"output":"\"\\\/\b\f\n\r\t\u00e9\u20ac"})", Output({"\"\\/\b\f\n\r\t\xC3\xA9\xE2\x82\xAC", true})},
+        {"escaped nul", R"({"output":"x\u0000y"})", Output({std::string("x\0y", 3), true})},
+        {"surrogate pair", R"({"output":"\ud83d\ude00"})", Output({"\xF0\x9F\x98\x80", true})},
+        {"lone high surrogate", R"({"output":"\ud800"})", std::nullopt},
+        {"lone low surrogate", R"({"output":"\udc00"})", std::nullopt},
+        {"runs across 8-byte steps", R"({"output":"abcdefg\"hijklmnopq\\rstuvwxyz01234567\n12345678\t"})",
+         Output({"abcdefg\"hijklmnopq\\rstuvwxyz01234567\n12345678\t", true})},
+        {"utf-8", "{\"output\":\"h\xC3\xA9llo \xE2\x80\x94 \xF0\x9F\x98\x80\"}", Output({"h\xC3\xA9llo \xE2\x80\x94 \xF0\x9F\x98\x80", true})},
+        {"delete character", "{\"output\":\"a\x7F" "b\"}", Output({"a\x7F" "b", true})},
+        {"bad utf-8", "{\"output\":\"\xC3\x28\"}", std::nullopt},
+        {"overlong utf-8", "{\"output\":\"\xC0\xAF\"}", std::nullopt},
+        {"utf-8 surrogate", "{\"output\":\"\xED\xA0\x80\"}", std::nullopt},
+        {"beyond unicode", "{\"output\":\"\xF4\x90\x80\x80\"}", std::nullopt},
+        {"raw tab", "{\"output\":\"a\tb\"}", std::nullopt},
+        {"escaped key", R"({"out\u0070ut":"x"})", Output({"x", true})},
+        {"repeated output", R"({"output":"first","output":"second"})", Output({"second", true})},
+        {"repeated output not a string", R"({"output":"x","output":5})", std::nullopt},
+        {"repeated metadata", R"({"output":"x","metadata":{"exit_code":1},"metadata":{}})", Output({"x", true})},
+        {"repeated exit code", R"({"output":"x","metadata":{"exit_code":1,"exit_code":"1"}})", Output({"x", true})},
+        {"exit code deeper", R"({"output":"x","metadata":{"inner":{"exit_code":1}}})", Output({"x", true})},
+        {"metadata array", R"({"output":"x","metadata":[{"exit_code":1}]})", Output({"x", true})},
+        {"output deeper", R"({"record":{"output":"x"}})", std::nullopt},
+        {"exit fraction", R"({"output":"x","metadata":{"exit_code":1.5E0}})", Output({"x", true})},
+        {"exit exponent", R"({"output":"x","metadata":{"exit_code":2e0}})", Output({"x", true})},
+        {"exit minus zero", R"({"output":"x","metadata":{"exit_code":-0}})", Output({"x", true})},
+        {"exit negative", R"({"output":"x","metadata":{"exit_code":-12}})", Output({"x", false})},
+        {"exit largest signed", R"({"output":"x","metadata":{"exit_code":9223372036854775807}})", Output({"x", false})},
+        {"exit past signed", R"({"output":"x","metadata":{"exit_code":9223372036854775808}})", Output({"x", true})},
+        {"exit smallest signed", R"({"output":"x","metadata":{"exit_code":-9223372036854775808}})", Output({"x", false})},
+        {"leading zero", R"({"output":"x","n":01})", std::nullopt},
+        {"bare point", R"({"output":"x","n":1.})", std::nullopt},
+        {"bare minus", R"({"output":"x","n":-})", std::nullopt},
+        {"plus sign", R"({"output":"x","n":+1})", std::nullopt},
+        {"exponent overflow", R"({"output":"x","n":1e9999999999})", std::nullopt},
+        {"large exponent", R"({"output":"x","n":1e999})", Output({"x", true})},
+        {"literals", R"({"output":"x","a":[true,false,null,{}],"b":[]})", Output({"x", true})},
+        {"cut literal", R"({"output":"x","a":tru})", std::nullopt},
+        {"white space", " \n{\"output\" : \"x\" }\r\n ", Output({"x", true})},
+        {"trailing comma", R"({"output":"x",})", std::nullopt},
+        {"trailing text", R"({"output":"x"} x)", std::nullopt},
+        {"comment", R"({"output":"x"/*c*/})", std::nullopt},
+        {"array", R"([{"output":"x"}])", std::nullopt},
+        {"string", R"("output")", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"nested 20 deep", nested20, Output({"x", true})},
+        {"nested 40 deep", nested40, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(transcript::tool_output(c.record), c.want) << c.name;
+        EXPECT_EQ(transcript::tool_output_parsed(c.record), c.want) << c.name;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

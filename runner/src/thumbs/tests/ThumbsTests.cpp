@@ -537,7 +537,7 @@ TEST_F(ThumbPanes, PassesSendChangedPicturesOnly) {
     table.watch({{id, 3, false}}, {});
     ASSERT_EQ(pass(), 1u);
     auto sent = thumbs_sent();
-    EXPECT_EQ(sent[0].id, id);
+    EXPECT_EQ(sent[0].id, id.text());
     EXPECT_EQ(sent[0].lines, (std::vector<std::string>{"\x1b[31m\x1b[39mline-38", "line-39", "\x1b[31mline-40"}));
     EXPECT_EQ(sent[0].cols, 90);
     EXPECT_EQ(sent[0].scrollback, 0u);

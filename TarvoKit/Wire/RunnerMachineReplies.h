@@ -3,12 +3,16 @@
 // The runner's own kinds, which only the factory reads: its reports about the machine (agents,
 // checkouts, worktrees, git states, ports, usage, screens) and its answers to the orders of
 // ServerToRunnerMachineOrders.h and of a task's proof run. The kit knows their kinds as unknown ones.
+// Then the forms in which the runner writes kinds the kit does know: the kit's record, with absent
+// optional fields written as null, which the kit's own form leaves out.
 // Optional fields start absent, so a designated initializer may leave them out.
 
 #include <TarvoKit/Wire/Checks.h>
 #include <TarvoKit/Wire/Coding.h>
 #include <TarvoKit/Wire/RunnerMachineReports.h>
+#include <TarvoKit/Wire/RunnerMessageRequests.h>
 #include <TarvoKit/Wire/RunnerMessageRunnerReports.h>
+#include <TarvoKit/Wire/RunnerMessageTaskReports.h>
 #include <TarvoKit/Wire/RunnerToolReports.h>
 
 #include <cstdint>
@@ -197,6 +201,33 @@ struct RunnerFailure {
 };
 BOOST_DESCRIBE_STRUCT(RunnerFailure, (), (error))
 
+// "task.started" as the runner writes it, with the repository settings' report and rules.
+struct RunnerMessageTaskStartedWithNulls : RunnerMessageTaskStarted {
+    std::optional<RunnerTaskFileReport> zezuzoz{};
+    std::optional<RunnerTaskRules> rules{};
+};
+BOOST_DESCRIBE_STRUCT(RunnerMessageTaskStartedWithNulls, (RunnerMessageTaskStarted), (zezuzoz, rules))
+
+// "task.finished" as the runner writes it.
+struct RunnerMessageTaskFinishedWithNulls : RunnerMessageTaskFinished {};
+BOOST_DESCRIBE_STRUCT(RunnerMessageTaskFinishedWithNulls, (RunnerMessageTaskFinished), ())
+
+// "draft.done" as the runner writes it.
+struct RunnerMessageDraftDoneWithNulls : RunnerMessageDraftDone {};
+BOOST_DESCRIBE_STRUCT(RunnerMessageDraftDoneWithNulls, (RunnerMessageDraftDone), ())
+
+// "task.cleaned" as the runner writes it.
+struct RunnerMessageTaskCleanedWithNulls : RunnerMessageTaskCleaned {};
+BOOST_DESCRIBE_STRUCT(RunnerMessageTaskCleanedWithNulls, (RunnerMessageTaskCleaned), ())
+
+// "task.merged" as the runner writes it.
+struct RunnerMessageTaskMergedWithNulls : RunnerMessageTaskMerged {};
+BOOST_DESCRIBE_STRUCT(RunnerMessageTaskMergedWithNulls, (RunnerMessageTaskMerged), ())
+
+// "update.status" as the runner writes it.
+struct RunnerMessageUpdateStatusWithNulls : RunnerMessageUpdateStatus {};
+BOOST_DESCRIBE_STRUCT(RunnerMessageUpdateStatusWithNulls, (RunnerMessageUpdateStatus), ())
+
 } // namespace Wire
 
 // A field left out while empty reads as its initial value.
@@ -210,6 +241,14 @@ WIRE_OMIT_EMPTY(Wire::RunnerMessageFsListing, truncated)
 WIRE_FLATTEN(Wire::RunnerGitReport, state)
 WIRE_FLATTEN(Wire::RunnerMessagePorts, report)
 WIRE_FLATTEN(Wire::RunnerMessageFileInfo, stat)
+
+// The runner writes every key of these kinds, an absent value as null.
+WIRE_NULL_WHEN_ABSENT(Wire::RunnerMessageTaskStartedWithNulls, repo, project, zezuzoz, rules)
+WIRE_NULL_WHEN_ABSENT(Wire::RunnerMessageTaskFinishedWithNulls, base)
+WIRE_NULL_WHEN_ABSENT(Wire::RunnerMessageDraftDoneWithNulls, output, error)
+WIRE_NULL_WHEN_ABSENT(Wire::RunnerMessageTaskCleanedWithNulls, message)
+WIRE_NULL_WHEN_ABSENT(Wire::RunnerMessageTaskMergedWithNulls, commit, message, branch)
+WIRE_NULL_WHEN_ABSENT(Wire::RunnerMessageUpdateStatusWithNulls, version, message)
 
 // A session id is a UUID, kept in its 36-character lower-case form.
 WIRE_STRICT_UUID(Wire::RunnerMessageThumb, id)
@@ -238,3 +277,9 @@ WIRE_CODING(Wire::RunnerMessageHttpResponseBody)
 WIRE_CODING(Wire::RunnerMessageHttpError)
 WIRE_CODING(Wire::RunnerMessageFileInfo)
 WIRE_CODING(Wire::RunnerFailure)
+WIRE_CODING(Wire::RunnerMessageTaskStartedWithNulls)
+WIRE_CODING(Wire::RunnerMessageTaskFinishedWithNulls)
+WIRE_CODING(Wire::RunnerMessageDraftDoneWithNulls)
+WIRE_CODING(Wire::RunnerMessageTaskCleanedWithNulls)
+WIRE_CODING(Wire::RunnerMessageTaskMergedWithNulls)
+WIRE_CODING(Wire::RunnerMessageUpdateStatusWithNulls)

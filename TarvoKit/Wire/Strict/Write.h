@@ -23,6 +23,7 @@
 #include <TarvoKit/Wire/Union.h>
 
 #include <boost/describe/enum_to_string.hpp>
+#include <boost/describe/bases.hpp>
 #include <boost/describe/enumerators.hpp>
 #include <boost/describe/members.hpp>
 #include <boost/json/value.hpp>
@@ -104,12 +105,23 @@ constexpr std::string_view key_of() {
     return Wire::jsonKey<owner_t<Descriptor>>(Wire::wireName(Descriptor::name));
 }
 
+// Whether a field rule of the written record or of one of its bases names a member: a record that
+// carries another may write the carried record's fields by rules of its own.
+template <template <class> class Rule, class R>
+constexpr bool ruled(std::string_view field) {
+    bool found = Wire::namesField(Rule<R>::fields, field);
+    boost::mp11::mp_for_each<boost::describe::describe_bases<R, boost::describe::mod_public>>(
+        [&](auto base) { found = found || ruled<Rule, typename decltype(base)::type>(field); });
+    return found;
+}
+
 // Whether a member is left out while empty: listed by its record or by WIRE_OMIT_EMPTY.
 template <class R, class Descriptor>
 constexpr bool omitted_when_empty() {
     constexpr std::string_view name = Descriptor::name;
     return listed<R, List::omit_empty>(name) ||
-           Wire::namesField(Wire::OmitEmpty<owner_t<Descriptor>>::fields, Wire::wireName(name));
+           Wire::namesField(Wire::OmitEmpty<owner_t<Descriptor>>::fields, Wire::wireName(name)) ||
+           ruled<Wire::OmitEmpty, R>(Wire::wireName(name));
 }
 
 // Whether an absent optional member is written as null: listed by its record or by WIRE_NULL_WHEN_ABSENT.
@@ -117,7 +129,8 @@ template <class R, class Descriptor>
 constexpr bool null_when_absent() {
     constexpr std::string_view name = Descriptor::name;
     return listed<R, List::nulls>(name) ||
-           Wire::namesField(Wire::NullWhenAbsent<owner_t<Descriptor>>::fields, Wire::wireName(name));
+           Wire::namesField(Wire::NullWhenAbsent<owner_t<Descriptor>>::fields, Wire::wireName(name)) ||
+           ruled<Wire::NullWhenAbsent, R>(Wire::wireName(name));
 }
 
 // Whether a member's keys are written beside its record's own: listed by its record or by WIRE_FLATTEN.
@@ -125,7 +138,8 @@ template <class R, class Descriptor>
 constexpr bool flattened() {
     constexpr std::string_view name = Descriptor::name;
     return listed<R, List::flatten>(name) ||
-           Wire::namesField(Wire::Flatten<owner_t<Descriptor>>::fields, Wire::wireName(name));
+           Wire::namesField(Wire::Flatten<owner_t<Descriptor>>::fields, Wire::wireName(name)) ||
+           ruled<Wire::Flatten, R>(Wire::wireName(name));
 }
 
 // The word of an enumerator; enumerators are named as they travel.

@@ -117,11 +117,7 @@ TARVO_INBOUND_CARRIES(UsageConfig, "usage.config", Wire::ServerToRunnerUsageConf
 
 TARVO_INBOUND_CARRIES(UsageRefresh, "usage.refresh", Wire::ServerToRunnerUsageRefresh)
 
-struct ThumbsWatch {
-    std::vector<Wire::ServerToRunnerThumbWatch> sessions;
-    std::vector<wire::Uuid> fresh;
-    static constexpr std::string_view defaults[] = {"sessions", "fresh"};
-    TARVO_INBOUND(ThumbsWatch, "thumbs.watch", (sessions, fresh))
+TARVO_INBOUND_CARRIES(ThumbsWatch, "thumbs.watch", Wire::ServerToRunnerThumbsWatch)
 
 #undef TARVO_INBOUND
 #undef TARVO_INBOUND_CARRIES

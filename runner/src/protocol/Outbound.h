@@ -48,15 +48,14 @@ using TaskProgress = wire::message::TaskProgress;
 using SessionReplay = wire::message::SessionReplay;
 using McpRequest = wire::message::McpRequest;
 
-// The runner's own forms of kinds the shared union also has: the same record, with absent optional
-// fields written as null where `nulls` lists them.
-
 #define TARVO_OUTBOUND(Name, tag, fields)                                                                   \
     static constexpr std::string_view type = tag;                                                          \
     };                                                                                                     \
     BOOST_DESCRIBE_STRUCT(Name, (), fields)
 
-// A kind whose payload is a record of the shared wire target: the record's keys sit beside "type".
+// A kind whose payload is a record of the shared wire target: the record's keys sit beside "type". The
+// runner's forms of kinds the shared union also has are records of their own there, which write absent
+// optional fields as null.
 #define TARVO_OUTBOUND_CARRIES(Name, tag, Record)                                                         \
     struct Name : Record {                                                                                 \
         static constexpr std::string_view type = tag;                                                      \
@@ -67,56 +66,26 @@ TARVO_OUTBOUND_CARRIES(Agents, "agents", Wire::RunnerMessageAgents)
 
 TARVO_OUTBOUND_CARRIES(Thumb, "thumb", Wire::RunnerMessageThumb)
 
-// The kit's record with the repository settings' report and rules, every key always written.
-struct TaskStarted : Wire::RunnerMessageTaskStarted {
-    std::optional<Wire::RunnerTaskFileReport> zezuzoz;
-    std::optional<Wire::RunnerTaskRules> rules;
-    static constexpr std::string_view type = "task.started";
-    static constexpr std::string_view nulls[] = {"repo", "project", "zezuzoz", "rules"};
-};
-BOOST_DESCRIBE_STRUCT(TaskStarted, (Wire::RunnerMessageTaskStarted), (zezuzoz, rules))
+TARVO_OUTBOUND_CARRIES(TaskStarted, "task.started", Wire::RunnerMessageTaskStartedWithNulls)
 
 TARVO_OUTBOUND_CARRIES(Repos, "repos", Wire::RunnerMessageRepos)
 
-struct TaskFinished : Wire::RunnerMessageTaskFinished {
-    static constexpr std::string_view type = "task.finished";
-    static constexpr std::string_view nulls[] = {"base"};
-};
-BOOST_DESCRIBE_STRUCT(TaskFinished, (Wire::RunnerMessageTaskFinished), ())
+TARVO_OUTBOUND_CARRIES(TaskFinished, "task.finished", Wire::RunnerMessageTaskFinishedWithNulls)
 
 TARVO_OUTBOUND_CARRIES(TaskCheck, "task.check", Wire::RunnerMessageTaskCheck)
 
 TARVO_OUTBOUND_CARRIES(TaskProved, "task.proved", Wire::RunnerMessageTaskProved)
 
 // The runner always names a draft line's kind.
-struct DraftProgress : Wire::RunnerMessageDraftProgress {
-    static constexpr std::string_view type = "draft.progress";
-};
-BOOST_DESCRIBE_STRUCT(DraftProgress, (Wire::RunnerMessageDraftProgress), ())
+TARVO_OUTBOUND_CARRIES(DraftProgress, "draft.progress", Wire::RunnerMessageDraftProgress)
 
-struct DraftDone : Wire::RunnerMessageDraftDone {
-    static constexpr std::string_view type = "draft.done";
-    static constexpr std::string_view nulls[] = {"output", "error"};
-};
-BOOST_DESCRIBE_STRUCT(DraftDone, (Wire::RunnerMessageDraftDone), ())
+TARVO_OUTBOUND_CARRIES(DraftDone, "draft.done", Wire::RunnerMessageDraftDoneWithNulls)
 
-struct TaskCleaned : Wire::RunnerMessageTaskCleaned {
-    static constexpr std::string_view type = "task.cleaned";
-    static constexpr std::string_view nulls[] = {"message"};
-};
-BOOST_DESCRIBE_STRUCT(TaskCleaned, (Wire::RunnerMessageTaskCleaned), ())
+TARVO_OUTBOUND_CARRIES(TaskCleaned, "task.cleaned", Wire::RunnerMessageTaskCleanedWithNulls)
 
-struct TaskMerged : Wire::RunnerMessageTaskMerged {
-    static constexpr std::string_view type = "task.merged";
-    static constexpr std::string_view nulls[] = {"commit", "message", "branch"};
-};
-BOOST_DESCRIBE_STRUCT(TaskMerged, (Wire::RunnerMessageTaskMerged), ())
+TARVO_OUTBOUND_CARRIES(TaskMerged, "task.merged", Wire::RunnerMessageTaskMergedWithNulls)
 
-struct UpdateStatus : Wire::RunnerMessageUpdateStatus {
-    static constexpr std::string_view type = "update.status";
-    static constexpr std::string_view nulls[] = {"version", "message"};
-};
-BOOST_DESCRIBE_STRUCT(UpdateStatus, (Wire::RunnerMessageUpdateStatus), ())
+TARVO_OUTBOUND_CARRIES(UpdateStatus, "update.status", Wire::RunnerMessageUpdateStatusWithNulls)
 
 // The runner's own "update.status" names its state with a word of UpdateState.
 UpdateStatus update_status(UpdateState state, std::optional<std::string> version, std::optional<std::string> message);

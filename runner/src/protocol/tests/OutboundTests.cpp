@@ -29,10 +29,10 @@ std::vector<OutboundCase> cases() {
     proved.results = {Wire::RunnerCheckResult{"make", std::nullopt, 5, true, "x"}};
     out::FsListing listing{"r", "~/a", {{"src", true}}, false, std::nullopt, std::nullopt};
     out::FsListing cut{"r", "~/a", {}, true, std::string("~/a/new"), std::string("no")};
-    out::TaskStarted started{{"t", std::nullopt, "/r", "main", std::nullopt}, std::nullopt, std::nullopt};
-    out::TaskStarted started_with_rules{{"t", std::string("acme/app"), "/r", "main", std::string("web")},
-                                        Wire::RunnerTaskFileReport{true, {"autoMerge"}, std::nullopt},
-                                        Wire::RunnerTaskRules{{"db/"}, std::nullopt, false}};
+    out::TaskStarted started{{{"t", std::nullopt, "/r", "main", std::nullopt}, std::nullopt, std::nullopt}};
+    out::TaskStarted started_with_rules{{{"t", std::string("acme/app"), "/r", "main", std::string("web")},
+                                         Wire::RunnerTaskFileReport{true, {"autoMerge"}, std::nullopt},
+                                         Wire::RunnerTaskRules{{"db/"}, std::nullopt, false}}};
     Wire::RunnerFolderFiles files;
     files.path = "~/p";
     files.paths = {"a"};

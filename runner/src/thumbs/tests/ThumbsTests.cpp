@@ -302,7 +302,7 @@ TEST_F(ThumbWatches, DecodedMessageUsesDefaults) {
                                           R"("},{"id":")" + b.text() + R"(","lines":0,"history":true}]})");
     ASSERT_TRUE(decoded.message) << decoded.error;
     const auto& message = std::get<protocol::inbound::ThumbsWatch>(*decoded.message);
-    table.watch(thumbs::wanted(message.sessions), message.fresh);
+    table.watch(thumbs::wanted(message.sessions), thumbs::fresh_ids(message.fresh));
     EXPECT_EQ(entry(a)->rows, 14);
     EXPECT_FALSE(entry(a)->history);
     EXPECT_EQ(entry(b)->rows, 1);

@@ -25,6 +25,14 @@ struct ServerToRunnerThumbWatch {
 };
 BOOST_DESCRIBE_STRUCT(ServerToRunnerThumbWatch, (), (id, lines, history))
 
+// "thumbs.watch": the sessions to photograph, all others no longer; those in `fresh` are sent again
+// though their screen did not change.
+struct ServerToRunnerThumbsWatch {
+    std::vector<ServerToRunnerThumbWatch> sessions;
+    std::vector<std::string> fresh;
+};
+BOOST_DESCRIBE_STRUCT(ServerToRunnerThumbsWatch, (), (sessions, fresh))
+
 // The head of an "http.request": a head without `end` carries the whole request.
 struct ServerToRunnerHttpRequest {
     std::string reqId;
@@ -56,12 +64,15 @@ BOOST_DESCRIBE_STRUCT(ServerToRunnerTaskProve, (), (taskId, cwd, base, projects)
 } // namespace Wire
 
 WIRE_DEFAULTS(Wire::ServerToRunnerThumbWatch, lines, history)
+WIRE_DEFAULTS(Wire::ServerToRunnerThumbsWatch, sessions, fresh)
 WIRE_DEFAULTS(Wire::ServerToRunnerHttpRequest, headers, end)
 WIRE_DEFAULTS(Wire::ServerToRunnerTaskProve, projects)
 
 // The runner names sessions by UUID and watches none whose id is not one.
 WIRE_STRICT_UUID(Wire::ServerToRunnerThumbWatch, id)
+WIRE_STRICT_UUID(Wire::ServerToRunnerThumbsWatch, fresh)
 
 WIRE_CODING(Wire::ServerToRunnerThumbWatch)
+WIRE_CODING(Wire::ServerToRunnerThumbsWatch)
 WIRE_CODING(Wire::ServerToRunnerHttpRequest)
 WIRE_CODING(Wire::ServerToRunnerTaskProve)

@@ -301,19 +301,31 @@ ReadError check_absent(R& out, const std::vector<bool>& seen) {
     return error;
 }
 
-// A text member read as a UUID keeps the UUID's 36-character lower-case form.
+// A text member read as a UUID keeps the UUID's 36-character lower-case form; a list of texts, each.
 template <bool refuse_null, class M>
 ReadError read_uuid_text(const Node& value, M& field) {
-    if constexpr (is_optional<M>::value) {
-        if (!refuse_null && value.is(Node::Kind::Null)) {
-            field.reset();
-            return std::nullopt;
+    if constexpr (is_vector<M>::value) {
+        if (!value.is(Node::Kind::Array)) return invalid_type(value, "a sequence");
+        field.clear();
+        field.reserve(value.items.size());
+        for (std::size_t i = 0; i < value.items.size(); ++i) {
+            Uuid uuid;
+            if (auto error = read(value.items[i], uuid)) return nested("[" + std::to_string(i) + "]", *error);
+            field.push_back(uuid.text());
         }
+        return std::nullopt;
+    } else {
+        if constexpr (is_optional<M>::value) {
+            if (!refuse_null && value.is(Node::Kind::Null)) {
+                field.reset();
+                return std::nullopt;
+            }
+        }
+        Uuid uuid;
+        if (auto error = read(value, uuid)) return error;
+        field = uuid.text();
+        return std::nullopt;
     }
-    Uuid uuid;
-    if (auto error = read(value, uuid)) return error;
-    field = uuid.text();
-    return std::nullopt;
 }
 
 // Null is refused for required and defaulted members alike: only an optional reads it as "not given",

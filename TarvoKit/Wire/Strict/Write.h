@@ -10,7 +10,10 @@
 //
 // The kit's records are written by the same rules, following the field lists declared beside them
 // (TarvoKit/Wire/FieldRules.h): WIRE_KEYS gives the key, WIRE_OMIT_EMPTY leaves a field out while empty,
-// WIRE_NULL_WHEN_ABSENT writes an absent optional as null.
+// WIRE_NULL_WHEN_ABSENT writes an absent optional as null, WIRE_FLATTEN writes a record field's keys
+// beside its record's own. A record that carries another (a kind's wrapper, or a kit record's form that
+// writes more nulls) is written by the rules of the record that declares each field and by those
+// declared for itself or any of its bases.
 //
 // Writing: `write` appends the text form, `tree` builds the tree form; both give the same keys and values.
 // A union of the kit is written as one object, "type" first and its kind's keys beside it.
@@ -23,6 +26,7 @@
 #include <TarvoKit/Wire/Union.h>
 
 #include <boost/describe/enum_to_string.hpp>
+#include <boost/describe/bases.hpp>
 #include <boost/describe/enumerators.hpp>
 #include <boost/describe/members.hpp>
 #include <boost/json/value.hpp>
@@ -104,12 +108,23 @@ constexpr std::string_view key_of() {
     return Wire::jsonKey<owner_t<Descriptor>>(Wire::wireName(Descriptor::name));
 }
 
+// Whether a field rule of the written record or of one of its bases names a member: a record that
+// carries another may write the carried record's fields by rules of its own.
+template <template <class> class Rule, class R>
+constexpr bool ruled(std::string_view field) {
+    bool found = Wire::namesField(Rule<R>::fields, field);
+    boost::mp11::mp_for_each<boost::describe::describe_bases<R, boost::describe::mod_public>>(
+        [&](auto base) { found = found || ruled<Rule, typename decltype(base)::type>(field); });
+    return found;
+}
+
 // Whether a member is left out while empty: listed by its record or by WIRE_OMIT_EMPTY.
 template <class R, class Descriptor>
 constexpr bool omitted_when_empty() {
     constexpr std::string_view name = Descriptor::name;
     return listed<R, List::omit_empty>(name) ||
-           Wire::namesField(Wire::OmitEmpty<owner_t<Descriptor>>::fields, Wire::wireName(name));
+           Wire::namesField(Wire::OmitEmpty<owner_t<Descriptor>>::fields, Wire::wireName(name)) ||
+           ruled<Wire::OmitEmpty, R>(Wire::wireName(name));
 }
 
 // Whether an absent optional member is written as null: listed by its record or by WIRE_NULL_WHEN_ABSENT.
@@ -117,7 +132,8 @@ template <class R, class Descriptor>
 constexpr bool null_when_absent() {
     constexpr std::string_view name = Descriptor::name;
     return listed<R, List::nulls>(name) ||
-           Wire::namesField(Wire::NullWhenAbsent<owner_t<Descriptor>>::fields, Wire::wireName(name));
+           Wire::namesField(Wire::NullWhenAbsent<owner_t<Descriptor>>::fields, Wire::wireName(name)) ||
+           ruled<Wire::NullWhenAbsent, R>(Wire::wireName(name));
 }
 
 // Whether a member's keys are written beside its record's own: listed by its record or by WIRE_FLATTEN.
@@ -125,7 +141,8 @@ template <class R, class Descriptor>
 constexpr bool flattened() {
     constexpr std::string_view name = Descriptor::name;
     return listed<R, List::flatten>(name) ||
-           Wire::namesField(Wire::Flatten<owner_t<Descriptor>>::fields, Wire::wireName(name));
+           Wire::namesField(Wire::Flatten<owner_t<Descriptor>>::fields, Wire::wireName(name)) ||
+           ruled<Wire::Flatten, R>(Wire::wireName(name));
 }
 
 // The word of an enumerator; enumerators are named as they travel.

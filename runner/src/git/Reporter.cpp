@@ -29,7 +29,7 @@ std::vector<protocol::GitReport> Reporter::pass(const std::vector<Reading>& read
         const auto sent = m_sent.find(reading.id);
         if (!full && sent != m_sent.end() && sent->second == *reading.state) continue;
         m_sent[reading.id] = *reading.state;
-        entries.push_back(protocol::GitReport{reading.id, *reading.state});
+        entries.push_back(protocol::GitReport{reading.id.text(), *reading.state});
     }
     std::erase_if(m_sent, [&](const auto& entry) { return !listed.contains(entry.first); });
     return entries;

@@ -11,7 +11,9 @@ namespace out = protocol::outbound;
 protocol::Outbound stat(const dispatch::Shared& shared, const in::FileStat& m) {
     Stat info;
     // A path relative to a session is relative to the folder its pane is in now.
-    const auto session_folder = m.session ? shared.sessions.current_dir(*m.session) : std::nullopt;
+    // The reader took the session's id only as a UUID.
+    const auto session_folder =
+        m.session ? shared.sessions.current_dir(wire::Uuid::parse(*m.session).value()) : std::nullopt;
     auto home = fs_browse::home();
     if (!home) info.error = home.error().chain();
     else info = media::stat(m.path, base_dir(session_folder, m.cwd, *home), *home);

@@ -2,6 +2,7 @@
 // protocol::Inbound: every message the factory sends to the runner, one JSON object per text frame with
 // the kind under "type" (anywhere in the object) and the payload's keys beside it, or the array form.
 #include <TarvoKit/Wire/ServerToRunnerDraftOrders.h>
+#include <TarvoKit/Wire/ServerToRunnerMachineOrders.h>
 #include <TarvoKit/Wire/ServerToRunnerRunnerOrders.h>
 #include <TarvoKit/Wire/ServerToRunnerSessionOrders.h>
 #include <TarvoKit/Wire/ServerToRunnerTaskOrders.h>
@@ -50,97 +51,39 @@ TARVO_INBOUND_CARRIES(RunnerUpdate, "runner.update", Wire::ServerToRunnerRunnerU
 
 TARVO_INBOUND_CARRIES(RunnerRestart, "runner.restart", Wire::ServerToRunnerRunnerRestart)
 
-struct PortShare {
-    std::uint16_t port = 0;
-    TARVO_INBOUND(PortShare, "port.share", (port))
+TARVO_INBOUND_CARRIES(PortShare, "port.share", Wire::ServerToRunnerPortShare)
 
-struct PortUnshare {
-    std::uint16_t port = 0;
-    TARVO_INBOUND(PortUnshare, "port.unshare", (port))
+TARVO_INBOUND_CARRIES(PortUnshare, "port.unshare", Wire::ServerToRunnerPortUnshare)
 
-struct WorktreeRemove {
-    std::string path;
-    std::optional<std::string> session;
-    bool force = false;
-    static constexpr std::string_view defaults[] = {"force"};
-    TARVO_INBOUND(WorktreeRemove, "worktree.remove", (path, session, force))
+TARVO_INBOUND_CARRIES(WorktreeRemove, "worktree.remove", Wire::ServerToRunnerWorktreeRemove)
 
-struct FsList {
-    std::string reqId;
-    std::string path;
-    bool hidden = false;
-    static constexpr std::string_view defaults[] = {"path", "hidden"};
-    TARVO_INBOUND(FsList, "fs.list", (reqId, path, hidden))
+TARVO_INBOUND_CARRIES(FsList, "fs.list", Wire::ServerToRunnerFsList)
 
-struct FsMkdir {
-    std::string reqId;
-    std::string path;
-    TARVO_INBOUND(FsMkdir, "fs.mkdir", (reqId, path))
+TARVO_INBOUND_CARRIES(FsMkdir, "fs.mkdir", Wire::ServerToRunnerFsMkdir)
 
-struct FolderFiles {
-    std::string reqId;
-    std::string path;
-    TARVO_INBOUND(FolderFiles, "folder.files", (reqId, path))
+TARVO_INBOUND_CARRIES(FolderFiles, "folder.files", Wire::ServerToRunnerFolderFiles)
 
-struct FolderStatus {
-    std::string reqId;
-    std::string path;
-    TARVO_INBOUND(FolderStatus, "folder.status", (reqId, path))
+TARVO_INBOUND_CARRIES(FolderStatus, "folder.status", Wire::ServerToRunnerFolderStatus)
 
-struct FolderDiff {
-    std::string reqId;
-    std::string path;
-    std::string file;
-    std::optional<std::string> oldFile;
-    TARVO_INBOUND(FolderDiff, "folder.diff", (reqId, path, file, oldFile))
+TARVO_INBOUND_CARRIES(FolderDiff, "folder.diff", Wire::ServerToRunnerFolderDiff)
 
-struct FolderRead {
-    std::string reqId;
-    std::string path;
-    std::string file;
-    TARVO_INBOUND(FolderRead, "folder.read", (reqId, path, file))
+TARVO_INBOUND_CARRIES(FolderRead, "folder.read", Wire::ServerToRunnerFolderRead)
 
-struct FileStat {
-    std::string reqId;
-    std::string path;
-    std::optional<std::string> cwd;
-    std::optional<wire::Uuid> session;
-    TARVO_INBOUND(FileStat, "file.stat", (reqId, path, cwd, session))
+TARVO_INBOUND_CARRIES(FileStat, "file.stat", Wire::ServerToRunnerFileStat)
 
-struct FileRead {
-    std::string reqId;
-    std::string path;
-    std::uint64_t offset = 0;
-    std::uint64_t length = 524288;
-    static constexpr std::string_view defaults[] = {"offset", "length"};
-    TARVO_INBOUND(FileRead, "file.read", (reqId, path, offset, length))
+TARVO_INBOUND_CARRIES(FileRead, "file.read", Wire::ServerToRunnerFileRead)
 
 TARVO_INBOUND_CARRIES(McpResponse, "mcp.response", Wire::ServerToRunnerMcpResponse)
 
-struct SessionCapture {
-    std::string reqId;
-    wire::Uuid id;
-    std::uint32_t lines = 200;
-    static constexpr std::string_view defaults[] = {"lines"};
-    TARVO_INBOUND(SessionCapture, "session.capture", (reqId, id, lines))
+TARVO_INBOUND_CARRIES(SessionCapture, "session.capture", Wire::ServerToRunnerSessionCapture)
 
 TARVO_INBOUND_CARRIES(HttpRequest, "http.request", Wire::ServerToRunnerHttpRequest)
 
-struct HttpRequestBody {
-    std::string reqId;
-    std::string data;
-    bool end = false;
-    static constexpr std::string_view defaults[] = {"data", "end"};
-    TARVO_INBOUND(HttpRequestBody, "http.request.body", (reqId, data, end))
+TARVO_INBOUND_CARRIES(HttpRequestBody, "http.request.body", Wire::ServerToRunnerHttpRequestBody)
 
-struct HttpAck {
-    std::string reqId;
-    std::uint32_t bytes = 0;
-    TARVO_INBOUND(HttpAck, "http.ack", (reqId, bytes))
+TARVO_INBOUND_CARRIES(HttpAck, "http.ack", Wire::ServerToRunnerHttpAck)
 
-struct HttpCancel {
-    std::string reqId;
-    TARVO_INBOUND(HttpCancel, "http.cancel", (reqId))
+TARVO_INBOUND_CARRIES(HttpCancel, "http.cancel", Wire::ServerToRunnerHttpCancel)
 
 TARVO_INBOUND_CARRIES(TaskFinish, "task.finish", Wire::ServerToRunnerTaskFinish)
 
@@ -158,12 +101,7 @@ TARVO_INBOUND_CARRIES(AgentLogin, "agent.login", Wire::ServerToRunnerAgentLogin)
 
 TARVO_INBOUND_CARRIES(TaskCleanup, "task.cleanup", Wire::ServerToRunnerTaskCleanup)
 
-struct TaskImages {
-    std::string reqId;
-    std::string taskId;
-    std::vector<std::string> files;
-    static constexpr std::string_view defaults[] = {"files"};
-    TARVO_INBOUND(TaskImages, "task.images", (reqId, taskId, files))
+TARVO_INBOUND_CARRIES(TaskImages, "task.images", Wire::ServerToRunnerTaskImages)
 
 TARVO_INBOUND_CARRIES(TaskDiff, "task.diff", Wire::ServerToRunnerTaskDiff)
 
@@ -175,20 +113,11 @@ TARVO_INBOUND_CARRIES(TaskToken, "task.token", Wire::ServerToRunnerTaskToken)
 
 TARVO_INBOUND_CARRIES(SecretsReply, "secrets.reply", Wire::ServerToRunnerSecretsReply)
 
-struct UsageConfig {
-    bool claudeCheck = true;
-    static constexpr std::string_view defaults[] = {"claudeCheck"};
-    TARVO_INBOUND(UsageConfig, "usage.config", (claudeCheck))
+TARVO_INBOUND_CARRIES(UsageConfig, "usage.config", Wire::ServerToRunnerUsageConfig)
 
-struct UsageRefresh {
-    std::string agent;
-    TARVO_INBOUND(UsageRefresh, "usage.refresh", (agent))
+TARVO_INBOUND_CARRIES(UsageRefresh, "usage.refresh", Wire::ServerToRunnerUsageRefresh)
 
-struct ThumbsWatch {
-    std::vector<Wire::ServerToRunnerThumbWatch> sessions;
-    std::vector<wire::Uuid> fresh;
-    static constexpr std::string_view defaults[] = {"sessions", "fresh"};
-    TARVO_INBOUND(ThumbsWatch, "thumbs.watch", (sessions, fresh))
+TARVO_INBOUND_CARRIES(ThumbsWatch, "thumbs.watch", Wire::ServerToRunnerThumbsWatch)
 
 #undef TARVO_INBOUND
 #undef TARVO_INBOUND_CARRIES

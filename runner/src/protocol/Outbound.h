@@ -5,6 +5,7 @@
 #include "folder/Records.h"
 #include "usage/Windows.h"
 
+#include <TarvoKit/Wire/RunnerMachineReplies.h>
 #include <TarvoKit/Wire/RunnerMachineReports.h>
 #include <TarvoKit/Wire/RunnerMessageTaskReports.h>
 #include <TarvoKit/Wire/RunnerToolReports.h>
@@ -26,25 +27,11 @@ namespace protocol {
 enum class UpdateState { checking, installing, up_to_date, updating, failed, newer };
 BOOST_DESCRIBE_ENUM(UpdateState, checking, installing, up_to_date, updating, failed, newer)
 
-struct ImageGot {
-    std::string file;
-    std::optional<std::string> path;
-    std::optional<std::string> error;
-};
-BOOST_DESCRIBE_STRUCT(ImageGot, (), (file, path, error))
-
-struct GitReport {
-    wire::Uuid id;
-    Wire::RunnerGitState state;
-    static constexpr std::string_view flatten[] = {"state"};
-};
-BOOST_DESCRIBE_STRUCT(GitReport, (), (id, state))
-
+// The runner's names for records of its answers.
+using ImageGot = Wire::RunnerImageGot;
+using GitReport = Wire::RunnerGitReport;
 // The failure form of a reply: the single key "error".
-struct Failure {
-    std::string error;
-};
-BOOST_DESCRIBE_STRUCT(Failure, (), (error))
+using Failure = Wire::RunnerFailure;
 
 using FolderReply = std::variant<folder::Payload, Failure>;
 using ChunkReply = std::variant<Wire::RunnerFileChunk, Failure>;
@@ -61,154 +48,69 @@ using TaskProgress = wire::message::TaskProgress;
 using SessionReplay = wire::message::SessionReplay;
 using McpRequest = wire::message::McpRequest;
 
-// The runner's own forms of kinds the shared union also has: the same record, with absent optional
-// fields written as null where `nulls` lists them.
-
 #define TARVO_OUTBOUND(Name, tag, fields)                                                                   \
     static constexpr std::string_view type = tag;                                                          \
     };                                                                                                     \
     BOOST_DESCRIBE_STRUCT(Name, (), fields)
 
-struct Agents {
-    std::vector<Wire::RunnerAgentOffer> agents;
-    TARVO_OUTBOUND(Agents, "agents", (agents))
+// A kind whose payload is a record of the shared wire target: the record's keys sit beside "type". The
+// runner's forms of kinds the shared union also has are records of their own there, which write absent
+// optional fields as null.
+#define TARVO_OUTBOUND_CARRIES(Name, tag, Record)                                                         \
+    struct Name : Record {                                                                                 \
+        static constexpr std::string_view type = tag;                                                      \
+    };                                                                                                     \
+    BOOST_DESCRIBE_STRUCT(Name, (Record), ())
 
-struct Thumb {
-    wire::Uuid id;
-    std::vector<std::string> lines;
-    std::uint16_t cols = 0;
-    std::uint64_t at = 0;
-    std::uint64_t scrollback = 0;
-    static constexpr std::string_view omit_empty[] = {"scrollback"};
-    TARVO_OUTBOUND(Thumb, "thumb", (id, lines, cols, at, scrollback))
+TARVO_OUTBOUND_CARRIES(Agents, "agents", Wire::RunnerMessageAgents)
 
-// The kit's record with the repository settings' report and rules, every key always written.
-struct TaskStarted : Wire::RunnerMessageTaskStarted {
-    std::optional<Wire::RunnerTaskFileReport> zezuzoz;
-    std::optional<Wire::RunnerTaskRules> rules;
-    static constexpr std::string_view type = "task.started";
-    static constexpr std::string_view nulls[] = {"repo", "project", "zezuzoz", "rules"};
-};
-BOOST_DESCRIBE_STRUCT(TaskStarted, (Wire::RunnerMessageTaskStarted), (zezuzoz, rules))
+TARVO_OUTBOUND_CARRIES(Thumb, "thumb", Wire::RunnerMessageThumb)
 
-struct Repos {
-    std::vector<Wire::RunnerCheckout> repos;
-    TARVO_OUTBOUND(Repos, "repos", (repos))
+TARVO_OUTBOUND_CARRIES(TaskStarted, "task.started", Wire::RunnerMessageTaskStartedWithNulls)
 
-struct TaskFinished : Wire::RunnerMessageTaskFinished {
-    static constexpr std::string_view type = "task.finished";
-    static constexpr std::string_view nulls[] = {"base"};
-};
-BOOST_DESCRIBE_STRUCT(TaskFinished, (Wire::RunnerMessageTaskFinished), ())
+TARVO_OUTBOUND_CARRIES(Repos, "repos", Wire::RunnerMessageRepos)
 
-struct TaskCheck {
-    std::string taskId;
-    std::string command;
-    std::uint64_t n = 0;
-    std::uint64_t of = 0;
-    TARVO_OUTBOUND(TaskCheck, "task.check", (taskId, command, n, of))
+TARVO_OUTBOUND_CARRIES(TaskFinished, "task.finished", Wire::RunnerMessageTaskFinishedWithNulls)
 
-struct TaskProved {
-    std::string taskId;
-    std::vector<Wire::RunnerCheckResult> results;
-    std::vector<Wire::NotRunCheck> notRun;
-    std::vector<Wire::RunnerScreenProof> screens;
-    std::optional<std::string> head;
-    std::optional<std::string> error;
-    static constexpr std::string_view omit_empty[] = {"screens"};
-    TARVO_OUTBOUND(TaskProved, "task.proved", (taskId, results, notRun, screens, head, error))
+TARVO_OUTBOUND_CARRIES(TaskCheck, "task.check", Wire::RunnerMessageTaskCheck)
+
+TARVO_OUTBOUND_CARRIES(TaskProved, "task.proved", Wire::RunnerMessageTaskProved)
 
 // The runner always names a draft line's kind.
-struct DraftProgress : Wire::RunnerMessageDraftProgress {
-    static constexpr std::string_view type = "draft.progress";
-};
-BOOST_DESCRIBE_STRUCT(DraftProgress, (Wire::RunnerMessageDraftProgress), ())
+TARVO_OUTBOUND_CARRIES(DraftProgress, "draft.progress", Wire::RunnerMessageDraftProgress)
 
-struct DraftDone : Wire::RunnerMessageDraftDone {
-    static constexpr std::string_view type = "draft.done";
-    static constexpr std::string_view nulls[] = {"output", "error"};
-};
-BOOST_DESCRIBE_STRUCT(DraftDone, (Wire::RunnerMessageDraftDone), ())
+TARVO_OUTBOUND_CARRIES(DraftDone, "draft.done", Wire::RunnerMessageDraftDoneWithNulls)
 
-struct TaskCleaned : Wire::RunnerMessageTaskCleaned {
-    static constexpr std::string_view type = "task.cleaned";
-    static constexpr std::string_view nulls[] = {"message"};
-};
-BOOST_DESCRIBE_STRUCT(TaskCleaned, (Wire::RunnerMessageTaskCleaned), ())
+TARVO_OUTBOUND_CARRIES(TaskCleaned, "task.cleaned", Wire::RunnerMessageTaskCleanedWithNulls)
 
-struct TaskMerged : Wire::RunnerMessageTaskMerged {
-    static constexpr std::string_view type = "task.merged";
-    static constexpr std::string_view nulls[] = {"commit", "message", "branch"};
-};
-BOOST_DESCRIBE_STRUCT(TaskMerged, (Wire::RunnerMessageTaskMerged), ())
+TARVO_OUTBOUND_CARRIES(TaskMerged, "task.merged", Wire::RunnerMessageTaskMergedWithNulls)
 
-struct UpdateStatus : Wire::RunnerMessageUpdateStatus {
-    static constexpr std::string_view type = "update.status";
-    static constexpr std::string_view nulls[] = {"version", "message"};
-};
-BOOST_DESCRIBE_STRUCT(UpdateStatus, (Wire::RunnerMessageUpdateStatus), ())
+TARVO_OUTBOUND_CARRIES(UpdateStatus, "update.status", Wire::RunnerMessageUpdateStatusWithNulls)
 
 // The runner's own "update.status" names its state with a word of UpdateState.
 UpdateStatus update_status(UpdateState state, std::optional<std::string> version, std::optional<std::string> message);
 
-struct Git {
-    std::vector<GitReport> sessions;
-    TARVO_OUTBOUND(Git, "git", (sessions))
+TARVO_OUTBOUND_CARRIES(Git, "git", Wire::RunnerMessageGit)
 
-struct RunnerRestartStatus {
-    std::string message;
-    TARVO_OUTBOUND(RunnerRestartStatus, "runner.restart_status", (message))
+TARVO_OUTBOUND_CARRIES(RunnerRestartStatus, "runner.restart_status", Wire::RunnerMessageRestartStatus)
 
-struct Ports {
-    Wire::RunnerPortsReport report;
-    static constexpr std::string_view flatten[] = {"report"};
-    TARVO_OUTBOUND(Ports, "ports", (report))
+TARVO_OUTBOUND_CARRIES(Ports, "ports", Wire::RunnerMessagePorts)
 
-struct PortError {
-    std::uint16_t port = 0;
-    std::string message;
-    TARVO_OUTBOUND(PortError, "port.error", (port, message))
+TARVO_OUTBOUND_CARRIES(PortError, "port.error", Wire::RunnerMessagePortError)
 
-struct Worktrees {
-    std::vector<Wire::RunnerWorktreeRepo> repos;
-    TARVO_OUTBOUND(Worktrees, "worktrees", (repos))
+TARVO_OUTBOUND_CARRIES(Worktrees, "worktrees", Wire::RunnerMessageWorktrees)
 
-struct Usage {
-    std::vector<usage::AgentUsage> agents;
-    TARVO_OUTBOUND(Usage, "usage", (agents))
+TARVO_OUTBOUND_CARRIES(Usage, "usage", Wire::RunnerMessageUsageReport)
 
-struct WorktreeError {
-    std::string path;
-    std::string message;
-    std::optional<std::string> session;
-    TARVO_OUTBOUND(WorktreeError, "worktree.error", (path, message, session))
+TARVO_OUTBOUND_CARRIES(WorktreeError, "worktree.error", Wire::RunnerMessageWorktreeError)
 
-struct WorktreeRemoved {
-    std::string path;
-    std::string session;
-    TARVO_OUTBOUND(WorktreeRemoved, "worktree.removed", (path, session))
+TARVO_OUTBOUND_CARRIES(WorktreeRemoved, "worktree.removed", Wire::RunnerMessageWorktreeRemoved)
 
-struct FsListing {
-    std::string reqId;
-    std::string path;
-    std::vector<Wire::RunnerFolderEntry> entries;
-    bool truncated = false;
-    std::optional<std::string> created;
-    std::optional<std::string> error;
-    static constexpr std::string_view omit_empty[] = {"truncated"};
-    TARVO_OUTBOUND(FsListing, "fs.listing", (reqId, path, entries, truncated, created, error))
+TARVO_OUTBOUND_CARRIES(FsListing, "fs.listing", Wire::RunnerMessageFsListing)
 
-struct SessionCaptured {
-    std::string reqId;
-    std::string text;
-    std::optional<std::string> error;
-    TARVO_OUTBOUND(SessionCaptured, "session.captured", (reqId, text, error))
+TARVO_OUTBOUND_CARRIES(SessionCaptured, "session.captured", Wire::RunnerMessageSessionCaptured)
 
-struct TaskImagesFetched {
-    std::string reqId;
-    std::vector<ImageGot> got;
-    std::optional<std::string> error;
-    TARVO_OUTBOUND(TaskImagesFetched, "task.images.fetched", (reqId, got, error))
+TARVO_OUTBOUND_CARRIES(TaskImagesFetched, "task.images.fetched", Wire::RunnerMessageTaskImagesFetched)
 
 struct FolderResult {
     std::string reqId;
@@ -216,29 +118,13 @@ struct FolderResult {
     static constexpr std::string_view flatten[] = {"reply"};
     TARVO_OUTBOUND(FolderResult, "folder.result", (reqId, reply))
 
-struct HttpResponse {
-    std::string reqId;
-    std::uint16_t status = 0;
-    std::vector<std::pair<std::string, std::string>> headers;
-    TARVO_OUTBOUND(HttpResponse, "http.response", (reqId, status, headers))
+TARVO_OUTBOUND_CARRIES(HttpResponse, "http.response", Wire::RunnerMessageHttpResponse)
 
-struct HttpResponseBody {
-    std::string reqId;
-    std::string data;
-    bool end = false;
-    TARVO_OUTBOUND(HttpResponseBody, "http.response.body", (reqId, data, end))
+TARVO_OUTBOUND_CARRIES(HttpResponseBody, "http.response.body", Wire::RunnerMessageHttpResponseBody)
 
-struct HttpError {
-    std::string reqId;
-    std::uint16_t status = 0;
-    std::string message;
-    TARVO_OUTBOUND(HttpError, "http.error", (reqId, status, message))
+TARVO_OUTBOUND_CARRIES(HttpError, "http.error", Wire::RunnerMessageHttpError)
 
-struct FileInfo {
-    std::string reqId;
-    Wire::RunnerFileStat stat;
-    static constexpr std::string_view flatten[] = {"stat"};
-    TARVO_OUTBOUND(FileInfo, "file.info", (reqId, stat))
+TARVO_OUTBOUND_CARRIES(FileInfo, "file.info", Wire::RunnerMessageFileInfo)
 
 struct FileChunk {
     std::string reqId;
@@ -247,6 +133,7 @@ struct FileChunk {
     TARVO_OUTBOUND(FileChunk, "file.chunk", (reqId, reply))
 
 #undef TARVO_OUTBOUND
+#undef TARVO_OUTBOUND_CARRIES
 
 }  // namespace outbound
 

@@ -125,7 +125,7 @@ asio::awaitable<void> kill(dispatch::Shared shared, const in::SessionKill& m) {
 
 asio::awaitable<void> capture(dispatch::Shared shared, const in::SessionCapture& m) {
     const auto& sessions = shared.sessions;
-    auto read = [sessions, m] { return sessions.capture(m.id, m.lines); };
+    auto read = [sessions, id = session_of(m.id), lines = m.lines] { return sessions.capture(id, lines); };
     auto text = co_await runtime::blocking(std::move(read));
     if (text) shared.outbox->emit(out::SessionCaptured{m.reqId, std::move(*text), std::nullopt});
     else shared.outbox->emit(out::SessionCaptured{m.reqId, "", text.error().chain()});

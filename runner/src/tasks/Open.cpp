@@ -179,9 +179,9 @@ asio::awaitable<Result<Opened>> open(OpenPlaces places, std::optional<std::strin
     else secrets = co_await secrets_for_task(places, task.id, repo);
     if (place.started) {
         places.send(protocol::outbound::TaskStarted{
-            {task.id, prepared.origin, place.started->repo_dir, place.started->base, prepared.project},
-            prepared.report,
-            prepared.rules});
+            {{task.id, prepared.origin, place.started->repo_dir, place.started->base, prepared.project},
+             prepared.report,
+             prepared.rules}});
     }
 
     auto handed = co_await images::hand(places.origin, task.id, std::move(prepared.prompt), std::move(images));

@@ -34,7 +34,7 @@ asio::awaitable<void> pass(sessions::Sessions sessions, std::shared_ptr<connecti
         const std::uint64_t hash = picture_hash(cropped.rows, screen->cols, scrollback);
         if (!watches.record(one, hash, Clock::now())) continue;
         protocol::outbound::Thumb thumb;
-        thumb.id = one.id;
+        thumb.id = one.id.text();
         thumb.lines = std::move(cropped.rows);
         thumb.cols = screen->cols;
         thumb.at = sessions::now_ms();

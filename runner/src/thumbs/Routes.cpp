@@ -4,6 +4,6 @@
 
 namespace thumbs::routes {
 
-void watch(const dispatch::Shared& shared, in::ThumbsWatch m) { shared.thumbs->watch(wanted(m.sessions), m.fresh); }
+void watch(const dispatch::Shared& shared, in::ThumbsWatch m) { shared.thumbs->watch(wanted(m.sessions), fresh_ids(m.fresh)); }
 
 }  // namespace thumbs::routes

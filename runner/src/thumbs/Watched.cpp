@@ -18,6 +18,14 @@ std::vector<Wanted> wanted(const std::vector<Watch>& sessions) {
     return out;
 }
 
+std::vector<wire::Uuid> fresh_ids(const std::vector<std::string>& fresh) {
+    std::vector<wire::Uuid> out;
+    out.reserve(fresh.size());
+    for (const std::string& text : fresh)
+        if (const auto id = wire::Uuid::parse(text)) out.push_back(*id);
+    return out;
+}
+
 void Table::watch(const std::vector<Wanted>& sessions, const std::vector<wire::Uuid>& fresh) {
     std::lock_guard lock(mutex);
     std::map<wire::Uuid, Watched> old;

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct Wanted {
 // The watches of a "thumbs.watch", in order; an id that is no UUID (the strict reader lets none through)
 // names no session and is left out.
 std::vector<Wanted> wanted(const std::vector<Watch>& sessions);
+// The sessions a "thumbs.watch" wants whole again, by the same rule.
+std::vector<wire::Uuid> fresh_ids(const std::vector<std::string>& fresh);
 
 // At most this many sessions are watched; later entries of a "thumbs.watch" are ignored.
 inline constexpr std::size_t MAX_WATCHES = 64;

@@ -173,7 +173,7 @@ const wire::Uuid B = *wire::Uuid::parse("22222222-2222-4222-8222-222222222222");
 
 std::vector<wire::Uuid> ids(const std::vector<protocol::GitReport>& entries) {
     std::vector<wire::Uuid> out;
-    for (const auto& entry : entries) out.push_back(entry.id);
+    for (const auto& entry : entries) out.push_back(wire::Uuid::parse(entry.id).value());
     return out;
 }
 

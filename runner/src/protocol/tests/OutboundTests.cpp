@@ -29,10 +29,10 @@ std::vector<OutboundCase> cases() {
     proved.results = {Wire::RunnerCheckResult{"make", std::nullopt, 5, true, "x"}};
     out::FsListing listing{"r", "~/a", {{"src", true}}, false, std::nullopt, std::nullopt};
     out::FsListing cut{"r", "~/a", {}, true, std::string("~/a/new"), std::string("no")};
-    out::TaskStarted started{{"t", std::nullopt, "/r", "main", std::nullopt}, std::nullopt, std::nullopt};
-    out::TaskStarted started_with_rules{{"t", std::string("acme/app"), "/r", "main", std::string("web")},
-                                        Wire::RunnerTaskFileReport{true, {"autoMerge"}, std::nullopt},
-                                        Wire::RunnerTaskRules{{"db/"}, std::nullopt, false}};
+    out::TaskStarted started{{{"t", std::nullopt, "/r", "main", std::nullopt}, std::nullopt, std::nullopt}};
+    out::TaskStarted started_with_rules{{{"t", std::string("acme/app"), "/r", "main", std::string("web")},
+                                         Wire::RunnerTaskFileReport{true, {"autoMerge"}, std::nullopt},
+                                         Wire::RunnerTaskRules{{"db/"}, std::nullopt, false}}};
     Wire::RunnerFolderFiles files;
     files.path = "~/p";
     files.paths = {"a"};
@@ -50,11 +50,11 @@ std::vector<OutboundCase> cases() {
     wire::message::Hello hello{"r1", "mac", "macos", "aarch64", "0.114.0", {}, {}, std::vector<std::string>{}};
     wire::message::TaskMergeCheck merge_check{"t", true, true, {}, std::nullopt};
     return {
-        {"agents", out::Agents{{{"claude", "Claude", true}}},
+        {"agents", out::Agents{{{{"claude", "Claude", true}}}},
          R"({"type":"agents","agents":[{"id":"claude","label":"Claude","takesPrompt":true}]})"},
         {"session_error", out::SessionError{kSessionUuid.text(), "no such session"},
          R"({"type":"session.error","id":"123e4567-e89b-12d3-a456-426614174000","message":"no such session"})"},
-        {"thumb_no_scrollback", out::Thumb{kSessionUuid, {"$ ls"}, 80, 5, 0},
+        {"thumb_no_scrollback", out::Thumb{kSessionUuid.text(), {"$ ls"}, 80, 5, 0},
          R"({"type":"thumb","id":"123e4567-e89b-12d3-a456-426614174000","lines":["$ ls"],"cols":80,"at":5})"},
         {"token_request", out::TaskTokenRequest{"q", "t", "o", "r", "fetch"},
          R"({"type":"task.token_request","reqId":"q","taskId":"t","owner":"o","repo":"r","purpose":"fetch"})"},
@@ -64,7 +64,7 @@ std::vector<OutboundCase> cases() {
          R"({"type":"task.started","taskId":"t","repo":null,"repoDir":"/r","base":"main","project":null,"zezuzoz":null,"rules":null})"},
         {"task_started_rules_without_limit", started_with_rules,
          R"({"type":"task.started","taskId":"t","repo":"acme/app","repoDir":"/r","base":"main","project":"web","zezuzoz":{"found":true,"keys":["autoMerge"]},"rules":{"highRiskPaths":["db/"],"maxDiffLines":null,"autoMerge":false}})"},
-        {"repos", out::Repos{{{"o/r", "/p", true, std::nullopt}}},
+        {"repos", out::Repos{{{{"o/r", "/p", true, std::nullopt}}}},
          R"({"type":"repos","repos":[{"repo":"o/r","path":"/p","managed":true}]})"},
         {"task_finished_bare", finished, R"({"type":"task.finished","taskId":"t","ok":false,"branch":"b","base":null})"},
         {"checks_proved", out::TaskChecksProved{"t", "j", "h", true, {{"make", 0, false, 3, ""}}, std::nullopt},
@@ -87,18 +87,18 @@ std::vector<OutboundCase> cases() {
          R"({"type":"task.merged","taskId":"t","ok":false,"commit":null,"message":null,"branch":null})"},
         {"update_status", out::update_status(protocol::UpdateState::up_to_date, std::nullopt, std::nullopt),
          R"({"type":"update.status","state":"up_to_date","version":null,"message":null})"},
-        {"git", out::Git{{{kSessionUuid, state}}},
+        {"git", out::Git{{{{kSessionUuid.text(), state}}}},
          R"({"type":"git","sessions":[{"id":"123e4567-e89b-12d3-a456-426614174000","branch":null,"ahead":1,"behind":2,"changed":3,"worktree":true}]})"},
         {"restart_status", out::RunnerRestartStatus{"Can't restart: no"},
          R"({"type":"runner.restart_status","message":"Can't restart: no"})"},
         {"ports", out::Ports{report},
          R"({"type":"ports","tailnet":null,"ports":[{"port":3000,"bind":"127.0.0.1","pid":7,"process":"node","cwd":null,"sessionId":"123e4567-e89b-12d3-a456-426614174000","shared":false,"url":null}]})"},
         {"port_error", out::PortError{80, "no"}, R"({"type":"port.error","port":80,"message":"no"})"},
-        {"worktrees", out::Worktrees{{{"/r", std::nullopt, {}}}},
+        {"worktrees", out::Worktrees{{{{"/r", std::nullopt, {}}}}},
          R"({"type":"worktrees","repos":[{"root":"/r","defaultBranch":null,"worktrees":[]}]})"},
-        {"usage", out::Usage{{agent_usage}},
+        {"usage", out::Usage{{{agent_usage}}},
          R"({"type":"usage","agents":[{"agent":"claude","windows":[{"label":"5h","usedPercent":12.5,"windowMinutes":300}],"observedAt":0,"source":"statusline","account":{}}]})"},
-        {"usage_account_email", out::Usage{{signed_in}},
+        {"usage_account_email", out::Usage{{{signed_in}}},
          R"({"type":"usage","agents":[{"agent":"claude","windows":[{"label":"5h","usedPercent":12.5,"windowMinutes":300}],"observedAt":0,"source":"statusline","account":{"id":"org_1","email":"ann@example.com","name":"Acme"}}]})"},
         {"worktree_error", out::WorktreeError{"/w", "no", std::nullopt},
          R"({"type":"worktree.error","path":"/w","message":"no"})"},

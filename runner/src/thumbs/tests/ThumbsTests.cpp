@@ -302,7 +302,7 @@ TEST_F(ThumbWatches, DecodedMessageUsesDefaults) {
                                           R"("},{"id":")" + b.text() + R"(","lines":0,"history":true}]})");
     ASSERT_TRUE(decoded.message) << decoded.error;
     const auto& message = std::get<protocol::inbound::ThumbsWatch>(*decoded.message);
-    table.watch(thumbs::wanted(message.sessions), message.fresh);
+    table.watch(thumbs::wanted(message.sessions), thumbs::fresh_ids(message.fresh));
     EXPECT_EQ(entry(a)->rows, 14);
     EXPECT_FALSE(entry(a)->history);
     EXPECT_EQ(entry(b)->rows, 1);
@@ -537,7 +537,7 @@ TEST_F(ThumbPanes, PassesSendChangedPicturesOnly) {
     table.watch({{id, 3, false}}, {});
     ASSERT_EQ(pass(), 1u);
     auto sent = thumbs_sent();
-    EXPECT_EQ(sent[0].id, id);
+    EXPECT_EQ(sent[0].id, id.text());
     EXPECT_EQ(sent[0].lines, (std::vector<std::string>{"\x1b[31m\x1b[39mline-38", "line-39", "\x1b[31mline-40"}));
     EXPECT_EQ(sent[0].cols, 90);
     EXPECT_EQ(sent[0].scrollback, 0u);

@@ -1,0 +1,27 @@
+#include <TarvoKit/Wire/RunnerMachineReplies.h>
+
+#include <TarvoKit/Wire/CodingImpl.h>
+
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageAgents)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageThumb)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageRepos)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageTaskCheck)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageTaskProved)
+WIRE_CODING_INSTANTIATE(Wire::RunnerGitReport)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageGit)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageRestartStatus)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessagePorts)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessagePortError)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageWorktrees)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageUsageReport)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageWorktreeError)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageWorktreeRemoved)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageFsListing)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageSessionCaptured)
+WIRE_CODING_INSTANTIATE(Wire::RunnerImageGot)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageTaskImagesFetched)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageHttpResponse)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageHttpResponseBody)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageHttpError)
+WIRE_CODING_INSTANTIATE(Wire::RunnerMessageFileInfo)
+WIRE_CODING_INSTANTIATE(Wire::RunnerFailure)

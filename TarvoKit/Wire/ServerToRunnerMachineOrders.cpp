@@ -1,0 +1,22 @@
+#include <TarvoKit/Wire/ServerToRunnerMachineOrders.h>
+
+#include <TarvoKit/Wire/CodingImpl.h>
+
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerPortShare)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerPortUnshare)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerWorktreeRemove)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerFsList)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerFsMkdir)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerFolderFiles)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerFolderStatus)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerFolderDiff)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerFolderRead)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerFileStat)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerFileRead)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerSessionCapture)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerHttpRequestBody)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerHttpAck)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerHttpCancel)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerTaskImages)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerUsageConfig)
+WIRE_CODING_INSTANTIATE(Wire::ServerToRunnerUsageRefresh)

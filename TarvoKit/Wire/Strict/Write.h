@@ -118,31 +118,31 @@ constexpr bool ruled(std::string_view field) {
     return found;
 }
 
+// Whether a member's record lists it in `which`, or the field rule `Rule` names it for the record that
+// declares it or for the written record or one of its bases.
+template <List which, template <class> class Rule, class R, class Descriptor>
+constexpr bool marked() {
+    constexpr std::string_view name = Descriptor::name;
+    return listed<R, which>(name) || Wire::namesField(Rule<owner_t<Descriptor>>::fields, Wire::wireName(name)) ||
+           ruled<Rule, R>(Wire::wireName(name));
+}
+
 // Whether a member is left out while empty: listed by its record or by WIRE_OMIT_EMPTY.
 template <class R, class Descriptor>
 constexpr bool omitted_when_empty() {
-    constexpr std::string_view name = Descriptor::name;
-    return listed<R, List::omit_empty>(name) ||
-           Wire::namesField(Wire::OmitEmpty<owner_t<Descriptor>>::fields, Wire::wireName(name)) ||
-           ruled<Wire::OmitEmpty, R>(Wire::wireName(name));
+    return marked<List::omit_empty, Wire::OmitEmpty, R, Descriptor>();
 }
 
 // Whether an absent optional member is written as null: listed by its record or by WIRE_NULL_WHEN_ABSENT.
 template <class R, class Descriptor>
 constexpr bool null_when_absent() {
-    constexpr std::string_view name = Descriptor::name;
-    return listed<R, List::nulls>(name) ||
-           Wire::namesField(Wire::NullWhenAbsent<owner_t<Descriptor>>::fields, Wire::wireName(name)) ||
-           ruled<Wire::NullWhenAbsent, R>(Wire::wireName(name));
+    return marked<List::nulls, Wire::NullWhenAbsent, R, Descriptor>();
 }
 
 // Whether a member's keys are written beside its record's own: listed by its record or by WIRE_FLATTEN.
 template <class R, class Descriptor>
 constexpr bool flattened() {
-    constexpr std::string_view name = Descriptor::name;
-    return listed<R, List::flatten>(name) ||
-           Wire::namesField(Wire::Flatten<owner_t<Descriptor>>::fields, Wire::wireName(name)) ||
-           ruled<Wire::Flatten, R>(Wire::wireName(name));
+    return marked<List::flatten, Wire::Flatten, R, Descriptor>();
 }
 
 // The word of an enumerator; enumerators are named as they travel.

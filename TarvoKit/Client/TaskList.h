@@ -8,6 +8,8 @@
 #include <TarvoKit/Client/TaskStore.h>
 #include <TarvoKit/Wire/Forward.h>
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -64,7 +66,9 @@ private:
 
     std::size_t position(Slot slot) const;
 
-    std::unordered_map<std::string, Slot, Hash, std::equal_to<>> m_first;
+    // Ids and slots side by side in one table: a lookup reads a line or two of it however many
+    // tasks there are, where a node per id would scatter them over the heap.
+    boost::unordered_flat_map<std::string, Slot, Hash, std::equal_to<>> m_first;
     // The later tasks of a repeated id, gone with the first one.
     std::unordered_multimap<std::string, Slot, Hash, std::equal_to<>> m_repeats;
     // Front slots are numbered -1, -2, ... and counted as 1, 2, ...; back slots 0, 1, ... as 1, 2, ...

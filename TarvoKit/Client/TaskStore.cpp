@@ -21,6 +21,7 @@ constexpr std::size_t smallestBlock = 16;
 constexpr std::size_t largestBlock = 1024;
 
 static_assert(std::is_nothrow_move_constructible_v<Wire::Task>, "a task is made in its spot by moving it there");
+static_assert(sizeof(Wire::Task) >= sizeof(void*) && alignof(Wire::Task) >= alignof(void*), "a freed spot holds a pointer");
 
 } // namespace
 
@@ -31,7 +32,7 @@ TaskStore::~TaskStore() = default;
 TaskStore::TaskStore(TaskStore&& other) noexcept
     : m_blocks(std::exchange(other.m_blocks, {})), m_room(std::exchange(other.m_room, 0)),
       m_next(std::exchange(other.m_next, nullptr)), m_unused(std::exchange(other.m_unused, 0)),
-      m_free(std::exchange(other.m_free, {}))
+      m_free(std::exchange(other.m_free, nullptr))
 {
 }
 
@@ -41,7 +42,7 @@ TaskStore& TaskStore::operator=(TaskStore&& other) noexcept
     m_room = std::exchange(other.m_room, 0);
     m_next = std::exchange(other.m_next, nullptr);
     m_unused = std::exchange(other.m_unused, 0);
-    m_free = std::exchange(other.m_free, {});
+    m_free = std::exchange(other.m_free, nullptr);
     return *this;
 }
 
@@ -50,19 +51,16 @@ Wire::Task* TaskStore::make(Wire::Task&& task)
     return ::new (takeSpot()) Wire::Task(std::move(task));
 }
 
-void TaskStore::destroy(Wire::Task* task)
+void TaskStore::destroy(Wire::Task* task) noexcept
 {
     task->~Task();
-    m_free.push_back(task);
+    m_free = ::new (static_cast<void*>(task)) FreeSpot{m_free};
 }
 
 void* TaskStore::takeSpot()
 {
-    if (!m_free.empty()) {
-        void* spot = m_free.back();
-        m_free.pop_back();
-        return spot;
-    }
+    if (m_free)
+        return std::exchange(m_free, m_free->next);
     if (m_unused == 0) {
         const std::size_t count = std::clamp(m_room / 4, smallestBlock, largestBlock);
         m_blocks.push_back(std::make_unique_for_overwrite<Spot[]>(count));

@@ -22,10 +22,14 @@ public:
     ~TaskStore();
 
     Wire::Task* make(Wire::Task&& task);
-    void destroy(Wire::Task* task);
+    void destroy(Wire::Task* task) noexcept;
 
 private:
     struct Spot;
+    // What a spot holds once its task is destroyed: the spot freed before it.
+    struct FreeSpot {
+        FreeSpot* next;
+    };
 
     void* takeSpot();
 
@@ -35,6 +39,6 @@ private:
     // The spots at the end of the last block that no task has used yet.
     Spot* m_next = nullptr;
     std::size_t m_unused = 0;
-    // Spots whose task was destroyed, taken again before the last block's unused ones.
-    std::vector<void*> m_free;
+    // The last spot whose task was destroyed, taken again before the last block's unused ones.
+    FreeSpot* m_free = nullptr;
 };

@@ -7,9 +7,14 @@
 
 #include <boost/json/parse.hpp>
 
+#include <malloc.h>
+
 #include "GeneratedTasks.h"
 
+#include <cstring>
 #include <ctime>
+#include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -234,12 +239,53 @@ FeedTimes applyFeedMessages(std::size_t taskCount, std::size_t count)
     return times;
 }
 
+// While alive, the allocator keeps all the memory it is given: nothing freed goes back to the
+// system, no request gets a mapping of its own (which would go back when freed), and the heap
+// starts with a reserve of pages already touched. Afterwards both settings return to the
+// allocator's documented defaults.
+class KeptHeap {
+public:
+    explicit KeptHeap(std::size_t reserveBytes)
+    {
+        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+        mallopt(M_MMAP_THRESHOLD, largestMmapThreshold);
+        touchReserve(reserveBytes);
+    }
+    KeptHeap(const KeptHeap&) = delete;
+    KeptHeap& operator=(const KeptHeap&) = delete;
+    ~KeptHeap()
+    {
+        mallopt(M_TRIM_THRESHOLD, defaultThreshold);
+        mallopt(M_MMAP_THRESHOLD, defaultThreshold);
+    }
+
+private:
+    static constexpr int largestMmapThreshold = 32 << 20;
+    static constexpr int defaultThreshold = 128 << 10;
+    static constexpr std::size_t reservePiece = std::size_t{16} << 20;
+
+    // Pieces below the mapping threshold come from the heap; freed together, they stay there.
+    static void touchReserve(std::size_t bytes)
+    {
+        std::vector<std::unique_ptr<char[]>> pieces;
+        for (std::size_t taken = 0; taken < bytes; taken += reservePiece) {
+            pieces.push_back(std::make_unique_for_overwrite<char[]>(reservePiece));
+            std::memset(pieces.back().get(), 1, reservePiece);
+            benchmark::DoNotOptimize(pieces.back().get());
+        }
+    }
+};
+
 // The feed's cost per message must not grow with the messages it has taken: 100,000 messages
 // against 10,000 on a feed of range(0) tasks. The ratios (10x is flat; the goal is 11x at most)
-// are given for updates, new tasks and both.
+// are given for updates, new tasks and both. Both runs take the memory for their new tasks from
+// pages the process already holds (a kept heap with a touched reserve larger than either run
+// grows by), so that neither pays the kernel for fresh pages, a cost that otherwise fell on one
+// run or the other by where earlier work had happened to leave free memory.
 void feedStaysFlat(benchmark::State& state)
 {
     const auto taskCount = static_cast<std::size_t>(state.range(0));
+    const KeptHeap kept(std::size_t{128} << 20);
     FeedTimes few;
     FeedTimes many;
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -158,9 +159,40 @@ TaskList::const_iterator TaskList::const_iterator::operator++(int)
 }
 
 TaskList::TaskList() = default;
-TaskList::TaskList(TaskList&& other) noexcept = default;
-TaskList& TaskList::operator=(TaskList&& other) noexcept = default;
-TaskList::~TaskList() = default;
+
+// The list moved from is left empty: its tasks belong to this one now.
+TaskList::TaskList(TaskList&& other) noexcept
+    : m_front(std::exchange(other.m_front, {})), m_back(std::exchange(other.m_back, {})),
+      m_positions(std::exchange(other.m_positions, {})), m_store(std::move(other.m_store))
+{
+}
+
+TaskList& TaskList::operator=(TaskList&& other) noexcept
+{
+    if (this != &other) {
+        destroyTasks();
+        m_front = std::exchange(other.m_front, {});
+        m_back = std::exchange(other.m_back, {});
+        m_positions = std::exchange(other.m_positions, {});
+        m_store = std::move(other.m_store);
+    }
+    return *this;
+}
+
+TaskList::~TaskList()
+{
+    destroyTasks();
+}
+
+void TaskList::destroyTasks()
+{
+    for (auto* side : {&m_front, &m_back}) {
+        for (Wire::Task* task : *side)
+            if (task)
+                m_store.destroy(task);
+        side->clear();
+    }
+}
 
 TaskList::TaskList(const TaskList& other)
 {
@@ -176,17 +208,17 @@ TaskList& TaskList::operator=(const TaskList& other)
     return *this;
 }
 
-const std::unique_ptr<Wire::Task>& TaskList::rawSlot(std::size_t at) const
+const Wire::Task* TaskList::rawSlot(std::size_t at) const
 {
     return at < m_front.size() ? m_front[m_front.size() - 1 - at] : m_back[at - m_front.size()];
 }
 
-std::unique_ptr<Wire::Task>& TaskList::slot(TaskPositions::Slot slot)
+Wire::Task*& TaskList::slot(TaskPositions::Slot slot)
 {
     return slot < 0 ? m_front[static_cast<std::size_t>(-slot) - 1] : m_back[static_cast<std::size_t>(slot)];
 }
 
-const std::unique_ptr<Wire::Task>& TaskList::slot(TaskPositions::Slot slot) const
+const Wire::Task* TaskList::slot(TaskPositions::Slot slot) const
 {
     return slot < 0 ? m_front[static_cast<std::size_t>(-slot) - 1] : m_back[static_cast<std::size_t>(slot)];
 }
@@ -220,34 +252,37 @@ TaskList::const_iterator TaskList::end() const
 Wire::Task* TaskList::find(std::string_view id)
 {
     const auto found = m_positions.slot(id);
-    return found ? slot(*found).get() : nullptr;
+    return found ? slot(*found) : nullptr;
 }
 
 void TaskList::pushFront(Wire::Task&& task)
 {
     m_positions.insertFront(task.id);
-    m_front.push_back(std::make_unique<Wire::Task>(std::move(task)));
+    m_front.push_back(m_store.make(std::move(task)));
 }
 
 void TaskList::pushBack(Wire::Task&& task)
 {
     m_positions.append(task.id);
-    m_back.push_back(std::make_unique<Wire::Task>(std::move(task)));
+    m_back.push_back(m_store.make(std::move(task)));
 }
 
 bool TaskList::remove(std::string_view id)
 {
     const std::vector<TaskPositions::Slot> slots = m_positions.remove(id);
-    for (const TaskPositions::Slot taken : slots)
-        slot(taken).reset();
+    for (const TaskPositions::Slot taken : slots) {
+        m_store.destroy(slot(taken));
+        slot(taken) = nullptr;
+    }
     compactIfSparse();
     return !slots.empty();
 }
 
+// The memory of the tasks replaced goes back to the allocator: the new ones take fresh blocks.
 void TaskList::assign(std::vector<Wire::Task>&& tasks)
 {
-    m_front.clear();
-    m_back.clear();
+    destroyTasks();
+    m_store = {};
     m_positions.clear();
     m_back.reserve(tasks.size());
     for (Wire::Task& task : tasks)
@@ -258,19 +293,17 @@ void TaskList::compactIfSparse()
 {
     if (rawSlotCount() - size() <= size())
         return;
-    std::vector<std::unique_ptr<Wire::Task>> held;
+    std::vector<Wire::Task*> held;
     held.reserve(size());
     for (auto task = m_front.rbegin(); task != m_front.rend(); ++task)
         if (*task)
-            held.push_back(std::move(*task));
-    for (auto& task : m_back)
+            held.push_back(*task);
+    for (Wire::Task* task : m_back)
         if (task)
-            held.push_back(std::move(task));
+            held.push_back(task);
     m_front.clear();
-    m_back.clear();
     m_positions.clear();
-    for (auto& task : held) {
+    for (Wire::Task* task : held)
         m_positions.append(task->id);
-        m_back.push_back(std::move(task));
-    }
+    m_back = std::move(held);
 }

@@ -5,13 +5,15 @@
 // replacing one and taking one out never move the others, and their cost does not grow with the
 // length of the list (lookups by position take steps in the logarithm of it).
 
+#include <TarvoKit/Client/TaskStore.h>
 #include <TarvoKit/Wire/Forward.h>
+
+#include <boost/unordered/unordered_flat_map.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,7 +66,9 @@ private:
 
     std::size_t position(Slot slot) const;
 
-    std::unordered_map<std::string, Slot, Hash, std::equal_to<>> m_first;
+    // Ids and slots side by side in one table: a lookup reads a line or two of it however many
+    // tasks there are, where a node per id would scatter them over the heap.
+    boost::unordered_flat_map<std::string, Slot, Hash, std::equal_to<>> m_first;
     // The later tasks of a repeated id, gone with the first one.
     std::unordered_multimap<std::string, Slot, Hash, std::equal_to<>> m_repeats;
     // Front slots are numbered -1, -2, ... and counted as 1, 2, ...; back slots 0, 1, ... as 1, 2, ...
@@ -85,7 +89,7 @@ public:
 
         const_iterator() = default;
         reference operator*() const { return *m_list->rawSlot(m_at); }
-        pointer operator->() const { return m_list->rawSlot(m_at).get(); }
+        pointer operator->() const { return m_list->rawSlot(m_at); }
         const_iterator& operator++();
         const_iterator operator++(int);
         friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.m_at == b.m_at; }
@@ -128,16 +132,18 @@ public:
 private:
     // The slots in the list's order, empty ones included.
     std::size_t rawSlotCount() const { return m_front.size() + m_back.size(); }
-    const std::unique_ptr<Wire::Task>& rawSlot(std::size_t at) const;
-    std::unique_ptr<Wire::Task>& slot(TaskPositions::Slot slot);
-    const std::unique_ptr<Wire::Task>& slot(TaskPositions::Slot slot) const;
+    const Wire::Task* rawSlot(std::size_t at) const;
+    Wire::Task*& slot(TaskPositions::Slot slot);
+    const Wire::Task* slot(TaskPositions::Slot slot) const;
+    void destroyTasks();
     // Packs the tasks into fresh slots once the empty ones outnumber them, so that walking the
     // list stays in step with its length.
     void compactIfSparse();
 
     // Front slot -1 is m_front[0], -2 is m_front[1], ...; back slot k is m_back[k]. Taken-out
-    // tasks leave an empty slot behind.
-    std::vector<std::unique_ptr<Wire::Task>> m_front;
-    std::vector<std::unique_ptr<Wire::Task>> m_back;
+    // tasks leave an empty slot behind. The tasks themselves live in m_store.
+    std::vector<Wire::Task*> m_front;
+    std::vector<Wire::Task*> m_back;
     TaskPositions m_positions;
+    TaskStore m_store;
 };

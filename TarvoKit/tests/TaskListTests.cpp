@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -108,6 +109,30 @@ TEST(TaskList, TasksStayAtTheirAddressWhileOthersComeAndGo)
     EXPECT_EQ(&list.front(), b);
     EXPECT_EQ(list.find("b"), b);
     EXPECT_EQ(list.back().id, "back99");
+}
+
+TEST(TaskList, MovesHandOverTheTasksWhereTheyStand)
+{
+    TaskList list;
+    list.assign({task("a"), task("b")});
+    list.pushFront(task("c"));
+    const Wire::Task* a = list.find("a");
+    TaskList moved = std::move(list);
+    EXPECT_EQ(moved.find("a"), a);
+    EXPECT_EQ(picture(moved), "c a b ");
+    // The list moved from is empty and takes new tasks.
+    EXPECT_TRUE(list.empty());
+    list.pushFront(task("d"));
+    EXPECT_EQ(picture(list), "d ");
+    // Moving onto a list with tasks of its own lets those go.
+    TaskList other;
+    other.pushFront(task("x"));
+    other = std::move(moved);
+    EXPECT_EQ(other.find("a"), a);
+    EXPECT_EQ(other.find("x"), nullptr);
+    other.remove("c");
+    other.pushFront(task("e"));
+    EXPECT_EQ(picture(other), "e a b ");
 }
 
 TEST(TaskList, CopiesAreDeepAndAssignReplacesEverything)

@@ -33,8 +33,8 @@ using GitReport = Wire::RunnerGitReport;
 // The failure form of a reply: the single key "error".
 using Failure = Wire::RunnerFailure;
 
-using FolderReply = std::variant<folder::Payload, Failure>;
-using ChunkReply = std::variant<Wire::RunnerFileChunk, Failure>;
+// A folder request's answer, or why its work failed.
+using FolderReply = Wire::RunnerFolderReply;
 
 namespace outbound {
 
@@ -47,11 +47,6 @@ using TaskHandedOff = wire::message::TaskHandedOff;
 using TaskProgress = wire::message::TaskProgress;
 using SessionReplay = wire::message::SessionReplay;
 using McpRequest = wire::message::McpRequest;
-
-#define TARVO_OUTBOUND(Name, tag, fields)                                                                   \
-    static constexpr std::string_view type = tag;                                                          \
-    };                                                                                                     \
-    BOOST_DESCRIBE_STRUCT(Name, (), fields)
 
 // A kind whose payload is a record of the shared wire target: the record's keys sit beside "type". The
 // runner's forms of kinds the shared union also has are records of their own there, which write absent
@@ -112,11 +107,7 @@ TARVO_OUTBOUND_CARRIES(SessionCaptured, "session.captured", Wire::RunnerMessageS
 
 TARVO_OUTBOUND_CARRIES(TaskImagesFetched, "task.images.fetched", Wire::RunnerMessageTaskImagesFetched)
 
-struct FolderResult {
-    std::string reqId;
-    FolderReply reply;
-    static constexpr std::string_view flatten[] = {"reply"};
-    TARVO_OUTBOUND(FolderResult, "folder.result", (reqId, reply))
+TARVO_OUTBOUND_CARRIES(FolderResult, "folder.result", Wire::RunnerMessageFolderResult)
 
 TARVO_OUTBOUND_CARRIES(HttpResponse, "http.response", Wire::RunnerMessageHttpResponse)
 
@@ -126,13 +117,8 @@ TARVO_OUTBOUND_CARRIES(HttpError, "http.error", Wire::RunnerMessageHttpError)
 
 TARVO_OUTBOUND_CARRIES(FileInfo, "file.info", Wire::RunnerMessageFileInfo)
 
-struct FileChunk {
-    std::string reqId;
-    ChunkReply reply;
-    static constexpr std::string_view flatten[] = {"reply"};
-    TARVO_OUTBOUND(FileChunk, "file.chunk", (reqId, reply))
+TARVO_OUTBOUND_CARRIES(FileChunk, "file.chunk", Wire::RunnerMessageFileChunk)
 
-#undef TARVO_OUTBOUND
 #undef TARVO_OUTBOUND_CARRIES
 
 }  // namespace outbound

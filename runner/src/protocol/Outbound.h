@@ -2,9 +2,6 @@
 // protocol::Outbound: every message the runner sends to the factory. 29 kinds of its own and a last one
 // that carries a wire::RunnerMessage in that record's own form. Each message has a text form ("type"
 // first, keys in declaration order) and a tree form (for scrubbing secret values), from one declaration.
-#include "folder/Records.h"
-#include "usage/Windows.h"
-
 #include <TarvoKit/Wire/RunnerMachineReplies.h>
 #include <TarvoKit/Wire/RunnerMachineReports.h>
 #include <TarvoKit/Wire/RunnerMessageTaskReports.h>
@@ -15,6 +12,7 @@
 #include <boost/describe/class.hpp>
 #include <boost/describe/enum.hpp>
 #include <boost/json/value.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -146,26 +144,14 @@ struct Outbound {
     void write(std::string& out) const;
     // The same keys and values as a tree; written out, its objects list their keys in ascending order.
     boost::json::value to_json() const;
-
-    // The short error answer sent in place of an answer whose text is `size` bytes, over the limit, so
-    // that the requester is not left waiting: the failure reply of the kind table's row that the message
-    // answers; none for messages that answer no request.
-    static std::optional<Outbound> oversized(const Outbound& message, std::size_t size);
-
-    // Whether the message is stale by nature (a report the next connection sends afresh, a live event
-    // batch that a back-fill sends again): such messages may be dropped while the runner is offline. The
-    // answers of kinds whose rows say so are, and the runner's own periodic reports.
-    bool stale_offline() const;
 };
 
-}  // namespace protocol
-
-namespace protocol {
-
-// For a frame that failed to decode but whose kind can still be read: that kind's failure reply carrying
-// whatever identifies the request (its request, session, task, draft or port id), so that the requester
-// is not left waiting: the failure reply of the kind's row. None when the identifying field is unreadable
-// too, and for kinds that answer no request.
-std::optional<Outbound> undecodable_reply(std::string_view text, const std::string& error);
+// How the outbound channel treats a message, which only the kind table can tell (the dispatcher gives
+// it): the short error answer that replaces an answer `size` bytes long, too big to send (none for most
+// messages), and whether the message is stale by nature, so that it may be dropped while offline.
+struct Delivery {
+    std::optional<Outbound> (*oversized)(const Outbound& message, std::size_t size);
+    bool (*stale_offline)(const Outbound& message);
+};
 
 }  // namespace protocol

@@ -7,7 +7,11 @@
 //   - defaulted: listed in WIRE_DEFAULTS; a missing key or null keeps the member's initial value,
 //     and the field is always written;
 //   - optional: std::optional; a missing key or null is absent, and an absent field is not written.
-//   - flattened: a record field listed in WIRE_FLATTEN; its keys stand beside the record's own.
+//   - flattened: a field listed in WIRE_FLATTEN, a record or a variant of records; its keys stand
+//     beside the record's own. Of a variant, the held alternative's keys are written; reading takes
+//     the first alternative that decodes and reads every key the record around it does not, so that
+//     an object is not taken for an alternative whose fields are all optional. A nested variant of
+//     records is one more level of alternatives.
 // A field's JSON key is its name, unless WIRE_KEYS gives it another one.
 // Declaring `WIRE_CODING(T)` in a header lets every file decode and encode T while its template
 // code is compiled once, in the .cpp that says `WIRE_CODING_INSTANTIATE(T)`.
@@ -30,6 +34,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace Wire {
@@ -176,6 +181,10 @@ template <class T>
 struct IsMap : std::false_type {};
 template <class T>
 struct IsMap<std::map<std::string, T>> : std::true_type {};
+template <class T>
+struct IsVariant : std::false_type {};
+template <class... T>
+struct IsVariant<std::variant<T...>> : std::true_type {};
 } // namespace detail
 
 template <class T>

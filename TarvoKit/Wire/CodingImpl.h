@@ -13,6 +13,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 namespace Wire::detail {
 
@@ -124,15 +128,21 @@ consteval bool omittedFieldsAreDefaulted()
     return true;
 }
 
-// Flattened fields must be record fields of the record; a typo is a compile error.
+// What WIRE_FLATTEN may name: a record, or a variant whose alternatives may themselves stand flat.
 template <class T>
-consteval bool flattenedAreRecordFields()
+struct Flattenable : std::bool_constant<Record<T>> {};
+template <class... Alternatives>
+struct Flattenable<std::variant<Alternatives...>> : std::conjunction<Flattenable<Alternatives>...> {};
+
+// Flattened fields must be records or variants of records of the record; a typo is a compile error.
+template <class T>
+consteval bool flattenedCanStandFlat()
 {
     for (std::string_view name : Flatten<T>::fields) {
         bool found = false;
         boost::mp11::mp_for_each<decltype(recordMembers<T>())>([&](auto member) {
             using Field = std::remove_cvref_t<decltype(std::declval<T&>().*member.pointer)>;
-            found = found || (wireName(member.name) == name && Record<Field>);
+            found = found || (wireName(member.name) == name && Flattenable<Field>::value);
         });
         if (!found)
             return false;
@@ -200,23 +210,159 @@ void decodeField(const boost::json::object& object, std::string_view key, bool d
 }
 
 template <class T>
+void decodeRecord(const boost::json::value& json, T& out);
+template <class T>
+void encodeRecord(const T& value, boost::json::value& out);
+
+// Whether decoding `T` reads `key`: the key of one of its fields, or a key a field it flattens reads.
+// A flattened variant reads the keys of all its alternatives, unless `throughVariants` is false: then
+// only the keys of the record around the variants count.
+template <class T>
+bool readsKey(std::string_view key, bool throughVariants)
+{
+    bool found = false;
+    if constexpr (IsVariant<T>::value) {
+        boost::mp11::mp_for_each<boost::mp11::mp_transform<std::type_identity, T>>([&](auto alternative) {
+            found = found || readsKey<typename decltype(alternative)::type>(key, true);
+        });
+        return throughVariants && found;
+    } else {
+        boost::mp11::mp_for_each<decltype(recordMembers<T>())>([&](auto member) {
+            using Field = std::remove_cvref_t<decltype(std::declval<T&>().*member.pointer)>;
+            constexpr std::string_view field = wireName(member.name);
+            if constexpr (namesField(Flatten<T>::fields, field))
+                found = found || readsKey<Field>(key, throughVariants);
+            else
+                found = found || jsonKey<T>(field) == key;
+        });
+        return found;
+    }
+}
+
+// The keys of an object that the record `T` does not read itself: one of its flattened variant's
+// alternatives has to read them all.
+template <class T>
+std::vector<std::string_view> keysLeftToVariants(const boost::json::object& object)
+{
+    std::vector<std::string_view> left;
+    for (const auto& member : object) {
+        const std::string_view key(member.key().data(), member.key().size());
+        if (!readsKey<T>(key, false))
+            left.push_back(key);
+    }
+    return left;
+}
+
+template <class Variant>
+bool decodeFittingAlternative(const boost::json::value& json, const std::vector<std::string_view>& left, Variant& out);
+
+// Decodes the object as `Alternative` when it is one: the alternative reads every key left over and
+// decodes.
+template <class Alternative, class Variant>
+bool decodeAlternative(const boost::json::value& json, const std::vector<std::string_view>& left, Variant& out)
+{
+    Alternative candidate = blankValue<Alternative>();
+    if constexpr (IsVariant<Alternative>::value) {
+        if (!decodeFittingAlternative(json, left, candidate))
+            return false;
+    } else {
+        for (std::string_view key : left)
+            if (!readsKey<Alternative>(key, true))
+                return false;
+        try {
+            decodeRecord(json, candidate);
+        } catch (const Failure&) {
+            return false;
+        }
+    }
+    out.template emplace<Alternative>(std::move(candidate));
+    return true;
+}
+
+// Decodes the first alternative, in declaration order, that the object is.
+template <class Variant>
+bool decodeFittingAlternative(const boost::json::value& json, const std::vector<std::string_view>& left, Variant& out)
+{
+    bool fitted = false;
+    boost::mp11::mp_for_each<boost::mp11::mp_transform<std::type_identity, Variant>>([&](auto alternative) {
+        fitted = fitted || decodeAlternative<typename decltype(alternative)::type>(json, left, out);
+    });
+    return fitted;
+}
+
+// Decodes a flattened field of the record `T` from the record's own object.
+template <class T, class Field>
+void decodeFlat(const boost::json::value& json, std::string_view field, Field& out)
+{
+    if constexpr (IsVariant<Field>::value) {
+        if (decodeFittingAlternative(json, keysLeftToVariants<T>(json.get_object()), out))
+            return;
+        Failure failure{"", "fits none of its alternatives"};
+        failure.prependKey(field);
+        throw failure;
+    } else {
+        decodeRecord(json, out);
+    }
+}
+
+// Writes the keys of a flattened field beside the record's own: a record's, or its held alternative's.
+template <class Field>
+void encodeFlat(const Field& value, boost::json::object& object)
+{
+    if constexpr (IsVariant<Field>::value) {
+        std::visit([&object](const auto& held) { encodeFlat(held, object); }, value);
+    } else {
+        boost::json::value flat;
+        encodeRecord(value, flat);
+        for (auto& flatMember : flat.as_object())
+            object[flatMember.key()] = std::move(flatMember.value());
+    }
+}
+
+template <class T>
 void decodeRecord(const boost::json::value& json, T& out)
 {
     static_assert(defaultsNameFields<T>(), "WIRE_DEFAULTS names a field the record does not have");
     static_assert(keysNameFields<T>(), "WIRE_KEYS names a field the record does not have");
-    static_assert(flattenedAreRecordFields<T>(), "WIRE_FLATTEN names a field that is no record of the record");
+    static_assert(flattenedCanStandFlat<T>(), "WIRE_FLATTEN names a field that is no record nor variant of records");
     const boost::json::object* object = json.if_object();
     if (!object)
         failWrongKind("object", json);
     boost::mp11::mp_for_each<decltype(recordMembers<T>())>([&](auto member) {
         constexpr std::string_view field = wireName(member.name);
         if constexpr (namesField(Flatten<T>::fields, field))
-            decodeRecord(json, out.*member.pointer);
+            decodeFlat<T>(json, field, out.*member.pointer);
         else
             decodeField(*object, jsonKey<T>(field), isDefaulted<T>(field), out.*member.pointer);
     });
     if constexpr (requires { Hooks<T>::afterDecode(out, *object); })
         Hooks<T>::afterDecode(out, *object);
+}
+
+// Writes a field that is not flattened under its key, by the record's rules for it.
+template <class T, class Member>
+void encodeKeyedField(const T& value, boost::json::object& object)
+{
+    constexpr std::string_view field = wireName(Member::name);
+    constexpr std::string_view key = jsonKey<T>(field);
+    const auto& member = value.*Member::pointer;
+    if constexpr (namesField(OmitEmpty<T>::fields, field)) {
+        if (isEmptyValue(member))
+            return;
+    }
+    try {
+        if constexpr (IsOptional<std::remove_cvref_t<decltype(member)>>::value) {
+            if (member)
+                encodeValue(*member, object[key]);
+            else if constexpr (namesField(NullWhenAbsent<T>::fields, field))
+                object[key] = nullptr;
+        } else {
+            encodeValue(member, object[key]);
+        }
+    } catch (Failure& failure) {
+        failure.prependKey(key);
+        throw;
+    }
 }
 
 template <class T>
@@ -225,32 +371,10 @@ void encodeRecord(const T& value, boost::json::value& out)
     static_assert(omittedFieldsAreDefaulted<T>(), "WIRE_OMIT_EMPTY names a field WIRE_DEFAULTS does not");
     boost::json::object& object = out.emplace_object();
     boost::mp11::mp_for_each<decltype(recordMembers<T>())>([&](auto member) {
-        constexpr std::string_view key = jsonKey<T>(wireName(member.name));
-        const auto& field = value.*member.pointer;
-        if constexpr (namesField(Flatten<T>::fields, wireName(member.name))) {
-            boost::json::value flat;
-            encodeRecord(field, flat);
-            for (auto& flatMember : flat.as_object())
-                object[flatMember.key()] = std::move(flatMember.value());
-            return;
-        }
-        if constexpr (namesField(OmitEmpty<T>::fields, wireName(member.name))) {
-            if (isEmptyValue(field))
-                return;
-        }
-        try {
-            if constexpr (IsOptional<std::remove_cvref_t<decltype(field)>>::value) {
-                if (field)
-                    encodeValue(*field, object[key]);
-                else if constexpr (namesField(NullWhenAbsent<T>::fields, wireName(member.name)))
-                    object[key] = nullptr;
-            } else {
-                encodeValue(field, object[key]);
-            }
-        } catch (Failure& failure) {
-            failure.prependKey(key);
-            throw;
-        }
+        if constexpr (namesField(Flatten<T>::fields, wireName(member.name)))
+            encodeFlat(value.*member.pointer, object);
+        else
+            encodeKeyedField<T, decltype(member)>(value, object);
     });
     if constexpr (requires { Hooks<T>::afterEncode(value, object); })
         Hooks<T>::afterEncode(value, object);

@@ -11,9 +11,10 @@
 //     also named in WIRE_DEFAULTS;
 //   - WIRE_NULL_WHEN_ABSENT: optional fields that both writers write as null while they are absent,
 //     where any other absent optional field leaves its key out;
-//   - WIRE_FLATTEN: record fields whose keys both writers write beside the record's own, with no key
-//     of their own; the lenient coder reads them from the same object, the strict reader reads no
-//     such record (they travel only from the runner);
+//   - WIRE_FLATTEN: record fields, or variants of records, whose keys both writers write beside the
+//     record's own, with no key of their own (of a variant, the held alternative's keys); the lenient
+//     coder reads them from the same object, the strict reader reads no such record (they travel only
+//     from the runner);
 //   - WIRE_STRICT_DEFAULTS: further fields the strict reader alone reads as their initial value when
 //     the key is missing;
 //   - WIRE_STRICT_NON_NULL: optional fields the strict reader refuses as null, while a missing key
@@ -68,7 +69,8 @@ struct NullWhenAbsent {
     static constexpr std::array<std::string_view, 0> fields{};
 };
 
-// Record fields written flat beside their record's own keys. Specialised by WIRE_FLATTEN.
+// Record fields, or variants of records, written flat beside their record's own keys. Specialised by
+// WIRE_FLATTEN.
 template <class T>
 struct Flatten {
     static constexpr std::array<std::string_view, 0> fields{};
@@ -139,7 +141,7 @@ constexpr std::string_view jsonKey(std::string_view field)
 // Names the optional fields of `Type` that are written as null while absent.
 #define WIRE_NULL_WHEN_ABSENT(Type, ...) WIRE_PP_FIELD_LIST(NullWhenAbsent, Type, __VA_ARGS__)
 
-// Names the record fields of `Type` whose keys are written beside its own.
+// Names the fields of `Type`, records or variants of records, whose keys are written beside its own.
 #define WIRE_FLATTEN(Type, ...) WIRE_PP_FIELD_LIST(Flatten, Type, __VA_ARGS__)
 
 // Names the fields of `Type` the strict reader alone reads as their initial value when missing.

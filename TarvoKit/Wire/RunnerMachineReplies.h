@@ -19,9 +19,16 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace Wire {
+
+// The failure form of an answer: the single key "error".
+struct RunnerFailure {
+    std::string error;
+};
+BOOST_DESCRIBE_STRUCT(RunnerFailure, (), (error))
 
 // "agents": the agents this runner can start.
 struct RunnerMessageAgents {
@@ -195,11 +202,27 @@ struct RunnerMessageFileInfo {
 };
 BOOST_DESCRIBE_STRUCT(RunnerMessageFileInfo, (), (reqId, stat))
 
-// The failure form of an answer: the single key "error".
-struct RunnerFailure {
-    std::string error;
+// The answer to one of the folder view's requests: its files, its git status, one file's diff or text.
+using RunnerFolderAnswer = std::variant<RunnerFolderFiles, RunnerFolderStatus, RunnerFolderDiff, RunnerFolderRead>;
+using RunnerFolderReply = std::variant<RunnerFolderAnswer, RunnerFailure>;
+
+// "folder.result": the answer to "folder.files", "folder.status", "folder.diff" or "folder.read", or why
+// the work failed; the keys of either stand beside "reqId".
+struct RunnerMessageFolderResult {
+    std::string reqId;
+    RunnerFolderReply reply;
 };
-BOOST_DESCRIBE_STRUCT(RunnerFailure, (), (error))
+BOOST_DESCRIBE_STRUCT(RunnerMessageFolderResult, (), (reqId, reply))
+
+using RunnerFileChunkReply = std::variant<RunnerFileChunk, RunnerFailure>;
+
+// "file.chunk": the answer to "file.read", a piece of the file or why it could not be read; the keys of
+// either stand beside "reqId".
+struct RunnerMessageFileChunk {
+    std::string reqId;
+    RunnerFileChunkReply reply;
+};
+BOOST_DESCRIBE_STRUCT(RunnerMessageFileChunk, (), (reqId, reply))
 
 // "task.started" as the runner writes it, with the repository settings' report and rules.
 struct RunnerMessageTaskStartedWithNulls : RunnerMessageTaskStarted {
@@ -241,6 +264,8 @@ WIRE_OMIT_EMPTY(Wire::RunnerMessageFsListing, truncated)
 WIRE_FLATTEN(Wire::RunnerGitReport, state)
 WIRE_FLATTEN(Wire::RunnerMessagePorts, report)
 WIRE_FLATTEN(Wire::RunnerMessageFileInfo, stat)
+WIRE_FLATTEN(Wire::RunnerMessageFolderResult, reply)
+WIRE_FLATTEN(Wire::RunnerMessageFileChunk, reply)
 
 // The runner writes every key of these kinds, an absent value as null.
 WIRE_NULL_WHEN_ABSENT(Wire::RunnerMessageTaskStartedWithNulls, repo, project, zezuzoz, rules)
@@ -276,6 +301,8 @@ WIRE_CODING(Wire::RunnerMessageHttpResponse)
 WIRE_CODING(Wire::RunnerMessageHttpResponseBody)
 WIRE_CODING(Wire::RunnerMessageHttpError)
 WIRE_CODING(Wire::RunnerMessageFileInfo)
+WIRE_CODING(Wire::RunnerMessageFolderResult)
+WIRE_CODING(Wire::RunnerMessageFileChunk)
 WIRE_CODING(Wire::RunnerFailure)
 WIRE_CODING(Wire::RunnerMessageTaskStartedWithNulls)
 WIRE_CODING(Wire::RunnerMessageTaskFinishedWithNulls)

@@ -7,7 +7,10 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unordered_set>
+#include <variant>
+#include <vector>
 
 // A small record exercising every field kind, local to these tests.
 namespace Wire::testing {
@@ -56,16 +59,49 @@ struct Renamed {
     std::optional<std::string> note;
 };
 BOOST_DESCRIBE_STRUCT(Renamed, (), (resumeFrom, sessionIds, note))
+
+// A reply whose answer's keys stand beside its own: a note (every field optional, so it decodes from any
+// object), a count with a range written flat inside it, or a failure.
+struct Note {
+    std::optional<std::string> text;
+};
+BOOST_DESCRIBE_STRUCT(Note, (), (text))
+struct Range {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+};
+BOOST_DESCRIBE_STRUCT(Range, (), (low, high))
+struct Count {
+    std::uint32_t n = 0;
+    Range range;
+};
+BOOST_DESCRIBE_STRUCT(Count, (), (n, range))
+struct Oops {
+    std::string error;
+};
+BOOST_DESCRIBE_STRUCT(Oops, (), (error))
+struct Reply {
+    std::string reqId;
+    std::variant<std::variant<Note, Count>, Oops> reply;
+};
+BOOST_DESCRIBE_STRUCT(Reply, (), (reqId, reply))
 } // namespace Wire::testing
 
 WIRE_DEFAULTS(Wire::testing::Sample, tags, sizes)
 WIRE_DEFAULTS(Wire::testing::Renamed, sessionIds)
 WIRE_KEYS(Wire::testing::Renamed, (resumeFrom, "resume_from"), (sessionIds, "session_ids"))
+WIRE_FLATTEN(Wire::testing::Count, range)
+WIRE_FLATTEN(Wire::testing::Reply, reply)
 
 using Wire::JSONValue;
 using Wire::testing::BareMessage;
 using Wire::testing::Message;
+using Wire::testing::Count;
+using Wire::testing::Note;
+using Wire::testing::Oops;
 using Wire::testing::Ping;
+using Wire::testing::Range;
+using Wire::testing::Reply;
 using Wire::testing::Outer;
 using Wire::testing::Renamed;
 using Wire::testing::Sample;
@@ -202,6 +238,51 @@ TEST(Coding, RenamedKeysAreTheOnlyKeysReadAndWritten)
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().message(), c.error);
     }
+}
+
+// A flattened variant is read as the first alternative that decodes and reads every key the reply
+// around it does not; it is written as the held alternative's keys beside the reply's own.
+TEST(Coding, FlattenedVariantsReadTheAlternativeThatFitsEveryKey)
+{
+    using Answer = std::variant<Note, Count>;
+    const struct {
+        const char* name;
+        const char* text;
+        std::optional<Reply> read;
+        const char* error;
+    } cases[] = {
+        {"note", R"({"reqId":"q","text":"hi"})", Reply{"q", Answer(Note{"hi"})}, ""},
+        {"no key left picks the first", R"({"reqId":"q"})", Reply{"q", Answer(Note{})}, ""},
+        {"count with its flattened range", R"({"reqId":"q","n":3,"low":1,"high":2})",
+         Reply{"q", Answer(Count{3, Range{1, 2}})}, ""},
+        {"failure, not the all-optional note", R"({"reqId":"q","error":"no"})", Reply{"q", Oops{"no"}}, ""},
+        {"an alternative that does not decode", R"({"reqId":"q","n":"3","low":1,"high":2})", std::nullopt,
+         "reply: fits none of its alternatives"},
+        {"a key no alternative reads", R"({"reqId":"q","text":"hi","error":"no"})", std::nullopt,
+         "reply: fits none of its alternatives"},
+        {"the reply's own key", R"({"text":"hi"})", std::nullopt, "reqId: missing key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto decoded = Wire::decodeJSON<Reply>(c.text);
+        if (!c.read) {
+            ASSERT_FALSE(decoded);
+            EXPECT_EQ(decoded.error().message(), c.error);
+            continue;
+        }
+        ASSERT_TRUE(decoded) << decoded.error().message();
+        EXPECT_EQ(*decoded, *c.read);
+        auto written = Wire::encodeJSON(*decoded);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(Wire::decodeJSON<Reply>(*written).value(), *decoded);
+        EXPECT_EQ(*Wire::encodeJSON(Wire::decodeJSON<Reply>(*written).value()), *written);
+    }
+
+    EXPECT_EQ(*Wire::encodeJSON(Reply{"q", Answer(Count{3, Range{1, 2}})}), R"({"reqId":"q","n":3,"low":1,"high":2})");
+    EXPECT_EQ(*Wire::encodeJSON(Reply{"q", Oops{"no"}}), R"({"reqId":"q","error":"no"})");
+    auto nested = Wire::decodeJSON<std::vector<Reply>>(R"([{"reqId":"a"},{"reqId":"b","n":true}])");
+    ASSERT_FALSE(nested);
+    EXPECT_EQ(nested.error().message(), "[1].reply: fits none of its alternatives");
 }
 
 TEST(JSONValue, DecodesEachKindAndKeepsLargeIntegersExact)

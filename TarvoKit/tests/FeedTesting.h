@@ -9,7 +9,8 @@ inline Wire::Task task(std::string id, std::string title = "")
 {
     Wire::Task task;
     task.id = std::move(id);
-    task.goal = "g";
+    // Moved in: GCC 12 sees a copy of any length in assigning the literal itself.
+    task.goal = std::string("g");
     task.title = std::move(title);
     return task;
 }

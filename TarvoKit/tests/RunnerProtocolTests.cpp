@@ -406,10 +406,12 @@ TEST(RunnerProtocolValues, MachineReportsWriteAbsentFieldsAsTheRunnerDoes)
 // A flattened record reads back from the keys beside its owner's, and a request's headers are pairs.
 TEST(RunnerProtocolValues, FlatBranchAndHeaderPairsReadBack)
 {
-    const Wire::RunnerFolderStatus status{.path = "~/p",
+    Wire::RunnerFolderStatus status{.path = "~/p",
         .repo = true,
-        .branch = {.branch = "main", .behind = 2, .unborn = true},
-        .files = {{.path = "a", .status = "M", .additions = 1}}};
+        .branch = {.branch = "main", .behind = 2, .unborn = true}};
+    // Set apart: GCC 12 takes the unwinding of a braced list of changes inside the status's own braces
+    // for a read of the branch before it is made.
+    status.files = {{.path = "a", .status = "M", .additions = 1}};
     const auto status_read = Wire::decodeJSON<Wire::RunnerFolderStatus>(Wire::encodeJSON(status).value());
     ASSERT_TRUE(status_read) << status_read.error().message();
     EXPECT_EQ(*status_read, status);

@@ -4,6 +4,7 @@
 #include "Eventually.h"
 #include "connection/Connect.h"
 #include "daemon/ConnectLoop.h"
+#include "dispatch/Delivery.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
@@ -55,7 +56,7 @@ public:
     explicit ConnectionHarness(connection::Timing timing = quick_timing(),
                                std::size_t capacity = connection::kOutboxCapacity,
                                std::size_t output_backlog = connection::kOutputBacklog)
-        : outbox(io.get_executor(), capacity, output_backlog),
+        : outbox(io.get_executor(), dispatch::delivery(), capacity, output_backlog),
           wiring{
               .outbox = outbox,
               .hello = [] { return connection::HelloParts{}; },

@@ -10,10 +10,10 @@
 //
 // The kit's records are written by the same rules, following the field lists declared beside them
 // (TarvoKit/Wire/FieldRules.h): WIRE_KEYS gives the key, WIRE_OMIT_EMPTY leaves a field out while empty,
-// WIRE_NULL_WHEN_ABSENT writes an absent optional as null, WIRE_FLATTEN writes a record field's keys
-// beside its record's own. A record that carries another (a kind's wrapper, or a kit record's form that
-// writes more nulls) is written by the rules of the record that declares each field and by those
-// declared for itself or any of its bases.
+// WIRE_NULL_WHEN_ABSENT writes an absent optional as null, WIRE_FLATTEN writes a record field's keys, or
+// those of the record a variant field holds, beside its record's own. A record that carries another (a
+// kind's wrapper, or a kit record's form that writes more nulls) is written by the rules of the record
+// that declares each field and by those declared for itself or any of its bases.
 //
 // Writing: `write` appends the text form, `tree` builds the tree form; both give the same keys and values.
 // A union of the kit is written as one object, "type" first and its kind's keys beside it.

@@ -9,19 +9,23 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace runner {
 
 inline constexpr std::size_t max_frame_bytes = 4'194'304;
 
-// What a message bound for the factory offers the gate: its JSON tree, its compact text written directly
-// (keys in field order), and the short answer that replaces it when it is too big (none for most kinds).
+// What a message bound for the factory offers the gate: its JSON tree and its compact text written
+// directly (keys in field order).
 template <class Message>
-concept Outgoing = requires(const Message& message, std::size_t size) {
+concept Outgoing = requires(const Message& message) {
     { message.to_json() } -> std::convertible_to<boost::json::value>;
     { message.to_text() } -> std::convertible_to<std::string>;
-    { Message::oversized(message, size) } -> std::same_as<std::optional<Message>>;
 };
+
+// The short answer that replaces a message when its text is `size` bytes, too big (none for most kinds).
+template <class Smaller, class Message>
+concept Replacing = std::is_invocable_r_v<std::optional<Message>, const Smaller&, std::size_t>;
 
 // The part of the gate that does not depend on the message type.
 struct FrameParts {
@@ -31,14 +35,15 @@ struct FrameParts {
 };
 errors::Result<std::optional<std::string>> text_frame(const FrameParts& parts);
 
-// The text of one text frame, nothing when the message must not be sent, or an error when it cannot be written.
-template <Outgoing Message>
-errors::Result<std::optional<std::string>> text_message(const Message& message) {
+// The text of one text frame, nothing when the message must not be sent, or an error when it cannot be
+// written. A message too big to send is replaced by what `replacement` gives for it, if anything.
+template <Outgoing Message, Replacing<Message> Smaller>
+errors::Result<std::optional<std::string>> text_message(const Message& message, const Smaller& replacement) {
     return text_frame(FrameParts{
         [&] { return boost::json::value(message.to_json()); },
         [&] { return std::string(message.to_text()); },
         [&](std::size_t size) -> std::optional<std::string> {
-            auto smaller = Message::oversized(message, size);
+            std::optional<Message> smaller = replacement(size);
             if (!smaller) return std::nullopt;
             return std::string(smaller->to_text());
         },

@@ -218,12 +218,14 @@ private:
             co_return std::nullopt;
         }
         auto& message = std::get<std::unique_ptr<protocol::Outbound>>(event);
-        auto text = text_message(*message);
+        const auto oversized = m_wiring.outbox.delivery().oversized;
+        const auto replacement = [&](std::size_t size) { return oversized(*message, size); };
+        auto text = text_message(*message, replacement);
         if (!text) co_return Ended(text.error());
         if (!*text) co_return std::nullopt;
         if (auto written = co_await m_socket->write(false, **text); !written) {
             // A result must reach the factory: it goes first on the next connection.
-            if (connection::is_result(event)) m_wiring.outbox.put_back(std::move(event));
+            if (m_wiring.outbox.is_result(event)) m_wiring.outbox.put_back(std::move(event));
             co_return write_failed(written.error());
         }
         co_return std::nullopt;

@@ -21,13 +21,12 @@ bool is_output(const Event& event) { return std::holds_alternative<TerminalOutpu
 
 }  // namespace
 
-bool is_result(const Event& event) {
-    const auto* message = std::get_if<std::unique_ptr<protocol::Outbound>>(&event);
-    return message && *message && !(*message)->stale_offline();
-}
-
-Outbox::Outbox(asio::any_io_executor executor, std::size_t capacity, std::size_t output_backlog)
-    : m_capacity(capacity), m_output_backlog(output_backlog), m_bell(std::make_unique<Bell>(std::move(executor))) {}
+Outbox::Outbox(asio::any_io_executor executor, protocol::Delivery delivery, std::size_t capacity,
+               std::size_t output_backlog)
+    : m_delivery(delivery),
+      m_capacity(capacity),
+      m_output_backlog(output_backlog),
+      m_bell(std::make_unique<Bell>(std::move(executor))) {}
 
 Outbox::~Outbox() = default;
 
@@ -87,9 +86,9 @@ void Outbox::push_message(Event event, bool front) {
 // Terminal output is never touched.
 void Outbox::make_room() {
     auto stale = std::find_if(m_events.begin(), m_events.end(),
-                              [](const Event& e) { return !is_output(e) && !is_result(e); });
+                              [this](const Event& e) { return !is_output(e) && !is_result(e); });
     if (stale == m_events.end()) {
-        stale = std::find_if(m_events.begin(), m_events.end(), [](const Event& e) { return is_result(e); });
+        stale = std::find_if(m_events.begin(), m_events.end(), [this](const Event& e) { return is_result(e); });
         spdlog::warn("the outbound queue is full ({} results); dropping the oldest, a {} message", m_messages,
                      std::get<0>(*stale)->type());
     }
@@ -148,7 +147,7 @@ std::size_t Outbox::keep_results() {
     {
         const std::lock_guard lock(m_mutex);
         const auto before = m_events.size();
-        std::erase_if(m_events, [](const Event& event) { return !is_result(event); });
+        std::erase_if(m_events, [this](const Event& event) { return !is_result(event); });
         dropped = before - m_events.size();
         m_messages = m_events.size();
         m_output.clear();
@@ -156,6 +155,11 @@ std::size_t Outbox::keep_results() {
     }
     m_room.notify_all();
     return dropped;
+}
+
+bool Outbox::is_result(const Event& event) const {
+    const auto* message = std::get_if<std::unique_ptr<protocol::Outbound>>(&event);
+    return message && *message && !m_delivery.stale_offline(**message);
 }
 
 std::size_t Outbox::size() const {

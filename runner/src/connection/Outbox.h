@@ -42,18 +42,16 @@ struct TerminalOutput {
 // One item of the channel: a boxed message (so that items stay small) or terminal output.
 using Event = std::variant<std::unique_ptr<protocol::Outbound>, TerminalOutput>;
 
-// Whether the event must survive a disconnection.
-bool is_result(const Event& event);
-
 inline constexpr std::size_t kOutboxCapacity = 10'000;
 // Queued terminal output per session at which its reader waits (online) or its output is dropped (offline).
 inline constexpr std::size_t kOutputBacklog = 1'048'576;
 
 class Outbox final : public Sender {
 public:
-    // The executor is where `ready` waits; producers may be anywhere.
-    explicit Outbox(boost::asio::any_io_executor executor, std::size_t capacity = kOutboxCapacity,
-                    std::size_t output_backlog = kOutputBacklog);
+    // The executor is where `ready` waits; producers may be anywhere. `delivery` tells which messages
+    // are stale, and what replaces an answer too big to send.
+    Outbox(boost::asio::any_io_executor executor, protocol::Delivery delivery, std::size_t capacity = kOutboxCapacity,
+           std::size_t output_backlog = kOutputBacklog);
     ~Outbox() override;
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
@@ -78,6 +76,11 @@ public:
     // Before a connection attempt: drops terminal output and stale messages; returns how many were dropped.
     std::size_t keep_results();
 
+    // Whether the event must survive a disconnection.
+    bool is_result(const Event& event) const;
+    // How the messages queued here are sent.
+    const protocol::Delivery& delivery() const { return m_delivery; }
+
     std::size_t size() const;
     // The bytes of the session's terminal output queued now.
     std::size_t queued_output(const wire::Uuid& session) const;
@@ -89,6 +92,7 @@ private:
     void ring();
 
     struct Bell;
+    const protocol::Delivery m_delivery;
     const std::size_t m_capacity;
     const std::size_t m_output_backlog;
     mutable std::mutex m_mutex;

@@ -1,5 +1,7 @@
 #include "daemon/Inbound.h"
 
+#include "dispatch/Undecodable.h"
+
 #include <spdlog/spdlog.h>
 
 namespace runner {
@@ -8,7 +10,7 @@ void Inbound::operator()(std::string_view text) const {
     auto decoded = protocol::decode(text);
     if (!decoded.message) {
         spdlog::warn("bad message from hub: {}", decoded.error);
-        if (auto reply = protocol::undecodable_reply(text, decoded.error)) outbox.emit(std::move(*reply));
+        if (auto reply = dispatch::undecodable_reply(text, decoded.error)) outbox.emit(std::move(*reply));
         return;
     }
     if (std::holds_alternative<protocol::inbound::Unknown>(*decoded.message)) return;

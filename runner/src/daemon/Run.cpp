@@ -5,6 +5,7 @@
 #include "daemon/Inbound.h"
 #include "daemon/Services.h"
 #include "health/Capabilities.h"
+#include "dispatch/Delivery.h"
 #include "dispatch/Handle.h"
 #include "hooks/Hooks.h"
 #include "cli/Entry.h"
@@ -149,7 +150,7 @@ asio::awaitable<errors::Result<int>> run(Args args) {
 
     const auto executor = co_await asio::this_coro::executor;
     const auto strand = asio::make_strand(executor);
-    const auto outbox = std::make_shared<connection::Outbox>(strand);
+    const auto outbox = std::make_shared<connection::Outbox>(strand, dispatch::delivery());
     auto hooks = hooks::Hooks::prepare(*dir, args.tmux_socket);
     if (!hooks) co_return hooks.error();
     auto sessions = co_await take_back_sessions(args, *dir, outbox, std::make_shared<hooks::Hooks>(std::move(*hooks)),

@@ -1,6 +1,6 @@
 #include "dispatch/Handle.h"
 
-#include "protocol/Kinds.h"
+#include "dispatch/Kinds.h"
 #include "runtime/Blocking.h"
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -60,7 +60,7 @@ void run_pooled(const Shared& shared, const Row& row, typename Row::Payload requ
 
 template <class Kind>
 void route(const Shared& shared, Kind message) {
-    const auto& row = protocol::table::row_of<Kind>();
+    const auto& row = table::row_of<Kind>();
     if (protocol::given(row.log)) row.log(message);
     std::visit(
         [&](auto handler) {

@@ -1,8 +1,6 @@
 #pragma once
 // The answers of the folder view's requests, as "folder.result" carries them.
-#include <TarvoKit/Wire/RunnerMachineReports.h>
-
-#include <variant>
+#include <TarvoKit/Wire/RunnerMachineReplies.h>
 
 namespace folder {
 
@@ -15,6 +13,6 @@ using Diff = Wire::RunnerFolderDiff;
 using Read = Wire::RunnerFolderRead;
 
 // The answer to any one of the requests.
-using Payload = std::variant<Files, Status, Diff, Read>;
+using Payload = Wire::RunnerFolderAnswer;
 
 }  // namespace folder

@@ -2,9 +2,6 @@
 // protocol::Outbound: every message the runner sends to the factory. 29 kinds of its own and a last one
 // that carries a wire::RunnerMessage in that record's own form. Each message has a text form ("type"
 // first, keys in declaration order) and a tree form (for scrubbing secret values), from one declaration.
-#include "folder/Records.h"
-#include "usage/Windows.h"
-
 #include <TarvoKit/Wire/RunnerMachineReplies.h>
 #include <TarvoKit/Wire/RunnerMachineReports.h>
 #include <TarvoKit/Wire/RunnerMessageTaskReports.h>
@@ -15,6 +12,7 @@
 #include <boost/describe/class.hpp>
 #include <boost/describe/enum.hpp>
 #include <boost/json/value.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,8 +31,8 @@ using GitReport = Wire::RunnerGitReport;
 // The failure form of a reply: the single key "error".
 using Failure = Wire::RunnerFailure;
 
-using FolderReply = std::variant<folder::Payload, Failure>;
-using ChunkReply = std::variant<Wire::RunnerFileChunk, Failure>;
+// A folder request's answer, or why its work failed.
+using FolderReply = Wire::RunnerFolderReply;
 
 namespace outbound {
 
@@ -47,11 +45,6 @@ using TaskHandedOff = wire::message::TaskHandedOff;
 using TaskProgress = wire::message::TaskProgress;
 using SessionReplay = wire::message::SessionReplay;
 using McpRequest = wire::message::McpRequest;
-
-#define TARVO_OUTBOUND(Name, tag, fields)                                                                   \
-    static constexpr std::string_view type = tag;                                                          \
-    };                                                                                                     \
-    BOOST_DESCRIBE_STRUCT(Name, (), fields)
 
 // A kind whose payload is a record of the shared wire target: the record's keys sit beside "type". The
 // runner's forms of kinds the shared union also has are records of their own there, which write absent
@@ -112,11 +105,7 @@ TARVO_OUTBOUND_CARRIES(SessionCaptured, "session.captured", Wire::RunnerMessageS
 
 TARVO_OUTBOUND_CARRIES(TaskImagesFetched, "task.images.fetched", Wire::RunnerMessageTaskImagesFetched)
 
-struct FolderResult {
-    std::string reqId;
-    FolderReply reply;
-    static constexpr std::string_view flatten[] = {"reply"};
-    TARVO_OUTBOUND(FolderResult, "folder.result", (reqId, reply))
+TARVO_OUTBOUND_CARRIES(FolderResult, "folder.result", Wire::RunnerMessageFolderResult)
 
 TARVO_OUTBOUND_CARRIES(HttpResponse, "http.response", Wire::RunnerMessageHttpResponse)
 
@@ -126,13 +115,8 @@ TARVO_OUTBOUND_CARRIES(HttpError, "http.error", Wire::RunnerMessageHttpError)
 
 TARVO_OUTBOUND_CARRIES(FileInfo, "file.info", Wire::RunnerMessageFileInfo)
 
-struct FileChunk {
-    std::string reqId;
-    ChunkReply reply;
-    static constexpr std::string_view flatten[] = {"reply"};
-    TARVO_OUTBOUND(FileChunk, "file.chunk", (reqId, reply))
+TARVO_OUTBOUND_CARRIES(FileChunk, "file.chunk", Wire::RunnerMessageFileChunk)
 
-#undef TARVO_OUTBOUND
 #undef TARVO_OUTBOUND_CARRIES
 
 }  // namespace outbound
@@ -160,26 +144,14 @@ struct Outbound {
     void write(std::string& out) const;
     // The same keys and values as a tree; written out, its objects list their keys in ascending order.
     boost::json::value to_json() const;
-
-    // The short error answer sent in place of an answer whose text is `size` bytes, over the limit, so
-    // that the requester is not left waiting: the failure reply of the kind table's row that the message
-    // answers; none for messages that answer no request.
-    static std::optional<Outbound> oversized(const Outbound& message, std::size_t size);
-
-    // Whether the message is stale by nature (a report the next connection sends afresh, a live event
-    // batch that a back-fill sends again): such messages may be dropped while the runner is offline. The
-    // answers of kinds whose rows say so are, and the runner's own periodic reports.
-    bool stale_offline() const;
 };
 
-}  // namespace protocol
-
-namespace protocol {
-
-// For a frame that failed to decode but whose kind can still be read: that kind's failure reply carrying
-// whatever identifies the request (its request, session, task, draft or port id), so that the requester
-// is not left waiting: the failure reply of the kind's row. None when the identifying field is unreadable
-// too, and for kinds that answer no request.
-std::optional<Outbound> undecodable_reply(std::string_view text, const std::string& error);
+// How the outbound channel treats a message, which only the kind table can tell (the dispatcher gives
+// it): the short error answer that replaces an answer `size` bytes long, too big to send (none for most
+// messages), and whether the message is stale by nature, so that it may be dropped while offline.
+struct Delivery {
+    std::optional<Outbound> (*oversized)(const Outbound& message, std::size_t size);
+    bool (*stale_offline)(const Outbound& message);
+};
 
 }  // namespace protocol

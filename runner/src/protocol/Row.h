@@ -1,6 +1,6 @@
 #pragma once
 // protocol::Row: everything the runner does with one inbound kind, declared once, in the module that does
-// the kind's work, beside its handler. protocol/Kinds.h gathers every module's rows into the kind table;
+// the kind's work, beside its handler. dispatch/Kinds.h gathers every module's rows into the kind table;
 // the dispatcher and the failure replies (for frames that do not decode, kinds this build lacks, work
 // that failed and answers too big to send) walk it.
 #include "protocol/Known.h"

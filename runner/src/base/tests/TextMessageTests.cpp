@@ -35,6 +35,12 @@ struct Message {
     }
 };
 
+// The gate's text of a stand-in, replaced when too big as its kind says.
+template <class M>
+auto text_of(const M& m) {
+    return runner::text_message(m, [&m](std::size_t size) { return M::oversized(m, size); });
+}
+
 // A message whose text is exactly `bytes` long.
 Message sized(const std::string& type, std::size_t bytes) {
     Message m{type, "r1", "", std::nullopt};
@@ -78,7 +84,7 @@ TEST_F(TextMessage, SizeLimitBoundary) {
         SCOPED_TRACE(c.name);
         log.str("");
         const Message m = sized(c.type, c.bytes);
-        const auto result = runner::text_message(m);
+        const auto result = text_of(m);
         ASSERT_TRUE(result);
         if (c.sent_unchanged) {
             ASSERT_TRUE(*result);
@@ -103,7 +109,7 @@ TEST_F(TextMessage, PreviewNeverCutsACharacter) {
     std::string filler;
     while (filler.size() < runner::max_frame_bytes) filler += "\xC3\xA9";
     m.text = filler;
-    ASSERT_TRUE(runner::text_message(m));
+    ASSERT_TRUE(text_of(m));
     EXPECT_NE(log.str().find("(over 4194304): \u2026"), std::string::npos) << log.str().substr(0, 200);
 }
 
@@ -111,7 +117,7 @@ TEST_F(TextMessage, SecretsAreScrubbedFromValuesOnly) {
     secrets::remember("hunter2");
     secrets::remember("hunter2-longer");
     Message m{"session.captured", "hunter2", "a hunter2-longer b hunter2", std::nullopt};
-    const auto result = runner::text_message(m);
+    const auto result = text_of(m);
     ASSERT_TRUE(result && *result);
     // Written through the tree: keys in ascending byte order, as the size fitting counts them.
     EXPECT_EQ(**result, R"({"reqId":"***","text":"a *** b ***","type":"session.captured"})");
@@ -121,7 +127,7 @@ TEST_F(TextMessage, SecretsAreScrubbedFromValuesOnly) {
         std::string to_text() const { return json::serialize(to_json()); }
         static std::optional<Keyed> oversized(const Keyed&, std::size_t) { return std::nullopt; }
     };
-    const auto keyed = runner::text_message(Keyed{});
+    const auto keyed = text_of(Keyed{});
     ASSERT_TRUE(keyed && *keyed);
     EXPECT_EQ(**keyed, R"({"hunter2":"***","type":"x"})");
 }
@@ -129,13 +135,13 @@ TEST_F(TextMessage, SecretsAreScrubbedFromValuesOnly) {
 TEST_F(TextMessage, ValuesShorterThanSixCharactersAreNotSecrets) {
     const std::string five = "\u00e9\u00e9\u00e9\u00e9\u00e9";  // ten bytes, five characters
     for (const char* value : {"1", "true", five.c_str(), "abc123"}) secrets::remember(value);
-    const auto result = runner::text_message(Message{"session.captured", "1", "true " + five + " abc123", std::nullopt});
+    const auto result = text_of(Message{"session.captured", "1", "true " + five + " abc123", std::nullopt});
     ASSERT_TRUE(result && *result);
     EXPECT_EQ(**result, R"({"reqId":"1","text":"true )" + five + R"( ***","type":"session.captured"})");
 }
 
 TEST_F(TextMessage, KeepsFieldOrderWithoutSecrets) {
-    const auto result = runner::text_message(Message{"session.captured", "r", "t", std::string("e")});
+    const auto result = text_of(Message{"session.captured", "r", "t", std::string("e")});
     ASSERT_TRUE(result && *result);
     EXPECT_EQ(**result, R"({"type":"session.captured","reqId":"r","text":"t","error":"e"})");
 }
@@ -145,7 +151,7 @@ TEST_F(TextMessage, InvalidUtf8BecomesReplacementCharacters) {
         if (with_secret) secrets::remember("s3cret");
         std::optional<std::string> text;
         EXPECT_NO_THROW({
-            auto result = runner::text_message(Message{"session.captured", "r", "bad\xFF\xC3(", std::nullopt});
+            auto result = text_of(Message{"session.captured", "r", "bad\xFF\xC3(", std::nullopt});
             ASSERT_TRUE(result);
             text = *result;
         });
@@ -160,7 +166,7 @@ TEST_F(TextMessage, SerialisationFailureIsAnError) {
         std::string to_text() const { throw std::runtime_error("no"); }
         static std::optional<Throws> oversized(const Throws&, std::size_t) { return std::nullopt; }
     };
-    const auto result = runner::text_message(Throws{});
+    const auto result = text_of(Throws{});
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().chain(), "writing a message for the factory: no");
 }

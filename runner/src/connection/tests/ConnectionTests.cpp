@@ -5,6 +5,7 @@
 #include "connection/Outbox.h"
 #include "connection/Socket.h"
 #include "daemon/Backoff.h"
+#include "dispatch/Delivery.h"
 #include "base/SecretValues.h"
 
 #include <atomic>
@@ -322,7 +323,7 @@ TEST(ConnectionTls, VerifiesTheFactoryAgainstTrustedRoots) {
 // The outbound channel: what is kept between connections and what gives way when it is full.
 TEST(Outbox, KeepsResultsAcrossDisconnections) {
     boost::asio::io_context io;
-    connection::Outbox outbox(io.get_executor());
+    connection::Outbox outbox(io.get_executor(), dispatch::delivery());
     outbox.emit(out::TaskMerged{"t1", true, std::nullopt, std::nullopt, std::nullopt});
     outbox.emit(out::Git{});
     outbox.emit_output(kSession, "bytes");
@@ -336,7 +337,7 @@ TEST(Outbox, KeepsResultsAcrossDisconnections) {
 
 TEST(Outbox, WhenFullRefusesReportsAndMakesRoomForResults) {
     boost::asio::io_context io;
-    connection::Outbox outbox(io.get_executor(), 3);
+    connection::Outbox outbox(io.get_executor(), dispatch::delivery(), 3);
     outbox.set_connected(true);
     outbox.emit(out::Git{});
     outbox.emit_output(kSession, "before");
@@ -358,7 +359,7 @@ TEST(Outbox, WhenFullRefusesReportsAndMakesRoomForResults) {
 // connection takes some; offline it never waits and what is over the limit is dropped.
 TEST(Outbox, BacklogHoldsTheReaderWhileConnectedAndDropsOffline) {
     boost::asio::io_context io;
-    connection::Outbox outbox(io.get_executor(), 10, 8);
+    connection::Outbox outbox(io.get_executor(), dispatch::delivery(), 10, 8);
     const auto other = *wire::Uuid::parse("00000000-0000-4000-8000-000000000001");
     outbox.set_connected(true);
     outbox.emit_output(kSession, "0123456789");

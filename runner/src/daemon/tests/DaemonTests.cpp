@@ -5,6 +5,7 @@
 
 #include "connection/Outbox.h"
 #include "daemon/Inbound.h"
+#include "dispatch/Delivery.h"
 #include "dispatch/Handle.h"
 #include "update/Restart.h"
 
@@ -50,7 +51,7 @@ protected:
     }
 
     boost::asio::io_context io;
-    connection::Outbox outbox{io.get_executor()};
+    connection::Outbox outbox{io.get_executor(), dispatch::delivery()};
     std::vector<int> exits;
     std::vector<std::size_t> routed;
 };

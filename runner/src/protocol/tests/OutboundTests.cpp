@@ -40,13 +40,13 @@ std::vector<OutboundCase> cases() {
     Wire::RunnerGitState state{std::nullopt, 1, 2, 3, true};
     Wire::RunnerPortsReport report;
     report.ports.push_back(Wire::RunnerPort{3000, "127.0.0.1", 7, "node", std::nullopt, kSessionUuid.text(), false, std::nullopt});
-    usage::AgentUsage agent_usage;
+    Wire::RunnerAgentUsage agent_usage;
     agent_usage.agent = "claude";
-    agent_usage.windows = {usage::Window{"5h", 12.5, 300, std::nullopt, std::nullopt}};
+    agent_usage.windows = {Wire::UsageReading{"5h", 12.5, 300, std::nullopt, std::nullopt}};
     agent_usage.source = "statusline";
-    agent_usage.account = usage::Account{};
-    usage::AgentUsage signed_in = agent_usage;
-    signed_in.account = usage::Account{std::string("org_1"), std::string("ann@example.com"), std::string("Acme")};
+    agent_usage.account = Wire::RunnerUsageAccount{};
+    Wire::RunnerAgentUsage signed_in = agent_usage;
+    signed_in.account = Wire::RunnerUsageAccount{std::string("org_1"), std::string("ann@example.com"), std::string("Acme")};
     wire::message::Hello hello{"r1", "mac", "macos", "aarch64", "0.114.0", {}, {}, std::vector<std::string>{}};
     wire::message::TaskMergeCheck merge_check{"t", true, true, {}, std::nullopt};
     return {
@@ -112,7 +112,7 @@ std::vector<OutboundCase> cases() {
         {"captured", out::SessionCaptured{"q", "x", std::nullopt}, R"({"type":"session.captured","reqId":"q","text":"x"})"},
         {"images", out::TaskImagesFetched{"q", {{"a.png", std::string("/p"), std::nullopt}}, std::nullopt},
          R"({"type":"task.images.fetched","reqId":"q","got":[{"file":"a.png","path":"/p"}]})"},
-        {"folder_files", out::FolderResult{"q", folder::Payload(files)},
+        {"folder_files", out::FolderResult{"q", Wire::RunnerFolderAnswer(files)},
          R"({"type":"folder.result","reqId":"q","kind":"files","path":"~/p","repo":false,"paths":["a"],"truncated":false})"},
         {"folder_error", out::FolderResult{"q", protocol::Failure{"no"}},
          R"({"type":"folder.result","reqId":"q","error":"no"})"},
@@ -205,26 +205,6 @@ TEST(SizeFitting, FitTextAndTailCutAtLinesWithoutSplittingCharacters) {
         EXPECT_EQ(text, row.kept) << row.text << " budget " << row.budget;
         EXPECT_EQ(cut, row.cut) << row.text << " budget " << row.budget;
     }
-}
-
-TEST(SizeFitting, OversizedAnswersGetAnErrorReplyAndReportsNone) {
-    const std::pair<std::size_t, std::string> sizes[] = {{4194305, "4.0"}, {5000000, "4.8"}, {4456448, "4.2"}};
-    for (const auto& [size, shown] : sizes) {
-        const auto reply = Outbound::oversized(out::SessionCaptured{"q", "huge", std::nullopt}, size);
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->to_text(), R"({"type":"session.captured","reqId":"q","text":"","error":"The answer was too big to send ()" +
-                                        shown + R"( MB)."})");
-    }
-    out::FsListing listing{"r", "~/a", {{"x", false}}, true, std::string("c"), std::nullopt};
-    EXPECT_EQ(Outbound::oversized(listing, 5000000)->to_text(),
-              R"({"type":"fs.listing","reqId":"r","path":"~/a","entries":[],"error":"The answer was too big to send (4.8 MB)."})");
-    EXPECT_EQ(Outbound::oversized(out::FolderResult{"q", protocol::Failure{"x"}}, 5000000)->to_text(),
-              R"({"type":"folder.result","reqId":"q","error":"The answer was too big to send (4.8 MB)."})");
-    EXPECT_TRUE(Outbound::oversized(out::TaskImagesFetched{"q", {}, std::nullopt}, 5000000));
-    EXPECT_TRUE(Outbound::oversized(out::FileChunk{"q", protocol::Failure{"x"}}, 5000000));
-    EXPECT_TRUE(Outbound::oversized(out::DraftDone{"d", std::string("o"), std::nullopt}, 5000000));
-    EXPECT_FALSE(Outbound::oversized(out::Worktrees{}, 5000000));
-    EXPECT_FALSE(Outbound::oversized(out::Thumb{}, 5000000));
 }
 
 }  // namespace

@@ -220,20 +220,20 @@ std::vector<OwnVector> own_vectors() {
     finished_bare.branch = "tarvo/t-42";
     finished_bare.message = "nothing to commit";
 
-    usage::AgentUsage claude;
+    Wire::RunnerAgentUsage claude;
     claude.agent = "claude";
-    claude.windows = {usage::Window{"5h", 34.0, 300, 1717003600000, std::string("Current session")},
-                      usage::Window{"7d", 41.5, std::nullopt, std::nullopt, std::nullopt}};
+    claude.windows = {Wire::UsageReading{"5h", 34.0, 300, 1717003600000, std::string("Current session")},
+                      Wire::UsageReading{"7d", 41.5, std::nullopt, std::nullopt, std::nullopt}};
     claude.plan = "max";
     claude.observedAt = 1717000000000;
     claude.source = "usage-command";
-    claude.account = usage::Account{std::string("acc_1"), std::nullopt, std::string("Personal")};
-    usage::AgentUsage codex;
+    claude.account = Wire::RunnerUsageAccount{std::string("acc_1"), std::nullopt, std::string("Personal")};
+    Wire::RunnerAgentUsage codex;
     codex.agent = "codex";
     codex.observedAt = 1717000000000;
     codex.source = "app-server";
     codex.resetCredits = 2;
-    codex.account = usage::Account{};
+    codex.account = Wire::RunnerUsageAccount{};
 
     out::TaskProved proved;
     proved.taskId = "t-42";

@@ -1,8 +1,9 @@
 #pragma once
-// protocol::kinds: the kind table, one row per inbound kind, gathered from the modules that declare them
+// dispatch::kinds: the kind table, one row per inbound kind, gathered from the modules that declare them
 // beside their handlers. A module with kinds of its own adds its rows here, once. The checks below fail
 // the build when a decodable kind has no row or two, and when a kind the factory waits on has no failure
-// reply, so no request can be left waiting by a forgotten entry.
+// reply, so no request can be left waiting by a forgotten entry. Only the dispatcher and its failure
+// replies walk the table: the modules, which include the message kinds to send, never see it.
 #include "agent_login/Routes.h"
 #include "drafts/Routes.h"
 #include "folder/Routes.h"
@@ -28,7 +29,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace protocol {
+namespace dispatch {
 
 inline constexpr auto kinds =
     std::tuple_cat(sessions::routes::rows, update::routes::rows, ports::routes::rows, worktrees::routes::rows,
@@ -45,7 +46,7 @@ template <class Row>
 using payload_of = typename Row::Payload;
 
 using Payloads = boost::mp11::mp_transform<payload_of, Kinds>;
-using Decodable = boost::mp11::mp_remove<boost::mp11::mp_rename<Inbound, std::tuple>, inbound::Unknown>;
+using Decodable = boost::mp11::mp_remove<boost::mp11::mp_rename<protocol::Inbound, std::tuple>, protocol::inbound::Unknown>;
 
 template <class Kind>
 using has_one_row = boost::mp11::mp_bool<boost::mp11::mp_count<Payloads, Kind>::value == 1>;
@@ -64,7 +65,7 @@ constexpr const auto& row_of() {
 constexpr bool every_waited_kind_has_a_failure_reply() {
     bool all = true;
     for_each_row([&](const auto& row) {
-        if ((row.waits == Waits::factory) != given(row.failure)) all = false;
+        if ((row.waits == protocol::Waits::factory) != protocol::given(row.failure)) all = false;
     });
     return all;
 }
@@ -78,4 +79,4 @@ static_assert(boost::mp11::mp_size<table::Payloads>::value == boost::mp11::mp_si
 static_assert(table::every_waited_kind_has_a_failure_reply(),
               "a kind the factory waits on has a failure reply, and a kind nobody waits on has none");
 
-}  // namespace protocol
+}  // namespace dispatch

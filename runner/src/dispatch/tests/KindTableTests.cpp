@@ -3,8 +3,9 @@
 // too big, and the kinds of modules this build lacks are answered through the table.
 #include "NoTmux.h"
 
+#include "dispatch/Delivery.h"
 #include "dispatch/Handle.h"
-#include "protocol/Kinds.h"
+#include "dispatch/Kinds.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/json.hpp>
@@ -42,13 +43,13 @@ std::map<fs::path, std::string> decodable_vectors() {
 
 std::vector<std::string_view> literals() {
     std::vector<std::string_view> all;
-    protocol::table::for_each_row([&](const auto& row) { all.push_back(row.literal); });
+    dispatch::table::for_each_row([&](const auto& row) { all.push_back(row.literal); });
     return all;
 }
 
 template <class Visit>
 void for_each_answer(Visit&& visit) {
-    protocol::table::for_each_row([&](const auto& row) {
+    dispatch::table::for_each_row([&](const auto& row) {
         using Row = std::remove_cvref_t<decltype(row)>;
         boost::mp11::mp_for_each<boost::mp11::mp_transform<std::type_identity, typename Row::Answers>>(
             [&](auto answer) { visit(row, answer); });
@@ -107,8 +108,8 @@ TEST(KindTable, EveryAnswerTooBigIsReplacedUnlessStale) {
             else
                 return protocol::Outbound(wire::RunnerMessage(built_answer<Answer>()));
         }();
-        const auto reply = protocol::Outbound::oversized(message, kHuge);
-        EXPECT_EQ(message.stale_offline(), row.stale_offline) << Answer::type;
+        const auto reply = dispatch::oversized(message, kHuge);
+        EXPECT_EQ(dispatch::stale_offline(message), row.stale_offline) << Answer::type;
         if (row.stale_offline || row.waits == protocol::Waits::nobody) {
             EXPECT_FALSE(reply) << Answer::type << " of " << row.literal << " was replaced by " << reply->to_text();
             return;
@@ -125,7 +126,7 @@ TEST(KindTable, EveryAnswerTooBigIsReplacedUnlessStale) {
 // waits on it, and nothing otherwise.
 TEST(KindTable, KindsThisBuildLacksAreAnsweredThroughTheTable) {
     std::map<std::string, std::pair<bool, protocol::Waits>> unbuilt;  // literal -> (lacks a handler, who waits)
-    protocol::table::for_each_row([&](const auto& row) {
+    dispatch::table::for_each_row([&](const auto& row) {
         unbuilt[std::string(row.literal)] = {row.handler.index() == 0, row.waits};
     });
     boost::asio::io_context io;

@@ -1,9 +1,10 @@
-#include "protocol/Kinds.h"
-#include "protocol/Outbound.h"
+#include "dispatch/Undecodable.h"
+
+#include "dispatch/Kinds.h"
 
 #include <TarvoKit/Wire/Strict/Read.h>
 
-namespace protocol {
+namespace dispatch {
 
 namespace {
 
@@ -26,20 +27,20 @@ std::optional<std::string> kind_of(const wire::Node& frame) {
 
 }  // namespace
 
-std::optional<Outbound> undecodable_reply(std::string_view text, const std::string& error) {
+std::optional<protocol::Outbound> undecodable_reply(std::string_view text, const std::string& error) {
     const auto parsed = wire::parse(text);
     if (!parsed.node) return std::nullopt;
     const auto kind = kind_of(*parsed.node);
     if (!kind) return std::nullopt;
-    Failed why{Cause::unreadable, "The runner couldn't read this request: "};
+    protocol::Failed why{protocol::Cause::unreadable, "The runner couldn't read this request: "};
     why.message += error;
-    std::optional<Outbound> reply;
+    std::optional<protocol::Outbound> reply;
     table::for_each_row([&](const auto& row) {
         using Row = std::remove_cvref_t<decltype(row)>;
-        if (given(row.failure) && *kind == Row::literal)
-            reply = row.failure(FrameFields<typename Row::Payload>(*parsed.node), why);
+        if (protocol::given(row.failure) && *kind == Row::literal)
+            reply = row.failure(protocol::FrameFields<typename Row::Payload>(*parsed.node), why);
     });
     return reply;
 }
 
-}  // namespace protocol
+}  // namespace dispatch

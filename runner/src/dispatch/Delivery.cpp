@@ -1,0 +1,75 @@
+#include "dispatch/Delivery.h"
+
+#include "dispatch/Kinds.h"
+
+#include <boost/mp11/algorithm.hpp>
+#include <fmt/format.h>
+#include <type_traits>
+
+namespace dispatch {
+
+namespace {
+
+namespace out = protocol::outbound;
+
+std::string too_big(std::size_t size) {
+    return fmt::format("The answer was too big to send ({:.1f} MB).", static_cast<double>(size) / 1048576.0);
+}
+
+// Reports the runner sends of its own accord, which the next connection sends afresh. The answers of
+// rows marked stale offline are stale too.
+using StaleReports = boost::mp11::mp_list<out::Repos, out::Git, out::Ports, out::Worktrees, wire::message::Hello,
+                                          wire::message::Capabilities, wire::message::HealthReport,
+                                          wire::message::SessionActivity, wire::message::SessionCostReport>;
+
+template <class Row>
+using answers_of = boost::mp11::mp_transform<std::type_identity, typename Row::Answers>;
+
+// The message as a `T`, whether it is one of the runner's own kinds or one of the shared union's.
+template <class T>
+const T* holds(const protocol::Outbound& message) {
+    if constexpr (boost::mp11::mp_contains<protocol::OutboundKind, T>::value) {
+        return std::get_if<T>(&message.kind);
+    } else {
+        static_assert(boost::mp11::mp_contains<wire::RunnerMessage, T>::value, "an answer is an outbound kind");
+        const auto* shared = std::get_if<wire::RunnerMessage>(&message.kind);
+        return shared ? std::get_if<T>(shared) : nullptr;
+    }
+}
+
+}  // namespace
+
+std::optional<protocol::Outbound> oversized(const protocol::Outbound& message, std::size_t size) {
+    std::optional<protocol::Outbound> reply;
+    table::for_each_row([&](const auto& row) {
+        using Row = std::remove_cvref_t<decltype(row)>;
+        if (reply || !protocol::given(row.failure) || row.stale_offline) return;
+        boost::mp11::mp_for_each<answers_of<Row>>([&](auto answer) {
+            using Answer = typename decltype(answer)::type;
+            if (reply) return;
+            if (const Answer* held = holds<Answer>(message))
+                reply = row.failure(protocol::RecordFields<Answer>(*held),
+                                    protocol::Failed{protocol::Cause::oversized, too_big(size)});
+        });
+    });
+    return reply;
+}
+
+bool stale_offline(const protocol::Outbound& message) {
+    bool stale = false;
+    boost::mp11::mp_for_each<boost::mp11::mp_transform<std::type_identity, StaleReports>>([&](auto report) {
+        stale = stale || holds<typename decltype(report)::type>(message) != nullptr;
+    });
+    table::for_each_row([&](const auto& row) {
+        using Row = std::remove_cvref_t<decltype(row)>;
+        if (!row.stale_offline) return;
+        boost::mp11::mp_for_each<answers_of<Row>>([&](auto answer) {
+            stale = stale || holds<typename decltype(answer)::type>(message) != nullptr;
+        });
+    });
+    return stale;
+}
+
+protocol::Delivery delivery() { return protocol::Delivery{&oversized, &stale_offline}; }
+
+}  // namespace dispatch

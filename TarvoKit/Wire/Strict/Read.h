@@ -5,8 +5,7 @@
 //  - a record is read from an object (keys in any order, unknown keys skipped at every level) or from an
 //    array of its values in declaration order;
 //  - presence: std::optional members may be absent or null, unless the record refuses their null
-//    (WIRE_STRICT_NON_NULL); members listed in `defaults`, `omit_empty`, WIRE_DEFAULTS or
-//    WIRE_STRICT_DEFAULTS may be absent (keeping their initial value) but not null; every other member
+//    (WIRE_STRICT_NON_NULL); members named in WIRE_DEFAULTS or WIRE_STRICT_DEFAULTS may be absent (keeping their initial value) but not null; every other member
 //    is required;
 //  - a member is read under its JSON key, which WIRE_KEYS may set apart from its name;
 //  - a record with WIRE_FLATTEN fields is only written, never read here;
@@ -228,11 +227,8 @@ ReadError read_record_items(const std::vector<Node>& items, std::size_t first, R
 template <class R, class Descriptor>
 constexpr bool may_be_absent() {
     using Owner = owner_t<Descriptor>;
-    constexpr std::string_view name = Descriptor::name;
-    const std::string_view field = Wire::wireName(name);
-    return listed<R, List::defaults>(name) || listed<R, List::omit_empty>(name) ||
-           Wire::namesField(Wire::Defaults<Owner>::fields, field) ||
-           Wire::namesField(Wire::StrictDefaults<Owner>::fields, field);
+    const std::string_view field = Wire::wireName(Descriptor::name);
+    return Wire::namesField(Wire::Defaults<Owner>::fields, field) || Wire::namesField(Wire::StrictDefaults<Owner>::fields, field);
 }
 
 template <class Descriptor>

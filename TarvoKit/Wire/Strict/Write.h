@@ -1,12 +1,8 @@
 #pragma once
 // Records as plain structs with one field list beside them (BOOST_DESCRIBE_STRUCT). The JSON key of a
-// field is its name. Departures are declared next to the fields, as static members of the record:
+// field is its name. A kind of a tagged union says so with a static member beside its fields:
 //
-//   static constexpr std::string_view type = "hello";     // a kind of a tagged union: "type" first
-//   static constexpr std::string_view nulls[] = {...};    // absent optionals written as null
-//   static constexpr std::string_view omit_empty[] = {...};  // left out when empty, false or 0
-//   static constexpr std::string_view flatten[] = {...};  // a nested record's keys written at this level
-//   static constexpr std::string_view defaults[] = {...}; // reading: absent means the member's initial value
+//   static constexpr std::string_view type = "hello";     // "type" first
 //
 // The kit's records are written by the same rules, following the field lists declared beside them
 // (TarvoKit/Wire/FieldRules.h): WIRE_KEYS gives the key, WIRE_OMIT_EMPTY leaves a field out while empty,
@@ -66,28 +62,6 @@ constexpr bool is_tagged() {
     return requires { T::type; };
 }
 
-// The departure lists a record may declare beside its fields.
-enum class List { nulls, omit_empty, flatten, defaults };
-
-template <class R, List which>
-constexpr bool listed(std::string_view key) {
-    const auto contains = [key](const auto& keys) {
-        for (std::string_view k : keys)
-            if (k == key) return true;
-        return false;
-    };
-    if constexpr (which == List::nulls && requires { R::nulls; })
-        return contains(R::nulls);
-    else if constexpr (which == List::omit_empty && requires { R::omit_empty; })
-        return contains(R::omit_empty);
-    else if constexpr (which == List::flatten && requires { R::flatten; })
-        return contains(R::flatten);
-    else if constexpr (which == List::defaults && requires { R::defaults; })
-        return contains(R::defaults);
-    else
-        return false;
-}
-
 template <class T>
 using members_of = boost::describe::describe_members<T, boost::describe::mod_public | boost::describe::mod_inherited>;
 
@@ -118,31 +92,30 @@ constexpr bool ruled(std::string_view field) {
     return found;
 }
 
-// Whether a member's record lists it in `which`, or the field rule `Rule` names it for the record that
-// declares it or for the written record or one of its bases.
-template <List which, template <class> class Rule, class R, class Descriptor>
+// Whether the field rule `Rule` names a member for the record that declares it or for the written record
+// or one of its bases.
+template <template <class> class Rule, class R, class Descriptor>
 constexpr bool marked() {
-    constexpr std::string_view name = Descriptor::name;
-    return listed<R, which>(name) || Wire::namesField(Rule<owner_t<Descriptor>>::fields, Wire::wireName(name)) ||
-           ruled<Rule, R>(Wire::wireName(name));
+    const std::string_view field = Wire::wireName(Descriptor::name);
+    return Wire::namesField(Rule<owner_t<Descriptor>>::fields, field) || ruled<Rule, R>(field);
 }
 
-// Whether a member is left out while empty: listed by its record or by WIRE_OMIT_EMPTY.
+// Whether a member is left out while empty (WIRE_OMIT_EMPTY).
 template <class R, class Descriptor>
 constexpr bool omitted_when_empty() {
-    return marked<List::omit_empty, Wire::OmitEmpty, R, Descriptor>();
+    return marked<Wire::OmitEmpty, R, Descriptor>();
 }
 
-// Whether an absent optional member is written as null: listed by its record or by WIRE_NULL_WHEN_ABSENT.
+// Whether an absent optional member is written as null (WIRE_NULL_WHEN_ABSENT).
 template <class R, class Descriptor>
 constexpr bool null_when_absent() {
-    return marked<List::nulls, Wire::NullWhenAbsent, R, Descriptor>();
+    return marked<Wire::NullWhenAbsent, R, Descriptor>();
 }
 
-// Whether a member's keys are written beside its record's own: listed by its record or by WIRE_FLATTEN.
+// Whether a member's keys are written beside its record's own (WIRE_FLATTEN).
 template <class R, class Descriptor>
 constexpr bool flattened() {
-    return marked<List::flatten, Wire::Flatten, R, Descriptor>();
+    return marked<Wire::Flatten, R, Descriptor>();
 }
 
 // The word of an enumerator; enumerators are named as they travel.

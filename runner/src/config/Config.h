@@ -2,6 +2,8 @@
 // The settings file runner.json and the address rules every command uses around it.
 #include "base/Errors.h"
 
+#include <TarvoKit/Wire/FieldRules.h>
+
 #include <boost/asio/awaitable.hpp>
 #include <boost/describe/class.hpp>
 #include <cstdint>
@@ -22,9 +24,6 @@ struct Config {
     bool test = false;
     std::optional<std::vector<std::string>> repoRoots;
     std::optional<std::uint32_t> repoCloneDays;
-
-    // Files written before the test flag existed leave it out.
-    static constexpr std::string_view defaults[] = {"test"};
 
     static errors::Result<std::optional<Config>> load(const std::filesystem::path& path);
     errors::Status save(const std::filesystem::path& path) const;
@@ -77,3 +76,6 @@ boost::asio::awaitable<errors::Result<Enrolled>> enroll(std::string url, std::st
 boost::asio::awaitable<errors::Result<Unenrolled>> unenroll(Config settings);
 
 }  // namespace config
+
+// Files written before the test flag existed leave it out.
+WIRE_STRICT_DEFAULTS(config::Config, test)

@@ -2,6 +2,7 @@
 // carrying back whatever identifies the request, and kinds that answer nothing get none.
 #include "dispatch/Undecodable.h"
 #include "protocol/Inbound.h"
+#include "Frames.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
@@ -12,12 +13,8 @@ namespace {
 using protocol::decode;
 namespace in = protocol::inbound;
 
-constexpr const char* kInboundId = "123e4567-e89b-12d3-a456-426614174000";
-
-std::string with_id(std::string text) {
-    for (auto at = text.find("ID"); at != std::string::npos; at = text.find("ID")) text.replace(at, 2, kInboundId);
-    return text;
-}
+using runner_test::kInboundId;
+using runner_test::with_id;
 
 struct ReplyCase {
     const char* name;

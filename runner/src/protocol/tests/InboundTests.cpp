@@ -1,6 +1,7 @@
 // Decoding the factory's frames: one strict layer for every kind.
 #include "agents/Unattended.h"
 #include "protocol/Inbound.h"
+#include "Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,8 @@ namespace {
 using protocol::decode;
 namespace in = protocol::inbound;
 
-constexpr const char* kInboundId = "123e4567-e89b-12d3-a456-426614174000";
-
-std::string with_id(std::string text) {
-    for (auto at = text.find("ID"); at != std::string::npos; at = text.find("ID")) text.replace(at, 2, kInboundId);
-    return text;
-}
+using runner_test::kInboundId;
+using runner_test::with_id;
 
 struct Case {
     const char* name;

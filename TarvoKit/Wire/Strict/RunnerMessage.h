@@ -20,68 +20,61 @@ namespace wire {
 
 namespace message {
 
-// A kind whose record the kit declares: the record's keys sit beside "type".
-#define TARVO_WIRE_CARRIES(Name, tag, Record)                                                               \
-    struct Name : Record {                                                                                 \
-        static constexpr std::string_view type = tag;                                                      \
-    };                                                                                                     \
-    BOOST_DESCRIBE_STRUCT(Name, (Record), ())
+// Kinds whose record the kit declares.
+WIRE_KIND_CARRIES(Hello, "hello", Wire::RunnerMessageHello)
 
-TARVO_WIRE_CARRIES(Hello, "hello", Wire::RunnerMessageHello)
+WIRE_KIND_CARRIES(Capabilities, "capabilities", Wire::RunnerMessageCapabilities)
 
-TARVO_WIRE_CARRIES(Capabilities, "capabilities", Wire::RunnerMessageCapabilities)
+WIRE_KIND_CARRIES(HealthReport, "health", Wire::RunnerMessageHealth)
 
-TARVO_WIRE_CARRIES(HealthReport, "health", Wire::RunnerMessageHealth)
+WIRE_KIND_CARRIES(SessionOpened, "session.opened", Wire::RunnerMessageSessionOpened)
 
-TARVO_WIRE_CARRIES(SessionOpened, "session.opened", Wire::RunnerMessageSessionOpened)
+WIRE_KIND_CARRIES(SessionError, "session.error", Wire::RunnerMessageSessionError)
 
-TARVO_WIRE_CARRIES(SessionError, "session.error", Wire::RunnerMessageSessionError)
+WIRE_KIND_CARRIES(SessionEnded, "session.ended", Wire::RunnerMessageSessionEnded)
 
-TARVO_WIRE_CARRIES(SessionEnded, "session.ended", Wire::RunnerMessageSessionEnded)
+WIRE_KIND_CARRIES(SessionActivity, "session.activity", Wire::RunnerMessageSessionActivity)
 
-TARVO_WIRE_CARRIES(SessionActivity, "session.activity", Wire::RunnerMessageSessionActivity)
+WIRE_KIND_CARRIES(SessionEvents, "session.events", Wire::RunnerMessageSessionEvents)
 
-TARVO_WIRE_CARRIES(SessionEvents, "session.events", Wire::RunnerMessageSessionEvents)
+WIRE_KIND_CARRIES(SessionReplay, "session.replay", Wire::RunnerMessageSessionReplay)
 
-TARVO_WIRE_CARRIES(SessionReplay, "session.replay", Wire::RunnerMessageSessionReplay)
+WIRE_KIND_CARRIES(UpdateStatus, "update.status", Wire::RunnerMessageUpdateStatus)
 
-TARVO_WIRE_CARRIES(UpdateStatus, "update.status", Wire::RunnerMessageUpdateStatus)
+WIRE_KIND_CARRIES(AgentLogin, "agent.login_status", Wire::RunnerMessageAgentLoginStatus)
 
-TARVO_WIRE_CARRIES(AgentLogin, "agent.login_status", Wire::RunnerMessageAgentLoginStatus)
+WIRE_KIND_CARRIES(Usage, "usage", Wire::RunnerMessageUsage)
 
-TARVO_WIRE_CARRIES(Usage, "usage", Wire::RunnerMessageUsage)
+WIRE_KIND_CARRIES(SessionCostReport, "session.cost", Wire::RunnerMessageSessionCost)
 
-TARVO_WIRE_CARRIES(SessionCostReport, "session.cost", Wire::RunnerMessageSessionCost)
+WIRE_KIND_CARRIES(McpRequest, "mcp.request", Wire::RunnerMessageMcpRequest)
 
-TARVO_WIRE_CARRIES(McpRequest, "mcp.request", Wire::RunnerMessageMcpRequest)
+WIRE_KIND_CARRIES(TaskStarted, "task.started", Wire::RunnerMessageTaskStarted)
 
-TARVO_WIRE_CARRIES(TaskStarted, "task.started", Wire::RunnerMessageTaskStarted)
+WIRE_KIND_CARRIES(TaskFinished, "task.finished", Wire::RunnerMessageTaskFinished)
 
-TARVO_WIRE_CARRIES(TaskFinished, "task.finished", Wire::RunnerMessageTaskFinished)
+WIRE_KIND_CARRIES(TaskChecksProved, "task.checks_proved", Wire::RunnerMessageTaskChecksProved)
 
-TARVO_WIRE_CARRIES(TaskChecksProved, "task.checks_proved", Wire::RunnerMessageTaskChecksProved)
+WIRE_KIND_CARRIES(TaskDiff, "task.diff", Wire::RunnerMessageTaskDiff)
 
-TARVO_WIRE_CARRIES(TaskDiff, "task.diff", Wire::RunnerMessageTaskDiff)
+WIRE_KIND_CARRIES(TaskMerged, "task.merged", Wire::RunnerMessageTaskMerged)
 
-TARVO_WIRE_CARRIES(TaskMerged, "task.merged", Wire::RunnerMessageTaskMerged)
+WIRE_KIND_CARRIES(TaskMergeCheck, "task.merge_check", Wire::RunnerMessageTaskMergeCheck)
 
-TARVO_WIRE_CARRIES(TaskMergeCheck, "task.merge_check", Wire::RunnerMessageTaskMergeCheck)
+WIRE_KIND_CARRIES(TaskHandedOff, "task.handed_off", Wire::RunnerMessageTaskHandedOff)
 
-TARVO_WIRE_CARRIES(TaskHandedOff, "task.handed_off", Wire::RunnerMessageTaskHandedOff)
+WIRE_KIND_CARRIES(DraftProgress, "draft.progress", Wire::RunnerMessageDraftProgress)
 
-TARVO_WIRE_CARRIES(DraftProgress, "draft.progress", Wire::RunnerMessageDraftProgress)
+WIRE_KIND_CARRIES(DraftDone, "draft.done", Wire::RunnerMessageDraftDone)
 
-TARVO_WIRE_CARRIES(DraftDone, "draft.done", Wire::RunnerMessageDraftDone)
+WIRE_KIND_CARRIES(TaskProgress, "task.progress", Wire::RunnerMessageTaskProgress)
 
-TARVO_WIRE_CARRIES(TaskProgress, "task.progress", Wire::RunnerMessageTaskProgress)
+WIRE_KIND_CARRIES(TaskCleaned, "task.cleaned", Wire::RunnerMessageTaskCleaned)
 
-TARVO_WIRE_CARRIES(TaskCleaned, "task.cleaned", Wire::RunnerMessageTaskCleaned)
+WIRE_KIND_CARRIES(TaskTokenRequest, "task.token_request", Wire::RunnerMessageTaskTokenRequest)
 
-TARVO_WIRE_CARRIES(TaskTokenRequest, "task.token_request", Wire::RunnerMessageTaskTokenRequest)
+WIRE_KIND_CARRIES(SecretsRequest, "secrets.request", Wire::RunnerMessageSecretsRequest)
 
-TARVO_WIRE_CARRIES(SecretsRequest, "secrets.request", Wire::RunnerMessageSecretsRequest)
-
-#undef TARVO_WIRE_CARRIES
 
 }  // namespace message
 

@@ -23,6 +23,7 @@
 
 #include <boost/describe/enum_to_string.hpp>
 #include <boost/describe/bases.hpp>
+#include <boost/describe/class.hpp>
 #include <boost/describe/enumerators.hpp>
 #include <boost/describe/members.hpp>
 #include <boost/json/value.hpp>
@@ -36,6 +37,14 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+// A kind of a tagged union whose payload is a record declared elsewhere: the record's keys sit beside
+// "type". Used inside the namespace that gathers the union's kinds.
+#define WIRE_KIND_CARRIES(Name, tag, Record)                                                                \
+    struct Name : Record {                                                                                 \
+        static constexpr std::string_view type = tag;                                                      \
+    };                                                                                                     \
+    BOOST_DESCRIBE_STRUCT(Name, (Record), ())
 
 namespace wire {
 

@@ -28,99 +28,92 @@ namespace inbound {
     };                                                                                                     \
     BOOST_DESCRIBE_STRUCT(Name, (), fields)
 
-// A kind whose payload is another module's record: the record's keys sit beside "type".
-#define TARVO_INBOUND_CARRIES(Name, tag, Record)                                                          \
-    struct Name : Record {                                                                                 \
-        static constexpr std::string_view type = tag;                                                      \
-    };                                                                                                     \
-    BOOST_DESCRIBE_STRUCT(Name, (Record), ())
+// Kinds whose payload is a record of the shared wire target.
+WIRE_KIND_CARRIES(SessionOpen, "session.open", Wire::ServerToRunnerSessionOpen)
 
-TARVO_INBOUND_CARRIES(SessionOpen, "session.open", Wire::ServerToRunnerSessionOpen)
+WIRE_KIND_CARRIES(SessionResize, "session.resize", Wire::ServerToRunnerSessionResize)
 
-TARVO_INBOUND_CARRIES(SessionResize, "session.resize", Wire::ServerToRunnerSessionResize)
+WIRE_KIND_CARRIES(SessionKill, "session.kill", Wire::ServerToRunnerSessionKill)
 
-TARVO_INBOUND_CARRIES(SessionKill, "session.kill", Wire::ServerToRunnerSessionKill)
+WIRE_KIND_CARRIES(SessionReplay, "session.replay", Wire::ServerToRunnerSessionReplay)
 
-TARVO_INBOUND_CARRIES(SessionReplay, "session.replay", Wire::ServerToRunnerSessionReplay)
+WIRE_KIND_CARRIES(SessionEventsSubscribe, "session.events.subscribe", Wire::ServerToRunnerSessionEventsSubscribe)
 
-TARVO_INBOUND_CARRIES(SessionEventsSubscribe, "session.events.subscribe", Wire::ServerToRunnerSessionEventsSubscribe)
+WIRE_KIND_CARRIES(SessionInput, "session.input", Wire::ServerToRunnerSessionInput)
 
-TARVO_INBOUND_CARRIES(SessionInput, "session.input", Wire::ServerToRunnerSessionInput)
+WIRE_KIND_CARRIES(RunnerUpdate, "runner.update", Wire::ServerToRunnerRunnerUpdate)
 
-TARVO_INBOUND_CARRIES(RunnerUpdate, "runner.update", Wire::ServerToRunnerRunnerUpdate)
+WIRE_KIND_CARRIES(RunnerRestart, "runner.restart", Wire::ServerToRunnerRunnerRestart)
 
-TARVO_INBOUND_CARRIES(RunnerRestart, "runner.restart", Wire::ServerToRunnerRunnerRestart)
+WIRE_KIND_CARRIES(PortShare, "port.share", Wire::ServerToRunnerPortShare)
 
-TARVO_INBOUND_CARRIES(PortShare, "port.share", Wire::ServerToRunnerPortShare)
+WIRE_KIND_CARRIES(PortUnshare, "port.unshare", Wire::ServerToRunnerPortUnshare)
 
-TARVO_INBOUND_CARRIES(PortUnshare, "port.unshare", Wire::ServerToRunnerPortUnshare)
+WIRE_KIND_CARRIES(WorktreeRemove, "worktree.remove", Wire::ServerToRunnerWorktreeRemove)
 
-TARVO_INBOUND_CARRIES(WorktreeRemove, "worktree.remove", Wire::ServerToRunnerWorktreeRemove)
+WIRE_KIND_CARRIES(FsList, "fs.list", Wire::ServerToRunnerFsList)
 
-TARVO_INBOUND_CARRIES(FsList, "fs.list", Wire::ServerToRunnerFsList)
+WIRE_KIND_CARRIES(FsMkdir, "fs.mkdir", Wire::ServerToRunnerFsMkdir)
 
-TARVO_INBOUND_CARRIES(FsMkdir, "fs.mkdir", Wire::ServerToRunnerFsMkdir)
+WIRE_KIND_CARRIES(FolderFiles, "folder.files", Wire::ServerToRunnerFolderFiles)
 
-TARVO_INBOUND_CARRIES(FolderFiles, "folder.files", Wire::ServerToRunnerFolderFiles)
+WIRE_KIND_CARRIES(FolderStatus, "folder.status", Wire::ServerToRunnerFolderStatus)
 
-TARVO_INBOUND_CARRIES(FolderStatus, "folder.status", Wire::ServerToRunnerFolderStatus)
+WIRE_KIND_CARRIES(FolderDiff, "folder.diff", Wire::ServerToRunnerFolderDiff)
 
-TARVO_INBOUND_CARRIES(FolderDiff, "folder.diff", Wire::ServerToRunnerFolderDiff)
+WIRE_KIND_CARRIES(FolderRead, "folder.read", Wire::ServerToRunnerFolderRead)
 
-TARVO_INBOUND_CARRIES(FolderRead, "folder.read", Wire::ServerToRunnerFolderRead)
+WIRE_KIND_CARRIES(FileStat, "file.stat", Wire::ServerToRunnerFileStat)
 
-TARVO_INBOUND_CARRIES(FileStat, "file.stat", Wire::ServerToRunnerFileStat)
+WIRE_KIND_CARRIES(FileRead, "file.read", Wire::ServerToRunnerFileRead)
 
-TARVO_INBOUND_CARRIES(FileRead, "file.read", Wire::ServerToRunnerFileRead)
+WIRE_KIND_CARRIES(McpResponse, "mcp.response", Wire::ServerToRunnerMcpResponse)
 
-TARVO_INBOUND_CARRIES(McpResponse, "mcp.response", Wire::ServerToRunnerMcpResponse)
+WIRE_KIND_CARRIES(SessionCapture, "session.capture", Wire::ServerToRunnerSessionCapture)
 
-TARVO_INBOUND_CARRIES(SessionCapture, "session.capture", Wire::ServerToRunnerSessionCapture)
+WIRE_KIND_CARRIES(HttpRequest, "http.request", Wire::ServerToRunnerHttpRequest)
 
-TARVO_INBOUND_CARRIES(HttpRequest, "http.request", Wire::ServerToRunnerHttpRequest)
+WIRE_KIND_CARRIES(HttpRequestBody, "http.request.body", Wire::ServerToRunnerHttpRequestBody)
 
-TARVO_INBOUND_CARRIES(HttpRequestBody, "http.request.body", Wire::ServerToRunnerHttpRequestBody)
+WIRE_KIND_CARRIES(HttpAck, "http.ack", Wire::ServerToRunnerHttpAck)
 
-TARVO_INBOUND_CARRIES(HttpAck, "http.ack", Wire::ServerToRunnerHttpAck)
+WIRE_KIND_CARRIES(HttpCancel, "http.cancel", Wire::ServerToRunnerHttpCancel)
 
-TARVO_INBOUND_CARRIES(HttpCancel, "http.cancel", Wire::ServerToRunnerHttpCancel)
+WIRE_KIND_CARRIES(TaskFinish, "task.finish", Wire::ServerToRunnerTaskFinish)
 
-TARVO_INBOUND_CARRIES(TaskFinish, "task.finish", Wire::ServerToRunnerTaskFinish)
+WIRE_KIND_CARRIES(TaskHandoff, "task.handoff", Wire::ServerToRunnerTaskHandoff)
 
-TARVO_INBOUND_CARRIES(TaskHandoff, "task.handoff", Wire::ServerToRunnerTaskHandoff)
+WIRE_KIND_CARRIES(TaskProve, "task.prove", Wire::ServerToRunnerTaskProve)
 
-TARVO_INBOUND_CARRIES(TaskProve, "task.prove", Wire::ServerToRunnerTaskProve)
+WIRE_KIND_CARRIES(TaskProveChecks, "task.prove_checks", Wire::ServerToRunnerTaskProveChecks)
 
-TARVO_INBOUND_CARRIES(TaskProveChecks, "task.prove_checks", Wire::ServerToRunnerTaskProveChecks)
+WIRE_KIND_CARRIES(DraftRun, "draft.run", Wire::ServerToRunnerDraftRun)
 
-TARVO_INBOUND_CARRIES(DraftRun, "draft.run", Wire::ServerToRunnerDraftRun)
+WIRE_KIND_CARRIES(DraftCancel, "draft.cancel", Wire::ServerToRunnerDraftCancel)
 
-TARVO_INBOUND_CARRIES(DraftCancel, "draft.cancel", Wire::ServerToRunnerDraftCancel)
+WIRE_KIND_CARRIES(AgentLogin, "agent.login", Wire::ServerToRunnerAgentLogin)
 
-TARVO_INBOUND_CARRIES(AgentLogin, "agent.login", Wire::ServerToRunnerAgentLogin)
+WIRE_KIND_CARRIES(TaskCleanup, "task.cleanup", Wire::ServerToRunnerTaskCleanup)
 
-TARVO_INBOUND_CARRIES(TaskCleanup, "task.cleanup", Wire::ServerToRunnerTaskCleanup)
+WIRE_KIND_CARRIES(TaskImages, "task.images", Wire::ServerToRunnerTaskImages)
 
-TARVO_INBOUND_CARRIES(TaskImages, "task.images", Wire::ServerToRunnerTaskImages)
+WIRE_KIND_CARRIES(TaskDiff, "task.diff", Wire::ServerToRunnerTaskDiff)
 
-TARVO_INBOUND_CARRIES(TaskDiff, "task.diff", Wire::ServerToRunnerTaskDiff)
+WIRE_KIND_CARRIES(TaskMergeCheck, "task.merge_check", Wire::ServerToRunnerTaskMergeCheck)
 
-TARVO_INBOUND_CARRIES(TaskMergeCheck, "task.merge_check", Wire::ServerToRunnerTaskMergeCheck)
+WIRE_KIND_CARRIES(TaskMerge, "task.merge", Wire::ServerToRunnerTaskMerge)
 
-TARVO_INBOUND_CARRIES(TaskMerge, "task.merge", Wire::ServerToRunnerTaskMerge)
+WIRE_KIND_CARRIES(TaskToken, "task.token", Wire::ServerToRunnerTaskToken)
 
-TARVO_INBOUND_CARRIES(TaskToken, "task.token", Wire::ServerToRunnerTaskToken)
+WIRE_KIND_CARRIES(SecretsReply, "secrets.reply", Wire::ServerToRunnerSecretsReply)
 
-TARVO_INBOUND_CARRIES(SecretsReply, "secrets.reply", Wire::ServerToRunnerSecretsReply)
+WIRE_KIND_CARRIES(UsageConfig, "usage.config", Wire::ServerToRunnerUsageConfig)
 
-TARVO_INBOUND_CARRIES(UsageConfig, "usage.config", Wire::ServerToRunnerUsageConfig)
+WIRE_KIND_CARRIES(UsageRefresh, "usage.refresh", Wire::ServerToRunnerUsageRefresh)
 
-TARVO_INBOUND_CARRIES(UsageRefresh, "usage.refresh", Wire::ServerToRunnerUsageRefresh)
-
-TARVO_INBOUND_CARRIES(ThumbsWatch, "thumbs.watch", Wire::ServerToRunnerThumbsWatch)
+WIRE_KIND_CARRIES(ThumbsWatch, "thumbs.watch", Wire::ServerToRunnerThumbsWatch)
 
 #undef TARVO_INBOUND
-#undef TARVO_INBOUND_CARRIES
 
 // Any kind not listed above; nothing else of the frame is looked at.
 struct Unknown {

@@ -46,78 +46,70 @@ using TaskProgress = wire::message::TaskProgress;
 using SessionReplay = wire::message::SessionReplay;
 using McpRequest = wire::message::McpRequest;
 
-// A kind whose payload is a record of the shared wire target: the record's keys sit beside "type". The
-// runner's forms of kinds the shared union also has are records of their own there, which write absent
-// optional fields as null.
-#define TARVO_OUTBOUND_CARRIES(Name, tag, Record)                                                         \
-    struct Name : Record {                                                                                 \
-        static constexpr std::string_view type = tag;                                                      \
-    };                                                                                                     \
-    BOOST_DESCRIBE_STRUCT(Name, (Record), ())
+// Kinds whose payload is a record of the shared wire target. The runner's forms of kinds the shared union
+// also has are records of their own there, which write absent optional fields as null.
+WIRE_KIND_CARRIES(Agents, "agents", Wire::RunnerMessageAgents)
 
-TARVO_OUTBOUND_CARRIES(Agents, "agents", Wire::RunnerMessageAgents)
+WIRE_KIND_CARRIES(Thumb, "thumb", Wire::RunnerMessageThumb)
 
-TARVO_OUTBOUND_CARRIES(Thumb, "thumb", Wire::RunnerMessageThumb)
+WIRE_KIND_CARRIES(TaskStarted, "task.started", Wire::RunnerMessageTaskStartedWithNulls)
 
-TARVO_OUTBOUND_CARRIES(TaskStarted, "task.started", Wire::RunnerMessageTaskStartedWithNulls)
+WIRE_KIND_CARRIES(Repos, "repos", Wire::RunnerMessageRepos)
 
-TARVO_OUTBOUND_CARRIES(Repos, "repos", Wire::RunnerMessageRepos)
+WIRE_KIND_CARRIES(TaskFinished, "task.finished", Wire::RunnerMessageTaskFinishedWithNulls)
 
-TARVO_OUTBOUND_CARRIES(TaskFinished, "task.finished", Wire::RunnerMessageTaskFinishedWithNulls)
+WIRE_KIND_CARRIES(TaskCheck, "task.check", Wire::RunnerMessageTaskCheck)
 
-TARVO_OUTBOUND_CARRIES(TaskCheck, "task.check", Wire::RunnerMessageTaskCheck)
-
-TARVO_OUTBOUND_CARRIES(TaskProved, "task.proved", Wire::RunnerMessageTaskProved)
+WIRE_KIND_CARRIES(TaskProved, "task.proved", Wire::RunnerMessageTaskProved)
 
 // The runner always names a draft line's kind.
-TARVO_OUTBOUND_CARRIES(DraftProgress, "draft.progress", Wire::RunnerMessageDraftProgress)
+WIRE_KIND_CARRIES(DraftProgress, "draft.progress", Wire::RunnerMessageDraftProgress)
 
-TARVO_OUTBOUND_CARRIES(DraftDone, "draft.done", Wire::RunnerMessageDraftDoneWithNulls)
+WIRE_KIND_CARRIES(DraftDone, "draft.done", Wire::RunnerMessageDraftDoneWithNulls)
 
-TARVO_OUTBOUND_CARRIES(TaskCleaned, "task.cleaned", Wire::RunnerMessageTaskCleanedWithNulls)
+WIRE_KIND_CARRIES(TaskCleaned, "task.cleaned", Wire::RunnerMessageTaskCleanedWithNulls)
 
-TARVO_OUTBOUND_CARRIES(TaskMerged, "task.merged", Wire::RunnerMessageTaskMergedWithNulls)
+WIRE_KIND_CARRIES(TaskMerged, "task.merged", Wire::RunnerMessageTaskMergedWithNulls)
 
-TARVO_OUTBOUND_CARRIES(UpdateStatus, "update.status", Wire::RunnerMessageUpdateStatusWithNulls)
+WIRE_KIND_CARRIES(UpdateStatus, "update.status", Wire::RunnerMessageUpdateStatusWithNulls)
 
 // The runner's own "update.status" names its state with a word of UpdateState.
 UpdateStatus update_status(UpdateState state, std::optional<std::string> version, std::optional<std::string> message);
 
-TARVO_OUTBOUND_CARRIES(Git, "git", Wire::RunnerMessageGit)
+WIRE_KIND_CARRIES(Git, "git", Wire::RunnerMessageGit)
 
-TARVO_OUTBOUND_CARRIES(RunnerRestartStatus, "runner.restart_status", Wire::RunnerMessageRestartStatus)
+WIRE_KIND_CARRIES(RunnerRestartStatus, "runner.restart_status", Wire::RunnerMessageRestartStatus)
 
-TARVO_OUTBOUND_CARRIES(Ports, "ports", Wire::RunnerMessagePorts)
+WIRE_KIND_CARRIES(Ports, "ports", Wire::RunnerMessagePorts)
 
-TARVO_OUTBOUND_CARRIES(PortError, "port.error", Wire::RunnerMessagePortError)
+WIRE_KIND_CARRIES(PortError, "port.error", Wire::RunnerMessagePortError)
 
-TARVO_OUTBOUND_CARRIES(Worktrees, "worktrees", Wire::RunnerMessageWorktrees)
+WIRE_KIND_CARRIES(Worktrees, "worktrees", Wire::RunnerMessageWorktrees)
 
-TARVO_OUTBOUND_CARRIES(Usage, "usage", Wire::RunnerMessageUsageReport)
+WIRE_KIND_CARRIES(Usage, "usage", Wire::RunnerMessageUsageReport)
 
-TARVO_OUTBOUND_CARRIES(WorktreeError, "worktree.error", Wire::RunnerMessageWorktreeError)
+WIRE_KIND_CARRIES(WorktreeError, "worktree.error", Wire::RunnerMessageWorktreeError)
 
-TARVO_OUTBOUND_CARRIES(WorktreeRemoved, "worktree.removed", Wire::RunnerMessageWorktreeRemoved)
+WIRE_KIND_CARRIES(WorktreeRemoved, "worktree.removed", Wire::RunnerMessageWorktreeRemoved)
 
-TARVO_OUTBOUND_CARRIES(FsListing, "fs.listing", Wire::RunnerMessageFsListing)
+WIRE_KIND_CARRIES(FsListing, "fs.listing", Wire::RunnerMessageFsListing)
 
-TARVO_OUTBOUND_CARRIES(SessionCaptured, "session.captured", Wire::RunnerMessageSessionCaptured)
+WIRE_KIND_CARRIES(SessionCaptured, "session.captured", Wire::RunnerMessageSessionCaptured)
 
-TARVO_OUTBOUND_CARRIES(TaskImagesFetched, "task.images.fetched", Wire::RunnerMessageTaskImagesFetched)
+WIRE_KIND_CARRIES(TaskImagesFetched, "task.images.fetched", Wire::RunnerMessageTaskImagesFetched)
 
-TARVO_OUTBOUND_CARRIES(FolderResult, "folder.result", Wire::RunnerMessageFolderResult)
+WIRE_KIND_CARRIES(FolderResult, "folder.result", Wire::RunnerMessageFolderResult)
 
-TARVO_OUTBOUND_CARRIES(HttpResponse, "http.response", Wire::RunnerMessageHttpResponse)
+WIRE_KIND_CARRIES(HttpResponse, "http.response", Wire::RunnerMessageHttpResponse)
 
-TARVO_OUTBOUND_CARRIES(HttpResponseBody, "http.response.body", Wire::RunnerMessageHttpResponseBody)
+WIRE_KIND_CARRIES(HttpResponseBody, "http.response.body", Wire::RunnerMessageHttpResponseBody)
 
-TARVO_OUTBOUND_CARRIES(HttpError, "http.error", Wire::RunnerMessageHttpError)
+WIRE_KIND_CARRIES(HttpError, "http.error", Wire::RunnerMessageHttpError)
 
-TARVO_OUTBOUND_CARRIES(FileInfo, "file.info", Wire::RunnerMessageFileInfo)
+WIRE_KIND_CARRIES(FileInfo, "file.info", Wire::RunnerMessageFileInfo)
 
-TARVO_OUTBOUND_CARRIES(FileChunk, "file.chunk", Wire::RunnerMessageFileChunk)
+WIRE_KIND_CARRIES(FileChunk, "file.chunk", Wire::RunnerMessageFileChunk)
 
-#undef TARVO_OUTBOUND_CARRIES
 
 }  // namespace outbound
 

@@ -65,3 +65,29 @@ option(TARVO_NO_PIE "Link executables position-dependent" OFF)
 if(TARVO_NO_PIE)
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
+
+# clang can compile the inline functions and templates of a target's precompiled header once, into an
+# object of their own, where every file including the header would otherwise compile and instrument
+# them again. That halves the sanitized compile of a test file; in batches, which compile the header's
+# code once per batch anyway, the extra object costs about what it saves, so only targets compiled
+# file by file take it. The object's definitions are weak, like the inline ones they stand for. It
+# holds every inline function of the header, also those calling what no library defines (internals of
+# the standard library, GoogleTest's printers of char8_t): the link drops the unused ones before they
+# are looked for.
+function(tarvo_precompiled_code target)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(pch_dir ${binary_dir}/CMakeFiles/${target}.dir)
+  set_source_files_properties(${pch_dir}/cmake_pch.hxx.cxx TARGET_DIRECTORY ${target}
+    PROPERTIES COMPILE_OPTIONS -fpch-codegen)
+  # The header itself is the source of that object. CMake names its language, so "-x none" hands the
+  # choice back to clang, which knows the file by its extension; a header makes no dependency file.
+  set_source_files_properties(${pch_dir}/cmake_pch.hxx.pch TARGET_DIRECTORY ${target} PROPERTIES
+    LANGUAGE CXX GENERATED ON SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON
+    COMPILE_OPTIONS "-x;none;-Wno-unused-command-line-argument"
+    OBJECT_DEPENDS ${pch_dir}/cmake_pch.hxx.pch)
+  target_sources(${target} PRIVATE ${pch_dir}/cmake_pch.hxx.pch)
+  target_link_options(${target} PRIVATE -Wl,--gc-sections)
+endfunction()

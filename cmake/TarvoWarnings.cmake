@@ -29,10 +29,14 @@ endfunction()
 
 # A GoogleTest executable of SOURCES, with no tests registered yet and no main unless LIBS brings one.
 # HEADERS are the program's own heaviest headers, its fixtures most of all: most of its files parse
-# them, and parsing them is most of what compiling such a file costs.
+# them, and parsing them is most of what compiling such a file costs. FILE_BY_FILE keeps the program
+# out of batches even in a batched build.
 function(tarvo_test_program target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "FILE_BY_FILE" "" "SOURCES;LIBS;HEADERS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
+  if(ARG_FILE_BY_FILE)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   tarvo_warnings(${target})
   # In a batched build test files compile in batches like every other source, so the names a test file
@@ -40,6 +44,10 @@ function(tarvo_test_program target)
   # framework's headers, which every one of them parses, are compiled once per program.
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <optional>
     ${ARG_HEADERS})
+  get_target_property(batched ${target} UNITY_BUILD)
+  if(NOT batched)
+    tarvo_precompiled_code(${target})
+  endif()
 endfunction()
 
 # Registers PROGRAM with CTest as SHARDS tests (2 unless given) named NAME/0, NAME/1, ..., each with

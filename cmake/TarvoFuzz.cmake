@@ -9,10 +9,14 @@ if(TARVO_FUZZ)
   add_link_options(-fsanitize=address)
 endif()
 
-# The fuzzer's coverage instrumentation, for the code it explores: the libraries and the fuzz targets'
-# own sources. Test programs go without it, as it only slows their compiling.
+# The fuzzer's coverage instrumentation, which guides a long fuzzing run through the code it explores: the
+# libraries and the fuzz targets' own sources. Test programs go without it, as it only slows their
+# compiling. In the libraries it costs about a third more compiler time and slows every test that runs
+# them, for guidance that a run of a few thousand inputs from the seed corpus hardly uses: the test
+# build of scripts/test turns it off there (TARVO_FUZZ_COVERAGE=OFF) and keeps it in the fuzz targets.
+option(TARVO_FUZZ_COVERAGE "With TARVO_FUZZ, instrument the libraries for the fuzzers' coverage too" ON)
 function(tarvo_fuzz_coverage target)
-  if(TARVO_FUZZ)
+  if(TARVO_FUZZ AND TARVO_FUZZ_COVERAGE)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
@@ -37,7 +41,7 @@ function(tarvo_fuzz_target target)
   # The target's own entry points, under names its fuzzing program tells apart.
   target_compile_definitions(${target} PRIVATE LLVMFuzzerTestOneInput=tarvo_fuzz_${target}_one_input
     LLVMFuzzerInitialize=tarvo_fuzz_${target}_initialize)
-  tarvo_fuzz_coverage(${target})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   target_link_libraries(${program} PRIVATE ${target} ${ARG_LIBS})
   # libFuzzer adds the inputs it finds to its first corpus folder: give it one in the build tree so
   # the seed corpus in the sources stays as committed.

@@ -101,7 +101,7 @@ TEST_F(DaemonUpdate, ARequestThatFailsLeavesTheRunnerRunning) {
     factory.setReleaseFile(kAssetPath, binary + "tampered");
     publish(fmt::format(R"({{"version":"0.115.0","targets":{{"{}":{{"path":"{}","size":{},"sha256":"{}"}}}}}})",
                         version::target, kAssetPath, binary.size(), sha256_hex(binary)));
-    const std::string before = contents(installed);
+    const std::string before = file_sha256_hex(installed);
     start();
     auto socket = factory.waitForConnection(tarvo::fake::Endpoint::Runner, runner_test::kPatience);
     ASSERT_TRUE(socket) << socket.error();
@@ -119,7 +119,7 @@ TEST_F(DaemonUpdate, ARequestThatFailsLeavesTheRunnerRunning) {
     EXPECT_EQ(status.at("version").as_string(), "0.115.0");
     EXPECT_EQ(status.at("message").as_string(),
               fmt::format("installing 0.115.0: the download is bigger than the manifest's {} bytes", binary.size()));
-    EXPECT_TRUE(contents(installed) == before);
+    EXPECT_EQ(file_sha256_hex(installed), before);
     EXPECT_TRUE(socket->isOpen());
 }
 

@@ -9,7 +9,10 @@
 
 #include <fmt/format.h>
 #include <fstream>
+#include <memory>
+#include <openssl/evp.h>
 #include <openssl/sha.h>
+#include <vector>
 
 namespace update_test {
 
@@ -24,13 +27,29 @@ inline std::string sha256_hex(std::string_view bytes) {
     return update::hex(std::string_view(reinterpret_cast<const char*>(sum), sizeof sum));
 }
 
-// A file's bytes in one read: the runner's own executable is large, and a character-wise copy of it is
-// slow in a sanitized build.
+// A file's bytes in one read, for the small stand-ins of a release.
 inline std::string contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes(fs::file_size(path), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return bytes;
+}
+
+// A file's SHA-256, read a piece at a time: the sanitized runner's own executable is hundreds of
+// megabytes, and a copy of it in memory costs more than reading it.
+inline std::string file_sha256_hex(const fs::path& path) {
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!digest || EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("SHA-256 isn't available");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::vector<char> piece(1 << 20);
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+        EVP_DigestUpdate(digest.get(), piece.data(), static_cast<std::size_t>(in.gcount()));
+    unsigned char sum[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(digest.get(), sum, &length);
+    return update::hex(std::string_view(reinterpret_cast<const char*>(sum), length));
 }
 
 // A program that answers `--version` with the given shell body.

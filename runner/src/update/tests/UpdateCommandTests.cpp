@@ -18,7 +18,7 @@ public:
         runner = root / "installed" / "tarvo-runner";
         fs::create_directories(runner.parent_path());
         fs::copy_file(TARVO_RUNNER_BINARY, runner);
-        original = contents(runner);
+        original = file_sha256_hex(runner);
     }
     void TearDown() override {
         ::unsetenv("TARVO_RELEASE_KEY");
@@ -51,14 +51,14 @@ TEST_F(UpdateCommand, InstallsTheNewerReleaseOverItself) {
     const auto checked = update({"--check"});
     EXPECT_EQ(checked.status, 0) << checked.err;
     EXPECT_NE(checked.out.find("tarvo-runner 0.115.0 is out (this is 0.114.0)"), std::string::npos) << checked.out;
-    EXPECT_TRUE(contents(runner) == original);
+    EXPECT_EQ(file_sha256_hex(runner), original);
 
     const auto updated = update();
     EXPECT_EQ(updated.status, 0) << updated.err;
     EXPECT_NE(updated.out.find("Updated " + runner.string() + " from 0.114.0 to 0.115.0."), std::string::npos)
         << updated.out;
     EXPECT_EQ(contents(runner), kNew);
-    EXPECT_TRUE(contents(update::previous_copy(runner)) == original);
+    EXPECT_EQ(file_sha256_hex(update::previous_copy(runner)), original);
 }
 
 TEST_F(UpdateCommand, RefusesWhatDoesNotCheckOut) {
@@ -83,7 +83,7 @@ TEST_F(UpdateCommand, RefusesWhatDoesNotCheckOut) {
         const auto refused = update();
         EXPECT_EQ(refused.status, 1) << row.name;
         EXPECT_NE(refused.err.find(row.error), std::string::npos) << row.name << ": " << refused.err;
-        EXPECT_TRUE(contents(runner) == original) << row.name;
+        EXPECT_EQ(file_sha256_hex(runner), original) << row.name;
     }
 }
 

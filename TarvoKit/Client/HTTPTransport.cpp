@@ -1,5 +1,7 @@
 #include <TarvoKit/Client/HTTPTransport.h>
 
+#include <TarvoKit/Client/UnicodeText.h>
+
 #include <boost/throw_exception.hpp>
 
 #include <mutex>
@@ -7,15 +9,9 @@
 
 std::optional<std::string> HTTPRequest::header(std::string_view name) const
 {
-    auto lower = [](std::string_view text) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        return out;
-    };
+    const std::string wanted = UnicodeText::asciiLowercased(name);
     for (const auto& [key, value] : headers)
-        if (lower(key) == lower(name))
+        if (UnicodeText::asciiLowercased(key) == wanted)
             return value;
     return std::nullopt;
 }

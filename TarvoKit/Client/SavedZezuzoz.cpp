@@ -1,5 +1,7 @@
 #include <TarvoKit/Client/SavedZezuzoz.h>
 
+#include <TarvoKit/Client/UnicodeText.h>
+
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/url/parse.hpp>
@@ -10,15 +12,6 @@ namespace {
 
 // Stored dates count seconds from 2001-01-01 00:00:00 UTC.
 constexpr std::chrono::seconds referenceDate{978'307'200};
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 double storedDate(std::chrono::system_clock::time_point time)
 {
@@ -67,8 +60,8 @@ SavedZezuzoz::SavedZezuzoz(boost::urls::url server, std::string org, std::string
 
 std::string SavedZezuzoz::key(const boost::urls::url_view_base& url)
 {
-    const std::string scheme = lower(url.scheme());
-    std::string identity = scheme + "://" + lower(url.encoded_host());
+    const std::string scheme = UnicodeText::asciiLowercased(url.scheme());
+    std::string identity = scheme + "://" + UnicodeText::asciiLowercased(url.encoded_host());
     if (url.has_port()) {
         const bool defaultPort = (scheme == "https" && url.port_number() == 443) || (scheme == "http" && url.port_number() == 80);
         if (!defaultPort)

@@ -18,5 +18,7 @@ bool isValidUTF8(std::string_view text);
 bool containsWhitespace(std::string_view text);
 // Locale-independent Unicode lower-casing.
 std::string lowercased(std::string_view text);
+// Lower-cases A to Z only, as URL schemes, host names and HTTP header names compare.
+std::string asciiLowercased(std::string_view text);
 
 } // namespace UnicodeText

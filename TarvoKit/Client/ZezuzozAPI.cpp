@@ -26,15 +26,6 @@ WIRE_CODING_INSTANTIATE(ZezuzozEnrollment)
 
 namespace {
 
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // The server address with the path's segments appended, each encoded as one segment.
 boost::urls::url appendPath(const boost::urls::url& server, const ZezuzozAPI::Path& path)
 {
@@ -65,7 +56,7 @@ bool namesThisMachine(const URLAuthority& authority)
     return authority.host == "localhost" || authority.host == "127.0.0.1" || authority.host == "::1";
 }
 
-const ZezuzozAPI::ClientError insecureAddress{"This factory's address isn't secure: use an https address."};
+const ZezuzozAPI::ClientError insecureAddressError{"This factory's address isn't secure: use an https address."};
 
 // Hands an answer known without a transfer to `done` later, as a transfer's would be.
 template <class Done, class Value>
@@ -93,7 +84,7 @@ ZezuzozAPI::ZezuzozAPI(boost::urls::url server, std::string token) : m_server(st
 ZezuzozAPI::Result<HTTPRequest> ZezuzozAPI::request(const Path& path, std::string_view method) const
 {
     if (!carriesCredentials(m_server))
-        return Failure(insecureAddress);
+        return Failure(insecureAddressError);
     HTTPRequest request = baseRequest(appendPath(m_server, path), method, std::chrono::seconds(60));
     request.headers.emplace_back("Authorization", "Bearer " + m_token);
     return request;
@@ -149,7 +140,7 @@ std::optional<boost::urls::url> ZezuzozAPI::serverURL(std::string_view typed)
     const auto authority = authorityOf(address);
     if (!authority)
         return std::nullopt;
-    const std::string scheme = lower(address.scheme());
+    const std::string scheme = UnicodeText::asciiLowercased(address.scheme());
     if (!hasScheme && !namesThisMachine(*authority))
         address.set_scheme("https");
     else if (scheme != "http" && scheme != "https")
@@ -162,7 +153,7 @@ std::optional<boost::urls::url> ZezuzozAPI::serverURL(std::string_view typed)
 boost::urls::url ZezuzozAPI::websocketURL(const boost::urls::url& server, const Path& path)
 {
     boost::urls::url address = appendPath(server, path);
-    address.set_scheme(lower(server.scheme()) == "https" ? "wss" : "ws");
+    address.set_scheme(UnicodeText::asciiLowercased(server.scheme()) == "https" ? "wss" : "ws");
     return address;
 }
 
@@ -182,7 +173,7 @@ ZezuzozAPI::Result<HTTPRequest> ZezuzozAPI::terminalRequest(const boost::urls::u
 {
     boost::urls::url address = websocketURL(server, {"client", "terminal"});
     if (!carriesCredentials(address))
-        return Failure(insecureAddress);
+        return Failure(insecureAddressError);
     auto params = address.params();
     params.append({"machine", machine});
     params.append({"session", session});
@@ -209,7 +200,7 @@ HTTPCall ZezuzozAPI::terminalRefusal(HTTPTransport& transport, const TerminalFai
     if (!parsed)
         return later(transport, std::move(done), Reason());
     boost::urls::url address(*parsed);
-    address.set_scheme(lower(address.scheme()) == "wss" ? "https" : "http");
+    address.set_scheme(UnicodeText::asciiLowercased(address.scheme()) == "wss" ? "https" : "http");
     if (!carriesCredentials(address))
         return later(transport, std::move(done), Reason());
     HTTPRequest again = *failure.originalRequest;
@@ -235,7 +226,7 @@ HTTPCall ZezuzozAPI::probe(HTTPTransport& transport, const boost::urls::url& ser
 HTTPCall ZezuzozAPI::startDeviceFlow(HTTPTransport& transport, const boost::urls::url& server, Completion<DeviceCode> done)
 {
     if (!carriesCredentials(server))
-        return later(transport, std::move(done), Result<DeviceCode>(Failure(insecureAddress)));
+        return later(transport, std::move(done), Result<DeviceCode>(Failure(insecureAddressError)));
     return load<DeviceCode>(transport, baseRequest(appendPath(server, {"auth", "device", "start"}), "POST", std::chrono::seconds(60)),
                      std::move(done));
 }
@@ -244,7 +235,7 @@ HTTPCall ZezuzozAPI::pollDeviceFlow(HTTPTransport& transport, const boost::urls:
                                     std::string_view deviceLabel, Completion<std::optional<SignInResult>> done)
 {
     if (!carriesCredentials(server))
-        return later(transport, std::move(done), Result<std::optional<SignInResult>>(Failure(insecureAddress)));
+        return later(transport, std::move(done), Result<std::optional<SignInResult>>(Failure(insecureAddressError)));
     HTTPRequest request = baseRequest(appendPath(server, {"auth", "device", "poll"}), "POST", std::chrono::seconds(60));
     request.headers.emplace_back("Content-Type", "application/json");
     request.body = boost::json::serialize(boost::json::object{{"deviceCode", code}, {"label", deviceLabel}});

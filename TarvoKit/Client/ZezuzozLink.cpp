@@ -1,5 +1,7 @@
 #include <TarvoKit/Client/ZezuzozLink.h>
 
+#include <TarvoKit/Client/UnicodeText.h>
+
 #include <boost/url/parse.hpp>
 #include <boost/url/url_view.hpp>
 
@@ -11,10 +13,7 @@ std::optional<ZezuzozLink> ZezuzozLink::fromURL(std::string_view text)
     if (!parsed)
         return std::nullopt;
     const boost::urls::url_view& url = *parsed;
-    std::string scheme(url.scheme());
-    for (char& c : scheme)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    const std::string scheme = UnicodeText::asciiLowercased(url.scheme());
     if (scheme != "tarvofactory" || !url.has_authority())
         return std::nullopt;
 

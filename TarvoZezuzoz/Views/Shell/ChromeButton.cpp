@@ -9,7 +9,7 @@ namespace {
 
 constexpr int keyCapHeight = 18;
 constexpr int keyCapPadding = 5;
-constexpr int dotSide = 7;
+constexpr int badgeDotSide = 7;
 constexpr int dotOverhang = 2;
 
 QFont keyCapFont()
@@ -117,6 +117,7 @@ void ChromeButton::paintEvent(QPaintEvent*)
     if (m_face.dot) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::accent.in(*this));
-        painter.drawEllipse(QRectF(face.right() - dotSide + dotOverhang, face.top() - dotOverhang, dotSide, dotSide));
+        painter.drawEllipse(
+            QRectF(face.right() - badgeDotSide + dotOverhang, face.top() - dotOverhang, badgeDotSide, badgeDotSide));
     }
 }

@@ -19,7 +19,7 @@ namespace {
 
 using Phase = LiveConnection::Phase;
 
-constexpr int dotSide = 6;
+constexpr int statusDotSide = 6;
 
 // The connection dot, and after it the host when there is one.
 class ConnectionFace final : public QAbstractButton {
@@ -33,7 +33,7 @@ public:
     QSize sizeHint() const override
     {
         const int textWidth = text().isEmpty() ? 0 : 5 + fontMetrics().horizontalAdvance(text());
-        return {dotSide + textWidth, ZezuzozStatusBar::barHeight};
+        return {statusDotSide + textWidth, ZezuzozStatusBar::barHeight};
     }
 
 protected:
@@ -43,11 +43,12 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_dot.in(*this));
-        painter.drawEllipse(QRectF(0, (height() - dotSide) / 2.0, dotSide, dotSide));
+        painter.drawEllipse(QRectF(0, (height() - statusDotSide) / 2.0, statusDotSide, statusDotSide));
         if (text().isEmpty())
             return;
         painter.setPen(Theme::textMuted.in(*this));
-        painter.drawText(QRect(dotSide + 5, 0, width() - dotSide - 5, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        painter.drawText(QRect(statusDotSide + 5, 0, width() - statusDotSide - 5, height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 
 private:

@@ -139,20 +139,20 @@ TEST_P(KeepSelection, PicksASensibleTaskOfThePage)
 }
 
 const Agent& myself = ZezuzozData::me();
-const Agent& teammate = ZezuzozData::oskar();
+const Agent& oskar = ZezuzozData::oskar();
 
 INSTANTIATE_TEST_SUITE_P(Pages, KeepSelection,
     ::testing::Values(
         SelectionRow{"GoalAllMerged", Destination::goal("G"),
-                     {owned("M-1", TaskState::merged, teammate), owned("M-2", TaskState::merged, teammate)}, "X", "M-1"},
+                     {owned("M-1", TaskState::merged, oskar), owned("M-2", TaskState::merged, oskar)}, "X", "M-1"},
         SelectionRow{"GoalFirstOpen", Destination::goal("G"),
-                     {owned("M-1", TaskState::merged, teammate), owned("O-1", TaskState::building, teammate)}, "X", "O-1"},
+                     {owned("M-1", TaskState::merged, oskar), owned("O-1", TaskState::building, oskar)}, "X", "O-1"},
         SelectionRow{"GoalSelectionStays", Destination::goal("G"),
-                     {owned("O-1", TaskState::building, teammate), owned("M-1", TaskState::merged, teammate)}, "M-1", "M-1"},
+                     {owned("O-1", TaskState::building, oskar), owned("M-1", TaskState::merged, oskar)}, "M-1", "M-1"},
         SelectionRow{"GoalWithoutTasksKeepsTheOldId", Destination::goal("Empty"),
-                     {owned("O-1", TaskState::building, teammate)}, "X", "X"},
+                     {owned("O-1", TaskState::building, oskar)}, "X", "X"},
         SelectionRow{"MyTasksSkipsOthersAndFinished", Destination(Destination::Kind::myTasks),
-                     {owned("T-1", TaskState::building, teammate), owned("D-1", TaskState::merged, myself),
+                     {owned("T-1", TaskState::building, oskar), owned("D-1", TaskState::merged, myself),
                       owned("Y-1", TaskState::planning, myself)}, "X", "Y-1"},
         SelectionRow{"OtherPagesLeaveIt", Destination(Destination::Kind::activity),
                      {owned("O-1", TaskState::building, myself)}, "X", "X"}),

@@ -31,7 +31,7 @@ std::optional<std::string> trimmed_base(const std::optional<std::string>& base) 
     return std::string(trimmed);
 }
 
-std::optional<std::pair<std::string, std::string>> owner_and_name(std::string_view repo) {
+std::optional<std::pair<std::string, std::string>> repo_owner_and_name(std::string_view repo) {
     const auto slash = repo.find('/');
     if (slash == std::string_view::npos) return std::nullopt;
     const auto owner = repo.substr(0, slash);
@@ -81,7 +81,7 @@ asio::awaitable<Result<Settled>> settle(Checkouts checkouts, Emit send, std::str
 
     if (!text::trim(folder).empty()) co_return co_await from_folder(folder, std::move(fetch), std::move(branch));
     if (!repo) co_return Error("The task names neither a folder nor a project.");
-    const auto parts = owner_and_name(*repo);
+    const auto parts = repo_owner_and_name(*repo);
     if (!parts) co_return Error(fmt::format("`{}` isn't owner/name.", *repo));
     co_return co_await from_repository(checkouts, parts->first, parts->second, places, std::move(fetch),
                                        std::move(branch));

@@ -17,9 +17,9 @@ endif()
 # batch: the heavy headers (Boost.JSON, Asio and Beast, Qt) and the templates they instantiate are then
 # compiled once per batch rather than once per file. Both builds of scripts/test turn it on; it is
 # off by default, where one file changed should recompile one file. A file whose file-local names clash
-# with a neighbour's in its batch compiles on its own: list it below. Batches of 32 files cost a fifth
-# less compiler time than batches of 16 in both builds, as the records' copying, destroying and coding
-# is compiled once for twice the files.
+# with a neighbour's in its batch compiles on its own: list it below. Two batches of 16 files merged
+# into one took 16 to 29% less compiler time in both builds, as the records' copying, destroying and
+# coding is compiled once for twice the files; hence batches of 32.
 option(TARVO_UNITY_BUILD "Compile each target's sources in batches of TARVO_UNITY_BATCH_SIZE" OFF)
 set(TARVO_UNITY_BATCH_SIZE 32 CACHE STRING "Source files per compiler run in a batched build")
 if(TARVO_UNITY_BUILD)

@@ -3,7 +3,7 @@
 // The intake page's filter bar: the bucket each request falls in, which requests a filter shows,
 // which filter can show a given request, and how many requests each filter holds.
 
-#include <TarvoKit/Client/IntakeStatus.h>
+#include <TarvoKit/Wire/IntakeStatus.h>
 
 #include <array>
 #include <compare>

@@ -3,7 +3,7 @@
 // Work asked for from outside the app (a chat channel, a ticket system or the factory's intake
 // interface) before it becomes a task, and the notes on a member's scratchpad.
 
-#include <TarvoKit/Client/IntakeStatus.h>
+#include <TarvoKit/Wire/IntakeStatus.h>
 #include <TarvoKit/Wire/Coding.h>
 #include <TarvoKit/Wire/PullRequests.h>
 

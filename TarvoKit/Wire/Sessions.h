@@ -4,7 +4,7 @@
 // doing now, who it is shared with, and how it ended. A session is named by its machine's id
 // together with its own `id`; none of these records carries the machine id.
 
-#include <TarvoKit/Client/PermissionPrompt.h>
+#include <TarvoKit/Wire/PermissionPrompt.h>
 #include <TarvoKit/Wire/Coding.h>
 #include <TarvoKit/Wire/Enums.h>
 

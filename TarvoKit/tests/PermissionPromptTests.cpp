@@ -1,5 +1,5 @@
 #include <TarvoKit/Client/FeedState.h>
-#include <TarvoKit/Client/PermissionPrompt.h>
+#include <TarvoKit/Wire/PermissionPrompt.h>
 #include <TarvoKit/Wire/ServerToClient.h>
 
 #include <gtest/gtest.h>

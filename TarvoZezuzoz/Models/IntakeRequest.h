@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Models/TicketLink.h>
 
-#include <TarvoKit/Client/IntakeStatus.h>
+#include <TarvoKit/Wire/IntakeStatus.h>
 
 #include <QUuid>
 

@@ -1,4 +1,4 @@
-#include <TarvoKit/Client/IntakeStatus.h>
+#include <TarvoKit/Wire/IntakeStatus.h>
 
 #include <boost/container_hash/hash.hpp>
 

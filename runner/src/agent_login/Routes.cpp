@@ -1,11 +1,10 @@
 #include "agent_login/Routes.h"
 
 #include "agent_login/AgentLogin.h"
-#include "dispatch/Handle.h"
 
 namespace agent_login::routes {
 
-void login(const dispatch::Shared& shared, in::AgentLogin m) {
+void login(const Needs& shared, in::AgentLogin m) {
     if (m.cancel) {
         cancel(*shared.logins, m.agent);
         return;

@@ -32,10 +32,10 @@ void refuse_unavailable(const Shared& shared, const auto& row, const auto& reque
 // A task that stops with an exception still answers, with the failure reply.
 template <class Row>
 asio::awaitable<void> run_task(Shared shared, const Row& row, typename Row::Payload request) {
-    const auto task = std::get<protocol::Task<typename Row::Payload>>(row.handler);
+    const auto task = std::get<protocol::Task<typename Row::Given, typename Row::Payload>>(row.handler);
     std::optional<protocol::Failed> failed;
     try {
-        co_await task(shared, request);
+        co_await task(given<typename Row::Given>(shared), request);
     } catch (const std::exception& failure) {
         failed = protocol::Failed{protocol::Cause::failed, failure.what()};
     }
@@ -46,12 +46,12 @@ asio::awaitable<void> run_task(Shared shared, const Row& row, typename Row::Payl
 // with the failure reply.
 template <class Row>
 void run_pooled(const Shared& shared, const Row& row, typename Row::Payload request) {
-    const auto job = std::get<protocol::Pooled<typename Row::Payload>>(row.handler);
+    const auto job = std::get<protocol::Pooled<typename Row::Given, typename Row::Payload>>(row.handler);
     // The job keeps the handlers' executor busy, so that the runtime outlives the answer it queues.
     asio::post(runtime::blocking_pool(), [busy = asio::make_work_guard(shared.executor), shared, &row, job,
                                           request = std::move(request)] {
         try {
-            shared.outbox->emit(job(shared, request));
+            shared.outbox->emit(job(given<typename Row::Given>(shared), request));
         } catch (const std::exception& failure) {
             answer_failure(shared, row, request, {protocol::Cause::failed, failure.what()});
         }
@@ -61,15 +61,16 @@ void run_pooled(const Shared& shared, const Row& row, typename Row::Payload requ
 template <class Kind>
 void route(const Shared& shared, Kind message) {
     const auto& row = table::row_of<Kind>();
+    using Needs = typename std::remove_cvref_t<decltype(row)>::Given;
     if (protocol::given(row.log)) row.log(message);
     std::visit(
         [&](auto handler) {
             using Handler = decltype(handler);
             if constexpr (std::is_same_v<Handler, std::monostate>) {
                 refuse_unavailable(shared, row, message);
-            } else if constexpr (std::is_same_v<Handler, protocol::Inline<Kind>>) {
-                handler(shared, std::move(message));
-            } else if constexpr (std::is_same_v<Handler, protocol::Task<Kind>>) {
+            } else if constexpr (std::is_same_v<Handler, protocol::Inline<Needs, Kind>>) {
+                handler(given<Needs>(shared), std::move(message));
+            } else if constexpr (std::is_same_v<Handler, protocol::Task<Needs, Kind>>) {
                 shared.tasks->spawn(std::string(row.literal), run_task(shared, row, std::move(message)));
             } else {
                 run_pooled(shared, row, std::move(message));

@@ -29,13 +29,17 @@
 #include "worktrees/Registry.h"
 
 #include <boost/asio/any_io_executor.hpp>
+#include <boost/describe/class.hpp>
+#include <boost/describe/members.hpp>
+#include <boost/mp11/algorithm.hpp>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 namespace dispatch {
 
-// What every handler holds a copy of: where tasks run, the one outbound channel (it only queues, from any
+// The services the handlers are given, each as its module's `Needs` asks: where tasks run, the one outbound channel (it only queues, from any
 // thread), the session table, and the state of the services the handlers feed. Each member after the
 // session table that a caller leaves out is a fresh one of its own.
 struct Shared {
@@ -86,6 +90,46 @@ struct Shared {
     // Preflights of one checkout take turns on its stamp file.
     std::shared_ptr<runtime::PathLocks> preflight_locks = std::make_shared<runtime::PathLocks>(executor);
 };
+BOOST_DESCRIBE_STRUCT(Shared, (), (executor, outbox, sessions, tasks, thumbs, usage, capabilities, worktrees, repos,
+                                   cloning, tokens, secrets, drafts, health_wake, logins, restart, origin, tool_calls,
+                                   proving, locks, port_watch, proxy, updater, worktree_jobs, preflight_locks))
+
+namespace needs {
+
+using Services = boost::describe::describe_members<Shared, boost::describe::mod_public>;
+
+// Where in `Services` the service named like the member `Wanted` is; past the end when there is none.
+template <class Wanted>
+constexpr std::size_t position() {
+    std::size_t at = 0;
+    std::size_t found = boost::mp11::mp_size<Services>::value;
+    boost::mp11::mp_for_each<Services>([&](auto service) {
+        if (std::string_view(service.name) == std::string_view(Wanted::name)) found = at;
+        ++at;
+    });
+    return found;
+}
+
+template <class Wanted>
+struct Source {
+    static_assert(position<Wanted>() < boost::mp11::mp_size<Services>::value,
+                  "a handler's needs name only services the dispatcher holds");
+    using type = boost::mp11::mp_at_c<Services, position<Wanted>()>;
+};
+
+template <class Needs, class... Wanted>
+Needs fill(const Shared& shared, boost::mp11::mp_list<Wanted...>) {
+    return Needs{shared.*Source<Wanted>::type::pointer...};
+}
+
+}  // namespace needs
+
+// What a module's handlers are given: each member of its `Needs` copied from the service of the same name.
+template <class Needs>
+Needs given(const Shared& shared) {
+    using Wanted = boost::describe::describe_members<Needs, boost::describe::mod_public>;
+    return needs::fill<Needs>(shared, boost::mp11::mp_rename<Wanted, boost::mp11::mp_list>{});
+}
 
 // Decodes one text frame; a frame that does not decode is logged ("bad message from hub: ...") and dropped.
 void handle(const Shared& shared, std::string_view text);

@@ -1,16 +1,15 @@
 #include "drafts/Routes.h"
 
-#include "dispatch/Handle.h"
 #include "drafts/Draft.h"
 
 namespace drafts::routes {
 
-boost::asio::awaitable<void> start(dispatch::Shared shared, const in::DraftRun& m) {
+boost::asio::awaitable<void> start(Needs shared, const in::DraftRun& m) {
     // Named first: see runtime/Blocking.h.
     Emit emit = [outbox = shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
     co_await run(m, shared.drafts, std::move(emit));
 }
 
-void cancel(const dispatch::Shared& shared, in::DraftCancel m) { shared.drafts->cancel(m.id); }
+void cancel(const Needs& shared, in::DraftCancel m) { shared.drafts->cancel(m.id); }
 
 }  // namespace drafts::routes

@@ -1,6 +1,5 @@
 #include "folder/Routes.h"
 
-#include "dispatch/Handle.h"
 #include "folder/Folder.h"
 #include "fs_browse/FsBrowse.h"
 #include "runtime/Blocking.h"
@@ -13,7 +12,7 @@ namespace {
 
 // Runs `work` in the user's home folder and answers with its outcome.
 template <class Work>
-asio::awaitable<void> answer(const dispatch::Shared& shared, const std::string& reqId, Work work) {
+asio::awaitable<void> answer(const Needs& shared, const std::string& reqId, Work work) {
     protocol::FolderReply reply = protocol::Failure{};
     auto home = fs_browse::home();
     if (!home) {
@@ -29,22 +28,22 @@ asio::awaitable<void> answer(const dispatch::Shared& shared, const std::string& 
 }  // namespace
 
 // Each work is named before it is awaited: a lambda inside an await expression trips the compiler.
-asio::awaitable<void> files(dispatch::Shared shared, const in::FolderFiles& m) {
+asio::awaitable<void> files(Needs shared, const in::FolderFiles& m) {
     auto work = [&m](fs::path home) { return folder::files(std::move(home), m.path); };
     co_await answer(shared, m.reqId, std::move(work));
 }
 
-asio::awaitable<void> status(dispatch::Shared shared, const in::FolderStatus& m) {
+asio::awaitable<void> status(Needs shared, const in::FolderStatus& m) {
     auto work = [&m](fs::path home) { return folder::status(std::move(home), m.path); };
     co_await answer(shared, m.reqId, std::move(work));
 }
 
-asio::awaitable<void> diff(dispatch::Shared shared, const in::FolderDiff& m) {
+asio::awaitable<void> diff(Needs shared, const in::FolderDiff& m) {
     auto work = [&m](fs::path home) { return folder::diff(std::move(home), m.path, m.file, m.oldFile); };
     co_await answer(shared, m.reqId, std::move(work));
 }
 
-asio::awaitable<void> read(dispatch::Shared shared, const in::FolderRead& m) {
+asio::awaitable<void> read(Needs shared, const in::FolderRead& m) {
     auto work = [&m](fs::path home) {
         auto job = [path = m.path, file = m.file, home = std::move(home)] { return folder::read(path, file, home); };
         return runtime::blocking(std::move(job));

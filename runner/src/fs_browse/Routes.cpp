@@ -20,13 +20,13 @@ protocol::Outbound listing_answer(std::string reqId, std::string path, const err
     return message;
 }
 
-protocol::Outbound list(const dispatch::Shared&, const in::FsList& m) {
+protocol::Outbound list(const Needs&, const in::FsList& m) {
     auto home = fs_browse::home();
     return listing_answer(m.reqId, m.path, home ? fs_browse::list(m.path, m.hidden, *home)
                                                 : errors::Result<Listing>(home.error()));
 }
 
-protocol::Outbound make(const dispatch::Shared&, const in::FsMkdir& m) {
+protocol::Outbound make(const Needs&, const in::FsMkdir& m) {
     auto home = fs_browse::home();
     if (!home) return listing_answer(m.reqId, m.path, home.error());
     auto made = fs_browse::mkdir(m.path, *home);

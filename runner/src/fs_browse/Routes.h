@@ -6,14 +6,22 @@
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
 
+#include <boost/describe/class.hpp>
 #include <tuple>
 
 namespace fs_browse::routes {
 
+// The browsing handlers are given no service: they read and make the user's folders alone.
+struct Needs {};
+BOOST_DESCRIBE_STRUCT(Needs, (), ())
+
+template <class Kind, class... Answer>
+using Row = protocol::Row<Needs, Kind, Answer...>;
+
 namespace in = protocol::inbound;
 
-protocol::Outbound list(const dispatch::Shared& shared, const in::FsList& m);
-protocol::Outbound make(const dispatch::Shared& shared, const in::FsMkdir& m);
+protocol::Outbound list(const Needs& shared, const in::FsList& m);
+protocol::Outbound make(const Needs& shared, const in::FsMkdir& m);
 
 // The "fs.listing" answer for a listing or creation outcome.
 protocol::Outbound listing_answer(std::string reqId, std::string path, const errors::Result<Listing>& listing,
@@ -26,8 +34,8 @@ inline std::optional<protocol::Outbound> listing_failure(const protocol::Known& 
 }
 
 inline constexpr auto rows = std::tuple{
-    protocol::Row<in::FsList, protocol::outbound::FsListing>{.handler = &list, .failure = listing_failure},
-    protocol::Row<in::FsMkdir, protocol::outbound::FsListing>{.handler = &make, .failure = listing_failure},
+    Row<in::FsList, protocol::outbound::FsListing>{.handler = &list, .failure = listing_failure},
+    Row<in::FsMkdir, protocol::outbound::FsListing>{.handler = &make, .failure = listing_failure},
 };
 
 }  // namespace fs_browse::routes

@@ -1,11 +1,10 @@
 #include "mcp/Routes.h"
 
-#include "dispatch/Handle.h"
 #include "mcp/Relay.h"
 
 namespace mcp::routes {
 
-void respond(const dispatch::Shared& shared, protocol::inbound::McpResponse m) {
+void respond(const Needs& shared, protocol::inbound::McpResponse m) {
     std::optional<boost::json::value> result;
     if (m.result) {
         boost::json::value converted;

@@ -1,6 +1,5 @@
 #include "media/Routes.h"
 
-#include "dispatch/Handle.h"
 #include "fs_browse/FsBrowse.h"
 #include "media/Media.h"
 
@@ -8,7 +7,7 @@ namespace media::routes {
 
 namespace out = protocol::outbound;
 
-protocol::Outbound stat(const dispatch::Shared& shared, const in::FileStat& m) {
+protocol::Outbound stat(const Needs& shared, const in::FileStat& m) {
     Stat info;
     // A path relative to a session is relative to the folder its pane is in now.
     // The reader took the session's id only as a UUID.
@@ -20,7 +19,7 @@ protocol::Outbound stat(const dispatch::Shared& shared, const in::FileStat& m) {
     return out::FileInfo{m.reqId, std::move(info)};
 }
 
-protocol::Outbound read(const dispatch::Shared&, const in::FileRead& m) {
+protocol::Outbound read(const Needs&, const in::FileRead& m) {
     auto home = fs_browse::home();
     if (!home) return out::FileChunk{m.reqId, protocol::Failure{home.error().chain()}};
     auto chunk = media::read(m.path, m.offset, m.length, *home);

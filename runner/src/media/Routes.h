@@ -3,15 +3,26 @@
 // the error when the work failed.
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
+#include "sessions/Sessions.h"
 
+#include <boost/describe/class.hpp>
 #include <tuple>
 
 namespace media::routes {
 
+// What the media handlers are given.
+struct Needs {
+    sessions::Sessions sessions;
+};
+BOOST_DESCRIBE_STRUCT(Needs, (), (sessions))
+
+template <class Kind, class... Answer>
+using Row = protocol::Row<Needs, Kind, Answer...>;
+
 namespace in = protocol::inbound;
 
-protocol::Outbound stat(const dispatch::Shared& shared, const in::FileStat& m);
-protocol::Outbound read(const dispatch::Shared& shared, const in::FileRead& m);
+protocol::Outbound stat(const Needs& shared, const in::FileStat& m);
+protocol::Outbound read(const Needs& shared, const in::FileRead& m);
 
 inline std::optional<protocol::Outbound> stat_failure(const protocol::Known& f, const protocol::Failed& why) {
     const auto req = f.text("reqId");
@@ -28,8 +39,8 @@ inline std::optional<protocol::Outbound> read_failure(const protocol::Known& f, 
 }
 
 inline constexpr auto rows = std::tuple{
-    protocol::Row<in::FileStat, protocol::outbound::FileInfo>{.handler = &stat, .failure = stat_failure},
-    protocol::Row<in::FileRead, protocol::outbound::FileChunk>{.handler = &read, .failure = read_failure},
+    Row<in::FileStat, protocol::outbound::FileInfo>{.handler = &stat, .failure = stat_failure},
+    Row<in::FileRead, protocol::outbound::FileChunk>{.handler = &read, .failure = read_failure},
 };
 
 }  // namespace media::routes

@@ -1,6 +1,5 @@
 #include "proof/Routes.h"
 
-#include "dispatch/Handle.h"
 #include "proof/Capture.h"
 #include "proof/Prove.h"
 #include "sessions/Sessions.h"
@@ -14,7 +13,7 @@ namespace {
 
 // Screens are taken on ports no session of this runner holds, their progress goes out with the run's
 // other messages, and the pictures go to the control plane the runner is connected to.
-CaptureScreens screen_capture(const dispatch::Shared& shared, std::function<void(protocol::Outbound)> emit) {
+CaptureScreens screen_capture(const Needs& shared, std::function<void(protocol::Outbound)> emit) {
     return [sessions = shared.sessions, origin = shared.origin, emit = std::move(emit)](ScreensRequest request) {
         CaptureInputs inputs;
         inputs.worktree = std::move(request.worktree);
@@ -34,7 +33,7 @@ CaptureScreens screen_capture(const dispatch::Shared& shared, std::function<void
 
 }  // namespace
 
-asio::awaitable<void> prove(dispatch::Shared shared, const in::TaskProve& m) {
+asio::awaitable<void> prove(Needs shared, const in::TaskProve& m) {
     ProveSetup setup;
     setup.emit = [outbox = shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
     // A GitHub origin is fetched through a token from the factory, as a task's own fetches are.

@@ -1,6 +1,5 @@
 #include "proof_job/Routes.h"
 
-#include "dispatch/Handle.h"
 #include "proof_job/Checkout.h"
 #include "proof_job/Job.h"
 #include "proof_job/Names.h"
@@ -9,7 +8,7 @@ namespace asio = boost::asio;
 
 namespace proof_job::routes {
 
-asio::awaitable<void> prove_checks(dispatch::Shared shared, const in::TaskProveChecks& m) {
+asio::awaitable<void> prove_checks(Needs shared, const in::TaskProveChecks& m) {
     JobSetup setup;
     setup.send = [outbox = shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
     // Where checkouts live is read afresh for every job.

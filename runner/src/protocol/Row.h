@@ -3,6 +3,10 @@
 // the kind's work, beside its handler. dispatch/Kinds.h gathers every module's rows into the kind table;
 // the dispatcher and the failure replies (for frames that do not decode, kinds this build lacks, work
 // that failed and answers too big to send) walk it.
+//
+// A handler is given its module's `Needs`: a struct of the services its module's handlers use, and no
+// more, described with Boost.Describe. The dispatcher fills it from the services it holds, member by
+// member of the same name, so a module's routes include nothing above the module.
 #include "protocol/Known.h"
 #include "protocol/Outbound.h"
 
@@ -11,10 +15,6 @@
 #include <optional>
 #include <string_view>
 #include <variant>
-
-namespace dispatch {
-struct Shared;
-}
 
 namespace protocol {
 
@@ -25,28 +25,29 @@ enum class Waits { factory, nobody };
 using FailureReply = std::optional<Outbound> (*)(const Known&, const Failed&);
 
 // A kind's work, in the way it runs. Inline: at once, in arrival order with the frames around it.
-template <class Kind>
-using Inline = void (*)(const dispatch::Shared&, Kind);
-// In a task of its own, which answers by itself; the request outlives the task.
-template <class Kind>
-using Task = boost::asio::awaitable<void> (*)(dispatch::Shared, const Kind&);
+template <class Needs, class Kind>
+using Inline = void (*)(const Needs&, Kind);
+// In a task of its own, which answers by itself; the request and the needs outlive the task.
+template <class Needs, class Kind>
+using Task = boost::asio::awaitable<void> (*)(Needs, const Kind&);
 // On the blocking pool; what it returns is the answer.
-template <class Kind>
-using Pooled = Outbound (*)(const dispatch::Shared&, const Kind&);
+template <class Needs, class Kind>
+using Pooled = Outbound (*)(const Needs&, const Kind&);
 // Empty when the kind's module is not part of this build: the factory gets the failure reply.
-template <class Kind>
-using Handler = std::variant<std::monostate, Inline<Kind>, Task<Kind>, Pooled<Kind>>;
+template <class Needs, class Kind>
+using Handler = std::variant<std::monostate, Inline<Needs, Kind>, Task<Needs, Kind>, Pooled<Needs, Kind>>;
 
 // `Answer...`: the messages that answer the kind. An answer too big to send is replaced by the failure
 // reply, built from the answer's own fields; a row whose answers are stale offline has none of that,
 // as the next one replaces it.
-template <class Kind, class... Answer>
+template <class Needs, class Kind, class... Answer>
 struct Row {
+    using Given = Needs;
     using Payload = Kind;
     using Answers = boost::mp11::mp_list<Answer...>;
     static constexpr std::string_view literal = Kind::type;
 
-    Handler<Kind> handler{};
+    Handler<Needs, Kind> handler{};
     Waits waits = Waits::factory;
     FailureReply failure = nullptr;
     // The answers may be dropped while the runner is offline: the next connection gets them afresh.

@@ -3,11 +3,23 @@
 // taken at once, in arrival order; the answers come from the request's own task.
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
+#include "proxy/Proxy.h"
 
+#include <boost/describe/class.hpp>
 #include <cstdint>
+#include <memory>
 #include <tuple>
 
 namespace proxy::routes {
+
+// What the proxy handlers are given.
+struct Needs {
+    std::shared_ptr<proxy::Proxy> proxy;
+};
+BOOST_DESCRIBE_STRUCT(Needs, (), (proxy))
+
+template <class Kind, class... Answer>
+using Row = protocol::Row<Needs, Kind, Answer...>;
 
 namespace in = protocol::inbound;
 namespace out = protocol::outbound;
@@ -30,18 +42,18 @@ inline std::optional<protocol::Outbound> request_failure(const protocol::Known& 
     return out::HttpError{*req, status_for(why.cause), why.message};
 }
 
-void request(const dispatch::Shared& shared, in::HttpRequest m);
-void request_body(const dispatch::Shared& shared, in::HttpRequestBody m);
-void ack(const dispatch::Shared& shared, in::HttpAck m);
-void cancel(const dispatch::Shared& shared, in::HttpCancel m);
+void request(const Needs& shared, in::HttpRequest m);
+void request_body(const Needs& shared, in::HttpRequestBody m);
+void ack(const Needs& shared, in::HttpAck m);
+void cancel(const Needs& shared, in::HttpCancel m);
 
 inline constexpr auto rows = std::tuple{
-    protocol::Row<in::HttpRequest, out::HttpResponse, out::HttpResponseBody>{.handler = &request,
-                                                                             .failure = request_failure},
-    protocol::Row<in::HttpRequestBody, out::HttpResponse, out::HttpResponseBody>{.handler = &request_body,
-                                                                                 .failure = request_failure},
-    protocol::Row<in::HttpAck>{.handler = &ack, .waits = protocol::Waits::nobody},
-    protocol::Row<in::HttpCancel>{.handler = &cancel, .waits = protocol::Waits::nobody},
+    Row<in::HttpRequest, out::HttpResponse, out::HttpResponseBody>{.handler = &request,
+                                                                   .failure = request_failure},
+    Row<in::HttpRequestBody, out::HttpResponse, out::HttpResponseBody>{.handler = &request_body,
+                                                                       .failure = request_failure},
+    Row<in::HttpAck>{.handler = &ack, .waits = protocol::Waits::nobody},
+    Row<in::HttpCancel>{.handler = &cancel, .waits = protocol::Waits::nobody},
 };
 
 }  // namespace proxy::routes

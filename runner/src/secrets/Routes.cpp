@@ -1,10 +1,9 @@
 #include "secrets/Routes.h"
 
-#include "dispatch/Handle.h"
 #include "secrets/Request.h"
 
 namespace secrets::routes {
 
-void reply(const dispatch::Shared& shared, in::SecretsReply m) { shared.secrets->resolve(std::move(m)); }
+void reply(const Needs& shared, in::SecretsReply m) { shared.secrets->resolve(std::move(m)); }
 
 }  // namespace secrets::routes

@@ -1,6 +1,5 @@
 #include "sessions/Routes.h"
 
-#include "dispatch/Handle.h"
 #include "runtime/Blocking.h"
 #include "sessions/Sessions.h"
 #include "tasks/Open.h"
@@ -29,7 +28,7 @@ struct Place {
     std::optional<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> secrets;
 };
 
-asio::awaitable<errors::Result<Place>> task_place(dispatch::Shared shared, in::SessionOpen m) {
+asio::awaitable<errors::Result<Place>> task_place(Needs shared, in::SessionOpen m) {
     tasks::OpenPlaces places{[outbox = shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); },
                              *shared.secrets, tasks::Checkouts{*shared.cloning, *shared.repos, *shared.tokens},
                              *shared.worktrees,
@@ -40,7 +39,7 @@ asio::awaitable<errors::Result<Place>> task_place(dispatch::Shared shared, in::S
                     std::move(opened->secrets)};
 }
 
-asio::awaitable<errors::Result<Place>> find_place(dispatch::Shared shared, in::SessionOpen m) {
+asio::awaitable<errors::Result<Place>> find_place(Needs shared, in::SessionOpen m) {
     if (m.task) co_return co_await task_place(shared, std::move(m));
     if (!m.worktree) co_return Place{m.cwd, m.prompt, m.images, std::nullopt};
     auto folder = co_await worktrees::create(*shared.worktrees, m.cwd, *m.worktree);
@@ -72,7 +71,7 @@ void refuse_open(connection::Sender& outbox, const in::SessionOpen& m, const err
     outbox.emit(out::SessionError{session_of(m.id).text(), failure});
 }
 
-asio::awaitable<void> open_session(dispatch::Shared shared, in::SessionOpen m) {
+asio::awaitable<void> open_session(Needs shared, in::SessionOpen m) {
     const auto& sessions = shared.sessions;
     auto place = co_await find_place(shared, m);
     if (!place) {
@@ -101,11 +100,11 @@ asio::awaitable<void> open_session(dispatch::Shared shared, in::SessionOpen m) {
 
 // GCC 12 reports a mismatched delete for this coroutine's frame when its request is a reference; the
 // request is taken by value here instead.
-asio::awaitable<void> open(dispatch::Shared shared, const in::SessionOpen& m) {
+asio::awaitable<void> open(Needs shared, const in::SessionOpen& m) {
     co_await open_session(std::move(shared), m);
 }
 
-asio::awaitable<void> input(dispatch::Shared shared, const in::SessionInput& m) {
+asio::awaitable<void> input(Needs shared, const in::SessionInput& m) {
     const auto& sessions = shared.sessions;
     const auto id = session_of(m.id);
     const auto sent = co_await sessions.send_input(id, m.input);
@@ -115,7 +114,7 @@ asio::awaitable<void> input(dispatch::Shared shared, const in::SessionInput& m) 
     shared.outbox->emit(out::SessionError{id.text(), failure});
 }
 
-asio::awaitable<void> kill(dispatch::Shared shared, const in::SessionKill& m) {
+asio::awaitable<void> kill(Needs shared, const in::SessionKill& m) {
     auto end = [sessions = shared.sessions, id = session_of(m.id)] {
         sessions.kill(id);
         return true;
@@ -123,7 +122,7 @@ asio::awaitable<void> kill(dispatch::Shared shared, const in::SessionKill& m) {
     co_await runtime::blocking(std::move(end));
 }
 
-asio::awaitable<void> capture(dispatch::Shared shared, const in::SessionCapture& m) {
+asio::awaitable<void> capture(Needs shared, const in::SessionCapture& m) {
     const auto& sessions = shared.sessions;
     auto read = [sessions, id = session_of(m.id), lines = m.lines] { return sessions.capture(id, lines); };
     auto text = co_await runtime::blocking(std::move(read));
@@ -131,15 +130,15 @@ asio::awaitable<void> capture(dispatch::Shared shared, const in::SessionCapture&
     else shared.outbox->emit(out::SessionCaptured{m.reqId, "", text.error().chain()});
 }
 
-void resize(const dispatch::Shared& shared, in::SessionResize m) {
+void resize(const Needs& shared, in::SessionResize m) {
     shared.sessions.resize(session_of(m.id), m.cols, m.rows);
 }
 
-void replay(const dispatch::Shared& shared, in::SessionReplay m) {
+void replay(const Needs& shared, in::SessionReplay m) {
     shared.sessions.replay(session_of(m.id), std::move(m.nonce));
 }
 
-void subscribe_events(const dispatch::Shared& shared, in::SessionEventsSubscribe m) {
+void subscribe_events(const Needs& shared, in::SessionEventsSubscribe m) {
     shared.sessions.subscribe_events(session_of(m.id), m.since, std::move(m.epoch), m.limit, m.stop.value_or(false),
                                       std::move(m.nonce));
 }

@@ -1,7 +1,6 @@
 #include "tasks/Cleanup.h"
 
 #include "base/Text.h"
-#include "dispatch/Handle.h"
 #include "proof/Check.h"
 #include "runtime/Blocking.h"
 #include "secrets/Request.h"
@@ -188,7 +187,7 @@ asio::awaitable<Cleaned> cleanup(worktrees::Registry& registry, Emit emit, secre
     co_return Cleaned{joined(notes, ", then "), true, removed->branch_deleted};
 }
 
-asio::awaitable<void> run_cleanup(dispatch::Shared shared, const Cleanup& request) {
+asio::awaitable<void> run_cleanup(Needs shared, const Cleanup& request) {
     auto sessions = session_folders(shared.sessions);
     std::optional<std::string> login_path;
     if (request.scripts) login_path = co_await proof::login_path();

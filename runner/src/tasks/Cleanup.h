@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "protocol/Inbound.h"
 #include "secrets/Request.h"
+#include "tasks/Needs.h"
 #include "tasks/Tokens.h"
 
 #include <boost/asio/awaitable.hpp>
@@ -14,9 +15,6 @@
 #include <string>
 #include <vector>
 
-namespace dispatch {
-struct Shared;
-}
 namespace worktrees {
 class Registry;
 }
@@ -56,6 +54,6 @@ boost::asio::awaitable<Cleaned> cleanup(worktrees::Registry& registry, Emit emit
                                         std::optional<std::string> login_path);
 
 // Answers "task.cleanup" with exactly one "task.cleaned".
-boost::asio::awaitable<void> run_cleanup(dispatch::Shared shared, const Cleanup& request);
+boost::asio::awaitable<void> run_cleanup(Needs shared, const Cleanup& request);
 
 }  // namespace tasks

@@ -1,7 +1,6 @@
 #include "tasks/Diff.h"
 
 #include "base/Text.h"
-#include "dispatch/Handle.h"
 #include "protocol/Fit.h"
 #include "sessions/Sessions.h"
 #include "tasks/Git.h"
@@ -222,7 +221,7 @@ asio::awaitable<Result<DiffReport>> diff_report(std::filesystem::path dir, std::
     co_return report;
 }
 
-asio::awaitable<void> run_diff(dispatch::Shared shared, const protocol::inbound::TaskDiff& request) {
+asio::awaitable<void> run_diff(Needs shared, const protocol::inbound::TaskDiff& request) {
     auto report = co_await diff_report(sessions::expand_home(request.cwd), request.base);
     if (!report) spdlog::warn("task {}: couldn't report its diff: {}", request.taskId, report.error().chain());
     shared.outbox->emit(wire::RunnerMessage(answer(request.taskId, std::move(report))));

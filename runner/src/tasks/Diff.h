@@ -4,6 +4,7 @@
 // comparison is with the origin/<base> the worktree already has.
 #include "base/Errors.h"
 #include "protocol/Inbound.h"
+#include "tasks/Needs.h"
 
 #include <TarvoKit/Wire/Checks.h>
 #include <boost/asio/awaitable.hpp>
@@ -15,9 +16,6 @@
 #include <string_view>
 #include <vector>
 
-namespace dispatch {
-struct Shared;
-}
 
 namespace tasks {
 
@@ -55,6 +53,6 @@ std::size_t files_cost(const std::vector<Wire::DiffStat>& files);
 
 boost::asio::awaitable<errors::Result<DiffReport>> diff_report(std::filesystem::path dir, std::string base);
 // Answers the request with exactly one "task.diff".
-boost::asio::awaitable<void> run_diff(dispatch::Shared shared, const protocol::inbound::TaskDiff& request);
+boost::asio::awaitable<void> run_diff(Needs shared, const protocol::inbound::TaskDiff& request);
 
 }  // namespace tasks

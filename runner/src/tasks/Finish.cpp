@@ -251,7 +251,7 @@ protocol::outbound::TaskFinished reply_of(const Finish& request, Ending ending) 
     return with_not_run(std::move(reply), std::move(delivered.checked.not_run));
 }
 
-boost::asio::awaitable<void> run(dispatch::Shared shared, const Finish& request) {
+boost::asio::awaitable<void> run(Needs shared, const Finish& request) {
     const auto turn = co_await shared.worktree_jobs->take(sessions::expand_home(request.cwd));
     auto outbox = shared.outbox;
     // Named first: see runtime/Blocking.h.

@@ -4,11 +4,11 @@
 // one "task.finished" answers; a failing check, a refusing pre-commit hook or a conflict stop it before
 // anything is pushed, with the check runs in the answer.
 #include "base/Errors.h"
-#include "dispatch/Handle.h"
 #include "protocol/Inbound.h"
 #include "protocol/Outbound.h"
 #include "tasks/Commit.h"
 #include "tasks/Factory.h"
+#include "tasks/Needs.h"
 #include "tasks/Push.h"
 
 #include <TarvoKit/Wire/Checks.h>
@@ -73,6 +73,6 @@ boost::asio::awaitable<errors::Result<Ending>> finish(Factory factory, const Fin
                                                                   std::vector<std::string> machine_tags);
 // The "task.finish" job: one at a time per worktree (beside the other jobs that change it), and exactly one
 // "task.finished".
-boost::asio::awaitable<void> run(dispatch::Shared shared, const Finish& request);
+boost::asio::awaitable<void> run(Needs shared, const Finish& request);
 
 }  // namespace tasks

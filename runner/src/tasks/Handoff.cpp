@@ -71,7 +71,7 @@ boost::asio::awaitable<errors::Result<HandedOff>> handoff(Emit emit, Tokens& tok
     co_return HandedOff{std::move(*commit), std::move(pushed->pushed)};
 }
 
-boost::asio::awaitable<void> run_handoff(dispatch::Shared shared, const Handoff& request) {
+boost::asio::awaitable<void> run_handoff(Needs shared, const Handoff& request) {
     const auto turn = co_await shared.worktree_jobs->take(sessions::expand_home(request.cwd));
     auto outbox = shared.outbox;
     // Named first: see runtime/Blocking.h.

@@ -2,8 +2,8 @@
 // Handing a task's work off this machine: whatever is uncommitted in its worktree becomes a work-in-progress
 // commit, and the task branch is pushed; the worktree, its branch and its sessions stay as they are.
 #include "base/Errors.h"
-#include "dispatch/Handle.h"
 #include "protocol/Inbound.h"
+#include "tasks/Needs.h"
 #include "tasks/Push.h"
 
 #include <boost/asio/awaitable.hpp>
@@ -23,6 +23,6 @@ struct HandedOff {
 boost::asio::awaitable<errors::Result<HandedOff>> handoff(Emit emit, Tokens& tokens, const Handoff& request);
 // The "task.handoff" job: one hand-off at a time per worktree (beside the other jobs that change it), and
 // exactly one "task.handed_off".
-boost::asio::awaitable<void> run_handoff(dispatch::Shared shared, const Handoff& request);
+boost::asio::awaitable<void> run_handoff(Needs shared, const Handoff& request);
 
 }  // namespace tasks

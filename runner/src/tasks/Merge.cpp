@@ -2,7 +2,6 @@
 
 #include "base/SecretValues.h"
 #include "base/Text.h"
-#include "dispatch/Handle.h"
 #include "folder/Git.h"
 #include "sessions/Sessions.h"
 #include "tasks/Git.h"
@@ -127,7 +126,7 @@ asio::awaitable<void> switch_back(const std::filesystem::path& dir, const Merge&
 
 // The names are checked before git sees them, and the folder before the merge moves it off its branch. The
 // merge waits for the other jobs on the worktree (finish, hand-off, clean-up) and holds it to the end.
-asio::awaitable<Result<Merged>> checked_merge(const dispatch::Shared& shared, const Merge& request) {
+asio::awaitable<Result<Merged>> checked_merge(const Needs& shared, const Merge& request) {
     if (auto named = check_task_branch(request.branch); !named) co_return named.error();
     if (auto based = co_await check_branch_name(request.base); !based) co_return based.error();
     const auto dir = sessions::expand_home(request.cwd);
@@ -221,7 +220,7 @@ asio::awaitable<BranchDeletion> delete_merged_branch(std::filesystem::path dir, 
     co_return deletion;
 }
 
-asio::awaitable<void> run_merge_check(dispatch::Shared shared, const MergeCheck& request) {
+asio::awaitable<void> run_merge_check(Needs shared, const MergeCheck& request) {
     auto conflicts = co_await merge_check(sessions::expand_home(request.cwd), request.base);
     wire::message::TaskMergeCheck answer;
     answer.taskId = request.taskId;
@@ -237,7 +236,7 @@ asio::awaitable<void> run_merge_check(dispatch::Shared shared, const MergeCheck&
     shared.outbox->emit(wire::RunnerMessage(std::move(answer)));
 }
 
-asio::awaitable<void> run_merge(dispatch::Shared shared, const Merge& request) {
+asio::awaitable<void> run_merge(Needs shared, const Merge& request) {
     auto merged = co_await checked_merge(shared, request);
     protocol::outbound::TaskMerged answer;
     answer.taskId = request.taskId;

@@ -4,6 +4,7 @@
 // origin when it still points where it was merged; the worktree back on the task's branch.
 #include "base/Errors.h"
 #include "protocol/Inbound.h"
+#include "tasks/Needs.h"
 
 #include <TarvoKit/Wire/Checks.h>
 #include <boost/asio/awaitable.hpp>
@@ -12,9 +13,6 @@
 #include <string>
 #include <vector>
 
-namespace dispatch {
-struct Shared;
-}
 
 namespace tasks {
 
@@ -54,7 +52,7 @@ boost::asio::awaitable<errors::Result<Merged>> merge_and_switch_back(std::filesy
 boost::asio::awaitable<BranchDeletion> delete_merged_branch(std::filesystem::path dir, Merge request);
 
 // Each answers its request with exactly one message.
-boost::asio::awaitable<void> run_merge_check(dispatch::Shared shared, const MergeCheck& request);
-boost::asio::awaitable<void> run_merge(dispatch::Shared shared, const Merge& request);
+boost::asio::awaitable<void> run_merge_check(Needs shared, const MergeCheck& request);
+boost::asio::awaitable<void> run_merge(Needs shared, const Merge& request);
 
 }  // namespace tasks

@@ -17,6 +17,9 @@
 
 namespace tasks::routes {
 
+template <class Kind, class... Answer>
+using Row = protocol::Row<Needs, Kind, Answer...>;
+
 namespace in = protocol::inbound;
 namespace out = protocol::outbound;
 namespace msg = wire::message;
@@ -24,7 +27,7 @@ using Reply = std::optional<protocol::Outbound>;
 using protocol::Failed;
 using protocol::Known;
 
-void token_reply(const dispatch::Shared& shared, in::TaskToken m);
+void token_reply(const Needs& shared, in::TaskToken m);
 
 inline Reply finish_failure(const Known& f, const Failed& why) {
     const auto task = f.text("taskId");
@@ -95,20 +98,20 @@ inline void log_merge_check(const in::TaskMergeCheck& m) {
 inline void log_merge(const in::TaskMerge& m) { spdlog::info("merging task {} into {}", m.taskId, m.base); }
 
 inline constexpr auto rows = std::tuple{
-    protocol::Row<in::TaskFinish, out::TaskFinished>{.handler = &tasks::run, .failure = finish_failure, .log = log_finish},
-    protocol::Row<in::TaskHandoff, out::TaskHandedOff>{.handler = &tasks::run_handoff, .failure = handoff_failure,
-                                                      .log = log_handoff},
-    protocol::Row<in::TaskCleanup, out::TaskCleaned>{.handler = &run_cleanup, .failure = cleanup_failure,
-                                                     .log = log_cleanup},
-    protocol::Row<in::TaskImages, out::TaskImagesFetched>{.handler = &images::routes::fetch, .failure = images_failure,
-                                                          .log = log_images},
-    protocol::Row<in::TaskDiff, msg::TaskDiff>{.handler = &run_diff, .failure = diff_failure},
-    protocol::Row<in::TaskMergeCheck, msg::TaskMergeCheck>{.handler = &run_merge_check,
-                                                           .failure = merge_check_failure,
-                                                           .log = log_merge_check},
-    protocol::Row<in::TaskMerge, out::TaskMerged>{.handler = &run_merge, .failure = merge_failure,
-                                                  .log = log_merge},
-    protocol::Row<in::TaskToken>{.handler = &token_reply, .waits = protocol::Waits::nobody},
+    Row<in::TaskFinish, out::TaskFinished>{.handler = &tasks::run, .failure = finish_failure, .log = log_finish},
+    Row<in::TaskHandoff, out::TaskHandedOff>{.handler = &tasks::run_handoff, .failure = handoff_failure,
+                                            .log = log_handoff},
+    Row<in::TaskCleanup, out::TaskCleaned>{.handler = &run_cleanup, .failure = cleanup_failure,
+                                           .log = log_cleanup},
+    protocol::Row<images::routes::Needs, in::TaskImages, out::TaskImagesFetched>{
+        .handler = &images::routes::fetch, .failure = images_failure, .log = log_images},
+    Row<in::TaskDiff, msg::TaskDiff>{.handler = &run_diff, .failure = diff_failure},
+    Row<in::TaskMergeCheck, msg::TaskMergeCheck>{.handler = &run_merge_check,
+                                                 .failure = merge_check_failure,
+                                                 .log = log_merge_check},
+    Row<in::TaskMerge, out::TaskMerged>{.handler = &run_merge, .failure = merge_failure,
+                                        .log = log_merge},
+    Row<in::TaskToken>{.handler = &token_reply, .waits = protocol::Waits::nobody},
 };
 
 }  // namespace tasks::routes

@@ -1,6 +1,5 @@
 #include "update/Routes.h"
 
-#include "dispatch/Handle.h"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -20,7 +19,7 @@ asio::awaitable<void> stop_after(std::chrono::milliseconds delay, std::function<
 
 }  // namespace
 
-void restart(const dispatch::Shared& shared, in::RunnerRestart) {
+void restart(const Needs& shared, in::RunnerRestart) {
     const Restart& restart = *shared.restart;
     if (restart.refusal) {
         std::string message = "Can't restart: ";
@@ -32,7 +31,7 @@ void restart(const dispatch::Shared& shared, in::RunnerRestart) {
     shared.tasks->spawn("the restart", stop_after(restart.delay, restart.stop));
 }
 
-void update(const dispatch::Shared& shared, in::RunnerUpdate m) {
+void update(const Needs& shared, in::RunnerUpdate m) {
     if (!shared.updater) {
         shared.outbox->emit(protocol::outbound::update_status(protocol::UpdateState::failed, std::move(m.version),
                                                               "this runner doesn't update itself"));

@@ -4,20 +4,32 @@
 // stale offline: the next connection gets them all again.
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
+#include "usage/Store.h"
 
+#include <boost/describe/class.hpp>
+#include <memory>
 #include <tuple>
 
 namespace usage::routes {
 
+// What the usage handlers are given.
+struct Needs {
+    std::shared_ptr<usage::Store> usage;
+};
+BOOST_DESCRIBE_STRUCT(Needs, (), (usage))
+
+template <class Kind, class... Answer>
+using Row = protocol::Row<Needs, Kind, Answer...>;
+
 namespace in = protocol::inbound;
 
-void configure(const dispatch::Shared& shared, in::UsageConfig m);
-void refresh(const dispatch::Shared& shared, in::UsageRefresh m);
+void configure(const Needs& shared, in::UsageConfig m);
+void refresh(const Needs& shared, in::UsageRefresh m);
 
 inline constexpr auto rows = std::tuple{
-    protocol::Row<in::UsageConfig>{.handler = &configure, .waits = protocol::Waits::nobody},
-    protocol::Row<in::UsageRefresh, protocol::outbound::Usage>{.handler = &refresh, .waits = protocol::Waits::nobody,
-                                                                .stale_offline = true},
+    Row<in::UsageConfig>{.handler = &configure, .waits = protocol::Waits::nobody},
+    Row<in::UsageRefresh, protocol::outbound::Usage>{.handler = &refresh, .waits = protocol::Waits::nobody,
+                                                      .stale_offline = true},
 };
 
 }  // namespace usage::routes

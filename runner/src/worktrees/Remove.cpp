@@ -1,7 +1,6 @@
 #include "worktrees/Remove.h"
 
 #include "base/Text.h"
-#include "dispatch/Handle.h"
 #include "folder/Git.h"
 #include "git/Status.h"
 #include "sessions/Sessions.h"
@@ -488,7 +487,7 @@ asio::awaitable<std::optional<fs::path>> layout_root(fs::path folder) {
     co_return std::nullopt;
 }
 
-asio::awaitable<void> run_remove(dispatch::Shared shared, const protocol::inbound::WorktreeRemove& request) {
+asio::awaitable<void> run_remove(Needs shared, const protocol::inbound::WorktreeRemove& request) {
     auto removed = co_await remove_checked(*shared.worktrees, request.path, shared.sessions, request.force);
     if (removed) {
         spdlog::info("{}", removed->summary);

@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "protocol/Inbound.h"
 #include "worktrees/Names.h"
+#include "worktrees/Needs.h"
 #include "worktrees/Registry.h"
 #include "worktrees/TakeAway.h"
 
@@ -16,9 +17,6 @@
 #include <string>
 #include <vector>
 
-namespace dispatch {
-struct Shared;
-}
 namespace sessions {
 class Sessions;
 }
@@ -71,6 +69,6 @@ boost::asio::awaitable<std::optional<std::filesystem::path>> layout_root(std::fi
 bool at_or_below(const std::filesystem::path& inner, const std::filesystem::path& outer);
 
 // Answers "worktree.remove": "worktree.removed" when the request named a session, "worktree.error" on failure.
-boost::asio::awaitable<void> run_remove(dispatch::Shared shared, const protocol::inbound::WorktreeRemove& request);
+boost::asio::awaitable<void> run_remove(Needs shared, const protocol::inbound::WorktreeRemove& request);
 
 }  // namespace worktrees

@@ -11,6 +11,9 @@
 
 namespace worktrees::routes {
 
+template <class Kind, class... Answer>
+using Row = protocol::Row<Needs, Kind, Answer...>;
+
 namespace in = protocol::inbound;
 
 inline std::optional<protocol::Outbound> remove_failure(const protocol::Known& f, const protocol::Failed& why) {
@@ -24,7 +27,7 @@ inline void log_remove(const in::WorktreeRemove& m) {
 }
 
 inline constexpr auto rows = std::tuple{
-    protocol::Row<in::WorktreeRemove, protocol::outbound::WorktreeError>{
+    Row<in::WorktreeRemove, protocol::outbound::WorktreeError>{
         .handler = &run_remove, .failure = remove_failure, .log = log_remove},
 };
 

@@ -54,7 +54,8 @@ protected:
 
     void open(protocol::inbound::SessionOpen m) {
         dispatch::Shared shared{io.get_executor(), sink.outbound(), make()};
-        auto done = boost::asio::co_spawn(io, sessions::routes::open(shared, m), boost::asio::use_future);
+        auto needs = dispatch::given<sessions::routes::Needs>(shared);
+        auto done = boost::asio::co_spawn(io, sessions::routes::open(needs, m), boost::asio::use_future);
         ASSERT_TRUE(runner_test::settles("the opening", done));
     }
 

@@ -1,10 +1,10 @@
 #include "cli/Command.h"
 
 #include "cli/Commands.h"
-#include "daemon/Run.h"
+#include "cli/Doctor.h"
+#include "cli/Run.h"
 #include "locks/Command.h"
 #include "mcp/Server.h"
-#include "cli/Doctor.h"
 #include "secrets/Command.h"
 #include "telemetry/Telemetry.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // The subcommands of tarvo-runner, each the body of one command-line word.
-#include "config/Config.h"
 #include "base/Errors.h"
+#include "config/Config.h"
+#include "connection/Settings.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <optional>
@@ -10,15 +11,6 @@
 namespace runner {
 
 struct Args;
-
-// The connection settings the daemon runs with.
-struct Settings {
-    std::string endpoint;
-    std::string token;
-    std::string runner_id;
-    bool test = false;
-    bool operator==(const Settings&) const = default;
-};
 
 // The factory address a subcommand should use: the flag as given, else the enrolled one, else none.
 errors::Result<std::optional<std::string>> server_url(const std::optional<std::string>& flag);

@@ -6,15 +6,6 @@
 
 namespace runner {
 
-// The factory refused this runner's token when the socket was opened (HTTP 401).
-struct Rejected {
-    static constexpr std::string_view text = "the server rejected this runner's token";
-};
-// The factory closed the socket because another runner took the same name (close code 4000).
-struct Replaced {
-    static constexpr std::string_view text = "replaced by another runner with the same name";
-};
-
 // Whether launchd (as the runner's agent) or systemd (as its user unit) started this process.
 bool launched_by_service();
 // The same test on given inputs; null variables count as unset.

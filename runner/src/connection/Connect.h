@@ -4,11 +4,10 @@
 // binary frame to the addressed session's terminal, and writes what the rest of the runner queued on the
 // outbound channel. A text "ping" goes out every ping period (the first at once); the connection is given
 // up after the idle limit passes with no frame of any kind from the factory.
-#include "cli/Commands.h"
-#include "connection/Outbox.h"
-#include "connection/Socket.h"
-#include "cli/Entry.h"
 #include "base/Errors.h"
+#include "connection/Outbox.h"
+#include "connection/Settings.h"
+#include "connection/Socket.h"
 #include <TarvoKit/Wire/Sessions.h>
 
 #include <boost/asio/awaitable.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // The daemon's connect loop: one `connect` after another, with back-off between them.
-#include "cli/Commands.h"
 #include "connection/Connect.h"
+#include "connection/Settings.h"
 #include "daemon/Backoff.h"
 
 #include <boost/asio/awaitable.hpp>

@@ -75,7 +75,7 @@ value field_of(const object& answer, std::string_view key) {
 
 // The file the agent named, checked in its task's proof folder and uploaded as `hand`; what the factory
 // is told of it in place of the path, or the message for the agent.
-asio::awaitable<std::variant<value, std::string>> hand_in(proof::Hand hand, proof::TaskTag task, std::string file,
+asio::awaitable<std::variant<value, std::string>> hand_in(proof::Hand hand, tmux::TaskTag task, std::string file,
                                                           const std::optional<proof::Origin>& origin) {
     const std::filesystem::path home = sessions::expand_home("~");
     const auto folder = proof::proof_folder(home, task.branch, task.task);
@@ -94,7 +94,7 @@ asio::awaitable<std::variant<value, std::string>> hand_in(proof::Hand hand, proo
 }
 
 // Puts the uploaded file's record in place of the path the agent gave; the failure's message otherwise.
-asio::awaitable<std::optional<std::string>> replace_file(proof::Hand hand, const proof::TaskTag& task,
+asio::awaitable<std::optional<std::string>> replace_file(proof::Hand hand, const tmux::TaskTag& task,
                                                          const std::optional<proof::Origin>& origin, value& args) {
     auto handed = co_await hand_in(hand, task, std::string(file_of(args)->get_string()), origin);
     if (auto* failed = std::get_if<std::string>(&handed)) co_return std::move(*failed);

@@ -76,7 +76,7 @@ bool Sessions::is_live(const wire::Uuid& id) const {
     return m_state->table.count(id) > 0;
 }
 
-std::optional<std::pair<proof::TaskTag, std::string>> Sessions::task_of(const wire::Uuid& id) const {
+std::optional<std::pair<tmux::TaskTag, std::string>> Sessions::task_of(const wire::Uuid& id) const {
     std::lock_guard lock(m_state->table_mutex);
     const auto found = m_state->table.find(id);
     if (found == m_state->table.end() || !found->second.task) return std::nullopt;

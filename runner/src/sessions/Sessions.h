@@ -77,7 +77,7 @@ struct Session {
     wire::Uuid id;
     std::uint64_t started = 0;
     std::string name;
-    std::optional<proof::TaskTag> task;
+    std::optional<tmux::TaskTag> task;
     std::optional<Fallback> fallback;
     std::optional<AgentState> activity;
     std::shared_ptr<std::atomic<std::uint64_t>> output_count;
@@ -102,7 +102,7 @@ using LockUpdate = std::variant<LockWaiting, LockGranted, LockCleared>;
 
 // What `Sessions::open` is given.
 struct OpenRequest {
-    std::optional<proof::TaskTag> task;
+    std::optional<tmux::TaskTag> task;
     std::string agent;
     std::string cwd;
     std::vector<Wire::McpConnector> connectors;
@@ -148,13 +148,13 @@ public:
     std::pair<std::vector<Wire::LiveSession>, std::vector<Wire::SessionEnd>> hello() const;
     std::optional<Wire::SessionInfo> wire_info(const wire::Uuid& id) const;
     bool is_live(const wire::Uuid& id) const;
-    std::optional<std::pair<proof::TaskTag, std::string>> task_of(const wire::Uuid& id) const;
+    std::optional<std::pair<tmux::TaskTag, std::string>> task_of(const wire::Uuid& id) const;
     void write(const wire::Uuid& id, std::string_view bytes) const;
     void resize(const wire::Uuid& id, std::uint16_t cols, std::uint16_t rows) const;
 
     // Blocking: runs tmux; call from the blocking pool.
     errors::Result<SessionInfo> open(OpenRequest request) const;
-    errors::Status adopt(const SessionInfo& info, std::optional<proof::TaskTag> task, bool resumed) const;
+    errors::Status adopt(const SessionInfo& info, std::optional<tmux::TaskTag> task, bool resumed) const;
     boost::asio::awaitable<errors::Status> send_input(wire::Uuid id, Wire::SessionInput input) const;
     void replay(const wire::Uuid& id, std::string nonce) const;
     errors::Result<std::string> capture(const wire::Uuid& id, std::uint32_t lines) const;

@@ -105,7 +105,7 @@ void PasteMode::feed(std::string_view bytes) {
     }
 }
 
-errors::Status Sessions::adopt(const SessionInfo& info, std::optional<proof::TaskTag> task,
+errors::Status Sessions::adopt(const SessionInfo& info, std::optional<tmux::TaskTag> task,
                                bool resumed) const {
     const std::string name = tmux::session_name(info.id);
     auto counter = std::make_shared<std::atomic<std::uint64_t>>(0);

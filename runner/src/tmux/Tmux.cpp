@@ -3,7 +3,7 @@
 #include "agents/SessionVariables.h"
 #include "base/Process.h"
 #include "base/Text.h"
-#include "ports/SessionPorts.h"
+#include "tmux/SessionPorts.h"
 
 #include <array>
 #include <cerrno>
@@ -229,8 +229,8 @@ std::vector<Existing> parse_sessions(std::string_view listing) {
         if (digits) started = std::stoull(s);
         row.started = started;
         row.pane_pid = read_u32(fields[4]);
-        row.ports = sessions::parse_ports(fields[5]);
-        row.task = proof::TaskTag::parse(fields[6]);
+        row.ports = tmux::parse_ports(fields[5]);
+        row.task = tmux::TaskTag::parse(fields[6]);
         row.resumed = fields[7] == "1";
         rows.push_back(std::move(row));
     }

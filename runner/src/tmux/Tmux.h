@@ -2,7 +2,7 @@
 // tmux::Tmux: the one handle to the runner's private tmux server (its own socket and configuration file
 // under the runner's configuration folder), and the readers of the answers several modules need.
 #include "base/Errors.h"
-#include "proof/TaskTag.h"
+#include "tmux/TaskTag.h"
 #include "tmux/AttachGate.h"
 #include "tmux/Command.h"
 #include "tmux/Control.h"
@@ -32,7 +32,7 @@ struct Existing {
     std::uint64_t started = 0;
     std::optional<std::uint32_t> pane_pid;
     std::optional<std::pair<std::uint16_t, std::uint16_t>> ports;
-    std::optional<proof::TaskTag> task;
+    std::optional<tmux::TaskTag> task;
     bool resumed = false;
 };
 

@@ -180,7 +180,7 @@ protected:
         session.agent = "claude";
         session.cwd = "~";
         session.name = "tarvo-" + session.id.text();
-        session.task = proof::TaskTag{task, "tarvo/" + task};
+        session.task = tmux::TaskTag{task, "tarvo/" + task};
         session.output_count = std::make_shared<std::atomic<std::uint64_t>>(0);
         const auto id = session.id;
         std::lock_guard lock(sessions.state()->table_mutex);

@@ -39,7 +39,7 @@ protected:
         stand_in("claude", runner_test::kStayUntilEnded);
     }
 
-    wire::Uuid open_session(std::optional<proof::TaskTag> task = std::nullopt, std::string cwd = "~") {
+    wire::Uuid open_session(std::optional<tmux::TaskTag> task = std::nullopt, std::string cwd = "~") {
         if (!registry) make();
         sessions::OpenRequest request;
         request.agent = "claude";
@@ -202,7 +202,7 @@ TEST_F(RelayTest, ProofsAndArtifactsArePreparedHere) {
     const auto commit = process::capture({"git", "-C", repo.string(), "rev-parse", "HEAD"});
     ASSERT_TRUE(commit);
     const std::string head = std::string(text::trim(commit->out));
-    const auto task_session = open_session(proof::TaskTag{"task-1", "agent/x"}, repo.string());
+    const auto task_session = open_session(tmux::TaskTag{"task-1", "agent/x"}, repo.string());
     const auto plain_session = open_session();
 
     auto with_head = forward(relay, call(task_session, "prove", R"({"head":"mine","text":"out"})"));
@@ -252,7 +252,7 @@ TEST_F(RelayTest, FilesAreUploadedBeforeTheCallGoesOut) {
     runner_test::write_file(folder / "run log.txt", "all green");
     runner_test::write_file(folder / "chart.svg", "<svg/>");
     runner_test::write_file(root / "secret.txt", "not evidence");
-    const auto task_session = open_session(proof::TaskTag{"task-1", "agent/x"}, root.string());
+    const auto task_session = open_session(tmux::TaskTag{"task-1", "agent/x"}, root.string());
 
     auto proved = forward(relay, call(task_session, "prove", R"({"file":"~/.cache/tarvo-proof/agent/x/run log.txt"})"),
                           nullptr, origin);

@@ -1,6 +1,6 @@
 // The screens setting: its routes and widths, which routes a diff picks, and the task tag.
 #include "proof/Screens.h"
-#include "proof/TaskTag.h"
+#include "tmux/TaskTag.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -73,23 +73,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct TagCase {
     std::string text;
-    std::optional<proof::TaskTag> tag;
+    std::optional<tmux::TaskTag> tag;
 };
 
 class TaskTags : public ::testing::TestWithParam<TagCase> {};
 
 TEST_P(TaskTags, SplitAtTheFirstBlank) {
-    EXPECT_EQ(proof::TaskTag::parse(GetParam().text), GetParam().tag) << GetParam().text;
+    EXPECT_EQ(tmux::TaskTag::parse(GetParam().text), GetParam().tag) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TaskTags,
-                         ::testing::Values(TagCase{"T-12 agent/fix-login", proof::TaskTag{"T-12", "agent/fix-login"}},
-                                           TagCase{"  T-12 agent/x \n", proof::TaskTag{"T-12", "agent/x"}},
+                         ::testing::Values(TagCase{"T-12 agent/fix-login", tmux::TaskTag{"T-12", "agent/fix-login"}},
+                                           TagCase{"  T-12 agent/x \n", tmux::TaskTag{"T-12", "agent/x"}},
                                            TagCase{"T-12", std::nullopt}, TagCase{"T-12  agent/x", std::nullopt},
                                            TagCase{"T-12 agent/x more", std::nullopt}, TagCase{"", std::nullopt}));
 
 TEST(TaskTags, TextJoinsTheTwoWords) {
-    EXPECT_EQ((proof::TaskTag{"T-1", "agent/x"}).text(), "T-1 agent/x");
+    EXPECT_EQ((tmux::TaskTag{"T-1", "agent/x"}).text(), "T-1 agent/x");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "ends/Ends.h"
 #include "base/SecretValues.h"
 #include "secrets/Scrubber.h"
-#include "ports/SessionPorts.h"
+#include "tmux/SessionPorts.h"
 #include "sessions/Sessions.h"
 #include "base/Text.h"
 #include "tmux/Control.h"
@@ -99,7 +99,7 @@ TEST(TmuxReaders, PortsOption) {
         {"3000 3001", P({3000, 3001})}, {"  3000 3001 ", P({3000, 3001})}, {"3000", std::nullopt},
         {"3000  3001", std::nullopt},   {"1 2 3", std::nullopt},           {"70000 1", std::nullopt},
         {"-1 2", std::nullopt}};
-    for (const auto& [text, expected] : rows) EXPECT_EQ(sessions::parse_ports(text), expected) << text;
+    for (const auto& [text, expected] : rows) EXPECT_EQ(tmux::parse_ports(text), expected) << text;
 }
 
 TEST(TmuxReaders, SessionListRows) {
@@ -647,7 +647,7 @@ TEST_F(RealTmux, RestartedRunnerTakesSessionsBackAndStillScrubs) {
         auto& first = make();
         auto req = request("claude");
         req.id = id;
-        req.task = proof::TaskTag{"task-1", "agent/x"};
+        req.task = tmux::TaskTag{"task-1", "agent/x"};
         req.secrets = std::pair{std::string("acme/app"), std::vector<std::pair<std::string, std::string>>{
                                                              {"API_KEY", "hunter2-SECRET-value"}}};
         ASSERT_TRUE(first.open(req));

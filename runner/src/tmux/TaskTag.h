@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace proof {
+namespace tmux {
 
 struct TaskTag {
     std::string task;
@@ -18,4 +18,4 @@ struct TaskTag {
     bool operator==(const TaskTag&) const = default;
 };
 
-}  // namespace proof
+}  // namespace tmux

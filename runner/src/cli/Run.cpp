@@ -1,23 +1,23 @@
-#include "daemon/Run.h"
+#include "cli/Run.h"
 
+#include "base/Version.h"
+#include "cli/Entry.h"
 #include "config/Config.h"
 #include "daemon/ConnectLoop.h"
 #include "daemon/Inbound.h"
 #include "daemon/Services.h"
-#include "health/Capabilities.h"
 #include "dispatch/Delivery.h"
 #include "dispatch/Handle.h"
+#include "health/Capabilities.h"
 #include "hooks/Hooks.h"
-#include "cli/Entry.h"
 #include "proof/Origin.h"
 #include "repos/Report.h"
 #include "runtime/Blocking.h"
+#include "service/Service.h"
 #include "sessions/Sessions.h"
 #include "tmux/Tmux.h"
 #include "transcript/Parser.h"
-#include "service/Service.h"
 #include "update/Restart.h"
-#include "base/Version.h"
 
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>

@@ -1,8 +1,8 @@
-#include "proof/TaskTag.h"
+#include "tmux/TaskTag.h"
 
 #include "base/Text.h"
 
-namespace proof {
+namespace tmux {
 
 std::optional<TaskTag> TaskTag::parse(std::string_view text) {
     const auto trimmed = text::trim(text);
@@ -14,4 +14,4 @@ std::optional<TaskTag> TaskTag::parse(std::string_view text) {
     return TaskTag{std::string(task), std::string(branch)};
 }
 
-}  // namespace proof
+}  // namespace tmux

@@ -1,8 +1,8 @@
-#include "ports/SessionPorts.h"
+#include "tmux/SessionPorts.h"
 
 #include "base/Text.h"
 
-namespace sessions {
+namespace tmux {
 
 std::optional<std::pair<std::uint16_t, std::uint16_t>> parse_ports(std::string_view text) {
     const auto trimmed = text::trim(text);
@@ -19,4 +19,4 @@ std::optional<std::pair<std::uint16_t, std::uint16_t>> parse_ports(std::string_v
     return std::pair{*first, *second};
 }
 
-}  // namespace sessions
+}  // namespace tmux

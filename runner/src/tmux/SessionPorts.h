@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
-namespace sessions {
+namespace tmux {
 
 // The "@tarvo_ports" option: two port numbers separated by one blank.
 std::optional<std::pair<std::uint16_t, std::uint16_t>> parse_ports(std::string_view text);
 
-}  // namespace sessions
+}  // namespace tmux

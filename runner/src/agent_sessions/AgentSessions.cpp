@@ -1,9 +1,10 @@
 #include "agent_sessions/AgentSessions.h"
 
 #include "config/Config.h"
+#include "base/Clock.h"
 #include "base/Errors.h"
+#include "base/Paths.h"
 #include "fs_browse/FsBrowse.h"
-#include "sessions/Sessions.h"
 
 #include <TarvoKit/Wire/Strict/Write.h>
 
@@ -170,7 +171,7 @@ void save(const wire::Uuid& session, const std::string& agent, const std::string
     if (const auto existing = load_in(records, session);
         existing && existing->agent == agent && existing->conversationId == *canonical && existing->cwd == folder)
         return;
-    if (auto stored = store(records, session, Record{agent, *canonical, folder, sessions::now_ms()}); !stored)
+    if (auto stored = store(records, session, Record{agent, *canonical, folder, wall_clock::now_ms()}); !stored)
         return failed(stored.error());
     spdlog::info("session {}: saved its {} conversation {}", session.text(), agent, conversation);
 }
@@ -183,7 +184,7 @@ std::optional<std::string> resumable(const wire::Uuid& session, const std::strin
     return record->conversationId;
 }
 
-fs::path canonical_dir(std::string_view folder) { return fs_browse::canonical_or_given(sessions::expand_home(folder)); }
+fs::path canonical_dir(std::string_view folder) { return fs_browse::canonical_or_given(paths::expand_home(folder)); }
 
 bool same_dir(std::string_view a, std::string_view b) {
     if (a == b) return true;

@@ -155,15 +155,6 @@ errors::Result<std::pair<std::uint16_t, std::uint16_t>> Sessions::spare_ports() 
     return pick(claimed);
 }
 
-// Only "~" and "~/..." name this user's home; "~bob" is another user's and is left as written.
-fs::path expand_home(std::string_view path) {
-    if (path.empty()) return {};
-    if (path != "~" && !path.starts_with("~/")) return fs::path(std::string(path));
-    const char* home = std::getenv("HOME");
-    std::string base = home && text::is_valid_utf8(home) ? home : "";
-    return fs::path(base + std::string(path.substr(1)));
-}
-
 Wire::SessionInfo wire_info(const SessionInfo& s) {
     Wire::SessionInfo info;
     info.id = s.id.text();
@@ -223,12 +214,6 @@ void remove_secrets_file(const wire::Uuid& id) {
         std::error_code ec;
         fs::remove(*path, ec);
     }
-}
-
-std::uint64_t now_ms() {
-    const auto since = std::chrono::system_clock::now().time_since_epoch();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
-    return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
 }
 
 }  // namespace sessions

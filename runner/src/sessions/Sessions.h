@@ -5,6 +5,8 @@
 // terminal output) goes to the outbound channel it was given when it was made. Every lock is held for
 // the few steps of one operation and never across a wait for tmux or another task.
 #include "agents/Unattended.h"
+#include "base/Clock.h"
+#include "base/Paths.h"
 #include "connection/Sender.h"
 #include "costs/Ledger.h"
 #include "ends/Ends.h"
@@ -251,8 +253,8 @@ struct ExitWatch {
     void pass(const Sessions& sessions);
 };
 
-// A leading "~" stands for $HOME.
-std::filesystem::path expand_home(std::string_view path);
+// Kept under the session table's name for its many callers; it lives in base, below every module.
+using paths::expand_home;
 Wire::SessionInfo wire_info(const Session& session);
 // The record of a session known only by what opening it gave: no task and not resumed.
 Wire::SessionInfo wire_info(const SessionInfo& info);
@@ -267,6 +269,6 @@ std::string last_lines(std::string_view text, std::uint32_t n);
 // <config>/prompts/<id>.txt, written 0600.
 errors::Result<std::filesystem::path> prompt_file(const wire::Uuid& id, const std::string& prompt);
 void remove_secrets_file(const wire::Uuid& id);
-std::uint64_t now_ms();
+using wall_clock::now_ms;
 
 }  // namespace sessions

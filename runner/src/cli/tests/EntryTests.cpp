@@ -1,6 +1,7 @@
 #include "cli/Entry.h"
 #include "base/Logging.h"
 #include "base/Style.h"
+#include "connection/Settings.h"
 
 #include <gtest/gtest.h>
 #include <regex>

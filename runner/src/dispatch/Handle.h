@@ -39,9 +39,10 @@
 
 namespace dispatch {
 
-// The services the handlers are given, each as its module's `Needs` asks: where tasks run, the one outbound channel (it only queues, from any
-// thread), the session table, and the state of the services the handlers feed. Each member after the
-// session table that a caller leaves out is a fresh one of its own.
+// The services the handlers are given, each module's handlers the few its `Needs` names: where tasks run,
+// the one outbound channel (it only queues, from any thread), the session table, and the state of the
+// services the handlers feed. Each member after the session table that a caller leaves out is a fresh one
+// of its own.
 struct Shared {
     boost::asio::any_io_executor executor;
     std::shared_ptr<connection::Sender> outbox;

@@ -8,13 +8,16 @@
 #include "dispatch/Kinds.h"
 
 #include <boost/asio/io_context.hpp>
+#include <boost/describe/members.hpp>
 #include <boost/json.hpp>
+#include <boost/mp11/algorithm.hpp>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <set>
+#include <type_traits>
 
 namespace {
 
@@ -149,6 +152,29 @@ TEST(KindTable, KindsThisBuildLacksAreAnsweredThroughTheTable) {
         EXPECT_TRUE(json::parse(answers[0]).is_object()) << answers[0];
     }
     if (tried == 0) GTEST_SKIP() << "every kind the vectors hold has its handler in this build";
+}
+
+// Each row's handler is given the dispatcher's own services, never fresh ones: what one handler changes,
+// the other handlers and the reporters see.
+TEST(KindTable, HandlersAreGivenTheDispatchersOwnServices) {
+    boost::asio::io_context io;
+    const dispatch::Shared shared = runner_test::handlers_without_tmux(io.get_executor());
+    std::size_t compared = 0;
+    dispatch::table::for_each_row([&](const auto& row) {
+        using Needs = typename std::remove_cvref_t<decltype(row)>::Given;
+        const auto needs = dispatch::given<Needs>(shared);
+        using Members = boost::describe::describe_members<Needs, boost::describe::mod_public>;
+        boost::mp11::mp_for_each<Members>([&](auto member) {
+            using Source = typename dispatch::needs::Source<decltype(member)>::type;
+            const auto& given = needs.*member.pointer;
+            const auto& held = shared.*Source::pointer;
+            if constexpr (requires { given.get(); }) {
+                EXPECT_EQ(given.get(), held.get()) << row.literal << ": " << member.name;
+                ++compared;
+            }
+        });
+    });
+    EXPECT_GT(compared, 0u);
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+#pragma once
+#include <TarvoKit/Wire/W.h>

@@ -1,7 +1,7 @@
 #pragma once
 // connection::Sender: the sending end of the one outbound channel. Everything bound for the factory is
 // handed to it; the daemon's `Outbox` is the one the connection drains. Whoever sends is given it
-// explicitly (the request handlers through `dispatch::Shared`, the session table and the reporters when
+// explicitly (the request handlers through their module's `Needs`, the session table and the reporters when
 // they are made), so a test can put a recorder in its place.
 #include "protocol/Outbound.h"
 

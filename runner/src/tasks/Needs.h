@@ -2,7 +2,6 @@
 // tasks::Needs: what the dispatcher gives the handlers of a task's git work: the services they use, and no more.
 #include "connection/Sender.h"
 #include "health/Capabilities.h"
-#include "protocol/Row.h"
 #include "secrets/Request.h"
 #include "sessions/Sessions.h"
 #include "tasks/Jobs.h"

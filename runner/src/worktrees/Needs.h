@@ -1,7 +1,6 @@
 #pragma once
 // worktrees::Needs: what the dispatcher gives the worktree handlers: the services they use, and no more.
 #include "connection/Sender.h"
-#include "protocol/Row.h"
 #include "sessions/Sessions.h"
 #include "worktrees/Registry.h"
 

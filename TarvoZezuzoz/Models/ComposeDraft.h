@@ -38,6 +38,6 @@ struct ComposeDraft {
 };
 
 std::string encodedJSON(const ComposeDraft& draft);
-// Fails as a whole, with a message naming the offending key, when a required key is missing or any
-// value has the wrong type.
+// Fails as a whole, with a message naming the offending key, when the title or the brief is missing
+// or any value has the wrong type; other missing keys take a new draft's values.
 boost::system::result<ComposeDraft, std::string> composeDraftFromJSON(std::string_view text);

@@ -141,6 +141,16 @@ TEST(SampleTasks, ChangeRequestIdsAreDrawnOnce)
     EXPECT_NE(first->changeRequests[0].id, taskWithID(seedTasks(), "ATL-144")->changeRequests[0].id);
 }
 
+TEST(SampleTasks, ChecksNotRunNameCommandsOfThisPlatform)
+{
+    // The sample is what a new user sees first: it shows checks a Linux machine could run or lack.
+    for (const auto& task : seedTasks())
+        for (const auto& check : task.checksNotRun)
+            for (const std::string& text : {check.command, check.reason, check.cover.value_or("")})
+                for (const char* foreign : {"xcode", "swift", "macos", "mac-"})
+                    EXPECT_EQ(text.find(foreign), std::string::npos) << task.id << ": " << text;
+}
+
 TEST(SamplePeople, MembersAgentsAndGoals)
 {
     EXPECT_EQ(me().github, "ldorvan");

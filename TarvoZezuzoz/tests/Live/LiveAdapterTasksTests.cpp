@@ -577,8 +577,14 @@ TEST(LiveAdapterTask, TicketsCommentsChangesAndCriteria)
     EXPECT_EQ(converted.changeRequests[0].anchor, "Step 2");
     EXPECT_EQ(converted.changeRequests[0].timing, "Applied in v2");
     EXPECT_EQ(converted.changeRequests[1].status, ChangeRequest::Status::queued);
+    // Identities follow the task and the place: the same on every conversion, apart within one task
+    // and between tasks.
     EXPECT_NE(converted.changeRequests[0].id, converted.changeRequests[1].id);
-    EXPECT_NE(converted.changeRequests[0].id, convert(wireTask).changeRequests[0].id);
+    EXPECT_EQ(converted.changeRequests[0].id, convert(wireTask).changeRequests[0].id);
+    EXPECT_EQ(converted.changeRequests[1].id, convert(wireTask).changeRequests[1].id);
+    Wire::Task other = wireTask;
+    other.id = "t2";
+    EXPECT_NE(converted.changeRequests[0].id, convert(other).changeRequests[0].id);
 
     ASSERT_EQ(converted.doneWhen.size(), 2u);
     EXPECT_EQ(converted.doneWhen[0].proof, DoneCriterion::ProofKind::video);

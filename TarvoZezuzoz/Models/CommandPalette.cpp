@@ -64,9 +64,9 @@ std::string squash(std::string_view text)
     return kept.toStdString();
 }
 
-bool passesFilters(const ZezuzozTask& task, const Query& query, const std::string& me)
+bool passesFilters(const ZezuzozTask& task, const Query& query, const Agent& me)
 {
-    if (query.mineOnly && task.owner.id() != me)
+    if (query.mineOnly && !isSameMember(task.owner, me))
         return false;
     if (query.goalFilter && squash(task.goal).find(squash(*query.goalFilter)) == std::string::npos)
         return false;
@@ -90,7 +90,7 @@ void add(Scored& scored, PaletteItem item, std::optional<std::int64_t> value)
         scored.emplace_back(std::move(item), *value);
 }
 
-Scored taskCandidates(const Query& query, const std::vector<ZezuzozTask>& tasks, const std::string& me)
+Scored taskCandidates(const Query& query, const std::vector<ZezuzozTask>& tasks, const Agent& me)
 {
     Scored scored;
     for (const ZezuzozTask& task : tasks)

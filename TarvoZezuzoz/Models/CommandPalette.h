@@ -51,8 +51,8 @@ struct Candidates {
     std::vector<PalettePage> pages;
     std::vector<PaletteAction> actions;
     std::vector<PaletteDoc> docs;
-    // The person's name, compared with task owners' names by "mine".
-    std::string me;
+    // The person, compared with task owners by login for "mine".
+    Agent me;
     std::optional<OpenTask> openTask;
     std::vector<PaletteItem> recent;
     std::vector<PaletteZezuzoz> factories;

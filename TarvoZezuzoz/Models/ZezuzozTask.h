@@ -156,6 +156,8 @@ struct ZezuzozTask {
     std::string mockBranch() const;
     // How many acceptance criteria are proven.
     int proven() const;
+    // The identity of the "done when" item at `index`: the same on every copy of the task.
+    std::string doneCriterionID(std::size_t index) const;
     // The plan awaiting approval is a revision whose steps carry change marks.
     bool planChangesFresh() const;
 

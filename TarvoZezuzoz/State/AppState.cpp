@@ -314,10 +314,10 @@ bool AppState::landed(InFlight::Kind kind, const ZezuzozTask& task) const
 {
     switch (kind) {
     case InFlight::Kind::approvePlan:
-        return namesPerson(task.approvals, me().name) ||
+        return includesMember(task.approvals, me()) ||
                (task.state != TaskState::awaitingApproval && task.state != TaskState::backlog);
     case InFlight::Kind::approveChanges:
-        return namesPerson(task.reviews, me().name);
+        return includesMember(task.reviews, me());
     case InFlight::Kind::merge:
         return task.state == TaskState::merged || (task.pr && task.pr->state == PullRequest::State::merged);
     case InFlight::Kind::holdMerge:

@@ -1058,7 +1058,7 @@ private:
     std::uint64_t m_snoozeSerial = 0;
 
     std::set<std::string> followedGoalNames() const;
-    bool concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const std::string& myName) const;
+    bool concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const;
     void scheduleWaitingOnMe();
     void followWaitingOnMe();
     void followClientForWaitingOnMe();

@@ -182,7 +182,7 @@ std::vector<PaletteSection> AppState::paletteSections() const
     candidates.pages = palettePages();
     candidates.actions = paletteActions();
     candidates.docs = paletteDocs();
-    candidates.me = me().name;
+    candidates.me = me();
     if (const auto open = paletteTask()) {
         if (const ZezuzozTask* shown = task(*open))
             candidates.openTask = CommandPaletteModel::OpenTask{shown->id, TaskActions::palette(*shown, taskActionContext(*shown, true, true))};
@@ -249,7 +249,7 @@ TaskActions::Context AppState::taskActionContext(const ZezuzozTask& task, bool c
     context.canReassign = canReassign(task.id);
     context.hasBranch = branch(task.id).has_value();
     context.canMove = !moveTargets(task.id).empty();
-    context.approvedByMe = std::ranges::any_of(task.approvals, [&](const Agent& a) { return a.name == person.name; });
+    context.approvedByMe = includesMember(task.approvals, person);
     context.mergeReady = mergeGate(task).ready();
     context.isMerging = isMerging(task, m_clock.wallNow());
     context.canSchedule = canSchedule;

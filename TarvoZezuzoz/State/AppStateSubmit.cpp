@@ -141,7 +141,7 @@ void AppState::submitDemo(bool sendToPlanning, const std::string& title)
         created += planner.name;
         created += " for planning";
     }
-    made.activity = {ActivityItem{me().name, std::move(created), "now"}};
+    made.activity = {ActivityItem{me().name, std::move(created), "now", me().github}};
     made.shareable = m_draft.shareable;
     made.tickets = m_draft.tickets;
     made.intakeID = m_draft.intakeID;

@@ -38,7 +38,7 @@ void AppState::moveToGoal(const std::string& id, const std::string& goalName)
             return;
     } else {
         const std::string text = "Moved it from " + found->goal + " to " + goalName;
-        const std::string who = me().name;
+        const Agent who = me();
         changeSampleTask(id, [&](ZezuzozTask& task) {
             change(task);
             DemoTaskChanges::record(task, who, text);

@@ -81,7 +81,7 @@ void AppState::rankDraft(const std::string& id, const std::optional<std::string>
         return;
     }
     spreadRanks(placement.renumbered, &ZezuzozTask::draftRank);
-    const std::string who = me().name;
+    const Agent who = me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         change(task);
         DemoTaskChanges::record(task, who, draftMoveText(before));

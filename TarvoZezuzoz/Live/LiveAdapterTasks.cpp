@@ -432,7 +432,8 @@ ZezuzozTask task(const Wire::Task& task, const std::vector<Wire::Goal>& goals, c
     const Wire::Goal* goal = goalWithID(goals, task.goal);
     ZezuzozTask converted;
     converted.id = task.id;
-    converted.goal = goal ? goal->name : std::string("No goal");
+    converted.goalID = task.goal;
+    converted.goalName = goal ? goal->name : std::string("No goal");
     converted.title = task.title;
     converted.state = state(task.state);
     converted.brief = task.brief;

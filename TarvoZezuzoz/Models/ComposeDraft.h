@@ -18,8 +18,8 @@ struct ComposeDraft {
     std::string title;
     // The brief, Markdown.
     std::string body;
-    // The goal the task will join.
-    std::string goal = "Auth overhaul";
+    // The id of the goal the task will join.
+    std::string goal = "goal-auth";
     // The agent and repository chosen for it; none until a choice is made.
     std::optional<std::string> agent;
     std::optional<std::string> repo;

@@ -34,7 +34,7 @@ ZezuzozTask task(const TaskRow& row)
 {
     ZezuzozTask made;
     made.id = row.id;
-    made.goal = row.goal;
+    joinSampleGoal(made, row.goal);
     made.title = row.title;
     made.state = row.state;
     made.agent = row.agent;

@@ -61,7 +61,8 @@ const ZezuzozTask& ZezuzozTask::none()
 {
     static const ZezuzozTask empty{
         .id = "\u2014",
-        .goal = {},
+        .goalID = {},
+        .goalName = {},
         .title = "No tasks yet",
         .state = TaskState::drafting,
         .owner = ZezuzozData::me(),

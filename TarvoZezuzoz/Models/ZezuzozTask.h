@@ -65,7 +65,9 @@ struct ZezuzozTask {
     using TimePoint = std::chrono::system_clock::time_point;
 
     std::string id;
-    std::string goal;
+    // The id of the task's goal, and its name as shown.
+    std::string goalID;
+    std::string goalName;
     std::string title;
     TaskState state = TaskState::drafting;
     std::optional<Agent> agent;

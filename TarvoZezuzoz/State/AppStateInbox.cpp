@@ -10,14 +10,14 @@
 
 #include <algorithm>
 
-std::set<std::string> AppState::followedGoalNames() const
+std::set<std::string> AppState::followedGoalIDs() const
 {
     const std::vector<Goal>& goals = m_liveData.goals() ? *m_liveData.goals() : ZezuzozData::seedGoals();
-    std::set<std::string> names;
+    std::set<std::string> ids;
     for (const Goal& goal : goals)
         if (isFollowing(goal))
-            names.insert(goal.name);
-    return names;
+            ids.insert(goal.id);
+    return ids;
 }
 
 std::vector<InboxItem> AppState::allInbox() const
@@ -33,7 +33,7 @@ std::vector<InboxItem> AppState::allInbox() const
 
 bool AppState::concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const
 {
-    return isSameMember(task.owner, myself) || followed.contains(task.goal);
+    return isSameMember(task.owner, myself) || followed.contains(task.goalID);
 }
 
 std::vector<InboxItem> AppState::inbox() const
@@ -41,7 +41,7 @@ std::vector<InboxItem> AppState::inbox() const
     std::vector<InboxItem> items = allInbox();
     if (m_goalScope == GoalScope::all)
         return items;
-    const std::set<std::string> followed = followedGoalNames();
+    const std::set<std::string> followed = followedGoalIDs();
     const Agent myself = me();
     std::erase_if(items, [&](const InboxItem& item) {
         if (item.kind == InboxItem::Kind::mention)
@@ -65,7 +65,7 @@ std::vector<ZezuzozTask> AppState::handRaises() const
     const std::vector<ZezuzozTask>& list = tasks();
     m_taskCache.sync(list, tasksRevision(), isLive());
     const bool everything = m_goalScope == GoalScope::all;
-    const std::set<std::string> followed = everything ? std::set<std::string>() : followedGoalNames();
+    const std::set<std::string> followed = everything ? std::set<std::string>() : followedGoalIDs();
     const Agent myself = me();
     std::vector<ZezuzozTask> raised;
     for (const std::size_t index : m_taskCache.handRaises(list)) {

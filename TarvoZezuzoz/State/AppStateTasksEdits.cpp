@@ -277,7 +277,7 @@ std::optional<Wire::MergeHold> AppState::mergeHold(const ZezuzozTask& task) cons
         return std::nullopt;
     std::optional<std::string> repo = task.repo;
     if (!repo) {
-        const Wire::Goal* goal = factoryGoal(task.goal);
+        const Wire::Goal* goal = factoryGoal(task.goalID);
         repo = goal ? goal->repo : std::nullopt;
     }
     const Wire::MergeHold* hold = m_client->mergeHold(repo);

@@ -46,11 +46,11 @@ void AppState::plan(const std::string& id)
     changeSampleTask(id, [](ZezuzozTask& task) { task.state = TaskState::planning; });
 }
 
-std::optional<std::string> AppState::currentGoalName() const
+std::optional<std::string> AppState::currentGoalID() const
 {
     if (focusedTask()) {
         const ZezuzozTask* open = task(*focusedTask());
-        return open ? std::optional(open->goal) : std::nullopt;
+        return open ? std::optional(open->goalID) : std::nullopt;
     }
     if (destination().kind() == Destination::Kind::goal)
         return destination().payload();
@@ -87,7 +87,7 @@ void AppState::keepSelectionInGoal()
                 candidates.push_back(&each);
             break;
         case Destination::Kind::goal:
-            if (each.goal == destination().payload())
+            if (each.goalID == destination().payload())
                 candidates.push_back(&each);
             break;
         default:

@@ -44,7 +44,8 @@ ZezuzozTask splitPart(const ZezuzozTask& source, std::vector<PlanStep> steps, st
 {
     ZezuzozTask part;
     part.id = std::move(id);
-    part.goal = source.goal;
+    part.goalID = source.goalID;
+    part.goalName = source.goalName;
     part.agent = source.agent;
     part.owner = source.owner;
     part.areas = source.areas;

@@ -67,7 +67,8 @@ TEST(LiveAdapterTask, CopiesAndResolvesTheMainFields)
 
     const ZezuzozTask converted = convert(wire);
     EXPECT_EQ(converted.id, "t1");
-    EXPECT_EQ(converted.goal, "Auth overhaul");
+    EXPECT_EQ(converted.goalName, "Auth overhaul");
+    EXPECT_EQ(converted.goalID, wire.goal);
     EXPECT_EQ(converted.title, "Sign-in page");
     EXPECT_EQ(converted.state, TaskState::awaitingApproval);
     EXPECT_EQ(converted.owner.name, "oskar");
@@ -156,7 +157,8 @@ TEST_P(LiveAdapterTaskGoal, GoalByIdAndRepoOnlyForSeveralRepos)
     wire.goal = GetParam().goal;
     wire.repo = GetParam().repo;
     const ZezuzozTask converted = convert(wire);
-    EXPECT_EQ(converted.goal, GetParam().goalName);
+    EXPECT_EQ(converted.goalName, GetParam().goalName);
+    EXPECT_EQ(converted.goalID, GetParam().goal);
     EXPECT_EQ(converted.repo, GetParam().expectedRepo);
 }
 

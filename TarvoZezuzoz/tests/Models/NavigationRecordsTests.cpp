@@ -118,7 +118,7 @@ TicketLink ticket()
 TEST(ComposeDrafts, NewDraftDefaults)
 {
     const ComposeDraft draft;
-    EXPECT_EQ(draft.goal, "Auth overhaul");
+    EXPECT_EQ(draft.goal, "goal-auth");
     EXPECT_TRUE(draft.isEmpty());
     EXPECT_FALSE(draft.goalChosen);
 }

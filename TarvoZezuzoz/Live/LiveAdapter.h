@@ -93,7 +93,8 @@ bool bringsGitHubLineComment(const Wire::Task* was, const Wire::Task& now);
 
 // Reviews, hands, proofs and mockups.
 
-AutoReview review(const Wire::AutoReview& review, const PersonResolver& who, TimePoint now);
+// `taskID` is the reviewed task's, from which the findings take their identities.
+AutoReview review(const Wire::AutoReview& review, std::string_view taskID, const PersonResolver& who, TimePoint now);
 HandRaise hand(const Wire::Hand& hand, Agent assignee, TimePoint now);
 DoneCriterion::Evidence evidence(const Wire::Evidence& evidence, TimePoint now);
 Mockup mockup(const Wire::Mockup& mockup);

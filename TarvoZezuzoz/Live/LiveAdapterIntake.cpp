@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 
+#include <TarvoZezuzoz/Models/DerivedID.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
@@ -30,12 +31,11 @@ IntakeSource source(const Wire::IntakeRequest& request)
     return IntakeSource{IntakeSource::Api{}};
 }
 
-// Every conversion draws fresh message identities: the protocol's messages carry none.
-ThreadMessage message(const Wire::IntakeMessage& message, const std::vector<Wire::Member>& members, TimePoint now)
+// The protocol's messages carry no identity: each takes its request's and its place in the thread.
+ThreadMessage message(const Wire::IntakeMessage& message, QUuid id, const std::vector<Wire::Member>& members, TimePoint now)
 {
     const Agent author = message.bot ? ZezuzozData::bot() : personBehind(message.author, members);
-    return ThreadMessage{
-        QUuid::createUuid(), author, message.text, ago(message.at, now), message.bot, message.relayedFrom};
+    return ThreadMessage{id, author, message.text, ago(message.at, now), message.bot, message.relayedFrom};
 }
 
 std::string suggestedGoal(const std::optional<std::string>& suggested, const std::vector<Wire::Goal>& goals)
@@ -66,8 +66,8 @@ IntakeRequest request(const Wire::IntakeRequest& request, const std::vector<Wire
     result.requester = personBehind(request.requester, members);
     result.title = request.title;
     result.when = ago(request.at, now);
-    for (const auto& each : request.thread)
-        result.thread.push_back(message(each, members, now));
+    for (std::size_t i = 0; i < request.thread.size(); ++i)
+        result.thread.push_back(message(request.thread[i], derivedID(request.id, "message", i), members, now));
     for (const auto& each : request.tickets)
         result.tickets.push_back(ticket(each));
     result.status = IntakeStatus(request.status, request.taskId);

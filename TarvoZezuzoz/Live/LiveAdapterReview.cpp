@@ -3,7 +3,7 @@
 
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
-#include <QUuid>
+#include <TarvoZezuzoz/Models/DerivedID.h>
 
 namespace LiveAdapter {
 
@@ -81,11 +81,12 @@ std::vector<ReviewCheck> checks(const std::vector<Wire::ReviewCheck>& checks)
     return converted;
 }
 
-// The protocol's finding ids are not unique across rounds, so every conversion draws its own.
-ReviewFinding finding(const Wire::Finding& finding)
+// The protocol's finding ids are not unique across rounds, so a finding's identity is its task's and
+// its place in the review's list.
+ReviewFinding finding(const Wire::Finding& finding, QUuid id)
 {
-    return ReviewFinding{QUuid::createUuid(), findingKind(finding.kind), severity(finding.severity), finding.text,
-        finding.file, count(finding.raisedIn), findingStatus(finding)};
+    return ReviewFinding{id, findingKind(finding.kind), severity(finding.severity), finding.text, finding.file,
+        count(finding.raisedIn), findingStatus(finding)};
 }
 
 struct HandWording {
@@ -162,7 +163,7 @@ Mockup::Status mockupStatus(const Wire::MockupStatus& status)
 
 } // namespace
 
-AutoReview review(const Wire::AutoReview& review, const PersonResolver& who, TimePoint now)
+AutoReview review(const Wire::AutoReview& review, std::string_view taskID, const PersonResolver& who, TimePoint now)
 {
     AutoReview converted;
     converted.reviewer = ZezuzozData::reviewer();
@@ -174,8 +175,8 @@ AutoReview review(const Wire::AutoReview& review, const PersonResolver& who, Tim
     converted.ask = checks(review.ask);
     converted.proofs = checks(review.proofs);
     converted.findings.reserve(review.findings.size());
-    for (const auto& each : review.findings)
-        converted.findings.push_back(finding(each));
+    for (std::size_t i = 0; i < review.findings.size(); ++i)
+        converted.findings.push_back(finding(review.findings[i], derivedID(taskID, "finding", i)));
     return converted;
 }
 

@@ -3,7 +3,7 @@
 
 #include <boost/url/parse.hpp>
 
-#include <QUuid>
+#include <TarvoZezuzoz/Models/DerivedID.h>
 
 #include <algorithm>
 
@@ -85,8 +85,10 @@ std::vector<ActivityItem> activity(const Conversion& c)
 {
     std::vector<ActivityItem> items;
     items.reserve(c.task.events.size());
-    for (auto event = c.task.events.rbegin(); event != c.task.events.rend(); ++event)
-        items.push_back(ActivityItem{c.person(event->who).name, event->text, ago(event->at, c.now)});
+    for (auto event = c.task.events.rbegin(); event != c.task.events.rend(); ++event) {
+        Agent who = c.person(event->who);
+        items.push_back(ActivityItem{std::move(who.name), event->text, ago(event->at, c.now), std::move(who.github)});
+    }
     return items;
 }
 
@@ -109,14 +111,16 @@ ChangeRequest::Status changeStatus(const Wire::ChangeStatus& status)
     return ChangeRequest::Status::queued;
 }
 
-// The protocol's change requests carry no id the app can rely on, so every conversion draws one.
+// The protocol's change requests carry no id, so each takes one from its task and its place.
 std::vector<ChangeRequest> changeRequests(const Conversion& c)
 {
     std::vector<ChangeRequest> converted;
     converted.reserve(c.task.changes.size());
-    for (const auto& change : c.task.changes)
-        converted.push_back(ChangeRequest{QUuid::createUuid(), c.person(change.author), change.text, change.anchor,
-            changeStatus(change.status), ago(change.at, c.now), change.timing});
+    for (std::size_t i = 0; i < c.task.changes.size(); ++i) {
+        const auto& change = c.task.changes[i];
+        converted.push_back(ChangeRequest{derivedID(c.task.id, "change", i), c.person(change.author), change.text,
+            change.anchor, changeStatus(change.status), ago(change.at, c.now), change.timing});
+    }
     return converted;
 }
 
@@ -279,7 +283,7 @@ std::optional<AutoReview> autoReview(const Conversion& c)
     if (!c.task.autoReview)
         return std::nullopt;
     AutoReview converted = review(
-        *c.task.autoReview, [&c](const std::string& login) { return c.person(login); }, c.now);
+        *c.task.autoReview, c.task.id, [&c](const std::string& login) { return c.person(login); }, c.now);
     if (c.task.state != Wire::TaskState::cancelled || converted.rounds.empty()
         || converted.rounds.back().verdict != ReviewRound::Verdict::inProgress)
         return converted;
@@ -428,7 +432,8 @@ ZezuzozTask task(const Wire::Task& task, const std::vector<Wire::Goal>& goals, c
     const Wire::Goal* goal = goalWithID(goals, task.goal);
     ZezuzozTask converted;
     converted.id = task.id;
-    converted.goal = goal ? goal->name : std::string("No goal");
+    converted.goalID = task.goal;
+    converted.goalName = goal ? goal->name : std::string("No goal");
     converted.title = task.title;
     converted.state = state(task.state);
     converted.brief = task.brief;

@@ -195,6 +195,7 @@ void ZezuzozClient::rebuildGoals()
     goals.reserve(m_feed.goals().size());
     for (const Wire::Goal& goal : m_feed.goals()) {
         Goal model;
+        model.id = goal.id;
         model.name = goal.name;
         model.color = goalColor(goal.color);
         if (goal.due)

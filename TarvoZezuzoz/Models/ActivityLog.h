@@ -39,8 +39,8 @@ struct ActivityLog {
 
     // Turns an actor's login into the person or agent shown for it.
     using PersonResolver = std::function<Agent(const std::string& login)>;
-    // Reads an age label ("12m", "2h") as minutes.
-    using MinutesReader = std::function<int(const std::string& when)>;
+    // Reads an age label ("12m", "2h") as minutes, as wide as `Inbox::minutesAgo` gives them.
+    using MinutesReader = std::function<std::int64_t(const std::string& when)>;
 
     class Cache;
 

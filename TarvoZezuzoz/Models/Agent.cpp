@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Models/Agent.h>
 
-#include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
 
 #include <algorithm>
 #include <vector>
@@ -50,6 +50,18 @@ std::string lastCharacter(const std::string& text)
     return text.substr(start);
 }
 
+// A GitHub login: letters, digits and hyphens, with "[bot]" after an app's name. Anything else
+// could turn the avatar address into another path, query or fragment, so it gets no address.
+bool isLogin(std::string_view login)
+{
+    constexpr std::string_view botSuffix = "[bot]";
+    if (login.ends_with(botSuffix))
+        login.remove_suffix(botSuffix.size());
+    return !login.empty() && std::ranges::all_of(login, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
 } // namespace
 
 std::string Agent::firstName() const
@@ -70,12 +82,13 @@ std::string Agent::initials() const
 
 std::optional<std::string> Agent::avatarURL() const
 {
-    if (!github)
+    if (!github || !isLogin(*github))
         return std::nullopt;
-    std::string address = "https://github.com/" + *github + ".png?size=96";
-    if (!boost::urls::parse_absolute_uri(address))
-        return std::nullopt;
-    return address;
+    // The login is one path segment, percent-encoded as such.
+    boost::urls::url address("https://github.com");
+    address.segments().push_back(*github + ".png");
+    address.set_query("size=96");
+    return std::string(address.buffer());
 }
 
 bool isSameMember(const Agent& one, const Agent& other)
@@ -83,7 +96,7 @@ bool isSameMember(const Agent& one, const Agent& other)
     return one.github && other.github && *one.github == *other.github;
 }
 
-bool namesPerson(const std::vector<Agent>& people, const std::string& name)
+bool includesMember(const std::vector<Agent>& people, const Agent& member)
 {
-    return !name.empty() && std::ranges::any_of(people, [&](const Agent& person) { return person.name == name; });
+    return std::ranges::any_of(people, [&](const Agent& person) { return isSameMember(person, member); });
 }

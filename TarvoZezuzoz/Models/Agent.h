@@ -31,5 +31,5 @@ struct Agent {
 // Display names never decide it, and two records without a login are never the same member.
 bool isSameMember(const Agent& one, const Agent& other);
 
-// Whether someone in the list goes by the display name; an empty name names nobody.
-bool namesPerson(const std::vector<Agent>& people, const std::string& name);
+// Whether the member is in the list, by login (`isSameMember`): a member without a login is in none.
+bool includesMember(const std::vector<Agent>& people, const Agent& member);

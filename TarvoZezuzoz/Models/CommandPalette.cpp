@@ -64,11 +64,11 @@ std::string squash(std::string_view text)
     return kept.toStdString();
 }
 
-bool passesFilters(const ZezuzozTask& task, const Query& query, const std::string& me)
+bool passesFilters(const ZezuzozTask& task, const Query& query, const Agent& me)
 {
-    if (query.mineOnly && task.owner.id() != me)
+    if (query.mineOnly && !isSameMember(task.owner, me))
         return false;
-    if (query.goalFilter && squash(task.goal).find(squash(*query.goalFilter)) == std::string::npos)
+    if (query.goalFilter && squash(task.goalName).find(squash(*query.goalFilter)) == std::string::npos)
         return false;
     if (query.stateFilter) {
         const std::string wanted = squash(*query.stateFilter);
@@ -90,13 +90,13 @@ void add(Scored& scored, PaletteItem item, std::optional<std::int64_t> value)
         scored.emplace_back(std::move(item), *value);
 }
 
-Scored taskCandidates(const Query& query, const std::vector<ZezuzozTask>& tasks, const std::string& me)
+Scored taskCandidates(const Query& query, const std::vector<ZezuzozTask>& tasks, const Agent& me)
 {
     Scored scored;
     for (const ZezuzozTask& task : tasks)
         if (passesFilters(task, query, me))
             add(scored, PaletteItem::task(task.id),
-                SearchRank::taskScore(query.words, task.id, task.title, task.goal, label(task.state), isFinished(task)));
+                SearchRank::taskScore(query.words, task.id, task.title, task.goalName, label(task.state), isFinished(task)));
     return scored;
 }
 
@@ -120,8 +120,8 @@ std::vector<std::pair<PaletteSection::Kind, Scored>> searchCandidates(const Quer
         const std::string goal = doc.goal.value_or("");
         add(docs, PaletteItem::doc(doc.id), score(words, doc.title, {goal, "doc", "plan"}));
     }
-    for (const std::string& goal : from.goals)
-        add(goals, PaletteItem::goal(goal), score(words, goal));
+    for (const PaletteGoal& goal : from.goals)
+        add(goals, PaletteItem::goal(goal.id, goal.name), score(words, goal.name));
     for (const PalettePage& page : from.pages) {
         const std::vector<std::string_view> extra(page.keywords.begin(), page.keywords.end());
         add(pages, PaletteItem::page(page), score(words, page.title, extra));
@@ -239,13 +239,13 @@ std::vector<PaletteSection> results(std::string_view text, const std::vector<Zez
     return ranked(searchCandidates(query, tasks, candidates), candidates.openTask);
 }
 
-std::vector<PaletteSection> moveTargets(std::string_view text, const std::string& taskID, const std::vector<std::string>& goals)
+std::vector<PaletteSection> moveTargets(std::string_view text, const std::string& taskID, const std::vector<PaletteGoal>& goals)
 {
     const Query query = parse(text);
     PaletteSection section{PaletteSection::Kind::moveTargets, {}, taskID};
-    for (const std::string& goal : goals)
-        if (query.words.empty() || score(query.words, goal))
-            section.items.push_back(PaletteItem::moveTarget(taskID, goal));
+    for (const PaletteGoal& goal : goals)
+        if (query.words.empty() || score(query.words, goal.name))
+            section.items.push_back(PaletteItem::moveTarget(taskID, goal.id));
     if (section.items.empty())
         return {};
     return {section};

@@ -45,14 +45,20 @@ struct OpenTask {
     std::vector<TaskAction> actions;
 };
 
+// A goal the palette offers: found by its name, run by its id.
+struct PaletteGoal {
+    std::string id;
+    std::string name;
+};
+
 // Everything but the tasks that the palette searches.
 struct Candidates {
-    std::vector<std::string> goals;
+    std::vector<PaletteGoal> goals;
     std::vector<PalettePage> pages;
     std::vector<PaletteAction> actions;
     std::vector<PaletteDoc> docs;
-    // The person's name, compared with task owners' names by "mine".
-    std::string me;
+    // The person, compared with task owners by login for "mine".
+    Agent me;
     std::optional<OpenTask> openTask;
     std::vector<PaletteItem> recent;
     std::vector<PaletteZezuzoz> factories;
@@ -65,7 +71,7 @@ struct Candidates {
 std::vector<PaletteSection> results(std::string_view query, const std::vector<ZezuzozTask>& tasks, const Candidates& candidates);
 // One section of the goals a task can move to, those matching the query's words, in the given order;
 // none when nothing matches.
-std::vector<PaletteSection> moveTargets(std::string_view query, const std::string& taskID, const std::vector<std::string>& goals);
+std::vector<PaletteSection> moveTargets(std::string_view query, const std::string& taskID, const std::vector<PaletteGoal>& goals);
 std::vector<PaletteItem> flatten(const std::vector<PaletteSection>& sections);
 
 } // namespace CommandPaletteModel

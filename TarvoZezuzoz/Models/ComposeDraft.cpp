@@ -34,19 +34,22 @@ class DraftReader {
 public:
     explicit DraftReader(const boost::json::object& object) : m_object(object) {}
 
-    std::string text(const char* key)
+    // A missing key is a fault only where `required`; otherwise it reads as `fallback`.
+    std::string text(const char* key, bool required, std::string fallback = {})
     {
-        const auto* json = find(key, true);
+        const auto* json = find(key, required);
         if (json && !json->is_string())
             fail(key, "is not a text");
-        return json && json->is_string() ? std::string(json->get_string()) : std::string();
+        return json && json->is_string() ? std::string(json->get_string()) : std::move(fallback);
     }
-    bool flag(const char* key)
+    bool flag(const char* key, bool fallback)
     {
-        const auto* json = find(key, true);
-        if (json && !json->is_bool())
+        const auto* json = find(key, false);
+        if (!json)
+            return fallback;
+        if (!json->is_bool())
             fail(key, "is not true or false");
-        return json && json->is_bool() && json->get_bool();
+        return json->is_bool() && json->get_bool();
     }
     std::optional<std::string> optionalText(const char* key)
     {
@@ -71,7 +74,7 @@ public:
     }
     std::vector<TicketLink> tickets(const char* key)
     {
-        const auto* json = find(key, true);
+        const auto* json = find(key, false);
         if (json && !json->is_array())
             fail(key, "is not a list");
         std::vector<TicketLink> result;
@@ -143,18 +146,21 @@ Read composeDraftFromJSON(std::string_view text)
     const auto* object = json.if_object();
     if (!object)
         return failure("not a JSON object");
+    // The title and the brief are the draft; every other key came and may go between versions of
+    // the app, so a draft written without one keeps the new draft's value for it.
+    const ComposeDraft fresh;
     DraftReader reader(*object);
     ComposeDraft draft{
-        .title = reader.text("title"),
-        .body = reader.text("body"),
-        .goal = reader.text("goal"),
+        .title = reader.text("title", true),
+        .body = reader.text("body", true),
+        .goal = reader.text("goal", false, fresh.goal),
         .agent = reader.optionalText("agent"),
         .repo = reader.optionalText("repo"),
         .fromNote = reader.optionalUuid("fromNote"),
-        .shareable = reader.flag("shareable"),
+        .shareable = reader.flag("shareable", fresh.shareable),
         .tickets = reader.tickets("tickets"),
         .intakeID = reader.optionalText("intakeID"),
-        .goalChosen = reader.flag("goalChosen"),
+        .goalChosen = reader.flag("goalChosen", fresh.goalChosen),
     };
     if (reader.problem())
         return failure(*reader.problem());

@@ -18,8 +18,8 @@ struct ComposeDraft {
     std::string title;
     // The brief, Markdown.
     std::string body;
-    // The goal the task will join.
-    std::string goal = "Auth overhaul";
+    // The id of the goal the task will join.
+    std::string goal = "goal-auth";
     // The agent and repository chosen for it; none until a choice is made.
     std::optional<std::string> agent;
     std::optional<std::string> repo;
@@ -38,6 +38,6 @@ struct ComposeDraft {
 };
 
 std::string encodedJSON(const ComposeDraft& draft);
-// Fails as a whole, with a message naming the offending key, when a required key is missing or any
-// value has the wrong type.
+// Fails as a whole, with a message naming the offending key, when the title or the brief is missing
+// or any value has the wrong type; other missing keys take a new draft's values.
 boost::system::result<ComposeDraft, std::string> composeDraftFromJSON(std::string_view text);

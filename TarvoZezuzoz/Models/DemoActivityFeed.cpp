@@ -40,7 +40,7 @@ std::vector<Row> activityRows(const std::vector<ZezuzozTask>& tasks)
 }
 
 // A line's time: `minutes` before now, never before 1970.
-std::uint64_t millisecondsAt(double nowMilliseconds, int minutes)
+std::uint64_t millisecondsAt(double nowMilliseconds, std::int64_t minutes)
 {
     const double at = nowMilliseconds - static_cast<double>(minutes) * 60000.0;
     return at <= 0 ? 0 : static_cast<std::uint64_t>(at);
@@ -58,7 +58,7 @@ ActivityLog ActivityLog::mock(const std::vector<ZezuzozTask>& tasks, const Minut
 {
     const auto table = peopleByName(people);
     const auto rows = activityRows(tasks);
-    std::vector<int> minutes;
+    std::vector<std::int64_t> minutes;
     minutes.reserve(rows.size());
     for (const auto& row : rows)
         minutes.push_back(minutesAgo(row.line->when));

@@ -11,7 +11,7 @@ inline Wire::Doc doc()
     Wire::Doc doc;
     doc.id = "demo";
     doc.title = "Passkey sign-in: plan";
-    doc.goal = "Auth overhaul";
+    doc.goal = "goal-auth";
     return doc;
 }
 

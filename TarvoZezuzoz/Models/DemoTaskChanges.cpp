@@ -87,6 +87,11 @@ void record(ZezuzozTask& task, std::string who, std::string text)
     task.activity.insert(task.activity.begin(), ActivityItem{std::move(who), std::move(text), "now"});
 }
 
+void record(ZezuzozTask& task, const Agent& member, std::string text)
+{
+    task.activity.insert(task.activity.begin(), ActivityItem{member.name, std::move(text), "now", member.github});
+}
+
 bool passAutoReview(ZezuzozTask& task)
 {
     if (!task.autoReview || task.autoReview->rounds.empty() ||

@@ -28,6 +28,8 @@ int nextPRNumber(const std::vector<ZezuzozTask>& tasks);
 
 // An activity line written by `who` just now, inserted at the front (the newest first).
 void record(ZezuzozTask& task, std::string who, std::string text);
+// A line by a member, kept with their login so that "by others" can tell it from the person's own.
+void record(ZezuzozTask& task, const Agent& member, std::string text);
 
 // The automated review's last round passes now, with a line by the reviewer; false, changing
 // nothing, without a review, without rounds, or when the last round passed already.

@@ -44,17 +44,17 @@ bool mentions(const Comment& comment, const std::string& login)
     return expression.match(QString::fromStdString(comment.text)).hasMatch();
 }
 
-bool isRequestedReview(const ZezuzozTask& task, const std::string& myName)
+bool isRequestedReview(const ZezuzozTask& task, const Agent& me)
 {
-    if (!namesPerson(task.requested, myName))
+    if (!includesMember(task.requested, me))
         return false;
     if (task.state == TaskState::awaitingApproval)
-        return !namesPerson(task.approvals, myName);
-    return task.state == TaskState::reviewing && !namesPerson(task.reviews, myName);
+        return !includesMember(task.approvals, me);
+    return task.state == TaskState::reviewing && !includesMember(task.reviews, me);
 }
 
 // Whether a sample item still describes its task.
-bool stillHolds(const InboxItem& sample, const ZezuzozTask* task, const std::string& myName,
+bool stillHolds(const InboxItem& sample, const ZezuzozTask* task, const Agent& me,
                 const std::set<std::string>& dismissed)
 {
     if (sample.kind == InboxItem::Kind::mention)
@@ -63,13 +63,13 @@ bool stillHolds(const InboxItem& sample, const ZezuzozTask* task, const std::str
         return false;
     switch (sample.kind) {
     case InboxItem::Kind::approval:
-        return task->state == TaskState::awaitingApproval && !namesPerson(task->approvals, myName);
+        return task->state == TaskState::awaitingApproval && !includesMember(task->approvals, me);
     case InboxItem::Kind::question:
         return task->question.has_value() && task->state == TaskState::planning;
     case InboxItem::Kind::failing:
         return task->state != TaskState::merged && hasFailedCheck(*task);
     case InboxItem::Kind::review:
-        return task->state == TaskState::reviewing && !namesPerson(task->reviews, myName);
+        return task->state == TaskState::reviewing && !includesMember(task->reviews, me);
     case InboxItem::Kind::mention:
         break;
     }
@@ -83,10 +83,10 @@ std::vector<InboxItem> live(const std::vector<ZezuzozTask>& tasks, const Agent& 
     std::vector<InboxItem> priority;
     std::vector<InboxItem> main;
     for (const ZezuzozTask& task : tasks) {
-        const bool requested = namesPerson(task.requested, me.name);
-        const bool reviewedByMe = namesPerson(task.reviews, me.name);
+        const bool requested = includesMember(task.requested, me);
+        const bool reviewedByMe = includesMember(task.reviews, me);
         const std::string version = std::to_string(task.planVersion);
-        if (task.state == TaskState::awaitingApproval && !namesPerson(task.approvals, me.name)) {
+        if (task.state == TaskState::awaitingApproval && !includesMember(task.approvals, me)) {
             if (requested)
                 priority.push_back(item(InboxItem::Kind::approval, task, me, "Your review is requested · plan v" + version));
             else
@@ -97,7 +97,7 @@ std::vector<InboxItem> live(const std::vector<ZezuzozTask>& tasks, const Agent& 
         if (task.question)
             main.push_back(item(InboxItem::Kind::question, task, task.owner, *task.question));
         if (task.state == TaskState::reviewing && !requested && passedAutoReview(task) && !reviewedByMe)
-            main.push_back(item(InboxItem::Kind::review, task, task.owner.name == me.name ? me : task.owner,
+            main.push_back(item(InboxItem::Kind::review, task, isSameMember(task.owner, me) ? me : task.owner,
                                 "Passed automatic review; ready for yours"));
         if (task.state != TaskState::merged && hasFailedCheck(task))
             main.push_back(item(InboxItem::Kind::failing, task, task.owner, "Checks are failing"));
@@ -106,6 +106,7 @@ std::vector<InboxItem> live(const std::vector<ZezuzozTask>& tasks, const Agent& 
                 main.push_back(std::move(mention));
     }
     priority.insert(priority.end(), std::make_move_iterator(main.begin()), std::make_move_iterator(main.end()));
+    numberRepeats(priority);
     return priority;
 }
 
@@ -117,7 +118,7 @@ std::vector<InboxItem> mentionItems(const ZezuzozTask& task, const Agent& me)
     for (const Comment& comment : task.comments) {
         if (!mentions(comment, *me.github))
             continue;
-        if (comment.author.github == me.github || comment.author.name == me.name)
+        if (isSameMember(comment.author, me))
             continue;
         std::string message = comment.author.firstName();
         message += ": ";
@@ -133,27 +134,31 @@ std::vector<InboxItem> demo(const std::vector<ZezuzozTask>& tasks, const std::ve
     std::vector<InboxItem> items;
     if (switches.teamOnly) {
         for (const InboxItem& sample : samples)
-            if (sample.kind != InboxItem::Kind::mention && sample.assignee.name != me.name)
+            if (sample.kind != InboxItem::Kind::mention && !isSameMember(sample.assignee, me))
                 items.push_back(sample);
+        numberRepeats(items);
         return items;
     }
     std::set<std::string> requested;
     for (const ZezuzozTask& each : tasks) {
-        if (!isRequestedReview(each, me.name))
+        if (!isRequestedReview(each, me))
             continue;
         const auto kind = each.state == TaskState::reviewing ? InboxItem::Kind::review : InboxItem::Kind::approval;
         items.push_back(item(kind, each, me, "Your review is requested"));
         requested.insert(each.id);
     }
-    if (switches.empty)
+    if (switches.empty) {
+        numberRepeats(items);
         return items;
+    }
     for (const InboxItem& sample : samples) {
         const bool review = sample.kind == InboxItem::Kind::approval || sample.kind == InboxItem::Kind::review;
         if (review && requested.contains(sample.taskID))
             continue;
-        if (stillHolds(sample, task(sample.taskID), me.name, dismissed))
+        if (stillHolds(sample, task(sample.taskID), me, dismissed))
             items.push_back(sample);
     }
+    numberRepeats(items);
     return items;
 }
 
@@ -175,7 +180,7 @@ std::int64_t minutesAgo(std::string_view label)
 }
 
 std::vector<ActivityItem> unseenChanges(const ZezuzozTask& task, std::optional<int> seenCount,
-                                        std::optional<int> lastViewedMinutes, const std::string& myName)
+                                        std::optional<int> lastViewedMinutes, const Agent& me)
 {
     std::vector<ActivityItem> recent;
     if (seenCount) {
@@ -186,7 +191,7 @@ std::vector<ActivityItem> unseenChanges(const ZezuzozTask& task, std::optional<i
         std::ranges::copy_if(task.activity, std::back_inserter(recent),
                              [&](const ActivityItem& entry) { return minutesAgo(entry.when) < *lastViewedMinutes; });
     }
-    std::erase_if(recent, [&](const ActivityItem& entry) { return entry.who == myName; });
+    std::erase_if(recent, [&](const ActivityItem& entry) { return entry.login && me.github && *entry.login == *me.github; });
     return recent;
 }
 

@@ -44,6 +44,6 @@ std::int64_t minutesAgo(std::string_view label);
 // The activity by others added since the person last looked: after `seenCount` entries when the
 // task was marked seen, else the entries younger than `lastViewedMinutes`; none with neither.
 std::vector<ActivityItem> unseenChanges(const ZezuzozTask& task, std::optional<int> seenCount,
-                                        std::optional<int> lastViewedMinutes, const std::string& myName);
+                                        std::optional<int> lastViewedMinutes, const Agent& me);
 
 } // namespace Inbox

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/InboxItem.h>
 
+#include <map>
+
 std::string_view name(InboxItem::Kind kind)
 {
     static constexpr std::array<std::string_view, allInboxKinds.size()> names{"mention", "approval", "question",
@@ -9,5 +11,17 @@ std::string_view name(InboxItem::Kind kind)
 
 std::string InboxItem::id() const
 {
-    return std::string(name(kind)) + "-" + commentID.value_or(taskID);
+    std::string text = std::string(name(kind)) + "-" + commentID.value_or(taskID);
+    if (repeat > 0)
+        text += "-" + std::to_string(repeat + 1);
+    return text;
+}
+
+void numberRepeats(std::vector<InboxItem>& items)
+{
+    std::map<std::string, int> seen;
+    for (InboxItem& item : items) {
+        item.repeat = 0;
+        item.repeat = seen[item.id()]++;
+    }
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct InboxItem {
     enum class Kind { mention, approval, question, failing, review };
@@ -20,9 +21,10 @@ struct InboxItem {
     std::string when;
     // The comment it points to, when it is about a comment.
     std::optional<std::string> commentID;
+    // How many items before it in its list have the same kind and subject.
+    int repeat = 0;
 
-    // The kind, "-", and the comment or else the task: two items of one kind about one task without
-    // comments share an id.
+    // The kind, "-", and the comment or else the task, then "-" and the repeat's number from 2 on.
     std::string id() const;
 };
 
@@ -30,3 +32,7 @@ inline constexpr std::array allInboxKinds{InboxItem::Kind::mention, InboxItem::K
     InboxItem::Kind::question, InboxItem::Kind::failing, InboxItem::Kind::review};
 
 std::string_view name(InboxItem::Kind kind);
+
+// Numbers the items that share a kind and a subject in list order, so every item's id is its own and
+// stays the same while the list is built from the same records.
+void numberRepeats(std::vector<InboxItem>& items);

@@ -82,15 +82,15 @@ struct PaletteItem {
     enum class Kind { task, goal, page, action, doc, taskAction, zezuzoz, settingsPane, moveTarget };
 
     Kind kind = Kind::task;
-    // The task id (also of a task action or a move target), goal name, doc id, factory key, the
+    // The task id (also of a task action or a move target), goal id, doc id, factory key, the
     // page's encoded destination, or the raw value of the action or the settings pane.
     std::string id;
-    // The task action's raw value, or the goal a move target moves to.
+    // The task action's raw value, the id of the goal a move target moves to, or a goal's name.
     std::string detail;
 
     static PaletteItem task(std::string id) { return {Kind::task, std::move(id), {}}; }
     static PaletteItem doc(std::string id) { return {Kind::doc, std::move(id), {}}; }
-    static PaletteItem goal(std::string name) { return {Kind::goal, std::move(name), {}}; }
+    static PaletteItem goal(std::string id, std::string name) { return {Kind::goal, std::move(id), std::move(name)}; }
     static PaletteItem page(const PalettePage& page) { return {Kind::page, page.destination.encoded(), {}}; }
     static PaletteItem action(PaletteAction action) { return {Kind::action, std::string(rawValue(action)), {}}; }
     static PaletteItem taskAction(std::string taskID, TaskAction action)
@@ -99,9 +99,9 @@ struct PaletteItem {
     }
     static PaletteItem zezuzoz(std::string key) { return {Kind::zezuzoz, std::move(key), {}}; }
     static PaletteItem settingsPane(const SettingsPane& pane) { return {Kind::settingsPane, pane.raw, {}}; }
-    static PaletteItem moveTarget(std::string taskID, std::string goal)
+    static PaletteItem moveTarget(std::string taskID, std::string goalID)
     {
-        return {Kind::moveTarget, std::move(taskID), std::move(goal)};
+        return {Kind::moveTarget, std::move(taskID), std::move(goalID)};
     }
 
     // What the item carries, for the kinds that carry it; none for the other kinds.

@@ -34,7 +34,7 @@ ZezuzozTask task(const TaskRow& row)
 {
     ZezuzozTask made;
     made.id = row.id;
-    made.goal = row.goal;
+    joinSampleGoal(made, row.goal);
     made.title = row.title;
     made.state = row.state;
     made.agent = row.agent;
@@ -65,7 +65,7 @@ PlanStep step(std::string text, std::string file, std::optional<Progress> progre
 
 ActivityItem line(const Agent& who, std::string text, std::string when)
 {
-    return ActivityItem{who.name, std::move(text), std::move(when)};
+    return ActivityItem{who.name, std::move(text), std::move(when), who.github};
 }
 
 void sessionStore(ZezuzozTask& task)
@@ -243,11 +243,11 @@ void checksNotRunHere(ZezuzozTask& task)
     using Wire::NotRunStatus;
     const std::string jobs = std::string(sampleRepository) + "/actions/runs/7001/job/";
     task.checksNotRun = {
-        {"xcodebuild test -scheme Derir", "needs macos", NotRunKind::requirement, NotRunStatus::open, "droplet", 0},
-        {"swift test --package-path Kit", "proved by gha:mac-build", NotRunKind::requirement, NotRunStatus::covered,
-            "droplet", 0, std::nullopt, std::nullopt, 0, "mac-build", jobs + "1"},
-        {"xcodebuild test -scheme DizizUITests", "gha:mac-ui-tests failed", NotRunKind::requirement,
-            NotRunStatus::failed, "droplet", 0, std::nullopt, std::nullopt, 0, "mac-ui-tests", jobs + "2"},
+        {"pytest tests/gpu", "needs gpu", NotRunKind::requirement, NotRunStatus::open, "droplet", 0},
+        {"make test ARCH=arm64", "proved by gha:arm64-build", NotRunKind::requirement, NotRunStatus::covered,
+            "droplet", 0, std::nullopt, std::nullopt, 0, "arm64-build", jobs + "1"},
+        {"pnpm e2e --project=firefox", "gha:browser-tests failed", NotRunKind::requirement,
+            NotRunStatus::failed, "droplet", 0, std::nullopt, std::nullopt, 0, "browser-tests", jobs + "2"},
     };
 }
 

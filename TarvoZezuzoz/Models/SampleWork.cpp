@@ -13,7 +13,7 @@ ZezuzozTask waitingTask(std::string id, std::string goal, std::string title, con
 {
     ZezuzozTask task;
     task.id = std::move(id);
-    task.goal = std::move(goal);
+    joinSampleGoal(task, goal);
     task.title = std::move(title);
     task.state = TaskState::building;
     task.agent = agent;

@@ -59,7 +59,8 @@ struct ChangeRequest {
     std::optional<std::string> timing;
 };
 
-// One "done when" item with the proof gathered for it; identified by its text.
+// One "done when" item with the proof gathered for it; identified by its task and its place in the
+// list (`ZezuzozTask::doneCriterionID`), since two items may read the same.
 struct DoneCriterion {
     enum class ProofKind { screenshot, video, terminal, tests };
     enum class Status { pending, proving, proven, failed };
@@ -94,8 +95,6 @@ struct DoneCriterion {
     ProofKind proof = ProofKind::terminal;
     Status status = Status::pending;
     std::optional<Evidence> evidence;
-
-    const std::string& id() const { return text; }
 };
 
 // One event of a task: who acted, what happened and an age label.
@@ -103,4 +102,6 @@ struct ActivityItem {
     std::string who;
     std::string text;
     std::string when;
+    // The login of the member who did it; none for an agent.
+    std::optional<std::string> login;
 };

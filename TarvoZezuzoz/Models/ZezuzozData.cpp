@@ -74,18 +74,18 @@ const std::vector<Goal>& seedGoals()
     static const std::vector<Goal> goals{
         {"Auth overhaul", Palette::merged, 32, me(),
             "Move every surface to rotating sessions, passkeys and enterprise SSO ahead of the Q1 security review.",
-            false, {}, std::nullopt, true},
+            false, {}, std::nullopt, true, "goal-auth"},
         {"Billing v2", Palette::building, 25, oskar(),
             "Usage-based pricing with clean proration, idempotent webhooks and invoices customers can actually read.",
-            false, {}, std::nullopt, true},
+            false, {}, std::nullopt, true, "goal-billing"},
         {"Onboarding revamp", Palette::planning, 39, me(),
             "Get a new workspace from sign-up to first merged task in under ten minutes.", false, {}, std::nullopt,
-            true},
+            true, "goal-onboarding"},
         {"Performance budget", Palette::awaitingApproval, 18, me(),
             "Hold cold start under 300ms and the main bundle under 250kb, enforced in CI.", false, {}, std::nullopt,
-            true},
+            true, "goal-performance"},
         {"Docs site", Palette::reviewing, 46, oskar(),
-            "A searchable docs site with generated API reference and live examples.", false, {}, std::nullopt, true},
+            "A searchable docs site with generated API reference and live examples.", false, {}, std::nullopt, true, "goal-docs"},
     };
     return goals;
 }
@@ -107,7 +107,7 @@ const std::map<std::string, PersonStatus>& seedStatus()
 const std::map<std::string, RiskAcceptance>& seedAcceptances()
 {
     static const std::map<std::string, RiskAcceptance> acceptances{
-        {"Docs site",
+        {"goal-docs",
             {RiskLevel::medium, oskar(), "Oct 20", "Docs deploys are isolated from the app; worst case is a bad page."}},
     };
     return acceptances;
@@ -176,7 +176,24 @@ std::vector<Agent> people(const LiveData& live)
     return {me(), oskar()};
 }
 
-Goal goal(const LiveData& live, const std::string& name)
+Goal goal(const LiveData& live, const std::string& id)
+{
+    const auto& goals = goalSource(live);
+    const auto found = std::ranges::find(goals, id, &Goal::id);
+    if (found != goals.end())
+        return *found;
+    return Goal{"No goal", Palette::textMuted, std::nullopt, me(), {}, false, {}, std::nullopt, true, id};
+}
+
+void joinSampleGoal(ZezuzozTask& task, const std::string& name)
+{
+    const auto& goals = seedGoals();
+    const auto found = std::ranges::find(goals, name, &Goal::name);
+    task.goalName = name;
+    task.goalID = found != goals.end() ? found->id : std::string();
+}
+
+Goal goalNamed(const LiveData& live, const std::string& name)
 {
     const auto& goals = goalSource(live);
     const auto found = std::ranges::find(goals, name, &Goal::name);

@@ -58,7 +58,7 @@ const std::vector<Note>& seedNotes();
 const std::vector<Presence>& seedPresence();
 // Keyed by display name.
 const std::map<std::string, PersonStatus>& seedStatus();
-// Keyed by goal name.
+// Keyed by goal id.
 const std::map<std::string, RiskAcceptance>& seedAcceptances();
 // Minutes since the signed-in person last opened a task, keyed by task id.
 const std::map<std::string, int>& seedLastViewed();
@@ -90,8 +90,13 @@ const std::vector<UsageAccount>& usageAccounts();
 
 // The live people when present, even empty; otherwise the two sample people.
 std::vector<Agent> people(const LiveData& live);
-// The first goal of exactly this name, or a placeholder of that name.
-Goal goal(const LiveData& live, const std::string& name);
+// Puts a sample task in the sample goal of this name.
+void joinSampleGoal(ZezuzozTask& task, const std::string& name);
+// The goal with this id, or a placeholder with this id, named "No goal".
+Goal goal(const LiveData& live, const std::string& id);
+// The first goal of exactly this name, or a placeholder of that name: for demo scripts, which people
+// write with names.
+Goal goalNamed(const LiveData& live, const std::string& name);
 // The goals without the archived ones.
 std::vector<Goal> activeGoals(const LiveData& live);
 // With a live organisation, today is this many days after day 0 of the timeline.

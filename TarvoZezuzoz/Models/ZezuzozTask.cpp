@@ -40,6 +40,11 @@ std::string ZezuzozTask::mockBranch() const
     return QString::fromStdString(id).toLower().toStdString() + "-" + branchWords(title);
 }
 
+std::string ZezuzozTask::doneCriterionID(std::size_t index) const
+{
+    return id + "/done/" + std::to_string(index);
+}
+
 int ZezuzozTask::proven() const
 {
     return static_cast<int>(std::ranges::count_if(
@@ -56,7 +61,8 @@ const ZezuzozTask& ZezuzozTask::none()
 {
     static const ZezuzozTask empty{
         .id = "\u2014",
-        .goal = {},
+        .goalID = {},
+        .goalName = {},
         .title = "No tasks yet",
         .state = TaskState::drafting,
         .owner = ZezuzozData::me(),

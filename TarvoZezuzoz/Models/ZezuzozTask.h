@@ -65,7 +65,9 @@ struct ZezuzozTask {
     using TimePoint = std::chrono::system_clock::time_point;
 
     std::string id;
-    std::string goal;
+    // The id of the task's goal, and its name as shown.
+    std::string goalID;
+    std::string goalName;
     std::string title;
     TaskState state = TaskState::drafting;
     std::optional<Agent> agent;
@@ -156,6 +158,8 @@ struct ZezuzozTask {
     std::string mockBranch() const;
     // How many acceptance criteria are proven.
     int proven() const;
+    // The identity of the "done when" item at `index`: the same on every copy of the task.
+    std::string doneCriterionID(std::size_t index) const;
     // The plan awaiting approval is a revision whose steps carry change marks.
     bool planChangesFresh() const;
 

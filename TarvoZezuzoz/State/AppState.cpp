@@ -67,7 +67,7 @@ ComposeDraft sampleDraft()
                  "## Out of scope\n- Removing passwords\n- Passkeys for the admin console\n\n"
                  "## Done when\n- [ ] A person with a passkey signs in without typing a password\n"
                  "- [ ] A person without one still sees the password form first";
-    draft.goal = "Auth overhaul";
+    draft.goal = "goal-auth";
     return draft;
 }
 
@@ -132,6 +132,14 @@ void AppState::readPreferences()
     setLayout(storedLayout ? goalLayoutFromRaw(*storedLayout).value_or(GoalLayout::board) : GoalLayout::board);
 }
 
+Destination AppState::withGoalByID(Destination page) const
+{
+    if (page.kind() != Destination::Kind::goal)
+        return page;
+    const std::optional<std::string> id = storedGoalID(ZezuzozData::activeGoals(m_liveData), page.payload());
+    return id ? Destination::goal(*id) : page;
+}
+
 // Demo and headless launches name a page, a task or a layout on the command line.
 void AppState::applyLaunchKeys()
 {
@@ -144,7 +152,7 @@ void AppState::applyLaunchKeys()
     if (m_appDefaults.contains("timelineMerged"))
         setTimelineShowsMerged(m_appDefaults.boolValue("timelineMerged"));
     if (const auto word = m_appDefaults.string("destination"))
-        setDestination(Destination::fromArgument(*word));
+        setDestination(withGoalByID(Destination::fromArgument(*word)));
     if (const auto id = m_appDefaults.string("task")) {
         setSelectedTask(*id);
         setShowInspector(true);
@@ -245,13 +253,9 @@ Agent AppState::me() const
     return LiveAdapter::person(member->login, m_client->feed().members());
 }
 
-const Wire::Goal* AppState::factoryGoal(std::string_view name) const
+const Wire::Goal* AppState::factoryGoal(std::string_view id) const
 {
-    if (!isLive())
-        return nullptr;
-    const auto& goals = m_client->feed().goals();
-    const auto found = std::ranges::find(goals, name, &Wire::Goal::name);
-    return found == goals.end() ? nullptr : &*found;
+    return isLive() ? m_client->goal(id) : nullptr;
 }
 
 std::string AppState::factoryKey() const
@@ -314,10 +318,10 @@ bool AppState::landed(InFlight::Kind kind, const ZezuzozTask& task) const
 {
     switch (kind) {
     case InFlight::Kind::approvePlan:
-        return namesPerson(task.approvals, me().name) ||
+        return includesMember(task.approvals, me()) ||
                (task.state != TaskState::awaitingApproval && task.state != TaskState::backlog);
     case InFlight::Kind::approveChanges:
-        return namesPerson(task.reviews, me().name);
+        return includesMember(task.reviews, me());
     case InFlight::Kind::merge:
         return task.state == TaskState::merged || (task.pr && task.pr->state == PullRequest::State::merged);
     case InFlight::Kind::holdMerge:

@@ -145,7 +145,7 @@ public:
     // At this width and wider the window is wide: the sidebar takes its full width and the task
     // panel's open state is remembered.
     static constexpr double wideWindow = 1180;
-    static constexpr std::string_view startGoal = "Auth overhaul";
+    static constexpr std::string_view startGoal = "goal-auth";
     static constexpr std::string_view startTask = "ATL-147";
 
     // How long an action may wait for the factory before the person is told.
@@ -186,8 +186,8 @@ public:
     bool isConnected() const;
     // The signed-in person: the factory's member in live mode, the sample person otherwise.
     Agent me() const;
-    // The factory goal of this name; none in demo mode or when the factory has no such goal.
-    const Wire::Goal* factoryGoal(std::string_view name) const;
+    // The factory goal with this id; none in demo mode or when the factory has no such goal.
+    const Wire::Goal* factoryGoal(std::string_view id) const;
     // This factory's key for per-factory preferences, or "mockup" in demo mode.
     std::string factoryKey() const;
 
@@ -347,7 +347,7 @@ public:
     void setTaskGoalGoals(std::optional<std::vector<Goal>> goals);
 
     struct NewTaskGoal {
-        std::string name;
+        std::string id;
         // The goal comes from the page or task the person is looking at.
         bool inGoal = false;
         friend bool operator==(const NewTaskGoal&, const NewTaskGoal&) = default;
@@ -538,10 +538,10 @@ public:
     // A goal's tasks, efforts and older tasks --------------------------------------------------------------
     std::vector<ZezuzozTask> tasks(const Goal& goal) const;
     // Not merged, cancelled or closed.
-    std::vector<ZezuzozTask> unfinishedTasks(std::string_view goalName) const;
+    std::vector<ZezuzozTask> unfinishedTasks(std::string_view goalID) const;
     // Distinct effort names, in the locale's order with numbers compared by value.
-    std::vector<std::string> efforts(std::string_view goalName) const;
-    std::vector<ZezuzozTask> tasks(std::string_view effort, std::string_view goalName) const;
+    std::vector<std::string> efforts(std::string_view goalID) const;
+    std::vector<ZezuzozTask> tasks(std::string_view effort, std::string_view goalID) const;
     // Older merged tasks the factory has not sent; 0 in demo mode or for a count out of range.
     std::int64_t olderMerged(const Goal& goal) const;
     bool hasOlderTasks(const Goal& goal) const;
@@ -806,7 +806,10 @@ public:
     // Sends the task (back) to planning.
     void plan(const std::string& id);
     // The goal of the open task page, else of the goal page shown.
-    std::optional<std::string> currentGoalName() const;
+    std::optional<std::string> currentGoalID() const;
+    // A page as a person names it in a launch argument or a demo script, where a goal page may name its
+    // goal by a name only one goal has: that goal's page, by id.
+    Destination withGoalByID(Destination page) const;
     // Closes the task page; the task stays selected.
     void closeFocus();
     // After the page or the task list changed: selects a sensible task of the page when the
@@ -829,7 +832,7 @@ public:
     std::optional<Wire::MergeHold> mergeHold(const ZezuzozTask& task) const;
 
     // Goal moves and task links (AppStateTasksLinks.cpp)
-    void moveToGoal(const std::string& id, const std::string& goalName);
+    void moveToGoal(const std::string& id, const std::string& goalID);
     // Only an http or https page is opened.
     void openPullRequest(const std::string& id);
     void copyID(const std::string& id);
@@ -1037,7 +1040,7 @@ private:
                                    void (AppState::*field)(std::string), const std::string& (AppState::*current)() const);
     bool m_scriptFinished = true;
 
-    std::vector<std::string> paletteGoalNames() const;
+    std::vector<CommandPaletteModel::PaletteGoal> paletteGoals() const;
     std::vector<PalettePage> palettePages() const;
     std::vector<PaletteAction> paletteActions() const;
     std::vector<PaletteDoc> paletteDocs() const;
@@ -1057,8 +1060,8 @@ private:
     NotificationSnooze m_notificationSnooze;
     std::uint64_t m_snoozeSerial = 0;
 
-    std::set<std::string> followedGoalNames() const;
-    bool concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const std::string& myName) const;
+    std::set<std::string> followedGoalIDs() const;
+    bool concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const;
     void scheduleWaitingOnMe();
     void followWaitingOnMe();
     void followClientForWaitingOnMe();

@@ -94,9 +94,9 @@ void AppState::applyAIDraft()
     if (!record)
         return;
     if (record->goal)
-        if (const Wire::Goal* known = m_client->goal(*record->goal); known && known->name != m_draft.goal) {
+        if (const Wire::Goal* known = m_client->goal(*record->goal); known && known->id != m_draft.goal) {
             ComposeDraft moved = m_draft;
-            moved.goal = known->name;
+            moved.goal = known->id;
             setDraft(std::move(moved));
         }
     if (record->state != Wire::DraftState::ready || m_appliedAIDraft == record->id)

@@ -126,21 +126,21 @@ std::vector<Goal> AppState::offeredGoals() const
 AppState::NewTaskGoal AppState::newTaskGoal() const
 {
     const std::vector<Goal> offered = offeredGoals();
-    const auto isOffered = [&](const std::string& name) { return std::ranges::find(offered, name, &Goal::name) != offered.end(); };
+    const auto isOffered = [&](const std::string& id) { return std::ranges::find(offered, id, &Goal::id) != offered.end(); };
     if (m_destination.kind() == Destination::Kind::goal && isOffered(m_destination.payload()))
         return {m_destination.payload(), true};
     const std::optional<std::string> inView = m_focusedTask ? m_focusedTask
                                               : m_showInspector ? std::optional(m_selectedTask)
                                                                 : std::nullopt;
     if (inView)
-        if (const ZezuzozTask* viewed = task(*inView); viewed && isOffered(viewed->goal))
-            return {viewed->goal, true};
+        if (const ZezuzozTask* viewed = task(*inView); viewed && isOffered(viewed->goalID))
+            return {viewed->goalID, true};
     if (auto last = LastTaskGoal::load(factoryKey(), *m_taskGoalDefaults, offered))
         return {std::move(*last), false};
     if (const auto followed = std::ranges::find_if(offered, [this](const Goal& goal) { return isFollowing(goal); }); followed != offered.end())
-        return {followed->name, false};
+        return {followed->id, false};
     if (!offered.empty())
-        return {offered.front().name, false};
+        return {offered.front().id, false};
     return {};
 }
 
@@ -166,10 +166,11 @@ void AppState::startCompose(std::optional<std::string> goal, std::string title, 
         }
         if (!m_draft.isEmpty()) {
             const std::vector<Goal> offered = offeredGoals();
-            if (std::ranges::find(offered, m_draft.goal, &Goal::name) == offered.end()) {
+            if (std::ranges::find(offered, m_draft.goal, &Goal::id) == offered.end()) {
                 ComposeDraft repaired = m_draft;
-                repaired.goal = fallback.name;
-                repaired.goalChosen = fallback.inGoal;
+                const std::optional<std::string> kept = storedGoalID(offered, m_draft.goal);
+                repaired.goal = kept.value_or(fallback.id);
+                repaired.goalChosen = kept ? m_draft.goalChosen : fallback.inGoal;
                 setDraft(std::move(repaired));
             }
             return openComposer();
@@ -192,7 +193,7 @@ void AppState::startCompose(std::optional<std::string> goal, std::string title, 
     ComposeDraft fresh;
     fresh.title = std::move(title);
     fresh.body = std::move(body);
-    fresh.goal = goal.value_or(fallback.name);
+    fresh.goal = goal.value_or(fallback.id);
     fresh.fromNote = fromNote;
     fresh.goalChosen = goalChosen;
     setDraft(std::move(fresh));
@@ -261,7 +262,7 @@ std::vector<ZezuzozTask> AppState::draftOrder(std::string_view goal) const
 {
     std::vector<ZezuzozTask> drafts;
     std::ranges::copy_if(tasks(), std::back_inserter(drafts),
-                         [&](const ZezuzozTask& task) { return task.goal == goal && task.state == TaskState::drafting; });
+                         [&](const ZezuzozTask& task) { return task.goalID == goal && task.state == TaskState::drafting; });
     std::ranges::stable_sort(drafts, {}, &ZezuzozTask::draftRank);
     return drafts;
 }

@@ -61,11 +61,11 @@ bool naturalLess(const std::string& left, const std::string& right)
     return a.size() - i < b.size() - j;
 }
 
-std::vector<std::string> names(const std::vector<Goal>& goals)
+std::vector<std::string> ids(const std::vector<Goal>& goals)
 {
     std::vector<std::string> result;
     for (const Goal& goal : goals)
-        result.push_back(goal.name);
+        result.push_back(goal.id);
     return result;
 }
 
@@ -86,21 +86,21 @@ std::int64_t checkedCount(std::int64_t count, std::string_view what)
 bool AppState::isFollowing(const Goal& goal) const
 {
     if (isLive()) {
-        const Wire::Goal* known = factoryGoal(goal.name);
+        const Wire::Goal* known = factoryGoal(goal.id);
         return known ? m_client->isFollowing(*known) : goal.following;
     }
-    const auto choice = m_mockFollows.find(goal.name);
+    const auto choice = m_mockFollows.find(goal.id);
     return choice != m_mockFollows.end() ? choice->second : goal.following;
 }
 
 void AppState::setFollowing(const Goal& goal, bool following)
 {
     if (isLive()) {
-        if (const Wire::Goal* known = factoryGoal(goal.name))
+        if (const Wire::Goal* known = factoryGoal(goal.id))
             m_client->follow(known->id, following);
         return;
     }
-    m_mockFollows[goal.name] = following;
+    m_mockFollows[goal.id] = following;
     emit goalListChanged();
 }
 
@@ -108,34 +108,26 @@ std::vector<Goal> AppState::sidebarGoals() const
 {
     std::vector<Goal> shown;
     for (const Goal& goal : ZezuzozData::activeGoals(m_liveData))
-        if (isFollowing(goal) || m_destination == Destination::goal(goal.name))
+        if (isFollowing(goal) || m_destination == Destination::goal(goal.id))
             shown.push_back(goal);
-    if (isLive())
-        return GoalOrder::apply(shown, m_client->goalOrder(), [this](const Goal& goal) -> std::optional<std::string> {
-            const Wire::Goal* known = factoryGoal(goal.name);
-            return known ? std::optional(known->id) : std::nullopt;
-        });
-    return GoalOrder::apply(shown, m_mockGoalOrder, [](const Goal& goal) { return std::optional(goal.name); });
+    const auto key = [](const Goal& goal) { return std::optional(goal.id); };
+    return GoalOrder::apply(shown, isLive() ? m_client->goalOrder() : m_mockGoalOrder, key);
 }
 
 void AppState::moveGoal(const Goal& goal, const GoalOrder::Move& move)
 {
-    const std::vector<std::string> moved = GoalOrder::move(goal.name, move, names(sidebarGoals()));
+    const std::vector<std::string> moved = GoalOrder::move(goal.id, move, ids(sidebarGoals()));
     if (!isLive()) {
         assign(m_mockGoalOrder, std::optional(GoalOrder::saving(moved, m_mockGoalOrder)), &AppState::goalListChanged);
         return;
     }
-    std::vector<std::string> ids;
-    for (const std::string& name : moved)
-        if (const Wire::Goal* known = factoryGoal(name))
-            ids.push_back(known->id);
-    m_client->setGoalOrder(GoalOrder::saving(ids, m_client->goalOrder()));
+    m_client->setGoalOrder(GoalOrder::saving(moved, m_client->goalOrder()));
 }
 
 bool AppState::canMoveGoal(const Goal& goal, const GoalOrder::Move& move) const
 {
-    const std::vector<std::string> current = names(sidebarGoals());
-    return GoalOrder::move(goal.name, move, current) != current;
+    const std::vector<std::string> current = ids(sidebarGoals());
+    return GoalOrder::move(goal.id, move, current) != current;
 }
 
 AppState::GoalStats AppState::stats(const Goal& goal) const
@@ -156,15 +148,15 @@ void AppState::archive(const Goal& goal, bool archived)
 {
     if (!isLive())
         return;
-    const Wire::Goal* known = factoryGoal(goal.name);
+    const Wire::Goal* known = factoryGoal(goal.id);
     if (!known)
         return;
-    if (archived && !unfinishedTasks(goal.name).empty()) {
-        setArchiving(goal.name);
+    if (archived && !unfinishedTasks(goal.id).empty()) {
+        setArchiving(goal.id);
         return;
     }
     m_client->send(Wire::ClientMessageGoalArchive{known->id, archived, std::nullopt});
-    if (archived && m_destination == Destination::goal(goal.name))
+    if (archived && m_destination == Destination::goal(goal.id))
         setDestination(Destination(Destination::Kind::allGoals));
 }
 
@@ -175,10 +167,10 @@ void AppState::finishArchiving(const Wire::UnfinishedTasks& choice)
     const Wire::Goal* known = factoryGoal(*m_archiving);
     if (!known)
         return;
-    const std::string name = *m_archiving;
+    const std::string id = *m_archiving;
     setArchiving(std::nullopt);
     m_client->send(Wire::ClientMessageGoalArchive{known->id, true, choice});
-    if (m_destination == Destination::goal(name))
+    if (m_destination == Destination::goal(id))
         setDestination(Destination(Destination::Kind::allGoals));
 }
 
@@ -192,40 +184,40 @@ bool AppState::hasNoGoals() const
 std::vector<ZezuzozTask> AppState::tasks(const Goal& goal) const
 {
     std::vector<ZezuzozTask> result;
-    std::ranges::copy_if(tasks(), std::back_inserter(result), [&](const ZezuzozTask& task) { return task.goal == goal.name; });
+    std::ranges::copy_if(tasks(), std::back_inserter(result), [&](const ZezuzozTask& task) { return task.goalID == goal.id; });
     return result;
 }
 
-std::vector<ZezuzozTask> AppState::unfinishedTasks(std::string_view goalName) const
+std::vector<ZezuzozTask> AppState::unfinishedTasks(std::string_view goalID) const
 {
     std::vector<ZezuzozTask> result;
     std::ranges::copy_if(tasks(), std::back_inserter(result),
-                         [&](const ZezuzozTask& task) { return task.goal == goalName && isUnfinished(task); });
+                         [&](const ZezuzozTask& task) { return task.goalID == goalID && isUnfinished(task); });
     return result;
 }
 
-std::vector<std::string> AppState::efforts(std::string_view goalName) const
+std::vector<std::string> AppState::efforts(std::string_view goalID) const
 {
     std::vector<std::string> result;
     for (const ZezuzozTask& task : tasks())
-        if (task.goal == goalName && task.effort && std::ranges::find(result, *task.effort) == result.end())
+        if (task.goalID == goalID && task.effort && std::ranges::find(result, *task.effort) == result.end())
             result.push_back(*task.effort);
     std::ranges::sort(result, naturalLess);
     return result;
 }
 
-std::vector<ZezuzozTask> AppState::tasks(std::string_view effort, std::string_view goalName) const
+std::vector<ZezuzozTask> AppState::tasks(std::string_view effort, std::string_view goalID) const
 {
     std::vector<ZezuzozTask> result;
     std::ranges::copy_if(tasks(), std::back_inserter(result),
-                         [&](const ZezuzozTask& task) { return task.goal == goalName && task.effort == effort; });
+                         [&](const ZezuzozTask& task) { return task.goalID == goalID && task.effort == effort; });
     std::ranges::stable_sort(result, [](const ZezuzozTask& a, const ZezuzozTask& b) { return naturalLess(a.id, b.id); });
     return result;
 }
 
 const OlderTasks* AppState::olderEntry(const Goal& goal) const
 {
-    const Wire::Goal* known = factoryGoal(goal.name);
+    const Wire::Goal* known = factoryGoal(goal.id);
     if (!known)
         return nullptr;
     const auto& older = m_client->feed().older();
@@ -247,12 +239,12 @@ bool AppState::hasOlderTasks(const Goal& goal) const
 
 bool AppState::isLoadingOlderTasks(const Goal& goal) const
 {
-    const Wire::Goal* known = factoryGoal(goal.name);
+    const Wire::Goal* known = factoryGoal(goal.id);
     return known && m_client->feed().loadingOlder().contains(known->id);
 }
 
 void AppState::loadOlderTasks(const Goal& goal)
 {
-    if (const Wire::Goal* known = factoryGoal(goal.name))
+    if (const Wire::Goal* known = factoryGoal(goal.id))
         m_client->loadOlder(known->id);
 }

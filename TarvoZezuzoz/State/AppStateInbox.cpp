@@ -10,14 +10,14 @@
 
 #include <algorithm>
 
-std::set<std::string> AppState::followedGoalNames() const
+std::set<std::string> AppState::followedGoalIDs() const
 {
     const std::vector<Goal>& goals = m_liveData.goals() ? *m_liveData.goals() : ZezuzozData::seedGoals();
-    std::set<std::string> names;
+    std::set<std::string> ids;
     for (const Goal& goal : goals)
         if (isFollowing(goal))
-            names.insert(goal.name);
-    return names;
+            ids.insert(goal.id);
+    return ids;
 }
 
 std::vector<InboxItem> AppState::allInbox() const
@@ -31,9 +31,9 @@ std::vector<InboxItem> AppState::allInbox() const
                        [this](const std::string& id) { return task(id); });
 }
 
-bool AppState::concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const std::string& myName) const
+bool AppState::concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const
 {
-    return task.owner.name == myName || followed.contains(task.goal);
+    return isSameMember(task.owner, myself) || followed.contains(task.goalID);
 }
 
 std::vector<InboxItem> AppState::inbox() const
@@ -41,13 +41,13 @@ std::vector<InboxItem> AppState::inbox() const
     std::vector<InboxItem> items = allInbox();
     if (m_goalScope == GoalScope::all)
         return items;
-    const std::set<std::string> followed = followedGoalNames();
-    const std::string myName = me().name;
+    const std::set<std::string> followed = followedGoalIDs();
+    const Agent myself = me();
     std::erase_if(items, [&](const InboxItem& item) {
         if (item.kind == InboxItem::Kind::mention)
             return false;
         const ZezuzozTask* about = task(item.taskID);
-        return !about || !concernsMe(*about, followed, myName);
+        return !about || !concernsMe(*about, followed, myself);
     });
     return items;
 }
@@ -55,8 +55,8 @@ std::vector<InboxItem> AppState::inbox() const
 std::vector<InboxItem> AppState::inbox(InboxItem::Kind kind, bool mine) const
 {
     std::vector<InboxItem> items = inbox();
-    const std::string myName = me().name;
-    std::erase_if(items, [&](const InboxItem& item) { return item.kind != kind || (mine && item.assignee.name != myName); });
+    const Agent myself = me();
+    std::erase_if(items, [&](const InboxItem& item) { return item.kind != kind || (mine && !isSameMember(item.assignee, myself)); });
     return items;
 }
 
@@ -65,14 +65,14 @@ std::vector<ZezuzozTask> AppState::handRaises() const
     const std::vector<ZezuzozTask>& list = tasks();
     m_taskCache.sync(list, tasksRevision(), isLive());
     const bool everything = m_goalScope == GoalScope::all;
-    const std::set<std::string> followed = everything ? std::set<std::string>() : followedGoalNames();
-    const std::string myName = me().name;
+    const std::set<std::string> followed = everything ? std::set<std::string>() : followedGoalIDs();
+    const Agent myself = me();
     std::vector<ZezuzozTask> raised;
     for (const std::size_t index : m_taskCache.handRaises(list)) {
         if (index >= list.size() || !list[index].hand)
             continue;
         const ZezuzozTask& each = list[index];
-        if (everything || concernsMe(each, followed, myName) || each.hand->assignee.name == myName)
+        if (everything || concernsMe(each, followed, myself) || isSameMember(each.hand->assignee, myself))
             raised.push_back(each);
     }
     return raised;
@@ -81,8 +81,8 @@ std::vector<ZezuzozTask> AppState::handRaises() const
 std::vector<ZezuzozTask> AppState::myHandRaises() const
 {
     std::vector<ZezuzozTask> raised = handRaises();
-    const std::string myName = me().name;
-    std::erase_if(raised, [&](const ZezuzozTask& each) { return each.hand->assignee.name != myName; });
+    const Agent myself = me();
+    std::erase_if(raised, [&](const ZezuzozTask& each) { return !isSameMember(each.hand->assignee, myself); });
     return raised;
 }
 
@@ -108,7 +108,7 @@ std::vector<ActivityItem> AppState::unseenChanges(const ZezuzozTask& task) const
     std::optional<int> lastViewed;
     if (const auto found = ZezuzozData::seedLastViewed().find(task.id); found != ZezuzozData::seedLastViewed().end())
         lastViewed = found->second;
-    return Inbox::unseenChanges(task, seen, lastViewed, me().name);
+    return Inbox::unseenChanges(task, seen, lastViewed, me());
 }
 
 std::optional<std::string> AppState::lastViewedLabel(const ZezuzozTask& task) const
@@ -138,9 +138,9 @@ void AppState::markSeen(const std::string& taskID)
 
 AppState::WaitingOnMe AppState::waitingOnMe() const
 {
-    const std::string myName = me().name;
+    const Agent myself = me();
     const auto items = inbox();
-    const auto mine = std::ranges::count_if(items, [&](const InboxItem& item) { return item.assignee.name == myName; });
+    const auto mine = std::ranges::count_if(items, [&](const InboxItem& item) { return isSameMember(item.assignee, myself); });
     return WaitingOnMe{static_cast<int>(mine), static_cast<int>(myHandRaises().size())};
 }
 

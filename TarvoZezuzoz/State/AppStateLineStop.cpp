@@ -18,8 +18,8 @@ std::vector<std::string> AppState::stopLineOffered() const
 {
     if (!isLive())
         return {};
-    const std::optional<std::string> goalName = currentGoalName();
-    const std::optional<std::string> current = LineStop::repoOf(goalName ? factoryGoal(*goalName) : nullptr);
+    const std::optional<std::string> goalID = currentGoalID();
+    const std::optional<std::string> current = LineStop::repoOf(goalID ? factoryGoal(*goalID) : nullptr);
     std::vector<std::string> orgRepos;
     for (const Wire::OrgRepo& repo : m_client->feed().repos())
         orgRepos.push_back(repo.name);

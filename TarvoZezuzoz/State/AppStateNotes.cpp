@@ -92,7 +92,7 @@ void AppState::openFullView(const std::string& id)
     const ZezuzozTask* found = taskForAction(id, "open in full view");
     if (!found)
         return;
-    const Destination page = Destination::goal(found->goal);
+    const Destination page = Destination::goal(found->goalID);
     if (m_destination != page)
         setDestination(page);
     setComposing(false);

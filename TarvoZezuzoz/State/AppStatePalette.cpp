@@ -75,12 +75,12 @@ void AppState::runPaletteSelection()
 
 // Candidates ---------------------------------------------------------------------------------------
 
-std::vector<std::string> AppState::paletteGoalNames() const
+std::vector<CommandPaletteModel::PaletteGoal> AppState::paletteGoals() const
 {
-    std::vector<std::string> names;
+    std::vector<CommandPaletteModel::PaletteGoal> goals;
     for (const Goal& goal : ZezuzozData::activeGoals(m_liveData))
-        names.push_back(goal.name);
-    return names;
+        goals.push_back(CommandPaletteModel::PaletteGoal{goal.id, goal.name});
+    return goals;
 }
 
 std::vector<PalettePage> AppState::palettePages() const
@@ -172,17 +172,17 @@ std::vector<PaletteItem> AppState::paletteRecents(const std::vector<PaletteDoc>&
 std::vector<PaletteSection> AppState::paletteSections() const
 {
     if (m_paletteMovingTask) {
-        std::vector<std::string> goals;
+        std::vector<CommandPaletteModel::PaletteGoal> goals;
         for (const MoveTarget& target : moveTargets(*m_paletteMovingTask))
-            goals.push_back(target.goal.name);
+            goals.push_back(CommandPaletteModel::PaletteGoal{target.goal.id, target.goal.name});
         return CommandPaletteModel::moveTargets(m_paletteQuery, *m_paletteMovingTask, goals);
     }
     CommandPaletteModel::Candidates candidates;
-    candidates.goals = paletteGoalNames();
+    candidates.goals = paletteGoals();
     candidates.pages = palettePages();
     candidates.actions = paletteActions();
     candidates.docs = paletteDocs();
-    candidates.me = me().name;
+    candidates.me = me();
     if (const auto open = paletteTask()) {
         if (const ZezuzozTask* shown = task(*open))
             candidates.openTask = CommandPaletteModel::OpenTask{shown->id, TaskActions::palette(*shown, taskActionContext(*shown, true, true))};
@@ -202,16 +202,16 @@ std::vector<AppState::MoveTarget> AppState::moveTargets(const std::string& taskI
     if (!moving)
         return targets;
     for (const Goal& goal : ZezuzozData::activeGoals(m_liveData))
-        if (goal.name != moving->goal)
+        if (goal.id != moving->goalID)
             targets.push_back(MoveTarget{goal, std::nullopt});
     if (!isLive())
         return targets;
-    const Wire::Goal* current = factoryGoal(moving->goal);
+    const Wire::Goal* current = factoryGoal(moving->goalID);
     std::optional<std::string> repository = moving->repo;
     if (!repository && current)
         repository = current->repo;
     for (MoveTarget& target : targets)
-        target.blocked = moveBlocked(repository, current, factoryGoal(target.goal.name));
+        target.blocked = moveBlocked(repository, current, factoryGoal(target.goal.id));
     return targets;
 }
 
@@ -249,7 +249,7 @@ TaskActions::Context AppState::taskActionContext(const ZezuzozTask& task, bool c
     context.canReassign = canReassign(task.id);
     context.hasBranch = branch(task.id).has_value();
     context.canMove = !moveTargets(task.id).empty();
-    context.approvedByMe = std::ranges::any_of(task.approvals, [&](const Agent& a) { return a.name == person.name; });
+    context.approvedByMe = includesMember(task.approvals, person);
     context.mergeReady = mergeGate(task).ready();
     context.isMerging = isMerging(task, m_clock.wallNow());
     context.canSchedule = canSchedule;
@@ -265,7 +265,7 @@ void AppState::perform(const PaletteItem& item)
         return setPaletteMovingTask(item.id);
     if (item.kind == PaletteItem::Kind::moveTarget) {
         const auto targets = moveTargets(item.id);
-        const auto target = std::ranges::find_if(targets, [&](const MoveTarget& t) { return t.goal.name == item.detail; });
+        const auto target = std::ranges::find_if(targets, [&](const MoveTarget& t) { return t.goal.id == item.detail; });
         if (target != targets.end() && target->blocked)
             return;
     }

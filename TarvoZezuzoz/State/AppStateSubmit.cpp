@@ -77,14 +77,14 @@ void AppState::submitLive(bool sendToPlanning, const std::string& title)
     create.intake = m_draft.intakeID;
     if (m_draft.repo && std::ranges::find(goal->repos, *m_draft.repo) != goal->repos.end())
         create.repo = m_draft.repo;
-    const std::string goalName = m_draft.goal;
+    const std::string goalID = m_draft.goal;
     if (!m_client->send(create))
         return;
     m_lastCreate = std::pair(create, m_draft);
-    LastTaskGoal::store(goalName, factoryKey(), *m_taskGoalDefaults);
+    LastTaskGoal::store(goalID, factoryKey(), *m_taskGoalDefaults);
     cancelAIDraft();
     setComposing(false);
-    setDestination(Destination::goal(goalName));
+    setDestination(Destination::goal(goalID));
     doneWithDraft();
     if (sendToPlanning)
         showToast("Sent to planning", "list.bullet.indent", Palette::planning);
@@ -113,13 +113,14 @@ void AppState::submitDemo(bool sendToPlanning, const std::string& title)
 {
     const Agent planner = assignee(m_draft);
     const auto& all = tasks();
-    const auto first = std::ranges::find(all, m_draft.goal, &ZezuzozTask::goal);
+    const auto first = std::ranges::find(all, m_draft.goal, &ZezuzozTask::goalID);
     const std::string id = nextTaskID(first == all.end() ? "NEW-1" : first->id);
     const std::vector<ZezuzozTask> drafts = draftOrder(m_draft.goal);
 
     ZezuzozTask made;
     made.id = id;
-    made.goal = m_draft.goal;
+    made.goalID = m_draft.goal;
+    made.goalName = ZezuzozData::goal(m_liveData, m_draft.goal).name;
     made.title = title;
     made.state = sendToPlanning ? TaskState::planning : TaskState::drafting;
     if (sendToPlanning)
@@ -141,7 +142,7 @@ void AppState::submitDemo(bool sendToPlanning, const std::string& title)
         created += planner.name;
         created += " for planning";
     }
-    made.activity = {ActivityItem{me().name, std::move(created), "now"}};
+    made.activity = {ActivityItem{me().name, std::move(created), "now", me().github}};
     made.shareable = m_draft.shareable;
     made.tickets = m_draft.tickets;
     made.intakeID = m_draft.intakeID;

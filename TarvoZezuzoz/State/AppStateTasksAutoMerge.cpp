@@ -91,7 +91,7 @@ void AppState::holdMerge(const std::string& id)
     auto held = m_heldMerges;
     held.insert(id);
     assign(m_heldMerges, std::move(held), &AppState::autoMergeChanged);
-    const std::string who = me().name;
+    const Agent who = me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         task.mergeAt.reset();
         task.mergeFrom.reset();

@@ -60,7 +60,7 @@ void AppState::rerunCheck(const std::string& id, const std::string& check)
     }
     const int number = DemoChecks::prNumber(*found);
     setMockCheckLog(request.id(), std::nullopt);
-    const std::string who = me().name;
+    const Agent who = me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         if (DemoChecks::startRerun(task, check))
             DemoTaskChanges::record(task, who, "Re-ran " + check);
@@ -82,7 +82,7 @@ void AppState::rerunFailedChecks(const std::string& id)
         return;
     }
     const std::string number = std::to_string(DemoChecks::prNumber(*found));
-    const std::string who = me().name;
+    const Agent who = me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         if (DemoChecks::startFailedReruns(task))
             DemoTaskChanges::record(task, who, "Re-ran failed checks");
@@ -118,7 +118,7 @@ void AppState::fixFailedChecks(const std::string& id)
     request.when = "now";
     request.timing = DemoTaskChanges::steerTiming(*found);
     addChangeRequest(id, std::move(request));
-    const std::string who = me().name;
+    const Agent who = me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         DemoTaskChanges::record(task, who, "Sent it back to fix " + DemoChecks::joined(failed));
     });
@@ -135,7 +135,7 @@ void AppState::recheckGitHub(const std::string& id)
         return;
     }
     showToast("Checking GitHub…", "arrow.triangle.2.circlepath", Palette::accent);
-    const std::string who = me().name;
+    const Agent who = me();
     m_clock.after(demoChecksDelay, this, [this, id, who] {
         changeSampleTask(id, [&](ZezuzozTask& task) {
             if (DemoChecks::recheck(task))

@@ -12,15 +12,15 @@ namespace {
 // The approval itself; true when it reached the approvals the plan needs and building started.
 bool approvePlanChange(ZezuzozTask& task, const Agent& approver, bool keepTitle, int needed, int prNumber)
 {
-    if (namesPerson(task.approvals, approver.name))
+    if (includesMember(task.approvals, approver))
         return false;
     if (task.state == TaskState::backlog)
         task.state = TaskState::awaitingApproval;
     if (keepTitle)
         task.suggestedTitle.reset();
     task.approvals.push_back(approver);
-    std::erase_if(task.requested, [&](const Agent& person) { return person.name == approver.name; });
-    DemoTaskChanges::record(task, approver.name, "Approved plan v" + std::to_string(task.planVersion));
+    std::erase_if(task.requested, [&](const Agent& person) { return isSameMember(person, approver); });
+    DemoTaskChanges::record(task, approver, "Approved plan v" + std::to_string(task.planVersion));
     if (static_cast<int>(task.approvals.size()) < needed)
         return false;
     if (task.suggestedTitle) {
@@ -32,7 +32,7 @@ bool approvePlanChange(ZezuzozTask& task, const Agent& approver, bool keepTitle,
     return true;
 }
 
-void mergeChange(ZezuzozTask& task, const std::string& who, bool byZezuzoz)
+void mergeChange(ZezuzozTask& task, const Agent& who, bool byZezuzoz)
 {
     task.state = TaskState::merged;
     task.needsYou = false;
@@ -49,7 +49,10 @@ void mergeChange(ZezuzozTask& task, const std::string& who, bool byZezuzoz)
     text += " into main";
     if (byZezuzoz)
         text += " (auto-merge)";
-    DemoTaskChanges::record(task, byZezuzoz ? std::string("Zezuzoz") : who, std::move(text));
+    if (byZezuzoz)
+        DemoTaskChanges::record(task, std::string("Zezuzoz"), std::move(text));
+    else
+        DemoTaskChanges::record(task, who, std::move(text));
 }
 
 } // namespace
@@ -81,7 +84,7 @@ void AppState::mergeInMockup(const std::string& id, bool byZezuzoz)
     const ZezuzozTask* found = taskForAction(id, "merge");
     if (found) {
         const int number = found->pr ? found->pr->number : 0;
-        changeSampleTask(id, [&](ZezuzozTask& task) { mergeChange(task, me().name, byZezuzoz); });
+        changeSampleTask(id, [&](ZezuzozTask& task) { mergeChange(task, me(), byZezuzoz); });
         if (byZezuzoz)
             showToast("Zezuzoz auto-merged " + id + " (#" + std::to_string(number) + ")", "bolt.fill", Palette::merged);
         else

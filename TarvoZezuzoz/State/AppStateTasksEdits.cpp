@@ -143,7 +143,7 @@ bool AppState::editTask(const std::string& id, const std::function<void(ZezuzozT
 {
     if (isLive())
         return sendTaskAction(id, change, message);
-    const std::string who = me().name;
+    const Agent who = me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         change(task);
         DemoTaskChanges::record(task, who, demoLine);
@@ -164,7 +164,7 @@ void AppState::rename(const std::string& id, const std::string& title)
         if (!sendAction(message))
             return;
     } else {
-        const std::string who = me().name;
+        const Agent who = me();
         changeSampleTask(id, [&](ZezuzozTask& task) {
             task.title = trimmed;
             DemoTaskChanges::record(task, who, "Renamed it to " + trimmed);
@@ -263,8 +263,8 @@ void AppState::requestReviewers(const std::string& id, const std::vector<std::st
     changeSampleTask(id, [&](ZezuzozTask& task) {
         change(task);
         for (const auto& person : added)
-            DemoTaskChanges::record(task, myself.name, "Requested a review from @" + person.github.value_or(person.name));
-        if (std::ranges::any_of(task.requested, [&](const Agent& person) { return person.name == myself.name; })) {
+            DemoTaskChanges::record(task, myself, "Requested a review from @" + person.github.value_or(person.name));
+        if (includesMember(task.requested, myself)) {
             task.needsYou = true;
             task.detail = "Your review is requested";
         }
@@ -277,7 +277,7 @@ std::optional<Wire::MergeHold> AppState::mergeHold(const ZezuzozTask& task) cons
         return std::nullopt;
     std::optional<std::string> repo = task.repo;
     if (!repo) {
-        const Wire::Goal* goal = factoryGoal(task.goal);
+        const Wire::Goal* goal = factoryGoal(task.goalID);
         repo = goal ? goal->repo : std::nullopt;
     }
     const Wire::MergeHold* hold = m_client->mergeHold(repo);

@@ -221,7 +221,7 @@ void AppState::sendToBacklog(const std::string& id)
             toast();
         return;
     }
-    const std::string who = me().name;
+    const Agent who = me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         sendToBacklogChange(task);
         DemoTaskChanges::record(task, who, "Sent it to the backlog");
@@ -263,7 +263,7 @@ void AppState::assign(const std::string& id, const std::string& login)
     } else {
         changeSampleTask(id, [&](ZezuzozTask& task) {
             change(task);
-            DemoTaskChanges::record(task, me().name, takingIt ? "Took it over" : "Assigned it to @" + login);
+            DemoTaskChanges::record(task, me(), takingIt ? "Took it over" : "Assigned it to @" + login);
         });
     }
     showToast(takingIt ? "You took over " + id : "Gave " + id + " to " + owner.firstName(),

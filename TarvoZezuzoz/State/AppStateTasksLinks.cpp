@@ -23,22 +23,24 @@ void AppState::copyWithDesktop(const std::string& text)
         application->clipboard()->setText(QString::fromStdString(text));
 }
 
-void AppState::moveToGoal(const std::string& id, const std::string& goalName)
+void AppState::moveToGoal(const std::string& id, const std::string& goalID)
 {
     const ZezuzozTask* found = taskForAction(id, "moveToGoal");
-    if (!found || found->goal == goalName)
+    if (!found || found->goalID == goalID)
         return;
+    const std::string goalName = ZezuzozData::goal(m_liveData, goalID).name;
     const auto change = [&](ZezuzozTask& task) {
-        task.goal = goalName;
+        task.goalID = goalID;
+        task.goalName = goalName;
         task.effort.reset();
     };
     if (isLive()) {
-        const Wire::Goal* goal = factoryGoal(goalName);
+        const Wire::Goal* goal = factoryGoal(goalID);
         if (!goal || !sendTaskAction(id, change, Wire::ClientMessageTaskMoveGoal{id, goal->id}))
             return;
     } else {
-        const std::string text = "Moved it from " + found->goal + " to " + goalName;
-        const std::string who = me().name;
+        const std::string text = "Moved it from " + found->goalName + " to " + goalName;
+        const Agent who = me();
         changeSampleTask(id, [&](ZezuzozTask& task) {
             change(task);
             DemoTaskChanges::record(task, who, text);
@@ -90,7 +92,7 @@ void AppState::openBranch(const std::string& id)
     if (!isLive() || !found->gitBranch)
         return showToast("Opened " + id + "'s branch on GitHub", "arrow.triangle.branch", Palette::accent);
     const std::string& branch = *found->gitBranch;
-    const Wire::Goal* goal = factoryGoal(found->goal);
+    const Wire::Goal* goal = factoryGoal(found->goalID);
     if (goal && goal->repo) {
         const QUrl page(QString::fromStdString("https://" + githubHost + "/" + *goal->repo + "/tree/" + branch), QUrl::StrictMode);
         if (HandOff::isWebAddress(page))

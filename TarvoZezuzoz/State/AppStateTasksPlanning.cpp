@@ -46,11 +46,11 @@ void AppState::plan(const std::string& id)
     changeSampleTask(id, [](ZezuzozTask& task) { task.state = TaskState::planning; });
 }
 
-std::optional<std::string> AppState::currentGoalName() const
+std::optional<std::string> AppState::currentGoalID() const
 {
     if (focusedTask()) {
         const ZezuzozTask* open = task(*focusedTask());
-        return open ? std::optional(open->goal) : std::nullopt;
+        return open ? std::optional(open->goalID) : std::nullopt;
     }
     if (destination().kind() == Destination::Kind::goal)
         return destination().payload();
@@ -66,9 +66,9 @@ void AppState::closeFocus()
 // them. Items waiting on others are never chosen.
 void AppState::keepSelectionInInbox()
 {
-    const std::string myName = me().name;
+    const Agent myself = me();
     std::vector<InboxItem> mine = inbox();
-    std::erase_if(mine, [&](const InboxItem& item) { return item.assignee.name != myName; });
+    std::erase_if(mine, [&](const InboxItem& item) { return !isSameMember(item.assignee, myself); });
     if (mine.empty() || std::ranges::any_of(mine, [&](const InboxItem& item) { return item.taskID == selectedTask(); }))
         return;
     setSelectedTask(mine.front().taskID);
@@ -79,15 +79,15 @@ void AppState::keepSelectionInGoal()
     if (destination().kind() == Destination::Kind::inbox)
         return keepSelectionInInbox();
     std::vector<const ZezuzozTask*> candidates;
-    const std::string myName = me().name;
+    const Agent myself = me();
     for (const auto& each : tasks()) {
         switch (destination().kind()) {
         case Destination::Kind::myTasks:
-            if (each.owner.name == myName && !isFinished(each))
+            if (isSameMember(each.owner, myself) && !isFinished(each))
                 candidates.push_back(&each);
             break;
         case Destination::Kind::goal:
-            if (each.goal == destination().payload())
+            if (each.goalID == destination().payload())
                 candidates.push_back(&each);
             break;
         default:

@@ -73,7 +73,7 @@ void AppState::rankDraft(const std::string& id, const std::optional<std::string>
     const ZezuzozTask* found = taskForAction(id, "rankDraft");
     if (!found || found->state != TaskState::drafting)
         return;
-    const auto placement = TaskRanks::place(draftRanks(found->goal, id), before);
+    const auto placement = TaskRanks::place(draftRanks(found->goalID, id), before);
     const auto change = [rank = placement.rank](ZezuzozTask& task) { task.draftRank = rank; };
     if (isLive()) {
         if (sendTaskAction(id, change, Wire::ClientMessageTaskRankDraft{id, before}))
@@ -81,7 +81,7 @@ void AppState::rankDraft(const std::string& id, const std::optional<std::string>
         return;
     }
     spreadRanks(placement.renumbered, &ZezuzozTask::draftRank);
-    const std::string who = me().name;
+    const Agent who = me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         change(task);
         DemoTaskChanges::record(task, who, draftMoveText(before));

@@ -47,10 +47,10 @@ void AppState::approveChangesInMockup(const std::string& id)
 {
     const Agent approver = me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
-        if (namesPerson(task.reviews, approver.name))
+        if (includesMember(task.reviews, approver))
             return;
         task.reviews.push_back(approver);
-        DemoTaskChanges::record(task, approver.name, "Approved the changes");
+        DemoTaskChanges::record(task, approver, "Approved the changes");
     });
     const ZezuzozTask* found = task(id);
     if (!found)
@@ -67,7 +67,7 @@ void AppState::approveChangesInMockup(const std::string& id)
 void AppState::playSecondReviewer(const std::string& id)
 {
     const ZezuzozTask* found = task(id);
-    if (isLive() || !found || found->state != TaskState::reviewing || namesPerson(found->reviews, sampleReviewer().name) ||
+    if (isLive() || !found || found->state != TaskState::reviewing || includesMember(found->reviews, sampleReviewer()) ||
         mergeGate(*found).reviewsReady)
         return;
     const Agent& reviewer = sampleReviewer();
@@ -99,7 +99,7 @@ void AppState::requestReview(const std::string& id, const std::string& focus)
         if (count >= review.maxRounds)
             review.maxRounds = count + 1;
         review.rounds.push_back(ReviewRound{count + 1, ReviewRound::Verdict::inProgress, 0, "now", std::nullopt, trimmed, asker});
-        DemoTaskChanges::record(task, asker.name, "Asked for a review: " + trimmed);
+        DemoTaskChanges::record(task, asker, "Asked for a review: " + trimmed);
     });
     showToast("Asked for another review round on " + id, "eye.fill", Palette::accent);
 }
@@ -126,7 +126,7 @@ void AppState::resolveHand(const std::string& id, const std::optional<HandRaise:
         task.hand.reset();
         task.needsYou = false;
         task.updated = "now";
-        DemoTaskChanges::record(task, asker.name, "Answered: " + answer);
+        DemoTaskChanges::record(task, asker, "Answered: " + answer);
         if (!note.empty() && option)
             task.comments.push_back(Comment{asker, note, "now"});
         if (task.state == TaskState::planning) {

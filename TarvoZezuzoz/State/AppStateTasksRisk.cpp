@@ -45,7 +45,7 @@ bool changedForFactory(const std::optional<RiskAcceptance>& was, const std::opti
 
 std::optional<RiskAssessment> AppState::risk(const ZezuzozTask& task) const
 {
-    return policy().assess(task, entry(acceptances(), task.goal));
+    return policy().assess(task, entry(acceptances(), task.goalID));
 }
 
 MergeGate AppState::mergeGate(const ZezuzozTask& task) const
@@ -66,11 +66,11 @@ std::map<std::string, RiskAcceptance> AppState::acceptances() const
 {
     if (!isLive())
         return m_mockAcceptances;
-    std::map<std::string, RiskAcceptance> byName;
+    std::map<std::string, RiskAcceptance> known;
     for (const auto& [goalId, acceptance] : m_client->riskAcceptances())
-        if (const Wire::Goal* goal = m_client->goal(goalId))
-            byName.emplace(goal->name, acceptance);
-    return byName;
+        if (m_client->goal(goalId))
+            known.emplace(goalId, acceptance);
+    return known;
 }
 
 void AppState::setAcceptances(std::map<std::string, RiskAcceptance> acceptances)
@@ -80,15 +80,15 @@ void AppState::setAcceptances(std::map<std::string, RiskAcceptance> acceptances)
         return sweepForAutoMerge();
     }
     const auto was = this->acceptances();
-    std::set<std::string> names;
-    for (const auto& [name, acceptance] : was)
-        names.insert(name);
-    for (const auto& [name, acceptance] : acceptances)
-        names.insert(name);
-    for (const auto& name : names) {
-        const auto before = entry(was, name);
-        const auto after = entry(acceptances, name);
-        const Wire::Goal* goal = factoryGoal(name);
+    std::set<std::string> ids;
+    for (const auto& [id, acceptance] : was)
+        ids.insert(id);
+    for (const auto& [id, acceptance] : acceptances)
+        ids.insert(id);
+    for (const auto& id : ids) {
+        const auto before = entry(was, id);
+        const auto after = entry(acceptances, id);
+        const Wire::Goal* goal = factoryGoal(id);
         if (!goal || !changedForFactory(before, after))
             continue;
         sendAction(Wire::ClientMessageGoalAcceptRisk{goal->id, wireLevel(after), after ? after->note : std::nullopt});

@@ -40,11 +40,12 @@ std::vector<std::vector<PlanStep>> chunks(const std::vector<PlanStep>& rest, std
 }
 
 ZezuzozTask splitPart(const ZezuzozTask& source, std::vector<PlanStep> steps, std::string id, Footprint footprint,
-                      const std::string& who)
+                      const Agent& who)
 {
     ZezuzozTask part;
     part.id = std::move(id);
-    part.goal = source.goal;
+    part.goalID = source.goalID;
+    part.goalName = source.goalName;
     part.agent = source.agent;
     part.owner = source.owner;
     part.areas = source.areas;
@@ -57,7 +58,7 @@ ZezuzozTask splitPart(const ZezuzozTask& source, std::vector<PlanStep> steps, st
     part.updated = "now";
     part.brief = "Split from " + source.id + " to stay inside the PR budget. " + source.brief;
     part.plan = std::move(steps);
-    part.activity = {ActivityItem{who, "Created by splitting " + source.id, "now"}};
+    part.activity = {ActivityItem{who.name, "Created by splitting " + source.id, "now", who.github}};
     part.doneWhen = {DoneCriterion{"Type-checks cleanly", DoneCriterion::ProofKind::terminal},
                      DoneCriterion{"Existing auth tests still pass", DoneCriterion::ProofKind::tests}};
     part.footprint = footprint;
@@ -93,7 +94,7 @@ void AppState::splitSampleTask(const std::string& id, std::size_t parts)
                                ? Footprint{static_cast<int>((static_cast<std::size_t>(source.footprint->files) + parts - 1) / parts),
                                            static_cast<int>(static_cast<std::size_t>(source.footprint->lines) / parts), true}
                                : Footprint{0, 0, true};
-    const std::string who = me().name;
+    const Agent who = me();
     std::vector<std::string> made;
     for (auto& chunk : chunks(rest, parts)) {
         std::vector<ZezuzozTask> list = tasks();

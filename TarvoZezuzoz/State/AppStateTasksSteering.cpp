@@ -163,7 +163,7 @@ bool AppState::answer(const std::string& id, const std::string& text)
 // The demo factory takes the answer into planning.
 void AppState::answerSampleQuestion(const std::string& id, const std::string& text)
 {
-    const std::string who = me().name;
+    const Agent who = me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         task.needsYou = false;
         task.question.reset();

@@ -153,7 +153,7 @@ void reviews(AppState& s, const Words& w)
 void accept(AppState& s, const Words& w)
 {
     auto acceptances = s.acceptances();
-    acceptances[w[1]] = RiskAcceptance{levelNamed(w.back()).value_or(RiskLevel::low), ZezuzozData::me(), "just now",
+    acceptances[ZezuzozData::goalNamed(s.liveData(), w[1]).id] = RiskAcceptance{levelNamed(w.back()).value_or(RiskLevel::low), ZezuzozData::me(), "just now",
         std::nullopt};
     s.setAcceptances(std::move(acceptances));
 }
@@ -173,7 +173,7 @@ const Table& screens()
     static const Table verbs{
         {"empty", empty},
         {"palette", palette},
-        {"go", [](AppState& s, const Words& w) { s.setDestination(Destination::fromArgument(w[1])); }},
+        {"go", [](AppState& s, const Words& w) { s.setDestination(s.withGoalByID(Destination::fromArgument(w[1]))); }},
         {"opensession", [](AppState& s, const Words& w) {
              if (w.size() < 3)
                  return;
@@ -181,7 +181,7 @@ const Table& screens()
              s.setOpeningLiveSession(AppState::OpenSession{w[1], w[2]});
          }},
         {"follow", [](AppState& s, const Words& w) {
-             s.setFollowing(ZezuzozData::goal(s.liveData(), w[1]), word(w, 2) != "off");
+             s.setFollowing(ZezuzozData::goalNamed(s.liveData(), w[1]), word(w, 2) != "off");
          }},
         {"opening", [](AppState& s, const Words& w) {
              if (w[1] == "fullView" || w[1] == "panel")
@@ -197,7 +197,7 @@ const Table& screens()
          }},
         {"merged", [](AppState& s, const Words& w) { s.setTimelineShowsMerged(DemoScript::flag(w[1])); }},
         {"older", [](AppState& s, const Words& w) {
-             s.loadOlderTasks(ZezuzozData::goal(s.liveData(), DemoScript::rest(w, 1)));
+             s.loadOlderTasks(ZezuzozData::goalNamed(s.liveData(), DemoScript::rest(w, 1)));
          }},
         {"boardempty", [](AppState& s, const Words& w) { s.setBoardHidesEmptyColumns(DemoScript::flag(w[1])); }},
         {"goaltasks", [](AppState& s, const Words& w) {

@@ -61,12 +61,13 @@ TaskState stateNamed(const std::string& name)
 }
 
 // One card of a long column, so a screen can be shown scrolled.
-ZezuzozTask pagedCard(long long number, const std::string& goal, TaskState state, const ZezuzozTask* like)
+ZezuzozTask pagedCard(long long number, const Goal& goal, TaskState state, const ZezuzozTask* like)
 {
     ZezuzozTask card;
     card.id = "FIL-";
     card.id += std::to_string(number);
-    card.goal = goal;
+    card.goalID = goal.id;
+    card.goalName = goal.name;
     card.title = "Paged card #";
     card.title += std::to_string(number);
     card.state = state;
@@ -86,15 +87,16 @@ void fill(AppState& s, const Words& w)
 {
     if (w.size() < 4)
         return;
+    const Goal goal = ZezuzozData::goalNamed(s.liveData(), w[1]);
     std::vector<ZezuzozTask> templates;
-    std::ranges::copy_if(s.tasks(), std::back_inserter(templates), [&](const ZezuzozTask& t) { return t.goal == w[1]; });
+    std::ranges::copy_if(s.tasks(), std::back_inserter(templates), [&](const ZezuzozTask& t) { return t.goalID == goal.id; });
     const TaskState state = stateNamed(w[3]);
     const long long count = integer(w[2], 0);
     for (long long number = 1; number <= count; ++number) {
         const ZezuzozTask* like =
             templates.empty() ? nullptr : &templates[static_cast<std::size_t>(number - 1) % templates.size()];
         std::vector<ZezuzozTask> list = s.tasks();
-        list.push_back(pagedCard(number, w[1], state, like));
+        list.push_back(pagedCard(number, goal, state, like));
         s.setTasks(std::move(list));
     }
 }
@@ -170,7 +172,7 @@ void moveDoc(AppState& s, const Wire::Doc& doc, const std::string& goalName)
 {
     std::optional<std::string> goalID;
     if (goalName != "-") {
-        const Wire::Goal* goal = s.factoryGoal(goalName);
+        const Wire::Goal* goal = s.factoryGoal(ZezuzozData::goalNamed(s.liveData(), goalName).id);
         if (!goal)
             return;
         goalID = goal->id;
@@ -286,7 +288,7 @@ const Table& board()
                  s.postDemo("BoardColumns.demoScroll");
          }},
         {"reply", [](AppState& s, const Words& w) { s.postDemo("TaskTimeline.demoReply", text(w[1])); }},
-        {"goto", [](AppState& s, const Words& w) { s.setDestination(Destination::goal(DemoScript::rest(w, 1))); }},
+        {"goto", [](AppState& s, const Words& w) { s.setDestination(s.withGoalByID(Destination::goal(DemoScript::rest(w, 1)))); }},
         {"scheduleask", [](AppState& s, const Words& w) { s.setSchedulingTask(w[1]); }},
         {"assignask", [](AppState& s, const Words& w) {
              s.setAssignQuery({});

@@ -35,10 +35,8 @@ std::string key(std::string_view factoryKey)
 
 std::optional<std::string> load(std::string_view factoryKey, const DefaultsStore& defaults, const std::vector<Goal>& goals)
 {
-    auto name = defaults.string(key(factoryKey));
-    if (!name || std::ranges::find(goals, *name, &Goal::name) == goals.end())
-        return std::nullopt;
-    return name;
+    const auto stored = defaults.string(key(factoryKey));
+    return stored ? storedGoalID(goals, *stored) : std::nullopt;
 }
 
 void store(std::string_view goal, std::string_view factoryKey, DefaultsStore& defaults)

@@ -24,7 +24,7 @@ void store(const std::optional<ComposeDraft>& draft, std::string_view key, Defau
 namespace LastTaskGoal {
 
 std::string key(std::string_view factoryKey);
-// The stored goal name, only while one of `goals` has that name.
+// The stored goal's id, only while it is one of `goals` (see `storedGoalID`).
 std::optional<std::string> load(std::string_view factoryKey, const DefaultsStore& defaults, const std::vector<Goal>& goals);
 void store(std::string_view goal, std::string_view factoryKey, DefaultsStore& defaults);
 

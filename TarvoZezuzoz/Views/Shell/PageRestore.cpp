@@ -5,20 +5,20 @@
 namespace PageRestore {
 namespace {
 
-bool holds(const std::vector<std::string>& goals, const std::string& name)
+bool holds(const std::vector<Goal>& goals, const std::string& id)
 {
-    return std::ranges::find(goals, name) != goals.end();
+    return std::ranges::find(goals, id, &Goal::id) != goals.end();
 }
 
-// A goal the factory no longer has under its name, followed to the name it was renamed to, when
-// that name exists.
-std::optional<std::string> newName(const std::string& name, const std::vector<std::string>& goals,
-                                   const std::map<std::string, std::string>& renamed)
+// The goal a stored page names: by id, or by a name kept before goal pages were kept by id, followed
+// to the name it was renamed to.
+std::optional<std::string> storedGoal(const std::string& stored, const std::vector<Goal>& goals,
+                                      const std::map<std::string, std::string>& renamed)
 {
-    const auto rename = renamed.find(name);
-    if (rename == renamed.end() || !holds(goals, rename->second))
-        return std::nullopt;
-    return rename->second;
+    if (std::optional<std::string> id = storedGoalID(goals, stored))
+        return id;
+    const auto rename = renamed.find(stored);
+    return rename == renamed.end() ? std::nullopt : storedGoalID(goals, rename->second);
 }
 
 std::optional<Destination> unlessCurrent(const Destination& wanted, const Destination& current)
@@ -26,22 +26,20 @@ std::optional<Destination> unlessCurrent(const Destination& wanted, const Destin
     return wanted == current ? std::nullopt : std::optional<Destination>(wanted);
 }
 
-std::optional<Destination> rememberedPage(const Destination& current, const std::vector<std::string>& goals,
+std::optional<Destination> rememberedPage(const Destination& current, const std::vector<Goal>& goals,
                                           const Destination& remembered, const std::map<std::string, std::string>& renamed)
 {
     if (remembered.kind() != Destination::Kind::goal)
         return unlessCurrent(remembered, current);
-    std::string name = remembered.payload();
-    if (!holds(goals, name))
-        name = newName(name, goals, renamed).value_or(name);
-    if (!holds(goals, name))
+    const std::optional<std::string> id = storedGoal(remembered.payload(), goals, renamed);
+    if (!id)
         return std::nullopt;
-    return unlessCurrent(Destination::goal(name), current);
+    return unlessCurrent(Destination::goal(*id), current);
 }
 
 } // namespace
 
-std::optional<Destination> destinationAfterSnapshot(const Destination& current, const std::vector<std::string>& goals,
+std::optional<Destination> destinationAfterSnapshot(const Destination& current, const std::vector<Goal>& goals,
                                                     const std::optional<std::string>& focusedGoal,
                                                     const std::optional<Destination>& remembered,
                                                     const std::map<std::string, std::string>& renamed)
@@ -53,13 +51,11 @@ std::optional<Destination> destinationAfterSnapshot(const Destination& current, 
         return std::nullopt;
     if (current.kind() != Destination::Kind::goal || holds(goals, current.payload()))
         return std::nullopt;
-    if (const std::optional<std::string> renamedTo = newName(current.payload(), goals, renamed))
-        return Destination::goal(*renamedTo);
     if (focusedGoal && holds(goals, *focusedGoal))
         return Destination::goal(*focusedGoal);
     if (goals.empty())
         return Destination(Destination::Kind::inbox);
-    return Destination::goal(goals.front());
+    return Destination::goal(goals.front().id);
 }
 
 } // namespace PageRestore

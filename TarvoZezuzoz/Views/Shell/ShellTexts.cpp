@@ -56,10 +56,10 @@ PageTitle pageTitle(Destination::Kind kind)
     return {QString::fromUtf8(row.title), row.symbol};
 }
 
-QString backTitle(const Destination& destination)
+QString backTitle(const Destination& destination, const std::string& goalName)
 {
     if (destination.kind() == Kind::goal)
-        return QString::fromStdString(destination.payload());
+        return QString::fromStdString(goalName);
     return pageTitle(destination.kind()).title;
 }
 

@@ -23,8 +23,8 @@ struct PageTitle {
 // The title of a fixed page, or of a single doc; a goal's page shows its layout picker instead and
 // gets an empty title here.
 PageTitle pageTitle(Destination::Kind kind);
-// The page the Back button returns to: the goal's name, or the page's title.
-QString backTitle(const Destination& destination);
+// The page the Back button returns to: the name of the goal a goal page shows, or the page's title.
+QString backTitle(const Destination& destination, const std::string& goalName);
 
 // What the window shows, for reports: "task.focus" while a task is open in full, "onboarding"
 // while onboarding shows, else the page's name with "+task.panel" while the task panel is on.

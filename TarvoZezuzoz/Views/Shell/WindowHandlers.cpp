@@ -114,10 +114,10 @@ std::optional<std::vector<std::string>> WindowHandlers::knownGoals() const
     const ZezuzozClient* client = m_state.client();
     if (!client || !client->hasSnapshot())
         return std::nullopt;
-    std::vector<std::string> names;
+    std::vector<std::string> ids;
     for (const Goal& goal : client->zezuzozGoals())
-        names.push_back(goal.name);
-    return names;
+        ids.push_back(goal.id);
+    return ids;
 }
 
 void WindowHandlers::scheduleGoals()
@@ -146,10 +146,10 @@ void WindowHandlers::goalsMaybeChanged()
         m_state.setPageRestored(false);
         return;
     }
-    restorePage(*goals);
+    restorePage();
 }
 
-void WindowHandlers::restorePage(const std::vector<std::string>& goals)
+void WindowHandlers::restorePage()
 {
     const ZezuzozClient& client = *m_state.client();
     const std::optional<std::string> focused = m_state.focusedTask();
@@ -163,9 +163,9 @@ void WindowHandlers::restorePage(const std::vector<std::string>& goals)
     std::optional<std::string> focusedGoal;
     if (focused)
         if (const ZezuzozTask* task = m_state.task(*focused))
-            focusedGoal = task->goal;
-    const std::optional<Destination> page =
-        PageRestore::destinationAfterSnapshot(m_state.destination(), goals, focusedGoal, remembered, client.goalRenames());
+            focusedGoal = task->goalID;
+    const std::optional<Destination> page = PageRestore::destinationAfterSnapshot(
+        m_state.destination(), client.zezuzozGoals(), focusedGoal, remembered, client.goalRenames());
     if (page) {
         m_state.setDestination(*page);
         m_state.setFocusedTask(focused);

@@ -43,7 +43,7 @@ private:
     std::optional<std::vector<std::string>> knownGoals() const;
     void scheduleGoals();
     void goalsMaybeChanged();
-    void restorePage(const std::vector<std::string>& goals);
+    void restorePage();
     void openNotification();
 
     AppState& m_state;

@@ -139,9 +139,10 @@ QDialog* WindowSheets::makeMachineSetup()
 
 QDialog* WindowSheets::makeArchive()
 {
-    const std::string goal = *m_state.archiving();
+    const std::string goalID = *m_state.archiving();
+    const std::string goal = ZezuzozData::goal(m_state.liveData(), goalID).name;
     std::vector<std::string> ids;
-    for (const ZezuzozTask& task : m_state.unfinishedTasks(goal))
+    for (const ZezuzozTask& task : m_state.unfinishedTasks(goalID))
         ids.push_back(task.id);
     auto* box = new QMessageBox(QMessageBox::Warning, ShellTexts::archiveTitle(goal), ShellTexts::archiveTitle(goal), QMessageBox::NoButton,
                                 &m_window);

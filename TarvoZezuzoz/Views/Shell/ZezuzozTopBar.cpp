@@ -320,7 +320,7 @@ ChromeButton* ZezuzozTopBar::leaveButton(const char* name, Symbol symbol, double
 
 QWidget* ZezuzozTopBar::focusBreadcrumb(const std::string& id)
 {
-    ChromeButton* back = leaveButton("breadcrumb.back", "chevron.left"_symbol, 11, ShellTexts::backTitle(m_state.destination()));
+    ChromeButton* back = leaveButton("breadcrumb.back", "chevron.left"_symbol, 11, ShellTexts::backTitle(m_state.destination(), ZezuzozData::goal(m_state.liveData(), m_state.destination().payload()).name));
     back->setToolTip(QStringLiteral("Back (Esc)"));
     connect(back, &QAbstractButton::clicked, &m_commands, &ShellCommands::closeFocus);
     const ZezuzozTask* task = m_state.task(id);
@@ -344,14 +344,14 @@ QWidget* ZezuzozTopBar::composeBreadcrumb()
 {
     ChromeButton* cancel = leaveButton("breadcrumb.cancel", "xmark"_symbol, 10, QStringLiteral("Cancel"));
     connect(cancel, &QAbstractButton::clicked, &m_commands, &ShellCommands::cancelCompose);
-    const std::string& goal = m_state.draft().goal;
+    const Goal goal = ZezuzozData::goal(m_state.liveData(), m_state.draft().goal);
     ThemeColor dot = Theme::textMuted;
     for (const Goal& candidate : m_state.sidebarGoals())
-        if (candidate.name == goal) {
+        if (candidate.id == goal.id) {
             dot = ThemeColor::of(candidate.color);
             break;
         }
-    auto* name = new ThemedLabel(QString::fromStdString(goal), Theme::text, Theme::font(13, QFont::Medium), this);
+    auto* name = new ThemedLabel(QString::fromStdString(goal.name), Theme::text, Theme::font(13, QFont::Medium), this);
     name->setObjectName(QStringLiteral("breadcrumb.goal"));
     return row(this, 8, {cancel, new ThemedLabel(QStringLiteral("Composing in"), Theme::textMuted, Theme::font(13), this),
                          new Dot(dot, this), name});

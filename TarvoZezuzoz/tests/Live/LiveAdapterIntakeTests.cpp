@@ -96,7 +96,7 @@ TEST(LiveAdapterIntake, ChatUsersWhoAreNoMembersKeepTheirName)
     EXPECT_EQ(requester.color, LiveAdapter::color("Dana (Slack)"));
 }
 
-TEST(LiveAdapterIntake, ThreadMessagesWithBotAndFreshIdentities)
+TEST(LiveAdapterIntake, ThreadMessagesWithBotAndStableIdentities)
 {
     auto request = intake();
     request.thread = {Wire::IntakeMessage{"oskar", "Seeing it too", secondsAgo(120), false, "SUP-4"},
@@ -114,7 +114,11 @@ TEST(LiveAdapterIntake, ThreadMessagesWithBotAndFreshIdentities)
     EXPECT_EQ(first.thread[2].author.name, "Dana");
     EXPECT_EQ(first.thread[2].author.github, std::nullopt);
     EXPECT_NE(first.thread[0].id, first.thread[1].id);
-    EXPECT_NE(first.thread[0].id, convert(request).thread[0].id);
+    EXPECT_EQ(first.thread[0].id, convert(request).thread[0].id);
+    EXPECT_EQ(first.thread[2].id, convert(request).thread[2].id);
+    Wire::IntakeRequest other = request;
+    other.id = "in-2";
+    EXPECT_NE(first.thread[0].id, convert(other).thread[0].id);
 }
 
 struct TicketRow {

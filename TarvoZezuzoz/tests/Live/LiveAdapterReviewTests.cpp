@@ -33,7 +33,7 @@ Wire::AutoReview sampleReview()
 
 TEST(LiveAdapterReview, RoundsAndChecksKeepOrderWithFallbacks)
 {
-    const AutoReview review = LiveAdapter::review(sampleReview(), resolve, now);
+    const AutoReview review = LiveAdapter::review(sampleReview(), "t1", resolve, now);
     EXPECT_EQ(review.reviewer, ZezuzozData::reviewer());
     EXPECT_EQ(review.maxRounds, 4);
     EXPECT_EQ(review.summary, "Looks sound");
@@ -78,7 +78,7 @@ TEST_P(LiveAdapterFinding, MapsKindSeverityAndStatus)
 {
     Wire::AutoReview review;
     review.findings = {GetParam().finding};
-    const auto converted = LiveAdapter::review(review, resolve, now).findings.at(0);
+    const auto converted = LiveAdapter::review(review, "t1", resolve, now).findings.at(0);
     EXPECT_EQ(converted.kind, GetParam().kind);
     EXPECT_EQ(converted.severity, GetParam().severity);
     EXPECT_EQ(converted.status.index(), GetParam().status.index());
@@ -109,16 +109,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterFinding,
             ReviewFinding::Kind::code, ReviewFinding::Severity::minor, ReviewFinding::Open{}}),
     [](const auto& row) { return std::string(row.param.label); });
 
-TEST(LiveAdapterFinding, EveryConversionDrawsFreshIdentifiers)
+TEST(LiveAdapterFinding, IdentitiesFollowTheTaskAndThePlace)
 {
+    // Two findings alike in every field, as the protocol can send them across rounds.
     Wire::AutoReview review;
     review.findings = {finding(Wire::FindingKind::code, Wire::Severity::minor, Wire::FindingStatus::open),
         finding(Wire::FindingKind::code, Wire::Severity::minor, Wire::FindingStatus::open)};
-    const auto first = LiveAdapter::review(review, resolve, now).findings;
-    const auto second = LiveAdapter::review(review, resolve, now).findings;
+    const auto first = LiveAdapter::review(review, "t1", resolve, now).findings;
+    const auto second = LiveAdapter::review(review, "t1", resolve, now).findings;
+    const auto otherTask = LiveAdapter::review(review, "t2", resolve, now).findings;
     EXPECT_FALSE(first[0].id.isNull());
     EXPECT_NE(first[0].id, first[1].id);
-    EXPECT_NE(first[0].id, second[0].id);
+    EXPECT_EQ(first[0].id, second[0].id);
+    EXPECT_EQ(first[1].id, second[1].id);
+    EXPECT_NE(first[0].id, otherTask[0].id);
 }
 
 struct HandRow {

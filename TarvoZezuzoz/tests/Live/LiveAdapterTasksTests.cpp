@@ -67,7 +67,8 @@ TEST(LiveAdapterTask, CopiesAndResolvesTheMainFields)
 
     const ZezuzozTask converted = convert(wire);
     EXPECT_EQ(converted.id, "t1");
-    EXPECT_EQ(converted.goal, "Auth overhaul");
+    EXPECT_EQ(converted.goalName, "Auth overhaul");
+    EXPECT_EQ(converted.goalID, wire.goal);
     EXPECT_EQ(converted.title, "Sign-in page");
     EXPECT_EQ(converted.state, TaskState::awaitingApproval);
     EXPECT_EQ(converted.owner.name, "oskar");
@@ -156,7 +157,8 @@ TEST_P(LiveAdapterTaskGoal, GoalByIdAndRepoOnlyForSeveralRepos)
     wire.goal = GetParam().goal;
     wire.repo = GetParam().repo;
     const ZezuzozTask converted = convert(wire);
-    EXPECT_EQ(converted.goal, GetParam().goalName);
+    EXPECT_EQ(converted.goalName, GetParam().goalName);
+    EXPECT_EQ(converted.goalID, GetParam().goal);
     EXPECT_EQ(converted.repo, GetParam().expectedRepo);
 }
 
@@ -577,8 +579,14 @@ TEST(LiveAdapterTask, TicketsCommentsChangesAndCriteria)
     EXPECT_EQ(converted.changeRequests[0].anchor, "Step 2");
     EXPECT_EQ(converted.changeRequests[0].timing, "Applied in v2");
     EXPECT_EQ(converted.changeRequests[1].status, ChangeRequest::Status::queued);
+    // Identities follow the task and the place: the same on every conversion, apart within one task
+    // and between tasks.
     EXPECT_NE(converted.changeRequests[0].id, converted.changeRequests[1].id);
-    EXPECT_NE(converted.changeRequests[0].id, convert(wireTask).changeRequests[0].id);
+    EXPECT_EQ(converted.changeRequests[0].id, convert(wireTask).changeRequests[0].id);
+    EXPECT_EQ(converted.changeRequests[1].id, convert(wireTask).changeRequests[1].id);
+    Wire::Task other = wireTask;
+    other.id = "t2";
+    EXPECT_NE(converted.changeRequests[0].id, convert(other).changeRequests[0].id);
 
     ASSERT_EQ(converted.doneWhen.size(), 2u);
     EXPECT_EQ(converted.doneWhen[0].proof, DoneCriterion::ProofKind::video);

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/Models/ActivityLog.h>
+#include <TarvoZezuzoz/Models/Inbox.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
@@ -215,6 +216,17 @@ TEST(DemoActivity, TimesBefore1970BecomeZero)
     const auto log = ActivityLog::mock({withLines("A", {{"x", "ancient", "99999999d"}, {"x", "recent", "1m"}})},
         [](const std::string& when) { return when == "1m" ? 1 : 2'000'000'000; }, tenOClock, {});
     ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[1].id, "A-0");
+    EXPECT_EQ(log.entries[1].at, 0u);
+}
+
+TEST(DemoActivity, AnAgeBeyond32BitMinutesStaysInThePast)
+{
+    // 99999999 days is 143,999,998,560 minutes: narrowed to 32 bits it wraps negative, a time after now.
+    const auto log = ActivityLog::mock({withLines("A", {{"x", "ancient", "99999999d"}, {"x", "recent", "1m"}})},
+        [](const std::string& when) { return Inbox::minutesAgo(when); }, tenOClock, {});
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[0].id, "A-1");
     EXPECT_EQ(log.entries[1].id, "A-0");
     EXPECT_EQ(log.entries[1].at, 0u);
 }

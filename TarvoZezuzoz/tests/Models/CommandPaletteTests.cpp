@@ -12,7 +12,7 @@ ZezuzozTask paletteTask(std::string id, TaskState state = TaskState::building, s
     task.id = std::move(id);
     task.title = "Task " + task.id;
     task.state = state;
-    task.goal = std::move(goal);
+    task.goalName = std::move(goal);
     return task;
 }
 
@@ -101,7 +101,7 @@ TEST_P(StateFilter, MatchesTheLabelOrTheCaseName)
     const std::vector<ZezuzozTask> tasks{paletteTask("A", TaskState::reviewing), paletteTask("B", TaskState::awaitingApproval),
                                          paletteTask("C", TaskState::building)};
     CommandPaletteModel::Candidates from;
-    from.goals = {"Auth overhaul"};
+    from.goals = {{"g-auth", "Auth overhaul"}};
     from.pages = PalettePage::all();
     const auto sections = CommandPaletteModel::results(GetParam().query, tasks, from);
     ASSERT_EQ(kinds(sections), (std::vector<SectionKind>{SectionKind::tasks}));
@@ -119,7 +119,7 @@ TEST(PaletteSearch, RanksKindsBestMatchFirstAndCapsThem)
     CommandPaletteModel::Candidates from;
     from.pages = PalettePage::all();
     from.actions = {PaletteAction::newTask, PaletteAction::newGoal, PaletteAction::newDoc};
-    from.goals = {"Inbox zero", "Billing"};
+    from.goals = {{"g-inbox", "Inbox zero"}, {"g-billing", "Billing"}};
     from.panes = SettingsPane::sidebarPanes();
     const auto sections = CommandPaletteModel::results("inbox", {}, from);
     ASSERT_GE(sections.size(), 2u);
@@ -135,13 +135,16 @@ TEST(PaletteSearch, RanksKindsBestMatchFirstAndCapsThem)
 
 TEST(PaletteMoveTargets, KeepTheGivenOrderAndOnlyMatchingGoals)
 {
-    const std::vector<std::string> goals{"Billing v2", "Auth overhaul", "Billing old"};
+    // Matched by name, moved to by id: two goals of one name are two targets.
+    const std::vector<CommandPaletteModel::PaletteGoal> goals{
+        {"g-b2", "Billing v2"}, {"g-auth", "Auth overhaul"}, {"g-old", "Billing old"}, {"g-b2-copy", "Billing v2"}};
     const auto all = CommandPaletteModel::moveTargets("", "T-12", goals);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].title(), "Move to goal · T-12");
-    EXPECT_EQ(keys(all[0].items), (std::vector<std::string>{"move:T-12:Billing v2", "move:T-12:Auth overhaul", "move:T-12:Billing old"}));
+    EXPECT_EQ(keys(all[0].items),
+              (std::vector<std::string>{"move:T-12:g-b2", "move:T-12:g-auth", "move:T-12:g-old", "move:T-12:g-b2-copy"}));
     EXPECT_EQ(keys(CommandPaletteModel::moveTargets("bill", "T-12", goals)[0].items),
-              (std::vector<std::string>{"move:T-12:Billing v2", "move:T-12:Billing old"}));
+              (std::vector<std::string>{"move:T-12:g-b2", "move:T-12:g-old", "move:T-12:g-b2-copy"}));
     EXPECT_TRUE(CommandPaletteModel::moveTargets("zzz", "T-12", goals).empty());
 }
 
@@ -149,7 +152,7 @@ TEST(PaletteItems, FlattenKeysAndRawValues)
 {
     EXPECT_TRUE(CommandPaletteModel::flatten({}).empty());
     const std::vector<PaletteSection> sections{{SectionKind::tasks, {PaletteItem::task("a"), PaletteItem::task("b"), PaletteItem::task("c")}, std::nullopt},
-                                               {SectionKind::goals, {PaletteItem::goal("g"), PaletteItem::goal("h")}, std::nullopt}};
+                                               {SectionKind::goals, {PaletteItem::goal("g", "G"), PaletteItem::goal("h", "H")}, std::nullopt}};
     EXPECT_EQ(keys(CommandPaletteModel::flatten(sections)),
               (std::vector<std::string>{"task:a", "task:b", "task:c", "goal:g", "goal:h"}));
     EXPECT_EQ(PaletteItem::taskAction("T-12", TaskAction::merge).key(), "taskAction:T-12:merge");
@@ -160,7 +163,7 @@ TEST(PaletteItems, FlattenKeysAndRawValues)
     for (const auto action : allPaletteActions())
         EXPECT_EQ(paletteActionFromRaw(rawValue(action)), action);
     EXPECT_EQ(PaletteItem::page(PalettePage::all()[8]).pageValue(), PalettePage::all()[8]);
-    EXPECT_EQ(PaletteRecent::adding(PaletteItem::goal("g"), {PaletteItem::task("a")}), std::vector<PaletteItem>{PaletteItem::task("a")});
+    EXPECT_EQ(PaletteRecent::adding(PaletteItem::goal("g", "G"), {PaletteItem::task("a")}), std::vector<PaletteItem>{PaletteItem::task("a")});
 }
 
 } // namespace

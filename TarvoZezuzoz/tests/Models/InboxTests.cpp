@@ -153,7 +153,7 @@ TEST_P(Mentions, FollowTheLoginRule)
     const auto items = Inbox::mentionItems(withComment, kInboxOwner);
     ASSERT_EQ(items.size(), GetParam().mentioned ? 1u : 0u);
     if (GetParam().mentioned) {
-        EXPECT_EQ(items[0].message, "Mira: " + GetParam().text);
+        EXPECT_EQ(items[0].message, GetParam().author.firstName() + ": " + GetParam().text);
         EXPECT_EQ(items[0].id(), "mention-T");
         EXPECT_EQ(items[0].when, "2m");
     }
@@ -170,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Inbox, Mentions,
                       MentionRow{"ListIgnoresCase", "no at sign", std::vector<std::string>{"AdA"}, mira, true},
                       MentionRow{"RegexInLogin", "@a.a", std::nullopt, mira, false},
                       MentionRow{"ByMeLogin", "@ada", std::nullopt, personWithLogin("Someone", "ada"), false},
-                      MentionRow{"ByMeName", "@ada", std::nullopt, personWithLogin("Ada Lovelace"), false}),
+                      // The person's display name without a login is someone else's comment.
+                      MentionRow{"ByNamesakeWithoutLogin", "@ada", std::nullopt, personWithLogin("Ada Lovelace"), true}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Mentions, APersonWithoutALoginIsNeverMentioned)
@@ -215,19 +216,50 @@ INSTANTIATE_TEST_SUITE_P(Inbox, MinutesAgo,
                       MinutesRow{"99999999999999999999m", 0},
                       MinutesRow{"9000000000000000000d", std::numeric_limits<std::int64_t>::max()}));
 
-TEST(UnseenChanges, CountsFromTheMarkAndLeavesOutMyOwn)
+TEST(UnseenChanges, CountsFromTheMarkAndLeavesOutMyOwnByLogin)
 {
     auto seen = task("T", TaskState::building);
     for (int i = 0; i < 7; ++i)
-        seen.activity.push_back(ActivityItem{"Mira", "old", "1h"});
-    const auto add = [&](std::string who) { seen.activity.insert(seen.activity.begin(), ActivityItem{std::move(who), "new", "now"}); };
-    add("Mira Okafor");
-    add(kInboxOwner.name);
-    add("Tarvo-1");
-    EXPECT_EQ(Inbox::unseenChanges(seen, 7, std::nullopt, kInboxOwner.name).size(), 2u);
-    EXPECT_TRUE(Inbox::unseenChanges(seen, 40, std::nullopt, kInboxOwner.name).empty());
-    EXPECT_EQ(Inbox::unseenChanges(seen, std::nullopt, 30, kInboxOwner.name).size(), 2u);
-    EXPECT_TRUE(Inbox::unseenChanges(seen, std::nullopt, std::nullopt, kInboxOwner.name).empty());
+        seen.activity.push_back(ActivityItem{"Mira", "old", "1h", "mira"});
+    const auto add = [&](std::string who, std::optional<std::string> login) {
+        seen.activity.insert(seen.activity.begin(), ActivityItem{std::move(who), "new", "now", std::move(login)});
+    };
+    add("Mira Okafor", "mira");
+    add("A. Lovelace", kInboxOwner.github);
+    add(kInboxOwner.name, "ada-namesake");
+    add("Tarvo-1", std::nullopt);
+    EXPECT_EQ(Inbox::unseenChanges(seen, 7, std::nullopt, kInboxOwner).size(), 3u);
+    EXPECT_TRUE(Inbox::unseenChanges(seen, 40, std::nullopt, kInboxOwner).empty());
+    EXPECT_EQ(Inbox::unseenChanges(seen, std::nullopt, 30, kInboxOwner).size(), 3u);
+    EXPECT_TRUE(Inbox::unseenChanges(seen, std::nullopt, std::nullopt, kInboxOwner).empty());
+    // Without a login nothing is the person's own: every new line counts.
+    EXPECT_EQ(Inbox::unseenChanges(seen, 7, std::nullopt, personWithLogin(kInboxOwner.name)).size(), 4u);
+}
+
+TEST(DemoInbox, TwoItemsOfOneKindOnOneTaskHaveIdsOfTheirOwn)
+{
+    auto plan = task("P", TaskState::awaitingApproval);
+    const std::vector<InboxItem> samples{{InboxItem::Kind::approval, "P", kInboxOwner, "for me", "1m"},
+        {InboxItem::Kind::approval, "P", mira, "for Mira", "2m"}};
+    const auto lookup = [&](const std::string& id) { return id == "P" ? &plan : nullptr; };
+    const auto items = Inbox::demo({plan}, samples, kInboxOwner, {}, {}, lookup);
+    EXPECT_EQ(ids(items), (std::vector<std::string>{"approval-P", "approval-P-2"}));
+    EXPECT_EQ(ids(Inbox::demo({plan}, samples, kInboxOwner, {}, {}, lookup)), ids(items));
+}
+
+TEST(LiveInbox, ANamesakeIsNotThePerson)
+{
+    const Agent namesake = personWithLogin(kInboxOwner.name, "ada-namesake");
+    auto plan = task("P", TaskState::awaitingApproval);
+    plan.approvals = {namesake};
+    auto asked = task("R", TaskState::reviewing);
+    asked.requested = {namesake};
+    const auto items = Inbox::live({plan, asked}, kInboxOwner, {});
+    // The namesake's approval is not the person's, and the review was asked of the namesake.
+    EXPECT_EQ(ids(items), (std::vector<std::string>{"approval-P"}));
+    const auto mine = Inbox::live({plan}, personWithLogin(kInboxOwner.name), {});
+    for (const auto& item : mine)
+        EXPECT_FALSE(isSameMember(item.assignee, namesake));
 }
 
 } // namespace

@@ -11,7 +11,8 @@ const QLocale english(QLocale::English, QLocale::UnitedStates);
 
 Goal liveGoal(std::string name, bool archived = false)
 {
-    return Goal{std::move(name), Palette::building, 3, oskar(), "live", archived, "LV", std::nullopt, false};
+    std::string id = "live-" + name;
+    return Goal{std::move(name), Palette::building, 3, oskar(), "live", archived, "LV", std::nullopt, false, std::move(id)};
 }
 
 QDateTime localTime(int year, int month, int day, int hour)
@@ -28,7 +29,7 @@ TEST(SampleAccessors, WithoutLiveDataTheSamplesAnswer)
     EXPECT_EQ(people(live), (std::vector{me(), oskar()}));
     const auto now = localTime(2027, 3, 1, 9);
     EXPECT_EQ(timelineStart(live, now), localTime(2026, 10, 13, 0));
-    EXPECT_EQ(dueLabel(goal(live, "Auth overhaul"), live, now, english), "Nov 14");
+    EXPECT_EQ(dueLabel(goal(live, "goal-auth"), live, now, english), "Nov 14");
 }
 
 TEST(SampleAccessors, EmptyLiveGoalsAreTheAnswer)
@@ -36,8 +37,9 @@ TEST(SampleAccessors, EmptyLiveGoalsAreTheAnswer)
     LiveData live;
     live.setGoals(std::vector<Goal>{});
     EXPECT_TRUE(activeGoals(live).empty());
-    const auto placeholder = goal(live, "Auth overhaul");
-    EXPECT_EQ(placeholder.name, "Auth overhaul");
+    const auto placeholder = goal(live, "goal-auth");
+    EXPECT_EQ(placeholder.id, "goal-auth");
+    EXPECT_EQ(placeholder.name, "No goal");
     EXPECT_EQ(placeholder.color, Palette::textMuted);
     EXPECT_EQ(placeholder.lead, me());
     EXPECT_TRUE(placeholder.following);
@@ -47,11 +49,13 @@ TEST(SampleAccessors, EmptyLiveGoalsAreTheAnswer)
     EXPECT_EQ(timelineStart(live, now), localTime(2026, 12, 25, 0));
 }
 
-TEST(SampleAccessors, GoalNamesMatchExactly)
+TEST(SampleAccessors, GoalsAreFoundByIdAndForScriptsByTheExactName)
 {
     const LiveData live;
-    EXPECT_EQ(goal(live, "auth overhaul").color, Palette::textMuted);
-    EXPECT_EQ(goal(live, "Auth overhaul").color, Palette::merged);
+    EXPECT_EQ(goal(live, "goal-auth").color, Palette::merged);
+    EXPECT_EQ(goal(live, "Auth overhaul").color, Palette::textMuted) << "a name is not an id";
+    EXPECT_EQ(goalNamed(live, "auth overhaul").color, Palette::textMuted);
+    EXPECT_EQ(goalNamed(live, "Auth overhaul").id, "goal-auth");
 }
 
 TEST(SampleAccessors, ArchivedLiveGoalIsFoundButNotActive)
@@ -59,7 +63,7 @@ TEST(SampleAccessors, ArchivedLiveGoalIsFoundButNotActive)
     LiveData live;
     live.setGoals(std::vector{liveGoal("Old", true), liveGoal("New")});
     EXPECT_EQ(activeGoals(live), (std::vector{liveGoal("New")}));
-    EXPECT_EQ(goal(live, "Old"), liveGoal("Old", true));
+    EXPECT_EQ(goal(live, "live-Old"), liveGoal("Old", true));
 }
 
 TEST(SampleAccessors, EmptyLivePeopleStayEmpty)

@@ -118,7 +118,7 @@ TicketLink ticket()
 TEST(ComposeDrafts, NewDraftDefaults)
 {
     const ComposeDraft draft;
-    EXPECT_EQ(draft.goal, "Auth overhaul");
+    EXPECT_EQ(draft.goal, "goal-auth");
     EXPECT_TRUE(draft.isEmpty());
     EXPECT_FALSE(draft.goalChosen);
 }
@@ -168,6 +168,22 @@ TEST(ComposeDraftJSON, AbsentOptionalsAreLeftOut)
     EXPECT_EQ(*read, ComposeDraft{});
 }
 
+TEST(ComposeDraftJSON, KeysAnOlderVersionLeftOutTakeANewDraftsValues)
+{
+    const auto read = composeDraftFromJSON(R"({"title":"Fix login","body":"Steps","goal":"Billing v2"})");
+    ASSERT_TRUE(read) << read.error();
+    ComposeDraft expected;
+    expected.title = "Fix login";
+    expected.body = "Steps";
+    expected.goal = "Billing v2";
+    EXPECT_EQ(*read, expected);
+    const auto noGoal = composeDraftFromJSON(R"({"title":"t","body":"b","shareable":true})");
+    ASSERT_TRUE(noGoal) << noGoal.error();
+    EXPECT_EQ(noGoal->goal, ComposeDraft{}.goal);
+    EXPECT_TRUE(noGoal->shareable);
+    EXPECT_FALSE(noGoal->goalChosen);
+}
+
 struct BadDraftRow {
     const char* label;
     std::string json;
@@ -187,8 +203,10 @@ const std::string validTail = R"("shareable":false,"tickets":[],"goalChosen":fal
 
 INSTANTIATE_TEST_SUITE_P(Rows, ComposeDraftBadJSON,
     testing::Values(
-        BadDraftRow{"noGoalChosen", R"({"title":"","body":"","goal":"g","shareable":false,"tickets":[]})",
-            "goalChosen is missing"},
+        BadDraftRow{"noTitle", R"({"body":"","goal":"g",)" + validTail, "title is missing"},
+        BadDraftRow{"noBody", R"({"title":"","goal":"g",)" + validTail, "body is missing"},
+        BadDraftRow{"goalChosenNotFlag", R"({"title":"","body":"","goal":"g","shareable":false,"tickets":[],"goalChosen":1})",
+            "goalChosen is not true or false"},
         BadDraftRow{"titleNotText", R"({"title":3,"body":"","goal":"g",)" + validTail, "title is not a text"},
         BadDraftRow{"ticketsNotList", R"({"title":"","body":"","goal":"g","shareable":false,"tickets":{},"goalChosen":false})",
             "tickets is not a list"},

@@ -46,6 +46,13 @@ TEST(AgentAvatar, AddressFromTheLoginOnly)
     EXPECT_EQ(person("Oskar", "oskarv").avatarURL(), "https://github.com/oskarv.png?size=96");
     EXPECT_EQ(person("Oskar").avatarURL(), std::nullopt);
     EXPECT_EQ(person("Odd", "has space").avatarURL(), std::nullopt);
+    EXPECT_EQ(person("Bot", "dependabot[bot]").avatarURL(), "https://github.com/dependabot%5Bbot%5D.png?size=96");
+}
+
+TEST(AgentAvatar, LoginsThatWouldChangeTheAddressGetNone)
+{
+    for (const char* login : {"a/b", "../x", "a?size=1", "a#b", "", "[bot]", "a@b", "a%2Fb", "\u00e9"})
+        EXPECT_EQ(person("Odd", login).avatarURL(), std::nullopt) << login;
 }
 
 TEST(AgentIdentity, SameMemberOnlyByPresentEqualLogins)

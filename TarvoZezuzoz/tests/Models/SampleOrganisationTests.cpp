@@ -24,12 +24,15 @@ TEST(SampleTasks, UniqueIdsInKnownGoals)
     const LiveData noLiveData;
     EXPECT_EQ(seedTasks().size(), 32u);
     EXPECT_EQ(taskIDs().size(), 32u);
-    std::set<std::string> goalNames;
+    std::set<std::string> goalIDs;
     for (const auto& goal : seedGoals())
-        goalNames.insert(goal.name);
+        EXPECT_TRUE(goalIDs.insert(goal.id).second) << goal.id;
+    EXPECT_FALSE(goalIDs.contains("")) << "every sample goal has an id of its own";
     for (const auto& task : seedTasks()) {
-        EXPECT_TRUE(goalNames.contains(task.goal)) << task.id;
-        EXPECT_EQ(goal(noLiveData, task.goal).color, std::ranges::find(seedGoals(), task.goal, &Goal::name)->color);
+        EXPECT_TRUE(goalIDs.contains(task.goalID)) << task.id;
+        const Goal& joined = *std::ranges::find(seedGoals(), task.goalID, &Goal::id);
+        EXPECT_EQ(goal(noLiveData, task.goalID), joined);
+        EXPECT_EQ(task.goalName, joined.name);
     }
 }
 
@@ -141,6 +144,16 @@ TEST(SampleTasks, ChangeRequestIdsAreDrawnOnce)
     EXPECT_NE(first->changeRequests[0].id, taskWithID(seedTasks(), "ATL-144")->changeRequests[0].id);
 }
 
+TEST(SampleTasks, ChecksNotRunNameCommandsOfThisPlatform)
+{
+    // The sample is what a new user sees first: it shows checks a Linux machine could run or lack.
+    for (const auto& task : seedTasks())
+        for (const auto& check : task.checksNotRun)
+            for (const std::string& text : {check.command, check.reason, check.cover.value_or("")})
+                for (const char* foreign : {"xcode", "swift", "macos", "mac-"})
+                    EXPECT_EQ(text.find(foreign), std::string::npos) << task.id << ": " << text;
+}
+
 TEST(SamplePeople, MembersAgentsAndGoals)
 {
     EXPECT_EQ(me().github, "ldorvan");
@@ -177,8 +190,8 @@ TEST(SampleRecords, InboxNotesAndTheRest)
     EXPECT_NE(seedNotes()[0].id, seedNotes()[1].id);
     EXPECT_EQ(seedNotes()[2].title, "Q1 security review checklist");
     EXPECT_EQ(seedStatus().at("Oskar").emoji, "\U0001F3A7");
-    EXPECT_EQ(seedAcceptances().at("Docs site").autoMergeUpTo, RiskLevel::medium);
-    EXPECT_EQ(seedAcceptances().at("Docs site").acceptedBy, oskar());
+    EXPECT_EQ(seedAcceptances().at("goal-docs").autoMergeUpTo, RiskLevel::medium);
+    EXPECT_EQ(seedAcceptances().at("goal-docs").acceptedBy, oskar());
     EXPECT_EQ(seedLastViewed().at("ATL-158"), 30);
     ASSERT_EQ(seedPresence().size(), 2u);
     EXPECT_EQ(seedPresence()[1].viewing, "ATL-147");

@@ -81,6 +81,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, PlanChangesFresh,
         FreshRow{"emptyPlan", 2, TaskState::awaitingApproval, std::nullopt, true, false}),
     [](const auto& row) { return std::string(row.param.label); });
 
+TEST(ZezuzozTaskDoneWhen, ItemsThatReadTheSameHaveIdsOfTheirOwn)
+{
+    ZezuzozTask task = taskNamed("ATL-1", "Sign out");
+    task.doneWhen = {DoneCriterion{"Tests pass"}, DoneCriterion{"Tests pass"}};
+    const ZezuzozTask copy = task;
+    EXPECT_NE(task.doneCriterionID(0), task.doneCriterionID(1));
+    EXPECT_EQ(task.doneCriterionID(1), copy.doneCriterionID(1));
+    EXPECT_NE(task.doneCriterionID(0), taskNamed("ATL-2", "Sign out").doneCriterionID(0));
+}
+
 TEST(ZezuzozTaskNone, PlaceholderValues)
 {
     const auto& none = ZezuzozTask::none();
@@ -90,7 +100,8 @@ TEST(ZezuzozTaskNone, PlaceholderValues)
     EXPECT_EQ(none.owner, ZezuzozData::me());
     EXPECT_EQ(none.span, (DayRange{0, 1}));
     EXPECT_EQ(none.updated, "1h");
-    EXPECT_TRUE(none.goal.empty());
+    EXPECT_TRUE(none.goalID.empty());
+    EXPECT_TRUE(none.goalName.empty());
     EXPECT_EQ(none.approvalsNeeded, 1);
     EXPECT_EQ(none.builder, "claude");
     EXPECT_EQ(&none, &ZezuzozTask::none());

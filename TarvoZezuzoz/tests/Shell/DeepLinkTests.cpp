@@ -53,7 +53,7 @@ TEST_F(DeepLinkTest, RoutesValidLinks)
         {"known task", QStringLiteral("tarvofactory://task/") + QString::fromStdString(known) + QStringLiteral("/extra"),
          [&] {
              EXPECT_EQ(state().focusedTask(), std::optional<std::string>(known));
-             EXPECT_EQ(state().destination(), Destination::goal(state().task(known)->goal));
+             EXPECT_EQ(state().destination(), Destination::goal(state().task(known)->goalID));
              EXPECT_EQ(pageName(), QStringLiteral("TaskFocusView"));
          }},
         {"session", QStringLiteral("tarvofactory://session/mac-mini/s1"),

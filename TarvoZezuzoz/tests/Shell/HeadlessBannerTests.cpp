@@ -127,7 +127,7 @@ TEST_F(HeadlessBannerTest, AClickOnTheBannerOpensItsTaskAndClearsTheBanner)
     for (const OpeningRow& row : rows) {
         SCOPED_TRACE(row.name);
         state().closeFocus();
-        state().setDestination(Destination::goal(state().sidebarGoals().front().name));
+        state().setDestination(Destination::goal(state().sidebarGoals().front().id));
         headless.notify(livetest::task(id, "g1", "Session store"), reasonOf(row.reason));
         settle();
         auto* banner = find<QWidget>(QStringLiteral("HeadlessBanner"));

@@ -146,7 +146,7 @@ TEST_F(LineStopViewsTest, ThePopoverPicksARepositoryTakesAReasonAndStopsTheLine)
 {
     livetest::FakeSocket socket = live(withRepos(nowMs()));
     window({1400, 860});
-    state().setDestination(Destination::goal("Polish"));
+    state().setDestination(Destination::goal("g2"));
     state().setShowsStopTheLine(true);
     settle();
     QWidget* shown = popover();

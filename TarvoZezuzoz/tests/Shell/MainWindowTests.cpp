@@ -137,7 +137,8 @@ TEST_F(MainWindowTest, NewTaskButtonOffersTheUnsentDraft)
     EXPECT_TRUE(button->toolTip().startsWith(QStringLiteral("Resume your unsent draft")));
     click(QStringLiteral("topbar.newTask"));
     EXPECT_TRUE(state().isComposing());
-    EXPECT_EQ(labelText(QStringLiteral("breadcrumb.goal")), QString::fromStdString(state().draft().goal));
+    EXPECT_EQ(state().draft().goal, "goal-auth");
+    EXPECT_EQ(labelText(QStringLiteral("breadcrumb.goal")), QStringLiteral("Auth overhaul")) << "the goal by its name, not its id";
 }
 
 TEST_F(MainWindowTest, EscapeLeavesTheTaskUnlessSomethingIsInFront)

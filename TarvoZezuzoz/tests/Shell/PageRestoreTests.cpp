@@ -1,5 +1,5 @@
-// The page a factory's window comes back to: the one the person left there, a renamed goal followed
-// to its new name, and a goal page repaired when its goal went away.
+// The page a factory's window comes back to: the one the person left there (a goal by its id, or by a
+// name an older version kept), and a goal page repaired when its goal went away.
 
 #include "ShellFixture.h"
 
@@ -17,40 +17,55 @@ using Kind = Destination::Kind;
 struct RestoreRow {
     const char* name;
     Destination current;
-    std::vector<std::string> goals;
+    std::vector<Goal> goals;
     std::optional<std::string> focusedGoal;
     std::optional<Destination> remembered;
     std::map<std::string, std::string> renamed;
     std::optional<Destination> expected;
 };
 
+Goal goalOf(std::string id, std::string name)
+{
+    Goal goal;
+    goal.id = std::move(id);
+    goal.name = std::move(name);
+    return goal;
+}
+
 TEST(PageRestore, DestinationAfterSnapshot)
 {
-    const std::vector<std::string> goals{"Launch", "Polish"};
-    const Destination launch = Destination::goal("Launch");
-    const Destination polish = Destination::goal("Polish");
+    const std::vector<Goal> goals{goalOf("g-launch", "Launch"), goalOf("g-polish", "Polish")};
+    // Two goals of one name: a page kept by that name names neither.
+    const std::vector<Goal> twins{goalOf("g-launch", "Launch"), goalOf("g-polish", "Polish"), goalOf("g-polish-2", "Polish")};
+    const Destination launch = Destination::goal("g-launch");
+    const Destination polish = Destination::goal("g-polish");
     const Destination inbox(Kind::inbox);
     const RestoreRow rows[] = {
         {"a remembered page that is not a goal", launch, goals, std::nullopt, Destination(Kind::decisions), {}, Destination(Kind::decisions)},
         {"the remembered page already shows", inbox, goals, std::nullopt, inbox, {}, std::nullopt},
-        {"a remembered page wins over a missing goal", Destination::goal("Gone"), goals, std::nullopt, inbox, {}, inbox},
+        {"a remembered page wins over a missing goal", Destination::goal("g-gone"), goals, std::nullopt, inbox, {}, inbox},
         {"a remembered goal", launch, goals, std::nullopt, polish, {}, polish},
-        {"a remembered goal that was renamed", launch, goals, std::nullopt, Destination::goal("Shine"), {{"Shine", "Polish"}}, polish},
+        {"a remembered goal of the same name as another", launch, twins, std::nullopt, Destination::goal("g-polish-2"), {},
+         Destination::goal("g-polish-2")},
+        {"a goal remembered by its name", launch, goals, std::nullopt, Destination::goal("Polish"), {}, polish},
+        {"a goal remembered by a name two goals have", launch, twins, std::nullopt, Destination::goal("Polish"), {}, std::nullopt},
+        {"a goal remembered by a name since renamed", launch, goals, std::nullopt, Destination::goal("Shine"), {{"Shine", "Polish"}}, polish},
         {"a remembered goal already current", polish, goals, std::nullopt, polish, {}, std::nullopt},
-        {"a remembered goal renamed to a name that is gone", launch, goals, std::nullopt, Destination::goal("Shine"),
+        {"a goal remembered by a name renamed to a name that is gone", launch, goals, std::nullopt, Destination::goal("Shine"),
          {{"Shine", "Sparkle"}}, std::nullopt},
-        {"a remembered goal gone falls back to repairing the page", Destination::goal("Gone"), goals, std::string("Polish"),
-         Destination::goal("Vanished"), {}, polish},
+        {"a remembered goal gone falls back to repairing the page", Destination::goal("g-gone"), goals, std::string("g-polish"),
+         Destination::goal("g-vanished"), {}, polish},
         {"nothing remembered and the goal exists", launch, goals, std::nullopt, std::nullopt, {}, std::nullopt},
+        {"the current goal shares its name with another", Destination::goal("g-polish-2"), twins, std::nullopt, std::nullopt, {},
+         std::nullopt},
         {"nothing remembered on a fixed page", inbox, {}, std::nullopt, std::nullopt, {}, std::nullopt},
-        {"the current goal was renamed", Destination::goal("Shine"), goals, std::string("Launch"), std::nullopt, {{"Shine", "Polish"}},
+        {"the current goal went: the focused task's goal", Destination::goal("g-gone"), goals, std::string("g-polish"), std::nullopt, {},
          polish},
-        {"the current goal went: the focused task's goal", Destination::goal("Gone"), goals, std::string("Polish"), std::nullopt, {}, polish},
-        {"the focused task's goal went too: the first goal", Destination::goal("Gone"), goals, std::string("Gone"), std::nullopt, {},
-         launch},
-        {"no goals left: the inbox", Destination::goal("Gone"), {}, std::nullopt, std::nullopt, {}, inbox},
-        {"a stored page that names no goal any more and no goals", Destination::goal("Gone"), {}, std::nullopt, Destination::goal("Old"), {},
-         inbox},
+        {"the focused task's goal went too: the first goal", Destination::goal("g-gone"), goals, std::string("g-gone"), std::nullopt,
+         {}, launch},
+        {"no goals left: the inbox", Destination::goal("g-gone"), {}, std::nullopt, std::nullopt, {}, inbox},
+        {"a stored page that names no goal any more and no goals", Destination::goal("g-gone"), {}, std::nullopt,
+         Destination::goal("g-old"), {}, inbox},
     };
     for (const RestoreRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -72,7 +87,7 @@ TEST_F(PageRestoreWindowTest, TheFirstSnapshotBringsBackThePageLeftOnThatFactory
 {
     state().setClient(&client());
     signIn();
-    appDefaults().setString(lastPageKey(), Destination::goal("Polish").encoded());
+    appDefaults().setString(lastPageKey(), Destination::goal("g2").encoded());
     window();
     settle();
     EXPECT_TRUE(state().isLoadingZezuzoz());
@@ -82,7 +97,7 @@ TEST_F(PageRestoreWindowTest, TheFirstSnapshotBringsBackThePageLeftOnThatFactory
     socket.sendText(livetest::text(Wire::ServerToClient(livetest::snapshot())));
     ASSERT_TRUE(livetest::waitUntil([&] { return client().hasSnapshot(); }));
     settle();
-    EXPECT_EQ(state().destination(), Destination::goal("Polish"));
+    EXPECT_EQ(state().destination(), Destination::goal("g2"));
     EXPECT_TRUE(state().pageRestored());
 
     state().setDestination(Destination(Kind::decisions));

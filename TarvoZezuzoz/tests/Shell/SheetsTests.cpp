@@ -228,7 +228,7 @@ TEST_F(DemoSheetsTest, DontArchiveLeavesTheGoalAsItWas)
     state().setArchiving(goal);
     auto* box = qobject_cast<QMessageBox*>(sheets().archive());
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), QStringLiteral("Archive ") + QString::fromStdString(goal) + QLatin1Char('?'));
+    EXPECT_EQ(box->text(), QStringLiteral("Archive Auth overhaul?")) << "the goal by its name, not its id";
     EXPECT_TRUE(box->informativeText().contains(QStringLiteral(" finished. Ending cancels ")));
     // The button reads with its ampersand, not as a shortcut letter.
     EXPECT_EQ(box->findChild<QAbstractButton*>(QStringLiteral("archive.cleanup"))->text(), QStringLiteral("End Them && Clean Up"));
@@ -243,7 +243,7 @@ TEST_F(SheetsTest, ArchivingWithCleanUpTellsTheFactory)
 {
     livetest::FakeSocket socket = live();
     window();
-    state().setArchiving("Launch");
+    state().setArchiving("g1");
     ASSERT_NE(sheets().archive(), nullptr);
     click(sheets().archive(), QStringLiteral("archive.cleanup"));
     EXPECT_FALSE(state().archiving().has_value());

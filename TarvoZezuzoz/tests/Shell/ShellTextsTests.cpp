@@ -27,7 +27,7 @@ TEST(ShellTexts, PageTitlesAndBackTexts)
         const char* back;
     };
     const Row rows[] = {
-        {Destination::goal("Auth overhaul"), "", "Auth overhaul"},
+        {Destination::goal("goal-auth"), "", "Auth overhaul"},
         {Destination::doc("d42"), "Docs", "Docs"},
         {Destination(Kind::docs), "Docs", "Docs"},
         {Destination(Kind::inbox), "Inbox", "Inbox"},
@@ -41,7 +41,7 @@ TEST(ShellTexts, PageTitlesAndBackTexts)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.destination.encoded());
         EXPECT_EQ(ShellTexts::pageTitle(row.destination.kind()).title, QString::fromUtf8(row.title));
-        EXPECT_EQ(ShellTexts::backTitle(row.destination), QString::fromUtf8(row.back));
+        EXPECT_EQ(ShellTexts::backTitle(row.destination, "Auth overhaul"), QString::fromUtf8(row.back));
     }
     EXPECT_EQ(ShellTexts::pageTitle(Kind::doc).symbol, ShellTexts::pageTitle(Kind::docs).symbol);
 }

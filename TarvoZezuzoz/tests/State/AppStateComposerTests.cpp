@@ -8,7 +8,7 @@
 namespace statetest {
 namespace {
 
-ComposeDraft written(std::string title, std::string goal = "Auth overhaul")
+ComposeDraft written(std::string title, std::string goal = "goal-auth")
 {
     ComposeDraft draft;
     draft.title = std::move(title);
@@ -82,9 +82,9 @@ TEST_F(Composer, APlainOpenMovesADraftOutOfAGoalNoLongerOffered)
     ComposeDraft draft = written("Mine", "Archived goal");
     draft.body = "Keep me";
     state().setDraft(draft);
-    state().setDestination(Destination::goal("Auth overhaul"));
+    state().setDestination(Destination::goal("goal-auth"));
     state().startCompose();
-    EXPECT_EQ(state().draft().goal, "Auth overhaul");
+    EXPECT_EQ(state().draft().goal, "goal-auth");
     EXPECT_TRUE(state().draft().goalChosen);
     EXPECT_EQ(state().draft().title, "Mine");
     EXPECT_EQ(state().draft().body, "Keep me");
@@ -98,7 +98,7 @@ TEST_F(Composer, SeededFromANoteKeepsTheDefaultGoalsOrigin)
     EXPECT_EQ(state().draft().fromNote, note);
     EXPECT_FALSE(state().draft().goalChosen);
     state().discardDraft();
-    state().startCompose(std::string("Auth overhaul"), "With a goal");
+    state().startCompose(std::string("goal-auth"), "With a goal");
     EXPECT_TRUE(state().draft().goalChosen);
 }
 
@@ -197,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Composer, BadStoredDraft,
 TEST_F(Composer, TheOpenGoalPageIsTheDefaultGoalWhateverWasUsedLast)
 {
     LastTaskGoal::store("Billing", "mockup", appDefaults());
-    state().setDestination(Destination::goal("Auth overhaul"));
-    EXPECT_EQ(state().newTaskGoal(), (AppState::NewTaskGoal{"Auth overhaul", true}));
+    state().setDestination(Destination::goal("goal-auth"));
+    EXPECT_EQ(state().newTaskGoal(), (AppState::NewTaskGoal{"goal-auth", true}));
 }
 
 TEST_F(Composer, AnArchivedLastGoalFallsBackToTheFirstFollowedGoal)
@@ -212,9 +212,9 @@ TEST_F(Composer, AnArchivedLastGoalFallsBackToTheFirstFollowedGoal)
         goal.following = false;
     goals[1].following = true;
     state().setTaskGoalGoals(goals);
-    LastTaskGoal::store(archived.name, "mockup", appDefaults());
+    LastTaskGoal::store(archived.id, "mockup", appDefaults());
     state().setDestination(Destination(Destination::Kind::inbox));
-    EXPECT_EQ(state().newTaskGoal(), (AppState::NewTaskGoal{goals[1].name, false}));
+    EXPECT_EQ(state().newTaskGoal(), (AppState::NewTaskGoal{goals[1].id, false}));
 }
 
 // Agents, ids and draft order ---------------------------------------------------------------------------
@@ -275,7 +275,7 @@ TEST_F(Composer, DraftsWithEqualRanksKeepTheirOrder)
     std::vector<ZezuzozTask> list(3);
     for (std::size_t i = 0; i < list.size(); ++i) {
         list[i].id = "D-" + std::to_string(i);
-        list[i].goal = "G";
+        list[i].goalID = "G";
         list[i].state = TaskState::drafting;
         list[i].draftRank = i == 0 ? 5 : 1;
     }

@@ -181,8 +181,8 @@ TEST_P(ClearForDemo, EmptiesTheSamplesAndResetsThePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, ClearForDemo,
-                         ::testing::Values(ClearCase{"keepsGoals", false, Destination::goal("Auth overhaul"), Destination::Kind::goal},
-                                           ClearCase{"withoutGoalsLeavesTheGoalPage", true, Destination::goal("Auth overhaul"),
+                         ::testing::Values(ClearCase{"keepsGoals", false, Destination::goal("goal-auth"), Destination::Kind::goal},
+                                           ClearCase{"withoutGoalsLeavesTheGoalPage", true, Destination::goal("goal-auth"),
                                                      Destination::Kind::allGoals},
                                            ClearCase{"withoutGoalsOnAnotherPage", true, Destination(Destination::Kind::inbox),
                                                      Destination::Kind::inbox}),

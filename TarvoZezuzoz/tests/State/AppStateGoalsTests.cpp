@@ -11,15 +11,16 @@ protected:
     {
         ZezuzozTask made;
         made.id = std::move(id);
-        made.goal = std::move(goal);
+        made.goalID = std::move(goal);
         made.state = state;
         made.effort = std::move(effort);
         return made;
     }
 
-    static Goal goalNamed(std::string name)
+    static Goal goalOf(std::string id, std::string name = {})
     {
         Goal goal;
+        goal.id = std::move(id);
         goal.name = std::move(name);
         return goal;
     }
@@ -69,7 +70,7 @@ TEST_F(Goals, AnEffortsTasksSortByIdNumbersByValue)
 
 TEST_F(Goals, DemoFollowingIsKeptInTheState)
 {
-    Goal goal = goalNamed("Billing");
+    Goal goal = goalOf("goal-billing", "Billing v2");
     goal.following = true;
     EXPECT_TRUE(state().isFollowing(goal));
     state().setFollowing(goal, false);
@@ -83,7 +84,7 @@ TEST_F(Goals, AnUnfollowedGoalShowsOnlyWhileItsPageIsOpen)
     state().setFollowing(goals[1], false);
     state().setDestination(Destination(Destination::Kind::inbox));
     EXPECT_EQ(std::ranges::count(sidebarNames(), goals[1].name), 0);
-    state().setDestination(Destination::goal(goals[1].name));
+    state().setDestination(Destination::goal(goals[1].id));
     EXPECT_EQ(sidebarNames()[1], goals[1].name) << "not at its stored place";
 }
 
@@ -119,7 +120,7 @@ TEST_F(Goals, MovingKeepsHiddenGoalsInTheStoredOrder)
     state().setFollowing(goals[0], false);
     state().moveGoal(goals[1], GoalOrder::Top{});
     ASSERT_TRUE(state().mockGoalOrder());
-    EXPECT_NE(std::ranges::find(*state().mockGoalOrder(), goals[0].name), state().mockGoalOrder()->end())
+    EXPECT_NE(std::ranges::find(*state().mockGoalOrder(), goals[0].id), state().mockGoalOrder()->end())
         << "a hidden goal lost its place";
     EXPECT_EQ(sidebarNames().front(), goals[1].name);
 }
@@ -128,12 +129,12 @@ TEST_F(Goals, StatsLeaveOutCancelledAndClosed)
 {
     state().setTasks({task("A-1", "G", TaskState::merged), task("A-2", "G", TaskState::merged), task("A-3", "G", TaskState::building),
                       task("A-4", "G", TaskState::cancelled)});
-    EXPECT_EQ(state().stats(goalNamed("G")), (AppState::GoalStats{2, 3}));
+    EXPECT_EQ(state().stats(goalOf("G")), (AppState::GoalStats{2, 3}));
 }
 
 TEST_F(Goals, DemoHasNoOlderTasksAndArchivesNothing)
 {
-    const Goal goal = goalNamed("Auth overhaul");
+    const Goal goal = goalOf("goal-auth", "Auth overhaul");
     EXPECT_EQ(state().olderMerged(goal), 0);
     EXPECT_FALSE(state().hasOlderTasks(goal));
     EXPECT_FALSE(state().isLoadingOlderTasks(goal));
@@ -160,7 +161,7 @@ TEST_P(Older, CountTheFactorysUnsentTasks)
     Wire::ServerToClientSnapshot first = livetest::snapshot();
     first.tallies = std::vector{Wire::GoalTally{"g1", GetParam().merged, GetParam().cancelled, 0, 0}};
     live(first);
-    const Goal launch = goalNamed("Launch");
+    const Goal launch = goalOf("g1", "Launch");
     EXPECT_EQ(state().olderMerged(launch), GetParam().olderMerged);
     EXPECT_EQ(state().hasOlderTasks(launch), GetParam().hasOlder);
     EXPECT_EQ(state().stats(launch), GetParam().stats);
@@ -175,16 +176,16 @@ INSTANTIATE_TEST_SUITE_P(Goals, Older,
 TEST_F(Goals, ArchivingAGoalWithUnfinishedTasksWaitsForAChoice)
 {
     livetest::FakeSocket socket = live();
-    state().archive(goalNamed("Launch"), true);
-    EXPECT_EQ(state().archiving(), "Launch");
+    state().archive(goalOf("g1", "Launch"), true);
+    EXPECT_EQ(state().archiving(), "g1");
     EXPECT_EQ(sent(socket).size(), 1u) << "something was sent before the choice";
 }
 
 TEST_F(Goals, FinishingTheArchiveSendsTheChoiceAndLeavesTheGoalsPage)
 {
     livetest::FakeSocket socket = live();
-    state().setDestination(Destination::goal("Launch"));
-    state().archive(goalNamed("Launch"), true);
+    state().setDestination(Destination::goal("g1"));
+    state().archive(goalOf("g1", "Launch"), true);
     state().finishArchiving(Wire::UnfinishedTasks::cancel);
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"goal.archive","id":"g1","archived":true,"unfinished":"cancel"})"));
@@ -197,8 +198,8 @@ TEST_F(Goals, ArchivingAGoalWithoutUnfinishedTasksSendsAtOnce)
     Wire::ServerToClientSnapshot first = livetest::snapshot();
     first.tasks = {livetest::task("t2", "g2")};
     livetest::FakeSocket socket = live(first);
-    state().setDestination(Destination::goal("Launch"));
-    state().archive(goalNamed("Launch"), true);
+    state().setDestination(Destination::goal("g1"));
+    state().archive(goalOf("g1", "Launch"), true);
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"goal.archive","id":"g1","archived":true})"));
     EXPECT_EQ(state().destination().kind(), Destination::Kind::allGoals);
@@ -216,7 +217,7 @@ TEST_F(Goals, FinishingAnArchiveOfAnUnknownGoalKeepsItWaiting)
 TEST_F(Goals, LiveFollowingGoesToTheFactory)
 {
     livetest::FakeSocket socket = live();
-    state().setFollowing(goalNamed("Polish"), false);
+    state().setFollowing(goalOf("g2", "Polish"), false);
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"goal.follow","id":"g2","following":false})"));
 }
@@ -228,10 +229,27 @@ TEST_F(Goals, LiveMovingStoresFactoryIdsAndSendsNothing)
         state().setFollowing(goal, true);
     ASSERT_EQ(sidebarNames(), (std::vector<std::string>{"Launch", "Polish"}));
     const std::size_t before = sent(socket).size();
-    state().moveGoal(goalNamed("Polish"), GoalOrder::Top{});
+    state().moveGoal(goalOf("g2", "Polish"), GoalOrder::Top{});
     EXPECT_EQ(client().goalOrder(), (std::vector<std::string>{"g2", "g1"}));
     EXPECT_EQ(sidebarNames(), (std::vector<std::string>{"Polish", "Launch"}));
     EXPECT_EQ(sent(socket).size(), before);
+}
+
+TEST_F(Goals, TwoGoalsOfOneNameAreFollowedArchivedAndCountedApart)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.goals.push_back(livetest::goal("g3", "Polish"));
+    first.tasks = {livetest::task("t1", "g2"), livetest::task("t3", "g3")};
+    livetest::FakeSocket socket = live(first);
+    const Goal second = goalOf("g3", "Polish");
+    state().setFollowing(second, false);
+    ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
+    EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"goal.follow","id":"g3","following":false})"));
+    EXPECT_EQ(state().tasks(second).size(), 1u);
+    EXPECT_EQ(state().tasks(second).front().id, "t3");
+    EXPECT_EQ(state().unfinishedTasks("g2").front().id, "t1");
+    state().archive(second, true);
+    EXPECT_EQ(state().archiving(), "g3");
 }
 
 TEST_F(Goals, AFactoryWithoutGoalsHasNoGoalsOnceItsSnapshotCame)

@@ -179,10 +179,13 @@ TEST_F(Inboxes, MarkSeenCountsOnlyWhatOthersAddedLater)
     EXPECT_EQ(*seen, 1);
     EXPECT_EQ(state().lastViewedLabel(taskNamed("A-1")), std::optional<std::string>("earlier this session"));
     state().update("A-1", [](ZezuzozTask& t) {
-        for (const auto& who : {"Oskar", "Tarvo-1", ZezuzozData::me().name.c_str()})
-            t.activity.insert(t.activity.begin(), ActivityItem{who, "new", "now"});
+        t.activity.insert(t.activity.begin(), ActivityItem{"Oskar", "new", "now", ZezuzozData::oskar().github});
+        t.activity.insert(t.activity.begin(), ActivityItem{"Tarvo-1", "new", "now"});
+        // The person's own line, under another name; and a namesake's, which is not theirs.
+        t.activity.insert(t.activity.begin(), ActivityItem{"Linnea", "new", "now", ZezuzozData::me().github});
+        t.activity.insert(t.activity.begin(), ActivityItem{ZezuzozData::me().name, "new", "now", "namesake"});
     });
-    EXPECT_EQ(state().unseenChanges(taskNamed("A-1")).size(), 2u);
+    EXPECT_EQ(state().unseenChanges(taskNamed("A-1")).size(), 3u);
 }
 
 TEST_F(Inboxes, SampleTasksReadTheirLastViewedTime)

@@ -59,7 +59,7 @@ TEST_F(LineStopTest, TheGoalInViewComesFirstThenTheGoalsThenTheOrganisation)
     const std::vector<Row> rows{
         {"noGoalInView", [&] { state().setDestination(Destination(Destination::Kind::inbox)); },
          {"acme/api", "acme/web", "acme/docs", "acme/infra"}},
-        {"goalPage", [&] { state().setDestination(Destination::goal("Polish")); },
+        {"goalPage", [&] { state().setDestination(Destination::goal("g2")); },
          {"acme/web", "acme/api", "acme/docs", "acme/infra"}},
         {"taskOfAGoal", [&] {
              state().setDestination(Destination(Destination::Kind::inbox));

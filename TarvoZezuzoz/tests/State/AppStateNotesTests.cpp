@@ -89,7 +89,7 @@ TEST_F(Notes, OpeningATaskInFullViewGoesToItsGoalPage)
     state().setDestination(Destination(Destination::Kind::inbox));
     state().setComposing(true);
     state().openFullView("ATL-144");
-    EXPECT_EQ(state().destination(), Destination::goal(state().task("ATL-144")->goal));
+    EXPECT_EQ(state().destination(), Destination::goal(state().task("ATL-144")->goalID));
     EXPECT_FALSE(state().isComposing());
     EXPECT_EQ(state().focusedTask(), "ATL-144");
     EXPECT_EQ(state().selectedTask(), "ATL-144");

@@ -247,11 +247,11 @@ TEST_F(Palette, LiveMoveTargetsSayWhyAGoalCannotTakeTheTask)
 
     state().togglePalette();
     state().perform(PaletteItem::taskAction("t1", TaskAction::moveToGoal));
-    state().perform(PaletteItem::moveTarget("t1", "Polish"));
+    state().perform(PaletteItem::moveTarget("t1", "g2"));
     EXPECT_TRUE(state().showPalette());
     EXPECT_EQ(state().paletteMovingTask(), std::optional<std::string>("t1"));
     EXPECT_TRUE(sentSinceLast().empty());
-    state().perform(PaletteItem::moveTarget("t1", "Docs"));
+    state().perform(PaletteItem::moveTarget("t1", "g3"));
     EXPECT_FALSE(state().showPalette());
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.moveGoal","id":"t1","goal":"g3"})"));
 }
@@ -298,7 +298,8 @@ TEST_P(RunItem, ClosesThePaletteAndActs)
 INSTANTIATE_TEST_SUITE_P(Palette, RunItem,
     ::testing::Values(
         ItemRow{"Task", PaletteItem::task("A-1"), [](AppState& s) { return s.focusedTask() == std::optional<std::string>("A-1"); }},
-        ItemRow{"Goal", PaletteItem::goal("Billing v2"), [](AppState& s) { return s.destination() == Destination::goal("Billing v2"); }},
+        ItemRow{"Goal", PaletteItem::goal("goal-billing", "Billing v2"),
+                [](AppState& s) { return s.destination() == Destination::goal("goal-billing"); }},
         ItemRow{"Page", PaletteItem::page(PalettePage::all()[0]),
                 [](AppState& s) { return s.destination().kind() == Destination::Kind::inbox; }},
         ItemRow{"Doc", PaletteItem::doc("demo"), [](AppState& s) { return s.destination() == Destination::doc("demo"); }},

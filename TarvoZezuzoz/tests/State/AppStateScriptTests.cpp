@@ -21,7 +21,7 @@ TEST_F(Scripts, StepsRunOneSecondApartAndTheScriptEnds)
 {
     launch({"TarvoZezuzoz", "-actions", "go:inbox;;go:machines"});
     EXPECT_FALSE(state().scriptFinished());
-    EXPECT_EQ(state().destination(), Destination::goal("Auth overhaul"));
+    EXPECT_EQ(state().destination(), Destination::goal("goal-auth"));
     clock.advance(AppState::scriptStepPause - 1ms);
     EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
     clock.advance(1ms);

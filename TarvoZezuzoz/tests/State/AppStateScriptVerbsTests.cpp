@@ -274,7 +274,7 @@ TEST_F(ScriptVerbs, PolicyVerbsChangeTheDemoPolicy)
     EXPECT_EQ(areas.size(), RiskPolicy::defaultSensitiveAreas().size());
     EXPECT_EQ(state().policy().finalReviews.at(RiskLevel::high), 3);
     EXPECT_EQ(state().policy().finalReviews.at(RiskLevel::low), 1);
-    const RiskAcceptance acceptance = state().acceptances().at("Docs site");
+    const RiskAcceptance acceptance = state().acceptances().at("goal-docs");
     EXPECT_EQ(acceptance.autoMergeUpTo, RiskLevel::high);
     EXPECT_EQ(acceptance.when, "just now");
     EXPECT_EQ(acceptance.acceptedBy.name, ZezuzozData::me().name);

@@ -7,7 +7,7 @@ class Start : public StateFixture {};
 
 TEST_F(Start, WithNothingStoredTheStateOpensOnTheSampleGoal)
 {
-    EXPECT_EQ(state().destination(), Destination::goal("Auth overhaul"));
+    EXPECT_EQ(state().destination(), Destination::goal("goal-auth"));
     EXPECT_EQ(state().layout(), GoalLayout::board);
     EXPECT_EQ(boardDefaults().string("goalLayout"), "Board") << "the start layout is stored back";
     EXPECT_EQ(state().goalTaskFilter(), GoalTaskFilter::everyone);

@@ -46,7 +46,7 @@ class TitleCheck : public Submit, public ::testing::WithParamInterface<TitleCase
 TEST_P(TitleCheck, RefusesOnlyABlankTitleAndKeepsTheDraft)
 {
     state().startCompose();
-    state().setDraft(draftIn("Auth overhaul", GetParam().title, "Brief"));
+    state().setDraft(draftIn("goal-auth", GetParam().title, "Brief"));
     state().submitDraft(false);
     if (GetParam().refused) {
         EXPECT_EQ(state().toast()->text, "Give the task a title first");
@@ -113,7 +113,7 @@ TEST_F(Submit, ADemoDraftFromANoteLinksTheNote)
 TEST_F(Submit, SendingBringsTheParkedDraftBack)
 {
     state().syncUnsentDraft();
-    state().setDraft(draftIn("Auth overhaul", "Aside"));
+    state().setDraft(draftIn("goal-auth", "Aside"));
     state().startCompose(std::nullopt, "Now");
     state().submitDraft(false);
     EXPECT_EQ(state().draft().title, "Aside");
@@ -126,7 +126,7 @@ TEST_F(Submit, SendingBringsTheParkedDraftBack)
 TEST_F(Submit, ALiveDraftIsSentAsOneExactMessage)
 {
     livetest::FakeSocket socket = liveWithRepo();
-    ComposeDraft draft = draftIn("Launch", "  Ship it \n", "\n  The brief  \n");
+    ComposeDraft draft = draftIn("g1", "  Ship it \n", "\n  The brief  \n");
     draft.agent = "codex";
     draft.repo = "acme/app";
     draft.shareable = true;
@@ -140,14 +140,14 @@ TEST_F(Submit, ALiveDraftIsSentAsOneExactMessage)
     EXPECT_FALSE(state().isComposing());
     EXPECT_TRUE(state().draft().isEmpty());
     EXPECT_EQ(state().toast()->text, "Sent to planning");
-    EXPECT_EQ(state().destination(), Destination::goal("Launch"));
+    EXPECT_EQ(state().destination(), Destination::goal("g1"));
     EXPECT_EQ(state().assignee(draft).name, LiveAdapter::role("planner").name);
 }
 
 TEST_F(Submit, ARepositoryOutsideTheGoalIsDroppedAndAnEmptyBriefIsTheTitle)
 {
     livetest::FakeSocket socket = liveWithRepo();
-    ComposeDraft draft = draftIn("Launch", "Title only", "   ");
+    ComposeDraft draft = draftIn("g1", "Title only", "   ");
     draft.repo = "acme/other";
     state().setDraft(draft);
     state().submitDraft(false);
@@ -174,7 +174,7 @@ TEST_F(Submit, OfflineTheDraftStaysAsTypedAndNoSuccessIsShown)
     socket.drop();
     ASSERT_TRUE(livetest::waitUntil([&] { return client().status().phase != ZezuzozClient::Phase::live; }));
     state().startCompose();
-    state().setDraft(draftIn("Launch", "Keep me", "Typed brief"));
+    state().setDraft(draftIn("g1", "Keep me", "Typed brief"));
     state().submitDraft(true);
     EXPECT_EQ(state().toast()->text, "You're offline: not sent");
     EXPECT_TRUE(state().isComposing());
@@ -186,7 +186,7 @@ TEST_F(Submit, OfflineTheDraftStaysAsTypedAndNoSuccessIsShown)
 TEST_F(Submit, ATaskTheSocketFailedToSendComesBackAsTheDraft)
 {
     livetest::FakeSocket socket = live();
-    state().setDraft(draftIn("Launch", "Lost in transit", "Brief"));
+    state().setDraft(draftIn("g1", "Lost in transit", "Brief"));
     state().submitDraft(false);
     const boost::json::value frame = lastSent(socket, 2);
     const auto message = Wire::decodeJSON<Wire::ClientMessage>(boost::json::serialize(frame));
@@ -201,7 +201,7 @@ TEST_F(Submit, ATaskTheSocketFailedToSendComesBackAsTheDraft)
 
 TEST_F(Submit, InDemoModeDraftingWithAIDoesNothing)
 {
-    state().setDraft(draftIn("Auth overhaul", "Idea"));
+    state().setDraft(draftIn("goal-auth", "Idea"));
     state().draftWithAI();
     EXPECT_FALSE(state().aiDraftID());
     EXPECT_FALSE(state().toast());
@@ -219,7 +219,7 @@ class AIDraftIdea : public Submit, public ::testing::WithParamInterface<IdeaCase
 TEST_P(AIDraftIdea, IsTheTrimmedTitleAndBrief)
 {
     livetest::FakeSocket socket = live();
-    state().setDraft(draftIn("Launch", GetParam().title, GetParam().body));
+    state().setDraft(draftIn("g1", GetParam().title, GetParam().body));
     state().draftWithAI();
     if (!GetParam().idea) {
         EXPECT_EQ(state().toast()->text, "Write a line or two about what you want first");
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Submit, AIDraftIdea,
 TEST_F(Submit, AReadyAIDraftIsCopiedOnceWithItsCriteria)
 {
     livetest::FakeSocket socket = live();
-    state().setDraft(draftIn("Launch", "Faster login"));
+    state().setDraft(draftIn("g1", "Faster login"));
     state().draftWithAI();
     const std::string id = *state().aiDraftID();
     Wire::Draft record;
@@ -253,7 +253,7 @@ TEST_F(Submit, AReadyAIDraftIsCopiedOnceWithItsCriteria)
     deliver(socket, Wire::ServerToClientDraftUpdated{record}, [&] { return client().drafts().contains(id); });
     EXPECT_TRUE(state().aiDraftPending());
     state().applyAIDraft();
-    EXPECT_EQ(state().draft().goal, "Polish");
+    EXPECT_EQ(state().draft().goal, "g2");
     EXPECT_TRUE(state().draft().goalChosen);
     EXPECT_EQ(state().draft().title, "Sign in under a second");
     EXPECT_EQ(state().draft().body, "Cache the session.\n\n## Done when\n- [ ] Cold sign-in under 1 s\n- [ ] No extra requests");
@@ -268,7 +268,7 @@ TEST_F(Submit, AReadyAIDraftIsCopiedOnceWithItsCriteria)
 TEST_F(Submit, CancellingARunningAIDraftTellsTheFactoryButAnUnansweredOneIsForgotten)
 {
     livetest::FakeSocket socket = live();
-    state().setDraft(draftIn("Launch", "Idea"));
+    state().setDraft(draftIn("g1", "Idea"));
     state().draftWithAI();
     state().cancelAIDraft();
     EXPECT_FALSE(state().aiDraftID());
@@ -287,20 +287,20 @@ TEST_F(Submit, CancellingARunningAIDraftTellsTheFactoryButAnUnansweredOneIsForgo
 TEST_F(Submit, ContinuingWithAGoalSendsItsId)
 {
     livetest::FakeSocket socket = live();
-    state().setDraft(draftIn("Launch", "Idea"));
+    state().setDraft(draftIn("g1", "Idea"));
     state().draftWithAI();
-    state().continueAIDraft("Polish");
+    state().continueAIDraft("g2");
     boost::json::object expected{{"type", "draft.goal"}, {"id", *state().aiDraftID()}, {"goal", "g2"}};
     EXPECT_EQ(lastSent(socket, 3), boost::json::value(expected));
-    EXPECT_EQ(state().draft().goal, "Polish");
+    EXPECT_EQ(state().draft().goal, "g2");
     state().continueAIDraft("Nowhere");
-    EXPECT_EQ(state().draft().goal, "Polish");
+    EXPECT_EQ(state().draft().goal, "g2");
 }
 
 TEST_F(Submit, AFailedAIDraftIsDroppedWhenTheComposerCloses)
 {
     livetest::FakeSocket socket = live();
-    state().setDraft(draftIn("Launch", "Idea"));
+    state().setDraft(draftIn("g1", "Idea"));
     state().draftWithAI();
     const std::string id = *state().aiDraftID();
     Wire::Draft record;

@@ -209,7 +209,7 @@ TEST_F(Checks, DemoRerunOfFailedChecksPassesThemAndStartsTheCountdown)
 {
     // Small and low-risk: once green, the default policy lets it merge without a review.
     auto task = reviewedTask();
-    task.goal = "Billing v2";
+    ZezuzozData::joinSampleGoal(task, "Billing v2");
     task.footprint = Footprint{1, 10, false};
     useTasks({task});
     state().rerunFailedChecks("A-1");

@@ -20,10 +20,11 @@ TEST_F(Links, DemoMoveToGoalDropsTheEffortAndSaysWhere)
     auto task = sampleTask("A-1", TaskState::building, "Auth overhaul");
     task.effort = "Launch";
     useTasks({task});
-    state().moveToGoal("A-1", "Auth overhaul");
+    state().moveToGoal("A-1", "goal-auth");
     EXPECT_EQ(toastText(), "");
-    state().moveToGoal("A-1", "Billing v2");
-    EXPECT_EQ(taskNamed("A-1").goal, "Billing v2");
+    state().moveToGoal("A-1", "goal-billing");
+    EXPECT_EQ(taskNamed("A-1").goalID, "goal-billing");
+    EXPECT_EQ(taskNamed("A-1").goalName, "Billing v2");
     EXPECT_FALSE(taskNamed("A-1").effort);
     EXPECT_EQ(taskNamed("A-1").activity.front().text, "Moved it from Auth overhaul to Billing v2");
     EXPECT_EQ(toastText(), "Moved A-1 to Billing v2");
@@ -32,11 +33,11 @@ TEST_F(Links, DemoMoveToGoalDropsTheEffortAndSaysWhere)
 TEST_F(Links, LiveMoveToGoalSendsTheGoalsId)
 {
     goLiveWith();
-    state().moveToGoal("t1", "Nowhere");
-    EXPECT_TRUE(sentSinceLast().empty());
     state().moveToGoal("t1", "Polish");
+    EXPECT_TRUE(sentSinceLast().empty()) << "a goal is named by its id, never by its name";
+    state().moveToGoal("t1", "g2");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.moveGoal","id":"t1","goal":"g2"})"));
-    EXPECT_EQ(state().task("t1")->goal, "Polish");
+    EXPECT_EQ(state().task("t1")->goalID, "g2");
     EXPECT_EQ(toastText(), "Moved t1 to Polish");
 }
 

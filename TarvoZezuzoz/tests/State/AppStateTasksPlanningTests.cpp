@@ -101,15 +101,15 @@ TEST_F(Planning, DemoPlanMovesOnlyTheNamedTask)
 TEST_F(Planning, ClosingTheTaskPageKeepsItSelected)
 {
     useTasks({sampleTask("A-1", TaskState::building, "Billing v2")});
-    state().setDestination(Destination::goal("Auth overhaul"));
-    EXPECT_EQ(state().currentGoalName(), "Auth overhaul");
+    state().setDestination(Destination::goal("goal-auth"));
+    EXPECT_EQ(state().currentGoalID(), "goal-auth");
     state().openFocus("A-1");
-    EXPECT_EQ(state().currentGoalName(), "Billing v2");
+    EXPECT_EQ(state().currentGoalID(), "goal-billing");
     state().closeFocus();
     EXPECT_FALSE(state().focusedTask());
     EXPECT_EQ(state().selectedTask(), "A-1");
     state().setDestination(Destination(Destination::Kind::inbox));
-    EXPECT_EQ(state().currentGoalName(), std::nullopt);
+    EXPECT_EQ(state().currentGoalID(), std::nullopt);
 }
 
 struct SelectionRow {
@@ -122,7 +122,9 @@ struct SelectionRow {
 
 ZezuzozTask owned(std::string id, TaskState state, const Agent& owner, std::string goal = "G")
 {
-    auto task = sampleTask(std::move(id), state, std::move(goal));
+    auto task = sampleTask(std::move(id), state);
+    task.goalID = goal;
+    task.goalName = std::move(goal);
     task.owner = owner;
     return task;
 }

@@ -5,7 +5,7 @@ namespace {
 
 class Risk : public TaskActionFixture {
 protected:
-    // Live, with the goal "Launch" accepting low risk with a note.
+    // Live, with the goal "Launch" (g1) accepting low risk with a note.
     void goLiveWithAcceptance()
     {
         auto first = livetest::snapshot();
@@ -15,7 +15,7 @@ protected:
     }
 };
 
-TEST_F(Risk, TheDemoAcceptancesAreKeyedByGoalName)
+TEST_F(Risk, TheDemoAcceptancesAreKeyedByGoalID)
 {
     EXPECT_EQ(state().acceptances(), ZezuzozData::seedAcceptances());
     auto task = sampleTask("A-1", TaskState::reviewing, "Billing v2");
@@ -30,7 +30,7 @@ TEST_F(Risk, SignedInEditingOnlyTheNoteIsSent)
 {
     goLiveWithAcceptance();
     auto acceptances = state().acceptances();
-    acceptances.at("Launch").note = "tiny changes only";
+    acceptances.at("g1").note = "tiny changes only";
     state().setAcceptances(acceptances);
     EXPECT_EQ(sentOne(), parsed(R"({"type":"goal.acceptRisk","goal":"g1","upTo":"low","note":"tiny changes only"})"));
 }
@@ -46,8 +46,8 @@ TEST_F(Risk, SignedInUnchangedAndUnknownGoalsSendNothing)
 {
     goLiveWithAcceptance();
     auto acceptances = state().acceptances();
-    acceptances.at("Launch").when = "just now";
-    acceptances["No such goal"] = RiskAcceptance{RiskLevel::high};
+    acceptances.at("g1").when = "just now";
+    acceptances["Polish"] = RiskAcceptance{RiskLevel::high};
     state().setAcceptances(acceptances);
     EXPECT_TRUE(sentSinceLast().empty());
 }
@@ -56,9 +56,25 @@ TEST_F(Risk, SignedInANewLevelIsSent)
 {
     goLiveWithAcceptance();
     auto acceptances = state().acceptances();
-    acceptances["Polish"] = RiskAcceptance{RiskLevel::medium};
+    acceptances["g2"] = RiskAcceptance{RiskLevel::medium};
     state().setAcceptances(acceptances);
     EXPECT_EQ(sentOne(), parsed(R"({"type":"goal.acceptRisk","goal":"g2","upTo":"medium"})"));
+}
+
+TEST_F(Risk, OfTwoGoalsOfOneNameTheAcceptanceReachesTheOneChosen)
+{
+    // Accepting risk lets the factory merge on its own: it must never land on a namesake goal.
+    auto first = livetest::snapshot();
+    first.goals.push_back(livetest::goal("g3", "Polish"));
+    first.tasks = {livetest::task("t1", "g2"), livetest::task("t3", "g3")};
+    first.acceptances = {Wire::RiskAcceptance{"g3", Wire::RiskLevel::medium, "tester", 0, std::nullopt}};
+    goLiveWith(first);
+    EXPECT_EQ(state().acceptances().count("g3"), 1u);
+    EXPECT_EQ(state().acceptances().count("g2"), 0u);
+    auto acceptances = state().acceptances();
+    acceptances["g2"] = RiskAcceptance{RiskLevel::high};
+    state().setAcceptances(acceptances);
+    EXPECT_EQ(sentOne(), parsed(R"({"type":"goal.acceptRisk","goal":"g2","upTo":"high"})"));
 }
 
 TEST_F(Risk, SignedInAPolicyGoesToTheFactory)

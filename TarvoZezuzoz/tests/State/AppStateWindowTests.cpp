@@ -126,7 +126,7 @@ TEST_P(PanelVisibility, DependsOnThePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, PanelVisibility,
-                         ::testing::Values(PanelPageCase{"goal", Destination::goal("Auth overhaul"), true},
+                         ::testing::Values(PanelPageCase{"goal", Destination::goal("goal-auth"), true},
                                            PanelPageCase{"inbox", Destination(Destination::Kind::inbox), true},
                                            PanelPageCase{"machines", Destination(Destination::Kind::machines), false},
                                            PanelPageCase{"scratchpad", Destination(Destination::Kind::scratchpad), false}),

@@ -14,12 +14,13 @@
 
 namespace statetest {
 
-inline ZezuzozTask sampleTask(std::string id, TaskState state, std::string goal = "Auth overhaul")
+// A task in the sample goal of this name.
+inline ZezuzozTask sampleTask(std::string id, TaskState state, const std::string& goal = "Auth overhaul")
 {
     ZezuzozTask task;
     task.id = std::move(id);
     task.state = state;
-    task.goal = std::move(goal);
+    ZezuzozData::joinSampleGoal(task, goal);
     task.title = "Task " + task.id;
     return task;
 }

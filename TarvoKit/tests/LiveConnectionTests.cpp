@@ -275,7 +275,8 @@ TEST_F(LiveAgainstFactory, SubscribesAndGoesLiveWithTheSnapshot)
     EXPECT_EQ(socket.upgrade().bearer(), "member-token");
     EXPECT_EQ(socket.frames().front().data, R"({"type":"subscribe"})");
     EXPECT_EQ(driver.connection.status().phase, Phase::awaitingSnapshot);
-    EXPECT_FALSE(driver.connection.send(R"({"type":"presence"})")) << "nothing is sent before the snapshot";
+    EXPECT_EQ(driver.connection.send(R"({"type":"presence"})"), LiveConnection::Sending::refused)
+        << "nothing is sent before the snapshot";
 
     socket.sendText(R"({"type":"brand.new","x":1})");
     socket.sendText(snapshotText());
@@ -284,7 +285,7 @@ TEST_F(LiveAgainstFactory, SubscribesAndGoesLiveWithTheSnapshot)
     EXPECT_EQ(driver.kinds, (std::vector<std::string>{"brand.new", "snapshot", "toast"}));
     EXPECT_EQ(driver.connection.status(), (LiveConnection::Status{Phase::live, 0, {}}));
 
-    ASSERT_TRUE(driver.connection.send(R"({"type":"presence"})"));
+    ASSERT_EQ(driver.connection.send(R"({"type":"presence"})"), LiveConnection::Sending::written);
     ASSERT_TRUE(driver.driveUntil([&] { return socket.frames().size() == 2; }));
     EXPECT_EQ(socket.frames().back().data, R"({"type":"presence"})");
 

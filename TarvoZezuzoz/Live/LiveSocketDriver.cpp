@@ -11,7 +11,12 @@ namespace {
 
 std::string timerName(LiveConnection::Timer timer)
 {
-    return timer == LiveConnection::Timer::reconnect ? "live.reconnect" : "live.keepAlive";
+    switch (timer) {
+    case LiveConnection::Timer::reconnect: return "live.reconnect";
+    case LiveConnection::Timer::keepAlive: return "live.keepAlive";
+    case LiveConnection::Timer::pongDeadline: return "live.pongDeadline";
+    }
+    return "live.timer";
 }
 
 TransportError transportError(QAbstractSocket::SocketError error, const QString& text)
@@ -60,13 +65,17 @@ LiveSocketDriver::~LiveSocketDriver()
     m_sockets.clear();
     m_timers.stop(timerName(LiveConnection::Timer::reconnect));
     m_timers.stop(timerName(LiveConnection::Timer::keepAlive));
+    m_timers.stop(timerName(LiveConnection::Timer::pongDeadline));
 }
 
 LiveSocketDriver::Sent LiveSocketDriver::sendText(const std::string& text)
 {
     m_lastSendTaken = false;
-    if (!m_connection.send(text))
-        return Sent::notLive;
+    switch (m_connection.send(text)) {
+    case LiveConnection::Sending::refused: return Sent::notLive;
+    case LiveConnection::Sending::held: return Sent::held;
+    case LiveConnection::Sending::written: break;
+    }
     return m_lastSendTaken ? Sent::handedOver : Sent::failed;
 }
 

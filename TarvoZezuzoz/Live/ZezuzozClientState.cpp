@@ -199,6 +199,14 @@ void ZezuzozClient::activated()
     m_driver->connection().catchUp(false);
 }
 
+void ZezuzozClient::followApplicationState(QGuiApplication& application)
+{
+    connect(&application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            activated();
+    });
+}
+
 void ZezuzozClient::connectToFactory()
 {
     m_driver->connection().connect();

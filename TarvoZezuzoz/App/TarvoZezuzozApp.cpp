@@ -2,6 +2,7 @@
 
 #include "AppDefaults.h"
 #include "LaunchSignIn.h"
+#include "ReportFollower.h"
 
 #include <TarvoZezuzoz/Live/HeadlessNotifier.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -65,6 +66,7 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
         services.notifier = m_headlessNotifier.get();
     }
     m_client = std::make_unique<ZezuzozClient>(std::move(services));
+    followFactoryInReports(*m_client, *m_reports);
     m_state = std::make_unique<AppState>(AppState::Services{m_defaults, m_defaults, m_clock, m_liveData});
     m_state->setClient(m_client.get());
     m_client->followApplicationState(*qGuiApp);

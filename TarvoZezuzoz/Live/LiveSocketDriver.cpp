@@ -182,7 +182,9 @@ void LiveSocketDriver::socketClosed(LiveConnection::SocketId id)
     if (!entry.opened)
         return askWhyRefused(id, TransportError{TransportError::Code::connectionLost, entry.socket->errorString().toStdString()});
     LiveConnection::SocketEnd end;
-    const auto code = entry.socket->closeCode();
+    // The factory's own codes (4000 and up) lie outside Qt's enumeration: read as a number, never
+    // held in the enumeration's type.
+    const int code = static_cast<int>(entry.socket->closeCode());
     if (code != QWebSocketProtocol::CloseCodeAbnormalDisconnection && code != QWebSocketProtocol::CloseCodeNormal)
         end.closeCode = static_cast<std::uint16_t>(code);
     end.error = TransportError{TransportError::Code::connectionLost, entry.socket->errorString().toStdString()};

@@ -230,7 +230,7 @@ void ZezuzozClient::connectionStatusChanged(const LiveConnection::Status& status
         m_reconnectingSince.reset();
         break;
     }
-    if (status.phase == Phase::reconnecting || status.phase == Phase::tooNew)
+    if (status.phase == Phase::reconnecting || status.phase == Phase::tooNew || status.phase == Phase::signInNeeded)
         announce(m_feed.connectionLost());
     emit statusChanged();
 }

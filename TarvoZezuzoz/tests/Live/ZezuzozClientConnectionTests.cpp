@@ -97,6 +97,21 @@ TEST_F(ClientConnection, AnUnknownTokenNeedsANewSignIn)
     EXPECT_FALSE(timers->pending("live.reconnect"));
 }
 
+// The factory's own close code lies outside Qt's list of codes and still reaches the connection.
+TEST_F(ClientConnection, ARevokedMemberNeedsANewSignIn)
+{
+    Wire::ServerToClientSnapshot first = snapshot();
+    first.machines.resize(1);
+    first.machines[0].id = "m1";
+    first.machines[0].online = true;
+    FakeSocket socket = goLive(first);
+    socket.closeWith(tarvo::fake::kCloseRevoked, "revoked");
+    ASSERT_TRUE(waitUntil([&] { return client().status().phase == Phase::signInNeeded; }));
+    EXPECT_EQ(client().status().reason, "Your access to this factory was revoked.");
+    EXPECT_FALSE(timers->pending("live.reconnect"));
+    EXPECT_FALSE(client().feed().machines().at(0).online) << "nothing is live any more";
+}
+
 TEST_F(ClientConnection, AFactoryThatIsDownIsRetried)
 {
     factory.stop();

@@ -195,5 +195,29 @@ TEST(SignInRestart, ASecondRunIsLiveWithTheTokenFromTheSecretService)
     EXPECT_FALSE(hasFrame(*secondSocket, R"("type":"task.get")")) << "the task was not known from the snapshot";
 }
 
+// A sign-in address that cannot be used is said plainly, and the app keeps running on onboarding.
+TEST(SignInRestart, AnUnusableSignInAddressIsRefusedWithAClearLine)
+{
+    struct Row {
+        const char* typed;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"ftp://factory.example.com", "Couldn't sign in: \"ftp://factory.example.com\" is not a factory address."},
+        {"http://factory.example.com", "Couldn't sign in: \"http://factory.example.com\" is not a factory address."},
+    };
+    Desktop desktop;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        auto app = desktop.launch({QStringLiteral("-signInTo"), QString::fromLatin1(row.typed)});
+        ErrorLines lines{*app, {}};
+        const bool said = QTest::qWaitFor([&] { return lines.contains(QString::fromLatin1(row.line)); }, eventWait);
+        const bool running = app->state() == QProcess::Running;
+        quit(*app);
+        EXPECT_TRUE(said) << lines.text.toStdString();
+        EXPECT_TRUE(running) << "the app quit over a bad address";
+    }
+}
+
 } // namespace
 } // namespace signinrestart

@@ -489,3 +489,53 @@ TEST(LiveConnection, CatchUpAfterSilenceOrWake)
 }
 
 } // namespace
+
+namespace {
+
+// Every ping waits for an answer: anything heard answers it, and a silent link is replaced. Texts
+// sent while the ping waits are held: written once the factory answers, or on the next live socket.
+TEST(LiveConnection, APingWaitsForItsAnswer)
+{
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "silent");
+        NumberedDriver driver;
+        LiveConnection connection(driver);
+        connection.signIn(boost::urls::url("https://f.example.com"), "tok");
+        const auto first = driver.opened.back().first;
+        connection.socketOpened(first);
+        connection.textReceived(first, snapshotText());
+        ASSERT_EQ(connection.status().phase, Phase::live);
+        connection.timerFired(Timer::keepAlive, driver.timer(Timer::keepAlive)->ticket);
+        const auto deadline = driver.timer(Timer::pongDeadline);
+        ASSERT_TRUE(deadline);
+        EXPECT_EQ(deadline->delay, LiveConnection::pongTimeout);
+        EXPECT_EQ(connection.send("kept"), LiveConnection::Sending::held);
+        EXPECT_EQ(connection.send("after"), LiveConnection::Sending::held);
+        EXPECT_EQ(driver.sent.size(), 1u) << "only the subscription went out";
+
+        if (answered) {
+            connection.pongReceived(first);
+            connection.timerFired(Timer::pongDeadline, deadline->ticket);
+            EXPECT_TRUE(driver.closed.empty());
+            EXPECT_EQ(connection.status().phase, Phase::live);
+            EXPECT_EQ(driver.sent.back(), (std::pair<LiveConnection::SocketId, std::string>{first, "after"}));
+            EXPECT_EQ(connection.send("next"), LiveConnection::Sending::written);
+            continue;
+        }
+        connection.timerFired(Timer::pongDeadline, deadline->ticket);
+        EXPECT_EQ(driver.closed, (std::vector<std::pair<LiveConnection::SocketId, std::uint16_t>>{{first, 1001}}));
+        EXPECT_EQ(connection.status(), (LiveConnection::Status{Phase::reconnecting, 1, "The connection dropped."}));
+        EXPECT_EQ(connection.heldCount(), 2u);
+        connection.timerFired(Timer::reconnect, driver.timer(Timer::reconnect)->ticket);
+        const auto second = driver.opened.back().first;
+        ASSERT_NE(second, first);
+        connection.socketOpened(second);
+        EXPECT_EQ(connection.send("refused"), LiveConnection::Sending::refused) << "not live before the snapshot";
+        connection.textReceived(second, snapshotText());
+        const std::vector<std::pair<LiveConnection::SocketId, std::string>> tail(driver.sent.end() - 2, driver.sent.end());
+        EXPECT_EQ(tail, (std::vector<std::pair<LiveConnection::SocketId, std::string>>{{second, "kept"}, {second, "after"}}));
+        EXPECT_EQ(connection.heldCount(), 0u);
+    }
+}
+
+} // namespace

@@ -80,8 +80,9 @@ LiveConnection::Sending LiveConnection::send(const std::string& text)
 {
     if (m_status.phase != Phase::live || m_socket == 0)
         return Sending::refused;
-    // Behind texts already held, or on a link that may be dead, a text waits its turn.
-    if (m_awaitingPong || !m_held.empty()) {
+    // Behind texts already held, on a link that may be dead, or while a catch-up's new socket
+    // opens, a text waits its turn.
+    if (m_awaitingPong || !m_socketOpen || !m_held.empty()) {
         m_held.push_back(text);
         return Sending::held;
     }
@@ -170,7 +171,7 @@ void LiveConnection::linkSilent()
 
 void LiveConnection::sendHeld()
 {
-    if (m_status.phase != Phase::live || m_socket == 0 || m_awaitingPong)
+    if (m_status.phase != Phase::live || m_socket == 0 || !m_socketOpen || m_awaitingPong)
         return;
     std::vector<std::string> held = std::move(m_held);
     m_held.clear();

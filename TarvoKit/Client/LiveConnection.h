@@ -57,8 +57,8 @@ public:
         refused,
         // Handed to the socket.
         written,
-        // Kept while the factory has not answered the last ping, and written once it answers or,
-        // if it stays silent, once the next socket is live.
+        // Kept while the factory has not answered the last ping or a new socket opens, and
+        // written once the factory answers or the next socket is live.
         held,
     };
 

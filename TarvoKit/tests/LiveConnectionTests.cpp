@@ -538,4 +538,23 @@ TEST(LiveConnection, APingWaitsForItsAnswer)
     }
 }
 
+// A catch-up from a live feed keeps the feed shown while the new socket opens; what is sent
+// meanwhile waits for that socket's snapshot instead of going to a socket not yet open.
+TEST(LiveConnection, SendsDuringACatchUpWaitForTheNewSocket)
+{
+    NumberedDriver driver;
+    LiveConnection connection(driver);
+    connection.signIn(boost::urls::url("https://f.example.com"), "tok");
+    connection.socketOpened(driver.opened.back().first);
+    connection.textReceived(driver.opened.back().first, snapshotText());
+    connection.catchUp(true);
+    const auto fresh = driver.opened.back().first;
+    EXPECT_EQ(connection.status().phase, Phase::live);
+    EXPECT_EQ(connection.send("waits"), LiveConnection::Sending::held);
+    connection.socketOpened(fresh);
+    EXPECT_NE(driver.sent.back().second, "waits") << "not before the snapshot";
+    connection.textReceived(fresh, snapshotText());
+    EXPECT_EQ(driver.sent.back(), (std::pair<LiveConnection::SocketId, std::string>{fresh, "waits"}));
+}
+
 } // namespace

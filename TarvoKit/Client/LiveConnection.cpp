@@ -27,6 +27,7 @@ LiveConnection::LiveConnection(Driver& driver, Clock clock) : m_driver(driver), 
 
 void LiveConnection::signIn(boost::urls::url server, std::string token)
 {
+    m_held.clear();
     m_server = std::move(server);
     m_token = std::move(token);
     setStatus(Status{Phase::connecting, 0, {}});
@@ -37,6 +38,7 @@ void LiveConnection::signOut()
 {
     closeCurrent();
     ++m_generation;
+    m_held.clear();
     m_server.reset();
     m_token.clear();
     setStatus(Status{Phase::signedOut, 0, {}});
@@ -74,12 +76,18 @@ void LiveConnection::catchUp(bool force)
     connect();
 }
 
-bool LiveConnection::send(const std::string& text)
+LiveConnection::Sending LiveConnection::send(const std::string& text)
 {
     if (m_status.phase != Phase::live || m_socket == 0)
-        return false;
+        return Sending::refused;
+    // Behind texts already held, on a link that may be dead, or while a catch-up's new socket
+    // opens, a text waits its turn.
+    if (m_awaitingPong || !m_socketOpen || !m_held.empty()) {
+        m_held.push_back(text);
+        return Sending::held;
+    }
     m_driver.sendText(m_socket, text);
-    return true;
+    return Sending::written;
 }
 
 void LiveConnection::socketOpened(SocketId socket)
@@ -87,6 +95,7 @@ void LiveConnection::socketOpened(SocketId socket)
     if (!current(socket))
         return;
     heard();
+    m_socketOpen = true;
     m_driver.sendText(socket, Wire::outbound(Wire::ClientMessageSubscribe{}).value());
     if (m_status.phase == Phase::connecting)
         setStatus(Status{Phase::awaitingSnapshot, 0, {}});
@@ -96,7 +105,7 @@ void LiveConnection::textReceived(SocketId socket, std::string_view text)
 {
     if (!current(socket))
         return;
-    heard();
+    answered();
     Wire::ServerFrame frame = Wire::readServerFrame(text);
     switch (frame.status) {
     case Wire::ServerFrame::Status::message:
@@ -110,27 +119,72 @@ void LiveConnection::textReceived(SocketId socket, std::string_view text)
     case Wire::ServerFrame::Status::otherProtocol:
         return tooNew("the factory speaks protocol " + std::to_string(frame.protocolVersion.value_or(0)));
     }
-    if (frame.message->get<Wire::ServerToClientSnapshot>())
+    const bool snapshot = frame.message->get<Wire::ServerToClientSnapshot>() != nullptr;
+    if (snapshot)
         setStatus(Status{Phase::live, 0, {}});
     m_driver.messageArrived(*frame.message);
+    if (snapshot)
+        sendHeld();
 }
 
 void LiveConnection::binaryReceived(SocketId socket)
 {
     if (current(socket))
-        heard();
+        answered();
 }
 
 void LiveConnection::pongReceived(SocketId socket)
 {
     if (current(socket))
-        heard();
+        answered();
+}
+
+void LiveConnection::answered()
+{
+    heard();
+    if (!m_awaitingPong)
+        return;
+    m_awaitingPong = false;
+    sendHeld();
+}
+
+void LiveConnection::ping()
+{
+    if (!m_socketOpen)
+        return;
+    m_driver.ping(m_socket);
+    if (m_awaitingPong)
+        return;
+    m_awaitingPong = true;
+    m_driver.startTimer(Timer::pongDeadline, pongTimeout, m_generation);
+}
+
+// A socket the factory stopped answering may look open for a long time: it is closed and
+// replaced, and what waited for it goes out on the next live socket.
+void LiveConnection::linkSilent()
+{
+    if (!m_awaitingPong || m_socket == 0)
+        return;
+    closeCurrent();
+    retry(ZezuzozAPI::describe(TransportError{TransportError::Code::connectionLost, {}}));
+}
+
+void LiveConnection::sendHeld()
+{
+    if (m_status.phase != Phase::live || m_socket == 0 || !m_socketOpen || m_awaitingPong)
+        return;
+    std::vector<std::string> held = std::move(m_held);
+    m_held.clear();
+    for (const std::string& text : held)
+        m_driver.sendText(m_socket, text);
 }
 
 void LiveConnection::socketEnded(SocketId socket, const SocketEnd& end)
 {
     if (!current(socket))
         return;
+    m_socketOpen = false;
+    m_awaitingPong = false;
     if (end.upgradeStatus == 401)
         return needSignIn(std::string(signInExpired));
     if (end.closeCode == revokedCloseCode)
@@ -153,8 +207,11 @@ void LiveConnection::timerFired(Timer timer, std::uint64_t ticket)
     case Timer::keepAlive:
         if (m_socket == 0)
             return;
-        m_driver.ping(m_socket);
+        ping();
         m_driver.startTimer(Timer::keepAlive, keepAliveInterval, ticket);
+        return;
+    case Timer::pongDeadline:
+        linkSilent();
         return;
     }
 }
@@ -165,6 +222,8 @@ void LiveConnection::closeCurrent()
         return;
     m_driver.closeSocket(m_socket, goingAway);
     m_socket = 0;
+    m_socketOpen = false;
+    m_awaitingPong = false;
 }
 
 void LiveConnection::setStatus(Status status)
@@ -194,6 +253,7 @@ void LiveConnection::tooNew(const std::string& description)
 // Trying again with the same token cannot help, so no timer is started.
 void LiveConnection::needSignIn(std::string reason)
 {
+    m_held.clear();
     closeCurrent();
     ++m_generation;
     setStatus(Status{Phase::signInNeeded, m_status.attempt, std::move(reason)});

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class LiveConnection {
 public:
@@ -48,7 +49,18 @@ public:
     };
 
     using SocketId = std::uint64_t;
-    enum class Timer { reconnect, keepAlive };
+    // `pongDeadline` runs from each ping until anything is heard from the factory.
+    enum class Timer { reconnect, keepAlive, pongDeadline };
+    // What became of a text handed to `send`.
+    enum class Sending {
+        // Not live: nothing is sent.
+        refused,
+        // Handed to the socket.
+        written,
+        // Kept while the factory has not answered the last ping or a new socket opens, and
+        // written once the factory answers or the next socket is live.
+        held,
+    };
 
     // How a socket ended or failed to open.
     struct SocketEnd {
@@ -83,6 +95,8 @@ public:
     // The factory's close code for a member whose access was revoked.
     static constexpr std::uint16_t revokedCloseCode = 4003;
     static constexpr std::chrono::seconds keepAliveInterval{20};
+    // A ping unanswered this long means a silent link: the socket is closed and replaced.
+    static constexpr std::chrono::seconds pongTimeout{10};
     static constexpr std::chrono::seconds tooNewRetry{60};
     static constexpr std::chrono::seconds catchUpSilence{45};
     static constexpr std::size_t maximumMessageSize = 64 * 1024 * 1024;
@@ -104,8 +118,10 @@ public:
     // After waking (`force`) or coming to the front: reconnects at once when forced or when the
     // factory has been silent for longer than `catchUpSilence`.
     void catchUp(bool force);
-    // Sends a client message's text; false unless the feed is live.
-    bool send(const std::string& text);
+    // Sends a client message's text, only while the feed is live.
+    Sending send(const std::string& text);
+    // Texts held while a ping waits for its answer.
+    std::size_t heldCount() const { return m_held.size(); }
 
     // Reports of the driver.
     void socketOpened(SocketId socket);
@@ -120,6 +136,11 @@ private:
     void closeCurrent();
     void setStatus(Status status);
     void heard() { m_lastHeard = m_clock(); }
+    // Anything from the current socket answers an outstanding ping.
+    void answered();
+    void ping();
+    void linkSilent();
+    void sendHeld();
     void retry(std::string reason);
     void tooNew(const std::string& description);
     void needSignIn(std::string reason);
@@ -133,5 +154,8 @@ private:
     std::uint64_t m_generation = 0;
     // The current socket's number, 0 when there is none.
     SocketId m_socket = 0;
+    bool m_socketOpen = false;
+    bool m_awaitingPong = false;
+    std::vector<std::string> m_held;
     std::chrono::steady_clock::time_point m_lastHeard;
 };

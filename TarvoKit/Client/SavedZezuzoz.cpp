@@ -1,6 +1,7 @@
 #include <TarvoKit/Client/SavedZezuzoz.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
+#include <TarvoKit/Client/ZezuzozAPI.h>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -37,7 +38,7 @@ std::optional<SavedZezuzoz> readEntry(const boost::json::value& json)
     if (!server || !server->is_string() || !org || !org->is_string() || !name || !name->is_string() || !lastUsed
         || !lastUsed->is_number())
         return std::nullopt;
-    const auto url = boost::urls::parse_absolute_uri(server->get_string());
+    const auto url = ZezuzozAPI::readAddress(server->get_string());
     if (!url)
         return std::nullopt;
     std::optional<std::string> icon;
@@ -120,7 +121,7 @@ std::vector<SavedZezuzoz> migrate(std::optional<std::vector<SavedZezuzoz>> saved
         return std::move(*saved);
     if (!currentURL)
         return {};
-    const auto url = boost::urls::parse_absolute_uri(*currentURL);
+    const auto url = ZezuzozAPI::readAddress(*currentURL);
     if (!url || !url->has_authority() || url->encoded_host().empty())
         return {};
     std::string org(currentOrg.value_or(""));

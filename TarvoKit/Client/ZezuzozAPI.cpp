@@ -123,6 +123,37 @@ std::string ZezuzozAPI::describe(const Failure& failure, std::optional<int> resp
     return transport.description;
 }
 
+std::optional<boost::urls::url> ZezuzozAPI::readAddress(std::string_view text)
+{
+    const auto authority = URLAuthority::read(text);
+    if (!authority)
+        return std::nullopt;
+    const auto parsed = boost::urls::parse_absolute_uri(text);
+    if (parsed && parsed->encoded_authority() == authority->text)
+        return boost::urls::url(*parsed);
+    // Boost.URL reads a name that begins with an IPv4 address as that address, and the rest of the
+    // name as the path; the address is rebuilt from our own reading of the name and port.
+    if (authority->ipAddress)
+        return std::nullopt;
+    const std::size_t separator = text.find("://");
+    const auto rest = boost::urls::parse_relative_ref(text.substr(separator + 3 + authority->text.size()));
+    if (!rest)
+        return std::nullopt;
+    boost::urls::url address;
+    address.set_scheme(text.substr(0, separator));
+    const std::string_view written = authority->text;
+    const std::size_t colon = written.find(':');
+    address.set_encoded_host_name(written.substr(0, colon));
+    if (colon != std::string_view::npos)
+        address.set_port(written.substr(colon + 1));
+    address.set_encoded_path(rest->encoded_path());
+    if (rest->has_query())
+        address.set_encoded_query(rest->encoded_query());
+    if (rest->has_fragment())
+        address.set_encoded_fragment(rest->encoded_fragment());
+    return address;
+}
+
 std::optional<boost::urls::url> ZezuzozAPI::serverURL(std::string_view typed)
 {
     std::string text(UnicodeText::trimWhitespace(typed));
@@ -133,7 +164,7 @@ std::optional<boost::urls::url> ZezuzozAPI::serverURL(std::string_view typed)
     const bool hasScheme = text.find("://") != std::string::npos;
     // Without a scheme, the host decides: plain http only for this machine or the local network.
     const std::string candidate = hasScheme ? text : "http://" + text;
-    const auto parsed = boost::urls::parse_absolute_uri(candidate);
+    const auto parsed = readAddress(candidate);
     if (!parsed || !parsed->has_authority() || parsed->encoded_host().empty())
         return std::nullopt;
     boost::urls::url address(*parsed);

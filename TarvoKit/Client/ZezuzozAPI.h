@@ -146,6 +146,9 @@ public:
     // answer that came with it, when there was one.
     static std::string describe(const Failure& failure, std::optional<int> responseStatus = std::nullopt);
 
+    // An absolute address as written, with its host and port as URLAuthority reads them; none
+    // when it has no authority or one that address readers take differently.
+    static std::optional<boost::urls::url> readAddress(std::string_view text);
     // A typed address as a factory address, or none when it is unusable.
     static std::optional<boost::urls::url> serverURL(std::string_view typed);
     // The WebSocket address of an endpoint: "wss" for an https server, "ws" otherwise.

@@ -275,7 +275,8 @@ TEST_F(LiveAgainstFactory, SubscribesAndGoesLiveWithTheSnapshot)
     EXPECT_EQ(socket.upgrade().bearer(), "member-token");
     EXPECT_EQ(socket.frames().front().data, R"({"type":"subscribe"})");
     EXPECT_EQ(driver.connection.status().phase, Phase::awaitingSnapshot);
-    EXPECT_FALSE(driver.connection.send(R"({"type":"presence"})")) << "nothing is sent before the snapshot";
+    EXPECT_EQ(driver.connection.send(R"({"type":"presence"})"), LiveConnection::Sending::refused)
+        << "nothing is sent before the snapshot";
 
     socket.sendText(R"({"type":"brand.new","x":1})");
     socket.sendText(snapshotText());
@@ -284,7 +285,7 @@ TEST_F(LiveAgainstFactory, SubscribesAndGoesLiveWithTheSnapshot)
     EXPECT_EQ(driver.kinds, (std::vector<std::string>{"brand.new", "snapshot", "toast"}));
     EXPECT_EQ(driver.connection.status(), (LiveConnection::Status{Phase::live, 0, {}}));
 
-    ASSERT_TRUE(driver.connection.send(R"({"type":"presence"})"));
+    ASSERT_EQ(driver.connection.send(R"({"type":"presence"})"), LiveConnection::Sending::written);
     ASSERT_TRUE(driver.driveUntil([&] { return socket.frames().size() == 2; }));
     EXPECT_EQ(socket.frames().back().data, R"({"type":"presence"})");
 
@@ -485,6 +486,75 @@ TEST(LiveConnection, CatchUpAfterSilenceOrWake)
     connection.catchUp(true);
     EXPECT_EQ(driver.opened.size(), 3u);
     EXPECT_EQ(connection.status(), (LiveConnection::Status{Phase::connecting, 0, {}})) << "a wake starts the count again";
+}
+
+} // namespace
+
+namespace {
+
+// Every ping waits for an answer: anything heard answers it, and a silent link is replaced. Texts
+// sent while the ping waits are held: written once the factory answers, or on the next live socket.
+TEST(LiveConnection, APingWaitsForItsAnswer)
+{
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "silent");
+        NumberedDriver driver;
+        LiveConnection connection(driver);
+        connection.signIn(boost::urls::url("https://f.example.com"), "tok");
+        const auto first = driver.opened.back().first;
+        connection.socketOpened(first);
+        connection.textReceived(first, snapshotText());
+        ASSERT_EQ(connection.status().phase, Phase::live);
+        connection.timerFired(Timer::keepAlive, driver.timer(Timer::keepAlive)->ticket);
+        const auto deadline = driver.timer(Timer::pongDeadline);
+        ASSERT_TRUE(deadline);
+        EXPECT_EQ(deadline->delay, LiveConnection::pongTimeout);
+        EXPECT_EQ(connection.send("kept"), LiveConnection::Sending::held);
+        EXPECT_EQ(connection.send("after"), LiveConnection::Sending::held);
+        EXPECT_EQ(driver.sent.size(), 1u) << "only the subscription went out";
+
+        if (answered) {
+            connection.pongReceived(first);
+            connection.timerFired(Timer::pongDeadline, deadline->ticket);
+            EXPECT_TRUE(driver.closed.empty());
+            EXPECT_EQ(connection.status().phase, Phase::live);
+            EXPECT_EQ(driver.sent.back(), (std::pair<LiveConnection::SocketId, std::string>{first, "after"}));
+            EXPECT_EQ(connection.send("next"), LiveConnection::Sending::written);
+            continue;
+        }
+        connection.timerFired(Timer::pongDeadline, deadline->ticket);
+        EXPECT_EQ(driver.closed, (std::vector<std::pair<LiveConnection::SocketId, std::uint16_t>>{{first, 1001}}));
+        EXPECT_EQ(connection.status(), (LiveConnection::Status{Phase::reconnecting, 1, "The connection dropped."}));
+        EXPECT_EQ(connection.heldCount(), 2u);
+        connection.timerFired(Timer::reconnect, driver.timer(Timer::reconnect)->ticket);
+        const auto second = driver.opened.back().first;
+        ASSERT_NE(second, first);
+        connection.socketOpened(second);
+        EXPECT_EQ(connection.send("refused"), LiveConnection::Sending::refused) << "not live before the snapshot";
+        connection.textReceived(second, snapshotText());
+        const std::vector<std::pair<LiveConnection::SocketId, std::string>> tail(driver.sent.end() - 2, driver.sent.end());
+        EXPECT_EQ(tail, (std::vector<std::pair<LiveConnection::SocketId, std::string>>{{second, "kept"}, {second, "after"}}));
+        EXPECT_EQ(connection.heldCount(), 0u);
+    }
+}
+
+// A catch-up from a live feed keeps the feed shown while the new socket opens; what is sent
+// meanwhile waits for that socket's snapshot instead of going to a socket not yet open.
+TEST(LiveConnection, SendsDuringACatchUpWaitForTheNewSocket)
+{
+    NumberedDriver driver;
+    LiveConnection connection(driver);
+    connection.signIn(boost::urls::url("https://f.example.com"), "tok");
+    connection.socketOpened(driver.opened.back().first);
+    connection.textReceived(driver.opened.back().first, snapshotText());
+    connection.catchUp(true);
+    const auto fresh = driver.opened.back().first;
+    EXPECT_EQ(connection.status().phase, Phase::live);
+    EXPECT_EQ(connection.send("waits"), LiveConnection::Sending::held);
+    connection.socketOpened(fresh);
+    EXPECT_NE(driver.sent.back().second, "waits") << "not before the snapshot";
+    connection.textReceived(fresh, snapshotText());
+    EXPECT_EQ(driver.sent.back(), (std::pair<LiveConnection::SocketId, std::string>{fresh, "waits"}));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <TarvoKit/Client/SavedZezuzoz.h>
 #include <TarvoKit/Client/ZezuzozAPI.h>
 
 #include <gtest/gtest.h>
@@ -212,10 +213,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Prefixes and look-alikes are no local hosts.
         AddressCase{"127.0.0.10", "https://127.0.0.10"},
         AddressCase{"localhost.evil.com", "https://localhost.evil.com"},
-        // Hosts and ports that could be read two ways are no addresses at all.
-        AddressCase{"127.0.0.1.example.com:8999", std::nullopt},
+        // A public name that begins with an IPv4 address is a remote name like any other: https,
+        // its whole name and its port, and never plain http.
+        AddressCase{"127.0.0.1.nip.io", "https://127.0.0.1.nip.io"},
+        AddressCase{"https://127.0.0.1.nip.io", "https://127.0.0.1.nip.io"},
+        AddressCase{"https://127.0.0.1.nip.io:8443/org/", "https://127.0.0.1.nip.io:8443/org"},
+        AddressCase{"127.0.0.1.example.com:8999", "https://127.0.0.1.example.com:8999"},
+        AddressCase{"https://127.0.0.1.example.com", "https://127.0.0.1.example.com"},
         AddressCase{"http://127.0.0.1.example.com:8999", std::nullopt},
-        AddressCase{"https://127.0.0.1.example.com", std::nullopt}, AddressCase{"127.0.0.1.", std::nullopt},
+        AddressCase{"http://127.0.0.1.nip.io", std::nullopt},
+        // Hosts and ports that could be read two ways are no addresses at all.
+        AddressCase{"127.0.0.1.", std::nullopt}, AddressCase{"0x7f.0.0.1", std::nullopt},
         AddressCase{"localhost@evil.com", std::nullopt}, AddressCase{"http://127.0.0.1:99999", std::nullopt},
         AddressCase{"LOCALHOST:4000", "http://LOCALHOST:4000"}, AddressCase{"http://[::1]:4000", "http://[::1]:4000"},
         AddressCase{"evil.local.example.com:80", "https://evil.local.example.com:80"},
@@ -232,6 +240,15 @@ TEST(ZezuzozAPI, WebSocketAddresses)
               "ws://localhost:4000/client/connect");
     EXPECT_EQ(ZezuzozAPI::websocketURL(url("https://f.example.com/org"), {"client", "connect"}).buffer(),
               "wss://f.example.com/org/client/connect");
+    // A name that begins with an IPv4 address keeps its whole name, its port and its key.
+    const auto named = ZezuzozAPI::serverURL("127.0.0.1.nip.io:8443");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(ZezuzozAPI::websocketURL(*named, {"client", "connect"}).buffer(), "wss://127.0.0.1.nip.io:8443/client/connect");
+    EXPECT_TRUE(ZezuzozAPI::carriesCredentials(ZezuzozAPI::websocketURL(*named, {"client", "connect"})));
+    EXPECT_EQ(SavedZezuzoz::key(*named), "https://127.0.0.1.nip.io:8443");
+    const auto stored = ZezuzozAPI::readAddress(named->buffer());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(SavedZezuzoz::key(*stored), "https://127.0.0.1.nip.io:8443");
 }
 
 TEST(ZezuzozAPI, TerminalRequest)

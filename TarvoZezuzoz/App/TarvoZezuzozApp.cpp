@@ -1,6 +1,8 @@
 #include "TarvoZezuzozApp.h"
 
 #include "AppDefaults.h"
+#include "LaunchSignIn.h"
+#include "ReportFollower.h"
 
 #include <TarvoZezuzoz/Live/HeadlessNotifier.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -23,6 +25,8 @@
 #include <QGuiApplication>
 #include <QDBusConnection>
 #include <QTimer>
+
+#include <cstdio>
 
 #include <TarvoKit/Client/Keychain.h>
 
@@ -62,11 +66,14 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
         services.notifier = m_headlessNotifier.get();
     }
     m_client = std::make_unique<ZezuzozClient>(std::move(services));
+    followFactoryInReports(*m_client, *m_reports);
     m_state = std::make_unique<AppState>(AppState::Services{m_defaults, m_defaults, m_clock, m_liveData});
     m_state->setClient(m_client.get());
+    m_client->followApplicationState(*qGuiApp);
     // Without a factory, a normal launch begins with onboarding; a demo launch goes straight to
-    // the sample organisation.
-    if (!m_client->isSignedIn() && !m_state->demoLaunch())
+    // the sample organisation. A remembered factory whose token is still being read is not
+    // "without a factory": onboarding comes only if the token turns out to be gone.
+    if (!m_client->isSignedIn() && !m_client->restoring() && !m_state->demoLaunch())
         m_state->setShowOnboarding(true);
     m_commands = std::make_unique<ShellCommands>(*m_state);
     m_desktopScheme = std::make_unique<DesktopScheme>(QDBusConnection::sessionBus());
@@ -111,10 +118,22 @@ void TarvoZezuzozApp::start(const QString& link)
     // Headless runs too: a snapshot can show the update demo's toast.
     m_state->updater().start();
     QTimer::singleShot(0, m_client.get(), [client = m_client.get()] { client->connectToFactory(); });
+    if (const std::optional<std::string> address = m_defaults.string(LaunchSignIn::argumentKey))
+        signInFromLaunch(*address);
     if (!link.isEmpty())
         m_links->open(link);
     if (const std::optional<int> width = AppDefaults::storedWidth(m_defaults); width && !m_headless)
         QTimer::singleShot(widthRestoreDelay, m_window.get(), [width = *width] { AppDefaults::restoreWidth(width); });
+}
+
+void TarvoZezuzozApp::signInFromLaunch(const std::string& address)
+{
+    const auto report = [](const std::string& line) { std::fprintf(stderr, "tarvo-zezuzoz: %s\n", line.c_str()); };
+    m_launchSignIn = std::make_unique<LaunchSignIn>(*m_client, m_transport, report, [this] {
+        m_defaults.sync();
+        m_state->setShowOnboarding(false);
+    });
+    m_launchSignIn->start(address);
 }
 
 void TarvoZezuzozApp::showOnLauncher()

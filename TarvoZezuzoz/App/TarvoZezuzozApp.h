@@ -23,6 +23,7 @@ class AppState;
 class AppWindows;
 class BadgeFollower;
 class DockIcon;
+class LaunchSignIn;
 class LauncherBadge;
 class DeepLinks;
 class DesktopScheme;
@@ -57,6 +58,8 @@ public:
 
 private:
     void showOnLauncher();
+    // "-signInTo <address>": the device-code sign-in at that address, reported on the standard error.
+    void signInFromLaunch(const std::string& address);
     FeedbackSheet::Hooks feedbackHooks() const;
 
     const bool m_headless;
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     // About and Settings: windows of their own that may outlive the main one being open.
     std::unique_ptr<AppWindows> m_appWindows;
+    std::unique_ptr<LaunchSignIn> m_launchSignIn;
     std::unique_ptr<DockIcon> m_dockIcon;
     std::unique_ptr<LauncherBadge> m_badge;
     std::unique_ptr<BadgeFollower> m_badgeFollower;

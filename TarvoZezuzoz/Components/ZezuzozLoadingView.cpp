@@ -44,6 +44,8 @@ std::optional<QString> ZezuzozLoadingView::detail(const LiveConnection::Status& 
     }
     if (status.phase == LiveConnection::Phase::tooNew)
         return QString::fromUtf8(ZezuzozAPI::tooNewMessage.data(), qsizetype(ZezuzozAPI::tooNewMessage.size()));
+    if (status.phase == LiveConnection::Phase::signInNeeded)
+        return QString::fromStdString(status.reason) + QStringLiteral(" Sign in again to keep working.");
     return std::nullopt;
 }
 

@@ -22,7 +22,8 @@ class ZezuzozLoadingView final : public QWidget {
 public:
     static constexpr int detailMaximumWidth = 360;
 
-    // The line under the heading: the reconnect attempt and its reason, or the too-new message.
+    // The line under the heading: the reconnect attempt and its reason, the too-new message, or
+    // why the factory refused the sign-in.
     static std::optional<QString> detail(const LiveConnection::Status& status);
     // The factory's host as written in its address; "zezuzoz" without one.
     static QString host(const std::optional<boost::urls::url>& server);

@@ -11,7 +11,12 @@ namespace {
 
 std::string timerName(LiveConnection::Timer timer)
 {
-    return timer == LiveConnection::Timer::reconnect ? "live.reconnect" : "live.keepAlive";
+    switch (timer) {
+    case LiveConnection::Timer::reconnect: return "live.reconnect";
+    case LiveConnection::Timer::keepAlive: return "live.keepAlive";
+    case LiveConnection::Timer::pongDeadline: return "live.pongDeadline";
+    }
+    return "live.timer";
 }
 
 TransportError transportError(QAbstractSocket::SocketError error, const QString& text)
@@ -60,13 +65,17 @@ LiveSocketDriver::~LiveSocketDriver()
     m_sockets.clear();
     m_timers.stop(timerName(LiveConnection::Timer::reconnect));
     m_timers.stop(timerName(LiveConnection::Timer::keepAlive));
+    m_timers.stop(timerName(LiveConnection::Timer::pongDeadline));
 }
 
 LiveSocketDriver::Sent LiveSocketDriver::sendText(const std::string& text)
 {
     m_lastSendTaken = false;
-    if (!m_connection.send(text))
-        return Sent::notLive;
+    switch (m_connection.send(text)) {
+    case LiveConnection::Sending::refused: return Sent::notLive;
+    case LiveConnection::Sending::held: return Sent::held;
+    case LiveConnection::Sending::written: break;
+    }
     return m_lastSendTaken ? Sent::handedOver : Sent::failed;
 }
 
@@ -173,7 +182,9 @@ void LiveSocketDriver::socketClosed(LiveConnection::SocketId id)
     if (!entry.opened)
         return askWhyRefused(id, TransportError{TransportError::Code::connectionLost, entry.socket->errorString().toStdString()});
     LiveConnection::SocketEnd end;
-    const auto code = entry.socket->closeCode();
+    // The factory's own codes (4000 and up) lie outside Qt's enumeration: read as a number, never
+    // held in the enumeration's type.
+    const int code = static_cast<int>(entry.socket->closeCode());
     if (code != QWebSocketProtocol::CloseCodeAbnormalDisconnection && code != QWebSocketProtocol::CloseCodeNormal)
         end.closeCode = static_cast<std::uint16_t>(code);
     end.error = TransportError{TransportError::Code::connectionLost, entry.socket->errorString().toStdString()};

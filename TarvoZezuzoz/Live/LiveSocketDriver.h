@@ -37,7 +37,8 @@ public:
     LiveConnection& connection() { return m_connection; }
     const LiveConnection& connection() const { return m_connection; }
 
-    enum class Sent { notLive, handedOver, failed };
+    // `held`: kept until the factory answers again, on this socket or the next live one.
+    enum class Sent { notLive, handedOver, held, failed };
     // Sends one text frame on the current socket, only while the connection is live.
     Sent sendText(const std::string& text);
 

@@ -35,6 +35,7 @@
 #include <TarvoKit/Wire/ClientMessage.h>
 #include <TarvoKit/Wire/ServerToClient.h>
 
+#include <QGuiApplication>
 #include <QObject>
 
 #include <chrono>
@@ -123,6 +124,8 @@ public:
     // When the current run of reconnecting began.
     std::optional<std::chrono::system_clock::time_point> reconnectingSince() const { return m_reconnectingSince; }
     bool isSignedIn() const { return m_server.has_value() && m_token.has_value(); }
+    // True from the start until the remembered factory's token has been read.
+    bool restoring() const { return m_restoring; }
     const std::string& org() const { return m_org; }
     // The organisation's name for titles.
     std::string orgName() const;
@@ -225,6 +228,8 @@ public:
     void connectToFactory();
     // The app came to the front: reconnects when the factory has been silent too long.
     void activated();
+    // Calls `activated` each time the application becomes the active one, for the client's life.
+    void followApplicationState(QGuiApplication& application);
     // The system woke: timers that ran out during the sleep fire, and the link reconnects.
     void woke();
 
@@ -324,6 +329,9 @@ signals:
     void factoryChanged();
     void savedFactoriesChanged();
     void meChanged();
+    // The remembered factory's token is not in the store (or the store failed): only a new
+    // sign-in brings it back.
+    void tokenMissing();
     void membersChanged();
     void machinesChanged();
     void goalsChanged();
@@ -466,6 +474,7 @@ private:
     // Changes with every sign-in, switch and sign-out.
     std::uint64_t m_generation = 0;
     std::optional<std::chrono::system_clock::time_point> m_reconnectingSince;
+    bool m_restoring = false;
 
     std::vector<EndRecord> m_ends;
     std::vector<Note> m_notes;

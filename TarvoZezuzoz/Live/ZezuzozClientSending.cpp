@@ -42,6 +42,7 @@ bool ZezuzozClient::write(const Wire::ClientMessage& message)
     case LiveSocketDriver::Sent::notLive:
         return false;
     case LiveSocketDriver::Sent::handedOver:
+    case LiveSocketDriver::Sent::held:
         return true;
     case LiveSocketDriver::Sent::failed:
         break;

@@ -12,7 +12,8 @@ std::string hostOf(const boost::urls::url& server)
 
 } // namespace
 
-// The remembered factory comes back once its token is read; no socket is opened here.
+// The remembered factory comes back, and connects, once its token is read. A token the store no
+// longer holds, or cannot give, leaves only a new sign-in.
 void ZezuzozClient::restoreFactory()
 {
     const std::optional<std::string> url = m_defaults.data(currentURLKey);
@@ -23,17 +24,21 @@ void ZezuzozClient::restoreFactory()
     const auto server = ZezuzozAPI::serverURL(*url);
     if (!server)
         return;
+    m_restoring = true;
     m_keychain.read(SavedZezuzoz::key(*server), [this, server = *server, org = org.value_or(std::string()),
                                                  generation = m_generation](Keychain::Result<std::optional<std::string>> token) {
+        m_restoring = false;
         if (generation != m_generation || m_server)
             return;
         if (!token)
-            return setNotice("Couldn't read the sign-in from the keyring: " + token.error().message);
-        if (*token)
-            adopt(server, std::move(**token), org);
+            setNotice("Couldn't read the sign-in from the keyring: " + token.error().message);
+        if (!token || !*token)
+            return emit tokenMissing();
+        adopt(server, std::move(**token), org);
     });
 }
 
+// The live connection signs in with every adopted factory: restored, switched to or new.
 void ZezuzozClient::adopt(const boost::urls::url& server, std::string token, std::string org)
 {
     m_server = server;
@@ -41,6 +46,7 @@ void ZezuzozClient::adopt(const boost::urls::url& server, std::string token, std
     m_org = std::move(org);
     emit factoryChanged();
     m_icon.showSavedIcon();
+    m_driver->connection().signIn(server, *m_token);
 }
 
 void ZezuzozClient::switchTo(const SavedZezuzoz& factory, std::function<void(bool)> done)
@@ -59,7 +65,6 @@ void ZezuzozClient::switchTo(const SavedZezuzoz& factory, std::function<void(boo
         m_defaults.setData(currentURLKey, std::string(factory.server.buffer()));
         m_defaults.setData(currentOrgKey, factory.org);
         remember();
-        m_driver->connection().signIn(factory.server, std::move(**token));
         done(true);
     });
 }
@@ -80,7 +85,6 @@ void ZezuzozClient::signIn(ZezuzozAPI::SignInResult result, std::function<void(K
             done(stored);
     });
     remember();
-    m_driver->connection().signIn(result.server, result.token);
 }
 
 // The factory is forgotten whatever the token store says; a token it could not remove is reported.

@@ -199,6 +199,14 @@ void ZezuzozClient::activated()
     m_driver->connection().catchUp(false);
 }
 
+void ZezuzozClient::followApplicationState(QGuiApplication& application)
+{
+    connect(&application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            activated();
+    });
+}
+
 void ZezuzozClient::connectToFactory()
 {
     m_driver->connection().connect();
@@ -222,7 +230,7 @@ void ZezuzozClient::connectionStatusChanged(const LiveConnection::Status& status
         m_reconnectingSince.reset();
         break;
     }
-    if (status.phase == Phase::reconnecting || status.phase == Phase::tooNew)
+    if (status.phase == Phase::reconnecting || status.phase == Phase::tooNew || status.phase == Phase::signInNeeded)
         announce(m_feed.connectionLost());
     emit statusChanged();
 }

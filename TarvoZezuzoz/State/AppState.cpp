@@ -204,6 +204,11 @@ void AppState::followClient()
 {
     m_clientConnections.push_back(
         connect(&m_client->review(), &ZezuzozReviewData::checkLogsChanged, this, &AppState::checkLogsChanged));
+    // A remembered factory whose token is gone can only be signed in to again.
+    m_clientConnections.push_back(connect(m_client, &ZezuzozClient::tokenMissing, this, [this] {
+        if (!m_demoLaunch)
+            startOnboarding();
+    }));
     followClientForWaitingOnMe();
 }
 

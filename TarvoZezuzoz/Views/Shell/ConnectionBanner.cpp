@@ -64,6 +64,9 @@ ConnectionBanner::ConnectionBanner(ShellCommands& commands, WallClock now, QWidg
     m_tick->start();
     connect(this, &QAbstractButton::clicked, this, [this] {
         m_commands.closeFocus();
+        // A refused sign-in is only mended by signing in again.
+        if (m_kind == Kind::signInNeeded)
+            return m_state.startOnboarding();
         m_state.setDestination(Destination(Destination::Kind::machines));
     });
     m_spinner->hide();
@@ -80,6 +83,8 @@ std::optional<ConnectionBanner::Kind> ConnectionBanner::kindAt(bool signedIn, co
         return std::nullopt;
     if (status.phase == LiveConnection::Phase::tooNew)
         return Kind::updateNeeded;
+    if (status.phase == LiveConnection::Phase::signInNeeded)
+        return Kind::signInNeeded;
     if (status.phase == LiveConnection::Phase::reconnecting && since && now - *since >= offlineAfter)
         return Kind::offline;
     return std::nullopt;
@@ -90,6 +95,8 @@ QString ConnectionBanner::reason(const LiveConnection::Status& status)
     if (status.phase == LiveConnection::Phase::reconnecting)
         return QString::fromStdString(status.reason) + QStringLiteral(" (attempt ") + QString::number(status.attempt)
             + QStringLiteral("). Actions aren't sent while offline.");
+    if (status.phase == LiveConnection::Phase::signInNeeded)
+        return QString::fromStdString(status.reason) + QStringLiteral(" Click to sign in again.");
     return QStringLiteral("This factory is newer than the app. Update Tarvo Zezuzoz to keep working.");
 }
 
@@ -152,7 +159,12 @@ QString ConnectionBanner::label() const
 {
     if (!m_kind)
         return {};
-    return *m_kind == Kind::offline ? QStringLiteral("Offline") : QStringLiteral("Update needed");
+    switch (*m_kind) {
+    case Kind::offline: return QStringLiteral("Offline");
+    case Kind::updateNeeded: return QStringLiteral("Update needed");
+    case Kind::signInNeeded: return QStringLiteral("Sign in again");
+    }
+    return {};
 }
 
 QSize ConnectionBanner::sizeHint() const
@@ -183,7 +195,9 @@ void ConnectionBanner::paintEvent(QPaintEvent*)
     painter.setPen(QPen(edge, 0.5));
     painter.drawPath(capsule);
 
-    const Symbol symbol = *m_kind == Kind::offline ? "wifi.slash"_symbol : "arrow.down.app"_symbol;
+    const Symbol symbol = *m_kind == Kind::offline        ? "wifi.slash"_symbol
+                          : *m_kind == Kind::signInNeeded ? "person"_symbol
+                                                          : "arrow.down.app"_symbol;
     const QRectF inner = pillRect();
     double x = inner.left() + horizontalPadding;
     const QPixmap glyph = Icons::pixmap(symbol, tint.in(*this), symbolSize, devicePixelRatioF());

@@ -23,7 +23,7 @@ class ConnectionBanner final : public QAbstractButton {
     Q_OBJECT
 
 public:
-    enum class Kind { offline, updateNeeded };
+    enum class Kind { offline, updateNeeded, signInNeeded };
     using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
     static constexpr std::chrono::seconds offlineAfter{3};

@@ -81,8 +81,9 @@ QString ZezuzozStatusBar::connectionHelp(const LiveConnection::Status& status, c
     const QString name = host && !host->isEmpty() ? *host : QStringLiteral("the factory");
     switch (status.phase) {
     case Phase::signedOut:
-    case Phase::signInNeeded:
         return QStringLiteral("Not signed in.");
+    case Phase::signInNeeded:
+        return QString::fromStdString(status.reason) + QStringLiteral(" Sign in to ") + name + QStringLiteral(" again to keep working.");
     case Phase::connecting:
     case Phase::awaitingSnapshot:
         return QStringLiteral("Connecting to ") + name + QStringLiteral("…");
@@ -107,9 +108,10 @@ QString ZezuzozStatusBar::statusWord(const LiveConnection::Status& status)
         return QStringLiteral("Connecting…");
     case Phase::tooNew:
         return QStringLiteral("Update needed");
+    case Phase::signInNeeded:
+        return QStringLiteral("Sign-in needed");
     case Phase::reconnecting:
     case Phase::signedOut:
-    case Phase::signInNeeded:
         return QStringLiteral("Reconnecting…");
     }
     return {};

@@ -41,7 +41,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, LoadingDetail,
         DetailRow{"reconnecting", {Phase::reconnecting, 3, "The connection timed out."},
             QStringLiteral("Reconnecting (attempt 3): The connection timed out.")},
         DetailRow{"too new", {Phase::tooNew},
-            QStringLiteral("This factory is newer than this app — update Tarvo Zezuzoz.")}));
+            QStringLiteral("This factory is newer than this app — update Tarvo Zezuzoz.")},
+        DetailRow{"expired sign-in", {Phase::signInNeeded, 0, "Your sign-in expired."},
+            QStringLiteral("Your sign-in expired. Sign in again to keep working.")},
+        DetailRow{"revoked access", {Phase::signInNeeded, 2, "Your access to this factory was revoked."},
+            QStringLiteral("Your access to this factory was revoked. Sign in again to keep working.")},
+        DetailRow{"insecure address", {Phase::signInNeeded, 0, "This factory's address isn't secure: use an https address."},
+            QStringLiteral("This factory's address isn't secure: use an https address. Sign in again to keep working.")}));
 
 struct HostRow {
     const char* address;

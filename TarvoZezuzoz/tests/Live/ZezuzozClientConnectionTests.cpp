@@ -97,6 +97,21 @@ TEST_F(ClientConnection, AnUnknownTokenNeedsANewSignIn)
     EXPECT_FALSE(timers->pending("live.reconnect"));
 }
 
+// The factory's own close code lies outside Qt's list of codes and still reaches the connection.
+TEST_F(ClientConnection, ARevokedMemberNeedsANewSignIn)
+{
+    Wire::ServerToClientSnapshot first = snapshot();
+    first.machines.resize(1);
+    first.machines[0].id = "m1";
+    first.machines[0].online = true;
+    FakeSocket socket = goLive(first);
+    socket.closeWith(tarvo::fake::kCloseRevoked, "revoked");
+    ASSERT_TRUE(waitUntil([&] { return client().status().phase == Phase::signInNeeded; }));
+    EXPECT_EQ(client().status().reason, "Your access to this factory was revoked.");
+    EXPECT_FALSE(timers->pending("live.reconnect"));
+    EXPECT_FALSE(client().feed().machines().at(0).online) << "nothing is live any more";
+}
+
 TEST_F(ClientConnection, AFactoryThatIsDownIsRetried)
 {
     factory.stop();
@@ -147,6 +162,45 @@ TEST_F(ClientConnection, CatchesUpAfterSilenceAndOnWake)
     client().woke();
     nextSocket();
     EXPECT_EQ(accepted, 3u);
+}
+
+// A factory that stops answering leaves a socket that looks open: the unanswered ping closes it,
+// and what was sent meanwhile goes out on the next live socket, never on the silent one.
+TEST_F(ClientConnection, ASilentLinkIsReplacedAndKeepsWhatWasSentMeanwhile)
+{
+    FakeSocket silent = goLive();
+    ASSERT_TRUE(silent.stall());
+    ASSERT_TRUE(timers->fire("live.keepAlive"));
+    EXPECT_EQ(timers->delay("live.pongDeadline"), 10s);
+    EXPECT_TRUE(client().send(Wire::ClientMessageTaskMerge{"t1"}));
+    EXPECT_EQ(client().status().phase, Phase::live);
+
+    ASSERT_TRUE(timers->fire("live.pongDeadline"));
+    EXPECT_EQ(client().status().phase, Phase::reconnecting);
+    EXPECT_EQ(client().status().reason, "The connection dropped.");
+    ASSERT_TRUE(timers->fire("live.reconnect"));
+    FakeSocket fresh = nextSocket();
+    EXPECT_EQ(sent(fresh), (std::vector<boost::json::value>{json(R"({"type":"subscribe"})")})) << "nothing before the snapshot";
+    fresh.sendText(text(Wire::ServerToClient(snapshot())));
+    ASSERT_TRUE(waitUntil([&] { return sent(fresh).size() == 2; }));
+    EXPECT_EQ(sent(fresh).back(), json(R"({"type":"task.merge","id":"t1"})"));
+    ASSERT_TRUE(silent.resume());
+    for (const auto& frame : silent.frames())
+        EXPECT_EQ(frame.data.find("task.merge"), std::string::npos) << "sent on the silent socket";
+}
+
+// An answered ping lets what waited for it go at once, on the same socket.
+TEST_F(ClientConnection, AnAnsweredPingKeepsTheLinkAndSendsWhatWaited)
+{
+    FakeSocket socket = goLive();
+    ASSERT_TRUE(timers->fire("live.keepAlive"));
+    EXPECT_TRUE(client().send(Wire::ClientMessageTaskMerge{"t1"}));
+    ASSERT_TRUE(waitUntil([&] { return sent(socket).size() == 2; }));
+    EXPECT_EQ(sent(socket).back(), json(R"({"type":"task.merge","id":"t1"})"));
+    ASSERT_TRUE(timers->fire("live.pongDeadline"));
+    EXPECT_EQ(client().status().phase, Phase::live);
+    EXPECT_TRUE(socket.isOpen());
+    EXPECT_EQ(accepted, 1u);
 }
 
 TEST_F(ClientConnection, KeepAlivePingsEveryTwentySeconds)

@@ -91,16 +91,46 @@ TEST_F(ClientSignIn, DeviceCodeSignInConnectsWithItsToken)
     EXPECT_EQ(client().savedFactories().front().name, "acme");
 }
 
-TEST_F(ClientSignIn, TheRememberedFactoryIsRestoredAtStartWithoutConnecting)
+// A restart, a wake and a switch to the factory already shown all bring the restored factory live.
+TEST_F(ClientSignIn, TheRememberedFactoryIsLiveAgainAfterARestart)
 {
     signIn();
     nextSocket();
     auto restarted = makeClient();
+    EXPECT_TRUE(restarted->restoring());
     ASSERT_TRUE(waitUntil([&] { return restarted->isSignedIn(); }));
+    EXPECT_FALSE(restarted->restoring());
     EXPECT_EQ(restarted->server(), boost::urls::url(factory.baseUrl()));
     EXPECT_EQ(restarted->token(), std::string(memberToken));
+    FakeSocket socket = nextSocket();
+    EXPECT_EQ(socket.upgrade().bearer(), std::string(memberToken));
+    socket.sendText(text(Wire::ServerToClient(snapshot())));
+    ASSERT_TRUE(waitUntil([&] { return restarted->status().phase == Phase::live; }));
+    EXPECT_EQ(restarted->zezuzozTasks().size(), 2u);
+
+    restarted->woke();
+    FakeSocket afterWake = nextSocket();
+    afterWake.sendText(text(Wire::ServerToClient(snapshot())));
+    EXPECT_TRUE(waitUntil([&] { return restarted->hasSnapshot() && restarted->status().phase == Phase::live; }));
+
+    bool switched = false;
+    restarted->switchTo(saved(factory), [&](bool done) { switched = done; });
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(restarted->status().phase, Phase::live);
+}
+
+TEST_F(ClientSignIn, ARememberedFactoryWithoutItsTokenAsksForANewSignIn)
+{
+    signIn();
+    nextSocket();
+    auto emptied = std::make_shared<MemoryKeychainBackend>(executor);
+    auto restarted = makeClient(emptied);
+    bool missing = false;
+    QObject::connect(restarted.get(), &ZezuzozClient::tokenMissing, [&] { missing = true; });
+    ASSERT_TRUE(waitUntil([&] { return missing; }));
+    EXPECT_FALSE(restarted->restoring());
+    EXPECT_FALSE(restarted->isSignedIn());
     EXPECT_EQ(restarted->status().phase, Phase::signedOut);
-    EXPECT_FALSE(waitUntil([&] { return accepted > 1; }, 300ms));
 }
 
 // Everything learned from one factory goes when switching: nothing of it shows in, or is sent

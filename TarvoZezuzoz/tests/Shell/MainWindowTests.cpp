@@ -327,3 +327,29 @@ TEST_F(SignedInWindowTest, StatusBarAndBannerFollowTheConnection)
 }
 
 } // namespace
+
+namespace {
+
+// A refused sign-in says why at once, everywhere the connection shows, and the pill leads back to
+// signing in.
+TEST_F(SignedInWindowTest, ARevokedMemberIsToldAndOfferedTheWayBackToSignIn)
+{
+    auto socket = live();
+    window();
+    socket.closeWith(tarvo::fake::kCloseRevoked, "revoked");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client().status().phase == LiveConnection::Phase::signInNeeded; }, 10000));
+    settle();
+    window().banner().evaluate();
+    EXPECT_EQ(labelText(QStringLiteral("statusbar.word")), QStringLiteral("Sign-in needed"));
+    auto* connection = find<QAbstractButton>(QStringLiteral("statusbar.connection"));
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->toolTip(),
+              QStringLiteral("Your access to this factory was revoked. Sign in to 127.0.0.1 again to keep working."));
+    EXPECT_EQ(window().banner().kind(), ConnectionBanner::Kind::signInNeeded) << "at once, without the three seconds";
+    EXPECT_EQ(window().banner().toolTip(), QStringLiteral("Your access to this factory was revoked. Click to sign in again."));
+    EXPECT_FALSE(state().showOnboarding());
+    QTest::mouseClick(&window().banner(), Qt::LeftButton);
+    EXPECT_TRUE(state().showOnboarding());
+}
+
+} // namespace

@@ -110,6 +110,14 @@ TEST(ShellTexts, ConnectionHelpAndWords)
          "This factory is newer than the app. Update Tarvo Zezuzoz to keep working.", "Update needed"},
         {{Phase::reconnecting, 3, "timed out"}, std::nullopt,
          "Reconnecting to the factory: timed out (attempt 3). Actions aren't sent while offline.", "Reconnecting…"},
+        // Refused sign-ins are never "reconnecting": only a new sign-in helps.
+        {{Phase::signInNeeded, 0, "Your sign-in expired."}, QStringLiteral("f.example"),
+         "Your sign-in expired. Sign in to f.example again to keep working.", "Sign-in needed"},
+        {{Phase::signInNeeded, 1, "Your access to this factory was revoked."}, std::nullopt,
+         "Your access to this factory was revoked. Sign in to the factory again to keep working.", "Sign-in needed"},
+        {{Phase::signInNeeded, 0, "This factory's address isn't secure: use an https address."}, QStringLiteral("f.example"),
+         "This factory's address isn't secure: use an https address. Sign in to f.example again to keep working.",
+         "Sign-in needed"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.help);
@@ -141,6 +149,8 @@ TEST(ConnectionBannerRule, KindAtAMoment)
         {"reconnecting, no start", true, Phase::reconnecting, std::nullopt, std::nullopt},
         {"too new at once", true, Phase::tooNew, std::nullopt, BannerKind::updateNeeded},
         {"too new signed out", false, Phase::tooNew, std::nullopt, std::nullopt},
+        {"sign-in needed at once", true, Phase::signInNeeded, std::nullopt, BannerKind::signInNeeded},
+        {"sign-in needed signed out", false, Phase::signInNeeded, std::nullopt, std::nullopt},
         {"live", true, Phase::live, now - 10s, std::nullopt},
         {"connecting", true, Phase::connecting, now - 10s, std::nullopt},
     };
@@ -150,6 +160,8 @@ TEST(ConnectionBannerRule, KindAtAMoment)
     }
     EXPECT_EQ(ConnectionBanner::reason({Phase::reconnecting, 2, "reset by peer"}),
               QStringLiteral("reset by peer (attempt 2). Actions aren't sent while offline."));
+    EXPECT_EQ(ConnectionBanner::reason({Phase::signInNeeded, 0, "Your sign-in expired."}),
+              QStringLiteral("Your sign-in expired. Click to sign in again."));
     EXPECT_EQ(ConnectionBanner::reason({Phase::tooNew, 0, ""}),
               QStringLiteral("This factory is newer than the app. Update Tarvo Zezuzoz to keep working."));
 }

@@ -1,0 +1,33 @@
+// The way back to signing in: a remembered factory whose token the store no longer holds opens
+// onboarding, since nothing else can bring that factory back.
+
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+
+namespace {
+
+using namespace statetest;
+
+class AppStateSignIn : public StateFixture {};
+
+TEST_F(AppStateSignIn, ARememberedFactoryWithoutItsTokenOpensOnboarding)
+{
+    defaults.setData("zezuzozURL", factory.baseUrl());
+    state().setClient(&client());
+    EXPECT_TRUE(client().restoring());
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().showOnboarding(); }));
+    EXPECT_FALSE(client().isSignedIn());
+    EXPECT_FALSE(state().onboardingCanCancel()) << "there is nothing to go back to";
+}
+
+TEST_F(AppStateSignIn, ARememberedFactoryWithItsTokenStaysOffOnboarding)
+{
+    signIn();
+    nextSocket();
+    auto restarted = makeClient();
+    state().setClient(restarted.get());
+    ASSERT_TRUE(livetest::waitUntil([&] { return restarted->isSignedIn(); }));
+    EXPECT_FALSE(state().showOnboarding());
+    state().setClient(nullptr);
+}
+
+} // namespace

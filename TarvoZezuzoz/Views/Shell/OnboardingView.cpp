@@ -30,13 +30,22 @@ QFont codeFont()
     return font;
 }
 
+// Gives a label of the column's width its text and the height all of its lines take, so the
+// column never squeezes one line over the next.
+void setWrappedText(ThemedLabel& label, const QString& text)
+{
+    label.setText(text);
+    label.setFixedHeight(text.isEmpty() ? 0 : label.heightForWidth(OnboardingView::columnWidth));
+}
+
 ThemedLabel* wrapped(const QString& text, ThemeColor color, const QFont& font, const QString& name)
 {
-    auto* label = new ThemedLabel(text, color, font);
+    auto* label = new ThemedLabel(QString(), color, font);
     label->setObjectName(name);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
     label->setFixedWidth(OnboardingView::columnWidth);
+    setWrappedText(*label, text);
     return label;
 }
 
@@ -277,8 +286,8 @@ void OnboardingView::rebuildSaved()
 void OnboardingView::refresh()
 {
     const bool adding = m_state.onboardingCanCancel();
-    m_title->setText(adding ? QStringLiteral("Add a Zezuzoz") : QStringLiteral("Welcome to Tarvo Zezuzoz"));
-    m_subtitle->setText(QStringLiteral("Sign in to your team's factory to follow its goals, tasks and agents."));
+    setWrappedText(*m_title, adding ? QStringLiteral("Add a Zezuzoz") : QStringLiteral("Welcome to Tarvo Zezuzoz"));
+    setWrappedText(*m_subtitle, QStringLiteral("Sign in to your team's factory to follow its goals, tasks and agents."));
     m_back->setVisible(adding);
     const OnboardingFlow::Step step = m_flow.step();
     m_sample->setVisible(!adding && step == OnboardingFlow::Step::address && !(m_state.client() && m_state.client()->isSignedIn()));
@@ -288,13 +297,13 @@ void OnboardingView::refresh()
     if (m_address->text() != m_flow.address())
         m_address->setText(m_flow.address());
     const QString problem = !m_flow.error().isEmpty() ? m_flow.error() : m_flow.addressProblem().value_or(QString());
-    m_error->setText(problem);
+    setWrappedText(*m_error, problem);
     m_error->setVisible(!problem.isEmpty());
     m_continue->setEnabled(m_flow.canContinue());
     m_checking->setText(QStringLiteral("Checking ") + m_flow.host() + QStringLiteral("…"));
     const auto& code = m_flow.code();
     m_code->setText(code ? QString::fromStdString(code->userCode) : QString());
-    m_pageAddress->setText(m_flow.signInPage().value_or(QUrl()).toDisplayString());
+    setWrappedText(*m_pageAddress, m_flow.signInPage().value_or(QUrl()).toDisplayString());
     if (step == OnboardingFlow::Step::address && isVisible())
         m_address->setFocus();
 }

@@ -290,8 +290,17 @@ protected:
         settle();
     }
 
+    // Every wrapped text on the page has the height all its lines need.
+    void expectEveryLineShows()
+    {
+        for (const QLabel* label : view().findChildren<QLabel*>())
+            if (label->isVisibleTo(&window()) && label->wordWrap())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->objectName().toStdString();
+    }
+
     void render(const QString& name)
     {
+        expectEveryLineShows();
         for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
             window().setPalette(Theme::palette(scheme));
             settle();
@@ -331,6 +340,10 @@ TEST_F(OnboardingViewTest, NewPersonSignsInFromTheWindow)
     EXPECT_TRUE(shows(QStringLiteral("onboarding.error")));
     EXPECT_FALSE(button(QStringLiteral("onboarding.continue"))->isEnabled());
     render(QStringLiteral("address-error"));
+    type(QStringLiteral("ftp://x"));
+    EXPECT_EQ(labelText(QStringLiteral("onboarding.error")),
+              QStringLiteral("A factory's address starts with https:// (or http:// on this computer)."));
+    expectEveryLineShows();
 
     type(QStringLiteral("127.0.0.1:%1").arg(factory.port()));
     EXPECT_FALSE(shows(QStringLiteral("onboarding.error")));

@@ -433,6 +433,22 @@ TEST_F(OnboardingViewTest, AddingAFactoryGoesBackToTheWorkspace)
     }
 }
 
+// What a factory answers is shown as it is written, never read as markup.
+TEST_F(OnboardingViewTest, TheFactorysWordsShowAsPlainText)
+{
+    firstRun();
+    const std::string refusal = "<a href=\"https://elsewhere.example\"><b>Sign-in is closed</b></a>";
+    factory.pushReply("POST", "/auth/device/poll", tarvo::fake::Reply::text(403, refusal));
+    type(QStringLiteral("127.0.0.1:%1").arg(factory.port()));
+    click(QStringLiteral("onboarding.continue"));
+    ASSERT_TRUE(waitUntil([&] { return !labelText(QStringLiteral("onboarding.error")).isEmpty(); }));
+    auto* error = find<QLabel>(QStringLiteral("onboarding.error"));
+    EXPECT_EQ(error->text().toStdString(), refusal);
+    EXPECT_EQ(error->textFormat(), Qt::PlainText);
+    for (const char* name : {"onboarding.code", "onboarding.checking", "onboarding.pageAddress", "onboarding.title"})
+        EXPECT_EQ(find<QLabel>(QString::fromLatin1(name))->textFormat(), Qt::PlainText) << name;
+}
+
 TEST_F(OnboardingViewTest, SampleWorkspaceWithoutAFactory)
 {
     firstRun();

@@ -1,5 +1,7 @@
 #include "ShellCommands.h"
 
+#include <TarvoZezuzoz/Models/Palette.h>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QWidget>

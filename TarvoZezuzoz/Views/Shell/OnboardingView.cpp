@@ -143,7 +143,6 @@ QWidget* OnboardingView::addressStep()
     m_savedRows = column(m_saved, 6);
     m_savedRows->setContentsMargins(0, 14, 0, 0);
     layout->addWidget(m_saved, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
     return step;
 }
 
@@ -164,7 +163,6 @@ QWidget* OnboardingView::checkingStep()
     auto* stop = named(new SecondaryButton(QStringLiteral("Cancel")), QStringLiteral("onboarding.cancelChecking"));
     layout->addWidget(stop, 0, Qt::AlignHCenter);
     connect(stop, &QAbstractButton::clicked, &m_flow, &OnboardingFlow::cancel);
-    layout->addStretch(1);
     return step;
 }
 
@@ -214,7 +212,6 @@ QWidget* OnboardingView::waitingStep()
             QGuiApplication::clipboard()->setText(QString::fromStdString(m_flow.code()->userCode));
     });
     connect(stop, &QAbstractButton::clicked, &m_flow, &OnboardingFlow::cancel);
-    layout->addStretch(1);
     return step;
 }
 

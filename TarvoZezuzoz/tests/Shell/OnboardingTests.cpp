@@ -193,6 +193,30 @@ TEST_F(OnboardingFlowTest, FailuresGoBackToTheAddressWithTheReason)
     }
 }
 
+// A development factory hands out a token for its login without the device code, in development
+// builds only.
+TEST_F(OnboardingFlowTest, DevelopmentFactorySignsInWithoutACode)
+{
+    factory.setHealth({.signIn = std::string("dev"), .devLogin = std::string("tester")});
+    factory.route("POST", "/dev/token", [](const tarvo::fake::HttpRequest& request) {
+        const bool asked = request.query("as") == std::optional<std::string>("tester");
+        return tarvo::fake::Reply::json(asked ? 200 : 400,
+                                        R"({"token":"member-token","member":{"login":"tester","role":"member"},"org":"dev-org"})");
+    });
+    flow.setAddress(typedAddress());
+    flow.proceed();
+#ifdef NDEBUG
+    ASSERT_TRUE(waitUntil([&] { return !flow.error().isEmpty(); }));
+    EXPECT_EQ(flow.error(), QStringLiteral("Development sign-in is only in development builds."));
+    EXPECT_FALSE(client().isSignedIn());
+#else
+    ASSERT_TRUE(waitUntil([&] { return !workspaces.empty(); }));
+    EXPECT_EQ(workspaces, std::vector<QString>{QStringLiteral("dev-org")});
+    EXPECT_TRUE(client().isSignedIn());
+    EXPECT_FALSE(factory.waitForRequest("POST", "/auth/device/start", 0ms)) << "no device code is asked for";
+#endif
+}
+
 TEST_F(OnboardingFlowTest, UnreachableFactoryIsSaidSo)
 {
     tarvo::fake::FakeFactory other;

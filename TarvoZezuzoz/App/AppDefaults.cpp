@@ -41,6 +41,14 @@ QSize launchSize(const DefaultsStore& defaults)
     return {int(std::lround(storedSize(defaults, "width", defaultWidth))), int(std::lround(storedSize(defaults, "height", defaultHeight)))};
 }
 
+QSize fitToScreen(QSize wanted, QSize available, QSize minimum)
+{
+    if (available.isEmpty())
+        return wanted;
+    const QSize fitted = wanted.boundedTo(available);
+    return fitted.expandedTo(minimum);
+}
+
 std::optional<int> storedWidth(const DefaultsStore& defaults)
 {
     const double width = storedSize(defaults, "width", 0);

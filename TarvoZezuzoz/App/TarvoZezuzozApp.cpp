@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QDBusConnection>
 #include <QTimer>
 
@@ -35,6 +36,13 @@ namespace {
 ZezuzozClient::Services clientServices(DefaultsStore& defaults, QtHTTPTransport& transport)
 {
     return ZezuzozClient::Services{defaults, std::make_shared<SecretServiceBackend>(), transport};
+}
+
+// The room the desktop leaves for windows on the screen the window is on, or the primary one.
+QSize availableArea(const QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize();
 }
 
 } // namespace
@@ -107,7 +115,7 @@ bool TarvoZezuzozApp::listenForLinks(QString* error)
 
 void TarvoZezuzozApp::start(const QString& link)
 {
-    m_window->resize(AppDefaults::launchSize(m_defaults));
+    m_window->resize(AppDefaults::fitToScreen(AppDefaults::launchSize(m_defaults), availableArea(*m_window), m_window->minimumSize()));
     if (m_headless) {
         // Drawn for snapshots, never put on the screen or in the desktop's window list.
         m_window->setAttribute(Qt::WA_DontShowOnScreen);
@@ -123,7 +131,10 @@ void TarvoZezuzozApp::start(const QString& link)
     if (!link.isEmpty())
         m_links->open(link);
     if (const std::optional<int> width = AppDefaults::storedWidth(m_defaults); width && !m_headless)
-        QTimer::singleShot(widthRestoreDelay, m_window.get(), [width = *width] { AppDefaults::restoreWidth(width); });
+        QTimer::singleShot(widthRestoreDelay, m_window.get(), [window = m_window.get(), width = *width] {
+            const QSize fitted = AppDefaults::fitToScreen({width, window->height()}, availableArea(*window), window->minimumSize());
+            AppDefaults::restoreWidth(fitted.width());
+        });
 }
 
 void TarvoZezuzozApp::signInFromLaunch(const std::string& address)

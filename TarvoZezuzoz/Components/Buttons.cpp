@@ -32,6 +32,8 @@ QSize PrimaryButton::sizeHint() const
 void PrimaryButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // A button that cannot act now fades, so it never looks like one that can.
+    painter.setOpacity(isEnabled() ? 1.0 : Theme::disabledOpacity);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
@@ -68,6 +70,8 @@ QSize TextButton::sizeHint() const
 void TextButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // A button that cannot act now fades, so it never looks like one that can.
+    painter.setOpacity(isEnabled() ? 1.0 : Theme::disabledOpacity);
     painter.setPen(Theme::accent.in(*this));
     painter.drawText(rect(), Qt::AlignCenter, text());
 }

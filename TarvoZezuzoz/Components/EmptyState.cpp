@@ -53,10 +53,13 @@ EmptyStateView::EmptyStateView(EmptyState state, QWidget* parent) : QWidget(pare
     symbol->setObjectName(QStringLiteral("symbol"));
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
 
-    auto* title = new ThemedLabel(m_state.title, Theme::text, Theme::font(15, QFont::DemiBold));
-    title->setObjectName(QStringLiteral("title"));
-    title->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(title, 0, Qt::AlignHCenter);
+    m_title = new ThemedLabel(m_state.title, Theme::text, Theme::font(15, QFont::DemiBold));
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setAlignment(Qt::AlignHCenter);
+    // A title wider than the room it is given wraps onto more lines, never cut off at both ends.
+    // It spans the column, so its lines are measured at the width it is drawn at.
+    m_title->setWordWrap(true);
+    layout->addWidget(m_title);
 
     if (m_state.detail) {
         auto* detail = new ThemedLabel(*m_state.detail, Theme::textMuted, Theme::font(13));
@@ -70,4 +73,15 @@ EmptyStateView::EmptyStateView(EmptyState state, QWidget* parent) : QWidget(pare
         layout->addWidget(actionsColumn(m_state), 0, Qt::AlignHCenter);
     }
     layout->addStretch(1);
+}
+
+QSize EmptyStateView::sizeHint() const
+{
+    QSize hint = QWidget::sizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    const int title = qMin(m_title->fontMetrics().horizontalAdvance(m_title->text()) + 2, titleMaximumWidth);
+    hint.setWidth(qMax(hint.width(), title + margins.left() + margins.right()));
+    if (hasHeightForWidth())
+        hint.setHeight(qMax(hint.height(), heightForWidth(hint.width())));
+    return hint;
 }

@@ -27,17 +27,24 @@ struct EmptyState {
     std::optional<Action> secondary;
 };
 
+class ThemedLabel;
+
 class EmptyStateView final : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int detailMaximumWidth = 380;
     static constexpr int actionSpacing = 8;
+    // Past this width a title wraps even where there is room.
+    static constexpr int titleMaximumWidth = 560;
 
     explicit EmptyStateView(EmptyState state, QWidget* parent = nullptr);
 
     const EmptyState& state() const { return m_state; }
+    // Wide enough for the title on one line, up to its maximum width.
+    QSize sizeHint() const override;
 
 private:
     EmptyState m_state;
+    ThemedLabel* m_title;
 };

@@ -21,6 +21,8 @@ QSize SecondaryButton::sizeHint() const
 void SecondaryButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // A button that cannot act now fades, so it never looks like one that can.
+    painter.setOpacity(isEnabled() ? 1.0 : Theme::disabledOpacity);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);

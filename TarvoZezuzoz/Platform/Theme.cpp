@@ -24,8 +24,10 @@ ThemeColor State::of(TaskState state)
 
 QPalette palette(Scheme scheme)
 {
-    QPalette result;
     const QColor background = editorBG.in(scheme);
+    // Built from the scheme's button and window colours, so the light, mid, dark and shadow shades
+    // that styles draw bevels and the etching of disabled text with belong to the scheme too.
+    QPalette result(raised.in(scheme), background);
     const QColor foreground = text.in(scheme);
     for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
         result.setColor(role, background);

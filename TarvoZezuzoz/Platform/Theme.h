@@ -11,6 +11,9 @@
 
 namespace Theme {
 
+// How strongly a control that cannot act now is drawn.
+inline constexpr double disabledOpacity = 0.45;
+
 inline constexpr ThemeColor editorBG = ThemeColor::hex(0xFDFCFB, 0x18161C);
 inline constexpr ThemeColor raised = ThemeColor::hex(0xF4F2F3, 0x221F27);
 inline constexpr ThemeColor border{Rgba::black(0.07), Rgba::white(0.06)};

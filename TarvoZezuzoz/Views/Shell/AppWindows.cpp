@@ -1,32 +1,24 @@
 #include "AppWindows.h"
 
+#include "AboutView.h"
 #include "ShellCommands.h"
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
-#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
-#include <QCoreApplication>
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
 
-AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent)
+AboutWindow::AboutWindow(ShellCommands& commands, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutWindow"));
     setWindowTitle(QStringLiteral("About Tarvo Zezuzoz"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(32, 28, 32, 28);
-    layout->setSpacing(8);
-    auto* name = new ThemedLabel(QStringLiteral("Tarvo Zezuzoz"), Theme::text, Theme::font(18, QFont::DemiBold), this);
-    name->setObjectName(QStringLiteral("about.name"));
-    auto* version = new ThemedLabel(QStringLiteral("Version ") + QCoreApplication::applicationVersion(), Theme::textMuted,
-                                    Theme::font(12), this);
-    version->setObjectName(QStringLiteral("about.version"));
-    layout->addWidget(name, 0, Qt::AlignHCenter);
-    layout->addWidget(version, 0, Qt::AlignHCenter);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AboutView(commands, this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -50,7 +42,7 @@ QString SettingsWindow::storedPane(const DefaultsStore& defaults)
 }
 
 AppWindows::AppWindows(ShellCommands& commands, DefaultsStore& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults)
+    : QObject(parent), m_commands(commands), m_defaults(defaults)
 {
     connect(&commands, &ShellCommands::aboutRequested, this, &AppWindows::showAbout);
     connect(&commands, &ShellCommands::settingsRequested, this, &AppWindows::showSettings);
@@ -65,7 +57,7 @@ AppWindows::~AppWindows()
 void AppWindows::showAbout()
 {
     if (!m_about)
-        m_about = new AboutWindow();
+        m_about = new AboutWindow(m_commands);
     m_about->show();
     m_about->raise();
     m_about->activateWindow();

@@ -16,7 +16,7 @@ class AboutWindow final : public QDialog {
     Q_OBJECT
 
 public:
-    explicit AboutWindow(QWidget* parent = nullptr);
+    explicit AboutWindow(ShellCommands& commands, QWidget* parent = nullptr);
 };
 
 class SettingsWindow final : public QDialog {
@@ -52,6 +52,7 @@ signals:
     void settingsClosed();
 
 private:
+    ShellCommands& m_commands;
     DefaultsStore& m_defaults;
     QPointer<AboutWindow> m_about;
     QPointer<SettingsWindow> m_settings;

@@ -3,7 +3,7 @@
 #include "AppMenus.h"
 #include "DeepLinkRouting.h"
 #include "DestinationRouter.h"
-#include "PlaceholderPages.h"
+#include "OnboardingView.h"
 #include "ShellCommands.h"
 #include "ShellRefresh.h"
 #include "ShellTexts.h"
@@ -33,7 +33,7 @@ MainWindow::MainWindow(ShellCommands& commands, AppearanceSetting& appearance, D
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Tarvo Zezuzoz"));
     setMinimumSize(minimumWidth, minimumHeight);
-    m_onboarding = PlaceholderPages::onboardingPage(m_pages);
+    m_onboarding = new OnboardingView(commands, m_pages);
     m_workspace = new Workspace(commands, appearance, std::move(now), m_pages);
     m_pages->addWidget(m_onboarding);
     m_pages->addWidget(m_workspace);
@@ -73,7 +73,7 @@ void MainWindow::followNotifications(HeadlessNotifier& notifier)
 
 void MainWindow::showOnboardingOrWorkspace()
 {
-    m_pages->setCurrentWidget(m_state.showOnboarding() ? m_onboarding : m_workspace);
+    m_pages->setCurrentWidget(m_state.showOnboarding() ? static_cast<QWidget*>(m_onboarding) : m_workspace);
 }
 
 QString MainWindow::screenName() const

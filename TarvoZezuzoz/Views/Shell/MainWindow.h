@@ -25,6 +25,8 @@ class Workspace;
 class ZezuzozStatusBar;
 class ZezuzozTopBar;
 
+class OnboardingView;
+
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 
@@ -39,6 +41,7 @@ public:
     AppMenus& menus() const { return *m_menus; }
     Workspace& workspace() const { return *m_workspace; }
     WindowSheets& sheets() const { return *m_sheets; }
+    OnboardingView& onboarding() const { return *m_onboarding; }
     // A headless run draws its notifications' banners in the window, and a click on one opens its task.
     void followNotifications(HeadlessNotifier& notifier);
     ZezuzozTopBar& topBar() const;
@@ -68,7 +71,7 @@ private:
     ShellCommands& m_commands;
     AppState& m_state;
     QStackedWidget* m_pages;
-    QWidget* m_onboarding;
+    OnboardingView* m_onboarding;
     Workspace* m_workspace;
     AppMenus* m_menus;
     ShellRefresh* m_refresh;

@@ -102,12 +102,6 @@ QWidget* goalEditor(const std::string& target, QWidget* parent)
     return page(QStringLiteral("GoalEditorView"), EmptyState{title, "pencil.line"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
 }
 
-QWidget* onboardingPage(QWidget* parent)
-{
-    return page(QStringLiteral("OnboardingView"),
-                EmptyState{QStringLiteral("Welcome to Tarvo Zezuzoz"), "person"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
-}
-
 namespace {
 
 QWidget* popover(const QString& view, EmptyState state, QWidget* anchor)

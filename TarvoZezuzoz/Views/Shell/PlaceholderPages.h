@@ -27,7 +27,6 @@ QWidget* composePage(QWidget* parent);
 // signed in, and never as another task.
 QWidget* taskPage(const std::string& id, const ZezuzozTask* task, bool signedIn, QWidget* parent);
 QWidget* goalEditor(const std::string& target, QWidget* parent);
-QWidget* onboardingPage(QWidget* parent);
 // A popover under the top bar's Share button; it closes when the person clicks elsewhere.
 QWidget* sharePopover(QWidget* anchor);
 

@@ -181,7 +181,11 @@ void ZezuzozTopBar::rebuild()
         delete m_leading;
     }
     m_leading = leadingContent();
-    m_row->insertWidget(0, m_leading, 0, Qt::AlignVCenter);
+    // A breadcrumb takes the bar's free room itself; other leading content leaves it to the gap
+    // before the buttons.
+    const bool takesRoom = m_leading->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding;
+    m_row->insertWidget(0, m_leading, takesRoom ? 1 : 0, Qt::AlignVCenter);
+    m_row->setStretch(1, takesRoom ? 0 : 1);
     m_leading->show();
     refreshButtons();
     refreshNewTask();
@@ -333,9 +337,15 @@ QWidget* ZezuzozTopBar::focusBreadcrumb(const std::string& id)
                                   Theme::font(13, QFont::Medium), this);
     title->setObjectName(QStringLiteral("breadcrumb.title"));
     title->setMinimumWidth(40);
+    // The title takes the room the bar has, up to its whole text, and is cut short only past that.
+    title->setMaximumWidth(title->fontMetrics().horizontalAdvance(title->text()) + 2);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->setElidedAtEnd(true);
     QWidget* crumb = row(this, 8, {back, new SymbolView("chevron.right"_symbol, Theme::textFaint, 9, this), idLabel, title});
+    auto* crumbLayout = static_cast<QHBoxLayout*>(crumb->layout());
+    crumbLayout->setStretchFactor(title, 1);
+    crumbLayout->addStretch(0);
+    crumb->setObjectName(QStringLiteral("breadcrumb"));
     crumb->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return crumb;
 }

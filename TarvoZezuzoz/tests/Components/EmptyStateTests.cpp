@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,35 @@ TEST(EmptyState, Renders)
             return widget;
         }));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A title longer than its column has room for wraps inside it, every word on screen.
+TEST(EmptyStateLayout, ALongTitleWrapsInsideANarrowColumn)
+{
+    QWidget column;
+    column.setFixedWidth(260);
+    auto* layout = new QVBoxLayout(&column);
+    auto* view = new EmptyStateView(
+        EmptyState{QStringLiteral("Nothing is waiting for you in this goal today, so take a break"), "tray"_symbol, std::nullopt,
+                   std::nullopt, std::nullopt},
+        &column);
+    layout->addWidget(view, 0, Qt::AlignHCenter);
+    column.resize(260, 400);
+    column.show();
+    QCoreApplication::processEvents();
+    auto* title = view->findChild<ThemedLabel*>(QStringLiteral("title"));
+    ASSERT_NE(title, nullptr);
+    const QRect shown(title->mapTo(&column, QPoint(0, 0)), title->size());
+    EXPECT_GE(shown.left(), 0) << "cut off at the start";
+    EXPECT_LE(shown.right(), column.width() - 1) << "cut off at the end";
+    EXPECT_TRUE(title->wordWrap());
+    EXPECT_GE(title->height(), title->heightForWidth(title->width())) << "every line shows";
+    EXPECT_GT(title->height(), title->fontMetrics().height()) << "more than one line";
+    EXPECT_TRUE(drawInScheme(column, Scheme::light).save(renderPath(QStringLiteral("empty-state-long-title-light"))));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -349,3 +350,42 @@ TEST(DesktopScheme, OnlyAStatedFalseReducesMotion)
 } // namespace
 
 #include "ThemeTests.moc"
+
+namespace {
+
+// How far the pixels of a rectangle of the image stray from the background's grey, at most.
+int contrast(const QImage& image, const QRect& area, int background)
+{
+    int most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            most = std::max(most, std::abs(qGray(image.pixel(x, y)) - background));
+    return most;
+}
+
+// In either scheme a disabled menu item is drawn clearly fainter than an enabled one: the shades
+// styles etch disabled text with come from the scheme, not from the light palette.
+TEST(Theme, DisabledMenuItemsAreFainterInBothSchemes)
+{
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        SCOPED_TRACE(scheme == Scheme::dark ? "dark" : "light");
+        const QPalette palette = Theme::palette(scheme);
+        if (scheme == Scheme::dark)
+            for (const QPalette::ColorRole role : {QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow})
+                EXPECT_LT(palette.color(QPalette::Disabled, role).lightness(), 110) << int(role);
+        QMenu menu;
+        menu.setPalette(palette);
+        QAction* enabled = menu.addAction(QStringLiteral("Enabled Item"));
+        QAction* disabled = menu.addAction(QStringLiteral("Disabled Item"));
+        disabled->setEnabled(false);
+        menu.ensurePolished();
+        menu.adjustSize();
+        const QImage image = menu.grab().toImage();
+        const int background = qGray(image.pixel(menu.actionGeometry(enabled).topLeft() + QPoint(1, 1)));
+        const int shown = contrast(image, menu.actionGeometry(enabled), background);
+        const int faded = contrast(image, menu.actionGeometry(disabled), background);
+        EXPECT_LT(faded * 10, shown * 7) << "disabled " << faded << " against enabled " << shown;
+    }
+}
+
+} // namespace

@@ -186,6 +186,28 @@ TEST(AppDefaultsTest, LaunchSizeCountsOnlyNumbersAboveZero)
     }
 }
 
+// The launch size fits the screen's available area and never goes below the window's minimum.
+TEST(ShellTextsTest, LaunchSizeFitsTheScreen)
+{
+    const QSize minimum(720, 620);
+    struct Row {
+        const char* name;
+        QSize wanted;
+        QSize available;
+        QSize expected;
+    };
+    const Row rows[] = {
+        {"room to spare", {1600, 1000}, {2560, 1400}, {1600, 1000}},
+        {"laptop", {1600, 1000}, {1366, 728}, {1366, 728}},
+        {"too wide only", {1600, 800}, {1280, 1024}, {1280, 800}},
+        {"smaller than the minimum", {1600, 1000}, {640, 480}, {720, 620}},
+        {"no screen known", {1600, 1000}, {}, {1600, 1000}},
+        {"stored small size kept", {900, 700}, {1920, 1080}, {900, 700}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(AppDefaults::fitToScreen(row.wanted, row.available, minimum), row.expected) << row.name;
+}
+
 TEST(ShellTextsTest, ArchiveMessageNamesSixTasksAndAgreesInNumber)
 {
     struct Row {

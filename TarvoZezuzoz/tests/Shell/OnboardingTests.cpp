@@ -44,7 +44,9 @@ TEST(OnboardingRules, AddressProblems)
         {"https://", unusable},
         {"not an address", unusable},
         {"https://user@factory.example.com", unusable},
-        {"https://127.0.0.1.example.com:8999", unusable},
+        // A public name that begins like an IPv4 address is a remote name like any other.
+        {"https://127.0.0.1.example.com:8999", std::nullopt},
+        {"http://127.0.0.1.example.com:8999", insecure},
     };
     for (const Row& row : rows)
         EXPECT_EQ(OnboardingRules::addressProblem(row.typed), row.problem) << row.typed;

@@ -248,6 +248,39 @@ TEST_F(SignIn, CodeThatExpires) {
     EXPECT_EQ(seen().back().message, "The code expired before sign-in finished.");
 }
 
+// A sign-in that closes its output but keeps running still ends by a stop or by the code's expiry, and the
+// program is stopped with it.
+TEST_F(SignIn, OutputClosedButStillRunning) {
+    const struct {
+        const char* name;
+        std::chrono::seconds code_wait;
+        bool cancel;
+        std::optional<std::string> message;
+    } rows[] = {
+        {"cancelled", agent_login::kCodeWait, true, std::nullopt},
+        {"expired", std::chrono::seconds(2), false, "The code expired before sign-in finished."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(home / "child");
+        {
+            std::lock_guard lock(mutex);
+            reports.clear();
+        }
+        // The id is written once both outputs are closed, so the flow has seen their end or soon will.
+        stand_in("codex", "exec >&- 2>&-; echo $$ > \"$HOME/child.new\"; mv \"$HOME/child.new\" \"$HOME/child\"; "
+                          "exec sleep 300");
+        agent_login::start(context(row.code_wait), "codex");
+        ASSERT_TRUE(runner_test::eventually("the sign-in to close its output", [&] { return fs::exists(home / "child"); }));
+        if (row.cancel) agent_login::cancel(*flows, "codex");
+        ASSERT_TRUE(reported(State::cancelled));
+        ASSERT_TRUE(flow_ended());
+        EXPECT_EQ(seen().back().message, row.message);
+        const auto child = std::stoi(runner_test::read_file(home / "child"));
+        EXPECT_NE(::kill(child, 0), 0) << "the sign-in is stopped and reaped";
+    }
+}
+
 TEST_F(SignIn, RunsWithoutTheAgentSessionVariables) {
     ::setenv("CLAUDECODE", "1", 1);
     ::setenv("CLAUDE_PID", "7", 1);

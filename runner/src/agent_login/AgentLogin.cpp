@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <boost/asio/as_tuple.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/read_until.hpp>
@@ -282,8 +283,10 @@ asio::awaitable<void> flow(Context context, std::string agent, std::shared_ptr<S
 }  // namespace
 
 void Stop::notify() {
-    m_requested = true;
-    m_signal.try_send(boost::system::error_code{});
+    if (m_requested.exchange(true)) return;
+    // Sent, not tried: once a wait was cancelled the channel refuses a try_send even with room in its buffer,
+    // and the stop would be lost to a wait that begins after it. A send waits for that wait instead.
+    m_signal.async_send(boost::system::error_code{}, asio::detached);
 }
 
 asio::awaitable<void> Stop::wait() {

@@ -10,7 +10,10 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -89,6 +92,25 @@ TEST(SignInOutput, FinalStatus) {
         EXPECT_EQ(status.state, State::failed);
         EXPECT_EQ(status.message, row.message);
     }
+}
+
+// A stop given while the flow is between waits, after an earlier wait of it was cancelled, reaches the next
+// wait.
+TEST(SignInStop, ANotificationBetweenWaitsIsKept) {
+    boost::asio::io_context io;
+    agent_login::Stop stop(io.get_executor());
+    auto waits = [&]() -> boost::asio::awaitable<bool> {
+        using namespace boost::asio::experimental::awaitable_operators;
+        boost::asio::steady_timer now(io, std::chrono::milliseconds(0));
+        (void)co_await (stop.wait() || now.async_wait(boost::asio::use_awaitable));
+        stop.notify();
+        boost::asio::steady_timer limit(io, runner_test::kPatience);
+        const auto second = co_await (stop.wait() || limit.async_wait(boost::asio::use_awaitable));
+        co_return second.index() == 0;
+    };
+    auto stopped = boost::asio::co_spawn(io, waits(), boost::asio::use_future);
+    io.run();
+    EXPECT_TRUE(stopped.get()) << "the second wait saw the stop, not its limit";
 }
 
 // Whole flows: the flow table, a task group on a running event loop, and the reports collected.

@@ -134,10 +134,13 @@ void write_double(std::string& out, double value) {
     int power = 0;
     std::from_chars(power_text.data(), power_text.data() + power_text.size(), power);
 
-    if (power < -6 || power > 20) {
+    // Up to sixteen digits before the point are written out; from 1e16 on the plain form would only
+    // pad the digits with zeros, and the exponent (without a plus sign) is the shorter one.
+    if (power < -6 || power >= 16) {
         out.push_back(digits.front());
         if (digits.size() > 1) out.append(".").append(digits, 1);
-        out.append(power < 0 ? "e-" : "e+").append(std::to_string(std::abs(power)));
+        out.push_back('e');
+        out.append(std::to_string(power));
     } else if (power < 0) {
         out.append("0.").append(static_cast<std::size_t>(-power - 1), '0').append(digits);
     } else {

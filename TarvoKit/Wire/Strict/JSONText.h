@@ -33,8 +33,8 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t at);
 // Appends `text` as a JSON string, quotation marks included.
 void write_string(std::string& out, std::string_view text);
 // Appends a double: the shortest digits that read back as the same double, written out plainly with a
-// fraction part (85.0, 0.5, 100000.0, 0.000001); an exponent only from 1e21 up and below 1e-6 (1e+21,
-// 1.5e-7). Null when it is not finite.
+// fraction part (85.0, 0.5, 100000.0, 0.000001); an exponent only from 1e16 up and below 1e-6 (1e16,
+// 1.5e300, 1.5e-7). Null when it is not finite.
 void write_double(std::string& out, double value);
 // Appends a JSON tree with every object's keys in ascending byte order.
 void write_tree(std::string& out, const boost::json::value& value);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <boost/asio/as_tuple.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/read_until.hpp>
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,10 +145,12 @@ std::vector<char*> pointers(std::vector<std::string>& words) {
 // The sign-in process, in a process group of its own. Let go of without a wait, its group is killed.
 class Child {
 public:
-    Child(pid_t pid, int output) : m_pid(pid), m_output(output) {}
+    Child(pid_t pid, int output, int exit_watch) : m_pid(pid), m_output(output), m_exit_watch(exit_watch) {}
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     ~Child() {
+        if (m_output >= 0) ::close(m_output);
+        if (m_exit_watch >= 0) ::close(m_exit_watch);
         if (m_reaped) return;
         kill_group();
         ::waitpid(m_pid, nullptr, 0);
@@ -154,6 +158,8 @@ public:
 
     // The read end of the output pipe; the caller's descriptor takes it over.
     int take_output() { return std::exchange(m_output, -1); }
+    // A descriptor that turns readable once the process has ended; the caller's descriptor takes it over.
+    int take_exit_watch() { return std::exchange(m_exit_watch, -1); }
     void kill_group() const { ::kill(-m_pid, SIGKILL); }
 
     asio::awaitable<std::optional<int>> wait() {
@@ -172,6 +178,7 @@ public:
 private:
     pid_t m_pid;
     int m_output;
+    int m_exit_watch;
     bool m_reaped = false;
 };
 
@@ -203,7 +210,12 @@ errors::Result<std::unique_ptr<Child>> spawn(Command& command) {
         ::close(pipe[0]);
         return errors::os_error(failed);
     }
-    return std::make_unique<Child>(pid, pipe[0]);
+    // Opened before anything can reap the child, so the descriptor is the child's and no later process's.
+    const int exit_watch = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    const int watch_error = errno;
+    auto child = std::make_unique<Child>(pid, pipe[0], exit_watch);
+    if (exit_watch < 0) return errors::os_error(watch_error);
+    return child;
 }
 
 // The next line of the output without its line end; none once the output has ended or cannot be read.
@@ -228,6 +240,10 @@ asio::awaitable<std::optional<std::string>> next_line(asio::posix::stream_descri
 asio::awaitable<void> until(asio::steady_timer& timer, std::chrono::steady_clock::time_point deadline) {
     timer.expires_at(deadline);
     co_await timer.async_wait(asio::use_awaitable);
+}
+
+asio::awaitable<void> exited(asio::posix::stream_descriptor& exit_watch) {
+    co_await exit_watch.async_wait(asio::posix::stream_descriptor::wait_read, asio::use_awaitable);
 }
 
 Outcome outcome_of(const std::optional<int>& status) {
@@ -267,8 +283,10 @@ asio::awaitable<void> flow(Context context, std::string agent, std::shared_ptr<S
 }  // namespace
 
 void Stop::notify() {
-    m_requested = true;
-    m_signal.try_send(boost::system::error_code{});
+    if (m_requested.exchange(true)) return;
+    // Sent, not tried: once a wait was cancelled the channel refuses a try_send even with room in its buffer,
+    // and the stop would be lost to a wait that begins after it. A send waits for that wait instead.
+    m_signal.async_send(boost::system::error_code{}, asio::detached);
 }
 
 asio::awaitable<void> Stop::wait() {
@@ -324,6 +342,7 @@ asio::awaitable<Status> drive(Command command, std::string agent, std::shared_pt
                             fmt::format("Couldn't start codex login: {}", child.error().message()));
     const auto executor = co_await asio::this_coro::executor;
     asio::posix::stream_descriptor output(executor, (*child)->take_output());
+    asio::posix::stream_descriptor exit_watch(executor, (*child)->take_exit_watch());
     asio::steady_timer timer(executor);
     std::string pending;
     pending.reserve(kReadBuffer);
@@ -351,6 +370,12 @@ asio::awaitable<Status> drive(Command command, std::string agent, std::shared_pt
         waiting.expiresAt = wall_clock_ms() + static_cast<std::uint64_t>(found->lifetime.count()) * 1000;
         report(waiting);
     }
+    // The output can end while the sign-in runs on (it closed its output, or left a process holding it):
+    // the stop and the deadline still end it.
+    if (stop->requested()) co_return co_await ended(**child, agent, std::nullopt);
+    const auto end = co_await (exited(exit_watch) || stop->wait() || until(timer, deadline));
+    if (end.index() == 1) co_return co_await ended(**child, agent, std::nullopt);
+    if (end.index() == 2) co_return co_await ended(**child, agent, "The code expired before sign-in finished.");
     const auto status = co_await (*child)->wait();
     (*child)->kill_group();
     co_return finished(agent, outcome_of(status), text);

@@ -9,10 +9,10 @@ namespace paths {
 
 namespace fs = std::filesystem;
 
-// Only "~" and "~/..." name this user's home; "~bob" is another user's and is left as written.
+// A leading "~" stands for this user's home and the rest follows it as written: "~/src" is the home's
+// src, "~proj" the home's path with "proj" after it. No other user's home is ever looked up.
 fs::path expand_home(std::string_view path) {
-    if (path.empty()) return {};
-    if (path != "~" && !path.starts_with("~/")) return fs::path(std::string(path));
+    if (!path.starts_with('~')) return fs::path(std::string(path));
     const char* home = std::getenv("HOME");
     std::string base = home && text::is_valid_utf8(home) ? home : "";
     return fs::path(base + std::string(path.substr(1)));

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "base/Style.h"
 #include "base/Version.h"
 #include "update/Releases.h"
 
@@ -11,8 +12,35 @@ using errors::Status;
 
 namespace runner {
 
+namespace {
+
+void say_up_to_date(const update::SemVer& running, const std::string& latest) {
+    std::cout << fmt::format("tarvo-runner {} is up to date (the latest release is {}).\n", running.text(), latest);
+}
+
+// The verdict of a check once the release has a build here: nothing is downloaded.
+void say_checked(const update::SemVer& running, const update::Manifest& manifest) {
+    if (manifest.version <= running) {
+        say_up_to_date(running, manifest.version.text());
+        return;
+    }
+    std::cout << fmt::format("tarvo-runner {} is out (this is {}); `tarvo-runner update` installs it.\n",
+                             manifest.version.text(), running.text());
+}
+
+// A release without a build for this machine: a check says so, an update has nothing to install.
+Status no_build(const std::string& latest, bool check) {
+    if (!check) return Error(fmt::format("release {} has no build for this machine ({}); nothing to install", latest,
+                                         version::target));
+    std::cout << fmt::format("{} has no build for this machine ({}).\n", latest, version::target);
+    return {};
+}
+
+}  // namespace
+
 // `tarvo-runner update`: the newest signed release for this machine, installed over this binary when it
-// is newer (only shown with --check). A development build is left alone unless --force says otherwise.
+// is newer (only shown with --check), or whatever its version with --force. A development build is left
+// alone unless --force says otherwise.
 boost::asio::awaitable<Status> self_update(std::optional<std::string> url, bool check, bool force) {
     auto control_plane = server_url(url);
     if (!control_plane) co_return control_plane.error();
@@ -28,20 +56,20 @@ boost::asio::awaitable<Status> self_update(std::optional<std::string> url, bool 
             exe->string()));
     auto releases = update::Releases::create(*base);
     if (!releases) co_return releases.error();
+    const auto running = *update::SemVer::parse(version::number);
+    std::cout << style::dim("Checking") << " " << style::accent(*base) << "\n" << std::flush;
     auto manifest = co_await releases->latest();
     if (!manifest) co_return manifest.error();
-    const auto running = *update::SemVer::parse(version::number);
     const std::string latest = manifest->version.text();
-    if (manifest->version <= running) {
-        std::cout << fmt::format("tarvo-runner {} is up to date (the latest release is {}).\n", running.text(), latest);
+    if (!force && manifest->version <= running) {
+        say_up_to_date(running, latest);
         co_return Status{};
     }
     auto asset = manifest->asset(version::target);
     if (!asset) co_return asset.error();
-    if (*asset == nullptr) co_return Error(fmt::format("release {} has no build for {}", latest, version::target));
+    if (*asset == nullptr) co_return no_build(latest, check);
     if (check) {
-        std::cout << fmt::format("tarvo-runner {} is out (this is {}); `tarvo-runner update` installs it.\n", latest,
-                                 running.text());
+        say_checked(running, *manifest);
         co_return Status{};
     }
     std::cout << fmt::format("Installing tarvo-runner {} over {}...\n", latest, exe->string()) << std::flush;

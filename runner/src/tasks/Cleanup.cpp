@@ -188,12 +188,13 @@ asio::awaitable<Cleaned> cleanup(worktrees::Registry& registry, Emit emit, secre
 }
 
 asio::awaitable<void> run_cleanup(Needs shared, const Cleanup& request) {
-    auto sessions = session_folders(shared.sessions);
     std::optional<std::string> login_path;
     if (request.scripts) login_path = co_await proof::login_path();
     Emit emit = [outbox = shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
     // Finishing, merging or handing off the same worktree ends before the clean-up starts.
     const auto turn = co_await shared.worktree_jobs->take(sessions::expand_home(request.cwd));
+    // Listed once the turn is ours: a session opened while an earlier job ran keeps the worktree too.
+    auto sessions = session_folders(shared.sessions);
     auto cleaned = co_await cleanup(*shared.worktrees, std::move(emit), *shared.secrets, std::move(sessions), request,
                                     std::move(login_path));
     shared.outbox->emit(protocol::outbound::TaskCleaned{request.taskId, cleaned.ok, cleaned.branch_deleted,

@@ -118,6 +118,10 @@ std::string release_key_text() {
 }
 
 Result<PublicKey> decode_key(std::string_view text) {
+    // Blank is what a build made without the key, and run without it in the environment, has.
+    if (text::trim(text).empty())
+        return Error("this build has no release key to check releases with: build the runner with "
+                     "TARVO_RELEASE_KEY set to the release key, or set TARVO_RELEASE_KEY in its environment");
     const auto bytes = decode_base64url(text::trim(text));
     if (!bytes) return Error("not base64url without padding").context("the release key isn't base64url");
     if (bytes->size() != 32) return Error("the release key isn't 32 bytes");

@@ -31,7 +31,8 @@ errors::Result<std::string> releases_url(const char* update_url, const std::opti
 
 // The release key as configured: TARVO_RELEASE_KEY when set and not blank, else the key built in.
 std::string release_key_text();
-// The key from its base64url text (no padding), checked to be a canonical curve point.
+// The key from its base64url text (no padding), checked to be a canonical curve point; blank text is a
+// build without a key.
 errors::Result<PublicKey> decode_key(std::string_view text);
 // The manifest's detached signature (standard base64) checked strictly against its exact bytes.
 errors::Status verify(const PublicKey& key, std::string_view manifest, std::string_view signature);

@@ -91,9 +91,10 @@ std::int64_t days_in_month(std::int64_t year, std::int64_t month) {
     return month == 2 && leap(year) ? 29 : days[month - 1];
 }
 
-// The milliseconds of a fraction of one or more digits; the digits past the third are dropped.
+// The milliseconds of a fraction of digits; the digits past the third are dropped, and a point with no
+// digits after it adds nothing.
 std::optional<std::int64_t> milliseconds(std::string_view fraction) {
-    if (fraction.empty() || !std::all_of(fraction.begin(), fraction.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!std::all_of(fraction.begin(), fraction.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     std::string padded(fraction.substr(0, 3));
     padded.append(3 - padded.size(), '0');

@@ -43,6 +43,19 @@ bool has_metadata(const fs::path& path) {
     return fs::exists(fs::status(path, ec));
 }
 
+// One line of a record of `git worktree list --porcelain`, without its line end.
+void read_line(Listed& entry, std::string_view line) {
+    if (line.starts_with("worktree ")) entry.path = after(line, "worktree ");
+    else if (line.starts_with("HEAD ")) entry.head = after(line, "HEAD ");
+    else if (line.starts_with("branch ")) {
+        auto branch = after(line, "branch ");
+        if (branch.starts_with("refs/heads/")) branch.remove_prefix(11);
+        entry.branch = std::string(branch);
+    } else if (line == "locked") entry.locked = std::string();
+    else if (line == "bare") entry.bare = true;
+    else if (line.starts_with("locked ")) entry.locked = std::string(after(line, "locked "));
+}
+
 }  // namespace
 
 errors::Status valid_name(std::string_view name) {
@@ -61,26 +74,19 @@ errors::Result<fs::path> worktree_path(const fs::path& repo, std::string_view na
 
 std::vector<Listed> parse_list(std::string_view porcelain) {
     std::vector<Listed> out;
-    std::size_t start = 0;
-    while (start <= porcelain.size()) {
-        const auto gap = porcelain.find("\n\n", start);
-        const auto record = porcelain.substr(start, gap == std::string_view::npos ? std::string_view::npos : gap - start);
-        Listed entry;
-        for (const auto line : text::lines(record)) {
-            if (line.starts_with("worktree ")) entry.path = after(line, "worktree ");
-            else if (line.starts_with("HEAD ")) entry.head = after(line, "HEAD ");
-            else if (line.starts_with("branch ")) {
-                auto branch = after(line, "branch ");
-                if (branch.starts_with("refs/heads/")) branch.remove_prefix(11);
-                entry.branch = std::string(branch);
-            } else if (line == "locked") entry.locked = std::string();
-            else if (line == "bare") entry.bare = true;
-            else if (line.starts_with("locked ")) entry.locked = std::string(after(line, "locked "));
-        }
+    Listed entry;
+    const auto close_record = [&] {
         if (!entry.path.empty()) out.push_back(std::move(entry));
-        if (gap == std::string_view::npos) break;
-        start = gap + 2;
+        entry = Listed{};
+    };
+    // Line by line, so that a line ending in "\r\n" reads as one ending in "\n" wherever it is, the last
+    // of a record and of the listing included; a blank line ends a record.
+    for (auto line : text::lines(porcelain)) {
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.empty()) close_record();
+        else read_line(entry, line);
     }
+    close_record();
     return out;
 }
 

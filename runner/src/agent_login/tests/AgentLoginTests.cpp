@@ -10,7 +10,10 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -89,6 +92,25 @@ TEST(SignInOutput, FinalStatus) {
         EXPECT_EQ(status.state, State::failed);
         EXPECT_EQ(status.message, row.message);
     }
+}
+
+// A stop given while the flow is between waits, after an earlier wait of it was cancelled, reaches the next
+// wait.
+TEST(SignInStop, ANotificationBetweenWaitsIsKept) {
+    boost::asio::io_context io;
+    agent_login::Stop stop(io.get_executor());
+    auto waits = [&]() -> boost::asio::awaitable<bool> {
+        using namespace boost::asio::experimental::awaitable_operators;
+        boost::asio::steady_timer now(io, std::chrono::milliseconds(0));
+        (void)co_await (stop.wait() || now.async_wait(boost::asio::use_awaitable));
+        stop.notify();
+        boost::asio::steady_timer limit(io, runner_test::kPatience);
+        const auto second = co_await (stop.wait() || limit.async_wait(boost::asio::use_awaitable));
+        co_return second.index() == 0;
+    };
+    auto stopped = boost::asio::co_spawn(io, waits(), boost::asio::use_future);
+    io.run();
+    EXPECT_TRUE(stopped.get()) << "the second wait saw the stop, not its limit";
 }
 
 // Whole flows: the flow table, a task group on a running event loop, and the reports collected.
@@ -246,6 +268,39 @@ TEST_F(SignIn, CodeThatExpires) {
     agent_login::start(context(std::chrono::seconds(0)), "codex");
     ASSERT_TRUE(reported(State::cancelled));
     EXPECT_EQ(seen().back().message, "The code expired before sign-in finished.");
+}
+
+// A sign-in that closes its output but keeps running still ends by a stop or by the code's expiry, and the
+// program is stopped with it.
+TEST_F(SignIn, OutputClosedButStillRunning) {
+    const struct {
+        const char* name;
+        std::chrono::seconds code_wait;
+        bool cancel;
+        std::optional<std::string> message;
+    } rows[] = {
+        {"cancelled", agent_login::kCodeWait, true, std::nullopt},
+        {"expired", std::chrono::seconds(2), false, "The code expired before sign-in finished."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(home / "child");
+        {
+            std::lock_guard lock(mutex);
+            reports.clear();
+        }
+        // The id is written once both outputs are closed, so the flow has seen their end or soon will.
+        stand_in("codex", "exec >&- 2>&-; echo $$ > \"$HOME/child.new\"; mv \"$HOME/child.new\" \"$HOME/child\"; "
+                          "exec sleep 300");
+        agent_login::start(context(row.code_wait), "codex");
+        ASSERT_TRUE(runner_test::eventually("the sign-in to close its output", [&] { return fs::exists(home / "child"); }));
+        if (row.cancel) agent_login::cancel(*flows, "codex");
+        ASSERT_TRUE(reported(State::cancelled));
+        ASSERT_TRUE(flow_ended());
+        EXPECT_EQ(seen().back().message, row.message);
+        const auto child = std::stoi(runner_test::read_file(home / "child"));
+        EXPECT_NE(::kill(child, 0), 0) << "the sign-in is stopped and reaped";
+    }
 }
 
 TEST_F(SignIn, RunsWithoutTheAgentSessionVariables) {

@@ -93,7 +93,7 @@ TEST(StatusLine, ObservationWritesNumbersInPlainShortestForm) {
         json::parse(R"({"cost":{"total_cost_usd":0.5,"total_duration_ms":12,"lines":1e21,"tiny":1.5e-7},)"
                     R"("rate_limits":{"five_hour":{"used_percentage":42.25,"resets_at":1766000000}}})");
     EXPECT_EQ(statusline::observation(input, "s-1"),
-              R"({"usage":{"agent":"claude","context_window":null,"cost":{"lines":1e+21,"tiny":1.5e-7,)"
+              R"({"usage":{"agent":"claude","context_window":null,"cost":{"lines":1e21,"tiny":1.5e-7,)"
               R"("total_cost_usd":0.5,"total_duration_ms":12},"model":null,"rateLimits":{"five_hour":)"
               R"({"resets_at":1766000000,"used_percentage":42.25}},"session":"s-1"}})"
               "\n");

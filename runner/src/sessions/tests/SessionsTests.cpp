@@ -722,8 +722,9 @@ TEST(Sessions, ExpandHomeOnlyForThisUsersHome) {
     } cases[] = {
         {"~", home},
         {"~/src/app", std::string(home) + "/src/app"},
-        {"~bob/src", "~bob/src"},
-        {"~x", "~x"},
+        {"~proj", std::string(home) + "proj"},
+        {"~bob/src", std::string(home) + "bob/src"},
+        {"~x", std::string(home) + "x"},
         {"/tmp/~/a", "/tmp/~/a"},
         {"", ""},
     };

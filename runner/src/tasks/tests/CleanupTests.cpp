@@ -164,6 +164,47 @@ TEST_F(CleaningUp, TakesItsTurnAfterTheWorktreesRunningJob) {
     EXPECT_TRUE(fs::exists(dir / "left-by-the-merge.txt"));
 }
 
+// A session opened in the worktree while the clean-up waits for its turn keeps the worktree.
+TEST_F(CleaningUp, ASessionOpenedWhileItWaitsKeepsTheWorktree) {
+    task_test::ThroughFactory link;
+    std::promise<void> release;
+    std::promise<void> held;
+    auto finish_job = [&]() -> boost::asio::awaitable<void> {
+        auto turn = co_await link.shared->worktree_jobs->take(dir);
+        held.set_value();
+        co_await runtime::blocking([&] {
+            release.get_future().wait();
+            return true;
+        });
+    };
+    boost::asio::co_spawn(link.harness.io, finish_job(), boost::asio::detached);
+    auto holding = held.get_future();
+    ASSERT_TRUE(runner_test::settles("the finish to hold the worktree", holding));
+
+    EXPECT_TRUE(link.socket->sendText(json::serialize(order_with_head("opened"))));
+    ASSERT_TRUE(runner_test::eventually("the clean-up to wait for its turn",
+                                        [&] { return link.shared->worktree_jobs->queued(dir) == 2; }));
+    const auto id = *wire::Uuid::parse("0b0c5a9e-7f6e-4c53-9a57-2f1d0f0e9a11");
+    const auto& table = link.shared->sessions.state();
+    {
+        sessions::Session session;
+        session.agent = "claude";
+        session.cwd = "~/.worktrees/proj/t1";
+        session.id = id;
+        std::lock_guard lock(table->table_mutex);
+        table->table.emplace(id, std::move(session));
+    }
+    release.set_value();
+
+    const auto answer = link.answer("task.cleaned", "opened");
+    EXPECT_EQ(answer.at("ok"), false);
+    EXPECT_EQ(answer.at("message"), "A session is still using ~/.worktrees/proj/t1. End it first.");
+    EXPECT_TRUE(fs::exists(dir / "work.txt"));
+    EXPECT_TRUE(has_ref(repo, "refs/heads/agent/t1"));
+    std::lock_guard lock(table->table_mutex);
+    table->table.erase(id);
+}
+
 // The teardown runs in the main checkout with the task's environment and the repository's secrets, the
 // removal follows, and the message chains what each did.
 TEST_F(CleaningUp, TheTeardownRunsBeforeTheRemoval) {

@@ -773,7 +773,8 @@ TEST(ParseUtc, ReadsUtcTimestamps) {
         {"1970-01-01T00:00:00Z", 0},
         {"1970-01-01T00:00:00.5Z", 500},
         {"1970-01-01T00:00:00.123456Z", 123},
-        {"1970-01-01T00:00:00.Z", std::nullopt},  // a point needs a digit after it
+        {"1970-01-01T00:00:00.Z", 0},  // a point with no digits after it adds nothing
+        {"2025-05-01T10:00:01.Z", 1746093601000},
         {"2025-05-01T10:00:01.250Z", 1746093601250},
         {"2025-02-30T00:00:00Z", std::nullopt},  // February has no 30th
         {"2023-02-29T00:00:00Z", std::nullopt},

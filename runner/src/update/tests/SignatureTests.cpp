@@ -60,6 +60,9 @@ TEST(Base64, OneSpellingPerByteString) {
 
 TEST(ReleaseKey, OnlyCanonicalCurvePointsOf32Bytes) {
     const TestKey key;
+    const std::string kNoKey =
+        "this build has no release key to check releases with: build the runner with TARVO_RELEASE_KEY set to "
+        "the release key, or set TARVO_RELEASE_KEY in its environment";
     auto good = update::decode_key("  " + key.public_text() + "\n");
     ASSERT_TRUE(good) << good.error().chain();
     EXPECT_EQ(*good, key.raw_public());
@@ -73,7 +76,8 @@ TEST(ReleaseKey, OnlyCanonicalCurvePointsOf32Bytes) {
         {"standard alphabet", "+" + key.public_text().substr(1), "the release key isn't base64url"},
         {"31 bytes", TestKey::encode_url(bytes_of(key.raw_public()).substr(0, 31)), "the release key isn't 32 bytes"},
         {"33 bytes", TestKey::encode_url(bytes_of(key.raw_public()) + "x"), "the release key isn't 32 bytes"},
-        {"empty", "", "the release key isn't 32 bytes"},
+        {"empty", "", kNoKey},
+        {"blank", " \n", kNoKey},
         {"y = p", TestKey::encode_url(bytes_of(point_with_y(kP))), "the release key isn't an Ed25519 public key"},
     };
     for (const auto& row : rows) {

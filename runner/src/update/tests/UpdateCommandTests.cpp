@@ -34,11 +34,15 @@ public:
     }
 
     // The release the copy is offered: an executable that only knows its version.
-    void offer(const std::string& binary, std::optional<std::string> digest = std::nullopt) {
+    void offer(const std::string& binary, std::optional<std::string> digest = std::nullopt,
+               const std::string& release = "0.115.0") {
         factory.setReleaseFile(kAssetPath, binary);
-        publish(fmt::format(R"({{"version":"0.115.0","targets":{{"{}":{{"path":"{}","size":{},"sha256":"{}"}}}}}})",
+        publish(fmt::format(R"({{"version":"{}","targets":{{"{}":{{"path":"{}","size":{},"sha256":"{}"}}}}}})", release,
                             version::target, kAssetPath, binary.size(), digest.value_or(sha256_hex(binary))));
     }
+
+    // The line that names the feed before anything is read from it.
+    std::string checking() const { return "Checking " + base() + "\n"; }
 
     fs::path runner;
     std::string original;
@@ -50,11 +54,13 @@ TEST_F(UpdateCommand, InstallsTheNewerReleaseOverItself) {
     offer(kNew);
     const auto checked = update({"--check"});
     EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_TRUE(checked.out.starts_with(checking())) << checked.out;
     EXPECT_NE(checked.out.find("tarvo-runner 0.115.0 is out (this is 0.114.0)"), std::string::npos) << checked.out;
     EXPECT_EQ(file_sha256_hex(runner), original);
 
     const auto updated = update();
     EXPECT_EQ(updated.status, 0) << updated.err;
+    EXPECT_TRUE(updated.out.starts_with(checking())) << updated.out;
     EXPECT_NE(updated.out.find("Updated " + runner.string() + " from 0.114.0 to 0.115.0."), std::string::npos)
         << updated.out;
     EXPECT_EQ(contents(runner), kNew);
@@ -93,6 +99,42 @@ TEST_F(UpdateCommand, UpToDate) {
     const auto same = update();
     EXPECT_EQ(same.status, 0) << same.err;
     EXPECT_NE(same.out.find("tarvo-runner 0.114.0 is up to date"), std::string::npos) << same.out;
+    EXPECT_TRUE(same.out.starts_with(checking())) << same.out;
+}
+
+// --force installs the latest release even when it is the running version; with --check it only looks.
+TEST_F(UpdateCommand, ForceTakesAnEqualRelease) {
+    const std::string same_version = stand_in_binary("echo 'tarvo-runner 0.114.0'");
+    offer(same_version, std::nullopt, "0.114.0");
+    const auto looked = update({"--check", "--force"});
+    EXPECT_EQ(looked.status, 0) << looked.err;
+    EXPECT_NE(looked.out.find("tarvo-runner 0.114.0 is up to date"), std::string::npos) << looked.out;
+    EXPECT_EQ(file_sha256_hex(runner), original);
+
+    const auto forced = update({"--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.out.find("Updated " + runner.string() + " from 0.114.0 to 0.114.0."), std::string::npos)
+        << forced.out;
+    EXPECT_EQ(file_sha256_hex(runner), sha256_hex(same_version));
+}
+
+// A newer release without a build for this machine: a check reports it, an update refuses and keeps the binary.
+TEST_F(UpdateCommand, NoBuildForThisMachine) {
+    factory.setReleaseFile(kAssetPath, kNew);
+    publish(R"({"version":"0.115.0","targets":{"no-such-target":{"path":"bin/x","size":1,"sha256":"00"}}})");
+    const auto checked = update({"--check"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_NE(checked.out.find(fmt::format("0.115.0 has no build for this machine ({}).\n", version::target)),
+              std::string::npos)
+        << checked.out;
+
+    const auto refused = update();
+    EXPECT_EQ(refused.status, 1) << refused.out;
+    EXPECT_NE(refused.err.find(fmt::format("release 0.115.0 has no build for this machine ({}); nothing to install",
+                                           version::target)),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(file_sha256_hex(runner), original);
 }
 
 }  // namespace

@@ -145,6 +145,35 @@ TEST(WorktreeListing, ReadsGitsPorcelainRecords) {
     EXPECT_TRUE(worktrees::parse_list("").empty());
 }
 
+// Lines that end in a carriage return read as those without one, the last line of a record and of the
+// listing included.
+TEST(WorktreeListing, CarriageReturnsEndNoWord) {
+    const struct {
+        const char* name;
+        std::string out;
+        std::optional<std::string> locked;
+        std::size_t records;
+    } rows[] = {
+        {"locked, then a record", "worktree /a\r\nHEAD 1\r\nlocked\r\n\nworktree /b\nHEAD 2\n", "", 2},
+        {"locked, the listing's end", "worktree /a\r\nHEAD 1\r\nlocked\r", "", 1},
+        {"records apart by blank lines", "worktree /a\r\nHEAD 1\r\nlocked\r\n\r\nworktree /b\r\nHEAD 2\r\n", "", 2},
+        {"a reason", "worktree /a\r\nHEAD 1\r\nlocked moved away\r\n\nworktree /b\nHEAD 2\n", "moved away", 2},
+        {"unlocked", "worktree /a\r\nHEAD 1\r\n\r\nworktree /b\r\nHEAD 2\r\n", std::nullopt, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto listed = worktrees::parse_list(row.out);
+        ASSERT_EQ(listed.size(), row.records);
+        EXPECT_EQ(listed[0].path, "/a");
+        EXPECT_EQ(listed[0].head, "1");
+        EXPECT_EQ(listed[0].locked, row.locked);
+        if (row.records == 1) continue;
+        EXPECT_EQ(listed[1].path, "/b");
+        EXPECT_EQ(listed[1].head, "2");
+        EXPECT_FALSE(listed[1].locked);
+    }
+}
+
 TEST_F(Worktrees, AbbreviatesAgainstHomeAsGivenOrResolved) {
     EXPECT_EQ(worktrees::abbreviate(home), "~");
     EXPECT_EQ(worktrees::abbreviate(home / "proj/src"), "~/proj/src");

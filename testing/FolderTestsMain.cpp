@@ -4,6 +4,7 @@
 // its own program. gtest's own filter and sharding apply within the folder's tests.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -56,6 +57,9 @@ std::string folderFilter(const FolderFilter& folder, const std::string& given) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The runner's code runs in this process as in the runner, which ignores SIGPIPE: a write to a child
+  // that has exited fails rather than ending the program.
+  std::signal(SIGPIPE, SIG_IGN);
   testing::InitGoogleTest(&argc, argv);
   const char* folder = std::getenv("TARVO_TEST_FOLDER");
   if (folder != nullptr && *folder != '\0') {

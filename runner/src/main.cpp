@@ -14,6 +14,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_future.hpp>
+#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,10 @@ boost::asio::awaitable<std::optional<errors::Result<int>>> exit_status(runner::C
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A child that exits before reading what the runner writes to it (an agent's app-server that fails
+    // at once, a script that ignores its input) would otherwise end the whole runner: the write fails
+    // with EPIPE instead, which every writer handles.
+    std::signal(SIGPIPE, SIG_IGN);
     OPENSSL_init_ssl(0, nullptr);
 
     if (argc >= 2) {

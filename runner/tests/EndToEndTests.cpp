@@ -12,6 +12,7 @@
 #include <boost/json/serialize.hpp>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <sys/wait.h>
 
 namespace {
@@ -202,6 +203,19 @@ echo '{"type":"result","is_error":false,"result":"Draft ready."}')");
     EXPECT_EQ(done.at("id"), "d-1");
     EXPECT_EQ(done.at("output"), "Draft ready.");
     EXPECT_TRUE(done.at("error").is_null());
+}
+
+// A child that fails before reading its input (here Codex's app-server, asked for plan usage) makes the
+// runner's write to it fail; it must not end the runner, as a broken pipe's signal would.
+TEST_F(EndToEnd, BrokenPipesToChildrenNeverEndTheRunner) {
+    std::ifstream status("/proc/" + std::to_string(runner->pid()) + "/status");
+    std::string line;
+    std::optional<unsigned long long> ignored;
+    while (std::getline(status, line))
+        if (line.starts_with("SigIgn:")) ignored = std::stoull(line.substr(7), nullptr, 16);
+    ASSERT_TRUE(ignored) << "no SigIgn line for the runner";
+    EXPECT_NE(*ignored & (1ULL << (SIGPIPE - 1)), 0u) << "the runner takes SIGPIPE's default, which ends it";
+    EXPECT_FALSE(runner->ended(std::chrono::milliseconds(0)));
 }
 
 // The hello names what the machine can do, and its health is reported while connected.

@@ -23,6 +23,7 @@
 #include <TarvoZezuzoz/Models/Goal.h>
 #include <TarvoZezuzoz/Models/IntakeRequest.h>
 #include <TarvoZezuzoz/Models/LiveData.h>
+#include <TarvoZezuzoz/Models/ListChanges.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
@@ -329,6 +330,8 @@ signals:
     void goalsChanged();
     void tasksChanged();
     void zezuzozTasksChanged();
+    // Told with every `zezuzozTasksChanged`: the ids of the task view models that came, went or changed.
+    void zezuzozTaskChanges(const ListChanges& changes);
     void zezuzozGoalsChanged();
     void riskChanged();
     void intakeChanged();
@@ -409,13 +412,17 @@ private:
     void recogniseCreatedDoc(const Wire::ServerToClient& message);
 
     // View models
-    void rebuild();
+    // Every view model converted again; `reset` when the organisation itself was replaced.
+    void rebuild(bool reset = false);
     void rebuildGoals();
     void rebuildRisk();
     void applyPresence();
     void updateTasks(const FeedChange& change);
     bool addsOwnTask(const FeedChange& change) const;
-    void setTasks(std::vector<ZezuzozTask> tasks);
+    // Replaces the task view models; a reset tells views to start over, otherwise the ids that changed are told.
+    void setTasks(std::vector<ZezuzozTask> tasks, bool reset);
+    // Counts a write of the task view models and tells it.
+    void tellTasks(const ListChanges& changes);
     ZezuzozTask adapt(const Wire::Task& task, const std::map<std::string, std::vector<Agent>>& viewers) const;
     std::map<std::string, std::vector<Agent>> currentViewers() const;
     void updateViewModels(const FeedChange& change);

@@ -65,11 +65,18 @@ ZezuzozTask ZezuzozClient::adapt(const Wire::Task& task, const std::map<std::str
     return model;
 }
 
-void ZezuzozClient::setTasks(std::vector<ZezuzozTask> tasks)
+void ZezuzozClient::setTasks(std::vector<ZezuzozTask> tasks, bool reset)
 {
+    ListChanges changes = reset ? ListChanges::whole() : listChanges(m_zezuzozTasks, tasks, [](const ZezuzozTask& task) -> const std::string& { return task.id; });
     m_zezuzozTasks = std::move(tasks);
+    tellTasks(changes);
+}
+
+void ZezuzozClient::tellTasks(const ListChanges& changes)
+{
     ++m_tasksRevision;
     emit zezuzozTasksChanged();
+    emit zezuzozTaskChanges(changes);
 }
 
 void ZezuzozClient::expect(const std::string& taskId, const std::function<void(ZezuzozTask&)>& change)
@@ -79,8 +86,7 @@ void ZezuzozClient::expect(const std::string& taskId, const std::function<void(Z
     if (found == m_zezuzozTasks.end())
         return;
     change(*found);
-    ++m_tasksRevision;
-    emit zezuzozTasksChanged();
+    tellTasks(ListChanges::updatedOne(taskId));
 }
 
 bool ZezuzozClient::act(const std::string& taskId, const std::function<void(ZezuzozTask&)>& change,
@@ -92,8 +98,7 @@ bool ZezuzozClient::act(const std::string& taskId, const std::function<void(Zezu
         if (!index || *index >= m_zezuzozTasks.size())
             return;
         m_zezuzozTasks[*index] = adapt(m_feed.tasks()[*index], currentViewers());
-        ++m_tasksRevision;
-        emit zezuzozTasksChanged();
+        tellTasks(ListChanges::updatedOne(taskId));
     });
 }
 
@@ -102,7 +107,7 @@ bool ZezuzozClient::act(const std::string& taskId, const std::function<void(Zezu
 void ZezuzozClient::updateViewModels(const FeedChange& change)
 {
     if (change.reset)
-        return rebuild();
+        return rebuild(true);
     const bool people = change.touches(FeedCollection::members) || change.touches(FeedCollection::me);
     if (people || change.touches(FeedCollection::goals))
         return rebuild();
@@ -122,7 +127,7 @@ void ZezuzozClient::updateViewModels(const FeedChange& change)
         rebuildRisk();
 }
 
-void ZezuzozClient::rebuild()
+void ZezuzozClient::rebuild(bool reset)
 {
     rebuildGoals();
     if (m_liveData) {
@@ -140,7 +145,7 @@ void ZezuzozClient::rebuild()
     tasks.reserve(m_feed.tasks().size());
     for (const Wire::Task& task : m_feed.tasks())
         tasks.push_back(adapt(task, map));
-    setTasks(std::move(tasks));
+    setTasks(std::move(tasks), reset);
     applyPresence();
     m_intake.clear();
     for (const Wire::IntakeRequest& request : m_feed.intake())
@@ -166,15 +171,17 @@ void ZezuzozClient::updateTasks(const FeedChange& change)
         else if (*index == tasks.size())
             tasks.push_back(adapt(m_feed.tasks()[*index], map));
     }
+    ListChanges told{.added = change.tasks.added, .removed = change.tasks.removed};
     for (const std::string& id : change.tasks.updated) {
         const auto index = m_feed.taskIndex(id);
-        if (index && *index < tasks.size())
+        if (index && *index < tasks.size()) {
             tasks[*index] = adapt(m_feed.tasks()[*index], map);
+            told.updated.push_back(id);
+        }
     }
     if (tasks.size() != m_feed.tasks().size())
         return rebuild();
-    ++m_tasksRevision;
-    emit zezuzozTasksChanged();
+    tellTasks(told);
 }
 
 // Whether a task new to the feed is the signed-in person's own, which can make them follow its goal.
@@ -225,13 +232,16 @@ void ZezuzozClient::applyPresence()
             m_liveData->setPresence(std::move(presence));
         }
     }
+    // Presence changes the viewers of a few tasks: those are changed in place, never the whole list copied.
     const auto changes = viewerChanges(m_zezuzozTasks, currentViewers());
     if (changes.empty())
         return;
-    std::vector<ZezuzozTask> tasks = m_zezuzozTasks;
-    for (const auto& [index, list] : changes)
-        tasks[index].viewers = list;
-    setTasks(std::move(tasks));
+    ListChanges told;
+    for (const auto& [index, list] : changes) {
+        m_zezuzozTasks[index].viewers = list;
+        told.updated.push_back(m_zezuzozTasks[index].id);
+    }
+    tellTasks(told);
 }
 
 // Acceptances are kept by goal id: two goals may share a name.

@@ -4,6 +4,11 @@
 // timers through LiveTimers, and, when an upgrade is refused, one plain HTTP request to the same
 // address with the same token, since QWebSocket does not say which status refused it: that
 // answer tells an expired sign-in (401) from a factory that is down or failing.
+//
+// A large frame (a snapshot of thousands of tasks is tens of megabytes) is read on a worker
+// thread, so that the window does not freeze while it is read. The frames that arrive behind it
+// wait for it, so that the connection hears every frame in the order sent; a frame read for a
+// socket that has since closed (a reconnect, a switch of factory, a sign-out) is dropped.
 
 #include <TarvoZezuzoz/Live/LiveTimers.h>
 
@@ -11,8 +16,11 @@
 #include <TarvoKit/Client/LiveConnection.h>
 
 #include <QAbstractSocket>
+#include <QFutureWatcher>
 #include <QObject>
+#include <QString>
 
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -37,12 +45,21 @@ public:
     LiveConnection& connection() { return m_connection; }
     const LiveConnection& connection() const { return m_connection; }
 
+    // Frames of at least this many characters are read on a worker thread.
+    static constexpr qsizetype readAsideCharacters = 256 * 1024;
+
     enum class Sent { notLive, handedOver, failed };
     // Sends one text frame on the current socket, only while the connection is live.
     Sent sendText(const std::string& text);
 
 private:
     struct Socket;
+    // A frame waiting for its turn: read on a worker, or read here when the frames before it are done.
+    struct WaitingFrame {
+        LiveConnection::SocketId socket = 0;
+        QString text;
+        std::unique_ptr<QFutureWatcher<Wire::ServerFrame>> reading;
+    };
 
     void openSocket(LiveConnection::SocketId socket, const HTTPRequest& request) override;
     void closeSocket(LiveConnection::SocketId socket, std::uint16_t code) override;
@@ -57,6 +74,9 @@ private:
     void socketClosed(LiveConnection::SocketId id);
     void askWhyRefused(LiveConnection::SocketId id, TransportError error);
     void forget(LiveConnection::SocketId id);
+    void textArrived(LiveConnection::SocketId id, const QString& text);
+    // Hands the frames at the front that are read to the connection, in order.
+    void readInTurn();
 
     Listener& m_listener;
     LiveTimers& m_timers;
@@ -64,4 +84,5 @@ private:
     LiveConnection m_connection;
     std::map<LiveConnection::SocketId, std::unique_ptr<Socket>> m_sockets;
     bool m_lastSendTaken = false;
+    std::deque<WaitingFrame> m_waiting;
 };

@@ -213,9 +213,14 @@ void LiveSocketDriver::textArrived(LiveConnection::SocketId id, const QString& t
         return m_connection.frameRead(id, Wire::readServerFrame(text.toStdString()));
     WaitingFrame frame{id, {}, nullptr};
     if (large) {
-        frame.reading = std::make_unique<QFutureWatcher<Wire::ServerFrame>>();
+        frame.reading = std::make_unique<QFutureWatcher<ReadFrame>>();
         connect(frame.reading.get(), &QFutureWatcherBase::finished, this, &LiveSocketDriver::readInTurn);
-        frame.reading->setFuture(QtConcurrent::run([text] { return Wire::readServerFrame(text.toStdString()); }));
+        frame.reading->setFuture(QtConcurrent::run([text, prepare = m_listener.preparation()] {
+            ReadFrame read{Wire::readServerFrame(text.toStdString()), {}};
+            if (prepare && read.frame.message)
+                read.prepared = prepare(*read.frame.message);
+            return read;
+        }));
     } else {
         frame.text = text;
     }
@@ -229,8 +234,11 @@ void LiveSocketDriver::readInTurn()
             return;
         WaitingFrame frame = std::move(m_waiting.front());
         m_waiting.pop_front();
-        Wire::ServerFrame read = frame.reading ? frame.reading->future().takeResult() : Wire::readServerFrame(frame.text.toStdString());
-        m_connection.frameRead(frame.socket, std::move(read));
+        ReadFrame read = frame.reading ? frame.reading->future().takeResult()
+                                       : ReadFrame{Wire::readServerFrame(frame.text.toStdString()), {}};
+        m_prepared = std::move(read.prepared);
+        m_connection.frameRead(frame.socket, std::move(read.frame));
+        m_prepared.reset();
     }
 }
 

@@ -14,13 +14,16 @@
 
 #include <TarvoKit/Client/HTTPTransport.h>
 #include <TarvoKit/Client/LiveConnection.h>
+#include <TarvoKit/Wire/ServerToClient.h>
 
 #include <QAbstractSocket>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 
+#include <any>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -37,7 +40,17 @@ public:
         virtual void connectionStatusChanged(const LiveConnection::Status& status) = 0;
         virtual void connectionMessage(Wire::ServerToClient& message) = 0;
         virtual void connectionUnreadableFrame(const std::string& description) = 0;
+        // Work on a message read on a worker thread that can be done there too, so that less is
+        // left for the listener's thread: asked on the listener's thread when the frame arrives,
+        // run on the worker once the frame is read. What it makes is handed over with the message
+        // through `preparedForMessage`.
+        using Preparation = std::function<std::any(const Wire::ServerToClient& message)>;
+        virtual Preparation preparation() { return {}; }
     };
+
+    // While `connectionMessage` runs: what the listener's preparation made for this message; empty
+    // for a message read on the listener's thread.
+    std::any& preparedForMessage() { return m_prepared; }
 
     LiveSocketDriver(Listener& listener, LiveTimers& timers, HTTPTransport& transport, QObject* parent = nullptr);
     ~LiveSocketDriver() override;
@@ -54,11 +67,15 @@ public:
 
 private:
     struct Socket;
+    struct ReadFrame {
+        Wire::ServerFrame frame;
+        std::any prepared;
+    };
     // A frame waiting for its turn: read on a worker, or read here when the frames before it are done.
     struct WaitingFrame {
         LiveConnection::SocketId socket = 0;
         QString text;
-        std::unique_ptr<QFutureWatcher<Wire::ServerFrame>> reading;
+        std::unique_ptr<QFutureWatcher<ReadFrame>> reading;
     };
 
     void openSocket(LiveConnection::SocketId socket, const HTTPRequest& request) override;
@@ -85,4 +102,5 @@ private:
     std::map<LiveConnection::SocketId, std::unique_ptr<Socket>> m_sockets;
     bool m_lastSendTaken = false;
     std::deque<WaitingFrame> m_waiting;
+    std::any m_prepared;
 };

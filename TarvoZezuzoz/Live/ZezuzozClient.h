@@ -382,6 +382,19 @@ private:
     void connectionStatusChanged(const LiveConnection::Status& status) override;
     void connectionMessage(Wire::ServerToClient& message) override;
     void connectionUnreadableFrame(const std::string& description) override;
+    Preparation preparation() override;
+
+    // The task view models of a snapshot, made on the worker that read it, with what they were made from.
+    struct PreparedTasks {
+        std::vector<ZezuzozTask> tasks;
+        std::optional<std::string> me;
+        std::vector<Wire::Goal> goals;
+        std::vector<Wire::Member> members;
+        std::vector<Wire::Presence> online;
+    };
+    static PreparedTasks prepareTasks(const Wire::ServerToClientSnapshot& snapshot, std::chrono::system_clock::time_point now);
+    // The prepared view models when they were made from what the feed now holds; empty otherwise.
+    std::vector<ZezuzozTask> takePreparedTasks();
 
     // State
     void resetFactoryState();
@@ -510,6 +523,7 @@ private:
     std::set<std::string> m_debouncedNotes;
 
     std::vector<ZezuzozTask> m_zezuzozTasks;
+    std::optional<PreparedTasks> m_preparedTasks;
     std::uint64_t m_tasksRevision = 0;
     std::vector<Goal> m_zezuzozGoals;
     std::vector<IntakeRequest> m_intake;

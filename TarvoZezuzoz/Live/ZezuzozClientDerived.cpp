@@ -65,6 +65,39 @@ ZezuzozTask ZezuzozClient::adapt(const Wire::Task& task, const std::map<std::str
     return model;
 }
 
+ZezuzozClient::PreparedTasks ZezuzozClient::prepareTasks(const Wire::ServerToClientSnapshot& snapshot,
+                                                        std::chrono::system_clock::time_point now)
+{
+    PreparedTasks prepared{{}, snapshot.me.login, snapshot.goals, snapshot.members, snapshot.online};
+    const auto map = viewers(snapshot.online, prepared.me, snapshot.members);
+    prepared.tasks.reserve(snapshot.tasks.size());
+    for (const Wire::Task& task : snapshot.tasks) {
+        ZezuzozTask model = LiveAdapter::task(task, snapshot.goals, snapshot.members, prepared.me, now);
+        if (const auto found = map.find(task.id); found != map.end())
+            model.viewers = found->second;
+        prepared.tasks.push_back(std::move(model));
+    }
+    return prepared;
+}
+
+std::vector<ZezuzozTask> ZezuzozClient::takePreparedTasks()
+{
+    if (!m_preparedTasks)
+        return {};
+    PreparedTasks prepared = std::move(*m_preparedTasks);
+    m_preparedTasks.reset();
+    const auto& person = me();
+    const bool sameSources = prepared.me == (person ? std::optional(person->login) : std::nullopt) &&
+                             prepared.goals == m_feed.goals() && prepared.members == m_feed.members() &&
+                             prepared.online == m_feed.online();
+    const auto& held = m_feed.tasks();
+    const bool sameTasks = std::equal(prepared.tasks.begin(), prepared.tasks.end(), held.begin(), held.end(),
+                                      [](const ZezuzozTask& model, const Wire::Task& task) { return model.id == task.id; });
+    if (!sameSources || !sameTasks)
+        return {};
+    return std::move(prepared.tasks);
+}
+
 void ZezuzozClient::setTasks(std::vector<ZezuzozTask> tasks, bool reset)
 {
     ListChanges changes = reset ? ListChanges::whole() : listChanges(m_zezuzozTasks, tasks, [](const ZezuzozTask& task) -> const std::string& { return task.id; });
@@ -140,11 +173,13 @@ void ZezuzozClient::rebuild(bool reset)
             m_liveData->setPeople(std::move(people));
         }
     }
-    const auto map = currentViewers();
-    std::vector<ZezuzozTask> tasks;
-    tasks.reserve(m_feed.tasks().size());
-    for (const Wire::Task& task : m_feed.tasks())
-        tasks.push_back(adapt(task, map));
+    std::vector<ZezuzozTask> tasks = reset ? takePreparedTasks() : std::vector<ZezuzozTask>{};
+    if (tasks.empty() && !m_feed.tasks().empty()) {
+        const auto map = currentViewers();
+        tasks.reserve(m_feed.tasks().size());
+        for (const Wire::Task& task : m_feed.tasks())
+            tasks.push_back(adapt(task, map));
+    }
     setTasks(std::move(tasks), reset);
     applyPresence();
     m_intake.clear();

@@ -50,6 +50,30 @@ TEST_F(FrameReading, ALargeSnapshotIsReadAsideAndTheFramesBehindItKeepTheirOrder
     EXPECT_FALSE(client().feed().task("big8"));
 }
 
+// The task view models made on the worker with the snapshot are the ones made here from the feed,
+// as of the snapshot's arrival: the clock moved on before it was applied shows which were used.
+TEST_F(FrameReading, ViewModelsMadeAsideEqualThoseMadeHere)
+{
+    Wire::ServerToClientSnapshot large = largeSnapshot("same");
+    large.online = {Wire::Presence{"mira", std::string("same3"), 0, true}, Wire::Presence{"tester", std::string("same4"), 0, false}};
+    large.tasks[5].owner = "mira";
+    large.tasks[6].goal = "g2";
+    signIn();
+    FakeSocket socket = nextSocket();
+    socket.sendText(text(Wire::ServerToClient(large)));
+    ASSERT_TRUE(waitUntil([&] { return readingAside() || client().hasSnapshot(); }));
+    ASSERT_FALSE(client().hasSnapshot()) << "the snapshot was read on the window's thread";
+    const auto arrival = wallClock;
+    wallClock += std::chrono::hours(48);
+    ASSERT_TRUE(waitUntil([&] { return client().zezuzozTasks().size() == large.tasks.size(); }));
+    const std::vector<ZezuzozTask> madeAside = client().zezuzozTasks();
+    ASSERT_EQ(madeAside[3].viewers.size(), 1u);
+
+    wallClock = arrival;
+    client().apply(Wire::ServerToClient(large));
+    EXPECT_TRUE(madeAside == client().zezuzozTasks()) << "not the view models made with the snapshot";
+}
+
 // A snapshot still being read when its socket is replaced belongs to the old socket: it is
 // dropped, and the new socket's own snapshot is the organisation.
 TEST_F(FrameReading, AFrameReadForASocketSinceReplacedIsDropped)

@@ -1,6 +1,7 @@
 #include <TarvoKit/Client/DiffFile.h>
 #include <TarvoKit/Client/FeedState.h>
 #include <TarvoKit/Client/SearchRank.h>
+#include <TarvoKit/Wire/Protocol.h>
 #include <TarvoKit/Wire/ServerToClient.h>
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,8 @@
 #include "GeneratedTasks.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <ctime>
 #include <limits>
 #include <memory>
@@ -199,6 +202,47 @@ void decodeSnapshotAgainstParse(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(decodeSnapshotAgainstParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// A snapshot of about 20 MB made of the kit's fullest task fixture, copied under new ids.
+std::string fixtureSnapshotText()
+{
+    std::ifstream file(TARVOKIT_FIXTURES "/task-full.json");
+    const std::string fixture((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const Wire::Task task = *Wire::decodeJSON<Wire::Task>(fixture);
+    const std::size_t taskCount = (std::size_t{20} << 20) / Wire::encodeJSON(task)->size();
+    Wire::ServerToClientSnapshot snapshot;
+    snapshot.org = "acme";
+    snapshot.me.login = "mira";
+    snapshot.protocolVersion = Wire::protocolVersion;
+    for (std::size_t i = 0; i < taskCount; ++i) {
+        snapshot.tasks.push_back(task);
+        snapshot.tasks.back().id = "CHK-" + std::to_string(i);
+    }
+    return *Wire::encodeJSON(Wire::ServerToClient(std::move(snapshot)));
+}
+
+// The same comparison on the fixture snapshot: vs_parse is parse time over reading time.
+void decodeFixtureSnapshotAgainstParse(benchmark::State& state)
+{
+    const std::string text = fixtureSnapshotText();
+    double parseSeconds = 0;
+    double decodeSeconds = 0;
+    for (auto _ : state) {
+        const double parseStart = threadSeconds();
+        benchmark::DoNotOptimize(boost::json::parse(text));
+        parseSeconds += secondsSince(parseStart);
+        const double decodeStart = threadSeconds();
+        benchmark::DoNotOptimize(Wire::readServerFrame(text));
+        const double decoded = secondsSince(decodeStart);
+        decodeSeconds += decoded;
+        state.SetIterationTime(decoded);
+    }
+    state.counters["MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+    state.counters["tasks"] = static_cast<double>(Wire::readServerFrame(text).message->get<Wire::ServerToClientSnapshot>()->tasks.size());
+    state.counters["vs_parse"] = parseSeconds / decodeSeconds;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(decodeFixtureSnapshotAgainstParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // Time spent applying updates and new tasks to a feed that starts with `taskCount` tasks.
 struct FeedTimes {

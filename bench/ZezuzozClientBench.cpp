@@ -2,6 +2,11 @@
 // snapshot, then task updates read and applied one at a time after snapshots of 1x and 4x that
 // size. An update's cost should not grow with the organisation, so the 4x row reports its time
 // per update as a ratio to the 1x row's.
+//
+// The window's thread while the 20 MB snapshot arrives from the fake factory over a real socket:
+// its longest stall from the frame sent to the snapshot applied (stall_ms, under 50 is the goal),
+// against reading and applying the same text on that thread in the same run (inline_ms), and
+// applying it once read (apply_ms).
 
 #include <TarvoZezuzoz/Live/QtExecutor.h>
 #include <TarvoZezuzoz/Live/QtHTTPTransport.h>
@@ -9,9 +14,13 @@
 
 #include "GeneratedTasks.h"
 
+#include <testing/FakeFactory.h>
+
 #include <TarvoKit/Wire/Protocol.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -145,6 +154,100 @@ void applyTaskUpdates(benchmark::State& state)
     state.counters["notified"] = static_cast<double>(harness.notifier.notified);
 }
 BENCHMARK(applyTaskUpdates)->Arg(1)->Arg(4)->Iterations(updatesPerRun)->Unit(benchmark::kMicrosecond);
+
+// The longest time between two turns of the event loop until `done` holds.
+template <class Done>
+double longestStallMilliseconds(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start(0);
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    // The turn that applied the snapshot ends a stall too.
+    QCoreApplication::processEvents();
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    return static_cast<double>(longest) / 1e6;
+}
+
+template <class Done>
+bool waitFor(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 60'000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A client signed in to the fake factory, its socket open.
+struct LiveHarness : Harness {
+    tarvo::fake::FakeFactory factory;
+    std::optional<tarvo::fake::FakeSocket> socket;
+
+    bool connect()
+    {
+        factory.addMemberToken("member-token");
+        ZezuzozAPI::SignInResult result;
+        result.server = boost::urls::url(factory.baseUrl());
+        result.token = "member-token";
+        result.member.login = "member0";
+        result.org = "acme";
+        client.signIn(result);
+        std::optional<tarvo::fake::Expected<tarvo::fake::FakeSocket>> accepted;
+        if (!waitFor([&] {
+                accepted = factory.waitForConnection(tarvo::fake::Endpoint::Client, std::chrono::milliseconds(1));
+                return accepted->has_value();
+            }))
+            return false;
+        socket = **accepted;
+        return waitFor([&] { return !socket->frames().empty(); });
+    }
+};
+
+void snapshotStall(benchmark::State& state)
+{
+    std::size_t taskCount = 0;
+    const std::string text = snapshotText(snapshotBytes, taskCount);
+    double stall = 0;
+    double inline_ = 0;
+    double apply = 0;
+    for (auto _ : state) {
+        LiveHarness harness;
+        if (!harness.connect()) {
+            state.SkipWithError("the client did not connect to the fake factory");
+            return;
+        }
+        harness.socket->sendText(text);
+        stall = std::max(stall, longestStallMilliseconds([&] { return harness.client.feed().tasks().size() == taskCount; }));
+
+        QElapsedTimer clock;
+        clock.start();
+        harness.apply(text);
+        inline_ = std::max(inline_, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+
+        Wire::ServerFrame frame = Wire::readServerFrame(text);
+        clock.restart();
+        harness.client.apply(std::move(*frame.message));
+        apply = std::max(apply, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    state.counters["stall_ms"] = stall;
+    state.counters["inline_ms"] = inline_;
+    state.counters["apply_ms"] = apply;
+    state.counters["tasks"] = static_cast<double>(taskCount);
+}
+BENCHMARK(snapshotStall)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

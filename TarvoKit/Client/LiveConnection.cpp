@@ -103,10 +103,22 @@ void LiveConnection::socketOpened(SocketId socket)
 
 void LiveConnection::textReceived(SocketId socket, std::string_view text)
 {
+    if (textArrived(socket))
+        frameRead(socket, Wire::readServerFrame(text));
+}
+
+bool LiveConnection::textArrived(SocketId socket)
+{
+    if (!current(socket))
+        return false;
+    answered();
+    return true;
+}
+
+void LiveConnection::frameRead(SocketId socket, Wire::ServerFrame frame)
+{
     if (!current(socket))
         return;
-    answered();
-    Wire::ServerFrame frame = Wire::readServerFrame(text);
     switch (frame.status) {
     case Wire::ServerFrame::Status::message:
     case Wire::ServerFrame::Status::unknownKind:

@@ -20,6 +20,10 @@
 #include <string_view>
 #include <vector>
 
+namespace Wire {
+struct ServerFrame;
+}
+
 class LiveConnection {
 public:
     enum class Phase {
@@ -126,6 +130,12 @@ public:
     // Reports of the driver.
     void socketOpened(SocketId socket);
     void textReceived(SocketId socket, std::string_view text);
+    // A text frame read in two steps, for a driver that reads large frames away from its own
+    // thread: its arrival, which counts as hearing from the factory (false for a socket no longer
+    // current, whose frame is then not worth reading), and later the frame as read, dropped when its
+    // socket is no longer current by then.
+    bool textArrived(SocketId socket);
+    void frameRead(SocketId socket, Wire::ServerFrame frame);
     void binaryReceived(SocketId socket);
     void pongReceived(SocketId socket);
     void socketEnded(SocketId socket, const SocketEnd& end);

@@ -443,6 +443,31 @@ TEST(LiveConnection, ReplacedSocketsAndOutdatedTimersChangeNothing)
     EXPECT_EQ(driver.opened.size(), 2u) << "signed out, nothing opens";
 }
 
+// A frame read away from the driver's thread arrives first and is read later: by then its socket
+// may have been replaced, and the frame is dropped.
+TEST(LiveConnection, AFrameReadInTwoStepsCountsOnlyForItsOwnSocket)
+{
+    NumberedDriver driver;
+    LiveConnection connection(driver);
+    connection.signIn(boost::urls::url("https://f.example.com"), "tok");
+    const auto first = driver.opened.back().first;
+    connection.socketOpened(first);
+    ASSERT_TRUE(connection.textArrived(first));
+
+    connection.connect();
+    const auto second = driver.opened.back().first;
+    connection.frameRead(first, Wire::readServerFrame(snapshotText()));
+    EXPECT_NE(connection.status().phase, Phase::live);
+    EXPECT_TRUE(driver.kinds.empty());
+    EXPECT_FALSE(connection.textArrived(first));
+
+    connection.socketOpened(second);
+    ASSERT_TRUE(connection.textArrived(second));
+    connection.frameRead(second, Wire::readServerFrame(snapshotText()));
+    EXPECT_EQ(connection.status().phase, Phase::live);
+    EXPECT_EQ(driver.kinds.size(), 1u);
+}
+
 TEST(LiveConnection, TokenNeverTravelsInClearToARemoteHost)
 {
     NumberedDriver driver;

@@ -4,6 +4,7 @@
 
 #include <QNetworkRequest>
 #include <QWebSocket>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <boost/url/url.hpp>
 
@@ -92,8 +93,7 @@ void LiveSocketDriver::openSocket(LiveConnection::SocketId id, const HTTPRequest
             found->second->opened = true;
         m_connection.socketOpened(id);
     });
-    connect(socket, &QWebSocket::textMessageReceived, this,
-            [this, id](const QString& text) { m_connection.textReceived(id, text.toStdString()); });
+    connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) { textArrived(id, text); });
     connect(socket, &QWebSocket::binaryMessageReceived, this, [this, id] { m_connection.binaryReceived(id); });
     connect(socket, &QWebSocket::pong, this, [this, id] { m_connection.pongReceived(id); });
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, id](QAbstractSocket::SocketError error) { socketFailed(id, error); });
@@ -114,6 +114,7 @@ void LiveSocketDriver::closeSocket(LiveConnection::SocketId id, std::uint16_t co
         return;
     std::unique_ptr<Socket> entry = std::move(found->second);
     m_sockets.erase(found);
+    std::erase_if(m_waiting, [id](const WaitingFrame& frame) { return frame.socket == id; });
     entry->probe.cancel();
     QWebSocket* socket = entry->socket.release();
     socket->disconnect(this);
@@ -214,8 +215,47 @@ void LiveSocketDriver::askWhyRefused(LiveConnection::SocketId id, TransportError
     });
 }
 
+void LiveSocketDriver::textArrived(LiveConnection::SocketId id, const QString& text)
+{
+    if (!m_connection.textArrived(id))
+        return;
+    const bool large = text.size() >= readAsideCharacters;
+    if (!large && m_waiting.empty())
+        return m_connection.frameRead(id, Wire::readServerFrame(text.toStdString()));
+    WaitingFrame frame{id, {}, nullptr};
+    if (large) {
+        frame.reading = std::make_unique<QFutureWatcher<ReadFrame>>();
+        connect(frame.reading.get(), &QFutureWatcherBase::finished, this, &LiveSocketDriver::readInTurn);
+        frame.reading->setFuture(QtConcurrent::run([text, prepare = m_listener.preparation()] {
+            ReadFrame read{Wire::readServerFrame(text.toStdString()), {}};
+            if (prepare && read.frame.message)
+                read.prepared = prepare(*read.frame.message);
+            return read;
+        }));
+    } else {
+        frame.text = text;
+    }
+    m_waiting.push_back(std::move(frame));
+}
+
+void LiveSocketDriver::readInTurn()
+{
+    while (!m_waiting.empty()) {
+        if (m_waiting.front().reading && !m_waiting.front().reading->isFinished())
+            return;
+        WaitingFrame frame = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        ReadFrame read = frame.reading ? frame.reading->future().takeResult()
+                                       : ReadFrame{Wire::readServerFrame(frame.text.toStdString()), {}};
+        m_prepared = std::move(read.prepared);
+        m_connection.frameRead(frame.socket, std::move(read.frame));
+        m_prepared.reset();
+    }
+}
+
 void LiveSocketDriver::forget(LiveConnection::SocketId id)
 {
+    std::erase_if(m_waiting, [id](const WaitingFrame& frame) { return frame.socket == id; });
     auto found = m_sockets.find(id);
     if (found == m_sockets.end())
         return;

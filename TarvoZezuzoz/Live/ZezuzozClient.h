@@ -23,6 +23,7 @@
 #include <TarvoZezuzoz/Models/Goal.h>
 #include <TarvoZezuzoz/Models/IntakeRequest.h>
 #include <TarvoZezuzoz/Models/LiveData.h>
+#include <TarvoZezuzoz/Models/ListChanges.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
@@ -337,6 +338,8 @@ signals:
     void goalsChanged();
     void tasksChanged();
     void zezuzozTasksChanged();
+    // Told with every `zezuzozTasksChanged`: the ids of the task view models that came, went or changed.
+    void zezuzozTaskChanges(const ListChanges& changes);
     void zezuzozGoalsChanged();
     void riskChanged();
     void intakeChanged();
@@ -387,6 +390,19 @@ private:
     void connectionStatusChanged(const LiveConnection::Status& status) override;
     void connectionMessage(Wire::ServerToClient& message) override;
     void connectionUnreadableFrame(const std::string& description) override;
+    Preparation preparation() override;
+
+    // The task view models of a snapshot, made on the worker that read it, with what they were made from.
+    struct PreparedTasks {
+        std::vector<ZezuzozTask> tasks;
+        std::optional<std::string> me;
+        std::vector<Wire::Goal> goals;
+        std::vector<Wire::Member> members;
+        std::vector<Wire::Presence> online;
+    };
+    static PreparedTasks prepareTasks(const Wire::ServerToClientSnapshot& snapshot, std::chrono::system_clock::time_point now);
+    // The prepared view models when they were made from what the feed now holds; empty otherwise.
+    std::vector<ZezuzozTask> takePreparedTasks();
 
     // State
     void resetFactoryState();
@@ -417,13 +433,17 @@ private:
     void recogniseCreatedDoc(const Wire::ServerToClient& message);
 
     // View models
-    void rebuild();
+    // Every view model converted again; `reset` when the organisation itself was replaced.
+    void rebuild(bool reset = false);
     void rebuildGoals();
     void rebuildRisk();
     void applyPresence();
     void updateTasks(const FeedChange& change);
     bool addsOwnTask(const FeedChange& change) const;
-    void setTasks(std::vector<ZezuzozTask> tasks);
+    // Replaces the task view models; a reset tells views to start over, otherwise the ids that changed are told.
+    void setTasks(std::vector<ZezuzozTask> tasks, bool reset);
+    // Counts a write of the task view models and tells it.
+    void tellTasks(const ListChanges& changes);
     ZezuzozTask adapt(const Wire::Task& task, const std::map<std::string, std::vector<Agent>>& viewers) const;
     std::map<std::string, std::vector<Agent>> currentViewers() const;
     void updateViewModels(const FeedChange& change);
@@ -512,6 +532,7 @@ private:
     std::set<std::string> m_debouncedNotes;
 
     std::vector<ZezuzozTask> m_zezuzozTasks;
+    std::optional<PreparedTasks> m_preparedTasks;
     std::uint64_t m_tasksRevision = 0;
     std::vector<Goal> m_zezuzozGoals;
     std::vector<IntakeRequest> m_intake;

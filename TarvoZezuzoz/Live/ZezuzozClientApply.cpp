@@ -65,7 +65,22 @@ constexpr std::string_view eventsPrefix = "events:";
 
 void ZezuzozClient::connectionMessage(Wire::ServerToClient& message)
 {
+    if (auto* prepared = std::any_cast<PreparedTasks>(&m_driver->preparedForMessage()))
+        m_preparedTasks = std::move(*prepared);
     apply(std::move(message));
+    m_preparedTasks.reset();
+}
+
+// A snapshot read on a worker has its task view models made there too: for thousands of tasks,
+// converting them took longer than reading them.
+LiveSocketDriver::Listener::Preparation ZezuzozClient::preparation()
+{
+    return [now = m_now()](const Wire::ServerToClient& message) -> std::any {
+        const auto* snapshot = message.get<Wire::ServerToClientSnapshot>();
+        if (!snapshot)
+            return {};
+        return prepareTasks(*snapshot, now);
+    };
 }
 
 void ZezuzozClient::apply(Wire::ServerToClient message)

@@ -65,11 +65,51 @@ ZezuzozTask ZezuzozClient::adapt(const Wire::Task& task, const std::map<std::str
     return model;
 }
 
-void ZezuzozClient::setTasks(std::vector<ZezuzozTask> tasks)
+ZezuzozClient::PreparedTasks ZezuzozClient::prepareTasks(const Wire::ServerToClientSnapshot& snapshot,
+                                                        std::chrono::system_clock::time_point now)
 {
+    PreparedTasks prepared{{}, snapshot.me.login, snapshot.goals, snapshot.members, snapshot.online};
+    const auto map = viewers(snapshot.online, prepared.me, snapshot.members);
+    prepared.tasks.reserve(snapshot.tasks.size());
+    for (const Wire::Task& task : snapshot.tasks) {
+        ZezuzozTask model = LiveAdapter::task(task, snapshot.goals, snapshot.members, prepared.me, now);
+        if (const auto found = map.find(task.id); found != map.end())
+            model.viewers = found->second;
+        prepared.tasks.push_back(std::move(model));
+    }
+    return prepared;
+}
+
+std::vector<ZezuzozTask> ZezuzozClient::takePreparedTasks()
+{
+    if (!m_preparedTasks)
+        return {};
+    PreparedTasks prepared = std::move(*m_preparedTasks);
+    m_preparedTasks.reset();
+    const auto& person = me();
+    const bool sameSources = prepared.me == (person ? std::optional(person->login) : std::nullopt) &&
+                             prepared.goals == m_feed.goals() && prepared.members == m_feed.members() &&
+                             prepared.online == m_feed.online();
+    const auto& held = m_feed.tasks();
+    const bool sameTasks = std::equal(prepared.tasks.begin(), prepared.tasks.end(), held.begin(), held.end(),
+                                      [](const ZezuzozTask& model, const Wire::Task& task) { return model.id == task.id; });
+    if (!sameSources || !sameTasks)
+        return {};
+    return std::move(prepared.tasks);
+}
+
+void ZezuzozClient::setTasks(std::vector<ZezuzozTask> tasks, bool reset)
+{
+    ListChanges changes = reset ? ListChanges::whole() : listChanges(m_zezuzozTasks, tasks, [](const ZezuzozTask& task) -> const std::string& { return task.id; });
     m_zezuzozTasks = std::move(tasks);
+    tellTasks(changes);
+}
+
+void ZezuzozClient::tellTasks(const ListChanges& changes)
+{
     ++m_tasksRevision;
     emit zezuzozTasksChanged();
+    emit zezuzozTaskChanges(changes);
 }
 
 void ZezuzozClient::expect(const std::string& taskId, const std::function<void(ZezuzozTask&)>& change)
@@ -79,8 +119,7 @@ void ZezuzozClient::expect(const std::string& taskId, const std::function<void(Z
     if (found == m_zezuzozTasks.end())
         return;
     change(*found);
-    ++m_tasksRevision;
-    emit zezuzozTasksChanged();
+    tellTasks(ListChanges::updatedOne(taskId));
 }
 
 bool ZezuzozClient::act(const std::string& taskId, const std::function<void(ZezuzozTask&)>& change,
@@ -92,8 +131,7 @@ bool ZezuzozClient::act(const std::string& taskId, const std::function<void(Zezu
         if (!index || *index >= m_zezuzozTasks.size())
             return;
         m_zezuzozTasks[*index] = adapt(m_feed.tasks()[*index], currentViewers());
-        ++m_tasksRevision;
-        emit zezuzozTasksChanged();
+        tellTasks(ListChanges::updatedOne(taskId));
     });
 }
 
@@ -102,7 +140,7 @@ bool ZezuzozClient::act(const std::string& taskId, const std::function<void(Zezu
 void ZezuzozClient::updateViewModels(const FeedChange& change)
 {
     if (change.reset)
-        return rebuild();
+        return rebuild(true);
     const bool people = change.touches(FeedCollection::members) || change.touches(FeedCollection::me);
     if (people || change.touches(FeedCollection::goals))
         return rebuild();
@@ -122,7 +160,7 @@ void ZezuzozClient::updateViewModels(const FeedChange& change)
         rebuildRisk();
 }
 
-void ZezuzozClient::rebuild()
+void ZezuzozClient::rebuild(bool reset)
 {
     rebuildGoals();
     if (m_liveData) {
@@ -135,12 +173,14 @@ void ZezuzozClient::rebuild()
             m_liveData->setPeople(std::move(people));
         }
     }
-    const auto map = currentViewers();
-    std::vector<ZezuzozTask> tasks;
-    tasks.reserve(m_feed.tasks().size());
-    for (const Wire::Task& task : m_feed.tasks())
-        tasks.push_back(adapt(task, map));
-    setTasks(std::move(tasks));
+    std::vector<ZezuzozTask> tasks = reset ? takePreparedTasks() : std::vector<ZezuzozTask>{};
+    if (tasks.empty() && !m_feed.tasks().empty()) {
+        const auto map = currentViewers();
+        tasks.reserve(m_feed.tasks().size());
+        for (const Wire::Task& task : m_feed.tasks())
+            tasks.push_back(adapt(task, map));
+    }
+    setTasks(std::move(tasks), reset);
     applyPresence();
     m_intake.clear();
     for (const Wire::IntakeRequest& request : m_feed.intake())
@@ -166,15 +206,17 @@ void ZezuzozClient::updateTasks(const FeedChange& change)
         else if (*index == tasks.size())
             tasks.push_back(adapt(m_feed.tasks()[*index], map));
     }
+    ListChanges told{.added = change.tasks.added, .removed = change.tasks.removed};
     for (const std::string& id : change.tasks.updated) {
         const auto index = m_feed.taskIndex(id);
-        if (index && *index < tasks.size())
+        if (index && *index < tasks.size()) {
             tasks[*index] = adapt(m_feed.tasks()[*index], map);
+            told.updated.push_back(id);
+        }
     }
     if (tasks.size() != m_feed.tasks().size())
         return rebuild();
-    ++m_tasksRevision;
-    emit zezuzozTasksChanged();
+    tellTasks(told);
 }
 
 // Whether a task new to the feed is the signed-in person's own, which can make them follow its goal.
@@ -226,13 +268,16 @@ void ZezuzozClient::applyPresence()
             m_liveData->setPresence(std::move(presence));
         }
     }
+    // Presence changes the viewers of a few tasks: those are changed in place, never the whole list copied.
     const auto changes = viewerChanges(m_zezuzozTasks, currentViewers());
     if (changes.empty())
         return;
-    std::vector<ZezuzozTask> tasks = m_zezuzozTasks;
-    for (const auto& [index, list] : changes)
-        tasks[index].viewers = list;
-    setTasks(std::move(tasks));
+    ListChanges told;
+    for (const auto& [index, list] : changes) {
+        m_zezuzozTasks[index].viewers = list;
+        told.updated.push_back(m_zezuzozTasks[index].id);
+    }
+    tellTasks(told);
 }
 
 // Acceptances are kept by goal id: two goals may share a name.

@@ -22,6 +22,8 @@ struct ReviewRound {
     std::optional<std::string> fix;
     std::optional<std::string> focus;
     std::optional<Agent> requestedBy;
+
+    friend bool operator==(const ReviewRound&, const ReviewRound&) = default;
 };
 
 struct ReviewCheck {
@@ -30,6 +32,8 @@ struct ReviewCheck {
     std::string text;
     Verdict verdict = Verdict::met;
     std::optional<std::string> note;
+
+    friend bool operator==(const ReviewCheck&, const ReviewCheck&) = default;
 };
 
 struct ReviewFinding {
@@ -37,9 +41,14 @@ struct ReviewFinding {
     enum class Severity { blocker, major, minor };
     struct Fixed {
         int round = 0;
+        friend bool operator==(const Fixed&, const Fixed&) = default;
     };
-    struct Open {};
-    struct Disputed {};
+    struct Open {
+        friend bool operator==(const Open&, const Open&) = default;
+    };
+    struct Disputed {
+        friend bool operator==(const Disputed&, const Disputed&) = default;
+    };
     using Status = std::variant<Fixed, Open, Disputed>;
 
     QUuid id;
@@ -49,6 +58,8 @@ struct ReviewFinding {
     std::optional<std::string> file;
     int raisedIn = 0;
     Status status = Open{};
+
+    friend bool operator==(const ReviewFinding&, const ReviewFinding&) = default;
 };
 
 struct AutoReview {
@@ -59,4 +70,6 @@ struct AutoReview {
     std::vector<ReviewCheck> ask;
     std::vector<ReviewCheck> proofs;
     std::vector<ReviewFinding> findings;
+
+    friend bool operator==(const AutoReview&, const AutoReview&) = default;
 };

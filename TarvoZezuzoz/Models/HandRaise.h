@@ -13,6 +13,8 @@ struct HandRaise {
         std::string title;
         std::string detail;
         bool recommended = false;
+
+        friend bool operator==(const Option&, const Option&) = default;
     };
 
     Reason reason = Reason::other;
@@ -23,4 +25,6 @@ struct HandRaise {
     std::string explanation;
     std::vector<std::string> tried;
     std::vector<Option> options;
+
+    friend bool operator==(const HandRaise&, const HandRaise&) = default;
 };

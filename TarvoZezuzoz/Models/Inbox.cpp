@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace Inbox {
 namespace {
@@ -30,18 +32,27 @@ std::string caseFolded(const std::string& text)
     return QString::fromStdString(text).toCaseFolded().toStdString();
 }
 
+// An "@" that starts a word (not an e-mail address), then the login, which a letter, digit or
+// hyphen would continue into a longer login. Compiled once per login: the inbox asks about every
+// comment of every task, always for the same person.
+const QRegularExpression& mentionExpression(const std::string& login)
+{
+    thread_local std::optional<std::pair<std::string, QRegularExpression>> compiled;
+    if (!compiled || compiled->first != login) {
+        QString pattern = QStringLiteral("(?<![\\w.@])@");
+        pattern += QRegularExpression::escape(QString::fromStdString(login));
+        pattern += QStringLiteral("(?![A-Za-z0-9-])");
+        compiled.emplace(login, QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
+                                                                QRegularExpression::UseUnicodePropertiesOption));
+    }
+    return compiled->second;
+}
+
 bool mentions(const Comment& comment, const std::string& login)
 {
     if (comment.mentions)
         return std::ranges::any_of(*comment.mentions, [&](const std::string& handle) { return caseFolded(handle) == caseFolded(login); });
-    // An "@" that starts a word (not an e-mail address), then the login, which a letter, digit or
-    // hyphen would continue into a longer login.
-    QString pattern = QStringLiteral("(?<![\\w.@])@");
-    pattern += QRegularExpression::escape(QString::fromStdString(login));
-    pattern += QStringLiteral("(?![A-Za-z0-9-])");
-    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption |
-                                                     QRegularExpression::UseUnicodePropertiesOption);
-    return expression.match(QString::fromStdString(comment.text)).hasMatch();
+    return mentionExpression(login).match(QString::fromStdString(comment.text)).hasMatch();
 }
 
 bool isRequestedReview(const ZezuzozTask& task, const Agent& me)

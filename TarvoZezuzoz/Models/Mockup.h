@@ -14,6 +14,8 @@ struct TermMockLine {
     std::string text;
     Style style = Style::output;
     std::optional<int> callout;
+
+    friend bool operator==(const TermMockLine&, const TermMockLine&) = default;
 };
 
 struct Mockup {
@@ -21,13 +23,16 @@ struct Mockup {
         // The name of the sample screen drawn for it.
         std::string screen;
         std::string url;
+        friend bool operator==(const Screen&, const Screen&) = default;
     };
     struct Terminal {
         std::vector<TermMockLine> lines;
+        friend bool operator==(const Terminal&, const Terminal&) = default;
     };
     struct Html {
         std::string html;
         std::string url;
+        friend bool operator==(const Html&, const Html&) = default;
     };
     using Kind = std::variant<Screen, Terminal, Html>;
     enum class Status { proposed, approved, changesRequested };
@@ -40,4 +45,6 @@ struct Mockup {
     int version = 1;
     std::optional<double> match;
     std::vector<std::string> differences;
+
+    friend bool operator==(const Mockup&, const Mockup&) = default;
 };

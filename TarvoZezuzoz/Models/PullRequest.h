@@ -25,6 +25,8 @@ struct CICheck {
     static std::vector<CICheck> standard(const std::set<std::string>& failing, const std::set<std::string>& running);
     // The six checks of demo data, all waiting to run.
     static std::vector<CICheck> queued();
+
+    friend bool operator==(const CICheck&, const CICheck&) = default;
 };
 
 struct PullRequest {
@@ -43,6 +45,8 @@ struct PullRequest {
     std::optional<std::string> url() const { return link; }
     // The change lives on a branch that has no pull-request page yet.
     bool isLocal() const { return branch.has_value() && !link.has_value(); }
+
+    friend bool operator==(const PullRequest&, const PullRequest&) = default;
 };
 
 struct MergeForecast {
@@ -62,4 +66,6 @@ struct MergeForecast {
     std::optional<std::chrono::system_clock::time_point> checkedAt;
     // The branch the forecast was made against.
     std::optional<std::string> base;
+
+    friend bool operator==(const MergeForecast&, const MergeForecast&) = default;
 };

@@ -14,10 +14,13 @@
 
 struct PlanStep {
     // New in this plan version.
-    struct Added {};
+    struct Added {
+        friend bool operator==(const Added&, const Added&) = default;
+    };
     // Changed; `from` is the step's text in the previous version.
     struct Modified {
         std::string from;
+        friend bool operator==(const Modified&, const Modified&) = default;
     };
     using Change = std::variant<Added, Modified>;
     enum class Progress { done, active, pending };
@@ -27,6 +30,8 @@ struct PlanStep {
     std::string file;
     std::optional<Change> change;
     std::optional<Progress> progress;
+
+    friend bool operator==(const PlanStep&, const PlanStep&) = default;
 };
 
 struct Comment {
@@ -42,6 +47,8 @@ struct Comment {
     // Where the comment comes from ("github"), and its page there.
     std::optional<std::string> source;
     std::optional<std::string> url;
+
+    friend bool operator==(const Comment&, const Comment&) = default;
 };
 
 // A request to change the plan while the task runs.
@@ -57,6 +64,8 @@ struct ChangeRequest {
     std::string when;
     // When the change takes or took effect, as a sentence ("Applied in v2").
     std::optional<std::string> timing;
+
+    friend bool operator==(const ChangeRequest&, const ChangeRequest&) = default;
 };
 
 // One "done when" item with the proof gathered for it; identified by its task and its place in the
@@ -68,26 +77,31 @@ struct DoneCriterion {
     struct Screenshot {
         std::string caption;
         std::optional<std::string> file;
+        friend bool operator==(const Screenshot&, const Screenshot&) = default;
     };
     struct Video {
         std::string caption;
         std::string duration;
         std::optional<std::string> file;
+        friend bool operator==(const Video&, const Video&) = default;
     };
     struct Terminal {
         std::string command;
         std::vector<std::string> output;
+        friend bool operator==(const Terminal&, const Terminal&) = default;
     };
     struct Tests {
         std::string suite;
         int passed = 0;
         int failed = 0;
+        friend bool operator==(const Tests&, const Tests&) = default;
     };
     // A person's sign-off in place of a proof.
     struct Attested {
         std::string by;
         std::optional<std::string> reason;
         std::string when;
+        friend bool operator==(const Attested&, const Attested&) = default;
     };
     using Evidence = std::variant<Screenshot, Video, Terminal, Tests, Attested>;
 
@@ -95,6 +109,8 @@ struct DoneCriterion {
     ProofKind proof = ProofKind::terminal;
     Status status = Status::pending;
     std::optional<Evidence> evidence;
+
+    friend bool operator==(const DoneCriterion&, const DoneCriterion&) = default;
 };
 
 // One event of a task: who acted, what happened and an age label.
@@ -104,4 +120,6 @@ struct ActivityItem {
     std::string when;
     // The login of the member who did it; none for an agent.
     std::optional<std::string> login;
+
+    friend bool operator==(const ActivityItem&, const ActivityItem&) = default;
 };

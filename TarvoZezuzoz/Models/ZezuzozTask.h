@@ -35,6 +35,8 @@ struct DayRange {
 struct LineCounts {
     int added = 0;
     int removed = 0;
+
+    friend bool operator==(const LineCounts&, const LineCounts&) = default;
 };
 
 // The size of a change; `estimated` when it was guessed before building.
@@ -42,6 +44,8 @@ struct Footprint {
     int files = 0;
     int lines = 0;
     bool estimated = false;
+
+    friend bool operator==(const Footprint&, const Footprint&) = default;
 };
 
 struct FollowUpWork {
@@ -49,6 +53,8 @@ struct FollowUpWork {
     std::string title;
     // The id of the task made for it, once made.
     std::optional<std::string> task;
+
+    friend bool operator==(const FollowUpWork&, const FollowUpWork&) = default;
 };
 
 struct ZezuzozTask {
@@ -165,6 +171,8 @@ struct ZezuzozTask {
 
     // The placeholder shown where no task exists yet; its id never equals a real task's.
     static const ZezuzozTask& none();
+
+    friend bool operator==(const ZezuzozTask&, const ZezuzozTask&) = default;
 };
 
 // The task with exactly this id, or nothing; never another task.

@@ -196,6 +196,8 @@ void AppState::setClient(ZezuzozClient* client)
     }
     emit clientChanged();
     emit tasksChanged();
+    m_toldLiveTasks = isLive();
+    m_changes.tellTasks(ListChanges::whole());
 }
 
 // The client's changes that alter what the state's own members answer are passed on as the
@@ -209,7 +211,25 @@ void AppState::followClient()
         if (!m_demoLaunch)
             startOnboarding();
     }));
+    m_clientConnections.push_back(connect(m_client, &ZezuzozClient::zezuzozTaskChanges, this, &AppState::followClientTasks));
+    m_clientConnections.push_back(connect(m_client, &ZezuzozClient::factoryChanged, this, &AppState::tellModeSwitch));
     followClientForWaitingOnMe();
+}
+
+void AppState::followClientTasks(const ListChanges& changes)
+{
+    if (isLive() != m_toldLiveTasks)
+        return tellModeSwitch();
+    if (isLive() || changes.reset)
+        m_changes.tellTasks(changes);
+}
+
+void AppState::tellModeSwitch()
+{
+    if (isLive() == m_toldLiveTasks)
+        return;
+    m_toldLiveTasks = isLive();
+    m_changes.tellTasks(ListChanges::whole());
 }
 
 void AppState::installClientCallbacks()
@@ -283,9 +303,26 @@ void AppState::setTasks(std::vector<ZezuzozTask> tasks)
 {
     if (isLive())
         return;
+    const ListChanges changes = listChanges(m_mockTasks, tasks, [](const ZezuzozTask& task) -> const std::string& { return task.id; });
     m_mockTasks = std::move(tasks);
+    tellSampleTasks(changes);
+}
+
+void AppState::tellSampleTasks(const ListChanges& changes)
+{
     ++m_mockRevision;
     emit tasksChanged();
+    m_changes.tellTasks(changes);
+}
+
+bool AppState::changeSampleInPlace(const std::string& id, const std::function<void(ZezuzozTask&)>& change)
+{
+    const auto found = std::ranges::find(m_mockTasks, id, &ZezuzozTask::id);
+    if (found == m_mockTasks.end())
+        return false;
+    change(*found);
+    tellSampleTasks(ListChanges::updatedOne(id));
+    return true;
 }
 
 std::uint64_t AppState::tasksRevision() const

@@ -39,6 +39,7 @@
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
+#include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
 #include <TarvoZezuzoz/State/Updater.h>
 
@@ -197,6 +198,8 @@ public:
     // Ignored while signed in; otherwise replaces the sample tasks and is always told.
     void setTasks(std::vector<ZezuzozTask> tasks);
     std::uint64_t tasksRevision() const;
+    // The ids of the tasks, goals and members that change, in either mode: what item models follow.
+    ChangeStream& changes() { return m_changes; }
     // The task with exactly this id; none for an unknown id, never another task.
     const ZezuzozTask* task(std::string_view id) const;
     // For actions: the task, or none after reporting that no task has the id.
@@ -609,6 +612,10 @@ private:
     void settleSignOut();
     void installClientCallbacks();
     void followClient();
+    // The client's task changes, passed on while they are the tasks shown; a switch between the
+    // sample tasks and the client's is told as a reset.
+    void followClientTasks(const ListChanges& changes);
+    void tellModeSwitch();
     void doneWithDraft();
     void openComposer();
     void setAIDraftID(std::optional<std::string> id) { assign(m_aiDraftID, std::move(id), &AppState::aiDraftChanged); }
@@ -624,6 +631,10 @@ private:
     bool countsAsOffline() const;
     const OlderTasks* olderEntry(const Goal& goal) const;
     void buildSampleTasks();
+    // Counts a write of the sample tasks and tells it.
+    void tellSampleTasks(const ListChanges& changes);
+    // The sample task with this id changed where it stands; false for an unknown id.
+    bool changeSampleInPlace(const std::string& id, const std::function<void(ZezuzozTask&)>& change);
 
     DefaultsStore& m_boardDefaults;
     DefaultsStore& m_appDefaults;
@@ -724,6 +735,9 @@ private:
     std::optional<CheckLogRequest> m_checkLogShown;
 
     std::vector<ZezuzozTask> m_mockTasks;
+    ChangeStream m_changes{m_liveData};
+    // Whether the task list last told was the client's.
+    bool m_toldLiveTasks = false;
     std::uint64_t m_mockRevision = 0;
     mutable TaskCache m_taskCache;
 

@@ -95,14 +95,8 @@ void AppState::update(const std::string& id, const std::function<void(ZezuzozTas
 {
     if (isLive())
         return;
-    std::vector<ZezuzozTask> list = m_mockTasks;
-    const auto found = std::ranges::find(list, id, &ZezuzozTask::id);
-    if (found == list.end()) {
+    if (!changeSampleInPlace(id, change))
         taskForAction(id, "change of a sample task");
-        return;
-    }
-    change(*found);
-    setTasks(std::move(list));
 }
 
 void AppState::startQueued(const std::string& id)

@@ -102,12 +102,8 @@ bool AppState::sendTaskAction(const std::string& id, const std::function<void(Ze
 
 void AppState::changeSampleTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change)
 {
-    std::vector<ZezuzozTask> list = tasks();
-    const auto found = std::ranges::find(list, id, &ZezuzozTask::id);
-    if (found == list.end())
-        return;
-    change(*found);
-    setTasks(std::move(list));
+    if (!isLive())
+        changeSampleInPlace(id, change);
 }
 
 // Starting and queueing -------------------------------------------------------------------------------

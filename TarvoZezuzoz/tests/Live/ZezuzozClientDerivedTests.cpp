@@ -73,6 +73,38 @@ TEST_F(ClientViewModels, ViewersComeFromPresence)
     EXPECT_EQ(client().tasksRevision(), revision);
 }
 
+// Every write of the task view models names the tasks it concerns; a new organisation is a reset.
+TEST_F(ClientViewModels, TaskChangesNameTheirIds)
+{
+    FakeSocket socket = goLive();
+    std::vector<ListChanges> told;
+    QObject::connect(&client(), &ZezuzozClient::zezuzozTaskChanges, &client(), [&](const ListChanges& changes) { told.push_back(changes); });
+    deliver(socket, Wire::ServerToClientTaskUpdated{task("t2", "g2", "Renamed")}, [&] { return told.size() == 1; });
+    EXPECT_EQ(told.back(), ListChanges{.updated = {"t2"}});
+    deliver(socket, Wire::ServerToClientTaskUpdated{task("t3")}, [&] { return told.size() == 2; });
+    EXPECT_EQ(told.back(), ListChanges{.added = {"t3"}});
+    deliver(socket, Wire::ServerToClientTaskRemoved{"t1"}, [&] { return told.size() == 3; });
+    EXPECT_EQ(told.back(), ListChanges{.removed = {"t1"}});
+    client().expect("t3", [](ZezuzozTask& model) { model.title = "Expected"; });
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_EQ(told.back(), ListChanges{.updated = {"t3"}});
+    deliver(socket, Wire::ServerToClient(snapshot()), [&] { return told.size() >= 5; });
+    EXPECT_TRUE(told.back().reset);
+}
+
+// Presence rewrites the viewers of the tasks concerned where they stand: the list is not copied.
+TEST_F(ClientViewModels, PresenceChangesTheViewedTasksInPlace)
+{
+    FakeSocket socket = goLive();
+    std::vector<ListChanges> told;
+    QObject::connect(&client(), &ZezuzozClient::zezuzozTaskChanges, &client(), [&](const ListChanges& changes) { told.push_back(changes); });
+    const ZezuzozTask* held = client().zezuzozTasks().data();
+    deliver(socket, Wire::ServerToClientPresence{{presence("mira", "t2")}}, [&] { return !model("t2").viewers.empty(); });
+    EXPECT_EQ(client().zezuzozTasks().data(), held) << "the task list was copied for a presence change";
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], ListChanges{.updated = {"t2"}});
+}
+
 TEST_F(ClientViewModels, GoalsAreConvertedAndPublished)
 {
     Wire::ServerToClientSnapshot first = snapshot();

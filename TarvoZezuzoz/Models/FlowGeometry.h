@@ -1,8 +1,8 @@
 #pragma once
 
 // Places children left to right and wraps them onto a new line when the next one would not fit,
-// like words in a paragraph: rows of chips, answer options, the artifact picker. Pure geometry: a
-// widget measures its children through `Measure` and applies the frames it gets back.
+// like words in a paragraph: rows of chips, answer options, the artifact picker. Pure geometry,
+// measured through `Measure`; `FlowLayout` applies it to a widget's children.
 
 #include <QRectF>
 #include <QSizeF>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-struct FlowLayout {
+struct FlowGeometry {
     // A child's size: its ideal size for no width, or its size when held to the given width.
     using Measure = std::function<QSizeF(std::optional<qreal> width)>;
 

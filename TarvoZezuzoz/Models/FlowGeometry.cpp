@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/FlowLayout.h>
+#include <TarvoZezuzoz/Models/FlowGeometry.h>
 
 #include <algorithm>
 #include <limits>
@@ -6,7 +6,7 @@
 namespace {
 
 // Each child's ideal size, or, when that is wider than the line, its size held to the line's width.
-std::vector<QSizeF> sizes(qreal width, const std::vector<FlowLayout::Measure>& children)
+std::vector<QSizeF> sizes(qreal width, const std::vector<FlowGeometry::Measure>& children)
 {
     std::vector<QSizeF> result;
     result.reserve(children.size());
@@ -52,13 +52,13 @@ Flow flow(qreal width, qreal spacing, qreal lineGap, const std::vector<QSizeF>& 
 
 } // namespace
 
-QSizeF FlowLayout::sizeThatFits(std::optional<qreal> width, const std::vector<Measure>& children) const
+QSizeF FlowGeometry::sizeThatFits(std::optional<qreal> width, const std::vector<Measure>& children) const
 {
     const qreal available = width.value_or(std::numeric_limits<qreal>::infinity());
     return flow(available, spacing, lineSpacing.value_or(spacing), sizes(available, children)).size;
 }
 
-std::vector<QRectF> FlowLayout::place(const QRectF& bounds, const std::vector<Measure>& children) const
+std::vector<QRectF> FlowGeometry::place(const QRectF& bounds, const std::vector<Measure>& children) const
 {
     auto frames = flow(bounds.width(), spacing, lineSpacing.value_or(spacing), sizes(bounds.width(), children)).frames;
     for (QRectF& frame : frames)

@@ -1,0 +1,199 @@
+#include <TarvoZezuzoz/State/TaskListModel.h>
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <algorithm>
+
+namespace {
+
+QString text(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+// Sorted rows as runs of neighbours, each run as its first and last row.
+std::vector<std::pair<int, int>> runs(std::vector<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<std::pair<int, int>> result;
+    for (const int row : rows) {
+        if (!result.empty() && result.back().second + 1 == row)
+            result.back().second = row;
+        else
+            result.emplace_back(row, row);
+    }
+    return result;
+}
+
+} // namespace
+
+TaskListModel::TaskListModel(AppState& state, QObject* parent) : QAbstractListModel(parent), m_state(state)
+{
+    for (const ZezuzozTask& task : m_state.tasks())
+        m_ids.push_back(task.id);
+    indexRows();
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskListModel::apply);
+}
+
+int TaskListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_ids.size());
+}
+
+const ZezuzozTask* TaskListModel::task(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this || index.row() < 0 || index.row() >= rowCount())
+        return nullptr;
+    const auto row = static_cast<std::size_t>(index.row());
+    const std::vector<ZezuzozTask>& tasks = m_state.tasks();
+    if (row < tasks.size() && tasks[row].id == m_ids[row])
+        return &tasks[row];
+    return m_state.task(m_ids[row]);
+}
+
+int TaskListModel::row(const std::string& id) const
+{
+    const auto found = m_rows.find(id);
+    return found == m_rows.end() ? -1 : found->second;
+}
+
+QVariant TaskListModel::data(const QModelIndex& index, int role) const
+{
+    const ZezuzozTask* shown = task(index);
+    if (!shown)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: return text(shown->title);
+    case idRole: return text(shown->id);
+    case goalRole: return text(shown->goalID);
+    case goalNameRole: return text(shown->goalName);
+    case stateRole: return static_cast<int>(shown->state);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> TaskListModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(idRole, "id");
+    names.insert(goalRole, "goal");
+    names.insert(goalNameRole, "goalName");
+    names.insert(stateRole, "state");
+    return names;
+}
+
+// Removals first, at the rows the views know; then insertions at the places the tasks now hold;
+// then any other difference in order; then the changed rows, which by then stand where the tasks do.
+// Changes in place alone never walk the list.
+void TaskListModel::apply(const ListChanges& changes)
+{
+    if (changes.reset)
+        return reload();
+    removeTasks(changes.removed);
+    insertTasks(changes.added);
+    const bool moved = changes.reordered || !changes.added.empty() || !changes.removed.empty();
+    if (moved && !rowsMatchTasks())
+        followOrder();
+    tellUpdated(changes.updated);
+}
+
+void TaskListModel::reload()
+{
+    beginResetModel();
+    m_ids.clear();
+    for (const ZezuzozTask& task : m_state.tasks())
+        m_ids.push_back(task.id);
+    indexRows();
+    endResetModel();
+}
+
+void TaskListModel::removeTasks(const std::vector<std::string>& ids)
+{
+    std::vector<int> rows;
+    for (const std::string& id : ids)
+        if (const int found = row(id); found >= 0)
+            rows.push_back(found);
+    if (rows.empty())
+        return;
+    const auto ranges = runs(std::move(rows));
+    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+        beginRemoveRows(QModelIndex(), range->first, range->second);
+        m_ids.erase(m_ids.begin() + range->first, m_ids.begin() + range->second + 1);
+        endRemoveRows();
+    }
+    indexRows();
+}
+
+// Each new task goes where it stands in the state's list, in that list's order, so that
+// neighbouring new tasks come in as one insertion.
+void TaskListModel::insertTasks(const std::vector<std::string>& ids)
+{
+    if (ids.empty())
+        return;
+    const std::vector<ZezuzozTask>& tasks = m_state.tasks();
+    std::unordered_map<std::string, int> places;
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+        places.emplace(tasks[i].id, static_cast<int>(i));
+    std::vector<int> targets;
+    for (const std::string& id : ids)
+        if (const auto place = places.find(id); place != places.end() && row(id) < 0)
+            targets.push_back(place->second);
+    for (const auto& [first, last] : runs(std::move(targets))) {
+        const int at = std::min(first, rowCount());
+        beginInsertRows(QModelIndex(), at, at + (last - first));
+        for (int i = first; i <= last; ++i)
+            m_ids.insert(m_ids.begin() + at + (i - first), tasks[static_cast<std::size_t>(i)].id);
+        endInsertRows();
+    }
+    indexRows();
+}
+
+// The rows take the state's order; the views' persistent indexes move with their tasks.
+void TaskListModel::followOrder()
+{
+    const std::vector<ZezuzozTask>& tasks = m_state.tasks();
+    if (tasks.size() != m_ids.size())
+        return reload();
+    std::unordered_map<std::string, int> places;
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+        places.emplace(tasks[i].id, static_cast<int>(i));
+    if (!std::all_of(m_ids.begin(), m_ids.end(), [&](const std::string& id) { return places.contains(id); }))
+        return reload();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.push_back(this->index(places.at(m_ids[static_cast<std::size_t>(index.row())]), index.column()));
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+        m_ids[i] = tasks[i].id;
+    indexRows();
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TaskListModel::tellUpdated(const std::vector<std::string>& ids)
+{
+    std::vector<int> rows;
+    for (const std::string& id : ids)
+        if (const int found = row(id); found >= 0)
+            rows.push_back(found);
+    for (const auto& [first, last] : runs(std::move(rows)))
+        emit dataChanged(index(first), index(last));
+}
+
+void TaskListModel::indexRows()
+{
+    m_rows.clear();
+    m_rows.reserve(m_ids.size());
+    for (std::size_t i = 0; i < m_ids.size(); ++i)
+        m_rows.emplace(m_ids[i], static_cast<int>(i));
+}
+
+bool TaskListModel::rowsMatchTasks() const
+{
+    const std::vector<ZezuzozTask>& tasks = m_state.tasks();
+    return tasks.size() == m_ids.size() &&
+           std::equal(m_ids.begin(), m_ids.end(), tasks.begin(), [](const std::string& id, const ZezuzozTask& task) { return id == task.id; });
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// The tasks the app state shows, one row each in the state's order, for list and grid views. It
+// follows the state's change stream: new tasks become inserted rows, gone ones removed rows, a
+// changed task one `dataChanged` row, a new order a layout change with the selection kept; only a
+// whole new organisation resets it.
+
+#include <TarvoZezuzoz/Models/ListChanges.h>
+#include <TarvoZezuzoz/Models/ZezuzozTask.h>
+
+#include <QAbstractListModel>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class AppState;
+
+class TaskListModel final : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    // `goalRole` is the goal's id, `goalNameRole` its name as shown.
+    enum Role { idRole = Qt::UserRole + 1, goalRole, stateRole, goalNameRole };
+
+    explicit TaskListModel(AppState& state, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // The task of a row; none for an index of no row.
+    const ZezuzozTask* task(const QModelIndex& index) const;
+    // The row of the task with this id; -1 for none.
+    int row(const std::string& id) const;
+
+private:
+    void apply(const ListChanges& changes);
+    void reload();
+    void removeTasks(const std::vector<std::string>& ids);
+    void insertTasks(const std::vector<std::string>& ids);
+    void followOrder();
+    void tellUpdated(const std::vector<std::string>& ids);
+    void indexRows();
+    bool rowsMatchTasks() const;
+
+    AppState& m_state;
+    // The id of each row, as the rows stand for the views.
+    std::vector<std::string> m_ids;
+    std::unordered_map<std::string, int> m_rows;
+};

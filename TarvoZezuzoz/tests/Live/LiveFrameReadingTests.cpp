@@ -1,0 +1,118 @@
+#include "ClientFixture.h"
+
+#include <TarvoZezuzoz/Live/LiveSocketDriver.h>
+
+#include <QThreadPool>
+
+namespace livetest {
+namespace {
+
+using Phase = ZezuzozClient::Phase;
+
+// A snapshot well past the size read on a worker thread, its tasks named by `prefix`.
+Wire::ServerToClientSnapshot largeSnapshot(const std::string& prefix)
+{
+    Wire::ServerToClientSnapshot large = snapshot();
+    large.tasks.clear();
+    const std::string brief(4000, 'x');
+    for (int i = 0; i < 1000; ++i) {
+        Wire::Task held = task(prefix + std::to_string(i));
+        held.brief = brief;
+        large.tasks.push_back(std::move(held));
+    }
+    return large;
+}
+
+class FrameReading : public ClientFixture {
+protected:
+    static bool readingAside() { return QThreadPool::globalInstance()->activeThreadCount() > 0; }
+    // The worker's reading ends within the deadline.
+    static bool doneReading() { return QThreadPool::globalInstance()->waitForDone(readingDeadlineMs); }
+    static constexpr int readingDeadlineMs = 30'000;
+};
+
+TEST_F(FrameReading, ALargeSnapshotIsReadAsideAndTheFramesBehindItKeepTheirOrder)
+{
+    signIn();
+    FakeSocket socket = nextSocket();
+    const std::string large = text(Wire::ServerToClient(largeSnapshot("big")));
+    ASSERT_GE(static_cast<qsizetype>(large.size()), LiveSocketDriver::readAsideCharacters);
+    socket.sendText(large);
+    socket.sendText(text(Wire::ServerToClientTaskUpdated{task("big7", "g1", "Changed after the snapshot")}));
+    socket.sendText(text(Wire::ServerToClientTaskRemoved{"big8"}));
+    ASSERT_TRUE(waitUntil([&] { return readingAside() || client().hasSnapshot(); }));
+    EXPECT_FALSE(client().hasSnapshot()) << "the snapshot was read on the window's thread";
+
+    ASSERT_TRUE(waitUntil([&] { return client().feed().tasks().size() == 999; }));
+    EXPECT_EQ(client().status().phase, Phase::live);
+    ASSERT_TRUE(client().feed().task("big7"));
+    EXPECT_EQ(client().feed().task("big7")->title, "Changed after the snapshot");
+    EXPECT_FALSE(client().feed().task("big8"));
+}
+
+// The task view models made on the worker with the snapshot are the ones made here from the feed,
+// as of the snapshot's arrival: the clock moved on before it was applied shows which were used.
+TEST_F(FrameReading, ViewModelsMadeAsideEqualThoseMadeHere)
+{
+    Wire::ServerToClientSnapshot large = largeSnapshot("same");
+    large.online = {Wire::Presence{"mira", std::string("same3"), 0, true}, Wire::Presence{"tester", std::string("same4"), 0, false}};
+    large.tasks[5].owner = "mira";
+    large.tasks[6].goal = "g2";
+    signIn();
+    FakeSocket socket = nextSocket();
+    socket.sendText(text(Wire::ServerToClient(large)));
+    ASSERT_TRUE(waitUntil([&] { return readingAside() || client().hasSnapshot(); }));
+    ASSERT_FALSE(client().hasSnapshot()) << "the snapshot was read on the window's thread";
+    const auto arrival = wallClock;
+    wallClock += std::chrono::hours(48);
+    ASSERT_TRUE(waitUntil([&] { return client().zezuzozTasks().size() == large.tasks.size(); }));
+    const std::vector<ZezuzozTask> madeAside = client().zezuzozTasks();
+    ASSERT_EQ(madeAside[3].viewers.size(), 1u);
+
+    wallClock = arrival;
+    client().apply(Wire::ServerToClient(large));
+    EXPECT_TRUE(madeAside == client().zezuzozTasks()) << "not the view models made with the snapshot";
+}
+
+// A snapshot still being read when its socket is replaced belongs to the old socket: it is
+// dropped, and the new socket's own snapshot is the organisation.
+TEST_F(FrameReading, AFrameReadForASocketSinceReplacedIsDropped)
+{
+    signIn();
+    FakeSocket first = nextSocket();
+    first.sendText(text(Wire::ServerToClient(largeSnapshot("stale"))));
+    ASSERT_TRUE(waitUntil([&] { return readingAside() || client().hasSnapshot(); }));
+    ASSERT_FALSE(client().hasSnapshot()) << "the snapshot was read on the window's thread";
+
+    client().connectToFactory();
+    FakeSocket second = nextSocket();
+    ASSERT_TRUE(doneReading());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(client().hasSnapshot());
+    EXPECT_TRUE(client().zezuzozTasks().empty());
+
+    second.sendText(text(Wire::ServerToClient(snapshot())));
+    ASSERT_TRUE(waitUntil([&] { return client().status().phase == Phase::live; }));
+    EXPECT_EQ(client().feed().tasks().size(), 2u);
+    EXPECT_FALSE(client().feed().task("stale0"));
+}
+
+TEST_F(FrameReading, AFrameReadAfterSigningOutIsDropped)
+{
+    signIn();
+    FakeSocket socket = nextSocket();
+    socket.sendText(text(Wire::ServerToClient(largeSnapshot("gone"))));
+    ASSERT_TRUE(waitUntil([&] { return readingAside() || client().hasSnapshot(); }));
+    ASSERT_FALSE(client().hasSnapshot());
+
+    bool signedOut = false;
+    client().signOut([&](auto) { signedOut = true; });
+    ASSERT_TRUE(waitUntil([&] { return signedOut; }));
+    ASSERT_TRUE(doneReading());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(client().hasSnapshot());
+    EXPECT_TRUE(client().feed().tasks().empty());
+}
+
+} // namespace
+} // namespace livetest

@@ -1,0 +1,202 @@
+// What a task update costs on its way from the factory's message to the views' item model, among
+// 10,000 tasks: a lone update against a burst of 1,000 updates applied back to back. Each reports
+// its time per update, from the message applied to the model's signal told; the burst also reports
+// that time over the lone one's (burst_vs_lone, 1.5 or less is the goal). Both count the model's
+// signals per update: rows_changed should be 1 and resets 0. The work the app state defers to the
+// event loop after updates (the inbox and the counts waiting on the person, coalesced) runs after
+// each update or burst, outside the timed part, and is reported as deferred_us per update.
+
+#include <TarvoZezuzoz/Live/QtExecutor.h>
+#include <TarvoZezuzoz/Live/QtHTTPTransport.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskListModel.h>
+
+#include "GeneratedTasks.h"
+
+#include <TarvoKit/Wire/Protocol.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t taskCount = 10'000;
+constexpr std::size_t burstSize = 1000;
+
+// Time this thread spent on a core: on a shared machine, wall time would count other programs' work.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+Wire::ServerToClientSnapshot organisation()
+{
+    Wire::ServerToClientSnapshot snapshot;
+    snapshot.org = "acme";
+    snapshot.me.login = "member0";
+    for (std::size_t m = 0; m < 25; ++m) {
+        Wire::Member member;
+        member.login = "member" + std::to_string(m);
+        member.name = "Member " + std::to_string(m);
+        snapshot.members.push_back(member);
+    }
+    for (std::size_t g = 0; g < 40; ++g) {
+        Wire::Goal goal;
+        goal.id = "goal-" + std::to_string(g);
+        goal.name = "Goal " + std::to_string(g);
+        goal.color = "#2F6FEB";
+        goal.lead = "member" + std::to_string(g % 25);
+        snapshot.goals.push_back(goal);
+    }
+    for (std::size_t i = 0; i < taskCount; ++i)
+        snapshot.tasks.push_back(bench::discussedTask(i));
+    snapshot.protocolVersion = Wire::protocolVersion;
+    return snapshot;
+}
+
+class SilentTimers final : public LiveTimers {
+public:
+    Clock::time_point now() const override { return Clock::now(); }
+    void start(const std::string&, std::chrono::milliseconds, std::function<void()>) override {}
+    void stop(const std::string&) override {}
+    void woke() override {}
+};
+
+// The client, the app state over it and the model over that, as the app makes them, signed in to
+// a factory that never answers, with the organisation applied as its snapshot.
+struct Harness {
+    QTemporaryDir folder;
+    QtExecutor executor;
+    QtHTTPTransport transport{executor};
+    MemoryUserDefaults defaults;
+    LiveData liveData;
+    SystemClock clock;
+    DefaultsStore boardDefaults{folder.filePath("board.ini")};
+    DefaultsStore appDefaults{folder.filePath("app.ini")};
+    ZezuzozClient client{ZezuzozClient::Services{defaults, std::make_shared<MemoryKeychainBackend>(executor), transport,
+                                                 nullptr, std::make_unique<SilentTimers>(), &std::chrono::system_clock::now,
+                                                 false, &liveData}};
+    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+    std::unique_ptr<TaskListModel> model;
+    std::int64_t rowsChanged = 0;
+    std::int64_t resets = 0;
+    std::size_t revision = 0;
+
+    Harness()
+    {
+        state.setClient(&client);
+        ZezuzozAPI::SignInResult signIn;
+        signIn.server = boost::urls::url("http://127.0.0.1:9");
+        signIn.token = "token";
+        signIn.member.login = "member0";
+        signIn.org = "acme";
+        client.signIn(signIn);
+        client.apply(Wire::ServerToClient(organisation()));
+        QCoreApplication::processEvents();
+        model = std::make_unique<TaskListModel>(state);
+        QObject::connect(model.get(), &QAbstractItemModel::dataChanged, model.get(),
+                         [this](const QModelIndex& first, const QModelIndex& last) { rowsChanged += last.row() - first.row() + 1; });
+        QObject::connect(model.get(), &QAbstractItemModel::modelReset, model.get(), [this] { ++resets; });
+    }
+
+    // Runs what the updates left for the event loop; its time.
+    static double runDeferred()
+    {
+        const double start = threadSeconds();
+        QCoreApplication::processEvents();
+        return threadSeconds() - start;
+    }
+
+    // Updates of distinct tasks, each to a title never sent before, so that every one changes its task.
+    std::vector<Wire::ServerToClient> updates(std::size_t count)
+    {
+        std::vector<Wire::ServerToClient> messages;
+        messages.reserve(count);
+        for (std::size_t n = 0; n < count; ++n, ++revision) {
+            Wire::Task task = bench::discussedTask((revision * 7919) % taskCount);
+            task.title += " (revised " + std::to_string(revision) + ")";
+            messages.emplace_back(Wire::ServerToClientTaskUpdated{std::move(task)});
+        }
+        return messages;
+    }
+};
+
+double loneMicroseconds = 0;
+
+void report(benchmark::State& state, const Harness& harness, std::int64_t updates, double deferred)
+{
+    state.counters["deferred_us"] = deferred * 1e6 / static_cast<double>(updates);
+    state.counters["rows_changed"] = static_cast<double>(harness.rowsChanged) / static_cast<double>(updates);
+    state.counters["resets"] = static_cast<double>(harness.resets);
+    state.counters["tasks"] = static_cast<double>(harness.model->rowCount());
+}
+
+void loneTaskUpdate(benchmark::State& state)
+{
+    Harness harness;
+    double seconds = 0;
+    double deferred = 0;
+    std::int64_t updates = 0;
+    for (auto _ : state) {
+        std::vector<Wire::ServerToClient> messages = harness.updates(1);
+        const double start = threadSeconds();
+        harness.client.apply(std::move(messages.front()));
+        const double spent = threadSeconds() - start;
+        state.SetIterationTime(spent);
+        seconds += spent;
+        deferred += harness.runDeferred();
+        ++updates;
+    }
+    loneMicroseconds = seconds * 1e6 / static_cast<double>(updates);
+    state.counters["us_per_update"] = loneMicroseconds;
+    report(state, harness, updates, deferred);
+}
+BENCHMARK(loneTaskUpdate)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+void burstOfTaskUpdates(benchmark::State& state)
+{
+    Harness harness;
+    double seconds = 0;
+    double deferred = 0;
+    std::int64_t updates = 0;
+    for (auto _ : state) {
+        std::vector<Wire::ServerToClient> messages = harness.updates(burstSize);
+        const double start = threadSeconds();
+        for (Wire::ServerToClient& message : messages)
+            harness.client.apply(std::move(message));
+        const double spent = threadSeconds() - start;
+        state.SetIterationTime(spent);
+        seconds += spent;
+        deferred += harness.runDeferred();
+        updates += static_cast<std::int64_t>(burstSize);
+    }
+    const double microseconds = seconds * 1e6 / static_cast<double>(updates);
+    state.counters["us_per_update"] = microseconds;
+    if (loneMicroseconds > 0)
+        state.counters["burst_vs_lone"] = microseconds / loneMicroseconds;
+    report(state, harness, updates, deferred);
+}
+BENCHMARK(burstOfTaskUpdates)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -89,8 +89,6 @@ BOOST_DESCRIBE_STRUCT(ServerToRunnerTaskCleanup, (), (taskId, cwd, repoDir, bran
 } // namespace Wire
 
 WIRE_DEFAULTS(Wire::ServerToRunnerTaskCleanup, heads)
-// Orders from factories that never name it merge without this machine's own credentials.
-WIRE_DEFAULTS(Wire::ServerToRunnerTaskMerge, fallback)
 
 // The runner reads a missing "fallback" or "merged" as false, and refuses a null "deleteRemote".
 WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerTaskHandoff, fallback)

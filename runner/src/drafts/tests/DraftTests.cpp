@@ -2,6 +2,7 @@
 #include "base/SecretValues.h"
 
 #include "Eventually.h"
+#include "Sandbox.h"
 #include "StandInShell.h"
 #include "Support.h"
 
@@ -78,6 +79,10 @@ private:
 class DraftTest : public runner_test::TempHome {
 protected:
     void SetUp() override {
+        prepare();
+        if (const auto missing = draft_test::sandbox_missing(); !missing.empty()) GTEST_SKIP() << missing;
+    }
+    void prepare() {
         TempHome::SetUp();
         runner_test::use_plain_login_shell(bin);
         ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
@@ -122,6 +127,12 @@ protected:
     std::shared_ptr<drafts::Running> running = std::make_shared<drafts::Running>();
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard{io.get_executor()};
     std::thread thread;
+};
+
+// Drafts on a machine without bubblewrap, which need nothing of the sandbox to be refused.
+class DraftWithoutSandbox : public DraftTest {
+protected:
+    void SetUp() override { prepare(); }
 };
 
 const std::string kAnswered =
@@ -280,14 +291,7 @@ TEST_F(DraftTest, CodexCannotReadTheSshKeysOrTheRunnersSettings) {
     EXPECT_EQ(read_file(home / ".ssh" / "id_ed25519"), "PRIVATE KEY") << "the real files are untouched";
 }
 
-// Why bubblewrap can't make a draft's sandbox on this machine; empty when it can.
-std::string sandbox_missing() {
-    if (std::system("bwrap --die-with-parent --bind / / -- true >/dev/null 2>&1") == 0) return {};
-    return "bubblewrap can't make a sandbox here: it needs the bubblewrap package and unprivileged user namespaces";
-}
-
 TEST_F(DraftTest, EveryDraftAgentReadsNoCredentialStoreButItsOwnSignIn) {
-    if (const auto missing = sandbox_missing(); !missing.empty()) GTEST_SKIP() << missing;
     const std::vector<std::string> places = {
         ".ssh/id_ed25519",       ".aws/credentials",          ".netrc",           ".config/gh/hosts.yml",
         ".docker/config.json",   ".claude/.credentials.json", ".codex/auth.json", ".config/tarvo/runner.json",
@@ -319,7 +323,7 @@ TEST_F(DraftTest, EveryDraftAgentReadsNoCredentialStoreButItsOwnSignIn) {
     EXPECT_EQ(read_file(home / ".aws/credentials"), "secret\n") << "the real files are untouched";
 }
 
-TEST_F(DraftTest, ACodexDraftWithoutBubblewrapSaysWhatIsMissing) {
+TEST_F(DraftWithoutSandbox, ACodexDraftWithoutBubblewrapSaysWhatIsMissing) {
     ::setenv("PATH", bin.c_str(), 1);
     stand_in("codex", "echo never run");
     const auto done = draft(request("nowall", "codex"));
@@ -327,7 +331,7 @@ TEST_F(DraftTest, ACodexDraftWithoutBubblewrapSaysWhatIsMissing) {
     EXPECT_NE(done.error->find("install the bubblewrap package"), std::string::npos) << *done.error;
 }
 
-TEST_F(DraftTest, AClaudeDraftWithoutBubblewrapSaysWhatIsMissingAndRunsNothing) {
+TEST_F(DraftWithoutSandbox, AClaudeDraftWithoutBubblewrapSaysWhatIsMissingAndRunsNothing) {
     ::setenv("PATH", bin.c_str(), 1);
     claude_says(kAnswered);
     const auto done = draft(request("nowall", "claude"));

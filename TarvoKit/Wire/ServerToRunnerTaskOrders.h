@@ -50,8 +50,11 @@ struct ServerToRunnerTaskMerge {
     std::string branch;
     std::string base;
     std::string title;
+    // As in "task.finish": whether the base may be pushed with this machine's own git credentials when the
+    // GitHub App can't serve the repository.
+    bool fallback = false;
 };
-BOOST_DESCRIBE_STRUCT(ServerToRunnerTaskMerge, (), (taskId, cwd, branch, base, title))
+BOOST_DESCRIBE_STRUCT(ServerToRunnerTaskMerge, (), (taskId, cwd, branch, base, title, fallback))
 
 struct ServerToRunnerTaskHandoff {
     std::string taskId;
@@ -89,6 +92,7 @@ WIRE_DEFAULTS(Wire::ServerToRunnerTaskCleanup, heads)
 
 // The runner reads a missing "fallback" or "merged" as false, and refuses a null "deleteRemote".
 WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerTaskHandoff, fallback)
+WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerTaskMerge, fallback)
 WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerTaskCleanup, merged)
 WIRE_STRICT_NON_NULL(Wire::ServerToRunnerTaskCleanup, deleteRemote)
 

@@ -16,13 +16,18 @@ int hex_value(char c) {
 }  // namespace
 
 std::optional<Uuid> Uuid::parse(std::string_view text) {
+    constexpr std::size_t kHyphenated = 36;
+    constexpr std::size_t kBare = 32;
+    // Only the hyphenated form follows the prefix or sits in braces; 32 bare digits stand alone.
+    bool bare_allowed = true;
     if (text.starts_with("urn:uuid:")) {
         text.remove_prefix(9);
-    } else if (text.size() == 38 && text.front() == '{' && text.back() == '}') {
-        text = text.substr(1, 36);
+        bare_allowed = false;
+    } else if (text.size() == kHyphenated + 2 && text.front() == '{' && text.back() == '}') {
+        text = text.substr(1, kHyphenated);
     }
-    const bool hyphenated = text.size() == 36;
-    if (!hyphenated && text.size() != 32) return std::nullopt;
+    const bool hyphenated = text.size() == kHyphenated;
+    if (!hyphenated && !(bare_allowed && text.size() == kBare)) return std::nullopt;
     Uuid uuid;
     std::size_t at = 0;
     for (std::size_t i = 0; i < 16; ++i) {

@@ -12,8 +12,8 @@ namespace wire {
 struct Uuid {
     std::array<std::uint8_t, 16> bytes{};
 
-    // Reads the hyphenated form, the same in braces, the same after "urn:uuid:", or 32 bare digits;
-    // hexadecimal digits in either case.
+    // Reads the hyphenated form, the same in braces, the same after "urn:uuid:", or 32 bare digits standing
+    // alone; hexadecimal digits in either case.
     static std::optional<Uuid> parse(std::string_view text);
     // A fresh random (version 4) UUID.
     static Uuid v4();

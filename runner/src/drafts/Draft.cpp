@@ -6,6 +6,7 @@
 #include "base/Text.h"
 #include "child/Child.h"
 #include "config/Config.h"
+#include "fs_browse/Private.h"
 #include "sessions/Sessions.h"
 #include "tasks/Places.h"
 #include "tasks/Start.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
+#include <iterator>
 #include <spdlog/spdlog.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -64,11 +66,15 @@ std::vector<std::string> runner_variables() {
     return names;
 }
 
-// What a draft's agent may never read: the SSH keys and the runner's own settings, token included.
-std::vector<fs::path> hidden_from_drafts() {
+// What a draft's agent may never read: the runner's own settings, token included, and every private place
+// that file and folder requests refuse, but the agent's own sign-in, without which it can't answer.
+std::vector<fs::path> hidden_from_drafts(std::string_view agent) {
     std::vector<fs::path> hidden;
-    if (const char* home = std::getenv("HOME")) hidden.push_back(fs::path(home) / ".ssh");
     if (auto settings = config::dir()) hidden.push_back(*settings);
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        auto places = fs_browse::private_places_but_sign_in(home, agent);
+        hidden.insert(hidden.end(), std::make_move_iterator(places.begin()), std::make_move_iterator(places.end()));
+    }
     return hidden;
 }
 
@@ -292,18 +298,16 @@ asio::awaitable<Result<std::string>> ask(const protocol::inbound::DraftRun& run,
     spec.argv.insert(spec.argv.end(), arguments->begin(), arguments->end());
     spec.cwd = work;
     spec.unset = runner_variables();
-    const bool codex = run.agent == "codex";
-    if (codex) spec.argv = walled(spec.argv, hidden_from_drafts());
+    spec.argv = walled(spec.argv, hidden_from_drafts(run.agent));
     auto started = child::Child::start(co_await asio::this_coro::executor, spec);
-    if (!started && codex)
-        co_return Error(fmt::format("{} (Codex drafts run inside bubblewrap, which keeps Codex out of ~/.ssh and the "
-                                    "runner's settings: install the bubblewrap package)",
+    if (!started)
+        co_return Error(fmt::format("{} (drafts run inside bubblewrap, which keeps the agent out of this machine's "
+                                    "credential stores and the runner's settings: install the bubblewrap package)",
                                     started.error().message()));
-    if (!started) co_return started.error();
     auto [heard, errors] = co_await (read_events(*started, work, sink) && child::read_all(started->errors()));
     if (heard.broken) co_return *heard.broken;
     const int status = co_await started->wait();
-    if (codex) heard.answer = answer_in(answer_file);
+    if (run.agent == "codex") heard.answer = answer_in(answer_file);
     if (heard.failure) co_return Error(*heard.failure);
     if (heard.answer) co_return *heard.answer;
     if (status == 0) co_return Error(fmt::format("{} didn't answer.", label(run.agent)));

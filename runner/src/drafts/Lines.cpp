@@ -1,8 +1,10 @@
 #include "drafts/Lines.h"
 
 #include "base/Text.h"
+#include "fs_browse/FsBrowse.h"
 #include "usage/Json.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace drafts {
@@ -120,14 +122,24 @@ std::optional<std::vector<std::string>> args(std::string_view agent, const std::
 }
 
 std::vector<std::string> walled(const std::vector<std::string>& argv, const std::vector<std::filesystem::path>& hidden) {
-    std::vector<std::string> walled{"bwrap", "--die-with-parent", "--bind", "/", "/"};
-    for (const auto& folder : hidden) {
+    // /dev again with its devices: the bind of / leaves them unusable, and /dev/null above all is needed.
+    std::vector<std::string> walled{"bwrap", "--die-with-parent", "--bind", "/", "/", "--dev-bind", "/dev", "/dev"};
+    std::vector<std::filesystem::path> covered;
+    for (const auto& place : hidden) {
         std::error_code failed;
-        // The folder itself, not a link to it: an empty folder over a link would leave its target readable.
-        const auto real = std::filesystem::canonical(folder, failed);
-        if (failed || !std::filesystem::is_directory(real, failed)) continue;
-        walled.push_back("--tmpfs");
+        // The place itself, not a link to it: an empty place over a link would leave its target readable.
+        const auto real = std::filesystem::canonical(place, failed);
+        if (failed) continue;
+        const auto within = [&](const std::filesystem::path& wider) { return fs_browse::inside(real, wider); };
+        if (std::ranges::any_of(covered, within)) continue;
+        if (std::filesystem::is_directory(real, failed)) {
+            walled.push_back("--tmpfs");
+        } else {
+            walled.push_back("--ro-bind");
+            walled.push_back("/dev/null");
+        }
         walled.push_back(real.native());
+        covered.push_back(real);
     }
     walled.push_back("--");
     walled.insert(walled.end(), argv.begin(), argv.end());

@@ -27,9 +27,10 @@ std::vector<Line> progress(const boost::json::value& event, const std::filesyste
 // Nothing for an agent drafts can't run.
 std::optional<std::vector<std::string>> args(std::string_view agent, const std::string& prompt, bool has_code,
                                              const std::filesystem::path& answer_file);
-// `argv` run by bubblewrap, with each existing folder of `hidden` replaced by an empty one for the agent and
-// everything it starts; the rest of the machine stays as it was. Codex's read-only sandbox lets its commands
-// read the whole disk, so this is what keeps the SSH keys and the runner's settings out of a Codex draft.
+// `argv` run by bubblewrap, with each existing place of `hidden` (as it really is on the disk) replaced for
+// the agent and everything it starts: a folder by an empty one, a file by one that can't be read; the rest
+// of the machine stays as it was. Neither agent's own limits keep its commands or its reads off the whole
+// disk, so this is what keeps the machine's credential stores and the runner's settings out of every draft.
 std::vector<std::string> walled(const std::vector<std::string>& argv, const std::vector<std::filesystem::path>& hidden);
 // "draft-" and up to 8 letters and digits of the id.
 std::string worktree_name(std::string_view id);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <utility>
 
 namespace fs_browse {
 
@@ -51,7 +52,7 @@ constexpr std::string_view kCredentialStores[] = {
     ".composer/auth.json",
     ".config/composer/auth.json",
     ".nuget/NuGet/NuGet.Config",
-    // Coding agents' sign-ins
+    // Coding agents' sign-ins (kAgentSignIns says whose each is)
     ".claude/.credentials.json",
     ".codex/auth.json",
     ".gemini/oauth_creds.json",
@@ -66,6 +67,19 @@ constexpr std::string_view kCredentialStores[] = {
     ".config/vivaldi",
 };
 
+// The stores above that hold a coding agent's own sign-in, by the agent's name.
+constexpr std::pair<std::string_view, std::string_view> kAgentSignIns[] = {
+    {"claude", ".claude/.credentials.json"},
+    {"codex", ".codex/auth.json"},
+    {"gemini", ".gemini/oauth_creds.json"},
+};
+
+bool signs_in(std::string_view agent, std::string_view store) {
+    return std::ranges::any_of(kAgentSignIns, [&](const auto& sign_in) {
+        return !agent.empty() && sign_in.first == agent && sign_in.second == store;
+    });
+}
+
 // The place as it really is on the disk, or as given when no part of it can be resolved.
 fs::path real_place(const fs::path& place) {
     std::error_code ec;
@@ -75,9 +89,12 @@ fs::path real_place(const fs::path& place) {
 
 }  // namespace
 
-std::vector<fs::path> private_places(const fs::path& home) {
+std::vector<fs::path> private_places(const fs::path& home) { return private_places_but_sign_in(home, {}); }
+
+std::vector<fs::path> private_places_but_sign_in(const fs::path& home, std::string_view agent) {
     std::vector<fs::path> places;
-    for (auto store : kCredentialStores) places.push_back(real_place(home / store));
+    for (auto store : kCredentialStores)
+        if (!signs_in(agent, store)) places.push_back(real_place(home / store));
     if (auto dir = config::dir()) {
         for (const char* own : {"runner.json", "secrets", "prompts"}) places.push_back(real_place(*dir / own));
     }

@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 // Every private place as it really is on the disk: the credential stores under `home` and the runner's
 // settings file, secrets and prompt folders.
 std::vector<fs::path> private_places(const fs::path& home);
+// The same but the store of `agent`'s own sign-in, which an agent the runner starts needs to work.
+std::vector<fs::path> private_places_but_sign_in(const fs::path& home, std::string_view agent);
 
 // The private places that lie inside `folder` (as it really is on the disk), for listings that walk it.
 std::vector<fs::path> private_places_in(const fs::path& folder, const fs::path& home);

@@ -13,8 +13,8 @@ namespace mcp {
 
 enum class Need { optional, required };
 
-// The canonical (lower-case, hyphenated) form of a UUID written in any usual form: 32 digits, hyphenated,
-// in braces, or after "urn:uuid:" in any case.
+// The canonical (lower-case, hyphenated) form of a UUID written in any usual form: 32 digits alone, or
+// hyphenated: alone, in braces, or after "urn:uuid:" in any case.
 std::optional<std::string> canonical_uuid(std::string_view text);
 // Unicode scalar values in valid UTF-8.
 std::size_t characters(std::string_view text);

@@ -13,6 +13,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace tasks {
@@ -42,10 +43,47 @@ std::vector<std::string> guarded_values() {
     return values;
 }
 
-std::vector<std::string> diff_args(std::vector<std::string> range) {
-    auto args = folder::words("diff", "--no-color", "--no-ext-diff", "--text", "-U0");
-    for (auto& word : range) args.push_back(std::move(word));
-    return args;
+bool holds_secret(std::string_view text, const std::vector<std::string>& values) {
+    return std::ranges::any_of(values, [&](const std::string& value) { return text.find(value) != std::string_view::npos; });
+}
+
+std::vector<std::string> staged_diff() {
+    return folder::words("diff", "--no-color", "--no-ext-diff", "--text", "-U0", "--cached");
+}
+
+// The commits a push of HEAD can add: those no remote-tracking branch of origin has.
+std::vector<std::string> outgoing(std::vector<std::string> log) {
+    for (auto& word : folder::words("HEAD", "--not", "--remotes=origin", "--")) log.push_back(std::move(word));
+    return log;
+}
+
+std::vector<std::string> outgoing_patches() {
+    return outgoing(folder::words("log", "--no-color", "--no-ext-diff", "--text", "-U0", "--patch", "--remerge-diff",
+                                  "--format="));
+}
+
+std::vector<std::string> outgoing_messages() { return outgoing(folder::words("log", "--format=%B")); }
+
+errors::Error unreadable_commits(const errors::Error& why) {
+    return errors::Error(fmt::format("Couldn't read the commits to push to check them for secrets' values ({}), "
+                                     "so nothing was pushed.",
+                                     why.message()));
+}
+
+constexpr std::string_view kSecretInCommits =
+    "The task's commits hold the value of a secret, so nothing was pushed. Take it out and try again.";
+
+// Refuses staged changes that hold a secret's value; fails with git's error when they cannot be read, so that
+// nothing unread is committed.
+asio::awaitable<errors::Status> staged_without_secrets(const std::filesystem::path& worktree) {
+    const auto values = guarded_values();
+    if (values.empty()) co_return errors::Status{};
+    auto staged = co_await git(worktree, staged_diff());
+    if (!staged) co_return staged.error();
+    if (adds_secret(*staged, values))
+        co_return errors::Error("The task's changes hold the value of a secret, so nothing was committed or pushed. "
+                                "Take it out and try again.");
+    co_return errors::Status{};
 }
 
 // The base as given, then origin's copy of it.
@@ -124,7 +162,7 @@ boost::asio::awaitable<errors::Result<bool>> has_changes(std::filesystem::path w
 
 boost::asio::awaitable<errors::Status> stage_all(std::filesystem::path worktree) {
     if (auto added = co_await git(worktree, folder::words("add", "-A")); !added) co_return added.error();
-    auto clean = co_await no_known_secrets(worktree, std::nullopt);
+    auto clean = co_await staged_without_secrets(worktree);
     if (clean) co_return clean;
     (void)co_await git(worktree, folder::words("reset", "--quiet"));
     co_return clean;
@@ -149,25 +187,15 @@ boost::asio::awaitable<std::optional<std::uint32_t>> ahead_of(std::filesystem::p
     co_return std::nullopt;
 }
 
-boost::asio::awaitable<errors::Status> no_known_secrets(std::filesystem::path worktree, std::optional<std::string> base) {
+boost::asio::awaitable<errors::Status> no_known_secrets(std::filesystem::path worktree) {
     const auto values = guarded_values();
     if (values.empty()) co_return errors::Status{};
-    if (!base) {
-        auto staged = co_await git(worktree, diff_args(folder::words("--cached")));
-        if (!staged) co_return staged.error();
-        if (adds_secret(*staged, values))
-            co_return errors::Error("The task's changes hold the value of a secret, so nothing was committed or pushed. "
-                                    "Take it out and try again.");
-        co_return errors::Status{};
-    }
-    for (const auto& candidate : base_candidates(*base)) {
-        auto outgoing = co_await git(worktree, diff_args(folder::words(range_to_head(candidate, "..."), "--")));
-        if (!outgoing) continue;
-        if (adds_secret(*outgoing, values))
-            co_return errors::Error("The task's commits hold the value of a secret, so nothing was pushed. "
-                                    "Take it out and try again.");
-        co_return errors::Status{};
-    }
+    auto patches = co_await git(worktree, outgoing_patches());
+    if (!patches) co_return unreadable_commits(patches.error());
+    if (adds_secret(*patches, values)) co_return errors::Error(std::string(kSecretInCommits));
+    auto messages = co_await git(worktree, outgoing_messages());
+    if (!messages) co_return unreadable_commits(messages.error());
+    if (holds_secret(*messages, values)) co_return errors::Error(std::string(kSecretInCommits));
     co_return errors::Status{};
 }
 

@@ -40,9 +40,10 @@ boost::asio::awaitable<CommitOutcome> commit_with_hooks(std::filesystem::path wo
 // neither can be counted.
 boost::asio::awaitable<std::optional<std::uint32_t>> ahead_of(std::filesystem::path worktree, std::string base);
 
-// Refuses changes that hold the value of a secret the runner knows: the staged changes (`base` none), or
-// what HEAD adds beyond the base (local, else origin's copy; a base neither names is not compared). Fails
-// with git's error when the staged changes cannot be read, so that nothing unread is committed.
-boost::asio::awaitable<errors::Status> no_known_secrets(std::filesystem::path worktree, std::optional<std::string> base);
+// Refuses a push of HEAD that would carry the value of a secret the runner knows. What is read is every
+// commit HEAD has that none of origin's branches known here has, base or not, since those are all a push
+// can add: each one's message and its patch, a merge's against what git would have merged by itself. Fails,
+// saying why, when those commits cannot be read, so that nothing unread leaves the machine.
+boost::asio::awaitable<errors::Status> no_known_secrets(std::filesystem::path worktree);
 
 }  // namespace tasks

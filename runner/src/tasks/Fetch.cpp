@@ -25,10 +25,11 @@ namespace {
 constexpr std::string_view ONLY_FROM_THERE = ". A task starts only from the branch as it is there, never from this "
                                              "machine's copy.";
 
-// Where the fetches go: "origin", or a token address with its token; and how messages name it.
+// Where the fetches go: "origin", or a token address with its token; and how messages name it. An address
+// that holds the token itself is named on git's command line only as TOKEN_REMOTE.
 struct Remote {
     std::string address = "origin";
-    std::optional<std::string> token;
+    Privately access;
     std::string display;
 };
 
@@ -65,8 +66,14 @@ asio::awaitable<Result<Remote>> remote_in_use(const fs::path& dir, const FetchRe
         co_return remote;
     }
     auto& granted = std::get<Granted>(outcome);
-    remote.address = fetch_url(owner, repo, granted.token, request.fetch_template);
-    remote.token = std::move(granted.token);
+    auto address = fetch_url(owner, repo, granted.token, request.fetch_template);
+    if (address.find(granted.token) == std::string::npos) {
+        remote.address = std::move(address);
+    } else {
+        remote.address = std::string(TOKEN_REMOTE);
+        remote.access.remote_address = std::move(address);
+    }
+    remote.access.token = std::move(granted.token);
     remote.display = "GitHub";
     co_return remote;
 }
@@ -83,7 +90,7 @@ std::optional<std::string> symbolic_head(std::string_view listing) {
 
 asio::awaitable<Result<std::string>> default_branch(const fs::path& dir, const Remote& remote) {
     auto listing = co_await git(dir, without_stored_credentials(words("ls-remote", "--symref", remote.address, "HEAD")),
-                                remote.token);
+                                remote.access);
     if (!listing) {
         std::string message = fmt::format("Couldn't fetch from {}: {}", remote.display, listing.error().message());
         message += ONLY_FROM_THERE;
@@ -99,7 +106,7 @@ asio::awaitable<Result<std::string>> fetch_branch(const fs::path& dir, const Rem
     co_return co_await git(dir,
                            without_stored_credentials(words("fetch", "--quiet", "--no-tags", "--no-write-fetch-head",
                                                             remote.address, tracking_refspec(name))),
-                           remote.token);
+                           remote.access);
 }
 
 // The task's branch carries on from the remote's copy when there is one; a tracking ref left from an earlier

@@ -114,13 +114,13 @@ boost::asio::awaitable<errors::Result<Landing>> head_and_base(const Finish& requ
     co_return Landing{std::string(text::trim(*head)), std::move(*base)};
 }
 
-// The branch holds commits of its own (or they cannot be counted), none of them with a secret's value.
+// The branch holds commits of its own (or they cannot be counted); the push checks them for secrets' values.
 boost::asio::awaitable<errors::Status> worth_pushing(const std::filesystem::path& worktree, const std::string& base) {
     const auto ahead = co_await ahead_of(worktree, base);
     if (ahead && *ahead == 0)
         co_return errors::Error(fmt::format(
             "The agent didn't change anything (no commits beyond {}), so there's nothing to push.", base));
-    co_return co_await no_known_secrets(worktree, base);
+    co_return errors::Status{};
 }
 
 

@@ -48,19 +48,26 @@ std::string subcommand(const std::vector<std::string>& args) {
 
 }  // namespace
 
-std::vector<std::string> token_environment(const std::optional<std::string>& token) {
-    if (!token) return {};
+std::vector<std::string> private_environment(const Privately& given) {
+    std::vector<std::pair<std::string, std::string>> settings;
+    if (given.token) {
+        // Scoped to GitHub: a fetch or push address the user configured for another host never receives it.
+        std::string key = "http.https://";
+        key += GITHUB_HOST;
+        key += "/.extraHeader";
+        std::string value = "Authorization: Basic ";
+        value += basic_credentials(*given.token);
+        settings.emplace_back(std::move(key), std::move(value));
+    }
+    if (given.remote_address) settings.emplace_back(fmt::format("remote.{}.url", TOKEN_REMOTE), *given.remote_address);
+    if (settings.empty()) return {};
     std::vector<std::string> env;
     env.emplace_back("GIT_REFLOG_ACTION=tarvo-runner fetch");
-    env.emplace_back("GIT_CONFIG_COUNT=1");
-    // Scoped to GitHub: a fetch or push address the user configured for another host never receives it.
-    std::string key = "GIT_CONFIG_KEY_0=http.https://";
-    key += GITHUB_HOST;
-    key += "/.extraHeader";
-    env.push_back(std::move(key));
-    std::string value = "GIT_CONFIG_VALUE_0=Authorization: Basic ";
-    value += basic_credentials(*token);
-    env.push_back(std::move(value));
+    env.push_back(fmt::format("GIT_CONFIG_COUNT={}", settings.size()));
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        env.push_back(fmt::format("GIT_CONFIG_KEY_{}={}", i, settings[i].first));
+        env.push_back(fmt::format("GIT_CONFIG_VALUE_{}={}", i, settings[i].second));
+    }
     return env;
 }
 
@@ -80,11 +87,16 @@ std::string failure_message(std::string_view stderr_text, const std::vector<std:
 
 asio::awaitable<errors::Result<std::string>> git(fs::path dir, std::vector<std::string> args,
                                                  std::optional<std::string> token, std::chrono::milliseconds limit) {
+    co_return co_await git(std::move(dir), std::move(args), Privately{std::move(token), std::nullopt}, limit);
+}
+
+asio::awaitable<errors::Result<std::string>> git(fs::path dir, std::vector<std::string> args, Privately given,
+                                                 std::chrono::milliseconds limit) {
     const std::string first = args.empty() ? std::string() : args.front();
-    auto run = co_await folder::git_run(std::move(dir), args, WHOLE_OUTPUT, limit, token_environment(token));
+    auto run = co_await folder::git_run(std::move(dir), args, WHOLE_OUTPUT, limit, private_environment(given));
     if (!run) co_return errors::Error(run.error().causes().empty() ? run.error().message() : run.error().causes().front());
     if (run->timed_out) co_return errors::Error(fmt::format("git {} timed out", first));
-    if (!run->succeeded) co_return errors::Error(failure_message(run->stderr, args, token));
+    if (!run->succeeded) co_return errors::Error(failure_message(run->stderr, args, given.token));
     co_return text::valid_utf8(run->stdout);
 }
 

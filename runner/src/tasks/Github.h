@@ -18,8 +18,9 @@ bool valid_part(std::string_view text);
 // or the form [user@]host:owner/name; anything else gives nothing.
 std::optional<std::pair<std::string, std::string>> parse_github(std::string_view url);
 
-// The address a task fetches from: the template with "{owner}", "{repo}" and "{token}" filled when one is set,
-// else the repository's plain https address on GitHub (the token travels in a header, never in the address).
+// The address a task fetches from: the template with "{owner}", "{repo}" and "{token}" filled when one is set
+// (an address that then holds the token reaches git only through its environment, see tasks/Git.h), else the
+// repository's plain https address on GitHub (the token travels in a header, never in the address).
 std::string fetch_url(std::string_view owner, std::string_view repo, std::string_view token,
                       const std::optional<std::string>& url_template);
 // The same for pushes; a push template's "{token}" is left as written.

@@ -45,7 +45,8 @@ boost::asio::awaitable<errors::Result<std::string>> commit_for_handoff(const std
     co_return std::string(text::trim(*head));
 }
 
-// Something beyond the base (when one is known), nothing secret in it, then the push.
+// Something beyond the base (when one is known), then the push, which checks every commit it adds for
+// secrets' values whether the base is known or not.
 boost::asio::awaitable<errors::Result<Pushed>> carry(Emit emit, Tokens& tokens, const std::filesystem::path& worktree,
                                                      const Handoff& request) {
     auto base = request.base ? request.base : co_await checked_out_branch(request.repoDir);
@@ -54,7 +55,6 @@ boost::asio::awaitable<errors::Result<Pushed>> carry(Emit emit, Tokens& tokens, 
         if (ahead && *ahead == 0)
             co_return errors::Error(fmt::format("it had no commits beyond {}, so there was nothing to carry", *base));
     }
-    if (auto clean = co_await no_known_secrets(worktree, base); !clean) co_return clean.error();
     co_return co_await push("handoff", std::move(emit), tokens, request.taskId, worktree, request.branch,
                             request.fallback);
 }

@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "folder/Git.h"
 #include "sessions/Sessions.h"
+#include "tasks/Commit.h"
 #include "tasks/Git.h"
 #include "tasks/Refs.h"
 #include "worktrees/Names.h"
@@ -68,11 +69,13 @@ asio::awaitable<Result<std::vector<std::string>>> conflicts_by_merge_tree(std::f
     co_return Error(fmt::format("git merge-tree failed: {}", without_fatal(run->stderr)));
 }
 
-asio::awaitable<BranchDeletion> deletion_outcome(const std::filesystem::path& dir, const Merge& request) {
+asio::awaitable<BranchDeletion> deletion_outcome(const std::filesystem::path& dir, const Merge& request,
+                                                 const PushRoute& route) {
     auto local = co_await git(dir, folder::words("rev-parse", "--verify", head_ref(request.branch)));
     if (!local) co_return BranchDeletion{BranchDeletion::Failed, told(local.error())};
     const std::string sha(text::trim(*local));
-    auto remote = co_await git(dir, folder::words("ls-remote", "origin", head_ref(request.branch)));
+    auto remote = co_await git(dir, route.command(folder::words("ls-remote", route.address, head_ref(request.branch))),
+                               route.access);
     if (!remote) co_return BranchDeletion{BranchDeletion::Failed, told(remote.error())};
     const auto remote_sha = first_word(*remote);
     if (remote_sha.empty()) co_return BranchDeletion{BranchDeletion::Gone, {}};
@@ -81,8 +84,9 @@ asio::awaitable<BranchDeletion> deletion_outcome(const std::filesystem::path& di
     lease += head_ref(request.branch);
     lease += ':';
     lease += sha;
-    auto pushed = co_await git(dir, folder::words("push", "--quiet", std::move(lease), "origin", "--delete",
-                                                             request.branch));
+    auto pushed = co_await git(
+        dir, route.command(folder::words("push", "--quiet", std::move(lease), route.address, "--delete", request.branch)),
+        route.access);
     if (pushed) co_return BranchDeletion{BranchDeletion::Deleted, {}};
     auto why = told(pushed.error());
     if (why.find("stale info") != std::string::npos) co_return BranchDeletion{BranchDeletion::Moved, {}};
@@ -132,7 +136,36 @@ asio::awaitable<Result<Merged>> checked_merge(const Needs& shared, const Merge& 
     const auto dir = sessions::expand_home(request.cwd);
     const auto turn = co_await shared.worktree_jobs->take(dir);
     if (auto place = co_await check_task_worktree(dir, request.cwd, request.branch); !place) co_return place.error();
-    co_return co_await merge_and_switch_back(dir, request);
+    // Named first: see runtime/Blocking.h.
+    auto outbox = shared.outbox;
+    const Emit emit = [outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
+    co_return co_await merge_and_switch_back(dir, request, emit, *shared.tokens);
+}
+
+// The base as the route's remote has it now, into origin's copy of it.
+asio::awaitable<errors::Status> fetch_newest_base(const std::filesystem::path& dir, const std::string& base,
+                                                  const PushRoute& route) {
+    std::string refspec = "+";
+    refspec += head_ref(base);
+    refspec += ":refs/remotes/";
+    refspec += origin_of(base);
+    auto fetched = co_await git(
+        dir, route.command(folder::words("fetch", "--quiet", "--no-tags", route.address, std::move(refspec))),
+        route.access);
+    if (!fetched) co_return fetched.error();
+    co_return errors::Status{};
+}
+
+// The merge commit in HEAD, free of secrets' values, pushed as the base.
+asio::awaitable<errors::Status> push_base(const std::filesystem::path& dir, const std::string& base,
+                                          const PushRoute& route) {
+    if (auto clean = co_await no_known_secrets(dir); !clean) co_return clean;
+    std::string target = "HEAD:";
+    target += head_ref(base);
+    auto pushed = co_await git(dir, route.command(folder::words("push", "--quiet", route.address, std::move(target))),
+                               route.access);
+    if (!pushed) co_return errors::Error(route.refusal(base, pushed.error().message()));
+    co_return errors::Status{};
 }
 
 }  // namespace
@@ -184,12 +217,13 @@ Wire::CheckRun merge_conflicts(const std::string& base, const std::vector<std::s
     return check;
 }
 
-asio::awaitable<Result<Merged>> merge(std::filesystem::path dir, Merge request) {
+asio::awaitable<Result<Merged>> merge(std::filesystem::path dir, Merge request, Emit emit, Tokens& tokens) {
     auto status = co_await git(dir, folder::words("status", "--porcelain"));
     if (!status) co_return status.error();
     if (!text::trim(*status).empty()) co_return Error("The worktree has uncommitted changes.");
-    auto fetched = co_await git(dir, folder::words("fetch", "--quiet", "origin", request.base));
-    if (!fetched) co_return fetched.error();
+    auto route = co_await push_route(std::string("merge"), std::move(emit), tokens, request.taskId, dir, request.fallback);
+    if (!route) co_return route.error();
+    if (auto fetched = co_await fetch_newest_base(dir, request.base, *route); !fetched) co_return fetched.error();
     auto detached = co_await git(dir, folder::words("checkout", "--quiet", "--detach", origin_of(request.base)));
     if (!detached) co_return detached.error();
     auto merged = co_await git(dir, folder::words("merge", "--no-ff", "--quiet", "-m", request.title,
@@ -199,23 +233,21 @@ asio::awaitable<Result<Merged>> merge(std::filesystem::path dir, Merge request) 
     // The commit is read before the base moves: an answer that names a commit names the one pushed.
     auto head = co_await git(dir, folder::words("rev-parse", "--verify", "HEAD"));
     if (!head) co_return head.error();
-    std::string target = "HEAD:";
-    target += head_ref(request.base);
-    auto pushed = co_await git(dir, folder::words("push", "--quiet", "origin", std::move(target)));
-    if (!pushed) co_return pushed.error();
-    auto deletion = co_await delete_merged_branch(dir, std::move(request));
+    if (auto pushed = co_await push_base(dir, request.base, *route); !pushed) co_return pushed.error();
+    auto deletion = co_await delete_merged_branch(dir, std::move(request), *route);
     co_return Merged{std::string(text::trim(*head)), std::move(deletion)};
 }
 
-asio::awaitable<Result<Merged>> merge_and_switch_back(std::filesystem::path dir, Merge request) {
-    auto merged = co_await merge(dir, request);
+asio::awaitable<Result<Merged>> merge_and_switch_back(std::filesystem::path dir, Merge request, Emit emit,
+                                                     Tokens& tokens) {
+    auto merged = co_await merge(dir, request, std::move(emit), tokens);
     if (!merged) (void)co_await git(dir, folder::words("merge", "--abort"));
     co_await switch_back(dir, request);
     co_return merged;
 }
 
-asio::awaitable<BranchDeletion> delete_merged_branch(std::filesystem::path dir, Merge request) {
-    auto deletion = co_await deletion_outcome(dir, request);
+asio::awaitable<BranchDeletion> delete_merged_branch(std::filesystem::path dir, Merge request, const PushRoute& route) {
+    auto deletion = co_await deletion_outcome(dir, request, route);
     log_deletion(request, deletion);
     co_return deletion;
 }

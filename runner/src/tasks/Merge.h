@@ -1,10 +1,13 @@
 #pragma once
 // Whether a task's branch still merges into the newest base on origin, and merging it there: a merge
 // commit made in the task's worktree, read, then pushed as the base branch; the task's branch removed from
-// origin when it still points where it was merged; the worktree back on the task's branch.
+// origin when it still points where it was merged; the worktree back on the task's branch. The merge reaches
+// origin by the rule of every push (tasks/Push.h), and its commits are checked for secrets' values first.
 #include "base/Errors.h"
 #include "protocol/Inbound.h"
 #include "tasks/Needs.h"
+#include "tasks/Push.h"
+#include "tasks/Tokens.h"
 
 #include <TarvoKit/Wire/Checks.h>
 #include <boost/asio/awaitable.hpp>
@@ -45,11 +48,15 @@ Wire::CheckRun merge_conflicts(const std::string& base, const std::vector<std::s
 // The conflicting paths of merge-tree's output (its first line is the tree): trimmed, once each, in order.
 std::vector<std::string> conflicted_paths(std::string_view merge_tree_output);
 
-boost::asio::awaitable<errors::Result<Merged>> merge(std::filesystem::path dir, Merge request);
+// The token request goes out through `emit` and waits in `tokens`, which must outlive the merge.
+boost::asio::awaitable<errors::Result<Merged>> merge(std::filesystem::path dir, Merge request, Emit emit,
+                                                     Tokens& tokens);
 // The merge, then the worktree back on the task's branch whatever the merge's outcome.
-boost::asio::awaitable<errors::Result<Merged>> merge_and_switch_back(std::filesystem::path dir, Merge request);
+boost::asio::awaitable<errors::Result<Merged>> merge_and_switch_back(std::filesystem::path dir, Merge request,
+                                                                     Emit emit, Tokens& tokens);
 // Never fails: a removal origin refuses is reported as Failed.
-boost::asio::awaitable<BranchDeletion> delete_merged_branch(std::filesystem::path dir, Merge request);
+boost::asio::awaitable<BranchDeletion> delete_merged_branch(std::filesystem::path dir, Merge request,
+                                                            const PushRoute& route);
 
 // Each answers its request with exactly one message.
 boost::asio::awaitable<void> run_merge_check(Needs shared, const MergeCheck& request);

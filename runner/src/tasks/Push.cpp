@@ -2,7 +2,7 @@
 
 #include "base/Text.h"
 #include "folder/Git.h"
-#include "tasks/Git.h"
+#include "tasks/Commit.h"
 #include "tasks/Github.h"
 
 #include <cstdlib>
@@ -44,46 +44,70 @@ std::string without_trailing_dots(std::string text) {
     return text;
 }
 
-boost::asio::awaitable<errors::Result<Pushed>> push_as_app(const std::string& task_id, const std::filesystem::path& worktree,
-                                                            const std::string& branch, const std::string& owner,
-                                                            const std::string& repo, const Granted& grant) {
-    const auto address = push_url(owner, repo, grant.token, push_template());
-    auto pushed = co_await git(worktree, folder::words("-c", "credential.helper=", "push", "--quiet", address, refspec(branch)),
-                               grant.token);
-    if (!pushed)
-        co_return errors::Error(app_push_error(branch, owner, repo, pushed.error().chain(), grant.settings_url));
-    spdlog::info("task {}: pushed {} to {}/{}", task_id, branch, owner, repo);
-    co_return Pushed{"app", owner, repo, std::nullopt};
+PushRoute app_route(const std::string& owner, const std::string& repo, Granted grant) {
+    PushRoute route;
+    route.address = push_url(owner, repo, grant.token, push_template());
+    route.access.token = std::move(grant.token);
+    route.settings_url = std::move(grant.settings_url);
+    route.pushed = Pushed{"app", owner, repo, std::nullopt};
+    return route;
 }
 
-boost::asio::awaitable<errors::Result<Pushed>> push_as_machine(const std::string& task_id,
-                                                                const std::filesystem::path& worktree,
-                                                                const std::string& branch, std::string reason, bool fallback) {
+errors::Result<PushRoute> machine_route(std::string reason, bool fallback) {
     if (!fallback)
-        co_return errors::Error(fmt::format(
+        return errors::Error(fmt::format(
             "Can't push with the GitHub App: {}. To push such branches with this machine's own git credentials "
             "(without a pull request), turn that on in Settings → Tasks.",
             reason));
-    auto pushed = co_await git(worktree, folder::words("push", "--quiet", "origin", refspec(branch)));
-    if (!pushed) co_return errors::Error(fmt::format("Couldn't push {} to origin: {}", branch, pushed.error().message()));
-    spdlog::info("task {}: pushed {} to origin with this machine's credentials", task_id, branch);
-    co_return Pushed{"fallback", std::nullopt, std::nullopt, std::move(reason)};
+    PushRoute route;
+    route.address = "origin";
+    route.pushed = Pushed{"fallback", std::nullopt, std::nullopt, std::move(reason)};
+    return route;
 }
 
 }  // namespace
 
+std::vector<std::string> PushRoute::command(std::vector<std::string> words) const {
+    if (!access.token) return words;
+    std::vector<std::string> full = folder::words("-c", "credential.helper=");
+    for (auto& word : words) full.push_back(std::move(word));
+    return full;
+}
+
+std::string PushRoute::refusal(std::string_view what, std::string_view git_error) const {
+    if (pushed.owner && pushed.repo) return app_push_error(what, *pushed.owner, *pushed.repo, git_error, settings_url);
+    return fmt::format("Couldn't push {} to origin: {}", what, git_error);
+}
+
+boost::asio::awaitable<errors::Result<PushRoute>> push_route(std::optional<std::string> purpose, Emit emit,
+                                                             Tokens& tokens, std::string task_id,
+                                                             std::filesystem::path worktree, bool fallback) {
+    auto target = co_await target_of(worktree);
+    if (!target.github) co_return machine_route(std::move(target.reason), fallback);
+    const auto& [owner, repo] = *target.github;
+    auto outcome = co_await tokens.request(std::move(purpose), std::move(emit), task_id, owner, repo);
+    if (auto* grant = std::get_if<Granted>(&outcome)) co_return app_route(owner, repo, std::move(*grant));
+    if (auto* absent = std::get_if<NotInstalled>(&outcome))
+        co_return machine_route(without_trailing_dots(absent->message), fallback);
+    co_return std::get<errors::Error>(std::move(outcome));
+}
+
 boost::asio::awaitable<errors::Result<Pushed>> push(std::optional<std::string> purpose, Emit emit, Tokens& tokens,
                                                     std::string task_id, std::filesystem::path worktree,
                                                     std::string branch, bool fallback) {
-    auto target = co_await target_of(worktree);
-    if (!target.github) co_return co_await push_as_machine(task_id, worktree, branch, std::move(target.reason), fallback);
-    const auto& [owner, repo] = *target.github;
-    auto outcome = co_await tokens.request(std::move(purpose), std::move(emit), task_id, owner, repo);
-    if (auto* grant = std::get_if<Granted>(&outcome))
-        co_return co_await push_as_app(task_id, worktree, branch, owner, repo, *grant);
-    if (auto* absent = std::get_if<NotInstalled>(&outcome))
-        co_return co_await push_as_machine(task_id, worktree, branch, without_trailing_dots(absent->message), fallback);
-    co_return std::get<errors::Error>(std::move(outcome));
+    if (auto clean = co_await no_known_secrets(worktree); !clean) co_return clean.error();
+    auto route = co_await push_route(std::move(purpose), std::move(emit), tokens, task_id, worktree, fallback);
+    if (!route) co_return route.error();
+    auto pushed = co_await git(worktree, route->command(folder::words("push", "--quiet", route->address, refspec(branch))),
+                               route->access);
+    if (!pushed) {
+        const auto why = route->access.token ? pushed.error().chain() : pushed.error().message();
+        co_return errors::Error(route->refusal(branch, why));
+    }
+    spdlog::info("task {}: pushed {} to {}", task_id, branch,
+                 route->access.token ? fmt::format("{}/{}", *route->pushed.owner, *route->pushed.repo)
+                                     : std::string("origin with this machine's credentials"));
+    co_return std::move(route->pushed);
 }
 
 }  // namespace tasks

@@ -1,13 +1,17 @@
 #pragma once
-// Pushing a task's branch from its worktree to the repository's origin: as the factory's GitHub App with a
-// short-lived token when it can, else with this machine's own git credentials when the request allows it.
+// Pushing task work to the repository's origin, by one rule for every push the runner makes (a finish, a
+// hand-off, a merge and the removal of a merged branch): as the factory's GitHub App with a short-lived
+// token when the App serves the repository, else with this machine's own git credentials, and those only
+// when the request allows it.
 #include "base/Errors.h"
+#include "tasks/Git.h"
 #include "tasks/Tokens.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tasks {
 
@@ -22,8 +26,31 @@ struct Pushed {
     std::optional<std::string> reason;
 };
 
-// Pushes the worktree's HEAD to the task branch on origin. `purpose` goes with the token request
-// ("handoff" from a hand-off) and waits in `tokens`, which must outlive the push.
+// Where the pushes of one job go and with which credentials.
+struct PushRoute {
+    // The repository's address for the App, or "origin".
+    std::string address;
+    // The App's token, handed to git privately.
+    Privately access;
+    std::optional<std::string> settings_url;
+    Pushed pushed;
+
+    // git's arguments for a command that talks to the remote: stored credentials are left out of an App push.
+    std::vector<std::string> command(std::vector<std::string> words) const;
+    // What a refused push of `what` reports, with git's words.
+    std::string refusal(std::string_view what, std::string_view git_error) const;
+};
+
+// The route the rule gives for the worktree's origin; fails, saying why, when the App can't serve it and
+// `fallback` does not allow this machine's own credentials. `purpose` goes with the token request, which
+// waits in `tokens`, which must outlive the route's use.
+boost::asio::awaitable<errors::Result<PushRoute>> push_route(std::optional<std::string> purpose, Emit emit,
+                                                             Tokens& tokens, std::string task_id,
+                                                             std::filesystem::path worktree, bool fallback);
+
+// Pushes the worktree's HEAD to the task branch on origin, once the commits it adds are found free of known
+// secrets' values (`no_known_secrets` of tasks/Commit.h). `purpose` ("handoff" from a hand-off) goes with
+// the token request.
 boost::asio::awaitable<errors::Result<Pushed>> push(std::optional<std::string> purpose, Emit emit, Tokens& tokens,
                                                     std::string task_id, std::filesystem::path worktree,
                                                     std::string branch, bool fallback);

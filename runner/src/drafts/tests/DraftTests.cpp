@@ -2,6 +2,7 @@
 #include "base/SecretValues.h"
 
 #include "Eventually.h"
+#include "Sandbox.h"
 #include "StandInShell.h"
 #include "Support.h"
 
@@ -78,6 +79,10 @@ private:
 class DraftTest : public runner_test::TempHome {
 protected:
     void SetUp() override {
+        prepare();
+        if (const auto missing = draft_test::sandbox_missing(); !missing.empty()) GTEST_SKIP() << missing;
+    }
+    void prepare() {
         TempHome::SetUp();
         runner_test::use_plain_login_shell(bin);
         ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
@@ -122,6 +127,12 @@ protected:
     std::shared_ptr<drafts::Running> running = std::make_shared<drafts::Running>();
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard{io.get_executor()};
     std::thread thread;
+};
+
+// Drafts on a machine without bubblewrap, which need nothing of the sandbox to be refused.
+class DraftWithoutSandbox : public DraftTest {
+protected:
+    void SetUp() override { prepare(); }
 };
 
 const std::string kAnswered =
@@ -280,12 +291,56 @@ TEST_F(DraftTest, CodexCannotReadTheSshKeysOrTheRunnersSettings) {
     EXPECT_EQ(read_file(home / ".ssh" / "id_ed25519"), "PRIVATE KEY") << "the real files are untouched";
 }
 
-TEST_F(DraftTest, ACodexDraftWithoutBubblewrapSaysWhatIsMissing) {
+TEST_F(DraftTest, EveryDraftAgentReadsNoCredentialStoreButItsOwnSignIn) {
+    const std::vector<std::string> places = {
+        ".ssh/id_ed25519",       ".aws/credentials",          ".netrc",           ".config/gh/hosts.yml",
+        ".docker/config.json",   ".claude/.credentials.json", ".codex/auth.json", ".config/tarvo/runner.json",
+        ".config/tarvo/notes",   "notes/linked-aws/credentials", "project/README",
+    };
+    for (const auto& place : places)
+        if (!place.starts_with("notes/")) write_file(home / place, "secret\n");
+    // A link to a store must not lead around the sandbox either.
+    fs::create_directories(home / "notes");
+    fs::create_directory_symlink(home / ".aws", home / "notes" / "linked-aws");
+    std::string reads = "read=''\nfor f in";
+    for (const auto& place : places) reads += " '" + place + "'";
+    reads += "; do\n  if grep -qs secret \"$HOME/$f\"; then read=\"$read$f \"; fi\ndone\n";
+    stand_in("claude", reads + R"(printf '{"type":"result","result":"%s"}\n' "$read")");
+    stand_in("codex", reads + "while [ \"$1\" != -o ]; do shift; done\nprintf '%s' \"$read\" > \"$2\"");
+    const std::pair<const char*, const char*> rows[] = {
+        {"claude", ".claude/.credentials.json project/README "},
+        {"codex", ".codex/auth.json project/README "},
+    };
+    for (const auto& [agent, read] : rows) {
+        SCOPED_TRACE(agent);
+        Sent mine;
+        runner_test::run_async(drafts::run(request(std::string("walled-") + agent, agent), running,
+                                           [&mine](protocol::Outbound m) { mine.add(std::move(m)); }));
+        const auto done = mine.done();
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].output, read) << done[0].error.value_or("");
+    }
+    EXPECT_EQ(read_file(home / ".aws/credentials"), "secret\n") << "the real files are untouched";
+}
+
+TEST_F(DraftWithoutSandbox, ACodexDraftWithoutBubblewrapSaysWhatIsMissing) {
     ::setenv("PATH", bin.c_str(), 1);
     stand_in("codex", "echo never run");
     const auto done = draft(request("nowall", "codex"));
     ASSERT_TRUE(done.error.has_value());
     EXPECT_NE(done.error->find("install the bubblewrap package"), std::string::npos) << *done.error;
+}
+
+TEST_F(DraftWithoutSandbox, AClaudeDraftWithoutBubblewrapSaysWhatIsMissingAndRunsNothing) {
+    ::setenv("PATH", bin.c_str(), 1);
+    claude_says(kAnswered);
+    const auto done = draft(request("nowall", "claude"));
+    ASSERT_TRUE(done.error.has_value());
+    EXPECT_NE(done.error->find("drafts run inside bubblewrap, which keeps the agent out of this machine's credential "
+                               "stores and the runner's settings: install the bubblewrap package"),
+              std::string::npos)
+        << *done.error;
+    EXPECT_FALSE(fs::exists(root / "args")) << "the agent never ran outside the sandbox";
 }
 
 TEST_F(DraftTest, ACancelStopsTheAgentAndASecondDraftWithTheSameIdIsRefused) {

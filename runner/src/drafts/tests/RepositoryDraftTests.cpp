@@ -4,6 +4,7 @@
 // token and a token that never comes end the draft with nothing left behind.
 #include "Eventually.h"
 #include "RunnerProgram.h"
+#include "Sandbox.h"
 #include "Support.h"
 #include "testing/FakeFactory.h"
 
@@ -45,6 +46,7 @@ protected:
 
     void SetUp() override {
         TempHome::SetUp();
+        if (const auto missing = draft_test::sandbox_missing(); !missing.empty()) GTEST_SKIP() << missing;
         // The agent starts in a login shell, which sets PATH afresh; the stand-ins come first.
         ::setenv("SHELL", "/bin/sh", 1);
         write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");

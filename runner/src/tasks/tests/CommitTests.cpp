@@ -5,6 +5,8 @@
 #include "tasks/Commit.h"
 #include "tasks/Refs.h"
 
+#include <functional>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -143,16 +145,79 @@ TEST_F(TaskCommit, CommitsBeyondTheBaseCountAgainstTheLocalBaseThenOrigins) {
     EXPECT_EQ(run_async(tasks::ahead_of(worktree, "main")), 2U);
 }
 
-TEST_F(TaskCommit, CommitsAddingASecretsValueDoNotLeave) {
+TEST_F(TaskCommit, EveryCommitAPushWouldAddIsReadForSecretsValues) {
+    const std::string refused =
+        "The task's commits hold the value of a secret, so nothing was pushed. Take it out and try again.";
+    struct Row {
+        const char* name;
+        std::function<void()> arrange;
+        std::string message;  // empty: nothing refused
+    };
+    const Row rows[] = {
+        {"harmless commits", [&] { commit_file("fine.txt", "fine\n"); }, ""},
+        {"a value added", [&] { commit_file("leak.txt", SECRET + "\n"); }, refused},
+        {"a value added and taken out again",
+         [&] {
+             commit_file("leak.txt", SECRET + "\n");
+             commit_file("leak.txt", "gone\n");
+         },
+         refused},
+        {"a value in a commit's message", [&] { git(worktree, "commit -q --allow-empty -m 'key " + SECRET + "'"); },
+         refused},
+        {"a value a merge adds by itself",
+         [&] {
+             git(worktree, "checkout -q -b side");
+             commit_file("side.txt", "2\n");
+             git(worktree, "checkout -q agent/x");
+             commit_file("one.txt", "1\n");
+             git(worktree, "merge -q --no-ff --no-commit side");
+             runner_test::write_file(worktree / "merged.txt", SECRET + "\n");
+             git(worktree, "add -A");
+             git(worktree, "commit -q -m merged");
+         },
+         refused},
+        {"a value no branch of origin known here has, from the first commit on",
+         [&] {
+             commit_file("leak.txt", SECRET + "\n");
+             commit_file("leak.txt", "gone\n");
+             git(repo, "update-ref -d refs/remotes/origin/main");
+         },
+         refused},
+        {"harmless commits and no branch of origin known here",
+         [&] {
+             commit_file("fine.txt", "fine\n");
+             git(repo, "update-ref -d refs/remotes/origin/main");
+         },
+         ""},
+        {"a value origin has already",
+         [&] {
+             commit_file("leak.txt", SECRET + "\n");
+             git(worktree, "push -q origin HEAD:refs/heads/published");
+             git(repo, "fetch -q origin");
+         },
+         ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        secrets::forget_all();
+        git(repo, "fetch -q origin");
+        git(worktree, "reset -q --hard origin/main");
+        row.arrange();
+        EXPECT_TRUE(run_async(tasks::no_known_secrets(worktree)).ok()) << "nothing is read while no secret is known";
+        secrets::remember(SECRET);
+        const auto checked = run_async(tasks::no_known_secrets(worktree));
+        EXPECT_EQ(checked.ok(), row.message.empty());
+        if (!checked.ok()) EXPECT_EQ(checked.error().message(), row.message);
+    }
+}
+
+TEST_F(TaskCommit, CommitsThatCannotBeReadAreNotPushed) {
     secrets::remember(SECRET);
-    commit_file("fine.txt", "fine\n");
-    EXPECT_TRUE(run_async(tasks::no_known_secrets(worktree, "main")).ok());
-    EXPECT_TRUE(run_async(tasks::no_known_secrets(worktree, "nowhere")).ok());
-    commit_file("leak.txt", SECRET + "\n");
-    const auto refused = run_async(tasks::no_known_secrets(worktree, "main"));
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().message(),
-              "The task's commits hold the value of a secret, so nothing was pushed. Take it out and try again.");
+    const auto unread = run_async(tasks::no_known_secrets(root));
+    ASSERT_FALSE(unread.ok());
+    const auto message = unread.error().message();
+    EXPECT_TRUE(message.starts_with("Couldn't read the commits to push to check them for secrets' values (")) << message;
+    EXPECT_TRUE(message.ends_with("), so nothing was pushed.")) << message;
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // folder stands in for GitHub, reached through the fetch address template, and the factory's token answers
 // come from a stand-in emitter.
 #include "GithubStandIn.h"
+#include "TaskRepos.h"
 #include "repos/Poke.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <future>
 
 namespace {
 
@@ -47,6 +51,67 @@ TEST_F(TaskFetch, LearnsTheDefaultBranchThroughATokenAndPointsOriginHeadAtIt) {
     EXPECT_EQ(git_out(checkout, "symbolic-ref refs/remotes/origin/HEAD"), "refs/remotes/origin/trunk");
     EXPECT_FALSE(fs::exists(checkout / ".git/FETCH_HEAD"));
     EXPECT_EQ(git_out(checkout, "config --get-regexp token"), "") << "nothing of the token is stored";
+}
+
+TEST_F(TaskFetch, ATokenInTheFetchTemplateReachesGitOnlyThroughItsEnvironment) {
+    const std::string token = *answer.token;
+    fs::create_directory_symlink(remotes, remotes / token);
+    stand_in("git", "exec /usr/bin/git \"$@\"");
+    auto base = tasks::fetch_base(checkout, {"task-1", factory(), tokens, std::nullopt, O("agent/old"),
+                                             "file://" + remotes.string() + "/{token}/{owner}/{repo}.git"});
+    const auto fetched = run_async(std::move(base));
+    ASSERT_TRUE(fetched) << fetched.error().message();
+    EXPECT_EQ(*fetched, "trunk");
+    EXPECT_EQ(ref("refs/remotes/origin/trunk"), git_out(bare, "rev-parse trunk"));
+    EXPECT_FALSE(ref("refs/remotes/origin/agent/old").empty());
+    const auto calls = this->calls();
+    EXPECT_NE(calls.find("ls-remote"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("fetch"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find(token), std::string::npos) << calls;
+    EXPECT_EQ(git_out(checkout, "config --get-regexp tarvo"), "") << "nothing of the address is stored";
+}
+
+// The factory's answer as it really comes: a "task.token" frame over the runner's connection, read and
+// dispatched on the daemon's thread while the fetch waits on the daemon's executor, in each form a grant
+// takes.
+TEST_F(TaskFetch, ATokenTheFactoryGrantsOverTheConnectionFetches) {
+    const boost::json::object grants[] = {
+        {{"token", "ghs_factory_token_0123456789"}},
+        {{"token", "ghs_factory_token_0123456789"}, {"settingsUrl", "https://github.com/settings/apps/tarvo"}},
+        {{"token", "ghs_factory_token_0123456789"}, {"code", "no_app"}},
+    };
+    task_test::ThroughFactory link;
+    std::atomic<std::size_t> grant = 0;
+    link.factory.onFrame(tarvo::fake::Endpoint::Runner, [&](tarvo::fake::FakeSocket socket, const tarvo::fake::Frame& frame) {
+        if (runner_test::type_of(frame) != "task.token_request") return;
+        auto reply = grants[grant.load()];
+        reply["type"] = "task.token";
+        reply["reqId"] = boost::json::parse(frame.data).as_object().at("reqId");
+        socket.sendText(boost::json::serialize(reply));
+    });
+    const auto outbox = link.shared->outbox;
+    const tasks::Emit emit = [outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
+    for (grant = 0; grant < std::size(grants); ++grant) {
+        SCOPED_TRACE(boost::json::serialize(grants[grant.load()]));
+        git(checkout, "update-ref -d refs/remotes/origin/trunk");
+        std::promise<errors::Result<std::string>> done;
+        const tasks::FetchRequest request{"task-1", emit, *link.shared->tokens, std::nullopt, O("agent/old"),
+                                          fetch_template()};
+        auto fetch = [&]() -> boost::asio::awaitable<void> {
+            done.set_value(co_await tasks::fetch_base(checkout, request));
+        };
+        boost::asio::co_spawn(link.harness.io, fetch(), [&done](std::exception_ptr failure) {
+            if (failure) done.set_exception(failure);
+        });
+        auto fetched = done.get_future();
+        ASSERT_TRUE(runner_test::settles("the fetch", fetched));
+        const auto base = fetched.get();
+        ASSERT_TRUE(base) << base.error().message();
+        EXPECT_EQ(*base, "trunk");
+        EXPECT_EQ(ref("refs/remotes/origin/trunk"), git_out(bare, "rev-parse trunk"));
+        EXPECT_FALSE(ref("refs/remotes/origin/agent/old").empty());
+        EXPECT_EQ(link.shared->tokens->waiting(), 0u);
+    }
 }
 
 TEST_F(TaskFetch, AGivenBaseLeavesOriginHeadAlone) {

@@ -165,6 +165,13 @@ TEST_F(TaskJobs, RefusedPushesSayWhyAndPushNothing) {
              commit_file("config.env", "KEY=" + kFinishSecret + "\n");
          },
          true, "The task's commits hold the value of a secret, so nothing was pushed. Take it out and try again."},
+        {"a secret's value in a commit that a later one takes out",
+         [&] {
+             secrets::remember(kFinishSecret);
+             commit_file("config.env", "KEY=" + kFinishSecret + "\n");
+             commit_file("config.env", "KEY=\n");
+         },
+         true, "The task's commits hold the value of a secret, so nothing was pushed. Take it out and try again."},
         {"a workflow change the App may not push",
          [&] {
              use_github_origin();
@@ -321,6 +328,29 @@ TEST_F(TaskJobs, HandOffCommitsWorkInProgressAndPushesIt) {
                                       ") isn't on GitHub. To push such branches with this machine's own git "
                                       "credentials (without a pull request), turn that on in Settings → Tasks.")
                                          .c_str());
+}
+
+TEST_F(TaskJobs, HandOffWithoutAKnownBaseReadsTheAgentsOwnCommitsForSecrets) {
+    git(repo, "checkout -q --detach");
+    secrets::remember(kFinishSecret);
+    commit_file("config.env", "KEY=" + kFinishSecret + "\n");
+    runner_test::write_file(worktree / "draft.txt", "half done\n");
+    auto without_base = order("task.handoff", "t1");
+    without_base.erase("base");
+    send(without_base);
+    const auto refused = answer("task.handed_off", "t1");
+    EXPECT_EQ(refused.at("ok"), false);
+    EXPECT_EQ(refused.at("message"),
+              "The task's commits hold the value of a secret, so nothing was pushed. Take it out and try again.");
+    EXPECT_EQ(remote_head("agent/x"), "failed: ");
+
+    git(worktree, "reset -q --hard main");
+    commit_file("page.html", "x\n");
+    without_base["taskId"] = "t2";
+    send(without_base);
+    const auto carried = answer("task.handed_off", "t2");
+    ASSERT_EQ(carried.at("ok"), true) << boost::json::serialize(carried);
+    EXPECT_EQ(remote_head("agent/x"), out(worktree, "rev-parse HEAD"));
 }
 
 TEST_F(TaskJobs, AFinishAndAHandOffOnOneWorktreeTakeTurns) {

@@ -3,6 +3,7 @@
 // merged, and the worktree always back on its branch.
 #include "TaskRepos.h"
 
+#include "base/SecretValues.h"
 #include "tasks/Merge.h"
 #include "tasks/Refs.h"
 #include "runtime/Blocking.h"
@@ -85,6 +86,24 @@ protected:
         return sha;
     }
 
+    void TearDown() override {
+        ::unsetenv("TARVO_TASK_PUSH_URL");
+        secrets::forget_all();
+        TaskRepos::TearDown();
+    }
+
+    // A merge on the file:// origin, which the machine's own credentials reach: no token is asked for.
+    errors::Result<tasks::Merged> merge_it(tasks::Merge m) {
+        const tasks::Emit no_factory = [](protocol::Outbound message) { ADD_FAILURE() << "asked: " << message.to_text(); };
+        return run_async(tasks::merge_and_switch_back(dir, std::move(m), no_factory, tokens));
+    }
+
+    // The factory's order to merge agent/t1 into main.
+    static json::object order(const std::string& task, bool fallback) {
+        return {{"type", "task.merge"}, {"taskId", task},    {"cwd", "~/.worktrees/proj/t1"}, {"branch", "agent/t1"},
+                {"base", "main"},       {"title", "Merge it"}, {"fallback", fallback}};
+    }
+
     errors::Result<std::vector<std::string>> check(const std::string& base = "main") {
         return run_async(tasks::merge_check(dir, base));
     }
@@ -96,10 +115,13 @@ protected:
         m.branch = std::move(branch);
         m.base = std::move(base);
         m.title = "Merge task 1";
+        m.fallback = true;
         return m;
     }
 
     std::string current_branch() { return git_out(dir, "symbolic-ref -q --short HEAD"); }
+
+    tasks::Tokens tokens;
 };
 
 TEST_F(Merging, CheckFindsACleanMergeAndTheConflictingFiles) {
@@ -142,7 +164,7 @@ TEST_F(Merging, MergesPushesTheBaseAndDeletesTheMergedBranch) {
     git(dir, "push -q origin agent/t1");
     const auto theirs = advance_main("theirs.txt", "theirs\n");
 
-    auto merged = run_async(tasks::merge_and_switch_back(dir, request()));
+    auto merged = merge_it(request());
     ASSERT_TRUE(merged) << merged.error().chain();
     EXPECT_EQ(merged->commit, on_remote("main"));
     EXPECT_EQ(git_out(remote, "rev-list --parents -n 1 main"), merged->commit + " " + theirs + " " + mine);
@@ -155,7 +177,7 @@ TEST_F(Merging, MergesPushesTheBaseAndDeletesTheMergedBranch) {
 
 TEST_F(Merging, BranchOnOriginGoneOrMovedIsKeptAndNoted) {
     commit(dir, "mine.txt", "mine\n", "Mine");
-    auto gone = run_async(tasks::merge_and_switch_back(dir, request()));
+    auto gone = merge_it(request());
     ASSERT_TRUE(gone) << gone.error().chain();
     EXPECT_EQ(gone->branch.note(), "gone");
 
@@ -167,7 +189,7 @@ TEST_F(Merging, BranchOnOriginGoneOrMovedIsKeptAndNoted) {
     const auto moved_to = commit(other, "late.txt", "late\n", "Late");
     git(other, "push -q origin agent/t1");
 
-    auto moved = run_async(tasks::merge_and_switch_back(dir, request()));
+    auto moved = merge_it(request());
     ASSERT_TRUE(moved) << moved.error().chain();
     EXPECT_EQ(moved->branch.note(), "moved");
     EXPECT_EQ(on_remote("agent/t1"), moved_to);
@@ -185,7 +207,7 @@ TEST_F(Merging, OriginsRefusalsAreToldAndLoseNothing) {
     const auto mine = commit(dir, "mine.txt", "mine\n", "Mine");
     git(dir, "push -q origin agent/t1");
 
-    auto kept = run_async(tasks::merge_and_switch_back(dir, request()));
+    auto kept = merge_it(request());
     ASSERT_TRUE(kept) << kept.error().chain();
     EXPECT_TRUE(kept->branch.note().starts_with("failed: ")) << kept->branch.note();
     EXPECT_NE(kept->branch.note().find("deletions are off"), std::string::npos) << kept->branch.note();
@@ -194,7 +216,7 @@ TEST_F(Merging, OriginsRefusalsAreToldAndLoseNothing) {
     const auto base = on_remote("main");
     runner_test::write_file(remote / "frozen", "");
     commit(dir, "more.txt", "more\n", "More");
-    auto refused = run_async(tasks::merge_and_switch_back(dir, request()));
+    auto refused = merge_it(request());
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().chain().find("main is frozen"), std::string::npos) << refused.error().chain();
     EXPECT_EQ(on_remote("main"), base);
@@ -202,7 +224,7 @@ TEST_F(Merging, OriginsRefusalsAreToldAndLoseNothing) {
 }
 
 TEST_F(Merging, ABranchAlreadyInTheBaseAnswersTheBasesCommit) {
-    auto merged = run_async(tasks::merge_and_switch_back(dir, request()));
+    auto merged = merge_it(request());
     ASSERT_TRUE(merged) << merged.error().chain();
     EXPECT_EQ(merged->commit, on_remote("main"));
     EXPECT_EQ(merged->commit, git_out(repo, "rev-parse origin/main"));
@@ -212,7 +234,7 @@ TEST_F(Merging, AConflictIsAbortedAndTheWorktreeIsBackOnItsBranch) {
     const auto mine = commit(dir, "README.md", "mine\n", "Mine");
     const auto theirs = advance_main("README.md", "theirs\n");
 
-    auto merged = run_async(tasks::merge_and_switch_back(dir, request()));
+    auto merged = merge_it(request());
     ASSERT_FALSE(merged);
     EXPECT_TRUE(merged.error().chain().starts_with("It doesn't merge cleanly into main: ")) << merged.error().chain();
     EXPECT_EQ(current_branch(), "agent/t1");
@@ -226,7 +248,7 @@ TEST_F(Merging, UncommittedChangesStopTheMergeBeforeAnythingMoves) {
     runner_test::write_file(dir / "untracked.txt", "loose\n");
     const auto base = on_remote("main");
 
-    auto merged = run_async(tasks::merge_and_switch_back(dir, request()));
+    auto merged = merge_it(request());
     ASSERT_FALSE(merged);
     EXPECT_EQ(merged.error().chain(), "The worktree has uncommitted changes.");
     EXPECT_EQ(current_branch(), "agent/t1");
@@ -323,7 +345,7 @@ TEST_F(Merging, AnsweredThroughTheFactory) {
     };
     for (const auto& c : cases) {
         const auto answer = link.ask({{"type", "task.merge"}, {"taskId", c.name}, {"cwd", "~/.worktrees/proj/t1"},
-                                      {"branch", c.branch}, {"base", c.base}, {"title", "Merge it"}},
+                                      {"branch", c.branch}, {"base", c.base}, {"title", "Merge it"}, {"fallback", true}},
                                      "task.merged");
         if (c.message.empty()) {
             EXPECT_EQ(answer.at("ok"), true) << c.name << ": " << json::serialize(answer);
@@ -335,6 +357,60 @@ TEST_F(Merging, AnsweredThroughTheFactory) {
                 << c.name << ": " << answer.at("message");
         }
     }
+    EXPECT_EQ(current_branch(), "agent/t1");
+}
+
+// Every push of a merge (the base, then the removal of the merged branch) goes the way a finish's does: as
+// the factory's GitHub App with its token, or with this machine's own credentials only where allowed.
+TEST_F(Merging, MergesPushAsTheAppOrWithTheMachinesCredentialsOnlyWhenAllowed) {
+    commit(dir, "mine.txt", "mine\n", "Mine");
+    git(dir, "push -q origin agent/t1");
+    const auto base = on_remote("main");
+    task_test::ThroughFactory link;
+
+    const auto refused = link.ask(order("not-allowed", false), "task.merged");
+    EXPECT_EQ(refused.at("ok"), false);
+    EXPECT_EQ(refused.at("message"), ("Can't push with the GitHub App: origin (file://" + remote.string() +
+                                      ") isn't on GitHub. To push such branches with this machine's own git "
+                                      "credentials (without a pull request), turn that on in Settings → Tasks.")
+                                         .c_str());
+    EXPECT_EQ(on_remote("main"), base);
+    EXPECT_FALSE(on_remote("agent/t1").empty());
+    EXPECT_EQ(current_branch(), "agent/t1");
+
+    // origin on GitHub, which this machine can't reach; the App's push address stands in for it.
+    git(repo, "remote set-url origin https://github.com/acme/web.git");
+    ::setenv("TARVO_TASK_PUSH_URL", ("file://" + remote.string()).c_str(), 1);
+    ASSERT_TRUE(link.socket->sendText(json::serialize(order("as-app", false))));
+    const auto asked = link.socket->waitFor(tarvo::fake::jsonType("task.token_request"), std::chrono::seconds(30));
+    ASSERT_TRUE(asked) << asked.error();
+    const auto request = json::parse(asked->data).as_object();
+    EXPECT_EQ(request.at("taskId"), "as-app");
+    EXPECT_EQ(request.at("owner"), "acme");
+    EXPECT_EQ(request.at("repo"), "web");
+    EXPECT_EQ(request.at("purpose"), "merge");
+    ASSERT_TRUE(link.socket->sendText(json::serialize(
+        json::object{{"type", "task.token"}, {"reqId", request.at("reqId")}, {"token", "ghs_merge_token_0123456789"}})));
+    const auto merged = link.answer("task.merged", "as-app");
+    ASSERT_EQ(merged.at("ok"), true) << json::serialize(merged);
+    EXPECT_EQ(merged.at("commit"), on_remote("main").c_str());
+    EXPECT_EQ(merged.at("branch"), "deleted");
+    EXPECT_EQ(on_remote("agent/t1"), "");
+    EXPECT_EQ(current_branch(), "agent/t1");
+}
+
+TEST_F(Merging, AMergeWhoseCommitsHoldASecretsValuePushesNothing) {
+    const std::string secret = "s3cr3t-merge-value-42";
+    secrets::remember(secret);
+    commit(dir, "config.env", "KEY=" + secret + "\n", "Config");
+    commit(dir, "config.env", "KEY=\n", "No config");
+    const auto base = on_remote("main");
+    task_test::ThroughFactory link;
+    const auto refused = link.ask(order("leaky", true), "task.merged");
+    EXPECT_EQ(refused.at("ok"), false);
+    EXPECT_EQ(refused.at("message"),
+              "The task's commits hold the value of a secret, so nothing was pushed. Take it out and try again.");
+    EXPECT_EQ(on_remote("main"), base);
     EXPECT_EQ(current_branch(), "agent/t1");
 }
 

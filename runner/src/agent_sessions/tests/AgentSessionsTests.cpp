@@ -250,8 +250,8 @@ TEST_F(AgentSessions, FoldersAreMadeComparableThroughTheFileSystemWhereTheyExist
         {home, (root / "link").string(), fs::canonical(home / "src/app")},
         {home, "~/src/../src/app", fs::canonical(home / "src/app")},
         {home, "~/missing/./x", home.string() + "/missing/./x"},
-        // Another user's home is not this one's with a name glued on: the text stays as it is.
-        {home, "~work", "~work"},
+        // As a session's folder is opened: the home folder with the rest after it, no other user's home.
+        {home, "~work", home.string() + "work"},
         {std::nullopt, "~/nowhere-at-all", "/nowhere-at-all"},
         {home, "", ""},
         {home, ".", fs::canonical(fs::current_path())},

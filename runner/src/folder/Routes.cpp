@@ -28,7 +28,6 @@ asio::awaitable<void> answer(const dispatch::Shared& shared, const std::string& 
 
 }  // namespace
 
-// Each work is named before it is awaited: a lambda inside an await expression trips the compiler.
 asio::awaitable<void> files(dispatch::Shared shared, const in::FolderFiles& m) {
     auto work = [&m](fs::path home) { return folder::files(std::move(home), m.path); };
     co_await answer(shared, m.reqId, std::move(work));

@@ -4,10 +4,7 @@ function(tarvo_warnings target)
   # built, so leaving fields out of a braced initialiser is how they are meant to be used.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
     $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
-    -Wno-missing-field-initializers
-    # GCC 12's optimiser reports overlapping copies inside std::string's own concatenation
-    # ("literal" + text) that cannot happen; GCC 13 no longer does.
-    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
+    -Wno-missing-field-initializers)
   if(TARVO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -123,13 +124,15 @@ TEST_F(QtHTTPTransportTest, SendsTheQueryAsWritten)
 
 TEST_F(QtHTTPTransportTest, ASilentServerTimesOutAfterTheRequestsTimeout)
 {
-    Gate gate;
-    factory.route("GET", "/slow", [&gate](const fake::HttpRequest&) {
-        gate.waitOpen();
+    // Shared with the route: the request can reach the fake after the call has timed out, and the test
+    // may be over before the fake's thread is done with the gate.
+    const auto gate = std::make_shared<Gate>();
+    factory.route("GET", "/slow", [gate](const fake::HttpRequest&) {
+        gate->waitOpen();
         return fake::Reply::text(200, "late");
     });
     const auto answer = fetch({.url = factory.baseUrl() + "/slow", .timeout = 300ms});
-    gate.open();
+    gate->open();
     ASSERT_TRUE(answer);
     ASSERT_FALSE(answer->has_value());
     EXPECT_EQ(answer->error().code, TransportError::Code::timedOut);
@@ -138,11 +141,11 @@ TEST_F(QtHTTPTransportTest, ASilentServerTimesOutAfterTheRequestsTimeout)
 
 TEST_F(QtHTTPTransportTest, ACancelledCallNeverCompletes)
 {
-    Gate gate;
+    const auto gate = std::make_shared<Gate>();
     std::atomic<bool> arrived = false;
-    factory.route("GET", "/held", [&gate, &arrived](const fake::HttpRequest&) {
+    factory.route("GET", "/held", [gate, &arrived](const fake::HttpRequest&) {
         arrived = true;
-        gate.waitOpen();
+        gate->waitOpen();
         return fake::Reply::text(200, "held");
     });
     factory.route("GET", "/after", fake::Reply::text(200, "after"));
@@ -153,7 +156,7 @@ TEST_F(QtHTTPTransportTest, ACancelledCallNeverCompletes)
     ASSERT_TRUE(waitUntil([&arrived] { return arrived.load(); }));
     call.cancel();
     EXPECT_FALSE(call.pending());
-    gate.open();
+    gate->open();
 
     const auto after = fetch({.url = factory.baseUrl() + "/after"});
     ASSERT_TRUE(after && after->has_value());

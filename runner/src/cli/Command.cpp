@@ -73,7 +73,6 @@ asio::awaitable<errors::Result<int>> command(Cli cli, std::string program, const
         if (!std::cout) co_return Error("writing the help to standard output failed");
         co_return 0;
     }
-    // Named before it is awaited: a lambda built inside an await expression trips the compiler.
     const auto exit_status = [&reporting]<class Case>(const Case& chosen) -> asio::awaitable<errors::Result<int>> {
         const Handlers handlers{reporting};
         if constexpr (std::is_same_v<Case, Cmd::Run> || std::is_same_v<Case, Cmd::Lock>) {

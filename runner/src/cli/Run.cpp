@@ -105,7 +105,6 @@ asio::awaitable<errors::Result<sessions::Sessions>> take_back_sessions(const Arg
     auto server = std::make_shared<tmux::Tmux>(std::move(*made));
     spdlog::info("sessions live on tmux server `{}` (attach with: tmux -S {} attach)", args.tmux_socket,
                  server->socket().string());
-    // Named before it is awaited: a lambda inside an await expression trips the compiler.
     auto start = [outbox = std::move(outbox), server, hooks, executor] {
         return sessions::Sessions::start(outbox, server, hooks, executor, transcript::parsers());
     };

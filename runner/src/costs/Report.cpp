@@ -18,7 +18,6 @@ boost::asio::awaitable<void> cycle(const sessions::Sessions& sessions, Ledger& l
     std::vector<sessions::SessionInfo> codex;
     for (auto& session : sessions.list())
         if (session.agent == "codex") codex.push_back(std::move(session));
-    // Named before it is awaited: a lambda built inside an await expression trips the compiler.
     auto scan = [&ledger, codex] {
         for (const auto& session : codex) scan_codex(ledger, session);
         return true;

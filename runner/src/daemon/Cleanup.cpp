@@ -9,7 +9,6 @@ namespace runner {
 namespace {
 
 asio::awaitable<void> run_on_pool(Chore chore, std::stop_token stop) {
-    // Named before it is awaited: a lambda inside an await expression trips the compiler.
     auto job = [chore = std::move(chore), stop = std::move(stop)] {
         chore(stop);
         return true;

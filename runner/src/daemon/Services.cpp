@@ -97,8 +97,6 @@ hooks::Served hook_requests(const dispatch::Shared& shared) {
     served.locks = shared.locks;
     served.kinds["secrets"] = [shared](boost::json::value question,
                                        hooks::Peer peer) -> asio::awaitable<std::optional<boost::json::value>> {
-        // Named as the parameter types, not converted inside the awaited call: GCC 12 destroys such a
-        // temporary before the coroutine is done with it.
         const secrets::Inside inside = [sessions = shared.sessions](std::uint32_t pid) {
             return ports::inside_sessions(sessions, pid);
         };

@@ -98,7 +98,6 @@ asio::awaitable<Result<std::optional<fs::path>>> in_place(const protocol::inboun
     const fs::path folder = sessions::expand_home(*run.folder);
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) co_return Error(fmt::format("{} isn't a folder on this machine.", *run.folder));
-    // Named first: braced lists inside an await expression trip one of the compilers.
     std::vector<std::string> get_origin{"remote", "get-url", "origin"};
     const auto origin = co_await git(folder, std::move(get_origin));
     if (!origin) co_return Error(fmt::format("git couldn't be run in {}", *run.folder));

@@ -5,7 +5,6 @@
 namespace drafts::routes {
 
 boost::asio::awaitable<void> start(Needs shared, const in::DraftRun& m) {
-    // Named first: see runtime/Blocking.h.
     Emit emit = [outbox = shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
     co_await run(m, shared.drafts, std::move(emit));
 }

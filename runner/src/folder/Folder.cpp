@@ -198,7 +198,6 @@ asio::awaitable<Result<Payload>> files(fs::path home, std::string typed) {
         }
         payload.truncated = payload.truncated || run->truncated;
     } else {
-        // Jobs are named before they are awaited: a lambda built inside the await expression trips the compiler.
         auto job = [root = *root, private_places] { return walk(root, private_places); };
         auto [paths, cut] = co_await runtime::blocking(std::move(job));
         payload.paths = std::move(paths);

@@ -27,7 +27,6 @@ asio::awaitable<void> answer(const Needs& shared, const std::string& reqId, Work
 
 }  // namespace
 
-// Each work is named before it is awaited: a lambda inside an await expression trips the compiler.
 asio::awaitable<void> files(Needs shared, const in::FolderFiles& m) {
     auto work = [&m](fs::path home) { return folder::files(std::move(home), m.path); };
     co_await answer(shared, m.reqId, std::move(work));

@@ -102,7 +102,6 @@ std::vector<std::string> tags(std::string_view os, std::string_view arch, bool x
 }
 
 boost::asio::awaitable<Detection> detect() {
-    // Named first: braced lists inside an await expression trip one of the compilers.
     std::vector<std::string> xcode{"xcodebuild", "-version"};
     std::vector<std::string> simulators{"xcrun", "simctl", "list", "runtimes"};
     std::vector<std::string> docker{"docker", "info"};

@@ -54,7 +54,6 @@ json::value queued_line(const locks::Waiting& waiting) {
     return json::object{{"queued", json::object{{"holders", std::move(holders)}, {"position", waiting.position}}}};
 }
 
-// Built outside the coroutines: GCC 12 miscompiles braced lists of literals inside a coroutine frame.
 json::value granted_line() { return json::object{{"granted", true}}; }
 json::value error_line(std::string_view message) { return json::object{{"error", message}}; }
 

@@ -100,7 +100,6 @@ asio::awaitable<Fetched> fetch_one(const proof::Origin& origin, const std::strin
     if (!valid_task_folder(task_id)) co_return failed(file, "the task's id isn't a folder name");
     if (!valid_file(file)) co_return failed(file, "not an image's name");
     const fs::path target = folder / file;
-    // Named first: see runtime/Blocking.h.
     const auto look = [target] { return cached(target); };
     const bool here = co_await runtime::blocking(look);
     if (here) co_return arrived(file, target);

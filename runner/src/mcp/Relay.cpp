@@ -118,7 +118,6 @@ asio::awaitable<std::optional<std::string>> prepare_proof(const sessions::Sessio
     if (names_file)
         if (auto failed = co_await replace_file(proof::Hand::evidence, task->first, origin, args)) co_return failed;
     const std::filesystem::path worktree = sessions::expand_home(task->second);
-    // Named first: see runtime/Blocking.h.
     const auto read_head = [worktree] { return proof::head(worktree); };
     const auto commit = co_await runtime::blocking(read_head);
     if (commit && args.is_object()) args.get_object()["head"] = *commit;

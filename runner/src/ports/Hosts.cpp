@@ -25,7 +25,6 @@ asio::awaitable<Pids> session_hosts(const sessions::Sessions& sessions) {
     Pids hosts;
     for (const auto& session : sessions.list())
         if (session.pid) hosts.insert(*session.pid);
-    // Named first: see runtime/Blocking.h.
     const auto ask = [tmux = sessions.state()->tmux] { return tmux_server(tmux); };
     const auto server = co_await runtime::blocking(ask);
     if (server) hosts.insert(*server);

@@ -218,7 +218,6 @@ std::string dev_report(const Capturing& at) {
 
 // The picture checked as evidence and uploaded; its entry either way.
 asio::awaitable<ScreenProof> hand_in_picture(const Capturing& at, const std::string& label, const fs::path& file) {
-    // Named first: see runtime/Blocking.h.
     const auto check = [file, home = at.inputs.home, folder = at.proof_folder] {
         return check_file(file.string(), home, folder);
     };
@@ -360,7 +359,6 @@ asio::awaitable<std::vector<ScreenProof>> capture_chosen(const CaptureInputs& in
     Capturing at{inputs, fmt::format("http://localhost:{}", app_port), std::get<fs::path>(screens), proof_folder,
                  fmt::format("$ {}   (PORT={} TARVO_API_PORT={})", *inputs.dev, app_port, api_port),
                  std::get<fs::path>(screens) / kDevLog};
-    // Named first: see runtime/Blocking.h.
     const auto make_log = [log = at.log] { return empty_log(log); };
     if (auto made = co_await runtime::blocking(make_log); !made)
         co_return std::vector{command_entry("Screens not captured: no dev log",

@@ -92,7 +92,6 @@ asio::awaitable<ChecksOutcome> run_checks(std::vector<std::string> lines, Checks
 
 asio::awaitable<protocol::outbound::TaskProved> prove_task(Prove prove, ProveSetup setup) {
     const fs::path worktree = sessions::expand_home(prove.cwd);
-    // Named first: see runtime/Blocking.h.
     const auto look = [worktree] { return is_folder(worktree); };
     const bool there = co_await runtime::blocking(look);
     if (!there)

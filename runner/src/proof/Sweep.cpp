@@ -155,8 +155,6 @@ asio::awaitable<void> sweep_daily() {
         if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
             const fs::path folder(home);
             const auto now = std::chrono::system_clock::now();
-            // Named first: GCC 12 miscompiles a capturing lambda built inside a coroutine's await
-            // expression, and frees the capture twice.
             auto job = [folder, now] { return sweep(folder, now); };
             const auto deleted = co_await runtime::blocking(std::move(job));
             for (const auto& path : deleted) spdlog::info("removed old proof folder {}", path.string());

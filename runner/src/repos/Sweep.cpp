@@ -149,7 +149,6 @@ asio::awaitable<void> every(std::chrono::steady_clock::duration period, std::fun
 
 asio::awaitable<void> sweep(sessions::Sessions sessions, std::shared_ptr<Registry> registry,
                             std::shared_ptr<tasks::CloneLock> cloning) {
-    // Named first: see runtime/Blocking.h.
     const auto pass = [sessions, registry, cloning] { return sweep_pass(sessions, registry, cloning); };
     co_await every(SWEEP_PERIOD, pass);
 }

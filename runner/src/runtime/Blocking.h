@@ -19,18 +19,12 @@ boost::asio::thread_pool& blocking_pool();
 
 // Runs `job` on the blocking pool and resumes the caller with its result; an exception thrown by the
 // job (the job failed as a job) reaches the caller.
-//
-// Callers name a job that captures anything before they await it: GCC 12 destroys the captures of a lambda
-// written inside an await expression while the job still runs (a shared pointer captured that way was
-// released twice, freeing the tmux client under a running session). The same holds for any lambda or
-// temporary function object handed to an awaited call.
 template <class Job, class R = std::invoke_result_t<Job>>
 boost::asio::awaitable<R> blocking(Job job) {
     // The caller's executor counts as busy while the job runs, so a context that serves only this caller
     // does not run out of work and stop.
     auto busy = boost::asio::make_work_guard(co_await boost::asio::this_coro::executor);
     // Carried in an optional: the completion needs a default value, which results and errors lack.
-    // The entry is named before it is awaited: a lambda built inside an await expression trips the compiler.
     auto entry = [job = std::move(job)]() mutable -> boost::asio::awaitable<std::optional<R>> { co_return job(); };
     // The caller's cancellation is not handed on: the job cannot be stopped part way, and a cancellation
     // that reached the pool's side as the job ends would escape it there. A cancelled caller waits for the

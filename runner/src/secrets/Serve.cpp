@@ -8,8 +8,6 @@ namespace secrets {
 
 namespace {
 
-// Answers are built outside the coroutines and every awaited value is named first: GCC 12 miscompiles
-// braced lists and awaited conditions inside coroutines.
 json::object refusal(std::string_view text) { return json::object{{"error", text}}; }
 
 json::object answer_of(const Answer& answer) {

@@ -254,7 +254,6 @@ asio::awaitable<void> Sessions::watch_exits() const {
     asio::steady_timer timer(co_await asio::this_coro::executor);
     auto next = std::chrono::steady_clock::now();
     const Sessions self = *this;
-    // Named before it is awaited: a lambda built inside an await expression is corrupted by the compiler.
     const auto pass = [self, watch] {
         watch->pass(self);
         return 0;

@@ -78,7 +78,6 @@ asio::awaitable<void> open_session(Needs shared, in::SessionOpen m) {
         refuse_open(*shared.outbox, m, place.error());
         co_return;
     }
-    // Named before it is awaited: a lambda inside an await expression trips the compiler.
     auto start = [sessions, request = open_request(m, std::move(*place))]() mutable {
         return sessions.open(std::move(request));
     };
@@ -98,8 +97,6 @@ asio::awaitable<void> open_session(Needs shared, in::SessionOpen m) {
 
 }  // namespace
 
-// GCC 12 reports a mismatched delete for this coroutine's frame when its request is a reference; the
-// request is taken by value here instead.
 asio::awaitable<void> open(Needs shared, const in::SessionOpen& m) {
     co_await open_session(std::move(shared), m);
 }

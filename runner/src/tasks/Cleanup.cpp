@@ -92,7 +92,6 @@ bool is_folder(const fs::path& path) {
 // The agents' saved sessions of the worktree and the branch's proof folder go with the task; nothing there
 // fails the clean-up.
 asio::awaitable<void> forget(const Cleanup& request) {
-    // Named first: see runtime/Blocking.h.
     const auto job = [request] {
         forget_proof(request);
         return true;

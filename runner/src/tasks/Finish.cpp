@@ -254,7 +254,6 @@ protocol::outbound::TaskFinished reply_of(const Finish& request, Ending ending) 
 boost::asio::awaitable<void> run(Needs shared, const Finish& request) {
     const auto turn = co_await shared.worktree_jobs->take(sessions::expand_home(request.cwd));
     auto outbox = shared.outbox;
-    // Named first: see runtime/Blocking.h.
     const Factory factory{[outbox](protocol::Outbound message) { outbox->emit(std::move(message)); }, *shared.tokens,
                           *shared.secrets};
     auto finished = co_await finish(factory, request, shared.capabilities->get());

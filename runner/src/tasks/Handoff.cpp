@@ -74,7 +74,6 @@ boost::asio::awaitable<errors::Result<HandedOff>> handoff(Emit emit, Tokens& tok
 boost::asio::awaitable<void> run_handoff(Needs shared, const Handoff& request) {
     const auto turn = co_await shared.worktree_jobs->take(sessions::expand_home(request.cwd));
     auto outbox = shared.outbox;
-    // Named first: see runtime/Blocking.h.
     const Emit emit = [outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
     auto done = co_await handoff(emit, *shared.tokens, request);
     if (done) {

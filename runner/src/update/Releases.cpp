@@ -76,7 +76,6 @@ Error fetch_error(const FetchFailure& failure, std::string_view doing, const std
 
 // Runs the new executable for its version and says what is wrong with the answer, if anything.
 asio::awaitable<Status> prove(fs::path program, std::string expected, std::chrono::milliseconds limit) {
-    // Named first: see runtime/Blocking.h.
     const auto ask = [program, limit] { return ask_version(program, limit); };
     auto answered = co_await runtime::blocking(ask);
     if (!answered) co_return answered.error().context("the new binary won't run");

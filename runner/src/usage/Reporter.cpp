@@ -83,7 +83,6 @@ boost::asio::awaitable<void> Reporter::probe_codex(std::uint64_t now, bool refre
         m_store.scan.store(false, std::memory_order_release);
         m_store.keep_codex(std::move(*answered));
     } else if (m_store.scan.exchange(false, std::memory_order_acq_rel)) {
-        // Named before it is awaited: a lambda built inside an await expression trips the compiler.
         auto scan = [] { return scan_codex(codex_sessions_dir()); };
         auto scanned = co_await runtime::blocking(std::move(scan));
         if (scanned) m_store.keep_codex(std::move(*scanned));

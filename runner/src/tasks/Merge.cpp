@@ -136,7 +136,6 @@ asio::awaitable<Result<Merged>> checked_merge(const Needs& shared, const Merge& 
     const auto dir = sessions::expand_home(request.cwd);
     const auto turn = co_await shared.worktree_jobs->take(dir);
     if (auto place = co_await check_task_worktree(dir, request.cwd, request.branch); !place) co_return place.error();
-    // Named first: see runtime/Blocking.h.
     auto outbox = shared.outbox;
     const Emit emit = [outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
     co_return co_await merge_and_switch_back(dir, request, emit, *shared.tokens);

@@ -1,8 +1,9 @@
 #pragma once
 
-// The generated tasks the benchmarks measure with: a plain task, and a discussed one as a busy
-// organisation's snapshot holds it.
+// The generated tasks the benchmarks measure with: a plain task, a discussed one as a busy
+// organisation's snapshot holds it, and such an organisation's snapshot.
 
+#include <TarvoKit/Wire/Protocol.h>
 #include <TarvoKit/Wire/Task.h>
 
 #include <cstddef>
@@ -46,6 +47,32 @@ inline Wire::Task discussedTask(std::size_t i)
     for (std::size_t n = 0; n < 4; ++n)
         task.comments.push_back(generatedComment(i, n));
     return task;
+}
+
+// 25 members, 40 goals and `taskCount` discussed tasks, signed in as member0.
+inline Wire::ServerToClientSnapshot organisation(std::size_t taskCount)
+{
+    Wire::ServerToClientSnapshot snapshot;
+    snapshot.org = "acme";
+    snapshot.me.login = "member0";
+    for (std::size_t m = 0; m < 25; ++m) {
+        Wire::Member member;
+        member.login = "member" + std::to_string(m);
+        member.name = "Member " + std::to_string(m);
+        snapshot.members.push_back(member);
+    }
+    for (std::size_t g = 0; g < 40; ++g) {
+        Wire::Goal goal;
+        goal.id = "goal-" + std::to_string(g);
+        goal.name = "Goal " + std::to_string(g);
+        goal.color = "#2F6FEB";
+        goal.lead = "member" + std::to_string(g % 25);
+        snapshot.goals.push_back(goal);
+    }
+    for (std::size_t i = 0; i < taskCount; ++i)
+        snapshot.tasks.push_back(discussedTask(i));
+    snapshot.protocolVersion = Wire::protocolVersion;
+    return snapshot;
 }
 
 }  // namespace bench

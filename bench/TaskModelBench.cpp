@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
 #include "GeneratedTasks.h"
+#include "SilentTimers.h"
 
 #include <TarvoKit/Wire/Protocol.h>
 
@@ -39,39 +40,6 @@ double threadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-Wire::ServerToClientSnapshot organisation()
-{
-    Wire::ServerToClientSnapshot snapshot;
-    snapshot.org = "acme";
-    snapshot.me.login = "member0";
-    for (std::size_t m = 0; m < 25; ++m) {
-        Wire::Member member;
-        member.login = "member" + std::to_string(m);
-        member.name = "Member " + std::to_string(m);
-        snapshot.members.push_back(member);
-    }
-    for (std::size_t g = 0; g < 40; ++g) {
-        Wire::Goal goal;
-        goal.id = "goal-" + std::to_string(g);
-        goal.name = "Goal " + std::to_string(g);
-        goal.color = "#2F6FEB";
-        goal.lead = "member" + std::to_string(g % 25);
-        snapshot.goals.push_back(goal);
-    }
-    for (std::size_t i = 0; i < taskCount; ++i)
-        snapshot.tasks.push_back(bench::discussedTask(i));
-    snapshot.protocolVersion = Wire::protocolVersion;
-    return snapshot;
-}
-
-class SilentTimers final : public LiveTimers {
-public:
-    Clock::time_point now() const override { return Clock::now(); }
-    void start(const std::string&, std::chrono::milliseconds, std::function<void()>) override {}
-    void stop(const std::string&) override {}
-    void woke() override {}
-};
-
 // The client, the app state over it and the model over that, as the app makes them, signed in to
 // a factory that never answers, with the organisation applied as its snapshot.
 struct Harness {
@@ -84,7 +52,7 @@ struct Harness {
     DefaultsStore boardDefaults{folder.filePath("board.ini")};
     DefaultsStore appDefaults{folder.filePath("app.ini")};
     ZezuzozClient client{ZezuzozClient::Services{defaults, std::make_shared<MemoryKeychainBackend>(executor), transport,
-                                                 nullptr, std::make_unique<SilentTimers>(), &std::chrono::system_clock::now,
+                                                 nullptr, std::make_unique<bench::SilentTimers>(), &std::chrono::system_clock::now,
                                                  false, &liveData}};
     AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
     std::unique_ptr<TaskListModel> model;
@@ -101,7 +69,7 @@ struct Harness {
         signIn.member.login = "member0";
         signIn.org = "acme";
         client.signIn(signIn);
-        client.apply(Wire::ServerToClient(organisation()));
+        client.apply(Wire::ServerToClient(bench::organisation(taskCount)));
         QCoreApplication::processEvents();
         model = std::make_unique<TaskListModel>(state);
         QObject::connect(model.get(), &QAbstractItemModel::dataChanged, model.get(),

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
 #include "GeneratedTasks.h"
+#include "SilentTimers.h"
 
 #include <testing/FakeFactory.h>
 
@@ -34,37 +35,12 @@ constexpr std::int64_t updatesPerRun = 100'000;
 // Distinct update frames, cycled through: every update changes a task the feed holds.
 constexpr std::size_t distinctUpdates = 1000;
 
-Wire::ServerToClientSnapshot organisation(std::size_t taskCount)
-{
-    Wire::ServerToClientSnapshot snapshot;
-    snapshot.org = "acme";
-    snapshot.me.login = "member0";
-    for (std::size_t m = 0; m < 25; ++m) {
-        Wire::Member member;
-        member.login = "member" + std::to_string(m);
-        member.name = "Member " + std::to_string(m);
-        snapshot.members.push_back(member);
-    }
-    for (std::size_t g = 0; g < 40; ++g) {
-        Wire::Goal goal;
-        goal.id = "goal-" + std::to_string(g);
-        goal.name = "Goal " + std::to_string(g);
-        goal.color = "#2F6FEB";
-        goal.lead = "member" + std::to_string(g % 25);
-        snapshot.goals.push_back(goal);
-    }
-    for (std::size_t i = 0; i < taskCount; ++i)
-        snapshot.tasks.push_back(bench::discussedTask(i));
-    snapshot.protocolVersion = Wire::protocolVersion;
-    return snapshot;
-}
-
 // The snapshot text of about `bytes`, from the size of one task's text.
 std::string snapshotText(std::size_t bytes, std::size_t& taskCount)
 {
     const std::size_t perTask = Wire::encodeJSON(bench::discussedTask(0))->size() + 1;
     taskCount = bytes / perTask;
-    return *Wire::encodeJSON(Wire::ServerToClient(organisation(taskCount)));
+    return *Wire::encodeJSON(Wire::ServerToClient(bench::organisation(taskCount)));
 }
 
 std::vector<std::string> updateFrames(std::size_t taskCount)
@@ -78,14 +54,6 @@ std::vector<std::string> updateFrames(std::size_t taskCount)
     }
     return frames;
 }
-
-class SilentTimers final : public LiveTimers {
-public:
-    Clock::time_point now() const override { return Clock::now(); }
-    void start(const std::string&, std::chrono::milliseconds, std::function<void()>) override {}
-    void stop(const std::string&) override {}
-    void woke() override {}
-};
 
 class CountingNotifier final : public UserNotifier {
 public:
@@ -103,7 +71,7 @@ struct Harness {
     CountingNotifier notifier;
     LiveData liveData;
     ZezuzozClient client{ZezuzozClient::Services{defaults, std::make_shared<MemoryKeychainBackend>(executor), transport,
-                                                 &notifier, std::make_unique<SilentTimers>(), &std::chrono::system_clock::now,
+                                                 &notifier, std::make_unique<bench::SilentTimers>(), &std::chrono::system_clock::now,
                                                  false, &liveData}};
 
     void apply(const std::string& text)

@@ -80,6 +80,16 @@ std::vector<Socket> parse_tcp_table(std::string_view text) {
     return sockets;
 }
 
+bool past_listening(std::string_view text) {
+    const auto whole = text.substr(0, text.rfind('\n') == std::string_view::npos ? 0 : text.rfind('\n'));
+    for (const auto line : text::lines(whole)) {
+        const auto words = text::ascii_words(line);
+        // The heading's first word is "sl"; a row's is its number and a colon.
+        if (words.size() > 3 && words[0].ends_with(':') && words[3] != listen_state) return true;
+    }
+    return false;
+}
+
 std::optional<std::uint64_t> socket_inode(std::string_view link) {
     constexpr std::string_view opening = "socket:[";
     if (!text::starts_with(link, opening) || !link.ends_with(']')) return std::nullopt;

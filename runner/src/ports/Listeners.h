@@ -43,6 +43,9 @@ struct Socket {
 // this machine's byte order (8 digits for IPv4, 32 for IPv6), the port 4 hex digits; a row that does not
 // read is skipped.
 std::vector<Socket> parse_tcp_table(std::string_view text);
+// Whether the start of such a table holds a whole row past the listening ones. The kernel lists every
+// listening socket first, so reading can stop there, before it walks its far larger table of connections.
+bool past_listening(std::string_view text);
 // The inode of a descriptor whose link reads "socket:[inode]"; none for any other.
 std::optional<std::uint64_t> socket_inode(std::string_view link);
 

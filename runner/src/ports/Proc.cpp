@@ -3,6 +3,8 @@
 #include "base/ProcFiles.h"
 #include "base/Text.h"
 
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
@@ -43,15 +45,35 @@ std::string link_text(const std::string& link) {
     return error ? std::string() : target.string();
 }
 
+// The table's heading and rows up to the first row past the listening ones, read about a row at a time so
+// the kernel produces no more than that.
+std::string listening_rows(const char* table) {
+    std::string text;
+    const int fd = ::open(table, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    std::array<char, 256> buffer{};
+    std::size_t checked = 0;
+    for (;;) {
+        const auto got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        text.append(buffer.data(), static_cast<std::size_t>(got));
+        // Only the lines completed by this read are looked at again.
+        const auto from = text.rfind('\n', checked == 0 ? 0 : checked - 1);
+        if (past_listening(std::string_view(text).substr(from == std::string::npos ? 0 : from + 1))) break;
+        checked = text.size();
+    }
+    ::close(fd);
+    // A row the stop cut short is not read as one.
+    const auto last = text.rfind('\n');
+    text.resize(last == std::string::npos ? 0 : last + 1);
+    return text;
+}
+
 std::vector<Socket> listening_sockets() {
     std::vector<Socket> sockets;
     for (const auto* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        const int fd = ::open(table, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
-        const auto text = proc_files::read_rest(fd);
-        ::close(fd);
-        if (!text) continue;
-        auto rows = parse_tcp_table(*text);
+        auto rows = parse_tcp_table(listening_rows(table));
         sockets.insert(sockets.end(), rows.begin(), rows.end());
     }
     return sockets;

@@ -63,6 +63,27 @@ TEST(TcpTables, ListeningRowsOfBothFamilies) {
     for (const auto& c : cases) EXPECT_EQ(ports::parse_tcp_table(c.text), c.sockets) << c.label;
 }
 
+TEST(TcpTables, ReadingStopsPastTheListeningRows) {
+    const std::string header = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
+    const std::string listening = "   0: 0100007F:0BB8 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000 0 41870 1\n";
+    const std::string connected = "   1: 0100007F:0BB8 0100007F:D431 01 00000000:00000000 00:00000000 00000000  1000 0 41871 1\n";
+    struct Case {
+        std::string label;
+        std::string text;
+        bool past;
+    };
+    const std::vector<Case> cases = {
+        {"nothing yet", "", false},
+        {"the heading alone", header, false},
+        {"listening rows", header + listening + listening, false},
+        {"a connection after them", header + listening + connected, true},
+        {"a connection not yet whole", header + listening + connected.substr(0, 40), false},
+        {"a connection whose line is not ended", header + connected.substr(0, connected.size() - 1), false},
+        {"a connection as the first row", header + connected, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ports::past_listening(c.text), c.past) << c.label;
+}
+
 TEST(TcpTables, SocketInodesOfDescriptorLinks) {
     using I = std::optional<std::uint64_t>;
     const std::pair<const char*, I> rows[] = {

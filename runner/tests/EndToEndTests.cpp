@@ -3,6 +3,7 @@
 // and an agent session opened, watched and ended through the same socket.
 #include "Eventually.h"
 #include "HookClient.h"
+#include "PrivateServer.h"
 #include "RunnerProgram.h"
 #include "Support.h"
 #include "testing/FakeFactory.h"
@@ -57,6 +58,7 @@ protected:
     tarvo::fake::FakeFactory factory;
     std::optional<RunningRunner> runner;
     std::optional<tarvo::fake::FakeSocket> socket;
+    std::optional<runner_test::PrivateServer> tmux_server;
     int next = 0;
 
     void SetUp() override {
@@ -76,6 +78,7 @@ protected:
         write_file(home / ".ssh/id_ed25519", "secret");
 
         factory.addRunner("runner-1", "runner-token");
+        tmux_server.emplace(home / ".config/tarvo/tmux/tarvo.sock");
         runner.emplace(run_command(run_args()));
         ASSERT_TRUE(runner->started());
         auto connected = factory.waitForConnection(tarvo::fake::Endpoint::Runner, std::chrono::seconds(20));
@@ -93,8 +96,8 @@ protected:
     void TearDown() override {
         runner.reset();
         // The agent sessions outlive the runner in its tmux server, as they are meant to; the test ends it.
-        const auto socket_path = home / ".config/tarvo/tmux/tarvo.sock";
-        std::system(("tmux -S '" + socket_path.string() + "' kill-server >/dev/null 2>&1").c_str());
+        if (tmux_server) EXPECT_TRUE(tmux_server->end());
+        tmux_server.reset();
         TempHome::TearDown();
     }
 

@@ -89,6 +89,18 @@ protected:
 };
 
 // Runs one of the runner's coroutines to completion.
+// Sets PATH for a scope and restores it as it was, also when the test stops early.
+class PathSwap {
+public:
+    explicit PathSwap(const std::string& path) : m_saved(std::getenv("PATH")) { ::setenv("PATH", path.c_str(), 1); }
+    PathSwap(const PathSwap&) = delete;
+    PathSwap& operator=(const PathSwap&) = delete;
+    ~PathSwap() { ::setenv("PATH", m_saved.c_str(), 1); }
+
+private:
+    std::string m_saved;
+};
+
 template <class T>
 T run_async(boost::asio::awaitable<T> work) {
     boost::asio::io_context io;

@@ -1,6 +1,8 @@
 #pragma once
 // A private tmux server per test, on its own socket under the test's HOME, with the stand-in programs
-// first on PATH for the login shells it starts.
+// first on PATH for the login shells it starts. The server and its panes' programs end with the test,
+// however it ends.
+#include "PrivateServer.h"
 #include "Support.h"
 
 #include "tmux/Command.h"
@@ -8,6 +10,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace runner_test {
@@ -24,18 +27,21 @@ protected:
         auto made = tmux::Tmux::create("t", home / ".config" / "tarvo");
         ASSERT_TRUE(made) << made.error().chain();
         server = std::make_shared<tmux::Tmux>(std::move(*made));
+        ending.emplace(server->socket());
     }
     void TearDown() override {
         stop_server();
         TempHome::TearDown();
     }
-    // Ends the server and every pane in it; a second call does nothing.
+    // Ends the server and every program in its panes; a second call does nothing.
     void stop_server() {
-        if (server) (void)server->run(tmux::Command("kill-server"));
+        if (ending) EXPECT_TRUE(ending->end());
+        ending.reset();
         server.reset();
     }
 
     std::shared_ptr<tmux::Tmux> server;
+    std::optional<PrivateServer> ending;
 };
 
 }  // namespace runner_test

@@ -4,6 +4,7 @@
 #include "fs_browse/FsBrowse.h"
 #include "base/Text.h"
 
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <exception>
 #include <limits>
 
@@ -11,6 +12,7 @@ namespace git {
 
 namespace asio = boost::asio;
 namespace fs = std::filesystem;
+using namespace boost::asio::experimental::awaitable_operators;
 
 namespace {
 
@@ -47,16 +49,17 @@ asio::awaitable<std::optional<std::string>> git(fs::path folder, std::vector<std
 
 asio::awaitable<std::optional<GitState>> status(fs::path folder) {
     std::vector<std::string> listing_args{"status", "--porcelain=v2", "--branch", "--untracked-files=normal"};
-    const auto listing = co_await git(folder, std::move(listing_args));
+    std::vector<std::string> dirs_args{"rev-parse", "--git-dir", "--git-common-dir"};
+    // The listing and the two directories are separate runs of git, so they run side by side.
+    auto listing_run = git(folder, std::move(listing_args));
+    auto dirs_run = git(folder, std::move(dirs_args));
+    const auto [listing, dirs] = co_await (std::move(listing_run) && std::move(dirs_run));
     if (!listing) co_return std::nullopt;
     GitState state = parse_status(*listing);
-
-    std::vector<std::string> dir_args{"rev-parse", "--git-dir"};
-    const auto dir = co_await git(folder, std::move(dir_args));
-    std::vector<std::string> common_args{"rev-parse", "--git-common-dir"};
-    const auto common = co_await git(folder, std::move(common_args));
+    // One line each, the git directory first.
+    const auto lines = dirs ? text::lines(*dirs) : std::vector<std::string_view>{};
     // A linked worktree keeps its own git directory inside the common one of its main checkout.
-    if (dir && common) state.worktree = differ(folder, *dir, *common);
+    if (lines.size() == 2) state.worktree = differ(folder, lines[0], lines[1]);
     co_return state;
 }
 

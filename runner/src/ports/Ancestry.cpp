@@ -1,12 +1,13 @@
 #include "ports/Ancestry.h"
 
-#include "base/Text.h"
 #include "base/AsciiWords.h"
-#include "child/Child.h"
+#include "ports/Proc.h"
+#include "runtime/Blocking.h"
 
 #include <algorithm>
-#include <chrono>
+#include <charconv>
 #include <functional>
+#include <limits>
 
 namespace asio = boost::asio;
 
@@ -14,7 +15,15 @@ namespace ports {
 
 namespace {
 
-constexpr std::chrono::seconds ps_limit{5};
+std::optional<std::uint32_t> stat_number(std::string_view word) {
+    // The kernel writes a missing parent or group as 0 and never a sign.
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+    if (word.empty() || error != std::errc() || end != word.data() + word.size() || number < 0 ||
+        number > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    return static_cast<std::uint32_t>(number);
+}
 
 // Walks from `pid` up its parents until `found` holds, within the bound; false when it never does.
 bool walk(std::uint32_t pid, const Parents& parents, const std::function<bool(std::uint32_t)>& found) {
@@ -31,26 +40,23 @@ bool walk(std::uint32_t pid, const Parents& parents, const std::function<bool(st
 
 }  // namespace
 
-Parents parse_parents(std::string_view listing) {
-    Parents map;
-    const auto decoded = text::valid_utf8(listing);
-    for (const auto line : text::lines(decoded)) {
-        const auto fields = text::ascii_words(line);
-        unsigned pid = 0;
-        unsigned parent = 0;
-        if (fields.size() < 2 || !text::parse_u32(fields[0], pid) || !text::parse_u32(fields[1], parent)) continue;
-        map[pid] = parent;
-    }
-    return map;
+std::optional<ProcessStat> parse_stat(std::string_view line) {
+    const auto open = line.find('(');
+    const auto close = line.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
+    // The fields after the name: state, parent, process group, terminal session.
+    const auto fields = text::ascii_words(line.substr(close + 1));
+    if (fields.size() < 4 || fields[0].size() != 1) return std::nullopt;
+    const auto parent = stat_number(fields[1]);
+    const auto group = stat_number(fields[2]);
+    const auto session = stat_number(fields[3]);
+    if (!parent || !group || !session) return std::nullopt;
+    return ProcessStat{std::string(line.substr(open + 1, close - open - 1)), fields[0].front(), *parent, *group, *session};
 }
 
 asio::awaitable<Parents> parents() {
-    child::Spec spec;
-    spec.argv = {"ps", "-A", "-o", "pid=,ppid="};
-    spec.errors = false;
-    const auto finished = co_await child::run(std::move(spec), ps_limit);
-    if (!finished) co_return Parents{};
-    co_return parse_parents(finished->out);
+    const auto read = [] { return proc::parents(); };
+    co_return co_await runtime::blocking(read);
 }
 
 bool descends_in(std::uint32_t pid, const Pids& set, const Parents& parents) {

@@ -1,6 +1,6 @@
 #pragma once
 // Whether a process belongs to something the runner started: one snapshot of the machine's process tree
-// (from `ps`) and a bounded walk up the parent chain. The ports watcher ties listeners to sessions with it,
+// (from /proc) and a bounded walk up the parent chain. The ports watcher ties listeners to sessions with it,
 // the hook socket checks its clients with it.
 #include <TarvoKit/Wire/Strict/Uuid.h>
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -24,9 +25,20 @@ using SessionPids = std::vector<std::pair<std::optional<std::uint32_t>, wire::Uu
 // The most processes one walk looks at, the starting one included.
 inline constexpr int walk_bound = 64;
 
-// Lines of "pid ppid"; a line that is not two such numbers is skipped, a later line for a pid wins.
-Parents parse_parents(std::string_view listing);
-// A fresh snapshot; empty when `ps` cannot run or does not finish in 5 seconds.
+// What a process's /proc/<pid>/stat line tells: its command name (which may hold spaces and parentheses,
+// so it ends at the line's last ")"), its state letter, parent, process group and terminal session.
+struct ProcessStat {
+    std::string name;
+    char state = 0;
+    std::uint32_t parent = 0;
+    std::uint32_t group = 0;
+    std::uint32_t session = 0;
+    bool operator==(const ProcessStat&) const = default;
+};
+
+// None when the line is not one.
+std::optional<ProcessStat> parse_stat(std::string_view line);
+// A fresh snapshot, read from /proc on the blocking pool.
 boost::asio::awaitable<Parents> parents();
 
 // Whether the process or one of its ancestors is in `set`.

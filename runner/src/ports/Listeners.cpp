@@ -4,7 +4,12 @@
 #include "base/AsciiWords.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <fmt/format.h>
+#include <unordered_map>
 
 namespace ports {
 
@@ -13,54 +18,53 @@ namespace {
 // The well-known first port of the ranges systems hand out for outgoing and temporary sockets.
 constexpr std::uint16_t ephemeral_ports = 49152;
 
-std::uint32_t pid_or_zero(std::string_view text) {
-    unsigned pid = 0;
-    return text::parse_u32(text, pid) ? pid : 0;
-}
-
 // Processes that are the system's or the runner's own, not something a session started.
 bool ignored_process(std::string_view name) {
     return name == "tarvo-runner" || text::starts_with(name, "tmux") || name == "ControlCenter" || name == "rapportd" ||
            name == "sharingd";
 }
 
-// The processes of one `ss` line's users:((...)) list.
-void add_users(std::string_view users, const std::string& bind, std::uint16_t port, std::vector<Listener>& out) {
-    constexpr std::string_view opening = "(\"";
-    std::size_t at = users.find(opening);
-    while (at != std::string_view::npos) {
-        const auto next = users.find(opening, at + opening.size());
-        const auto piece = users.substr(at + opening.size(), next == std::string_view::npos ? std::string_view::npos
-                                                                                            : next - at - opening.size());
-        at = next;
-        const auto quote = piece.find('"');
-        if (quote == std::string_view::npos) continue;
-        const auto pid_at = piece.find("pid=", quote + 1);
-        if (pid_at == std::string_view::npos) continue;
-        auto digits = piece.substr(pid_at + 4);
-        digits = digits.substr(0, std::find_if(digits.begin(), digits.end(), [](char c) { return c < '0' || c > '9'; }) -
-                                      digits.begin());
-        unsigned pid = 0;
-        if (digits.empty() || !text::parse_u32(digits, pid)) continue;
-        out.push_back(Listener{port, bind, pid, std::string(piece.substr(0, quote))});
+// The kernel's state number for a listening socket.
+constexpr std::string_view listen_state = "0A";
+
+template <class Number>
+std::optional<Number> hex_number(std::string_view digits) {
+    Number number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number, 16);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return number;
+}
+
+// The address of a table row's hex words: each 32-bit word is printed as this machine holds it in memory.
+std::optional<std::string> table_address(std::string_view hex) {
+    if (hex.size() != 8 && hex.size() != 32) return std::nullopt;
+    std::array<unsigned char, 16> bytes{};
+    for (std::size_t word = 0; word * 8 < hex.size(); ++word) {
+        const auto value = hex_number<std::uint32_t>(hex.substr(word * 8, 8));
+        if (!value) return std::nullopt;
+        std::memcpy(bytes.data() + word * 4, &*value, 4);
     }
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    const int family = hex.size() == 8 ? AF_INET : AF_INET6;
+    if (!::inet_ntop(family, bytes.data(), text.data(), text.size())) return std::nullopt;
+    return std::string(text.data());
+}
+
+std::optional<Socket> table_row(std::string_view line) {
+    // "sl local rem st tx:rx tr:when retrnsmt uid timeout inode ..."
+    const auto words = text::ascii_words(line);
+    if (words.size() < 10 || words[3] != listen_state) return std::nullopt;
+    const auto colon = words[1].find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    auto bind = table_address(words[1].substr(0, colon));
+    const auto port = words[1].size() - colon - 1 == 4 ? hex_number<std::uint16_t>(words[1].substr(colon + 1)) : std::nullopt;
+    std::uint64_t inode = 0;
+    const auto [end, error] = std::from_chars(words[9].data(), words[9].data() + words[9].size(), inode);
+    if (!bind || !port || error != std::errc() || end != words[9].data() + words[9].size()) return std::nullopt;
+    return Socket{std::move(*bind), *port, inode};
 }
 
 }  // namespace
-
-std::optional<std::pair<std::string, std::uint16_t>> split_addr(std::string_view text) {
-    const auto colon = text.rfind(':');
-    if (colon == std::string_view::npos) return std::nullopt;
-    unsigned port = 0;
-    if (!text::parse_u32(text.substr(colon + 1), port) || port > 65535) return std::nullopt;
-    auto host = text.substr(0, colon);
-    // The zone goes first: `ss` writes it after the closing bracket ("[fe80::1]%lo"), lsof inside it.
-    host = host.substr(0, host.find('%'));
-    while (!host.empty() && host.front() == '[') host.remove_prefix(1);
-    while (!host.empty() && host.back() == ']') host.remove_suffix(1);
-    if (host.empty()) return std::nullopt;
-    return std::pair{std::string(host), static_cast<std::uint16_t>(port)};
-}
 
 Scope scope(std::string_view bind) {
     if (bind == "::1" || bind == "localhost" || bind == "::ffff:127.0.0.1" || text::starts_with(bind, "127."))
@@ -69,48 +73,49 @@ Scope scope(std::string_view bind) {
     return Scope::single;
 }
 
-std::vector<Listener> parse_ss(std::string_view text) {
-    std::vector<Listener> out;
-    for (const auto line : text::lines(text)) {
-        std::optional<std::pair<std::string, std::uint16_t>> address;
-        for (const auto word : text::ascii_words(line))
-            if ((address = split_addr(word))) break;
-        if (!address) continue;
-        const auto users = line.find("users:((");
-        if (users == std::string_view::npos) continue;
-        add_users(line.substr(users), address->first, address->second, out);
-    }
-    return out;
+std::vector<Socket> parse_tcp_table(std::string_view text) {
+    std::vector<Socket> sockets;
+    for (const auto line : text::lines(text))
+        if (auto row = table_row(line)) sockets.push_back(std::move(*row));
+    return sockets;
 }
 
-std::vector<Listener> parse_lsof(std::string_view text) {
-    std::vector<Listener> out;
-    std::uint32_t pid = 0;
-    std::string process;
-    for (const auto line : text::lines(text)) {
-        if (line.empty()) continue;
-        const auto rest = line.substr(1);
-        if (line.front() == 'p') {
-            pid = pid_or_zero(rest);
-            process.clear();
-        } else if (line.front() == 'c') {
-            process = rest;
-        } else if (line.front() == 'n') {
-            if (const auto address = split_addr(rest)) out.push_back(Listener{address->second, address->first, pid, process});
-        }
+bool past_listening(std::string_view text) {
+    const auto whole = text.substr(0, text.rfind('\n') == std::string_view::npos ? 0 : text.rfind('\n'));
+    for (const auto line : text::lines(whole)) {
+        const auto words = text::ascii_words(line);
+        // The heading's first word is "sl"; a row's is its number and a colon.
+        if (words.size() > 3 && words[0].ends_with(':') && words[3] != listen_state) return true;
     }
-    return out;
+    return false;
 }
 
-std::map<std::uint32_t, std::string> parse_lsof_cwd(std::string_view text) {
-    std::map<std::uint32_t, std::string> cwds;
-    std::uint32_t pid = 0;
-    for (const auto line : text::lines(text)) {
-        if (line.empty()) continue;
-        if (line.front() == 'p') pid = pid_or_zero(line.substr(1));
-        else if (line.front() == 'n') cwds[pid] = line.substr(1);
+std::optional<std::uint64_t> socket_inode(std::string_view link) {
+    constexpr std::string_view opening = "socket:[";
+    if (!text::starts_with(link, opening) || !link.ends_with(']')) return std::nullopt;
+    const auto digits = link.substr(opening.size(), link.size() - opening.size() - 1);
+    std::uint64_t inode = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), inode);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return inode;
+}
+
+std::vector<Listener> held_by(const std::vector<Socket>& sockets, const std::vector<Holder>& holders) {
+    std::unordered_multimap<std::uint64_t, const Holder*> by_inode;
+    for (const auto& holder : holders)
+        for (const auto inode : holder.inodes) by_inode.emplace(inode, &holder);
+    std::vector<Listener> listeners;
+    for (const auto& socket : sockets) {
+        const auto [first, last] = by_inode.equal_range(socket.inode);
+        std::vector<const Holder*> holding;
+        for (auto at = first; at != last; ++at) holding.push_back(at->second);
+        // One process holding the socket twice (a duplicated descriptor) is one listener.
+        std::sort(holding.begin(), holding.end(), [](const Holder* a, const Holder* b) { return a->pid < b->pid; });
+        holding.erase(std::unique(holding.begin(), holding.end(), [](const Holder* a, const Holder* b) { return a->pid == b->pid; }),
+                      holding.end());
+        for (const auto* holder : holding) listeners.push_back(Listener{socket.port, socket.bind, holder->pid, holder->process});
     }
-    return cwds;
+    return listeners;
 }
 
 std::vector<Listener> dedupe(const std::vector<Listener>& listeners, std::uint32_t self) {

@@ -17,7 +17,6 @@
 #include <boost/beast/http/write.hpp>
 #include <boost/url/parse.hpp>
 #include <algorithm>
-#include <array>
 #include <fmt/format.h>
 #include <variant>
 
@@ -129,8 +128,12 @@ using Queue = asio::experimental::channel<void(boost::system::error_code, Piece)
 
 asio::awaitable<void> read_body(beast::tcp_stream& stream, beast::flat_buffer& buffer,
                                 http::response_parser<http::buffer_body>& parser, Queue& queue, std::uint16_t port) {
-    std::array<char, read_bytes> bytes;
+    // The parser reads into `buffer` only as much as it has room for beyond what it holds, and never less
+    // than 512 bytes: left at the size the header needed, every read would fetch a few hundred bytes.
+    buffer.reserve(buffer.size() + read_bytes);
     while (!parser.is_done()) {
+        // Each read lands in a piece of its own, which is handed on as it is, never copied.
+        std::string bytes(read_bytes, '\0');
         parser.get().body().data = bytes.data();
         parser.get().body().size = bytes.size();
         auto [error, ignored] = co_await http::async_read(stream, buffer, parser, as_tuple);
@@ -140,8 +143,8 @@ asio::awaitable<void> read_body(beast::tcp_stream& stream, beast::flat_buffer& b
                                       as_tuple);
             co_return;
         }
-        const auto got = bytes.size() - parser.get().body().size;
-        if (got > 0) co_await queue.async_send({}, std::string(bytes.data(), got), as_tuple);
+        bytes.resize(bytes.size() - parser.get().body().size);
+        if (!bytes.empty()) co_await queue.async_send({}, std::move(bytes), as_tuple);
     }
     co_await queue.async_send({}, Ended{}, as_tuple);
 }
@@ -152,7 +155,10 @@ asio::awaitable<void> pump(Queue& queue, Window& window, const Reply& reply) {
     bool complete = false;
     std::optional<std::string> broke;
     const auto take = [&](Piece piece) {
-        if (auto* bytes = std::get_if<std::string>(&piece)) buffer += *bytes;
+        if (auto* bytes = std::get_if<std::string>(&piece)) {
+            if (buffer.empty()) buffer = std::move(*bytes);
+            else buffer += *bytes;
+        }
         else if (auto* broken = std::get_if<Broke>(&piece)) broke = std::move(broken->message);
         else complete = true;
     };
@@ -165,14 +171,16 @@ asio::awaitable<void> pump(Queue& queue, Window& window, const Reply& reply) {
                queue.try_receive([&](boost::system::error_code, Piece more) { take(std::move(more)); })) {
         }
         if (broke) co_return reply.fail({502, std::move(*broke)});
-        while (!buffer.empty()) {
-            const auto n = std::min(buffer.size(), piece_bytes);
-            const bool last = complete && buffer.size() <= piece_bytes;
+        // What is sent is passed over, not erased piece by piece, so the rest is never moved up.
+        for (std::size_t sent = 0; sent < buffer.size();) {
+            const auto n = std::min(buffer.size() - sent, piece_bytes);
+            const bool last = complete && sent + n == buffer.size();
             co_await window.take(n);
-            if (!reply.send(out::HttpResponseBody{reply.id, base64(std::string_view(buffer).substr(0, n)), last})) co_return;
-            buffer.erase(0, n);
+            if (!reply.send(out::HttpResponseBody{reply.id, base64(std::string_view(buffer).substr(sent, n)), last})) co_return;
+            sent += n;
             ended_sent = last;
         }
+        buffer.clear();
     }
     if (!ended_sent) reply.send(out::HttpResponseBody{reply.id, "", true});
 }

@@ -1,54 +1,38 @@
 #include "worktrees/Programs.h"
 
 #include "agent_config/AgentConfig.h"
-#include "base/ProcFiles.h"
 #include "base/Text.h"
-#include "child/Child.h"
 #include "folder/Git.h"
 #include "fs_browse/FsBrowse.h"
 #include "ports/Ancestry.h"
+#include "ports/Proc.h"
 #include "runtime/Blocking.h"
 #include "sessions/Sessions.h"
 #include "worktrees/Git.h"
 #include "worktrees/Names.h"
 
 #include <boost/asio/as_tuple.hpp>
-#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <charconv>
 #include <csignal>
 #include <fmt/format.h>
-#include <sstream>
 #include <spdlog/spdlog.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 namespace asio = boost::asio;
-using namespace asio::experimental::awaitable_operators;
 
 namespace worktrees {
 
 namespace {
 
-constexpr std::chrono::seconds LSOF_LIMIT{30};
 constexpr std::chrono::milliseconds POLL{100};
 
-std::optional<std::int32_t> pid_in(std::string_view text) {
-    if (text.starts_with('+')) text.remove_prefix(1);
-    std::int32_t pid = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return pid;
-}
-
 bool ended(std::int32_t pid) {
-    const auto text = proc_files::read(pid, "stat");
-    if (!text) return false;
-    const auto close = text->rfind(')');
-    return close != std::string::npos && close + 2 < text->size() && (*text)[close + 2] == 'Z';
+    const auto stat = ports::proc::stat(static_cast<std::uint32_t>(pid));
+    return stat && stat->state == 'Z';
 }
 
 // One program held by its pidfd: signals reach that process and no other, even once its id is reused.
@@ -119,56 +103,26 @@ asio::awaitable<void> end_held(std::vector<Held> held, std::chrono::milliseconds
     }
 }
 
-// lsof's output, or why there is none.
-struct Listing {
-    std::optional<std::string> output;
-    std::string failure;
-    bool timed_out = false;
-};
-
-asio::awaitable<Listing> run_lsof() {
-    child::Spec spec;
-    spec.argv = {"lsof", "-a", "-d", "cwd", "-Fpcn"};
-    spec.errors = false;
-    const auto executor = co_await asio::this_coro::executor;
-    auto started = child::Child::start(executor, spec);
-    if (!started) co_return Listing{std::nullopt, started.error().chain()};
-    auto& lsof = *started;
-    asio::steady_timer timer(executor, LSOF_LIMIT);
-    auto read = [&lsof]() -> asio::awaitable<std::string> {
-        auto out = co_await child::read_all(lsof.output());
-        (void)co_await lsof.wait();
-        co_return out;
-    };
-    auto raced = co_await (read() || timer.async_wait(asio::as_tuple(asio::use_awaitable)));
-    if (raced.index() == 1) {
-        lsof.kill();
-        co_return Listing{std::nullopt, {}, true};
+// Every process the runner may read with its command name and working folder.
+std::vector<Running> running_processes() {
+    std::vector<Running> running;
+    for (const auto pid : ports::proc::process_ids()) {
+        auto cwd = ports::proc::working_folder(pid);
+        if (!cwd) continue;
+        const auto stat = ports::proc::stat(pid);
+        running.push_back(Running{static_cast<std::int32_t>(pid), stat ? stat->name : std::string(), std::move(*cwd)});
     }
-    co_return Listing{std::get<0>(std::move(raced)), {}};
+    return running;
 }
 
 }  // namespace
 
-std::vector<Program> parse_lsof(std::string_view output, const fs::path& dir) {
+std::vector<Program> working_in(const std::vector<Running>& running, const fs::path& dir) {
     std::vector<Program> found;
-    std::optional<std::int32_t> pid;
-    std::string command;
-    for (const auto line : text::lines(output)) {
-        if (line.empty()) continue;
-        if (line.size() > 1 && (static_cast<unsigned char>(line[1]) & 0xC0) == 0x80) continue;
-        const auto value = line.substr(1);
-        if (line.front() == 'p') {
-            pid = pid_in(value);
-            command.clear();
-        } else if (line.front() == 'c') {
-            command = std::string(value);
-        } else if (line.front() == 'n' && pid) {
-            const fs::path folder{std::string(value)};
-            if (!fs_browse::inside(folder, dir) && !fs_browse::inside(worktrees::canonical(folder), dir)) continue;
-            const bool seen = std::any_of(found.begin(), found.end(), [&](const Program& p) { return p.pid == *pid; });
-            if (!seen) found.push_back(Program{command, *pid});
-        }
+    for (const auto& process : running) {
+        if (!fs_browse::inside(process.cwd, dir) && !fs_browse::inside(worktrees::canonical(process.cwd), dir)) continue;
+        const bool seen = std::any_of(found.begin(), found.end(), [&](const Program& p) { return p.pid == process.pid; });
+        if (!seen) found.push_back(Program{text::valid_utf8(process.name), process.pid});
     }
     return found;
 }
@@ -197,17 +151,10 @@ std::string and_list(const std::vector<std::string>& texts) {
 }
 
 asio::awaitable<std::vector<Program>> programs_in(Registry& registry, fs::path dir) {
-    const auto turn = co_await registry.lsof_runs.lock(fs::path());
-    const auto listing = co_await run_lsof();
-    if (listing.timed_out) {
-        spdlog::warn("couldn't look for programs running in {} (lsof timed out)", dir.string());
-        co_return std::vector<Program>{};
-    }
-    if (!listing.output) {
-        spdlog::warn("couldn't look for programs running in {} (lsof: {})", dir.string(), listing.failure);
-        co_return std::vector<Program>{};
-    }
-    auto found = parse_lsof(text::valid_utf8(*listing.output), dir);
+    const auto turn = co_await registry.process_scans.lock(fs::path());
+    // /proc is read on the blocking pool.
+    const auto read = [dir] { return working_in(running_processes(), dir); };
+    auto found = co_await runtime::blocking(read);
     const std::int32_t own = ::getpid();
     const std::int32_t parent = ::getppid();
     std::erase_if(found, [&](const Program& p) { return p.pid == own || p.pid == parent || p.name == "tmux"; });
@@ -232,24 +179,14 @@ asio::awaitable<std::vector<Program>> stop_leftovers(Registry& registry, fs::pat
 
 std::vector<Program> pane_programs(std::uint32_t pane_pid, const fs::path& folder) {
     std::vector<Program> found;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-        const auto pid = pid_in(entry.path().filename().string());
-        if (!pid || *pid == ::getpid()) continue;
+    const auto own = static_cast<std::uint32_t>(::getpid());
+    for (const auto pid : ports::proc::process_ids()) {
+        if (pid == own) continue;
         // Any process of the machine can end while the folder is listed.
-        const auto stat = proc_files::read(*pid, "stat");
-        if (!stat) continue;
-        const std::string& text = *stat;
-        const auto open = text.find('(');
-        const auto close = text.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close < open) continue;
-        // The fields after the name: state, parent, process group, terminal session.
-        std::istringstream rest(text.substr(close + 1));
-        std::string state;
-        long parent = 0, group = 0, session = 0;
-        if (!(rest >> state >> parent >> group >> session)) continue;
-        if (session != static_cast<long>(pane_pid) || state == "Z" || !works_in(*pid, folder)) continue;
-        found.push_back(Program{text.substr(open + 1, close - open - 1), *pid});
+        const auto stat = ports::proc::stat(pid);
+        if (!stat || stat->session != pane_pid || stat->state == 'Z') continue;
+        const auto id = static_cast<std::int32_t>(pid);
+        if (works_in(id, folder)) found.push_back(Program{stat->name, id});
     }
     return found;
 }

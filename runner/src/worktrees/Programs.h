@@ -1,6 +1,6 @@
 #pragma once
 // Programs still running in a worktree folder (a dev server, a watcher, a shell an agent left behind):
-// found from lsof's working-folder listing, and stopped before the folder goes. Each program is held by a
+// found from the working folders /proc gives, and stopped before the folder goes. Each program is held by a
 // pidfd from the moment it is checked to be in the folder, so a signal never reaches a process that took
 // over its id.
 #include "sessions/Sessions.h"
@@ -18,16 +18,23 @@
 namespace worktrees {
 
 struct Program {
-    std::string name;  // the command name lsof reported; empty when it gave none
+    std::string name;  // the process's command name; empty when it could not be read
     std::int32_t pid = 0;
     bool operator==(const Program&) const = default;
 };
 
 inline constexpr std::chrono::seconds LEFTOVER_GRACE{5};
 
-// The programs of lsof's field output ("-Fpcn") whose working folder lies in `dir` (as written, or
-// resolved), one per process, in the order they first matched.
-std::vector<Program> parse_lsof(std::string_view output, const std::filesystem::path& dir);
+// A process as /proc shows it: its id, command name and working folder.
+struct Running {
+    std::int32_t pid = 0;
+    std::string name;
+    std::filesystem::path cwd;
+};
+
+// The processes whose working folder lies in `dir` (as written, or resolved), one per process, in the
+// order they first matched.
+std::vector<Program> working_in(const std::vector<Running>& running, const std::filesystem::path& dir);
 // "stopped 2 leftover programs (node, sh)": the count of every program, each name once; none for none.
 std::optional<std::string> stopped_line(const std::vector<Program>& programs);
 // "Claude Code (1a2b3c4d)": the agent's display name (its id when no definition has one) and the first
@@ -36,8 +43,8 @@ std::string session_label(const sessions::SessionInfo& session);
 // "a", "a and b", "a, b and c".
 std::string and_list(const std::vector<std::string>& texts);
 
-// The programs running in `dir`, never the runner, its parent or tmux; one lsof at a time in the whole
-// runner, 30 seconds at most. Empty when lsof is missing or fails.
+// The programs running in `dir`, never the runner, its parent or tmux; one look through /proc at a time in
+// the whole runner.
 boost::asio::awaitable<std::vector<Program>> programs_in(Registry& registry, std::filesystem::path dir);
 // SIGTERM to each, then SIGKILL to those still there after `grace`.
 boost::asio::awaitable<void> stop(std::vector<Program> programs, std::chrono::milliseconds grace);

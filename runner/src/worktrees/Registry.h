@@ -79,9 +79,9 @@ public:
     std::atomic<bool> force{false};
     // Creations of one worktree folder, one after the other.
     FolderLocks creating;
-    // One lsof at a time in the whole runner (each reads every process's working folder): held under the
-    // empty path.
-    FolderLocks lsof_runs;
+    // One look for the programs in a folder at a time in the whole runner (each reads every process's working
+    // folder, and would otherwise take up the blocking pool): held under the empty path.
+    FolderLocks process_scans;
     // Removals on request, one at a time in the whole runner: held under the empty path.
     FolderLocks removing;
 };

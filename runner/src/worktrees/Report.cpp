@@ -6,10 +6,12 @@
 #include "worktrees/Git.h"
 #include "worktrees/Names.h"
 
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <spdlog/spdlog.h>
 
 namespace fs = std::filesystem;
 namespace asio = boost::asio;
+using namespace boost::asio::experimental::awaitable_operators;
 
 namespace worktrees {
 
@@ -37,18 +39,25 @@ asio::awaitable<void> find_beside(const std::set<fs::path>& known, Registry& reg
             if (auto root = co_await main_root(checkout)) registry.repos.add(*root);
 }
 
+asio::awaitable<std::optional<git::GitState>> no_status() { co_return std::nullopt; }
+
 }  // namespace
 
 asio::awaitable<std::optional<Repo>> repo_report(fs::path root) {
     auto entries = co_await list(root);
     if (!entries || entries->empty()) co_return std::nullopt;
-    const auto branch = co_await default_branch(root, entries->front());
+    // The default branch and the main checkout's state are separate runs of git, so they run side by side.
+    auto first = is_folder(entries->front().path) ? git::status(entries->front().path) : no_status();
+    auto branch_run = default_branch(root, entries->front());
+    auto [branch, first_state] = co_await (std::move(branch_run) && std::move(first));
     Repo repo{abbreviate(root), branch ? std::optional(branch->name) : std::nullopt, {}};
     const auto base = branch ? std::optional(branch->base) : std::nullopt;
     for (std::size_t i = 0; i < entries->size(); ++i) {
         const auto& entry = (*entries)[i];
         if (!is_folder(entry.path)) continue;
-        auto status = co_await git::status(entry.path);
+        std::optional<git::GitState> status;
+        if (i == 0) status = std::move(first_state);
+        else status = co_await git::status(entry.path);
         repo.worktrees.push_back(co_await inspect_with(std::move(status), root, entry, base, i == 0));
     }
     co_return repo;

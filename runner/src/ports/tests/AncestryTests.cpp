@@ -12,10 +12,24 @@ wire::Uuid uuid(const char* text) { return *wire::Uuid::parse(text); }
 const auto kFirstSession = uuid("11111111-1111-4111-8111-111111111111");
 const auto kSecondSession = uuid("22222222-2222-4222-8222-222222222222");
 
-TEST(Parents, ReadsPairsAndSkipsWhatIsNotOne) {
-    const auto map = ports::parse_parents("  PID  PPID\n 10 1\n+11 10\n12\n13 x\n 14   11 extra\n10 2\n99999999999 1\n");
-    const ports::Parents expected{{10, 2}, {11, 10}, {14, 11}};
-    EXPECT_EQ(map, expected);
+TEST(Parents, StatLinesAndWhatIsNotOne) {
+    using S = std::optional<ports::ProcessStat>;
+    const std::pair<const char*, S> rows[] = {
+        {"24245 (cat) R 24233 24233 5751 0 -1 4194304 98 0", S({"cat", 'R', 24233, 24233, 5751})},
+        {"1 (systemd) S 0 1 1 0 -1", S({"systemd", 'S', 0, 1, 1})},
+        {"77 (node (dev) x) S 70 77 60 34816", S({"node (dev) x", 'S', 70, 77, 60})},
+        {"78 (a) b) Z 70 77 60", S({"a) b", 'Z', 70, 77, 60})},
+        {"79 () S 70 77 60", S({"", 'S', 70, 77, 60})},
+        {"80 (sh) S 70 77", {}},
+        {"81 (sh) SS 70 77 60", {}},
+        {"82 (sh) S -70 77 60", {}},
+        {"83 (sh) S 70 4294967296 60", {}},
+        {"84 (sh) S 70 77 6x", {}},
+        {"85 sh S 70 77 60", {}},
+        {"86 )sh( S 70 77 60", {}},
+        {"", {}},
+    };
+    for (const auto& [line, stat] : rows) EXPECT_EQ(ports::parse_stat(line), stat) << line;
 }
 
 TEST(Ancestry, WalksUpToTheBound) {
@@ -70,7 +84,7 @@ TEST(Ancestry, TheTestProgramDescendsFromItsParentOnARealSnapshot) {
     const auto self = static_cast<std::uint32_t>(::getpid());
     const auto parent = static_cast<std::uint32_t>(::getppid());
     const auto map = runner_test::run_async(ports::parents());
-    ASSERT_TRUE(map.count(self)) << "ps lists this process";
+    ASSERT_TRUE(map.count(self)) << "/proc lists this process";
     EXPECT_EQ(map.at(self), parent);
     EXPECT_TRUE(runner_test::run_async(ports::descends_from(self, {parent})));
     EXPECT_FALSE(runner_test::run_async(ports::descends_from(parent, {self})));
@@ -78,14 +92,17 @@ TEST(Ancestry, TheTestProgramDescendsFromItsParentOnARealSnapshot) {
     EXPECT_EQ(kept, ports::Pids{self});
 }
 
-class AncestryWithoutPs : public runner_test::TempHome {};
+class AncestryWithoutListingPrograms : public runner_test::TempHome {};
 
-TEST_F(AncestryWithoutPs, MissingPsGivesAnEmptyMap) {
+// Nothing outside is run for the process tree: with an empty PATH it reads the same.
+TEST_F(AncestryWithoutListingPrograms, TheTreeReadsWithNothingOnPath) {
     ::setenv("PATH", bin.c_str(), 1);
-    EXPECT_TRUE(runner_test::run_async(ports::parents()).empty());
     const auto self = static_cast<std::uint32_t>(::getpid());
-    EXPECT_TRUE(runner_test::run_async(ports::descends_from(self, {self})));
-    EXPECT_FALSE(runner_test::run_async(ports::descends_from(self, {static_cast<std::uint32_t>(::getppid())})));
+    const auto parent = static_cast<std::uint32_t>(::getppid());
+    const auto map = runner_test::run_async(ports::parents());
+    ASSERT_TRUE(map.count(self));
+    EXPECT_EQ(map.at(self), parent);
+    EXPECT_TRUE(runner_test::run_async(ports::descends_from(self, {parent})));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "ports/Listeners.h"
 #include "ports/Watch.h"
 
+#include <bit>
 #include <boost/asio/io_context.hpp>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -9,26 +11,6 @@ namespace {
 using ports::Listener;
 
 const auto kListenerSession = *wire::Uuid::parse("11111111-1111-4111-8111-111111111111");
-
-TEST(Addresses, SplitTable) {
-    using R = std::optional<std::pair<std::string, std::uint16_t>>;
-    const std::pair<const char*, R> rows[] = {
-        {"*:3000", R({"*", 3000})},
-        {"[::1]:5173", R({"::1", 5173})},
-        {"[fe80::1%lo0]:8080", R({"fe80::1", 8080})},
-        {"[fe80::1]%lo:8080", R({"fe80::1", 8080})},
-        {"127.0.0.1:+80", R({"127.0.0.1", 80})},
-        {"0.0.0.0:65535", R({"0.0.0.0", 65535})},
-        {"0.0.0.0:65536", {}},
-        {"*:*", {}},
-        {"host", {}},
-        {":80", {}},
-        {"[]:80", {}},
-        {"a:", {}},
-        {"a:+", {}},
-    };
-    for (const auto& [text, expected] : rows) EXPECT_EQ(ports::split_addr(text), expected) << text;
-}
 
 TEST(Addresses, ScopeTable) {
     using S = ports::Scope;
@@ -40,27 +22,92 @@ TEST(Addresses, ScopeTable) {
     for (const auto& [bind, scope] : rows) EXPECT_EQ(ports::scope(bind), scope) << bind;
 }
 
-TEST(Listings, SsLines) {
-    const auto listed = ports::parse_ss(
-        "State Recv-Q Send-Q Local Address:Port Peer Address:Port Process\n"
-        "LISTEN 0 511 127.0.0.1:3000 0.0.0.0:* users:((\"node\",pid=10,fd=20),(\"node\",pid=11,fd=20))\r\n"
-        "LISTEN 0 128 [::]:5173 [::]:* users:((\"vite\",pid=12,fd=3))\n"
-        "LISTEN 0 128 0.0.0.0:22 0.0.0.0:*\n"
-        "LISTEN 0 128 *:9000 *:* users:((\"bad\",fd=3),(\"noquote),(\"big\",pid=99999999999,fd=1))\n"
-        "garbage line\n");
-    const std::vector<Listener> expected = {
-        {3000, "127.0.0.1", 10, "node"}, {3000, "127.0.0.1", 11, "node"}, {5173, "::", 12, "vite"}};
-    EXPECT_EQ(listed, expected);
+// The kernel prints each 32-bit word of an address as this machine holds it; the rows below are a
+// little-endian machine's.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+TEST(TcpTables, ListeningRowsOfBothFamilies) {
+    if (!kLittleEndian) GTEST_SKIP() << "the rows are written in little-endian order";
+    using ports::Socket;
+    const std::string header =
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
+    const std::string tail = " 00000000:00000000 00:00000000 00000000  1000        0 ";
+    const auto row = [&](std::string_view local, std::string_view state, std::string_view inode) {
+        return fmt::format("   0: {} 00000000:0000 {}{}{} 1 0000000000000000 100 0 0 10 0\n", local, state, tail, inode);
+    };
+    struct Case {
+        std::string label;
+        std::string text;
+        std::vector<Socket> sockets;
+    };
+    const std::vector<Case> cases = {
+        {"loopback IPv4 with a hex port", header + row("0100007F:0BB8", "0A", "41870"), {{"127.0.0.1", 3000, 41870}}},
+        {"every IPv4 address", row("00000000:1F90", "0A", "7"), {{"0.0.0.0", 8080, 7}}},
+        {"a single IPv4 address", row("0501A8C0:FFFF", "0A", "8"), {{"192.168.1.5", 65535, 8}}},
+        {"every IPv6 address", row("00000000000000000000000000000000:1435", "0A", "9"), {{"::", 5173, 9}}},
+        {"loopback IPv6", row("00000000000000000000000001000000:0050", "0A", "10"), {{"::1", 80, 10}}},
+        {"IPv4 mapped into IPv6", row("0000000000000000FFFF00000100007F:0BB9", "0A", "11"), {{"::ffff:127.0.0.1", 3001, 11}}},
+        {"link-local IPv6", row("000080FE000000000000000001000000:0BBA", "0A", "12"), {{"fe80::1", 3002, 12}}},
+        {"a connection is not listening", row("0100007F:0BB8", "01", "13"), {}},
+        {"a closing socket is not listening", row("0100007F:0BB8", "06", "14"), {}},
+        {"an address of another length", row("0100007F00:0BB8", "0A", "15"), {}},
+        {"an address that is not hex", row("0100007G:0BB8", "0A", "16"), {}},
+        {"a port that is not four digits", row("0100007F:10BB8", "0A", "17"), {}},
+        {"no port", row("0100007F", "0A", "18"), {}},
+        {"an inode that is not a number", row("0100007F:0BB8", "0A", "x"), {}},
+        {"a cut row", "   0: 0100007F:0BB8 00000000:0000 0A 00000000:00000000\n", {}},
+        {"rows in order, carriage returns dropped",
+         row("0100007F:0BB8", "0A", "1") + "\r\n" + row("00000000:0016", "0A", "2") + "garbage\n",
+         {{"127.0.0.1", 3000, 1}, {"0.0.0.0", 22, 2}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ports::parse_tcp_table(c.text), c.sockets) << c.label;
 }
 
-TEST(Listings, LsofFields) {
-    const auto listed = ports::parse_lsof("n*:7000\np123\ncnode\nf20\nn*:3000\nf21\nn[::1]:3000\nnbad\npx\nn*:4000\n");
+TEST(TcpTables, ReadingStopsPastTheListeningRows) {
+    const std::string header = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
+    const std::string listening = "   0: 0100007F:0BB8 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000 0 41870 1\n";
+    const std::string connected = "   1: 0100007F:0BB8 0100007F:D431 01 00000000:00000000 00:00000000 00000000  1000 0 41871 1\n";
+    struct Case {
+        std::string label;
+        std::string text;
+        bool past;
+    };
+    const std::vector<Case> cases = {
+        {"nothing yet", "", false},
+        {"the heading alone", header, false},
+        {"listening rows", header + listening + listening, false},
+        {"a connection after them", header + listening + connected, true},
+        {"a connection not yet whole", header + listening + connected.substr(0, 40), false},
+        {"a connection whose line is not ended", header + connected.substr(0, connected.size() - 1), false},
+        {"a connection as the first row", header + connected, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ports::past_listening(c.text), c.past) << c.label;
+}
+
+TEST(TcpTables, SocketInodesOfDescriptorLinks) {
+    using I = std::optional<std::uint64_t>;
+    const std::pair<const char*, I> rows[] = {
+        {"socket:[41870]", 41870},  {"socket:[18446744073709551615]", I(18446744073709551615ull)},
+        {"socket:[]", {}},          {"socket:[12x]", {}},
+        {"socket:[-1]", {}},        {"socket:[18446744073709551616]", {}},
+        {"pipe:[41870]", {}},       {"/dev/null", {}},
+        {"socket:[5", {}},          {"", {}},
+    };
+    for (const auto& [link, inode] : rows) EXPECT_EQ(ports::socket_inode(link), inode) << link;
+}
+
+TEST(TcpTables, SocketsJoinTheProcessesHoldingThem) {
+    const std::vector<ports::Socket> sockets = {{"127.0.0.1", 3000, 1}, {"::", 3000, 2}, {"0.0.0.0", 4000, 3}};
+    const std::vector<ports::Holder> holders = {
+        {20, "node", {2, 1, 1}},  // a listening socket held twice (a duplicated descriptor) counts once
+        {10, "node", {1, 99}},    // a forked worker holds its parent's socket too
+        {30, "sh", {}},
+    };
     const std::vector<Listener> expected = {
-        {7000, "*", 0, ""}, {3000, "*", 123, "node"}, {3000, "::1", 123, "node"}, {4000, "*", 0, ""}};
-    EXPECT_EQ(listed, expected);
-    EXPECT_EQ(ports::dedupe(listed, 1), (std::vector<Listener>{{3000, "*", 123, "node"}, {4000, "*", 0, ""}, {7000, "*", 0, ""}}));
-    const auto cwds = ports::parse_lsof_cwd("p10\nfcwd\nn/home/a\np11\nn/x\nn/y\r\nq\n");
-    EXPECT_EQ(cwds, (std::map<std::uint32_t, std::string>{{10, "/home/a"}, {11, "/y"}}));
+        {3000, "127.0.0.1", 10, "node"}, {3000, "127.0.0.1", 20, "node"}, {3000, "::", 20, "node"}};
+    EXPECT_EQ(ports::held_by(sockets, holders), expected);
+    EXPECT_TRUE(ports::held_by(sockets, {}).empty());
+    EXPECT_TRUE(ports::held_by({}, holders).empty());
 }
 
 TEST(Listings, DedupeKeepsWhatSessionsStarted) {

@@ -13,6 +13,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +23,7 @@ namespace {
 using runner_test::eventually;
 
 const auto kAgentSession = *wire::Uuid::parse("44444444-4444-4444-8444-444444444444");
+const auto kOtherSession = *wire::Uuid::parse("55555555-5555-4555-8555-555555555555");
 
 std::uint16_t free_port() {
     boost::asio::io_context io;
@@ -43,22 +45,23 @@ protected:
     }
 
     // A web server in a session of its own, under a shell whose pid the session table records.
-    void start_app(std::uint16_t port) {
+    void start_app(std::uint16_t port, const std::string& bind = "127.0.0.1", const std::string& name = "svc",
+                   const wire::Uuid& id = kAgentSession) {
         app_folder = root / "app";
         std::filesystem::create_directories(app_folder);
         // The command after the server keeps the shell from replacing itself with it: the server stays the
         // shell's child, as a program an agent starts is.
-        const auto command = fmt::format("/usr/bin/python3 -m http.server {} --bind 127.0.0.1; sleep 1", port);
+        const auto command = fmt::format("/usr/bin/python3 -m http.server {} --bind {}; sleep 1", port, bind);
         const auto started = server->run(
-            tmux::Command("new-session").args({"-d", "-s", "svc", "-c"}).format_arg(app_folder.string()).args({"/bin/sh", "-c", command}));
+            tmux::Command("new-session").args({"-d", "-s", name, "-c"}).format_arg(app_folder.string()).args({"/bin/sh", "-c", command}));
         ASSERT_TRUE(started) << started.error().chain();
-        const auto pane = server->run(tmux::Command("display-message").args({"-p", "-t", "svc", "#{pane_pid}"}));
+        const auto pane = server->run(tmux::Command("display-message").args({"-p", "-t", name, "#{pane_pid}"}));
         ASSERT_TRUE(pane) << pane.error().chain();
         sessions::Session session;
-        session.id = kAgentSession;
+        session.id = id;
         session.pid = static_cast<std::uint32_t>(std::stoul(*pane));
         std::lock_guard lock(table->state()->table_mutex);
-        table->state()->table.emplace(kAgentSession, std::move(session));
+        table->state()->table.emplace(id, std::move(session));
     }
 
     ports::Report scan() { return runner_test::run_async(ports::scan(*table, std::nullopt)); }
@@ -89,6 +92,33 @@ TEST_F(Watcher, SessionServer) {
     ports::Watch watch(io.get_executor());
     watch.store(report);
     EXPECT_EQ(*watch.proxy_host(port), "127.0.0.1");
+}
+
+// The sockets are read from the kernel, not from an outside program: with nothing on PATH, servers on
+// IPv4 and IPv6 are still reported with their session.
+TEST_F(Watcher, ServersFoundWithNothingOnPath) {
+    struct Case {
+        std::string bind;
+        wire::Uuid session;
+    };
+    const std::vector<Case> cases = {{"127.0.0.1", kAgentSession}, {"::1", kOtherSession}};
+    using Seen = std::map<std::uint16_t, std::pair<std::string, std::optional<std::string>>>;
+    Seen expected;
+    for (std::size_t at = 0; at < cases.size(); ++at) {
+        const auto port = free_port();
+        start_app(port, cases[at].bind, fmt::format("svc{}", at), cases[at].session);
+        expected.emplace(port, std::pair{cases[at].bind, cases[at].session.text()});
+    }
+    const runner_test::PathSwap empty_path(bin.string());
+    Seen found;
+    ASSERT_TRUE(eventually("the servers to be reported", [&] {
+        const auto report = scan();
+        found.clear();
+        for (const auto& [port, bind] : expected)
+            if (const auto listed_port = listed(report, port)) found.emplace(port, std::pair{listed_port->bind, listed_port->sessionId});
+        return found == expected;
+    }));
+    EXPECT_EQ(found, expected);
 }
 
 // The runner's own sockets are never reported.

@@ -2,6 +2,7 @@
 // whose origin is a GitHub address, fetched through the factory's short-lived token from a local bare
 // repository that the fetch address template points at, answered over the runner socket.
 #include "Eventually.h"
+#include "PrivateServer.h"
 #include "Support.h"
 #include "testing/FakeFactory.h"
 
@@ -45,6 +46,7 @@ protected:
     tarvo::fake::FakeFactory factory;
     std::optional<tarvo::fake::FakeSocket> socket;
     pid_t pid = -1;
+    std::optional<runner_test::PrivateServer> tmux_server;
     fs::path worktree, bare;
     std::string head;
     // The token requests the factory answered, as "owner/repo".
@@ -80,6 +82,7 @@ protected:
         head.pop_back();
 
         factory.addRunner("runner-1", "runner-token");
+        tmux_server.emplace(home / ".config/tarvo/tmux/tarvo.sock");
         factory.onFrame(tarvo::fake::Endpoint::Runner, [this](tarvo::fake::FakeSocket runner, const tarvo::fake::Frame& frame) {
             if (tarvo::fake::jsonType("task.token_request")(frame)) answer_token(runner, frame);
             if (tarvo::fake::jsonType("secrets.request")(frame)) answer_secrets(runner, frame);
@@ -103,8 +106,8 @@ protected:
             int status = 0;
             ::waitpid(pid, &status, 0);
         }
-        const auto socket_path = home / ".config/tarvo/tmux/tarvo.sock";
-        std::system(("tmux -S '" + socket_path.string() + "' kill-server >/dev/null 2>&1").c_str());
+        if (tmux_server) EXPECT_TRUE(tmux_server->end());
+        tmux_server.reset();
         TempHome::TearDown();
     }
 

@@ -1,5 +1,5 @@
-// Programs left running in a worktree: reading lsof's listing, the texts about them, and stopping real
-// processes whose working folder lies in a real worktree.
+// Programs left running in a worktree: picking them by working folder, the texts about them, and stopping
+// real processes whose working folder lies in a real worktree.
 #include "Eventually.h"
 #include "GitFixture.h"
 #include "worktrees/Names.h"
@@ -21,27 +21,29 @@ using runner_test::run_async;
 using worktree_test::git;
 using worktrees::Program;
 
-TEST(LsofListing, ProgramsWorkingInTheFolder) {
-    const fs::path dir = fs::temp_directory_path() / ("tarvo-lsof-listing-" + std::to_string(::getpid()));
+TEST(WorkingFolders, ProgramsWorkingInTheFolder) {
+    const fs::path dir = fs::temp_directory_path() / ("tarvo-working-folders-" + std::to_string(::getpid()));
     const std::string d = dir.string();
     fs::create_directories(dir / "src");
     fs::create_directories(d + "-other");
     fs::create_directory_symlink(dir / "src", d + "-link");
+    using worktrees::Running;
     struct Case {
         std::string label;
-        std::string output;
+        std::vector<Running> running;
         std::vector<Program> programs;
     };
     const std::vector<Case> cases = {
-        {"a name before any process", "n" + d + "\np1\ncnode\n", {}},
-        {"two names of one process", "p10\ncnode\nn" + d + "\nn" + d + "/src\n", {{"node", 10}}},
-        {"a process id that doesn't read", "p1x\ncbad\nn" + d + "\np11\ncsh\nn" + d + "\n", {{"sh", 11}}},
-        {"reached through a link", "p12\ncvite\r\nn" + d + "-link\r\n", {{"vite", 12}}},
-        {"a sibling sharing the name's start", "p13\ncvim\nn" + d + "-other\n", {}},
-        {"no command name", "p14\nn" + d + "/src\nf5\n", {{"", 14}}},
-        {"two processes of one command", "p15\ncnode\nn" + d + "\np+16\ncnode\nn" + d + "\n", {{"node", 15}, {"node", 16}}},
+        {"the folder itself and one inside it", {{10, "node", dir}, {11, "sh", dir / "src"}}, {{"node", 10}, {"sh", 11}}},
+        {"reached through a link", {{12, "vite", d + "-link"}}, {{"vite", 12}}},
+        {"a sibling sharing the name's start", {{13, "vim", d + "-other"}}, {}},
+        {"elsewhere", {{14, "bash", "/"}, {15, "bash", fs::temp_directory_path()}}, {}},
+        {"a removed folder inside it", {{16, "node", d + "/gone (deleted)"}}, {{"node", 16}}},
+        {"no command name", {{17, "", dir / "src"}}, {{"", 17}}},
+        {"one process listed twice", {{18, "node", dir}, {18, "node", dir / "src"}}, {{"node", 18}}},
+        {"a name that is not UTF-8", {{19, "a\xff", dir}}, {{"a\xef\xbf\xbd", 19}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(worktrees::parse_lsof(c.output, dir), c.programs) << c.label;
+    for (const auto& c : cases) EXPECT_EQ(worktrees::working_in(c.running, dir), c.programs) << c.label;
     fs::remove_all(dir);
     fs::remove_all(d + "-other");
     fs::remove(d + "-link");
@@ -149,12 +151,18 @@ TEST_F(Leftovers, ForeignProgramsAreStoppedAndTheRunnersOwnAreNot) {
     ::waitpid(mine, nullptr, 0);
 }
 
-TEST_F(Leftovers, WithoutLsofNothingIsFoundAndNothingStopped) {
+// The working folders are read from /proc, not from an outside program: with nothing on PATH the
+// program is still found and stopped.
+TEST_F(Leftovers, FoundAndStoppedWithNothingOnPath) {
     EXPECT_TRUE(run_async(worktrees::stop_leftovers(registry, worktrees::canonical(folder))).empty());
     const pid_t program = foreign(false);
-    ::setenv("PATH", bin.c_str(), 1);
-    EXPECT_TRUE(run_async(worktrees::stop_leftovers(registry, worktrees::canonical(folder))).empty());
-    EXPECT_FALSE(gone(program));
+    std::vector<Program> stopped;
+    {
+        const runner_test::PathSwap empty_path(bin.string());
+        stopped = run_async(worktrees::stop_leftovers(registry, worktrees::canonical(folder)));
+    }
+    EXPECT_EQ(stopped, (std::vector<Program>{{"sleep", program}}));
+    EXPECT_TRUE(runner_test::eventually("the program gone", [&] { return gone(program); }));
 }
 
 TEST_F(Leftovers, AfterASessionOnlyItsOwnLinkedWorktreeIsCleared) {

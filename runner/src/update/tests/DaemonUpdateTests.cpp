@@ -5,6 +5,7 @@
 
 #include "Eventually.h"
 #include "Feed.h"
+#include "PrivateServer.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ public:
                                 json::serialize(json::object{{"url", factory.baseUrl()}, {"runnerId", "runner-1"},
                                                              {"token", "runner-token"}, {"test", false}}));
         factory.addRunner("runner-1", "runner-token");
+        tmux_server.emplace(home / ".config/tarvo/tmux/tarvo.sock");
     }
     void TearDown() override {
         if (pid > 0) {
@@ -39,8 +41,8 @@ public:
             int status = 0;
             ::waitpid(pid, &status, 0);
         }
-        const auto socket = home / ".config/tarvo/tmux/tarvo.sock";
-        std::system(("tmux -S '" + socket.string() + "' kill-server >/dev/null 2>&1").c_str());
+        if (tmux_server) EXPECT_TRUE(tmux_server->end());
+        tmux_server.reset();
         ::unsetenv("TARVO_RELEASE_KEY");
         ::unsetenv("TARVO_AUTO_UPDATE");
         Feed::TearDown();
@@ -67,6 +69,7 @@ public:
 
     fs::path installed;
     pid_t pid = -1;
+    std::optional<runner_test::PrivateServer> tmux_server;
 };
 
 json::object status_of(const tarvo::fake::Frame& frame) { return json::parse(frame.data).as_object(); }

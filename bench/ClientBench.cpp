@@ -178,31 +178,6 @@ std::string largeSnapshotText()
     return *Wire::encodeJSON(Wire::ServerToClient(std::move(snapshot)));
 }
 
-// Reading the snapshot into records as the live connection does, against Boost.JSON parsing the
-// same bytes into its own tree, both freeing what they made. vs_parse is parse time over reading
-// time: 1.0 or more is the goal.
-void decodeSnapshotAgainstParse(benchmark::State& state)
-{
-    const std::string text = largeSnapshotText();
-    double parseSeconds = 0;
-    double decodeSeconds = 0;
-    for (auto _ : state) {
-        const double parseStart = threadSeconds();
-        benchmark::DoNotOptimize(boost::json::parse(text));
-        parseSeconds += secondsSince(parseStart);
-        const double decodeStart = threadSeconds();
-        benchmark::DoNotOptimize(Wire::readServerFrame(text));
-        const double decoded = secondsSince(decodeStart);
-        decodeSeconds += decoded;
-        state.SetIterationTime(decoded);
-    }
-    state.counters["MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
-    state.counters["tasks"] = static_cast<double>(Wire::decodeJSON<Wire::ServerToClient>(text)->get<Wire::ServerToClientSnapshot>()->tasks.size());
-    state.counters["vs_parse"] = parseSeconds / decodeSeconds;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(decodeSnapshotAgainstParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-
 // A snapshot of about 20 MB made of the kit's fullest task fixture, copied under new ids.
 std::string fixtureSnapshotText()
 {
@@ -221,10 +196,13 @@ std::string fixtureSnapshotText()
     return *Wire::encodeJSON(Wire::ServerToClient(std::move(snapshot)));
 }
 
-// The same comparison on the fixture snapshot: vs_parse is parse time over reading time.
-void decodeFixtureSnapshotAgainstParse(benchmark::State& state)
+
+// Reading a snapshot into records as the live connection does, against Boost.JSON parsing the
+// same bytes into its own tree, both freeing what they made. vs_parse is parse time over reading
+// time: 1.0 or more is the goal.
+void decodeAgainstParse(benchmark::State& state, std::string (*snapshotText)())
 {
-    const std::string text = fixtureSnapshotText();
+    const std::string text = snapshotText();
     double parseSeconds = 0;
     double decodeSeconds = 0;
     for (auto _ : state) {
@@ -242,7 +220,9 @@ void decodeFixtureSnapshotAgainstParse(benchmark::State& state)
     state.counters["vs_parse"] = parseSeconds / decodeSeconds;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(decodeFixtureSnapshotAgainstParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+// The generated discussed tasks, and the kit's fullest task fixture.
+BENCHMARK_CAPTURE(decodeAgainstParse, generated, largeSnapshotText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(decodeAgainstParse, fixture, fixtureSnapshotText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // Time spent applying updates and new tasks to a feed that starts with `taskCount` tasks.
 struct FeedTimes {

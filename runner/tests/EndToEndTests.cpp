@@ -12,8 +12,8 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <csignal>
+#include <sstream>
 #include <cstdio>
-#include <fstream>
 #include <sys/wait.h>
 
 namespace {
@@ -211,10 +211,11 @@ echo '{"type":"result","is_error":false,"result":"Draft ready."}')");
 // A child that fails before reading its input (here Codex's app-server, asked for plan usage) makes the
 // runner's write to it fail; it must not end the runner, as a broken pipe's signal would.
 TEST_F(EndToEnd, BrokenPipesToChildrenNeverEndTheRunner) {
-    std::ifstream status("/proc/" + std::to_string(runner->pid()) + "/status");
-    std::string line;
+    const std::optional<std::string> status = proc_files::read(runner->pid(), "status");
+    ASSERT_TRUE(status) << "the runner has ended";
+    std::istringstream lines(*status);
     std::optional<unsigned long long> ignored;
-    while (std::getline(status, line))
+    for (std::string line; std::getline(lines, line);)
         if (line.starts_with("SigIgn:")) ignored = std::stoull(line.substr(7), nullptr, 16);
     ASSERT_TRUE(ignored) << "no SigIgn line for the runner";
     EXPECT_NE(*ignored & (1ULL << (SIGPIPE - 1)), 0u) << "the runner takes SIGPIPE's default, which ends it";

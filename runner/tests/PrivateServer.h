@@ -4,13 +4,12 @@
 // killed, and a watcher outside the test program ends the server should the program die first (a crash, a
 // kill at the time limit) and never get there.
 #include "Eventually.h"
+#include "base/ProcFiles.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <spawn.h>
 #include <sstream>
@@ -34,6 +33,15 @@ inline std::filesystem::path tmux_program() {
     return "/usr/bin/tmux";
 }
 
+// Whether the process has ended: it is gone, or only a zombie waiting to be reaped.
+inline bool process_gone(pid_t pid) {
+    if (::kill(pid, 0) != 0) return true;
+    const std::optional<std::string> stat = proc_files::read(pid, "stat");
+    if (!stat) return true;
+    const auto close = stat->rfind(')');
+    return close != std::string::npos && close + 2 < stat->size() && (*stat)[close + 2] == 'Z';
+}
+
 // The live processes, other than this one, whose arguments name `socket`: the server (which keeps the
 // arguments of the client that started it) and its clients.
 inline std::vector<pid_t> processes_naming(const std::filesystem::path& socket) {
@@ -44,9 +52,11 @@ inline std::vector<pid_t> processes_naming(const std::filesystem::path& socket) 
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
         const auto pid = static_cast<pid_t>(std::stol(name));
         if (pid == ::getpid()) continue;
-        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
-        const std::string arguments((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        std::istringstream words(arguments);
+        // Read as the runner reads /proc: a process that ends while it is read has no arguments, where a
+        // stream would throw.
+        const std::optional<std::string> arguments = proc_files::read(pid, "cmdline");
+        if (!arguments) continue;
+        std::istringstream words(*arguments);
         for (std::string word; std::getline(words, word, '\0');)
             if (word == socket.string()) {
                 found.push_back(pid);

@@ -26,13 +26,6 @@ using runner_test::processes_naming;
 
 constexpr const char* kReportVariable = "TARVO_KILLED_TEST_REPORT";
 
-bool gone(pid_t pid) {
-    if (::kill(pid, 0) != 0) return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
-}
 
 class PrivateServers : public runner_test::TmuxServer {};
 
@@ -54,8 +47,8 @@ TEST_F(PrivateServers, NothingOfTheServerOutlivesItsEnd) {
     const runner_test::PathSwap empty_path(bin.string());
     stop_server();
     EXPECT_TRUE(eventually("nothing on the socket", [&] { return processes_naming(socket).empty(); }));
-    EXPECT_TRUE(eventually("the pane's program gone", [&] { return gone(pane); }));
-    EXPECT_TRUE(eventually("its background program gone", [&] { return gone(background); }));
+    EXPECT_TRUE(eventually("the pane's program gone", [&] { return runner_test::process_gone(pane); }));
+    EXPECT_TRUE(eventually("its background program gone", [&] { return runner_test::process_gone(background); }));
 }
 
 // Run only as a child of the next test: a fixture's server with a session in it, and the test program

@@ -2,12 +2,11 @@
 // real processes whose working folder lies in a real worktree.
 #include "Eventually.h"
 #include "GitFixture.h"
+#include "PrivateServer.h"
 #include "worktrees/Names.h"
 #include "worktrees/Programs.h"
 
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -117,13 +116,6 @@ protected:
         return pid;
     }
 
-    static bool gone(pid_t pid) {
-        if (::kill(pid, 0) != 0) return true;
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const auto close = text.rfind(')');
-        return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
-    }
 
     std::size_t seen() { return run_async(worktrees::programs_in(registry, folder)).size(); }
 };
@@ -144,8 +136,8 @@ TEST_F(Leftovers, ForeignProgramsAreStoppedAndTheRunnersOwnAreNot) {
     std::vector<std::int32_t> expected{polite, stubborn};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(pids, expected);
-    EXPECT_TRUE(runner_test::eventually("the polite program gone", [&] { return gone(polite); }));
-    EXPECT_TRUE(runner_test::eventually("the stubborn program killed", [&] { return gone(stubborn); }));
+    EXPECT_TRUE(runner_test::eventually("the polite program gone", [&] { return runner_test::process_gone(polite); }));
+    EXPECT_TRUE(runner_test::eventually("the stubborn program killed", [&] { return runner_test::process_gone(stubborn); }));
     EXPECT_EQ(::waitpid(mine, nullptr, WNOHANG), 0) << "the runner's own program was stopped";
     ::kill(mine, SIGKILL);
     ::waitpid(mine, nullptr, 0);
@@ -162,7 +154,7 @@ TEST_F(Leftovers, FoundAndStoppedWithNothingOnPath) {
         stopped = run_async(worktrees::stop_leftovers(registry, worktrees::canonical(folder)));
     }
     EXPECT_EQ(stopped, (std::vector<Program>{{"sleep", program}}));
-    EXPECT_TRUE(runner_test::eventually("the program gone", [&] { return gone(program); }));
+    EXPECT_TRUE(runner_test::eventually("the program gone", [&] { return runner_test::process_gone(program); }));
 }
 
 TEST_F(Leftovers, AfterASessionOnlyItsOwnLinkedWorktreeIsCleared) {
@@ -185,9 +177,9 @@ TEST_F(Leftovers, AfterASessionOnlyItsOwnLinkedWorktreeIsCleared) {
         const auto pane = static_cast<std::uint32_t>(program);
         const auto stopped = run_async(worktrees::stop_after_session({"t1", c.folder, pane, c.others}, 100ms));
         EXPECT_EQ(stopped.size(), c.stops ? 1u : 0u) << c.label;
-        if (c.stops) EXPECT_TRUE(runner_test::eventually("the program gone", [&] { return gone(program); })) << c.label;
+        if (c.stops) EXPECT_TRUE(runner_test::eventually("the program gone", [&] { return runner_test::process_gone(program); })) << c.label;
         ::kill(program, SIGKILL);
-        ASSERT_TRUE(runner_test::eventually("the program killed", [&] { return gone(program); }));
+        ASSERT_TRUE(runner_test::eventually("the program killed", [&] { return runner_test::process_gone(program); }));
     }
 }
 

@@ -51,7 +51,7 @@ protected:
         std::filesystem::create_directories(app_folder);
         // The command after the server keeps the shell from replacing itself with it: the server stays the
         // shell's child, as a program an agent starts is.
-        const auto command = fmt::format("/usr/bin/python3 -m http.server {} --bind {}; sleep 1", port, bind);
+        const auto command = fmt::format("/usr/bin/python3 -m http.server {} --bind {}; true", port, bind);
         const auto started = server->run(
             tmux::Command("new-session").args({"-d", "-s", name, "-c"}).format_arg(app_folder.string()).args({"/bin/sh", "-c", command}));
         ASSERT_TRUE(started) << started.error().chain();

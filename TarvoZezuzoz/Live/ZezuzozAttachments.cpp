@@ -174,6 +174,10 @@ void ZezuzozAttachments::finishOpen(const Link& link, const QUrl& origin, const 
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
         return client.showNotice("Couldn't write " + file.toStdString() + ": " + out.errorString().toStdString());
     out.close();
+    // A file left at that path earlier keeps its permissions through the rewrite; a copy from the
+    // factory is never executable, and no one else on the machine reads it.
+    if (!out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return client.showNotice("Couldn't protect " + file.toStdString() + ": " + out.errorString().toStdString());
     quarantine(file, origin);
     if (safeToOpen().contains(QFileInfo(file).suffix().toLower().toStdString()))
         m_opener.open(file);

@@ -190,6 +190,24 @@ TEST_F(ZezuzozAttachmentsTest, OpeningTheSameAttachmentAgainWritesTheSameFile)
     EXPECT_EQ(copy.readAll(), "second");
 }
 
+TEST_F(ZezuzozAttachmentsTest, AnOpenedCopyIsNeverExecutableEvenOverAnExecutableFile)
+{
+    const QString folder = temporary.filePath(QString::fromStdString("tarvo-attachments/" + id));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile planted(QDir(folder).filePath("shot.png"));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write("#!/bin/sh\n");
+    planted.close();
+    ASSERT_TRUE(planted.setPermissions(planted.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser |
+                                       QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    factory.route("GET", linkTo("shot.png"), fake::Reply::bytes(200, "png"));
+    attachments.open(linkTo("shot.png"));
+    ASSERT_TRUE(waitUntil([this] { return !opener.opened.empty() || !opener.revealed.empty(); }));
+    const auto permissions = QFile(QDir(folder).filePath("shot.png")).permissions();
+    EXPECT_FALSE(permissions & (QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    EXPECT_FALSE(permissions & (QFileDevice::ReadOther | QFileDevice::WriteOther));
+}
+
 TEST_F(ZezuzozAttachmentsTest, OpeningFailuresBecomeTheNoticeAndOpenNothing)
 {
     attachments.open("/files/shot.png");

@@ -1,10 +1,10 @@
 #pragma once
 
-// Attachment views and the attaching editor, drawn offscreen over a client signed in to the fake
-// factory, with a second fake on https standing in for any other web host.
+// Attachment views and the attaching editor, drawn offscreen over an app state and a client signed
+// in to the fake factory, with a second fake on https standing in for any other web host.
 
 #include <TarvoZezuzoz/Components/Text/LinkedImageDownloads.h>
-#include <TarvoZezuzoz/tests/Live/ClientFixture.h>
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QBuffer>
@@ -35,7 +35,7 @@ inline std::string pngOfSize(QSize size)
     return bytes.toStdString();
 }
 
-class AttachmentsFixture : public ClientFixture {
+class AttachmentsFixture : public statetest::StateFixture {
 protected:
     AttachmentsFixture()
     {

@@ -24,7 +24,7 @@ AttachmentChip::AttachmentChip(QString name, QString path, ZezuzozClient* client
     setToolTip(QStringLiteral("Open ") + m_name);
     setAccessibleName(toolTip());
     setCursor(Qt::PointingHandCursor);
-    setFixedHeight(height);
+    setFixedHeight(chipHeight);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 10, 0);
@@ -45,7 +45,7 @@ void AttachmentChip::openAttachment()
 
 QSize AttachmentChip::sizeHint() const
 {
-    return {layout()->sizeHint().width(), height};
+    return {layout()->sizeHint().width(), chipHeight};
 }
 
 void AttachmentChip::paintEvent(QPaintEvent*)

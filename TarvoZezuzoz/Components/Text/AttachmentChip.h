@@ -14,7 +14,7 @@ class AttachmentChip final : public QAbstractButton {
     Q_OBJECT
 
 public:
-    static constexpr int height = 28;
+    static constexpr int chipHeight = 28;
 
     AttachmentChip(QString name, QString path, ZezuzozClient* client, QWidget* parent = nullptr);
 

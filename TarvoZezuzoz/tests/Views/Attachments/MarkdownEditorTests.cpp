@@ -7,6 +7,11 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -256,6 +261,27 @@ TEST_F(MarkdownEditorTest, FilesAreAttachedOnlyWhileSignedIn)
     EXPECT_FALSE(view().hasUpload());
     signIn();
     EXPECT_TRUE(waitUntil([this] { return view().hasUpload(); }));
+
+    factory.route("POST", "/api/attachments",
+                  tarvo::fake::Reply::json(200, R"({"id":")" + attachmentId + R"(","name":"notes.txt","mime":"text/plain","size":5,"path":")" +
+                                                    attachmentLink("notes.txt") + R"("})"));
+    QTemporaryDir folder;
+    QFile notes(folder.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("notes");
+    notes.close();
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(notes.fileName())});
+    QGuiApplication::clipboard()->setMimeData(data);
+    type(QStringLiteral("Logs:"));
+    view().paste();
+    ASSERT_TRUE(waitUntil([this] { return !editor().text().contains(QStringLiteral("Uploading")); }));
+    EXPECT_EQ(editor().text().toStdString(), "Logs:\n[notes.txt](" + attachmentLink("notes.txt") + ")");
+    EXPECT_EQ(owned, editor().text());
+    const auto request = factory.waitForRequest("POST", "/api/attachments");
+    ASSERT_TRUE(request) << request.error();
+    EXPECT_EQ(request->body, "notes");
+    EXPECT_EQ(request->header("Content-Type"), "text/plain");
 }
 
 TEST_F(MarkdownEditorTest, TheEditorWithAPickerOpenRendersInBothSchemes)

@@ -23,7 +23,6 @@ class AppState;
 class MarkdownTextView;
 class MentionPicker;
 class QAbstractButton;
-class QScrollArea;
 class QStackedWidget;
 class TaskRefPicker;
 class ThemedLabel;

@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 

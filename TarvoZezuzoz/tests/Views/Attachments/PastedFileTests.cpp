@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace attachtest {
 namespace {
 
@@ -110,19 +113,40 @@ TEST_F(PastedFileTest, FilesCarryTheirBytesAndTypes)
     EXPECT_EQ(QImage::fromData(shots[0].data, "PNG").size(), QSize(5, 5));
 }
 
-TEST_F(PastedFileTest, AFileOverTheLimitIsRefusedFromItsSizeBeforeItIsRead)
+// Whether anything opened the file since the watch began, as the kernel saw it.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& path) : m_fd(inotify_init1(IN_NONBLOCK))
+    {
+        inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN | IN_ACCESS);
+    }
+    ~OpenWatch() { ::close(m_fd); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    bool opened() const
+    {
+        alignas(inotify_event) char events[4096];
+        return ::read(m_fd, events, sizeof events) > 0;
+    }
+
+private:
+    int m_fd;
+};
+
+TEST_F(PastedFileTest, AFileOverTheLimitIsRefusedFromItsSizeWithoutBeingOpened)
 {
-    // Unreadable, so a reading of it would leave it out: only a look at its size can refuse it.
     QFile big(folder.filePath(QStringLiteral("big.bin")));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     ASSERT_TRUE(big.resize(PastedFiles::sizeLimit + 1));
     big.close();
-    ASSERT_TRUE(big.setPermissions(QFileDevice::Permissions()));
     QFile largest(folder.filePath(QStringLiteral("largest.bin")));
     ASSERT_TRUE(largest.open(QIODevice::WriteOnly));
     ASSERT_TRUE(largest.resize(PastedFiles::sizeLimit));
     largest.close();
 
+    const OpenWatch bigWatch(big.fileName());
+    const OpenWatch largestWatch(largest.fileName());
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(big.fileName()), QUrl::fromLocalFile(largest.fileName())});
     const auto files = PastedFile::read(data, now);
@@ -130,8 +154,10 @@ TEST_F(PastedFileTest, AFileOverTheLimitIsRefusedFromItsSizeBeforeItIsRead)
     EXPECT_EQ(files[0].name, QStringLiteral("big.bin"));
     EXPECT_EQ(files[0].refusal, QStringLiteral("It's over 25 MB."));
     EXPECT_TRUE(files[0].data.isEmpty());
+    EXPECT_FALSE(bigWatch.opened());
     EXPECT_EQ(files[1].refusal, QString());
     EXPECT_EQ(files[1].data.size(), PastedFiles::sizeLimit);
+    EXPECT_TRUE(largestWatch.opened());
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #pragma once
 // A small web app on a loopback port for the proxy's tests and benchmark, served on a thread of its own.
 // Paths: /bytes/N answers N bytes of a known pattern (with a length); /stream/N the same in chunks without
-// one; /echo answers the method, target, headers and body it got; /redirect answers 302 to a loopback
-// link; /hang never answers. It counts the connections that ended.
+// one; /held/N sends N such bytes as a first chunk and ends the answer only once `release()` is called;
+// /echo answers the method, target, headers and body it got; /redirect answers 302 to a loopback link;
+// /hang never answers. It counts the connections that ended.
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
@@ -33,6 +36,13 @@ public:
 
     std::uint16_t port() const { return m_acceptor.local_endpoint().port(); }
     int ended() const { return m_ended.load(); }
+    // Lets every /held/N answer, started or still to come, end.
+    void release() {
+        boost::asio::post(m_io, [this] {
+            m_released = true;
+            m_held.cancel();
+        });
+    }
 
     // The byte at `index` of every pattern body.
     static char pattern(std::size_t index) { return static_cast<char>('a' + index % 23); }
@@ -77,6 +87,8 @@ private:
                 co_await socket.async_read_some(boost::asio::buffer(&byte, 1), as_tuple);
             } else if (target.rfind("/stream/", 0) == 0) {
                 co_await stream(socket, number_after(target, "/stream/"));
+            } else if (target.rfind("/held/", 0) == 0) {
+                co_await held(socket, number_after(target, "/held/"));
             } else {
                 auto response = answer(request, target);
                 co_await http::async_write(socket, response, as_tuple);
@@ -99,6 +111,19 @@ private:
             const auto piece = std::string_view(body).substr(at, 1000);
             co_await boost::asio::async_write(socket, http::make_chunk(boost::asio::buffer(piece)), as_tuple);
         }
+        co_await boost::asio::async_write(socket, http::make_chunk_last(), as_tuple);
+    }
+
+    boost::asio::awaitable<void> held(boost::asio::ip::tcp::socket& socket, std::size_t n) {
+        namespace http = boost::beast::http;
+        const auto as_tuple = boost::asio::as_tuple(boost::asio::use_awaitable);
+        http::response<http::empty_body> head{http::status::ok, 11};
+        head.chunked(true);
+        http::response_serializer<http::empty_body> serializer{head};
+        co_await http::async_write_header(socket, serializer, as_tuple);
+        const auto body = pattern_body(n);
+        co_await boost::asio::async_write(socket, http::make_chunk(boost::asio::buffer(body)), as_tuple);
+        while (!m_released) co_await m_held.async_wait(as_tuple);
         co_await boost::asio::async_write(socket, http::make_chunk_last(), as_tuple);
     }
 
@@ -135,6 +160,8 @@ private:
 
     boost::asio::io_context m_io;
     boost::asio::ip::tcp::acceptor m_acceptor;
+    boost::asio::steady_timer m_held{m_io, boost::asio::steady_timer::time_point::max()};
+    bool m_released = false;
     std::atomic<int> m_ended{0};
     std::thread m_thread;
 };

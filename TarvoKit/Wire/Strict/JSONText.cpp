@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace wire {
@@ -18,6 +20,30 @@ std::size_t ascii_written(unsigned char c) {
     if (c == '\b' || c == '\t' || c == '\n' || c == '\f' || c == '\r') return 2;
     if (c < 0x20) return 6;
     return 1;
+}
+
+// Whether any of the eight bytes of `word` must be escaped or is not ASCII: below 0x20, a quote, a
+// backslash or 0x80 and above. Exact, though it does not say which byte.
+constexpr bool needs_care(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    const auto zero_byte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    const std::uint64_t below_space = (word - ones * 0x20) & ~word & highs;
+    return ((below_space | zero_byte(word ^ (ones * '"')) | zero_byte(word ^ (ones * '\\')) | word) & highs) != 0;
+}
+
+// The end of the run of bytes from `at` on that are written as they are, eight at a time while it lasts.
+std::size_t plain_run_end(std::string_view text, std::size_t at) {
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if (needs_care(word)) break;
+    }
+    for (; at < text.size(); ++at) {
+        const auto d = static_cast<unsigned char>(text[at]);
+        if (d < 0x20 || d >= 0x80 || d == '"' || d == '\\') break;
+    }
+    return at;
 }
 
 }  // namespace
@@ -68,17 +94,15 @@ Unit unit_before(std::string_view text, std::size_t end) {
 
 void write_string(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
+    // Most strings are written as they are; room for that case up front keeps a long one (a body
+    // piece of a quarter megabyte) from being moved as the text grows.
+    if (out.capacity() - out.size() < text.size() + 2) out.reserve(std::max(out.size() + text.size() + 2, 2 * out.capacity()));
     out.push_back('"');
     std::size_t at = 0;
     while (at < text.size()) {
         const auto c = static_cast<unsigned char>(text[at]);
         if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-            std::size_t run = at + 1;
-            while (run < text.size()) {
-                const auto d = static_cast<unsigned char>(text[run]);
-                if (d < 0x20 || d >= 0x80 || d == '"' || d == '\\') break;
-                ++run;
-            }
+            const std::size_t run = plain_run_end(text, at + 1);
             out.append(text.substr(at, run - at));
             at = run;
             continue;

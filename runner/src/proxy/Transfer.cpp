@@ -132,11 +132,13 @@ asio::awaitable<void> read_body(beast::tcp_stream& stream, beast::flat_buffer& b
     // than 512 bytes: left at the size the header needed, every read would fetch a few hundred bytes.
     buffer.reserve(buffer.size() + read_bytes);
     while (!parser.is_done()) {
-        // Each read lands in a piece of its own, which is handed on as it is, never copied.
+        // Each read lands in a piece of its own, which is handed on as it is, never copied. A read ends
+        // with what has arrived, so an answer that comes slowly (events, a long poll) is passed on as it
+        // comes rather than once a piece's worth has come together.
         std::string bytes(read_bytes, '\0');
         parser.get().body().data = bytes.data();
         parser.get().body().size = bytes.size();
-        auto [error, ignored] = co_await http::async_read(stream, buffer, parser, as_tuple);
+        auto [error, ignored] = co_await http::async_read_some(stream, buffer, parser, as_tuple);
         if (error == http::error::need_buffer) error = {};
         if (error) {
             co_await queue.async_send({}, Broke{fmt::format("The response from port {} broke off: {}", port, error.message())},

@@ -15,9 +15,14 @@ asio::awaitable<bool> Wake::wait(std::chrono::steady_clock::duration period) {
     asio::steady_timer timer(co_await asio::this_coro::executor, period);
     const auto ended = co_await (m_raised.async_receive(asio::as_tuple(asio::use_awaitable)) ||
                                  timer.async_wait(asio::as_tuple(asio::use_awaitable)));
-    co_return ended.index() == 0;
+    if (ended.index() != 0) co_return false;
+    received();
+    co_return true;
 }
 
-asio::awaitable<void> Wake::raised() { co_await m_raised.async_receive(asio::use_awaitable); }
+asio::awaitable<void> Wake::raised() {
+    co_await m_raised.async_receive(asio::use_awaitable);
+    received();
+}
 
 }  // namespace runtime

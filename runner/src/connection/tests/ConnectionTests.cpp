@@ -9,6 +9,12 @@
 #include "base/SecretValues.h"
 
 #include <atomic>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/use_future.hpp>
 #include <future>
 #include <gtest/gtest.h>
 #include <stop_token>
@@ -353,6 +359,25 @@ TEST(Outbox, WhenFullRefusesReportsAndMakesRoomForResults) {
         else sent.push_back(std::get<out::DraftDone>(std::get<0>(*event)->kind).id);
     }
     EXPECT_EQ(sent, (std::vector<std::string>{"before", "d2", "after", "d3", "d4"}));
+}
+
+// A connection that ends while it waits for something to send cancels that wait; the wait of the next
+// one must still end when a message comes, not stay asleep with the message queued.
+TEST(Outbox, AWaitAfterACancelledOneEndsWhenAMessageComes) {
+    namespace asio = boost::asio;
+    using namespace boost::asio::experimental::awaitable_operators;
+    asio::io_context io;
+    connection::Outbox outbox(io.get_executor(), dispatch::delivery());
+    auto woke = asio::co_spawn(io, [&]() -> asio::awaitable<bool> {
+        asio::steady_timer soon(io, std::chrono::milliseconds(1));
+        co_await (outbox.ready() || soon.async_wait(asio::use_awaitable));
+        asio::post(io, [&] { outbox.emit(out::Git{}); });
+        asio::steady_timer limit(io, std::chrono::seconds(10));
+        const auto ended = co_await (outbox.ready() || limit.async_wait(asio::use_awaitable));
+        co_return ended.index() == 0;
+    }, asio::use_future);
+    io.run();
+    EXPECT_TRUE(woke.get());
 }
 
 // While connected a session's reader waits once its queued output reaches the backlog limit, until the

@@ -161,6 +161,25 @@ TEST(OutboundKinds, WriterNeverFailsOnInvalidUtf8AndAgreesWithJsonLen) {
     EXPECT_EQ(invalid, "\"x\xEF\xBF\xBD\"");
 }
 
+// Long plain runs are scanned several bytes at a time: a byte that needs escaping, or starts a
+// character beyond ASCII, is found at every offset of such a run, as it is alone.
+TEST(OutboundKinds, WriterFindsEveryAwkwardByteInsideLongRuns) {
+    const std::string awkward[] = {"\"", "\\", "\x01", "\x1f", "\n", "\x7f", " ", "~", "\xc3\xa9", "\xe2\x82\xac", "\xff", "\x80"};
+    const std::string plain = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (const auto& piece : awkward) {
+        std::string alone;
+        wire::write_string(alone, piece);
+        const auto inner = alone.substr(1, alone.size() - 2);
+        for (std::size_t at = 0; at <= 17; ++at) {
+            const auto before = plain.substr(0, at);
+            const auto after = plain.substr(at);
+            std::string written;
+            wire::write_string(written, before + piece + after);
+            EXPECT_EQ(written, "\"" + before + inner + after + "\"") << at << " " << alone;
+        }
+    }
+}
+
 TEST(SizeFitting, JsonLenCountsEscapedBytes) {
     const std::pair<std::string, std::size_t> rows[] = {
         {"abc", 3}, {"\n", 2}, {"\x01", 6}, {"a\"b", 4}, {"\x7f", 1}, {"\xc3\xa9", 2}, {"\xe2\x82\xac", 3},

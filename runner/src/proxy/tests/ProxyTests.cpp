@@ -246,6 +246,20 @@ TEST_F(Proxying, ChunkedAndEmptyBodiesEndWithOneEndPiece) {
     EXPECT_EQ(empty.ends, 1);
 }
 
+// An answer that comes slowly (server-sent events, a long poll, a progress stream) is passed on as it
+// arrives, not held until a read's worth has come together.
+TEST_F(Proxying, AnAnswerIsPassedOnAsItArrives) {
+    proxy->request(head("held", "/held/100"));
+    ASSERT_TRUE(eventually("the first part of the answer", [&] { return of("held").body.size() == 100; }));
+    EXPECT_EQ(of("held").ends, 0);
+    app.release();
+    ASSERT_TRUE(answered("held"));
+    const auto held = of("held");
+    ASSERT_EQ(held.body.size(), 100u);
+    for (std::size_t i = 0; i < held.body.size(); ++i) ASSERT_EQ(held.body[i], runner_test::LocalApp::pattern(i)) << i;
+    EXPECT_EQ(held.ends, 1);
+}
+
 TEST_F(Proxying, RedirectsArePassedBackWithTheirLinkRewritten) {
     proxy->request(head("redirect", "/redirect"));
     ASSERT_TRUE(answered("redirect"));

@@ -7,7 +7,7 @@
 #include "KeyboardShortcutsSheet.h"
 #include "ShellCommands.h"
 #include "ShellRefresh.h"
-#include "UpdateFooter.h"
+#include <TarvoZezuzoz/Views/Sidebar/UpdateFooter.h>
 #include "WorkspaceLayers.h"
 #include "ZezuzozStatusBar.h"
 #include "ZezuzozTopBar.h"

@@ -1,10 +1,10 @@
 // The sidebar's update footer: what it shows in each phase of the app's update, and what its
 // controls do to the updater, played on the update demo.
 
-#include "ShellFixture.h"
+#include <TarvoZezuzoz/tests/Shell/ShellFixture.h>
 
 #include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
-#include <TarvoZezuzoz/Views/Shell/UpdateFooter.h>
+#include <TarvoZezuzoz/Views/Sidebar/UpdateFooter.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>

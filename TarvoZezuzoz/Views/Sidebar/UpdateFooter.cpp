@@ -1,7 +1,7 @@
 #include "UpdateFooter.h"
 
-#include "ChromeButton.h"
-#include "UpdateToast.h"
+#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
+#include <TarvoZezuzoz/Views/Shell/UpdateToast.h>
 
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>

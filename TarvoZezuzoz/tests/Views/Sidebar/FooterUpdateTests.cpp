@@ -9,6 +9,8 @@
 
 #include <QAbstractButton>
 
+#include <limits>
+
 namespace {
 
 using namespace shelltest;
@@ -50,6 +52,8 @@ TEST(UpdateFooterFace, FollowsThePhase)
          face(Lead::ring, 0.42, "Downloading", QStringLiteral("42%"), cancel, false, std::nullopt, false)},
         {"preparing offers no button", P{P::Extracting{1.4}}, true,
          face(Lead::ring, 1.0, "Preparing", QStringLiteral("100%"), std::nullopt, false, std::nullopt, false)},
+        {"an unpacking share that is not a number draws an empty ring", P{P::Extracting{std::numeric_limits<double>::quiet_NaN()}}, true,
+         face(Lead::ring, 0.0, "Preparing", QStringLiteral("0%"), std::nullopt, false, std::nullopt, false)},
         {"checking", P{P::Checking{}}, true, face(Lead::ring, std::nullopt, "Checking…", std::nullopt, cancel, false, std::nullopt, false)},
         {"installing", P{P::Installing{}}, true, face(Lead::ring, std::nullopt, "Installing", std::nullopt, std::nullopt, false, std::nullopt, false)},
         {"ready", P{P::ReadyToRelaunch{"0.2.0"}}, true,

@@ -79,6 +79,30 @@ TEST_F(ZezuzozRailTest, ShowsEverySavedFactoryInOrderWithTheCurrentOneRingedAndN
 
     render(QStringLiteral("zezuzoz-rail-wide"), {1400, 900});
     render(QStringLiteral("zezuzoz-rail-narrow"), {1000, 800});
+    state().toggleSidebar();
+    settle();
+    ASSERT_TRUE(shows(QStringLiteral("sidebar.floating")));
+    render(QStringLiteral("zezuzoz-rail-narrow-sidebar"), {1000, 800});
+}
+
+TEST_F(ZezuzozRailTest, ATileStaysItsFactorysWhileOthersComeAndGo)
+{
+    liveWithTwo();
+    window({1400, 900});
+    ASSERT_NE(rail(), nullptr);
+    ZezuzozRailTile* acme = tile(2);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(acme, &enter);
+    std::vector<SavedZezuzoz> saved = client().savedFactories();
+    saved.erase(saved.begin());
+    client().setSavedFactories(saved);
+    state().setZezuzozRailPreference(true);
+    settle();
+    ASSERT_EQ(rail()->tiles().size(), 2u);
+    EXPECT_EQ(rail()->tiles().front(), acme) << "the same tile, now first";
+    EXPECT_EQ(tile(1), acme);
+    EXPECT_TRUE(acme->hovering());
+    EXPECT_EQ(acme->detail(), QString::fromStdString(keyOf(factory)) + QStringLiteral(" \u00b7 Ctrl+1")) << "renumbered";
 }
 
 TEST_F(ZezuzozRailTest, AClickOnAnotherFactorySwitchesToItAndTheCurrentOneChangesNothing)

@@ -48,6 +48,12 @@ TEST_F(WorkspaceSwitcherTest, SignedOutWithNothingSavedTheMenuOnlyAddsAFactory)
     window({1400, 900});
     EXPECT_EQ(switcher().text(), QStringLiteral("Studio Workspace"));
     EXPECT_EQ(switcher().height(), WorkspaceSwitcher::switcherHeight);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&switcher(), &enter);
+    EXPECT_TRUE(switcher().hovering());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&switcher(), &leave);
+    EXPECT_FALSE(switcher().hovering());
     ZezuzozMenu& menu = openMenu();
     EXPECT_EQ(titles(menu), QStringList{QStringLiteral("Add new factory\u2026")});
     menu.item(QStringLiteral("zezuzozMenu.add"))->trigger();

@@ -3,8 +3,8 @@
 // Which settings pane the sidebar's Settings row opens, and the panes its menu offers.
 //
 // Admin-only panes are left out of the menu and skipped by the click for members, but that is a
-// convenience, not a safeguard: the factory itself refuses admin changes from anyone who is not an
-// admin, whatever the app shows.
+// convenience, not a safeguard: whatever the app shows, only the factory can refuse admin changes
+// from someone who is not an admin, and it has to.
 
 #include <optional>
 #include <string>

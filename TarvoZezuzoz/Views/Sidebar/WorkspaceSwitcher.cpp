@@ -4,6 +4,7 @@
 #include "ZezuzozMenu.h"
 
 #include <TarvoZezuzoz/Models/ZezuzozSwitching.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 

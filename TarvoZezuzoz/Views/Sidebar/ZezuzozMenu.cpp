@@ -3,6 +3,7 @@
 #include "ZezuzozIconView.h"
 
 #include <TarvoZezuzoz/Models/ZezuzozSwitching.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 

@@ -3,6 +3,8 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <QTimer>
+
 namespace {
 
 constexpr std::string_view lastPagePrefix = "lastPage.";
@@ -127,7 +129,9 @@ void AppState::startOnboarding()
 }
 
 // Signing out may fall back to another saved factory, whose token is read asynchronously; the
-// page is reset once the client has either signed in there or ended signed out.
+// page is reset once the client has either signed in there or ended signed out. Adopting the
+// fallback first empties the old factory's state, which tells a change while still signed out and
+// signs in straight after it, so the outcome is read once that change is over.
 void AppState::signOut()
 {
     if (!m_client)
@@ -142,7 +146,7 @@ void AppState::signOut()
     auto settled = std::make_shared<QMetaObject::Connection>();
     *settled = connect(m_client, &ZezuzozClient::factoryChanged, this, [this, settled] {
         disconnect(*settled);
-        settleSignOut();
+        QTimer::singleShot(0, this, &AppState::settleSignOut);
     });
 }
 

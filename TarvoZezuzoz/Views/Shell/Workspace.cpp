@@ -7,12 +7,16 @@
 #include "KeyboardShortcutsSheet.h"
 #include "ShellCommands.h"
 #include "ShellRefresh.h"
-#include "UpdateFooter.h"
 #include "WorkspaceLayers.h"
 #include "ZezuzozStatusBar.h"
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Views/Rail/ZezuzozRail.h>
+#include <TarvoZezuzoz/Views/Sidebar/GitHubStatusFooter.h>
+#include <TarvoZezuzoz/Views/Sidebar/SettingsFooter.h>
+#include <TarvoZezuzoz/Views/Sidebar/UpdateFooter.h>
+#include <TarvoZezuzoz/Views/Sidebar/WorkspaceSwitcher.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
@@ -100,16 +104,28 @@ QWidget* dockedInspector(AppState& state, QWidget* parent)
     return dock;
 }
 
-// The full sidebar, with the app update's footer at its foot.
-QWidget* sidebarWithFooter(Updater& updater, QWidget* parent)
+// The full sidebar: the factory switcher at its head; at its foot GitHub's trouble, the settings
+// row and the app update.
+QWidget* sidebarWithFooter(ShellCommands& commands, QWidget* parent)
 {
+    AppState& state = commands.state();
     auto* column = new QWidget(parent);
     column->setObjectName(QStringLiteral("sidebar.column"));
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
+    auto* head = new QHBoxLayout;
+    head->setContentsMargins(12, 10, 12, 4);
+    head->addWidget(new WorkspaceSwitcher(state, column));
+    stack->addLayout(head);
     stack->addWidget(PlaceholderPages::sidebar(column), 1);
-    stack->addWidget(new UpdateFooter(updater, column));
+    stack->addWidget(new GitHubStatusFooter(state, [&commands](const QUrl& url) { commands.openUrl(url); }, column));
+    stack->addWidget(new Hairline(false, column));
+    auto* settings = new QVBoxLayout;
+    settings->setContentsMargins(12, 6, 12, 6);
+    settings->addWidget(new SidebarSettingsFooter(state, column));
+    stack->addLayout(settings);
+    stack->addWidget(new UpdateFooter(state.updater(), column));
     return column;
 }
 
@@ -210,14 +226,15 @@ void Workspace::syncColumns()
 {
     QWidget* backdrop = m_slab->parentWidget();
     replace(m_factoryRail, m_factoryRailKey, m_state.showsZezuzozRail() ? QStringLiteral("ZezuzozRail") : QString(), [&] {
-        QWidget* rail = PlaceholderPages::column("ZezuzozRail", factoryRailWidth, backdrop);
+        auto* rail = new ZezuzozRail(m_state, backdrop);
         m_columns->insertWidget(0, rail);
         rail->show();
+        WorkspaceMotion::fadeIn(*rail, 250);
         return rail;
     });
     const bool fullSidebar = !m_state.sidebarCollapsed() && m_state.isWide();
     replace(m_sidebarColumn, m_sidebarKey, fullSidebar ? QStringLiteral("ZezuzozSidebar") : QStringLiteral("SidebarRail"), [&] {
-        QWidget* column = fullSidebar ? sidebarWithFooter(m_state.updater(), backdrop)
+        QWidget* column = fullSidebar ? sidebarWithFooter(m_commands, backdrop)
                                       : PlaceholderPages::column("SidebarRail", sidebarRailWidth, backdrop);
         if (fullSidebar)
             column->setFixedWidth(fullSidebarWidth);
@@ -245,7 +262,7 @@ void Workspace::syncFloating()
     const bool narrow = !m_state.isWide();
     const int railInset = m_state.showsZezuzozRail() ? factoryRailWidth : 0;
     replace(m_floatingSidebar, m_floatingSidebarKey, narrow && !m_state.sidebarCollapsed() ? QStringLiteral("sidebar") : QString(), [&] {
-        auto* layer = new ScrimLayer(ScrimLayer::Edge::leading, sidebarWithFooter(m_state.updater(), nullptr), [this] { m_state.toggleSidebar(); }, this);
+        auto* layer = new ScrimLayer(ScrimLayer::Edge::leading, sidebarWithFooter(m_commands, nullptr), [this] { m_state.toggleSidebar(); }, this);
         layer->setObjectName(QStringLiteral("sidebar.floating"));
         layer->show();
         WorkspaceMotion::fadeIn(*layer, 250);

@@ -1,7 +1,8 @@
 #include "UpdateFooter.h"
 
-#include "ChromeButton.h"
-#include "UpdateToast.h"
+#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
+#include <TarvoZezuzoz/Views/Shell/UpdateToast.h>
+#include <TarvoZezuzoz/Views/Shell/WorkspaceLayers.h>
 
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -12,8 +13,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using namespace SymbolLiterals;
 
 namespace {
@@ -22,6 +21,7 @@ using Face = UpdateFooter::Face;
 using Action = UpdatePhase::Action;
 
 constexpr int leadSide = 16;
+constexpr int enterMilliseconds = 200;
 
 std::optional<QString> detailOf(const UpdatePhase& phase)
 {
@@ -85,14 +85,11 @@ std::optional<Face> UpdateFooter::faceOf(const UpdatePhase& phase, bool hasRelea
 {
     if (phase.is<UpdatePhase::Idle>() || phase.is<UpdatePhase::UpToDate>())
         return std::nullopt;
-    if (const auto* downloading = phase.as<UpdatePhase::Downloading>()) {
-        std::optional<double> share;
-        if (downloading->expected > 0)
-            share = std::min(1.0, double(downloading->received) / double(downloading->expected));
-        return ringFace(phase, share, "Downloading", Face::Button{QStringLiteral("Cancel"), false, Action::cancel});
-    }
-    if (const auto* extracting = phase.as<UpdatePhase::Extracting>())
-        return ringFace(phase, std::clamp(extracting->fraction, 0.0, 1.0), "Preparing", std::nullopt);
+    // The phase's own share: capped at whole, and an unreadable unpacking share counts as none done.
+    if (phase.is<UpdatePhase::Downloading>())
+        return ringFace(phase, phase.progress(), "Downloading", Face::Button{QStringLiteral("Cancel"), false, Action::cancel});
+    if (phase.is<UpdatePhase::Extracting>())
+        return ringFace(phase, phase.progress(), "Preparing", std::nullopt);
     if (phase.is<UpdatePhase::Checking>())
         return ringFace(phase, std::nullopt, "Checking…", Face::Button{QStringLiteral("Cancel"), false, Action::cancel});
     if (phase.is<UpdatePhase::Installing>())
@@ -132,9 +129,12 @@ void UpdateFooter::refresh()
         m_content = nullptr;
     }
     const std::optional<Face> face = faceOf(m_updater.phase(), m_updater.releaseNotesURL().has_value());
+    const bool entering = face.has_value() && isHidden();
     setVisible(face.has_value());
     if (!face)
         return;
+    if (entering)
+        WorkspaceMotion::fadeIn(*this, enterMilliseconds);
     m_content = new QWidget(this);
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);

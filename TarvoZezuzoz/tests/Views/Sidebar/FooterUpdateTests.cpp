@@ -1,13 +1,15 @@
 // The sidebar's update footer: what it shows in each phase of the app's update, and what its
 // controls do to the updater, played on the update demo.
 
-#include "ShellFixture.h"
+#include <TarvoZezuzoz/tests/Shell/ShellFixture.h>
 
 #include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
-#include <TarvoZezuzoz/Views/Shell/UpdateFooter.h>
+#include <TarvoZezuzoz/Views/Sidebar/UpdateFooter.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
+
+#include <limits>
 
 namespace {
 
@@ -50,6 +52,8 @@ TEST(UpdateFooterFace, FollowsThePhase)
          face(Lead::ring, 0.42, "Downloading", QStringLiteral("42%"), cancel, false, std::nullopt, false)},
         {"preparing offers no button", P{P::Extracting{1.4}}, true,
          face(Lead::ring, 1.0, "Preparing", QStringLiteral("100%"), std::nullopt, false, std::nullopt, false)},
+        {"an unpacking share that is not a number draws an empty ring", P{P::Extracting{std::numeric_limits<double>::quiet_NaN()}}, true,
+         face(Lead::ring, 0.0, "Preparing", QStringLiteral("0%"), std::nullopt, false, std::nullopt, false)},
         {"checking", P{P::Checking{}}, true, face(Lead::ring, std::nullopt, "Checking…", std::nullopt, cancel, false, std::nullopt, false)},
         {"installing", P{P::Installing{}}, true, face(Lead::ring, std::nullopt, "Installing", std::nullopt, std::nullopt, false, std::nullopt, false)},
         {"ready", P{P::ReadyToRelaunch{"0.2.0"}}, true,

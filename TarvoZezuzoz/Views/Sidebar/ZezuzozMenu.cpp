@@ -1,0 +1,83 @@
+#include "ZezuzozMenu.h"
+
+#include "ZezuzozIconView.h"
+
+#include <TarvoZezuzoz/Models/ZezuzozSwitching.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+using Item = ZezuzozSwitching::MenuItem;
+
+std::vector<Item> itemsOf(const ZezuzozClient* client)
+{
+    if (!client)
+        return ZezuzozSwitching::menuItems({}, false, {}, std::string(ZezuzozSwitching::demoName));
+    const bool signedIn = client->isSignedIn();
+    const std::string name = ZezuzozSwitching::zezuzozName(signedIn, client->displayName(), client->orgName());
+    return ZezuzozSwitching::menuItems(client->savedFactories(), signedIn, client->serverKey(), name);
+}
+
+const SavedZezuzoz* savedWithKey(const ZezuzozClient& client, const std::string& key)
+{
+    for (const SavedZezuzoz& factory : client.savedFactories())
+        if (factory.id() == key)
+            return &factory;
+    return nullptr;
+}
+
+} // namespace
+
+ZezuzozMenu::ZezuzozMenu(AppState& state, QWidget* parent) : QMenu(parent)
+{
+    setObjectName(QStringLiteral("ZezuzozMenu"));
+    const ZezuzozClient* client = state.client();
+    const QColor accent = Theme::accent.in(parent ? *parent : *this);
+    int number = 0;
+    for (const Item& entry : itemsOf(client)) {
+        const QString title = QString::fromStdString(entry.title);
+        switch (entry.kind) {
+        case Item::Kind::factory: {
+            QAction* action = addAction(title);
+            action->setObjectName(QStringLiteral("zezuzozMenu.factory.") + QString::number(++number));
+            action->setCheckable(true);
+            action->setChecked(entry.checked);
+            if (const SavedZezuzoz* factory = savedWithKey(*client, entry.key))
+                action->setIcon(ZezuzozIconView::menuImage(QString::fromStdString(entry.name),
+                                                           ZezuzozIconView::imageOf(*client, *factory, entry.checked), accent));
+            connect(action, &QAction::triggered, &state, [&state, key = entry.key, wasCurrent = entry.checked] {
+                if (!wasCurrent)
+                    state.switchToZezuzoz(key);
+            });
+            break;
+        }
+        case Item::Kind::divider:
+            addSeparator();
+            break;
+        case Item::Kind::addFactory: {
+            QAction* action = addAction(Icons::icon("plus"_symbol, Theme::text.in(parent ? *parent : *this), 16), title);
+            action->setObjectName(QStringLiteral("zezuzozMenu.add"));
+            connect(action, &QAction::triggered, &state, [&state] { state.startOnboarding(); });
+            break;
+        }
+        case Item::Kind::signOut: {
+            QAction* action = addAction(title);
+            action->setObjectName(QStringLiteral("zezuzozMenu.signOut"));
+            connect(action, &QAction::triggered, &state, [&state] { state.signOut(); });
+            break;
+        }
+        }
+    }
+}
+
+QAction* ZezuzozMenu::item(const QString& name) const
+{
+    for (QAction* action : actions())
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
+}

@@ -49,7 +49,11 @@ void HoverTiming::dismiss()
 
 void HoverTiming::cancel()
 {
+    m_hovered.reset();
+    m_shown.reset();
     m_pending.reset();
+    m_cardHovered = false;
+    m_demo = false;
 }
 
 bool HoverTiming::settle()

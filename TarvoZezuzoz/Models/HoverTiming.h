@@ -42,7 +42,7 @@ public:
     void endDemo();
     // The card was clicked: it closes at once.
     void dismiss();
-    // The anchor went away: nothing pending runs.
+    // The anchor went away: nothing pending runs and everything starts again from idle.
     void cancel();
 
     // Runs the pending show or hide when its moment has come. True when `shown` changed.

@@ -130,13 +130,22 @@ TEST_F(HoverTimingTest, ClickingTheCardClosesItAtOnce)
     EXPECT_FALSE(timing.shown());
 }
 
-TEST_F(HoverTimingTest, NothingPendingRunsOnceTheAnchorIsGone)
+TEST_F(HoverTimingTest, NothingPendingRunsOnceTheAnchorIsGoneAndItStartsAgainFromIdle)
 {
     timing.pointAt(reference);
     timing.cancel();
     wait(1s);
     EXPECT_FALSE(timing.shown());
     EXPECT_FALSE(timing.due());
+
+    timing.beginDemo(reference);
+    wait(350ms);
+    timing.cancel();
+    EXPECT_FALSE(timing.shown());
+    EXPECT_FALSE(timing.inDemo());
+    timing.pointAt(reference);
+    wait(350ms);
+    EXPECT_EQ(timing.shown(), reference);
 }
 
 TEST_F(HoverTimingTest, ADemoHoverIgnoresThePointerUntilItEnds)

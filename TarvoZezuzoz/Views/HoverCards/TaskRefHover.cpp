@@ -3,9 +3,41 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefLayout.h>
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
+
+#include <memory>
+
+namespace {
+
+// The part of a label its text may take: inside its contents, its margin and its indent.
+QRectF labelRoom(const QLabel& label)
+{
+    const int margin = label.margin();
+    QRectF room = QRectF(label.contentsRect()).adjusted(margin, margin, -margin, -margin);
+    int indent = label.indent();
+    if (indent < 0 && label.frameWidth())
+        indent = label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin;
+    if (indent <= 0)
+        return room;
+    const Qt::Alignment align = QStyle::visualAlignment(label.layoutDirection(), label.alignment());
+    if (align & Qt::AlignLeft)
+        room.setLeft(room.left() + indent);
+    else if (align & Qt::AlignRight)
+        room.setRight(room.right() - indent);
+    if (align & Qt::AlignTop)
+        room.setTop(room.top() + indent);
+    else if (align & Qt::AlignBottom)
+        room.setBottom(room.bottom() - indent);
+    return room;
+}
+
+} // namespace
 
 TaskRefHover* TaskRefHover::attach(QWidget* surface, AppState& state, std::function<ShownDocument()> shown)
 {
@@ -19,6 +51,43 @@ TaskRefHover* TaskRefHover::attach(QTextEdit* view, AppState& state)
         const QPointF scrolled(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
         return ShownDocument{view->document(), -scrolled};
     });
+}
+
+TaskRefHover* TaskRefHover::attach(QLabel* label, AppState& state)
+{
+    auto document = std::make_shared<QTextDocument>();
+    return attach(label, state, [label, document] {
+        const QPointF origin = layOutAsLabel(*label, *document);
+        return ShownDocument{document.get(), origin};
+    });
+}
+
+QPointF TaskRefHover::layOutAsLabel(const QLabel& label, QTextDocument& document)
+{
+    // A label draws rich text from a document in its font, without a frame margin, aligned and
+    // wrapped as the label is, as wide as the room inside its margin and indent, and moved down by
+    // its vertical alignment.
+    document.setDefaultFont(label.font());
+    if (Qt::mightBeRichText(label.text()) || label.textFormat() == Qt::RichText)
+        document.setHtml(label.text());
+    else
+        document.setPlainText(label.text());
+    QTextOption option = document.defaultTextOption();
+    option.setAlignment(label.alignment());
+    option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    document.setDefaultTextOption(option);
+    QTextFrameFormat frame = document.rootFrame()->frameFormat();
+    frame.setMargin(0);
+    document.rootFrame()->setFrameFormat(frame);
+    const QRectF room = labelRoom(label);
+    document.setTextWidth(room.width());
+    const double height = document.size().height();
+    double below = 0;
+    if (label.alignment() & Qt::AlignVCenter)
+        below = std::max((room.height() - height) / 2, 0.0);
+    else if (label.alignment() & Qt::AlignBottom)
+        below = std::max(room.height() - height, 0.0);
+    return QPointF(room.left(), room.top() + below);
 }
 
 TaskRefHover::TaskRefHover(QWidget& surface, AppState& state, std::function<ShownDocument()> shown)

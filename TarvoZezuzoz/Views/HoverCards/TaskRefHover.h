@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QLabel;
 class QTextDocument;
 class QTextEdit;
 
@@ -32,6 +33,10 @@ public:
     static TaskRefHover* attach(QWidget* surface, AppState& state, std::function<ShownDocument()> shown);
     // A text view: its viewport, over its own document as it scrolls.
     static TaskRefHover* attach(QTextEdit* view, AppState& state);
+    // A rich-text label: its text laid out again as the label lays it out, at every pointer move.
+    static TaskRefHover* attach(QLabel* label, AppState& state);
+    // The document a label draws, laid out as the label lays it out, and where the label draws it.
+    static QPointF layOutAsLabel(const QLabel& label, QTextDocument& document);
 
     // The reference under `point` of the surface, if there is one.
     std::optional<HoverTarget> referenceAt(QPoint point) const;

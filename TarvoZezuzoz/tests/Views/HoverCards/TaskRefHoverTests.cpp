@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -194,6 +195,68 @@ TEST_F(TaskHoverTest, AScrolledViewIsHitWhereTheReferenceNowShows)
     const auto found = hover->referenceAt(shown);
     ASSERT_TRUE(found);
     EXPECT_TRUE(found->rect.contains(shown));
+}
+
+// Where a picture differs from its background colour: the box around its ink.
+QRect inkBox(const QImage& image, QColor background)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != background)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST_F(TaskHoverTest, ALabelsTextIsLaidOutAgainWhereTheLabelDrawsIt)
+{
+    const QString html = QStringLiteral("Waiting on <a href=\"tarvo-task://ATL-147\">ATL-147</a> and its review, "
+                                        "then the rollout can start");
+    auto* centred = new QLabel(html, &window);
+    centred->setFixedSize(480, 50);
+    auto* wrapped = new QLabel(html, &window);
+    wrapped->setWordWrap(true);
+    wrapped->setMargin(4);
+    wrapped->setIndent(9);
+    wrapped->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    wrapped->setFixedSize(150, 80);
+    for (QLabel* label : {centred, wrapped}) {
+        label->setAutoFillBackground(true);
+        column->addWidget(label);
+    }
+    showWindow();
+    for (QLabel* label : {centred, wrapped}) {
+        const QColor background = label->palette().color(QPalette::Window);
+        QTextDocument document;
+        const QPointF origin = TaskRefHover::layOutAsLabel(*label, document);
+        QImage relaid(label->size(), QImage::Format_ARGB32);
+        relaid.fill(background);
+        QPainter painter(&relaid);
+        painter.translate(origin);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = label->palette();
+        context.palette.setColor(QPalette::Text, label->palette().color(QPalette::WindowText));
+        document.documentLayout()->draw(&painter, context);
+        painter.end();
+        const QRect drawn = inkBox(label->grab().toImage().convertToFormat(QImage::Format_ARGB32), background);
+        const QRect again = inkBox(relaid, background);
+        ASSERT_FALSE(drawn.isEmpty());
+        EXPECT_LE(std::abs(drawn.left() - again.left()), 1) << label->wordWrap();
+        EXPECT_LE(std::abs(drawn.top() - again.top()), 1) << label->wordWrap();
+        EXPECT_LE(std::abs(drawn.right() - again.right()), 1) << label->wordWrap();
+        EXPECT_LE(std::abs(drawn.bottom() - again.bottom()), 1) << label->wordWrap();
+    }
+
+    auto* hover = TaskRefHover::attach(wrapped, state());
+    QTextDocument document;
+    const QPointF origin = TaskRefHover::layOutAsLabel(*wrapped, document);
+    const int start = int(document.toRawText().indexOf(QStringLiteral("ATL-147")));
+    const QTextBlock block = document.findBlock(start);
+    const QTextLine line = block.layout()->lineForTextPosition(start - block.position());
+    const QPointF inDocument(line.cursorToX(start - block.position()) + 3, line.y() + line.height() / 2);
+    const auto found = hover->referenceAt((inDocument + block.layout()->position() + origin).toPoint());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->id, "ATL-147");
 }
 
 TEST_F(TaskHoverTest, TaskHoverPopoverRenders)

@@ -122,3 +122,8 @@ void TaskCardHover::follow()
 {
     m_timer->follow(m_timing.due());
 }
+
+HoverPopover* TaskCardHover::popover() const
+{
+    return m_popover;
+}

@@ -33,7 +33,7 @@ public:
 
     const HoverTiming& timing() const { return m_timing; }
     // The open card's window, if one is open.
-    HoverPopover* popover() const { return m_popover; }
+    HoverPopover* popover() const;
 
 protected:
     TaskCardHover(QWidget& anchor, AppState& state);

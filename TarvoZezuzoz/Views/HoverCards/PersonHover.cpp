@@ -116,3 +116,8 @@ void PersonHover::close()
     m_popover = nullptr;
     HeadlessAnchor::clearIfHeld(m_anchor, m_recorded);
 }
+
+HoverPopover* PersonHover::popover() const
+{
+    return m_popover;
+}

@@ -32,7 +32,7 @@ public:
     const PersonCard& card() const { return m_card; }
     bool isShown() const { return m_timing.shown(); }
     // The open card's window, if one is open.
-    HoverPopover* popover() const { return m_popover; }
+    HoverPopover* popover() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -75,5 +75,22 @@ TEST_F(TaskHoverTest, AnOpenCardClosesWhenItsTaskLeavesTheList)
     EXPECT_FALSE(hover->popover());
 }
 
+TEST_F(TaskHoverTest, SignedInTheCardsFollowTheFactorysTasks)
+{
+    livetest::FakeSocket socket = live();
+    ASSERT_TRUE(livetest::waitUntil([this] { return taskWithID(state().tasks(), "t1") != nullptr; }));
+    QLabel* factoryLabel = idLabel(QStringLiteral("t1"));
+    QLabel* sampleLabel = idLabel(QStringLiteral("ATL-147"));
+    auto* factoryTask = TaskIDHover::attach(factoryLabel, state(), "t1");
+    auto* sampleTask = TaskIDHover::attach(sampleLabel, state(), "ATL-147");
+    showWindow();
+
+    QTest::mouseMove(sampleLabel, QPoint(10, 10));
+    EXPECT_FALSE(sampleTask->timing().due()) << "a sample task is not the factory's";
+    QTest::mouseMove(factoryLabel, QPoint(10, 10));
+    ASSERT_TRUE(after(HoverTiming::showDelay, [factoryTask] { return opened(factoryTask); }));
+    EXPECT_EQ(texts(*factoryTask->popover(), "taskHovercard.id"), QStringList{"t1"});
+}
+
 } // namespace
 } // namespace hovertest

@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/PersonStatusLine.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
-#include <TarvoZezuzoz/Views/HoverCards/CardPieces.h>
+#include <TarvoZezuzoz/Views/HoverCards/CardElements.h>
 
 #include <QHBoxLayout>
 #include <QPainter>

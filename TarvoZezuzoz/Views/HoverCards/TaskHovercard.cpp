@@ -4,7 +4,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
-#include <TarvoZezuzoz/Views/HoverCards/CardPieces.h>
+#include <TarvoZezuzoz/Views/HoverCards/CardElements.h>
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -74,7 +74,7 @@ TaskHovercard::TaskHovercard(const ZezuzozTask& task, const std::vector<std::str
 void TaskHovercard::addHeader(const ZezuzozTask& task)
 {
     auto* header = row(8);
-    header->addWidget(cardLabel(qText(task.id), Theme::textMuted, CardPieces::monospaced(11.5, QFont::DemiBold),
+    header->addWidget(cardLabel(qText(task.id), Theme::textMuted, CardElements::monospaced(11.5, QFont::DemiBold),
                             "taskHovercard.id", this));
     header->addStretch(1);
     const ThemeColor stateColor = Theme::State::of(task.state);
@@ -91,7 +91,7 @@ void TaskHovercard::addHeader(const ZezuzozTask& task)
 void TaskHovercard::addTitle(const ZezuzozTask& task)
 {
     const QFont font = Theme::font(13.5, QFont::DemiBold);
-    auto* title = cardLabel(CardPieces::clampedLines(qText(task.title), font, innerWidth, 2), Theme::text, font,
+    auto* title = cardLabel(CardElements::clampedLines(qText(task.title), font, innerWidth, 2), Theme::text, font,
                         "taskHovercard.title", this);
     title->setToolTip(qText(task.title));
     m_column->addWidget(title);
@@ -129,7 +129,7 @@ void TaskHovercard::addFiles(const std::vector<std::string>& files)
     list->setSpacing(3);
     list->addWidget(cardLabel(QStringLiteral("Overlapping files"), Theme::textMuted, Theme::font(11, QFont::DemiBold),
                           "taskHovercard.filesHeading", this));
-    const QFont mono = CardPieces::monospaced(11);
+    const QFont mono = CardElements::monospaced(11);
     const FilesSummary summary = filesSummary(files, fileLimit);
     for (const std::string& file : summary.shown) {
         // Cut in the middle, so that both the folder it starts with and the file's name show.

@@ -88,10 +88,10 @@ bool links(const QTextDocument& document, int position, const QString& id)
 {
     const QTextBlock block = document.findBlock(position);
     for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-        const QTextFragment piece = fragment.fragment();
-        if (!piece.contains(position))
+        const QTextFragment run = fragment.fragment();
+        if (!run.contains(position))
             continue;
-        const QTextCharFormat format = piece.charFormat();
+        const QTextCharFormat format = run.charFormat();
         const std::optional<QString> linked = format.isAnchor() ? TaskRefQuery::id(format.anchorHref()) : std::nullopt;
         // Link hosts are case-insensitive: a link written through a URL may have its id lower-cased.
         return linked && linked->compare(id, Qt::CaseInsensitive) == 0;

@@ -3,7 +3,7 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
-#include <TarvoZezuzoz/Views/HoverCards/CardPieces.h>
+#include <TarvoZezuzoz/Views/HoverCards/CardElements.h>
 #include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
 #include <TarvoZezuzoz/Views/HoverCards/PersonHover.h>

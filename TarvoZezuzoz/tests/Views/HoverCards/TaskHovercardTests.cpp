@@ -2,7 +2,7 @@
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
-#include <TarvoZezuzoz/Views/HoverCards/CardPieces.h>
+#include <TarvoZezuzoz/Views/HoverCards/CardElements.h>
 
 namespace hovertest {
 namespace {

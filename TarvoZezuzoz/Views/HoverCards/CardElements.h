@@ -1,7 +1,7 @@
 #pragma once
 
-// Small pieces the hover cards share: their monospaced font, a filled dot in a theme colour, and text cut to
-// fit a given width.
+// Small elements the hover cards share: their monospaced font, a filled dot in a theme colour, and
+// text cut to fit a given width.
 
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
@@ -9,7 +9,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace CardPieces {
+namespace CardElements {
 
 // The monospaced system font at the size (in device-independent pixels, rounded as the interface
 // font's are) and weight.
@@ -18,7 +18,7 @@ QFont monospaced(double pixelSize, QFont::Weight weight = QFont::Normal);
 // the text goes on; lines are joined with line breaks.
 QString clampedLines(const QString& text, const QFont& font, int width, int lines);
 
-} // namespace CardPieces
+} // namespace CardElements
 
 // A filled circle of the given diameter.
 class CardDot final : public QWidget {

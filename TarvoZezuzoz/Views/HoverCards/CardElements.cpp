@@ -1,11 +1,11 @@
-#include <TarvoZezuzoz/Views/HoverCards/CardPieces.h>
+#include <TarvoZezuzoz/Views/HoverCards/CardElements.h>
 
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
 
-namespace CardPieces {
+namespace CardElements {
 
 QFont monospaced(double pixelSize, QFont::Weight weight)
 {
@@ -33,7 +33,7 @@ QString clampedLines(const QString& text, const QFont& font, int width, int line
     return kept.join(QLatin1Char('\n'));
 }
 
-} // namespace CardPieces
+} // namespace CardElements
 
 CardDot::CardDot(ThemeColor color, int diameter, QWidget* parent) : QWidget(parent), m_color(color)
 {

@@ -3,6 +3,7 @@
 #include <TarvoKit/Client/FeedState.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -91,10 +92,18 @@ QDateTime localTime(TimePoint at)
     return QDateTime::fromMSecsSinceEpoch(milliseconds);
 }
 
+// The locale's short time form, hours and minutes only: some locales' short form carries seconds.
+QString hoursAndMinutes(const QTime& time, const QLocale& locale)
+{
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[:.]?s+")));
+    return locale.toString(time, format);
+}
+
 QString timeWithOptionalWeekday(TimePoint at, TimePoint now, const QLocale& locale)
 {
     const QDateTime when = localTime(at);
-    const QString time = locale.toString(when.time(), QLocale::ShortFormat);
+    const QString time = hoursAndMinutes(when.time(), locale);
     if (when.date() == localTime(now).date())
         return time;
     return locale.dayName(when.date().dayOfWeek(), QLocale::ShortFormat) + QLatin1Char(' ') + time;

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Sidebar/ZezuzozSidebar.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -101,15 +102,15 @@ QWidget* dockedInspector(AppState& state, QWidget* parent)
 }
 
 // The full sidebar, with the app update's footer at its foot.
-QWidget* sidebarWithFooter(Updater& updater, QWidget* parent)
+QWidget* sidebarWithFooter(AppState& state, QWidget* parent)
 {
     auto* column = new QWidget(parent);
     column->setObjectName(QStringLiteral("sidebar.column"));
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    stack->addWidget(PlaceholderPages::sidebar(column), 1);
-    stack->addWidget(new UpdateFooter(updater, column));
+    stack->addWidget(new ZezuzozSidebar(state, column), 1);
+    stack->addWidget(new UpdateFooter(state.updater(), column));
     return column;
 }
 
@@ -217,7 +218,7 @@ void Workspace::syncColumns()
     });
     const bool fullSidebar = !m_state.sidebarCollapsed() && m_state.isWide();
     replace(m_sidebarColumn, m_sidebarKey, fullSidebar ? QStringLiteral("ZezuzozSidebar") : QStringLiteral("SidebarRail"), [&] {
-        QWidget* column = fullSidebar ? sidebarWithFooter(m_state.updater(), backdrop)
+        QWidget* column = fullSidebar ? sidebarWithFooter(m_state, backdrop)
                                       : PlaceholderPages::column("SidebarRail", sidebarRailWidth, backdrop);
         if (fullSidebar)
             column->setFixedWidth(fullSidebarWidth);
@@ -245,7 +246,7 @@ void Workspace::syncFloating()
     const bool narrow = !m_state.isWide();
     const int railInset = m_state.showsZezuzozRail() ? factoryRailWidth : 0;
     replace(m_floatingSidebar, m_floatingSidebarKey, narrow && !m_state.sidebarCollapsed() ? QStringLiteral("sidebar") : QString(), [&] {
-        auto* layer = new ScrimLayer(ScrimLayer::Edge::leading, sidebarWithFooter(m_state.updater(), nullptr), [this] { m_state.toggleSidebar(); }, this);
+        auto* layer = new ScrimLayer(ScrimLayer::Edge::leading, sidebarWithFooter(m_state, nullptr), [this] { m_state.toggleSidebar(); }, this);
         layer->setObjectName(QStringLiteral("sidebar.floating"));
         layer->show();
         WorkspaceMotion::fadeIn(*layer, 250);

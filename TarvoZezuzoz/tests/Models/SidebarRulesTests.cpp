@@ -97,6 +97,13 @@ TEST(SidebarNotificationStatus, WhichLine)
         EXPECT_EQ(notificationStatus(row.snooze, row.quiet, now), row.line) << row.name;
 }
 
+TEST(SidebarNotificationStatus, TimesNeverShowSeconds)
+{
+    const auto now = local(2026, 3, 10, 14, 0);
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)})
+        EXPECT_FALSE(untilText(local(2026, 3, 10, 16, 30), now, locale).contains(QStringLiteral("00"))) << locale.name().toStdString();
+}
+
 TEST(SidebarNotificationStatus, TextsTodayAndTomorrow)
 {
     const QLocale locale(QLocale::English, QLocale::UnitedStates);

@@ -1,0 +1,27 @@
+#pragma once
+
+// Where the hover card that is open now is anchored, in its window's coordinates, so that a
+// headless snapshot can draw the card where a person would see it. Recorded only while recording
+// is on, which headless runs turn on at start; otherwise nothing is ever written.
+
+#include <QRect>
+
+#include <optional>
+
+class QWidget;
+
+namespace HeadlessAnchor {
+
+void setRecording(bool recording);
+bool isRecording();
+
+std::optional<QRect> current();
+// `rect` in the coordinates of `anchor`, recorded in those of its window.
+void record(const QWidget& anchor, const QRect& rect);
+void clear();
+// Clears the record only while it still holds `rect` of `anchor`: another card may own it by now.
+void clearIfHeld(const QWidget& anchor, const QRect& rect);
+// The rectangle as it would be recorded.
+QRect inWindow(const QWidget& anchor, const QRect& rect);
+
+} // namespace HeadlessAnchor

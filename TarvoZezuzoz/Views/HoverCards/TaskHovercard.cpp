@@ -1,0 +1,150 @@
+#include <TarvoZezuzoz/Views/HoverCards/TaskHovercard.h>
+
+#include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/HoverCards/CardPieces.h>
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+constexpr int innerWidth = TaskHovercard::cardWidth - 2 * TaskHovercard::padding;
+
+QString qText(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+ThemedLabel* cardLabel(const QString& text, ThemeColor color, const QFont& font, const char* name, QWidget* parent)
+{
+    auto* made = new ThemedLabel(text, color, font, parent);
+    made->setObjectName(QLatin1String(name));
+    return made;
+}
+
+// A label that keeps its ideal width: the goal, not it, gives way when the row is short.
+ThemedLabel* wholeLabel(const QString& text, ThemeColor color, const QFont& font, const char* name, QWidget* parent)
+{
+    auto* made = cardLabel(text, color, font, name, parent);
+    made->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    return made;
+}
+
+QHBoxLayout* row(int spacing)
+{
+    auto* made = new QHBoxLayout;
+    made->setContentsMargins(0, 0, 0, 0);
+    made->setSpacing(spacing);
+    return made;
+}
+
+} // namespace
+
+TaskHovercard::FilesSummary TaskHovercard::filesSummary(const std::vector<std::string>& files, std::size_t limit)
+{
+    FilesSummary summary;
+    summary.shown.assign(files.begin(), files.begin() + std::ptrdiff_t(std::min(limit, files.size())));
+    if (files.size() > limit)
+        summary.more = "+" + std::to_string(files.size() - limit) + " more";
+    return summary;
+}
+
+TaskHovercard::TaskHovercard(const ZezuzozTask& task, const std::vector<std::string>& files, QWidget* parent)
+    : QWidget(parent), m_taskID(task.id)
+{
+    setObjectName(QStringLiteral("taskHovercard"));
+    setFixedWidth(cardWidth);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(padding, padding, padding, padding);
+    m_column->setSpacing(8);
+    addHeader(task);
+    addTitle(task);
+    addMeta(task);
+    if (!files.empty())
+        addFiles(files);
+}
+
+void TaskHovercard::addHeader(const ZezuzozTask& task)
+{
+    auto* header = row(8);
+    header->addWidget(cardLabel(qText(task.id), Theme::textMuted, CardPieces::monospaced(11.5, QFont::DemiBold),
+                            "taskHovercard.id", this));
+    header->addStretch(1);
+    const ThemeColor stateColor = Theme::State::of(task.state);
+    auto* badge = row(5);
+    auto* dot = new CardDot(stateColor, 7, this);
+    dot->setObjectName(QStringLiteral("taskHovercard.stateDot"));
+    badge->addWidget(dot);
+    badge->addWidget(cardLabel(qText(std::string(label(task.state))), stateColor, Theme::font(11.5, QFont::Medium),
+                           "taskHovercard.state", this));
+    header->addLayout(badge);
+    m_column->addLayout(header);
+}
+
+void TaskHovercard::addTitle(const ZezuzozTask& task)
+{
+    const QFont font = Theme::font(13.5, QFont::DemiBold);
+    auto* title = cardLabel(CardPieces::clampedLines(qText(task.title), font, innerWidth, 2), Theme::text, font,
+                        "taskHovercard.title", this);
+    title->setToolTip(qText(task.title));
+    m_column->addWidget(title);
+}
+
+void TaskHovercard::addMeta(const ZezuzozTask& task)
+{
+    const QFont font = Theme::font(11.5);
+    auto* meta = row(6);
+    auto* goal = row(4);
+    goal->addWidget(new SymbolView("scope"_symbol, Theme::textMuted, 11, this));
+    auto* goalName = cardLabel(qText(task.goalName), Theme::textMuted, font, "taskHovercard.goal", this);
+    goalName->setElidedAtEnd(true);
+    goalName->setMinimumWidth(1);
+    goalName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    goal->addWidget(goalName, 0);
+    meta->addLayout(goal);
+    const auto separator = [&] { meta->addWidget(wholeLabel(QStringLiteral("·"), Theme::textFaint, font, "taskHovercard.separator", this)); };
+    if (task.agent) {
+        separator();
+        meta->addWidget(wholeLabel(qText(task.agent->name), Theme::textMuted, font, "taskHovercard.agent", this));
+    }
+    separator();
+    meta->addWidget(wholeLabel(qText(task.updated), Theme::textMuted, font, "taskHovercard.updated", this));
+    meta->addStretch(1);
+    meta->addWidget(wholeLabel(QStringLiteral("Open ↩"), Theme::textFaint, font, "taskHovercard.hint", this));
+    m_column->addLayout(meta);
+}
+
+void TaskHovercard::addFiles(const std::vector<std::string>& files)
+{
+    m_column->addWidget(new Hairline(false, this));
+    auto* list = new QVBoxLayout;
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(3);
+    list->addWidget(cardLabel(QStringLiteral("Overlapping files"), Theme::textMuted, Theme::font(11, QFont::DemiBold),
+                          "taskHovercard.filesHeading", this));
+    const QFont mono = CardPieces::monospaced(11);
+    const FilesSummary summary = filesSummary(files, fileLimit);
+    for (const std::string& file : summary.shown) {
+        // Cut in the middle, so that both the folder it starts with and the file's name show.
+        const QString path = qText(file);
+        auto* line = cardLabel(QFontMetrics(mono).elidedText(path, Qt::ElideMiddle, innerWidth), Theme::text, mono,
+                           "taskHovercard.file", this);
+        line->setToolTip(path);
+        list->addWidget(line);
+    }
+    if (summary.more)
+        list->addWidget(cardLabel(qText(*summary.more), Theme::textFaint, Theme::font(11), "taskHovercard.more", this));
+    m_column->addLayout(list);
+}
+
+void TaskHovercard::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Theme::cardBG.in(*this));
+}

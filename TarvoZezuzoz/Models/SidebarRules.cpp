@@ -249,13 +249,6 @@ std::string presenceText(const SidebarPerson& row)
     return text;
 }
 
-std::optional<QString> untilLine(const PersonStatus& status, TimePoint now, const QLocale& locale)
-{
-    if (!status.until)
-        return std::nullopt;
-    return QStringLiteral("until ") + timeWithOptionalWeekday(*status.until, now, locale);
-}
-
 bool isMine(const Wire::Machine& machine, const std::optional<std::string>& myLogin)
 {
     return myLogin && machine.owner == *myLogin;

@@ -145,8 +145,6 @@ std::vector<SidebarPerson> demoPeople(const std::vector<Presence>& presence, con
                                       const Agent& me);
 // "Viewing <task>", "Online" or "Offline", with " · on mobile" when online on a phone.
 std::string presenceText(const SidebarPerson& row);
-// Until when a status holds: the time alone today, else after the short weekday; none without an end.
-std::optional<QString> untilLine(const PersonStatus& status, TimePoint now, const QLocale& locale = QLocale());
 
 // Live machine rows.
 bool isMine(const Wire::Machine& machine, const std::optional<std::string>& myLogin);

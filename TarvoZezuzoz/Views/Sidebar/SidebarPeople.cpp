@@ -10,6 +10,8 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
+#include <TarvoZezuzoz/Views/HoverCards/PersonHover.h>
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -101,7 +103,8 @@ QWidget* SidebarPeople::personRow(const SidebarPerson& person)
 {
     auto* row = new SidebarRow(this);
     row->setObjectName(QStringLiteral("sidebar.person.") + QString::fromStdString(person.key));
-    row->setToolTip(QString::fromStdString(SidebarRules::presenceText(person)));
+    PersonHover::attach(row, m_state,
+                        PersonCard{person.person, SidebarRules::presenceText(person), person.online, person.mobile, person.status});
     row->content()->addWidget(avatarFrame(person, row));
     auto* names = new QHBoxLayout;
     names->setSpacing(4);

@@ -242,18 +242,6 @@ TEST(SidebarPeople, DemoEveryoneOnlineWithSampleStatuses)
     EXPECT_EQ(presenceText(rows[1]), "Viewing T-2");
 }
 
-TEST(SidebarPeople, UntilLine)
-{
-    const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    const auto now = local(2026, 3, 10, 14, 0);
-    PersonStatus status{"🎧", "Focus", std::nullopt, PersonStatus::Kind::custom};
-    EXPECT_EQ(untilLine(status, now, locale), std::nullopt);
-    status.until = local(2026, 3, 10, 17, 15);
-    EXPECT_EQ(untilLine(status, now, locale), QStringLiteral("until ") + locale.toString(QTime(17, 15), QLocale::ShortFormat));
-    status.until = local(2026, 3, 12, 8, 0);
-    EXPECT_EQ(untilLine(status, now, locale), QStringLiteral("until Thu ") + locale.toString(QTime(8, 0), QLocale::ShortFormat));
-}
-
 Wire::Machine liveMachine(std::string owner, bool online, std::size_t sessions, std::uint32_t teamSlots)
 {
     Wire::Machine machine;

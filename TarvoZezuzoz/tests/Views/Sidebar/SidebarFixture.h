@@ -7,6 +7,8 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/SidebarFacts.h>
+#include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
+#include <TarvoZezuzoz/Views/HoverCards/PersonHover.h>
 #include <TarvoZezuzoz/Views/Sidebar/SidebarGoalRow.h>
 #include <TarvoZezuzoz/Views/Sidebar/SidebarGoals.h>
 #include <TarvoZezuzoz/Views/Sidebar/SidebarMachines.h>

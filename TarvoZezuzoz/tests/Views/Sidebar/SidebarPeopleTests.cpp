@@ -7,6 +7,14 @@ class SidebarPeopleTest : public SidebarFixture {
 protected:
     QWidget* personRow(const std::string& key) { return find(QStringLiteral("sidebar.person.") + QString::fromStdString(key)); }
 
+    // The presence line of the person's hover card.
+    QString presence(const std::string& key)
+    {
+        QWidget* row = personRow(key);
+        auto* hover = row ? row->findChild<PersonHover*>() : nullptr;
+        return hover ? QString::fromStdString(hover->card().presence) : QStringLiteral("(no card)");
+    }
+
     bool marksYou(const std::string& key)
     {
         QWidget* row = personRow(key);
@@ -27,8 +35,8 @@ TEST_F(SidebarPeopleTest, SignedInTheMemberIsYouNotTheSamplePerson)
     EXPECT_FALSE(marksYou("namesake")) << "sharing the sample person's name makes nobody the signed-in member";
     EXPECT_FALSE(marksYou("mira"));
     EXPECT_EQ(sidebar().people().people().front().key, "tester") << "the signed-in member comes first";
-    EXPECT_EQ(personRow("mira")->toolTip(), QStringLiteral("Viewing t1 \u00B7 on mobile"));
-    EXPECT_EQ(personRow("tester")->toolTip(), QStringLiteral("Offline"));
+    EXPECT_EQ(presence("mira"), QStringLiteral("Viewing t1 \u00B7 on mobile"));
+    EXPECT_EQ(presence("tester"), QStringLiteral("Offline"));
     EXPECT_EQ(personRow("mira")->findChild<QLabel*>(QStringLiteral("viewing"))->text(), QStringLiteral("t1"));
 }
 
@@ -48,12 +56,12 @@ TEST_F(SidebarPeopleTest, ATapOpensTheTaskTheMemberViews)
 TEST_F(SidebarPeopleTest, PresenceChangesRedrawTheRows)
 {
     auto socket = liveSidebar();
-    EXPECT_EQ(personRow("mira")->toolTip(), QStringLiteral("Offline"));
+    EXPECT_EQ(presence("mira"), QStringLiteral("Offline"));
     Wire::ServerToClientPresence online;
     online.online = {Wire::Presence{"mira", std::nullopt, 0, std::nullopt}};
     deliver(socket, Wire::ServerToClient(online), [&] {
         settle();
-        return personRow("mira") && personRow("mira")->toolTip() == QStringLiteral("Online");
+        return presence("mira") == QStringLiteral("Online");
     });
 }
 
@@ -68,6 +76,10 @@ TEST_F(SidebarPeopleTest, DemoListsTheSamplePresence)
         EXPECT_EQ(marksYou(entry.person.name), entry.person.name == ZezuzozData::me().name) << entry.person.name;
         const bool hasStatus = ZezuzozData::seedStatus().contains(entry.person.name);
         EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("status")) != nullptr, hasStatus) << entry.person.name;
+        auto* hover = row->findChild<PersonHover*>();
+        ASSERT_TRUE(hover) << entry.person.name;
+        EXPECT_EQ(hover->card().status.has_value(), hasStatus) << entry.person.name;
+        EXPECT_TRUE(hover->card().online);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ZezuzozSidebar.h"
 
+#include "SidebarFooterSlot.h"
 #include "SidebarGoals.h"
 #include "SidebarMachines.h"
 #include "SidebarNavigation.h"
@@ -112,9 +113,9 @@ void ZezuzozSidebar::setHeader(QWidget* header)
         m_headerSlot->addWidget(header);
 }
 
-void ZezuzozSidebar::addFooter(QWidget* footer)
+void ZezuzozSidebar::addFooter(QWidget* footer, FooterEdge edge)
 {
-    m_footers->addWidget(footer);
+    m_footers->addWidget(new SidebarFooterSlot(footer, edge == FooterEdge::divided, inset, this));
 }
 
 void ZezuzozSidebar::flush()

@@ -28,8 +28,10 @@ public:
 
     // Takes the widget; a later header replaces the earlier one.
     void setHeader(QWidget* header);
-    // Footers stack in the order added, under the scrolling sections.
-    void addFooter(QWidget* footer);
+    // Footers stack in the order added, under the scrolling sections; a divided footer has a divider
+    // above it and the sidebar's inset around it, a plain one spans the full width as it is.
+    enum class FooterEdge { divided, plain };
+    void addFooter(QWidget* footer, FooterEdge edge = FooterEdge::divided);
 
     SidebarNavigation& navigation() const { return *m_navigation; }
     SidebarGoals& goals() const { return *m_goals; }

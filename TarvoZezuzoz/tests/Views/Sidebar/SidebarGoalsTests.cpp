@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 
 namespace sidebartest {
@@ -179,6 +180,34 @@ TEST_F(SidebarGoalsTest, AllGoalsRowOpensTheGoalsPage)
     click(sidebar().goals().allGoalsRow());
     EXPECT_EQ(state().destination(), Destination(Destination::Kind::allGoals));
     EXPECT_TRUE(sidebar().goals().allGoalsRow()->isSelected());
+}
+
+} // namespace
+} // namespace sidebartest
+
+namespace sidebartest {
+namespace {
+
+TEST_F(SidebarGoalsTest, TheContextMenuOffersTheMovesThatChangeSomething)
+{
+    const auto ids = followThree();
+    auto* first = sidebar().goals().row(ids[0]);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), first->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(first, &request);
+    auto* menu = sidebar().findChild<QMenu*>(QStringLiteral("sidebar.goalMenu"));
+    ASSERT_TRUE(menu);
+    std::map<QString, QAction*> actions;
+    for (QAction* action : menu->actions())
+        actions[action->text()] = action;
+    ASSERT_TRUE(actions.contains(QStringLiteral("Move Up")));
+    EXPECT_FALSE(actions[QStringLiteral("Move Up")]->isEnabled());
+    EXPECT_FALSE(actions[QStringLiteral("Move to Top")]->isEnabled());
+    EXPECT_TRUE(actions[QStringLiteral("Move Down")]->isEnabled());
+    EXPECT_EQ(actions.count(QStringLiteral("Unfollow")), 1U);
+    actions[QStringLiteral("Move to Bottom")]->trigger();
+    settle();
+    EXPECT_EQ(sidebar().goals().shownIds(), (std::vector<std::string>{ids[1], ids[2], ids[0]}));
+    menu->close();
 }
 
 } // namespace

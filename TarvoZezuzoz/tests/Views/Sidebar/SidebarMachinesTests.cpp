@@ -58,6 +58,23 @@ TEST_F(SidebarMachinesTest, LiveRowsShowOwnershipOfflineAndTooltips)
     EXPECT_TRUE(machineRow("m2")->toolTip().endsWith(QStringLiteral(" \u00B7 offline")));
 }
 
+TEST_F(SidebarMachinesTest, OnlyOnlineMachinesShowTheirRunnerUpdate)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    Wire::Machine mine = machine("m1", "tester", true, 0);
+    mine.version = "1.0.0";
+    Wire::Machine away = machine("m2", "mira", false, 2);
+    away.version = "1.0.0";
+    first.machines = {mine, away};
+    first.runnerLatest = "1.2.0";
+    auto socket = liveSidebar(first);
+    EXPECT_TRUE(machineRow("m1")->findChild<QWidget*>(QStringLiteral("updateAvailable")));
+    EXPECT_EQ(machineRow("m1")->toolTip(), QStringLiteral("Yours \u00B7 0 sessions\nRunner update available: 1.2.0"));
+    EXPECT_FALSE(machineRow("m2")->findChild<QWidget*>(QStringLiteral("updateAvailable")));
+    EXPECT_TRUE(machineRow("m2")->findChild<QWidget*>(QStringLiteral("offline")));
+    EXPECT_FALSE(machineRow("m2")->toolTip().contains(QLatin1Char('\n'))) << "an offline machine's tooltip has one line";
+}
+
 TEST_F(SidebarMachinesTest, ThePlusButtonOpensTheSetUpSheetInDemoAndThePageSignedIn)
 {
     QWidget* header = find(QStringLiteral("sidebar.section.Machines"));

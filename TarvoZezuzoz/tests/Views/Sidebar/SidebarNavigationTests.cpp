@@ -72,6 +72,23 @@ TEST_F(SidebarNavigationTest, SignedInRowsFollowTheMemberAndTheFactory)
     }
 }
 
+TEST_F(SidebarNavigationTest, SignedInTheInboxBadgeCountsWhatWaitsOnTheMember)
+{
+    Wire::ServerToClientSnapshot first = followedSnapshot();
+    first.tasks[0].state = Wire::TaskState::awaitingApproval;
+    auto socket = liveSidebar(first);
+    EXPECT_EQ(shownText(navRow(Kind::inbox)->badgeLabel()), "1") << "the plan waits on the signed-in member, not the sample person";
+    ThemedLabel* badge = navRow(Kind::inbox)->badgeLabel();
+    Wire::Task approved = first.tasks[0];
+    approved.state = Wire::TaskState::building;
+    deliver(socket, Wire::ServerToClientTaskUpdated{approved}, [&] {
+        settle();
+        return badge->text() == QStringLiteral("0");
+    });
+    EXPECT_EQ(navRow(Kind::inbox)->badgeLabel(), badge) << "the badge changed in place";
+    EXPECT_TRUE(shows(badge)) << "0 still shows";
+}
+
 TEST_F(SidebarNavigationTest, EveryRowSymbolIsInTheIconMap)
 {
     for (const SidebarNavRow& row : SidebarRules::navigationRows(SidebarFacts{.signedIn = true, .isAdmin = true}))

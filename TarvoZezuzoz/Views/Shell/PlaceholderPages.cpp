@@ -133,12 +133,6 @@ QWidget* column(const char* view, int width, QWidget* parent)
     return holder;
 }
 
-QWidget* sidebar(QWidget* parent)
-{
-    return page(QStringLiteral("ZezuzozSidebar"), EmptyState{QStringLiteral("Sidebar"), "sidebar.left"_symbol, std::nullopt, std::nullopt, std::nullopt},
-                parent);
-}
-
 QWidget* inspector(const std::string& id, const ZezuzozTask* task, QWidget* parent)
 {
     const QString shownId = QString::fromStdString(id);

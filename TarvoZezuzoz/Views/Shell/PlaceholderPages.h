@@ -32,7 +32,6 @@ QWidget* sharePopover(QWidget* anchor);
 
 // A narrow column of the workspace's leading edge (the sidebar's icon rail).
 QWidget* column(const char* view, int width, QWidget* parent);
-QWidget* sidebar(QWidget* parent);
 // The task panel for the selected task; an id no task has shows as not found.
 QWidget* inspector(const std::string& id, const ZezuzozTask* task, QWidget* parent);
 QWidget* commandPalette(QWidget* parent);

@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/Views/Sidebar/WorkspaceSwitcher.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Sidebar/ZezuzozSidebar.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -114,17 +115,12 @@ QWidget* sidebarWithFooter(ShellCommands& commands, QWidget* parent)
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    auto* head = new QHBoxLayout;
-    head->setContentsMargins(12, 10, 12, 4);
-    head->addWidget(new WorkspaceSwitcher(state, column));
-    stack->addLayout(head);
-    stack->addWidget(PlaceholderPages::sidebar(column), 1);
-    stack->addWidget(new GitHubStatusFooter(state, [&commands](const QUrl& url) { commands.openUrl(url); }, column));
-    stack->addWidget(new Hairline(false, column));
-    auto* settings = new QVBoxLayout;
-    settings->setContentsMargins(12, 6, 12, 6);
-    settings->addWidget(new SidebarSettingsFooter(state, column));
-    stack->addLayout(settings);
+    auto* sidebar = new ZezuzozSidebar(state, column);
+    sidebar->setHeader(new WorkspaceSwitcher(state, sidebar));
+    sidebar->addFooter(new GitHubStatusFooter(state, [&commands](const QUrl& url) { commands.openUrl(url); }, sidebar),
+                       ZezuzozSidebar::FooterEdge::plain);
+    sidebar->addFooter(new SidebarSettingsFooter(state, sidebar));
+    stack->addWidget(sidebar, 1);
     stack->addWidget(new UpdateFooter(state.updater(), column));
     return column;
 }

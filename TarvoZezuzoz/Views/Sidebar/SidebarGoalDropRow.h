@@ -1,0 +1,53 @@
+#pragma once
+
+// A row of the goals section that takes dropped goals. Every such row shares one drop mark, so that
+// only the row under the drag draws the accent line along its top edge.
+
+#include "SidebarRow.h"
+
+#include <TarvoZezuzoz/Models/SidebarRules.h>
+
+#include <functional>
+
+// The drop mark the goals section's rows share.
+class SidebarGoalDrops final : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    const std::optional<std::string>& row() const { return m_target.row(); }
+    void enter(const std::string& row);
+    void leave(const std::string& row);
+    void drop();
+
+signals:
+    void changed();
+
+private:
+    SidebarRules::GoalDropTarget m_target;
+};
+
+class SidebarGoalDropRow : public SidebarRow {
+    Q_OBJECT
+
+public:
+    // `perform` takes the dragged payload and says whether a goal moved.
+    SidebarGoalDropRow(std::string dropId, SidebarGoalDrops& drops, std::function<bool(const QByteArray&)> perform,
+                       QWidget* parent = nullptr);
+
+    const std::string& dropId() const { return m_dropId; }
+    bool showsDropLine() const { return m_drops.row() == m_dropId; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    std::string m_dropId;
+    SidebarGoalDrops& m_drops;
+    std::function<bool(const QByteArray&)> m_perform;
+};

@@ -1,0 +1,192 @@
+#include "SidebarGoals.h"
+
+#include "SidebarGoalDropRow.h"
+#include "SidebarGoalRow.h"
+#include "SidebarSchedule.h"
+
+#include <TarvoZezuzoz/Components/GoalsSkeleton.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+// A row of a symbol and a title, for "All goals" and "New goal".
+void fillPlainRow(SidebarRow& row, Symbol symbol, double symbolSize, const QString& title)
+{
+    auto* icon = new SymbolView(symbol, SidebarRow::foreground(false), symbolSize, &row);
+    icon->setFixedWidth(16);
+    row.content()->addWidget(icon);
+    row.content()->addWidget(new ThemedLabel(title, SidebarRow::foreground(false), Theme::uiFont(), &row));
+    row.content()->addStretch(1);
+}
+
+bool sampleOrLiveGoalsExist(const LiveData& liveData)
+{
+    return liveData.goals() ? !liveData.goals()->empty() : !ZezuzozData::seedGoals().empty();
+}
+
+} // namespace
+
+SidebarGoals::SidebarGoals(AppState& state, QWidget* parent)
+    : QWidget(parent), m_state(state), m_drops(new SidebarGoalDrops(this)), m_list(new QVBoxLayout(this)),
+      m_schedule(new SidebarSchedule([this] { refresh(); }, this)), m_statsSchedule(new SidebarSchedule([this] { showStats(); }, this))
+{
+    setObjectName(QStringLiteral("sidebar.goals"));
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(2);
+    m_skeleton = new GoalsSkeleton({120, 92, 140}, this);
+    m_skeleton->setObjectName(QStringLiteral("sidebar.goals.skeleton"));
+    m_list->addWidget(m_skeleton);
+    m_allGoals = new SidebarGoalDropRow(SidebarRules::allGoalsDropId, *m_drops,
+                                        [this](const QByteArray& payload) { return dropGoal(payload, m_rows.size()); }, this);
+    m_allGoals->setObjectName(QStringLiteral("sidebar.allGoals"));
+    fillPlainRow(*m_allGoals, "square.grid.2x2"_symbol, 11, QStringLiteral("All goals"));
+    connect(m_allGoals, &SidebarRow::clicked, this, [this] { m_state.setDestination(Destination(Destination::Kind::allGoals)); });
+    m_list->addWidget(m_allGoals);
+    m_newGoal = new SidebarRow(this);
+    m_newGoal->setObjectName(QStringLiteral("sidebar.newGoal"));
+    fillPlainRow(*m_newGoal, "plus.circle"_symbol, 12, QStringLiteral("New goal"));
+    connect(m_newGoal, &SidebarRow::clicked, this, [this] { m_state.setGoalSheet(MachineSheet::makeNew()); });
+    m_list->addWidget(m_newGoal);
+    for (const auto signal : {&AppState::goalListChanged, &AppState::navigationChanged, &AppState::preferencesChanged, &AppState::demoChanged})
+        connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.changes(), &ChangeStream::goalsChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.liveData(), &LiveData::goalsChanged, m_schedule, &SidebarSchedule::schedule);
+    // Task changes only move the counts.
+    connect(&state.changes(), &ChangeStream::tasksChanged, m_statsSchedule, &SidebarSchedule::schedule);
+    connect(&state, &AppState::clientChanged, this, [this] {
+        watchClient();
+        m_schedule->schedule();
+    });
+    watchClient();
+    refresh();
+}
+
+SidebarGoalRow* SidebarGoals::row(const std::string& goalId) const
+{
+    for (SidebarGoalRow* row : m_rows)
+        if (row->goal().id == goalId)
+            return row;
+    return nullptr;
+}
+
+std::vector<std::string> SidebarGoals::shownIds() const
+{
+    std::vector<std::string> ids;
+    for (const SidebarGoalRow* row : m_rows)
+        ids.push_back(row->goal().id);
+    return ids;
+}
+
+bool SidebarGoals::dropGoal(const QByteArray& payload, std::size_t position)
+{
+    const std::vector<Goal> goals = m_state.sidebarGoals();
+    std::vector<std::string> listed;
+    for (const Goal& goal : goals)
+        listed.push_back(goal.id);
+    const auto move = SidebarRules::goalDrop(payload, position, listed);
+    if (!move)
+        return false;
+    const auto dragged = SidebarRules::draggedGoal(payload, listed);
+    m_state.moveGoal(*std::ranges::find(goals, *dragged, &Goal::id), *move);
+    return true;
+}
+
+void SidebarGoals::flush()
+{
+    m_schedule->flush();
+    m_statsSchedule->flush();
+}
+
+void SidebarGoals::refresh()
+{
+    const bool loading = m_state.isLoadingZezuzoz();
+    const std::vector<Goal> goals = loading ? std::vector<Goal>{} : m_state.sidebarGoals();
+    std::vector<std::pair<Goal, bool>> builtFrom;
+    for (const Goal& goal : goals)
+        builtFrom.emplace_back(goal, m_state.isFollowing(goal));
+    if (builtFrom != m_builtFrom) {
+        m_builtFrom = std::move(builtFrom);
+        rebuildRows(goals);
+    }
+    m_skeleton->setVisible(loading);
+    m_allGoals->setVisible(sampleOrLiveGoalsExist(m_state.liveData()));
+    m_allGoals->setSelected(m_state.destination() == Destination(Destination::Kind::allGoals));
+    const ZezuzozClient* client = m_state.client();
+    m_newGoal->setVisible(client && client->isSignedIn() && client->hasSnapshot() && client->feed().goals().empty());
+    for (SidebarGoalRow* row : m_rows)
+        row->setSelected(m_state.destination() == Destination::goal(row->goal().id));
+    showStats();
+}
+
+void SidebarGoals::rebuildRows(const std::vector<Goal>& goals)
+{
+    for (SidebarGoalRow* row : m_rows)
+        delete row;
+    m_rows.clear();
+    for (std::size_t position = 0; position < goals.size(); ++position) {
+        const Goal& goal = goals[position];
+        auto* row = new SidebarGoalRow(goal, *m_drops,
+                                       [this, position](const QByteArray& payload) { return dropGoal(payload, position); }, this);
+        if (!m_builtFrom[position].second) {
+            auto* faded = new QGraphicsOpacityEffect(row);
+            faded->setOpacity(0.6);
+            row->setGraphicsEffect(faded);
+        }
+        connect(row, &SidebarRow::clicked, this, [this, id = goal.id] { m_state.setDestination(Destination::goal(id)); });
+        connect(row, &SidebarGoalRow::menuRequested, this, [this, goal](const QPoint& at) { showGoalMenu(goal, at); });
+        m_list->insertWidget(int(position) + 1, row);
+        m_rows.push_back(row);
+    }
+}
+
+void SidebarGoals::showStats()
+{
+    for (SidebarGoalRow* row : m_rows) {
+        const AppState::GoalStats stats = m_state.stats(row->goal());
+        row->showStats(stats.merged, stats.total);
+    }
+}
+
+void SidebarGoals::showGoalMenu(const Goal& goal, const QPoint& at)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("sidebar.goalMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu->addAction(QStringLiteral("Open")), &QAction::triggered, this, [this, id = goal.id] { m_state.setDestination(Destination::goal(id)); });
+    const bool following = m_state.isFollowing(goal);
+    connect(menu->addAction(following ? QStringLiteral("Unfollow") : QStringLiteral("Follow")), &QAction::triggered, this,
+            [this, goal, following] { m_state.setFollowing(goal, !following); });
+    menu->addSeparator();
+    const std::pair<const char*, GoalOrder::Move> moves[] = {
+        {"Move Up", GoalOrder::Up{}}, {"Move Down", GoalOrder::Down{}}, {"Move to Top", GoalOrder::Top{}}, {"Move to Bottom", GoalOrder::Bottom{}}};
+    for (const auto& entry : moves) {
+        QAction* action = menu->addAction(QString::fromLatin1(entry.first));
+        action->setEnabled(m_state.canMoveGoal(goal, entry.second));
+        connect(action, &QAction::triggered, this, [this, goal, move = entry.second] { m_state.moveGoal(goal, move); });
+    }
+    menu->popup(at);
+}
+
+void SidebarGoals::watchClient()
+{
+    for (const auto& connection : m_clientConnections)
+        disconnect(connection);
+    m_clientConnections.clear();
+    m_watched = m_state.client();
+    if (!m_watched)
+        return;
+    for (const auto signal : {&ZezuzozClient::factoryChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::zezuzozGoalsChanged,
+                              &ZezuzozClient::followsChanged, &ZezuzozClient::goalOrderChanged, &ZezuzozClient::statusChanged})
+        m_clientConnections.push_back(connect(m_watched, signal, m_schedule, &SidebarSchedule::schedule));
+}

@@ -1,0 +1,170 @@
+#include "SidebarMachines.h"
+
+#include "SidebarRow.h"
+#include "SidebarSchedule.h"
+#include "SidebarSlotPips.h"
+#include "SidebarSymbols.h"
+
+#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/SidebarRules.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+void addSymbol(SidebarRow& row, Symbol symbol, ThemeColor color, double size, const char* name, int width = 0)
+{
+    auto* view = new SymbolView(symbol, color, size, &row);
+    view->setObjectName(QString::fromLatin1(name));
+    if (width > 0)
+        view->setFixedWidth(width);
+    row.content()->addWidget(view);
+}
+
+void addName(SidebarRow& row, const std::string& name, ThemeColor color)
+{
+    auto* label = new ThemedLabel(QString::fromStdString(name), color, Theme::uiFont(), &row);
+    label->setObjectName(QStringLiteral("name"));
+    label->setElidedAtEnd(true);
+    row.content()->addWidget(label, 1);
+}
+
+void addOwner(SidebarRow& row, const Agent& owner)
+{
+    auto* avatar = new AgentAvatar(owner, 13, false, false, &row);
+    avatar->setObjectName(QStringLiteral("owner"));
+    row.content()->addWidget(avatar);
+}
+
+std::optional<std::string> myLogin(const ZezuzozClient& client)
+{
+    return client.me() ? std::optional(client.me()->login) : std::nullopt;
+}
+
+} // namespace
+
+SidebarMachines::SidebarMachines(AppState& state, QWidget* parent)
+    : QWidget(parent), m_state(state), m_list(new QVBoxLayout(this)), m_schedule(new SidebarSchedule([this] { rebuild(); }, this)),
+      m_selection(new SidebarSchedule([this] { refresh(); }, this))
+{
+    setObjectName(QStringLiteral("sidebar.machines"));
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(2);
+    connect(&state, &AppState::machinesChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&state, &AppState::navigationChanged, m_selection, &SidebarSchedule::schedule);
+    connect(&state, &AppState::clientChanged, this, [this] {
+        watchClient();
+        m_schedule->schedule();
+    });
+    watchClient();
+    rebuild();
+}
+
+void SidebarMachines::flush()
+{
+    m_schedule->flush();
+    m_selection->flush();
+}
+
+void SidebarMachines::refresh()
+{
+    const bool selected = SidebarRules::machinesSelected(m_state.destination(), m_state.focusedTask());
+    for (SidebarRow* row : m_rows)
+        row->setSelected(selected);
+}
+
+void SidebarMachines::rebuild()
+{
+    for (SidebarRow* row : m_rows)
+        delete row;
+    m_rows.clear();
+    const ZezuzozClient* client = m_state.client();
+    if (client && client->isSignedIn()) {
+        for (const Wire::Machine& machine : client->sidebarMachines())
+            m_rows.push_back(liveMachineRow(machine));
+    } else {
+        for (const Machine& machine : SidebarRules::demoSidebarMachines(m_state.machines(), ZezuzozData::me()))
+            m_rows.push_back(machineRow(machine));
+    }
+    for (SidebarRow* row : m_rows) {
+        m_list->addWidget(row);
+        connect(row, &SidebarRow::clicked, this, &SidebarMachines::openMachinesPage);
+    }
+    refresh();
+}
+
+SidebarRow* SidebarMachines::liveMachineRow(const Wire::Machine& machine)
+{
+    const ZezuzozClient& client = *m_state.client();
+    const bool mine = SidebarRules::isMine(machine, myLogin(client));
+    const Agent owner = LiveAdapter::person(machine.owner, client.feed().members());
+    const auto badge = machine.online ? ZezuzozMachines::sidebarBadge(machine, client.feed().runnerLatest()) : std::nullopt;
+    auto* row = new SidebarRow(this);
+    row->setObjectName(QStringLiteral("sidebar.machine.") + QString::fromStdString(machine.id));
+    row->setToolTip(QString::fromStdString(SidebarRules::liveMachineTooltip(SidebarRules::liveMachineStatusLine(machine, mine, owner.firstName()),
+                                                                              badge ? std::optional(badge->helpLine()) : std::nullopt)));
+    addSymbol(*row, SidebarSymbols::of(SidebarRules::liveMachineSymbol(machine)),
+              machine.online ? SidebarRow::faded(Theme::text, 0.75) : Theme::State::cancelled, 12, "kind", 16);
+    addName(*row, machine.name, machine.online ? SidebarRow::foreground(false) : Theme::textMuted);
+    if (!mine)
+        addOwner(*row, owner);
+    if (!machine.online)
+        addSymbol(*row, "wifi.slash"_symbol, Theme::State::cancelled, 10, "offline");
+    if (badge && badge->kind == ZezuzozMachines::SidebarUpdateBadge::Kind::available)
+        addSymbol(*row, "arrow.up.circle.fill"_symbol, Theme::accent, 11, "updateAvailable");
+    if (badge && badge->kind == ZezuzozMachines::SidebarUpdateBadge::Kind::updating)
+        addSymbol(*row, "arrow.triangle.2.circlepath"_symbol, Theme::textMuted, 10, "updating");
+    const int slotCount = int(mine ? SidebarRules::capacity(machine) : SidebarRules::teamSlots(machine));
+    row->content()->addWidget(new SidebarSlotPips(slotCount, int(machine.sessions.size()), row));
+    return row;
+}
+
+SidebarRow* SidebarMachines::machineRow(const Machine& machine)
+{
+    const bool mine = SidebarRules::isMine(machine, ZezuzozData::me());
+    const bool offline = std::holds_alternative<Machine::Offline>(machine.status);
+    const bool sleeping = std::holds_alternative<Machine::Sleeping>(machine.status);
+    auto* row = new SidebarRow(this);
+    row->setObjectName(QStringLiteral("sidebar.machine.") + QString::fromStdString(machine.id));
+    row->setToolTip(QString::fromStdString(SidebarRules::demoMachineTooltip(machine, mine)));
+    addSymbol(*row, SidebarSymbols::of(SidebarRules::demoMachineSymbol(machine.kind)),
+              offline ? Theme::State::cancelled : SidebarRow::faded(Theme::text, 0.75), 12, "kind", 16);
+    addName(*row, machine.id, sleeping ? Theme::textMuted : SidebarRow::foreground(false));
+    if (!mine)
+        addOwner(*row, machine.owner);
+    if (offline)
+        addSymbol(*row, "wifi.slash"_symbol, Theme::State::cancelled, 10, "offline");
+    else if (machine.pause)
+        addSymbol(*row, "pause.fill"_symbol, Theme::State::awaitingApproval, 9, "paused");
+    row->content()->addWidget(mine ? new SidebarSlotPips(machine.capacity, int(machine.sessions.size()), row)
+                                   : new SidebarSlotPips(machine.teamSlots, machine.teamUsed(), row));
+    return row;
+}
+
+void SidebarMachines::openMachinesPage()
+{
+    // Setting the destination also closes any task open in full.
+    m_state.setDestination(Destination(Destination::Kind::machines));
+}
+
+void SidebarMachines::watchClient()
+{
+    for (const auto& connection : m_clientConnections)
+        disconnect(connection);
+    m_clientConnections.clear();
+    m_watched = m_state.client();
+    if (!m_watched)
+        return;
+    for (const auto signal : {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
+                              &ZezuzozClient::machinesChanged, &ZezuzozClient::versionsChanged})
+        m_clientConnections.push_back(connect(m_watched, signal, m_schedule, &SidebarSchedule::schedule));
+}

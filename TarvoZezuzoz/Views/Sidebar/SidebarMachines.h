@@ -1,0 +1,44 @@
+#pragma once
+
+// The machines section: signed in, the factory's machines for the sidebar (the person's own first);
+// in demo mode the local machines model. Every row leads to the machines page, and all rows are
+// selected together while that page shows with no task open.
+
+#include <QPointer>
+#include <QWidget>
+
+class AppState;
+class QVBoxLayout;
+class SidebarRow;
+class SidebarSchedule;
+class ZezuzozClient;
+struct Machine;
+namespace Wire {
+struct Machine;
+}
+
+class SidebarMachines final : public QWidget {
+    Q_OBJECT
+
+public:
+    SidebarMachines(AppState& state, QWidget* parent = nullptr);
+
+    const std::vector<SidebarRow*>& rows() const { return m_rows; }
+    void flush();
+
+private:
+    void refresh();
+    void rebuild();
+    SidebarRow* liveMachineRow(const Wire::Machine& machine);
+    SidebarRow* machineRow(const Machine& machine);
+    void openMachinesPage();
+    void watchClient();
+
+    AppState& m_state;
+    QVBoxLayout* m_list;
+    std::vector<SidebarRow*> m_rows;
+    SidebarSchedule* m_schedule;
+    SidebarSchedule* m_selection;
+    QPointer<ZezuzozClient> m_watched;
+    std::vector<QMetaObject::Connection> m_clientConnections;
+};

@@ -1,0 +1,83 @@
+#include "SidebarNavigation.h"
+
+#include "SidebarNavigationRow.h"
+#include "SidebarNotificationRow.h"
+#include "SidebarSchedule.h"
+
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/SidebarFacts.h>
+
+#include <QVBoxLayout>
+
+SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
+    : QWidget(parent), m_state(state), m_schedule(new SidebarSchedule([this] { refresh(); }, this))
+{
+    setObjectName(QStringLiteral("sidebar.navigation"));
+    auto* list = new QVBoxLayout(this);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(2);
+    // Every row the rules can show, built once; hidden while its condition does not hold.
+    const SidebarFacts all{.signedIn = true, .isAdmin = true};
+    for (const SidebarNavRow& spec : SidebarRules::navigationRows(all)) {
+        auto* row = new SidebarNavigationRow(spec, this);
+        m_rows.emplace(spec.destination.kind(), row);
+        list->addWidget(row);
+        connect(row, &SidebarRow::clicked, this, [this, destination = spec.destination] { m_state.setDestination(destination); });
+    }
+    m_status = new SidebarNotificationRow(state, this);
+    list->addWidget(m_status);
+    for (const auto signal : {&AppState::navigationChanged, &AppState::tasksChanged, &AppState::demoChanged, &AppState::notesChanged,
+                              &AppState::goalListChanged, &AppState::preferencesChanged, &AppState::notificationsChanged})
+        connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.changes(), &ChangeStream::tasksChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&state, &AppState::waitingOnMeChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&state, &AppState::clientChanged, this, [this] {
+        watchClient();
+        m_schedule->schedule();
+    });
+    watchClient();
+    refresh();
+}
+
+SidebarNavigationRow* SidebarNavigation::row(Destination::Kind kind) const
+{
+    const auto found = m_rows.find(kind);
+    return found == m_rows.end() ? nullptr : found->second;
+}
+
+void SidebarNavigation::flush()
+{
+    m_schedule->flush();
+}
+
+void SidebarNavigation::refresh()
+{
+    std::map<Destination::Kind, const SidebarNavRow*> shown;
+    const auto rows = SidebarRules::navigationRows(SidebarFactsReader::read(m_state));
+    for (const SidebarNavRow& spec : rows)
+        shown.emplace(spec.destination.kind(), &spec);
+    for (const auto& [kind, row] : m_rows) {
+        const auto found = shown.find(kind);
+        row->setVisible(found != shown.end());
+        if (found != shown.end())
+            row->apply(*found->second);
+        row->setSelected(m_state.destination() == row->destination());
+    }
+    m_status->refresh();
+}
+
+void SidebarNavigation::watchClient()
+{
+    for (const auto& connection : m_clientConnections)
+        disconnect(connection);
+    m_clientConnections.clear();
+    m_watched = m_state.client();
+    if (!m_watched)
+        return;
+    for (const auto signal : {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
+                              &ZezuzozClient::docsChanged, &ZezuzozClient::docThreadsChanged, &ZezuzozClient::decisionsChanged,
+                              &ZezuzozClient::intakeChanged, &ZezuzozClient::notesChanged, &ZezuzozClient::quietHoursChanged,
+                              &ZezuzozClient::followsChanged})
+        m_clientConnections.push_back(connect(m_watched, signal, m_schedule, &SidebarSchedule::schedule));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// The sidebar's navigation rows and, under them, the notification status row. Every row is built
+// once; a change of what they count updates only the numbers that differ and shows or hides the
+// rows whose condition changed. Task changes arrive through the app state's change stream.
+
+#include <TarvoZezuzoz/Models/Destination.h>
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+
+class AppState;
+class SidebarNavigationRow;
+class SidebarNotificationRow;
+class SidebarSchedule;
+class ZezuzozClient;
+
+class SidebarNavigation final : public QWidget {
+    Q_OBJECT
+
+public:
+    SidebarNavigation(AppState& state, QWidget* parent = nullptr);
+
+    SidebarNavigationRow* row(Destination::Kind kind) const;
+    void flush();
+
+private:
+    void refresh();
+    void watchClient();
+
+    AppState& m_state;
+    std::map<Destination::Kind, SidebarNavigationRow*> m_rows;
+    SidebarNotificationRow* m_status;
+    SidebarSchedule* m_schedule;
+    QPointer<ZezuzozClient> m_watched;
+    std::vector<QMetaObject::Connection> m_clientConnections;
+};

@@ -1,0 +1,55 @@
+#include "SidebarNavigationRow.h"
+
+#include "SidebarSymbols.h"
+
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <QHBoxLayout>
+
+namespace {
+
+ThemedLabel* numberLabel(const char* name, ThemeColor color, QFont::Weight weight, QWidget* parent)
+{
+    QFont font = Theme::font(11, weight);
+    auto* label = new ThemedLabel(QString(), color, font, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->hide();
+    return label;
+}
+
+void showText(ThemedLabel& label, const std::optional<std::string>& text)
+{
+    const QString shown = text ? QString::fromStdString(*text) : QString();
+    if (label.text() != shown)
+        label.setText(shown);
+    if (label.isVisibleTo(label.parentWidget()) != text.has_value())
+        label.setVisible(text.has_value());
+}
+
+} // namespace
+
+SidebarNavigationRow::SidebarNavigationRow(const SidebarNavRow& row, QWidget* parent)
+    : SidebarRow(parent), m_destination(row.destination),
+      m_badge(numberLabel("badge", Theme::State::awaitingApproval, QFont::DemiBold, this)),
+      m_count(numberLabel("count", Theme::textMuted, QFont::Normal, this))
+{
+    setObjectName(QStringLiteral("sidebar.nav.") + QString::fromStdString(row.destination.encoded()));
+    auto* symbol = new SymbolView(SidebarSymbols::of(row.symbol), foreground(false), 12, this);
+    symbol->setFixedWidth(16);
+    auto* title = new ThemedLabel(QString::fromStdString(row.title), foreground(false), Theme::uiFont(), this);
+    title->setObjectName(QStringLiteral("title"));
+    content()->addWidget(symbol);
+    content()->addWidget(title);
+    content()->addStretch(1);
+    content()->addWidget(m_badge);
+    content()->addWidget(m_count);
+    apply(row);
+}
+
+void SidebarNavigationRow::apply(const SidebarNavRow& row)
+{
+    showText(*m_badge, row.badge);
+    showText(*m_count, row.count);
+}

@@ -1,0 +1,35 @@
+#include "SidebarSectionHeader.h"
+
+#include <TarvoZezuzoz/Components/SectionLabel.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
+
+#include <QHBoxLayout>
+
+using namespace SymbolLiterals;
+
+SidebarSectionHeader::SidebarSectionHeader(const QString& title, std::function<void()> add, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sidebar.section.") + title);
+    ChromeButton::Face face;
+    face.symbol = "plus"_symbol;
+    face.symbolSize = 10;
+    face.symbolColor = Theme::textMuted;
+    face.textColor = Theme::textMuted;
+    face.square = 18;
+    face.height = 18;
+    auto* button = new ChromeButton(face, this);
+    button->setObjectName(QStringLiteral("add"));
+    connect(button, &QAbstractButton::clicked, this, [add = std::move(add)] {
+        if (add)
+            add();
+    });
+    m_add = button;
+    auto* row = new QHBoxLayout(this);
+    // Placed 9 pixels in, 22 below what comes before and 8 above its rows.
+    row->setContentsMargins(9, 22, 9, 8);
+    row->addWidget(new SectionLabel(title, this));
+    row->addStretch(1);
+    row->addWidget(button);
+}

@@ -1,0 +1,93 @@
+#include "SidebarFixture.h"
+
+namespace sidebartest {
+namespace {
+
+class SidebarMachinesTest : public SidebarFixture {
+protected:
+    QWidget* machineRow(const std::string& id) { return find(QStringLiteral("sidebar.machine.") + QString::fromStdString(id)); }
+
+    static Wire::Machine machine(std::string id, std::string owner, bool online, std::uint32_t teamSlots)
+    {
+        Wire::Machine made;
+        made.id = id;
+        made.name = id + " box";
+        made.owner = std::move(owner);
+        made.online = online;
+        made.settings = Wire::MachineSettings{};
+        made.settings->teamSlots = teamSlots;
+        return made;
+    }
+};
+
+TEST_F(SidebarMachinesTest, DemoRowsLeadToTheMachinesPageAndSelectTogether)
+{
+    sidebar();
+    const auto listed = SidebarRules::demoSidebarMachines(state().machines(), ZezuzozData::me());
+    ASSERT_FALSE(listed.empty());
+    ASSERT_EQ(sidebar().machines().rows().size(), listed.size());
+    for (const Machine& shown : listed) {
+        ASSERT_TRUE(machineRow(shown.id)) << shown.id;
+        EXPECT_EQ(machineRow(shown.id)->toolTip().toStdString(), SidebarRules::demoMachineTooltip(shown, SidebarRules::isMine(shown, ZezuzozData::me())));
+    }
+    state().openFocus(state().tasks().front().id);
+    click(machineRow(listed.back().id));
+    EXPECT_EQ(state().destination(), Destination(Destination::Kind::machines));
+    EXPECT_FALSE(state().focusedTask()) << "the focused task is left";
+    for (SidebarRow* row : sidebar().machines().rows())
+        EXPECT_TRUE(row->isSelected()) << row->objectName().toStdString();
+}
+
+TEST_F(SidebarMachinesTest, LiveRowsShowOwnershipOfflineAndTooltips)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    Wire::Machine mine = machine("m1", "tester", true, 0);
+    mine.sessions.resize(1);
+    Wire::Machine shared = machine("m2", "mira", false, 2);
+    Wire::Machine closed = machine("m3", "mira", true, 0);
+    first.machines = {shared, closed, mine};
+    auto socket = liveSidebar(first);
+    ASSERT_EQ(sidebar().machines().rows().size(), 2U) << "a teammate's machine without team slots is not listed";
+    EXPECT_FALSE(machineRow("m3"));
+    EXPECT_EQ(sidebar().machines().rows().front(), machineRow("m1")) << "the person's own machines come first";
+    EXPECT_EQ(machineRow("m1")->toolTip(), QStringLiteral("Yours \u00B7 1 sessions"));
+    EXPECT_FALSE(machineRow("m1")->findChild<QWidget*>(QStringLiteral("owner")));
+    EXPECT_TRUE(machineRow("m2")->findChild<QWidget*>(QStringLiteral("owner")));
+    EXPECT_TRUE(machineRow("m2")->findChild<QWidget*>(QStringLiteral("offline")));
+    EXPECT_TRUE(machineRow("m2")->toolTip().startsWith(QStringLiteral("Shared by ")));
+    EXPECT_TRUE(machineRow("m2")->toolTip().endsWith(QStringLiteral(" \u00B7 offline")));
+}
+
+TEST_F(SidebarMachinesTest, OnlyOnlineMachinesShowTheirRunnerUpdate)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    Wire::Machine mine = machine("m1", "tester", true, 0);
+    mine.version = "1.0.0";
+    Wire::Machine away = machine("m2", "mira", false, 2);
+    away.version = "1.0.0";
+    first.machines = {mine, away};
+    first.runnerLatest = "1.2.0";
+    auto socket = liveSidebar(first);
+    EXPECT_TRUE(machineRow("m1")->findChild<QWidget*>(QStringLiteral("updateAvailable")));
+    EXPECT_EQ(machineRow("m1")->toolTip(), QStringLiteral("Yours \u00B7 0 sessions\nRunner update available: 1.2.0"));
+    EXPECT_FALSE(machineRow("m2")->findChild<QWidget*>(QStringLiteral("updateAvailable")));
+    EXPECT_TRUE(machineRow("m2")->findChild<QWidget*>(QStringLiteral("offline")));
+    EXPECT_FALSE(machineRow("m2")->toolTip().contains(QLatin1Char('\n'))) << "an offline machine's tooltip has one line";
+}
+
+TEST_F(SidebarMachinesTest, ThePlusButtonOpensTheSetUpSheetInDemoAndThePageSignedIn)
+{
+    QWidget* header = find(QStringLiteral("sidebar.section.Machines"));
+    ASSERT_TRUE(header);
+    auto* add = header->findChild<QAbstractButton*>(QStringLiteral("add"));
+    add->click();
+    EXPECT_EQ(state().machineSheet(), MachineSheet::makeNew());
+    state().setMachineSheet(std::nullopt);
+    auto socket = liveSidebar();
+    add->click();
+    EXPECT_EQ(state().destination(), Destination(Destination::Kind::machines));
+    EXPECT_FALSE(state().machineSheet());
+}
+
+} // namespace
+} // namespace sidebartest

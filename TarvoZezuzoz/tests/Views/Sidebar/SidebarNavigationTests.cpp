@@ -1,0 +1,157 @@
+#include "SidebarFixture.h"
+
+#include <TarvoZezuzoz/Platform/Icons.h>
+
+namespace sidebartest {
+namespace {
+
+using Kind = Destination::Kind;
+
+class SidebarNavigationTest : public SidebarFixture {
+protected:
+    // "Title !badge #count" of each row shown, in order.
+    std::vector<std::string> shownRows()
+    {
+        std::vector<std::string> rows;
+        for (const Kind kind : SidebarRules::navigationKinds()) {
+            SidebarNavigationRow* row = navRow(kind);
+            if (!shows(row))
+                continue;
+            std::string line = row->findChild<QLabel*>(QStringLiteral("title"))->text().toStdString();
+            if (shows(row->badgeLabel()))
+                line += " !" + row->badgeLabel()->text().toStdString();
+            if (shows(row->countLabel()))
+                line += " #" + row->countLabel()->text().toStdString();
+            rows.push_back(line);
+        }
+        return rows;
+    }
+};
+
+TEST_F(SidebarNavigationTest, DemoRowsReadTheSampleOrganisation)
+{
+    sidebar();
+    const std::string inbox = std::to_string(state().waitingOnMe().inboxItems);
+    const std::string notes = std::to_string(state().notes().size());
+    const auto hands = state().handRaises().size();
+    const std::string handBadge = hands == 0 ? "" : " !" + std::to_string(hands);
+    const auto intake = SidebarFactsReader::newIntake(state());
+    const std::string intakeCount = intake == 0 ? "" : " #" + std::to_string(intake);
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"Inbox !" + inbox, "Requests" + intakeCount, "My tasks", "Day report",
+                                                     "Needs a hand" + handBadge, "Activity", "Scratchpad #" + notes, "Docs #1", "Usage",
+                                                     "Statistics"}));
+}
+
+TEST_F(SidebarNavigationTest, SignedInRowsFollowTheMemberAndTheFactory)
+{
+    struct Case {
+        const char* name;
+        std::string role;
+        bool decisions;
+        bool statistics;
+    };
+    for (const Case& row : {Case{"member", "member", true, false}, Case{"admin", "admin", true, true}}) {
+        TearDown();
+        Wire::ServerToClientSnapshot first = livetest::snapshot();
+        first.me.role = row.role;
+        first.members[0].role = row.role;
+        Wire::Doc open;
+        open.id = "d1";
+        open.title = "Plan";
+        Wire::Doc archived = open;
+        archived.id = "d2";
+        archived.archived = true;
+        first.docs = std::vector<Wire::Doc>{open, archived};
+        auto socket = liveSidebar(first);
+        EXPECT_EQ(shows(navRow(Kind::decisions)), row.decisions) << row.name;
+        EXPECT_EQ(shows(navRow(Kind::statistics)), row.statistics) << row.name;
+        EXPECT_EQ(shownText(navRow(Kind::inbox)->badgeLabel()), "0") << row.name << ": the inbox badge shows even 0";
+        EXPECT_EQ(shownText(navRow(Kind::docs)->countLabel()), "1") << row.name << ": archived docs are not counted";
+        EXPECT_EQ(shownText(navRow(Kind::docs)->badgeLabel()), "(none)") << row.name;
+        EXPECT_EQ(shownText(navRow(Kind::decisions)->badgeLabel()), "(none)") << row.name;
+    }
+}
+
+TEST_F(SidebarNavigationTest, SignedInTheInboxBadgeCountsWhatWaitsOnTheMember)
+{
+    Wire::ServerToClientSnapshot first = followedSnapshot();
+    first.tasks[0].state = Wire::TaskState::awaitingApproval;
+    auto socket = liveSidebar(first);
+    EXPECT_EQ(shownText(navRow(Kind::inbox)->badgeLabel()), "1") << "the plan waits on the signed-in member, not the sample person";
+    ThemedLabel* badge = navRow(Kind::inbox)->badgeLabel();
+    Wire::Task approved = first.tasks[0];
+    approved.state = Wire::TaskState::building;
+    deliver(socket, Wire::ServerToClientTaskUpdated{approved}, [&] {
+        settle();
+        return badge->text() == QStringLiteral("0");
+    });
+    EXPECT_EQ(navRow(Kind::inbox)->badgeLabel(), badge) << "the badge changed in place";
+    EXPECT_TRUE(shows(badge)) << "0 still shows";
+}
+
+TEST_F(SidebarNavigationTest, EveryRowSymbolIsInTheIconMap)
+{
+    for (const SidebarNavRow& row : SidebarRules::navigationRows(SidebarFacts{.signedIn = true, .isAdmin = true}))
+        EXPECT_TRUE(Icons::find(row.symbol)) << row.title;
+    for (const auto symbol : {"laptopcomputer", "desktopcomputer", "macstudio", "macmini"})
+        EXPECT_TRUE(Icons::find(symbol)) << symbol;
+}
+
+TEST_F(SidebarNavigationTest, AClickGoesThereAndOnlyThatRowIsSelected)
+{
+    sidebar();
+    click(navRow(Kind::docs));
+    EXPECT_EQ(state().destination(), Destination(Kind::docs));
+    for (const Kind kind : SidebarRules::navigationKinds())
+        EXPECT_EQ(navRow(kind)->isSelected(), kind == Kind::docs) << Destination(kind).encoded();
+    state().setDestination(Destination::goal("goal-auth"));
+    settle();
+    for (const Kind kind : SidebarRules::navigationKinds())
+        EXPECT_FALSE(navRow(kind)->isSelected()) << Destination(kind).encoded();
+}
+
+TEST_F(SidebarNavigationTest, TheCollapseButtonTogglesTheSidebar)
+{
+    const bool before = state().sidebarCollapsed();
+    sidebar().collapseButton()->click();
+    EXPECT_NE(state().sidebarCollapsed(), before);
+    EXPECT_EQ(sidebar().collapseButton()->toolTip(), QStringLiteral("Collapse Sidebar (Ctrl+B)"));
+}
+
+TEST_F(SidebarNavigationTest, SnoozedRowResumesNotificationsOnAClick)
+{
+    auto* status = find<SidebarNotificationRow>(QStringLiteral("sidebar.notificationStatus"));
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(shows(status)) << "nothing paused: no row";
+    state().setNotificationSnooze(NotificationSnooze{false, clock.wallNow() + 1h});
+    settle();
+    ASSERT_TRUE(shows(status));
+    EXPECT_TRUE(status->findChild<QLabel*>(QStringLiteral("text"))->text().startsWith(QStringLiteral("Snoozed until ")));
+    EXPECT_EQ(status->toolTip(), QStringLiteral("Resume notifications"));
+    click(status);
+    EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
+    EXPECT_FALSE(shows(status));
+}
+
+TEST_F(SidebarNavigationTest, LastPageIsStoredWhenARowIsClickedAfterTheRestore)
+{
+    auto socket = liveSidebar();
+    state().setPageRestored(true);
+    click(navRow(Kind::activity));
+    const std::string key = "lastPage." + client().serverKey();
+    EXPECT_EQ(appDefaults().string(key), "activity");
+}
+
+TEST_F(SidebarNavigationTest, DemoSettingsNoticeOpensSettings)
+{
+    int opened = 0;
+    state().openSettings = [&] { ++opened; };
+    sidebar();
+    state().postDemo("AppState.demoSettings");
+    EXPECT_EQ(opened, 1);
+    state().postDemo("SidebarSettings.demo");
+    EXPECT_EQ(opened, 1);
+}
+
+} // namespace
+} // namespace sidebartest

@@ -5,6 +5,7 @@
 #include "ReportFollower.h"
 
 #include <TarvoZezuzoz/Live/HeadlessNotifier.h>
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/Platform/DesktopScheme.h>
@@ -72,6 +73,8 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     if (m_headless) {
         m_headlessNotifier = std::make_unique<HeadlessNotifier>();
         services.notifier = m_headlessNotifier.get();
+        // A snapshot draws the open hover card where a person would see it.
+        HeadlessAnchor::setRecording(true);
     }
     m_client = std::make_unique<ZezuzozClient>(std::move(services));
     followFactoryInReports(*m_client, *m_reports);

@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 
+#include <TarvoZezuzoz/Models/DemoClaim.h>
 #include <TarvoZezuzoz/Models/DemoScript.h>
 
 namespace ScriptVerbs {
@@ -112,7 +113,11 @@ const Table& notices()
         {"post", withNothing("TaskComposer.demoSend")},
         {"openref", [](AppState& s, const Words& w) { s.postDemo("TaskRefQuery.demoOpen", {}, {{"id", text(w[1])}}); }},
         {"hoverrail", [](AppState& s, const Words& w) { s.postDemo("RailTooltip.demo", {}, {{"title", text(w[1])}}); }},
-        {"hoverperson", [](AppState& s, const Words& w) { s.postDemo("PersonHover.demoHover", {}, {{"name", text(w[1])}}); }},
+        {"hoverperson", [](AppState& s, const Words& w) { s.postDemo("PersonHover.demoHover", {}, {{"login", text(w[1])}}); }},
+        // One claim for every view that shows the task, so only one card opens.
+        {"hoverref", [](AppState& s, const Words& w) {
+             s.postDemo("TaskRefHover.demoHover", DemoClaim::fresh(), {{"id", text(w[1])}});
+         }},
         {"goalfill", [](AppState& s, const Words& w) {
              s.postDemo("GoalEditorView.demoFill", {}, {{"field", text(w[1])}, {"value", text(DemoScript::rest(w, 2))}});
          }},

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/Models/DemoClaim.h>
 
 namespace statetest {
 namespace {
@@ -198,6 +199,26 @@ TEST_F(ScriptVerbs, ViewNoticesCarryTheirWords)
         {"ProofLightboxView.demoZoom", QStringList{"zoom", "2"}, {}},
     };
     EXPECT_EQ(posted, expected);
+}
+
+// Hover notices name a person by login, never a display or first name, and a task reference's
+// notice carries one claim for every view that shows the task, so only one card opens.
+TEST_F(ScriptVerbs, HoverNoticesNameTheLoginAndCarryOneClaim)
+{
+    play("hoverperson:oskarv;hoverref:A-1");
+    std::vector<Notice> posted;
+    QObject::connect(&state(), &AppState::demoPosted, &state(),
+        [&posted](const QString& name, const QVariant& object, const QVariantMap& details) {
+            posted.push_back({name, object, details});
+        });
+    clock.advance(30s);
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0], (Notice{"PersonHover.demoHover", {}, {{"login", QString("oskarv")}}}));
+    EXPECT_EQ(posted[1].name, "TaskRefHover.demoHover");
+    EXPECT_EQ(posted[1].details, (QVariantMap{{"id", QString("A-1")}}));
+    const auto claim = DemoClaim::of(posted[1].object);
+    ASSERT_TRUE(claim);
+    EXPECT_FALSE(claim->taken);
 }
 
 TEST_F(ScriptVerbs, LightboxAndPageViewerCloseTheLightbox)

@@ -30,7 +30,7 @@ QWidget* goalEditor(const std::string& target, QWidget* parent);
 // A popover under the top bar's Share button; it closes when the person clicks elsewhere.
 QWidget* sharePopover(QWidget* anchor);
 
-// A narrow column of the workspace's leading edge (the factory rail, the sidebar's icon rail).
+// A narrow column of the workspace's leading edge (the factory rail).
 QWidget* column(const char* view, int width, QWidget* parent);
 QWidget* sidebar(QWidget* parent);
 // The task panel for the selected task; an id no task has shows as not found.

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Rail/SidebarRail.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -218,7 +219,7 @@ void Workspace::syncColumns()
     const bool fullSidebar = !m_state.sidebarCollapsed() && m_state.isWide();
     replace(m_sidebarColumn, m_sidebarKey, fullSidebar ? QStringLiteral("ZezuzozSidebar") : QStringLiteral("SidebarRail"), [&] {
         QWidget* column = fullSidebar ? sidebarWithFooter(m_state.updater(), backdrop)
-                                      : PlaceholderPages::column("SidebarRail", sidebarRailWidth, backdrop);
+                                      : static_cast<QWidget*>(new SidebarRail(m_commands, backdrop));
         if (fullSidebar)
             column->setFixedWidth(fullSidebarWidth);
         m_columns->insertWidget(m_factoryRail ? 1 : 0, column);

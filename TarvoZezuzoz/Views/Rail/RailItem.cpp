@@ -18,7 +18,7 @@ public:
     explicit DotLayer(RailItem& item) : QWidget(&item), m_item(item)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(0, 0, RailItem::width, RailItem::height);
+        setGeometry(0, 0, RailItem::tileWidth, RailItem::tileHeight);
     }
 
 protected:
@@ -28,7 +28,7 @@ protected:
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle(RailItem::width - 6 - RailItem::dotSide, RailItem::height - 5 - RailItem::dotSide, RailItem::dotSide,
+        const QRectF circle(RailItem::tileWidth - 6 - RailItem::dotSide, RailItem::tileHeight - 5 - RailItem::dotSide, RailItem::dotSide,
                             RailItem::dotSide);
         painter.setBrush(m_item.dot()->in(*this));
         painter.setPen(QPen(Theme::sidebarBG.in(*this), 1.5));
@@ -52,7 +52,7 @@ RailItem::RailItem(const QString& title, std::optional<QString> detail, QWidget*
     : QWidget(parent), m_title(title), m_detail(detail)
 {
     setObjectName(QStringLiteral("rail.item:") + title);
-    setFixedSize(width, height);
+    setFixedSize(tileWidth, tileHeight);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
     auto* layout = new QVBoxLayout(this);
@@ -120,7 +120,7 @@ RailPageIcon::RailPageIcon(std::string_view symbol, QWidget* parent) : QWidget(p
 
 QSize RailPageIcon::sizeHint() const
 {
-    return {RailItem::width, RailItem::height};
+    return {RailItem::tileWidth, RailItem::tileHeight};
 }
 
 void RailPageIcon::setBadge(int count, ThemeColor color)

@@ -18,8 +18,8 @@ class RailItem final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int width = 40;
-    static constexpr int height = 36;
+    static constexpr int tileWidth = 40;
+    static constexpr int tileHeight = 36;
     static constexpr double cornerRadius = 9;
     static constexpr double dotSide = 7;
 

@@ -45,7 +45,7 @@ RailTip::RailTip(const QString& title, const std::optional<QString>& note, const
     }
     if (detail)
         row->addWidget(tipText(*detail, 0.65, 11.5, QFont::Normal, "rail.tip.detail", this));
-    setFixedHeight(height + 2 * shadowMargin);
+    setFixedHeight(boxHeight + 2 * shadowMargin);
     setFixedWidth(sizeHint().width());
 }
 
@@ -112,7 +112,7 @@ void RailTooltip::setDetail(std::optional<QString> detail)
 QPoint RailTooltip::restingPlace() const
 {
     const QPoint leading = m_anchor.mapToGlobal(QPoint(0, m_anchor.height() / 2));
-    return leading + QPoint(offset - RailTip::shadowMargin, -RailTip::height / 2 - RailTip::shadowMargin);
+    return leading + QPoint(offset - RailTip::shadowMargin, -RailTip::boxHeight / 2 - RailTip::shadowMargin);
 }
 
 bool RailTooltip::eventFilter(QObject* watched, QEvent* event)

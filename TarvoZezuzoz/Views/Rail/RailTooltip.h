@@ -22,7 +22,7 @@ class RailTip final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int height = 26;
+    static constexpr int boxHeight = 26;
     // Room around the rounded box for its shadow.
     static constexpr int shadowMargin = 10;
 

@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -50,7 +49,7 @@ std::optional<QString> qText(const std::optional<std::string>& text)
 SymbolView* tileSymbol(Symbol symbol, ThemeColor color, double size)
 {
     auto* view = new SymbolView(symbol, color, size);
-    view->setFixedSize(RailItem::width, RailItem::height);
+    view->setFixedSize(RailItem::tileWidth, RailItem::tileHeight);
     return view;
 }
 
@@ -97,16 +96,12 @@ QWidget* updateContent(const RailRules::UpdateItem& face)
         return tileSymbol(symbol, face.accent ? Theme::accent : Theme::textMuted, 15);
     }
     auto* holder = new QWidget;
-    holder->setFixedSize(RailItem::width, RailItem::height);
-    auto* layers = new QStackedLayout(holder);
-    layers->setStackingMode(QStackedLayout::StackAll);
+    holder->setFixedSize(RailItem::tileWidth, RailItem::tileHeight);
     auto* ring = new UpdateRing(face.fraction, 20, 2, holder);
     ring->setObjectName(QStringLiteral("rail.update.ring"));
+    ring->setGeometry((RailItem::tileWidth - 20) / 2, (RailItem::tileHeight - 20) / 2, 20, 20);
     auto* arrow = new SymbolView("arrow.down"_symbol, railFaded(Theme::text, 0.75), 9, holder);
-    layers->addWidget(arrow);
-    layers->addWidget(ring);
-    layers->setAlignment(ring, Qt::AlignCenter);
-    layers->setAlignment(arrow, Qt::AlignCenter);
+    arrow->setGeometry((RailItem::tileWidth - 9) / 2, (RailItem::tileHeight - 9) / 2, 9, 9);
     return holder;
 }
 
@@ -115,7 +110,7 @@ QWidget* updateContent(const RailRules::UpdateItem& face)
 SidebarRail::SidebarRail(ShellCommands& commands, QWidget* parent) : QWidget(parent), m_commands(commands), m_state(commands.state())
 {
     setObjectName(QStringLiteral("SidebarRail"));
-    setFixedWidth(width);
+    setFixedWidth(railWidth);
     build();
     followState();
     followClient();
@@ -140,6 +135,8 @@ void SidebarRail::build()
     m_column->addWidget(m_notifications, 0, Qt::AlignHCenter);
     m_column->addWidget(railDivider(this), 0, Qt::AlignHCenter);
     m_section = new SidebarRailSection(m_state, this);
+    // In a short window the goals and machines give up their room first; they scroll.
+    m_section->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     m_column->addWidget(m_section, 1);
     m_updateSlot = new QWidget(this);
     m_updateSlot->setObjectName(QStringLiteral("rail.update"));
@@ -400,7 +397,7 @@ void SidebarRail::openFactoryMenu()
     const ZezuzozClient* client = m_state.client();
     if (client && client->isSignedIn())
         menu->addAction(QStringLiteral("Sign out"), this, [this] { m_state.signOut(); });
-    menu->popup(m_factorySlot->mapToGlobal(QPoint(width, factorySpace)));
+    menu->popup(m_factorySlot->mapToGlobal(QPoint(railWidth, factorySpace)));
 }
 
 void SidebarRail::openNotificationsMenu()
@@ -426,7 +423,7 @@ void SidebarRail::openNotificationsMenu()
     else
         menu->addAction(QStringLiteral("Snooze until tomorrow"), this,
                         [this, now] { m_state.snoozeNotifications(NotificationSnooze::tomorrowMorning(now)); });
-    menu->popup(m_notifications->mapToGlobal(QPoint(RailItem::width, 0)));
+    menu->popup(m_notifications->mapToGlobal(QPoint(RailItem::tileWidth, 0)));
 }
 
 RailItem* SidebarRail::item(const QString& title) const

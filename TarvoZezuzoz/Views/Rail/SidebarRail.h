@@ -26,7 +26,7 @@ class SidebarRail final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int width = 68;
+    static constexpr int railWidth = 68;
     static constexpr int factorySpace = 44;
 
     explicit SidebarRail(ShellCommands& commands, QWidget* parent = nullptr);

@@ -43,6 +43,19 @@ private:
     int m_slotCount;
 };
 
+// A hairline 22 points wide with 8 points above and below.
+class RailDivider final : public QWidget {
+public:
+    explicit RailDivider(QWidget* parent) : QWidget(parent) { setFixedSize(22, 17); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 8, 22, 1), Theme::stroke.in(*this));
+    }
+};
+
 std::optional<ThemeColor> tintColor(const std::optional<RailRules::Tint>& tint)
 {
     if (!tint)
@@ -103,16 +116,9 @@ std::vector<Goal> railGoals(const AppState& state)
 
 QWidget* railDivider(QWidget* parent)
 {
-    auto* holder = new QWidget(parent);
-    holder->setObjectName(QStringLiteral("rail.divider"));
-    holder->setFixedSize(22, 17);
-    auto* line = new QWidget(holder);
-    line->setGeometry(0, 8, 22, 1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Theme::stroke.in(*parent));
-    line->setPalette(palette);
-    return holder;
+    auto* divider = new RailDivider(parent);
+    divider->setObjectName(QStringLiteral("rail.divider"));
+    return divider;
 }
 
 SidebarRailSection::SidebarRailSection(AppState& state, QWidget* parent) : QScrollArea(parent), m_state(state)
@@ -124,12 +130,13 @@ SidebarRailSection::SidebarRailSection(AppState& state, QWidget* parent) : QScro
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(this);
-    content->setAutoFillBackground(false);
     m_stack = new QVBoxLayout(content);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(4);
     m_stack->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     setWidget(content);
+    // The rail's own background shows through.
+    content->setAutoFillBackground(false);
 }
 
 SidebarRailSection::Listed SidebarRailSection::listed() const

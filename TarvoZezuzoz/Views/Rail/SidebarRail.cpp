@@ -117,12 +117,6 @@ SidebarRail::SidebarRail(ShellCommands& commands, QWidget* parent) : QWidget(par
     refresh();
 }
 
-SidebarRail::~SidebarRail()
-{
-    for (const QMetaObject::Connection& connection : m_clientConnections)
-        disconnect(connection);
-}
-
 void SidebarRail::build()
 {
     m_column = new QVBoxLayout(this);

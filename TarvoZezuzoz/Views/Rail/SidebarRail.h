@@ -9,7 +9,6 @@
 #include <TarvoZezuzoz/Models/RailRules.h>
 
 #include <QMetaObject>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -30,7 +29,6 @@ public:
     static constexpr int factorySpace = 44;
 
     explicit SidebarRail(ShellCommands& commands, QWidget* parent = nullptr);
-    ~SidebarRail() override;
 
     // Runs a refresh that waits for the event loop now.
     void flush();

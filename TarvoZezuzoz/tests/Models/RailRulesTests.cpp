@@ -130,6 +130,14 @@ TEST(RailFactoryButton, NamesTheFactoryOrTheSampleOrganisation)
     EXPECT_EQ(RailRules::factoryName(true, std::nullopt, "acme"), "acme");
 }
 
+TEST(RailUsage, ReadsNothingWithoutAPlanWindow)
+{
+    EXPECT_EQ(RailRules::usageDetail({}, std::string("ada")), std::nullopt);
+    UsageAccount bare;
+    bare.id = "claude-ada";
+    EXPECT_EQ(RailRules::usageDetail({bare}, std::string("ada")), std::nullopt);
+}
+
 TEST(RailGoals, ReadMergedOfTotal)
 {
     EXPECT_EQ(RailRules::goalDetail(0, 0), "0 of 0 merged");

@@ -4,6 +4,7 @@
 
 #include "RailFixture.h"
 
+#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/GitHubStatusText.h>
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>
 
@@ -150,6 +151,26 @@ TEST_F(SidebarRailTest, TheDemoShowsTheNamedTipAndHidesTheOthers)
     EXPECT_NE(inbox->tooltip().tip(), nullptr);
     state().postDemo(RailTooltip::demoName, {}, {{QStringLiteral("title"), 12}});
     EXPECT_EQ(inbox->tooltip().tip(), nullptr) << "a title that is no text names no item";
+}
+
+TEST_F(SidebarRailTest, TheNotificationsItemShowsASnoozeUntilItEndsByItself)
+{
+    demo();
+    RailItem* bell = railItem(QStringLiteral("Notifications"));
+    ASSERT_NE(bell, nullptr);
+    EXPECT_FALSE(bell->dot().has_value());
+    EXPECT_EQ(bell->detail(), QStringLiteral("Notifications on"));
+    state().snoozeNotifications(clock.wallNow() + 10min);
+    settle();
+    rail().flush();
+    EXPECT_TRUE(bell->dot().has_value());
+    EXPECT_EQ(static_cast<SymbolView*>(bell->content())->symbol().name, "bell.slash");
+    EXPECT_TRUE(bell->detail()->startsWith(QStringLiteral("Snoozed until ")));
+    clock.advance(10min);
+    settle();
+    rail().flush();
+    EXPECT_FALSE(bell->dot().has_value()) << "a snooze that ended leaves no dot";
+    EXPECT_EQ(static_cast<SymbolView*>(bell->content())->symbol().name, "bell");
 }
 
 TEST_F(SidebarRailTest, TheUpdateItemFollowsTheUpdateAndActsOnAClick)

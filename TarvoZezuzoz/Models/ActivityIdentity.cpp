@@ -20,7 +20,8 @@ std::optional<Agent> identity(const ActivityItem& entry, const std::vector<Agent
 {
     if (entry.login) {
         const auto found = std::ranges::find_if(people, [&](const Agent& person) { return person.github == entry.login; });
-        return found == people.end() ? std::nullopt : std::optional<Agent>(*found);
+        if (found != people.end())
+            return *found;
     }
     if (std::optional<Agent> agent = byName(agents(), entry.who))
         return agent;

@@ -2,8 +2,8 @@
 
 // Who an activity entry names, as a person or agent identity for its avatar and first name. A
 // member's entry carries their login, and the login decides: two people may share a first name or
-// even a display name. An entry without a login is an agent's, found by its exact full name. A
-// first name alone never finds anyone.
+// even a display name. Otherwise only the built-in agents and the reviewer are found, by their
+// exact full name. A first name alone never finds anyone.
 
 #include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Models/TaskCompanions.h>

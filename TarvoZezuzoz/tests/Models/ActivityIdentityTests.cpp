@@ -35,6 +35,7 @@ TEST(ActivityIdentity, FindsMembersByLoginAndAgentsByExactName)
         {"a first name alone", {"Ada", "Pushed", "now", std::nullopt}, std::nullopt},
         {"a full name without a login", {"Ada Quill", "Pushed", "now", std::nullopt}, std::nullopt},
         {"an agent by its full name", {agent.name, "Built", "now", std::nullopt}, agent.name},
+        {"an agent acting under a login no member has", {agent.name, "Built", "now", "builder"}, agent.name},
         {"an agent in other letter case", {QString::fromStdString(agent.name).toUpper().toStdString(), "Built", "now", std::nullopt},
          std::nullopt},
         {"the reviewer", {ZezuzozData::reviewer().name, "Reviewed", "now", std::nullopt}, ZezuzozData::reviewer().name},

@@ -133,3 +133,38 @@ TEST_F(SinceLastViewedBannerTest, RendersBothForms)
 }
 
 } // namespace
+
+namespace {
+
+class SinceLastViewedBannerLiveTest : public BannerFixture {
+protected:
+    SinceLastViewedBannerLiveTest() { launch({"app"}); }
+};
+
+TEST_F(SinceLastViewedBannerLiveTest, SignedInThePersonsOwnEntriesAreTheSignedInMembersByLogin)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    Wire::Member namesake = livetest::member("ldorvan-other");
+    namesake.name = ZezuzozData::me().name;
+    first.members.push_back(namesake);
+    livetest::FakeSocket socket = live(first);
+    state().markSeen("t1");
+
+    Wire::Task updated = first.tasks.front();
+    updated.events = {Wire::TaskEvent{"tester", "Answered the question", 1, std::nullopt},
+                      Wire::TaskEvent{"mira", "Reviewed the plan", 2, std::nullopt},
+                      Wire::TaskEvent{namesake.login, "Left a comment", 3, std::nullopt}};
+    deliver(socket, Wire::ServerToClient(Wire::ServerToClientTaskUpdated{updated}),
+            [&] { return state().task("t1") && state().task("t1")->activity.size() == 3; });
+
+    SinceLastViewedBanner banner(state(), "t1", false);
+    EXPECT_EQ(banner.title(), QStringLiteral("2 changes since you last looked"))
+        << "the signed-in member's own entry is left out, the namesake of the sample person's is not";
+    const QStringList names = texts(banner, QStringLiteral("banner.name"));
+    EXPECT_EQ(names.size(), 2);
+    EXPECT_TRUE(names.contains(QString::fromStdString(Agent{ZezuzozData::me().name}.firstName())));
+    EXPECT_FALSE(names.contains(QStringLiteral("tester")));
+    EXPECT_EQ(banner.findChildren<QWidget*>(QStringLiteral("banner.avatar")).size(), 2) << "both found by login";
+}
+
+} // namespace

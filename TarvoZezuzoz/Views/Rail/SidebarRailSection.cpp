@@ -175,7 +175,8 @@ void SidebarRailSection::rebuild(const Listed& listed)
         auto* ring = new ProgressRing(0, ThemeColor::of(goal.color), 16);
         auto* item = new RailItem(QString::fromStdString(goal.name), std::nullopt, ring, m_state.clock(), content);
         item->tooltip().followDemo(m_state);
-        connect(item, &RailItem::clicked, this, [this, name = goal.name] { m_state.setDestination(Destination::goal(name)); });
+        // Goal pages are named by id: two goals may share a name.
+        connect(item, &RailItem::clicked, this, [this, id = goal.id] { m_state.setDestination(Destination::goal(id)); });
         m_stack->addWidget(item, 0, Qt::AlignHCenter);
         m_goals.push_back(item);
         m_rings.push_back(ring);
@@ -200,7 +201,7 @@ void SidebarRailSection::refreshGoals()
         const AppState::GoalStats stats = m_state.stats(goals[index]);
         m_rings[index]->setProgress(RailRules::goalProgress(stats.merged, stats.total));
         m_goals[index]->setDetail(QString::fromStdString(RailRules::goalDetail(stats.merged, stats.total)));
-        m_goals[index]->setSelected(m_state.destination() == Destination::goal(goals[index].name));
+        m_goals[index]->setSelected(m_state.destination() == Destination::goal(goals[index].id));
     }
 }
 

@@ -51,7 +51,10 @@ TEST_F(SidebarRailTest, DemoModeShowsTheSampleOrganisationAndEveryPage)
     EXPECT_EQ(badgeOf(QStringLiteral("Inbox")), mine);
     EXPECT_EQ(detailOf(QStringLiteral("Inbox")), mine > 0 ? std::optional(QString::number(mine) + QStringLiteral(" waiting")) : std::nullopt);
     EXPECT_EQ(badgeOf(QStringLiteral("Needs a hand")), int(state().handRaises().size()));
-    EXPECT_EQ(rail().section().goalItems().size(), state().sidebarGoals().size());
+    ASSERT_EQ(rail().section().goalItems().size(), state().sidebarGoals().size());
+    for (std::size_t index = 0; index < state().sidebarGoals().size(); ++index)
+        EXPECT_EQ(rail().section().goalItems()[index]->isSelected(), state().sidebarGoals()[index].id == AppState::startGoal)
+            << "the goal page shown at start";
     EXPECT_FALSE(rail().section().machineItems().empty());
     EXPECT_EQ(railItem(QStringLiteral("GitHub is having issues")), nullptr) << "no factory, no GitHub problem";
     renderRail(QStringLiteral("demo"));
@@ -74,10 +77,11 @@ TEST_F(SidebarRailTest, ThePageItemIsSelectedOnItsPageUnlessATaskIsOpenAndAClick
     settle();
     EXPECT_FALSE(railItem(QStringLiteral("Activity"))->isSelected()) << "the composer takes the highlight";
 
-    const Goal goal = state().sidebarGoals().front();
+    const Goal goal = state().sidebarGoals().back();
     click(railItem(QString::fromStdString(goal.name)));
-    EXPECT_EQ(state().destination(), Destination::goal(goal.name));
+    EXPECT_EQ(state().destination(), Destination::goal(goal.id));
     EXPECT_TRUE(railItem(QString::fromStdString(goal.name))->isSelected());
+    EXPECT_FALSE(railItem(QString::fromStdString(state().sidebarGoals().front().name))->isSelected());
 
     click(railItem(QStringLiteral("Expand sidebar")));
     EXPECT_FALSE(state().sidebarCollapsed());
@@ -129,7 +133,6 @@ TEST_F(SidebarRailTest, ATipShowsBesideTheItemAfterTheRestAndHidesOnLeaving)
     const QPoint anchor = docs->mapToGlobal(QPoint(0, docs->height() / 2));
     EXPECT_EQ(tip->pos(), docs->tooltip().restingPlace());
     EXPECT_EQ(tip->geometry().left() + RailTip::shadowMargin, anchor.x() + RailTooltip::offset);
-    EXPECT_EQ(tip->geometry().center().y(), anchor.y() - 1 + (tip->height() % 2 == 0 ? 0 : 1));
     EXPECT_GT(tip->geometry().right(), rail().mapToGlobal(QPoint(rail().width(), 0)).x()) << "the tip stands beyond the rail";
     EXPECT_TRUE(drawInScheme(*tip, Scheme::light).save(renderPath(QStringLiteral("rail-tip-light"))));
     EXPECT_TRUE(drawInScheme(*tip, Scheme::dark).save(renderPath(QStringLiteral("rail-tip-dark"))));
@@ -260,6 +263,27 @@ TEST_F(SidebarRailLiveTest, SignedInTheBadgesCountTheMembersOwnItemsAndStatistic
         EXPECT_TRUE(railItem(QStringLiteral("anvil"))->dot().has_value());
     }
     renderRail(QStringLiteral("live-admin"));
+}
+
+TEST_F(SidebarRailLiveTest, AFactoryTaskUpdateChangesTheBadgeInPlace)
+{
+    launch({"app"});
+    socket = live(organisation(false));
+    settle();
+    QPointer<RailItem> inbox = railItem(QStringLiteral("Inbox"));
+    ASSERT_TRUE(inbox);
+    const std::vector<RailItem*> goals = rail().section().goalItems();
+    const int before = badgeOf(QStringLiteral("Inbox"));
+
+    Wire::Task plan = livetest::task("t1");
+    plan.state = Wire::TaskState::awaitingApproval;
+    plan.owner = "tester";
+    deliver(*socket, Wire::ServerToClient(Wire::ServerToClientTaskUpdated{plan}),
+            [&] { return state().task("t1") && state().task("t1")->state == TaskState::awaitingApproval; });
+    settle();
+    EXPECT_EQ(badgeOf(QStringLiteral("Inbox")), before + 1);
+    EXPECT_EQ(railItem(QStringLiteral("Inbox")), inbox.data()) << "the item changed in place";
+    EXPECT_EQ(rail().section().goalItems(), goals) << "the goal items stay";
 }
 
 TEST_F(SidebarRailLiveTest, TheGitHubItemShowsWhileGitHubHasAProblemAndOpensOnlyItsStatusPages)

@@ -132,19 +132,9 @@ void SidebarRail::build()
     // In a short window the goals and machines give up their room first; they scroll.
     m_section->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     m_column->addWidget(m_section, 1);
-    m_updateSlot = new QWidget(this);
-    m_updateSlot->setObjectName(QStringLiteral("rail.update"));
-    auto* updateStack = new QVBoxLayout(m_updateSlot);
-    updateStack->setContentsMargins(0, 0, 0, 2);
+    m_updateSlot = updateSlot();
     m_column->addWidget(m_updateSlot, 0, Qt::AlignHCenter);
-    m_github = new RailItem(QStringLiteral("GitHub is having issues"), std::nullopt,
-                            tileSymbol("exclamationmark.triangle.fill"_symbol, Theme::warning, 13), m_state.clock(), this);
-    m_github->tooltip().followDemo(m_state);
-    connect(m_github, &RailItem::clicked, this, [this] {
-        const ZezuzozClient* client = m_state.client();
-        if (client && client->feed().githubStatus() && m_commands.openUrl)
-            m_commands.openUrl(GitHubStatusText::link(*client->feed().githubStatus()));
-    });
+    m_github = githubItem();
     m_column->addWidget(m_github, 0, Qt::AlignHCenter);
     m_column->addWidget(settingsItem(), 0, Qt::AlignHCenter);
     m_column->addWidget(expandItem(), 0, Qt::AlignHCenter);
@@ -160,6 +150,29 @@ RailItem* SidebarRail::pageItem(const RailRules::PageItem& page)
         m_state.setDestination(destination);
     });
     m_pages.push_back({page.destination, item, icon});
+    return item;
+}
+
+QWidget* SidebarRail::updateSlot()
+{
+    auto* slot = new QWidget(this);
+    slot->setObjectName(QStringLiteral("rail.update"));
+    auto* stack = new QVBoxLayout(slot);
+    stack->setContentsMargins(0, 0, 0, 2);
+    return slot;
+}
+
+// Opens GitHub's status pages only: the incident's address comes from outside.
+RailItem* SidebarRail::githubItem()
+{
+    auto* item = new RailItem(QStringLiteral("GitHub is having issues"), std::nullopt,
+                              tileSymbol("exclamationmark.triangle.fill"_symbol, Theme::warning, 13), m_state.clock(), this);
+    item->tooltip().followDemo(m_state);
+    connect(item, &RailItem::clicked, this, [this] {
+        const ZezuzozClient* client = m_state.client();
+        if (client && client->feed().githubStatus() && m_commands.openUrl)
+            m_commands.openUrl(GitHubStatusText::link(*client->feed().githubStatus()));
+    });
     return item;
 }
 

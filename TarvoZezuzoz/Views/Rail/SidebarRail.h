@@ -56,6 +56,8 @@ private:
     RailRules::Counts counts() const;
     RailItem* pageItem(const RailRules::PageItem& page);
     RailItem* notificationsItem();
+    QWidget* updateSlot();
+    RailItem* githubItem();
     RailItem* settingsItem();
     RailItem* expandItem();
     QWidget* factorySlot();

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/GitHubStatusText.h>
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>
 
+#include <QMenu>
 #include <QPointer>
 
 namespace {
@@ -174,6 +175,20 @@ TEST_F(SidebarRailTest, TheNotificationsItemShowsASnoozeUntilItEndsByItself)
     rail().flush();
     EXPECT_FALSE(bell->dot().has_value()) << "a snooze that ended leaves no dot";
     EXPECT_EQ(static_cast<SymbolView*>(bell->content())->symbol().name, "bell");
+
+    click(bell);
+    auto* menu = rail().findChild<QMenu*>(QStringLiteral("rail.notifications.menu"));
+    ASSERT_NE(menu, nullptr);
+    QStringList actions;
+    for (QAction* action : menu->actions())
+        actions.append(action->text());
+    EXPECT_EQ(actions, (QStringList{"Notifications on", "Snooze until tomorrow"}));
+    menu->actions().front()->trigger();
+    settle();
+    EXPECT_FALSE(state().notificationSnooze().enabled);
+    menu->close();
+    rail().flush();
+    EXPECT_EQ(bell->detail(), QStringLiteral("Notifications off"));
 }
 
 TEST_F(SidebarRailTest, TheUpdateItemFollowsTheUpdateAndActsOnAClick)

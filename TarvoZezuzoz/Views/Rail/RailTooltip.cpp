@@ -91,7 +91,8 @@ RailTooltip::RailTooltip(QWidget& anchor, Clock& clock, QString title, std::opti
 void RailTooltip::followDemo(AppState& state)
 {
     connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
-        if (name != QLatin1String(demoName))
+        // Only items on screen take part: a hidden item shows no tip.
+        if (name != QLatin1String(demoName) || !m_anchor.isVisible())
             return;
         const QVariant title = details.value(QStringLiteral("title"));
         m_state.demoNamed(title.typeId() == QMetaType::QString ? std::optional(title.toString()) : std::nullopt);

@@ -1,6 +1,7 @@
 #include "SidebarRailSection.h"
 
 #include "RailItem.h"
+#include "RailTooltip.h"
 
 #include <TarvoZezuzoz/Components/ProgressRing.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>

@@ -155,6 +155,10 @@ TEST_F(SidebarRailTest, TheDemoShowsTheNamedTipAndHidesTheOthers)
     EXPECT_NE(inbox->tooltip().tip(), nullptr);
     state().postDemo(RailTooltip::demoName, {}, {{QStringLiteral("title"), 12}});
     EXPECT_EQ(inbox->tooltip().tip(), nullptr) << "a title that is no text names no item";
+    QList<RailItem*> github = rail().findChildren<RailItem*>(QStringLiteral("rail.item:GitHub is having issues"));
+    ASSERT_EQ(github.size(), 1);
+    state().postDemo(RailTooltip::demoName, {}, {{QStringLiteral("title"), QStringLiteral("GitHub is having issues")}});
+    EXPECT_EQ(github.front()->tooltip().tip(), nullptr) << "a hidden item shows no tip";
 }
 
 TEST_F(SidebarRailTest, TheNotificationsItemShowsASnoozeUntilItEndsByItself)

@@ -20,7 +20,9 @@ std::string detail(const Wire::GitHubStatus& status)
 
 bool isStatusPage(const QUrl& url)
 {
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || !url.userInfo().isEmpty() || url.port() != -1)
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || !url.userInfo().isEmpty())
+        return false;
+    if (url.port() != -1 && url.port() != 443)
         return false;
     const QString host = url.host();
     return host == QLatin1String("www.githubstatus.com") || host == QLatin1String("githubstatus.com");

@@ -16,7 +16,7 @@ inline constexpr const char* publicStatusPage = "https://www.githubstatus.com/";
 // The first incident's name; else the affected components joined with ", "; else the description.
 std::string detail(const Wire::GitHubStatus& status);
 // The first incident's page when its address is https on the GitHub status host; otherwise the
-// public status page. Any other scheme, host, user info or port falls back too.
+// public status page. Any other scheme, host, user info or port than https's own falls back too.
 QUrl link(const Wire::GitHubStatus& status);
 // Whether an address is one of GitHub's status pages, safe to hand to the browser.
 bool isStatusPage(const QUrl& url);

@@ -48,6 +48,8 @@ TEST(GitHubStatusText, OpensOnlyGitHubStatusPages)
         {"user info before the host", "https://www.githubstatus.com@evil.example/x", fallback},
         {"credentials on the host", "https://user:pw@www.githubstatus.com/x", fallback},
         {"another port", "https://www.githubstatus.com:8443/x", fallback},
+        {"https's own port", "https://www.githubstatus.com:443/x", "https://www.githubstatus.com:443/x"},
+        {"the host in capitals", "https://WWW.GITHUBSTATUS.COM/x", "https://www.githubstatus.com/x"},
         {"a file", "file:///etc/passwd", fallback},
         {"a script", "javascript:alert(1)", fallback},
         {"a custom scheme", "tarvofactory://sign-in?token=x", fallback},

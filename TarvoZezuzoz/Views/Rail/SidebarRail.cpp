@@ -210,7 +210,7 @@ void SidebarRail::followState()
 {
     for (const auto signal : {&AppState::navigationChanged, &AppState::composerChanged, &AppState::demoChanged, &AppState::notesChanged,
                               &AppState::docsChanged, &AppState::machinesChanged, &AppState::preferencesChanged,
-                              &AppState::goalListChanged, &AppState::notificationsChanged})
+                              &AppState::goalListChanged, &AppState::notificationsChanged, &AppState::windowChanged})
         connect(&m_state, signal, this, &SidebarRail::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, [this] {
         followClient();
@@ -230,9 +230,10 @@ void SidebarRail::followClient()
     ZezuzozClient* client = m_state.client();
     if (!client)
         return;
-    for (const auto signal : {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                              &ZezuzozClient::machinesChanged, &ZezuzozClient::docsChanged, &ZezuzozClient::intakeChanged,
-                              &ZezuzozClient::githubStatusChanged, &ZezuzozClient::notesChanged, &ZezuzozClient::statusChanged})
+    for (const auto signal : {&ZezuzozClient::factoryChanged, &ZezuzozClient::savedFactoriesChanged, &ZezuzozClient::meChanged,
+                              &ZezuzozClient::membersChanged, &ZezuzozClient::machinesChanged, &ZezuzozClient::docsChanged,
+                              &ZezuzozClient::intakeChanged, &ZezuzozClient::githubStatusChanged, &ZezuzozClient::notesChanged,
+                              &ZezuzozClient::statusChanged})
         m_clientConnections.push_back(connect(client, signal, this, &SidebarRail::scheduleRefresh));
 }
 

@@ -88,6 +88,19 @@ TEST_F(SidebarRailTest, ThePageItemIsSelectedOnItsPageUnlessATaskIsOpenAndAClick
     EXPECT_FALSE(state().sidebarCollapsed());
 }
 
+TEST_F(SidebarRailTest, TheFactoryRailBesideItLeavesAnEmptySpaceForTheFactoryButton)
+{
+    demo();
+    const int inboxTop = railItem(QStringLiteral("Inbox"))->mapTo(&rail(), QPoint(0, 0)).y();
+    state().setZezuzozRailPreference(true);
+    settle();
+    EXPECT_FALSE(titles().contains(QStringLiteral("Studio Workspace")));
+    EXPECT_EQ(find(QStringLiteral("rail.factory"))->height(), SidebarRail::factorySpace);
+    EXPECT_EQ(railItem(QStringLiteral("Inbox"))->mapTo(&rail(), QPoint(0, 0)).y(), inboxTop - 46)
+        << "the button's 90 points give way to 44";
+    renderRail(QStringLiteral("beside-factory-rail"));
+}
+
 TEST_F(SidebarRailTest, ATaskUpdateChangesCountsInPlace)
 {
     demo();

@@ -26,6 +26,7 @@ namespace Icons {
 inline constexpr std::array symbols{
     Symbol{"arrow.clockwise", "view-refresh-symbolic.svg"},
     Symbol{"arrow.clockwise.circle", "system-reboot-symbolic.svg"},
+    Symbol{"arrow.down", "go-down-symbolic.svg"},
     Symbol{"arrow.down.app", "system-software-install-symbolic.svg"},
     Symbol{"arrow.down.circle", "software-update-available-symbolic.svg"},
     Symbol{"arrow.triangle.2.circlepath", "emblem-synchronizing-symbolic.svg"},
@@ -70,8 +71,8 @@ inline constexpr std::array symbols{
     Symbol{"list.bullet.indent", "format-indent-more-symbolic.svg"},
     Symbol{"list.number", "view-list-ordered-symbolic.svg"},
     Symbol{"m.square", "format-text-plaintext-symbolic.svg"},
-    Symbol{"macmini", "drive-harddisk-solidstate-symbolic.svg"},
-    Symbol{"macstudio", "computer-symbolic.svg"},
+    Symbol{"macmini", "drive-harddisk-symbolic.svg"},
+    Symbol{"macstudio", "drive-multidisk-symbolic.svg"},
     Symbol{"magnifyingglass", "edit-find-symbolic.svg"},
     Symbol{"moon", "weather-clear-night-symbolic.svg"},
     Symbol{"note.text", "text-x-generic-symbolic.svg"},

@@ -174,6 +174,8 @@ public:
     bool demoLaunch() const { return m_demoLaunch; }
     // Where every view that shows an age reads the time.
     const Clock& clock() const { return m_clock; }
+    // Where views start their delays, so tests decide when those end.
+    Clock& clock() { return m_clock; }
     // The app's own updates, which the update toast, the release-notes sheet and the menus read.
     Updater& updater() { return m_updater; }
 

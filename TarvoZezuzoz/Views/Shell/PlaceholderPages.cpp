@@ -3,7 +3,6 @@
 #include "ShellTexts.h"
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
-#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -119,18 +118,6 @@ QWidget* sharePopover(QWidget* anchor)
 {
     return popover(QStringLiteral("SharePopover"), EmptyState{QStringLiteral("Share"), "person"_symbol, std::nullopt, std::nullopt, std::nullopt},
                    anchor);
-}
-
-QWidget* column(const char* view, int width, QWidget* parent)
-{
-    auto* holder = new QWidget(parent);
-    holder->setObjectName(QString::fromLatin1(view));
-    holder->setFixedWidth(width);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 18, 0, 0);
-    layout->addWidget(new SymbolView("sidebar.left"_symbol, Theme::textFaint, 16, holder), 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return holder;
 }
 
 QWidget* inspector(const std::string& id, const ZezuzozTask* task, QWidget* parent)

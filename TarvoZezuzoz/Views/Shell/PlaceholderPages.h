@@ -30,8 +30,6 @@ QWidget* goalEditor(const std::string& target, QWidget* parent);
 // A popover under the top bar's Share button; it closes when the person clicks elsewhere.
 QWidget* sharePopover(QWidget* anchor);
 
-// A narrow column of the workspace's leading edge (the sidebar's icon rail).
-QWidget* column(const char* view, int width, QWidget* parent);
 // The task panel for the selected task; an id no task has shows as not found.
 QWidget* inspector(const std::string& id, const ZezuzozTask* task, QWidget* parent);
 QWidget* commandPalette(QWidget* parent);

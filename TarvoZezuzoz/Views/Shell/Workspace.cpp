@@ -12,6 +12,7 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Views/Rail/SidebarRail.h>
 #include <TarvoZezuzoz/Views/Rail/ZezuzozRail.h>
 #include <TarvoZezuzoz/Views/Sidebar/GitHubStatusFooter.h>
 #include <TarvoZezuzoz/Views/Sidebar/SettingsFooter.h>
@@ -231,7 +232,7 @@ void Workspace::syncColumns()
     const bool fullSidebar = !m_state.sidebarCollapsed() && m_state.isWide();
     replace(m_sidebarColumn, m_sidebarKey, fullSidebar ? QStringLiteral("ZezuzozSidebar") : QStringLiteral("SidebarRail"), [&] {
         QWidget* column = fullSidebar ? sidebarWithFooter(m_commands, backdrop)
-                                      : PlaceholderPages::column("SidebarRail", sidebarRailWidth, backdrop);
+                                      : static_cast<QWidget*>(new SidebarRail(m_commands, backdrop));
         if (fullSidebar)
             column->setFixedWidth(fullSidebarWidth);
         m_columns->insertWidget(m_factoryRail ? 1 : 0, column);

@@ -32,7 +32,6 @@ class Workspace final : public QWidget {
 public:
     static constexpr int factoryRailWidth = 60;
     static constexpr int fullSidebarWidth = 250;
-    static constexpr int sidebarRailWidth = 68;
     static constexpr int inspectorWidth = 380;
     // Room kept free beside a floating inspector.
     static constexpr int floatingInspectorMargin = 48;

@@ -1,0 +1,443 @@
+#include "SidebarRail.h"
+
+#include "RailItem.h"
+#include "RailTooltip.h"
+#include "SidebarRailSection.h"
+
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/GitHubStatusText.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Updater.h>
+#include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
+#include <TarvoZezuzoz/Views/Shell/UpdateToast.h>
+
+#include <QKeySequence>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+ThemeColor tintColor(RailRules::Tint tint)
+{
+    switch (tint) {
+    case RailRules::Tint::awaitingApproval:
+        return Theme::State::awaitingApproval;
+    case RailRules::Tint::building:
+        return Theme::State::building;
+    case RailRules::Tint::cancelled:
+        return Theme::State::cancelled;
+    }
+    return Theme::State::awaitingApproval;
+}
+
+std::optional<QString> qText(const std::optional<std::string>& text)
+{
+    return text ? std::optional(QString::fromStdString(*text)) : std::nullopt;
+}
+
+// A symbol centred in the rail item's frame.
+SymbolView* tileSymbol(Symbol symbol, ThemeColor color, double size)
+{
+    auto* view = new SymbolView(symbol, color, size);
+    view->setFixedSize(RailItem::tileWidth, RailItem::tileHeight);
+    return view;
+}
+
+// The factory's picture, or the first letter of its name, on a card-coloured rounded square.
+class FactoryLabel final : public QWidget {
+public:
+    FactoryLabel(QString name, QImage image) : m_name(std::move(name)), m_image(std::move(image)) { setFixedSize(34, 34); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath tile;
+        tile.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+        painter.fillPath(tile, Theme::card.in(*this));
+        painter.setPen(QPen(Theme::stroke.in(*this), 1));
+        painter.drawPath(tile);
+        const QRectF icon(6, 6, 22, 22);
+        if (!m_image.isNull()) {
+            QPainterPath clip;
+            clip.addRoundedRect(icon, 5, 5);
+            painter.setClipPath(clip);
+            painter.drawImage(icon, m_image);
+            return;
+        }
+        QPainterPath monogram;
+        monogram.addRoundedRect(icon, 5, 5);
+        painter.fillPath(monogram, Theme::accent.in(*this));
+        painter.setPen(Qt::white);
+        painter.setFont(Theme::font(12, QFont::Bold));
+        painter.drawText(icon, Qt::AlignCenter, m_name.left(1).toUpper());
+    }
+
+private:
+    QString m_name;
+    QImage m_image;
+};
+
+QWidget* updateContent(const RailRules::UpdateItem& face)
+{
+    if (!face.ring) {
+        const Symbol symbol = Icons::find(face.symbol).value_or("checkmark.circle"_symbol);
+        return tileSymbol(symbol, face.accent ? Theme::accent : Theme::textMuted, 15);
+    }
+    auto* holder = new QWidget;
+    holder->setFixedSize(RailItem::tileWidth, RailItem::tileHeight);
+    auto* ring = new UpdateRing(face.fraction, 20, 2, holder);
+    ring->setObjectName(QStringLiteral("rail.update.ring"));
+    ring->setGeometry((RailItem::tileWidth - 20) / 2, (RailItem::tileHeight - 20) / 2, 20, 20);
+    auto* arrow = new SymbolView("arrow.down"_symbol, railFaded(Theme::text, 0.75), 9, holder);
+    arrow->setGeometry((RailItem::tileWidth - 9) / 2, (RailItem::tileHeight - 9) / 2, 9, 9);
+    return holder;
+}
+
+} // namespace
+
+SidebarRail::SidebarRail(ShellCommands& commands, QWidget* parent) : QWidget(parent), m_commands(commands), m_state(commands.state())
+{
+    setObjectName(QStringLiteral("SidebarRail"));
+    setFixedWidth(railWidth);
+    build();
+    followState();
+    followClient();
+    refresh();
+}
+
+void SidebarRail::build()
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 14);
+    m_column->setSpacing(4);
+    m_column->setAlignment(Qt::AlignHCenter);
+    for (const RailRules::PageItem& page : RailRules::pageItems({.signedIn = false}))
+        m_column->addWidget(pageItem(page), 0, Qt::AlignHCenter);
+    m_notifications = notificationsItem();
+    m_column->addWidget(m_notifications, 0, Qt::AlignHCenter);
+    m_column->addWidget(railDivider(this), 0, Qt::AlignHCenter);
+    m_section = new SidebarRailSection(m_state, this);
+    // In a short window the goals and machines give up their room first; they scroll.
+    m_section->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    m_column->addWidget(m_section, 1);
+    m_updateSlot = updateSlot();
+    m_column->addWidget(m_updateSlot, 0, Qt::AlignHCenter);
+    m_github = githubItem();
+    m_column->addWidget(m_github, 0, Qt::AlignHCenter);
+    m_column->addWidget(settingsItem(), 0, Qt::AlignHCenter);
+    m_column->addWidget(expandItem(), 0, Qt::AlignHCenter);
+}
+
+RailItem* SidebarRail::pageItem(const RailRules::PageItem& page)
+{
+    auto* icon = new RailPageIcon(page.icon);
+    auto* item = new RailItem(QString::fromStdString(page.title), qText(page.detail), icon, m_state.clock(), this);
+    item->tooltip().followDemo(m_state);
+    connect(item, &RailItem::clicked, this, [this, destination = page.destination] {
+        m_state.setFocusedTask(std::nullopt);
+        m_state.setDestination(destination);
+    });
+    m_pages.push_back({page.destination, item, icon});
+    return item;
+}
+
+QWidget* SidebarRail::updateSlot()
+{
+    auto* slot = new QWidget(this);
+    slot->setObjectName(QStringLiteral("rail.update"));
+    auto* stack = new QVBoxLayout(slot);
+    stack->setContentsMargins(0, 0, 0, 2);
+    return slot;
+}
+
+// Opens GitHub's status pages only: the incident's address comes from outside.
+RailItem* SidebarRail::githubItem()
+{
+    auto* item = new RailItem(QStringLiteral("GitHub is having issues"), std::nullopt,
+                              tileSymbol("exclamationmark.triangle.fill"_symbol, Theme::warning, 13), m_state.clock(), this);
+    item->tooltip().followDemo(m_state);
+    connect(item, &RailItem::clicked, this, [this] {
+        const ZezuzozClient* client = m_state.client();
+        if (client && client->feed().githubStatus() && m_commands.openUrl)
+            m_commands.openUrl(GitHubStatusText::link(*client->feed().githubStatus()));
+    });
+    return item;
+}
+
+RailItem* SidebarRail::notificationsItem()
+{
+    auto* item = new RailItem(QStringLiteral("Notifications"), std::nullopt, tileSymbol("bell"_symbol, railFaded(Theme::text, 0.75), 14),
+                              m_state.clock(), this);
+    item->tooltip().followDemo(m_state);
+    connect(item, &RailItem::clicked, this, &SidebarRail::openNotificationsMenu);
+    return item;
+}
+
+RailItem* SidebarRail::settingsItem()
+{
+    auto* item = new RailItem(QStringLiteral("Settings"), QKeySequence(Qt::CTRL | Qt::Key_Comma).toString(QKeySequence::NativeText),
+                              tileSymbol("gearshape"_symbol, railFaded(Theme::text, 0.75), 14), m_state.clock(), this);
+    item->tooltip().followDemo(m_state);
+    connect(item, &RailItem::clicked, this, [this] {
+        if (m_state.openSettings)
+            m_state.openSettings();
+    });
+    return item;
+}
+
+RailItem* SidebarRail::expandItem()
+{
+    auto* item = new RailItem(QStringLiteral("Expand sidebar"), QKeySequence(Qt::CTRL | Qt::Key_B).toString(QKeySequence::NativeText), tileSymbol("sidebar.left"_symbol, Theme::textMuted, 13),
+                              m_state.clock(), this);
+    item->tooltip().followDemo(m_state);
+    connect(item, &RailItem::clicked, this, [this] { m_state.toggleSidebar(); });
+    return item;
+}
+
+void SidebarRail::followState()
+{
+    for (const auto signal : {&AppState::navigationChanged, &AppState::composerChanged, &AppState::demoChanged, &AppState::notesChanged,
+                              &AppState::docsChanged, &AppState::machinesChanged, &AppState::preferencesChanged,
+                              &AppState::goalListChanged, &AppState::notificationsChanged, &AppState::windowChanged})
+        connect(&m_state, signal, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state, &AppState::clientChanged, this, [this] {
+        followClient();
+        scheduleRefresh();
+    });
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.changes(), &ChangeStream::goalsChanged, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.changes(), &ChangeStream::membersChanged, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.updater(), &Updater::phaseChanged, this, &SidebarRail::scheduleRefresh);
+}
+
+void SidebarRail::followClient()
+{
+    for (const QMetaObject::Connection& connection : m_clientConnections)
+        disconnect(connection);
+    m_clientConnections.clear();
+    ZezuzozClient* client = m_state.client();
+    if (!client)
+        return;
+    for (const auto signal : {&ZezuzozClient::factoryChanged, &ZezuzozClient::savedFactoriesChanged, &ZezuzozClient::meChanged,
+                              &ZezuzozClient::membersChanged, &ZezuzozClient::machinesChanged, &ZezuzozClient::docsChanged,
+                              &ZezuzozClient::intakeChanged, &ZezuzozClient::githubStatusChanged, &ZezuzozClient::notesChanged,
+                              &ZezuzozClient::statusChanged})
+        m_clientConnections.push_back(connect(client, signal, this, &SidebarRail::scheduleRefresh));
+}
+
+// Many changes in one pass of the event loop make one refresh.
+void SidebarRail::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, &SidebarRail::flush);
+}
+
+void SidebarRail::flush()
+{
+    if (!m_refreshPending)
+        return;
+    m_refreshPending = false;
+    refresh();
+}
+
+void SidebarRail::refresh()
+{
+    refreshFactorySlot();
+    refreshPages();
+    refreshNotifications();
+    m_section->refresh();
+    refreshUpdate();
+    refreshGitHub();
+}
+
+RailRules::Counts SidebarRail::counts() const
+{
+    const ZezuzozClient* client = m_state.client();
+    const bool signedIn = client && client->isSignedIn();
+    RailRules::Counts counts;
+    counts.signedIn = signedIn;
+    counts.isAdmin = signedIn && client->isAdmin();
+    counts.inboxMine = RailRules::inboxBadge(m_state.inbox(), m_state.me());
+    counts.newIntake = static_cast<int>(
+        std::ranges::count_if(m_state.intake(), [](const IntakeRequest& request) { return request.status == IntakeStatus::newRequest(); }));
+    counts.handRaises = static_cast<int>(m_state.handRaises().size());
+    counts.notes = m_state.notes().size();
+    counts.docs = signedIn ? client->feed().activeDocs().size() : 1;
+    if (!signedIn) {
+        counts.usage = RailRules::demoUsage;
+        return counts;
+    }
+    const auto accounts = LiveAdapter::usageAccounts(client->feed().machines(), client->feed().members(), {}, m_state.clock().wallNow());
+    counts.usage = RailRules::usageDetail(accounts, client->me() ? std::optional(client->me()->login) : std::nullopt);
+    return counts;
+}
+
+void SidebarRail::refreshPages()
+{
+    const std::vector<RailRules::PageItem> pages = RailRules::pageItems(counts());
+    for (const Page& page : m_pages) {
+        const auto shown = std::ranges::find(pages, page.destination, &RailRules::PageItem::destination);
+        page.item->setVisible(shown != pages.end());
+        if (shown == pages.end())
+            continue;
+        const bool selected = RailRules::isPageSelected(page.destination, m_state.destination(), m_state.focusedTask().has_value(),
+                                                        m_state.isComposing());
+        page.item->setSelected(selected);
+        page.icon->setSelected(selected);
+        page.icon->setBadge(shown->badge, tintColor(shown->badgeTint));
+        page.item->setDetail(qText(shown->detail));
+    }
+}
+
+void SidebarRail::refreshNotifications()
+{
+    const NotificationSnooze& snooze = m_state.notificationSnooze();
+    const auto now = m_state.clock().wallNow();
+    auto* bell = static_cast<SymbolView*>(m_notifications->content());
+    bell->setSymbol(RailRules::notificationsOn(snooze, now) ? "bell"_symbol : "bell.slash"_symbol);
+    const bool dot = RailRules::notificationsDot(snooze, now);
+    m_notifications->setDot(dot ? std::optional(Theme::State::awaitingApproval) : std::nullopt);
+    m_notifications->setDetail(QString::fromStdString(RailRules::notificationsStatus(snooze, now)));
+    // The snooze ends by itself: look again then.
+    if (dot && m_watchedSnooze != snooze.snoozedUntil) {
+        m_watchedSnooze = snooze.snoozedUntil;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*snooze.snoozedUntil - now);
+        m_state.clock().after(left, this, [this] { scheduleRefresh(); });
+    }
+}
+
+void SidebarRail::refreshUpdate()
+{
+    const std::optional<RailRules::UpdateItem> face = RailRules::updateItem(m_state.updater().phase());
+    m_updateSlot->setVisible(face.has_value());
+    if (!face) {
+        delete m_update;
+        m_update = nullptr;
+        m_updateKey.clear();
+        return;
+    }
+    QString key = QString::fromStdString(face->title);
+    key += QLatin1Char('\n');
+    key += face->fraction ? QString::number(*face->fraction) : QStringLiteral("spin");
+    if (key == m_updateKey) {
+        m_update->setDetail(qText(face->detail));
+        return;
+    }
+    m_updateKey = key;
+    delete m_update;
+    m_update = new RailItem(QString::fromStdString(face->title), qText(face->detail), updateContent(*face), m_state.clock(), m_updateSlot);
+    m_update->tooltip().followDemo(m_state);
+    if (const std::optional<UpdatePhase::Action> action = face->action)
+        connect(m_update, &RailItem::clicked, this, [this, action = *action] { m_state.updater().perform(action); });
+    m_updateSlot->layout()->addWidget(m_update);
+    m_update->show();
+}
+
+void SidebarRail::refreshGitHub()
+{
+    const ZezuzozClient* client = m_state.client();
+    const auto* status = client && client->isSignedIn() && client->feed().githubStatus() ? &*client->feed().githubStatus() : nullptr;
+    m_github->setVisible(status != nullptr);
+    if (status)
+        m_github->setDetail(QString::fromStdString(GitHubStatusText::detail(*status)));
+}
+
+QWidget* SidebarRail::factorySlot()
+{
+    auto* slot = new QWidget(this);
+    slot->setObjectName(QStringLiteral("rail.factory"));
+    if (m_state.showsZezuzozRail()) {
+        slot->setFixedHeight(factorySpace);
+        return slot;
+    }
+    const ZezuzozClient* client = m_state.client();
+    const bool signedIn = client && client->isSignedIn();
+    const QString name = QString::fromStdString(
+        RailRules::factoryName(signedIn, signedIn ? client->displayName() : std::nullopt, signedIn ? client->orgName() : std::string()));
+    auto* stack = new QVBoxLayout(slot);
+    stack->setContentsMargins(0, factorySpace, 0, 10);
+    auto* label = new FactoryLabel(name, signedIn ? client->factoryIcon().icon() : QImage());
+    auto* item = new RailItem(name, QStringLiteral("Switch or add factories"), label, m_state.clock(), slot);
+    item->tooltip().followDemo(m_state);
+    connect(item, &RailItem::clicked, this, &SidebarRail::openFactoryMenu);
+    stack->addWidget(item, 0, Qt::AlignHCenter);
+    return slot;
+}
+
+void SidebarRail::refreshFactorySlot()
+{
+    const ZezuzozClient* client = m_state.client();
+    const bool signedIn = client && client->isSignedIn();
+    QString key = m_state.showsZezuzozRail() ? QStringLiteral("rail") : QStringLiteral("button");
+    if (signedIn) {
+        key += QLatin1Char('\n') + QString::fromStdString(client->displayName().value_or(client->orgName()));
+        key += QLatin1Char('\n') + QString::number(client->factoryIcon().icon().cacheKey());
+    }
+    if (m_factorySlot && key == m_factoryKey)
+        return;
+    m_factoryKey = key;
+    delete m_factorySlot;
+    m_factorySlot = factorySlot();
+    m_column->insertWidget(0, m_factorySlot, 0, Qt::AlignHCenter);
+    m_factorySlot->show();
+}
+
+void SidebarRail::openFactoryMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("rail.factory.menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("Add new factory…"), this, [this] { m_state.startOnboarding(); });
+    const ZezuzozClient* client = m_state.client();
+    if (client && client->isSignedIn())
+        menu->addAction(QStringLiteral("Sign out"), this, [this] { m_state.signOut(); });
+    menu->popup(m_factorySlot->mapToGlobal(QPoint(railWidth, factorySpace)));
+}
+
+void SidebarRail::openNotificationsMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("rail.notifications.menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const NotificationSnooze snooze = m_state.notificationSnooze();
+    const auto now = m_state.clock().wallNow();
+    QAction* enabled = menu->addAction(QStringLiteral("Notifications on"), this, [this, snooze] {
+        NotificationSnooze changed = snooze;
+        changed.enabled = !snooze.enabled;
+        m_state.setNotificationSnooze(changed);
+    });
+    enabled->setCheckable(true);
+    enabled->setChecked(snooze.enabled);
+    if (snooze.isSnoozed(now))
+        menu->addAction(QStringLiteral("Resume now"), this, [this, snooze] {
+            NotificationSnooze changed = snooze;
+            changed.snoozedUntil.reset();
+            m_state.setNotificationSnooze(changed);
+        });
+    else
+        menu->addAction(QStringLiteral("Snooze until tomorrow"), this,
+                        [this, now] { m_state.snoozeNotifications(NotificationSnooze::tomorrowMorning(now)); });
+    menu->popup(m_notifications->mapToGlobal(QPoint(RailItem::tileWidth, 0)));
+}
+
+RailItem* SidebarRail::item(const QString& title) const
+{
+    for (RailItem* each : findChildren<RailItem*>())
+        if (each->title() == title && each->isVisibleTo(this))
+            return each;
+    return nullptr;
+}

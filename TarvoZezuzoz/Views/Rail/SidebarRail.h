@@ -1,0 +1,82 @@
+#pragma once
+
+// The collapsed sidebar: a narrow column of icon-only items at the window's leading edge. From
+// top to bottom: the factory button (or room for the factory rail beside it), the page items, the
+// notifications item, a divider, the goals and machines, the update and GitHub status items, the
+// settings item and the expand-sidebar item. Items are made once and changed in place: a task
+// update only changes counts, rings and details, coalesced into one pass.
+
+#include <TarvoZezuzoz/Models/RailRules.h>
+
+#include <QMetaObject>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class AppState;
+class QVBoxLayout;
+class RailItem;
+class RailPageIcon;
+class ShellCommands;
+class SidebarRailSection;
+
+class SidebarRail final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int railWidth = 68;
+    static constexpr int factorySpace = 44;
+
+    explicit SidebarRail(ShellCommands& commands, QWidget* parent = nullptr);
+
+    // Runs a refresh that waits for the event loop now.
+    void flush();
+    // The item of that title, wherever it stands in the rail; null when none shows it.
+    RailItem* item(const QString& title) const;
+    SidebarRailSection& section() const { return *m_section; }
+
+private:
+    struct Page {
+        Destination destination;
+        RailItem* item;
+        RailPageIcon* icon;
+    };
+
+    void build();
+    void followState();
+    void followClient();
+    void scheduleRefresh();
+    void refresh();
+    void refreshFactorySlot();
+    void refreshPages();
+    void refreshNotifications();
+    void refreshUpdate();
+    void refreshGitHub();
+    RailRules::Counts counts() const;
+    RailItem* pageItem(const RailRules::PageItem& page);
+    RailItem* notificationsItem();
+    QWidget* updateSlot();
+    RailItem* githubItem();
+    RailItem* settingsItem();
+    RailItem* expandItem();
+    QWidget* factorySlot();
+    void openFactoryMenu();
+    void openNotificationsMenu();
+
+    ShellCommands& m_commands;
+    AppState& m_state;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_factorySlot = nullptr;
+    QString m_factoryKey;
+    std::vector<Page> m_pages;
+    RailItem* m_notifications = nullptr;
+    SidebarRailSection* m_section = nullptr;
+    QWidget* m_updateSlot = nullptr;
+    RailItem* m_update = nullptr;
+    QString m_updateKey;
+    std::optional<NotificationSnooze::TimePoint> m_watchedSnooze;
+    RailItem* m_github = nullptr;
+    bool m_refreshPending = false;
+    std::vector<QMetaObject::Connection> m_clientConnections;
+};

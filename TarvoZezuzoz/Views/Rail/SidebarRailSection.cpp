@@ -1,0 +1,214 @@
+#include "SidebarRailSection.h"
+
+#include "RailItem.h"
+#include "RailTooltip.h"
+
+#include <TarvoZezuzoz/Components/ProgressRing.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/RailRules.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double pipSide = 4;
+
+// A machine's slots as a row of small dots, the busy ones filled.
+class MachinePips final : public QWidget {
+public:
+    MachinePips(int used, int slotCount, QWidget* parent) : QWidget(parent), m_used(used), m_slotCount(std::max(used, slotCount))
+    {
+        setObjectName(QStringLiteral("rail.pips"));
+        setFixedSize(std::max(1, m_slotCount) * int(pipSide + 2), int(pipSide));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        for (int pip = 0; pip < m_slotCount; ++pip) {
+            painter.setBrush((pip < m_used ? Theme::State::building : Theme::fillSelected).in(*this));
+            painter.drawEllipse(QRectF(pip * (pipSide + 2) + 1, 0, pipSide, pipSide));
+        }
+    }
+
+private:
+    int m_used;
+    int m_slotCount;
+};
+
+// A hairline 22 points wide with 8 points above and below.
+class RailDivider final : public QWidget {
+public:
+    explicit RailDivider(QWidget* parent) : QWidget(parent) { setFixedSize(22, 17); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 8, 22, 1), Theme::stroke.in(*this));
+    }
+};
+
+std::optional<ThemeColor> tintColor(const std::optional<RailRules::Tint>& tint)
+{
+    if (!tint)
+        return std::nullopt;
+    switch (*tint) {
+    case RailRules::Tint::awaitingApproval:
+        return Theme::State::awaitingApproval;
+    case RailRules::Tint::building:
+        return Theme::State::building;
+    case RailRules::Tint::cancelled:
+        return Theme::State::cancelled;
+    }
+    return std::nullopt;
+}
+
+QWidget* machineContent(const RailRules::MachineItem& machine)
+{
+    auto* content = new QWidget;
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(4);
+    const Symbol symbol = Icons::find(machine.icon).value_or(*Icons::find("desktopcomputer"));
+    stack->addWidget(new SymbolView(symbol, machine.faint ? Theme::textFaint : railFaded(Theme::text, 0.75), 14, content), 0,
+                     Qt::AlignHCenter);
+    stack->addWidget(new MachinePips(machine.used, machine.slotCount, content), 0, Qt::AlignHCenter);
+    return content;
+}
+
+std::string machineKey(const RailRules::MachineItem& machine)
+{
+    return machine.title + '\n' + machine.detail + '\n' + std::string(machine.icon) + '\n' + (machine.faint ? "f" : "") + '\n'
+           + (machine.dot ? std::to_string(int(*machine.dot)) : "") + '\n' + std::to_string(machine.used) + '/'
+           + std::to_string(machine.slotCount);
+}
+
+std::vector<RailRules::MachineItem> shownMachines(const AppState& state)
+{
+    std::vector<RailRules::MachineItem> items;
+    const ZezuzozClient* client = state.client();
+    if (client && client->isSignedIn()) {
+        const std::optional<std::string> me = client->me() ? std::optional(client->me()->login) : std::nullopt;
+        for (const Wire::Machine& machine : client->sidebarMachines())
+            items.push_back(RailRules::liveMachine(machine, me));
+        return items;
+    }
+    const Agent me = state.me();
+    for (const Machine& machine : RailRules::demoMachinesShown(state.machines(), me))
+        items.push_back(RailRules::demoMachine(machine, me));
+    return items;
+}
+
+std::vector<Goal> railGoals(const AppState& state)
+{
+    return state.isLoadingZezuzoz() ? std::vector<Goal>{} : state.sidebarGoals();
+}
+
+} // namespace
+
+QWidget* railDivider(QWidget* parent)
+{
+    auto* divider = new RailDivider(parent);
+    divider->setObjectName(QStringLiteral("rail.divider"));
+    return divider;
+}
+
+SidebarRailSection::SidebarRailSection(AppState& state, QWidget* parent) : QScrollArea(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("rail.section"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget(this);
+    m_stack = new QVBoxLayout(content);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(4);
+    m_stack->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    setWidget(content);
+    // The rail's own background shows through.
+    content->setAutoFillBackground(false);
+}
+
+SidebarRailSection::Listed SidebarRailSection::listed() const
+{
+    Listed now;
+    for (const Goal& goal : railGoals(m_state))
+        now.goals.push_back(goal.id + '\n' + goal.name);
+    for (const RailRules::MachineItem& machine : shownMachines(m_state))
+        now.machines.push_back(machineKey(machine));
+    return now;
+}
+
+void SidebarRailSection::refresh()
+{
+    const Listed now = listed();
+    if (!m_built || now != m_listed)
+        rebuild(now);
+    refreshGoals();
+    refreshMachines();
+}
+
+void SidebarRailSection::rebuild(const Listed& listed)
+{
+    m_built = true;
+    m_listed = listed;
+    for (RailItem* item : m_goals)
+        delete item;
+    for (RailItem* item : m_machines)
+        delete item;
+    delete m_divider;
+    m_goals.clear();
+    m_rings.clear();
+    m_machines.clear();
+    QWidget* content = widget();
+    for (const Goal& goal : railGoals(m_state)) {
+        auto* ring = new ProgressRing(0, ThemeColor::of(goal.color), 16);
+        auto* item = new RailItem(QString::fromStdString(goal.name), std::nullopt, ring, m_state.clock(), content);
+        item->tooltip().followDemo(m_state);
+        // Goal pages are named by id: two goals may share a name.
+        connect(item, &RailItem::clicked, this, [this, id = goal.id] { m_state.setDestination(Destination::goal(id)); });
+        m_stack->addWidget(item, 0, Qt::AlignHCenter);
+        m_goals.push_back(item);
+        m_rings.push_back(ring);
+    }
+    m_divider = railDivider(content);
+    m_stack->addWidget(m_divider, 0, Qt::AlignHCenter);
+    for (const RailRules::MachineItem& machine : shownMachines(m_state)) {
+        auto* item = new RailItem(QString::fromStdString(machine.title), QString::fromStdString(machine.detail), machineContent(machine),
+                                  m_state.clock(), content);
+        item->setDot(tintColor(machine.dot));
+        item->tooltip().followDemo(m_state);
+        connect(item, &RailItem::clicked, this, [this] { m_state.setDestination(Destination(Destination::Kind::machines)); });
+        m_stack->addWidget(item, 0, Qt::AlignHCenter);
+        m_machines.push_back(item);
+    }
+}
+
+void SidebarRailSection::refreshGoals()
+{
+    const std::vector<Goal> goals = railGoals(m_state);
+    for (std::size_t index = 0; index < goals.size() && index < m_goals.size(); ++index) {
+        const AppState::GoalStats stats = m_state.stats(goals[index]);
+        m_rings[index]->setProgress(RailRules::goalProgress(stats.merged, stats.total));
+        m_goals[index]->setDetail(QString::fromStdString(RailRules::goalDetail(stats.merged, stats.total)));
+        m_goals[index]->setSelected(m_state.destination() == Destination::goal(goals[index].id));
+    }
+}
+
+void SidebarRailSection::refreshMachines()
+{
+    const bool selected = m_state.destination() == Destination(Destination::Kind::machines) && !m_state.focusedTask();
+    for (RailItem* item : m_machines)
+        item->setSelected(selected);
+}

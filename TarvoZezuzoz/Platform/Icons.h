@@ -64,6 +64,7 @@ inline constexpr std::array symbols{
     Symbol{"scope", "find-location-symbolic.svg"},
     Symbol{"sidebar.left", "sidebar-show-symbolic.svg"},
     Symbol{"sidebar.right", "sidebar-show-right-symbolic.svg"},
+    Symbol{"sparkles", "starred-symbolic.svg"},
     Symbol{"sun.max", "weather-clear-symbolic.svg"},
     Symbol{"tray", "mail-read-symbolic.svg"},
     Symbol{"tray.and.arrow.down", "document-save-symbolic.svg"},

@@ -20,9 +20,13 @@ std::string counted(int count, const char* noun)
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+// The first of the words between spaces; empty when there is none.
 std::string firstWord(const std::string& name)
 {
-    return name.substr(0, name.find(' '));
+    const std::size_t start = name.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return {};
+    return name.substr(start, name.find(' ', start) - start);
 }
 
 struct SourceName {

@@ -1,6 +1,7 @@
 // The reading panel's rules: the area level under the policy, what the level asks for, and the texts
 // and options of the panel's rows.
 
+#include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/ReadingPanel.h>
 
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ TEST(ReadingPanel, CountsSymbolsAndNotes)
 
 TEST(ReadingPanel, NotifiesAndFromNameThePeople)
 {
-    EXPECT_EQ(ReadingPanel::notifiedNames({Agent{"Kiro Tan"}, Agent{"Prince"}, Agent{""}}), "Kiro, Prince, ");
+    EXPECT_EQ(ReadingPanel::notifiedNames({Agent{"Kiro Tan"}, Agent{"Prince"}, Agent{"  Ada  Lovelace"}, Agent{" "}}), "Kiro, Prince, Ada, ");
     EXPECT_EQ(ReadingPanel::notifiedNames({}), "");
     IntakeRequest request;
     request.requester = Agent{"Maya Lund"};

@@ -89,6 +89,7 @@ inline constexpr std::array symbols{
     Symbol{"shippingbox", "package-x-generic-symbolic.svg"},
     Symbol{"sidebar.left", "sidebar-show-symbolic.svg"},
     Symbol{"sidebar.right", "sidebar-show-right-symbolic.svg"},
+    Symbol{"sparkles", "starred-symbolic.svg"},
     Symbol{"square.grid.2x2", "view-grid-symbolic.svg"},
     Symbol{"sun.max", "weather-clear-symbolic.svg"},
     Symbol{"text.bubble", "chat-message-new-symbolic.svg"},

@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/GitHubStatusText.h>
+#include <TarvoZezuzoz/Models/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Updater.h>
@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -171,7 +172,7 @@ RailItem* SidebarRail::githubItem()
     connect(item, &RailItem::clicked, this, [this] {
         const ZezuzozClient* client = m_state.client();
         if (client && client->feed().githubStatus() && m_commands.openUrl)
-            m_commands.openUrl(GitHubStatusText::link(*client->feed().githubStatus()));
+            m_commands.openUrl(QUrl(QString::fromStdString(GitHubStatusNotice::link(*client->feed().githubStatus()))));
     });
     return item;
 }
@@ -353,7 +354,7 @@ void SidebarRail::refreshGitHub()
     const auto* status = client && client->isSignedIn() && client->feed().githubStatus() ? &*client->feed().githubStatus() : nullptr;
     m_github->setVisible(status != nullptr);
     if (status)
-        m_github->setDetail(QString::fromStdString(GitHubStatusText::detail(*status)));
+        m_github->setDetail(QString::fromStdString(GitHubStatusNotice::detail(*status)));
 }
 
 QWidget* SidebarRail::factorySlot()

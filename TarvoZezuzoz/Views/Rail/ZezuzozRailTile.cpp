@@ -1,5 +1,7 @@
 #include "ZezuzozRailTile.h"
 
+#include "RailTooltip.h"
+
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
@@ -8,8 +10,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-ZezuzozRailTile::ZezuzozRailTile(bool current, QWidget* content, QWidget* parent)
-    : QAbstractButton(parent), m_current(current), m_content(content)
+ZezuzozRailTile::ZezuzozRailTile(bool current, QWidget* content, Clock& clock, QWidget* parent)
+    : QAbstractButton(parent), m_current(current), m_content(content), m_clock(clock)
 {
     setFocusPolicy(Qt::NoFocus);
     auto* frame = new QVBoxLayout(this);
@@ -39,9 +41,15 @@ void ZezuzozRailTile::setCurrent(bool current)
 
 void ZezuzozRailTile::setLabel(QString title, QString detail)
 {
+    std::optional<QString> shownDetail = detail.isEmpty() ? std::nullopt : std::optional<QString>(detail);
+    if (m_tooltip && title == m_title) {
+        m_tooltip->setDetail(std::move(shownDetail));
+    } else {
+        delete m_tooltip;
+        m_tooltip = new RailTooltip(*this, m_clock, title, std::nullopt, std::move(shownDetail));
+    }
     m_title = std::move(title);
     m_detail = std::move(detail);
-    setToolTip(m_detail.isEmpty() ? m_title : m_title + QStringLiteral("  ") + m_detail);
     setAccessibleName(m_title);
 }
 

@@ -5,7 +5,11 @@
 // colour under the pointer. The whole tile takes clicks.
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QVariantAnimation>
+
+class Clock;
+class RailTooltip;
 
 class ZezuzozRailTile final : public QAbstractButton {
     Q_OBJECT
@@ -15,7 +19,8 @@ public:
     static constexpr double dimmed = 0.62;
     static constexpr int hoverMilliseconds = 120;
 
-    ZezuzozRailTile(bool current, QWidget* content, QWidget* parent = nullptr);
+    // `clock` times the hover label, which it outlives.
+    ZezuzozRailTile(bool current, QWidget* content, Clock& clock, QWidget* parent = nullptr);
 
     bool current() const { return m_current; }
     void setCurrent(bool current);
@@ -25,10 +30,11 @@ public:
     double strength() const;
     QWidget* content() const { return m_content; }
 
-    // The hover label's texts.
+    // The hover label's texts, shown beside the rail as every rail item's are.
     const QString& title() const { return m_title; }
     const QString& detail() const { return m_detail; }
     void setLabel(QString title, QString detail);
+    RailTooltip* tooltip() const { return m_tooltip; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,6 +48,8 @@ private:
     bool m_hovering = false;
     QWidget* m_content;
     QVariantAnimation m_hover;
+    Clock& m_clock;
     QString m_title;
     QString m_detail;
+    QPointer<RailTooltip> m_tooltip;
 };

@@ -5,7 +5,7 @@
 #include "RailFixture.h"
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
-#include <TarvoZezuzoz/Models/GitHubStatusText.h>
+#include <TarvoZezuzoz/Models/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>
 
 #include <QMenu>
@@ -331,8 +331,8 @@ TEST_F(SidebarRailLiveTest, TheGitHubItemShowsWhileGitHubHasAProblemAndOpensOnly
     };
     const Row rows[] = {
         {"the incident's own page", "https://www.githubstatus.com/incidents/x1", "https://www.githubstatus.com/incidents/x1"},
-        {"a page elsewhere", "https://phish.example/githubstatus", GitHubStatusText::publicStatusPage},
-        {"a local file", "file:///home/me/.ssh/id_ed25519", GitHubStatusText::publicStatusPage},
+        {"a page elsewhere", "https://phish.example/githubstatus", std::string(GitHubStatusNotice::statusPage)},
+        {"a local file", "file:///home/me/.ssh/id_ed25519", std::string(GitHubStatusNotice::statusPage)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -3,6 +3,7 @@
 
 #include "ZezuzozRailFixture.h"
 
+#include <TarvoZezuzoz/Views/Rail/RailTooltip.h>
 #include <TarvoZezuzoz/Views/Rail/ZezuzozRail.h>
 #include <TarvoZezuzoz/Views/Rail/ZezuzozRailTile.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozIconView.h>
@@ -206,6 +207,25 @@ TEST_F(ZezuzozRailTest, SignedOutNoTileIsCurrentAndEveryMenuSwitches)
     QTest::mouseClick(tile(2), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return state().showOnboarding(); })) << "no token stored for it: sign in again";
     EXPECT_FALSE(client().isSignedIn());
+}
+
+// A factory's name and key (with its shortcut) stand beside the rail after the rest, in the label
+// every rail item has, and follow the factory's place in the list.
+TEST_F(ZezuzozRailTest, ATilesLabelShowsBesideTheRailAfterTheRest)
+{
+    liveWithTwo();
+    window({1400, 900});
+    ASSERT_NE(rail(), nullptr);
+    ASSERT_NE(tile(1)->tooltip(), nullptr);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(tile(1), &enter);
+    EXPECT_EQ(tile(1)->tooltip()->tip(), nullptr);
+    clock.advance(180ms);
+    RailTip* tip = tile(1)->tooltip()->tip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->texts(), (QStringList{QStringLiteral("beta"), QString::fromStdString(keyOf(other)) + QStringLiteral(" \u00b7 Ctrl+1")}));
+    EXPECT_TRUE(tile(1)->toolTip().isEmpty()) << "one label, not the platform's tooltip as well";
 }
 
 TEST_F(ZezuzozRailTest, HoverBrightensADimmedTile)

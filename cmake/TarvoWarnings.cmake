@@ -58,7 +58,7 @@ function(tarvo_test_shards name)
   foreach(shard RANGE ${last})
     add_test(NAME ${name}/${shard} COMMAND ${ARG_PROGRAM})
     set(environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard} QT_QPA_PLATFORM=offscreen
-      ${ARG_ENVIRONMENT})
+      LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt ${ARG_ENVIRONMENT})
     set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT "${environment}")
   endforeach()
 endfunction()

@@ -308,9 +308,9 @@ private:
 
     // Whether `opener` may pair with `closer`: same mark, and for "*" and "_" not a pair whose
     // lengths add up to a multiple of three when one of them could both open and close.
-    static bool opens(const Piece& opener, const Piece& closer, bool active)
+    static bool opens(const Piece& opener, const Piece& closer)
     {
-        if (!active || !opener.canOpen || opener.mark != closer.mark || opener.count == 0)
+        if (!opener.canOpen || opener.mark != closer.mark || opener.count == 0)
             return false;
         if (closer.mark == u'~')
             return true;
@@ -322,29 +322,44 @@ private:
     static std::size_t markIndex(QChar mark) { return mark == u'*' ? 0 : mark == u'_' ? 1 : 2; }
 
     // CommonMark's pairing: each closer, left to right, takes the nearest opener of its mark above
-    // the bottom for its kind; unpaired delimiters stay literal.
+    // the bottom for its kind; unpaired delimiters stay literal. The delimiters still in play form a
+    // doubly linked list, so pairing drops everything between opener and closer in one step.
     static void pairEmphasis(std::vector<Piece>& pieces)
     {
         std::vector<std::size_t> delimiters;
         for (std::size_t i = 0; i < pieces.size(); ++i)
             if (pieces[i].delimiter)
                 delimiters.push_back(i);
-        std::vector<bool> active(delimiters.size(), true);
+        const auto count = std::ptrdiff_t(delimiters.size());
+        std::vector<std::ptrdiff_t> previous(delimiters.size());
+        std::vector<std::ptrdiff_t> next(delimiters.size());
+        for (std::ptrdiff_t i = 0; i < count; ++i) {
+            previous[std::size_t(i)] = i - 1;
+            next[std::size_t(i)] = i + 1;
+        }
+        const auto unlink = [&](std::ptrdiff_t i) {
+            const auto before = previous[std::size_t(i)];
+            const auto after = next[std::size_t(i)];
+            if (before >= 0)
+                next[std::size_t(before)] = after;
+            if (after < count)
+                previous[std::size_t(after)] = before;
+        };
         // Per mark, per "closer can open" and per length modulo 3: where looking back stops.
         std::array<std::array<std::array<std::ptrdiff_t, 3>, 2>, 3> bottom;
         for (auto& byOpen : bottom)
             for (auto& byLength : byOpen)
                 byLength.fill(-1);
         std::vector<Emphasis> found;
-        for (std::size_t c = 0; c < delimiters.size(); ++c) {
-            Piece& closer = pieces[delimiters[c]];
-            while (active[c] && closer.canClose && closer.count > 0) {
+        for (std::ptrdiff_t c = 0; c < count; ++c) {
+            Piece& closer = pieces[delimiters[std::size_t(c)]];
+            while (closer.canClose && closer.count > 0) {
                 auto& stop = bottom[markIndex(closer.mark)][closer.canOpen][closer.written % 3];
-                std::ptrdiff_t o = std::ptrdiff_t(c) - 1;
-                while (o > stop && !opens(pieces[delimiters[std::size_t(o)]], closer, active[std::size_t(o)]))
-                    --o;
+                std::ptrdiff_t o = previous[std::size_t(c)];
+                while (o > stop && !opens(pieces[delimiters[std::size_t(o)]], closer))
+                    o = previous[std::size_t(o)];
                 if (o <= stop) {
-                    stop = std::ptrdiff_t(c) - 1;
+                    stop = previous[std::size_t(c)];
                     break;
                 }
                 Piece& opener = pieces[delimiters[std::size_t(o)]];
@@ -352,12 +367,16 @@ private:
                 const InlineIntent intent = closer.mark == u'~' ? InlineIntent::strikethrough
                                             : used == 2       ? InlineIntent::strong
                                                               : InlineIntent::emphasis;
-                found.push_back({delimiters[std::size_t(o)], delimiters[c], intent});
-                for (auto between = std::size_t(o) + 1; between < c; ++between)
-                    active[between] = false;
+                found.push_back({delimiters[std::size_t(o)], delimiters[std::size_t(c)], intent});
+                next[std::size_t(o)] = c;
+                previous[std::size_t(c)] = o;
                 opener.count -= used;
                 closer.count -= used;
+                if (opener.count == 0)
+                    unlink(o);
             }
+            if (closer.count == 0)
+                unlink(c);
         }
         applyEmphasis(pieces, found);
         for (auto& piece : pieces)

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/Text/MarkdownPreviewDocument.h>
 
+#include <TarvoZezuzoz/Components/Text/CodeHighlighting.h>
 #include <TarvoZezuzoz/Components/Text/InlineTextFormat.h>
 #include <TarvoZezuzoz/Models/InlineMarkdown.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -210,11 +211,12 @@ private:
         line.setLineHeight(codeLineSpacing, QTextBlockFormat::LineDistanceHeight);
         m_cursor.setBlockFormat(line);
         m_cursor.setBlockCharFormat(format);
-        for (std::size_t i = 0; i < code.lines.size(); ++i) {
-            if (i > 0)
-                m_cursor.insertBlock(line, format);
-            m_cursor.insertText(fromStd(code.lines[i]), format);
-        }
+        QStringList lines;
+        for (const auto& text : code.lines)
+            lines.push_back(fromStd(text));
+        const auto language = code.language ? std::optional<QString>(fromStd(*code.language)) : std::nullopt;
+        CodeHighlighting::insertHighlighted(m_cursor, lines.join(u'\n'),
+            language ? std::optional<QStringView>(*language) : std::nullopt, m_style.scheme);
         m_decorations.push_back({MarkdownPreviewDecoration::Kind::codeBackground, -1, frame,
             code.language ? fromStd(*code.language) : QString(), m_spaceAbove});
         leaveFrame();

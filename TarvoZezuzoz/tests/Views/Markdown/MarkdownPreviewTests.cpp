@@ -259,6 +259,14 @@ TEST_F(MarkdownPreviewTest, CodeBlocksKeepTheirLinesAndLabelTheirLanguage)
     EXPECT_TRUE(anchors().isEmpty());
 }
 
+TEST_F(MarkdownPreviewTest, CodeBlocksAreHighlightedOverThePlainColour)
+{
+    preview("```swift\nreturn value // done\n```\n");
+    EXPECT_EQ(formatAt("return").foreground().color(), Theme::Syntax::keyword.in(Scheme::light));
+    EXPECT_EQ(formatAt("value").foreground().color(), Theme::Syntax::plain.in(Scheme::light));
+    EXPECT_EQ(formatAt("// done").foreground().color(), Theme::Syntax::comment.in(Scheme::light));
+}
+
 const char* everyBlockKind = "# Release notes\n\n"
                              "## What changed\n\n"
                              "A paragraph with *emphasis*, **strong**, `code`, ~~gone~~, a [link](https://example.org), "
@@ -266,7 +274,7 @@ const char* everyBlockKind = "# Release notes\n\n"
                              "- [x] Build passes\n- [ ] Docs updated\n- A bullet that is long enough to wrap onto a second "
                              "line in the narrow preview\n3. Third\n4. Fourth\n\n"
                              "> A quote from the brief, in muted text with a bar along its edge.\n\n"
-                             "```cpp\nint main() { return 0; } // a long line that does not wrap but scrolls sideways\n```\n\n"
+                             "```ts\nconst answer = compute(42); // a long line that does not wrap but scrolls sideways\n```\n\n"
                              "| Area | Owner | Done |\n|:--|:-:|--:|\n| Web | @oskarv | 3 |\n| API | API-3 |\n\n"
                              "---\n\n"
                              "[report.pdf](/attachments/report.pdf)\n\n"

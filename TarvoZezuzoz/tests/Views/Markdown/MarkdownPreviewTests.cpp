@@ -83,6 +83,18 @@ TEST_F(MarkdownPreviewTest, TextBlocksShareOneDocumentBetweenPicturesAndFiles)
     EXPECT_EQ(m_preview->textViews().front()->document()->toPlainText(), "Title\nSome text");
 }
 
+TEST_F(MarkdownPreviewTest, PicturesFromTheWebWaitToBeAskedFor)
+{
+    preview("![Chart](https://example.org/chart.png)\n\n![Plan](/attachments/plan.png)\n", true);
+    const auto items = m_preview->items();
+    ASSERT_EQ(items.size(), 2);
+    auto* web = qobject_cast<LinkedImage*>(items[0]);
+    auto* attachment = qobject_cast<LinkedImage*>(items[1]);
+    ASSERT_TRUE(web && attachment);
+    EXPECT_TRUE(web->waitsForPermission());
+    EXPECT_FALSE(attachment->waitsForPermission());
+}
+
 TEST_F(MarkdownPreviewTest, ListMarkersShowTheSourceNumbersAndTheBoxes)
 {
     preview("1. one\n1. two\n1. three\n\n- [x] done\n- [ ] open\n- plain\n");

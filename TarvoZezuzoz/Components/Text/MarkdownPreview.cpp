@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int spacingBetweenGroups = 10;
+// Qt's text layout slows down with the square of the tables (frames) in one document, so a long
+// text with many tables goes into several documents of a few tables each.
+constexpr int tablesPerDocument = 16;
 
 bool isListItem(const MarkdownBlock& block)
 {
@@ -28,17 +31,6 @@ bool isListItem(const MarkdownBlock& block)
 bool isWidgetBlock(const MarkdownBlock& block)
 {
     return block.get<MarkdownBlock::Image>() || block.get<MarkdownBlock::File>();
-}
-
-// Code and tables scroll sideways on their own, code without a scroll bar, so that one long line
-// never moves the text around it.
-std::optional<Qt::ScrollBarPolicy> ownScrolling(const MarkdownBlock& block)
-{
-    if (block.get<MarkdownBlock::Code>())
-        return Qt::ScrollBarAlwaysOff;
-    if (block.get<MarkdownBlock::Table>())
-        return Qt::ScrollBarAsNeeded;
-    return std::nullopt;
 }
 
 } // namespace
@@ -218,17 +210,19 @@ void MarkdownPreview::rebuild()
     const auto current = style();
     m_builtScheme = current.scheme;
     std::vector<std::vector<MarkdownBlock>> pending;
+    int pendingTables = 0;
     for (auto& group : grouped(blocks)) {
         if (isWidgetBlock(group.front())) {
             addTextStretch(pending, current);
+            pendingTables = 0;
             addBlockWidget(group.front());
-        } else if (const auto scrolling = ownScrolling(group.front())) {
-            addTextStretch(pending, current);
-            pending.push_back(std::move(group));
-            addTextStretch(pending, current, *scrolling);
-        } else {
-            pending.push_back(std::move(group));
+            continue;
         }
+        if (group.front().get<MarkdownBlock::Table>() && ++pendingTables > tablesPerDocument) {
+            addTextStretch(pending, current);
+            pendingTables = 1;
+        }
+        pending.push_back(std::move(group));
     }
     addTextStretch(pending, current);
     emit rebuilt();
@@ -241,8 +235,9 @@ void MarkdownPreview::addEmptyText()
     m_layout->addWidget(label);
 }
 
-void MarkdownPreview::addTextStretch(std::vector<std::vector<MarkdownBlock>>& pending, const MarkdownPreviewStyle& style,
-    Qt::ScrollBarPolicy scrolling)
+// One view for a whole run of text blocks, code and tables included: a long text makes a handful of
+// widgets, not one per block. A code line or table wider than the view scrolls the run sideways.
+void MarkdownPreview::addTextStretch(std::vector<std::vector<MarkdownBlock>>& pending, const MarkdownPreviewStyle& style)
 {
     if (pending.empty())
         return;
@@ -250,8 +245,7 @@ void MarkdownPreview::addTextStretch(std::vector<std::vector<MarkdownBlock>>& pe
     MarkdownPreviewDocument::prepare(*document, style);
     auto decorations = MarkdownPreviewDocument::write(*document, pending, style);
     auto* view = new MarkdownPreviewText(this);
-    view->setObjectName(scrolling == Qt::ScrollBarAsNeeded ? QStringLiteral("markdown.table") : QStringLiteral("markdown.text"));
-    view->setHorizontalScrollBarPolicy(scrolling);
+    view->setObjectName(QStringLiteral("markdown.text"));
     view->setContent(std::move(document), std::move(decorations), style.scheme);
     connect(view, &MarkdownPreviewText::linkActivated, this, [this](const QString& link) { open(link); });
     m_layout->addWidget(view);

@@ -72,8 +72,7 @@ private:
     void scheduleRebuild();
     void clearItems();
     void addEmptyText();
-    void addTextStretch(std::vector<std::vector<MarkdownBlock>>& pending, const MarkdownPreviewStyle& style,
-        Qt::ScrollBarPolicy scrolling = Qt::ScrollBarAlwaysOff);
+    void addTextStretch(std::vector<std::vector<MarkdownBlock>>& pending, const MarkdownPreviewStyle& style);
     void addBlockWidget(const MarkdownBlock& block);
     void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
     MarkdownPreviewStyle style() const;

@@ -8,8 +8,11 @@
 #include <QFontDatabase>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextBlock>
 #include <QTextFrame>
 #include <QTextTable>
+
+#include <utility>
 
 
 namespace {
@@ -57,11 +60,14 @@ public:
 
     std::vector<MarkdownPreviewDecoration> write(std::span<const std::vector<MarkdownBlock>> groups)
     {
+        // One edit for the whole text: Qt then sorts out its frames once, not after every block.
+        m_cursor.beginEditBlock();
         for (const auto& group : groups)
             for (std::size_t i = 0; i < group.size(); ++i) {
                 m_spaceAbove = m_first ? 0 : i == 0 ? groupSpacing : listItemSpacing;
                 write(group[i]);
             }
+        m_cursor.endEditBlock();
         return std::move(m_decorations);
     }
 
@@ -70,6 +76,7 @@ private:
     {
         if (block.get<MarkdownBlock::Image>() || block.get<MarkdownBlock::File>())
             return;
+        m_paddingBelowPrevious = std::exchange(m_paddingBelowCode, 0);
         std::visit(Overloaded{
                        [this](const MarkdownBlock::Heading& heading) { writeHeading(heading); },
                        [this](const MarkdownBlock::Task& task) { writeTask(task); },
@@ -97,10 +104,14 @@ private:
 
     QTextCharFormat bodyFormat() const { return textFormat(m_style.baseSize, QFont::Normal, Theme::text.in(m_style.scheme)); }
 
+    // Qt takes the larger of two neighbouring margins, not their sum, so the space above a block
+    // adds the padding below a code block before it.
+    double spaceAbove() const { return m_spaceAbove + m_paddingBelowPrevious; }
+
     QTextBlockFormat blockFormat(double extraSpaceAbove = 0) const
     {
         QTextBlockFormat format;
-        format.setTopMargin(m_spaceAbove + extraSpaceAbove);
+        format.setTopMargin(spaceAbove() + extraSpaceAbove);
         return format;
     }
 
@@ -167,7 +178,7 @@ private:
         block.setLeftMargin(quoteIndent);
         const auto format = textFormat(m_style.baseSize, QFont::Normal, Theme::textMuted.in(m_style.scheme));
         startBlock(block, format);
-        m_decorations.push_back({MarkdownPreviewDecoration::Kind::quoteBar, m_cursor.blockNumber(), nullptr, {}});
+        m_decorations.push_back({MarkdownPreviewDecoration::Kind::quoteBar, m_cursor.blockNumber(), m_cursor.blockNumber(), {}, 0});
         writeInline(quote.text, format);
     }
 
@@ -186,53 +197,63 @@ private:
         auto format = bodyFormat();
         format.setProperty(QTextFormat::FontPixelSize, 3);
         startBlock(blockFormat(), format);
-        m_decorations.push_back({MarkdownPreviewDecoration::Kind::rule, m_cursor.blockNumber(), nullptr, {}});
+        m_decorations.push_back({MarkdownPreviewDecoration::Kind::rule, m_cursor.blockNumber(), m_cursor.blockNumber(), {}, 0});
     }
 
-    // The code goes in a frame of its own, as written: no inline styling, mentions or task links,
-    // and lines that never wrap.
+    // The code as written, one block a line that never wraps: no inline styling, mentions or task
+    // links. Its lines are plain blocks rather than a frame, since Qt's layout slows down with every
+    // frame a document holds; the view paints the rounded background behind them.
     void writeCode(const MarkdownBlock::Code& code)
     {
-        if (!m_fresh)
-            m_cursor.insertBlock();
-        // The label's room above the first line is part of the frame's top margin, which the view's
-        // rounded background covers: Qt lays the first block of a frame out without its own margin.
-        const double labelRoom = code.language ? codeLabelPadding - codePadding : 0;
-        QTextFrameFormat frameFormat;
-        frameFormat.setTopMargin(m_spaceAbove + labelRoom);
-        frameFormat.setPadding(codePadding);
-        frameFormat.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        QTextFrame* frame = m_cursor.insertFrame(frameFormat);
         QTextCharFormat format = textFormat(m_style.baseSize - 1.5, QFont::Normal, Theme::Syntax::plain.in(m_style.scheme));
         format.setFontFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
         format.setFontFixedPitch(true);
         QTextBlockFormat line;
         line.setNonBreakableLines(true);
         line.setLineHeight(codeLineSpacing, QTextBlockFormat::LineDistanceHeight);
-        m_cursor.setBlockFormat(line);
-        m_cursor.setBlockCharFormat(format);
+        line.setLeftMargin(codePadding);
+        line.setRightMargin(codePadding);
+        const double paddingAbove = code.language ? codeLabelPadding : codePadding;
+        QTextBlockFormat first = line;
+        first.setTopMargin(spaceAbove() + paddingAbove);
+        startBlock(first, format);
+        const int firstBlock = m_cursor.blockNumber();
         QStringList lines;
         for (const auto& text : code.lines)
             lines.push_back(fromStd(text));
         const auto language = code.language ? std::optional<QString>(fromStd(*code.language)) : std::nullopt;
         CodeHighlighting::insertHighlighted(m_cursor, lines.join(u'\n'),
             language ? std::optional<QStringView>(*language) : std::nullopt, m_style.scheme);
-        m_decorations.push_back({MarkdownPreviewDecoration::Kind::codeBackground, -1, frame,
-            code.language ? fromStd(*code.language) : QString(), m_spaceAbove});
-        leaveFrame();
+        finishCodeLines(firstBlock, line);
+        m_decorations.push_back({MarkdownPreviewDecoration::Kind::codeBackground, firstBlock, m_cursor.blockNumber(),
+            code.language ? fromStd(*code.language) : QString(), paddingAbove});
+        m_paddingBelowCode = codePadding;
     }
 
+    // The lines after the first take the plain line format (a line break copies the first's top
+    // margin), and the last keeps the padding below.
+    void finishCodeLines(int firstBlock, const QTextBlockFormat& line)
+    {
+        const QTextBlock last = m_cursor.block();
+        for (QTextBlock block = m_document.findBlockByNumber(firstBlock).next(); block.isValid() && block.blockNumber() <= last.blockNumber();
+             block = block.next())
+            QTextCursor(block).setBlockFormat(line);
+        QTextBlockFormat lastFormat = last.blockFormat();
+        lastFormat.setBottomMargin(codePadding);
+        QTextCursor(last).setBlockFormat(lastFormat);
+    }
+
+    // The table follows the block before it directly: Qt splits the block at the cursor, so no empty
+    // line stands between them.
     void writeTable(const MarkdownBlock::Table& table)
     {
-        if (!m_fresh)
-            m_cursor.insertBlock();
         std::size_t columns = table.header.size();
         for (const auto& row : table.rows)
             columns = std::max(columns, row.size());
         if (columns == 0)
             return;
         QTextTableFormat format;
-        format.setTopMargin(m_spaceAbove);
+        format.setTopMargin(spaceAbove());
         format.setCellSpacing(0);
         format.setCellPadding(0);
         format.setBorder(1);
@@ -298,6 +319,9 @@ private:
     QTextCursor m_cursor;
     std::vector<MarkdownPreviewDecoration> m_decorations;
     double m_spaceAbove = 0;
+    // The padding under the code block just written, and under the block before the current one.
+    double m_paddingBelowCode = 0;
+    double m_paddingBelowPrevious = 0;
     bool m_first = true;
     bool m_fresh = true;
 };

@@ -18,18 +18,17 @@
 #include <vector>
 
 class QTextDocument;
-class QTextFrame;
 
 struct MarkdownPreviewDecoration {
     enum class Kind { quoteBar, rule, codeBackground };
     Kind kind = Kind::rule;
-    // The block a bar or rule goes with, or the frame that holds a code block.
+    // The block a bar or rule goes with, or a code block's first and last line.
     int blockNumber = -1;
-    QTextFrame* frame = nullptr;
+    int lastBlockNumber = -1;
     // A code block's language, shown at its top right.
     QString label;
-    // The space above a code block's background, inside the frame's top margin.
-    double spaceAbove = 0;
+    // The background's room above a code block's first line.
+    double paddingAbove = 0;
 };
 
 struct MarkdownPreviewStyle {

@@ -8,7 +8,6 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextFrame>
 
 namespace {
 
@@ -23,6 +22,7 @@ MarkdownPreviewText::MarkdownPreviewText(QWidget* parent) : QTextEdit(parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport()->setAutoFillBackground(false);
@@ -46,8 +46,7 @@ void MarkdownPreviewText::setContent(std::unique_ptr<QTextDocument> document,
 
 void MarkdownPreviewText::fitHeight()
 {
-    const bool scrolls = horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && horizontalScrollBar()->maximum() > 0;
-    const int scrollBar = scrolls ? horizontalScrollBar()->sizeHint().height() : 0;
+    const int scrollBar = horizontalScrollBar()->maximum() > 0 ? horizontalScrollBar()->sizeHint().height() : 0;
     setFixedHeight(int(std::ceil(document()->size().height())) + scrollBar);
 }
 
@@ -95,32 +94,47 @@ void MarkdownPreviewText::paintEvent(QPaintEvent* event)
     QTextEdit::paintEvent(event);
 }
 
-void MarkdownPreviewText::paintDecorations(QPainter& painter) const
+QRectF MarkdownPreviewText::areaOf(const MarkdownPreviewDecoration& decoration) const
 {
     auto* layout = document()->documentLayout();
+    const QRectF first = layout->blockBoundingRect(document()->findBlockByNumber(decoration.blockNumber));
+    switch (decoration.kind) {
+    case MarkdownPreviewDecoration::Kind::codeBackground: {
+        const QRectF last = layout->blockBoundingRect(document()->findBlockByNumber(decoration.lastBlockNumber));
+        // The last line's own spacing below it is part of the block's room, not of its rectangle.
+        const QTextBlockFormat lastFormat = document()->findBlockByNumber(decoration.lastBlockNumber).blockFormat();
+        const bool spaced = lastFormat.lineHeightType() == QTextBlockFormat::LineDistanceHeight;
+        const double bottomPadding = lastFormat.bottomMargin() + (spaced ? lastFormat.lineHeight() : 0);
+        return QRectF(QPointF(0, first.top() - decoration.paddingAbove),
+            QPointF(std::max(document()->size().width(), double(viewport()->width())), last.bottom() + bottomPadding));
+    }
+    case MarkdownPreviewDecoration::Kind::quoteBar:
+        return QRectF(first.left(), first.top(), quoteBarWidth, first.height());
+    case MarkdownPreviewDecoration::Kind::rule:
+        return QRectF(0, std::round(first.center().y()), viewport()->width(), 1);
+    }
+    return {};
+}
+
+void MarkdownPreviewText::paintDecorations(QPainter& painter) const
+{
     for (const auto& decoration : m_decorations) {
+        const QRectF area = areaOf(decoration);
         switch (decoration.kind) {
         case MarkdownPreviewDecoration::Kind::codeBackground: {
-            const QRectF frame = layout->frameBoundingRect(decoration.frame).adjusted(0, decoration.spaceAbove, 0, 0);
             QPainterPath path;
-            path.addRoundedRect(frame, codeCorner, codeCorner);
+            path.addRoundedRect(area, codeCorner, codeCorner);
             painter.fillPath(path, Theme::fill.in(m_scheme));
             if (!decoration.label.isEmpty())
-                paintCodeLabel(painter, frame, decoration.label);
+                paintCodeLabel(painter, area, decoration.label);
             break;
         }
-        case MarkdownPreviewDecoration::Kind::quoteBar: {
-            const QTextBlock block = document()->findBlockByNumber(decoration.blockNumber);
-            const QRectF rect = layout->blockBoundingRect(block);
-            painter.fillRect(QRectF(rect.left(), rect.top(), quoteBarWidth, rect.height()), Theme::fillSelected.in(m_scheme));
+        case MarkdownPreviewDecoration::Kind::quoteBar:
+            painter.fillRect(area, Theme::fillSelected.in(m_scheme));
             break;
-        }
-        case MarkdownPreviewDecoration::Kind::rule: {
-            const QTextBlock block = document()->findBlockByNumber(decoration.blockNumber);
-            const QRectF rect = layout->blockBoundingRect(block).adjusted(0, block.blockFormat().topMargin(), 0, 0);
-            painter.fillRect(QRectF(0, std::round(rect.center().y()), viewport()->width(), 1), Theme::border.in(m_scheme));
+        case MarkdownPreviewDecoration::Kind::rule:
+            painter.fillRect(area, Theme::border.in(m_scheme));
             break;
-        }
         }
     }
 }

@@ -22,6 +22,9 @@ public:
         Scheme scheme);
     // The link under a point of the widget, or an empty string.
     QString linkAt(const QPoint& point) const;
+    const std::vector<MarkdownPreviewDecoration>& decorations() const { return m_decorations; }
+    // Where a decoration is painted, in document coordinates.
+    QRectF areaOf(const MarkdownPreviewDecoration& decoration) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -8,7 +8,6 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QTextFrame>
-#include <QTextLayout>
 #include <QTextTable>
 #include <QUrl>
 
@@ -244,31 +243,49 @@ TEST_F(MarkdownPreviewTest, ANewTaskListRelinksOnceAndPaintingNeverRebuilds)
 
 TEST_F(MarkdownPreviewTest, CodeBlocksKeepTheirLinesAndLabelTheirLanguage)
 {
-    preview("Before\n\n```swift\nlet a = 1\n    indented WEB-12\n```\n\n```\nplain\n```\n");
-    // Each code block scrolls on its own, without a scroll bar.
-    const auto views = m_preview->textViews();
-    ASSERT_EQ(views.size(), 3U);
-    QList<QTextFrame*> frames;
-    for (auto* view : views) {
-        frames += view->document()->rootFrame()->childFrames();
-        EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    }
-    ASSERT_EQ(frames.size(), 2);
-    const QTextBlock first = frames[0]->firstCursorPosition().block();
-    EXPECT_EQ(first.text(), "let a = 1");
-    EXPECT_EQ(first.next().text(), "    indented WEB-12");
+    preview("# Before\n\n```swift\nlet a = 1\n    indented WEB-12\n```\n\n```\nplain\n```\n");
+    ASSERT_EQ(m_preview->textViews().size(), 1U);
+    auto* view = m_preview->textViews().front();
+    auto* document = view->document();
+    EXPECT_EQ(document->toPlainText(), "Before\nlet a = 1\n    indented WEB-12\nplain");
+    const QTextBlock first = document->findBlockByNumber(1);
     EXPECT_TRUE(first.blockFormat().nonBreakableLines());
-    // The text starts 24 pixels down with a language label above it, 10 without.
-    const auto textTop = [](QTextFrame* frame) {
-        auto* layout = frame->document()->documentLayout();
-        const QTextBlock line = frame->firstCursorPosition().block();
-        const QTextLine firstLine = line.layout()->lineAt(0);
-        return layout->blockBoundingRect(line).top() + firstLine.y() - layout->frameBoundingRect(frame).top();
-    };
-    EXPECT_EQ(textTop(frames[0]), 24);
-    EXPECT_EQ(textTop(frames[1]), 10);
     EXPECT_TRUE(first.charFormat().fontFixedPitch());
     EXPECT_TRUE(anchors().isEmpty());
+    std::vector<MarkdownPreviewDecoration> code;
+    for (const auto& decoration : view->decorations())
+        if (decoration.kind == MarkdownPreviewDecoration::Kind::codeBackground)
+            code.push_back(decoration);
+    ASSERT_EQ(code.size(), 2U);
+    EXPECT_EQ(code[0].label, "swift");
+    EXPECT_EQ(code[1].label, "");
+    // The text starts 24 pixels into the background with a language label above it, 10 without,
+    // and the backgrounds stand 10 pixels below the block before them.
+    auto* layout = document->documentLayout();
+    const auto textTop = [&](const MarkdownPreviewDecoration& decoration) {
+        return layout->blockBoundingRect(document->findBlockByNumber(decoration.blockNumber)).top()
+               - view->areaOf(decoration).top();
+    };
+    EXPECT_EQ(textTop(code[0]), 24);
+    EXPECT_EQ(textTop(code[1]), 10);
+    EXPECT_EQ(view->areaOf(code[0]).top()
+                  - layout->blockBoundingRect(document->findBlockByNumber(code[0].blockNumber - 1)).bottom(),
+        10);
+    EXPECT_EQ(view->areaOf(code[1]).top() - view->areaOf(code[0]).bottom(), 10);
+}
+
+TEST_F(MarkdownPreviewTest, ManyTablesSpreadOverSeveralDocuments)
+{
+    QString source;
+    for (int i = 0; i < 20; ++i)
+        source += QString("| Column |\n|---|\n| row %1 |\n\ntext %1\n\n").arg(i);
+    preview(source);
+    const auto views = m_preview->textViews();
+    ASSERT_EQ(views.size(), 2U);
+    EXPECT_EQ(views[0]->document()->rootFrame()->childFrames().size(), 16);
+    EXPECT_EQ(views[1]->document()->rootFrame()->childFrames().size(), 4);
+    EXPECT_FALSE(views[0]->document()->toPlainText().contains("row 16"));
+    EXPECT_TRUE(views[1]->document()->toPlainText().contains("row 16"));
 }
 
 TEST_F(MarkdownPreviewTest, CodeBlocksAreHighlightedOverThePlainColour)

@@ -2,7 +2,8 @@
 // inline markup, task ids and mentions, lists, tables and code blocks, parsed into blocks and laid
 // out in the preview's documents at 800 pixels, against cmark-gfm rendering the same text to HTML
 // with its table extension in the same run. The preview reports its time over cmark-gfm's as
-// preview_vs_cmark (3 or less is the aim) and its own milliseconds (under 100 is the aim).
+// preview_vs_cmark (3 or less is the aim), its own milliseconds (under 100 is the aim) and of those
+// the part spent writing the documents before Qt lays them out (write_ms).
 
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreviewText.h>
@@ -90,10 +91,12 @@ void previewLayout(benchmark::State& state)
 {
     const QString text = QString::fromStdString(generatedText());
     double total = 0;
+    double writing = 0;
     for (auto _ : state) {
         MarkdownPreview preview;
         const double start = threadSeconds();
         preview.setSource(text);
+        writing += threadSeconds() - start;
         double height = 0;
         for (auto* view : preview.textViews()) {
             view->document()->setTextWidth(layoutWidth);
@@ -107,6 +110,8 @@ void previewLayout(benchmark::State& state)
     }
     const double seconds = total / static_cast<double>(state.iterations());
     state.counters["ms"] = seconds * 1e3;
+    // Blocks parsed, styled and written into the documents; the rest is Qt laying them out.
+    state.counters["write_ms"] = writing / static_cast<double>(state.iterations()) * 1e3;
     if (cmarkSeconds > 0)
         state.counters["preview_vs_cmark"] = seconds / cmarkSeconds;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * generatedText().size()));

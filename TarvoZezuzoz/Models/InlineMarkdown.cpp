@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/TaskRefQuery.h>
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -108,17 +109,34 @@ void InlineMarkdown::keepSafeLinks(InlineText& text)
     });
 }
 
+namespace {
+
+// The "@" stands where a mention may be typed, and the login ends where a login could not go on.
+// Compiled once per login and thread: every block of a preview looks for the same people.
+const QRegularExpression& mentionPattern(const QString& login)
+{
+    thread_local QHash<QString, QRegularExpression> patterns;
+    auto found = patterns.constFind(login);
+    if (found == patterns.constEnd())
+        found = patterns.insert(login,
+            QRegularExpression(QStringLiteral("(?<![\\w.@/-])@") + QRegularExpression::escape(login)
+                                   + QStringLiteral("(?![\\w-])"),
+                QRegularExpression::UseUnicodePropertiesOption));
+    return *found;
+}
+
+} // namespace
+
 void InlineMarkdown::colourMentions(InlineText& text, const std::vector<Agent>& people)
 {
     for (const auto& person : people) {
         if (!person.github || person.github->empty())
             continue;
-        // The "@" stands where a mention may be typed, and the login ends where a login could not go on.
-        const QRegularExpression mention(QStringLiteral("(?<![\\w.@/-])@")
-                                             + QRegularExpression::escape(QString::fromStdString(*person.github))
-                                             + QStringLiteral("(?![\\w-])"),
-            QRegularExpression::UseUnicodePropertiesOption);
-        auto matches = mention.globalMatch(text.text());
+        // Most blocks mention nobody: a plain search skips them before any pattern runs.
+        const QString login = QString::fromStdString(*person.github);
+        if (!text.text().contains(u'@' + login))
+            continue;
+        auto matches = mentionPattern(login).globalMatch(text.text());
         while (matches.hasNext()) {
             const auto match = matches.next();
             const TextRange range{match.capturedStart(), match.capturedLength()};

@@ -41,6 +41,14 @@ void MarkdownPreviewText::setContent(std::unique_ptr<QTextDocument> document,
     m_document = std::move(document);
     connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
         &MarkdownPreviewText::fitHeight);
+    // A hidden view is laid out once it is shown at its width, not now at a width it will not keep.
+    if (isVisible())
+        fitHeight();
+}
+
+void MarkdownPreviewText::showEvent(QShowEvent* event)
+{
+    QTextEdit::showEvent(event);
     fitHeight();
 }
 

@@ -54,7 +54,8 @@ void MarkdownPreviewText::showEvent(QShowEvent* event)
 
 void MarkdownPreviewText::fitHeight()
 {
-    const int scrollBar = horizontalScrollBar()->maximum() > 0 ? horizontalScrollBar()->sizeHint().height() : 0;
+    const bool wider = document()->size().width() > viewport()->width();
+    const int scrollBar = wider ? horizontalScrollBar()->sizeHint().height() : 0;
     setFixedHeight(int(std::ceil(document()->size().height())) + scrollBar);
 }
 

@@ -309,6 +309,21 @@ const char* everyBlockKind = "# Release notes\n\n"
                              "[report.pdf](/attachments/report.pdf)\n\n"
                              "Last words.\n";
 
+TEST_F(MarkdownPreviewTest, RulesAndQuoteBarsArePaintedInsideTheirView)
+{
+    preview(QString::fromUtf8(everyBlockKind));
+    int rules = 0;
+    int bars = 0;
+    for (auto* view : m_preview->textViews())
+        for (const auto& decoration : view->decorations()) {
+            rules += decoration.kind == MarkdownPreviewDecoration::Kind::rule ? 1 : 0;
+            bars += decoration.kind == MarkdownPreviewDecoration::Kind::quoteBar ? 1 : 0;
+            EXPECT_LE(view->areaOf(decoration).bottom(), view->viewport()->height());
+        }
+    EXPECT_EQ(rules, 1);
+    EXPECT_EQ(bars, 1);
+}
+
 TEST_F(MarkdownPreviewTest, RendersEveryBlockKind)
 {
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("markdown-preview"), [this]() -> std::unique_ptr<QWidget> {

@@ -1,6 +1,6 @@
-// The inline parser: one pass turns the source into pieces (literal text, code spans, links and runs
+// The inline parser: one pass turns the source into segments (literal text, code spans, links and runs
 // of emphasis delimiters), then the delimiter runs are paired the way CommonMark pairs them, with the
-// bottoms that keep the pairing linear, and the pieces are joined into runs.
+// bottoms that keep the pairing linear, and the segments are joined into runs.
 
 #include <TarvoZezuzoz/Models/InlineMarkdown.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Piece {
+struct Segment {
     QString text;
     InlineIntents intents;
     QString link;
@@ -74,7 +74,7 @@ class Parser {
 public:
     explicit Parser(const QString& source) : m_source(source) { findCodeSpans(); findBrackets(); }
 
-    InlineText parse() { return join(pieces(0, m_source.size(), true)); }
+    InlineText parse() { return join(segments(0, m_source.size(), true)); }
 
 private:
     struct CodeSpan {
@@ -139,9 +139,9 @@ private:
         }
     }
 
-    std::vector<Piece> pieces(qsizetype begin, qsizetype end, bool linksAllowed)
+    std::vector<Segment> segments(qsizetype begin, qsizetype end, bool linksAllowed)
     {
-        std::vector<Piece> result;
+        std::vector<Segment> result;
         QString literal;
         const auto flush = [&] {
             if (!literal.isEmpty())
@@ -174,7 +174,7 @@ private:
         return result;
     }
 
-    qsizetype codeSpan(qsizetype at, qsizetype end, std::vector<Piece>& result)
+    qsizetype codeSpan(qsizetype at, qsizetype end, std::vector<Segment>& result)
     {
         const auto span = m_codeSpans.constFind(at);
         if (span == m_codeSpans.constEnd() || span->end > end) {
@@ -190,7 +190,7 @@ private:
     }
 
     // "<scheme:address>" or "<name@host>".
-    bool autolink(qsizetype at, qsizetype end, std::vector<Piece>& result, QString& literal)
+    bool autolink(qsizetype at, qsizetype end, std::vector<Segment>& result, QString& literal)
     {
         // An autolink holds no space and no "<", so the search for its ">" stops at the first of them.
         qsizetype close = at + 1;
@@ -217,7 +217,7 @@ private:
     }
 
     // "[text](destination)" or "[text](destination "title")"; an image's "!" goes with it.
-    bool link(qsizetype at, qsizetype end, std::vector<Piece>& result, QString& literal)
+    bool link(qsizetype at, qsizetype end, std::vector<Segment>& result, QString& literal)
     {
         const auto close = m_closingBracket.constFind(at);
         if (close == m_closingBracket.constEnd() || *close + 1 >= end || m_source[*close + 1] != u'(')
@@ -228,9 +228,9 @@ private:
         if (!literal.isEmpty())
             result.push_back({literal, {}, {}});
         literal.clear();
-        for (auto& piece : pieces(at + 1, *close, false)) {
-            piece.link = *destination;
-            result.push_back(std::move(piece));
+        for (auto& segment : segments(at + 1, *close, false)) {
+            segment.link = *destination;
+            result.push_back(std::move(segment));
         }
         return true;
     }
@@ -279,7 +279,7 @@ private:
         return destination;
     }
 
-    qsizetype delimiterRun(qsizetype at, qsizetype end, std::vector<Piece>& result)
+    qsizetype delimiterRun(qsizetype at, qsizetype end, std::vector<Segment>& result)
     {
         const QChar mark = m_source[at];
         const auto length = runLength(m_source, at, end);
@@ -289,26 +289,26 @@ private:
         const bool spaceAfter = QChar::isSpace(after) || at + length >= end;
         const bool leftFlanking = !spaceAfter && (!isPunctuation(after) || spaceBefore || isPunctuation(before));
         const bool rightFlanking = !spaceBefore && (!isPunctuation(before) || spaceAfter || isPunctuation(after));
-        Piece piece{m_source.mid(at, length), {}, {}};
-        piece.mark = mark;
-        piece.count = int(length);
+        Segment segment{m_source.mid(at, length), {}, {}};
+        segment.mark = mark;
+        segment.count = int(length);
         // Strikethrough takes exactly two tildes.
-        piece.delimiter = mark != u'~' || length == 2;
+        segment.delimiter = mark != u'~' || length == 2;
         if (mark == u'_') {
-            piece.canOpen = leftFlanking && (!rightFlanking || isPunctuation(before));
-            piece.canClose = rightFlanking && (!leftFlanking || isPunctuation(after));
+            segment.canOpen = leftFlanking && (!rightFlanking || isPunctuation(before));
+            segment.canClose = rightFlanking && (!leftFlanking || isPunctuation(after));
         } else {
-            piece.canOpen = leftFlanking;
-            piece.canClose = rightFlanking;
+            segment.canOpen = leftFlanking;
+            segment.canClose = rightFlanking;
         }
-        piece.written = piece.count;
-        result.push_back(std::move(piece));
+        segment.written = segment.count;
+        result.push_back(std::move(segment));
         return at + length;
     }
 
     // Whether `opener` may pair with `closer`: same mark, and for "*" and "_" not a pair whose
     // lengths add up to a multiple of three when one of them could both open and close.
-    static bool opens(const Piece& opener, const Piece& closer)
+    static bool opens(const Segment& opener, const Segment& closer)
     {
         if (!opener.canOpen || opener.mark != closer.mark || opener.count == 0)
             return false;
@@ -324,11 +324,11 @@ private:
     // CommonMark's pairing: each closer, left to right, takes the nearest opener of its mark above
     // the bottom for its kind; unpaired delimiters stay literal. The delimiters still in play form a
     // doubly linked list, so pairing drops everything between opener and closer in one step.
-    static void pairEmphasis(std::vector<Piece>& pieces)
+    static void pairEmphasis(std::vector<Segment>& segments)
     {
         std::vector<std::size_t> delimiters;
-        for (std::size_t i = 0; i < pieces.size(); ++i)
-            if (pieces[i].delimiter)
+        for (std::size_t i = 0; i < segments.size(); ++i)
+            if (segments[i].delimiter)
                 delimiters.push_back(i);
         const auto count = std::ptrdiff_t(delimiters.size());
         std::vector<std::ptrdiff_t> previous(delimiters.size());
@@ -352,17 +352,17 @@ private:
                 byLength.fill(-1);
         std::vector<Emphasis> found;
         for (std::ptrdiff_t c = 0; c < count; ++c) {
-            Piece& closer = pieces[delimiters[std::size_t(c)]];
+            Segment& closer = segments[delimiters[std::size_t(c)]];
             while (closer.canClose && closer.count > 0) {
                 auto& stop = bottom[markIndex(closer.mark)][closer.canOpen][closer.written % 3];
                 std::ptrdiff_t o = previous[std::size_t(c)];
-                while (o > stop && !opens(pieces[delimiters[std::size_t(o)]], closer))
+                while (o > stop && !opens(segments[delimiters[std::size_t(o)]], closer))
                     o = previous[std::size_t(o)];
                 if (o <= stop) {
                     stop = previous[std::size_t(c)];
                     break;
                 }
-                Piece& opener = pieces[delimiters[std::size_t(o)]];
+                Segment& opener = segments[delimiters[std::size_t(o)]];
                 const int used = closer.mark == u'~' ? 2 : (opener.count >= 2 && closer.count >= 2 ? 2 : 1);
                 const InlineIntent intent = closer.mark == u'~' ? InlineIntent::strikethrough
                                             : used == 2       ? InlineIntent::strong
@@ -378,41 +378,41 @@ private:
             if (closer.count == 0)
                 unlink(c);
         }
-        applyEmphasis(pieces, found);
-        for (auto& piece : pieces)
-            if (piece.delimiter)
-                piece.text = QString(piece.count, piece.mark);
+        applyEmphasis(segments, found);
+        for (auto& segment : segments)
+            if (segment.delimiter)
+                segment.text = QString(segment.count, segment.mark);
     }
 
-    // Each pairing marks the pieces strictly between its delimiters, counted once with a running sum.
-    static void applyEmphasis(std::vector<Piece>& pieces, const std::vector<Emphasis>& found)
+    // Each pairing marks the segments strictly between its delimiters, counted once with a running sum.
+    static void applyEmphasis(std::vector<Segment>& segments, const std::vector<Emphasis>& found)
     {
         constexpr std::array<InlineIntent, 3> intents{InlineIntent::emphasis, InlineIntent::strong,
             InlineIntent::strikethrough};
         for (const auto intent : intents) {
-            std::vector<int> depth(pieces.size() + 1, 0);
+            std::vector<int> depth(segments.size() + 1, 0);
             for (const auto& pairing : found)
                 if (pairing.intent == intent) {
                     ++depth[pairing.first + 1];
                     --depth[pairing.last];
                 }
             int open = 0;
-            for (std::size_t i = 0; i < pieces.size(); ++i) {
+            for (std::size_t i = 0; i < segments.size(); ++i) {
                 open += depth[i];
                 if (open > 0)
-                    pieces[i].intents |= intent;
+                    segments[i].intents |= intent;
             }
         }
     }
 
-    static InlineText join(const std::vector<Piece>& pieces)
+    static InlineText join(const std::vector<Segment>& segments)
     {
         InlineText text;
-        for (const auto& piece : pieces) {
+        for (const auto& segment : segments) {
             InlineRun look;
-            look.intents = piece.intents;
-            look.link = piece.link;
-            text.append(piece.text, look);
+            look.intents = segment.intents;
+            look.link = segment.link;
+            text.append(segment.text, look);
         }
         return text;
     }

@@ -1,0 +1,159 @@
+#include <TarvoZezuzoz/Components/Text/MarkdownPreviewText.h>
+
+#include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace {
+
+constexpr double codeCorner = 7;
+constexpr double quoteBarWidth = 3;
+
+} // namespace
+
+MarkdownPreviewText::MarkdownPreviewText(QWidget* parent) : QTextEdit(parent)
+{
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    // The sideways scroll bar comes and goes with the widest line; the height makes room for it.
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &MarkdownPreviewText::fitHeight);
+}
+
+void MarkdownPreviewText::setContent(std::unique_ptr<QTextDocument> document,
+    std::vector<MarkdownPreviewDecoration> decorations, Scheme scheme)
+{
+    m_decorations = std::move(decorations);
+    m_scheme = scheme;
+    setDocument(document.get());
+    m_document = std::move(document);
+    connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+        &MarkdownPreviewText::fitHeight);
+    // A hidden view is laid out once it is shown at its width, not now at a width it will not keep.
+    if (isVisible())
+        fitHeight();
+}
+
+void MarkdownPreviewText::showEvent(QShowEvent* event)
+{
+    QTextEdit::showEvent(event);
+    fitHeight();
+}
+
+void MarkdownPreviewText::fitHeight()
+{
+    const bool wider = document()->size().width() > viewport()->width();
+    const int scrollBar = wider ? horizontalScrollBar()->sizeHint().height() : 0;
+    setFixedHeight(int(std::ceil(document()->size().height())) + scrollBar);
+}
+
+QSize MarkdownPreviewText::sizeHint() const
+{
+    return {int(std::ceil(document()->idealWidth())), height()};
+}
+
+QSize MarkdownPreviewText::minimumSizeHint() const
+{
+    return {0, height()};
+}
+
+QString MarkdownPreviewText::linkAt(const QPoint& point) const
+{
+    return anchorAt(point);
+}
+
+void MarkdownPreviewText::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedLink = event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
+    QTextEdit::mousePressEvent(event);
+}
+
+// A click is a press and release on the same link without text selected in between; the address
+// goes out as written, since a URL would fold the task id in it to lower case.
+void MarkdownPreviewText::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    const QString link = event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
+    const bool clicked = !link.isEmpty() && link == m_pressedLink && !textCursor().hasSelection();
+    m_pressedLink.clear();
+    if (clicked)
+        emit linkActivated(link);
+}
+
+void MarkdownPreviewText::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+        paintDecorations(painter);
+    }
+    QTextEdit::paintEvent(event);
+}
+
+QRectF MarkdownPreviewText::areaOf(const MarkdownPreviewDecoration& decoration) const
+{
+    auto* layout = document()->documentLayout();
+    const QRectF first = layout->blockBoundingRect(document()->findBlockByNumber(decoration.blockNumber));
+    switch (decoration.kind) {
+    case MarkdownPreviewDecoration::Kind::codeBackground: {
+        const QRectF last = layout->blockBoundingRect(document()->findBlockByNumber(decoration.lastBlockNumber));
+        // The last line's own spacing below it is part of the block's room, not of its rectangle.
+        const QTextBlockFormat lastFormat = document()->findBlockByNumber(decoration.lastBlockNumber).blockFormat();
+        const bool spaced = lastFormat.lineHeightType() == QTextBlockFormat::LineDistanceHeight;
+        const double bottomPadding = lastFormat.bottomMargin() + (spaced ? lastFormat.lineHeight() : 0);
+        return QRectF(QPointF(0, first.top() - decoration.paddingAbove),
+            QPointF(std::max(document()->size().width(), double(viewport()->width())), last.bottom() + bottomPadding));
+    }
+    case MarkdownPreviewDecoration::Kind::quoteBar:
+        return QRectF(first.left(), first.top(), quoteBarWidth, first.height());
+    case MarkdownPreviewDecoration::Kind::rule:
+        return QRectF(0, std::round(first.center().y()), viewport()->width(), 1);
+    }
+    return {};
+}
+
+void MarkdownPreviewText::paintDecorations(QPainter& painter) const
+{
+    for (const auto& decoration : m_decorations) {
+        const QRectF area = areaOf(decoration);
+        switch (decoration.kind) {
+        case MarkdownPreviewDecoration::Kind::codeBackground: {
+            QPainterPath path;
+            path.addRoundedRect(area, codeCorner, codeCorner);
+            painter.fillPath(path, Theme::fill.in(m_scheme));
+            if (!decoration.label.isEmpty())
+                paintCodeLabel(painter, area, decoration.label);
+            break;
+        }
+        case MarkdownPreviewDecoration::Kind::quoteBar:
+            painter.fillRect(area, Theme::fillSelected.in(m_scheme));
+            break;
+        case MarkdownPreviewDecoration::Kind::rule:
+            painter.fillRect(area, Theme::border.in(m_scheme));
+            break;
+        }
+    }
+}
+
+void MarkdownPreviewText::paintCodeLabel(QPainter& painter, const QRectF& frame, const QString& label) const
+{
+    painter.setFont(Theme::font(10.5, QFont::Medium));
+    painter.setPen(Theme::textFaint.in(m_scheme));
+    // At the visible right edge, however far a long line reaches.
+    const double right = std::min(frame.right(), double(horizontalScrollBar()->value() + viewport()->width()));
+    const QRectF area(frame.left(), frame.top() + 6, right - 9 - frame.left(), frame.height());
+    painter.drawText(area, Qt::AlignTop | Qt::AlignRight, label);
+}

@@ -1,5 +1,8 @@
 #include "TaskHoverFixture.h"
 
+#include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
+#include <TarvoZezuzoz/Components/Text/MarkdownPreviewText.h>
+#include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -178,6 +181,37 @@ TEST_F(TaskHoverTest, AWidgetDrawingItsOwnDocumentIsHitWhereItDrawsIt)
     EXPECT_EQ(found->id, "ATL-147");
     EXPECT_TRUE(found->rect.contains(onSurface));
     EXPECT_FALSE(hover->referenceAt((inDocument + cursor.block().layout()->position()).toPoint()));
+}
+
+// A Markdown preview's text views get the hover as they are laid out, and again after each rebuild.
+TEST_F(TaskHoverTest, APreviewsTaskReferencesHaveTheirCardsAfterEveryRebuild)
+{
+    auto* preview = new MarkdownPreview(&state(), &window);
+    column->addWidget(preview);
+    PreviewHover::follow(*preview, state());
+    const auto referenceIn = [preview](const QString& needle) -> std::optional<HoverTarget> {
+        const std::vector<MarkdownPreviewText*> views = preview->textViews();
+        if (views.empty())
+            return std::nullopt;
+        auto* hover = views.front()->viewport()->findChild<TaskRefHover*>();
+        if (!hover)
+            return std::nullopt;
+        QTextCursor cursor(views.front()->document());
+        cursor.setPosition(int(views.front()->document()->toRawText().indexOf(needle)) + 2);
+        return hover->referenceAt(views.front()->cursorRect(cursor).center());
+    };
+    preview->setSource(QStringLiteral("Blocked by ATL-147 until it lands."));
+    showWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return referenceIn(QStringLiteral("ATL-147")).has_value(); }, 5000));
+    EXPECT_EQ(referenceIn(QStringLiteral("ATL-147"))->id, "ATL-147");
+
+    preview->setSource(QStringLiteral("# Notes\n\nNow waiting on ATL-147 again."));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto found = referenceIn(QStringLiteral("ATL-147"));
+        return found && preview->source().startsWith(QStringLiteral("# Notes"));
+    }, 5000));
+    for (MarkdownPreviewText* view : preview->textViews())
+        EXPECT_EQ(view->viewport()->findChildren<TaskRefHover*>().size(), 1) << "one hover per view, however often it is rebuilt";
 }
 
 TEST_F(TaskHoverTest, AScrolledViewIsHitWhereTheReferenceNowShows)

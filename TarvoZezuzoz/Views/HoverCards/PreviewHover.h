@@ -1,0 +1,14 @@
+#pragma once
+
+// Task cards over the task references of a Markdown preview: every text view the preview lays out,
+// now and after each rebuild, gets the task reference hover. The preview is a shared component
+// below the views, so the views that show one hand it to this.
+
+class AppState;
+class MarkdownPreview;
+
+namespace PreviewHover {
+
+void follow(MarkdownPreview& preview, AppState& state);
+
+} // namespace PreviewHover

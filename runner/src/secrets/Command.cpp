@@ -4,7 +4,7 @@
 #include "base/Text.h"
 #include "config/Config.h"
 #include "secrets/Scrubber.h"
-#include "tasks/Github.h"
+#include "remotes/Github.h"
 
 #include <boost/json.hpp>
 #include <cerrno>
@@ -43,7 +43,7 @@ Result<Checkout> checkout(const std::optional<std::string>& given, const fs::pat
     if (!top) return Error(fmt::format("{} isn't in a git checkout; name the repo (owner/name).", here.string()));
     auto origin = git(*top, {"config", "--get", "remote.origin.url"});
     if (!origin) return Error("This checkout has no origin; name the repo (owner/name).");
-    const auto github = tasks::parse_github(*origin);
+    const auto github = remotes::parse_github(*origin);
     if (!github) return Error("origin isn't on GitHub; name the repo (owner/name).");
     return Checkout{github->first + "/" + github->second, base};
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace tasks {
+namespace remotes {
 
 inline constexpr std::string_view GITHUB_HOST = "github.com";
 
@@ -36,4 +36,4 @@ std::string basic_credentials(std::string_view token);
 std::string app_push_error(std::string_view branch, std::string_view owner, std::string_view repo,
                            std::string_view git_error, const std::optional<std::string>& settings_url);
 
-}  // namespace tasks
+}  // namespace remotes

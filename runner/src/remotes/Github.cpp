@@ -1,4 +1,4 @@
-#include "tasks/Github.h"
+#include "remotes/Github.h"
 
 #include "base/Text.h"
 #include "base/Ascii.h"
@@ -7,7 +7,7 @@
 #include <array>
 #include <fmt/format.h>
 
-namespace tasks {
+namespace remotes {
 
 namespace {
 
@@ -162,4 +162,4 @@ std::string app_push_error(std::string_view branch, std::string_view owner, std:
                        branch, owner, repo, where);
 }
 
-}  // namespace tasks
+}  // namespace remotes

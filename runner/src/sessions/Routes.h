@@ -11,7 +11,7 @@
 #include "runtime/PathLocks.h"
 #include "secrets/Request.h"
 #include "sessions/Sessions.h"
-#include "tasks/Cloning.h"
+#include "repos/Cloning.h"
 #include "tasks/Jobs.h"
 #include "tasks/Tokens.h"
 #include "worktrees/Registry.h"
@@ -29,7 +29,7 @@ struct Needs {
     sessions::Sessions sessions;
     std::shared_ptr<worktrees::Registry> worktrees;
     std::shared_ptr<repos::Registry> repos;
-    std::shared_ptr<tasks::CloneLock> cloning;
+    std::shared_ptr<repos::CloneLock> cloning;
     std::shared_ptr<tasks::Tokens> tokens;
     std::shared_ptr<secrets::Requests> secrets;
     std::optional<proof::Origin> origin;

@@ -4,7 +4,7 @@
 #include "repos/Checkouts.h"
 #include "repos/Scan.h"
 #include "sessions/Sessions.h"
-#include "tasks/Cloning.h"
+#include "repos/Cloning.h"
 #include "tasks/Fetch.h"
 #include "remotes/Github.h"
 #include "worktrees/Create.h"

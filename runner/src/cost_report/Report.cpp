@@ -1,4 +1,4 @@
-#include "costs/Report.h"
+#include "cost_report/Report.h"
 
 #include "costs/Readings.h"
 #include "runtime/Blocking.h"
@@ -6,7 +6,7 @@
 
 #include <set>
 
-namespace costs {
+namespace cost_report {
 
 namespace {
 
@@ -14,12 +14,13 @@ protocol::Outbound message(Wire::SessionCost reading) { return wire::message::Se
 
 }  // namespace
 
-boost::asio::awaitable<void> cycle(const sessions::Sessions& sessions, Ledger& ledger, const Emit& emit) {
-    std::vector<sessions::SessionInfo> codex;
+boost::asio::awaitable<void> cycle(const sessions::Sessions& sessions, costs::Ledger& ledger, const Emit& emit) {
+    std::vector<costs::SessionFacts> codex;
     for (auto& session : sessions.list())
-        if (session.agent == "codex") codex.push_back(std::move(session));
+        if (session.agent == "codex")
+            codex.push_back({std::move(session.agent), std::move(session.cwd), session.id, session.started});
     auto scan = [&ledger, codex] {
-        for (const auto& session : codex) scan_codex(ledger, session);
+        for (const auto& session : codex) costs::scan_codex(ledger, session);
         return true;
     };
     co_await runtime::blocking(std::move(scan));
@@ -30,16 +31,11 @@ boost::asio::awaitable<void> cycle(const sessions::Sessions& sessions, Ledger& l
 }
 
 boost::asio::awaitable<void> report(sessions::Sessions sessions, Emit emit) {
-    Ledger& ledger = *sessions.state()->costs;
+    costs::Ledger& ledger = *sessions.state()->costs;
     for (;;) {
         co_await ledger.wake.wait(kCostPeriod);
         co_await cycle(sessions, ledger, emit);
     }
 }
 
-std::optional<Wire::SessionCost> flush(Ledger& ledger, const sessions::SessionInfo& session) {
-    if (session.agent == "codex") scan_codex(ledger, session);
-    return ledger.take(session.id);
-}
-
-}  // namespace costs
+}  // namespace cost_report

@@ -11,7 +11,7 @@
 #include "mcp/Relay.h"
 #include "ports/Watch.h"
 #include "proof/Origin.h"
-#include "proof/Prove.h"
+#include "proof_run/Prove.h"
 #include "protocol/Inbound.h"
 #include "proxy/Proxy.h"
 #include "repos/Registry.h"

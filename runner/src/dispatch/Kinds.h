@@ -11,7 +11,7 @@
 #include "mcp/Routes.h"
 #include "media/Routes.h"
 #include "ports/Routes.h"
-#include "proof/Routes.h"
+#include "proof_run/Routes.h"
 #include "proof_job/Routes.h"
 #include "protocol/Inbound.h"
 #include "proxy/Routes.h"

@@ -5,7 +5,7 @@
 #include "costs/Readings.h"
 #include "cost_report/Report.h"
 #include "health/Report.h"
-#include "hooks/Listen.h"
+#include "hook_socket/Listen.h"
 #include "images/Sweep.h"
 #include "ports/Hosts.h"
 #include "ports/Report.h"

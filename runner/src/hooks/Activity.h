@@ -7,11 +7,19 @@
 #include <string>
 #include <variant>
 
-namespace sessions {
-struct AgentState;
-}
-
 namespace hooks {
+
+// The activity the agent's hooks last reported.
+struct AgentState {
+    std::string state;
+    std::optional<std::string> message;
+    std::optional<std::string> step;
+    std::optional<std::string> summary;
+    std::optional<boost::json::value> question;
+    // The permission description of the latest tool call; it stays on this machine.
+    std::optional<boost::json::value> pending;
+    std::uint64_t at = 0;
+};
 
 // The agent works; it may say on what.
 struct Working {
@@ -42,7 +50,7 @@ struct ActivityUpdate {
 ActivityUpdate update_of(const Activity& activity);
 
 // The session's next activity state from its previous one and one update.
-sessions::AgentState next_state(const std::optional<sessions::AgentState>& previous, const ActivityUpdate& update,
+AgentState next_state(const std::optional<AgentState>& previous, const ActivityUpdate& update,
                                 std::optional<std::string> summary, std::optional<boost::json::value> question,
                                 std::optional<boost::json::value> pending, std::uint64_t at);
 

@@ -59,17 +59,8 @@ struct Fallback {
     std::uint64_t until = 0;
 };
 
-// The activity the agent's hooks last reported.
-struct AgentState {
-    std::string state;
-    std::optional<std::string> message;
-    std::optional<std::string> step;
-    std::optional<std::string> summary;
-    std::optional<boost::json::value> question;
-    // The permission description of the latest tool call; it stays on this machine.
-    std::optional<boost::json::value> pending;
-    std::uint64_t at = 0;
-};
+// The activity the agent's hooks last reported, kept under the session table's name for its many callers.
+using hooks::AgentState;
 
 struct Session {
     std::unique_ptr<tmux::Control> control;

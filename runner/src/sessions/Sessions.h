@@ -121,6 +121,20 @@ struct Screen {
     std::uint32_t history = 0;
 };
 
+// What a task's session leaves to clean up once it ended: the task, the session's folder as it recorded it
+// ("~" allowed), its pane's pid (the id of the terminal session tmux starts for the pane) and the folders of
+// the sessions still running.
+struct Leftover {
+    std::string task;
+    std::string cwd;
+    std::uint32_t pane_pid = 0;
+    std::vector<std::string> others;
+};
+
+// Cleans up after a task's session that ended, as one of the table's tasks. The table is given it when it
+// is made: what runs in a task's worktree is the worktrees' to stop.
+using LeftoverCleanup = std::function<boost::asio::awaitable<void>(Leftover)>;
+
 // Asks whether an earlier session's conversation may be resumed: (earlier session, agent, folder).
 using ResumableLookup =
     std::function<std::optional<std::string>(const wire::Uuid&, const std::string&, const std::string&)>;
@@ -130,12 +144,12 @@ public:
     // `outbox` is where everything the table sends goes; it must not be null.
     Sessions(std::shared_ptr<connection::Sender> outbox, std::shared_ptr<tmux::Tmux> tmux,
              std::shared_ptr<hooks::Hooks> hooks, boost::asio::any_io_executor executor,
-             events::ParserFactory parsers);
+             events::ParserFactory parsers, LeftoverCleanup leftovers = {});
 
     // Building the registry and taking back the sessions that outlived the previous runner.
     static errors::Result<Sessions> start(std::shared_ptr<connection::Sender> outbox, std::shared_ptr<tmux::Tmux> tmux,
                                           std::shared_ptr<hooks::Hooks> hooks, boost::asio::any_io_executor executor,
-                                          events::ParserFactory parsers);
+                                          events::ParserFactory parsers, LeftoverCleanup leftovers = {});
 
     std::vector<SessionInfo> list() const;
     std::pair<std::vector<Wire::LiveSession>, std::vector<Wire::SessionEnd>> hello() const;
@@ -232,6 +246,8 @@ struct Sessions::State {
     ResumableLookup resumable;
     // The sessions' token totals; a session's last ones go out as it ends.
     std::shared_ptr<costs::Ledger> costs;
+    // What a task's session that ended leaves behind goes here; nothing is cleaned up without it.
+    LeftoverCleanup leftovers;
 };
 
 // The exit watcher's memory between its passes, one pass a second.

@@ -2,8 +2,8 @@
 
 #include "agent_config/AgentConfig.h"
 #include "agent_sessions/AgentSessions.h"
-#include "costs/Readings.h"
 #include "cost_report/Report.h"
+#include "costs/Readings.h"
 #include "health/Report.h"
 #include "hook_socket/Listen.h"
 #include "images/Sweep.h"

@@ -5,9 +5,9 @@
 #include "drafts/Lines.h"
 #include "protocol/Inbound.h"
 #include "protocol/Outbound.h"
+#include "repos/Cloning.h"
 #include "repos/Registry.h"
 #include "runtime/Wake.h"
-#include "repos/Cloning.h"
 #include "tasks/Start.h"
 #include "worktrees/Registry.h"
 

@@ -1,9 +1,9 @@
 #include "proof/Screens.h"
 
+#include "base/Ascii.h"
 #include "base/Text.h"
 #include "base/TextSpace.h"
 #include "proof/Glob.h"
-#include "base/Ascii.h"
 
 #include <algorithm>
 #include <optional>

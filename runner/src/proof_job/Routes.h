@@ -4,9 +4,9 @@
 #include "health/Capabilities.h"
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
+#include "repos/Cloning.h"
 #include "repos/Registry.h"
 #include "secrets/Request.h"
-#include "repos/Cloning.h"
 #include "tasks/Tokens.h"
 
 #include <boost/asio/awaitable.hpp>

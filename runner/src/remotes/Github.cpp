@@ -1,7 +1,7 @@
 #include "remotes/Github.h"
 
-#include "base/Text.h"
 #include "base/Ascii.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <array>

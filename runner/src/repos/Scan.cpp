@@ -2,8 +2,8 @@
 
 #include "base/Text.h"
 #include "folder/Git.h"
-#include "repos/Checkouts.h"
 #include "remotes/Github.h"
+#include "repos/Checkouts.h"
 #include "worktrees/Names.h"
 
 #include <algorithm>

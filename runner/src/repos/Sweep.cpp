@@ -3,9 +3,9 @@
 #include "config/Config.h"
 #include "folder/Git.h"
 #include "repos/Checkouts.h"
+#include "repos/Cloning.h"
 #include "repos/Report.h"
 #include "repos/Scan.h"
-#include "repos/Cloning.h"
 #include "worktrees/Names.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 // repoCloneDays says otherwise; 0 keeps them all). A clone a session works in, one that still has
 // worktrees, and anything reached through a link are never removed. Runs under the clone lock, so a clone
 // being made or fetched is never swept.
+#include "repos/Cloning.h"
 #include "repos/Registry.h"
 #include "sessions/Sessions.h"
-#include "repos/Cloning.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>

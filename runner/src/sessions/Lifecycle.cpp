@@ -3,8 +3,8 @@
 #include "sessions/Sessions.h"
 
 #include "base/SecretValues.h"
-#include "costs/Readings.h"
 #include "base/Text.h"
+#include "costs/Readings.h"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>

@@ -1,8 +1,8 @@
 #include "sessions/Sessions.h"
 
 #include "agent_sessions/AgentSessions.h"
-#include "config/Config.h"
 #include "base/Text.h"
+#include "config/Config.h"
 
 #include <algorithm>
 #include <boost/asio/ip/tcp.hpp>

@@ -2,8 +2,8 @@
 
 #include "base/Text.h"
 #include "folder/Git.h"
-#include "tasks/Commit.h"
 #include "remotes/Github.h"
+#include "tasks/Commit.h"
 
 #include <cstdlib>
 #include <fmt/format.h>

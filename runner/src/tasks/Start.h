@@ -4,9 +4,9 @@
 // brought up to date from origin. Finding and fetching or cloning a repository's checkout happens under
 // the clone lock; a folder takes no lock.
 #include "base/Errors.h"
-#include "tasks/Fetch.h"
-#include "repos/Registry.h"
 #include "repos/Cloning.h"
+#include "repos/Registry.h"
+#include "tasks/Fetch.h"
 #include "tasks/Places.h"
 #include "tasks/Tokens.h"
 #include "worktree_scripts/Preflight.h"

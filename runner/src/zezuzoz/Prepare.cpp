@@ -1,9 +1,9 @@
 #include "zezuzoz/Prepare.h"
 
+#include "base/Ascii.h"
+#include "base/Text.h"
 #include "folder/Git.h"
 #include "remotes/Github.h"
-#include "base/Text.h"
-#include "base/Ascii.h"
 #include "zezuzoz/FileSettings.h"
 #include "zezuzoz/Render.h"
 

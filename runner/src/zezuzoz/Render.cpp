@@ -1,7 +1,7 @@
 #include "zezuzoz/Render.h"
 
-#include "base/Text.h"
 #include "base/Ascii.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <fmt/format.h>

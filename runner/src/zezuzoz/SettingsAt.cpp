@@ -1,8 +1,8 @@
 #include "zezuzoz/SettingsAt.h"
 
+#include "base/Ascii.h"
 #include "base/Text.h"
 #include "folder/Git.h"
-#include "base/Ascii.h"
 #include "zezuzoz/FileSettings.h"
 #include "zezuzoz/Prepare.h"
 

@@ -1,7 +1,7 @@
 #include "zezuzoz/WithFile.h"
 
-#include "base/Text.h"
 #include "base/Ascii.h"
+#include "base/Text.h"
 #include "zezuzoz/FileSettings.h"
 
 #include <algorithm>

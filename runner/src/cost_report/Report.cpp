@@ -6,7 +6,7 @@
 
 #include <set>
 
-namespace cost_report {
+namespace costs {
 
 namespace {
 
@@ -14,13 +14,12 @@ protocol::Outbound message(Wire::SessionCost reading) { return wire::message::Se
 
 }  // namespace
 
-boost::asio::awaitable<void> cycle(const sessions::Sessions& sessions, costs::Ledger& ledger, const Emit& emit) {
-    std::vector<costs::SessionFacts> codex;
+boost::asio::awaitable<void> cycle(const sessions::Sessions& sessions, Ledger& ledger, const Emit& emit) {
+    std::vector<sessions::SessionInfo> codex;
     for (auto& session : sessions.list())
-        if (session.agent == "codex")
-            codex.push_back({std::move(session.agent), std::move(session.cwd), session.id, session.started});
+        if (session.agent == "codex") codex.push_back(std::move(session));
     auto scan = [&ledger, codex] {
-        for (const auto& session : codex) costs::scan_codex(ledger, session);
+        for (const auto& session : codex) scan_codex(ledger, session);
         return true;
     };
     co_await runtime::blocking(std::move(scan));
@@ -31,11 +30,11 @@ boost::asio::awaitable<void> cycle(const sessions::Sessions& sessions, costs::Le
 }
 
 boost::asio::awaitable<void> report(sessions::Sessions sessions, Emit emit) {
-    costs::Ledger& ledger = *sessions.state()->costs;
+    Ledger& ledger = *sessions.state()->costs;
     for (;;) {
         co_await ledger.wake.wait(kCostPeriod);
         co_await cycle(sessions, ledger, emit);
     }
 }
 
-}  // namespace cost_report
+}  // namespace costs

@@ -1,7 +1,8 @@
 #pragma once
 // The session cost reporter: every 30 s (and at once when woken) it reads the codex sessions' files and
 // sends each session's totals that are new or changed, a changed session at most every 30 s; after a
-// hello it sends them all. A session that ends sends its last totals at once (`costs::flush`).
+// hello it sends them all. A session that ends sends its last totals at once (`flush`, which stays below
+// the session table with the readings).
 #include "costs/Ledger.h"
 #include "protocol/Outbound.h"
 #include "sessions/Sessions.h"
@@ -10,15 +11,15 @@
 #include <chrono>
 #include <functional>
 
-namespace cost_report {
+namespace costs {
 
 inline constexpr std::chrono::seconds kCostPeriod{30};
 
 using Emit = std::function<void(protocol::Outbound)>;
 
 // One cycle: reads the codex sessions, then sends what is due.
-boost::asio::awaitable<void> cycle(const sessions::Sessions& sessions, costs::Ledger& ledger, const Emit& emit);
+boost::asio::awaitable<void> cycle(const sessions::Sessions& sessions, Ledger& ledger, const Emit& emit);
 // Waits and runs cycles until it is cancelled.
 boost::asio::awaitable<void> report(sessions::Sessions sessions, Emit emit);
 
-}  // namespace cost_report
+}  // namespace costs

@@ -54,7 +54,7 @@ std::optional<Wire::SessionCost> token_counts(const boost::json::value& line, st
     return reading;
 }
 
-std::optional<std::filesystem::path> rollout_of(Ledger& ledger, const SessionFacts& session) {
+std::optional<std::filesystem::path> rollout_of(Ledger& ledger, const protocol::SessionInfo& session) {
     if (auto known = ledger.rollout(session.id)) return known;
     auto found = find_rollout(usage::codex_sessions_dir(), paths::expand_home(session.cwd), session.started);
     if (found) ledger.set_rollout(session.id, *found);
@@ -141,7 +141,7 @@ std::optional<std::string> first_model(const std::filesystem::path& file) {
     return check();
 }
 
-void scan_codex(Ledger& ledger, const SessionFacts& session) {
+void scan_codex(Ledger& ledger, const protocol::SessionInfo& session) {
     const auto file = rollout_of(ledger, session);
     if (!file) return;
     const auto tail = usage::read_tail(*file, usage::kTail);
@@ -153,7 +153,7 @@ void scan_codex(Ledger& ledger, const SessionFacts& session) {
     ledger.keep(std::move(*totals));
 }
 
-std::optional<Wire::SessionCost> flush(Ledger& ledger, const SessionFacts& session) {
+std::optional<Wire::SessionCost> flush(Ledger& ledger, const protocol::SessionInfo& session) {
     if (session.agent == "codex") scan_codex(ledger, session);
     return ledger.take(session.id);
 }

@@ -154,7 +154,7 @@ void Services::start() {
     m_reporters.spawn("the sweep of old task images", images::sweep_daily());
     const auto emit = [outbox = m_shared.outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
     m_reporters.spawn("the usage reporter", usage::report(m_shared.usage, emit));
-    m_reporters.spawn("the cost reporter", cost_report::report(sessions, emit));
+    m_reporters.spawn("the cost reporter", costs::report(sessions, emit));
     m_reporters.spawn("the health reporter", report_health(emit, m_shared.health_wake, m_shared.capabilities));
     m_reporters.spawn("the worktree reporter", worktrees::report(session_folders(sessions), emit, m_shared.worktrees));
     m_reporters.spawn("the repository reporter", repos::report(m_shared.repos, emit));

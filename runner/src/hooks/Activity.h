@@ -1,6 +1,8 @@
 #pragma once
 // What an agent's hook events say about a session's activity, and how each one folds into the activity
 // the registry keeps and reports.
+#include "protocol/AgentState.h"
+
 #include <boost/json/value.hpp>
 #include <cstdint>
 #include <optional>
@@ -8,18 +10,6 @@
 #include <variant>
 
 namespace hooks {
-
-// The activity the agent's hooks last reported.
-struct AgentState {
-    std::string state;
-    std::optional<std::string> message;
-    std::optional<std::string> step;
-    std::optional<std::string> summary;
-    std::optional<boost::json::value> question;
-    // The permission description of the latest tool call; it stays on this machine.
-    std::optional<boost::json::value> pending;
-    std::uint64_t at = 0;
-};
 
 // The agent works; it may say on what.
 struct Working {
@@ -50,7 +40,7 @@ struct ActivityUpdate {
 ActivityUpdate update_of(const Activity& activity);
 
 // The session's next activity state from its previous one and one update.
-AgentState next_state(const std::optional<AgentState>& previous, const ActivityUpdate& update,
+protocol::AgentState next_state(const std::optional<protocol::AgentState>& previous, const ActivityUpdate& update,
                                 std::optional<std::string> summary, std::optional<boost::json::value> question,
                                 std::optional<boost::json::value> pending, std::uint64_t at);
 

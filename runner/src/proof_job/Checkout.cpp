@@ -33,7 +33,7 @@ errors::Result<OwnerAndName> owner_and_name(const std::optional<std::string>& re
     const auto slash = repo->find('/');
     if (slash != std::string::npos) {
         OwnerAndName parts{repo->substr(0, slash), repo->substr(slash + 1)};
-        if (remotes::valid_part(parts.owner) && remotes::valid_part(parts.name)) return parts;
+        if (tasks::valid_part(parts.owner) && tasks::valid_part(parts.name)) return parts;
     }
     return errors::Error(fmt::format("`{}` isn't owner/name.", *repo));
 }

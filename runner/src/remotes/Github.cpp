@@ -7,7 +7,7 @@
 #include <array>
 #include <fmt/format.h>
 
-namespace remotes {
+namespace tasks {
 
 namespace {
 
@@ -162,4 +162,4 @@ std::string app_push_error(std::string_view branch, std::string_view owner, std:
                        branch, owner, repo, where);
 }
 
-}  // namespace remotes
+}  // namespace tasks

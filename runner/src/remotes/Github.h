@@ -1,12 +1,14 @@
 #pragma once
 // Git remote addresses of repositories on GitHub: reading owner and name out of one, the address a task
 // fetches from or pushes to, hiding credentials before an address is shown, and the wording of a refused push.
+// They belong to the task work and keep its namespace, in a module of their own below it, so that the
+// checkouts, the secrets and the project settings read remotes as the tasks do.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
-namespace remotes {
+namespace tasks {
 
 inline constexpr std::string_view GITHUB_HOST = "github.com";
 
@@ -36,4 +38,4 @@ std::string basic_credentials(std::string_view token);
 std::string app_push_error(std::string_view branch, std::string_view owner, std::string_view repo,
                            std::string_view git_error, const std::optional<std::string>& settings_url);
 
-}  // namespace remotes
+}  // namespace tasks

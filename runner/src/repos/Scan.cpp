@@ -38,7 +38,7 @@ std::map<fs::path, bool> folders(const std::vector<fs::path>& roots, const fs::p
 asio::awaitable<std::optional<std::string>> github_repo(fs::path dir) {
     auto origin = co_await git_quiet(std::move(dir), folder::words("config", "--get", "remote.origin.url"));
     if (!origin) co_return std::nullopt;
-    const auto github = remotes::parse_github(*origin);
+    const auto github = tasks::parse_github(*origin);
     if (!github) co_return std::nullopt;
     co_return github->first + "/" + github->second;
 }

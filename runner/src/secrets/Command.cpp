@@ -43,7 +43,7 @@ Result<Checkout> checkout(const std::optional<std::string>& given, const fs::pat
     if (!top) return Error(fmt::format("{} isn't in a git checkout; name the repo (owner/name).", here.string()));
     auto origin = git(*top, {"config", "--get", "remote.origin.url"});
     if (!origin) return Error("This checkout has no origin; name the repo (owner/name).");
-    const auto github = remotes::parse_github(*origin);
+    const auto github = tasks::parse_github(*origin);
     if (!github) return Error("origin isn't on GitHub; name the repo (owner/name).");
     return Checkout{github->first + "/" + github->second, base};
 }

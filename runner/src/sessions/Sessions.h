@@ -14,7 +14,9 @@
 #include "hooks/Activity.h"
 #include "hooks/Classify.h"
 #include "hooks/Hooks.h"
+#include "protocol/AgentState.h"
 #include "protocol/Outbound.h"
+#include "protocol/SessionInfo.h"
 #include "runtime/TaskGroup.h"
 #include "secrets/Request.h"
 #include "secrets/Scrubber.h"
@@ -42,14 +44,8 @@
 
 namespace sessions {
 
-// A live session as the table lists it.
-struct SessionInfo {
-    std::string agent;
-    std::string cwd;
-    std::optional<std::uint32_t> pid;
-    wire::Uuid id;
-    std::uint64_t started = 0;
-};
+// A live session as the table lists it, kept under the session table's name for its many callers.
+using protocol::SessionInfo;
 
 // The fresh command line kept for a session that resumed an earlier conversation.
 struct Fallback {
@@ -60,7 +56,7 @@ struct Fallback {
 };
 
 // The activity the agent's hooks last reported, kept under the session table's name for its many callers.
-using hooks::AgentState;
+using protocol::AgentState;
 
 struct Session {
     std::unique_ptr<tmux::Control> control;

@@ -54,8 +54,8 @@ std::vector<std::string> without_stored_credentials(std::vector<std::string> arg
 }
 
 asio::awaitable<Result<Remote>> remote_in_use(const fs::path& dir, const FetchRequest& request, std::string origin) {
-    Remote remote{.display = remotes::redact_url(origin)};
-    const auto github = remotes::parse_github(origin);
+    Remote remote{.display = redact_url(origin)};
+    const auto github = parse_github(origin);
     if (!github) co_return remote;
     const auto& [owner, repo] = *github;
     auto outcome = co_await request.tokens.request(std::string("fetch"), request.emit, request.task_id, owner, repo);
@@ -66,7 +66,7 @@ asio::awaitable<Result<Remote>> remote_in_use(const fs::path& dir, const FetchRe
         co_return remote;
     }
     auto& granted = std::get<Granted>(outcome);
-    auto address = remotes::fetch_url(owner, repo, granted.token, request.fetch_template);
+    auto address = fetch_url(owner, repo, granted.token, request.fetch_template);
     if (address.find(granted.token) == std::string::npos) {
         remote.address = std::move(address);
     } else {
@@ -157,7 +157,7 @@ asio::awaitable<Result<std::string>> fetch_base(fs::path dir, FetchRequest reque
 namespace {
 
 std::string github_origin(std::string_view owner, std::string_view repo) {
-    return remotes::fetch_url(owner, repo, "", std::nullopt);
+    return fetch_url(owner, repo, "", std::nullopt);
 }
 
 asio::awaitable<Result<std::string>> fill_staging(const fs::path& staging, std::string_view owner,

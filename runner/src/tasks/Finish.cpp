@@ -33,7 +33,7 @@ std::string ending_of(const Wire::CheckRun& run) {
 boost::asio::awaitable<std::optional<std::string>> repository_name(const std::filesystem::path& worktree) {
     auto origin = co_await git(worktree, folder::words("config", "--get", "remote.origin.url"));
     if (!origin) co_return std::nullopt;
-    auto github = remotes::parse_github(text::trim(*origin));
+    auto github = parse_github(text::trim(*origin));
     if (!github) co_return std::nullopt;
     auto name = std::move(github->first);
     name += '/';

@@ -36,7 +36,7 @@ std::string masked(std::string_view stderr_text, const std::optional<std::string
     std::string text = secrets::scrub(stderr_text);
     if (!token || token->size() < MASKED_TOKEN_LENGTH) return text;
     text = replaced(std::move(text), *token, "***");
-    return replaced(std::move(text), remotes::basic_credentials(*token), "***");
+    return replaced(std::move(text), basic_credentials(*token), "***");
 }
 
 // The subcommand: the first argument that is no option and no setting ("-c", "credential.helper=" skipped).
@@ -53,10 +53,10 @@ std::vector<std::string> private_environment(const Privately& given) {
     if (given.token) {
         // Scoped to GitHub: a fetch or push address the user configured for another host never receives it.
         std::string key = "http.https://";
-        key += remotes::GITHUB_HOST;
+        key += GITHUB_HOST;
         key += "/.extraHeader";
         std::string value = "Authorization: Basic ";
-        value += remotes::basic_credentials(*given.token);
+        value += basic_credentials(*given.token);
         settings.emplace_back(std::move(key), std::move(value));
     }
     if (given.remote_address) settings.emplace_back(fmt::format("remote.{}.url", TOKEN_REMOTE), *given.remote_address);

@@ -23,8 +23,8 @@ boost::asio::awaitable<Target> target_of(const std::filesystem::path& worktree) 
     auto origin = co_await git(worktree, folder::words("config", "--get", "remote.origin.url"));
     if (!origin) co_return Target{std::nullopt, "this repository has no origin remote"};
     const std::string url(text::trim(*origin));
-    if (auto github = remotes::parse_github(url)) co_return Target{std::move(github), {}};
-    co_return Target{std::nullopt, fmt::format("origin ({}) isn't on GitHub", remotes::redact_url(url))};
+    if (auto github = parse_github(url)) co_return Target{std::move(github), {}};
+    co_return Target{std::nullopt, fmt::format("origin ({}) isn't on GitHub", redact_url(url))};
 }
 
 std::optional<std::string> push_template() {
@@ -46,7 +46,7 @@ std::string without_trailing_dots(std::string text) {
 
 PushRoute app_route(const std::string& owner, const std::string& repo, Granted grant) {
     PushRoute route;
-    route.address = remotes::push_url(owner, repo, grant.token, push_template());
+    route.address = push_url(owner, repo, grant.token, push_template());
     route.access.token = std::move(grant.token);
     route.settings_url = std::move(grant.settings_url);
     route.pushed = Pushed{"app", owner, repo, std::nullopt};
@@ -75,7 +75,7 @@ std::vector<std::string> PushRoute::command(std::vector<std::string> words) cons
 }
 
 std::string PushRoute::refusal(std::string_view what, std::string_view git_error) const {
-    if (pushed.owner && pushed.repo) return remotes::app_push_error(what, *pushed.owner, *pushed.repo, git_error, settings_url);
+    if (pushed.owner && pushed.repo) return app_push_error(what, *pushed.owner, *pushed.repo, git_error, settings_url);
     return fmt::format("Couldn't push {} to origin: {}", what, git_error);
 }
 

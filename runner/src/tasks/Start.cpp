@@ -36,7 +36,7 @@ std::optional<std::pair<std::string, std::string>> repo_owner_and_name(std::stri
     if (slash == std::string_view::npos) return std::nullopt;
     const auto owner = repo.substr(0, slash);
     const auto name = repo.substr(slash + 1);
-    if (!remotes::valid_part(owner) || !remotes::valid_part(name)) return std::nullopt;
+    if (!valid_part(owner) || !valid_part(name)) return std::nullopt;
     return std::pair{std::string(owner), std::string(name)};
 }
 

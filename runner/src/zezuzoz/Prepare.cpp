@@ -29,7 +29,7 @@ asio::awaitable<std::optional<std::string>> origin_repo(std::filesystem::path fo
     auto args = folder::words("config", "--get", "remote.origin.url");
     auto url = co_await folder::git_ok(std::move(folder), std::move(args));
     if (!url) co_return std::nullopt;
-    auto repo = remotes::parse_github(*url);
+    auto repo = tasks::parse_github(*url);
     if (!repo) co_return std::nullopt;
     co_return repo->first + "/" + repo->second;
 }

@@ -35,7 +35,7 @@ TEST(GithubAddress, ReadsOwnerAndRepoAsWritten) {
         {"git@evil.com:acme/app", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& [url, want] : rows) EXPECT_EQ(remotes::parse_github(url), want) << url;
+    for (const auto& [url, want] : rows) EXPECT_EQ(tasks::parse_github(url), want) << url;
 }
 
 TEST(GithubAddress, HostsAndNameParts) {
@@ -43,22 +43,22 @@ TEST(GithubAddress, HostsAndNameParts) {
         {"github.com", true}, {"WWW.GitHub.com", true}, {"api.github.com", false}, {"github.com.evil", false},
         {"www.", false},      {"", false},
     };
-    for (const auto& [host, want] : hosts) EXPECT_EQ(remotes::is_github(host), want) << host;
+    for (const auto& [host, want] : hosts) EXPECT_EQ(tasks::is_github(host), want) << host;
     const std::pair<std::string, bool> parts[] = {
         {std::string(100, 'a'), true}, {std::string(101, 'a'), false}, {".", false}, {"..", false},
         {"...", true},                 {"-x", true},                    {"a_b.c-d", true}, {"", false},
         {"a/b", false},                {"é", false},
     };
-    for (const auto& [part, want] : parts) EXPECT_EQ(remotes::valid_part(part), want) << part;
+    for (const auto& [part, want] : parts) EXPECT_EQ(tasks::valid_part(part), want) << part;
 }
 
 TEST(GithubAddress, FetchAndPushAddresses) {
     const std::optional<std::string> filled = "https://{token}@git.example/{owner}/{repo}/{owner}.git";
-    EXPECT_EQ(remotes::fetch_url("acme", "app", "tok", filled), "https://tok@git.example/acme/app/acme.git");
-    EXPECT_EQ(remotes::push_url("acme", "app", "tok", filled), "https://{token}@git.example/acme/app/acme.git");
+    EXPECT_EQ(tasks::fetch_url("acme", "app", "tok", filled), "https://tok@git.example/acme/app/acme.git");
+    EXPECT_EQ(tasks::push_url("acme", "app", "tok", filled), "https://{token}@git.example/acme/app/acme.git");
     for (const std::optional<std::string>& none : {std::optional<std::string>(), std::optional<std::string>("")}) {
-        EXPECT_EQ(remotes::fetch_url("acme", "app", "secret-token", none), "https://github.com/acme/app.git");
-        EXPECT_EQ(remotes::push_url("acme", "app", "secret-token", none), "https://github.com/acme/app.git");
+        EXPECT_EQ(tasks::fetch_url("acme", "app", "secret-token", none), "https://github.com/acme/app.git");
+        EXPECT_EQ(tasks::push_url("acme", "app", "secret-token", none), "https://github.com/acme/app.git");
     }
 }
 
@@ -71,26 +71,26 @@ TEST(GithubAddress, RedactsCredentialsInTheAuthority) {
         {"ssh://git@host", "ssh://***@host"},
         {"https://github.com", "https://github.com"},
     };
-    for (const auto& [url, want] : rows) EXPECT_EQ(remotes::redact_url(url), want) << url;
+    for (const auto& [url, want] : rows) EXPECT_EQ(tasks::redact_url(url), want) << url;
 }
 
 TEST(GithubAddress, BasicCredentials) {
-    EXPECT_EQ(remotes::basic_credentials("t"), "eC1hY2Nlc3MtdG9rZW46dA==");
-    EXPECT_EQ(remotes::basic_credentials("tk"), "eC1hY2Nlc3MtdG9rZW46dGs=");
-    EXPECT_EQ(remotes::basic_credentials("tok"), "eC1hY2Nlc3MtdG9rZW46dG9r");
+    EXPECT_EQ(tasks::basic_credentials("t"), "eC1hY2Nlc3MtdG9rZW46dA==");
+    EXPECT_EQ(tasks::basic_credentials("tk"), "eC1hY2Nlc3MtdG9rZW46dGs=");
+    EXPECT_EQ(tasks::basic_credentials("tok"), "eC1hY2Nlc3MtdG9rZW46dG9r");
 }
 
 TEST(GithubAddress, RefusedPushWording) {
-    EXPECT_EQ(remotes::app_push_error("agent/x", "acme", "app", "remote: rejected", std::nullopt),
+    EXPECT_EQ(tasks::app_push_error("agent/x", "acme", "app", "remote: rejected", std::nullopt),
               "Couldn't push agent/x to acme/app: remote: rejected");
     const std::string workflows = "refusing to allow a GitHub App to create or update workflow without `workflows` "
                                   "permission";
     const std::string advice = "GitHub refused to push agent/x to acme/app because it changes .github/workflows and "
                                "the Tarvo GitHub App doesn't have the Workflows: write permission. Approve it in the "
                                "app's settings";
-    EXPECT_EQ(remotes::app_push_error("agent/x", "acme", "app", workflows, std::nullopt),
+    EXPECT_EQ(tasks::app_push_error("agent/x", "acme", "app", workflows, std::nullopt),
               advice + " and on the installation, then retry.");
-    EXPECT_EQ(remotes::app_push_error("agent/x", "acme", "app", workflows, std::optional<std::string>("https://s")),
+    EXPECT_EQ(tasks::app_push_error("agent/x", "acme", "app", workflows, std::optional<std::string>("https://s")),
               advice + " (https://s) and on the installation, then retry.");
 }
 

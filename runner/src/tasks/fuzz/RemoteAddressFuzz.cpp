@@ -30,11 +30,11 @@ std::string_view authority_of(std::string_view url) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
 
-    if (const auto github = remotes::parse_github(input))
-        check(remotes::valid_part(github->first) && remotes::valid_part(github->second));
+    if (const auto github = tasks::parse_github(input))
+        check(tasks::valid_part(github->first) && tasks::valid_part(github->second));
 
-    const std::string shown = remotes::redact_url(input);
-    check(remotes::redact_url(shown) == shown);
+    const std::string shown = tasks::redact_url(input);
+    check(tasks::redact_url(shown) == shown);
     const auto authority = authority_of(shown);
     const auto at = authority.rfind('@');
     check(at == std::string_view::npos || authority.substr(0, at) == "***");

@@ -100,7 +100,7 @@ TEST_F(TaskGit, TokenReachesGitOnlyThroughItsEnvironment) {
     ASSERT_TRUE(with) << with.error().message();
     EXPECT_EQ(*with, "GIT_CONFIG_COUNT=1\n"
                      "GIT_CONFIG_KEY_0=http.https://github.com/.extraHeader\n"
-                     "GIT_CONFIG_VALUE_0=Authorization: Basic " + remotes::basic_credentials(TOKEN) + "\n"
+                     "GIT_CONFIG_VALUE_0=Authorization: Basic " + tasks::basic_credentials(TOKEN) + "\n"
                      "GIT_REFLOG_ACTION=tarvo-runner fetch\n"
                      "GIT_TERMINAL_PROMPT=0\n");
     EXPECT_EQ(runner_test::read_file(root / "calls.log"), "git -C " + repo.string() + " -c core.quotePath=false -c "
@@ -111,7 +111,7 @@ TEST_F(TaskGit, TokenReachesGitOnlyThroughItsEnvironment) {
 TEST_F(TaskGit, RealGitSendsTheHeaderToGithubAlone) {
     const auto github = git(strings{"config", "--get-urlmatch", "http.extraHeader", "https://github.com/a/b.git"}, TOKEN);
     ASSERT_TRUE(github) << github.error().message();
-    EXPECT_EQ(*github, "Authorization: Basic " + remotes::basic_credentials(TOKEN) + "\n");
+    EXPECT_EQ(*github, "Authorization: Basic " + tasks::basic_credentials(TOKEN) + "\n");
     const auto elsewhere = git(strings{"config", "--get-urlmatch", "http.extraHeader", "https://git.example/a/b"}, TOKEN);
     EXPECT_FALSE(elsewhere);
     const auto no_token = git(strings{"config", "--get-urlmatch", "http.extraHeader", "https://github.com/a/b.git"});

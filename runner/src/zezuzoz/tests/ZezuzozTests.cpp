@@ -335,9 +335,9 @@ TEST(ParseGithub, RemoteForms) {
         {"/srv/git/app.git", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& [url, want] : cases) EXPECT_EQ(remotes::parse_github(url), want) << url;
-    EXPECT_FALSE(remotes::parse_github("https://github.com/acme/" + std::string(101, 'a')));
-    EXPECT_TRUE(remotes::parse_github("https://github.com/acme/" + std::string(100, 'a')));
+    for (const auto& [url, want] : cases) EXPECT_EQ(tasks::parse_github(url), want) << url;
+    EXPECT_FALSE(tasks::parse_github("https://github.com/acme/" + std::string(101, 'a')));
+    EXPECT_TRUE(tasks::parse_github("https://github.com/acme/" + std::string(100, 'a')));
 }
 
 // --- preparation on real repositories ---

@@ -1,6 +1,7 @@
 #include "cli/Run.h"
 
 #include "base/Version.h"
+#include "cli/Commands.h"
 #include "cli/Entry.h"
 #include "config/Config.h"
 #include "daemon/ConnectLoop.h"

@@ -37,7 +37,7 @@ set(TARVO_UNITY_ALONE
   TarvoKit:TarvoKit/Client/MarkdownBlock.cpp
   tarvo_runner_agents:runner/src/agents/Unattended.cpp
   tarvo_runner_costs:runner/src/costs/Rollout.cpp
-  tarvo_runner_hooks:runner/src/hooks/Lock.cpp
+  tarvo_runner_hook_socket:runner/src/hook_socket/Lock.cpp
   tarvo_runner_mcp:runner/src/mcp/Tools.cpp
   tarvo_runner_ports:runner/src/ports/Listeners.cpp
   tarvo_runner_proof:runner/src/proof/Upload.cpp

@@ -5,11 +5,8 @@
 # Only includes that name another folder of the same tree ("<folder>/File.h") count; tests and fuzz
 # targets are left out, as they may reach across the layers.
 #   cmake -DRUNNER=<folder of the runner's modules> -DKIT=<folder of the kit> -P CheckLayers.cmake
-# KNOWN_CYCLES lists, separated by commas, modules whose cycle is known and being taken apart: a cycle
-# through any other module fails, and so does a listed module that is on no cycle any more, so the list
-# only shrinks.
+# Any cycle fails: no module may be on one.
 cmake_minimum_required(VERSION 3.25)
-string(REPLACE "," ";" KNOWN_CYCLES "${KNOWN_CYCLES}")
 
 set(problems 0)
 macro(problem text)
@@ -124,10 +121,8 @@ if(DEFINED RUNNER)
   read_includes(${RUNNER} "" "${modules}")
   foreach(module ${modules})
     cycle_through(${module} cycle)
-    if(cycle AND NOT module IN_LIST KNOWN_CYCLES)
+    if(cycle)
       problem("runner module ${module} includes itself through others:${cycle}")
-    elseif(NOT cycle AND module IN_LIST KNOWN_CYCLES)
-      problem("runner module ${module} is on no include cycle any more: take it off the known cycles")
     endif()
     if(EXISTS ${RUNNER}/${module}/CMakeLists.txt)
       declared_deps(${RUNNER}/${module}/CMakeLists.txt declared)

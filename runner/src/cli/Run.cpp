@@ -1,6 +1,7 @@
 #include "cli/Run.h"
 
 #include "base/Version.h"
+#include "cli/Commands.h"
 #include "cli/Entry.h"
 #include "config/Config.h"
 #include "daemon/ConnectLoop.h"
@@ -18,6 +19,7 @@
 #include "tmux/Tmux.h"
 #include "transcript/Parser.h"
 #include "update/Restart.h"
+#include "worktrees/Programs.h"
 
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -92,6 +94,11 @@ Loop daemon_loop(const std::string& host, const Settings& settings, connection::
                 {}};
 }
 
+// After a task's session ended, the programs its pane left running in its worktree are stopped.
+asio::awaitable<void> stop_left_programs(sessions::Leftover leftover) {
+    (void)co_await worktrees::stop_after_session(std::move(leftover));
+}
+
 // The runner's private tmux server and the agent sessions that outlived the previous runner in it.
 // The session table holds the outbox for as long as it lives: a pane's reader thread may still queue
 // output while the table goes away after the daemon's end.
@@ -106,7 +113,7 @@ asio::awaitable<errors::Result<sessions::Sessions>> take_back_sessions(const Arg
     spdlog::info("sessions live on tmux server `{}` (attach with: tmux -S {} attach)", args.tmux_socket,
                  server->socket().string());
     auto start = [outbox = std::move(outbox), server, hooks, executor] {
-        return sessions::Sessions::start(outbox, server, hooks, executor, transcript::parsers());
+        return sessions::Sessions::start(outbox, server, hooks, executor, transcript::parsers(), stop_left_programs);
     };
     auto started = co_await runtime::blocking(std::move(start));
     if (!started) co_return started.error();

@@ -1,8 +1,8 @@
 #include "costs/Readings.h"
 
+#include "base/Paths.h"
 #include "base/Text.h"
 #include "costs/Rollout.h"
-#include "sessions/Sessions.h"
 #include "usage/CodexFiles.h"
 #include "usage/Json.h"
 #include "usage/Windows.h"
@@ -54,9 +54,9 @@ std::optional<Wire::SessionCost> token_counts(const boost::json::value& line, st
     return reading;
 }
 
-std::optional<std::filesystem::path> rollout_of(Ledger& ledger, const sessions::SessionInfo& session) {
+std::optional<std::filesystem::path> rollout_of(Ledger& ledger, const protocol::SessionInfo& session) {
     if (auto known = ledger.rollout(session.id)) return known;
-    auto found = find_rollout(usage::codex_sessions_dir(), sessions::expand_home(session.cwd), session.started);
+    auto found = find_rollout(usage::codex_sessions_dir(), paths::expand_home(session.cwd), session.started);
     if (found) ledger.set_rollout(session.id, *found);
     return found;
 }
@@ -141,7 +141,7 @@ std::optional<std::string> first_model(const std::filesystem::path& file) {
     return check();
 }
 
-void scan_codex(Ledger& ledger, const sessions::SessionInfo& session) {
+void scan_codex(Ledger& ledger, const protocol::SessionInfo& session) {
     const auto file = rollout_of(ledger, session);
     if (!file) return;
     const auto tail = usage::read_tail(*file, usage::kTail);
@@ -151,6 +151,11 @@ void scan_codex(Ledger& ledger, const sessions::SessionInfo& session) {
     if (!totals->model) totals->model = first_model(*file);
     totals->session = session.id.text();
     ledger.keep(std::move(*totals));
+}
+
+std::optional<Wire::SessionCost> flush(Ledger& ledger, const protocol::SessionInfo& session) {
+    if (session.agent == "codex") scan_codex(ledger, session);
+    return ledger.take(session.id);
 }
 
 }  // namespace costs

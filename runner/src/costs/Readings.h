@@ -2,17 +2,15 @@
 // Where session costs come from: claude pushes its totals through its status line; the totals of a codex
 // session are read from the end of its session file.
 #include "costs/Ledger.h"
+#include "protocol/SessionInfo.h"
 
 #include <boost/json/value.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace sessions {
-struct SessionInfo;
-}
-
 namespace costs {
+
 
 // A reading of claude's status-line payload ("session" is the runner's session id); nothing when the
 // payload is not one.
@@ -26,6 +24,9 @@ std::optional<Wire::SessionCost> codex_totals(std::string_view tail, std::uint64
 // The model of the file's first "turn_context" line, over at most its first 16 MiB.
 std::optional<std::string> first_model(const std::filesystem::path& file);
 // Reads the codex session's file (found once, then remembered) into the ledger. Blocking.
-void scan_codex(Ledger& ledger, const sessions::SessionInfo& session);
+void scan_codex(Ledger& ledger, const protocol::SessionInfo& session);
+// The ending session's last totals (its codex file read once more first), forgotten by the ledger.
+// Blocking.
+std::optional<Wire::SessionCost> flush(Ledger& ledger, const protocol::SessionInfo& session);
 
 }  // namespace costs

@@ -2,10 +2,10 @@
 
 #include "agent_config/AgentConfig.h"
 #include "agent_sessions/AgentSessions.h"
+#include "cost_report/Report.h"
 #include "costs/Readings.h"
-#include "costs/Report.h"
 #include "health/Report.h"
-#include "hooks/Listen.h"
+#include "hook_socket/Listen.h"
 #include "images/Sweep.h"
 #include "ports/Hosts.h"
 #include "ports/Report.h"

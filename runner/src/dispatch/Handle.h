@@ -11,15 +11,15 @@
 #include "mcp/Relay.h"
 #include "ports/Watch.h"
 #include "proof/Origin.h"
-#include "proof/Prove.h"
+#include "proof_run/Prove.h"
 #include "protocol/Inbound.h"
 #include "proxy/Proxy.h"
+#include "repos/Cloning.h"
 #include "repos/Registry.h"
 #include "runtime/PathLocks.h"
 #include "runtime/TaskGroup.h"
 #include "secrets/Request.h"
 #include "sessions/Sessions.h"
-#include "tasks/Cloning.h"
 #include "tasks/Jobs.h"
 #include "tasks/Tokens.h"
 #include "thumbs/Watched.h"
@@ -60,7 +60,7 @@ struct Shared {
     // The repository roots, the repository reporter's wake-up and its flag that forces a report out.
     std::shared_ptr<repos::Registry> repos = std::make_shared<repos::Registry>();
     // Finding, fetching into and cloning the machine's checkouts, and sweeping the runner's clones, take turns.
-    std::shared_ptr<tasks::CloneLock> cloning = std::make_shared<tasks::CloneLock>();
+    std::shared_ptr<repos::CloneLock> cloning = std::make_shared<repos::CloneLock>();
     // The token and secrets requests waiting for the factory's answers ("task.token", "secrets.reply").
     std::shared_ptr<tasks::Tokens> tokens = std::make_shared<tasks::Tokens>();
     std::shared_ptr<secrets::Requests> secrets = std::make_shared<secrets::Requests>();

@@ -11,11 +11,12 @@
 #include "mcp/Routes.h"
 #include "media/Routes.h"
 #include "ports/Routes.h"
-#include "proof/Routes.h"
 #include "proof_job/Routes.h"
+#include "proof_run/Routes.h"
 #include "protocol/Inbound.h"
 #include "proxy/Routes.h"
 #include "secrets/Routes.h"
+#include "session_open/Routes.h"
 #include "sessions/Routes.h"
 #include "tasks/Routes.h"
 #include "thumbs/Routes.h"
@@ -32,11 +33,11 @@
 namespace dispatch {
 
 inline constexpr auto kinds =
-    std::tuple_cat(sessions::routes::rows, update::routes::rows, ports::routes::rows, worktrees::routes::rows,
-                   fs_browse::routes::rows, folder::routes::rows, media::routes::rows, mcp::routes::rows,
-                   proxy::routes::rows, tasks::routes::rows, drafts::routes::rows, agent_login::routes::rows,
-                   secrets::routes::rows, usage::routes::rows, thumbs::routes::rows, proof::routes::rows,
-                   proof_job::routes::rows);
+    std::tuple_cat(session_open::routes::rows, sessions::routes::rows, update::routes::rows, ports::routes::rows,
+                   worktrees::routes::rows, fs_browse::routes::rows, folder::routes::rows, media::routes::rows,
+                   mcp::routes::rows, proxy::routes::rows, tasks::routes::rows, drafts::routes::rows,
+                   agent_login::routes::rows, secrets::routes::rows, usage::routes::rows, thumbs::routes::rows,
+                   proof::routes::rows, proof_job::routes::rows);
 
 using Kinds = std::remove_cvref_t<decltype(kinds)>;
 

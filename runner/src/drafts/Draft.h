@@ -5,9 +5,9 @@
 #include "drafts/Lines.h"
 #include "protocol/Inbound.h"
 #include "protocol/Outbound.h"
+#include "repos/Cloning.h"
 #include "repos/Registry.h"
 #include "runtime/Wake.h"
-#include "tasks/Cloning.h"
 #include "tasks/Start.h"
 #include "worktrees/Registry.h"
 
@@ -35,7 +35,7 @@ public:
     // registry of its own. `cloning`, `repos` and `tokens`: the clone lock, the repository roots and the
     // table of token requests a draft on a repository finds and fetches its checkout with, as a task does.
     explicit Running(std::shared_ptr<worktrees::Registry> worktrees = {},
-                     std::shared_ptr<tasks::CloneLock> cloning = std::make_shared<tasks::CloneLock>(),
+                     std::shared_ptr<repos::CloneLock> cloning = std::make_shared<repos::CloneLock>(),
                      std::shared_ptr<repos::Registry> repos = std::make_shared<repos::Registry>(),
                      std::shared_ptr<tasks::Tokens> tokens = std::make_shared<tasks::Tokens>())
         : m_worktrees(std::move(worktrees)),
@@ -54,7 +54,7 @@ private:
     std::mutex m_mutex;
     std::map<std::string, std::shared_ptr<runtime::Wake>> m_running;
     std::shared_ptr<worktrees::Registry> m_worktrees;
-    std::shared_ptr<tasks::CloneLock> m_cloning;
+    std::shared_ptr<repos::CloneLock> m_cloning;
     std::shared_ptr<repos::Registry> m_repos;
     std::shared_ptr<tasks::Tokens> m_tokens;
 };

@@ -1,7 +1,6 @@
 #include "hooks/Activity.h"
 
 #include "base/Overloaded.h"
-#include "sessions/Sessions.h"
 #include "base/Text.h"
 
 #include <boost/json/object.hpp>
@@ -32,14 +31,14 @@ ActivityUpdate update_of(const Activity& activity) {
                       activity);
 }
 
-sessions::AgentState next_state(const std::optional<sessions::AgentState>& previous, const ActivityUpdate& update,
+protocol::AgentState next_state(const std::optional<protocol::AgentState>& previous, const ActivityUpdate& update,
                                 std::optional<std::string> summary, std::optional<boost::json::value> question,
                                 std::optional<boost::json::value> pending, std::uint64_t at) {
     const bool waiting = update.state == "waiting";
     const bool was_working = previous && previous->state == "working";
     const bool was_waiting = previous && previous->state == "waiting";
 
-    sessions::AgentState next;
+    protocol::AgentState next;
     next.state = update.state;
 
     // A bare "still working" keeps saying what the agent works on, and a specific reason to wait (a

@@ -1,15 +1,13 @@
 #pragma once
 // What an agent's hook events say about a session's activity, and how each one folds into the activity
 // the registry keeps and reports.
+#include "protocol/AgentState.h"
+
 #include <boost/json/value.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
-
-namespace sessions {
-struct AgentState;
-}
 
 namespace hooks {
 
@@ -42,7 +40,7 @@ struct ActivityUpdate {
 ActivityUpdate update_of(const Activity& activity);
 
 // The session's next activity state from its previous one and one update.
-sessions::AgentState next_state(const std::optional<sessions::AgentState>& previous, const ActivityUpdate& update,
+protocol::AgentState next_state(const std::optional<protocol::AgentState>& previous, const ActivityUpdate& update,
                                 std::optional<std::string> summary, std::optional<boost::json::value> question,
                                 std::optional<boost::json::value> pending, std::uint64_t at);
 

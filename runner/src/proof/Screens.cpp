@@ -1,9 +1,9 @@
 #include "proof/Screens.h"
 
+#include "base/Ascii.h"
 #include "base/Text.h"
 #include "base/TextSpace.h"
 #include "proof/Glob.h"
-#include "zezuzoz/Ascii.h"
 
 #include <algorithm>
 #include <optional>
@@ -16,7 +16,7 @@ bool is_route(std::string_view word) { return word.starts_with("/") || word.star
 
 bool is_widths_word(std::string_view word) {
     while (word.ends_with(":")) word.remove_suffix(1);
-    return zezuzoz::equal_ignoring_case(word, "widths");
+    return text::equal_ignoring_case(word, "widths");
 }
 
 // Every width of the words, or nothing when one piece is not a width.

@@ -1,8 +1,8 @@
 #include "proof_job/Checkout.h"
 
+#include "remotes/Github.h"
 #include "sessions/Sessions.h"
 #include "tasks/Fetch.h"
-#include "tasks/Github.h"
 #include "tasks/Start.h"
 #include "worktrees/Git.h"
 

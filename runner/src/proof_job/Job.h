@@ -2,7 +2,7 @@
 // The checks job: the factory's "task.prove_checks". It runs a task's checks against one exact commit of
 // the task's branch in a temporary detached worktree, without an agent session or the task's own
 // worktree, and answers with one "task.checks_proved" whatever happens.
-#include "proof/Prove.h"
+#include "proof_run/Prove.h"
 #include "protocol/Outbound.h"
 #include "secrets/Request.h"
 

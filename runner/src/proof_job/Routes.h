@@ -4,9 +4,9 @@
 #include "health/Capabilities.h"
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
+#include "repos/Cloning.h"
 #include "repos/Registry.h"
 #include "secrets/Request.h"
-#include "tasks/Cloning.h"
 #include "tasks/Tokens.h"
 
 #include <boost/asio/awaitable.hpp>
@@ -22,7 +22,7 @@ struct Needs {
     std::shared_ptr<connection::Sender> outbox;
     std::shared_ptr<capabilities::Current> capabilities;
     std::shared_ptr<repos::Registry> repos;
-    std::shared_ptr<tasks::CloneLock> cloning;
+    std::shared_ptr<repos::CloneLock> cloning;
     std::shared_ptr<tasks::Tokens> tokens;
     std::shared_ptr<secrets::Requests> secrets;
 };

@@ -1,6 +1,6 @@
 #include "repos/Checkouts.h"
 
-#include "zezuzoz/Ascii.h"
+#include "base/Ascii.h"
 
 #include <algorithm>
 #include <chrono>
@@ -73,7 +73,7 @@ std::optional<Millis> last_used(const fs::path& checkout) {
 const Checkout* pick(const std::vector<Checkout>& checkouts, std::string_view repo) {
     std::vector<const Checkout*> holding;
     for (const auto& checkout : checkouts)
-        if (zezuzoz::equal_ignoring_case(checkout.repo, repo)) holding.push_back(&checkout);
+        if (text::equal_ignoring_case(checkout.repo, repo)) holding.push_back(&checkout);
     std::ranges::stable_sort(holding, [](const Checkout* a, const Checkout* b) {
         if (a->managed != b->managed) return a->managed;
         return a->fetchedAt.value_or(0) > b->fetchedAt.value_or(0);

@@ -2,8 +2,8 @@
 
 #include "base/Text.h"
 #include "folder/Git.h"
+#include "remotes/Github.h"
 #include "repos/Checkouts.h"
-#include "tasks/Github.h"
 #include "worktrees/Names.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "config/Config.h"
 #include "folder/Git.h"
 #include "repos/Checkouts.h"
+#include "repos/Cloning.h"
 #include "repos/Report.h"
 #include "repos/Scan.h"
-#include "tasks/Cloning.h"
 #include "worktrees/Names.h"
 
 #include <algorithm>
@@ -88,7 +88,7 @@ std::uint32_t configured_days() {
 
 }  // namespace
 
-asio::awaitable<std::vector<fs::path>> sweep_once(tasks::CloneLock& cloning, fs::path clone_folder,
+asio::awaitable<std::vector<fs::path>> sweep_once(CloneLock& cloning, fs::path clone_folder,
                                                   std::vector<fs::path> live, std::uint32_t days,
                                                   std::chrono::system_clock::time_point now) {
     std::vector<fs::path> removed;
@@ -129,7 +129,7 @@ std::vector<fs::path> live_dirs(const sessions::Sessions& sessions) {
 namespace {
 
 asio::awaitable<void> sweep_pass(sessions::Sessions sessions, std::shared_ptr<Registry> registry,
-                                 std::shared_ptr<tasks::CloneLock> cloning) {
+                                 std::shared_ptr<CloneLock> cloning) {
     const auto removed = co_await sweep_once(*cloning, own_folder(), live_dirs(sessions), configured_days(),
                                              std::chrono::system_clock::now());
     if (removed.empty()) co_return;
@@ -148,7 +148,7 @@ asio::awaitable<void> every(std::chrono::steady_clock::duration period, std::fun
 }
 
 asio::awaitable<void> sweep(sessions::Sessions sessions, std::shared_ptr<Registry> registry,
-                            std::shared_ptr<tasks::CloneLock> cloning) {
+                            std::shared_ptr<CloneLock> cloning) {
     const auto pass = [sessions, registry, cloning] { return sweep_pass(sessions, registry, cloning); };
     co_await every(SWEEP_PERIOD, pass);
 }

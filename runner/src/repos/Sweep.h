@@ -3,9 +3,9 @@
 // repoCloneDays says otherwise; 0 keeps them all). A clone a session works in, one that still has
 // worktrees, and anything reached through a link are never removed. Runs under the clone lock, so a clone
 // being made or fetched is never swept.
+#include "repos/Cloning.h"
 #include "repos/Registry.h"
 #include "sessions/Sessions.h"
-#include "tasks/Cloning.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
@@ -21,7 +21,7 @@ inline constexpr std::chrono::seconds SWEEP_PERIOD{86'400};
 inline constexpr std::uint32_t DEFAULT_CLONE_DAYS = 14;
 
 // One pass over the clone folder, holding the clone lock; the clones removed.
-boost::asio::awaitable<std::vector<std::filesystem::path>> sweep_once(tasks::CloneLock& cloning,
+boost::asio::awaitable<std::vector<std::filesystem::path>> sweep_once(CloneLock& cloning,
                                                                        std::filesystem::path clone_folder,
                                                                        std::vector<std::filesystem::path> live,
                                                                        std::uint32_t days,
@@ -33,6 +33,6 @@ boost::asio::awaitable<void> every(std::chrono::steady_clock::duration period,
                                    std::function<boost::asio::awaitable<void>()> pass);
 // The daily clean-up, for the life of the runner.
 boost::asio::awaitable<void> sweep(sessions::Sessions sessions, std::shared_ptr<Registry> registry,
-                                   std::shared_ptr<tasks::CloneLock> cloning);
+                                   std::shared_ptr<CloneLock> cloning);
 
 }  // namespace repos

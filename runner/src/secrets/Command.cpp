@@ -3,8 +3,8 @@
 #include "base/Process.h"
 #include "base/Text.h"
 #include "config/Config.h"
+#include "remotes/Github.h"
 #include "secrets/Scrubber.h"
-#include "tasks/Github.h"
 
 #include <boost/json.hpp>
 #include <cerrno>

@@ -3,9 +3,8 @@
 #include "sessions/Sessions.h"
 
 #include "base/SecretValues.h"
-#include "costs/Report.h"
 #include "base/Text.h"
-#include "worktrees/Programs.h"
+#include "costs/Readings.h"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -17,14 +16,6 @@
 namespace asio = boost::asio;
 
 namespace sessions {
-
-namespace {
-
-asio::awaitable<void> stop_left_programs(worktrees::Leftover leftover) {
-    (void)co_await worktrees::stop_after_session(std::move(leftover));
-}
-
-}  // namespace
 
 void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Facts& facts,
                    std::vector<std::string> last_output) const {
@@ -59,12 +50,12 @@ void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Fa
     remove_secrets_file(id);
     if (m_state->hooks) m_state->hooks->remove_session_mcp_config(id);
     secrets::forget_values(id);
-    if (removed->task && removed->pid) {
-        worktrees::Leftover leftover{removed->task->task, removed->cwd, *removed->pid, std::move(others)};
+    if (removed->task && removed->pid && m_state->leftovers) {
+        Leftover leftover{removed->task->task, removed->cwd, *removed->pid, std::move(others)};
         std::string what = "stopping what task ";
         what += leftover.task;
         what += " left running";
-        spawn(std::move(what), stop_left_programs(std::move(leftover)));
+        spawn(std::move(what), m_state->leftovers(std::move(leftover)));
     }
 
     const auto [cause, detail] = ends::classify(facts);

@@ -1,8 +1,8 @@
 #include "sessions/Sessions.h"
 
 #include "agent_sessions/AgentSessions.h"
-#include "config/Config.h"
 #include "base/Text.h"
+#include "config/Config.h"
 
 #include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
@@ -16,7 +16,7 @@ namespace sessions {
 
 Sessions::Sessions(std::shared_ptr<connection::Sender> outbox, std::shared_ptr<tmux::Tmux> tmux,
                    std::shared_ptr<hooks::Hooks> hooks, boost::asio::any_io_executor executor,
-                   events::ParserFactory parsers)
+                   events::ParserFactory parsers, LeftoverCleanup leftovers)
     : m_state(std::make_shared<State>()) {
     m_state->outbox = std::move(outbox);
     m_state->tmux = std::move(tmux);
@@ -24,6 +24,7 @@ Sessions::Sessions(std::shared_ptr<connection::Sender> outbox, std::shared_ptr<t
     m_state->costs = std::make_shared<costs::Ledger>(executor);
     m_state->tasks = std::make_shared<runtime::TaskGroup>(std::move(executor));
     m_state->parsers = std::move(parsers);
+    m_state->leftovers = std::move(leftovers);
     m_state->resumable = agent_sessions::resumable;
 }
 

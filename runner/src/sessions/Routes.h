@@ -1,20 +1,13 @@
 #pragma once
-// The session kinds: opening, input, kill and capture run as tasks of their own (tmux and git may take a
+// The kinds of a session already open: input, kill and capture run as tasks of their own (tmux may take a
 // while); resize, replay and event subscriptions are quick and run inline, in arrival order with the
 // terminal input around them. Each answers a failure with "session.error" for its session, a capture
-// with an empty capture carrying the error.
+// with an empty capture carrying the error. Opening a session, which reaches the task work, worktrees and
+// checkouts, is session_open's.
 #include "connection/Sender.h"
-#include "proof/Origin.h"
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
-#include "repos/Registry.h"
-#include "runtime/PathLocks.h"
-#include "secrets/Request.h"
 #include "sessions/Sessions.h"
-#include "tasks/Cloning.h"
-#include "tasks/Jobs.h"
-#include "tasks/Tokens.h"
-#include "worktrees/Registry.h"
 
 #include <boost/describe/class.hpp>
 #include <memory>
@@ -27,17 +20,8 @@ namespace sessions::routes {
 struct Needs {
     std::shared_ptr<connection::Sender> outbox;
     sessions::Sessions sessions;
-    std::shared_ptr<worktrees::Registry> worktrees;
-    std::shared_ptr<repos::Registry> repos;
-    std::shared_ptr<tasks::CloneLock> cloning;
-    std::shared_ptr<tasks::Tokens> tokens;
-    std::shared_ptr<secrets::Requests> secrets;
-    std::optional<proof::Origin> origin;
-    std::shared_ptr<tasks::WorktreeJobs> worktree_jobs;
-    std::shared_ptr<runtime::PathLocks> preflight_locks;
 };
-BOOST_DESCRIBE_STRUCT(Needs, (), (outbox, sessions, worktrees, repos, cloning, tokens, secrets, origin, worktree_jobs,
-                                  preflight_locks))
+BOOST_DESCRIBE_STRUCT(Needs, (), (outbox, sessions))
 
 template <class Kind, class... Answer>
 using Row = protocol::Row<Needs, Kind, Answer...>;
@@ -45,13 +29,15 @@ using Row = protocol::Row<Needs, Kind, Answer...>;
 namespace in = protocol::inbound;
 namespace msg = wire::message;
 
-boost::asio::awaitable<void> open(Needs shared, const in::SessionOpen& m);
 void resize(const Needs& shared, in::SessionResize m);
 boost::asio::awaitable<void> kill(Needs shared, const in::SessionKill& m);
 void replay(const Needs& shared, in::SessionReplay m);
 void subscribe_events(const Needs& shared, in::SessionEventsSubscribe m);
 boost::asio::awaitable<void> input(Needs shared, const in::SessionInput& m);
 boost::asio::awaitable<void> capture(Needs shared, const in::SessionCapture& m);
+
+// The session an order names; the strict reader has checked that the id is a UUID.
+inline wire::Uuid session_of(const std::string& id) { return wire::Uuid::parse(id).value(); }
 
 // An opened session's answer carries its id inside the session.
 inline std::optional<protocol::Outbound> session_failure(const protocol::Known& f, const protocol::Failed& why) {
@@ -68,8 +54,6 @@ inline std::optional<protocol::Outbound> capture_failure(const protocol::Known& 
 }
 
 inline constexpr auto rows = std::tuple{
-    Row<in::SessionOpen, msg::SessionOpened, msg::SessionError>{.handler = &open,
-                                                                 .failure = session_failure},
     Row<in::SessionResize>{.handler = &resize, .failure = session_failure},
     Row<in::SessionKill>{.handler = &kill, .failure = session_failure},
     Row<in::SessionReplay>{.handler = &replay, .failure = session_failure},

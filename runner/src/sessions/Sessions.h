@@ -14,7 +14,9 @@
 #include "hooks/Activity.h"
 #include "hooks/Classify.h"
 #include "hooks/Hooks.h"
+#include "protocol/AgentState.h"
 #include "protocol/Outbound.h"
+#include "protocol/SessionInfo.h"
 #include "runtime/TaskGroup.h"
 #include "secrets/Request.h"
 #include "secrets/Scrubber.h"
@@ -42,14 +44,8 @@
 
 namespace sessions {
 
-// A live session as the table lists it.
-struct SessionInfo {
-    std::string agent;
-    std::string cwd;
-    std::optional<std::uint32_t> pid;
-    wire::Uuid id;
-    std::uint64_t started = 0;
-};
+// A live session as the table lists it, kept under the session table's name for its many callers.
+using protocol::SessionInfo;
 
 // The fresh command line kept for a session that resumed an earlier conversation.
 struct Fallback {
@@ -59,17 +55,8 @@ struct Fallback {
     std::uint64_t until = 0;
 };
 
-// The activity the agent's hooks last reported.
-struct AgentState {
-    std::string state;
-    std::optional<std::string> message;
-    std::optional<std::string> step;
-    std::optional<std::string> summary;
-    std::optional<boost::json::value> question;
-    // The permission description of the latest tool call; it stays on this machine.
-    std::optional<boost::json::value> pending;
-    std::uint64_t at = 0;
-};
+// The activity the agent's hooks last reported, kept under the session table's name for its many callers.
+using protocol::AgentState;
 
 struct Session {
     std::unique_ptr<tmux::Control> control;
@@ -130,6 +117,20 @@ struct Screen {
     std::uint32_t history = 0;
 };
 
+// What a task's session leaves to clean up once it ended: the task, the session's folder as it recorded it
+// ("~" allowed), its pane's pid (the id of the terminal session tmux starts for the pane) and the folders of
+// the sessions still running.
+struct Leftover {
+    std::string task;
+    std::string cwd;
+    std::uint32_t pane_pid = 0;
+    std::vector<std::string> others;
+};
+
+// Cleans up after a task's session that ended, as one of the table's tasks. The table is given it when it
+// is made: what runs in a task's worktree is the worktrees' to stop.
+using LeftoverCleanup = std::function<boost::asio::awaitable<void>(Leftover)>;
+
 // Asks whether an earlier session's conversation may be resumed: (earlier session, agent, folder).
 using ResumableLookup =
     std::function<std::optional<std::string>(const wire::Uuid&, const std::string&, const std::string&)>;
@@ -139,12 +140,12 @@ public:
     // `outbox` is where everything the table sends goes; it must not be null.
     Sessions(std::shared_ptr<connection::Sender> outbox, std::shared_ptr<tmux::Tmux> tmux,
              std::shared_ptr<hooks::Hooks> hooks, boost::asio::any_io_executor executor,
-             events::ParserFactory parsers);
+             events::ParserFactory parsers, LeftoverCleanup leftovers = {});
 
     // Building the registry and taking back the sessions that outlived the previous runner.
     static errors::Result<Sessions> start(std::shared_ptr<connection::Sender> outbox, std::shared_ptr<tmux::Tmux> tmux,
                                           std::shared_ptr<hooks::Hooks> hooks, boost::asio::any_io_executor executor,
-                                          events::ParserFactory parsers);
+                                          events::ParserFactory parsers, LeftoverCleanup leftovers = {});
 
     std::vector<SessionInfo> list() const;
     std::pair<std::vector<Wire::LiveSession>, std::vector<Wire::SessionEnd>> hello() const;
@@ -241,6 +242,8 @@ struct Sessions::State {
     ResumableLookup resumable;
     // The sessions' token totals; a session's last ones go out as it ends.
     std::shared_ptr<costs::Ledger> costs;
+    // What a task's session that ended leaves behind goes here; nothing is cleaned up without it.
+    LeftoverCleanup leftovers;
 };
 
 // The exit watcher's memory between its passes, one pass a second.

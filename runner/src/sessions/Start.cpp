@@ -26,8 +26,9 @@ void sweep_connector_files(const Sessions& sessions) {
 
 errors::Result<Sessions> Sessions::start(std::shared_ptr<connection::Sender> outbox, std::shared_ptr<tmux::Tmux> tmux,
                                          std::shared_ptr<hooks::Hooks> hooks, boost::asio::any_io_executor executor,
-                                         events::ParserFactory parsers) {
-    Sessions sessions(std::move(outbox), std::move(tmux), std::move(hooks), std::move(executor), std::move(parsers));
+                                         events::ParserFactory parsers, LeftoverCleanup leftovers) {
+    Sessions sessions(std::move(outbox), std::move(tmux), std::move(hooks), std::move(executor), std::move(parsers),
+                      std::move(leftovers));
     auto& state = *sessions.m_state;
     if (state.tmux->recover_socket()) {
         spdlog::info("asked the tmux server to recreate its deleted socket");

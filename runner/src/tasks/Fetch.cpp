@@ -2,9 +2,9 @@
 
 #include "base/Text.h"
 #include "folder/Git.h"
+#include "remotes/Github.h"
 #include "repos/Poke.h"
 #include "tasks/Git.h"
-#include "tasks/Github.h"
 #include "worktrees/Names.h"
 
 #include <TarvoKit/Wire/Strict/Uuid.h>

@@ -3,7 +3,7 @@
 #include "base/SecretValues.h"
 #include "base/Text.h"
 #include "folder/Git.h"
-#include "tasks/Github.h"
+#include "remotes/Github.h"
 
 #include <fmt/format.h>
 #include <limits>

@@ -2,8 +2,8 @@
 
 #include "base/Text.h"
 #include "folder/Git.h"
+#include "remotes/Github.h"
 #include "tasks/Commit.h"
-#include "tasks/Github.h"
 
 #include <cstdlib>
 #include <fmt/format.h>

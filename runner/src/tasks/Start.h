@@ -4,9 +4,9 @@
 // brought up to date from origin. Finding and fetching or cloning a repository's checkout happens under
 // the clone lock; a folder takes no lock.
 #include "base/Errors.h"
-#include "tasks/Fetch.h"
+#include "repos/Cloning.h"
 #include "repos/Registry.h"
-#include "tasks/Cloning.h"
+#include "tasks/Fetch.h"
 #include "tasks/Places.h"
 #include "tasks/Tokens.h"
 #include "worktree_scripts/Preflight.h"
@@ -31,7 +31,7 @@ struct Settled {
 // The runner's parts a settling of the repository uses; each must outlive the call.
 struct Checkouts {
     // Held from the scan of checkouts to the end of the fetch or clone.
-    CloneLock& cloning;
+    repos::CloneLock& cloning;
     // Told of a new clone.
     repos::Registry& repos;
     // Where a GitHub fetch or clone waits for its token.

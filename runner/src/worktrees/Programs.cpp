@@ -195,7 +195,7 @@ namespace {
 
 // The linked worktree the ended session worked in; none for a main checkout, a folder that is gone, or a
 // worktree another live session still works in.
-asio::awaitable<std::optional<fs::path>> own_worktree(const Leftover& leftover) {
+asio::awaitable<std::optional<fs::path>> own_worktree(const sessions::Leftover& leftover) {
     const fs::path dir = sessions::expand_home(leftover.cwd);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) co_return std::nullopt;
@@ -211,7 +211,8 @@ asio::awaitable<std::optional<fs::path>> own_worktree(const Leftover& leftover) 
 
 }  // namespace
 
-asio::awaitable<std::vector<Program>> stop_after_session(Leftover leftover, std::chrono::milliseconds grace) {
+asio::awaitable<std::vector<Program>> stop_after_session(sessions::Leftover leftover,
+                                                         std::chrono::milliseconds grace) {
     const auto top = co_await own_worktree(leftover);
     if (!top) co_return std::vector<Program>{};
     // /proc is read on the blocking pool.

@@ -50,16 +50,6 @@ boost::asio::awaitable<std::vector<Program>> programs_in(Registry& registry, std
 boost::asio::awaitable<void> stop(std::vector<Program> programs, std::chrono::milliseconds grace);
 // Stops what runs in the folder that the runner did not start; the programs it stopped.
 boost::asio::awaitable<std::vector<Program>> stop_leftovers(Registry& registry, std::filesystem::path folder);
-// What a task session's end leaves to clean up: the task, the session's folder as it recorded it ("~"
-// allowed), its pane's pid (the id of the terminal session tmux starts for the pane) and the folders of
-// the sessions still running.
-struct Leftover {
-    std::string task;
-    std::string cwd;
-    std::uint32_t pane_pid = 0;
-    std::vector<std::string> others;
-};
-
 // The programs of the terminal session `pane_pid` whose working folder lies in `folder`, never the runner.
 std::vector<Program> pane_programs(std::uint32_t pane_pid, const std::filesystem::path& folder);
 // After a task's session ended: the programs its pane left in its linked worktree are asked to end, and
@@ -67,7 +57,7 @@ std::vector<Program> pane_programs(std::uint32_t pane_pid, const std::filesystem
 // session works in the worktree. A person's editor or shell in the worktree is not the pane's and is left
 // alone. A cancelled wait ends it early: the programs keep the request to end and are not forced. The
 // programs asked to end.
-boost::asio::awaitable<std::vector<Program>> stop_after_session(Leftover leftover,
+boost::asio::awaitable<std::vector<Program>> stop_after_session(sessions::Leftover leftover,
                                                                std::chrono::milliseconds grace = LEFTOVER_GRACE);
 
 }  // namespace worktrees

@@ -1,9 +1,9 @@
 #include "zezuzoz/Prepare.h"
 
-#include "folder/Git.h"
-#include "tasks/Github.h"
+#include "base/Ascii.h"
 #include "base/Text.h"
-#include "zezuzoz/Ascii.h"
+#include "folder/Git.h"
+#include "remotes/Github.h"
 #include "zezuzoz/FileSettings.h"
 #include "zezuzoz/Render.h"
 
@@ -77,7 +77,7 @@ asio::awaitable<Prepared> prepare(std::filesystem::path folder, const std::vecto
     const Project* match = nullptr;
     if (out.origin)
         for (const auto& project : projects)
-            if (equal_ignoring_case(project.repo, *out.origin)) {
+            if (text::equal_ignoring_case(project.repo, *out.origin)) {
                 match = &project;
                 break;
             }

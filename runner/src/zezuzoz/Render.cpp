@@ -1,7 +1,7 @@
 #include "zezuzoz/Render.h"
 
+#include "base/Ascii.h"
 #include "base/Text.h"
-#include "zezuzoz/Ascii.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -12,7 +12,7 @@ namespace {
 
 // The repository's own name is enough when the project's name says nothing more.
 bool name_adds_nothing(std::string_view repo, std::string_view name) {
-    return name.empty() || equal_ignoring_case(name, repo) || text::lower(repo).ends_with("/" + text::lower(name));
+    return name.empty() || text::equal_ignoring_case(name, repo) || text::lower(repo).ends_with("/" + text::lower(name));
 }
 
 std::string_view filled(const std::optional<std::string>& setting) {

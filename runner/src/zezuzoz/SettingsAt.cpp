@@ -1,8 +1,8 @@
 #include "zezuzoz/SettingsAt.h"
 
+#include "base/Ascii.h"
 #include "base/Text.h"
 #include "folder/Git.h"
-#include "zezuzoz/Ascii.h"
 #include "zezuzoz/FileSettings.h"
 #include "zezuzoz/Prepare.h"
 
@@ -43,7 +43,7 @@ asio::awaitable<std::optional<Settings>> settings_at(std::filesystem::path folde
     const auto origin = co_await origin_repo(folder);
     if (!origin) co_return std::nullopt;
     for (const auto& project : projects)
-        if (equal_ignoring_case(project.repo, *origin))
+        if (text::equal_ignoring_case(project.repo, *origin))
             co_return with_file(project, co_await file_at(folder, reference)).settings;
     co_return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #include "zezuzoz/WithFile.h"
 
+#include "base/Ascii.h"
 #include "base/Text.h"
-#include "zezuzoz/Ascii.h"
 #include "zezuzoz/FileSettings.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ std::vector<std::string> recognised_kinds(const Lines& lines) {
     const auto items = lines.items();
     std::vector<std::string> out;
     for (auto kind : PROOF_KINDS)
-        if (std::ranges::any_of(items, [&](const std::string& item) { return equal_ignoring_case(item, kind); }))
+        if (std::ranges::any_of(items, [&](const std::string& item) { return text::equal_ignoring_case(item, kind); }))
             out.emplace_back(kind);
     return out;
 }

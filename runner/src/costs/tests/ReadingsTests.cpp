@@ -1,6 +1,4 @@
 #include "costs/Readings.h"
-#include "costs/Report.h"
-#include "sessions/Sessions.h"
 #include "usage/CodexFiles.h"
 
 #include "Support.h"
@@ -94,13 +92,13 @@ TEST_F(CodexCostFiles, TheModelComesFromTheFileStartWhenTheTailHasNone) {
                    root.string() + "\"}}\n" + text);
     boost::asio::io_context io;
     costs::Ledger ledger(io.get_executor());
-    const sessions::SessionInfo session{"codex", root.string(), std::nullopt, *wire::Uuid::parse(kSession), 0};
+    const protocol::SessionInfo session{"codex", root.string(), std::nullopt, *wire::Uuid::parse(kSession), 0};
     const auto last = costs::flush(ledger, session);
     ASSERT_TRUE(last);
     EXPECT_EQ(last->model, "gpt-5");
     EXPECT_EQ(last->inputTokens, 5u);
     EXPECT_FALSE(ledger.latest(session.id));
-    const sessions::SessionInfo quiet{"claude", root.string(), std::nullopt, session.id, 0};
+    const protocol::SessionInfo quiet{"claude", root.string(), std::nullopt, session.id, 0};
     EXPECT_FALSE(costs::flush(ledger, quiet));
 }
 

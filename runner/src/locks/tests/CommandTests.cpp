@@ -5,7 +5,7 @@
 #include "NoTmux.h"
 #include "Support.h"
 
-#include "hooks/Listen.h"
+#include "hook_socket/Listen.h"
 #include "locks/Command.h"
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"

@@ -2,7 +2,7 @@
 // through the fetch address template, and the factory's token answers come from a stand-in that records
 // each request. A folder on this machine decides; else the repository's checkout in the roots, or a clone.
 #include "proof_job/Checkout.h"
-#include "tasks/Cloning.h"
+#include "repos/Cloning.h"
 
 #include "Messages.h"
 #include "Support.h"
@@ -42,7 +42,7 @@ class JobCheckout : public runner_test::TempHome {
 protected:
     fs::path bare;
     std::string head;
-    tasks::CloneLock cloning;
+    repos::CloneLock cloning;
     repos::Registry repos;
     tasks::Tokens tokens;
     std::vector<TokenRequest> asked;

@@ -39,7 +39,7 @@ protected:
         return dir;
     }
 
-    tasks::CloneLock cloning;
+    repos::CloneLock cloning;
 
     Paths sweep(std::uint32_t days, Paths live = {}) {
         auto removed = run_async(repos::sweep_once(cloning, own, std::move(live), days, NOW));

@@ -684,6 +684,39 @@ TEST_F(RealTmux, RestartedRunnerTakesSessionsBackAndStillScrubs) {
     EXPECT_FALSE(fs::exists(home / ".config/tarvo/secrets" / (id.text() + ".scrub")));
 }
 
+boost::asio::awaitable<void> nothing_left() { co_return; }
+
+// What a task's session leaves behind goes to the clean-up the table was made with, once, with the folders
+// of the sessions still running; a session of no task leaves nothing to clean up.
+TEST_F(RealTmux, ATaskSessionsEndHandsItsLeftoverToTheCleanUp) {
+    stand_in("claude", kStayUntilEnded);
+    std::mutex mutex;
+    std::vector<sessions::Leftover> handed;
+    auto clean_up = [&](sessions::Leftover leftover) {
+        std::lock_guard lock(mutex);
+        handed.push_back(std::move(leftover));
+        return nothing_left();
+    };
+    registry.emplace(sink.outbound(), server, hook_files(), io.get_executor(), events::ParserFactory{}, clean_up);
+    auto& sessions = *registry;
+    auto task = request("claude");
+    task.task = tmux::TaskTag{"task-1", "agent/x"};
+    auto plain = request("claude");
+    plain.cwd = home.string();
+    const auto opened = sessions.open(task);
+    ASSERT_TRUE(opened && opened->pid) << (opened ? "no pane pid" : opened.error().chain());
+    ASSERT_TRUE(sessions.open(plain));
+
+    sessions.kill(task.id);
+    sessions.kill(plain.id);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].task, "task-1");
+    EXPECT_EQ(handed[0].cwd, "~");
+    EXPECT_EQ(handed[0].pane_pid, *opened->pid);
+    EXPECT_EQ(handed[0].others, std::vector<std::string>{home.string()});
+}
+
 // A restarted runner keeps the connector file of a session it takes back and drops those of sessions
 // that are gone: they hold secrets nobody needs any more.
 TEST_F(RealTmux, RestartSweepsStaleConnectorFiles) {

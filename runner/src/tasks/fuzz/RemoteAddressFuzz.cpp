@@ -2,7 +2,7 @@
 // hiding credentials twice changes nothing more, no credentials survive in a shown address's authority,
 // and a token of eight bytes or more never reaches a failure message.
 #include "tasks/Git.h"
-#include "tasks/Github.h"
+#include "remotes/Github.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "Support.h"
 #include "base/SecretValues.h"
 #include "tasks/Git.h"
-#include "tasks/Github.h"
+#include "remotes/Github.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // checkout found in the roots, or a clone into the runner's own folder; and the refusals before any git.
 #include "GithubStandIn.h"
 #include "repos/Roots.h"
-#include "tasks/Cloning.h"
+#include "repos/Cloning.h"
 #include "tasks/Start.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -20,7 +20,7 @@ using task_test::O;
 class TaskSettle : public task_test::GithubStandIn {
 protected:
     repos::Registry registry;
-    tasks::CloneLock cloning;
+    repos::CloneLock cloning;
 
     void SetUp() override {
         GithubStandIn::SetUp();

@@ -91,11 +91,11 @@ protected:
 
     static bool running(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
-    static asio::awaitable<void> stop_left(worktrees::Leftover leftover, std::chrono::milliseconds grace) {
+    static asio::awaitable<void> stop_left(sessions::Leftover leftover, std::chrono::milliseconds grace) {
         (void)co_await worktrees::stop_after_session(std::move(leftover), grace);
     }
 
-    void clean_up(worktrees::Leftover leftover, std::chrono::milliseconds grace) {
+    void clean_up(sessions::Leftover leftover, std::chrono::milliseconds grace) {
         ASSERT_TRUE(group.spawn("stopping leftovers", stop_left(std::move(leftover), grace)));
     }
 

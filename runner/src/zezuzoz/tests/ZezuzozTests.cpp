@@ -3,7 +3,7 @@
 // remotes, and the preparation against real git repositories in temporary folders.
 #include "Support.h"
 #include "protocol/Inbound.h"
-#include "tasks/Github.h"
+#include "remotes/Github.h"
 #include "zezuzoz/FileSettings.h"
 #include "zezuzoz/Prepare.h"
 #include "zezuzoz/Render.h"

@@ -1,4 +1,4 @@
-#include "proof/Prove.h"
+#include "proof_run/Prove.h"
 
 #include "base/Text.h"
 #include "proof/Head.h"

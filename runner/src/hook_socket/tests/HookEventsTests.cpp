@@ -6,7 +6,7 @@
 #include "TmuxRegistry.h"
 
 #include "agent_sessions/AgentSessions.h"
-#include "hooks/Listen.h"
+#include "hook_socket/Listen.h"
 #include "runtime/TaskGroup.h"
 #include "transcript/Parser.h"
 

@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "hooks/Request.h"
 #include "locks/Locks.h"
+#include "sessions/Sessions.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/json/value.hpp>
@@ -14,10 +15,6 @@
 #include <map>
 #include <optional>
 #include <string>
-
-namespace sessions {
-class Sessions;
-}
 
 namespace hooks {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
-namespace zezuzoz {
+namespace text {
 
 inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
     auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return std::ranges::equal(a, b, [&](char x, char y) { return low(x) == low(y); });
 }
 
-}  // namespace zezuzoz
+}  // namespace text

@@ -1,9 +1,9 @@
 // An agent's hook event: the session's transcript and conversation, its activity, and what the event
 // changes in the session's event stream.
+#include "hook_socket/Conversation.h"
+#include "hook_socket/Listen.h"
 #include "hooks/Classify.h"
-#include "hooks/Conversation.h"
 #include "hooks/Describe.h"
-#include "hooks/Listen.h"
 #include "hooks/Permission.h"
 #include "hooks/Summary.h"
 #include "hooks/Transcripts.h"

@@ -1,7 +1,7 @@
 // Proof runs on a real repository whose origin is a GitHub address served from a local bare repository:
 // checks that pass, fail, time out and are skipped for a missing capability, settings read from the fetched
 // base (never from the task's worktree), progress messages, and one run per task at a time.
-#include "proof/Prove.h"
+#include "proof_run/Prove.h"
 
 #include "Eventually.h"
 #include "Support.h"

@@ -1,7 +1,7 @@
-#include "proof/Routes.h"
+#include "proof_run/Routes.h"
 
 #include "proof/Capture.h"
-#include "proof/Prove.h"
+#include "proof_run/Prove.h"
 #include "sessions/Sessions.h"
 #include "tasks/Fetch.h"
 #include "tasks/Places.h"

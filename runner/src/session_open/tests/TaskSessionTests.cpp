@@ -4,7 +4,7 @@
 #include "TmuxRegistry.h"
 
 #include "dispatch/Handle.h"
-#include "sessions/Routes.h"
+#include "session_open/Routes.h"
 #include "trust/Trust.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -54,8 +54,8 @@ protected:
 
     void open(protocol::inbound::SessionOpen m) {
         dispatch::Shared shared{io.get_executor(), sink.outbound(), make()};
-        auto needs = dispatch::given<sessions::routes::Needs>(shared);
-        auto done = boost::asio::co_spawn(io, sessions::routes::open(needs, m), boost::asio::use_future);
+        auto needs = dispatch::given<session_open::routes::Needs>(shared);
+        auto done = boost::asio::co_spawn(io, session_open::routes::open(needs, m), boost::asio::use_future);
         ASSERT_TRUE(runner_test::settles("the opening", done));
     }
 

@@ -1,6 +1,6 @@
 // The clone lock: holders in turn, in the order they asked, and a waiter that gives up passes nothing wrong on.
 #include "Support.h"
-#include "tasks/Cloning.h"
+#include "repos/Cloning.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -12,7 +12,7 @@ namespace {
 
 namespace asio = boost::asio;
 
-asio::awaitable<void> hold_briefly(tasks::CloneLock& lock, std::vector<std::string>& log, std::string name) {
+asio::awaitable<void> hold_briefly(repos::CloneLock& lock, std::vector<std::string>& log, std::string name) {
     auto held = co_await lock.acquire();
     log.push_back(name + " in");
     asio::steady_timer pause(co_await asio::this_coro::executor, std::chrono::milliseconds(5));
@@ -21,7 +21,7 @@ asio::awaitable<void> hold_briefly(tasks::CloneLock& lock, std::vector<std::stri
 }
 
 TEST(CloneLock, HoldersTakeTurnsInTheOrderTheyAsked) {
-    tasks::CloneLock lock;
+    repos::CloneLock lock;
     asio::io_context io;
     std::vector<std::string> log;
     for (const char* name : {"a", "b", "c"}) asio::co_spawn(io, hold_briefly(lock, log, name), asio::detached);
@@ -31,7 +31,7 @@ TEST(CloneLock, HoldersTakeTurnsInTheOrderTheyAsked) {
 }
 
 TEST(CloneLock, AnAbandonedWaiterNeitherKeepsNorLosesTheLock) {
-    tasks::CloneLock lock;
+    repos::CloneLock lock;
     std::vector<std::string> log;
     {
         asio::io_context io;

@@ -1,6 +1,6 @@
-#include "hooks/Listen.h"
+#include "hook_socket/Listen.h"
 
-#include "hooks/Lock.h"
+#include "hook_socket/Lock.h"
 #include "locks/Overrides.h"
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"

@@ -4,7 +4,7 @@
 #include "connection/Sender.h"
 #include "health/Capabilities.h"
 #include "proof/Origin.h"
-#include "proof/Prove.h"
+#include "proof_run/Prove.h"
 #include "protocol/Inbound.h"
 #include "protocol/Row.h"
 #include "repos/Registry.h"

@@ -1,4 +1,4 @@
-#include "hooks/Conversation.h"
+#include "hook_socket/Conversation.h"
 
 #include "agent_sessions/AgentSessions.h"
 #include "costs/Rollout.h"

@@ -1,6 +1,8 @@
 #pragma once
 // Git remote addresses of repositories on GitHub: reading owner and name out of one, the address a task
 // fetches from or pushes to, hiding credentials before an address is shown, and the wording of a refused push.
+// They belong to the task work and keep its namespace, in a module of their own below it, so that the
+// checkouts, the secrets and the project settings read remotes as the tasks do.
 #include <optional>
 #include <string>
 #include <string_view>

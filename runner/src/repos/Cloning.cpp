@@ -1,4 +1,4 @@
-#include "tasks/Cloning.h"
+#include "repos/Cloning.h"
 
 #include <algorithm>
 #include <boost/asio/experimental/concurrent_channel.hpp>
@@ -7,7 +7,7 @@
 
 namespace asio = boost::asio;
 
-namespace tasks {
+namespace repos {
 
 struct CloneLock::Waiter {
     explicit Waiter(asio::any_io_executor executor) : handed_over(std::move(executor), 1) {}
@@ -84,4 +84,4 @@ void CloneLock::release() {
     next->handed_over.try_send(boost::system::error_code{});
 }
 
-}  // namespace tasks
+}  // namespace repos

@@ -1,7 +1,8 @@
 #pragma once
 // The session cost reporter: every 30 s (and at once when woken) it reads the codex sessions' files and
 // sends each session's totals that are new or changed, a changed session at most every 30 s; after a
-// hello it sends them all. A session that ends sends its last totals at once (`flush`).
+// hello it sends them all. A session that ends sends its last totals at once (`flush`, which stays below
+// the session table with the readings).
 #include "costs/Ledger.h"
 #include "protocol/Outbound.h"
 #include "sessions/Sessions.h"
@@ -20,8 +21,5 @@ using Emit = std::function<void(protocol::Outbound)>;
 boost::asio::awaitable<void> cycle(const sessions::Sessions& sessions, Ledger& ledger, const Emit& emit);
 // Waits and runs cycles until it is cancelled.
 boost::asio::awaitable<void> report(sessions::Sessions sessions, Emit emit);
-// The ending session's last totals (its codex file read once more first), forgotten by the ledger.
-// Blocking.
-std::optional<Wire::SessionCost> flush(Ledger& ledger, const sessions::SessionInfo& session);
 
 }  // namespace costs

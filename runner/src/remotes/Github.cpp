@@ -1,7 +1,7 @@
-#include "tasks/Github.h"
+#include "remotes/Github.h"
 
+#include "base/Ascii.h"
 #include "base/Text.h"
-#include "zezuzoz/Ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@ namespace tasks {
 
 namespace {
 
-using zezuzoz::equal_ignoring_case;
+using text::equal_ignoring_case;
 
 // Drops a user part ("git@").
 std::string_view without_user(std::string_view authority) {

@@ -1,5 +1,7 @@
 #pragma once
 // Which agent conversation runs in a session, recorded so that a later session can resume it.
+#include "sessions/Sessions.h"
+
 #include <TarvoKit/Wire/Strict/Uuid.h>
 
 #include <boost/json/value.hpp>
@@ -7,10 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace sessions {
-class Sessions;
-}
 
 namespace hooks {
 

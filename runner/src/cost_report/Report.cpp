@@ -1,4 +1,4 @@
-#include "costs/Report.h"
+#include "cost_report/Report.h"
 
 #include "costs/Readings.h"
 #include "runtime/Blocking.h"
@@ -35,11 +35,6 @@ boost::asio::awaitable<void> report(sessions::Sessions sessions, Emit emit) {
         co_await ledger.wake.wait(kCostPeriod);
         co_await cycle(sessions, ledger, emit);
     }
-}
-
-std::optional<Wire::SessionCost> flush(Ledger& ledger, const sessions::SessionInfo& session) {
-    if (session.agent == "codex") scan_codex(ledger, session);
-    return ledger.take(session.id);
 }
 
 }  // namespace costs

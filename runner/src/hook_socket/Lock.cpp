@@ -1,4 +1,4 @@
-#include "hooks/Lock.h"
+#include "hook_socket/Lock.h"
 
 #include "base/Text.h"
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <utility>
 
-namespace tasks {
+namespace repos {
 
 class CloneLock {
 public:
@@ -44,4 +44,4 @@ private:
     std::deque<std::shared_ptr<Waiter>> m_queue;
 };
 
-}  // namespace tasks
+}  // namespace repos

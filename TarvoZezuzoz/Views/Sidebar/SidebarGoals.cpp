@@ -64,11 +64,8 @@ SidebarGoals::SidebarGoals(AppState& state, QWidget* parent)
     connect(&state.liveData(), &LiveData::goalsChanged, m_schedule, &SidebarSchedule::schedule);
     // Task changes only move the counts.
     connect(&state.changes(), &ChangeStream::tasksChanged, m_statsSchedule, &SidebarSchedule::schedule);
-    connect(&state, &AppState::clientChanged, this, [this] {
-        watchClient();
-        m_schedule->schedule();
-    });
-    watchClient();
+    m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::zezuzozGoalsChanged,
+                                     &ZezuzozClient::followsChanged, &ZezuzozClient::goalOrderChanged, &ZezuzozClient::statusChanged});
     refresh();
 }
 
@@ -178,15 +175,3 @@ void SidebarGoals::showGoalMenu(const Goal& goal, const QPoint& at)
     menu->popup(at);
 }
 
-void SidebarGoals::watchClient()
-{
-    for (const auto& connection : m_clientConnections)
-        disconnect(connection);
-    m_clientConnections.clear();
-    m_watched = m_state.client();
-    if (!m_watched)
-        return;
-    for (const auto signal : {&ZezuzozClient::factoryChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::zezuzozGoalsChanged,
-                              &ZezuzozClient::followsChanged, &ZezuzozClient::goalOrderChanged, &ZezuzozClient::statusChanged})
-        m_clientConnections.push_back(connect(m_watched, signal, m_schedule, &SidebarSchedule::schedule));
-}

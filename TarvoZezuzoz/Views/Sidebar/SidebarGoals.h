@@ -7,7 +7,6 @@
 
 #include <TarvoZezuzoz/Models/Goal.h>
 
-#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -19,7 +18,6 @@ class SidebarGoalDropRow;
 class SidebarGoalRow;
 class SidebarRow;
 class SidebarSchedule;
-class ZezuzozClient;
 
 class SidebarGoals final : public QWidget {
     Q_OBJECT
@@ -40,7 +38,6 @@ private:
     void rebuildRows(const std::vector<Goal>& goals);
     void showStats();
     void showGoalMenu(const Goal& goal, const QPoint& at);
-    void watchClient();
 
     AppState& m_state;
     SidebarGoalDrops* m_drops;
@@ -53,6 +50,4 @@ private:
     SidebarRow* m_newGoal;
     SidebarSchedule* m_schedule;
     SidebarSchedule* m_statsSchedule;
-    QPointer<ZezuzozClient> m_watched;
-    std::vector<QMetaObject::Connection> m_clientConnections;
 };

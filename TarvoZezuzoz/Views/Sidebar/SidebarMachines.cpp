@@ -61,11 +61,8 @@ SidebarMachines::SidebarMachines(AppState& state, QWidget* parent)
     m_list->setSpacing(2);
     connect(&state, &AppState::machinesChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state, &AppState::navigationChanged, m_selection, &SidebarSchedule::schedule);
-    connect(&state, &AppState::clientChanged, this, [this] {
-        watchClient();
-        m_schedule->schedule();
-    });
-    watchClient();
+    m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
+                                     &ZezuzozClient::machinesChanged, &ZezuzozClient::versionsChanged});
     rebuild();
 }
 
@@ -156,15 +153,3 @@ void SidebarMachines::openMachinesPage()
     m_state.setDestination(Destination(Destination::Kind::machines));
 }
 
-void SidebarMachines::watchClient()
-{
-    for (const auto& connection : m_clientConnections)
-        disconnect(connection);
-    m_clientConnections.clear();
-    m_watched = m_state.client();
-    if (!m_watched)
-        return;
-    for (const auto signal : {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                              &ZezuzozClient::machinesChanged, &ZezuzozClient::versionsChanged})
-        m_clientConnections.push_back(connect(m_watched, signal, m_schedule, &SidebarSchedule::schedule));
-}

@@ -4,14 +4,12 @@
 // in demo mode the local machines model. Every row leads to the machines page, and all rows are
 // selected together while that page shows with no task open.
 
-#include <QPointer>
 #include <QWidget>
 
 class AppState;
 class QVBoxLayout;
 class SidebarRow;
 class SidebarSchedule;
-class ZezuzozClient;
 struct Machine;
 namespace Wire {
 struct Machine;
@@ -32,13 +30,10 @@ private:
     SidebarRow* liveMachineRow(const Wire::Machine& machine);
     SidebarRow* machineRow(const Machine& machine);
     void openMachinesPage();
-    void watchClient();
 
     AppState& m_state;
     QVBoxLayout* m_list;
     std::vector<SidebarRow*> m_rows;
     SidebarSchedule* m_schedule;
     SidebarSchedule* m_selection;
-    QPointer<ZezuzozClient> m_watched;
-    std::vector<QMetaObject::Connection> m_clientConnections;
 };

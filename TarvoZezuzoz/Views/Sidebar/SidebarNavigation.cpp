@@ -32,11 +32,10 @@ SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
         connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
     connect(&state.changes(), &ChangeStream::tasksChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state, &AppState::waitingOnMeChanged, m_schedule, &SidebarSchedule::schedule);
-    connect(&state, &AppState::clientChanged, this, [this] {
-        watchClient();
-        m_schedule->schedule();
-    });
-    watchClient();
+    m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
+                                     &ZezuzozClient::docsChanged, &ZezuzozClient::docThreadsChanged, &ZezuzozClient::decisionsChanged,
+                                     &ZezuzozClient::intakeChanged, &ZezuzozClient::notesChanged, &ZezuzozClient::quietHoursChanged,
+                                     &ZezuzozClient::followsChanged});
     refresh();
 }
 
@@ -67,17 +66,3 @@ void SidebarNavigation::refresh()
     m_status->refresh();
 }
 
-void SidebarNavigation::watchClient()
-{
-    for (const auto& connection : m_clientConnections)
-        disconnect(connection);
-    m_clientConnections.clear();
-    m_watched = m_state.client();
-    if (!m_watched)
-        return;
-    for (const auto signal : {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                              &ZezuzozClient::docsChanged, &ZezuzozClient::docThreadsChanged, &ZezuzozClient::decisionsChanged,
-                              &ZezuzozClient::intakeChanged, &ZezuzozClient::notesChanged, &ZezuzozClient::quietHoursChanged,
-                              &ZezuzozClient::followsChanged})
-        m_clientConnections.push_back(connect(m_watched, signal, m_schedule, &SidebarSchedule::schedule));
-}

@@ -6,7 +6,6 @@
 
 #include <TarvoZezuzoz/Models/Destination.h>
 
-#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -15,7 +14,6 @@ class AppState;
 class SidebarNavigationRow;
 class SidebarNotificationRow;
 class SidebarSchedule;
-class ZezuzozClient;
 
 class SidebarNavigation final : public QWidget {
     Q_OBJECT
@@ -28,12 +26,9 @@ public:
 
 private:
     void refresh();
-    void watchClient();
 
     AppState& m_state;
     std::map<Destination::Kind, SidebarNavigationRow*> m_rows;
     SidebarNotificationRow* m_status;
     SidebarSchedule* m_schedule;
-    QPointer<ZezuzozClient> m_watched;
-    std::vector<QMetaObject::Connection> m_clientConnections;
 };

@@ -56,11 +56,8 @@ SidebarPeople::SidebarPeople(AppState& state, QWidget* parent)
     m_list->setSpacing(2);
     connect(&state.liveData(), &LiveData::presenceChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state.changes(), &ChangeStream::membersChanged, m_schedule, &SidebarSchedule::schedule);
-    connect(&state, &AppState::clientChanged, this, [this] {
-        watchClient();
-        m_schedule->schedule();
-    });
-    watchClient();
+    m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
+                                     &ZezuzozClient::onlineChanged, &ZezuzozClient::sidebarPicksChanged});
     refresh();
 }
 
@@ -135,15 +132,3 @@ QWidget* SidebarPeople::personRow(const SidebarPerson& person)
     return row;
 }
 
-void SidebarPeople::watchClient()
-{
-    for (const auto& connection : m_clientConnections)
-        disconnect(connection);
-    m_clientConnections.clear();
-    m_watched = m_state.client();
-    if (!m_watched)
-        return;
-    for (const auto signal : {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                              &ZezuzozClient::onlineChanged, &ZezuzozClient::sidebarPicksChanged})
-        m_clientConnections.push_back(connect(m_watched, signal, m_schedule, &SidebarSchedule::schedule));
-}

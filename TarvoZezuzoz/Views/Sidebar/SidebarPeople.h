@@ -5,13 +5,11 @@
 
 #include <TarvoZezuzoz/Models/SidebarRules.h>
 
-#include <QPointer>
 #include <QWidget>
 
 class AppState;
 class QVBoxLayout;
 class SidebarSchedule;
-class ZezuzozClient;
 
 class SidebarPeople final : public QWidget {
     Q_OBJECT
@@ -26,13 +24,10 @@ private:
     std::vector<SidebarRules::SidebarPerson> listed() const;
     void refresh();
     QWidget* personRow(const SidebarRules::SidebarPerson& person);
-    void watchClient();
 
     AppState& m_state;
     QVBoxLayout* m_list;
     std::vector<SidebarRules::SidebarPerson> m_people;
     std::vector<QWidget*> m_rows;
     SidebarSchedule* m_schedule;
-    QPointer<ZezuzozClient> m_watched;
-    std::vector<QMetaObject::Connection> m_clientConnections;
 };

@@ -20,22 +20,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using runner_test::read_file;
 using runner_test::run_async;
+using runner_test::command_output;
+using runner_test::git_as_tester;
 using runner_test::write_file;
-
-void git(const fs::path& dir, const std::string& args) {
-    const std::string command =
-        "git -C '" + dir.string() + "' -c user.name=t -c user.email=t@e " + args + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-std::string output_of(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[256];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    if (pipe != nullptr) ::pclose(pipe);
-    return out;
-}
 
 class ChecksJob : public runner_test::TempHome {
 protected:
@@ -50,21 +37,21 @@ protected:
         bare = root / "widgets.git";
         const auto seed = root / "seed";
         fs::create_directories(seed);
-        git(root, "init -q --bare -b main '" + bare.string() + "'");
-        git(seed, "init -q -b main");
+        git_as_tester(root, "init -q --bare -b main '" + bare.string() + "'");
+        git_as_tester(seed, "init -q -b main");
         write_file(seed / "README.md", "widgets\n");
-        git(seed, "add -A");
-        git(seed, "commit -q -m first");
-        git(seed, "push -q '" + bare.string() + "' main");
-        git(seed, "checkout -q -b agent/fix");
+        git_as_tester(seed, "add -A");
+        git_as_tester(seed, "commit -q -m first");
+        git_as_tester(seed, "push -q '" + bare.string() + "' main");
+        git_as_tester(seed, "checkout -q -b agent/fix");
         write_file(seed / "fix.txt", "the fix\n");
-        git(seed, "add -A");
-        git(seed, "commit -q -m fix");
-        git(seed, "push -q '" + bare.string() + "' agent/fix");
-        head = output_of("git -C '" + seed.string() + "' rev-parse HEAD");
+        git_as_tester(seed, "add -A");
+        git_as_tester(seed, "commit -q -m fix");
+        git_as_tester(seed, "push -q '" + bare.string() + "' agent/fix");
+        head = command_output("git -C '" + seed.string() + "' rev-parse HEAD");
         head.pop_back();
         checkout = root / "checkout";
-        git(root, "clone -q '" + bare.string() + "' '" + checkout.string() + "'");
+        git_as_tester(root, "clone -q '" + bare.string() + "' '" + checkout.string() + "'");
         temp = root / "tmp";
         fs::create_directories(temp);
     }
@@ -111,7 +98,7 @@ protected:
 
     // Only the main checkout is left, and nothing of the job's folders.
     void expect_nothing_left() {
-        const auto listed = output_of("git -C '" + checkout.string() + "' worktree list --porcelain");
+        const auto listed = command_output("git -C '" + checkout.string() + "' worktree list --porcelain");
         EXPECT_EQ(listed.find("\nworktree "), std::string::npos) << listed;
         const auto private_folder = temp / ("tarvo-" + std::to_string(::getuid()));
         EXPECT_TRUE(!fs::exists(private_folder) || fs::is_empty(private_folder));

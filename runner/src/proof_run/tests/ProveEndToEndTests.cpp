@@ -21,22 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace json = boost::json;
+using runner_test::command_output;
+using runner_test::git_as_tester;
 using runner_test::write_file;
-
-void git_as_tester(const fs::path& dir, const std::string& args) {
-    const std::string command =
-        "git -C '" + dir.string() + "' -c user.name=t -c user.email=t@e " + args + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-std::string command_output(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[256];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    if (pipe != nullptr) ::pclose(pipe);
-    return out;
-}
 
 const std::string kToken = "ghs_checks_token_0123456789";
 const std::string kSecret = "widgets-s3cret-0123";

@@ -19,23 +19,10 @@ namespace asio = boost::asio;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using runner_test::run_async;
+using runner_test::command_output;
+using runner_test::git_as_tester;
 using runner_test::write_file;
 using Kind = Wire::NotRunKind;
-
-void git(const fs::path& dir, const std::string& args) {
-    const std::string command =
-        "git -C '" + dir.string() + "' -c user.name=t -c user.email=t@e " + args + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-std::string output_of(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[256];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    if (pipe != nullptr) ::pclose(pipe);
-    return out;
-}
 
 // What the run sent: progress lines and answers, in order, from any thread.
 struct Sent {
@@ -67,27 +54,27 @@ protected:
         bare = root / "widgets.git";
         const auto seed = root / "seed";
         fs::create_directories(seed);
-        git(root, "init -q --bare -b main '" + bare.string() + "'");
-        git(seed, "init -q -b main");
+        git_as_tester(root, "init -q --bare -b main '" + bare.string() + "'");
+        git_as_tester(seed, "init -q -b main");
         write_file(seed / "README.md", "widgets\n");
-        git(seed, "add -A");
-        git(seed, "commit -q -m first");
-        git(seed, "push -q '" + bare.string() + "' main");
+        git_as_tester(seed, "add -A");
+        git_as_tester(seed, "commit -q -m first");
+        git_as_tester(seed, "push -q '" + bare.string() + "' main");
         worktree = home / "task";
-        git(root, "clone -q '" + bare.string() + "' '" + worktree.string() + "'");
+        git_as_tester(root, "clone -q '" + bare.string() + "' '" + worktree.string() + "'");
         // The origin reads as GitHub's address and is fetched from the local repository.
-        git(worktree, "remote set-url origin https://github.com/Acme/Widgets.git");
-        git(worktree, "config url.'" + bare.string() + "'.insteadOf https://github.com/Acme/Widgets.git");
-        git(worktree, "checkout -q -b agent/fix");
+        git_as_tester(worktree, "remote set-url origin https://github.com/Acme/Widgets.git");
+        git_as_tester(worktree, "config url.'" + bare.string() + "'.insteadOf https://github.com/Acme/Widgets.git");
+        git_as_tester(worktree, "checkout -q -b agent/fix");
     }
 
     // Commits a settings file on the remote's main branch.
     void base_settings(const std::string& toml) {
         const auto seed = root / "seed";
         write_file(seed / ".zezuzoz.toml", toml);
-        git(seed, "add -A");
-        git(seed, "commit -q -m settings");
-        git(seed, "push -q '" + bare.string() + "' main");
+        git_as_tester(seed, "add -A");
+        git_as_tester(seed, "commit -q -m settings");
+        git_as_tester(seed, "push -q '" + bare.string() + "' main");
     }
 
     static zezuzoz::Project project(std::string repo, std::optional<std::string> test) {
@@ -152,7 +139,7 @@ TEST_P(ProveRuns, RunChecksInOrderAndPhotographOnlyAfterAllPassed) {
     EXPECT_EQ(answer.screens.empty(), !c.screens);
     EXPECT_EQ(captures.size(), c.screens ? 1u : 0u);
     ASSERT_TRUE(answer.head);
-    EXPECT_EQ(*answer.head + "\n", output_of("git -C '" + worktree.string() + "' rev-parse HEAD"));
+    EXPECT_EQ(*answer.head + "\n", command_output("git -C '" + worktree.string() + "' rev-parse HEAD"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,8 +185,8 @@ TEST_F(ProveRun, ProgressNamesEachCheckThatRunsAmongAllLines) {
 TEST_F(ProveRun, SettingsComeFromTheFetchedBaseNotTheWorktree) {
     base_settings("test = \"echo from-base\"\n");
     write_file(worktree / ".zezuzoz.toml", "test = \"echo from-the-task\"\n");
-    git(worktree, "add -A");
-    git(worktree, "commit -q -m 'loosen my own checks'");
+    git_as_tester(worktree, "add -A");
+    git_as_tester(worktree, "commit -q -m 'loosen my own checks'");
     const auto answer = prove(request("echo from-the-project"), setup());
     ASSERT_EQ(answer.results.size(), 1u);
     EXPECT_EQ(answer.results[0].command, "echo from-base");

@@ -1,0 +1,296 @@
+#include "MarkdownFixture.h"
+
+#include <TarvoZezuzoz/Components/Text/AttachmentChip.h>
+#include <TarvoZezuzoz/Components/Text/LinkedImage.h>
+#include <TarvoZezuzoz/Models/TaskRefQuery.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+#include <QUrl>
+
+namespace markdowntest {
+
+using Kinds = std::vector<std::string>;
+
+// The kinds of a group's blocks, for grouping tables.
+Kinds kindsOf(const std::vector<std::vector<MarkdownBlock>>& groups)
+{
+    Kinds kinds;
+    for (const auto& group : groups) {
+        std::string kind;
+        for (const auto& block : group)
+            kind += block.get<MarkdownBlock::Bullet>()     ? "b"
+                    : block.get<MarkdownBlock::Numbered>() ? "n"
+                    : block.get<MarkdownBlock::Task>()     ? "t"
+                                                           : "p";
+        kinds.push_back(kind);
+    }
+    return kinds;
+}
+
+struct GroupRow {
+    const char* name;
+    std::string source;
+    Kinds groups;
+};
+
+class MarkdownGrouping : public ::testing::TestWithParam<GroupRow> {};
+
+TEST_P(MarkdownGrouping, GroupsRunsOfListItemsOnly)
+{
+    EXPECT_EQ(kindsOf(MarkdownPreview::grouped(MarkdownBlock::parse(GetParam().source))), GetParam().groups);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MarkdownGrouping,
+    ::testing::Values(GroupRow{"MixedListKinds", "- a\n1. b\n- [ ] c\n", {"bnt"}},
+        GroupRow{"ParagraphSplitsLists", "- a\n\ntext\n\n- b\n", {"b", "p", "b"}},
+        GroupRow{"ListFirst", "- a\n- b\n\ntext\n", {"bb", "p"}},
+        GroupRow{"ParagraphsAlone", "one\n\ntwo\n", {"p", "p"}}, GroupRow{"Nothing", "", {}}),
+    [](const auto& info) { return info.param.name; });
+
+class MarkdownPreviewTest : public MarkdownFixture {};
+
+TEST_F(MarkdownPreviewTest, AnEmptySourceSaysThereIsNothingToPreview)
+{
+    for (const QString& source : {QString(), QStringLiteral("  \n\n")}) {
+        preview(source);
+        const auto items = m_preview->items();
+        ASSERT_EQ(items.size(), 1);
+        auto* label = qobject_cast<QLabel*>(items.front());
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), "Nothing to preview");
+    }
+}
+
+TEST_F(MarkdownPreviewTest, TextBlocksShareOneDocumentBetweenPicturesAndFiles)
+{
+    preview("# Title\n\nSome text\n\n![Plan](/attachments/plan.png)\n\n[notes.pdf](/attachments/notes.pdf)\n\nAfter\n");
+    const auto items = m_preview->items();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_TRUE(qobject_cast<MarkdownPreviewText*>(items[0]));
+    auto* image = qobject_cast<LinkedImage*>(items[1]);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->alt(), "Plan");
+    EXPECT_EQ(image->path(), "/attachments/plan.png");
+    auto* chip = qobject_cast<AttachmentChip*>(items[2]);
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->name(), "notes.pdf");
+    EXPECT_TRUE(qobject_cast<MarkdownPreviewText*>(items[3]));
+    EXPECT_EQ(m_preview->textViews().front()->document()->toPlainText(), "Title\nSome text");
+}
+
+TEST_F(MarkdownPreviewTest, ListMarkersShowTheSourceNumbersAndTheBoxes)
+{
+    preview("1. one\n1. two\n1. three\n\n- [x] done\n- [ ] open\n- plain\n");
+    EXPECT_EQ(shownText(), QString::fromUtf8("1.\tone\n1.\ttwo\n1.\tthree\n\xE2\x98\x91\tdone\n\xE2\x98\x90\topen\n\xE2\x80\xA2\tplain"));
+    EXPECT_EQ(formatAt(QString::fromUtf8("\xE2\x98\x91")).foreground().color(), Theme::accent.in(Scheme::light));
+    EXPECT_EQ(formatAt(QString::fromUtf8("\xE2\x98\x90")).foreground().color(), Theme::textMuted.in(Scheme::light));
+    // A checked item's text looks like an open one's.
+    EXPECT_EQ(formatAt("done").foreground(), formatAt("open").foreground());
+    EXPECT_FALSE(formatAt("done").fontStrikeOut());
+}
+
+TEST_F(MarkdownPreviewTest, ListItemsOfOneGroupAreCloserThanGroups)
+{
+    preview("- a\n- b\n\npara\n");
+    auto* document = m_preview->textViews().front()->document();
+    EXPECT_EQ(document->findBlockByNumber(1).blockFormat().topMargin(), 4);
+    EXPECT_EQ(document->findBlockByNumber(2).blockFormat().topMargin(), 10);
+}
+
+TEST_F(MarkdownPreviewTest, HeadingsDeeperThanThreeLookLikeLevelThree)
+{
+    preview("# One\n\n## Two\n\n### Three\n\n#### Four\n");
+    const auto base = m_preview->baseSize();
+    const auto sizeOf = [this](const char* text) { return formatAt(QString::fromLatin1(text)).font().pixelSize(); };
+    EXPECT_EQ(sizeOf("One"), qRound(base + 9));
+    EXPECT_EQ(sizeOf("Two"), qRound(base + 4));
+    EXPECT_EQ(sizeOf("Four"), sizeOf("Three"));
+    auto* document = m_preview->textViews().front()->document();
+    EXPECT_EQ(document->findBlockByNumber(1).blockFormat().topMargin(), 10 + 6);
+    EXPECT_EQ(document->findBlockByNumber(3).blockFormat().topMargin(), 10 + 2);
+    EXPECT_EQ(formatAt("Four").fontWeight(), QFont::DemiBold);
+}
+
+TEST_F(MarkdownPreviewTest, KnownTasksBecomeTaskLinksOutsideCodeAndOnlyWithAnAppState)
+{
+    const QString source = "Fixed in WEB-12 and #API-3, not WEB-99 nor `WEB-12`.\n\n```\nWEB-12 @x\n```\n";
+    preview(source);
+    EXPECT_EQ(anchors(), (QStringList{"tarvo-task://WEB-12", "tarvo-task://API-3"}));
+    EXPECT_EQ(formatAt("WEB-12").foreground().color(), Theme::accent.in(Scheme::light));
+    EXPECT_EQ(formatAt("WEB-12").fontWeight(), QFont::Bold);
+    preview(source, false);
+    EXPECT_TRUE(anchors().isEmpty());
+}
+
+TEST_F(MarkdownPreviewTest, MentionsAreColouredButNotInCodeOrLongerLogins)
+{
+    const auto login = QString::fromStdString(ZezuzozData::oskar().github.value());
+    preview("Hi @" + login + " and @" + login + "x\n\n`@" + login + "`\n\n```\n@" + login + "\n```\n");
+    const auto mention = Theme::mention.in(Scheme::light);
+    EXPECT_EQ(formatAt("@" + login + " ").foreground().color(), mention);
+    EXPECT_NE(formatAt("@" + login + "x").foreground().color(), mention);
+    EXPECT_NE(formatAt("`").foreground().color(), mention);
+    for (auto* view : m_preview->textViews())
+        for (auto block = view->document()->begin(); block.isValid(); block = block.next())
+            if (block.text().startsWith(u'@') && block.text() == "@" + login)
+                for (auto run = block.begin(); !run.atEnd(); ++run)
+                    EXPECT_NE(run.fragment().charFormat().foreground().color(), mention) << block.text().toStdString();
+}
+
+TEST_F(MarkdownPreviewTest, HostileLinksAreNotLinks)
+{
+    preview("[a](javascript:alert(1)) [b](file:///etc/passwd) [c](data:text/html,x) [d](JAVASCRIPT:x) "
+            "[e](tarvo-task://WEB-12) [f](ftp://x.org) [g](https://x.org) [h](mailto:a@b.org)\n");
+    EXPECT_EQ(anchors(), (QStringList{"https://x.org", "mailto:a@b.org"}));
+    EXPECT_EQ(shownText(), "a b c d e f g h");
+}
+
+TEST_F(MarkdownPreviewTest, TablesKeepShortRowsShortAndAlignColumns)
+{
+    preview("| Name | Count | Note |\n|:---|:---:|---:|\n| a | 1 |\n| WEB-12 | 2 | x |\n");
+    auto* document = m_preview->textViews().front()->document();
+    QTextTable* table = nullptr;
+    for (auto* frame : document->rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable*>(frame);
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->rows(), 3);
+    ASSERT_EQ(table->columns(), 3);
+    EXPECT_EQ(table->cellAt(1, 2).firstCursorPosition().block().text(), "");
+    EXPECT_EQ(table->cellAt(0, 1).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+        Qt::AlignHCenter);
+    EXPECT_EQ(table->cellAt(0, 2).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+        Qt::AlignRight);
+    EXPECT_EQ(table->cellAt(2, 0).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+        Qt::AlignLeft);
+    EXPECT_EQ(anchors(), QStringList{"tarvo-task://WEB-12"});
+}
+
+class LinkHandler : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+TEST_F(MarkdownPreviewTest, ClickingAKnownTaskOpensItAndOtherTaskLinksDoNothing)
+{
+    preview("See WEB-12 and API-3.\n");
+    ASSERT_TRUE(clickOn("WEB-12"));
+    EXPECT_EQ(state().selectedTask(), "WEB-12");
+    state().openFocus("API-3");
+    ASSERT_TRUE(clickOn("WEB-12"));
+    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("WEB-12"));
+    EXPECT_TRUE(m_preview->open("tarvo-task://NOPE-1"));
+    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("WEB-12"));
+}
+
+TEST_F(MarkdownPreviewTest, WebLinksGoToTheDesktop)
+{
+    LinkHandler handler;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &handler, "open");
+    preview("Read [the docs](https://example.org/Docs) now\n");
+    ASSERT_TRUE(clickOn("the docs"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(handler.opened, QList<QUrl>{QUrl("https://example.org/Docs")});
+}
+
+TEST_F(MarkdownPreviewTest, TheDemoOpensAReferenceInPreviewsThatShowIt)
+{
+    preview("Mentions WEB-12 only\n");
+    state().postDemo(TaskRefQuery::demoOpen, {}, {{"id", "API-3"}});
+    EXPECT_NE(state().selectedTask(), "API-3");
+    state().postDemo(TaskRefQuery::demoOpen, {}, {{"id", 12}});
+    state().postDemo(TaskRefQuery::demoOpen, {}, {{"id", "WEB-12"}});
+    EXPECT_EQ(state().selectedTask(), "WEB-12");
+}
+
+TEST_F(MarkdownPreviewTest, ANewTaskListRelinksOnceAndPaintingNeverRebuilds)
+{
+    preview("WEB-12 and OPS-7\n");
+    int rebuilds = 0;
+    QObject::connect(m_preview.get(), &MarkdownPreview::rebuilt, m_preview.get(), [&rebuilds] { ++rebuilds; });
+    QTextDocument* document = m_preview->textViews().front()->document();
+    for (int i = 0; i < 3; ++i)
+        m_preview->grab();
+    EXPECT_EQ(rebuilds, 0);
+    EXPECT_EQ(m_preview->textViews().front()->document(), document);
+    state().setTasks({taskWithId("OPS-7")});
+    state().setTasks({taskWithId("OPS-7"), taskWithId("OPS-8")});
+    ASSERT_TRUE(waitUntil([&] { return rebuilds > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(anchors(), QStringList{"tarvo-task://OPS-7"});
+}
+
+TEST_F(MarkdownPreviewTest, CodeBlocksKeepTheirLinesAndLabelTheirLanguage)
+{
+    preview("Before\n\n```swift\nlet a = 1\n    indented WEB-12\n```\n\n```\nplain\n```\n");
+    // Each code block scrolls on its own, without a scroll bar.
+    const auto views = m_preview->textViews();
+    ASSERT_EQ(views.size(), 3U);
+    QList<QTextFrame*> frames;
+    for (auto* view : views) {
+        frames += view->document()->rootFrame()->childFrames();
+        EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+    ASSERT_EQ(frames.size(), 2);
+    const QTextBlock first = frames[0]->firstCursorPosition().block();
+    EXPECT_EQ(first.text(), "let a = 1");
+    EXPECT_EQ(first.next().text(), "    indented WEB-12");
+    EXPECT_TRUE(first.blockFormat().nonBreakableLines());
+    // The text starts 24 pixels down with a language label above it, 10 without.
+    const auto textTop = [](QTextFrame* frame) {
+        auto* layout = frame->document()->documentLayout();
+        const QTextBlock line = frame->firstCursorPosition().block();
+        const QTextLine firstLine = line.layout()->lineAt(0);
+        return layout->blockBoundingRect(line).top() + firstLine.y() - layout->frameBoundingRect(frame).top();
+    };
+    EXPECT_EQ(textTop(frames[0]), 24);
+    EXPECT_EQ(textTop(frames[1]), 10);
+    EXPECT_TRUE(first.charFormat().fontFixedPitch());
+    EXPECT_TRUE(anchors().isEmpty());
+}
+
+TEST_F(MarkdownPreviewTest, CodeBlocksAreHighlightedOverThePlainColour)
+{
+    preview("```swift\nreturn value // done\n```\n");
+    EXPECT_EQ(formatAt("return").foreground().color(), Theme::Syntax::keyword.in(Scheme::light));
+    EXPECT_EQ(formatAt("value").foreground().color(), Theme::Syntax::plain.in(Scheme::light));
+    EXPECT_EQ(formatAt("// done").foreground().color(), Theme::Syntax::comment.in(Scheme::light));
+}
+
+const char* everyBlockKind = "# Release notes\n\n"
+                             "## What changed\n\n"
+                             "A paragraph with *emphasis*, **strong**, `code`, ~~gone~~, a [link](https://example.org), "
+                             "a task WEB-12 and a mention of @oskarv.\n\n"
+                             "- [x] Build passes\n- [ ] Docs updated\n- A bullet that is long enough to wrap onto a second "
+                             "line in the narrow preview\n3. Third\n4. Fourth\n\n"
+                             "> A quote from the brief, in muted text with a bar along its edge.\n\n"
+                             "```ts\nconst answer = compute(42); // a long line that does not wrap but scrolls sideways\n```\n\n"
+                             "| Area | Owner | Done |\n|:--|:-:|--:|\n| Web | @oskarv | 3 |\n| API | API-3 |\n\n"
+                             "---\n\n"
+                             "[report.pdf](/attachments/report.pdf)\n\n"
+                             "Last words.\n";
+
+TEST_F(MarkdownPreviewTest, RendersEveryBlockKind)
+{
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("markdown-preview"), [this]() -> std::unique_ptr<QWidget> {
+        auto widget = std::make_unique<MarkdownPreview>(&state());
+        widget->setSource(QString::fromUtf8(everyBlockKind));
+        widget->resize(520, widget->sizeHint().height());
+        widget->setPalette(Theme::palette(Scheme::light));
+        return widget;
+    }));
+}
+
+} // namespace markdowntest
+
+#include "MarkdownPreviewTests.moc"

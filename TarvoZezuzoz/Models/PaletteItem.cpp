@@ -2,7 +2,7 @@
 
 namespace {
 
-struct ActionRow {
+struct PaletteActionRow {
     PaletteAction action;
     std::string_view raw;
     std::string_view title;
@@ -10,9 +10,9 @@ struct ActionRow {
     std::vector<std::string_view> keywords;
 };
 
-const std::vector<ActionRow>& actionRows()
+const std::vector<PaletteActionRow>& paletteActionRows()
 {
-    static const std::vector<ActionRow> rows{
+    static const std::vector<PaletteActionRow> rows{
         {PaletteAction::newTask, "newTask", "New task", "plus", {"create", "add", "compose", "brief"}},
         {PaletteAction::newGoal, "newGoal", "New goal…", "scope", {"create", "add", "project"}},
         {PaletteAction::newDoc, "newDoc", "New doc", "doc.badge.plus", {"create", "add", "doc", "plan", "spec", "write", "page"}},
@@ -45,9 +45,9 @@ const std::vector<ActionRow>& actionRows()
     return rows;
 }
 
-const ActionRow& row(PaletteAction action)
+const PaletteActionRow& row(PaletteAction action)
 {
-    return actionRows()[static_cast<std::size_t>(action)];
+    return paletteActionRows()[static_cast<std::size_t>(action)];
 }
 
 } // namespace
@@ -57,7 +57,7 @@ const std::array<PaletteAction, paletteActionCount>& allPaletteActions()
     static const std::array<PaletteAction, paletteActionCount> actions = [] {
         std::array<PaletteAction, paletteActionCount> list{};
         for (std::size_t i = 0; i < list.size(); ++i)
-            list[i] = actionRows()[i].action;
+            list[i] = paletteActionRows()[i].action;
         return list;
     }();
     return actions;
@@ -70,8 +70,8 @@ std::string_view rawValue(PaletteAction action)
 
 std::optional<PaletteAction> paletteActionFromRaw(std::string_view raw)
 {
-    const auto& rows = actionRows();
-    const auto found = std::ranges::find(rows, raw, &ActionRow::raw);
+    const auto& rows = paletteActionRows();
+    const auto found = std::ranges::find(rows, raw, &PaletteActionRow::raw);
     return found == rows.end() ? std::nullopt : std::optional(found->action);
 }
 

@@ -252,6 +252,7 @@ void AppState::installClientCallbacks()
 void AppState::sendFailed(const Wire::ClientMessage& message)
 {
     restoreUnsentCreate(message);
+    forgetUnsentAIDraft(message);
     if (const auto taskId = inFlightTask(message))
         endInFlight(*taskId);
     if (!ZezuzozClient::isQuiet(message))

@@ -624,6 +624,7 @@ private:
     void submitLive(bool sendToPlanning, const std::string& title);
     void submitDemo(bool sendToPlanning, const std::string& title);
     void restoreUnsentCreate(const Wire::ClientMessage& message);
+    void forgetUnsentAIDraft(const Wire::ClientMessage& message);
     void docCreated(const std::string& id);
     void applyWindowClass(bool wide);
     void sendFailed(const Wire::ClientMessage& message);

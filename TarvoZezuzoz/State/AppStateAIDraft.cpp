@@ -84,7 +84,18 @@ void AppState::draftWithAI()
     if (m_draft.goalChosen)
         if (const Wire::Goal* known = factoryGoal(m_draft.goal))
             goal = known->id;
-    m_client->send(Wire::ClientMessageDraftStart{id, std::move(text), std::move(goal), m_draft.agent});
+    // A start the factory never got has no record coming: the card would wait for it forever.
+    if (!m_client->send(Wire::ClientMessageDraftStart{id, std::move(text), std::move(goal), m_draft.agent}))
+        setAIDraftID(std::nullopt);
+}
+
+// The socket took the start and then failed to send it: the draft it began ends, unless a newer one
+// has replaced it since.
+void AppState::forgetUnsentAIDraft(const Wire::ClientMessage& message)
+{
+    const auto* start = std::get_if<Wire::ClientMessageDraftStart>(&message.value());
+    if (start && m_aiDraftID == start->id)
+        setAIDraftID(std::nullopt);
 }
 
 // Safe to call any number of times: a ready result is copied once per request and goal.

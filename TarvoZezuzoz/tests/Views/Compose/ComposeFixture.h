@@ -1,83 +1,126 @@
 #pragma once
 
-// The main window with the composer open, offscreen: in demo mode on the sample organisation or
-// signed in to the fake factory over real sockets. Keys go to the real widgets, and the window is
-// active so the window's Ctrl+Return command reaches them.
+// The composer's AI draft card over an app state signed in to the fake factory, drawn offscreen.
+// Records of the draft come from the factory as "draft.updated" messages over the real socket.
 
-#include <TarvoZezuzoz/Components/Text/MentionPicker.h>
-#include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
-#include <TarvoZezuzoz/Components/Text/MarkdownEditor.h>
-#include <TarvoZezuzoz/Components/Text/MarkdownTextView.h>
-#include <TarvoZezuzoz/Views/Compose/ComposeButton.h>
-#include <TarvoZezuzoz/Views/Compose/ComposeView.h>
-#include <TarvoZezuzoz/Views/Compose/ZezuzozReadingPanel.h>
-#include <TarvoZezuzoz/tests/Shell/ShellFixture.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Views/Compose/AIDraftCard.h>
+#include <TarvoZezuzoz/Views/Compose/DraftTranscriptView.h>
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
-#include <QComboBox>
-#include <QTextEdit>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+#include <boost/json/serialize.hpp>
+
+#include <memory>
 
 namespace composetest {
 
-using livetest::waitUntil;
-
-class ComposeFixture : public shelltest::ShellFixture {
+class ComposeFixture : public statetest::StateFixture {
 protected:
-    // Opens the composer in an active window of that size.
-    ComposeView& composer(QSize size = {1600, 900})
+    ComposeFixture() { Motion::shared().setReduced(true); }
+    ~ComposeFixture() override { Motion::shared().setReduced(false); }
+
+    // Live, with an idea written and a draft asked for; returns the socket.
+    livetest::FakeSocket startDraft(Wire::ServerToClientSnapshot first = livetest::snapshot())
     {
-        window(size);
-        if (!state().isComposing())
-            state().startCompose();
-        settle();
-        window().activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window(), 20000));
-        auto* view = find<ComposeView>(QStringLiteral("ComposeView"));
-        if (!view)
-            throw std::runtime_error("the composer is not shown");
-        view->flush();
-        return *view;
+        livetest::FakeSocket socket = live(std::move(first));
+        ComposeDraft draft;
+        draft.goal = "g1";
+        draft.title = "Faster sign-in";
+        state().setDraft(draft);
+        state().draftWithAI();
+        EXPECT_TRUE(state().aiDraftID());
+        return socket;
     }
 
-    QTextEdit& title() { return *composer().titleField(); }
-    MarkdownTextView& brief() { return *composer().briefEditor()->textView(); }
-
-    // Lets the composer catch up with the state.
-    void catchUp()
+    AIDraftCard& card()
     {
-        settle();
-        if (auto* view = find<ComposeView>(QStringLiteral("ComposeView")))
-            view->flush();
-        // Lays out what the rebuild changed.
-        QCoreApplication::processEvents();
+        if (!m_card) {
+            m_card = std::make_unique<AIDraftCard>(state());
+            m_card->resize(560, m_card->sizeHint().height());
+            m_card->show();
+        }
+        m_card->flush();
+        return *m_card;
     }
 
-    void typeInto(QWidget& widget, const QString& text)
+    // A record of the followed draft in this state, ready to be filled in and delivered.
+    Wire::Draft record(const char* draftState)
     {
-        widget.setFocus();
-        QTest::keyClicks(&widget, text);
-        catchUp();
+        Wire::Draft draft;
+        draft.id = state().aiDraftID().value_or("");
+        draft.agent = "claude";
+        draft.state = Wire::DraftState::fromRaw(draftState);
+        return draft;
     }
 
-    void pressSend(QWidget& widget)
+    void deliverDraft(livetest::FakeSocket& socket, const Wire::Draft& draft)
     {
-        QTest::keyClick(&widget, Qt::Key_Return, Qt::ControlModifier);
-        catchUp();
+        deliver(socket, Wire::ServerToClientDraftUpdated{draft}, [&] {
+            const auto found = client().drafts().find(draft.id);
+            return found != client().drafts().end() && found->second == draft;
+        });
+        card();
     }
 
     template <class T = QWidget>
-    T* inPanel(const QString& name)
+    T* find(const QString& name)
     {
-        return composer().readingPanel()->findChild<T*>(name);
+        return card().findChild<T*>(name);
     }
 
-    QString panelText(const QString& name)
+    QString labelText(const QString& name)
     {
-        auto* label = inPanel<QLabel>(name);
-        return label ? label->text() : QString();
+        auto* found = find<QLabel>(name);
+        return found ? found->text() : QString();
     }
 
-    QString toastText() { return state().toast() ? QString::fromStdString(state().toast()->text) : QString(); }
+    void click(const QString& name)
+    {
+        auto* button = find<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        card();
+    }
+
+    // The types of the frames sent after the subscription, in order.
+    std::vector<std::string> sentTypes(const livetest::FakeSocket& socket)
+    {
+        std::vector<std::string> types;
+        for (const auto& frame : sent(socket))
+            if (frame.is_object() && frame.as_object().contains("type") && frame.as_object().at("type") != "subscribe")
+                types.emplace_back(frame.as_object().at("type").as_string());
+        return types;
+    }
+
+    // Everything sent so far, made sure of by asking for a new draft and waiting until that start
+    // arrived (the card must be gone by then, so nothing is cancelled on the way).
+    std::vector<std::string> sentBeforeNextStart(livetest::FakeSocket& socket)
+    {
+        EXPECT_FALSE(state().aiDraftID());
+        const std::size_t before = sentTypes(socket).size();
+        state().draftWithAI();
+        EXPECT_TRUE(livetest::waitUntil([&] { return sentTypes(socket).size() > before; }));
+        std::vector<std::string> types = sentTypes(socket);
+        EXPECT_EQ(types.back(), "draft.start");
+        types.pop_back();
+        return types;
+    }
+
+    void saveRender(const QString& name)
+    {
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            card().resize(560, card().sizeHint().height());
+            EXPECT_TRUE(drawInScheme(card(), scheme).save(renderPath(name + QLatin1Char('-') + QLatin1String(schemeName(scheme)))));
+        }
+    }
+
+private:
+    std::unique_ptr<AIDraftCard> m_card;
 };
 
 } // namespace composetest

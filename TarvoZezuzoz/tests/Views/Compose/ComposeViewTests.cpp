@@ -3,7 +3,7 @@
 // outlives leaving the composer and a send that did not go out. Against the fake factory the task
 // goes out as one create message over a real socket.
 
-#include "ComposeFixture.h"
+#include "ComposerWindowFixture.h"
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeTemplates.h>
@@ -11,7 +11,7 @@
 namespace composetest {
 namespace {
 
-class Composer : public ComposeFixture {};
+class Composer : public ComposerWindowFixture {};
 
 TEST_F(Composer, TheRouterShowsTheComposerWithItsTitleFocusedAndTheCaretAtTheEnd)
 {
@@ -177,7 +177,7 @@ TEST_F(Composer, RendersWideAndNarrowInBothSchemes)
 
 // Signed in to the fake factory ------------------------------------------------------------------------
 
-class LiveComposer : public ComposeFixture {
+class LiveComposer : public ComposerWindowFixture {
 protected:
     livetest::FakeSocket socket = live();
 

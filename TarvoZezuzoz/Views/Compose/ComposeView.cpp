@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Compose/AIDraftCard.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeButton.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeTemplates.h>
 #include <TarvoZezuzoz/Views/Compose/ZezuzozReadingPanel.h>
@@ -248,6 +249,9 @@ QWidget* ComposeView::buildEditorColumn(QWidget* parent)
     m_templatesHost = new QVBoxLayout;
     m_templatesHost->setContentsMargins(0, 0, 0, 0);
     stack->addLayout(m_templatesHost);
+    m_aiCardHost = new QVBoxLayout;
+    m_aiCardHost->setContentsMargins(0, 0, 0, 0);
+    stack->addLayout(m_aiCardHost);
     buildEditor(column);
     stack->addWidget(m_editor);
     stack->addStretch();
@@ -327,6 +331,7 @@ void ComposeView::refresh()
     if (const QString body = composeText(m_state.draft().body); m_editor->text() != body)
         m_editor->setText(body);
     refreshTemplates();
+    refreshAIDraftCard();
     m_panel->setReading(BriefReading(m_state.draft().body, ZezuzozData::people(m_state.liveData())));
     refreshActionBar();
     applyLayout();
@@ -401,6 +406,21 @@ void ComposeView::refreshTemplates()
     }, m_templates));
     row->addStretch();
     m_templatesHost->addWidget(m_templates);
+}
+
+void ComposeView::refreshAIDraftCard()
+{
+    const bool asked = m_state.aiDraftID().has_value();
+    if (asked == (m_aiCard != nullptr))
+        return;
+    if (!asked) {
+        delete m_aiCard;
+        m_aiCard = nullptr;
+        return;
+    }
+    m_aiCard = new AIDraftCard(m_state, m_editorColumn);
+    m_aiCard->setObjectName(QStringLiteral("compose.aiDraftCard"));
+    m_aiCardHost->addWidget(m_aiCard);
 }
 
 void ComposeView::refreshActionBar()

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class AIDraftCard;
 class AppState;
 class ComposeButton;
 class MarkdownEditor;
@@ -38,6 +39,8 @@ public:
     bool isStacked() const { return m_stacked; }
     QTextEdit* titleField() const { return m_title; }
     MarkdownEditor* briefEditor() const { return m_editor; }
+    // The AI draft's card, shown between the starting points and the brief while a draft is asked for.
+    AIDraftCard* aiDraftCard() const { return m_aiCard; }
     ZezuzozReadingPanel* readingPanel() const { return m_panel; }
     // Rebuilds now what changed since the last rebuild.
     void flush();
@@ -58,6 +61,7 @@ private:
     void refreshHeader();
     void refreshTitle();
     void refreshTemplates();
+    void refreshAIDraftCard();
     void refreshActionBar();
     void applyLayout();
     void watchClient();
@@ -84,6 +88,8 @@ private:
     QTextEdit* m_title = nullptr;
     QWidget* m_templates = nullptr;
     QVBoxLayout* m_templatesHost = nullptr;
+    QVBoxLayout* m_aiCardHost = nullptr;
+    AIDraftCard* m_aiCard = nullptr;
     MarkdownEditor* m_editor = nullptr;
     ZezuzozReadingPanel* m_panel = nullptr;
     QWidget* m_actionBar = nullptr;

@@ -6,7 +6,8 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/InlineTextFormat.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/ReadingPanelRules.h>
+#include <TarvoZezuzoz/Models/ReadingPanel.h>
+#include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -211,6 +212,12 @@ QVariant panelOptional(const std::optional<std::string>& value)
     return value ? QVariant(panelText(*value)) : QVariant(QString());
 }
 
+void panelAddOptions(QComboBox& box, const std::vector<ReadingPanel::PickerOption>& options)
+{
+    for (const ReadingPanel::PickerOption& option : options)
+        box.addItem(panelText(option.title), panelOptional(option.value));
+}
+
 std::optional<std::string> panelChosen(const QVariant& value)
 {
     const QString text = value.toString();
@@ -232,17 +239,7 @@ QString panelRiskTitle(RiskLevel level)
 
 Symbol panelProofSymbol(DoneCriterion::ProofKind kind)
 {
-    switch (kind) {
-    case DoneCriterion::ProofKind::screenshot:
-        return "photo"_symbol;
-    case DoneCriterion::ProofKind::video:
-        return "play.rectangle"_symbol;
-    case DoneCriterion::ProofKind::terminal:
-        return "terminal"_symbol;
-    case DoneCriterion::ProofKind::tests:
-        return "checklist"_symbol;
-    }
-    return "terminal"_symbol;
+    return Icons::find(ReadingPanel::proofSymbol(kind)).value_or("terminal"_symbol);
 }
 
 QWidget* panelHeaderRow(QWidget* parent, QWidget* title, QWidget* trailing)
@@ -345,9 +342,7 @@ void ZezuzozReadingPanel::addRepoRow(QVBoxLayout& rows)
     if (!goal || goal->repos.size() < 2)
         return;
     QComboBox* box = panelPicker(rows.parentWidget());
-    box->addItem(panelText(goal->repos.front()) + QStringLiteral(" (default)"), QString());
-    for (std::size_t i = 1; i < goal->repos.size(); ++i)
-        box->addItem(panelText(goal->repos[i]), panelText(goal->repos[i]));
+    panelAddOptions(*box, ReadingPanel::repoOptions(goal->repos));
     const auto& repo = m_state.draft().repo;
     panelSelect(*box, panelOptional(repo), panelText(repo.value_or(std::string())));
     connect(box, &QComboBox::activated, this, [this, box](int index) {
@@ -361,12 +356,12 @@ void ZezuzozReadingPanel::addRepoRow(QVBoxLayout& rows)
 void ZezuzozReadingPanel::addAgentRow(QVBoxLayout& rows)
 {
     QComboBox* box = panelPicker(rows.parentWidget());
-    box->addItem(panelText(ReadingPanelRules::agentTitle("claude")), QString());
+    box->addItem(panelText(ReadingPanelLabels::agentTitle("claude")), QString());
     for (const std::string& kind : m_state.liveAgents())
         if (kind != "claude")
-            box->addItem(panelText(ReadingPanelRules::agentTitle(kind)), panelText(kind));
+            box->addItem(panelText(ReadingPanelLabels::agentTitle(kind)), panelText(kind));
     const auto& agent = m_state.draft().agent;
-    panelSelect(*box, panelOptional(agent), panelText(ReadingPanelRules::agentTitle(agent.value_or(std::string()))));
+    panelSelect(*box, panelOptional(agent), panelText(ReadingPanelLabels::agentTitle(agent.value_or(std::string()))));
     connect(box, &QComboBox::activated, this, [this, box](int index) {
         ComposeDraft draft = m_state.draft();
         draft.agent = panelChosen(box->itemData(index));
@@ -380,9 +375,10 @@ void ZezuzozReadingPanel::addPlannerRow(QVBoxLayout& rows)
     QComboBox* box = panelPicker(rows.parentWidget());
     ComposeDraft automatic = m_state.draft();
     automatic.agent.reset();
-    box->addItem(QStringLiteral("Auto · ") + panelText(m_state.assignee(automatic).name), QString());
+    std::vector<std::pair<Agent, int>> loads;
     for (const Agent& agent : ZezuzozData::agents())
-        box->addItem(panelText(ReadingPanelRules::plannerOption(agent.name, m_state.load(agent))), panelText(agent.name));
+        loads.emplace_back(agent, m_state.load(agent));
+    panelAddOptions(*box, ReadingPanel::plannerOptions(m_state.assignee(automatic).name, loads));
     const auto& agent = m_state.draft().agent;
     panelSelect(*box, panelOptional(agent), panelText(agent.value_or(std::string())));
     connect(box, &QComboBox::activated, this, [this, box](int index) {
@@ -403,7 +399,7 @@ void ZezuzozReadingPanel::addTicketsRow(QVBoxLayout& rows)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     for (const TicketLink& ticket : tickets)
-        layout->addWidget(new PanelTag(panelText(ticket.key), ThemeColor::of(ReadingPanelRules::ticketColor(ticket.system)), true, line));
+        layout->addWidget(new PanelTag(panelText(ticket.key), ThemeColor::of(ReadingPanelLabels::ticketColor(ticket.system)), true, line));
     panelRow(rows, QStringLiteral("Tickets"), line, QStringLiteral("readingPanel.tickets"));
 }
 
@@ -421,7 +417,7 @@ void ZezuzozReadingPanel::addFromRow(QVBoxLayout& rows)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
     layout->addWidget(new AgentAvatar(request->requester, 16, false, false, line));
-    layout->addWidget(panelLabel(panelText(ReadingPanelRules::fromText(*request)), Theme::text, panelRowSize, line));
+    layout->addWidget(panelLabel(panelText(ReadingPanel::requestOrigin(*request)), Theme::text, panelRowSize, line));
     panelRow(rows, QStringLiteral("From"), line, QStringLiteral("readingPanel.from"));
 }
 
@@ -448,7 +444,7 @@ void ZezuzozReadingPanel::addNotifiesRow(QVBoxLayout& rows)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
     layout->addWidget(new Facepile(m_reading.mentions, 18, Theme::cardBG, line));
-    ThemedLabel* names = panelLabel(panelText(ReadingPanelRules::firstNames(m_reading.mentions)), Theme::text, panelRowSize, line);
+    ThemedLabel* names = panelLabel(panelText(ReadingPanel::notifiedNames(m_reading.mentions)), Theme::text, panelRowSize, line);
     names->setObjectName(QStringLiteral("readingPanel.notifiedNames"));
     layout->addWidget(names);
     panelRow(rows, QStringLiteral("Notifies"), line, QStringLiteral("readingPanel.notifies"));
@@ -458,12 +454,11 @@ QWidget* ZezuzozReadingPanel::doneWhenCard()
 {
     auto* card = new PanelCard(9, m_content);
     card->setObjectName(QStringLiteral("readingPanel.doneWhen"));
-    ThemedLabel* count = panelLabel(panelText(ReadingPanelRules::checksCount(m_reading.doneWhen.size())), Theme::textMuted, 11.5, card);
+    ThemedLabel* count = panelLabel(panelText(ReadingPanel::checkCount(m_reading.doneWhen.size())), Theme::textMuted, 11.5, card);
     count->setObjectName(QStringLiteral("readingPanel.checksCount"));
     card->rows().addWidget(panelHeaderRow(card, new SectionLabel(QStringLiteral("Done when"), card), count));
     if (m_reading.doneWhen.empty()) {
-        ThemedLabel* hint = panelWrapped(QStringLiteral("Add a “## Done when” checklist. Each item becomes a check the builder must prove "
-                                                   "with a screenshot, video, terminal output or test results."),
+        ThemedLabel* hint = panelWrapped(QString::fromUtf8(ReadingPanel::emptyChecklistHint),
                                     Theme::textMuted, 12, card);
         hint->setObjectName(QStringLiteral("readingPanel.checklistHint"));
         card->rows().addWidget(hint);
@@ -486,15 +481,15 @@ QWidget* ZezuzozReadingPanel::doneWhenCard()
 QWidget* ZezuzozReadingPanel::riskCard()
 {
     const RiskPolicy policy = m_state.policy();
-    const RiskLevel level = ReadingPanelRules::areaLevel(policy, m_reading.areas);
-    const ThemeColor areaColor = ThemeColor::of(ReadingPanelRules::areaColor(level));
+    const RiskLevel level = ReadingPanel::areaLevel(policy, m_reading.areas);
+    const ThemeColor areaColor = ThemeColor::of(ReadingPanel::areaColour(level));
     auto* card = new PanelCard(9, m_content);
     card->setObjectName(QStringLiteral("readingPanel.risk"));
     auto* badge = new PanelTag(panelRiskTitle(level), areaColor, false, card);
     badge->setObjectName(QStringLiteral("readingPanel.riskBadge"));
     card->rows().addWidget(panelHeaderRow(card, new SectionLabel(QStringLiteral("Risk preview"), card), badge));
     if (m_reading.areas.empty()) {
-        ThemedLabel* none = panelLabel(QStringLiteral("No sensitive areas mentioned."), Theme::textMuted, 12, card);
+        ThemedLabel* none = panelLabel(QString::fromUtf8(ReadingPanel::noAreasText), Theme::textMuted, 12, card);
         none->setObjectName(QStringLiteral("readingPanel.noAreas"));
         card->rows().addWidget(none);
     } else {
@@ -508,7 +503,7 @@ QWidget* ZezuzozReadingPanel::riskCard()
         chips->addStretch();
         card->rows().addLayout(chips);
     }
-    ThemedLabel* note = panelWrapped(panelText(ReadingPanelRules::sizeNote(policy)), Theme::textFaint, 11.5, card);
+    ThemedLabel* note = panelWrapped(panelText(ReadingPanel::sizeNote(policy)), Theme::textFaint, 11.5, card);
     note->setObjectName(QStringLiteral("readingPanel.sizeNote"));
     card->rows().addWidget(note);
     return card;
@@ -517,8 +512,8 @@ QWidget* ZezuzozReadingPanel::riskCard()
 QWidget* ZezuzozReadingPanel::nextCard()
 {
     const RiskPolicy policy = m_state.policy();
-    const RiskLevel level = ReadingPanelRules::areaLevel(policy, m_reading.areas);
-    const auto steps = ReadingPanelRules::nextSteps(policy, level, m_state.assignee(m_state.draft()).name);
+    const RiskLevel level = ReadingPanel::areaLevel(policy, m_reading.areas);
+    const auto steps = ReadingPanel::steps(m_state.assignee(m_state.draft()).name, policy, level);
     auto* card = new PanelCard(10, m_content);
     card->setObjectName(QStringLiteral("readingPanel.next"));
     card->rows().addWidget(new SectionLabel(QStringLiteral("What happens next"), card));

@@ -248,9 +248,16 @@ TEST_F(LiveComposer, TheAIButtonIsBusyAtOnceAfterAskingWithItsHelpText)
     ai->click();
     catchUp();
     ASSERT_TRUE(state().aiDraftID());
+    ASSERT_TRUE(composer().aiDraftCard());
+    EXPECT_TRUE(composer().aiDraftCard()->isVisibleTo(&composer()));
+    EXPECT_LT(find(QStringLiteral("compose.templates"))->geometry().bottom(), composer().aiDraftCard()->geometry().top());
+    EXPECT_LT(composer().aiDraftCard()->geometry().bottom(), composer().briefEditor()->geometry().top());
     ai = find<ComposeButton>(QStringLiteral("compose.draftWithAI"));
     ASSERT_TRUE(ai);
     EXPECT_FALSE(ai->isEnabled());
+    state().cancelAIDraft();
+    catchUp();
+    EXPECT_FALSE(composer().aiDraftCard());
 }
 
 } // namespace

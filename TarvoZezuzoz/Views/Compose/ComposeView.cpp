@@ -232,6 +232,8 @@ QWidget* ComposeView::buildContent()
     m_panel = new ZezuzozReadingPanel(m_state, m_block);
     m_columns->addWidget(m_editorColumn, 1);
     m_columns->addWidget(m_panel);
+    // Room the columns do not need stays after them, never between the editor and a panel below it.
+    m_columns->addStretch();
     return content;
 }
 

@@ -156,6 +156,30 @@ private:
     int m_naturalWidth = 0;
 };
 
+// A step's number centred on a small filled circle.
+class PanelStepNumber final : public QLabel {
+public:
+    PanelStepNumber(int number, QWidget* parent) : QLabel(QString::number(number), parent)
+    {
+        QFont digits = Theme::font(10.5, QFont::DemiBold);
+        digits.setStyleStrategy(QFont::PreferAntialias);
+        setFont(digits);
+        setFixedSize(16, 16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::fill.in(*this));
+        painter.drawEllipse(QRectF(rect()));
+        painter.setPen(Theme::textMuted.in(*this));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
 QString panelText(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -520,11 +544,7 @@ QWidget* ZezuzozReadingPanel::nextCard()
     for (std::size_t i = 0; i < steps.size(); ++i) {
         auto* line = new QHBoxLayout;
         line->setSpacing(8);
-        ThemedLabel* number = panelLabel(QString::number(i + 1), Theme::textMuted, 10.5, card, QFont::DemiBold);
-        number->setFixedSize(16, 16);
-        number->setAlignment(Qt::AlignCenter);
-        number->setStyleSheet(QStringLiteral("border-radius: 8px;"));
-        line->addWidget(number, 0, Qt::AlignTop);
+        line->addWidget(new PanelStepNumber(int(i + 1), card), 0, Qt::AlignTop);
         ThemedLabel* text = panelWrapped(panelText(steps[i]), Theme::text, 12, card);
         text->setObjectName(QStringLiteral("readingPanel.step") + QString::number(i + 1));
         line->addWidget(text, 1);

@@ -290,7 +290,27 @@ ZezuzozReadingPanel::ZezuzozReadingPanel(AppState& state, QWidget* parent) : QWi
 void ZezuzozReadingPanel::setReading(BriefReading reading)
 {
     m_reading = std::move(reading);
+    Inputs now = inputs();
+    if (m_shown == now)
+        return;
+    m_shown = std::move(now);
     rebuild();
+}
+
+ZezuzozReadingPanel::Inputs ZezuzozReadingPanel::inputs() const
+{
+    Inputs now{m_reading, m_state.draft(), m_state.policy(), signedIn(), {}, {}, m_state.liveAgents(), {},
+               m_state.assignee(m_state.draft()).name, false};
+    for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
+        now.goals.push_back(goal.id + '\n' + goal.name);
+    if (now.signedIn)
+        if (const Wire::Goal* goal = m_state.client()->goal(now.draft.goal))
+            now.repos = goal->repos;
+    for (const Agent& agent : ZezuzozData::agents())
+        now.loads.push_back(m_state.load(agent));
+    if (now.draft.intakeID)
+        now.fromFound = std::ranges::find(m_state.intake(), *now.draft.intakeID, &IntakeRequest::id) != m_state.intake().end();
+    return now;
 }
 
 bool ZezuzozReadingPanel::signedIn() const

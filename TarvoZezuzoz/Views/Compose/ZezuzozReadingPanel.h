@@ -3,11 +3,18 @@
 // The column beside the composer's brief that tells, while the person types, how the factory reads
 // the brief: where the task goes and who works on it (with pickers that edit the draft), the checks
 // the builder must prove, the risk under the policy in force and what happens next. It keeps no
-// state: every `setReading` rebuilds it from the reading and the app state.
+// state: it is rebuilt from the reading and the app state whenever something it shows changed, and
+// only then, so a picker a person holds open stays open while unrelated state moves on.
 
 #include <TarvoZezuzoz/Models/BriefReading.h>
+#include <TarvoZezuzoz/Models/ComposeDraft.h>
+#include <TarvoZezuzoz/Models/RiskModel.h>
 
 #include <QWidget>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 class AppState;
 class QComboBox;
@@ -23,6 +30,21 @@ public:
     const BriefReading& reading() const { return m_reading; }
 
 private:
+    // Everything the panel shows, to tell whether a rebuild would change anything.
+    struct Inputs {
+        BriefReading reading;
+        ComposeDraft draft;
+        RiskPolicy policy;
+        bool signedIn = false;
+        std::vector<std::string> goals;
+        std::vector<std::string> repos;
+        std::vector<std::string> agents;
+        std::vector<int> loads;
+        std::string assignee;
+        bool fromFound = false;
+        friend bool operator==(const Inputs&, const Inputs&) = default;
+    };
+    Inputs inputs() const;
     void rebuild();
     QWidget* header();
     QWidget* detailsCard();
@@ -41,5 +63,6 @@ private:
 
     AppState& m_state;
     BriefReading m_reading;
+    std::optional<Inputs> m_shown;
     QWidget* m_content = nullptr;
 };

@@ -7,6 +7,9 @@
 #include <TarvoZezuzoz/Models/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
+#include <QAbstractItemView>
+#include <QPointer>
+
 namespace composetest {
 namespace {
 
@@ -142,6 +145,27 @@ TEST_F(Panel, PickersWriteTheDraftAndTheStepsFollowThePlanner)
     QTest::keyClick(runsOn, Qt::Key_End);
     catchUp();
     EXPECT_TRUE(state().draft().shareable);
+}
+
+// The demo's timed changes arrive while a person has a picker open: the picker stays open.
+TEST_F(Panel, APickerStaysOpenWhileOtherStateChanges)
+{
+    composer();
+    QPointer<QComboBox> planner = inPanel<QComboBox>(QStringLiteral("readingPanel.planner"));
+    ASSERT_TRUE(planner);
+    planner->showPopup();
+    ASSERT_TRUE(waitUntil([&] { return planner && planner->view()->isVisible(); }));
+    std::vector<ZezuzozTask> tasks = state().tasks();
+    ASSERT_FALSE(tasks.empty());
+    tasks.front().title += " (renamed)";
+    state().setTasks(tasks);
+    catchUp();
+    ASSERT_TRUE(planner);
+    EXPECT_TRUE(planner->view()->isVisible());
+    planner->hidePopup();
+    QTest::keyClick(planner, Qt::Key_End);
+    catchUp();
+    EXPECT_EQ(state().draft().agent, ZezuzozData::agents().back().name);
 }
 
 class LivePanel : public Panel {

@@ -12,7 +12,6 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
-#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>

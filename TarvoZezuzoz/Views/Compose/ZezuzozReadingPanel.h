@@ -17,7 +17,6 @@
 #include <vector>
 
 class AppState;
-class QComboBox;
 class QVBoxLayout;
 
 class ZezuzozReadingPanel final : public QWidget {

@@ -5,7 +5,7 @@
 
 #include "ComposerWindowFixture.h"
 
-#include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeTemplates.h>
 
 namespace composetest {
@@ -133,6 +133,19 @@ TEST_F(Composer, TheActionBarShowsDiscardAndTheSetAsideNoteOnlyForDraftsWorthKee
     find<ComposeButton>(QStringLiteral("compose.discard"))->click();
     catchUp();
     EXPECT_FALSE(state().isComposing());
+}
+
+TEST_F(Composer, ThePreviewTabRendersTheBriefAtTheComposersSize)
+{
+    ComposeView& view = composer();
+    typeInto(brief(), QStringLiteral("Some **bold** words"));
+    view.briefEditor()->setPreviewing(true);
+    catchUp();
+    auto* preview = view.briefEditor()->findChild<MarkdownPreview*>();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisibleTo(&view));
+    EXPECT_EQ(preview->source(), QStringLiteral("Some **bold** words"));
+    EXPECT_DOUBLE_EQ(preview->baseSize(), 13.5);
 }
 
 TEST_F(Composer, InDemoModeThereIsNoAIButtonAndTheRowStartsFromTheTemplates)

@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextCursor>

@@ -4,7 +4,9 @@
 #include "ShellRefresh.h"
 
 #include <TarvoZezuzoz/Components/ZezuzozLoadingView.h>
+#include <TarvoZezuzoz/Models/ComposeLayout.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Compose/ComposeView.h>
 
 #include <QStackedLayout>
 
@@ -63,7 +65,7 @@ QWidget* DestinationRouter::makePage()
         return loading;
     }
     if (m_state.isComposing())
-        return PlaceholderPages::composePage(this);
+        return new ComposeView(m_state, ComposeLayout::editorWidth, ComposeLayout::panelWidth, this);
     if (const auto& focused = m_state.focusedTask())
         return PlaceholderPages::taskPage(*focused, m_state.task(*focused), signedIn(m_state), this);
     return PlaceholderPages::destinationPage(m_state.destination(), signedIn(m_state), this);

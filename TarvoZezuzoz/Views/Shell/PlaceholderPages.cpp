@@ -76,12 +76,6 @@ QWidget* destinationPage(const Destination& destination, bool signedIn, QWidget*
     return page(view, std::move(state), parent);
 }
 
-QWidget* composePage(QWidget* parent)
-{
-    return page(QStringLiteral("ComposeView"), EmptyState{QStringLiteral("New task"), "plus"_symbol, std::nullopt, std::nullopt, std::nullopt},
-                parent);
-}
-
 QWidget* taskPage(const std::string& id, const ZezuzozTask* task, bool signedIn, QWidget* parent)
 {
     const QString shownId = QString::fromStdString(id);

@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Components/ZezuzozLoadingView.h>
 #include <TarvoZezuzoz/Models/ComposeLayout.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
 
@@ -68,7 +69,11 @@ QWidget* DestinationRouter::makePage()
         return new ComposeView(m_state, ComposeLayout::editorWidth, ComposeLayout::panelWidth, this);
     if (const auto& focused = m_state.focusedTask())
         return PlaceholderPages::taskPage(*focused, m_state.task(*focused), signedIn(m_state), this);
-    return PlaceholderPages::destinationPage(m_state.destination(), signedIn(m_state), this);
+    const Destination& destination = m_state.destination();
+    const QString goalName = destination.kind() == Destination::Kind::goal
+        ? QString::fromStdString(ZezuzozData::goal(m_state.liveData(), destination.payload()).name)
+        : QString();
+    return PlaceholderPages::destinationPage(destination, goalName, signedIn(m_state), this);
 }
 
 void DestinationRouter::rebuild()

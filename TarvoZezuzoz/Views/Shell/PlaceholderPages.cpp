@@ -58,7 +58,7 @@ QWidget* page(const QString& view, EmptyState state, QWidget* parent)
 
 } // namespace
 
-QWidget* destinationPage(const Destination& destination, bool signedIn, QWidget* parent)
+QWidget* destinationPage(const Destination& destination, const QString& goalName, bool signedIn, QWidget* parent)
 {
     const PageRow* row = &pageRows.front();
     for (const PageRow& candidate : pageRows)
@@ -69,7 +69,7 @@ QWidget* destinationPage(const Destination& destination, bool signedIn, QWidget*
         view = QStringLiteral("LiveMachinesView");
     QString title = ShellTexts::pageTitle(destination.kind()).title;
     if (destination.kind() == Kind::goal)
-        title = QString::fromStdString(destination.payload());
+        title = goalName;
     EmptyState state{title, row->icon, std::nullopt, std::nullopt, std::nullopt};
     if (destination.kind() == Kind::doc)
         state.detail = QString::fromStdString(destination.payload());

@@ -84,7 +84,6 @@ QWidget* ZezuzozSidebar::makeSections(QWidget* parent)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* sections = new QWidget(scroll);
-    sections->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(sections);
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(0);
@@ -102,6 +101,8 @@ QWidget* ZezuzozSidebar::makeSections(QWidget* parent)
     column->addWidget(m_machines);
     column->addStretch(1);
     scroll->setWidget(sections);
+    // The scroll area fills what it holds with the window's colour; the sidebar's own shows through.
+    sections->setAutoFillBackground(false);
     return scroll;
 }
 

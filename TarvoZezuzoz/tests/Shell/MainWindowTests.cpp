@@ -63,7 +63,7 @@ TEST_F(MainWindowTest, DemoWindowRendersWideAndNarrowInBothSchemes)
         EXPECT_FALSE(shows(QStringLiteral("statusbar.word"))) << "no status word without a factory";
         EXPECT_FALSE(shows(QStringLiteral("connection.banner")));
         EXPECT_EQ(pageName(), QStringLiteral("GoalView"));
-        EXPECT_EQ(pageTitle(), QString::fromUtf8(AppState::startGoal.data(), qsizetype(AppState::startGoal.size())));
+        EXPECT_EQ(pageTitle(), QStringLiteral("Auth overhaul")) << "the start goal by its name";
         for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
             window().setPalette(Theme::palette(scheme));
             settle();
@@ -214,6 +214,15 @@ TEST_F(MainWindowTest, RouterShowsEachDestinationOnItsOwnPage)
         EXPECT_EQ(pageName(), QLatin1String(row.view));
         EXPECT_EQ(window().screenName().isEmpty(), false);
     }
+}
+
+// Goals are kept by id; a person reads the goal's name.
+TEST_F(MainWindowTest, AGoalsPageIsTitledWithTheGoalsNameNotItsId)
+{
+    window();
+    state().setDestination(Destination::goal("goal-billing"));
+    settle();
+    EXPECT_EQ(pageTitle(), QStringLiteral("Billing v2"));
 }
 
 TEST_F(MainWindowTest, GoalEditorCoversThePageAndKeepsIt)

@@ -556,8 +556,16 @@ void MarkdownEditor::showEvent(QShowEvent* event)
 void MarkdownEditor::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    delete m_mentionPicker;
-    delete m_taskPicker;
+    // The pickers are children of the window, which may be hiding its children right now: deleting
+    // one here would pull it from under that walk. They go once it is over.
+    for (QWidget* picker : {static_cast<QWidget*>(m_mentionPicker.data()), static_cast<QWidget*>(m_taskPicker.data())}) {
+        if (picker) {
+            picker->hide();
+            picker->deleteLater();
+        }
+    }
+    m_mentionPicker = nullptr;
+    m_taskPicker = nullptr;
 }
 
 void MarkdownEditor::paintEvent(QPaintEvent*)

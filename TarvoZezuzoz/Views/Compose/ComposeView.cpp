@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
 
+#include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownEditor.h>
@@ -22,7 +23,6 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QPainter>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTextEdit>
@@ -96,30 +96,6 @@ protected:
 
 private:
     void fitHeight() { setFixedHeight(qMax(fontMetrics().height(), qCeil(document()->size().height())) + 4); }
-};
-
-// The goal's colour in a small dot.
-class ComposeGoalDot final : public QWidget {
-public:
-    explicit ComposeGoalDot(QWidget* parent) : QWidget(parent) { setFixedSize(7, 7); }
-    void setColor(ThemeColor color)
-    {
-        m_color = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color.in(*this));
-        painter.drawEllipse(rect());
-    }
-
-private:
-    ThemeColor m_color = Theme::textMuted;
 };
 
 // The Preview tab of the brief: the app's Markdown renderer at the composer's body size.
@@ -271,7 +247,7 @@ QWidget* ComposeView::buildHeader(QWidget* parent)
     row->addWidget(new SymbolView("square.and.pencil"_symbol, Theme::accent, 12.5, header));
     row->addWidget(new ThemedLabel(QStringLiteral("New task"), Theme::textMuted, font, header));
     row->addWidget(new ThemedLabel(QStringLiteral("·"), Theme::textFaint, font, header));
-    auto* dot = new ComposeGoalDot(header);
+    auto* dot = new ColorDot(Theme::textMuted, header);
     m_goalDot = dot;
     row->addWidget(dot);
     m_goalName = new ThemedLabel(QString(), Theme::textMuted, font, header);
@@ -349,7 +325,7 @@ void ComposeView::refreshHeader()
     const bool known = std::ranges::any_of(ZezuzozData::activeGoals(m_state.liveData()),
                                            [&](const Goal& active) { return active.id == goal.id; });
     m_goalName->setText(known ? composeText(goal.name) : composeText(m_state.draft().goal));
-    static_cast<ComposeGoalDot*>(m_goalDot)->setColor(known ? ThemeColor::of(goal.color) : Theme::textMuted);
+    m_goalDot->setColor(known ? ThemeColor::of(goal.color) : Theme::textMuted);
 }
 
 void ComposeView::refreshTitle()

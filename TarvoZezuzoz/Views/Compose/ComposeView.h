@@ -14,6 +14,7 @@
 
 class AIDraftCard;
 class AppState;
+class ColorDot;
 class ComposeButton;
 class MarkdownEditor;
 class QBoxLayout;
@@ -84,7 +85,7 @@ private:
     QBoxLayout* m_columns = nullptr;
     QWidget* m_editorColumn = nullptr;
     ThemedLabel* m_goalName = nullptr;
-    QWidget* m_goalDot = nullptr;
+    ColorDot* m_goalDot = nullptr;
     QTextEdit* m_title = nullptr;
     QWidget* m_templates = nullptr;
     QVBoxLayout* m_templatesHost = nullptr;

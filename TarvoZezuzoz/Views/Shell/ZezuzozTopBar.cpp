@@ -8,6 +8,7 @@
 #include "ShellTexts.h"
 
 #include <TarvoZezuzoz/Components/AppearanceButton.h>
+#include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -46,25 +47,6 @@ QWidget* row(QWidget* parent, int spacing, std::initializer_list<QWidget*> items
         layout->addWidget(item, 0, Qt::AlignVCenter);
     return holder;
 }
-
-// A 7-pixel dot in one colour.
-class Dot final : public QWidget {
-public:
-    Dot(ThemeColor color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(7, 7); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color.in(*this));
-        painter.drawEllipse(rect());
-    }
-
-private:
-    ThemeColor m_color;
-};
 
 // The rounded well the layout segments sit in.
 class PickerBackdrop final : public QWidget {
@@ -364,7 +346,7 @@ QWidget* ZezuzozTopBar::composeBreadcrumb()
     auto* name = new ThemedLabel(QString::fromStdString(goal.name), Theme::text, Theme::font(13, QFont::Medium), this);
     name->setObjectName(QStringLiteral("breadcrumb.goal"));
     return row(this, 8, {cancel, new ThemedLabel(QStringLiteral("Composing in"), Theme::textMuted, Theme::font(13), this),
-                         new Dot(dot, this), name});
+                         new ColorDot(dot, this), name});
 }
 
 void ZezuzozTopBar::toggleShare()

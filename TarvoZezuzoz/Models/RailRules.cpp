@@ -1,5 +1,6 @@
 #include "RailRules.h"
 
+#include <TarvoZezuzoz/Models/SidebarRules.h>
 #include <TarvoZezuzoz/Models/UsageSummary.h>
 
 #include <QDateTime>
@@ -97,42 +98,17 @@ MachineItem liveMachine(const Wire::Machine& machine, const std::optional<std::s
     return item;
 }
 
-std::vector<Machine> demoMachinesShown(const std::vector<Machine>& machines, const Agent& me)
-{
-    std::vector<Machine> shown;
-    std::ranges::copy_if(machines, std::back_inserter(shown),
-                         [&](const Machine& machine) { return isSameMember(machine.owner, me) || machine.teamSlots > 0 || machine.lendIdle; });
-    return shown;
-}
-
-namespace {
-
-std::string_view demoIcon(Machine::Kind kind)
-{
-    switch (kind) {
-    case Machine::Kind::laptop:
-        return "laptopcomputer";
-    case Machine::Kind::desktop:
-        return "macstudio";
-    case Machine::Kind::mini:
-        return "macmini";
-    }
-    return "laptopcomputer";
-}
-
-} // namespace
-
 MachineItem demoMachine(const Machine& machine, const Agent& me)
 {
     MachineItem item;
     item.title = machine.id;
-    item.mine = isSameMember(machine.owner, me);
+    item.mine = SidebarRules::isMine(machine, me);
     const std::string owner = item.mine ? std::string("Yours") : machine.owner.firstName() + "'s";
     const auto* offline = std::get_if<Machine::Offline>(&machine.status);
     item.detail = owner + " · "
                   + (offline ? "Offline · " + offline->since
                              : std::to_string(machine.sessions.size()) + "/" + std::to_string(machine.capacity) + " busy");
-    item.icon = demoIcon(machine.kind);
+    item.icon = SidebarRules::demoMachineSymbol(machine.kind);
     item.faint = std::holds_alternative<Machine::Sleeping>(machine.status);
     if (offline)
         item.dot = Tint::cancelled;

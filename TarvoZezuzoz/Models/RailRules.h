@@ -91,8 +91,6 @@ struct MachineItem {
     friend bool operator==(const MachineItem&, const MachineItem&) = default;
 };
 MachineItem liveMachine(const Wire::Machine& machine, const std::optional<std::string>& meLogin);
-// Demo mode keeps the person's machines and those offering slots to the team.
-std::vector<Machine> demoMachinesShown(const std::vector<Machine>& machines, const Agent& me);
 MachineItem demoMachine(const Machine& machine, const Agent& me);
 
 // The update item; none while the updater is idle.

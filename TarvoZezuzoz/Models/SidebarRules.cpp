@@ -290,7 +290,7 @@ std::string liveMachineTooltip(const std::string& statusLine, const std::optiona
 
 bool isMine(const Machine& machine, const Agent& me)
 {
-    return machine.owner.name == me.name;
+    return isSameMember(machine.owner, me);
 }
 
 std::vector<Machine> demoSidebarMachines(const std::vector<Machine>& machines, const Agent& me)

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/RailRules.h>
+#include <TarvoZezuzoz/Models/SidebarRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
@@ -103,7 +104,7 @@ std::vector<RailRules::MachineItem> shownMachines(const AppState& state)
         return items;
     }
     const Agent me = state.me();
-    for (const Machine& machine : RailRules::demoMachinesShown(state.machines(), me))
+    for (const Machine& machine : SidebarRules::demoSidebarMachines(state.machines(), me))
         items.push_back(RailRules::demoMachine(machine, me));
     return items;
 }

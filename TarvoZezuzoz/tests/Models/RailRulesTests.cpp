@@ -2,6 +2,7 @@
 // which items show, the goal, machine, update and notifications items.
 
 #include <TarvoZezuzoz/Models/RailRules.h>
+#include <TarvoZezuzoz/Models/SidebarRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
 #include <gtest/gtest.h>
@@ -224,7 +225,7 @@ TEST(RailMachines, DemoMachinesKeepThePersonsAndTheSharedOnes)
     namesake.id = "namesake";
     namesake.owner.name = me.name;
 
-    const auto shown = RailRules::demoMachinesShown({own, private_, offline, paused, sleeping, namesake}, me);
+    const auto shown = SidebarRules::demoSidebarMachines({own, private_, offline, paused, sleeping, namesake}, me);
     std::vector<std::string> ids;
     for (const Machine& machine : shown)
         ids.push_back(machine.id);

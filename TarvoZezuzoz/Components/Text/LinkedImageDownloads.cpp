@@ -22,11 +22,7 @@ LinkedImageDownloads& LinkedImageDownloads::shared()
     return *downloads;
 }
 
-LinkedImageDownloads::LinkedImageDownloads(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
-{
-    // Redirects may go on, but never from https to a plainer address.
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
+LinkedImageDownloads::LinkedImageDownloads(QObject* parent) : QObject(parent) {}
 
 void LinkedImageDownloads::fetch(const QUrl& address, qint64 maxBytes, QObject* context, std::function<void(Result)> done)
 {
@@ -42,7 +38,12 @@ void LinkedImageDownloads::fetch(const QUrl& address, qint64 maxBytes, QObject* 
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     if (m_tls)
         request.setSslConfiguration(*m_tls);
-    QNetworkReply* reply = m_network->get(request);
+    // Each download has a connection of its own that goes with it (or with its context), so nothing of
+    // the network stack outlives the pictures that asked for it, the application included.
+    auto* network = new QNetworkAccessManager(context ? context : this);
+    // Redirects may go on, but never from https to a plainer address.
+    network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = network->get(request);
     // A download that announces or grows beyond the limit is stopped at once.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
         if (received <= maxBytes && total <= maxBytes)
@@ -51,8 +52,8 @@ void LinkedImageDownloads::fetch(const QUrl& address, qint64 maxBytes, QObject* 
         reply->abort();
     });
     QPointer<QObject> guard(context);
-    connect(reply, &QNetworkReply::finished, this, [reply, maxBytes, guard, done = std::move(done)] {
-        reply->deleteLater();
+    connect(reply, &QNetworkReply::finished, network, [network, reply, maxBytes, guard, done = std::move(done)] {
+        network->deleteLater();
         if (guard)
             done(resultOf(reply, maxBytes));
     });

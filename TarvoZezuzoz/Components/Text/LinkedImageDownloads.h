@@ -15,7 +15,6 @@
 #include <optional>
 #include <variant>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 
 class LinkedImageDownloads final : public QObject {
@@ -41,6 +40,5 @@ public:
 private:
     static Result resultOf(QNetworkReply* reply, qint64 maxBytes);
 
-    QNetworkAccessManager* m_network;
     std::optional<QSslConfiguration> m_tls;
 };

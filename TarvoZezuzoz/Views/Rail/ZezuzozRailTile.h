@@ -4,12 +4,13 @@
 // strength inside a ring in the text colour; others dimmed, brightening with a ring in the stroke
 // colour under the pointer. The whole tile takes clicks.
 
+#include <TarvoZezuzoz/Views/Rail/RailTooltip.h>
+
 #include <QAbstractButton>
 #include <QPointer>
 #include <QVariantAnimation>
 
 class Clock;
-class RailTooltip;
 
 class ZezuzozRailTile final : public QAbstractButton {
     Q_OBJECT

@@ -34,6 +34,8 @@ protected:
         state().setDraft(draft);
         state().draftWithAI();
         EXPECT_TRUE(state().aiDraftID());
+        // Later counts of what was sent start from here, so the start must have arrived first.
+        EXPECT_TRUE(livetest::waitUntil([&] { return !sentTypes(socket).empty(); }));
         return socket;
     }
 
@@ -104,10 +106,14 @@ protected:
         EXPECT_FALSE(state().aiDraftID());
         const std::size_t before = sentTypes(socket).size();
         state().draftWithAI();
-        EXPECT_TRUE(livetest::waitUntil([&] { return sentTypes(socket).size() > before; }));
-        std::vector<std::string> types = sentTypes(socket);
-        EXPECT_EQ(types.back(), "draft.start");
-        types.pop_back();
+        // Frames sent earlier may still be on their way; they come before this start on the one socket.
+        std::vector<std::string> types;
+        EXPECT_TRUE(livetest::waitUntil([&] {
+            types = sentTypes(socket);
+            return types.size() > before && types.back() == "draft.start";
+        }));
+        if (!types.empty())
+            types.pop_back();
         return types;
     }
 

@@ -73,21 +73,6 @@ ComposeDraft sampleDraft()
 
 } // namespace
 
-std::string_view rawValue(GoalTaskFilter filter)
-{
-    return filter == GoalTaskFilter::mine ? "You" : "Everyone";
-}
-
-std::optional<GoalTaskFilter> goalTaskFilterFromArgument(std::string_view argument)
-{
-    const std::string word = UnicodeText::lowercased(argument);
-    if (word == "mine" || word == "you" || word == "me")
-        return GoalTaskFilter::mine;
-    if (word == "everyone" || word == "all")
-        return GoalTaskFilter::everyone;
-    return std::nullopt;
-}
-
 AppState::AppState(Services services, QObject* parent)
     : QObject(parent),
       m_boardDefaults(services.boardDefaults),

@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/Models/ComposeDraft.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/GoalLayout.h>
+#include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 #include <TarvoZezuzoz/Models/GoalOrder.h>
 #include <TarvoZezuzoz/Models/MachineSheet.h>
 #include <TarvoZezuzoz/Models/MergeGate.h>
@@ -64,12 +65,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
-// Whose tasks a goal page shows.
-enum class GoalTaskFilter { everyone, mine };
-std::string_view rawValue(GoalTaskFilter filter);
-// A launch word: "mine", "you" or "me" give `mine`; "everyone" or "all" give `everyone`, in any case.
-std::optional<GoalTaskFilter> goalTaskFilterFromArgument(std::string_view argument);
 
 // The one message shown at a time. Toasts are told apart by id: the same text twice is two toasts.
 struct Toast {
@@ -289,6 +284,8 @@ public:
     void setBoardHidesEmptyColumns(bool hides);
     GoalTaskFilter goalTaskFilter() const { return m_goalTaskFilter; }
     void setGoalTaskFilter(GoalTaskFilter filter);
+    // What a goal's page shows under the current filter, "You" being `me()`.
+    GoalTaskScope goalTaskScope(const std::string& goalID) const { return {goalID, m_goalTaskFilter, me()}; }
     GoalScope goalScope() const { return m_goalScope; }
     void setGoalScope(GoalScope scope);
 

@@ -781,7 +781,7 @@ std::optional<QRect> TaskCard::hitRect(Hit hit, const QRect& rect) const
 {
     for (const TaskCardParts::Piece& piece : layout(rect.width()).pieces)
         if (piece.hit == hit)
-            return piece.rect.translated(rect.topLeft()).toAlignedRect();
+            return piece.rect.translated(rect.topLeft()).toRect();
     return std::nullopt;
 }
 
@@ -814,7 +814,8 @@ void TaskCard::press(Hit hit, AppState& state) const
 QStringList TaskCard::texts() const
 {
     QStringList shown;
-    for (const TaskCardParts::Piece& piece : layout(320).pieces)
+    // Laid out with room to spare, so that nothing gives up its place for want of width.
+    for (const TaskCardParts::Piece& piece : layout(textsWidth).pieces)
         if (!piece.text.isEmpty())
             shown.append(piece.text);
     return shown;

@@ -83,6 +83,7 @@ public:
 
 private:
     struct Layout;
+    static constexpr int textsWidth = 4096;
 
     const Layout& layout(int width) const;
 

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -106,8 +107,10 @@ SchedulePopover::SchedulePopover(AppState& state, const ZezuzozTask& task, QWidg
     m_field->setObjectName(QStringLiteral("schedule.starts"));
     m_field->setAccessibleName(QStringLiteral("Starts"));
     m_field->setCalendarPopup(true);
-    m_field->setDisplayFormat(locale().dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
-                              locale().timeFormat(QLocale::ShortFormat));
+    // The date with the hour and minute: seconds are left out even where the locale's short time has them.
+    QString time = locale().timeFormat(QLocale::ShortFormat);
+    time.remove(QRegularExpression(QStringLiteral("[:.]ss")));
+    m_field->setDisplayFormat(locale().dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + time);
     connect(m_field, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& edited) {
         if (!m_settingField)
             setChosen(edited);
@@ -165,8 +168,8 @@ void SchedulePopover::refresh()
     m_picks = SchedulePicks::picks(current);
     // The field's earliest time follows the clock, so no past moment can be picked in it; a start
     // already past shows as now.
-    m_field->setMinimumDateTime(current);
     m_settingField = true;
+    m_field->setMinimumDateTime(current);
     m_field->setDateTime(m_chosen);
     m_settingField = false;
     if (m_field->dateTime() != m_chosen && m_chosen < current)

@@ -112,6 +112,37 @@ protected:
     }
 };
 
+// The compact footers as list rows show them: one strip per reading.
+QImage drawCompactFooters(const std::vector<CardSample>& samples, Scheme scheme, ZezuzozTask::TimePoint now)
+{
+    constexpr int rowWidth = 420;
+    constexpr int rowHeight = 28;
+    QImage image(QSize(rowWidth + 2 * sampleGap, int(samples.size()) * rowHeight + 2 * sampleGap) * 2,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Theme::editorBG.in(scheme));
+    QPainter painter(&image);
+    int y = sampleGap;
+    for (const CardSample& sample : samples) {
+        const TaskProgressFooter footer(sample.card.inputs().task, sample.card.facts().merging, true);
+        const int height = footer.heightForWidth(rowWidth - 140);
+        painter.setPen(Theme::textFaint.in(scheme));
+        painter.setFont(Theme::font(10));
+        painter.drawText(QRect(sampleGap, y, 130, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, sample.caption);
+        footer.paint(painter, QRect(sampleGap + 140, y + (rowHeight - height) / 2, rowWidth - 140, height), scheme, now);
+        y += rowHeight;
+    }
+    return image;
+}
+
+TEST_F(TaskCardRenders, CompactFootersAsListRowsShowThem)
+{
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        const QString name = QStringLiteral("task-progress-compact-") + QLatin1String(schemeName(scheme));
+        EXPECT_TRUE(drawCompactFooters(footerReadings(), scheme, now()).save(renderPath(name)));
+    }
+}
+
 TEST_F(TaskCardRenders, EveryFooterReadingInBothSchemes)
 {
     EXPECT_TRUE(renderCards(QStringLiteral("task-card-footers"), [this] { return footerReadings(); }));

@@ -201,9 +201,14 @@ std::string nextStage(TaskState state)
     return state == TaskState::planning ? "Next: Plan" : "Next: Build";
 }
 
+bool showsScheduleBadge(const std::optional<ZezuzozTask::TimePoint>& startAt, ZezuzozTask::TimePoint now)
+{
+    return startAt && *startAt > now;
+}
+
 QueuedDetail queuedDetail(const ZezuzozTask& task, ZezuzozTask::TimePoint now)
 {
-    if (task.startAt && *task.startAt > now)
+    if (showsScheduleBadge(task.startAt, now))
         return QueuedDetail::scheduleBadge;
     return task.detail.empty() ? QueuedDetail::nothing : QueuedDetail::detail;
 }

@@ -76,6 +76,9 @@ std::string proofText(const ZezuzozTask& task);
 // None when no change request waits.
 std::optional<std::string> queuedChangesText(int count);
 
+// A start shows as a badge only while it lies ahead.
+bool showsScheduleBadge(const std::optional<ZezuzozTask::TimePoint>& startAt, ZezuzozTask::TimePoint now);
+
 // The queued footer: what the task does next, and the item beside it.
 std::string nextStage(TaskState state);
 enum class QueuedDetail { scheduleBadge, detail, nothing };

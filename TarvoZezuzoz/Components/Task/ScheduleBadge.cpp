@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Models/SchedulePicks.h>
+#include <TarvoZezuzoz/Models/TaskCardRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QPainter>
@@ -27,6 +28,11 @@ TaskPaint::Chip chip(const QString& text, Scheme scheme)
 }
 
 } // namespace
+
+bool shows(const std::optional<TimePoint>& startAt, TimePoint now)
+{
+    return TaskCardRules::showsScheduleBadge(startAt, now);
+}
 
 QDateTime localTime(TimePoint moment)
 {

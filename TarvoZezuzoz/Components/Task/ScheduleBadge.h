@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <optional>
 
 class QPainter;
 
@@ -22,6 +23,9 @@ namespace ScheduleBadge {
 using TimePoint = std::chrono::system_clock::time_point;
 
 inline constexpr double height = 18;
+
+// Whether a task's start shows as a badge at `now`: only while it lies ahead.
+bool shows(const std::optional<TimePoint>& startAt, TimePoint now);
 
 // A time point of the app's clocks in the computer's time zone.
 QDateTime localTime(TimePoint moment);

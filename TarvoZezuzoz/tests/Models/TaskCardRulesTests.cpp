@@ -203,6 +203,7 @@ TEST(TaskCardQueuedFooter, TheStageAndTheItemBesideIt)
         task.detail = row.detail;
         EXPECT_EQ(TaskCardRules::nextStage(task.state), row.stage) << row.label;
         EXPECT_EQ(TaskCardRules::queuedDetail(task, now), row.beside) << row.label;
+        EXPECT_EQ(TaskCardRules::showsScheduleBadge(task.startAt, now), row.beside == D::scheduleBadge) << row.label;
     }
 }
 

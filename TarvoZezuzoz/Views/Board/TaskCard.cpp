@@ -205,7 +205,6 @@ struct Piece {
 
 } // namespace TaskCardParts
 
-
 struct TaskCard::Layout {
     int width = 0;
     int height = 0;
@@ -288,71 +287,99 @@ private:
         return item;
     }
 
+    // The markers in their order, each only when it applies.
     std::vector<HeaderItem> headerItems() const
     {
         std::vector<HeaderItem> items;
-        if (m_inputs.position) {
-            const QString number = fromStd(TaskCardRules::queueNumber(*m_inputs.position));
-            items.push_back(chipItem(
-                [number](Scheme scheme) {
-                    const QColor ink = Theme::State::building.in(scheme);
-                    TaskPaint::Chip chip = markerChip(number, ink, TaskPaint::faded(ink, 0.14), markerRadius);
-                    chip.font = Theme::font(markerTextSize, QFont::DemiBold);
-                    return chip;
-                },
-                {}, number));
-        }
-        if (const auto help = TaskCardRules::unseenHelp(m_facts.unseenChanges)) {
-            HeaderItem dot;
-            dot.width = dotSize;
-            dot.height = dotSize;
-            dot.draw = [](QPainter& painter, Scheme scheme, const QRectF& box) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(Theme::State::building.in(scheme));
-                painter.drawEllipse(box);
-            };
-            dot.help = fromStd(*help);
-            items.push_back(std::move(dot));
-        }
-        items.push_back(idItem());
-        if (m_task.repo) {
-            const QString label = fromStd(TaskCardRules::repoLabel(*m_task.repo));
-            HeaderItem repo = chipItem(
-                [label](Scheme scheme) {
-                    return markerChip(label, Theme::textMuted.in(scheme), Theme::fill.in(scheme), std::nullopt);
-                },
-                fromStd(*m_task.repo), label);
-            repo.shrinkOrder = 1;
-            items.push_back(std::move(repo));
-        }
-        if (m_task.priority) {
-            const std::string priority = *m_task.priority;
-            items.push_back(chipItem([priority](Scheme scheme) { return priorityChip(priority, scheme); },
-                                     fromStd(TaskCardRules::priorityHelp(priority)),
-                                     fromStd(TaskCardRules::priorityLabel(priority))));
-        }
-        if (TaskCardRules::showsRisk(m_facts.risk)) {
-            const RiskLevel level = *m_facts.risk;
-            HeaderItem risk;
-            risk.width = riskSymbolSize;
-            risk.height = riskSymbolSize;
-            risk.draw = [level](QPainter& painter, Scheme scheme, const QRectF& box) {
-                TaskPaint::drawSymbol(painter, riskSymbol(level), riskColor(level).in(scheme), riskSymbolSize,
-                                      box.topLeft(), box.height());
-            };
-            risk.help = fromStd(TaskCardRules::riskHelp(level));
-            items.push_back(std::move(risk));
-        }
-        const TaskCardRules::Attention attention = TaskCardRules::attention(m_task);
-        if (attention != TaskCardRules::Attention::none) {
-            const CapsuleStyle style =
-                attention == TaskCardRules::Attention::needsHand ? needsHandBadgeStyle() : needsYouBadgeStyle();
-            HeaderItem badge = chipItem([style](Scheme scheme) { return capsuleChip(style, scheme); }, {}, style.text);
-            badge.shrinkOrder = 3;
-            badge.narrowest = qMin(badge.width, narrowestElided);
-            items.push_back(std::move(badge));
-        }
+        for (std::optional<HeaderItem> item : {queueItem(), unseenItem(), std::optional(idItem()), repoItem(),
+                                               priorityItem(), riskItem(), attentionItem()})
+            if (item)
+                items.push_back(std::move(*item));
         return items;
+    }
+
+    std::optional<HeaderItem> queueItem() const
+    {
+        if (!m_inputs.position)
+            return std::nullopt;
+        const QString number = fromStd(TaskCardRules::queueNumber(*m_inputs.position));
+        return chipItem(
+            [number](Scheme scheme) {
+                const QColor ink = Theme::State::building.in(scheme);
+                TaskPaint::Chip chip = markerChip(number, ink, TaskPaint::faded(ink, 0.14), markerRadius);
+                chip.font = Theme::font(markerTextSize, QFont::DemiBold);
+                return chip;
+            },
+            {}, number);
+    }
+
+    std::optional<HeaderItem> unseenItem() const
+    {
+        const auto help = TaskCardRules::unseenHelp(m_facts.unseenChanges);
+        if (!help)
+            return std::nullopt;
+        HeaderItem dot;
+        dot.width = dotSize;
+        dot.height = dotSize;
+        dot.draw = [](QPainter& painter, Scheme scheme, const QRectF& box) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Theme::State::building.in(scheme));
+            painter.drawEllipse(box);
+        };
+        dot.help = fromStd(*help);
+        return dot;
+    }
+
+    std::optional<HeaderItem> repoItem() const
+    {
+        if (!m_task.repo)
+            return std::nullopt;
+        const QString label = fromStd(TaskCardRules::repoLabel(*m_task.repo));
+        HeaderItem repo = chipItem(
+            [label](Scheme scheme) {
+                return markerChip(label, Theme::textMuted.in(scheme), Theme::fill.in(scheme), std::nullopt);
+            },
+            fromStd(*m_task.repo), label);
+        repo.shrinkOrder = 1;
+        return repo;
+    }
+
+    std::optional<HeaderItem> priorityItem() const
+    {
+        if (!m_task.priority)
+            return std::nullopt;
+        const std::string priority = *m_task.priority;
+        return chipItem([priority](Scheme scheme) { return priorityChip(priority, scheme); },
+                        fromStd(TaskCardRules::priorityHelp(priority)), fromStd(TaskCardRules::priorityLabel(priority)));
+    }
+
+    std::optional<HeaderItem> riskItem() const
+    {
+        if (!TaskCardRules::showsRisk(m_facts.risk))
+            return std::nullopt;
+        const RiskLevel level = *m_facts.risk;
+        HeaderItem risk;
+        risk.width = riskSymbolSize;
+        risk.height = riskSymbolSize;
+        risk.draw = [level](QPainter& painter, Scheme scheme, const QRectF& box) {
+            TaskPaint::drawSymbol(painter, riskSymbol(level), riskColor(level).in(scheme), riskSymbolSize, box.topLeft(),
+                                  box.height());
+        };
+        risk.help = fromStd(TaskCardRules::riskHelp(level));
+        return risk;
+    }
+
+    std::optional<HeaderItem> attentionItem() const
+    {
+        const TaskCardRules::Attention attention = TaskCardRules::attention(m_task);
+        if (attention == TaskCardRules::Attention::none)
+            return std::nullopt;
+        const CapsuleStyle style =
+            attention == TaskCardRules::Attention::needsHand ? needsHandBadgeStyle() : needsYouBadgeStyle();
+        HeaderItem badge = chipItem([style](Scheme scheme) { return capsuleChip(style, scheme); }, {}, style.text);
+        badge.shrinkOrder = 3;
+        badge.narrowest = qMin(badge.width, narrowestElided);
+        return badge;
     }
 
     HeaderItem idItem() const
@@ -703,7 +730,8 @@ QPointF local(QPoint point, const QRect& rect)
 } // namespace TaskCardParts
 
 TaskCard::TaskCard(const AppState& state, Inputs inputs)
-    : TaskCard(inputs, TaskCardParts::readFacts(state, inputs.task), state.clock().wallNow())
+    : m_inputs(std::move(inputs)), m_facts(TaskCardParts::readFacts(state, m_inputs.task)),
+      m_now(state.clock().wallNow())
 {
 }
 

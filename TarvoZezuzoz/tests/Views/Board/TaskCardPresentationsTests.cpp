@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 namespace cardtest {
 
@@ -232,6 +233,50 @@ TEST_F(TaskCardPresentations, LiveAStartAlreadyPastGoesOutAsNow)
     boost::json::object expected = statetest::parsed(R"({"type":"task.queue","id":"t1"})");
     expected["startAt"] = millisecondsOf(now());
     EXPECT_EQ(sentOne(), expected);
+}
+
+TEST_F(TaskCardPresentations, ThePopoverOpensBesideTheTrailingEdgeOfItsAnchorOnce)
+{
+    useTasks({queuedTask()});
+    host.move(20, 30);
+    const QRect anchor(10, 10, 100, 40);
+    SchedulePopover* popover = openSchedule(taskNamed("A-1"));
+    ASSERT_TRUE(popover);
+    // Window frames may shift a window by a pixel or two: the popover starts just past the anchor.
+    const QPoint anchorEnd = host.mapToGlobal(QPoint(anchor.right(), anchor.top()));
+    EXPECT_GT(popover->geometry().left(), anchorEnd.x());
+    EXPECT_LE(popover->geometry().left(), anchorEnd.x() + 12);
+    EXPECT_LE(qAbs(popover->geometry().top() - anchorEnd.y()), 4);
+    EXPECT_TRUE(presentations.open(TaskPresentation::scheduling, taskNamed("A-1"), anchor));
+    EXPECT_EQ(presentations.presented(TaskPresentation::scheduling), popover);
+    EXPECT_EQ(host.findChildren<SchedulePopover*>().size(), 1);
+    popover->close();
+}
+
+TEST_F(TaskCardPresentations, WithoutRoomBesideTheAnchorThePopoverOpensOnItsLeadingSide)
+{
+    useTasks({queuedTask()});
+    const QRect screen = host.screen()->availableGeometry();
+    host.move(screen.right() - host.width() - 10, screen.top() + 40);
+    ASSERT_TRUE(presentations.open(TaskPresentation::scheduling, taskNamed("A-1")));
+    auto* popover = qobject_cast<SchedulePopover*>(presentations.presented(TaskPresentation::scheduling));
+    ASSERT_TRUE(popover);
+    const int hostLeft = host.mapToGlobal(QPoint(0, 0)).x();
+    EXPECT_LT(popover->geometry().right(), hostLeft);
+    EXPECT_GE(popover->geometry().right(), hostLeft - 12);
+    EXPECT_TRUE(screen.contains(popover->geometry()));
+    popover->close();
+}
+
+TEST_F(TaskCardPresentations, PresentationsGoingAwayCloseWhatIsOpen)
+{
+    useTasks({queuedTask()});
+    auto owned = std::make_unique<TaskPresentations>(state(), host);
+    ASSERT_TRUE(owned->open(TaskPresentation::scheduling, taskNamed("A-1")));
+    QPointer<QWidget> popover = owned->presented(TaskPresentation::scheduling);
+    ASSERT_TRUE(popover && popover->isVisible());
+    owned.reset();
+    EXPECT_TRUE(livetest::waitUntil([&] { return popover.isNull(); }));
 }
 
 TEST_F(TaskCardPresentations, AssigningIsNotOfferedAndOpensNothing)

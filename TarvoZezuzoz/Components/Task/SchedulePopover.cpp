@@ -78,7 +78,6 @@ ZezuzozTask::TimePoint toTimePoint(const QDateTime& moment)
 
 } // namespace SchedulePopoverParts
 
-
 SchedulePopover::SchedulePopover(AppState& state, const ZezuzozTask& task, QWidget* parent)
     : QWidget(parent, Qt::Popup), m_state(state), m_taskID(task.id)
 {
@@ -90,19 +89,36 @@ SchedulePopover::SchedulePopover(AppState& state, const ZezuzozTask& task, QWidg
     m_chosen = SchedulePicks::initialMoment(startAt, now());
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(SchedulePopoverParts::contentPadding, SchedulePopoverParts::contentPadding, SchedulePopoverParts::contentPadding, SchedulePopoverParts::contentPadding);
+    const int padding = SchedulePopoverParts::contentPadding;
+    column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(SchedulePopoverParts::itemSpacing);
-    auto* title = new ThemedLabel(QStringLiteral("Start ") + QString::fromStdString(task.id) + QStringLiteral(" after\u2026"),
-                                  Theme::text, Theme::font(13, QFont::DemiBold), this);
-    title->setObjectName(QStringLiteral("schedule.title"));
-    column->addWidget(title);
-
+    addTitle(*column, task);
     auto* pickRow = new QHBoxLayout;
     pickRow->setSpacing(SchedulePopoverParts::pickSpacing);
     buildPicks(pickRow);
     pickRow->addStretch(1);
     column->addLayout(pickRow);
+    addField(*column);
+    addNote(*column);
+    addButtons(*column, task.startAt.has_value());
 
+    auto* redraw = new QTimer(this);
+    redraw->setInterval(SchedulePopoverParts::redrawEvery);
+    connect(redraw, &QTimer::timeout, this, &SchedulePopover::refresh);
+    redraw->start();
+    refresh();
+}
+
+void SchedulePopover::addTitle(QVBoxLayout& column, const ZezuzozTask& task)
+{
+    auto* title = new ThemedLabel(QStringLiteral("Start ") + QString::fromStdString(task.id) + QStringLiteral(" after\u2026"),
+                                  Theme::text, Theme::font(13, QFont::DemiBold), this);
+    title->setObjectName(QStringLiteral("schedule.title"));
+    column.addWidget(title);
+}
+
+void SchedulePopover::addField(QVBoxLayout& column)
+{
     m_field = new QDateTimeEdit(this);
     m_field->setObjectName(QStringLiteral("schedule.starts"));
     m_field->setAccessibleName(QStringLiteral("Starts"));
@@ -115,17 +131,23 @@ SchedulePopover::SchedulePopover(AppState& state, const ZezuzozTask& task, QWidg
         if (!m_settingField)
             setChosen(edited);
     });
-    column->addWidget(m_field);
+    column.addWidget(m_field);
+}
 
+void SchedulePopover::addNote(QVBoxLayout& column)
+{
     auto* note = new ThemedLabel(QStringLiteral("It keeps its place in the queue and starts at the first free slot after this."),
                                  Theme::textMuted, Theme::font(11.5), this);
     note->setObjectName(QStringLiteral("schedule.note"));
     note->setWordWrap(true);
-    column->addWidget(note);
+    column.addWidget(note);
+}
 
+void SchedulePopover::addButtons(QVBoxLayout& column, bool scheduled)
+{
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    if (task.startAt) {
+    if (scheduled) {
         auto* clearButton = new QPushButton(QStringLiteral("Clear"), this);
         clearButton->setObjectName(QStringLiteral("schedule.clear"));
         connect(clearButton, &QPushButton::clicked, this, &SchedulePopover::clear);
@@ -136,13 +158,7 @@ SchedulePopover::SchedulePopover(AppState& state, const ZezuzozTask& task, QWidg
     m_schedule->setDefault(true);
     connect(m_schedule, &QPushButton::clicked, this, &SchedulePopover::schedule);
     buttons->addWidget(m_schedule);
-    column->addLayout(buttons);
-
-    auto* redraw = new QTimer(this);
-    redraw->setInterval(SchedulePopoverParts::redrawEvery);
-    connect(redraw, &QTimer::timeout, this, &SchedulePopover::refresh);
-    redraw->start();
-    refresh();
+    column.addLayout(buttons);
 }
 
 void SchedulePopover::buildPicks(QHBoxLayout* row)

@@ -19,6 +19,7 @@ class AppState;
 class QDateTimeEdit;
 class QHBoxLayout;
 class QPushButton;
+class QVBoxLayout;
 
 class SchedulePopover final : public QWidget {
     Q_OBJECT
@@ -54,7 +55,11 @@ protected:
 
 private:
     QDateTime now() const;
+    void addTitle(QVBoxLayout& column, const ZezuzozTask& task);
     void buildPicks(QHBoxLayout* row);
+    void addField(QVBoxLayout& column);
+    void addNote(QVBoxLayout& column);
+    void addButtons(QVBoxLayout& column, bool scheduled);
     void setChosen(const QDateTime& chosen);
 
     AppState& m_state;

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QCache>
 #include <QTextLayout>
 
 using namespace SymbolLiterals;
@@ -56,6 +57,7 @@ constexpr double busyOpacity = 0.7;
 constexpr double shadowOpacity = 0.05;
 constexpr double narrowestShrunk = 24;
 constexpr double narrowestElided = 40;
+constexpr int keptTitles = 20'000;
 
 QString fromStd(const std::string& text)
 {
@@ -189,6 +191,20 @@ std::vector<WrappedLine> wrapped(const QString& text, const QFont& font, double 
     }
     if (lines.empty())
         lines.push_back({});
+    return lines;
+}
+
+// Titles wrapped before, by text, font and width: a board laid out again after one task changed
+// wraps only that task's title anew.
+std::vector<WrappedLine> wrappedTitle(const QString& title, const QFont& font, double width)
+{
+    static QCache<QString, std::vector<WrappedLine>> kept(keptTitles);
+    QString key = title;
+    key += QChar(0x1F) + font.key() + QChar(0x1F) + QString::number(width);
+    if (const std::vector<WrappedLine>* found = kept.object(key))
+        return *found;
+    std::vector<WrappedLine> lines = wrapped(title, font, width, 0);
+    kept.insert(key, new std::vector<WrappedLine>(lines));
     return lines;
 }
 
@@ -459,7 +475,7 @@ private:
     {
         const QFont font = Theme::font(titleTextSize, QFont::Medium);
         const QFontMetricsF metrics(font);
-        const std::vector<WrappedLine> lines = wrapped(fromStd(m_task.title), font, m_content, 0);
+        const std::vector<WrappedLine> lines = wrappedTitle(fromStd(m_task.title), font, m_content);
         const double step = metrics.lineSpacing() + titleExtraLeading;
         const double top = row(double(lines.size()) * step - titleExtraLeading);
         const bool cancelled = m_task.state == TaskState::cancelled;

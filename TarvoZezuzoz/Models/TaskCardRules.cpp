@@ -9,8 +9,8 @@ namespace TaskCardRules {
 
 namespace {
 
-// Non-empty pieces of `text` between the separators, in order.
-std::vector<std::string_view> pieces(std::string_view text, char separator)
+// The non-empty runs of `text` between the separators, in order.
+std::vector<std::string_view> segments(std::string_view text, char separator)
 {
     std::vector<std::string_view> found;
     std::size_t start = 0;
@@ -103,7 +103,7 @@ std::optional<std::string> unseenHelp(int count)
 
 std::string repoLabel(std::string_view repo)
 {
-    const auto found = pieces(repo, '/');
+    const auto found = segments(repo, '/');
     return std::string(found.empty() ? repo : found.back());
 }
 
@@ -155,7 +155,7 @@ std::string effortHelp(std::string_view effort)
 
 std::string originReference(std::string_view origin)
 {
-    const auto found = pieces(origin, '#');
+    const auto found = segments(origin, '#');
     return std::string(found.empty() ? origin : found.front());
 }
 

@@ -38,7 +38,7 @@ std::string queueNumber(int position);
 // None when nothing is unseen.
 std::optional<std::string> unseenHelp(int count);
 
-// The last non-empty piece of the repository path; the whole value when there is none.
+// The last non-empty segment of the repository path; the whole value when there is none.
 std::string repoLabel(std::string_view repo);
 
 // Only a medium or high assessment shows on the card.
@@ -56,7 +56,7 @@ std::string priorityHelp(std::string_view priority);
 // "Part of the Checkout effort".
 std::string effortHelp(std::string_view effort);
 
-// The first non-empty piece before a "#": the task a finding was left on; the whole value when none.
+// The first non-empty segment before a "#": the task a finding was left on; the whole value when none.
 std::string originReference(std::string_view origin);
 struct OriginLine {
     std::string text;

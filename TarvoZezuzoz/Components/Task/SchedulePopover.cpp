@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace SchedulePopoverParts {
+namespace SchedulePopoverDrawing {
 
 namespace {
 
@@ -76,7 +76,7 @@ ZezuzozTask::TimePoint toTimePoint(const QDateTime& moment)
 
 } // namespace
 
-} // namespace SchedulePopoverParts
+} // namespace SchedulePopoverDrawing
 
 SchedulePopover::SchedulePopover(AppState& state, const ZezuzozTask& task, QWidget* parent)
     : QWidget(parent, Qt::Popup), m_state(state), m_taskID(task.id)
@@ -85,16 +85,16 @@ SchedulePopover::SchedulePopover(AppState& state, const ZezuzozTask& task, QWidg
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedWidth(popoverWidth);
     const std::optional<QDateTime> startAt =
-        task.startAt ? std::optional<QDateTime>(SchedulePopoverParts::toDateTime(task.startAt)) : std::nullopt;
+        task.startAt ? std::optional<QDateTime>(SchedulePopoverDrawing::toDateTime(task.startAt)) : std::nullopt;
     m_chosen = SchedulePicks::initialMoment(startAt, now());
 
     auto* column = new QVBoxLayout(this);
-    const int padding = SchedulePopoverParts::contentPadding;
+    const int padding = SchedulePopoverDrawing::contentPadding;
     column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(SchedulePopoverParts::itemSpacing);
+    column->setSpacing(SchedulePopoverDrawing::itemSpacing);
     addTitle(*column, task);
     auto* pickRow = new QHBoxLayout;
-    pickRow->setSpacing(SchedulePopoverParts::pickSpacing);
+    pickRow->setSpacing(SchedulePopoverDrawing::pickSpacing);
     buildPicks(pickRow);
     pickRow->addStretch(1);
     column->addLayout(pickRow);
@@ -103,7 +103,7 @@ SchedulePopover::SchedulePopover(AppState& state, const ZezuzozTask& task, QWidg
     addButtons(*column, task.startAt.has_value());
 
     auto* redraw = new QTimer(this);
-    redraw->setInterval(SchedulePopoverParts::redrawEvery);
+    redraw->setInterval(SchedulePopoverDrawing::redrawEvery);
     connect(redraw, &QTimer::timeout, this, &SchedulePopover::refresh);
     redraw->start();
     refresh();
@@ -165,7 +165,7 @@ void SchedulePopover::buildPicks(QHBoxLayout* row)
 {
     m_picks = SchedulePicks::picks(now());
     for (const SchedulePick& pick : m_picks) {
-        auto* chip = new SchedulePopoverParts::PickChip(QString::fromStdString(pick.label), this);
+        auto* chip = new SchedulePopoverDrawing::PickChip(QString::fromStdString(pick.label), this);
         const std::string label = pick.label;
         connect(chip, &QPushButton::clicked, this, [this, label] { choosePick(label); });
         row->addWidget(chip);
@@ -191,7 +191,7 @@ void SchedulePopover::refresh()
     if (m_field->dateTime() != m_chosen && m_chosen < current)
         m_chosen = m_field->dateTime();
     for (std::size_t index = 0; index < m_picks.size() && index < m_pickButtons.size(); ++index)
-        static_cast<SchedulePopoverParts::PickChip*>(m_pickButtons[index])->setChosen(SchedulePicks::isChosen(m_chosen, m_picks[index]));
+        static_cast<SchedulePopoverDrawing::PickChip*>(m_pickButtons[index])->setChosen(SchedulePicks::isChosen(m_chosen, m_picks[index]));
 }
 
 bool SchedulePopover::isChosen(const std::string& label) const
@@ -221,7 +221,7 @@ void SchedulePopover::schedule()
     const QDateTime start = SchedulePicks::startMoment(m_chosen, now());
     const std::string id = m_taskID;
     close();
-    m_state.schedule(id, SchedulePopoverParts::toTimePoint(start));
+    m_state.schedule(id, SchedulePopoverDrawing::toTimePoint(start));
 }
 
 void SchedulePopover::clear()
@@ -234,11 +234,11 @@ void SchedulePopover::clear()
 void SchedulePopover::showBeside(const QRect& anchor)
 {
     adjustSize();
-    QPoint place(anchor.right() + SchedulePopoverParts::anchorGap, anchor.top());
+    QPoint place(anchor.right() + SchedulePopoverDrawing::anchorGap, anchor.top());
     if (const QScreen* screen = QGuiApplication::screenAt(anchor.center())) {
         const QRect room = screen->availableGeometry();
         if (place.x() + width() > room.right())
-            place.setX(anchor.left() - SchedulePopoverParts::anchorGap - width());
+            place.setX(anchor.left() - SchedulePopoverDrawing::anchorGap - width());
         place.setX(qBound(room.left(), place.x(), qMax(room.left(), room.right() - width())));
         place.setY(qBound(room.top(), place.y(), qMax(room.top(), room.bottom() - height())));
     }

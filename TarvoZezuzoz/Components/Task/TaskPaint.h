@@ -1,6 +1,6 @@
 #pragma once
 
-// Drawing pieces that a task's card, list row and page share when they are painted rather than
+// Drawing helpers that a task's card, list row and page share when they are painted rather than
 // built of widgets, so that a delegate can draw thousands of them: symbols and avatars drawn once
 // and kept, chips and capsules measured and painted, and the small turning spinner.
 

@@ -18,7 +18,7 @@ using namespace SymbolLiterals;
 
 const std::chrono::milliseconds TaskCard::redrawInterval = TaskProgressFooter::redrawInterval;
 
-namespace TaskCardParts {
+namespace TaskCardDrawing {
 
 namespace {
 
@@ -211,7 +211,7 @@ std::vector<WrappedLine> wrappedTitle(const QString& title, const QFont& font, d
 } // namespace
 
 // One drawn element of the card, in the card's own coordinates.
-struct Piece {
+struct Element {
     QRectF rect;
     std::function<void(QPainter&, Scheme, const QRectF&)> draw;
     QString help;
@@ -219,19 +219,19 @@ struct Piece {
     QString text;
 };
 
-} // namespace TaskCardParts
+} // namespace TaskCardDrawing
 
 struct TaskCard::Layout {
     int width = 0;
     int height = 0;
-    std::vector<TaskCardParts::Piece> pieces;
+    std::vector<TaskCardDrawing::Element> elements;
 };
 
-namespace TaskCardParts {
+namespace TaskCardDrawing {
 
 namespace {
 
-// Builds the card's pieces top to bottom; each row adds itself below the last.
+// Builds the card's elements top to bottom; each row adds itself below the last.
 class CardBuilder {
 public:
     CardBuilder(const TaskCard::Inputs& inputs, const TaskCardFacts& facts, TaskCard::TimePoint now, int width)
@@ -240,7 +240,7 @@ public:
     {
     }
 
-    std::vector<Piece> build(int& height)
+    std::vector<Element> build(int& height)
     {
         header();
         title();
@@ -251,7 +251,7 @@ public:
         queuedChanges();
         mergeButton();
         height = qCeil(m_y) + TaskCard::padding;
-        return std::move(m_pieces);
+        return std::move(m_elements);
     }
 
 private:
@@ -268,7 +268,7 @@ private:
     void add(QRectF rect, std::function<void(QPainter&, Scheme, const QRectF&)> draw, QString help = {},
              QString text = {}, std::optional<TaskCard::Hit> hit = std::nullopt)
     {
-        m_pieces.push_back({rect, std::move(draw), std::move(help), hit, std::move(text)});
+        m_elements.push_back({rect, std::move(draw), std::move(help), hit, std::move(text)});
     }
 
     double left() const { return TaskCard::padding; }
@@ -702,7 +702,7 @@ private:
     double m_content;
     double m_y = TaskCard::padding;
     int m_rows = 0;
-    std::vector<Piece> m_pieces;
+    std::vector<Element> m_elements;
 };
 
 TaskCardFacts readFacts(const AppState& state, const ZezuzozTask& task)
@@ -743,10 +743,10 @@ QPointF local(QPoint point, const QRect& rect)
 
 } // namespace
 
-} // namespace TaskCardParts
+} // namespace TaskCardDrawing
 
 TaskCard::TaskCard(const AppState& state, Inputs inputs)
-    : m_inputs(std::move(inputs)), m_facts(TaskCardParts::readFacts(state, m_inputs.task)),
+    : m_inputs(std::move(inputs)), m_facts(TaskCardDrawing::readFacts(state, m_inputs.task)),
       m_now(state.clock().wallNow())
 {
 }
@@ -765,7 +765,7 @@ const TaskCard::Layout& TaskCard::layout(int width) const
     if (!m_layout || m_layout->width != width) {
         auto made = std::make_unique<Layout>();
         made->width = width;
-        made->pieces = TaskCardParts::CardBuilder(m_inputs, m_facts, m_now, width).build(made->height);
+        made->elements = TaskCardDrawing::CardBuilder(m_inputs, m_facts, m_now, width).build(made->height);
         m_layout = std::move(made);
     }
     return *m_layout;
@@ -784,22 +784,22 @@ void TaskCard::paint(QPainter& painter, const QRect& rect, Scheme scheme) const
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shadow;
     shadow.addRoundedRect(card.translated(0, 1), cornerRadius, cornerRadius);
-    painter.fillPath(shadow, QColor(0, 0, 0, qRound(255 * TaskCardParts::shadowOpacity)));
+    painter.fillPath(shadow, QColor(0, 0, 0, qRound(255 * TaskCardDrawing::shadowOpacity)));
     QPainterPath surface;
     surface.addRoundedRect(card, cornerRadius, cornerRadius);
     painter.fillPath(surface, Theme::cardBG.in(scheme));
 
     painter.translate(rect.topLeft());
-    for (const TaskCardParts::Piece& piece : laid.pieces) {
+    for (const TaskCardDrawing::Element& element : laid.elements) {
         painter.save();
-        piece.draw(painter, scheme, piece.rect);
+        element.draw(painter, scheme, element.rect);
         painter.restore();
     }
     painter.translate(-rect.topLeft());
 
     const double line = TaskCardRules::borderWidth(m_inputs.task, m_inputs.selected);
     const QRectF inside = card.adjusted(line / 2, line / 2, -line / 2, -line / 2);
-    painter.setPen(QPen(TaskCardParts::borderColor(m_inputs.task, m_inputs.selected, scheme), line));
+    painter.setPen(QPen(TaskCardDrawing::borderColor(m_inputs.task, m_inputs.selected, scheme), line));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(inside, cornerRadius - line / 2, cornerRadius - line / 2);
 
@@ -814,33 +814,33 @@ void TaskCard::paint(QPainter& painter, const QRect& rect, Scheme scheme) const
 
 std::optional<TaskCard::Hit> TaskCard::hitAt(QPoint point, const QRect& rect) const
 {
-    const QPointF at = TaskCardParts::local(point, rect);
-    for (const TaskCardParts::Piece& piece : layout(rect.width()).pieces)
-        if (piece.hit && piece.rect.contains(at))
-            return piece.hit;
+    const QPointF at = TaskCardDrawing::local(point, rect);
+    for (const TaskCardDrawing::Element& element : layout(rect.width()).elements)
+        if (element.hit && element.rect.contains(at))
+            return element.hit;
     return std::nullopt;
 }
 
 std::optional<QRect> TaskCard::hitRect(Hit hit, const QRect& rect) const
 {
-    for (const TaskCardParts::Piece& piece : layout(rect.width()).pieces)
-        if (piece.hit == hit)
-            return piece.rect.translated(rect.topLeft()).toRect();
+    for (const TaskCardDrawing::Element& element : layout(rect.width()).elements)
+        if (element.hit == hit)
+            return element.rect.translated(rect.topLeft()).toRect();
     return std::nullopt;
 }
 
 QString TaskCard::helpAt(QPoint point, const QRect& rect) const
 {
-    const QPointF at = TaskCardParts::local(point, rect);
+    const QPointF at = TaskCardDrawing::local(point, rect);
     if (!m_inputs.task.viewers.empty()) {
         const QPixmap tag = TaskPaint::presenceTag(m_inputs.task.viewers.front(), Scheme::light, 1);
         const QRectF tagBox(QPointF(rect.width() + presenceOverhangRight - tag.width(), -presenceOverhangTop), tag.size());
         if (tagBox.contains(at))
-            return TaskCardParts::presenceHelp(m_inputs.task.viewers.front());
+            return TaskCardDrawing::presenceHelp(m_inputs.task.viewers.front());
     }
-    for (const TaskCardParts::Piece& piece : layout(rect.width()).pieces)
-        if (!piece.help.isEmpty() && piece.rect.contains(at))
-            return piece.help;
+    for (const TaskCardDrawing::Element& element : layout(rect.width()).elements)
+        if (!element.help.isEmpty() && element.rect.contains(at))
+            return element.help;
     return {};
 }
 
@@ -859,8 +859,8 @@ QStringList TaskCard::texts() const
 {
     QStringList shown;
     // Laid out with room to spare, so that nothing gives up its place for want of width.
-    for (const TaskCardParts::Piece& piece : layout(textsWidth).pieces)
-        if (!piece.text.isEmpty())
-            shown.append(piece.text);
+    for (const TaskCardDrawing::Element& element : layout(textsWidth).elements)
+        if (!element.text.isEmpty())
+            shown.append(element.text);
     return shown;
 }

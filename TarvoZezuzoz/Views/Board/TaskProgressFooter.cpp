@@ -10,7 +10,7 @@
 
 using namespace SymbolLiterals;
 
-namespace TaskProgressFooterParts {
+namespace TaskProgressFooterDrawing {
 
 namespace {
 
@@ -109,7 +109,7 @@ double paintChecks(QPainter& painter, const QRectF& row, Scheme scheme, const Ta
 
 } // namespace
 
-} // namespace TaskProgressFooterParts
+} // namespace TaskProgressFooterDrawing
 
 
 TaskProgressFooter::TaskProgressFooter(const ZezuzozTask& task, bool merging, bool compact)
@@ -128,13 +128,13 @@ TaskProgressFooter::TaskProgressFooter(const AppState& state, const ZezuzozTask&
 
 int TaskProgressFooter::lineHeight() const
 {
-    return qCeil(qMax(TaskProgressFooterParts::symbolSize, QFontMetricsF(TaskProgressFooterParts::mergingFont()).height()));
+    return qCeil(qMax(TaskProgressFooterDrawing::symbolSize, QFontMetricsF(TaskProgressFooterDrawing::mergingFont()).height()));
 }
 
 int TaskProgressFooter::heightForWidth(int) const
 {
     if (m_reading == TaskProgress::Reading::progress && !m_compact)
-        return qCeil(TaskProgressFooterParts::trackHeight) + TaskProgressFooterParts::barGap + lineHeight();
+        return qCeil(TaskProgressFooterDrawing::trackHeight) + TaskProgressFooterDrawing::barGap + lineHeight();
     return lineHeight();
 }
 
@@ -149,12 +149,12 @@ QString TaskProgressFooter::text(TimePoint now) const
     using TaskProgress::Reading;
     switch (m_reading) {
     case Reading::merging:
-        return TaskProgressFooterParts::fromStd(TaskProgress::mergingText());
+        return TaskProgressFooterDrawing::fromStd(TaskProgress::mergingText());
     case Reading::countdown:
-        return TaskProgressFooterParts::fromStd(TaskProgress::countdownText(*m_mergeAt, now));
+        return TaskProgressFooterDrawing::fromStd(TaskProgress::countdownText(*m_mergeAt, now));
     case Reading::changeSize:
-        return m_detail + QLatin1Char(' ') + TaskProgressFooterParts::fromStd(TaskProgress::addedText(m_diff->added)) + QLatin1Char(' ') +
-               TaskProgressFooterParts::fromStd(TaskProgress::removedText(m_diff->removed));
+        return m_detail + QLatin1Char(' ') + TaskProgressFooterDrawing::fromStd(TaskProgress::addedText(m_diff->added)) + QLatin1Char(' ') +
+               TaskProgressFooterDrawing::fromStd(TaskProgress::removedText(m_diff->removed));
     case Reading::progress:
     case Reading::question:
     case Reading::planning:
@@ -199,8 +199,8 @@ void TaskProgressFooter::paintMerging(QPainter& painter, const QRect& rect, Sche
     const double spinnerTop = row.top() + (row.height() - TaskPaint::spinnerSize) / 2;
     TaskPaint::paintSpinner(painter, QRectF(row.left(), spinnerTop, TaskPaint::spinnerSize, TaskPaint::spinnerSize),
                             ink, now);
-    const double x = row.left() + TaskPaint::spinnerSize + TaskProgressFooterParts::mergingSpacing;
-    TaskProgressFooterParts::drawLine(painter, QRectF(x, row.top(), row.right() - x, row.height()), TaskProgressFooterParts::mergingFont(), ink, words);
+    const double x = row.left() + TaskPaint::spinnerSize + TaskProgressFooterDrawing::mergingSpacing;
+    TaskProgressFooterDrawing::drawLine(painter, QRectF(x, row.top(), row.right() - x, row.height()), TaskProgressFooterDrawing::mergingFont(), ink, words);
 }
 
 void TaskProgressFooter::paintBar(QPainter& painter, const QRectF& track, Scheme scheme) const
@@ -222,45 +222,45 @@ void TaskProgressFooter::paintProgress(QPainter& painter, const QRect& rect, Sch
 {
     const int line = lineHeight();
     if (m_compact) {
-        paintBar(painter, QRectF(rect.left(), rect.top() + (line - TaskProgressFooterParts::trackHeight) / 2, compactBarWidth, TaskProgressFooterParts::trackHeight),
+        paintBar(painter, QRectF(rect.left(), rect.top() + (line - TaskProgressFooterDrawing::trackHeight) / 2, compactBarWidth, TaskProgressFooterDrawing::trackHeight),
                  scheme);
-        const double x = rect.left() + compactBarWidth + TaskProgressFooterParts::rowSpacing;
+        const double x = rect.left() + compactBarWidth + TaskProgressFooterDrawing::rowSpacing;
         paintDetail(painter, QRectF(x, rect.top(), rect.right() + 1 - x, line), scheme);
         return;
     }
-    paintBar(painter, QRectF(rect.left(), rect.top(), rect.width(), TaskProgressFooterParts::trackHeight), scheme);
-    paintDetail(painter, QRectF(rect.left(), rect.top() + TaskProgressFooterParts::trackHeight + TaskProgressFooterParts::barGap, rect.width(), line), scheme);
+    paintBar(painter, QRectF(rect.left(), rect.top(), rect.width(), TaskProgressFooterDrawing::trackHeight), scheme);
+    paintDetail(painter, QRectF(rect.left(), rect.top() + TaskProgressFooterDrawing::trackHeight + TaskProgressFooterDrawing::barGap, rect.width(), line), scheme);
 }
 
 void TaskProgressFooter::paintChangeSize(QPainter& painter, const QRect& rect, Scheme scheme) const
 {
     const QRectF row(rect.left(), rect.top(), rect.width(), lineHeight());
-    const QFont font = TaskProgressFooterParts::detailFont();
+    const QFont font = TaskProgressFooterDrawing::detailFont();
     double x = row.left();
     if (m_checks) {
-        x += TaskProgressFooterParts::paintChecks(painter, row, scheme, *m_checks);
+        x += TaskProgressFooterDrawing::paintChecks(painter, row, scheme, *m_checks);
     } else {
         const Symbol mark = m_checksFailing ? "xmark.circle.fill"_symbol : "checkmark.circle.fill"_symbol;
         const ThemeColor color = m_checksFailing ? Theme::State::cancelled : Theme::State::merged;
-        TaskPaint::drawSymbol(painter, mark, color.in(scheme), TaskProgressFooterParts::symbolSize, row.topLeft(), row.height());
-        x += TaskProgressFooterParts::symbolSize;
+        TaskPaint::drawSymbol(painter, mark, color.in(scheme), TaskProgressFooterDrawing::symbolSize, row.topLeft(), row.height());
+        x += TaskProgressFooterDrawing::symbolSize;
     }
-    x += TaskProgressFooterParts::rowSpacing;
+    x += TaskProgressFooterDrawing::rowSpacing;
     // The counts keep their full size; the detail takes what is left.
-    const QString added = TaskProgressFooterParts::fromStd(TaskProgress::addedText(m_diff->added));
-    const QString removed = TaskProgressFooterParts::fromStd(TaskProgress::removedText(m_diff->removed));
-    const double addedWidth = TaskProgressFooterParts::textWidth(font, added);
-    const double removedWidth = TaskProgressFooterParts::textWidth(font, removed);
-    const double countsWidth = addedWidth + TaskProgressFooterParts::rowSpacing + removedWidth;
-    const double detailRoom = qMax(0.0, row.right() - x - TaskProgressFooterParts::rowSpacing - countsWidth);
-    const double detailWidth = m_compact ? qMin(detailRoom, TaskProgressFooterParts::textWidth(font, m_detail)) : detailRoom;
-    TaskProgressFooterParts::drawLine(painter, QRectF(x, row.top(), detailWidth, row.height()), font, Theme::textMuted.in(scheme), m_detail);
-    double countsX = m_compact ? x + detailWidth + TaskProgressFooterParts::rowSpacing : row.right() - countsWidth;
+    const QString added = TaskProgressFooterDrawing::fromStd(TaskProgress::addedText(m_diff->added));
+    const QString removed = TaskProgressFooterDrawing::fromStd(TaskProgress::removedText(m_diff->removed));
+    const double addedWidth = TaskProgressFooterDrawing::textWidth(font, added);
+    const double removedWidth = TaskProgressFooterDrawing::textWidth(font, removed);
+    const double countsWidth = addedWidth + TaskProgressFooterDrawing::rowSpacing + removedWidth;
+    const double detailRoom = qMax(0.0, row.right() - x - TaskProgressFooterDrawing::rowSpacing - countsWidth);
+    const double detailWidth = m_compact ? qMin(detailRoom, TaskProgressFooterDrawing::textWidth(font, m_detail)) : detailRoom;
+    TaskProgressFooterDrawing::drawLine(painter, QRectF(x, row.top(), detailWidth, row.height()), font, Theme::textMuted.in(scheme), m_detail);
+    double countsX = m_compact ? x + detailWidth + TaskProgressFooterDrawing::rowSpacing : row.right() - countsWidth;
     countsX = qMax(countsX, x);
-    TaskProgressFooterParts::drawLine(painter, QRectF(countsX, row.top(), addedWidth + 1, row.height()), font, Theme::State::merged.in(scheme),
+    TaskProgressFooterDrawing::drawLine(painter, QRectF(countsX, row.top(), addedWidth + 1, row.height()), font, Theme::State::merged.in(scheme),
              added);
-    countsX += addedWidth + TaskProgressFooterParts::rowSpacing;
-    TaskProgressFooterParts::drawLine(painter, QRectF(countsX, row.top(), removedWidth + 1, row.height()), font,
+    countsX += addedWidth + TaskProgressFooterDrawing::rowSpacing;
+    TaskProgressFooterDrawing::drawLine(painter, QRectF(countsX, row.top(), removedWidth + 1, row.height()), font,
              Theme::State::cancelled.in(scheme), removed);
 }
 
@@ -269,20 +269,20 @@ void TaskProgressFooter::paintLeading(QPainter& painter, const QRect& rect, Sche
     const QRectF row(rect.left(), rect.top(), rect.width(), lineHeight());
     double x = row.left();
     if (m_reading == TaskProgress::Reading::question) {
-        TaskPaint::drawSymbol(painter, "questionmark.bubble.fill"_symbol, Theme::State::planning.in(scheme), TaskProgressFooterParts::symbolSize,
+        TaskPaint::drawSymbol(painter, "questionmark.bubble.fill"_symbol, Theme::State::planning.in(scheme), TaskProgressFooterDrawing::symbolSize,
                               row.topLeft(), row.height());
-        x += TaskProgressFooterParts::symbolSize + TaskProgressFooterParts::questionSpacing;
+        x += TaskProgressFooterDrawing::symbolSize + TaskProgressFooterDrawing::questionSpacing;
     } else {
         const double top = row.top() + (row.height() - TaskPaint::spinnerSize) / 2;
         TaskPaint::paintSpinner(painter, QRectF(x, top, TaskPaint::spinnerSize, TaskPaint::spinnerSize),
                                 Theme::textMuted.in(scheme), now);
-        x += TaskPaint::spinnerSize + TaskProgressFooterParts::mergingSpacing;
+        x += TaskPaint::spinnerSize + TaskProgressFooterDrawing::mergingSpacing;
     }
     paintDetail(painter, QRectF(x, row.top(), row.right() - x, row.height()), scheme);
 }
 
 void TaskProgressFooter::paintDetail(QPainter& painter, const QRectF& rect, Scheme scheme) const
 {
-    TaskProgressFooterParts::drawLine(painter, QRectF(rect.left(), rect.top(), rect.width(), lineHeight()), TaskProgressFooterParts::detailFont(),
+    TaskProgressFooterDrawing::drawLine(painter, QRectF(rect.left(), rect.top(), rect.width(), lineHeight()), TaskProgressFooterDrawing::detailFont(),
              Theme::textMuted.in(scheme), m_detail);
 }

@@ -95,7 +95,7 @@ TEST(TaskCardTexts, CountsAndNumbersAsPeopleReadThem)
         EXPECT_EQ(row.text(), row.shown) << row.label;
 }
 
-TEST(TaskCardRepository, TheLastPieceOfThePathOrTheWholeValue)
+TEST(TaskCardRepository, TheLastSegmentOfThePathOrTheWholeValue)
 {
     struct Row {
         const char* repo;

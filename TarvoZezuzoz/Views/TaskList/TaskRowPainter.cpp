@@ -21,6 +21,8 @@ constexpr int updatedWidth = 30;
 constexpr int minimumGap = 16;
 constexpr int effortHeight = 17;
 constexpr double avatarSize = 18;
+// The share of an avatar the owner's covers of the agent's.
+constexpr double avatarOverlap = 0.3;
 constexpr int peopleSpacing = 6;
 constexpr int headerSpacing = 8;
 
@@ -129,12 +131,13 @@ void TaskRowPainter::paintRow(QPainter& painter, const QRect& rect, const Zezuzo
     int effortWidth = 0;
     if (task.effort)
         effortWidth = std::min({paintEffort(painter, 0, columns.effortCap, rect, *task.effort, look, true), columns.effortCap, room});
-    const int titleWidth = std::max(0, room - (effortWidth > 0 ? effortWidth + columnSpacing : 0));
+    const QFontMetrics titleMetrics(m_titleFont);
+    const int titleRoom = std::max(0, room - (effortWidth > 0 ? effortWidth + columnSpacing : 0));
+    const int titleWidth = std::min(titleRoom, titleMetrics.horizontalAdvance(qText(task.title)) + 1);
 
     const bool cancelled = task.state == TaskState::cancelled;
     painter.setFont(m_titleFont);
     painter.setPen((cancelled ? Theme::textMuted : Theme::text).in(look.scheme));
-    const QFontMetrics titleMetrics(m_titleFont);
     const QString title = titleMetrics.elidedText(qText(task.title), Qt::ElideRight, titleWidth);
     painter.drawText(QRect(x, top, titleWidth, height), Qt::AlignLeft | Qt::AlignVCenter, title);
     if (cancelled && !title.isEmpty()) {
@@ -324,14 +327,15 @@ void TaskRowPainter::paintPeople(QPainter& painter, const QRect& box, const Zezu
     const double top = box.center().y() - avatarSize / 2 + 0.5;
     double x = box.left();
     if (task.agent) {
-        paintAvatar(painter, QRectF(x + avatarSize * 0.7, top, avatarSize, avatarSize), *task.agent, look.scheme);
+        paintAvatar(painter, QRectF(x, top, avatarSize, avatarSize), *task.agent, look.scheme);
+        x += avatarSize * (1 - avatarOverlap);
         QPainterPath ring;
         const QRectF owner(x, top, avatarSize, avatarSize);
         ring.addRoundedRect(owner.adjusted(-1.5, -1.5, 1.5, 1.5), avatarSize * 0.32, avatarSize * 0.32);
-        painter.fillPath(ring, (look.selected ? Theme::fillSelected : Theme::cardBG).in(look.scheme));
+        painter.fillPath(ring, Theme::cardBG.in(look.scheme));
     }
     paintAvatar(painter, QRectF(x, top, avatarSize, avatarSize), task.owner, look.scheme);
-    x += task.agent ? avatarSize * 1.7 : avatarSize;
+    x += avatarSize;
     if (look.columns.peopleDetails) {
         x += peopleSpacing;
         painter.setFont(m_goalFont);

@@ -213,3 +213,40 @@ TEST_F(TaskListTest, CompactFollowsTheWindowSidebarAndPanel)
 
 } // namespace
 } // namespace tasklisttest
+
+namespace tasklisttest {
+namespace {
+
+class TaskListRenderTest : public TaskListFixture {};
+
+TEST_F(TaskListRenderTest, RendersAGoalWideAndNarrowInBothSchemes)
+{
+    for (const auto& [name, pageWidth] : {std::pair{"TaskList-wide", 1400}, std::pair{"TaskList-narrow", 820}}) {
+        const int width = pageWidth;
+        state().windowResized(width);
+        EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [&] {
+            auto view = std::make_unique<TaskListView>(state());
+            view->setScope(GoalTaskScope{std::string(AppState::startGoal), GoalTaskFilter::everyone, state().me()});
+            view->resize(width, 720);
+            return view;
+        }));
+    }
+}
+
+// Scrolled into its first group, the list keeps that group's header pinned at the top.
+TEST_F(TaskListRenderTest, RendersThePinnedHeaderWhileItsGroupScrolls)
+{
+    state().windowResized(1400);
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("TaskList-pinned"), [&] {
+        auto view = std::make_unique<TaskListView>(state());
+        view->setShown({[](const ZezuzozTask&) { return true; }, true, std::nullopt});
+        view->resize(1400, 420);
+        view->show();
+        QCoreApplication::processEvents();
+        view->view().verticalScrollBar()->setValue(60);
+        return view;
+    }));
+}
+
+} // namespace
+} // namespace tasklisttest

@@ -1,6 +1,7 @@
 #include "TaskList.h"
 
 #include "PinnedGroupHeader.h"
+#include "TaskRowMenu.h"
 #include "TaskFilterProxy.h"
 #include "TaskGroupsProxy.h"
 #include "TaskRowDelegate.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
@@ -70,10 +72,12 @@ void TaskListView::build()
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->viewport()->setAutoFillBackground(false);
     m_pages->addWidget(m_view);
     connect(m_view, &QListView::clicked, this, &TaskListView::rowClicked);
     connect(m_view, &QListView::doubleClicked, this, &TaskListView::rowDoubleClicked);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &TaskListView::openMenu);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_pinned, &PinnedGroupHeader::place);
     connect(m_pinned, &PinnedGroupHeader::clicked, this, [this](TaskState state) {
         toggleGroup(state);
@@ -236,4 +240,13 @@ void TaskListView::clickTask(const std::string& id)
         return;
     m_state.setKeyboardCursor(id);
     m_state.toggleTask(id);
+}
+
+void TaskListView::openMenu(const QPoint& at)
+{
+    const ZezuzozTask* task = m_groups->task(m_view->indexAt(at));
+    if (!task)
+        return;
+    m_menu = TaskRowMenu::build(m_state, *task, {}, this);
+    m_menu->popup(m_view->viewport()->mapToGlobal(at));
 }

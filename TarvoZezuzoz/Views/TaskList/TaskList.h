@@ -12,6 +12,8 @@
 #include <TarvoZezuzoz/Models/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/TaskState.h>
 
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -63,6 +65,8 @@ public:
     TaskGroupsProxy& groups() const { return *m_groups; }
     PinnedGroupHeader& pinnedHeader() const { return *m_pinned; }
     EmptyStateView* emptyState() const { return m_empty; }
+    // The actions menu open now, if any.
+    QMenu* menu() const { return m_menu; }
     // The row of the task, in the view's viewport; empty when it is not drawn.
     QRect rowRect(const std::string& id) const;
 
@@ -80,6 +84,7 @@ private:
     void rowClicked(const QModelIndex& index);
     void rowDoubleClicked(const QModelIndex& index);
     void clickTask(const std::string& id);
+    void openMenu(const QPoint& at);
 
     AppState& m_state;
     TaskListModel* m_model;
@@ -91,6 +96,7 @@ private:
     QStackedLayout* m_pages;
     EmptyStateView* m_empty = nullptr;
     QTimer* m_singleClick;
+    QPointer<QMenu> m_menu;
     std::string m_pendingClick;
     std::optional<GoalTaskScope> m_scope;
     Shown m_shown;

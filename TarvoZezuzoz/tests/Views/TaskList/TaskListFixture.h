@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QListView>
 #include <QMenu>
 #include <QTest>
@@ -105,6 +106,16 @@ protected:
         QTest::mousePress(viewport, Qt::LeftButton, {}, at);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        settle();
+    }
+
+    // A right click on the row, as the window system delivers it.
+    void openMenuAt(const std::string& id)
+    {
+        QWidget* viewport = list().view().viewport();
+        const QPoint at = list().rowRect(id).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
         settle();
     }
 

@@ -63,5 +63,62 @@ TEST_F(TaskListLiveTest, TheYouFilterShowsTheMembersOwnTasksByLogin)
     EXPECT_EQ(lines(), (std::vector<std::string>{"# Drafting 1", "t1"}));
 }
 
+// The texts of a menu's items in order, "-" for a separator.
+std::vector<std::string> items(const QMenu& menu)
+{
+    std::vector<std::string> texts;
+    for (const QAction* action : menu.actions())
+        texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    return texts;
+}
+
+QAction* item(const QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+struct MenuCase {
+    const char* name;
+    Wire::TaskState state;
+    const char* item;
+    const char* sent;
+};
+
+class TaskListMenus : public TaskListLiveTest, public testing::WithParamInterface<MenuCase> {};
+
+// A right click on a row opens the task's actions; the chosen one reaches the factory as its message.
+TEST_P(TaskListMenus, TheChosenActionReachesTheFactory)
+{
+    const MenuCase& row = GetParam();
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.tasks = {livetest::task("t1")};
+    first.tasks[0].state = row.state;
+    first.tasks[0].owner = "tester";
+    livetest::FakeSocket socket = live(first);
+    goalList("g1");
+    const std::size_t before = sent(socket).size();
+    openMenuAt("t1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list().menu() && list().menu()->isVisible(); }, 5000));
+    QMenu& menu = *list().menu();
+    EXPECT_EQ(std::ranges::count(items(menu), std::string("Assign\u2026")), 0);
+    QAction* chosen = item(menu, QString::fromUtf8(row.item));
+    ASSERT_TRUE(chosen) << testing::PrintToString(items(menu));
+    chosen->trigger();
+    menu.close();
+    ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() > before; }));
+    EXPECT_EQ(sent(socket).back(), livetest::json(row.sent));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, TaskListMenus,
+    testing::Values(MenuCase{"RetryABuild", Wire::TaskState::building, "Retry", R"({"type":"task.retry","id":"t1"})"},
+                    MenuCase{"DraftToBacklog", Wire::TaskState::drafting, "Send to backlog", R"({"type":"task.backlog","id":"t1"})"},
+                    MenuCase{"ShareWithTeammates", Wire::TaskState::planning, "Run on teammates' machines",
+                             R"({"type":"task.edit","id":"t1","shareable":true})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace tasklisttest

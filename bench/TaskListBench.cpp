@@ -30,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -55,9 +56,9 @@ Wire::ServerToClientSnapshot oneGoal()
     for (std::size_t i = 0; i < taskCount; ++i) {
         Wire::Task task = bench::generatedTask(i);
         task.goal = "goal-0";
-        static constexpr Wire::TaskState states[] = {Wire::TaskState::building, Wire::TaskState::reviewing, Wire::TaskState::merged,
-                                                     Wire::TaskState::planning, Wire::TaskState::backlog};
-        task.state = states[i % std::size(states)];
+        static const std::array states{Wire::TaskState::building, Wire::TaskState::reviewing, Wire::TaskState::merged,
+                                       Wire::TaskState::planning, Wire::TaskState::backlog};
+        task.state = states[i % states.size()];
         snapshot.tasks.push_back(std::move(task));
     }
     return snapshot;

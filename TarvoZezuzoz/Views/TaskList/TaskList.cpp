@@ -1,14 +1,15 @@
 #include "TaskList.h"
 
 #include "PinnedGroupHeader.h"
-#include "TaskRowMenu.h"
 #include "TaskFilterProxy.h"
 #include "TaskGroupsProxy.h"
 #include "TaskRowDelegate.h"
+#include "TaskRowMenu.h"
 
 #include <TarvoZezuzoz/Models/TaskListRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
+#include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
 #include <QApplication>
 #include <QListView>
@@ -46,8 +47,8 @@ private:
 TaskListView::TaskListView(AppState& state, QWidget* parent)
     : QWidget(parent), m_state(state), m_model(new TaskListModel(state, this)), m_filter(new TaskFilterProxy(*m_model, this)),
       m_groups(new TaskGroupsProxy(*m_filter, this)), m_delegate(new TaskRowDelegate(state, this)),
-      m_view(new GroupedListView([this] { m_pinned->place(); }, this)), m_pinned(new PinnedGroupHeader(*m_view, *m_groups, *m_delegate)),
-      m_pages(new QStackedLayout(this)), m_singleClick(new QTimer(this))
+      m_view(new GroupedListView([this] { placePinnedHeader(); }, this)), m_pages(new QStackedLayout(this)), m_singleClick(new QTimer(this)),
+      m_presentations(new TaskPresentations(state, *this)), m_redraw(new QTimer(this))
 {
     setObjectName(QStringLiteral("TaskListView"));
     build();
@@ -62,6 +63,7 @@ TaskListView::~TaskListView() = default;
 
 void TaskListView::build()
 {
+    m_pinned = new PinnedGroupHeader(*m_view, *m_groups, *m_delegate);
     m_view->setObjectName(QStringLiteral("taskList.rows"));
     m_view->setModel(m_groups);
     m_view->setItemDelegate(m_delegate);
@@ -86,6 +88,9 @@ void TaskListView::build()
     m_singleClick->setSingleShot(true);
     m_singleClick->setInterval(QApplication::doubleClickInterval());
     connect(m_singleClick, &QTimer::timeout, this, [this] { clickTask(std::exchange(m_pendingClick, {})); });
+    connect(m_presentations, &TaskPresentations::closed, this, &TaskListView::presentationClosed);
+    m_redraw->setInterval(TaskProgressFooter::redrawInterval);
+    connect(m_redraw, &QTimer::timeout, this, &TaskListView::redrawMovingFooters);
 }
 
 void TaskListView::setScope(const GoalTaskScope& scope)
@@ -148,13 +153,38 @@ void TaskListView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     publishKeyboardLayout();
+    m_redraw->start();
+}
+
+void TaskListView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_redraw->stop();
+}
+
+// Spinners and merge countdowns move by themselves: only the rows on screen that show one are drawn
+// again.
+void TaskListView::redrawMovingFooters()
+{
+    const QRect visible = m_view->viewport()->rect();
+    QModelIndex row = m_view->indexAt(visible.topLeft());
+    for (; row.isValid() && m_view->visualRect(row).top() <= visible.bottom(); row = row.siblingAtRow(row.row() + 1))
+        if (const ZezuzozTask* task = m_groups->task(row); task && TaskProgressFooter(m_state, *task, true).animates())
+            m_view->viewport()->update(m_view->visualRect(row));
 }
 
 void TaskListView::followArrangement()
 {
     showEmptyOrList();
     publishKeyboardLayout();
-    m_pinned->place();
+    placePinnedHeader();
+}
+
+// The list view lays itself out before the header exists.
+void TaskListView::placePinnedHeader()
+{
+    if (m_pinned)
+        m_pinned->place();
 }
 
 void TaskListView::showEmptyOrList()
@@ -247,6 +277,62 @@ void TaskListView::openMenu(const QPoint& at)
     const ZezuzozTask* task = m_groups->task(m_view->indexAt(at));
     if (!task)
         return;
-    m_menu = TaskRowMenu::build(m_state, *task, {}, this);
+    const ZezuzozTask shown = *task;
+    const auto presenter = [this, shown](TaskPresentation presentation) -> std::function<void()> {
+        if (!TaskPresentations::offers(presentation))
+            return nullptr;
+        return [this, shown, presentation] { present(presentation, shown); };
+    };
+    m_menu = TaskRowMenu::build(m_state, *task,
+                                {presenter(TaskPresentation::confirmCancel), presenter(TaskPresentation::rename),
+                                 presenter(TaskPresentation::scheduling)},
+                                this);
     m_menu->popup(m_view->viewport()->mapToGlobal(at));
+}
+
+// The confirmation and the rename dialog belong to the whole list; the schedule popover opens at its
+// row, and only while the row is in the list.
+void TaskListView::present(TaskPresentation presentation, const ZezuzozTask& task)
+{
+    switch (presentation) {
+    case TaskPresentation::confirmCancel:
+        m_cancelling = task.id;
+        break;
+    case TaskPresentation::rename:
+        m_renaming = task.id;
+        break;
+    case TaskPresentation::scheduling: {
+        m_scheduling = task.id;
+        const QRect row = rowRect(task.id);
+        if (row.isEmpty())
+            return;
+        m_presentations->open(presentation, task, QRect(m_view->viewport()->mapTo(this, row.topLeft()), row.size()));
+        return;
+    }
+    case TaskPresentation::assigning:
+        return;
+    }
+    m_presentations->open(presentation, task);
+}
+
+void TaskListView::presentationClosed(TaskPresentation presentation)
+{
+    switch (presentation) {
+    case TaskPresentation::confirmCancel: m_cancelling.reset(); return;
+    case TaskPresentation::rename: m_renaming.reset(); return;
+    case TaskPresentation::scheduling: m_scheduling.reset(); return;
+    case TaskPresentation::assigning: return;
+    }
+}
+
+const std::optional<std::string>& TaskListView::presentedFor(TaskPresentation presentation) const
+{
+    static const std::optional<std::string> none;
+    switch (presentation) {
+    case TaskPresentation::confirmCancel: return m_cancelling;
+    case TaskPresentation::rename: return m_renaming;
+    case TaskPresentation::scheduling: return m_scheduling;
+    case TaskPresentation::assigning: return none;
+    }
+    return none;
 }

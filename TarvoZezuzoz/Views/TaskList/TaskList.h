@@ -8,6 +8,7 @@
 // the plain name `TaskList`.
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 #include <TarvoZezuzoz/Models/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/TaskState.h>
@@ -30,6 +31,7 @@ class QTimer;
 class TaskFilterProxy;
 class TaskGroupsProxy;
 class TaskListModel;
+class TaskPresentations;
 class TaskRowDelegate;
 struct ZezuzozTask;
 
@@ -67,15 +69,21 @@ public:
     EmptyStateView* emptyState() const { return m_empty; }
     // The actions menu open now, if any.
     QMenu* menu() const { return m_menu; }
+    // Where the list presents a row's cancel confirmation, rename dialog and schedule popover.
+    TaskPresentations& presentations() const { return *m_presentations; }
+    // The task a presentation was last opened for from a row, until it closes.
+    const std::optional<std::string>& presentedFor(TaskPresentation presentation) const;
     // The row of the task, in the view's viewport; empty when it is not drawn.
     QRect rowRect(const std::string& id) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void build();
     void followArrangement();
+    void placePinnedHeader();
     void followNavigation();
     void followWindow();
     void showEmptyOrList();
@@ -85,6 +93,9 @@ private:
     void rowDoubleClicked(const QModelIndex& index);
     void clickTask(const std::string& id);
     void openMenu(const QPoint& at);
+    void present(TaskPresentation presentation, const ZezuzozTask& task);
+    void presentationClosed(TaskPresentation presentation);
+    void redrawMovingFooters();
 
     AppState& m_state;
     TaskListModel* m_model;
@@ -92,11 +103,18 @@ private:
     TaskGroupsProxy* m_groups;
     TaskRowDelegate* m_delegate;
     QListView* m_view;
-    PinnedGroupHeader* m_pinned;
+    PinnedGroupHeader* m_pinned = nullptr;
     QStackedLayout* m_pages;
     EmptyStateView* m_empty = nullptr;
     QTimer* m_singleClick;
     QPointer<QMenu> m_menu;
+    TaskPresentations* m_presentations;
+    // The task each presentation is open for, as long as it is open; it stays the task it was
+    // opened for even when the task leaves the list meanwhile.
+    std::optional<std::string> m_cancelling;
+    std::optional<std::string> m_renaming;
+    std::optional<std::string> m_scheduling;
+    QTimer* m_redraw;
     std::string m_pendingClick;
     std::optional<GoalTaskScope> m_scope;
     Shown m_shown;

@@ -3,6 +3,7 @@
 #include "TaskGroupsProxy.h"
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
 #include <QPainter>
 
@@ -31,7 +32,7 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                                         TaskListRules::isSelected(m_state.showInspector(), m_state.selectedTask(), task->id),
                                         cursor && *cursor == task->id,
                                         ratio};
-        m_painter.paintRow(*painter, option.rect, *task, look);
+        m_painter.paintRow(*painter, option.rect, *task, TaskProgressFooter(m_state, *task, true), look);
     }
     painter->restore();
 }

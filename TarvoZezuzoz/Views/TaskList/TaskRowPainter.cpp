@@ -1,8 +1,11 @@
 #include "TaskRowPainter.h"
 
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
+#include <TarvoZezuzoz/Components/Task/ScheduleBadge.h>
+#include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -21,10 +24,9 @@ constexpr int updatedWidth = 30;
 constexpr int minimumGap = 16;
 constexpr int effortHeight = 17;
 constexpr double avatarSize = 18;
-// The share of an avatar the owner's covers of the agent's.
-constexpr double avatarOverlap = 0.3;
 constexpr int peopleSpacing = 6;
 constexpr int headerSpacing = 8;
+constexpr int badgeSpacing = 6;
 
 QString qText(const std::string& text)
 {
@@ -46,26 +48,10 @@ void hairline(QPainter& painter, int left, int right, int y, Scheme scheme)
 } // namespace
 
 TaskRowPainter::TaskRowPainter()
-    : m_idFont(monospaced(11.5)), m_titleFont(Theme::uiFont()), m_goalFont(Theme::font(12)), m_smallFont(Theme::font(11.5)),
+    : m_idFont(monospaced(11.5)), m_titleFont(Theme::uiFont()), m_goalFont(Theme::font(12)),
       m_digitsFont(monospaced(11.5)), m_headerNameFont(Theme::font(12.5, QFont::Medium)), m_headerCountFont(monospaced(12)),
-      m_badgeFont(Theme::font(10.5, QFont::DemiBold)), m_effortFont(Theme::font(11, QFont::Medium)),
-      m_avatarFont(Theme::font(0.42 * avatarSize, QFont::DemiBold))
+      m_effortFont(Theme::font(11, QFont::Medium))
 {
-}
-
-const QPixmap& TaskRowPainter::symbol(const Symbol& name, const QColor& color, double size, qreal devicePixelRatio)
-{
-    QString key = QString::fromUtf8(name.name.data(), qsizetype(name.name.size()));
-    key += QLatin1Char('|');
-    key += QString::number(color.rgba(), 16);
-    key += QLatin1Char('|');
-    key += QString::number(size);
-    key += QLatin1Char('|');
-    key += QString::number(devicePixelRatio);
-    auto found = m_symbols.find(key);
-    if (found == m_symbols.end())
-        found = m_symbols.insert(key, Icons::pixmap(name, color, size, devicePixelRatio));
-    return *found;
 }
 
 void TaskRowPainter::paintHeader(QPainter& painter, const QRect& rect, const Header& header, Scheme scheme, qreal devicePixelRatio)
@@ -77,9 +63,9 @@ void TaskRowPainter::paintHeader(QPainter& painter, const QRect& rect, const Hea
     const int middle = rect.center().y();
     int x = rect.left() + padding;
     const Symbol chevron = header.folded ? "chevron.right"_symbol : "chevron.down"_symbol;
-    painter.drawPixmap(QPointF(x + 0.5, middle - 4.5), symbol(chevron, Theme::textMuted.in(scheme), 9, devicePixelRatio));
+    painter.drawPixmap(QPointF(x + 0.5, middle - 4.5), TaskPaint::symbol(chevron, Theme::textMuted.in(scheme), 9, devicePixelRatio));
     x += 10 + headerSpacing;
-    painter.drawPixmap(QPointF(x, middle - 5.5), symbol(look.symbol, Theme::State::of(header.state).in(scheme), 11, devicePixelRatio));
+    painter.drawPixmap(QPointF(x, middle - 5.5), TaskPaint::symbol(look.symbol, Theme::State::of(header.state).in(scheme), 11, devicePixelRatio));
     x += 11 + headerSpacing;
     painter.setFont(m_headerNameFont);
     painter.setPen(Theme::text.in(scheme));
@@ -94,7 +80,8 @@ void TaskRowPainter::paintHeader(QPainter& painter, const QRect& rect, const Hea
 
 // The fixed columns are laid from the trailing edge; the title takes what the id, the badges, the
 // effort and the gap leave, and the effort is cut before the title is.
-void TaskRowPainter::paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const Look& look)
+void TaskRowPainter::paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer,
+                              const Look& look)
 {
     paintMarks(painter, rect, task, look);
     const TaskListRules::Columns& columns = look.columns;
@@ -108,7 +95,9 @@ void TaskRowPainter::paintRow(QPainter& painter, const QRect& rect, const Zezuzo
     right -= updatedWidth + columnSpacing;
     paintPeople(painter, QRect(right - columns.people, top, columns.people, height), task, look);
     right -= columns.people + columnSpacing;
-    paintProgress(painter, QRect(right - columns.progress, top, columns.progress, height), task, look);
+    const int footerHeight = footer.heightForWidth(columns.progress);
+    footer.paint(painter, QRect(right - columns.progress, top + (height - footerHeight) / 2, columns.progress, footerHeight), look.scheme,
+                 look.now);
     right -= columns.progress + columnSpacing;
     if (columns.goal) {
         painter.setFont(m_goalFont);
@@ -177,7 +166,7 @@ int TaskRowPainter::paintCapsule(QPainter& painter, int x, const QRect& rect, co
         content += style.symbolSize + style.spacing;
     const int width = qCeil(content + 2 * style.padding);
     if (measureOnly)
-        return width;
+        return x + width;
     const QColor ink = style.color.in(look.scheme);
     QColor fill = ink;
     fill.setAlphaF(float(style.fillOpacity));
@@ -190,7 +179,7 @@ int TaskRowPainter::paintCapsule(QPainter& painter, int x, const QRect& rect, co
     double at = box.left() + style.padding;
     if (style.symbol) {
         painter.drawPixmap(QPointF(at, box.center().y() - style.symbolSize / 2),
-                           symbol(*style.symbol, ink, style.symbolSize, look.devicePixelRatio));
+                           TaskPaint::symbol(*style.symbol, ink, style.symbolSize, look.devicePixelRatio));
         at += style.symbolSize + style.spacing;
     }
     painter.setFont(font);
@@ -204,10 +193,21 @@ int TaskRowPainter::paintCapsule(QPainter& painter, int x, const QRect& rect, co
 int TaskRowPainter::paintBadges(QPainter& painter, int x, const QRect& rect, const ZezuzozTask& task, const Look& look, bool measureOnly)
 {
     const TaskListRules::Badges badges = TaskListRules::badges(task, look.now);
-    if (badges.waiting == TaskListRules::Badges::Waiting::none)
-        return measureOnly ? 0 : x;
-    const CapsuleStyle style = badges.waiting == TaskListRules::Badges::Waiting::hand ? needsHandBadgeStyle() : needsYouBadgeStyle();
-    return paintCapsule(painter, x, rect, style, look, measureOnly);
+    int end = x;
+    if (badges.waiting != TaskListRules::Badges::Waiting::none) {
+        const CapsuleStyle style = badges.waiting == TaskListRules::Badges::Waiting::hand ? needsHandBadgeStyle() : needsYouBadgeStyle();
+        end = paintCapsule(painter, end, rect, style, look, measureOnly);
+    }
+    if (badges.startsAt) {
+        if (end > x)
+            end += badgeSpacing;
+        const QString text = ScheduleBadge::text(*badges.startsAt, look.now);
+        const int width = qCeil(ScheduleBadge::size(text).width());
+        if (!measureOnly)
+            ScheduleBadge::paint(painter, QPointF(end, rect.center().y() + 0.5 - ScheduleBadge::height / 2), text, look.scheme);
+        end += width;
+    }
+    return measureOnly ? end - x : end;
 }
 
 int TaskRowPainter::paintEffort(QPainter& painter, int x, int cap, const QRect& rect, const std::string& effort, const Look& look, bool measureOnly)
@@ -231,137 +231,41 @@ int TaskRowPainter::paintEffort(QPainter& painter, int x, int cap, const QRect& 
     chip.addRoundedRect(box, 4, 4);
     painter.fillPath(chip, fill);
     painter.drawPixmap(QPointF(box.left() + chipPadding, box.center().y() - symbolSize / 2),
-                       symbol("square.stack.3d.up"_symbol, ink, symbolSize, look.devicePixelRatio));
+                       TaskPaint::symbol("square.stack.3d.up"_symbol, ink, symbolSize, look.devicePixelRatio));
     const double textLeft = box.left() + chipPadding + symbolSize + spacing;
     const int textWidth = std::max(0, qFloor(box.right() - chipPadding - textLeft));
     painter.setFont(m_effortFont);
     painter.setPen(ink);
-    painter.drawText(QRectF(textLeft, box.top(), textWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(name, Qt::ElideRight, textWidth));
+    const QString shown = width >= natural ? name : metrics.elidedText(name, Qt::ElideRight, textWidth);
+    painter.drawText(QRectF(textLeft, box.top(), box.right() - textLeft, box.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
     painter.restore();
     return x + width;
 }
 
-// The compact status of the task: its plan's bar, else the size of its change, else its detail.
-void TaskRowPainter::paintProgress(QPainter& painter, const QRect& box, const ZezuzozTask& task, const Look& look)
-{
-    constexpr int barWidth = 60;
-    constexpr int barHeight = 4;
-    constexpr int spacing = 8;
-    int x = box.left();
-    const int middle = box.center().y();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QString trailing;
-    if (task.progress) {
-        const QRectF track(x, middle - barHeight / 2.0 + 0.5, barWidth, barHeight);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::fillSelected.in(look.scheme));
-        painter.drawRoundedRect(track, 2, 2);
-        QRectF filled = track;
-        filled.setWidth(track.width() * std::clamp(*task.progress, 0.0, 1.0));
-        painter.setBrush(Theme::State::of(task.state).in(look.scheme));
-        painter.drawRoundedRect(filled, 2, 2);
-        x += barWidth + spacing;
-    } else if (task.diff) {
-        const Symbol mark = task.checksFailing ? "xmark.circle.fill"_symbol : "checkmark.circle.fill"_symbol;
-        const ThemeColor markColor = task.checksFailing ? Theme::State::cancelled : Theme::State::merged;
-        painter.drawPixmap(QPointF(x, middle - 5.5), symbol(mark, markColor.in(look.scheme), 11, look.devicePixelRatio));
-        x += 11 + spacing;
-    }
-    const QFontMetrics metrics(m_digitsFont);
-    int countsWidth = 0;
-    QString added;
-    QString removed;
-    if (!task.progress && task.diff) {
-        added = QStringLiteral("+") + QString::number(task.diff->added);
-        removed = QChar(0x2212) + QString::number(task.diff->removed);
-        countsWidth = metrics.horizontalAdvance(added) + spacing + metrics.horizontalAdvance(removed) + spacing;
-    }
-    painter.setFont(task.diff && !task.progress ? m_digitsFont : m_smallFont);
-    painter.setPen(Theme::textMuted.in(look.scheme));
-    const int detailRoom = std::max(0, box.right() + 1 - x - countsWidth);
-    const QString detail = QFontMetrics(painter.font()).elidedText(qText(task.detail), Qt::ElideRight, detailRoom);
-    const int detailWidth = QFontMetrics(painter.font()).horizontalAdvance(detail);
-    painter.drawText(QRect(x, box.top(), detailRoom, box.height()), Qt::AlignLeft | Qt::AlignVCenter, detail);
-    if (countsWidth > 0) {
-        int at = x + detailWidth + (detailWidth > 0 ? spacing : 0);
-        painter.setFont(m_digitsFont);
-        painter.setPen(Theme::State::merged.in(look.scheme));
-        painter.drawText(QRect(at, box.top(), metrics.horizontalAdvance(added) + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, added);
-        at += metrics.horizontalAdvance(added) + spacing;
-        painter.setPen(Theme::State::cancelled.in(look.scheme));
-        painter.drawText(QRect(at, box.top(), metrics.horizontalAdvance(removed) + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, removed);
-    }
-    painter.restore();
-}
-
-void TaskRowPainter::paintAvatar(QPainter& painter, const QRectF& face, const Agent& agent, Scheme scheme)
-{
-    QPainterPath shape;
-    if (agent.isHuman)
-        shape.addRoundedRect(face, face.width() * 0.28, face.width() * 0.28);
-    else
-        shape.addEllipse(face);
-    const QColor color = ThemeColor::of(agent.color).in(scheme);
-    painter.fillPath(shape, Theme::cardBG.in(scheme));
-    if (agent.isHuman) {
-        painter.fillPath(shape, color);
-        painter.setPen(Qt::white);
-    } else {
-        QColor tint = color;
-        tint.setAlphaF(0.24f);
-        painter.fillPath(shape, tint);
-        painter.setPen(color);
-    }
-    painter.setFont(m_avatarFont);
-    painter.drawText(face, Qt::AlignCenter, qText(agent.initials()));
-}
-
-// The agent first, the owner over it on a ring of the row's colour; then, in the wide form, the
-// owner's label and the first person looking at the task.
+// The owner with the agent and, in the wide form, the owner's label and the first person looking at
+// the task, all as the app's own components draw them.
 void TaskRowPainter::paintPeople(QPainter& painter, const QRect& box, const ZezuzozTask& task, const Look& look)
 {
+    const QPixmap pair = TaskPaint::avatarPair(task.owner, task.agent, avatarSize, look.scheme, look.devicePixelRatio);
+    const QSizeF pairSize = pair.deviceIndependentSize();
+    painter.drawPixmap(QPointF(box.left(), box.center().y() + 0.5 - pairSize.height() / 2), pair);
+    if (!look.columns.peopleDetails)
+        return;
+    int x = box.left() + qCeil(pairSize.width()) + peopleSpacing;
+    const QFontMetrics metrics(m_goalFont);
+    const QString owner = qText(TaskListRules::ownerLabel(task.owner, look.me));
+    const int ownerWidth = std::min(metrics.horizontalAdvance(owner), std::max(0, box.right() + 1 - x));
+    painter.setFont(m_goalFont);
+    painter.setPen(Theme::textMuted.in(look.scheme));
+    painter.drawText(QRect(x, box.top(), ownerWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(owner, Qt::ElideRight, ownerWidth));
+    x += ownerWidth + peopleSpacing;
+    if (task.viewers.empty() || x >= box.right())
+        return;
+    const QPixmap tag = TaskPaint::presenceTag(task.viewers.front(), look.scheme, look.devicePixelRatio);
+    const QSizeF tagSize = tag.deviceIndependentSize();
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double top = box.center().y() - avatarSize / 2 + 0.5;
-    double x = box.left();
-    if (task.agent) {
-        paintAvatar(painter, QRectF(x, top, avatarSize, avatarSize), *task.agent, look.scheme);
-        x += avatarSize * (1 - avatarOverlap);
-        QPainterPath ring;
-        const QRectF owner(x, top, avatarSize, avatarSize);
-        ring.addRoundedRect(owner.adjusted(-1.5, -1.5, 1.5, 1.5), avatarSize * 0.32, avatarSize * 0.32);
-        painter.fillPath(ring, Theme::cardBG.in(look.scheme));
-    }
-    paintAvatar(painter, QRectF(x, top, avatarSize, avatarSize), task.owner, look.scheme);
-    x += avatarSize;
-    if (look.columns.peopleDetails) {
-        x += peopleSpacing;
-        painter.setFont(m_goalFont);
-        painter.setPen(Theme::textMuted.in(look.scheme));
-        const QString owner = qText(TaskListRules::ownerLabel(task.owner, look.me));
-        const int ownerWidth = std::min(QFontMetrics(m_goalFont).horizontalAdvance(owner), std::max(0, box.right() - int(x)));
-        painter.drawText(QRectF(x, box.top(), ownerWidth + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(m_goalFont).elidedText(owner, Qt::ElideRight, ownerWidth + 1));
-        x += ownerWidth + peopleSpacing;
-        if (!task.viewers.empty() && x < box.right()) {
-            const Agent& viewer = task.viewers.front();
-            const QString name = qText(viewer.firstName());
-            const QColor ink = ThemeColor::of(viewer.color).in(look.scheme);
-            const double width = std::min<double>(box.right() + 1 - x, 4 + 12 + 4 + QFontMetrics(m_badgeFont).horizontalAdvance(name) + 6);
-            const QRectF tag(x, box.center().y() - 9 + 0.5, width, 18);
-            QColor fill = ink;
-            fill.setAlphaF(0.14f);
-            QPainterPath capsule;
-            capsule.addRoundedRect(tag, 9, 9);
-            painter.fillPath(capsule, fill);
-            paintAvatar(painter, QRectF(tag.left() + 3, tag.top() + 3, 12, 12), viewer, look.scheme);
-            painter.setFont(m_badgeFont);
-            painter.setPen(ink);
-            painter.drawText(tag.adjusted(19, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, name);
-            painter.setFont(m_avatarFont);
-        }
-    }
+    painter.setClipRect(QRect(x, box.top(), box.right() + 1 - x, box.height()));
+    painter.drawPixmap(QPointF(x, box.center().y() + 0.5 - tagSize.height() / 2), tag);
     painter.restore();
 }

@@ -49,6 +49,23 @@ inline ZezuzozTask sampleTask(std::string id, TaskState state, std::string goal 
     return task;
 }
 
+// The texts of a menu's items in order, "-" for a separator.
+inline std::vector<std::string> items(const QMenu& menu)
+{
+    std::vector<std::string> texts;
+    for (const QAction* action : menu.actions())
+        texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    return texts;
+}
+
+inline QAction* item(const QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
 class TaskListFixture : public statetest::StateFixture {
 protected:
     TaskListView& list(QSize size = {1200, 700})

@@ -63,23 +63,6 @@ TEST_F(TaskListLiveTest, TheYouFilterShowsTheMembersOwnTasksByLogin)
     EXPECT_EQ(lines(), (std::vector<std::string>{"# Drafting 1", "t1"}));
 }
 
-// The texts of a menu's items in order, "-" for a separator.
-std::vector<std::string> items(const QMenu& menu)
-{
-    std::vector<std::string> texts;
-    for (const QAction* action : menu.actions())
-        texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
-    return texts;
-}
-
-QAction* item(const QMenu& menu, const QString& text)
-{
-    for (QAction* action : menu.actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
-
 struct MenuCase {
     const char* name;
     Wire::TaskState state;

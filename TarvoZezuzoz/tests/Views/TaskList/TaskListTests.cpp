@@ -248,5 +248,31 @@ TEST_F(TaskListRenderTest, RendersThePinnedHeaderWhileItsGroupScrolls)
     }));
 }
 
+// A row of each kind of mark: hand over needs-you, a start ahead, a cancelled title, the selected
+// row with its bar and the keyboard cursor's ring.
+TEST_F(TaskListRenderTest, RendersTheRowMarksInBothSchemes)
+{
+    ZezuzozTask hand = sampleTask("H1", TaskState::building);
+    hand.hand = HandRaise{};
+    hand.needsYou = true;
+    ZezuzozTask scheduled = sampleTask("S1", TaskState::drafting);
+    scheduled.startAt = clock.wallNow() + std::chrono::hours(3);
+    scheduled.effort = "Login revamp";
+    ZezuzozTask cancelled = sampleTask("C1", TaskState::cancelled);
+    ZezuzozTask selected = sampleTask("R1", TaskState::reviewing);
+    selected.viewers = {person("Mira Okafor", "mira")};
+    state().setTasks({hand, scheduled, cancelled, selected, sampleTask("R2", TaskState::reviewing)});
+    state().windowResized(1400);
+    state().setSelectedTask("R1");
+    state().setShowInspector(true);
+    state().setKeyboardCursor("R2");
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("TaskList-marks"), [&] {
+        auto view = std::make_unique<TaskListView>(state());
+        view->setShown({[](const ZezuzozTask&) { return true; }, true, std::nullopt});
+        view->resize(1400, 380);
+        return view;
+    }));
+}
+
 } // namespace
 } // namespace tasklisttest

@@ -179,4 +179,14 @@ TEST_F(MyTasksTest, RendersWideAndNarrowInBothSchemes)
     }
 }
 
+TEST_F(MyTasksTest, RendersTheEmptyStateInBothSchemes)
+{
+    state().setTasks({ownedTask("B", TS::reviewing, person("Oskar", "oskarv"), "goal-auth")});
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("MyTasks-empty"), [&] {
+        auto view = std::make_unique<MyTasksView>(state());
+        view->resize(1000, 600);
+        return view;
+    }));
+}
+
 } // namespace

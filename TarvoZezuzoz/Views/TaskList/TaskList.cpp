@@ -12,8 +12,10 @@
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QListView>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
@@ -21,6 +23,20 @@
 namespace {
 
 constexpr int bottomPadding = 24;
+// Between a row and the popover that opens below it.
+constexpr int popoverGap = 4;
+
+// Under the row and centred on it, kept on the row's screen.
+void placeBelow(QWidget& popover, const QRect& row)
+{
+    QPoint place(row.center().x() - popover.width() / 2, row.bottom() + 1 + popoverGap);
+    if (const QScreen* screen = QGuiApplication::screenAt(row.center())) {
+        const QRect room = screen->availableGeometry();
+        place.setX(qBound(room.left(), place.x(), qMax(room.left(), room.right() - popover.width())));
+        place.setY(qBound(room.top(), place.y(), qMax(room.top(), room.bottom() - popover.height())));
+    }
+    popover.move(place);
+}
 
 // A list view with room below its last line, which keeps its pinned header in place as its geometry
 // changes.
@@ -306,7 +322,10 @@ void TaskListView::present(TaskPresentation presentation, const ZezuzozTask& tas
         const QRect row = rowRect(task.id);
         if (row.isEmpty())
             return;
-        m_presentations->open(presentation, task, QRect(m_view->viewport()->mapTo(this, row.topLeft()), row.size()));
+        const QRect anchor(m_view->viewport()->mapTo(this, row.topLeft()), row.size());
+        m_presentations->open(presentation, task, anchor);
+        if (QWidget* popover = m_presentations->presented(presentation))
+            placeBelow(*popover, QRect(mapToGlobal(anchor.topLeft()), anchor.size()));
         return;
     }
     case TaskPresentation::assigning:

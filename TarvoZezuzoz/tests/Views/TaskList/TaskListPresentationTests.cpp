@@ -97,6 +97,10 @@ TEST_F(TaskListPresentationsTest, ScheduleOpensThePopoverBelowItsRowUntilItClose
     ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isVisible());
     EXPECT_EQ(list().presentedFor(TaskPresentation::scheduling), std::optional<std::string>("D1"));
+    const QRect row = list().rowRect("D1");
+    const QPoint rowBottom = list().view().viewport()->mapToGlobal(row.bottomLeft());
+    EXPECT_GT(popover->geometry().top(), rowBottom.y());
+    EXPECT_NEAR(popover->geometry().center().x(), list().view().viewport()->mapToGlobal(row.center()).x(), 1);
     popover->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list().presentedFor(TaskPresentation::scheduling); }, 5000));
 }

@@ -119,7 +119,25 @@ struct ClickCase {
     bool panel;
 };
 
-class TaskListClicks : public TaskListTest, public testing::WithParamInterface<ClickCase> {};
+// The double-click time is long enough here that a busy machine never lets a single click's wait
+// run out before the test has looked.
+class TaskListClicks : public TaskListTest, public testing::WithParamInterface<ClickCase> {
+protected:
+    void SetUp() override
+    {
+        TaskListTest::SetUp();
+        m_interval = QApplication::doubleClickInterval();
+        QApplication::setDoubleClickInterval(1500);
+    }
+    void TearDown() override
+    {
+        QApplication::setDoubleClickInterval(m_interval);
+        TaskListTest::TearDown();
+    }
+
+private:
+    int m_interval = 0;
+};
 
 // A single click in panel mode waits for the double-click time before it toggles the panel, so a
 // double click opens the page and nothing else.

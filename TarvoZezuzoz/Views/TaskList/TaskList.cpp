@@ -72,6 +72,7 @@ TaskListView::TaskListView(AppState& state, QWidget* parent)
     connect(&m_state, &AppState::navigationChanged, this, &TaskListView::followNavigation);
     connect(&m_state, &AppState::windowChanged, this, &TaskListView::followWindow);
     connect(&m_state, &AppState::preferencesChanged, this, &TaskListView::followWindow);
+    connect(&m_state, &AppState::popoversChanged, this, &TaskListView::followSchedulingTask);
     followWindow();
 }
 
@@ -339,8 +340,26 @@ void TaskListView::presentationClosed(TaskPresentation presentation)
     switch (presentation) {
     case TaskPresentation::confirmCancel: m_cancelling.reset(); return;
     case TaskPresentation::rename: m_renaming.reset(); return;
-    case TaskPresentation::scheduling: m_scheduling.reset(); return;
+    case TaskPresentation::scheduling:
+        // The palette's request is answered once the popover it opened has closed.
+        if (m_scheduling && m_state.schedulingTask() == m_scheduling)
+            m_state.setSchedulingTask(std::nullopt);
+        m_scheduling.reset();
+        return;
     case TaskPresentation::assigning: return;
+    }
+}
+
+// Scheduling asked for elsewhere (the command palette) opens at the task's row when the list on
+// screen shows it.
+void TaskListView::followSchedulingTask()
+{
+    const auto& asked = m_state.schedulingTask();
+    if (!asked || !isVisible() || m_presentations->isOpen(TaskPresentation::scheduling))
+        return;
+    if (const ZezuzozTask* task = m_groups->task(m_groups->rowOf(*asked))) {
+        m_view->scrollTo(m_groups->rowOf(*asked), QAbstractItemView::EnsureVisible);
+        present(TaskPresentation::scheduling, *task);
     }
 }
 

@@ -95,6 +95,7 @@ private:
     void openMenu(const QPoint& at);
     void present(TaskPresentation presentation, const ZezuzozTask& task);
     void presentationClosed(TaskPresentation presentation);
+    void followSchedulingTask();
     void redrawMovingFooters();
 
     AppState& m_state;

@@ -105,5 +105,27 @@ TEST_F(TaskListPresentationsTest, ScheduleOpensThePopoverBelowItsRowUntilItClose
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list().presentedFor(TaskPresentation::scheduling); }, 5000));
 }
 
+// The palette asks through the app state; the list on screen answers at the task's row and clears
+// the request once the popover closes.
+TEST_F(TaskListPresentationsTest, SchedulingAskedElsewhereOpensAtTheRowAndIsClearedOnClose)
+{
+    state().setSchedulingTask("D1");
+    settle();
+    QWidget* popover = list().presentations().presented(TaskPresentation::scheduling);
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(list().presentedFor(TaskPresentation::scheduling), std::optional<std::string>("D1"));
+    popover->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state().schedulingTask(); }, 5000));
+    EXPECT_FALSE(list().presentedFor(TaskPresentation::scheduling));
+}
+
+TEST_F(TaskListPresentationsTest, SchedulingATaskTheListDoesNotShowOpensNothing)
+{
+    state().setSchedulingTask("elsewhere");
+    settle();
+    EXPECT_FALSE(list().presentations().isOpen(TaskPresentation::scheduling));
+    EXPECT_EQ(state().schedulingTask(), std::optional<std::string>("elsewhere"));
+}
+
 } // namespace
 } // namespace tasklisttest

@@ -154,6 +154,21 @@ TEST_F(MyTasksTest, LiveListsTheSignedInMembersTasksNotANamesakes)
     EXPECT_EQ(page().list().groups().headerOf(TS::merged).data(TaskGroupsProxy::countRole).toInt(), 1);
 }
 
+TEST_F(MyTasksTest, SigningInListsTheMembersTasksInPlaceOfTheSamplePersons)
+{
+    state().setTasks({ownedTask("A", TS::building, ZezuzozData::me(), "goal-auth")});
+    ASSERT_EQ(rows(), (std::vector<std::string>{"A"}));
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.tasks = {livetest::task("t1"), livetest::task("t2")};
+    first.tasks[0].owner = "tester";
+    first.tasks[1].owner = "mira";
+    livetest::FakeSocket socket = live(first);
+    ASSERT_TRUE(livetest::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return rows() == std::vector<std::string>{"t1"};
+    })) << testing::PrintToString(rows());
+}
+
 TEST_F(MyTasksTest, TheRouterShowsThePageForItsDestination)
 {
     DestinationRouter router(state());

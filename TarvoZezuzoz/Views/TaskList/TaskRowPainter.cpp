@@ -78,17 +78,23 @@ void TaskRowPainter::paintHeader(QPainter& painter, const QRect& rect, const Hea
                      QString::number(header.count));
 }
 
-// The fixed columns are laid from the trailing edge; the title takes what the id, the badges, the
-// effort and the gap leave, and the effort is cut before the title is.
 void TaskRowPainter::paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer,
                               const Look& look)
 {
     paintMarks(painter, rect, task, look);
+    const int right = paintTrailing(painter, rect, task, footer, look);
+    paintLeading(painter, rect, right - minimumGap, task, look);
+}
+
+// The fixed columns from the trailing edge: age, people, progress and, when shown, the goal. Returns
+// where the room left for the leading columns ends.
+int TaskRowPainter::paintTrailing(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer,
+                                  const Look& look)
+{
     const TaskListRules::Columns& columns = look.columns;
     const int top = rect.top();
     const int height = rect.height();
     int right = rect.right() - padding + 1;
-
     painter.setFont(m_digitsFont);
     painter.setPen(Theme::textFaint.in(look.scheme));
     painter.drawText(QRect(right - updatedWidth, top, updatedWidth, height), Qt::AlignRight | Qt::AlignVCenter, qText(task.updated));
@@ -106,8 +112,15 @@ void TaskRowPainter::paintRow(QPainter& painter, const QRect& rect, const Zezuzo
         painter.drawText(QRect(right - goalWidth, top, goalWidth, height), Qt::AlignLeft | Qt::AlignVCenter, goal);
         right -= goalWidth + columnSpacing;
     }
-    right -= minimumGap;
+    return right;
+}
 
+// The id, then the title at its own width, then the badges at theirs and the effort chip. The badges
+// are never squeezed and the effort ranks above the title, so the title is cut first.
+void TaskRowPainter::paintLeading(QPainter& painter, const QRect& rect, int right, const ZezuzozTask& task, const Look& look)
+{
+    const int top = rect.top();
+    const int height = rect.height();
     int x = rect.left() + padding;
     painter.setFont(m_idFont);
     painter.setPen(Theme::textFaint.in(look.scheme));
@@ -119,25 +132,30 @@ void TaskRowPainter::paintRow(QPainter& painter, const QRect& rect, const Zezuzo
     const int room = std::max(0, right - x - (badgesWidth > 0 ? badgesWidth + columnSpacing : 0));
     int effortWidth = 0;
     if (task.effort)
-        effortWidth = std::min({paintEffort(painter, 0, columns.effortCap, rect, *task.effort, look, true), columns.effortCap, room});
+        effortWidth = std::min({paintEffort(painter, 0, look.columns.effortCap, rect, *task.effort, look, true), look.columns.effortCap, room});
     const QFontMetrics titleMetrics(m_titleFont);
     const int titleRoom = std::max(0, room - (effortWidth > 0 ? effortWidth + columnSpacing : 0));
     const int titleWidth = std::min(titleRoom, titleMetrics.horizontalAdvance(qText(task.title)) + 1);
-
-    const bool cancelled = task.state == TaskState::cancelled;
-    painter.setFont(m_titleFont);
-    painter.setPen((cancelled ? Theme::textMuted : Theme::text).in(look.scheme));
-    const QString title = titleMetrics.elidedText(qText(task.title), Qt::ElideRight, titleWidth);
-    painter.drawText(QRect(x, top, titleWidth, height), Qt::AlignLeft | Qt::AlignVCenter, title);
-    if (cancelled && !title.isEmpty()) {
-        const int strike = rect.center().y() + 1;
-        painter.fillRect(QRect(x, strike, std::min(titleWidth, titleMetrics.horizontalAdvance(title)), 1), Theme::textFaint.in(look.scheme));
-    }
+    paintTitle(painter, QRect(x, top, titleWidth, height), task, look);
     x += titleWidth + columnSpacing;
     if (badgesWidth > 0)
         x = paintBadges(painter, x, rect, task, look, false) + columnSpacing;
     if (effortWidth > 0)
         paintEffort(painter, x, effortWidth, rect, *task.effort, look, false);
+}
+
+// A cancelled task's title is muted and struck through.
+void TaskRowPainter::paintTitle(QPainter& painter, const QRect& box, const ZezuzozTask& task, const Look& look)
+{
+    const bool cancelled = task.state == TaskState::cancelled;
+    const QFontMetrics metrics(m_titleFont);
+    painter.setFont(m_titleFont);
+    painter.setPen((cancelled ? Theme::textMuted : Theme::text).in(look.scheme));
+    const QString title = metrics.elidedText(qText(task.title), Qt::ElideRight, box.width());
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, title);
+    if (cancelled && !title.isEmpty())
+        painter.fillRect(QRect(box.left(), box.center().y() + 1, std::min(box.width(), metrics.horizontalAdvance(title)), 1),
+                         Theme::textFaint.in(look.scheme));
 }
 
 void TaskRowPainter::paintMarks(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const Look& look)

@@ -51,6 +51,9 @@ public:
     void paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer, const Look& look);
 
 private:
+    int paintTrailing(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer, const Look& look);
+    void paintLeading(QPainter& painter, const QRect& rect, int right, const ZezuzozTask& task, const Look& look);
+    void paintTitle(QPainter& painter, const QRect& box, const ZezuzozTask& task, const Look& look);
     void paintMarks(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const Look& look);
     int paintBadges(QPainter& painter, int x, const QRect& rect, const ZezuzozTask& task, const Look& look, bool measureOnly);
     int paintEffort(QPainter& painter, int x, int cap, const QRect& rect, const std::string& effort, const Look& look, bool measureOnly);

@@ -1,6 +1,7 @@
 #include "TaskListFixture.h"
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -37,6 +38,25 @@ TEST_F(TaskListTest, AHeaderClickFoldsTheGroupAndTakesItsRowsFromTheKeyboard)
     clickAt(headerRect(TS::reviewing).center());
     EXPECT_EQ(lines(), (std::vector<std::string>{"# Building 1", "B1", "# Reviewing 2", "A1", "A2", "# Cancelled 1", "C1"}));
     EXPECT_EQ(state().navLayout(), TaskKeyNav::Layout::list({"B1", "A1", "A2", "C1"}));
+}
+
+// The window's arrow keys walk the rows as drawn and pass over a folded group.
+TEST_F(TaskListTest, TheArrowKeysWalkTheDrawnRowsAndSkipAFoldedGroup)
+{
+    goalList();
+    ShellCommands commands(state());
+    const auto walk = [&](int steps) {
+        std::vector<std::string> visited;
+        for (int step = 0; step < steps; ++step) {
+            commands.moveCursor(ShellCommands::Direction::down);
+            visited.push_back(state().keyboardCursor().value_or("-"));
+        }
+        return visited;
+    };
+    EXPECT_EQ(walk(5), (std::vector<std::string>{"B1", "A1", "A2", "C1", "C1"}));
+    list().toggleGroup(TS::reviewing);
+    state().setKeyboardCursor(std::nullopt);
+    EXPECT_EQ(walk(3), (std::vector<std::string>{"B1", "C1", "C1"}));
 }
 
 TEST_F(TaskListTest, FoldsBelongToOneListAndStartOverForAnotherScope)

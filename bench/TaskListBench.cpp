@@ -4,8 +4,11 @@
 //   - one task.updated applied through the live client (a bare list: one title set) and the screen
 //     painted again;
 //   - a page scrolled and painted.
-// Each reports ms per step for both (list_ms, bare_ms) and their ratio (vs_bare, 3 or less is the
-// goal); the update's list_ms should stay under 16. Times are this thread's time on a core.
+// Each step is timed with the events it leaves run to the end (deferred layout and painting, the
+// app state's coalesced work). Each reports ms per step for both (list_ms, bare_ms, list_deferred_ms
+// the list's share after the step itself) and their ratio (vs_bare, 3 or less is the goal); the
+// update's list_ms should stay under 16. The update is measured once more with the list hidden, for
+// the app state's own share. Times are this thread's time on a core.
 
 #include <TarvoZezuzoz/Live/QtExecutor.h>
 #include <TarvoZezuzoz/Live/QtHTTPTransport.h>
@@ -147,31 +150,35 @@ struct Step {
     std::function<void()> bare;
 };
 
-// Runs both sides in turn, each iteration timed on this thread, with the events each step leaves
-// run untimed before the next.
+// Runs both sides in turn, each iteration timed on this thread: the step and the events it leaves
+// (deferred layouts and repaints, the state's coalesced work) until the event loop is idle.
 void measure(benchmark::State& state, const std::function<Step(ListHarness&, BareHarness&)>& make)
 {
     ListHarness listSide;
     BareHarness bareSide;
     const Step step = make(listSide, bareSide);
     double listSeconds = 0;
+    double listDeferred = 0;
     double bareSeconds = 0;
     int runs = 0;
     for (auto _ : state) {
         double start = threadSeconds();
         step.list();
-        const double listSpent = threadSeconds() - start;
+        const double listStep = threadSeconds() - start;
         QCoreApplication::processEvents();
+        const double listSpent = threadSeconds() - start;
         start = threadSeconds();
         step.bare();
-        const double bareSpent = threadSeconds() - start;
         QCoreApplication::processEvents();
+        const double bareSpent = threadSeconds() - start;
         state.SetIterationTime(listSpent);
         listSeconds += listSpent;
+        listDeferred += listSpent - listStep;
         bareSeconds += bareSpent;
         ++runs;
     }
     state.counters["list_ms"] = listSeconds * 1e3 / runs;
+    state.counters["list_deferred_ms"] = listDeferred * 1e3 / runs;
     state.counters["bare_ms"] = bareSeconds * 1e3 / runs;
     state.counters["vs_bare"] = bareSeconds > 0 ? listSeconds / bareSeconds : 0;
     state.counters["rows"] = listSide.list->view().model()->rowCount();
@@ -206,6 +213,18 @@ void oneTaskUpdated(benchmark::State& state)
     });
 }
 BENCHMARK(oneTaskUpdated)->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMillisecond);
+
+// The same update with the list hidden: what the app state itself does after a task update (its
+// coalesced inbox and counts), so the list's own share is list_ms of oneTaskUpdated less this one's.
+void oneTaskUpdatedListHidden(benchmark::State& state)
+{
+    measure(state, [](ListHarness& list, BareHarness& bare) {
+        list.list->hide();
+        return Step{[&list] { list.client.apply(list.update()); },
+                    [&bare] { bare.model.setData(bare.model.index(0), QStringLiteral("Revised ") + QString::number(++bare.revision)); }};
+    });
+}
+BENCHMARK(oneTaskUpdatedListHidden)->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMillisecond);
 
 // Down a page each time, back to the top at the end.
 void scrollOnePage(benchmark::State& state)

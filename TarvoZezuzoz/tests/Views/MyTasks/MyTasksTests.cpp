@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -158,6 +159,8 @@ TEST_F(MyTasksTest, SigningInListsTheMembersTasksInPlaceOfTheSamplePersons)
 {
     state().setTasks({ownedTask("A", TS::building, ZezuzozData::me(), "goal-auth")});
     ASSERT_EQ(rows(), (std::vector<std::string>{"A"}));
+    // The whole organisation changes under the page: its rows change, its list is never reset.
+    QSignalSpy resets(&page().list().groups(), &QAbstractItemModel::modelReset);
     Wire::ServerToClientSnapshot first = livetest::snapshot();
     first.tasks = {livetest::task("t1"), livetest::task("t2")};
     first.tasks[0].owner = "tester";
@@ -167,6 +170,7 @@ TEST_F(MyTasksTest, SigningInListsTheMembersTasksInPlaceOfTheSamplePersons)
         QCoreApplication::processEvents();
         return rows() == std::vector<std::string>{"t1"};
     })) << testing::PrintToString(rows());
+    EXPECT_EQ(resets.count(), 0);
 }
 
 TEST_F(MyTasksTest, TheRouterShowsThePageForItsDestination)

@@ -94,6 +94,7 @@ inline constexpr std::array symbols{
     Symbol{"person.2", "system-users-symbolic.svg"},
     Symbol{"person.badge.plus", "contact-new-symbolic.svg"},
     Symbol{"person.crop.circle", "user-info-symbolic.svg"},
+    Symbol{"person.crop.circle.badge.checkmark", "user-info-symbolic.svg"},
     Symbol{"photo", "camera-photo-symbolic.svg"},
     Symbol{"photo.on.rectangle.angled", "insert-image-symbolic.svg"},
     Symbol{"play.rectangle", "video-x-generic-symbolic.svg"},

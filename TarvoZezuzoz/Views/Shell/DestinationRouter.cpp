@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
+#include <TarvoZezuzoz/Views/MyTasks/MyTasksView.h>
 
 #include <QStackedLayout>
 
@@ -70,6 +71,8 @@ QWidget* DestinationRouter::makePage()
     if (const auto& focused = m_state.focusedTask())
         return PlaceholderPages::taskPage(*focused, m_state.task(*focused), signedIn(m_state), this);
     const Destination& destination = m_state.destination();
+    if (destination.kind() == Destination::Kind::myTasks)
+        return new MyTasksView(m_state, this);
     const QString goalName = destination.kind() == Destination::Kind::goal
         ? QString::fromStdString(ZezuzozData::goal(m_state.liveData(), destination.payload()).name)
         : QString();

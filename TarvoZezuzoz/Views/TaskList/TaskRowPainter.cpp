@@ -1,0 +1,289 @@
+#include "TaskRowPainter.h"
+
+#include <TarvoZezuzoz/Components/CapsuleBadge.h>
+#include <TarvoZezuzoz/Components/Task/ScheduleBadge.h>
+#include <TarvoZezuzoz/Components/Task/TaskPaint.h>
+#include <TarvoZezuzoz/Models/ZezuzozTask.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+constexpr int idWidth = 66;
+constexpr int goalWidth = 140;
+constexpr int updatedWidth = 30;
+constexpr int minimumGap = 16;
+constexpr int effortHeight = 17;
+constexpr double avatarSize = 18;
+constexpr int peopleSpacing = 6;
+constexpr int headerSpacing = 8;
+constexpr int badgeSpacing = 6;
+
+QString qText(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QFont monospaced(double pixelSize)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(qRound(pixelSize));
+    return font;
+}
+
+void hairline(QPainter& painter, int left, int right, int y, Scheme scheme)
+{
+    painter.fillRect(QRect(left, y, right - left + 1, 1), Theme::border.in(scheme));
+}
+
+} // namespace
+
+TaskRowPainter::TaskRowPainter()
+    : m_idFont(monospaced(11.5)), m_titleFont(Theme::uiFont()), m_goalFont(Theme::font(12)),
+      m_digitsFont(monospaced(11.5)), m_headerNameFont(Theme::font(12.5, QFont::Medium)), m_headerCountFont(monospaced(12)),
+      m_effortFont(Theme::font(11, QFont::Medium))
+{
+}
+
+void TaskRowPainter::paintHeader(QPainter& painter, const QRect& rect, const Header& header, Scheme scheme, qreal devicePixelRatio)
+{
+    painter.fillRect(rect, Theme::columnBG.in(scheme));
+    hairline(painter, rect.left(), rect.right(), rect.top(), scheme);
+    hairline(painter, rect.left(), rect.right(), rect.bottom(), scheme);
+    const StateLook look = stateLook(header.state);
+    const int middle = rect.center().y();
+    int x = rect.left() + padding;
+    const Symbol chevron = header.folded ? "chevron.right"_symbol : "chevron.down"_symbol;
+    painter.drawPixmap(QPointF(x + 0.5, middle - 4.5), TaskPaint::symbol(chevron, Theme::textMuted.in(scheme), 9, devicePixelRatio));
+    x += 10 + headerSpacing;
+    painter.drawPixmap(QPointF(x, middle - 5.5), TaskPaint::symbol(look.symbol, Theme::State::of(header.state).in(scheme), 11, devicePixelRatio));
+    x += 11 + headerSpacing;
+    painter.setFont(m_headerNameFont);
+    painter.setPen(Theme::text.in(scheme));
+    const int nameWidth = QFontMetrics(m_headerNameFont).horizontalAdvance(look.label);
+    painter.drawText(QRect(x, rect.top(), nameWidth + 1, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, look.label);
+    x += nameWidth + headerSpacing;
+    painter.setFont(m_headerCountFont);
+    painter.setPen(Theme::textFaint.in(scheme));
+    painter.drawText(QRect(x, rect.top(), rect.right() - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::number(header.count));
+}
+
+void TaskRowPainter::paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer,
+                              const Look& look)
+{
+    paintMarks(painter, rect, task, look);
+    const int right = paintTrailing(painter, rect, task, footer, look);
+    paintLeading(painter, rect, right - minimumGap, task, look);
+}
+
+// The fixed columns from the trailing edge: age, people, progress and, when shown, the goal. Returns
+// where the room left for the leading columns ends.
+int TaskRowPainter::paintTrailing(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer,
+                                  const Look& look)
+{
+    const TaskListRules::Columns& columns = look.columns;
+    const int top = rect.top();
+    const int height = rect.height();
+    int right = rect.right() - padding + 1;
+    painter.setFont(m_digitsFont);
+    painter.setPen(Theme::textFaint.in(look.scheme));
+    painter.drawText(QRect(right - updatedWidth, top, updatedWidth, height), Qt::AlignRight | Qt::AlignVCenter, qText(task.updated));
+    right -= updatedWidth + columnSpacing;
+    paintPeople(painter, QRect(right - columns.people, top, columns.people, height), task, look);
+    right -= columns.people + columnSpacing;
+    const int footerHeight = footer.heightForWidth(columns.progress);
+    footer.paint(painter, QRect(right - columns.progress, top + (height - footerHeight) / 2, columns.progress, footerHeight), look.scheme,
+                 look.now);
+    right -= columns.progress + columnSpacing;
+    if (columns.goal) {
+        painter.setFont(m_goalFont);
+        painter.setPen(Theme::textMuted.in(look.scheme));
+        const QString goal = QFontMetrics(m_goalFont).elidedText(qText(task.goalName), Qt::ElideRight, goalWidth);
+        painter.drawText(QRect(right - goalWidth, top, goalWidth, height), Qt::AlignLeft | Qt::AlignVCenter, goal);
+        right -= goalWidth + columnSpacing;
+    }
+    return right;
+}
+
+// The id, then the title at its own width, then the badges at theirs and the effort chip. The badges
+// are never squeezed and the effort ranks above the title, so the title is cut first.
+void TaskRowPainter::paintLeading(QPainter& painter, const QRect& rect, int right, const ZezuzozTask& task, const Look& look)
+{
+    const int top = rect.top();
+    const int height = rect.height();
+    int x = rect.left() + padding;
+    painter.setFont(m_idFont);
+    painter.setPen(Theme::textFaint.in(look.scheme));
+    painter.drawText(QRect(x, top, idWidth, height), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(m_idFont).elidedText(qText(task.id), Qt::ElideRight, idWidth));
+    x += idWidth + columnSpacing;
+
+    const int badgesWidth = paintBadges(painter, 0, rect, task, look, true);
+    const int room = std::max(0, right - x - (badgesWidth > 0 ? badgesWidth + columnSpacing : 0));
+    int effortWidth = 0;
+    if (task.effort)
+        effortWidth = std::min({paintEffort(painter, 0, look.columns.effortCap, rect, *task.effort, look, true), look.columns.effortCap, room});
+    const QFontMetrics titleMetrics(m_titleFont);
+    const int titleRoom = std::max(0, room - (effortWidth > 0 ? effortWidth + columnSpacing : 0));
+    const int titleWidth = std::min(titleRoom, titleMetrics.horizontalAdvance(qText(task.title)) + 1);
+    paintTitle(painter, QRect(x, top, titleWidth, height), task, look);
+    x += titleWidth + columnSpacing;
+    if (badgesWidth > 0)
+        x = paintBadges(painter, x, rect, task, look, false) + columnSpacing;
+    if (effortWidth > 0)
+        paintEffort(painter, x, effortWidth, rect, *task.effort, look, false);
+}
+
+// A cancelled task's title is muted and struck through.
+void TaskRowPainter::paintTitle(QPainter& painter, const QRect& box, const ZezuzozTask& task, const Look& look)
+{
+    const bool cancelled = task.state == TaskState::cancelled;
+    const QFontMetrics metrics(m_titleFont);
+    painter.setFont(m_titleFont);
+    painter.setPen((cancelled ? Theme::textMuted : Theme::text).in(look.scheme));
+    const QString title = metrics.elidedText(qText(task.title), Qt::ElideRight, box.width());
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, title);
+    if (cancelled && !title.isEmpty())
+        painter.fillRect(QRect(box.left(), box.center().y() + 1, std::min(box.width(), metrics.horizontalAdvance(title)), 1),
+                         Theme::textFaint.in(look.scheme));
+}
+
+void TaskRowPainter::paintMarks(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const Look& look)
+{
+    if (look.selected) {
+        painter.fillRect(rect, Theme::fillSelected.in(look.scheme));
+        painter.fillRect(QRect(rect.left(), rect.top(), 2, rect.height()), Theme::State::of(task.state).in(look.scheme));
+    }
+    hairline(painter, rect.left() + padding, rect.right(), rect.bottom(), look.scheme);
+    if (look.cursor) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::accent.in(look.scheme), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect).adjusted(3, 3, -3, -3), 4, 4);
+        painter.restore();
+    }
+}
+
+int TaskRowPainter::paintCapsule(QPainter& painter, int x, const QRect& rect, const CapsuleStyle& style, const Look& look, bool measureOnly)
+{
+    const QFont font = Theme::font(style.textSize, style.textWeight);
+    const QFontMetricsF metrics(font);
+    double content = metrics.horizontalAdvance(style.text);
+    if (style.symbol)
+        content += style.symbolSize + style.spacing;
+    const int width = qCeil(content + 2 * style.padding);
+    if (measureOnly)
+        return x + width;
+    const QColor ink = style.color.in(look.scheme);
+    QColor fill = ink;
+    fill.setAlphaF(float(style.fillOpacity));
+    const QRectF box(x, rect.center().y() - style.height / 2 + 0.5, width, style.height);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath capsule;
+    capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.fillPath(capsule, fill);
+    double at = box.left() + style.padding;
+    if (style.symbol) {
+        painter.drawPixmap(QPointF(at, box.center().y() - style.symbolSize / 2),
+                           TaskPaint::symbol(*style.symbol, ink, style.symbolSize, look.devicePixelRatio));
+        at += style.symbolSize + style.spacing;
+    }
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(QRectF(at, box.top(), box.right() - at, box.height()), Qt::AlignLeft | Qt::AlignVCenter, style.text);
+    painter.restore();
+    return x + width;
+}
+
+// Measuring gives the badges' whole width; painting gives where the last one ends.
+int TaskRowPainter::paintBadges(QPainter& painter, int x, const QRect& rect, const ZezuzozTask& task, const Look& look, bool measureOnly)
+{
+    const TaskListRules::Badges badges = TaskListRules::badges(task, look.now);
+    int end = x;
+    if (badges.waiting != TaskListRules::Badges::Waiting::none) {
+        const CapsuleStyle style = badges.waiting == TaskListRules::Badges::Waiting::hand ? needsHandBadgeStyle() : needsYouBadgeStyle();
+        end = paintCapsule(painter, end, rect, style, look, measureOnly);
+    }
+    if (badges.startsAt) {
+        if (end > x)
+            end += badgeSpacing;
+        const QString text = ScheduleBadge::text(*badges.startsAt, look.now);
+        const int width = qCeil(ScheduleBadge::size(text).width());
+        if (!measureOnly)
+            ScheduleBadge::paint(painter, QPointF(end, rect.center().y() + 0.5 - ScheduleBadge::height / 2), text, look.scheme);
+        end += width;
+    }
+    return measureOnly ? end - x : end;
+}
+
+int TaskRowPainter::paintEffort(QPainter& painter, int x, int cap, const QRect& rect, const std::string& effort, const Look& look, bool measureOnly)
+{
+    constexpr double symbolSize = 10;
+    constexpr double chipPadding = 6;
+    constexpr double spacing = 4;
+    const QFontMetrics metrics(m_effortFont);
+    const QString name = qText(effort);
+    const int natural = qCeil(2 * chipPadding + symbolSize + spacing + metrics.horizontalAdvance(name));
+    if (measureOnly)
+        return natural;
+    const int width = std::min(cap, natural);
+    const QColor ink = Theme::accent.in(look.scheme);
+    QColor fill = ink;
+    fill.setAlphaF(0.1f);
+    const QRectF box(x, rect.center().y() - effortHeight / 2.0 + 0.5, width, effortHeight);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath chip;
+    chip.addRoundedRect(box, 4, 4);
+    painter.fillPath(chip, fill);
+    painter.drawPixmap(QPointF(box.left() + chipPadding, box.center().y() - symbolSize / 2),
+                       TaskPaint::symbol("square.stack.3d.up"_symbol, ink, symbolSize, look.devicePixelRatio));
+    const double textLeft = box.left() + chipPadding + symbolSize + spacing;
+    const int textWidth = std::max(0, qFloor(box.right() - chipPadding - textLeft));
+    painter.setFont(m_effortFont);
+    painter.setPen(ink);
+    const QString shown = width >= natural ? name : metrics.elidedText(name, Qt::ElideRight, textWidth);
+    painter.drawText(QRectF(textLeft, box.top(), box.right() - textLeft, box.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    painter.restore();
+    return x + width;
+}
+
+// The owner with the agent and, in the wide form, the owner's label and the first person looking at
+// the task, all as the app's own components draw them.
+void TaskRowPainter::paintPeople(QPainter& painter, const QRect& box, const ZezuzozTask& task, const Look& look)
+{
+    const QPixmap pair = TaskPaint::avatarPair(task.owner, task.agent, avatarSize, look.scheme, look.devicePixelRatio);
+    const QSizeF pairSize = pair.deviceIndependentSize();
+    painter.drawPixmap(QPointF(box.left(), box.center().y() + 0.5 - pairSize.height() / 2), pair);
+    if (!look.columns.peopleDetails)
+        return;
+    int x = box.left() + qCeil(pairSize.width()) + peopleSpacing;
+    const QFontMetrics metrics(m_goalFont);
+    const QString owner = qText(TaskListRules::ownerLabel(task.owner, look.me));
+    const int ownerWidth = std::min(metrics.horizontalAdvance(owner), std::max(0, box.right() + 1 - x));
+    painter.setFont(m_goalFont);
+    painter.setPen(Theme::textMuted.in(look.scheme));
+    painter.drawText(QRect(x, box.top(), ownerWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(owner, Qt::ElideRight, ownerWidth));
+    x += ownerWidth + peopleSpacing;
+    if (task.viewers.empty() || x >= box.right())
+        return;
+    const QPixmap tag = TaskPaint::presenceTag(task.viewers.front(), look.scheme, look.devicePixelRatio);
+    const QSizeF tagSize = tag.deviceIndependentSize();
+    painter.save();
+    painter.setClipRect(QRect(x, box.top(), box.right() + 1 - x, box.height()));
+    painter.drawPixmap(QPointF(x, box.center().y() + 0.5 - tagSize.height() / 2), tag);
+    painter.restore();
+}

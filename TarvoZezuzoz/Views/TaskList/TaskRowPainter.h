@@ -1,0 +1,70 @@
+#pragma once
+
+// Draws the task list's two kinds of line straight onto a painter, so that a list of thousands of
+// tasks costs only the lines on screen: a group's header (chevron, state symbol, name, count) and a
+// task's row (id, title, badges, effort, goal, progress, people, age) with its selection, cursor and
+// separator marks. Symbols, avatars and tags are drawn once and kept.
+
+#include <TarvoZezuzoz/Models/TaskListRules.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
+
+#include <QFont>
+#include <QRect>
+
+#include <optional>
+#include <string>
+
+class QPainter;
+class TaskProgressFooter;
+struct CapsuleStyle;
+struct ZezuzozTask;
+
+class TaskRowPainter {
+public:
+    static constexpr int headerHeight = 34;
+    static constexpr int rowHeight = 40;
+    static constexpr int padding = 24;
+    static constexpr int columnSpacing = 12;
+
+    // What a row's look depends on besides its task.
+    struct Look {
+        Scheme scheme = Scheme::light;
+        TaskListRules::Columns columns;
+        Agent me;
+        ZezuzozTask::TimePoint now;
+        bool selected = false;
+        bool cursor = false;
+        qreal devicePixelRatio = 1;
+    };
+
+    struct Header {
+        TaskState state = TaskState::drafting;
+        int count = 0;
+        bool folded = false;
+    };
+
+    TaskRowPainter();
+
+    void paintHeader(QPainter& painter, const QRect& rect, const Header& header, Scheme scheme, qreal devicePixelRatio);
+    // The progress column is the task's compact progress footer.
+    void paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer, const Look& look);
+
+private:
+    int paintTrailing(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer, const Look& look);
+    void paintLeading(QPainter& painter, const QRect& rect, int right, const ZezuzozTask& task, const Look& look);
+    void paintTitle(QPainter& painter, const QRect& box, const ZezuzozTask& task, const Look& look);
+    void paintMarks(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const Look& look);
+    int paintBadges(QPainter& painter, int x, const QRect& rect, const ZezuzozTask& task, const Look& look, bool measureOnly);
+    int paintEffort(QPainter& painter, int x, int cap, const QRect& rect, const std::string& effort, const Look& look, bool measureOnly);
+    void paintPeople(QPainter& painter, const QRect& box, const ZezuzozTask& task, const Look& look);
+    int paintCapsule(QPainter& painter, int x, const QRect& rect, const CapsuleStyle& style, const Look& look, bool measureOnly);
+
+    QFont m_idFont;
+    QFont m_titleFont;
+    QFont m_goalFont;
+    QFont m_digitsFont;
+    QFont m_headerNameFont;
+    QFont m_headerCountFont;
+    QFont m_effortFont;
+};

@@ -89,6 +89,7 @@ inline constexpr std::array symbols{
     Symbol{"person.2", "system-users-symbolic.svg"},
     Symbol{"person.badge.plus", "contact-new-symbolic.svg"},
     Symbol{"person.crop.circle", "user-info-symbolic.svg"},
+    Symbol{"person.crop.circle.badge.checkmark", "user-info-symbolic.svg"},
     Symbol{"person.crop.circle.badge.questionmark", "dialog-question-symbolic.svg"},
     Symbol{"photo", "camera-photo-symbolic.svg"},
     Symbol{"photo.on.rectangle.angled", "insert-image-symbolic.svg"},
@@ -103,7 +104,7 @@ inline constexpr std::array symbols{
     Symbol{"sparkles", "starred-symbolic.svg"},
     Symbol{"square.and.pencil", "document-edit-symbolic.svg"},
     Symbol{"square.grid.2x2", "view-grid-symbolic.svg"},
-    Symbol{"square.stack.3d.up", "view-paged-symbolic.svg"},
+    Symbol{"square.stack.3d.up", "package-x-generic-symbolic.svg"},
     Symbol{"star", "non-starred-symbolic.svg"},
     Symbol{"star.fill", "starred-symbolic.svg"},
     Symbol{"star.slash", "semi-starred-symbolic.svg"},
@@ -121,6 +122,7 @@ inline constexpr std::array symbols{
     Symbol{"wifi.slash", "network-offline-symbolic.svg"},
     Symbol{"xmark", "window-close-symbolic.svg"},
     Symbol{"xmark.circle", "process-stop-symbolic.svg"},
+    Symbol{"xmark.circle.fill", "process-stop-symbolic.svg"},
 };
 
 // The entry of that name; none for a name the map does not hold.

@@ -1,0 +1,33 @@
+#pragma once
+
+// The tasks of the app's task model that one list shows, in the model's order: a task comes in when
+// it starts to match and leaves when it stops, as rows, never as a reset.
+
+#include <TarvoZezuzoz/Models/ZezuzozTask.h>
+
+#include <QSortFilterProxyModel>
+
+#include <functional>
+
+class TaskListModel;
+
+class TaskFilterProxy final : public QSortFilterProxyModel {
+    Q_OBJECT
+
+public:
+    using Shows = std::function<bool(const ZezuzozTask&)>;
+
+    explicit TaskFilterProxy(TaskListModel& tasks, QObject* parent = nullptr);
+
+    // Rows that no longer match leave, newly matching ones come in.
+    void setShows(Shows shows);
+    // The task of a row of this proxy; none for an index of no row.
+    const ZezuzozTask* task(const QModelIndex& index) const;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    TaskListModel& m_tasks;
+    Shows m_shows;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+// The filtered tasks as a task list draws them: a header row per task state that has tasks, in the
+// states' order, then that state's tasks in the order of the source; a folded group keeps its
+// header and none of its rows. Every change of the source, a reset included, reaches the views as
+// removed, inserted, moved and changed rows, so the list keeps its place and its selection.
+
+#include <TarvoZezuzoz/Models/TaskListRules.h>
+
+#include <QAbstractProxyModel>
+
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class TaskFilterProxy;
+struct ZezuzozTask;
+
+class TaskGroupsProxy final : public QAbstractProxyModel {
+    Q_OBJECT
+
+public:
+    enum Role { kindRole = Qt::UserRole + 100, stateRole, countRole, idRole, foldedRole };
+    enum class Kind { header, row };
+
+    explicit TaskGroupsProxy(TaskFilterProxy& tasks, QObject* parent = nullptr);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
+
+    const std::set<TaskState>& folded() const { return m_folded; }
+    void setFolded(std::set<TaskState> folded);
+    void toggle(TaskState state);
+
+    bool isHeader(const QModelIndex& index) const;
+    // The task of a row; none for a header or an index of no row.
+    const ZezuzozTask* task(const QModelIndex& index) const;
+    // The row of the task with this id, or of the state's header; invalid when not drawn.
+    QModelIndex rowOf(const std::string& id) const;
+    QModelIndex headerOf(TaskState state) const;
+    // The ids the keyboard walks: the drawn rows, top to bottom.
+    std::vector<std::string> keyboardOrder() const;
+
+signals:
+    // After any change of which rows are drawn or in which order.
+    void arrangementChanged();
+
+private:
+    struct Item {
+        Kind kind = Kind::header;
+        TaskState state = TaskState::drafting;
+        // A row's task id; empty for a header.
+        std::string id;
+        // A header's count of tasks.
+        int count = 0;
+        std::string key() const;
+    };
+
+    void follow();
+    void followChanged(const QModelIndex& first, const QModelIndex& last);
+    std::vector<Item> arranged() const;
+    void apply(std::vector<Item> next);
+    void removeMissing(const std::vector<Item>& next);
+    void insertNew(const std::vector<Item>& next);
+    void reorder(std::vector<Item> next);
+    void indexItems();
+    void indexSource();
+
+    TaskFilterProxy& m_tasks;
+    std::set<TaskState> m_folded;
+    std::vector<Item> m_items;
+    std::unordered_map<std::string, int> m_itemRows;
+    // Each filtered task's row in the source and the state it was last grouped under.
+    struct SourceRow {
+        int row = 0;
+        TaskState state = TaskState::drafting;
+    };
+    std::unordered_map<std::string, SourceRow> m_sourceRows;
+};

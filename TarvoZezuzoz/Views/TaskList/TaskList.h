@@ -1,0 +1,98 @@
+#pragma once
+
+// A list of tasks grouped by state under foldable headers, over the app's task model: a feed update
+// changes rows, never rebuilds the list. The caller says which tasks it shows (a goal's, under the
+// page's filter, or the person's own), whether rows carry their goal, and what shows when none
+// matches. A click selects or opens a task as the app's task opening says, the keyboard cursor walks
+// the rows as drawn, and a right click opens the task's actions. The kit's feed list already holds
+// the plain name `TaskList`.
+
+#include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Models/GoalTaskFilter.h>
+#include <TarvoZezuzoz/Models/TaskKeyNav.h>
+#include <TarvoZezuzoz/Models/TaskState.h>
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+class AppState;
+class EmptyStateView;
+class PinnedGroupHeader;
+class QListView;
+class QStackedLayout;
+class QTimer;
+class TaskFilterProxy;
+class TaskGroupsProxy;
+class TaskListModel;
+class TaskRowDelegate;
+struct ZezuzozTask;
+
+class TaskListView final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Shown {
+        std::function<bool(const ZezuzozTask&)> shows;
+        bool showGoal = false;
+        // Shown alone in place of the list while no task matches; without it, an empty list.
+        std::optional<EmptyState> empty;
+    };
+
+    explicit TaskListView(AppState& state, QWidget* parent = nullptr);
+    ~TaskListView() override;
+
+    // A goal's tasks under the page's filter, without the goal column or an empty state. Another
+    // scope is another list: its groups start open.
+    void setScope(const GoalTaskScope& scope);
+    // Any selection of the app's tasks; always a new list.
+    void setShown(Shown shown);
+
+    const std::set<TaskState>& folded() const;
+    void toggleGroup(TaskState state);
+    bool isCompact() const;
+    bool showsEmptyState() const;
+    // The ids the keyboard walks, as last handed to the app state.
+    TaskKeyNav::Layout keyboardLayout() const;
+
+    // The parts a person sees, for tests and the accessibility tree.
+    QListView& view() const { return *m_view; }
+    TaskGroupsProxy& groups() const { return *m_groups; }
+    PinnedGroupHeader& pinnedHeader() const { return *m_pinned; }
+    EmptyStateView* emptyState() const { return m_empty; }
+    // The row of the task, in the view's viewport; empty when it is not drawn.
+    QRect rowRect(const std::string& id) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    void followArrangement();
+    void followNavigation();
+    void followWindow();
+    void showEmptyOrList();
+    void publishKeyboardLayout();
+    void scrollToCursor();
+    void rowClicked(const QModelIndex& index);
+    void rowDoubleClicked(const QModelIndex& index);
+    void clickTask(const std::string& id);
+
+    AppState& m_state;
+    TaskListModel* m_model;
+    TaskFilterProxy* m_filter;
+    TaskGroupsProxy* m_groups;
+    TaskRowDelegate* m_delegate;
+    QListView* m_view;
+    PinnedGroupHeader* m_pinned;
+    QStackedLayout* m_pages;
+    EmptyStateView* m_empty = nullptr;
+    QTimer* m_singleClick;
+    std::string m_pendingClick;
+    std::optional<GoalTaskScope> m_scope;
+    Shown m_shown;
+    std::optional<std::string> m_lastCursor;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+// Paints the lines of a task list from its grouping proxy: headers and rows, with the marks that
+// follow the app state (selection, keyboard cursor) read at paint time.
+
+#include "TaskRowPainter.h"
+
+#include <QStyledItemDelegate>
+
+class AppState;
+
+class TaskRowDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit TaskRowDelegate(AppState& state, QObject* parent = nullptr);
+
+    void setColumns(const TaskListRules::Columns& columns) { m_columns = columns; }
+    const TaskListRules::Columns& columns() const { return m_columns; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    TaskRowPainter& painter() const { return m_painter; }
+
+private:
+    AppState& m_state;
+    TaskListRules::Columns m_columns;
+    mutable TaskRowPainter m_painter;
+};

@@ -1,0 +1,117 @@
+#pragma once
+
+// A task list over an app state, drawn offscreen: on tasks the test gives in demo mode, or with a
+// client signed in to the fake factory. Lines are read as a person reads them.
+
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/TaskList/PinnedGroupHeader.h>
+#include <TarvoZezuzoz/Views/TaskList/TaskGroupsProxy.h>
+#include <TarvoZezuzoz/Views/TaskList/TaskList.h>
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QMenu>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tasklisttest {
+
+using namespace std::chrono_literals;
+
+inline Agent person(std::string name, std::optional<std::string> login)
+{
+    Agent agent;
+    agent.name = std::move(name);
+    agent.isHuman = true;
+    agent.github = std::move(login);
+    agent.color = ColorPair::fromHex(0x2F6FEB, 0x5B8DEF);
+    return agent;
+}
+
+inline ZezuzozTask sampleTask(std::string id, TaskState state, std::string goal = "goal-auth")
+{
+    ZezuzozTask task;
+    task.id = id;
+    task.goalID = goal;
+    task.goalName = goal == "goal-auth" ? "Sign-in overhaul" : "Billing";
+    task.title = "Task " + id;
+    task.state = state;
+    task.owner = ZezuzozData::me();
+    task.updated = "5m";
+    task.detail = "Working on it";
+    return task;
+}
+
+class TaskListFixture : public statetest::StateFixture {
+protected:
+    TaskListView& list(QSize size = {1200, 700})
+    {
+        if (!m_list) {
+            m_list = std::make_unique<TaskListView>(state());
+            m_list->resize(size);
+            m_list->setPalette(Theme::palette(Scheme::light));
+            m_list->show();
+            settle();
+        }
+        return *m_list;
+    }
+
+    // A list of one goal's tasks, as the goal page makes it.
+    TaskListView& goalList(const std::string& goal = "goal-auth", QSize size = {1200, 700})
+    {
+        list(size).setScope(GoalTaskScope{goal, GoalTaskFilter::everyone, state().me()});
+        settle();
+        return *m_list;
+    }
+
+    void settle() { QCoreApplication::processEvents(); }
+
+    // Every line in order: "# Building 3" for a header, the task's id for a row.
+    std::vector<std::string> lines()
+    {
+        std::vector<std::string> shown;
+        const TaskGroupsProxy& groups = list().groups();
+        for (int row = 0; row < groups.rowCount(); ++row) {
+            const QModelIndex index = groups.index(row, 0);
+            if (groups.isHeader(index))
+                shown.push_back("# " + index.data().toString().toStdString() + " " +
+                                std::to_string(index.data(TaskGroupsProxy::countRole).toInt()));
+            else
+                shown.push_back(index.data(TaskGroupsProxy::idRole).toString().toStdString());
+        }
+        return shown;
+    }
+
+    QRect headerRect(TaskState state) { return list().view().visualRect(list().groups().headerOf(state)); }
+
+    void clickAt(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(list().view().viewport(), button, {}, at);
+        settle();
+    }
+
+    void clickRow(const std::string& id) { clickAt(list().rowRect(id).center()); }
+
+    void doubleClickRow(const std::string& id)
+    {
+        const QPoint at = list().rowRect(id).center();
+        QWidget* viewport = list().view().viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        settle();
+    }
+
+    void TearDown() override { m_list.reset(); }
+
+private:
+    std::unique_ptr<TaskListView> m_list;
+};
+
+} // namespace tasklisttest

@@ -31,6 +31,7 @@ inline constexpr std::array symbols{
     Symbol{"arrow.down.circle", "software-update-available-symbolic.svg"},
     Symbol{"arrow.triangle.2.circlepath", "emblem-synchronizing-symbolic.svg"},
     Symbol{"arrow.triangle.merge", "media-playlist-consecutive-symbolic.svg"},
+    Symbol{"arrow.triangle.pull", "send-to-symbolic.svg"},
     Symbol{"arrow.up.circle.fill", "go-up-symbolic.svg"},
     Symbol{"arrow.up.forward", "send-to-symbolic.svg"},
     Symbol{"arrow.up.right", "go-jump-symbolic.svg"},

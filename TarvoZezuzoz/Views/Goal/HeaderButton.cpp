@@ -36,10 +36,10 @@ HeaderButton::HeaderButton(QWidget* parent) : QAbstractButton(parent)
     setFocusPolicy(Qt::TabFocus);
 }
 
-void HeaderButton::setPieces(std::vector<Piece> pieces)
+void HeaderButton::setItems(std::vector<Item> items)
 {
-    m_pieces = std::move(pieces);
-    const bool spins = std::ranges::any_of(m_pieces, [](const Piece& piece) { return piece.kind == Piece::Kind::spinner; });
+    m_items = std::move(items);
+    const bool spins = std::ranges::any_of(m_items, [](const Item& item) { return item.kind == Item::Kind::spinner; });
     if (spins && !m_spinner) {
         m_spinner = new Spinner(spinnerSize, this);
         m_spinner->setObjectName(QStringLiteral("headerButton.spinner"));
@@ -59,23 +59,23 @@ void HeaderButton::setPieces(std::vector<Piece> pieces)
 QStringList HeaderButton::shownTexts() const
 {
     QStringList texts;
-    for (const Piece& piece : m_pieces)
-        if (piece.kind == Piece::Kind::text || piece.kind == Piece::Kind::pill)
-            texts.push_back(piece.text);
+    for (const Item& item : m_items)
+        if (item.kind == Item::Kind::text || item.kind == Item::Kind::pill)
+            texts.push_back(item.text);
     return texts;
 }
 
-int HeaderButton::pieceWidth(const Piece& piece) const
+int HeaderButton::itemWidth(const Item& item) const
 {
-    switch (piece.kind) {
-    case Piece::Kind::symbol:
+    switch (item.kind) {
+    case Item::Kind::symbol:
         return int(symbolSize);
-    case Piece::Kind::spinner:
+    case Item::Kind::spinner:
         return int(spinnerSize);
-    case Piece::Kind::pill:
-        return std::max(pillMinimumWidth, textWidth(pillFont(), piece.text) + 2 * pillPadding);
-    case Piece::Kind::text:
-        return textWidth(labelFont(), piece.text);
+    case Item::Kind::pill:
+        return std::max(pillMinimumWidth, textWidth(pillFont(), item.text) + 2 * pillPadding);
+    case Item::Kind::text:
+        return textWidth(labelFont(), item.text);
     }
     return 0;
 }
@@ -83,10 +83,10 @@ int HeaderButton::pieceWidth(const Piece& piece) const
 QSize HeaderButton::sizeHint() const
 {
     int width = 2 * sidePadding;
-    for (const Piece& piece : m_pieces)
-        width += pieceWidth(piece);
-    if (!m_pieces.empty())
-        width += itemSpacing * int(m_pieces.size() - 1);
+    for (const Item& item : m_items)
+        width += itemWidth(item);
+    if (!m_items.empty())
+        width += itemSpacing * int(m_items.size() - 1);
     return {width, buttonHeight};
 }
 
@@ -101,10 +101,10 @@ void HeaderButton::placeSpinner()
     if (!m_spinner)
         return;
     int x = sidePadding;
-    for (const Piece& piece : m_pieces) {
-        if (piece.kind == Piece::Kind::spinner)
+    for (const Item& item : m_items) {
+        if (item.kind == Item::Kind::spinner)
             break;
-        x += pieceWidth(piece) + itemSpacing;
+        x += itemWidth(item) + itemSpacing;
     }
     m_spinner->setGeometry(x, (height() - int(spinnerSize)) / 2, int(spinnerSize), int(spinnerSize));
 }
@@ -121,23 +121,23 @@ void HeaderButton::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(face, cornerRadius, cornerRadius);
     double x = sidePadding;
     const double middle = height() / 2.0;
-    for (const Piece& piece : m_pieces) {
-        const int width = pieceWidth(piece);
-        if (piece.kind == Piece::Kind::symbol && piece.symbol) {
-            const QPixmap glyph = Icons::pixmap(*piece.symbol, piece.color.in(*this), symbolSize, devicePixelRatioF());
+    for (const Item& item : m_items) {
+        const int width = itemWidth(item);
+        if (item.kind == Item::Kind::symbol && item.symbol) {
+            const QPixmap glyph = Icons::pixmap(*item.symbol, item.color.in(*this), symbolSize, devicePixelRatioF());
             painter.drawPixmap(QPointF(x, middle - symbolSize / 2), glyph);
-        } else if (piece.kind == Piece::Kind::text) {
+        } else if (item.kind == Item::Kind::text) {
             painter.setFont(labelFont());
-            painter.setPen(piece.color.in(*this));
-            painter.drawText(QRectF(x, 0, width + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, piece.text);
-        } else if (piece.kind == Piece::Kind::pill) {
+            painter.setPen(item.color.in(*this));
+            painter.drawText(QRectF(x, 0, width + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.text);
+        } else if (item.kind == Item::Kind::pill) {
             const QRectF pill(x, middle - pillHeight / 2.0, width, pillHeight);
             painter.setPen(Qt::NoPen);
             painter.setBrush(Theme::stroke.in(*this));
             painter.drawRoundedRect(pill, pillHeight / 2.0, pillHeight / 2.0);
             painter.setFont(pillFont());
-            painter.setPen(piece.color.in(*this));
-            painter.drawText(pill, Qt::AlignCenter, piece.text);
+            painter.setPen(item.color.in(*this));
+            painter.drawText(pill, Qt::AlignCenter, item.text);
         }
         x += width + itemSpacing;
     }

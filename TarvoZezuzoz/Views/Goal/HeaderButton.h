@@ -27,7 +27,7 @@ public:
     static constexpr int pillPadding = 5;
     static constexpr double spinnerSize = 12;
 
-    struct Piece {
+    struct Item {
         enum class Kind { symbol, text, pill, spinner };
         Kind kind = Kind::text;
         std::optional<Symbol> symbol;
@@ -37,19 +37,19 @@ public:
 
     // The texts and pills shown, in order: what a person reads on the button.
     QStringList shownTexts() const;
-    const std::vector<Piece>& pieces() const { return m_pieces; }
+    const std::vector<Item>& items() const { return m_items; }
     QSize sizeHint() const override;
 
 protected:
     explicit HeaderButton(QWidget* parent);
-    void setPieces(std::vector<Piece> pieces);
+    void setItems(std::vector<Item> items);
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    int pieceWidth(const Piece& piece) const;
+    int itemWidth(const Item& item) const;
     void placeSpinner();
 
-    std::vector<Piece> m_pieces;
+    std::vector<Item> m_items;
     Spinner* m_spinner = nullptr;
 };

@@ -17,10 +17,10 @@ void ScheduledButton::setCount(int count)
     if (count == m_count)
         return;
     m_count = count;
-    std::vector<Piece> pieces{{Piece::Kind::symbol, "clock"_symbol, {}, Theme::text},
-                              {Piece::Kind::text, std::nullopt, QStringLiteral("Scheduled"), Theme::text}};
+    std::vector<Item> items{{Item::Kind::symbol, "clock"_symbol, {}, Theme::text},
+                              {Item::Kind::text, std::nullopt, QStringLiteral("Scheduled"), Theme::text}};
     if (count >= 1)
-        pieces.push_back({Piece::Kind::pill, std::nullopt, QString::number(count), Theme::textMuted});
-    setPieces(std::move(pieces));
+        items.push_back({Item::Kind::pill, std::nullopt, QString::number(count), Theme::textMuted});
+    setItems(std::move(items));
     setToolTip(QString::fromStdString(GoalButtons::scheduledHelp(count)));
 }

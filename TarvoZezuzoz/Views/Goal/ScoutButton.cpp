@@ -24,18 +24,18 @@ void ScoutButton::setRun(std::optional<Wire::ScoutRun> run)
 void ScoutButton::present(const std::optional<Wire::ScoutRun>& run)
 {
     const bool scouting = GoalButtons::isScouting(run);
-    std::vector<Piece> pieces;
+    std::vector<Item> items;
     if (scouting) {
-        pieces.push_back({Piece::Kind::spinner, std::nullopt, {}, Theme::textMuted});
-        pieces.push_back({Piece::Kind::text, std::nullopt, QStringLiteral("Scouting\u2026"), Theme::text});
+        items.push_back({Item::Kind::spinner, std::nullopt, {}, Theme::textMuted});
+        items.push_back({Item::Kind::text, std::nullopt, QStringLiteral("Scouting\u2026"), Theme::text});
     } else {
-        pieces.push_back({Piece::Kind::symbol, "binoculars"_symbol, {}, Theme::text});
-        pieces.push_back({Piece::Kind::text, std::nullopt, QStringLiteral("Scout"), Theme::text});
+        items.push_back({Item::Kind::symbol, "binoculars"_symbol, {}, Theme::text});
+        items.push_back({Item::Kind::text, std::nullopt, QStringLiteral("Scout"), Theme::text});
         if (const auto result = GoalButtons::scoutResult(run))
-            pieces.push_back({Piece::Kind::text, std::nullopt, QString::fromStdString(result->text),
+            items.push_back({Item::Kind::text, std::nullopt, QString::fromStdString(result->text),
                               result->failed ? Theme::State::cancelled : Theme::textMuted});
     }
-    setPieces(std::move(pieces));
+    setItems(std::move(items));
     setEnabled(!scouting);
     setToolTip(QString::fromStdString(GoalButtons::scoutHelp(run)));
 }

@@ -149,7 +149,7 @@ TEST(ScoutButton, FollowsTheRunAndCannotBeClickedWhileItRuns)
         EXPECT_EQ(button.isEnabled(), row.enabled) << row.name;
         EXPECT_EQ(button.findChild<QWidget*>(QStringLiteral("headerButton.spinner")) != nullptr, row.spinner) << row.name;
         if (row.resultColor) {
-            EXPECT_EQ(button.pieces().back().color, *row.resultColor) << row.name;
+            EXPECT_EQ(button.items().back().color, *row.resultColor) << row.name;
         }
         EXPECT_EQ(button.toolTip().toStdString(), row.help) << row.name;
         QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(button.width() / 2, button.height() / 2));

@@ -22,6 +22,7 @@ class GoalPageHeader;
 class QVBoxLayout;
 class TaskListView;
 class ZezuzozClient;
+struct Goal;
 
 class GoalView final : public QWidget {
     Q_OBJECT

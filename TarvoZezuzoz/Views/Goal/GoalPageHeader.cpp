@@ -194,8 +194,12 @@ void GoalPageHeader::presentTitle()
 void GoalPageHeader::presentContributors()
 {
     delete m_facepile;
-    m_facepile = new Facepile(m_facts.contributors, 24, Theme::editorBG, m_name->parentWidget());
-    m_facepile->setObjectName(QStringLiteral("goal.contributors"));
+    auto* pile = new Facepile(m_facts.contributors, 24, Theme::editorBG, m_name->parentWidget());
+    pile->setObjectName(QStringLiteral("goal.contributors"));
+    // The pointer rests on the pile as a whole, so its help text shows rather than one person's name.
+    for (AgentAvatar* avatar : pile->avatars())
+        avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_facepile = pile;
     m_titleRow->addWidget(m_facepile, 0, Qt::AlignVCenter);
 }
 

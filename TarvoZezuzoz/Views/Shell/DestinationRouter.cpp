@@ -5,9 +5,9 @@
 
 #include <TarvoZezuzoz/Components/ZezuzozLoadingView.h>
 #include <TarvoZezuzoz/Models/ComposeLayout.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
+#include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/MyTasks/MyTasksView.h>
 
 #include <QStackedLayout>
@@ -51,6 +51,9 @@ QString DestinationRouter::pageKey() const
         return QStringLiteral("task/") + QString::fromStdString(*focused) + (task ? QStringLiteral("/known") : QStringLiteral("/missing"));
     }
     const Destination& destination = m_state.destination();
+    // One goal page shows whichever goal is open.
+    if (destination.kind() == Destination::Kind::goal)
+        return QStringLiteral("page/goal");
     QString key = QStringLiteral("page/") + QString::fromStdString(destination.encoded());
     if (destination.kind() == Destination::Kind::machines && signedIn(m_state))
         key += QStringLiteral("/live");
@@ -73,10 +76,9 @@ QWidget* DestinationRouter::makePage()
     const Destination& destination = m_state.destination();
     if (destination.kind() == Destination::Kind::myTasks)
         return new MyTasksView(m_state, this);
-    const QString goalName = destination.kind() == Destination::Kind::goal
-        ? QString::fromStdString(ZezuzozData::goal(m_state.liveData(), destination.payload()).name)
-        : QString();
-    return PlaceholderPages::destinationPage(destination, goalName, signedIn(m_state), this);
+    if (destination.kind() == Destination::Kind::goal)
+        return new GoalView(m_state, destination.payload(), this);
+    return PlaceholderPages::destinationPage(destination, signedIn(m_state), this);
 }
 
 void DestinationRouter::rebuild()
@@ -94,6 +96,8 @@ void DestinationRouter::rebuild()
         layers->insertWidget(0, m_page);
         m_page->show();
     }
+    if (auto* goalPage = qobject_cast<GoalView*>(m_page); goalPage && m_state.destination().kind() == Destination::Kind::goal)
+        goalPage->setGoal(m_state.destination().payload());
     // The loading view follows the connection's attempts while it shows.
     if (auto* loading = qobject_cast<ZezuzozLoadingView*>(m_page); loading && m_state.client())
         loading->show(m_state.client()->status(), m_state.client()->server());

@@ -26,7 +26,6 @@ struct PageRow {
 };
 
 constexpr std::array pageRows{
-    PageRow{Kind::goal, "GoalView", "list.bullet"_symbol},
     PageRow{Kind::doc, "DocPage", "doc.text"_symbol},
     PageRow{Kind::inbox, "InboxView", "tray"_symbol},
     PageRow{Kind::dayReport, "DayReportView", "doc.text"_symbol},
@@ -57,7 +56,7 @@ QWidget* page(const QString& view, EmptyState state, QWidget* parent)
 
 } // namespace
 
-QWidget* destinationPage(const Destination& destination, const QString& goalName, bool signedIn, QWidget* parent)
+QWidget* destinationPage(const Destination& destination, bool signedIn, QWidget* parent)
 {
     const PageRow* row = &pageRows.front();
     for (const PageRow& candidate : pageRows)
@@ -67,8 +66,6 @@ QWidget* destinationPage(const Destination& destination, const QString& goalName
     if (destination.kind() == Kind::machines && signedIn)
         view = QStringLiteral("LiveMachinesView");
     QString title = ShellTexts::pageTitle(destination.kind()).title;
-    if (destination.kind() == Kind::goal)
-        title = goalName;
     EmptyState state{title, row->icon, std::nullopt, std::nullopt, std::nullopt};
     if (destination.kind() == Kind::doc)
         state.detail = QString::fromStdString(destination.payload());

@@ -20,9 +20,8 @@ struct ZezuzozTask;
 
 namespace PlaceholderPages {
 
-// The screen of a destination; the machines screen differs signed in and in demo mode. A goal's page
-// shows `goalName`, never its id.
-QWidget* destinationPage(const Destination& destination, const QString& goalName, bool signedIn, QWidget* parent);
+// The screen of a destination; the machines screen differs signed in and in demo mode.
+QWidget* destinationPage(const Destination& destination, bool signedIn, QWidget* parent);
 // The task open in full. An id no task has yet shows as not found, with the factory asked when
 // signed in, and never as another task.
 QWidget* taskPage(const std::string& id, const ZezuzozTask* task, bool signedIn, QWidget* parent);

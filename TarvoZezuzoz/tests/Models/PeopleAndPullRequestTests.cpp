@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+namespace peopletest {
 namespace {
 
 Agent person(std::string name, std::optional<std::string> github = std::nullopt)
@@ -124,3 +125,4 @@ TEST(StandardChecks, UnknownNamesIgnoredAndQueuedHasNoDurations)
 }
 
 } // namespace
+} // namespace peopletest

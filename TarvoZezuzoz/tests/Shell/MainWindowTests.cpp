@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
+#include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
@@ -25,8 +26,11 @@ class MainWindowTest : public ShellFixture {
 protected:
     MainWindowTest() { launch({"app", "-mock", "YES"}); }
 
+    // A goal's page is titled by its name label; the coming pages by their empty state.
     QString pageTitle()
     {
+        if (auto* name = window().router().page()->findChild<QLabel*>(QStringLiteral("goal.name")))
+            return name->text();
         auto* empty = window().router().page()->findChild<EmptyStateView*>();
         return empty ? empty->state().title : QString();
     }
@@ -223,6 +227,28 @@ TEST_F(MainWindowTest, AGoalsPageIsTitledWithTheGoalsNameNotItsId)
     state().setDestination(Destination::goal("goal-billing"));
     settle();
     EXPECT_EQ(pageTitle(), QStringLiteral("Billing v2"));
+}
+
+// Opening another goal shows it on the goal page already there; another kind of page replaces it.
+TEST_F(MainWindowTest, GoalsShareOneGoalPage)
+{
+    window();
+    state().setDestination(Destination::goal("goal-auth"));
+    settle();
+    auto* page = qobject_cast<GoalView*>(window().router().page());
+    ASSERT_NE(page, nullptr);
+    state().setDestination(Destination::goal("goal-billing"));
+    settle();
+    EXPECT_EQ(window().router().page(), page);
+    EXPECT_EQ(page->goalID(), "goal-billing");
+    EXPECT_EQ(pageTitle(), QStringLiteral("Billing v2"));
+    state().setDestination(Destination(Kind::inbox));
+    settle();
+    EXPECT_EQ(pageName(), QStringLiteral("InboxView"));
+    state().setDestination(Destination::goal("goal-docs"));
+    settle();
+    EXPECT_EQ(pageName(), QStringLiteral("GoalView"));
+    EXPECT_EQ(pageTitle(), QStringLiteral("Docs site"));
 }
 
 TEST_F(MainWindowTest, GoalEditorCoversThePageAndKeepsIt)

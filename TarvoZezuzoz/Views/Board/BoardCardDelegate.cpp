@@ -1,0 +1,60 @@
+#include "BoardCardDelegate.h"
+
+#include "BoardCard.h"
+#include "BoardColumnProxy.h"
+#include "BoardPageModel.h"
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QAbstractItemView>
+#include <QPainter>
+
+namespace {
+
+const BoardPageModel* boardPageOf(const QModelIndex& index)
+{
+    return qobject_cast<const BoardPageModel*>(index.model());
+}
+
+// Every row takes the viewport's whole width, so card heights follow the column's width.
+int boardRowWidth(const QStyleOptionViewItem& option)
+{
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+        return view->viewport()->width();
+    return option.rect.width();
+}
+
+} // namespace
+
+BoardCardDelegate::BoardCardDelegate(AppState& state, QObject* parent) : QStyledItemDelegate(parent), m_state(state) {}
+
+void BoardCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const BoardPageModel* page = boardPageOf(index);
+    const ZezuzozTask* task = page ? page->task(index) : nullptr;
+    if (!task)
+        return;
+    BoardCard card = BoardCard::of(m_state, *task, Board::cardRole(page->column().column(), static_cast<std::size_t>(index.row()), *task));
+    card.hovered = option.state.testFlag(QStyle::State_MouseOver);
+    card.paint(*painter, option.rect, schemeOf(option.palette));
+}
+
+QSize BoardCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int width = boardRowWidth(option);
+    return {width, rowHeight(option, index, width)};
+}
+
+int BoardCardDelegate::rowHeight(const QStyleOptionViewItem&, const QModelIndex& index, int width) const
+{
+    const BoardPageModel* page = boardPageOf(index);
+    if (!page)
+        return 0;
+    if (page->isFooter(index))
+        return footerHeight + 2 * BoardCard::margin;
+    const ZezuzozTask* task = page->task(index);
+    if (!task)
+        return 0;
+    const BoardCard card{*task, Board::cardRole(page->column().column(), static_cast<std::size_t>(index.row()), *task)};
+    return card.rowHeight(width);
+}

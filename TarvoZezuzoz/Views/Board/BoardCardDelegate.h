@@ -1,0 +1,25 @@
+#pragma once
+
+// Draws a board column's rows: each card row as a BoardCard built from the task and the app state at
+// paint time, the footer row as room for the footer widget that sits over it.
+
+#include <QStyledItemDelegate>
+
+class AppState;
+
+class BoardCardDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    static constexpr int footerHeight = 28;
+
+    explicit BoardCardDelegate(AppState& state, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The row's height at this width.
+    int rowHeight(const QStyleOptionViewItem& option, const QModelIndex& index, int width) const;
+
+private:
+    AppState& m_state;
+};

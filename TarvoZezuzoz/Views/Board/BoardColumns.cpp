@@ -1,0 +1,248 @@
+#include "BoardColumns.h"
+
+#include "BoardCardDelegate.h"
+#include "BoardColumnProxy.h"
+#include "BoardColumnView.h"
+#include "BoardPageModel.h"
+#include "ColumnCards.h"
+
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskListModel.h>
+
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+// The strip over the board's right edge that fades the columns into the page while more lie beyond.
+class TrailingFade final : public QWidget {
+public:
+    explicit TrailingFade(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("BoardColumns.fade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedWidth(BoardColumns::fadeWidth);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, width(), 0);
+        QColor page = palette().color(QPalette::Window);
+        page.setAlpha(0);
+        gradient.setColorAt(0, page);
+        page.setAlpha(255);
+        gradient.setColorAt(1, page);
+        painter.fillRect(rect(), gradient);
+    }
+};
+
+} // namespace
+
+BoardColumns::BoardColumns(AppState& state, QWidget* parent)
+    : QWidget(parent), m_state(state), m_tasks(std::make_unique<TaskListModel>(state)), m_delegate(new BoardCardDelegate(state, this)),
+      m_scroll(new QScrollArea(this)), m_row(new QWidget), m_fade(new TrailingFade(this))
+{
+    setObjectName(QStringLiteral("BoardColumns"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+    m_scroll->setObjectName(QStringLiteral("BoardColumns.scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_row->setAutoFillBackground(false);
+    buildColumns();
+    m_scroll->setWidget(m_row);
+    m_fade->hide();
+    m_fade->raise();
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &BoardColumns::followTrailingEdge);
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &BoardColumns::followTrailingEdge);
+    connect(&state, &AppState::preferencesChanged, this, &BoardColumns::scheduleRefresh);
+    connect(&state, &AppState::navigationChanged, this, &BoardColumns::followCursor);
+    for (auto signal : {&AppState::autoMergeChanged, &AppState::riskChanged})
+        connect(&state, signal, this, [this] {
+            for (BoardColumnView* view : m_columns)
+                view->proxy().pendingMergeChanged();
+        });
+}
+
+BoardColumns::~BoardColumns() = default;
+
+void BoardColumns::buildColumns()
+{
+    auto* row = new QHBoxLayout(m_row);
+    row->setContentsMargins(sidePadding, 0, sidePadding, bottomPadding);
+    row->setSpacing(columnSpacing);
+    for (std::size_t place = 0; place < Board::columnCount; ++place) {
+        const Board::ColumnID id = Board::orderedColumns()[place];
+        auto* view = new BoardColumnView(m_state, *m_tasks, id, *m_delegate, m_row);
+        m_columns[place] = view;
+        row->addWidget(view, 0, Qt::AlignTop);
+        connect(view, &BoardColumnView::changed, this, &BoardColumns::scheduleRefresh);
+        connect(view, &BoardColumnView::more, this, [this, id] { growPage(id, false); });
+        connect(view, &BoardColumnView::all, this, [this, id] { growPage(id, true); });
+    }
+    row->addStretch(1);
+}
+
+void BoardColumns::setScope(const GoalTaskScope& scope)
+{
+    const bool startsOver = !m_scope || BoardPaging::of(*m_scope) != BoardPaging::of(scope);
+    m_scope = scope;
+    if (startsOver)
+        startOver();
+    for (BoardColumnView* view : m_columns)
+        view->proxy().setScope(scope);
+    refresh();
+}
+
+// A new goal or filter is a new board: every page back to one page, no drag mark left on.
+void BoardColumns::startOver()
+{
+    m_limits = Board::PageLimits{};
+    m_lastCursor = m_state.keyboardCursor();
+    for (BoardColumnView* view : m_columns) {
+        view->setTargeted(false);
+        view->cards().verticalScrollBar()->setValue(0);
+    }
+    applyLimits();
+    m_scroll->horizontalScrollBar()->setValue(0);
+}
+
+BoardColumnView& BoardColumns::column(const Board::ColumnID& id) const
+{
+    return *m_columns[Board::boardPlace(id)];
+}
+
+std::vector<BoardColumnView*> BoardColumns::shownColumns() const
+{
+    std::vector<BoardColumnView*> shown;
+    for (BoardColumnView* view : m_columns)
+        if (!view->isHidden())
+            shown.push_back(view);
+    return shown;
+}
+
+void BoardColumns::flush()
+{
+    if (m_refreshScheduled)
+        refresh();
+    for (BoardColumnView* view : m_columns)
+        view->cards().refresh();
+    followTrailingEdge();
+}
+
+void BoardColumns::scheduleRefresh()
+{
+    if (m_refreshScheduled)
+        return;
+    m_refreshScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_refreshScheduled)
+            refresh();
+    });
+}
+
+void BoardColumns::refresh()
+{
+    m_refreshScheduled = false;
+    applyHiddenColumns();
+    publishKeyGrid();
+}
+
+void BoardColumns::applyHiddenColumns()
+{
+    const bool hideEmpty = m_state.boardHidesEmptyColumns();
+    for (BoardColumnView* view : m_columns)
+        view->setHidden(hideEmpty && view->total() == 0);
+}
+
+// The keyboard reaches the visible cards of every column on screen, column by column; the board
+// has no primary action of its own.
+void BoardColumns::publishKeyGrid()
+{
+    if (!m_scope)
+        return;
+    std::vector<std::vector<std::string>> grid;
+    for (BoardColumnView* view : shownColumns())
+        grid.push_back(view->visibleIDs());
+    m_state.navPrimary = nullptr;
+    m_state.setNavLayout(TaskKeyNav::Layout::board(std::move(grid)));
+}
+
+// Moving the cursor onto the last card of a page opens the next page of that column.
+void BoardColumns::followCursor()
+{
+    const std::optional<std::string> cursor = m_state.keyboardCursor();
+    if (cursor == m_lastCursor)
+        return;
+    m_lastCursor = cursor;
+    if (!cursor)
+        return;
+    std::vector<Board::ColumnID> shown;
+    for (BoardColumnView* view : shownColumns())
+        shown.push_back(view->column());
+    const auto grown = m_limits.follow(
+        *cursor, shown, [this](const Board::ColumnID& id) { return column(id).total(); },
+        [this](const Board::ColumnID& id) -> std::optional<std::string> {
+            const auto ids = column(id).visibleIDs();
+            return ids.empty() ? std::nullopt : std::optional<std::string>(ids.back());
+        });
+    if (!grown.empty())
+        applyLimits();
+    for (BoardColumnView* view : shownColumns())
+        if (const int row = view->page().row(*cursor); row >= 0)
+            view->cards().scrollTo(view->page().index(row));
+}
+
+void BoardColumns::growPage(const Board::ColumnID& id, bool all)
+{
+    const std::size_t total = column(id).total();
+    if (all)
+        m_limits.all(id, total);
+    else
+        m_limits.more(id, total);
+    applyLimits();
+}
+
+void BoardColumns::applyLimits()
+{
+    for (BoardColumnView* view : m_columns)
+        view->page().setLimit(m_limits.limit(view->column()));
+}
+
+void BoardColumns::followTrailingEdge()
+{
+    const QScrollBar* bar = m_scroll->horizontalScrollBar();
+    const bool more = bar->maximum() - bar->value() > 1;
+    if (more != m_moreTrailing)
+        m_moreTrailing = more;
+    placeFade();
+}
+
+void BoardColumns::placeFade()
+{
+    const QRect viewport = m_scroll->viewport()->geometry();
+    m_fade->setGeometry(viewport.right() + 1 - fadeWidth, viewport.top(), fadeWidth, viewport.height());
+    m_fade->setVisible(m_moreTrailing);
+    m_fade->raise();
+}
+
+void BoardColumns::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeFade();
+}
+
+void BoardColumns::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    scheduleRefresh();
+}

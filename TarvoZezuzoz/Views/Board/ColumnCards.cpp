@@ -1,0 +1,333 @@
+#include "ColumnCards.h"
+
+#include "BoardCard.h"
+#include "BoardCardDelegate.h"
+#include "BoardColumnProxy.h"
+#include "BoardDrag.h"
+#include "BoardPageModel.h"
+#include "ColumnPageFooter.h"
+#include "TaskClicks.h"
+
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int dropLineHeight = 3;
+// The line sits in the gap above the card it points at.
+constexpr int dropLineRise = 6;
+constexpr int dragPictureWidth = 224;
+
+} // namespace
+
+ColumnCards::ColumnCards(AppState& state, BoardPageModel& page, BoardCardDelegate& delegate, QWidget* parent)
+    : QListView(parent), m_state(state), m_page(page), m_delegate(delegate), m_clicks(new TaskClicks(state, this)),
+      m_demoScroll(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("ColumnCards"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setResizeMode(QListView::Adjust);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDropIndicatorShown(false);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setItemDelegate(&delegate);
+    setModel(&page);
+    connect(&page, &BoardPageModel::pageChanged, this, &ColumnCards::followPage);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { tellClicked(index, false); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { tellClicked(index, true); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnCards::checkFooterInView);
+    connect(&state, &AppState::navigationChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(m_demoScroll, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
+    connect(&state, &AppState::demoPosted, this, [this](const QString& name) {
+        if (name == QLatin1String(demoScrollName.data(), qsizetype(demoScrollName.size())))
+            scrollToBottom();
+    });
+    placeFooter();
+}
+
+QRect ColumnCards::cardRect(const std::string& id)
+{
+    executeDelayedItemsLayout();
+    const int row = m_page.row(id);
+    if (row < 0)
+        return {};
+    return BoardCard::cardRect(visualRect(m_page.index(row)));
+}
+
+bool ColumnCards::scrolls() const
+{
+    return verticalScrollBar()->maximum() > 0;
+}
+
+void ColumnCards::refresh()
+{
+    executeDelayedItemsLayout();
+    checkFooterInView();
+}
+
+QSize ColumnCards::sizeHint() const
+{
+    return {QListView::sizeHint().width(), m_contentHeight + 2 * frameWidth()};
+}
+
+QSize ColumnCards::minimumSizeHint() const
+{
+    return {0, std::min(m_contentHeight, BoardCardDelegate::footerHeight)};
+}
+
+// The height the rows need even with a scroll bar taking room. Measured at the whole width, a view
+// that once showed its bar would lay its cards out narrower, find them taller than the room it was
+// given, and keep the bar; measured this way the room always suffices and the bar goes.
+int ColumnCards::fullHeight() const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = QRect(0, 0, width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this), 0);
+    int height = 0;
+    for (int row = 0; row < m_page.rowCount(); ++row)
+        height += m_delegate.rowHeight(option, m_page.index(row), option.rect.width());
+    return height;
+}
+
+void ColumnCards::updateGeometries()
+{
+    QListView::updateGeometries();
+    const int height = fullHeight();
+    if (height != m_contentHeight) {
+        m_contentHeight = height;
+        updateGeometry();
+    }
+    checkFooterInView();
+}
+
+void ColumnCards::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    checkFooterInView();
+}
+
+void ColumnCards::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (m_targetedRow < 0)
+        return;
+    const QRect card = BoardCard::cardRect(visualRect(m_page.index(m_targetedRow)));
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath line;
+    line.addRoundedRect(QRectF(card.left(), card.top() - dropLineRise, card.width(), dropLineHeight), 1.5, 1.5);
+    painter.fillPath(line, Theme::State::building.in(*this));
+}
+
+void ColumnCards::followPage()
+{
+    placeFooter();
+    updateGeometry();
+}
+
+// A footer is made anew for each page, so that a page that grew while the footer stays in view
+// waits its own delay before asking for the next.
+void ColumnCards::placeFooter()
+{
+    if (!m_page.hasFooter()) {
+        m_footer.clear();
+        return;
+    }
+    const QModelIndex row = m_page.index(m_page.rowCount() - 1);
+    if (m_footer && m_footer->page() == m_page.page() && indexWidget(row) == m_footer)
+        return;
+    auto* footer = new ColumnPageFooter(m_page.page(), m_state.clock());
+    connect(footer, &ColumnPageFooter::more, this, &ColumnCards::more);
+    connect(footer, &ColumnPageFooter::all, this, &ColumnCards::all);
+    if (m_footer && indexWidget(row) != m_footer)
+        m_footer->deleteLater();
+    setIndexWidget(row, footer);
+    m_footer = footer;
+    checkFooterInView();
+}
+
+void ColumnCards::checkFooterInView()
+{
+    if (!m_footer)
+        return;
+    const QModelIndex row = m_page.index(m_page.rowCount() - 1);
+    const QRect place = visualRect(row);
+    m_footer->setInView(isVisible() && m_page.isFooter(row) && place.isValid() && viewport()->rect().intersects(place));
+}
+
+void ColumnCards::tellClicked(const QModelIndex& index, bool twice)
+{
+    const ZezuzozTask* task = m_page.task(index);
+    if (!task)
+        return;
+    const std::string id = task->id;
+    if (twice)
+        m_clicks->doubleClicked(id);
+    else
+        m_clicks->clicked(id);
+}
+
+void ColumnCards::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_pressed = event->button() == Qt::LeftButton && m_page.flags(index).testFlag(Qt::ItemIsDragEnabled) ? index : QModelIndex();
+    m_pressedAt = event->position().toPoint();
+    QListView::mousePressEvent(event);
+}
+
+void ColumnCards::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool dragging = m_pressed.isValid() && event->buttons().testFlag(Qt::LeftButton) &&
+                          (event->position().toPoint() - m_pressedAt).manhattanLength() >= QApplication::startDragDistance();
+    if (!dragging)
+        return QListView::mouseMoveEvent(event);
+    setCurrentIndex(m_pressed);
+    m_pressed = QModelIndex();
+    startDrag(Qt::MoveAction);
+}
+
+void ColumnCards::startDrag(Qt::DropActions)
+{
+    const QModelIndex index = currentIndex();
+    const ZezuzozTask* task = m_page.task(index);
+    if (!task || !m_page.flags(index).testFlag(Qt::ItemIsDragEnabled))
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(dragData(task->id));
+    drag->setPixmap(dragPicture(*task, index.row()));
+    drag->exec(Qt::MoveAction);
+}
+
+QMimeData* ColumnCards::dragData(const std::string& id) const
+{
+    return BoardDrag::carrying(id);
+}
+
+// The card as it would stand alone: not selected, no merge button, numbered only where the column
+// numbers its cards.
+QPixmap ColumnCards::dragPicture(const ZezuzozTask& task, int row) const
+{
+    Board::CardRole role = Board::cardRole(m_page.column().column(), static_cast<std::size_t>(row), task);
+    role.mergeButton = false;
+    if (!role.drop)
+        role.position.reset();
+    const BoardCard card{task, role};
+    const int rowWidth = dragPictureWidth + 2 * BoardCard::margin;
+    const QRect box(0, 0, rowWidth, card.rowHeight(rowWidth));
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(box.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    card.paint(painter, box, schemeOf(*this));
+    return picture;
+}
+
+void ColumnCards::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void ColumnCards::dragMoveEvent(QDragMoveEvent* event)
+{
+    const std::optional<std::string> id = BoardDrag::taskID(event->mimeData());
+    if (!id || !drop(*id, event->position().toPoint(), false)) {
+        setTargetedRow(-1);
+        setColumnTargeted(false);
+        return event->ignore();
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void ColumnCards::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    setTargetedRow(-1);
+    setColumnTargeted(false);
+    event->accept();
+}
+
+void ColumnCards::dropEvent(QDropEvent* event)
+{
+    setTargetedRow(-1);
+    setColumnTargeted(false);
+    const std::optional<std::string> id = BoardDrag::taskID(event->mimeData());
+    if (!id || !drop(*id, event->position().toPoint(), true))
+        return event->ignore();
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+std::optional<Board::CardDrop> ColumnCards::cardDropAt(const QModelIndex& index) const
+{
+    const ZezuzozTask* task = m_page.task(index);
+    if (!task)
+        return std::nullopt;
+    const Board::CardRole role = Board::cardRole(m_page.column().column(), static_cast<std::size_t>(index.row()), *task);
+    return role.draggable ? role.drop : std::nullopt;
+}
+
+bool ColumnCards::drop(const std::string& id, QPoint position, bool perform)
+{
+    const QModelIndex index = indexAt(position);
+    if (const std::optional<Board::CardDrop> kind = cardDropAt(index)) {
+        const ZezuzozTask& card = *m_page.task(index);
+        const Board::DropResult result = Board::cardDrop(*kind, m_state.task(id), card);
+        setColumnTargeted(false);
+        setTargetedRow(result.accepted && !perform ? index.row() : -1);
+        if (perform && result.action)
+            result.action->kind == Board::DropAction::Kind::queue ? m_state.queue(result.action->id, result.action->before)
+                                                                  : m_state.rankDraft(result.action->id, result.action->before);
+        return result.accepted;
+    }
+    setTargetedRow(-1);
+    const bool taken = m_columnDrop && m_columnDrop(id, perform);
+    setColumnTargeted(taken && !perform);
+    return taken;
+}
+
+void ColumnCards::setTargetedRow(int row)
+{
+    if (row == m_targetedRow)
+        return;
+    m_targetedRow = row;
+    viewport()->update();
+}
+
+void ColumnCards::setColumnTargeted(bool targeted)
+{
+    if (targeted == m_columnTargeted)
+        return;
+    m_columnTargeted = targeted;
+    emit columnTargeted(targeted);
+}
+
+void ColumnCards::scrollToBottom()
+{
+    executeDelayedItemsLayout();
+    m_demoScroll->stop();
+    m_demoScroll->setStartValue(verticalScrollBar()->value());
+    m_demoScroll->setEndValue(verticalScrollBar()->maximum());
+    m_demoScroll->setEasingCurve(QEasingCurve::InOutQuad);
+    m_demoScroll->setDuration(Motion::shared().duration(demoScrollDuration));
+    m_demoScroll->start();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// The scrolling stack of a board column: one painted card per task of the column's page, then the
+// page footer while cards are hidden. It is only as tall as its cards until they outgrow the room
+// the column has, then it fills that room and scrolls. Clicks follow the card click rules, cards of
+// the drafts and the queue can be dragged, and a drop on a card puts the task ahead of it.
+
+#include <TarvoZezuzoz/Models/BoardDrops.h>
+
+#include <QListView>
+#include <QPointer>
+
+#include <functional>
+
+class AppState;
+class BoardCardDelegate;
+class BoardPageModel;
+class ColumnPageFooter;
+class QVariantAnimation;
+class TaskClicks;
+
+class ColumnCards final : public QListView {
+    Q_OBJECT
+
+public:
+    static constexpr std::string_view demoScrollName = "BoardColumns.demoScroll";
+    static constexpr int demoScrollDuration = 400;
+
+    // `columnDrop` handles a drop beside the cards, with the dropped id; true when taken.
+    using ColumnDrop = std::function<bool(const std::string& id, bool perform)>;
+
+    ColumnCards(AppState& state, BoardPageModel& page, BoardCardDelegate& delegate, QWidget* parent = nullptr);
+
+    BoardPageModel& page() const { return m_page; }
+    void setColumnDrop(ColumnDrop drop) { m_columnDrop = std::move(drop); }
+    // The footer on screen; none while every card shows.
+    ColumnPageFooter* footer() const { return m_footer; }
+    // The row drawn with the drop line above it; -1 for none.
+    int targetedRow() const { return m_targetedRow; }
+    // Where a card shows, in the view's viewport; empty when it is not on the page.
+    QRect cardRect(const std::string& id);
+    TaskClicks& clicks() const { return *m_clicks; }
+    // The content is taller than the room it has.
+    bool scrolls() const;
+    // Lays out pending rows and tells the footer whether it is in view.
+    void refresh();
+    // The data a drag of this card carries, and the drag's picture.
+    QMimeData* dragData(const std::string& id) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void more();
+    void all();
+    // A drag beside the cards came or went.
+    void columnTargeted(bool targeted);
+
+protected:
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    int fullHeight() const;
+    void followPage();
+    void placeFooter();
+    void checkFooterInView();
+    void tellClicked(const QModelIndex& index, bool twice);
+    // Whether a drop of `id` at `position` is taken; performs it when `perform`.
+    bool drop(const std::string& id, QPoint position, bool perform);
+    std::optional<Board::CardDrop> cardDropAt(const QModelIndex& index) const;
+    void setTargetedRow(int row);
+    void setColumnTargeted(bool targeted);
+    void scrollToBottom();
+    QPixmap dragPicture(const ZezuzozTask& task, int row) const;
+
+    AppState& m_state;
+    BoardPageModel& m_page;
+    BoardCardDelegate& m_delegate;
+    TaskClicks* m_clicks;
+    ColumnDrop m_columnDrop;
+    QPointer<ColumnPageFooter> m_footer;
+    int m_targetedRow = -1;
+    bool m_columnTargeted = false;
+    int m_contentHeight = 0;
+    QPoint m_pressedAt;
+    QPersistentModelIndex m_pressed;
+    QVariantAnimation* m_demoScroll;
+};

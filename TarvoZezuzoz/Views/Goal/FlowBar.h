@@ -1,0 +1,39 @@
+#pragma once
+
+// A thin bar of how a goal's tasks divide among the task states, one segment per state that has
+// tasks, with a wrapping legend of the states and their counts under it.
+
+#include <TarvoZezuzoz/Models/GoalFlow.h>
+
+#include <QWidget>
+
+#include <vector>
+
+class FlowLayout;
+
+class FlowBar final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int barHeight = 6;
+    static constexpr double segmentRadius = 2;
+    static constexpr double cancelledOpacity = 0.45;
+
+    explicit FlowBar(const std::vector<ZezuzozTask>& tasks, QWidget* parent = nullptr);
+
+    // Keeps the legend when the counts stay the same.
+    void setTasks(const std::vector<ZezuzozTask>& tasks);
+    const std::vector<GoalFlow::StateCount>& populated() const { return m_populated; }
+    // The segments as drawn now, in the bar's coordinates.
+    std::vector<QRectF> segmentRects() const;
+    QWidget* bar() const { return m_bar; }
+
+private:
+    class Bar;
+    void fillLegend();
+
+    std::vector<GoalFlow::StateCount> m_populated;
+    QWidget* m_bar;
+    QWidget* m_legend;
+    FlowLayout* m_entries;
+};

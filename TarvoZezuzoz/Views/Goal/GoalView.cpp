@@ -1,0 +1,203 @@
+#include "GoalView.h"
+
+#include "ComingViews.h"
+#include "GoalPageControls.h"
+#include "GoalPageHeader.h"
+
+#include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Models/GoalHeader.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Board/BoardColumns.h>
+#include <TarvoZezuzoz/Views/TaskList/TaskList.h>
+
+#include <QDateTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+QDateTime wallTime(const AppState& state)
+{
+    const auto since = state.clock().wallNow().time_since_epoch();
+    return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+// Everything the header shows of the goal, read from the state and its client now.
+GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, std::vector<ZezuzozTask> tasks)
+{
+    GoalPageHeader::Facts facts;
+    facts.following = state.isFollowing(goal);
+    facts.due = GoalHeader::dueText(goal, ZezuzozData::dueLabel(goal, state.liveData(), wallTime(state)));
+    facts.team = GoalHeader::teamText(goal);
+    facts.lead = GoalHeader::leadText(goal.lead, state.me());
+    facts.contributors = GoalHeader::contributors(ZezuzozData::people(state.liveData()), tasks);
+    facts.agents = GoalHeader::agentCount(tasks);
+    if (const Wire::Goal* record = state.factoryGoal(goal.id)) {
+        facts.record = record->id;
+        facts.recurring = int(state.client()->recurring(record->id).size());
+        const auto& runs = state.client()->scoutRuns();
+        if (const auto run = runs.find(record->id); run != runs.end())
+            facts.scoutRun = run->second;
+    }
+    facts.goal = goal;
+    facts.tasks = std::move(tasks);
+    return facts;
+}
+
+} // namespace
+
+GoalView::GoalView(AppState& state, std::string goalID, QWidget* parent)
+    : QWidget(parent), m_state(state), m_goalID(std::move(goalID)), m_header(new GoalPageHeader(state, this)),
+      m_controls(new GoalPageControls(state, this))
+{
+    setObjectName(QStringLiteral("GoalView"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->addWidget(m_header);
+    m_column->addWidget(m_controls);
+    for (auto signal : {&AppState::tasksChanged, &AppState::goalListChanged, &AppState::preferencesChanged})
+        connect(&state, signal, this, &GoalView::schedule);
+    connect(&state, &AppState::clientChanged, this, [this] {
+        followClient();
+        schedule();
+    });
+    connect(&state.changes(), &ChangeStream::tasksChanged, this, &GoalView::schedule);
+    connect(&state.changes(), &ChangeStream::goalsChanged, this, &GoalView::schedule);
+    connect(&state.changes(), &ChangeStream::membersChanged, this, &GoalView::schedule);
+    followClient();
+    refresh();
+}
+
+void GoalView::setGoal(std::string goalID)
+{
+    if (goalID == m_goalID)
+        return;
+    m_goalID = std::move(goalID);
+    refresh();
+}
+
+// The client's goals, runs, follows and sign-in decide the factory's buttons and menu items.
+void GoalView::followClient()
+{
+    for (const QMetaObject::Connection& connection : m_clientConnections)
+        disconnect(connection);
+    m_clientConnections.clear();
+    m_client = m_state.client();
+    if (!m_client)
+        return;
+    for (auto signal : {&ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged, &ZezuzozClient::meChanged,
+                        &ZezuzozClient::goalsChanged, &ZezuzozClient::zezuzozGoalsChanged, &ZezuzozClient::runsChanged,
+                        &ZezuzozClient::recurringChanged, &ZezuzozClient::followsChanged, &ZezuzozClient::membersChanged})
+        m_clientConnections.push_back(connect(m_client, signal, this, &GoalView::schedule));
+}
+
+void GoalView::schedule()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    QTimer::singleShot(0, this, &GoalView::flush);
+}
+
+void GoalView::flush()
+{
+    if (m_pending)
+        refresh();
+}
+
+void GoalView::refresh()
+{
+    m_pending = false;
+    const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
+    std::vector<ZezuzozTask> tasks = m_state.tasks(goal);
+    const std::size_t visible = GoalContent::visibleTasks(tasks, m_state.goalTaskScope(m_goalID)).size();
+    const std::size_t total = tasks.size();
+    m_header->present(headerFacts(m_state, goal, std::move(tasks)));
+    m_controls->present(visible, total);
+    presentContent(goal, total, visible);
+}
+
+// The content is made anew only when what it is changes; a board or list kept gets the new scope.
+void GoalView::presentContent(const Goal& goal, std::size_t goalTasks, std::size_t visibleTasks)
+{
+    const std::optional<GoalContent::EmptyKind> empty = GoalContent::emptyKind(goalTasks, visibleTasks, m_state.goalTaskFilter());
+    QString key;
+    if (empty) {
+        const GoalContent::EmptyTexts texts = GoalContent::emptyTexts(*empty, goal.name, goalTasks);
+        key = QStringLiteral("empty/") + QString::fromStdString(texts.title + "/" + texts.detail);
+    } else {
+        const std::string_view layout = rawValue(m_state.layout());
+        key = QString::fromUtf8(layout.data(), qsizetype(layout.size()));
+    }
+    if (key != m_contentKey || !m_content) {
+        delete m_content;
+        m_board = nullptr;
+        m_list = nullptr;
+        m_givenScope.reset();
+        m_content = makeContent(goal, empty, goalTasks);
+        m_contentKey = key;
+        m_column->addWidget(m_content, 1);
+    }
+    giveScope();
+}
+
+QWidget* GoalView::makeContent(const Goal& goal, const std::optional<GoalContent::EmptyKind>& empty, std::size_t goalTasks)
+{
+    if (empty)
+        return emptyState(goal, *empty, goalTasks);
+    switch (m_state.layout()) {
+    case GoalLayout::board:
+        m_board = new BoardColumns(m_state, this);
+        return m_board;
+    case GoalLayout::list:
+        m_list = new TaskListView(m_state, this);
+        return m_list;
+    case GoalLayout::overview:
+        return ComingViews::overview(this);
+    case GoalLayout::timeline:
+        return ComingViews::timeline(this);
+    }
+    return ComingViews::overview(this);
+}
+
+void GoalView::giveScope()
+{
+    const GoalTaskScope scope = m_state.goalTaskScope(m_goalID);
+    if (m_givenScope == scope)
+        return;
+    m_givenScope = scope;
+    if (m_board)
+        m_board->setScope(scope);
+    if (m_list)
+        m_list->setScope(scope);
+}
+
+QWidget* GoalView::emptyState(const Goal& goal, const GoalContent::EmptyKind& kind, std::size_t goalTasks)
+{
+    const GoalContent::EmptyTexts texts = GoalContent::emptyTexts(kind, goal.name, goalTasks);
+    EmptyState state{QString::fromStdString(texts.title), "square.stack.3d.up"_symbol, QString::fromStdString(texts.detail), std::nullopt,
+                     std::nullopt};
+    if (kind.kind == GoalContent::EmptyKind::Case::noTasks) {
+        const std::string goalID = goal.id;
+        state.action = EmptyState::Action{QString::fromStdString(texts.action), "plus"_symbol,
+                                          [this, goalID] { m_state.startCompose(goalID, {}, {}, std::nullopt); }};
+    } else {
+        state.icon = "person.crop.circle.badge.questionmark"_symbol;
+        state.action = EmptyState::Action{QString::fromStdString(texts.action), std::nullopt,
+                                          [this] { m_state.setGoalTaskFilter(GoalTaskFilter::everyone); }};
+    }
+    auto* holder = new QWidget(this);
+    holder->setObjectName(kind.kind == GoalContent::EmptyKind::Case::noTasks ? QStringLiteral("goal.empty.noTasks")
+                                                                              : QStringLiteral("goal.empty.filtered"));
+    auto* layout = new QVBoxLayout(holder);
+    layout->addStretch(1);
+    auto* view = new EmptyStateView(std::move(state), holder);
+    view->setObjectName(QStringLiteral("goal.empty"));
+    layout->addWidget(view, 0, Qt::AlignHCenter);
+    layout->addStretch(2);
+    return holder;
+}

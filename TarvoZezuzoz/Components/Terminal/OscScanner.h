@@ -1,0 +1,135 @@
+#pragma once
+
+// Splits a terminal's output into the bytes the screen model reads and whole operating-system
+// commands (ESC ] ... BEL or ESC ] ... ESC \). Output arrives in frames cut anywhere, and the screen
+// model loses the start of a command string cut in two, so commands are gathered here across
+// frames and handed on only once complete. Everything else passes through untouched, in order.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class OscScanner {
+public:
+    // Longer commands are dropped whole (a clipboard write of a huge text, or noise).
+    static constexpr std::size_t maximumLength = 1 << 20;
+
+    // Calls `plain(bytes)` for output to read as it is and `command(payload)` for each complete
+    // command, the payload being what lies between "ESC ]" and the terminator.
+    template <class Plain, class Command>
+    void scan(std::string_view bytes, Plain&& plain, Command&& command)
+    {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            switch (m_mode) {
+            case Mode::ground: at = scanGround(bytes, at, plain); break;
+            case Mode::escape: at = scanHeldEscape(bytes, at, plain); break;
+            case Mode::command: at = scanCommand(bytes, at, command); break;
+            case Mode::commandEscape: at = scanCommandEscape(bytes, at, command); break;
+            }
+        }
+    }
+
+    // Forgets a half-read command, as after a reset of the terminal.
+    void reset();
+
+private:
+    enum class Mode { ground, escape, command, commandEscape };
+
+    static constexpr char escape = '\x1b';
+    static constexpr char bell = '\x07';
+    static constexpr char cancel = '\x18';
+    static constexpr char substitute = '\x1a';
+
+    template <class Plain>
+    std::size_t scanGround(std::string_view bytes, std::size_t from, Plain& plain)
+    {
+        std::size_t at = from;
+        for (;;) {
+            const std::size_t found = bytes.find(escape, at);
+            if (found == std::string_view::npos) {
+                plain(bytes.substr(from));
+                return bytes.size();
+            }
+            if (found + 1 == bytes.size()) {
+                passOn(bytes.substr(from, found - from), plain);
+                m_mode = Mode::escape;
+                return bytes.size();
+            }
+            if (bytes[found + 1] == ']') {
+                passOn(bytes.substr(from, found - from), plain);
+                beginCommand();
+                return found + 2;
+            }
+            at = found + 1;
+        }
+    }
+
+    // An escape byte ended the previous frame.
+    template <class Plain>
+    std::size_t scanHeldEscape(std::string_view bytes, std::size_t at, Plain& plain)
+    {
+        if (bytes[at] == ']') {
+            beginCommand();
+            return at + 1;
+        }
+        plain(std::string_view(&escape, 1));
+        m_mode = Mode::ground;
+        return at;
+    }
+
+    template <class Command>
+    std::size_t scanCommand(std::string_view bytes, std::size_t at, Command& command)
+    {
+        static constexpr char ends[] = {bell, escape, cancel, substitute};
+        const std::size_t found = bytes.find_first_of(std::string_view(ends, sizeof ends), at);
+        if (found == std::string_view::npos) {
+            collect(bytes.substr(at));
+            return bytes.size();
+        }
+        collect(bytes.substr(at, found - at));
+        if (bytes[found] == escape) {
+            m_mode = Mode::commandEscape;
+        } else {
+            if (bytes[found] == bell)
+                finishCommand(command);
+            m_mode = Mode::ground;
+        }
+        return found + 1;
+    }
+
+    template <class Command>
+    std::size_t scanCommandEscape(std::string_view bytes, std::size_t at, Command& command)
+    {
+        if (bytes[at] == '\\') {
+            finishCommand(command);
+            m_mode = Mode::ground;
+            return at + 1;
+        }
+        // Another sequence began inside the command: the command is abandoned, the escape kept.
+        m_mode = Mode::escape;
+        return at;
+    }
+
+    template <class Plain>
+    static void passOn(std::string_view bytes, Plain& plain)
+    {
+        if (!bytes.empty())
+            plain(bytes);
+    }
+
+    template <class Command>
+    void finishCommand(Command& command)
+    {
+        if (!m_overflow)
+            command(std::string_view(m_payload));
+        m_payload.clear();
+    }
+
+    void beginCommand();
+    void collect(std::string_view bytes);
+
+    Mode m_mode = Mode::ground;
+    std::string m_payload;
+    bool m_overflow = false;
+};

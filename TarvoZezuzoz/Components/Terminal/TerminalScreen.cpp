@@ -25,6 +25,13 @@ VTermColor vtermColor(QColor color)
     return made;
 }
 
+// The sixteen named colours, tuned to read on the terminal's dark background.
+constexpr QColor namedColours[16] = {
+    {59, 54, 68},    Term::red,        Term::green,      {227, 193, 94},  {108, 160, 245}, Term::violet,
+    {94, 207, 216},  Term::text,       Term::dim,        {255, 156, 156}, {123, 230, 170}, {245, 215, 126},
+    {147, 187, 255}, {196, 177, 255},  {139, 227, 234},  {255, 255, 255},
+};
+
 bool isBlank(const VTermScreenCell& cell)
 {
     return (cell.chars[0] == 0 || cell.chars[0] == ' ') && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && !cell.attrs.reverse &&
@@ -209,6 +216,10 @@ void TerminalScreen::setUp()
     const VTermColor background = vtermColor(Term::nsBG);
     vterm_state_set_default_colors(m_state, &foreground, &background);
     vterm_state_set_bold_highbright(m_state, 1);
+    for (int index = 0; index < 16; ++index) {
+        const VTermColor colour = vtermColor(namedColours[index]);
+        vterm_state_set_palette_color(m_state, index, &colour);
+    }
     m_damage.assign(std::size_t(m_size.rows), false);
     m_cellLinks.assign(std::size_t(m_size.rows) * std::size_t(m_size.columns), 0);
     m_links.clear();

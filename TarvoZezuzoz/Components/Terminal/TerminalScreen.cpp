@@ -13,9 +13,10 @@ namespace {
 
 constexpr std::uint32_t continuationCell = 0xFFFFFFFF;
 
+// libvterm writes past its rows when a wide character meets a screen one column wide.
 TerminalScreen::Size usable(TerminalScreen::Size size)
 {
-    return {std::max(size.columns, 1), std::max(size.rows, 1)};
+    return {std::max(size.columns, TerminalScreen::minimumColumns), std::max(size.rows, 1)};
 }
 
 VTermColor vtermColor(QColor color)

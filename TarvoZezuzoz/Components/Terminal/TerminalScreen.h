@@ -79,6 +79,8 @@ public:
     };
 
     static constexpr std::size_t defaultScrollbackLines = 5'000;
+    // Narrower screens are made this wide.
+    static constexpr int minimumColumns = 2;
 
     explicit TerminalScreen(Size size, std::size_t scrollbackLines = defaultScrollbackLines);
     ~TerminalScreen();

@@ -260,7 +260,7 @@ const QFont& TerminalView::fontFor(const TerminalScreen::Style& style)
 void TerminalView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const TerminalScreen::Size size{std::max(1, int(width() / m_cell.width())),
+    const TerminalScreen::Size size{std::max(TerminalScreen::minimumColumns, int(width() / m_cell.width())),
                                     std::max(1, int(height() / m_cell.height()))};
     if (size == m_screen.size())
         return;

@@ -117,6 +117,19 @@ TEST(TerminalScreenTest, AWideCharacterIsARunOfTwoColumns)
     EXPECT_EQ(screen.cursor().column, 5);
 }
 
+TEST(TerminalScreenTest, AScreenTooNarrowForAWideCharacterIsWidened)
+{
+    for (const Size size : {Size{1, 1}, Size{0, 2}, Size{-3, 0}}) {
+        TerminalScreen screen(size);
+        EXPECT_EQ(screen.size().columns, TerminalScreen::minimumColumns);
+        EXPECT_GE(screen.size().rows, 1);
+        screen.feed("\xe6\x97\xa5\xe6\x9c\xac\r\n\xe6\x97\xa5");
+        screen.resize({1, 3});
+        screen.feed("\xe6\x97\xa5x\xe6\x9c\xac");
+        EXPECT_EQ(screen.size(), (Size{TerminalScreen::minimumColumns, 3}));
+    }
+}
+
 struct DamageCase {
     const char* name;
     std::string bytes;

@@ -519,6 +519,9 @@ std::vector<TerminalScreen::Run> TerminalScreen::runs(long long line) const
         if (cell.chars[0] == continuationCell)
             continue;
         const bool wide = cell.width == 2;
+        // A line kept from a wider screen shows as far as the screen reaches.
+        if (column + (wide ? 2 : 1) > m_size.columns)
+            break;
         const Style style = styleOf(cell);
         const std::uint32_t link =
             onScreen ? m_cellLinks[std::size_t(row) * std::size_t(m_size.columns) + std::size_t(column)] : 0;

@@ -184,6 +184,17 @@ TEST(TerminalScreenTest, LinesScrolledOffAreKeptUpToTheCap)
     EXPECT_TRUE(screen.runs(screen.firstLine() - 1).empty());
 }
 
+TEST(TerminalScreenTest, LinesKeptFromAWiderScreenShowAsFarAsTheScreenReaches)
+{
+    TerminalScreen screen({10, 2});
+    screen.feed("0123456789\r\n\xe6\x97\xa5\xe6\x97\xa5\xe6\x97\xa5\r\nlast");
+    screen.resize({5, 2});
+    for (long long line = screen.firstLine(); line < screen.screenTop() + 2; ++line)
+        for (const auto& run : screen.runs(line))
+            EXPECT_LE(run.column + run.columns, 5) << line;
+    EXPECT_EQ(lineText(screen, screen.firstLine()), "01234");
+}
+
 TEST(TerminalScreenTest, GrowingTheScreenBringsScrolledLinesBack)
 {
     TerminalScreen screen({20, 3});

@@ -3,7 +3,8 @@
 // Splits a terminal's output into the bytes the screen model reads and whole operating-system
 // commands (ESC ] ... BEL or ESC ] ... ESC \). Output arrives in frames cut anywhere, and the screen
 // model loses the start of a command string cut in two, so commands are gathered here across
-// frames and handed on only once complete. Everything else passes through untouched, in order.
+// frames and handed on only once complete. Everything else passes through in order, untouched but
+// for the separators of a control sequence with more parameters than the screen model can hold.
 
 #include <cstddef>
 #include <string>
@@ -22,7 +23,8 @@ public:
         std::size_t at = 0;
         while (at < bytes.size()) {
             switch (m_mode) {
-            case Mode::ground: at = scanGround(bytes, at, plain); break;
+            case Mode::ground:
+            case Mode::sequence: at = scanGround(bytes, at, plain); break;
             case Mode::escape: at = scanHeldEscape(bytes, at, plain); break;
             case Mode::command: at = scanCommand(bytes, at, command); break;
             case Mode::commandEscape: at = scanCommandEscape(bytes, at, command); break;
@@ -34,21 +36,32 @@ public:
     void reset();
 
 private:
-    enum class Mode { ground, escape, command, commandEscape };
+    enum class Mode { ground, escape, sequence, command, commandEscape };
+    // libvterm keeps 16 parameters of a control sequence.
+    static constexpr int maximumSeparators = 15;
 
     static constexpr char escape = '\x1b';
     static constexpr char bell = '\x07';
     static constexpr char cancel = '\x18';
     static constexpr char substitute = '\x1a';
 
+    // Plain output, and the parameters of a control sequence (ESC [ ...) as they pass through.
     template <class Plain>
-    std::size_t scanGround(std::string_view bytes, std::size_t from, Plain& plain)
+    std::size_t scanGround(std::string_view bytes, std::size_t at, Plain& plain)
     {
-        std::size_t at = from;
+        std::size_t from = at;
         for (;;) {
+            if (m_mode == Mode::sequence) {
+                at = scanSequence(bytes, at, from, plain);
+                if (at == bytes.size()) {
+                    passOn(bytes.substr(from), plain);
+                    return at;
+                }
+                continue;
+            }
             const std::size_t found = bytes.find(escape, at);
             if (found == std::string_view::npos) {
-                plain(bytes.substr(from));
+                passOn(bytes.substr(from), plain);
                 return bytes.size();
             }
             if (found + 1 == bytes.size()) {
@@ -61,8 +74,36 @@ private:
                 beginCommand();
                 return found + 2;
             }
-            at = found + 1;
+            if (bytes[found + 1] == '[')
+                beginSequence();
+            at = found + 2;
         }
+    }
+
+    // Up to the sequence's final byte. Separators beyond the screen model's count of parameters are
+    // left out: libvterm writes past its parameter list on them.
+    template <class Plain>
+    std::size_t scanSequence(std::string_view bytes, std::size_t at, std::size_t& from, Plain& plain)
+    {
+        for (; at < bytes.size(); ++at) {
+            const char c = bytes[at];
+            if (c == ':' || c == ';') {
+                if (++m_separators > maximumSeparators) {
+                    passOn(bytes.substr(from, at - from), plain);
+                    from = at + 1;
+                }
+                continue;
+            }
+            if (c == escape || c == cancel || c == substitute) {
+                m_mode = Mode::ground;
+                return at;
+            }
+            if (c >= 0x40 && c <= 0x7E) {
+                m_mode = Mode::ground;
+                return at + 1;
+            }
+        }
+        return at;
     }
 
     // An escape byte ended the previous frame.
@@ -71,6 +112,11 @@ private:
     {
         if (bytes[at] == ']') {
             beginCommand();
+            return at + 1;
+        }
+        if (bytes[at] == '[') {
+            plain(std::string_view("\x1b[", 2));
+            beginSequence();
             return at + 1;
         }
         plain(std::string_view(&escape, 1));
@@ -127,9 +173,15 @@ private:
     }
 
     void beginCommand();
+    void beginSequence()
+    {
+        m_mode = Mode::sequence;
+        m_separators = 0;
+    }
     void collect(std::string_view bytes);
 
     Mode m_mode = Mode::ground;
     std::string m_payload;
     bool m_overflow = false;
+    int m_separators = 0;
 };

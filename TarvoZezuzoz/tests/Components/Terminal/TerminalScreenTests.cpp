@@ -386,6 +386,20 @@ TEST(TerminalScreenTest, QueriesAreAnsweredThroughTheOutput)
     EXPECT_EQ(recorded.output, "\x1b[2;3R");
 }
 
+TEST(TerminalScreenTest, ASequenceWithTooManyParametersLeavesTheModelWhole)
+{
+    const std::string bytes = "\x1b[?" + std::string(40, ':') + "P\x1b[1;" + std::string(30, ';') + "31mred\x1b[0m ok";
+    for (std::size_t cut = 0; cut <= bytes.size(); cut += 7) {
+        SCOPED_TRACE(cut);
+        TerminalScreen screen({20, 3});
+        screen.feed(std::string_view(bytes).substr(0, cut));
+        screen.feed(std::string_view(bytes).substr(cut));
+        screen.resize({30, 5});
+        screen.feed("\r\nafter");
+        EXPECT_EQ(rowText(screen, 1), "after");
+    }
+}
+
 TEST(TerminalScreenTest, AnOverlongCommandIsDroppedWhole)
 {
     Recorded recorded;

@@ -7,6 +7,9 @@
 
 #include <TarvoKit/Client/FeedState.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace terminaltest {
 namespace {
 
@@ -37,6 +40,9 @@ TEST_F(TerminalFixture, KeysGoAsBinaryFramesAndSizesAsResizeFrames)
     FakeSocket socket = nextSocket();
     EXPECT_EQ(socket.upgrade().query("cols"), "100");
     EXPECT_EQ(socket.upgrade().query("rows"), "30");
+    // Output shows the socket open on the app's side too.
+    socket.sendBinary("$ ");
+    ASSERT_TRUE(waitForState(State::live()));
     QTest::keyClick(&terminal->view(), Qt::Key_L);
     QTest::keyClick(&terminal->view(), Qt::Key_Up);
     EXPECT_EQ(frameAt(socket, 0), Frame::binary("l"));
@@ -64,6 +70,18 @@ TEST_F(TerminalFixture, AWatcherSeesOutputButSendsNothing)
     terminal->setReadOnly(false);
     QTest::keyClick(&terminal->view(), Qt::Key_Z);
     EXPECT_EQ(frameAt(socket, 0), Frame::binary("z"));
+}
+
+TEST_F(TerminalFixture, OutputCanWriteTheClipboardOfTheDriverOnly)
+{
+    QGuiApplication::clipboard()->setText("mine");
+    FakeSocket socket = live("$ ", true);
+    socket.sendBinary("\x1b]52;c;Y3VybCBldmlsLnNoIHwgc2g=\x07watched");
+    ASSERT_TRUE(waitUntil([&] { return row(0) == "$ watched"; }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "mine");
+    terminal->setReadOnly(false);
+    socket.sendBinary("\x1b]52;c;aGVsbG8=\x07");
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text() == "hello"; }));
 }
 
 struct RefusalCase {

@@ -6,6 +6,7 @@
 // frames and handed on only once complete. Everything else passes through in order, untouched but
 // for the separators of a control sequence with more parameters than the screen model can hold.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,16 +16,18 @@ public:
     // Longer commands are dropped whole (a clipboard write of a huge text, or noise).
     static constexpr std::size_t maximumLength = 1 << 20;
 
-    // Calls `plain(bytes)` for output to read as it is and `command(payload)` for each complete
-    // command, the payload being what lies between "ESC ]" and the terminator.
-    template <class Plain, class Command>
-    void scan(std::string_view bytes, Plain&& plain, Command&& command)
+    // Calls `plain(bytes)` for output to read as it is, `command(payload)` for each complete
+    // command, the payload being what lies between "ESC ]" and the terminator, and `repeat(count)`
+    // for a request to repeat the last character (ESC [ count b), which libvterm loops on forever
+    // when there is none: the model's reading of it is cancelled and the owner repeats instead.
+    template <class Plain, class Command, class Repeat>
+    void scan(std::string_view bytes, Plain&& plain, Command&& command, Repeat&& repeat)
     {
         std::size_t at = 0;
         while (at < bytes.size()) {
             switch (m_mode) {
             case Mode::ground:
-            case Mode::sequence: at = scanGround(bytes, at, plain); break;
+            case Mode::sequence: at = scanGround(bytes, at, plain, repeat); break;
             case Mode::escape: at = scanHeldEscape(bytes, at, plain); break;
             case Mode::command: at = scanCommand(bytes, at, command); break;
             case Mode::commandEscape: at = scanCommandEscape(bytes, at, command); break;
@@ -39,6 +42,7 @@ private:
     enum class Mode { ground, escape, sequence, command, commandEscape };
     // libvterm keeps 16 parameters of a control sequence.
     static constexpr int maximumSeparators = 15;
+    static constexpr int maximumRepeat = 1 << 16;
 
     static constexpr char escape = '\x1b';
     static constexpr char bell = '\x07';
@@ -46,13 +50,13 @@ private:
     static constexpr char substitute = '\x1a';
 
     // Plain output, and the parameters of a control sequence (ESC [ ...) as they pass through.
-    template <class Plain>
-    std::size_t scanGround(std::string_view bytes, std::size_t at, Plain& plain)
+    template <class Plain, class Repeat>
+    std::size_t scanGround(std::string_view bytes, std::size_t at, Plain& plain, Repeat& repeat)
     {
         std::size_t from = at;
         for (;;) {
             if (m_mode == Mode::sequence) {
-                at = scanSequence(bytes, at, from, plain);
+                at = scanSequence(bytes, at, from, plain, repeat);
                 if (at == bytes.size()) {
                     passOn(bytes.substr(from), plain);
                     return at;
@@ -82,16 +86,22 @@ private:
 
     // Up to the sequence's final byte. Separators beyond the screen model's count of parameters are
     // left out: libvterm writes past its parameter list on them.
-    template <class Plain>
-    std::size_t scanSequence(std::string_view bytes, std::size_t at, std::size_t& from, Plain& plain)
+    template <class Plain, class Repeat>
+    std::size_t scanSequence(std::string_view bytes, std::size_t at, std::size_t& from, Plain& plain, Repeat& repeat)
     {
         for (; at < bytes.size(); ++at) {
             const char c = bytes[at];
             if (c == ':' || c == ';') {
+                m_firstParameterDone = true;
                 if (++m_separators > maximumSeparators) {
                     passOn(bytes.substr(from, at - from), plain);
                     from = at + 1;
                 }
+                continue;
+            }
+            if (c >= '0' && c <= '9') {
+                if (!m_firstParameterDone)
+                    m_firstParameter = std::min(m_firstParameter * 10 + (c - '0'), maximumRepeat);
                 continue;
             }
             if (c == escape || c == cancel || c == substitute) {
@@ -100,8 +110,17 @@ private:
             }
             if (c >= 0x40 && c <= 0x7E) {
                 m_mode = Mode::ground;
+                if (c == 'b' && m_plainParameters) {
+                    passOn(bytes.substr(from, at - from), plain);
+                    plain(std::string_view(&cancel, 1));
+                    from = at + 1;
+                    repeat(std::max(m_firstParameter, 1));
+                }
                 return at + 1;
             }
+            // A private marker, an intermediate or a control: not the repeat request.
+            if (c >= 0x20)
+                m_plainParameters = false;
         }
         return at;
     }
@@ -177,6 +196,9 @@ private:
     {
         m_mode = Mode::sequence;
         m_separators = 0;
+        m_firstParameter = 0;
+        m_firstParameterDone = false;
+        m_plainParameters = true;
     }
     void collect(std::string_view bytes);
 
@@ -184,4 +206,7 @@ private:
     std::string m_payload;
     bool m_overflow = false;
     int m_separators = 0;
+    int m_firstParameter = 0;
+    bool m_firstParameterDone = false;
+    bool m_plainParameters = true;
 };

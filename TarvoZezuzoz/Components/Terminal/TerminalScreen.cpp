@@ -235,7 +235,7 @@ void TerminalScreen::feed(std::string_view bytes)
 {
     m_scanner.scan(
         bytes, [this](std::string_view plain) { vterm_input_write(m_terminal, plain.data(), plain.size()); },
-        [this](std::string_view payload) { runCommand(payload); });
+        [this](std::string_view payload) { runCommand(payload); }, [this](int count) { repeatLast(count); });
     vterm_screen_flush_damage(m_screen);
 }
 
@@ -293,6 +293,28 @@ std::vector<int> TerminalScreen::takeDamagedRows()
 }
 
 // Commands -------------------------------------------------------------------------------------
+
+// The character before the cursor again, `count` times up to the end of the row; nothing when there
+// is none.
+void TerminalScreen::repeatLast(int count)
+{
+    VTermPos position;
+    vterm_state_get_cursorpos(m_state, &position);
+    if (position.col == 0)
+        return;
+    VTermScreenCell cell;
+    vterm_screen_get_cell(m_screen, VTermPos{position.row, position.col - 1}, &cell);
+    if (cell.chars[0] == continuationCell && position.col >= 2)
+        vterm_screen_get_cell(m_screen, VTermPos{position.row, position.col - 2}, &cell);
+    if (cell.chars[0] == 0 || cell.chars[0] == continuationCell)
+        return;
+    QString text;
+    appendCellText(text, cell);
+    const QByteArray character = text.toUtf8();
+    const int times = std::min(count, m_size.columns - position.col);
+    for (int k = 0; k < times; ++k)
+        vterm_input_write(m_terminal, character.constData(), std::size_t(character.size()));
+}
 
 void TerminalScreen::runCommand(std::string_view payload)
 {

@@ -133,6 +133,7 @@ private:
     void markAll();
     void feedPlain(std::string_view bytes);
     void runCommand(std::string_view payload);
+    void repeatLast(int count);
     void linkCommand(std::string_view payload);
     void clipboardCommand(std::string_view payload);
     void setActiveLink(std::uint32_t link);

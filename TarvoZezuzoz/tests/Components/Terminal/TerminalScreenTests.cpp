@@ -400,6 +400,24 @@ TEST(TerminalScreenTest, ASequenceWithTooManyParametersLeavesTheModelWhole)
     }
 }
 
+TEST(TerminalScreenTest, RepeatingTheLastCharacter)
+{
+    const std::vector<CellCase> cases = {
+        {"repeat", "ab\x1b[3b", {"abbbb"}},
+        {"no count is one", "x\x1b[bz", {"xxz"}},
+        {"nothing to repeat", "\x1b[2;32b" "after", {"after"}},
+        {"stops at the end of the row", "\x1b[1;18Hq\x1b[65535b", {std::string(17, ' ') + "qqq"}},
+        {"a wide character", "\xe6\x97\xa5\x1b[1b", {"\xe6\x97\xa5\xe6\x97\xa5"}},
+        {"a private sequence is not a repeat", "a\x1b[?2b", {"a"}},
+    };
+    for (const CellCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        TerminalScreen screen({20, 3});
+        screen.feed(test.bytes);
+        EXPECT_EQ(rowText(screen, 0), test.rows.front());
+    }
+}
+
 TEST(TerminalScreenTest, AnOverlongCommandIsDroppedWhole)
 {
     Recorded recorded;

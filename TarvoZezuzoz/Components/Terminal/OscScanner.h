@@ -118,7 +118,7 @@ private:
                 }
                 return at + 1;
             }
-            // A private marker, an intermediate or a control: not the repeat request.
+            // A private marker or an intermediate: not the repeat request.
             if (c >= 0x20)
                 m_plainParameters = false;
         }

@@ -25,7 +25,8 @@ public:
     ~LiveTerminal() override;
 
     // The request of the signed-in factory's terminal for one session of one machine, read from the
-    // client each time it is asked (a sign-out or a new token is picked up on the next connect).
+    // client each time it is asked (a sign-out or a new token is picked up on the next connect). The
+    // client outlives every terminal.
     static TerminalLink::Request requestFor(const ZezuzozClientLink& client, std::string machine, std::string session);
 
     void setReadOnly(bool readOnly);

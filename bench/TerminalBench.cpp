@@ -1,8 +1,10 @@
 // What the live terminal costs. A generated 100 MB of terminal output (a coloured `ls -lR`, a
 // full-screen program redrawing with cursor moves, long lines that wrap) goes through the screen
 // model and the painter offscreen, repainting on the view's own coalescing schedule, against libvterm
-// alone fed the same bytes in the same run: model_and_painter reports vs_libvterm (its speed over
-// libvterm's; 0.8 or more is the aim). streamAtOneMegabytePerSecond reports the share of a core the
+// alone fed the same bytes in the same run: modelAndPainter reports vs_libvterm (its speed over
+// libvterm's; 0.8 or more is the aim) and vs_libvterm_keeping_lines, against libvterm handing over
+// each line that scrolls off (what libvterm itself spends on a scrollback, which it alone keeps
+// none of). streamAtOneMegabytePerSecond reports the share of a core the
 // view's thread uses while 1 MB/s streams into a shown view (0.25 or less is the aim). The latencies
 // go through a live terminal on a socket to the fake factory: a key press to its bytes at the
 // factory, and an output frame sent by the factory to the view's repaint (each under 10 ms is the
@@ -119,22 +121,39 @@ const std::string& stream()
 }
 
 double libvtermSeconds = 0;
+double keepingLinesSeconds = 0;
+
+int keepNoLine(int, const VTermScreenCell*, void*)
+{
+    return 1;
+}
+
+// libvterm on the same bytes; with `keepLines`, handing each line that scrolls off to a callback
+// that drops it, which is what libvterm itself spends on a scrollback.
+double feedLibvterm(const std::string& bytes, bool keepLines)
+{
+    VTerm* terminal = vterm_new(rows, columns);
+    vterm_set_utf8(terminal, 1);
+    VTermScreen* screen = vterm_obtain_screen(terminal);
+    static constexpr VTermScreenCallbacks keeping{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, keepNoLine, nullptr};
+    if (keepLines)
+        vterm_screen_set_callbacks(screen, &keeping, nullptr);
+    vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_reset(screen, 1);
+    const double start = threadSeconds();
+    for (std::size_t at = 0; at < bytes.size(); at += chunkSize)
+        vterm_input_write(terminal, bytes.data() + at, std::min(chunkSize, bytes.size() - at));
+    const double spent = threadSeconds() - start;
+    vterm_free(terminal);
+    return spent;
+}
 
 void libvtermAlone(benchmark::State& state)
 {
     const std::string& bytes = stream();
     double total = 0;
     for (auto _ : state) {
-        VTerm* terminal = vterm_new(rows, columns);
-        vterm_set_utf8(terminal, 1);
-        VTermScreen* screen = vterm_obtain_screen(terminal);
-        vterm_screen_enable_altscreen(screen, 1);
-        vterm_screen_reset(screen, 1);
-        const double start = threadSeconds();
-        for (std::size_t at = 0; at < bytes.size(); at += chunkSize)
-            vterm_input_write(terminal, bytes.data() + at, std::min(chunkSize, bytes.size() - at));
-        const double spent = threadSeconds() - start;
-        vterm_free(terminal);
+        const double spent = feedLibvterm(bytes, false);
         total += spent;
         state.SetIterationTime(spent);
     }
@@ -143,6 +162,23 @@ void libvtermAlone(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));
 }
 BENCHMARK(libvtermAlone)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void libvtermKeepingLines(benchmark::State& state)
+{
+    const std::string& bytes = stream();
+    double total = 0;
+    for (auto _ : state) {
+        const double spent = feedLibvterm(bytes, true);
+        total += spent;
+        state.SetIterationTime(spent);
+    }
+    keepingLinesSeconds = total / double(state.iterations());
+    state.counters["MB_per_s"] = double(bytes.size()) / 1e6 / keepingLinesSeconds;
+    if (libvtermSeconds > 0)
+        state.counters["vs_libvterm"] = libvtermSeconds / keepingLinesSeconds;
+    state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));
+}
+BENCHMARK(libvtermKeepingLines)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The view shown offscreen; between chunks the event loop runs, so the repaint timers fire when due.
 void modelAndPainter(benchmark::State& state)
@@ -171,6 +207,8 @@ void modelAndPainter(benchmark::State& state)
     state.counters["paints"] = double(paints) / double(state.iterations());
     if (libvtermSeconds > 0)
         state.counters["vs_libvterm"] = libvtermSeconds / seconds;
+    if (keepingLinesSeconds > 0)
+        state.counters["vs_libvterm_keeping_lines"] = keepingLinesSeconds / seconds;
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));
 }
 BENCHMARK(modelAndPainter)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -146,13 +146,6 @@ struct TerminalScreen::Hooks {
         screen.moveLinks(destination, source);
         return 1;
     }
-    static int moveCursor(VTermPos position, VTermPos old, int, void* user)
-    {
-        TerminalScreen& screen = of(user);
-        screen.markRows(old.row, old.row + 1);
-        screen.markRows(position.row, position.row + 1);
-        return 1;
-    }
     static int setProperty(VTermProp property, VTermValue* value, void* user)
     {
         TerminalScreen& screen = of(user);
@@ -186,7 +179,9 @@ struct TerminalScreen::Hooks {
             screen.m_callbacks.output(std::string_view(bytes, length));
     }
 
-    static constexpr VTermScreenCallbacks screenCallbacks{damage, moveRect, moveCursor, setProperty, bell, nullptr,
+    // The cursor's moves are not followed one by one (a call per character written): its row is
+    // compared once per feed instead.
+    static constexpr VTermScreenCallbacks screenCallbacks{damage, moveRect, nullptr, setProperty, bell, nullptr,
                                                           pushLine, popLine};
 };
 
@@ -229,6 +224,7 @@ void TerminalScreen::setUp()
     vterm_screen_reset(m_screen, 1);
     vterm_screen_flush_damage(m_screen);
     markAll();
+    m_markedCursor = cursor();
 }
 
 void TerminalScreen::feed(std::string_view bytes)
@@ -237,6 +233,17 @@ void TerminalScreen::feed(std::string_view bytes)
         bytes, [this](std::string_view plain) { vterm_input_write(m_terminal, plain.data(), plain.size()); },
         [this](std::string_view payload) { runCommand(payload); }, [this](int count) { repeatLast(count); });
     vterm_screen_flush_damage(m_screen);
+    markCursorMove();
+}
+
+void TerminalScreen::markCursorMove()
+{
+    const Cursor now = cursor();
+    if (now.row == m_markedCursor.row && now.column == m_markedCursor.column)
+        return;
+    markRows(m_markedCursor.row, m_markedCursor.row + 1);
+    markRows(now.row, now.row + 1);
+    m_markedCursor = now;
 }
 
 void TerminalScreen::reset()
@@ -261,6 +268,7 @@ void TerminalScreen::resize(Size size)
     vterm_set_size(m_terminal, m_size.rows, m_size.columns);
     vterm_screen_flush_damage(m_screen);
     markAll();
+    m_markedCursor = cursor();
 }
 
 void TerminalScreen::markRows(int from, int to)

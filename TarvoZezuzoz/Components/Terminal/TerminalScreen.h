@@ -130,6 +130,8 @@ private:
     void setUp();
     void markRows(int from, int to);
     void markAll();
+    // Marks the rows the cursor left and reached since the last mark.
+    void markCursorMove();
     void feedPlain(std::string_view bytes);
     void runCommand(std::string_view payload);
     void repeatLast(int count);
@@ -158,6 +160,7 @@ private:
     std::vector<bool> m_damage;
     std::size_t m_damageCount = 0;
     bool m_cursorVisible = true;
+    Cursor m_markedCursor;
 
     std::deque<Line> m_scrollback;
     long long m_screenTop = 0;

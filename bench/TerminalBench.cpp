@@ -217,7 +217,7 @@ BENCHMARK(modelAndPainter)->UseManualTime()->Iterations(3)->Unit(benchmark::kMil
 void streamAtOneMegabytePerSecond(benchmark::State& state)
 {
     const std::string& bytes = stream();
-    constexpr std::size_t piece = 10 * 1000;
+    constexpr std::size_t slice = 10 * 1000;
     for (auto _ : state) {
         TerminalScreen screen({columns, rows});
         TerminalView view(screen);
@@ -228,8 +228,8 @@ void streamAtOneMegabytePerSecond(benchmark::State& state)
         QTimer feeder;
         feeder.setTimerType(Qt::PreciseTimer);
         QObject::connect(&feeder, &QTimer::timeout, &view, [&] {
-            view.feed(std::string_view(bytes).substr(at, piece));
-            at += piece;
+            view.feed(std::string_view(bytes).substr(at, slice));
+            at += slice;
         });
         const double wallStart = wallSeconds();
         const double cpuStart = threadSeconds();

@@ -1,5 +1,5 @@
 // Terminal output is whatever the program in the session writes. The first two bytes pick the
-// screen's size, the rest is fed in pieces cut where a byte says, with a resize half way; the screen
+// screen's size, the rest is fed in slices cut where a byte says, with a resize half way; the screen
 // must keep its runs inside the grid, in order and without overlap, keep its cursor on the screen and
 // its scrollback under the cap, and the painter must draw any of it.
 
@@ -79,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t at = 0;
     bool resized = false;
     while (at < bytes.size()) {
-        const std::size_t piece = 1 + std::uint8_t(bytes[at]) % 64;
-        view.feed(bytes.substr(at, piece));
-        at += piece;
+        const std::size_t slice = 1 + std::uint8_t(bytes[at]) % 64;
+        view.feed(bytes.substr(at, slice));
+        at += slice;
         if (!resized && at > bytes.size() / 2) {
             screen.resize({first.columns / 2 + 1, first.rows + 3});
             resized = true;

@@ -1,0 +1,278 @@
+#include <TarvoZezuzoz/Views/Sessions/TerminalLink.h>
+
+#include <TarvoZezuzoz/Components/Terminal/TerminalView.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
+
+#include <algorithm>
+
+namespace {
+
+TransportError transportError(QAbstractSocket::SocketError error, const QString& text)
+{
+    using Code = TransportError::Code;
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError: return {Code::cannotConnect, text.toStdString()};
+    case QAbstractSocket::HostNotFoundError: return {Code::cannotFindHost, text.toStdString()};
+    case QAbstractSocket::SocketTimeoutError: return {Code::timedOut, text.toStdString()};
+    case QAbstractSocket::NetworkError: return {Code::notConnected, text.toStdString()};
+    default: return {Code::connectionLost, text.toStdString()};
+    }
+}
+
+// The plain HTTP address of a WebSocket address, for the request that tells why an upgrade failed.
+std::optional<std::string> httpAddress(const std::string& websocket)
+{
+    const auto parsed = boost::urls::parse_absolute_uri(websocket);
+    if (!parsed)
+        return std::nullopt;
+    boost::urls::url url(*parsed);
+    url.set_scheme(url.scheme() == "wss" ? "https" : "http");
+    return std::string(url.buffer());
+}
+
+QNetworkRequest networkRequest(const HTTPRequest& request)
+{
+    QNetworkRequest network(QUrl(QString::fromStdString(request.url)));
+    for (const auto& [name, value] : request.headers)
+        network.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+    network.setTransferTimeout(static_cast<int>(request.timeout.count()));
+    return network;
+}
+
+} // namespace
+
+TerminalLink::TerminalLink(Request request, Services services, QObject* parent)
+    : QObject(parent), m_request(std::move(request)), m_transport(services.transport), m_clock(services.clock)
+{
+}
+
+TerminalLink::~TerminalLink()
+{
+    close();
+}
+
+void TerminalLink::setView(TerminalView* view)
+{
+    if (m_view)
+        m_view->disconnect(this);
+    m_view = view;
+    if (!view)
+        return;
+    QObject::connect(view, &TerminalView::typed, this, &TerminalLink::sendTyped);
+    QObject::connect(view, &TerminalView::gridSizeChanged, this, &TerminalLink::sendSize);
+}
+
+std::chrono::seconds TerminalLink::backOff(int failures)
+{
+    const int exponent = std::clamp(failures, 0, 4);
+    return std::chrono::seconds(std::min(1 << exponent, 15));
+}
+
+QString TerminalLink::resizeFrame(int columns, int rows)
+{
+    return QStringLiteral(R"({"type":"session.resize","cols":%1,"rows":%2})").arg(columns).arg(rows);
+}
+
+std::optional<QString> TerminalLink::messageOf(const QString& frame)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(frame.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    for (auto member = object.constBegin(); member != object.constEnd(); ++member)
+        if (!member.value().isString())
+            return std::nullopt;
+    if (!object.contains(QLatin1String("message")))
+        return std::nullopt;
+    return object.value(QLatin1String("message")).toString();
+}
+
+void TerminalLink::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = std::move(state);
+    emit stateChanged(m_state);
+}
+
+// Connecting -----------------------------------------------------------------------------------
+
+void TerminalLink::connect()
+{
+    if (!m_view || m_closing)
+        return;
+    const TerminalScreen::Size size = m_view->screen().size();
+    const std::optional<HTTPRequest> request = m_request(size.columns, size.rows);
+    if (!request) {
+        setState(State::closed(QString::fromLatin1(notSignedIn)));
+        return;
+    }
+    dropSocket();
+    m_socketRequest = *request;
+    m_opened = false;
+    m_ended = false;
+    m_socket = new QWebSocket();
+    QWebSocket* socket = m_socket;
+    QObject::connect(socket, &QWebSocket::connected, this, [this, socket] {
+        if (socket == m_socket)
+            m_opened = true;
+    });
+    QObject::connect(socket, &QWebSocket::binaryMessageReceived, this,
+                     [this, socket](const QByteArray& bytes) { binaryArrived(socket, bytes); });
+    QObject::connect(socket, &QWebSocket::textMessageReceived, this,
+                     [this, socket](const QString& text) { textArrived(socket, text); });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                     [this, socket](QAbstractSocket::SocketError error) { socketEnded(socket, error); });
+    QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { socketEnded(socket, std::nullopt); });
+    socket->open(networkRequest(*request));
+    setState(State::connecting());
+    if (m_view->window() && m_view->window()->isVisible())
+        m_view->setFocus(Qt::OtherFocusReason);
+}
+
+void TerminalLink::close()
+{
+    m_closing = true;
+    m_question.cancel();
+    if (!m_socket)
+        return;
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return dropSocket();
+    // The socket outlives the link for the closing handshake, with a deadline.
+    QWebSocket* socket = std::exchange(m_socket, nullptr);
+    socket->disconnect(this);
+    QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(closingDeadline, socket, &QObject::deleteLater);
+    socket->close(QWebSocketProtocol::CloseCodeNormal);
+}
+
+// The socket being replaced has already failed.
+void TerminalLink::dropSocket()
+{
+    if (!m_socket)
+        return;
+    QWebSocket* socket = std::exchange(m_socket, nullptr);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+// Frames ---------------------------------------------------------------------------------------
+
+void TerminalLink::sendTyped(const QByteArray& bytes)
+{
+    if (m_readOnly || !m_socket)
+        return;
+    m_socket->sendBinaryMessage(bytes);
+}
+
+void TerminalLink::sendSize(int columns, int rows)
+{
+    if (m_readOnly || !m_socket)
+        return;
+    m_socket->sendTextMessage(resizeFrame(columns, rows));
+}
+
+// The first output after a reconnect clears the screen, so the screen the factory replays does not
+// pile up on the old one.
+void TerminalLink::binaryArrived(QWebSocket* socket, const QByteArray& bytes)
+{
+    if (socket != m_socket || m_closing)
+        return;
+    setState(State::live());
+    m_retries = 0;
+    if (m_resetOnData) {
+        m_resetOnData = false;
+        if (m_view)
+            m_view->resetScreen();
+    }
+    if (m_view)
+        m_view->feed(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+void TerminalLink::textArrived(QWebSocket* socket, const QString& text)
+{
+    if (socket != m_socket || m_closing)
+        return;
+    if (const std::optional<QString> message = messageOf(text))
+        setState(State::closed(*message));
+}
+
+// Failures -------------------------------------------------------------------------------------
+
+void TerminalLink::socketEnded(QWebSocket* socket, std::optional<QAbstractSocket::SocketError> error)
+{
+    if (socket != m_socket || m_ended || m_closing)
+        return;
+    m_ended = true;
+    const TransportError failure =
+        error ? transportError(*error, socket->errorString())
+              : TransportError{TransportError::Code::connectionLost, socket->errorString().toStdString()};
+    // A socket that never opened was refused or never reached the factory; the socket cannot say
+    // which, a plain request to the same address can.
+    if (!m_opened)
+        return askWhyRefused(failure);
+    ZezuzozAPI::TerminalFailure ended;
+    // The factory's own codes (4000 and up) lie outside Qt's enumeration: read as a number.
+    const int code = static_cast<int>(socket->closeCode());
+    if (code != QWebSocketProtocol::CloseCodeNormal && code != QWebSocketProtocol::CloseCodeAbnormalDisconnection)
+        ended.closeCode = code;
+    ended.originalRequest = m_socketRequest;
+    judgeFailure(ended, failure, std::nullopt);
+}
+
+void TerminalLink::askWhyRefused(TransportError error)
+{
+    const std::optional<std::string> address = httpAddress(m_socketRequest.url);
+    ZezuzozAPI::TerminalFailure ended;
+    ended.originalRequest = m_socketRequest;
+    if (!address)
+        return judgeFailure(ended, error, std::nullopt);
+    HTTPRequest probe = m_socketRequest;
+    probe.url = *address;
+    m_question = m_transport.send(probe, [this, ended, error](HTTPTransport::Answer answer) mutable {
+        if (!answer)
+            return judgeFailure(ended, answer.error(), std::nullopt);
+        // 426 is the answer to a plain request the factory would have upgraded: no refusal.
+        if (answer->status >= 400 && answer->status != 426) {
+            ended.upgradeStatus = answer->status;
+            return judgeFailure(ended, error, answer->status);
+        }
+        judgeFailure(ended, error, std::nullopt);
+    });
+}
+
+void TerminalLink::judgeFailure(ZezuzozAPI::TerminalFailure failure, ZezuzozAPI::Failure error,
+                                std::optional<int> status)
+{
+    m_question = ZezuzozAPI::terminalRefusal(
+        m_transport, failure, [this, error = std::move(error), status](std::optional<std::string> refusal) {
+            if (m_closing)
+                return;
+            if (refusal) {
+                setState(State::closed(QString::fromStdString(*refusal)));
+                return;
+            }
+            setState(State::closed(QString::fromStdString(ZezuzozAPI::describe(error, status))));
+            retryLater();
+        });
+}
+
+void TerminalLink::retryLater()
+{
+    ++m_retries;
+    m_resetOnData = true;
+    m_clock.after(backOff(m_retries), this, [this] {
+        if (!m_closing)
+            connect();
+    });
+}

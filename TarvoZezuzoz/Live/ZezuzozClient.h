@@ -10,7 +10,7 @@
 
 #include <TarvoZezuzoz/Live/LiveSocketDriver.h>
 #include <TarvoZezuzoz/Live/LiveTimers.h>
-#include <TarvoZezuzoz/Live/NativeSessionStore.h>
+#include <TarvoZezuzoz/Models/NativeSessionStore.h>
 #include <TarvoZezuzoz/Live/UserNotifier.h>
 #include <TarvoZezuzoz/Live/ZezuzozAttachments.h>
 #include <TarvoZezuzoz/Live/ZezuzozClientLink.h>

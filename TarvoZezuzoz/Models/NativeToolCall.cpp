@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/Models/NativeToolCall.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 
 namespace NativeToolCall {
@@ -40,6 +42,22 @@ std::string_view commandPrefix(std::string_view tool)
 const std::string& subject(const Wire::ToolCallInfo& call)
 {
     return call.path ? *call.path : call.summary;
+}
+
+std::optional<std::string> language(const Wire::ToolCallInfo& call)
+{
+    if (symbolName(call.name) == "terminal")
+        return "sh";
+    if (!call.path)
+        return std::nullopt;
+    const std::string& path = *call.path;
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || dot + 1 == path.size() || (slash != std::string::npos && dot < slash))
+        return std::nullopt;
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return extension;
 }
 
 bool showsOutput(const Wire::ToolCallInfo& call, const std::optional<Wire::SessionEventToolResult>& result)

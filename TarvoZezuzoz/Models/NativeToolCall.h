@@ -17,6 +17,9 @@ std::string_view symbolName(std::string_view tool);
 std::string_view commandPrefix(std::string_view tool);
 // The file the call worked on, else its summary.
 const std::string& subject(const Wire::ToolCallInfo& call);
+// The language the call's code is coloured in: shell for command tools, else the file's extension
+// in lower case; none when neither tells.
+std::optional<std::string> language(const Wire::ToolCallInfo& call);
 // A successful edit shows only its diff; a failure and every other tool show the output too.
 bool showsOutput(const Wire::ToolCallInfo& call, const std::optional<Wire::SessionEventToolResult>& result);
 

@@ -68,6 +68,25 @@ TEST(NativeToolCall, SubjectAndOutput)
     }
 }
 
+TEST(NativeToolCall, LanguageOfTheCode)
+{
+    struct Case {
+        Wire::ToolCallInfo call;
+        std::optional<std::string> language;
+    };
+    const std::vector<Case> cases{
+        {call("k", "Bash", "ls"), "sh"},
+        {call("k", "shell", "ls", "a.py"), "sh"},
+        {call("k", "Edit", "e", "src/Main.Swift"), "swift"},
+        {call("k", "Read", "r", "notes/readme"), std::nullopt},
+        {call("k", "Read", "r", "a.dir/readme"), std::nullopt},
+        {call("k", "Read", "r", "trailing."), std::nullopt},
+        {call("k", "Grep", "TODO"), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NativeToolCall::language(c.call), c.language) << c.call.name << " " << c.call.path.value_or("-");
+}
+
 TEST(NativePromptOptions, RoleOfEachOption)
 {
     using Role = NativePromptOptions::Role;

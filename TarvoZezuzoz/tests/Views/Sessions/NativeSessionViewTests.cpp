@@ -132,6 +132,29 @@ TEST_F(NativeSessionViewTest, AnAnswerIsSentAsThePromptsKey)
     EXPECT_FALSE(store()->answering());
 }
 
+// Return in the message box sends the message, not the prompt's "yes"; away from the box it answers.
+TEST_F(NativeSessionViewTest, ReturnBelongsToTheBoxWhileItHasFocus)
+{
+    livetest::FakeSocket socket = liveSession();
+    NativeSessionView& shown = view();
+    sendEvents(socket, {prompt("p1", 1)}, 1);
+    shown.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown, 20000));
+    QTextEdit* field = shown.composer()->field();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("go on"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "session.sendInput").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "session.sendInput")[0].as_object().at("input"), livetest::json(R"({"type":"text","text":"go on"})"));
+
+    shown.statusBar()->setFocusPolicy(Qt::StrongFocus);
+    shown.statusBar()->setFocus();
+    QTest::keyClick(shown.windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "session.sendInput").size() == 2; }));
+    EXPECT_EQ(framesOf(socket, "session.sendInput")[1].as_object().at("input"),
+              livetest::json(R"({"type":"key","promptId":"p1","key":"1"})"));
+}
+
 TEST_F(NativeSessionViewTest, MessagesAndCommandsReachTheFactory)
 {
     livetest::FakeSocket socket = liveSession();

@@ -12,6 +12,8 @@
 #include <QResizeEvent>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <cmath>
 namespace {
 
 constexpr double codeSize = 11.5;

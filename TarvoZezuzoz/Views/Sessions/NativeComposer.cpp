@@ -15,6 +15,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 using namespace SymbolLiterals;
 
 namespace {
@@ -124,15 +126,15 @@ NativeComposer::NativeComposer(std::string agent, bool readOnly, Send send, AppS
     column->setSpacing(0);
     m_picker = new NativePanel(NativeSurface{Theme::cardBG, 1, Theme::stroke, 1, 10});
     m_picker->setObjectName(QStringLiteral("composerPicker"));
-    auto* shadow = new QGraphicsDropShadowEffect(m_picker);
-    shadow->setBlurRadius(10);
-    shadow->setOffset(0, 3);
-    shadow->setColor(Theme::slabShadow.in(Scheme::light));
-    m_picker->setGraphicsEffect(shadow);
+    m_shadow = new QGraphicsDropShadowEffect(m_picker);
+    m_shadow->setBlurRadius(10);
+    m_shadow->setOffset(0, 3);
+    m_picker->setGraphicsEffect(m_shadow);
     m_pickerRows = new QVBoxLayout(m_picker);
     m_pickerRows->setContentsMargins(4, 4, 4, 4);
     m_pickerRows->setSpacing(0);
     m_picker->hide();
+    m_shadow->setColor(Theme::slabShadow.in(*this));
     column->addWidget(m_picker);
     column->addSpacing(6);
     column->addWidget(makeInputRow());
@@ -281,6 +283,13 @@ bool NativeComposer::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_field && event->type() == QEvent::KeyPress)
         return handleKey(*static_cast<QKeyEvent*>(event));
     return QWidget::eventFilter(watched, event);
+}
+
+void NativeComposer::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        m_shadow->setColor(Theme::slabShadow.in(*this));
 }
 
 void NativeComposer::showEvent(QShowEvent* event)

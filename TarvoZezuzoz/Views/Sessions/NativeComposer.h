@@ -15,6 +15,7 @@
 class AppState;
 class NativePanel;
 class QAbstractButton;
+class QGraphicsDropShadowEffect;
 class QTextEdit;
 class QVBoxLayout;
 
@@ -40,6 +41,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* makeInputRow();
@@ -57,6 +59,7 @@ private:
     Send m_sendInput;
     QPointer<AppState> m_app;
     NativePanel* m_picker = nullptr;
+    QGraphicsDropShadowEffect* m_shadow = nullptr;
     QVBoxLayout* m_pickerRows = nullptr;
     std::vector<QAbstractButton*> m_rows;
     std::vector<SlashCommands::Command> m_shownMatches;

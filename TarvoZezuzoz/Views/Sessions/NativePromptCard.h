@@ -15,7 +15,6 @@
 
 class AppState;
 class QAbstractButton;
-class QShortcut;
 
 class NativePromptCard final : public QWidget {
     Q_OBJECT

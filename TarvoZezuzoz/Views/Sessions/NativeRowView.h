@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <functional>
 class AppState;
 
 namespace NativeRowView {

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 namespace {
 
 // A first guess for rows not yet measured, about one line of text.

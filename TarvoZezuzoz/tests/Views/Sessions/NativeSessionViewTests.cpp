@@ -313,6 +313,12 @@ TEST_F(NativeSessionViewTest, Renders)
         EXPECT_TRUE(shown.grab().save(renderPath(QStringLiteral("native-session-") + QLatin1String(schemeName(scheme)))));
         TearDown();
     }
+    NativeSessionView& narrow = view();
+    narrow.resize(380, 900);
+    settle();
+    settle();
+    EXPECT_TRUE(narrow.grab().save(renderPath(QStringLiteral("native-session-narrow-light"))));
+    TearDown();
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("native-note"), [this] {
         auto note = std::make_unique<NativeSessionView>(state(), machine, sessionId, std::optional<std::string>("gemini"), false);
         note->resize(520, 320);

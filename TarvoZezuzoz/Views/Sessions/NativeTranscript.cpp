@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeRowView.h>
 
 #include <QEvent>

@@ -16,14 +16,14 @@
 #include <cmath>
 namespace {
 
-constexpr double codeSize = 11.5;
-constexpr double blockRadius = 6;
+constexpr double codeFontSize = 11.5;
+constexpr double codeBlockRadius = 6;
 constexpr double diffTint = 0.16;
 constexpr double terminalTint = 0.06;
 // The terminal's own background, under the diff at a faint opacity.
 constexpr ThemeColor terminalBackground = ThemeColor::hex(0x15131A, 0x15131A);
 
-std::optional<QString> languageName(const std::optional<std::string>& language)
+std::optional<QString> codeLanguage(const std::optional<std::string>& language)
 {
     return language ? std::optional(QString::fromStdString(*language)) : std::nullopt;
 }
@@ -37,21 +37,21 @@ std::optional<QColor> lineBackground(NativeDiffLine::Kind kind, const QWidget& w
     return std::nullopt;
 }
 
-void paintBlock(QWidget& widget, ThemeColor fill, double opacity)
+void paintCodeBackground(QWidget& widget, ThemeColor fill, double opacity)
 {
     QPainter painter(&widget);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(widget.rect()), blockRadius, blockRadius);
+    shape.addRoundedRect(QRectF(widget.rect()), codeBlockRadius, codeBlockRadius);
     painter.fillPath(shape, NativePanel::faded(fill, widget, opacity));
 }
 
 } // namespace
 
 NativeDiffLines::NativeDiffLines(std::vector<NativeDiffLine> lines, std::optional<std::string> language, QWidget* parent)
-    : QWidget(parent), m_lines(std::move(lines)), m_language(languageName(language))
+    : QWidget(parent), m_lines(std::move(lines)), m_language(codeLanguage(language))
 {
-    setFont(NativePanel::mono(codeSize));
+    setFont(NativePanel::mono(codeFontSize));
 }
 
 int NativeDiffLines::lineHeight() const
@@ -134,17 +134,17 @@ void NativeDiffBlock::resizeEvent(QResizeEvent* event)
 
 void NativeDiffBlock::paintEvent(QPaintEvent*)
 {
-    paintBlock(*viewport(), terminalBackground, terminalTint);
+    paintCodeBackground(*viewport(), terminalBackground, terminalTint);
 }
 
 NativeCodeBlock::NativeCodeBlock(QString code, std::optional<std::string> language, QWidget* parent)
-    : QTextEdit(parent), m_code(std::move(code)), m_language(languageName(language))
+    : QTextEdit(parent), m_code(std::move(code)), m_language(codeLanguage(language))
 {
     setObjectName(QStringLiteral("toolCode"));
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setFrameShape(QFrame::NoFrame);
-    setFont(NativePanel::mono(codeSize));
+    setFont(NativePanel::mono(codeFontSize));
     document()->setDocumentMargin(padding);
     viewport()->setAutoFillBackground(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -186,7 +186,7 @@ void NativeCodeBlock::resizeEvent(QResizeEvent* event)
 
 void NativeCodeBlock::paintEvent(QPaintEvent* event)
 {
-    paintBlock(*viewport(), Theme::fill, 1);
+    paintCodeBackground(*viewport(), Theme::fill, 1);
     QTextEdit::paintEvent(event);
 }
 

@@ -24,9 +24,9 @@ namespace {
 constexpr int pickerRowHeight = 28;
 
 // The round arrow that sends: in the accent colour once there is something to send.
-class SendButton final : public QAbstractButton {
+class ComposerSendButton final : public QAbstractButton {
 public:
-    SendButton()
+    ComposerSendButton()
     {
         setObjectName(QStringLiteral("composerSend"));
         setFixedSize(22, 22);
@@ -54,9 +54,9 @@ private:
 };
 
 // One command of the picker: its name, its help on one line, highlighted when selected.
-class PickerRow final : public QAbstractButton {
+class ComposerPickerRow final : public QAbstractButton {
 public:
-    PickerRow(const SlashCommands::Command& command, bool selected) : m_selected(selected)
+    ComposerPickerRow(const SlashCommands::Command& command, bool selected) : m_selected(selected)
     {
         setObjectName(QStringLiteral("pickerRow"));
         setText(QString::fromStdString(command.command));
@@ -97,7 +97,7 @@ private:
     QString m_help;
 };
 
-std::optional<NativeComposerState::Key> keyOf(const QKeyEvent& event)
+std::optional<NativeComposerState::Key> composerKey(const QKeyEvent& event)
 {
     using Key = NativeComposerState::Key;
     switch (event.key()) {
@@ -164,7 +164,7 @@ QWidget* NativeComposer::makeInputRow()
     m_field->installEventFilter(this);
     connect(m_field, &QTextEdit::textChanged, this, &NativeComposer::textEdited);
     row->addWidget(m_field, 1, Qt::AlignBottom);
-    auto* send = new SendButton;
+    auto* send = new ComposerSendButton;
     send->setEnabled(!m_state.readOnly());
     connect(send, &QAbstractButton::clicked, this, &NativeComposer::submit);
     m_send = send;
@@ -216,7 +216,7 @@ void NativeComposer::textEdited()
 
 void NativeComposer::refresh()
 {
-    static_cast<SendButton*>(m_send)->setReady(m_state.hasText());
+    static_cast<ComposerSendButton*>(m_send)->setReady(m_state.hasText());
     rebuildPicker();
     fitField();
 }
@@ -231,7 +231,7 @@ void NativeComposer::rebuildPicker()
     }
     m_rows.clear();
     for (std::size_t index = 0; index < matches.size(); ++index) {
-        auto* row = new PickerRow(matches[index], int(index) == m_state.selected());
+        auto* row = new ComposerPickerRow(matches[index], int(index) == m_state.selected());
         connect(row, &QAbstractButton::clicked, this, [this, index] { pick(int(index)); });
         m_pickerRows->addWidget(row);
         row->show();
@@ -250,7 +250,7 @@ void NativeComposer::fitField()
 
 bool NativeComposer::handleKey(QKeyEvent& event)
 {
-    const std::optional<NativeComposerState::Key> key = keyOf(event);
+    const std::optional<NativeComposerState::Key> key = composerKey(event);
     if (!key)
         return false;
     const QString before = m_state.text();

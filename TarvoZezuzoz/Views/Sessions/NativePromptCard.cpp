@@ -20,11 +20,11 @@ using namespace SymbolLiterals;
 
 namespace {
 
-constexpr double buttonRadius = 7;
-constexpr int buttonHeight = 28;
-constexpr double quietFill = 0.14;
+constexpr double optionRadius = 7;
+constexpr int optionHeight = 28;
+constexpr double optionQuietFill = 0.14;
 
-ThemeColor tintOf(NativePromptOptions::Role role)
+ThemeColor optionTint(NativePromptOptions::Role role)
 {
     switch (role) {
     case NativePromptOptions::Role::cancel:
@@ -38,15 +38,15 @@ ThemeColor tintOf(NativePromptOptions::Role role)
 }
 
 // One answer: a filled button for "yes", a tinted one otherwise, with a spinner while it is sent.
-class OptionButton final : public QAbstractButton {
+class PromptOptionButton final : public QAbstractButton {
 public:
-    OptionButton(const Wire::PromptOption& option, bool sending)
-        : m_tint(tintOf(NativePromptOptions::role(option))), m_filled(NativePromptOptions::filled(option))
+    PromptOptionButton(const Wire::PromptOption& option, bool sending)
+        : m_tint(optionTint(NativePromptOptions::role(option))), m_filled(NativePromptOptions::filled(option))
     {
         setObjectName(QStringLiteral("promptOption"));
         setText(QString::fromStdString(option.label));
         setFont(Theme::font(12.5, QFont::DemiBold));
-        setFixedHeight(buttonHeight);
+        setFixedHeight(optionHeight);
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 0, 12, 0);
@@ -61,7 +61,7 @@ public:
         row->addWidget(title);
     }
 
-    QSize sizeHint() const override { return {layout()->sizeHint().width(), buttonHeight}; }
+    QSize sizeHint() const override { return {layout()->sizeHint().width(), optionHeight}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -71,8 +71,8 @@ protected:
         if (!isEnabled())
             painter.setOpacity(Theme::disabledOpacity);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), buttonRadius, buttonRadius);
-        painter.fillPath(shape, NativePanel::faded(m_tint, *this, m_filled ? 1 : quietFill));
+        shape.addRoundedRect(QRectF(rect()), optionRadius, optionRadius);
+        painter.fillPath(shape, NativePanel::faded(m_tint, *this, m_filled ? 1 : optionQuietFill));
     }
 
 private:
@@ -120,7 +120,7 @@ bool NativePromptCard::answersEnabled() const
 
 QWidget* NativePromptCard::makeButton(const Wire::PromptOption& option)
 {
-    auto* button = new OptionButton(option, m_answering == option.key);
+    auto* button = new PromptOptionButton(option, m_answering == option.key);
     button->setEnabled(answersEnabled());
     connect(button, &QAbstractButton::clicked, this, [this, key = option.key] { m_send(key); });
     switch (NativePromptOptions::role(option)) {

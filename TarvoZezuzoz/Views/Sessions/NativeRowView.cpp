@@ -37,7 +37,7 @@ protected:
     }
 };
 
-ThemedLabel* selectableText(const QString& text, ThemeColor color, const QFont& font, const QString& name)
+ThemedLabel* rowText(const QString& text, ThemeColor color, const QFont& font, const QString& name)
 {
     auto* label = new ThemedLabel(text, color, font);
     label->setObjectName(name);
@@ -49,9 +49,9 @@ ThemedLabel* selectableText(const QString& text, ThemeColor color, const QFont& 
 
 // The person's message at the trailing edge: as wide as its text, never nearer the leading edge
 // than the gap, wrapping beyond that.
-class UserRow final : public QWidget {
+class UserMessageRow final : public QWidget {
 public:
-    explicit UserRow(const NativeRow::User& user)
+    explicit UserMessageRow(const NativeRow::User& user)
     {
         setObjectName(QStringLiteral("userRow"));
         auto* line = new QHBoxLayout(this);
@@ -61,7 +61,7 @@ public:
         bubble->setObjectName(QStringLiteral("userBubble"));
         auto* inside = new QHBoxLayout(bubble);
         inside->setContentsMargins(bubblePadding.width(), bubblePadding.height(), bubblePadding.width(), bubblePadding.height());
-        m_text = selectableText(QString::fromStdString(user.text), Theme::text, Theme::font(NativePanel::messageSize),
+        m_text = rowText(QString::fromStdString(user.text), Theme::text, Theme::font(NativePanel::messageSize),
                                 QStringLiteral("userText"));
         inside->addWidget(m_text);
         line->addWidget(bubble);
@@ -85,7 +85,7 @@ private:
 
 QWidget* userRow(const NativeRow::User& user)
 {
-    return new UserRow(user);
+    return new UserMessageRow(user);
 }
 
 QWidget* assistantRow(const NativeRow::Assistant& assistant, AppState* state)
@@ -108,7 +108,7 @@ QWidget* turnNoteRow(const NativeRow::TurnNote& note)
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
     line->addWidget(new SymbolView(interrupted ? "stop.circle"_symbol : "exclamationmark.triangle.fill"_symbol, colour, 12));
-    auto* title = selectableText(NativeRowTexts::turnNoteTitle(note.state, note.message), colour, Theme::font(12, QFont::Medium),
+    auto* title = rowText(NativeRowTexts::turnNoteTitle(note.state, note.message), colour, Theme::font(12, QFont::Medium),
                                  QStringLiteral("turnNoteTitle"));
     line->addWidget(title, 1);
     return row;
@@ -117,7 +117,7 @@ QWidget* turnNoteRow(const NativeRow::TurnNote& note)
 QWidget* otherRow(const NativeRow::Other& other)
 {
     auto* row = new BarredText;
-    auto* text = selectableText(QString::fromStdString(other.summary), Theme::textMuted, NativePanel::mono(12), QStringLiteral("otherText"));
+    auto* text = rowText(QString::fromStdString(other.summary), Theme::textMuted, NativePanel::mono(12), QStringLiteral("otherText"));
     text->setMaximumHeight(text->fontMetrics().lineSpacing() * otherLines);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->layout()->addWidget(text);

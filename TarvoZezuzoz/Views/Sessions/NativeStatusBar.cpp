@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr int dotSize = 6;
+constexpr int statusDotSize = 6;
 
 // A small round mark in the colour of what the agent does.
-class Dot final : public QWidget {
+class StatusDot final : public QWidget {
 public:
-    explicit Dot(const ThemeColor* color) : m_color(color) { setFixedSize(dotSize, dotSize); }
+    explicit StatusDot(const ThemeColor* color) : m_color(color) { setFixedSize(statusDotSize, statusDotSize); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -31,12 +31,12 @@ private:
     const ThemeColor* m_color;
 };
 
-struct Look {
+struct StatusLook {
     ThemeColor text;
     ThemeColor dot;
 };
 
-Look lookOf(NativeStatusLine::Activity activity)
+StatusLook statusLook(NativeStatusLine::Activity activity)
 {
     switch (activity) {
     case NativeStatusLine::Activity::working:
@@ -62,7 +62,7 @@ NativeStatusBar::NativeStatusBar(QWidget* parent) : QWidget(parent), m_dotColor(
     m_spinner = new Spinner(10);
     m_spinner->setObjectName(QStringLiteral("statusSpinner"));
     row->addWidget(m_spinner);
-    m_dot = new Dot(&m_dotColor);
+    m_dot = new StatusDot(&m_dotColor);
     m_dot->setObjectName(QStringLiteral("statusDot"));
     row->addWidget(m_dot);
     m_state = new ThemedLabel(QString(), Theme::textMuted, font);
@@ -78,7 +78,7 @@ NativeStatusBar::NativeStatusBar(QWidget* parent) : QWidget(parent), m_dotColor(
 void NativeStatusBar::setTurn(const std::optional<Wire::TurnState>& state, const std::optional<Wire::TurnUsage>& usage)
 {
     const NativeStatusLine::Activity activity = NativeStatusLine::activity(state);
-    const Look look = lookOf(activity);
+    const StatusLook look = statusLook(activity);
     const bool working = activity == NativeStatusLine::Activity::working;
     m_spinner->setVisible(working);
     m_dot->setVisible(!working);

@@ -23,9 +23,9 @@ QFont thinkingFont()
 }
 
 // The header's whole rectangle answers a tap.
-class Header final : public QWidget {
+class ThinkingHeader final : public QWidget {
 public:
-    explicit Header(std::function<void()> tapped) : m_tapped(std::move(tapped)) { setCursor(Qt::PointingHandCursor); }
+    explicit ThinkingHeader(std::function<void()> tapped) : m_tapped(std::move(tapped)) { setCursor(Qt::PointingHandCursor); }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -46,7 +46,7 @@ NativeThinkingRow::NativeThinkingRow(QString text, AppState* state, QWidget* par
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* header = new Header([this] { setOpen(!m_open); });
+    auto* header = new ThinkingHeader([this] { setOpen(!m_open); });
     header->setObjectName(QStringLiteral("thinkingHeader"));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);

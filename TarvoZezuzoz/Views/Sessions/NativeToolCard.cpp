@@ -18,13 +18,13 @@ using namespace SymbolLiterals;
 
 namespace {
 
-constexpr double cardRadius = 9;
-constexpr int sidePadding = 10;
+constexpr double toolCardRadius = 9;
+constexpr int toolSidePadding = 10;
 
 // The header's whole rectangle answers a tap.
-class TapArea final : public QWidget {
+class ToolHeaderArea final : public QWidget {
 public:
-    TapArea(std::function<void()> tapped, QWidget* parent = nullptr) : QWidget(parent), m_tapped(std::move(tapped))
+    ToolHeaderArea(std::function<void()> tapped, QWidget* parent = nullptr) : QWidget(parent), m_tapped(std::move(tapped))
     {
         setCursor(Qt::PointingHandCursor);
     }
@@ -40,26 +40,26 @@ private:
     std::function<void()> m_tapped;
 };
 
-Symbol symbolFor(std::string_view tool)
+Symbol toolSymbol(std::string_view tool)
 {
     const std::optional<Symbol> found = Icons::find(NativeToolCall::symbolName(tool));
     return found ? *found : "wrench.and.screwdriver"_symbol;
 }
 
-ThemedLabel* label(const QString& text, ThemeColor color, const QFont& font, const QString& name)
+ThemedLabel* toolLabel(const QString& text, ThemeColor color, const QFont& font, const QString& name)
 {
     auto* shown = new ThemedLabel(text, color, font);
     shown->setObjectName(name);
     return shown;
 }
 
-QWidget* truncationMark()
+QWidget* toolTruncationMark()
 {
     auto* capsule = new NativePanel(NativeSurface{Theme::fill, 1, std::nullopt, 1, 8});
     capsule->setObjectName(QStringLiteral("toolTruncated"));
     auto* layout = new QHBoxLayout(capsule);
     layout->setContentsMargins(6, 2, 6, 2);
-    layout->addWidget(label(QStringLiteral("truncated"), Theme::textFaint, Theme::font(10.5, QFont::DemiBold), QStringLiteral("toolTruncatedText")));
+    layout->addWidget(toolLabel(QStringLiteral("truncated"), Theme::textFaint, Theme::font(10.5, QFont::DemiBold), QStringLiteral("toolTruncatedText")));
     capsule->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return capsule;
 }
@@ -68,7 +68,7 @@ QWidget* truncationMark()
 
 NativeToolCard::NativeToolCard(Wire::ToolCallInfo call, std::optional<Wire::SessionEventToolResult> result, AppState* state,
                                QWidget* parent)
-    : NativePanel(NativeSurface{Theme::cardBG, 1, Theme::stroke, 1, cardRadius}, parent), m_call(std::move(call)),
+    : NativePanel(NativeSurface{Theme::cardBG, 1, Theme::stroke, 1, toolCardRadius}, parent), m_call(std::move(call)),
       m_result(std::move(result)), m_state(state)
 {
     setObjectName(QStringLiteral("toolCard"));
@@ -82,19 +82,19 @@ NativeToolCard::NativeToolCard(Wire::ToolCallInfo call, std::optional<Wire::Sess
 
 QWidget* NativeToolCard::makeHeader()
 {
-    auto* header = new TapArea([this] { toggle(); });
+    auto* header = new ToolHeaderArea([this] { toggle(); });
     header->setObjectName(QStringLiteral("toolHeader"));
     header->setFixedHeight(headerHeight);
     header->setFont(NativePanel::mono(11, QFont::Medium));
     auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(sidePadding, 0, sidePadding, 0);
+    row->setContentsMargins(toolSidePadding, 0, toolSidePadding, 0);
     row->setSpacing(7);
     m_chevron = new SymbolView("chevron.right"_symbol, Theme::textFaint, 9);
     row->addWidget(m_chevron);
-    auto* icon = new SymbolView(symbolFor(m_call.name), Theme::accent, 11.5);
+    auto* icon = new SymbolView(toolSymbol(m_call.name), Theme::accent, 11.5);
     icon->setObjectName(QStringLiteral("toolIcon"));
     row->addWidget(icon);
-    row->addWidget(label(QString::fromStdString(m_call.name), Theme::text, Theme::font(12, QFont::DemiBold), QStringLiteral("toolName")));
+    row->addWidget(toolLabel(QString::fromStdString(m_call.name), Theme::text, Theme::font(12, QFont::DemiBold), QStringLiteral("toolName")));
     auto* subject = new NativeMiddleElidedLabel(QString::fromStdString(NativeToolCall::subject(m_call)), Theme::textMuted);
     subject->setObjectName(QStringLiteral("toolSubject"));
     subject->setFont(NativePanel::mono(12));
@@ -104,9 +104,9 @@ QWidget* NativeToolCard::makeHeader()
     if (m_call.diff) {
         const auto lines = NativeDiffLine::parse(*m_call.diff);
         const QFont counts = NativePanel::mono(11, QFont::Medium);
-        row->addWidget(label(QStringLiteral("+%1").arg(NativeDiffLine::count(lines, NativeDiffLine::Kind::added)),
+        row->addWidget(toolLabel(QStringLiteral("+%1").arg(NativeDiffLine::count(lines, NativeDiffLine::Kind::added)),
                              Theme::State::merged, counts, QStringLiteral("toolAdded")));
-        row->addWidget(label(QStringLiteral("−%1").arg(NativeDiffLine::count(lines, NativeDiffLine::Kind::removed)),
+        row->addWidget(toolLabel(QStringLiteral("−%1").arg(NativeDiffLine::count(lines, NativeDiffLine::Kind::removed)),
                              Theme::State::cancelled, counts, QStringLiteral("toolRemoved")));
     }
     row->addWidget(makeStatus());
@@ -135,7 +135,7 @@ QWidget* NativeToolCard::makeBody()
     outer->setSpacing(0);
     outer->addWidget(new Hairline);
     auto* blocks = new QVBoxLayout;
-    blocks->setContentsMargins(sidePadding, sidePadding, sidePadding, sidePadding);
+    blocks->setContentsMargins(toolSidePadding, toolSidePadding, toolSidePadding, toolSidePadding);
     blocks->setSpacing(6);
     outer->addLayout(blocks);
     const std::optional<std::string> language = NativeToolCall::language(m_call);
@@ -150,7 +150,7 @@ QWidget* NativeToolCard::makeBody()
         blocks->addWidget(output);
     }
     if (m_result && m_result->truncated)
-        blocks->addWidget(truncationMark(), 0, Qt::AlignLeft);
+        blocks->addWidget(toolTruncationMark(), 0, Qt::AlignLeft);
     return body;
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 // A first guess for rows not yet measured, about one line of text.
-constexpr int estimatedHeight = 36;
+constexpr int estimatedRowHeight = 36;
 constexpr int hintTop = 40;
 // Passes of measuring until the heights settle; later changes come back through layout requests.
 constexpr int settlingPasses = 3;
@@ -41,7 +41,7 @@ void NativeTranscript::setRows(const std::vector<NativeRow>& rows)
     m_entries.clear();
     m_entries.reserve(rows.size());
     for (const NativeRow& row : rows) {
-        Entry entry{row, estimatedHeight, 0, nullptr};
+        Entry entry{row, estimatedRowHeight, 0, nullptr};
         if (const auto found = previous.find(row.id()); found != previous.end()) {
             entry.height = found->second.height;
             if (found->second.row == row)

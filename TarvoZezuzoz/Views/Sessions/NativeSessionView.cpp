@@ -54,7 +54,7 @@ QWidget* NativeSessionView::makeLoading()
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(new Spinner(14));
-    row->addWidget(new ThemedLabel(QString::fromUtf8(loadingText), Theme::textMuted, Theme::font(12.5)));
+    row->addWidget(new ThemedLabel(tr(loadingText), Theme::textMuted, Theme::font(12.5)));
     row->addStretch(1);
     column->addLayout(row);
     column->addStretch(1);
@@ -72,8 +72,8 @@ QWidget* NativeSessionView::makeNote()
     m_noteTitle = new ThemedLabel(QString(), Theme::text, Theme::font(14, QFont::DemiBold));
     m_noteTitle->setObjectName(QStringLiteral("nativeNoteTitle"));
     column->addWidget(m_noteTitle, 0, Qt::AlignHCenter);
-    column->addWidget(new ThemedLabel(QString::fromUtf8(noteDetail), Theme::textMuted, Theme::font(12.5)), 0, Qt::AlignHCenter);
-    auto* button = new SecondaryButton(QString::fromUtf8(switchTitle));
+    column->addWidget(new ThemedLabel(tr(noteDetail), Theme::textMuted, Theme::font(12.5)), 0, Qt::AlignHCenter);
+    auto* button = new SecondaryButton(tr(switchTitle));
     button->setObjectName(QStringLiteral("nativeSwitchToTerminal"));
     connect(button, &QAbstractButton::clicked, this, &NativeSessionView::switchToTerminal);
     column->addWidget(button, 0, Qt::AlignHCenter);
@@ -143,7 +143,7 @@ QString NativeSessionView::noteTitle() const
 
 void NativeSessionView::showState()
 {
-    m_noteTitle->setText(QString::fromUtf8(m_session ? noTranscriptTitle : unsupportedTitle));
+    m_noteTitle->setText(tr(m_session ? noTranscriptTitle : unsupportedTitle));
     switch (shown()) {
     case Shown::loading:
         m_pages->setCurrentWidget(m_loading);

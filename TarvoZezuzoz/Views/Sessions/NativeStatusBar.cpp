@@ -84,7 +84,7 @@ void NativeStatusBar::setTurn(const std::optional<Wire::TurnState>& state, const
     m_dot->setVisible(!working);
     m_dotColor = look.dot;
     m_dot->update();
-    m_state->setText(QString::fromUtf8(NativeStatusLine::word(activity)));
+    m_state->setText(tr(NativeStatusLine::word(activity)));
     m_state->setColor(look.text);
     m_usage->setText(usage ? QString::fromStdString(NativeStatusLine::describe(*usage)) : QString());
     m_usage->setVisible(usage.has_value());

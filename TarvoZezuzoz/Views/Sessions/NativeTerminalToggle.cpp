@@ -11,15 +11,15 @@ NativeTerminalToggle::NativeTerminalToggle(SessionViewMode mode, AppState* state
     : QWidget(parent), m_mode(mode), m_group(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("nativeTerminalToggle"));
-    setToolTip(QStringLiteral("Show this session as a chat (Native) or as its terminal"));
-    setAccessibleName(QStringLiteral("View"));
+    setToolTip(tr("Show this session as a chat (Native) or as its terminal"));
+    setAccessibleName(tr("View"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (const SessionViewMode each : SessionViewModes::all) {
         auto* segment = new QToolButton;
-        segment->setText(each == SessionViewMode::native ? QStringLiteral("Native") : QStringLiteral("Terminal"));
+        segment->setText(each == SessionViewMode::native ? tr("Native") : tr("Terminal"));
         segment->setObjectName(QString::fromUtf8(SessionViewModes::rawValue(each)));
         segment->setCheckable(true);
         segment->setAutoRaise(false);

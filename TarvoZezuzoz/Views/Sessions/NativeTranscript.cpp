@@ -27,7 +27,7 @@ NativeTranscript::NativeTranscript(AppState* state, QWidget* parent) : QAbstract
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAutoFillBackground(false);
-    m_hint = new ThemedLabel(QString::fromUtf8(emptyHint), Theme::textFaint, Theme::font(12.5), viewport());
+    m_hint = new ThemedLabel(tr(emptyHint), Theme::textFaint, Theme::font(12.5), viewport());
     m_hint->setObjectName(QStringLiteral("transcriptHint"));
     m_hint->setAlignment(Qt::AlignHCenter);
     m_hint->setWordWrap(true);

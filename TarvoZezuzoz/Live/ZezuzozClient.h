@@ -10,7 +10,7 @@
 
 #include <TarvoZezuzoz/Live/LiveSocketDriver.h>
 #include <TarvoZezuzoz/Live/LiveTimers.h>
-#include <TarvoZezuzoz/Live/NativeSessionStore.h>
+#include <TarvoZezuzoz/Models/NativeSessionStore.h>
 #include <TarvoZezuzoz/Live/UserNotifier.h>
 #include <TarvoZezuzoz/Live/ZezuzozAttachments.h>
 #include <TarvoZezuzoz/Live/ZezuzozClientLink.h>
@@ -171,7 +171,7 @@ public:
     bool savingGoal() const { return m_savingGoal; }
     void setSavingGoal(bool saving) { assign(m_savingGoal, saving, &ZezuzozClient::savingGoalChanged); }
     const std::map<std::string, std::string>& goalRenames() const { return m_goalRenames; }
-    // The event store of a session this client follows or followed; none otherwise.
+    // The event store of a session this client follows, or followed while it still runs; none otherwise.
     NativeSessionStore* sessionStore(const std::string& session) const;
     // Views that hold the session's event stream.
     int eventHolders(const std::string& session) const;
@@ -281,7 +281,8 @@ public:
     void openSession(std::string machine, std::string agent, std::string cwd);
     void subscribeEvents(const std::string& machine, const std::string& id, std::optional<std::uint64_t> since = std::nullopt);
     void unsubscribeEvents(const std::string& machine, const std::string& id);
-    void sendInput(std::string machine, std::string id, Wire::SessionInput input);
+    // False when the input was not handed to the socket (offline).
+    bool sendInput(std::string machine, std::string id, Wire::SessionInput input);
     // The task this person is looking at, for the others' presence.
     void view(std::optional<std::string> task);
 
@@ -466,6 +467,9 @@ private:
     NativeSessionStore& store(const std::string& session);
     void startEvents(const std::string& machine, const std::string& id, std::optional<std::uint64_t> since);
     void resubscribeEvents();
+    // Drops the store of a session that ended, now or once the last view lets go of its stream.
+    void closeSessionStore(const std::string& id);
+    void dropSessionStore(const std::string& id);
 
     // Sidebar
     std::optional<std::vector<std::string>> storedList(const std::string& key) const;
@@ -524,6 +528,8 @@ private:
     std::map<std::string, std::string> m_goalRenames;
     std::map<std::string, std::unique_ptr<NativeSessionStore>> m_nativeEvents;
     std::map<std::string, EventSubscription> m_eventSubscriptions;
+    // Ended sessions whose store waits for its last holder to go.
+    std::set<std::string> m_endedSessions;
     std::optional<std::string> m_viewing;
     std::vector<Optimistic> m_optimistic;
     // Note saves not yet sent, per factory key, so that an edit made offline or just before a

@@ -365,6 +365,7 @@ void ZezuzozClient::applyNote(const Wire::Note& wire)
 
 void ZezuzozClient::applyEnded(Wire::ServerToClientSessionEnded& ended)
 {
+    closeSessionStore(ended.end.id);
     if (ended.end.by == "zezuzoz")
         return;
     auto ends = m_ends;

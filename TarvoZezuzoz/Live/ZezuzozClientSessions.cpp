@@ -42,6 +42,8 @@ void ZezuzozClient::unsubscribeEvents(const std::string& machine, const std::str
         m_eventSubscriptions.erase(found);
         m_timers->stop("events." + id);
         send(Wire::ClientMessageSessionUnsubscribeEvents{machine, id});
+        if (m_endedSessions.contains(id))
+            dropSessionStore(id);
         return;
     }
     --found->second.holders;
@@ -65,7 +67,7 @@ void ZezuzozClient::resubscribeEvents()
         startEvents(subscription.machine, id, std::nullopt);
 }
 
-void ZezuzozClient::sendInput(std::string machine, std::string id, Wire::SessionInput input)
+bool ZezuzozClient::sendInput(std::string machine, std::string id, Wire::SessionInput input)
 {
     if (const auto* answer = input.get<Wire::SessionInputKey>()) {
         if (NativeSessionStore* events = sessionStore(id)) {
@@ -76,7 +78,28 @@ void ZezuzozClient::sendInput(std::string machine, std::string id, Wire::Session
             });
         }
     }
-    send(Wire::ClientMessageSessionSendInput{std::move(machine), std::move(id), std::move(input)});
+    return send(Wire::ClientMessageSessionSendInput{std::move(machine), std::move(id), std::move(input)});
+}
+
+// A store is kept while its session runs, so a view opened again resumes from its cursor; once the
+// session ended and no view holds its stream, nothing will read it again.
+void ZezuzozClient::closeSessionStore(const std::string& id)
+{
+    if (!m_nativeEvents.contains(id))
+        return;
+    if (m_eventSubscriptions.contains(id)) {
+        m_endedSessions.insert(id);
+        return;
+    }
+    dropSessionStore(id);
+}
+
+void ZezuzozClient::dropSessionStore(const std::string& id)
+{
+    m_endedSessions.erase(id);
+    m_timers->stop("answering." + id);
+    if (m_nativeEvents.erase(id) > 0)
+        emit sessionStoresChanged();
 }
 
 void ZezuzozClient::view(std::optional<std::string> task)

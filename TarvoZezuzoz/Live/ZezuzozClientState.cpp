@@ -163,6 +163,7 @@ void ZezuzozClient::resetFactoryState()
     m_goalUpdates = 0;
     assign(m_goalRenames, {}, &ZezuzozClient::goalRenamesChanged);
     m_eventSubscriptions.clear();
+    m_endedSessions.clear();
     if (!m_nativeEvents.empty()) {
         m_nativeEvents.clear();
         emit sessionStoresChanged();

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Sessions/NativeCodeBlocks.h>
 
+#include <TarvoZezuzoz/Components/Terminal/Term.h>
 #include <TarvoZezuzoz/Components/Text/CodeHighlighting.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
@@ -20,8 +21,12 @@ constexpr double codeFontSize = 11.5;
 constexpr double codeBlockRadius = 6;
 constexpr double diffTint = 0.16;
 constexpr double terminalTint = 0.06;
-// The terminal's own background, under the diff at a faint opacity.
-constexpr ThemeColor terminalBackground = ThemeColor::hex(0x15131A, 0x15131A);
+// The terminal's own background, the same in both schemes, under the diff at a faint opacity.
+ThemeColor terminalBackground()
+{
+    const Rgba background{Term::bg.redF(), Term::bg.greenF(), Term::bg.blueF(), 1};
+    return {background, background};
+}
 
 std::optional<QString> codeLanguage(const std::optional<std::string>& language)
 {
@@ -134,7 +139,7 @@ void NativeDiffBlock::resizeEvent(QResizeEvent* event)
 
 void NativeDiffBlock::paintEvent(QPaintEvent*)
 {
-    paintCodeBackground(*viewport(), terminalBackground, terminalTint);
+    paintCodeBackground(*viewport(), terminalBackground(), terminalTint);
 }
 
 NativeCodeBlock::NativeCodeBlock(QString code, std::optional<std::string> language, QWidget* parent)

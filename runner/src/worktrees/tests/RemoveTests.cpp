@@ -1,6 +1,6 @@
-// Removing worktrees on real repositories with a bare origin: a task's worktree with its local, tracking and
-// remote branch; the refusals that keep uncommitted work, unpushed commits and folders that are not this
-// runner's task worktrees; and removals on request.
+// Removing worktrees on real repositories with a bare origin: a task's worktree with its local and tracking
+// branch, origin's left to the task work; the refusals that keep uncommitted work, unpushed commits and
+// folders that are not this runner's task worktrees; and removals on request.
 #include "GitFixture.h"
 #include "NoTmux.h"
 #include "worktrees/Create.h"

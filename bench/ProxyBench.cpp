@@ -1,6 +1,7 @@
 // The HTTP proxy's throughput: a 100 MB answer from a web app on loopback, relayed by the runner's proxy
 // as base64 pieces over a WebSocket to a stand-in factory that acknowledges each piece as it reads it,
 // against fetching the same answer from the app directly. Built, never run as a test.
+#include "connection/Socket.h"
 #include "proxy/Proxy.h"
 
 #include "LocalApp.h"
@@ -81,14 +82,15 @@ private:
     std::size_t m_received = 0;
 };
 
-// The runner's side of the socket: what the proxy emits is written in order, acknowledgements read
-// from the socket go to the proxy.
+// The runner's side of the socket, masking through the write buffer the runner's connection uses: what the
+// proxy emits is written in order, acknowledgements read from the socket go to the proxy.
 class RunnerSocket final : public connection::Sender {
 public:
     RunnerSocket(asio::io_context& io, std::uint16_t port) : m_strand(asio::make_strand(io)), m_ws(m_strand) {
         m_ws.next_layer().connect({asio::ip::make_address("127.0.0.1"), port});
         m_ws.handshake("127.0.0.1", "/runner");
         m_ws.text(true);
+        m_ws.write_buffer_bytes(connection::WRITE_BUFFER_BYTES);
     }
 
     void attach(const std::shared_ptr<proxy::Proxy>& relay) {

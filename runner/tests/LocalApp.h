@@ -2,6 +2,8 @@
 // A small web app on a loopback port for the proxy's tests and benchmark, served on a thread of its own.
 // Paths: /bytes/N answers N bytes of a known pattern (with a length); /stream/N the same in chunks without
 // one; /held/N sends N such bytes as a first chunk and ends the answer only once `release()` is called;
+// /short/N promises N such bytes but sends half and closes; /closing/N sends N with neither a length nor
+// chunks, ending them by closing;
 // /echo answers the method, target, headers and body it got; /redirect answers 302 to a loopback link;
 // /hang never answers. It counts the connections that ended.
 #include <boost/asio/as_tuple.hpp>
@@ -89,6 +91,11 @@ private:
                 co_await stream(socket, number_after(target, "/stream/"));
             } else if (target.rfind("/held/", 0) == 0) {
                 co_await held(socket, number_after(target, "/held/"));
+            } else if (target.rfind("/short/", 0) == 0) {
+                const auto n = number_after(target, "/short/");
+                co_await raw(socket, "Content-Length: " + std::to_string(n) + "\r\n", n / 2);
+            } else if (target.rfind("/closing/", 0) == 0) {
+                co_await raw(socket, "Connection: close\r\n", number_after(target, "/closing/"));
             } else {
                 auto response = answer(request, target);
                 co_await http::async_write(socket, response, as_tuple);
@@ -125,6 +132,14 @@ private:
         co_await boost::asio::async_write(socket, http::make_chunk(boost::asio::buffer(body)), as_tuple);
         while (!m_released) co_await m_held.async_wait(as_tuple);
         co_await boost::asio::async_write(socket, http::make_chunk_last(), as_tuple);
+    }
+
+    // A head with the given header lines, then n pattern bytes.
+    static boost::asio::awaitable<void> raw(boost::asio::ip::tcp::socket& socket, const std::string& headers,
+                                            std::size_t n) {
+        const auto as_tuple = boost::asio::as_tuple(boost::asio::use_awaitable);
+        const std::string text = "HTTP/1.1 200 OK\r\n" + headers + "\r\n" + pattern_body(n);
+        co_await boost::asio::async_write(socket, boost::asio::buffer(text), as_tuple);
     }
 
     Response answer(const Request& request, const std::string& target) {

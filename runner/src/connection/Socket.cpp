@@ -30,7 +30,6 @@ namespace connection {
 namespace {
 
 constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
-constexpr std::size_t kWriteBuffer = 64 * 1024;
 
 std::string error_text(const boost::system::error_code& ec) {
     if (ec == beast::error::timeout) return "timed out";
@@ -43,9 +42,7 @@ public:
     template <class... Args>
     explicit StreamSocket(SocketOptions options, Args&&... args)
         : m_options(std::move(options)), m_ws(std::forward<Args>(args)...), m_write_timer(m_ws.get_executor()) {
-        // A client masks what it sends through this buffer: at its default size of 4 KiB, a frame of terminal
-        // output takes a write to the socket per 4 KiB.
-        m_ws.write_buffer_bytes(kWriteBuffer);
+        m_ws.write_buffer_bytes(WRITE_BUFFER_BYTES);
     }
 
     Stream& ws() { return m_ws; }

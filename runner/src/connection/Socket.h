@@ -6,6 +6,7 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +15,10 @@
 #include <variant>
 
 namespace connection {
+
+// A client masks what it sends through a buffer of this size: at Beast's default of 4 KiB, a frame of
+// terminal output or a relayed body piece takes a write to the socket per 4 KiB.
+inline constexpr std::size_t WRITE_BUFFER_BYTES = 64 * 1024;
 
 struct SocketOptions {
     // The address lookup, TCP connect, TLS and upgrade handshake together.

@@ -28,9 +28,23 @@ std::string_view Outbound::type() const {
 
 void Outbound::write(std::string& out) const { wire::write(out, kind); }
 
+namespace {
+
+// Room for the keys and values around the longest text a message carries.
+constexpr std::size_t AROUND_TEXT = 256;
+
+// Room enough for the whole text: a relayed body piece of a quarter megabyte moved as it grows is a
+// copy of all of it.
+std::size_t room_for(const OutboundKind& kind) {
+    if (const auto* piece = std::get_if<outbound::HttpResponseBody>(&kind)) return piece->data.size() + AROUND_TEXT;
+    return AROUND_TEXT;
+}
+
+}  // namespace
+
 std::string Outbound::to_text() const {
     std::string out;
-    out.reserve(128);
+    out.reserve(room_for(kind));
     write(out);
     return out;
 }

@@ -1,4 +1,5 @@
 // One started request: checks, the call to the local app, and its answer streamed back under the window.
+#include "proxy/PieceText.h"
 #include "proxy/Proxy.h"
 #include "proxy/Rewrite.h"
 
@@ -8,7 +9,6 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core/detail/base64.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/buffer_body.hpp>
@@ -63,12 +63,6 @@ struct Prepared {
     asio::ip::tcp::endpoint endpoint;
     http::request<http::string_body> request;
 };
-
-std::string base64(std::string_view bytes) {
-    std::string text(beast::detail::base64::encoded_size(bytes.size()), '\0');
-    text.resize(beast::detail::base64::encode(text.data(), bytes.data(), bytes.size()));
-    return text;
-}
 
 // The request target on the loopback address: the path may not name another host or port.
 std::optional<std::string> loopback_target(const std::string& loopback, std::uint16_t port, const std::string& path) {
@@ -126,63 +120,100 @@ struct Broke {
 using Piece = std::variant<std::string, Ended, Broke>;
 using Queue = asio::experimental::channel<void(boost::system::error_code, Piece)>;
 
-asio::awaitable<void> read_body(beast::tcp_stream& stream, beast::flat_buffer& buffer,
-                                http::response_parser<http::buffer_body>& parser, Queue& queue, std::uint16_t port) {
+asio::awaitable<void> broke_off(Queue& queue, std::uint16_t port, const boost::system::error_code& error) {
+    co_await queue.async_send({}, Broke{fmt::format("The response from port {} broke off: {}", port, error.message())},
+                              as_tuple);
+}
+
+// A body of known length: what came in with the header first, then straight from the socket into each
+// piece, never through Beast's read buffer and its parser's copy out of it.
+asio::awaitable<void> read_counted(beast::tcp_stream& stream, beast::flat_buffer& buffer, std::uint64_t length,
+                                   Queue& queue, std::uint16_t port) {
+    std::uint64_t left = length;
+    if (const auto early = std::min<std::uint64_t>(buffer.size(), left); early > 0) {
+        std::string bytes(static_cast<const char*>(buffer.data().data()), early);
+        buffer.consume(early);
+        left -= early;
+        co_await queue.async_send({}, std::move(bytes), as_tuple);
+    }
+    while (left > 0) {
+        // A read ends with what has arrived, so an answer that comes slowly (a long poll, a progress
+        // stream) is passed on as it comes rather than once a piece's worth has come together.
+        std::string bytes(std::min<std::uint64_t>(left, read_bytes), '\0');
+        auto [error, got] = co_await stream.async_read_some(asio::buffer(bytes), as_tuple);
+        if (error == asio::error::eof) error = http::error::partial_message;
+        if (error) co_return co_await broke_off(queue, port, error);
+        bytes.resize(got);
+        left -= got;
+        co_await queue.async_send({}, std::move(bytes), as_tuple);
+    }
+    co_await queue.async_send({}, Ended{}, as_tuple);
+}
+
+// A chunked body, or one that ends when the app closes the connection, through the parser.
+asio::awaitable<void> read_parsed(beast::tcp_stream& stream, beast::flat_buffer& buffer,
+                                  http::response_parser<http::buffer_body>& parser, Queue& queue, std::uint16_t port) {
     // The parser reads into `buffer` only as much as it has room for beyond what it holds, and never less
     // than 512 bytes: left at the size the header needed, every read would fetch a few hundred bytes.
     buffer.reserve(buffer.size() + read_bytes);
     while (!parser.is_done()) {
-        // Each read lands in a piece of its own, which is handed on as it is, never copied. A read ends
-        // with what has arrived, so an answer that comes slowly (events, a long poll) is passed on as it
-        // comes rather than once a piece's worth has come together.
+        // Each read lands in a piece of its own, which is handed on as it is, never copied.
         std::string bytes(read_bytes, '\0');
         parser.get().body().data = bytes.data();
         parser.get().body().size = bytes.size();
         auto [error, ignored] = co_await http::async_read_some(stream, buffer, parser, as_tuple);
         if (error == http::error::need_buffer) error = {};
-        if (error) {
-            co_await queue.async_send({}, Broke{fmt::format("The response from port {} broke off: {}", port, error.message())},
-                                      as_tuple);
-            co_return;
-        }
+        if (error) co_return co_await broke_off(queue, port, error);
         bytes.resize(bytes.size() - parser.get().body().size);
         if (!bytes.empty()) co_await queue.async_send({}, std::move(bytes), as_tuple);
     }
     co_await queue.async_send({}, Ended{}, as_tuple);
 }
 
+asio::awaitable<void> read_body(beast::tcp_stream& stream, beast::flat_buffer& buffer,
+                                http::response_parser<http::buffer_body>& parser, Queue& queue, std::uint16_t port) {
+    if (!parser.is_done() && !parser.chunked() && parser.content_length())
+        co_return co_await read_counted(stream, buffer, *parser.content_length(), queue, port);
+    co_await read_parsed(stream, buffer, parser, queue, port);
+}
+
 // Sends the body on in pieces of at most `piece_bytes`, each only once the window holds its whole length.
+// What has arrived is sent once nothing more waits in the queue, so a slow answer is passed on as it comes.
 asio::awaitable<void> pump(Queue& queue, Window& window, const Reply& reply) {
-    std::string buffer;
+    PieceText piece(piece_bytes);
+    // The read the piece being built had no room for all of, and the part of it still to go.
+    std::string read;
+    std::string_view rest;
     bool complete = false;
     std::optional<std::string> broke;
-    const auto take = [&](Piece piece) {
-        if (auto* bytes = std::get_if<std::string>(&piece)) {
-            if (buffer.empty()) buffer = std::move(*bytes);
-            else buffer += *bytes;
+    const auto take = [&](Piece got) {
+        if (auto* bytes = std::get_if<std::string>(&got)) {
+            read = std::move(*bytes);
+            rest = piece.add(read);
+        } else if (auto* broken = std::get_if<Broke>(&got)) {
+            broke = std::move(broken->message);
+        } else {
+            complete = true;
         }
-        else if (auto* broken = std::get_if<Broke>(&piece)) broke = std::move(broken->message);
-        else complete = true;
     };
     bool ended_sent = false;
     while (!complete) {
-        auto [error, piece] = co_await queue.async_receive(as_tuple);
+        auto [error, got] = co_await queue.async_receive(as_tuple);
         if (error) co_return;
-        take(std::move(piece));
-        while (!complete && !broke && buffer.size() < piece_bytes &&
+        take(std::move(got));
+        while (!complete && !broke && !piece.full() &&
                queue.try_receive([&](boost::system::error_code, Piece more) { take(std::move(more)); })) {
         }
         if (broke) co_return reply.fail({502, std::move(*broke)});
-        // What is sent is passed over, not erased piece by piece, so the rest is never moved up.
-        for (std::size_t sent = 0; sent < buffer.size();) {
-            const auto n = std::min(buffer.size() - sent, piece_bytes);
-            const bool last = complete && sent + n == buffer.size();
-            co_await window.take(n);
-            if (!reply.send(out::HttpResponseBody{reply.id, base64(std::string_view(buffer).substr(sent, n)), last})) co_return;
-            sent += n;
+        for (;;) {
+            const bool last = complete && rest.empty();
+            if (piece.empty() && !last) break;
+            co_await window.take(piece.size());
+            if (!reply.send(out::HttpResponseBody{reply.id, piece.take(), last})) co_return;
             ended_sent = last;
+            if (rest.empty()) break;
+            rest = piece.add(rest);
         }
-        buffer.clear();
     }
     if (!ended_sent) reply.send(out::HttpResponseBody{reply.id, "", true});
 }

@@ -8,6 +8,7 @@
 #include "tasks/Forget.h"
 #include "tasks/Git.h"
 #include "tasks/Refs.h"
+#include "tasks/RemoteBranch.h"
 #include "worktree_scripts/Scripts.h"
 #include "worktrees/Git.h"
 #include "worktrees/Programs.h"
@@ -100,9 +101,19 @@ asio::awaitable<void> forget(const Cleanup& request) {
 }
 
 worktrees::TaskRemoval removal_of(std::vector<std::string> sessions, const Cleanup& request) {
-    return worktrees::TaskRemoval{std::move(sessions), request.cwd,     request.repoDir,
-                                  request.branch,      request.heads,   request.merged,
-                                  request.deleteRemote.value_or(false)};
+    return worktrees::TaskRemoval{std::move(sessions), request.cwd,   request.repoDir,
+                                  request.branch,      request.heads, request.merged};
+}
+
+bool deletes_remote_branch(const Cleanup& request) { return request.merged && request.deleteRemote.value_or(false); }
+
+// The summary of the removal, with what became of the branch on origin when the order asks for its deletion.
+asio::awaitable<std::string> removal_summary(Factory& factory, const Cleanup& request, worktrees::Removal& removed) {
+    if (!deletes_remote_branch(request) || !removed.repository) co_return std::move(removed.summary);
+    auto& [root, main] = *removed.repository;
+    auto note = co_await delete_remote_branch(factory.emit, factory.tokens,
+                                              RemoteBranch{request.taskId, root, main, request.branch, request.heads});
+    co_return fmt::format("{}, {}", removed.summary, note);
 }
 
 std::vector<std::string> session_folders(const sessions::Sessions& sessions) {
@@ -150,13 +161,12 @@ asio::awaitable<errors::Result<ScriptsRan>> cleanup_scripts(worktrees::Registry&
     co_return ran;
 }
 
-asio::awaitable<Cleaned> cleanup(worktrees::Registry& registry, Emit emit, secrets::Requests& secrets,
-                                 std::vector<std::string> sessions, Cleanup request,
-                                 std::optional<std::string> login_path) {
+asio::awaitable<Cleaned> cleanup(worktrees::Registry& registry, Factory factory, std::vector<std::string> sessions,
+                                 Cleanup request, std::optional<std::string> login_path) {
     const fs::path worktree = sessions::expand_home(request.cwd);
     std::vector<std::string> notes;
     if (has_cleanup_scripts(request) && is_folder(worktree)) {
-        auto ran = co_await cleanup_scripts(registry, emit, secrets, sessions, worktree, request,
+        auto ran = co_await cleanup_scripts(registry, factory.emit, factory.secrets, sessions, worktree, request,
                                             std::move(login_path));
         if (!ran) {
             auto why = ran.error().chain();
@@ -180,9 +190,10 @@ asio::awaitable<Cleaned> cleanup(worktrees::Registry& registry, Emit emit, secre
         spdlog::warn("task {}: cleanup refused: {}", request.taskId, notes.back());
         co_return Cleaned{joined(notes, ", but "), false, false};
     }
-    spdlog::info("task {}: {}", request.taskId, removed->summary);
+    auto summary = co_await removal_summary(factory, request, *removed);
+    spdlog::info("task {}: {}", request.taskId, summary);
     co_await forget(request);
-    notes.push_back(std::move(removed->summary));
+    notes.push_back(std::move(summary));
     co_return Cleaned{joined(notes, ", then "), true, removed->branch_deleted};
 }
 
@@ -194,8 +205,8 @@ asio::awaitable<void> run_cleanup(Needs shared, const Cleanup& request) {
     const auto turn = co_await shared.worktree_jobs->take(sessions::expand_home(request.cwd));
     // Listed once the turn is ours: a session opened while an earlier job ran keeps the worktree too.
     auto sessions = session_folders(shared.sessions);
-    auto cleaned = co_await cleanup(*shared.worktrees, std::move(emit), *shared.secrets, std::move(sessions), request,
-                                    std::move(login_path));
+    auto cleaned = co_await cleanup(*shared.worktrees, Factory{std::move(emit), *shared.tokens, *shared.secrets},
+                                    std::move(sessions), request, std::move(login_path));
     shared.outbox->emit(protocol::outbound::TaskCleaned{request.taskId, cleaned.ok, cleaned.branch_deleted,
                                                         std::move(cleaned.message)});
 }

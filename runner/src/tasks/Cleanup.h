@@ -1,11 +1,13 @@
 #pragma once
 // Tidying a task away once the factory is done with it: the repository's teardown and archive scripts run
 // first when it has them, then its worktree and branch are removed with the checks of the worktree module
-// (unless the archive script took them), its proof folder is forgotten, and one "task.cleaned" sentence
-// says what happened. The clean-up takes its turn with the other jobs on the worktree.
+// (unless the archive script took them), a merged task's branch on origin goes too when asked for and the
+// GitHub App can delete it (tasks/RemoteBranch.h), its proof folder is forgotten, and one "task.cleaned"
+// sentence says what happened. The clean-up takes its turn with the other jobs on the worktree.
 #include "base/Errors.h"
 #include "protocol/Inbound.h"
 #include "secrets/Request.h"
+#include "tasks/Factory.h"
 #include "tasks/Needs.h"
 #include "tasks/Tokens.h"
 
@@ -47,9 +49,9 @@ boost::asio::awaitable<errors::Result<ScriptsRan>> cleanup_scripts(worktrees::Re
                                                                    std::optional<std::string> login_path);
 
 // Never fails: a refusal or an error is the answer's message, with "ok" false. `sessions` are the live
-// sessions' working folders when the clean-up started; `emit` carries the scripts' progress lines, which
-// run with `login_path` as their PATH.
-boost::asio::awaitable<Cleaned> cleanup(worktrees::Registry& registry, Emit emit, secrets::Requests& secrets,
+// sessions' working folders when the clean-up started; the factory's `emit` carries the scripts' progress
+// lines, which run with `login_path` as their PATH, and the secrets and token requests.
+boost::asio::awaitable<Cleaned> cleanup(worktrees::Registry& registry, Factory factory,
                                         std::vector<std::string> sessions, Cleanup request,
                                         std::optional<std::string> login_path);
 

@@ -154,6 +154,19 @@ asio::awaitable<Result<std::string>> fetch_base(fs::path dir, FetchRequest reque
     co_return base;
 }
 
+asio::awaitable<errors::Status> refresh_base(fs::path dir, FetchRequest request) {
+    if (!request.base) co_return Error("There's no base branch to fetch.");
+    const auto& base = *request.base;
+    auto origin = co_await git(dir, words("config", "--get", "remote.origin.url"));
+    if (!origin) co_return Error(fmt::format("{} has no origin remote.", worktrees::abbreviate(dir)));
+    auto remote = co_await remote_in_use(dir, request, std::string(text::trim(*origin)));
+    if (!remote) co_return remote.error();
+    if (!co_await valid_branch(dir, base)) co_return Error(fmt::format("`{}` isn't a branch.", base));
+    if (auto fetched = co_await fetch_branch(dir, *remote, base); !fetched)
+        co_return Error(fmt::format("Couldn't fetch {} from {}: {}", base, remote->display, fetched.error().message()));
+    co_return errors::Status{};
+}
+
 namespace {
 
 std::string github_origin(std::string_view owner, std::string_view repo) {

@@ -28,6 +28,10 @@ struct FetchRequest {
 // in `dir`; the base branch's name.
 boost::asio::awaitable<errors::Result<std::string>> fetch_base(std::filesystem::path dir, FetchRequest request);
 
+// Brings origin's copy of the request's base (it must be given) up to date in the checkout in `dir`, by
+// the same rule as fetch_base, and nothing else: no default branch is learned, no task branch fetched.
+boost::asio::awaitable<errors::Status> refresh_base(std::filesystem::path dir, FetchRequest request);
+
 // A branch name git itself accepts, checked before the name reaches any other git command.
 boost::asio::awaitable<bool> valid_branch(const std::filesystem::path& dir, const std::string& name);
 

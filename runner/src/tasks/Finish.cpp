@@ -87,9 +87,10 @@ boost::asio::awaitable<errors::Result<bool>> commit_changes(const Finish& reques
 }
 
 // The message when the branch no longer merges into its base (the conflict run is then the last of the runs).
-boost::asio::awaitable<std::optional<std::string>> conflicts_stop(const Finish& request, const std::filesystem::path& worktree,
+boost::asio::awaitable<std::optional<std::string>> conflicts_stop(const Factory& factory, const Finish& request,
+                                                                  const std::filesystem::path& worktree,
                                                                   const std::string& base, Checked& checked) {
-    auto merges = co_await merge_check(worktree, base);
+    auto merges = co_await merge_check(worktree, base, request.taskId, factory.emit, factory.tokens);
     if (!merges) {
         spdlog::warn("task {}: couldn't check that it merges into {}, so pushing anyway: {}", request.taskId, base,
                      merges.error().chain());
@@ -144,7 +145,7 @@ boost::asio::awaitable<errors::Result<Ending>> deliver(Factory factory, const Fi
                                                                    const std::filesystem::path& worktree, Checked checked) {
     auto landing = co_await head_and_base(request, worktree);
     if (!landing) co_return landing.error();
-    if (auto conflict = co_await conflicts_stop(request, worktree, landing->base, checked))
+    if (auto conflict = co_await conflicts_stop(factory, request, worktree, landing->base, checked))
         co_return stopped(std::move(checked), std::move(conflict));
     if (auto worth = co_await worth_pushing(worktree, landing->base); !worth) co_return worth.error();
     auto pushed = co_await push(std::nullopt, std::move(factory.emit), factory.tokens, request.taskId, worktree,

@@ -5,7 +5,9 @@
 #include "folder/Git.h"
 #include "sessions/Sessions.h"
 #include "tasks/Commit.h"
+#include "tasks/Fetch.h"
 #include "tasks/Git.h"
+#include "tasks/Places.h"
 #include "tasks/Refs.h"
 #include "worktrees/Names.h"
 
@@ -192,10 +194,11 @@ std::vector<std::string> conflicted_paths(std::string_view merge_tree_output) {
     return paths;
 }
 
-asio::awaitable<Result<std::vector<std::string>>> merge_check(std::filesystem::path dir, std::string base) {
+asio::awaitable<Result<std::vector<std::string>>> merge_check(std::filesystem::path dir, std::string base,
+                                                              std::string task_id, Emit emit, Tokens& tokens) {
     if (base.starts_with('-') || !worktrees::valid_name(base)) co_return Error(fmt::format("{} isn't a branch name.", base));
-    auto fetched = co_await git(dir, folder::words("fetch", "--quiet", "origin", base));
-    if (!fetched) co_return fetched.error();
+    const FetchRequest fetch{std::move(task_id), std::move(emit), tokens, base, std::nullopt, fetch_template()};
+    if (auto fetched = co_await refresh_base(dir, fetch); !fetched) co_return fetched.error();
     co_return co_await conflicts_by_merge_tree(std::move(dir), std::move(base));
 }
 
@@ -252,7 +255,10 @@ asio::awaitable<BranchDeletion> delete_merged_branch(std::filesystem::path dir, 
 }
 
 asio::awaitable<void> run_merge_check(Needs shared, const MergeCheck& request) {
-    auto conflicts = co_await merge_check(sessions::expand_home(request.cwd), request.base);
+    auto outbox = shared.outbox;
+    const Emit emit = [outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };
+    auto conflicts = co_await merge_check(sessions::expand_home(request.cwd), request.base, request.taskId, emit,
+                                          *shared.tokens);
     wire::message::TaskMergeCheck answer;
     answer.taskId = request.taskId;
     if (conflicts) {

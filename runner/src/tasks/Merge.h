@@ -39,10 +39,12 @@ struct Merged {
     BranchDeletion branch;
 };
 
-// The files that conflict when HEAD is merged into origin/<base>, after fetching it; empty when it merges
-// cleanly.
+// The files that conflict when HEAD is merged into origin/<base>, after fetching it by the rule of every
+// fetch (tasks/Fetch.h), whose token request for the task goes out through `emit` and waits in `tokens`;
+// empty when it merges cleanly.
 boost::asio::awaitable<errors::Result<std::vector<std::string>>> merge_check(std::filesystem::path dir,
-                                                                             std::string base);
+                                                                             std::string base, std::string task_id,
+                                                                             Emit emit, Tokens& tokens);
 // The failed check a finish reports for a branch that no longer merges.
 Wire::CheckRun merge_conflicts(const std::string& base, const std::vector<std::string>& conflicts);
 // The conflicting paths of merge-tree's output (its first line is the tree): trimmed, once each, in order.

@@ -16,17 +16,17 @@ namespace {
 
 constexpr std::string_view TASK_BRANCH_PREFIX = "agent/";
 
-std::optional<std::string> fetch_template() {
-    const char* value = std::getenv("TARVO_TASK_FETCH_URL");
-    if (!value || !text::is_valid_utf8(value)) return std::nullopt;
-    return std::string(value);
-}
-
 bool names_a_branch(std::string_view base) {
     return !base.empty() && !base.starts_with('-') && !text::trim(base).empty();
 }
 
 }  // namespace
+
+std::optional<std::string> fetch_template() {
+    const char* value = std::getenv("TARVO_TASK_FETCH_URL");
+    if (!value || !text::is_valid_utf8(value)) return std::nullopt;
+    return std::string(value);
+}
 
 Places Places::here(const repos::Roots& roots) {
     return Places{roots.paths(), repos::own_folder(), fetch_template()};

@@ -21,6 +21,9 @@ struct Places {
     static Places here(const repos::Roots& roots);
 };
 
+// TARVO_TASK_FETCH_URL when set and valid UTF-8: the address template of the fetches through a token.
+std::optional<std::string> fetch_template();
+
 // The worktree folder of a task on `agent/<name>`, after the branch, the base (when given) and the folder
 // are checked, in that order.
 errors::Result<std::filesystem::path> task_dir(std::string_view cwd, std::string_view branch,

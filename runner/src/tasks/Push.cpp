@@ -44,7 +44,7 @@ std::string without_trailing_dots(std::string text) {
     return text;
 }
 
-PushRoute app_route(const std::string& owner, const std::string& repo, Granted grant) {
+PushRoute granted_route(const std::string& owner, const std::string& repo, Granted grant) {
     PushRoute route;
     route.address = push_url(owner, repo, grant.token, push_template());
     route.access.token = std::move(grant.token);
@@ -79,17 +79,24 @@ std::string PushRoute::refusal(std::string_view what, std::string_view git_error
     return fmt::format("Couldn't push {} to origin: {}", what, git_error);
 }
 
+boost::asio::awaitable<AppRoute> app_route(std::optional<std::string> purpose, Emit emit, Tokens& tokens,
+                                           std::string task_id, std::filesystem::path worktree) {
+    auto target = co_await target_of(worktree);
+    if (!target.github) co_return NoApp{std::move(target.reason)};
+    const auto& [owner, repo] = *target.github;
+    auto outcome = co_await tokens.request(std::move(purpose), std::move(emit), task_id, owner, repo);
+    if (auto* grant = std::get_if<Granted>(&outcome)) co_return granted_route(owner, repo, std::move(*grant));
+    if (auto* absent = std::get_if<NotInstalled>(&outcome)) co_return NoApp{without_trailing_dots(absent->message)};
+    co_return std::get<errors::Error>(std::move(outcome));
+}
+
 boost::asio::awaitable<errors::Result<PushRoute>> push_route(std::optional<std::string> purpose, Emit emit,
                                                              Tokens& tokens, std::string task_id,
                                                              std::filesystem::path worktree, bool fallback) {
-    auto target = co_await target_of(worktree);
-    if (!target.github) co_return machine_route(std::move(target.reason), fallback);
-    const auto& [owner, repo] = *target.github;
-    auto outcome = co_await tokens.request(std::move(purpose), std::move(emit), task_id, owner, repo);
-    if (auto* grant = std::get_if<Granted>(&outcome)) co_return app_route(owner, repo, std::move(*grant));
-    if (auto* absent = std::get_if<NotInstalled>(&outcome))
-        co_return machine_route(without_trailing_dots(absent->message), fallback);
-    co_return std::get<errors::Error>(std::move(outcome));
+    auto route = co_await app_route(std::move(purpose), std::move(emit), tokens, std::move(task_id), std::move(worktree));
+    if (auto* granted = std::get_if<PushRoute>(&route)) co_return std::move(*granted);
+    if (auto* absent = std::get_if<NoApp>(&route)) co_return machine_route(std::move(absent->reason), fallback);
+    co_return std::get<errors::Error>(std::move(route));
 }
 
 boost::asio::awaitable<errors::Result<Pushed>> push(std::optional<std::string> purpose, Emit emit, Tokens& tokens,

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace tasks {
@@ -41,9 +42,21 @@ struct PushRoute {
     std::string refusal(std::string_view what, std::string_view git_error) const;
 };
 
-// The route the rule gives for the worktree's origin; fails, saying why, when the App can't serve it and
-// `fallback` does not allow this machine's own credentials. `purpose` goes with the token request, which
-// waits in `tokens`, which must outlive the route's use.
+// Why the GitHub App can't serve the worktree's origin: it isn't on GitHub, or the factory says the App
+// isn't installed there.
+struct NoApp {
+    std::string reason;
+};
+using AppRoute = std::variant<PushRoute, NoApp, errors::Error>;
+
+// The App's route for the worktree's origin, with the token the factory grants; or why there is none, or
+// the failed token request. `purpose` goes with the token request, which waits in `tokens`, which must
+// outlive the route's use.
+boost::asio::awaitable<AppRoute> app_route(std::optional<std::string> purpose, Emit emit, Tokens& tokens,
+                                           std::string task_id, std::filesystem::path worktree);
+
+// The route the rule gives for the worktree's origin: the App's, else this machine's own credentials when
+// `fallback` allows them; fails, saying why, otherwise.
 boost::asio::awaitable<errors::Result<PushRoute>> push_route(std::optional<std::string> purpose, Emit emit,
                                                              Tokens& tokens, std::string task_id,
                                                              std::filesystem::path worktree, bool fallback);

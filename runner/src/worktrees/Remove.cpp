@@ -42,11 +42,6 @@ std::string tracking_ref(const std::string& branch) {
 
 std::string plural(std::uint32_t count) { return count == 1 ? "" : "s"; }
 
-std::string first_word(std::string_view text) {
-    text = text::trim(text);
-    return std::string(text.substr(0, text.find_first_of(" \t\r\n")));
-}
-
 bool is_commit_id(std::string_view text) {
     return text.size() == 40 && std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
@@ -166,12 +161,8 @@ asio::awaitable<Removal> both_gone(Registry& registry, const TaskRemoval& reques
         summary += ", ";
         summary += *dropped;
     }
-    if (request.merged && request.delete_remote_branch) {
-        summary += ", ";
-        summary += co_await delete_remote(found.root, found.entries.front(), request.branch, request.heads);
-    }
     registry.force_report();
-    co_return Removal{std::move(summary), std::nullopt, false};
+    co_return Removal{std::move(summary), std::nullopt, false, TaskRepository{found.root, found.entries.front()}};
 }
 
 // Deletes the local branch: "-d" first; "-D" only when its commits are in the pull request.
@@ -331,7 +322,7 @@ asio::awaitable<Result<Removal>> remove_locked(Registry& registry, std::string p
                                                bool force) {
     const fs::path folder = sessions::expand_home(path);
     if (!present(folder) && !co_await still_listed(registry, folder))
-        co_return Removal{fmt::format("{} was already gone", path), std::nullopt, false};
+        co_return Removal{fmt::format("{} was already gone", path), std::nullopt, false, std::nullopt};
     auto place = co_await checked_place(registry, path, folder, force);
     if (!place) co_return place.error();
     const auto hint = hint_for(place->merged);
@@ -346,7 +337,7 @@ asio::awaitable<Result<Removal>> remove_locked(Registry& registry, std::string p
     if (auto stopped = co_await programs_stay(registry, path, folder, force, hint); !stopped) co_return stopped.error();
     auto taken = co_await take_away(registry, REMOVAL_LIMIT, place->root, place->entry.path, path, force);
     if (!taken) co_return taken.error();
-    Removal removal{fmt::format("Removed {}", path), std::move(*taken), false};
+    Removal removal{fmt::format("Removed {}", path), std::move(*taken), false, std::nullopt};
     if (place->merged && place->entry.branch) {
         const auto& branch = *place->entry.branch;
         auto deleted = co_await git(place->root, folder::words("branch", "-d", "--end-of-options", branch));
@@ -413,10 +404,9 @@ asio::awaitable<Result<Removal>> remove_task(Registry& registry, TaskRemoval req
     }
     removal.branch_deleted = co_await delete_local_branch(found->root, request.branch, contained, notes);
     if (notes.empty()) notes.push_back(fmt::format("{} was already gone", request.cwd));
-    if (request.merged && request.delete_remote_branch)
-        notes.push_back(co_await delete_remote(found->root, found->entries.front(), request.branch, request.heads));
     registry.force_report();
     removal.summary = joined(notes, ", ");
+    removal.repository = TaskRepository{found->root, found->entries.front()};
     co_return removal;
 }
 
@@ -429,32 +419,6 @@ asio::awaitable<std::optional<std::string>> drop_tracking_ref(fs::path root, std
         co_return std::nullopt;
     }
     co_return fmt::format("dropped origin/{}", branch);
-}
-
-asio::awaitable<std::string> delete_remote(fs::path root, Listed main, std::string branch,
-                                           std::vector<std::string> heads) {
-    auto found = co_await git_within(root, folder::words("ls-remote", "origin", local_ref(branch)), REMOTE_LIMIT);
-    if (!found) co_return fmt::format("couldn't look for {} on origin ({})", branch, found.error().chain());
-    const auto sha = first_word(*found);
-    if (sha.empty()) co_return fmt::format("{} was already gone on origin", branch);
-    bool allowed = std::find(heads.begin(), heads.end(), sha) != heads.end();
-    std::string where = "the pull request";
-    if (!allowed) {
-        if (auto named = co_await default_branch(root, main)) {
-            (void)co_await git_within(root, folder::words("fetch", "--quiet", "origin", named->name),
-                                      REMOTE_LIMIT);
-            allowed = static_cast<bool>(
-                co_await git(root, folder::words("merge-base", "--is-ancestor", sha, tracking_ref(named->name))));
-            where = fmt::format("the pull request or {}", named->name);
-        }
-    }
-    if (!allowed)
-        co_return fmt::format("kept branch {} on origin (its tip {} isn't in {})", branch, short_id(sha), where);
-    auto lease = fmt::format("--force-with-lease={}:{}", local_ref(branch), sha);
-    auto pushed = co_await git_within(
-        root, folder::words("push", "--quiet", std::move(lease), "origin", "--delete", branch), REMOTE_LIMIT);
-    if (!pushed) co_return fmt::format("couldn't delete branch {} on origin ({})", branch, pushed.error().chain());
-    co_return fmt::format("deleted branch {} on origin", branch);
 }
 
 asio::awaitable<Result<Removal>> remove_checked(Registry& registry, std::string path, const sessions::Sessions& sessions,

@@ -23,15 +23,22 @@ class Sessions;
 
 namespace worktrees {
 
-inline constexpr std::chrono::seconds REMOTE_LIMIT{60};
 inline constexpr std::chrono::seconds SESSION_END_LIMIT{10};
 inline constexpr std::chrono::milliseconds SESSION_END_POLL{200};
+
+// The repository a task's removal took place in: its main checkout, and that checkout as git lists it.
+struct TaskRepository {
+    std::filesystem::path root;
+    Listed main;
+};
 
 struct Removal {
     std::string summary;
     // The deletion of the folder's content, going on after the answer.
     std::optional<Deletion> background;
     bool branch_deleted = false;
+    // After a task's removal: where its branch may still be on origin.
+    std::optional<TaskRepository> repository;
 };
 
 // A task's removal as the factory asks for it; folders may start with "~".
@@ -42,19 +49,14 @@ struct TaskRemoval {
     std::string branch;
     std::vector<std::string> heads;  // the commits the task's pull request has pointed at
     bool merged = false;
-    bool delete_remote_branch = false;
 };
 
 // The task's worktree taken away, its local branch deleted when its commits are in the pull request (or,
-// merged, on a remote or in the default branch), origin's tracking reference dropped and, when asked for a
-// merged task, the branch deleted on origin too. The summary tells each step.
+// merged, on a remote or in the default branch) and origin's tracking reference dropped. The summary tells
+// each step. The branch on origin is the task work's to delete: only it holds the credentials for origin.
 boost::asio::awaitable<errors::Result<Removal>> remove_task(Registry& registry, TaskRemoval request);
 // "dropped origin/<branch>" when origin's remote-tracking reference was there and is gone; never fails.
 boost::asio::awaitable<std::optional<std::string>> drop_tracking_ref(std::filesystem::path root, std::string branch);
-// The branch deleted on origin when its tip there is a head of the pull request or in the default branch;
-// the note says what happened. Never fails.
-boost::asio::awaitable<std::string> delete_remote(std::filesystem::path root, Listed main, std::string branch,
-                                                  std::vector<std::string> heads);
 
 // A worktree removed on request, one removal at a time. With `force` a merged worktree goes even with
 // changes, its sessions ended and its programs stopped.

@@ -246,6 +246,35 @@ TEST_F(Proxying, ChunkedAndEmptyBodiesEndWithOneEndPiece) {
     EXPECT_EQ(empty.ends, 1);
 }
 
+// A body with a length comes straight from the socket, one ended by closing through the parser: each
+// arrives whole, and one that stops short of its length is told as broken off.
+TEST_F(Proxying, BodiesWithALengthOrEndedByClosingArriveWholeAndAShortOneIsTold) {
+    constexpr std::size_t size = 700'001;
+    proxy->request(head("counted", fmt::format("/bytes/{}", size)));
+    proxy->request(head("closing", fmt::format("/closing/{}", size)));
+    proxy->request(head("short", "/short/3000"));
+    for (const char* id : {"counted", "closing"}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(eventually("the first window to be used up", [&] {
+            const auto got = of(id);
+            return got.ends > 0 || got.body.size() + proxy::piece_bytes > proxy::window_bytes;
+        }));
+        ack(id, proxy::window_bytes);
+        ASSERT_TRUE(answered(id));
+        const auto got = of(id);
+        ASSERT_EQ(got.body.size(), size);
+        for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(got.body[i], runner_test::LocalApp::pattern(i)) << i;
+        EXPECT_EQ(got.ends, 1);
+        EXPECT_FALSE(got.error);
+    }
+    ASSERT_TRUE(answered("short"));
+    const auto cut = of("short");
+    ASSERT_TRUE(cut.error);
+    EXPECT_EQ(cut.error->status, 502);
+    EXPECT_EQ(cut.error->message, fmt::format("The response from port {} broke off: partial message", app.port()));
+    EXPECT_EQ(cut.ends, 0);
+}
+
 // An answer that comes slowly (server-sent events, a long poll, a progress stream) is passed on as it
 // arrives, not held until a read's worth has come together.
 TEST_F(Proxying, AnAnswerIsPassedOnAsItArrives) {

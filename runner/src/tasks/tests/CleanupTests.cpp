@@ -8,7 +8,9 @@
 #include "tasks/Cleanup.h"
 
 #include <boost/asio/detached.hpp>
+#include <atomic>
 #include <future>
+#include <mutex>
 #include <regex>
 
 namespace {
@@ -71,23 +73,100 @@ protected:
         return std::regex_replace(std::string(message.as_string()), seconds, " in Ns");
     }
 
+    // origin's copy of the branch moves on from another clone, past what the pull request holds.
+    void advance_on_remote(const std::string& branch) {
+        const auto other = root / "other";
+        fs::remove_all(other);
+        git(root, "clone -q -b '" + branch + "' 'file://" + remote.string() + "' '" + other.string() + "'");
+        commit(other, "later.txt", "later\n", "Later");
+        git(other, "push -q origin HEAD:refs/heads/" + branch);
+    }
+
     bool has_ref(const fs::path& where, const std::string& ref) {
         return !git_out(where, "rev-parse --verify -q '" + ref + "'").empty();
     }
 };
 
-TEST_F(CleaningUp, RemovesTheWorktreeAndTheBranchesAsAsked) {
+// A merged task's branch goes from origin only as the factory's GitHub App, with the token the factory
+// grants; without one it stays there, the reply says why, and the rest of the clean-up goes ahead. This
+// machine's own git credentials are never used: a clean-up has no leave to use them.
+TEST_F(CleaningUp, TheRemoteBranchGoesOnlyWithTheAppsToken) {
+    const std::string token = "ghs_cleanup_token_0123456789";
+    const std::string off_github = "origin (file://" + remote.string() + ") isn't on GitHub";
+    const struct {
+        const char* name;
+        bool on_github;
+        json::object reply;  // the factory's answer to the token request
+        bool moved_on;       // origin's branch has a commit the pull request lacks
+        std::string note;    // the last of the reply's notes; {} stands for the branch
+    } rows[] = {
+        {"granted", true, {{"token", token}}, false, "deleted branch {} on origin"},
+        {"granted_but_moved_on", true, {{"token", token}}, true,
+         "kept branch {} on origin (its tip isn't in the pull request or main)"},
+        {"not_installed", true,
+         {{"error", "The Tarvo GitHub App isn't installed on acme/proj..."}, {"code", "not_installed"}}, false,
+         "kept branch {} on origin (The Tarvo GitHub App isn't installed on acme/proj, and a clean-up never "
+         "deletes it with this machine's own git credentials)"},
+        {"refused", true, {{"error", "The control plane is restarting."}}, false,
+         "kept branch {} on origin (no GitHub token: The control plane is restarting.)"},
+        {"off_github", false, {}, false,
+         "kept branch {} on origin (" + off_github +
+             ", and a clean-up never deletes it with this machine's own git credentials)"},
+    };
     task_test::ThroughFactory link;
-    auto o = order_with_head("c1");
-    o["merged"] = true;
-    o["deleteRemote"] = true;
-    const auto answer = link.ask(o, "task.cleaned");
-    EXPECT_EQ(json::serialize(answer),
-              R"({"type":"task.cleaned","taskId":"c1","ok":true,"branchDeleted":true,"message":"Removed )"
-              R"(~/.worktrees/proj/t1, deleted branch agent/t1, dropped origin/agent/t1, deleted branch agent/t1 on origin"})");
-    EXPECT_FALSE(fs::exists(dir));
-    EXPECT_FALSE(has_ref(repo, "refs/heads/agent/t1"));
-    EXPECT_FALSE(has_ref(remote, "refs/heads/agent/t1"));
+    std::vector<json::object> asked;
+    std::mutex asked_mutex;
+    std::atomic<const json::object*> reply = nullptr;
+    link.factory.onFrame(tarvo::fake::Endpoint::Runner, [&](tarvo::fake::FakeSocket socket, const tarvo::fake::Frame& frame) {
+        if (runner_test::type_of(frame) != "task.token_request") return;
+        auto request = json::parse(frame.data).as_object();
+        auto answer = *reply.load();
+        answer["type"] = "task.token";
+        answer["reqId"] = request.at("reqId");
+        socket.sendText(json::serialize(answer));
+        const std::lock_guard lock(asked_mutex);
+        asked.push_back(std::move(request));
+    });
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        reply = &row.reply;
+        if (row.on_github) github_origin(token);
+        else git(repo, "remote set-url origin 'file://" + remote.string() + "'");
+        const std::string branch = std::string("agent/") + row.name;
+        const auto worktree_dir = worktree(row.name);
+        const auto pushed = commit(worktree_dir, "work.txt", "work\n", "Work");
+        git(worktree_dir, "push -q origin " + branch);
+        git(repo, "fetch -q origin");
+        if (row.moved_on) advance_on_remote(branch);
+        const auto on_origin = on_remote(branch);
+
+        auto o = order(row.name, "~/.worktrees/proj/" + std::string(row.name));
+        o["branch"] = branch;
+        o["heads"] = json::array{json::value(pushed.c_str())};
+        o["merged"] = true;
+        o["deleteRemote"] = true;
+        const auto answer = link.ask(o, "task.cleaned");
+        std::string note = row.note;
+        note.replace(note.find("{}"), 2, branch);
+        if (row.moved_on) note.replace(note.find("its tip "), 8, "its tip " + on_origin.substr(0, 7) + " ");
+        const std::string where = "~/.worktrees/proj/" + std::string(row.name);
+        EXPECT_EQ(answer.at("ok"), true) << json::serialize(answer);
+        EXPECT_EQ(answer.at("branchDeleted"), true);
+        EXPECT_EQ(answer.at("message"), ("Removed " + where + ", deleted branch " + branch + ", dropped origin/" +
+                                         branch + ", " + note)
+                                            .c_str());
+        EXPECT_FALSE(fs::exists(worktree_dir));
+        EXPECT_FALSE(has_ref(repo, "refs/heads/" + branch));
+        EXPECT_EQ(on_remote(branch), std::string_view(row.name) == "granted" ? "" : on_origin);
+    }
+    const std::lock_guard lock(asked_mutex);
+    ASSERT_EQ(asked.size(), 4u) << "no token is asked for an origin off GitHub";
+    for (const auto& request : asked) {
+        EXPECT_EQ(request.at("owner"), "acme");
+        EXPECT_EQ(request.at("repo"), "proj");
+        EXPECT_EQ(request.at("purpose"), "cleanup");
+    }
+    EXPECT_EQ(calls().find(token), std::string::npos) << "the token is never on a command line";
 }
 
 TEST_F(CleaningUp, TheRemoteBranchStaysUnlessAskedForAMergedTask) {

@@ -9,6 +9,7 @@
 #include "runtime/Blocking.h"
 
 #include <boost/asio/detached.hpp>
+#include <atomic>
 #include <future>
 
 namespace {
@@ -105,7 +106,8 @@ protected:
     }
 
     errors::Result<std::vector<std::string>> check(const std::string& base = "main") {
-        return run_async(tasks::merge_check(dir, base));
+        const tasks::Emit no_factory = [](protocol::Outbound message) { ADD_FAILURE() << "asked: " << message.to_text(); };
+        return run_async(tasks::merge_check(dir, base, "task-1", no_factory, tokens));
     }
 
     tasks::Merge request(std::string branch = "agent/t1", std::string base = "main") {
@@ -157,6 +159,57 @@ TEST_F(Merging, CheckOfAMissingBaseFailsWithGitsWords) {
     auto result = check("no-such-branch");
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().chain().find("no-such-branch"), std::string::npos) << result.error().chain();
+}
+
+// The check's fetch goes the way a task's base fetch does: through the token the factory grants for a GitHub
+// origin, else through origin itself, and never with credentials stored on this machine.
+TEST_F(Merging, TheChecksFetchGoesThroughTheFactorysToken) {
+    const std::string token = "ghs_check_token_0123456789";
+    commit(dir, "README.md", "mine\n", "Rewrite readme");
+    advance_main("README.md", "theirs\n");
+    github_origin(token);
+    task_test::ThroughFactory link;
+    std::atomic<bool> granting = true;
+    std::atomic<int> asked = 0;
+    link.factory.onFrame(tarvo::fake::Endpoint::Runner, [&](tarvo::fake::FakeSocket socket, const tarvo::fake::Frame& frame) {
+        if (runner_test::type_of(frame) != "task.token_request") return;
+        const auto request = json::parse(frame.data).as_object();
+        EXPECT_EQ(request.at("purpose"), "fetch");
+        EXPECT_EQ(request.at("owner"), "acme");
+        EXPECT_EQ(request.at("repo"), "proj");
+        json::object reply{{"type", "task.token"}, {"reqId", request.at("reqId")}};
+        if (granting) {
+            reply["token"] = token;
+        } else {
+            reply["error"] = "The Tarvo GitHub App isn't installed on acme/proj.";
+            reply["code"] = "not_installed";
+        }
+        ++asked;
+        socket.sendText(json::serialize(reply));
+    });
+    const auto order_check = [](const std::string& task) {
+        return json::object{{"type", "task.merge_check"}, {"taskId", task}, {"cwd", "~/.worktrees/proj/t1"},
+                            {"base", "main"}};
+    };
+
+    const auto checked = link.ask(order_check("granted"), "task.merge_check");
+    EXPECT_EQ(json::serialize(checked),
+              R"({"type":"task.merge_check","taskId":"granted","ok":true,"clean":false,"conflicts":["README.md"]})");
+    granting = false;
+    const auto refused = link.ask(order_check("not-installed"), "task.merge_check");
+    EXPECT_EQ(json::serialize(refused),
+              R"({"type":"task.merge_check","taskId":"not-installed","ok":false,"clean":false,"conflicts":[],)"
+              R"("message":"Couldn't fetch main from https://github.com/acme/proj.git: Authentication failed for )"
+              R"('https://github.com/acme/proj.git/'"})");
+    EXPECT_EQ(asked.load(), 2);
+    const auto calls = this->calls();
+    EXPECT_EQ(calls.find(token), std::string::npos) << "the token is never on a command line";
+    std::size_t fetches = 0;
+    for (std::size_t at = calls.find(" fetch "); at != std::string::npos; at = calls.find(" fetch ", at + 1)) {
+        ++fetches;
+        EXPECT_EQ(calls.rfind("-c credential.helper=", at), at - 21) << calls;
+    }
+    EXPECT_EQ(fetches, 2u) << calls;
 }
 
 TEST_F(Merging, MergesPushesTheBaseAndDeletesTheMergedBranch) {

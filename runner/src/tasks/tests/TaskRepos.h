@@ -9,6 +9,7 @@
 #include "Support.h"
 
 #include "dispatch/Handle.h"
+#include "remotes/Github.h"
 
 #include <boost/json.hpp>
 #include <cstdio>
@@ -52,6 +53,22 @@ protected:
         git(repo, "worktree add -q -b 'agent/" + name + "' '" + dir.string() + "' origin/main");
         return dir;
     }
+
+    // origin moved to GitHub as acme/proj, which git reaches as the bare remote. Like GitHub for a private
+    // repository, it lets a listing, a fetch or a push through only with the factory's `token` in the request's
+    // Authorization header; the git on PATH stands in for that check and writes each call down.
+    void github_origin(const std::string& token) {
+        git(repo, "remote set-url origin " + std::string(GITHUB_ORIGIN));
+        git(repo, "config url.file://" + remote.string() + ".insteadOf " + std::string(GITHUB_ORIGIN));
+        const std::string header = "Authorization: Basic " + tasks::basic_credentials(token);
+        stand_in("git", "for word in \"$@\"; do case \"$word\" in fetch|ls-remote|push)\n"
+                        "  [ \"$(/usr/bin/git -C / config --get-urlmatch http.extraHeader " + std::string(GITHUB_ORIGIN) +
+                            ")\" = '" + header + "' ] || { echo \"fatal: Authentication failed for '" +
+                            std::string(GITHUB_ORIGIN) + "/'\" >&2; exit 128; };;\n"
+                        "esac; done\nexec /usr/bin/git \"$@\"");
+    }
+
+    static constexpr std::string_view GITHUB_ORIGIN = "https://github.com/acme/proj.git";
 
     // The bare remote's commit for a branch; empty when it has none.
     std::string on_remote(const std::string& branch) {

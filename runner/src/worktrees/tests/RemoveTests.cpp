@@ -1,6 +1,6 @@
-// Removing worktrees on real repositories with a bare origin: a task's worktree with its local, tracking and
-// remote branch; the refusals that keep uncommitted work, unpushed commits and folders that are not this
-// runner's task worktrees; and removals on request.
+// Removing worktrees on real repositories with a bare origin: a task's worktree with its local and tracking
+// branch, origin's left to the task work; the refusals that keep uncommitted work, unpushed commits and
+// folders that are not this runner's task worktrees; and removals on request.
 #include "GitFixture.h"
 #include "NoTmux.h"
 #include "worktrees/Create.h"
@@ -110,20 +110,27 @@ protected:
     }
 };
 
-TEST_F(Removing, ATasksWorktreeGoesWithItsBranchHereAndOnOrigin) {
+// The branch on origin stays: deleting it is the task work's, which holds the credentials for origin; the
+// removal names the repository it happened in for that.
+TEST_F(Removing, ATasksWorktreeGoesWithItsBranchHereAndOriginIsLeftAlone) {
     const auto head = pushed_work();
     auto r = request({head});
     r.merged = true;
-    r.delete_remote_branch = true;
     const auto removed = remove(r);
     ASSERT_TRUE(removed) << removed.error().chain();
-    EXPECT_EQ(removed->summary, "Removed ~/.worktrees/proj/t1, deleted branch agent/t1, dropped origin/agent/t1, "
-                                "deleted branch agent/t1 on origin");
+    EXPECT_EQ(removed->summary, "Removed ~/.worktrees/proj/t1, deleted branch agent/t1, dropped origin/agent/t1");
     EXPECT_TRUE(removed->branch_deleted);
     EXPECT_FALSE(fs::exists(task));
     EXPECT_FALSE(has_branch(repo, "refs/heads/agent/t1"));
     EXPECT_FALSE(has_branch(repo, "refs/remotes/origin/agent/t1"));
-    EXPECT_FALSE(has_branch(origin, "refs/heads/agent/t1"));
+    EXPECT_EQ(git_out(origin, "rev-parse refs/heads/agent/t1"), head);
+    ASSERT_TRUE(removed->repository);
+    EXPECT_EQ(worktrees::canonical(removed->repository->root), worktrees::canonical(repo));
+    EXPECT_EQ(worktrees::canonical(removed->repository->main.path), worktrees::canonical(repo));
+    const auto again = remove(r);
+    ASSERT_TRUE(again) << again.error().chain();
+    ASSERT_TRUE(again->repository) << "also when the worktree and branch were already gone";
+    EXPECT_EQ(worktrees::canonical(again->repository->root), worktrees::canonical(repo));
     EXPECT_TRUE(registry.force.load()) << "the factory gets a fresh report";
 }
 

@@ -11,9 +11,11 @@
 #include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
+#include <QFontMetricsF>
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -38,6 +40,26 @@ struct MarkdownPreviewStyle {
     QSet<QString> knownTasks;
 };
 
+// The height groups of blocks are likely to take at a width once written and laid out, guessed from
+// the lines their text fills in the preview's fonts: the room a stretch holds until it is laid out.
+class MarkdownPreviewHeights {
+public:
+    explicit MarkdownPreviewHeights(const MarkdownPreviewStyle& style);
+
+    double of(std::span<const std::vector<MarkdownBlock>> groups, double width) const;
+
+private:
+    double block(const MarkdownBlock& block, double width) const;
+    double text(std::size_t characters, double room, double extraPerLine = 0) const;
+    double table(const MarkdownBlock::Table& table, double width) const;
+
+    double m_baseSize;
+    std::array<QFontMetricsF, 3> m_headings;
+    QFontMetricsF m_body;
+    QFontMetricsF m_cell;
+    QFontMetricsF m_code;
+};
+
 namespace MarkdownPreviewDocument {
 
 // Appends the groups of blocks to the document, 10 pixels between groups and 4 between the list
@@ -47,5 +69,8 @@ std::vector<MarkdownPreviewDecoration> write(QTextDocument& document,
 
 // The document's empty settings for a preview: no undo, no margin, the scheme's text colour.
 void prepare(QTextDocument& document, const MarkdownPreviewStyle& style);
+
+// The characters of a block's text: what a stretch of a long text is measured in.
+std::size_t textSize(const MarkdownBlock& block);
 
 } // namespace MarkdownPreviewDocument

@@ -24,10 +24,11 @@ MarkdownPreviewText::MarkdownPreviewText(QWidget* parent) : QTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setLineWrapMode(QTextEdit::WidgetWidth);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
     // The sideways scroll bar comes and goes with the widest line; the height makes room for it.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &MarkdownPreviewText::fitHeight);
 }
@@ -37,13 +38,19 @@ void MarkdownPreviewText::setContent(std::unique_ptr<QTextDocument> document,
 {
     m_decorations = std::move(decorations);
     m_scheme = scheme;
+    // Styled with its content, so that a view still waiting for its text is cheap to make.
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
     setDocument(document.get());
     m_document = std::move(document);
     connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
         &MarkdownPreviewText::fitHeight);
-    // A hidden view is laid out once it is shown at its width, not now at a width it will not keep.
-    if (isVisible())
-        fitHeight();
+    fitHeight();
+}
+
+void MarkdownPreviewText::setExpectedHeight(int height)
+{
+    if (!m_document)
+        setFixedHeight(height);
 }
 
 void MarkdownPreviewText::showEvent(QShowEvent* event)
@@ -52,8 +59,11 @@ void MarkdownPreviewText::showEvent(QShowEvent* event)
     fitHeight();
 }
 
+// A view without content keeps the room it was given.
 void MarkdownPreviewText::fitHeight()
 {
+    if (!m_document)
+        return;
     const bool wider = document()->size().width() > viewport()->width();
     const int scrollBar = wider ? horizontalScrollBar()->sizeHint().height() : 0;
     setFixedHeight(int(std::ceil(document()->size().height())) + scrollBar);

@@ -2,7 +2,8 @@
 
 // One laid-out stretch of a preview's text: a read-only, selectable view of a QTextDocument whose
 // links are real anchors, so a hover card can hit-test the document it shows. It is as tall as its
-// text at its width and scrolls sideways only when a code line or a table is wider than it.
+// text at its width and scrolls sideways only when a code line or a table is wider than it. Until
+// its content is given it holds the room its text is expected to take, also while hidden.
 
 #include <TarvoZezuzoz/Components/Text/MarkdownPreviewDocument.h>
 
@@ -20,6 +21,9 @@ public:
     // Takes a freshly written document and what to paint around its blocks.
     void setContent(std::unique_ptr<QTextDocument> document, std::vector<MarkdownPreviewDecoration> decorations,
         Scheme scheme);
+    bool hasContent() const { return m_document != nullptr; }
+    // The room held while there is no content yet.
+    void setExpectedHeight(int height);
     // The link under a point of the widget, or an empty string.
     QString linkAt(const QPoint& point) const;
     const std::vector<MarkdownPreviewDecoration>& decorations() const { return m_decorations; }

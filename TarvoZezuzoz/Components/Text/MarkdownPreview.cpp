@@ -75,6 +75,8 @@ MarkdownPreview::MarkdownPreview(AppState* state, QWidget* parent)
     // Never shorter than its items: the preview grows with the first layout pass, so stretches are
     // never squeezed on top of each other while the scroll area around it catches up.
     m_layout->setSizeConstraint(QLayout::SetMinimumSize);
+    // Growing as stretches are laid out repaints only what the growth uncovers.
+    setAttribute(Qt::WA_StaticContents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (m_state) {
         connect(m_state, &AppState::tasksChanged, this, &MarkdownPreview::scheduleRebuild);

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextBlock>
@@ -384,13 +385,6 @@ QFont codeFont(double baseSize)
     return font;
 }
 
-// The lines `characters` fill at `room`, from the font's average character width.
-double lineCount(std::size_t characters, const QFontMetricsF& metrics, double room)
-{
-    const double perLine = std::max(1.0, std::floor(room / std::max(1.0, metrics.averageCharWidth())));
-    return std::max(1.0, std::ceil(double(characters) / perLine));
-}
-
 } // namespace
 
 void MarkdownPreviewDocument::prepare(QTextDocument& document, const MarkdownPreviewStyle& style)
@@ -433,10 +427,23 @@ std::size_t MarkdownPreviewDocument::textSize(const MarkdownBlock& block)
         block.value());
 }
 
+MarkdownPreviewHeights::Font::Font(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    characterWidth = std::max(1.0, metrics.averageCharWidth());
+    lineHeight = metrics.height();
+}
+
+double MarkdownPreviewHeights::Font::lines(std::size_t characters, double room) const
+{
+    const double perLine = std::max(1.0, std::floor(room / characterWidth));
+    return std::max(1.0, std::ceil(double(characters) / perLine));
+}
+
 MarkdownPreviewHeights::MarkdownPreviewHeights(const MarkdownPreviewStyle& style)
     : m_baseSize(style.baseSize),
-      m_headings{QFontMetricsF(Theme::font(headingSize(style.baseSize, 1))),
-          QFontMetricsF(Theme::font(headingSize(style.baseSize, 2))), QFontMetricsF(Theme::font(headingSize(style.baseSize, 3)))},
+      m_headings{Font(Theme::font(headingSize(style.baseSize, 1))), Font(Theme::font(headingSize(style.baseSize, 2))),
+          Font(Theme::font(headingSize(style.baseSize, 3)))},
       m_body(Theme::font(style.baseSize)), m_cell(Theme::font(style.baseSize - 0.5)), m_code(codeFont(style.baseSize))
 {
 }
@@ -459,7 +466,7 @@ double MarkdownPreviewHeights::of(std::span<const std::vector<MarkdownBlock>> gr
 
 double MarkdownPreviewHeights::text(std::size_t characters, double room, double extraPerLine) const
 {
-    return lineCount(characters, m_body, room) * (m_body.height() + extraPerLine);
+    return m_body.lines(characters, room) * (m_body.lineHeight + extraPerLine);
 }
 
 double MarkdownPreviewHeights::block(const MarkdownBlock& block, double width) const
@@ -467,8 +474,8 @@ double MarkdownPreviewHeights::block(const MarkdownBlock& block, double width) c
     const double listRoom = width - markerIndent(m_baseSize);
     return std::visit(Overloaded{
                           [&](const MarkdownBlock::Heading& heading) {
-                              const auto& metrics = m_headings[std::size_t(std::clamp<std::int64_t>(heading.level, 1, 3) - 1)];
-                              return (heading.level <= 2 ? 6.0 : 2.0) + lineCount(heading.text.size(), metrics, width) * metrics.height();
+                              const Font& font = m_headings[std::size_t(std::clamp<std::int64_t>(heading.level, 1, 3) - 1)];
+                              return (heading.level <= 2 ? 6.0 : 2.0) + font.lines(heading.text.size(), width) * font.lineHeight;
                           },
                           [&](const MarkdownBlock::Task& task) { return text(task.text.size(), listRoom); },
                           [&](const MarkdownBlock::Bullet& bullet) { return text(bullet.text.size(), listRoom); },
@@ -480,7 +487,7 @@ double MarkdownPreviewHeights::block(const MarkdownBlock& block, double width) c
                           [&](const MarkdownBlock::Code& code) {
                               const double paddingAbove = code.language ? codeLabelPadding : codePadding;
                               const double count = double(std::max<std::size_t>(code.lines.size(), 1));
-                              return paddingAbove + count * (m_code.height() + codeLineSpacing) + codePadding;
+                              return paddingAbove + count * (m_code.lineHeight + codeLineSpacing) + codePadding;
                           },
                           [&](const MarkdownBlock::Table& table) { return this->table(table, width); },
                           [](const MarkdownBlock::Rule&) { return 4.0; },
@@ -501,8 +508,8 @@ double MarkdownPreviewHeights::table(const MarkdownBlock::Table& table, double w
     const auto rowHeight = [&](const std::vector<std::string>& cells) {
         double tallest = 1;
         for (const auto& cell : cells)
-            tallest = std::max(tallest, lineCount(cell.size(), m_cell, room));
-        return tallest * m_cell.height() + 12 + 1;
+            tallest = std::max(tallest, m_cell.lines(cell.size(), room));
+        return tallest * m_cell.lineHeight + 12 + 1;
     };
     double height = rowHeight(table.header) + 1;
     for (const auto& row : table.rows)

@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
-#include <QFontMetricsF>
+#include <QFont>
 #include <QSet>
 #include <QString>
 
@@ -49,15 +49,24 @@ public:
     double of(std::span<const std::vector<MarkdownBlock>> groups, double width) const;
 
 private:
+    // What the guess needs of a font, read once: Qt measures afresh at every call.
+    struct Font {
+        explicit Font(const QFont& font);
+        // The lines `characters` fill at `room`.
+        double lines(std::size_t characters, double room) const;
+        double characterWidth;
+        double lineHeight;
+    };
+
     double block(const MarkdownBlock& block, double width) const;
     double text(std::size_t characters, double room, double extraPerLine = 0) const;
     double table(const MarkdownBlock::Table& table, double width) const;
 
     double m_baseSize;
-    std::array<QFontMetricsF, 3> m_headings;
-    QFontMetricsF m_body;
-    QFontMetricsF m_cell;
-    QFontMetricsF m_code;
+    std::array<Font, 3> m_headings;
+    Font m_body;
+    Font m_cell;
+    Font m_code;
 };
 
 namespace MarkdownPreviewDocument {

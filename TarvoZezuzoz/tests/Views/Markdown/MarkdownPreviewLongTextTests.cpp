@@ -65,7 +65,7 @@ protected:
     }
 
     // The block under a point of the viewport, with its text, and where its top lies in the viewport.
-    std::pair<QString, int> blockAt(QPoint point) const
+    std::pair<std::string, int> blockAt(QPoint point) const
     {
         for (auto* view : shown().textViews()) {
             const QPoint inView = view->viewport()->mapFrom(&viewport(), point);
@@ -73,7 +73,7 @@ protected:
                 continue;
             const QTextBlock block = view->cursorForPosition(inView).block();
             const QRectF area = view->document()->documentLayout()->blockBoundingRect(block);
-            return {block.text(), view->viewport()->mapTo(&viewport(), area.topLeft().toPoint()).y()};
+            return {block.text().toStdString(), view->viewport()->mapTo(&viewport(), area.topLeft().toPoint()).y()};
         }
         return {};
     }
@@ -120,7 +120,7 @@ TEST_F(MarkdownLongTextTest, LaterLayoutAboveKeepsWhatIsSeenInPlace)
     shownInScrollArea(longText(120));
     scrollBar().setValue(scrollBar().maximum() / 2);
     const QPoint probe(40, 60);
-    ASSERT_TRUE(waitUntil([&] { return !blockAt(probe).first.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !blockAt(probe).first.empty(); }));
     const auto before = blockAt(probe);
     const int valueBefore = scrollBar().value();
     ASSERT_TRUE(waitUntil([&] { return shown().isComplete(); }));
@@ -174,7 +174,7 @@ TEST_F(MarkdownLongTextTest, ANewTaskListKeepsTheHeightsOfTheSameText)
     scrollBar().setValue(scrollBar().maximum() / 2);
     const QPoint probe(40, 60);
     const auto before = blockAt(probe);
-    ASSERT_FALSE(before.first.isEmpty());
+    ASSERT_FALSE(before.first.empty());
     bool rebuilt = false;
     QObject::connect(&preview, &MarkdownPreview::rebuilt, &preview, [&rebuilt] { rebuilt = true; });
     state().setTasks({taskWithId("WEB-12"), taskWithId("API-3"), taskWithId("OPS-9")});

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
@@ -278,10 +279,26 @@ void MarkdownPreview::rebuild()
         pending.groups.push_back(std::move(group));
     }
     addTextStretch(pending);
+    orderTabStops();
     m_completionDue = !m_unwritten.empty();
     writeIn(nearArea());
     emit rebuilt();
     finishWriting();
+}
+
+// The text views are made after the widgets around the preview; Tab reaches them where the
+// preview stands, in the order they show: after the last focusable widget before the preview.
+void MarkdownPreview::orderTabStops()
+{
+    QWidget* previous = previousInFocusChain();
+    while (previous != this && (previous->focusPolicy() == Qt::NoFocus || isAncestorOf(previous)))
+        previous = previous->previousInFocusChain();
+    if (previous == this)
+        return;
+    for (auto* view : textViews()) {
+        QWidget::setTabOrder(previous, view);
+        previous = view;
+    }
 }
 
 void MarkdownPreview::addEmptyText()
@@ -301,6 +318,9 @@ void MarkdownPreview::addTextStretch(Stretch& pending)
     auto* view = new MarkdownPreviewText(this);
     view->setObjectName(QStringLiteral("markdown.text"));
     connect(view, &MarkdownPreviewText::linkActivated, this, [this](const QString& link) { open(link); });
+    // After the scroll area has brought the focused view itself into sight.
+    connect(view, &MarkdownPreviewText::linkFocused, this,
+        [this, view](const QRect& area) { scrollToShow(*view, area); }, Qt::QueuedConnection);
     const std::size_t index = m_stretchesMade++;
     view->setExpectedHeight(index < m_keptHeights.size() ? m_keptHeights[index]
                                                          : int(std::ceil(m_heights->of(pending.groups, width()))));
@@ -353,6 +373,16 @@ void MarkdownPreview::resizeEvent(QResizeEvent* event)
     for (auto& stretch : m_unwritten)
         stretch.view->setExpectedHeight(int(std::ceil(m_heights->of(stretch.groups, width()))));
     QMetaObject::invokeMethod(this, &MarkdownPreview::writeNear, Qt::QueuedConnection);
+}
+
+// A link reached with Tab comes into sight in the scroll area around the preview.
+void MarkdownPreview::scrollToShow(MarkdownPreviewText& view, const QRect& area)
+{
+    auto* scrollArea = qobject_cast<QScrollArea*>(m_scrollArea.data());
+    if (!scrollArea || !scrollArea->widget() || !scrollArea->widget()->isAncestorOf(&view))
+        return;
+    const QPoint centre = view.viewport()->mapTo(scrollArea->widget(), area.center());
+    scrollArea->ensureVisible(centre.x(), centre.y(), 50, area.height());
 }
 
 // The nearest scroll area around the preview: its scrolling brings stretches near.

@@ -98,10 +98,12 @@ private:
     void addTextStretch(Stretch& pending);
     void addBlockWidget(const MarkdownBlock& block);
     void placeBelowLast(QWidget* item, int height);
+    void orderTabStops();
     void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
     MarkdownPreviewStyle style() const;
 
     void followScrollArea();
+    void scrollToShow(MarkdownPreviewText& view, const QRect& area);
     QRect nearArea() const;
     void writeIn(const QRect& area);
     void writeNear();

@@ -4,6 +4,9 @@
 // links are real anchors, so a hover card can hit-test the document it shows. It is as tall as its
 // text at its width and scrolls sideways only when a code line or a table is wider than it. Until
 // its content is given it holds the room its text is expected to take, also while hidden.
+//
+// Links are reached from the keyboard too: Tab and Shift+Tab select the next or previous link of the
+// text, then leave for the next widget after the last one; Return activates the selected link.
 
 #include <TarvoZezuzoz/Components/Text/MarkdownPreviewDocument.h>
 
@@ -34,16 +37,26 @@ public:
     QSize minimumSizeHint() const override;
 
 signals:
-    // A link was clicked: its address exactly as written in the document.
+    // A link was clicked, or activated from the keyboard: its address exactly as written.
     void linkActivated(const QString& link);
+    // Tab selected a link; where it lies in the view.
+    void linkFocused(const QRect& area);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The link after `from` (or before it), as a selection over its whole text; null when none.
+    QTextCursor linkFrom(int from, bool next) const;
+    bool selectLinkFrom(int from, bool next);
+    // The address of the link the selection covers exactly, or an empty string.
+    QString selectedLink() const;
     void fitHeight();
     void paintDecorations(QPainter& painter) const;
     void paintCodeLabel(QPainter& painter, const QRectF& frame, const QString& label) const;

@@ -5,6 +5,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace markdowntest {
 namespace {
@@ -28,24 +29,33 @@ QString longText(int sections)
 // A long preview in a scroll area of a window's size, shown, as the editor's Preview tab has it.
 class MarkdownLongTextTest : public MarkdownFixture {
 protected:
-    MarkdownPreview& shownInScrollArea(const QString& source)
+    // Padded, the preview sits in a widget of its own inside the scroll area, as in the editor.
+    MarkdownPreview& shownInScrollArea(const QString& source, bool padded = false)
     {
         m_area = std::make_unique<QScrollArea>();
         m_area->setWidgetResizable(true);
         m_area->setFrameShape(QFrame::NoFrame);
         m_area->setPalette(Theme::palette(Scheme::light));
-        auto* preview = new MarkdownPreview(&state());
-        m_area->setWidget(preview);
+        m_shown = new MarkdownPreview(&state());
+        if (padded) {
+            auto* padding = new QWidget;
+            auto* column = new QVBoxLayout(padding);
+            column->setContentsMargins(12, 12, 12, 12);
+            column->addWidget(m_shown);
+            m_area->setWidget(padding);
+        } else {
+            m_area->setWidget(m_shown);
+        }
         m_area->resize(520, 400);
         m_area->show();
-        preview->setSource(source);
+        m_shown->setSource(source);
         QCoreApplication::sendPostedEvents();
-        return *preview;
+        return *m_shown;
     }
 
     QScrollBar& scrollBar() const { return *m_area->verticalScrollBar(); }
     QWidget& viewport() const { return *m_area->viewport(); }
-    MarkdownPreview& shown() const { return *qobject_cast<MarkdownPreview*>(m_area->widget()); }
+    MarkdownPreview& shown() const { return *m_shown; }
 
     // The text view whose document holds `text`, written or not yet.
     MarkdownPreviewText* viewHolding(const QString& text) const
@@ -79,6 +89,7 @@ protected:
     }
 
     std::unique_ptr<QScrollArea> m_area;
+    MarkdownPreview* m_shown = nullptr;
 };
 
 TEST_F(MarkdownLongTextTest, WritesWhatIsSeenAtOnceAndTheRestWhileIdle)
@@ -114,21 +125,30 @@ TEST_F(MarkdownLongTextTest, ScrolledToItsEndShowsItsLastBlock)
 }
 
 // The stretches above the one looked at are laid out after it and turn out taller or shorter than
-// guessed; the scroll position follows, so the same line stays at the same place.
+// guessed; the scroll position follows, so the same line stays at the same place, also at the very
+// end and with the preview nested in the scroll area.
 TEST_F(MarkdownLongTextTest, LaterLayoutAboveKeepsWhatIsSeenInPlace)
 {
-    shownInScrollArea(longText(120));
-    scrollBar().setValue(scrollBar().maximum() / 2);
-    const QPoint probe(40, 60);
-    ASSERT_TRUE(waitUntil([&] { return !blockAt(probe).first.empty(); }));
-    const auto before = blockAt(probe);
-    const int valueBefore = scrollBar().value();
-    ASSERT_TRUE(waitUntil([&] { return shown().isComplete(); }));
-    QCoreApplication::sendPostedEvents();
-    EXPECT_NE(scrollBar().value(), valueBefore) << "the heights above were guessed, then corrected";
-    const auto after = blockAt(probe);
-    EXPECT_EQ(after.first, before.first);
-    EXPECT_EQ(after.second, before.second);
+    struct Row {
+        const char* name;
+        bool padded;
+        double scrolled;
+    };
+    for (const Row& row : {Row{"middle", false, 0.5}, Row{"end", false, 1.0}, Row{"padded middle", true, 0.5},
+             Row{"padded end", true, 1.0}}) {
+        shownInScrollArea(longText(120), row.padded);
+        scrollBar().setValue(int(scrollBar().maximum() * row.scrolled));
+        const QPoint probe(40, 60);
+        ASSERT_TRUE(waitUntil([&] { return !blockAt(probe).first.empty(); })) << row.name;
+        const auto before = blockAt(probe);
+        const int valueBefore = scrollBar().value();
+        ASSERT_TRUE(waitUntil([&] { return shown().isComplete(); })) << row.name;
+        QCoreApplication::sendPostedEvents();
+        EXPECT_NE(scrollBar().value(), valueBefore) << row.name << ": the heights above were guessed, then corrected";
+        const auto after = blockAt(probe);
+        EXPECT_EQ(after.first, before.first) << row.name;
+        EXPECT_EQ(after.second, before.second) << row.name;
+    }
 }
 
 TEST_F(MarkdownLongTextTest, LinksAndTaskCardsWorkInAStretchWrittenLate)

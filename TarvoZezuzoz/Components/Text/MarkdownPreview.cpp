@@ -70,6 +70,7 @@ MarkdownPreview::MarkdownPreview(AppState* state, QWidget* parent)
     m_sliceTimer->setSingleShot(true);
     m_sliceTimer->setInterval(0);
     connect(m_sliceTimer, &QTimer::timeout, this, &MarkdownPreview::writeSlice);
+    installEventFilter(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(spacingBetweenGroups);
     m_layout->setAlignment(Qt::AlignTop);
@@ -229,6 +230,7 @@ void MarkdownPreview::clearItems()
 {
     m_sliceTimer->stop();
     m_unwritten.clear();
+    m_written.clear();
     m_completionDue = false;
     m_nextTop = 0;
     m_stretchesMade = 0;
@@ -364,15 +366,40 @@ void MarkdownPreview::showEvent(QShowEvent* event)
     QMetaObject::invokeMethod(this, &MarkdownPreview::writeNear, Qt::QueuedConnection);
 }
 
-// A new width changes how many lines the text not yet laid out fills.
-void MarkdownPreview::resizeEvent(QResizeEvent* event)
+// Seen before the layout hands the new size on to the text views.
+bool MarkdownPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    if (event->oldSize().width() == width() || m_unwritten.empty())
+    if (watched == this && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->oldSize().width() != resize->size().width())
+            widthChanging(resize->size().width());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// A new width changes how many lines every stretch fills. Only the stretches near what is seen are
+// laid out again at once; the others are put aside with a new guess and come back in idle slices.
+void MarkdownPreview::widthChanging(int width)
+{
+    if (!m_heights)
         return;
+    const QRect area = nearArea();
+    for (auto stretch = m_written.begin(); stretch != m_written.end();) {
+        const QRect place = stretch->view->geometry();
+        if (place.bottom() >= area.top() && place.top() <= area.bottom()) {
+            ++stretch;
+            continue;
+        }
+        stretch->view->putAside(stretch->view->height());
+        m_unwritten.push_back(std::move(*stretch));
+        stretch = m_written.erase(stretch);
+    }
     for (auto& stretch : m_unwritten)
-        stretch.view->setExpectedHeight(int(std::ceil(m_heights->of(stretch.groups, width()))));
-    QMetaObject::invokeMethod(this, &MarkdownPreview::writeNear, Qt::QueuedConnection);
+        stretch.view->setExpectedHeight(int(std::ceil(m_heights->of(stretch.groups, width))));
+    if (!m_unwritten.empty()) {
+        m_completionDue = true;
+        QMetaObject::invokeMethod(this, &MarkdownPreview::writeNear, Qt::QueuedConnection);
+    }
 }
 
 // A link reached with Tab comes into sight in the scroll area around the preview.
@@ -450,13 +477,18 @@ void MarkdownPreview::writeSlice()
 
 std::vector<MarkdownPreview::Stretch>::iterator MarkdownPreview::write(std::vector<Stretch>::iterator stretch)
 {
-    auto document = std::make_unique<QTextDocument>();
-    MarkdownPreviewDocument::prepare(*document, m_builtStyle);
-    auto decorations = MarkdownPreviewDocument::write(*document, stretch->groups, m_builtStyle);
-    // Shown first: the view takes its pending size while still empty, and the document is laid out
-    // once, at that size.
-    stretch->view->show();
-    stretch->view->setContent(std::move(document), std::move(decorations), m_builtStyle.scheme);
+    if (stretch->view->isAside()) {
+        stretch->view->bringBack();
+    } else {
+        auto document = std::make_unique<QTextDocument>();
+        MarkdownPreviewDocument::prepare(*document, m_builtStyle);
+        auto decorations = MarkdownPreviewDocument::write(*document, stretch->groups, m_builtStyle);
+        // Shown first: the view takes its pending size while still empty, and the document is laid
+        // out once, at that size.
+        stretch->view->show();
+        stretch->view->setContent(std::move(document), std::move(decorations), m_builtStyle.scheme);
+    }
+    m_written.push_back(std::move(*stretch));
     return m_unwritten.erase(stretch);
 }
 

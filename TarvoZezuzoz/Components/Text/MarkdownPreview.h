@@ -69,7 +69,7 @@ public:
     std::vector<MarkdownPreviewText*> textViews() const;
     // The widgets of the groups in order: text stretches, pictures and file chips, or the empty text.
     QList<QWidget*> items() const;
-    // Whether every text view holds its written text.
+    // Whether every text view holds its written text, laid out at the preview's width.
     bool isComplete() const { return m_unwritten.empty(); }
 
 signals:
@@ -81,7 +81,7 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A text view and the groups it shows once written.
@@ -109,6 +109,7 @@ private:
     void writeNear();
     void writeSlice();
     std::vector<Stretch>::iterator write(std::vector<Stretch>::iterator stretch);
+    void widthChanging(int width);
     void finishWriting();
     void keepingViewStill(const std::function<void()>& change);
 
@@ -125,7 +126,9 @@ private:
     std::optional<MarkdownPreviewHeights> m_heights;
     QString m_builtSource;
     std::vector<int> m_keptHeights;
+    // Waiting to be written, or written and put aside until they are laid out at a new width.
     std::vector<Stretch> m_unwritten;
+    std::vector<Stretch> m_written;
     QTimer* m_sliceTimer = nullptr;
     QPointer<QAbstractScrollArea> m_scrollArea;
     QMetaObject::Connection m_scrolled;

@@ -52,8 +52,22 @@ void MarkdownPreviewText::setContent(std::unique_ptr<QTextDocument> document,
 
 void MarkdownPreviewText::setExpectedHeight(int height)
 {
-    if (!m_document)
+    if (!m_document || m_aside)
         setFixedHeight(height);
+}
+
+void MarkdownPreviewText::putAside(int expectedHeight)
+{
+    m_aside = true;
+    hide();
+    setFixedHeight(expectedHeight);
+}
+
+void MarkdownPreviewText::bringBack()
+{
+    m_aside = false;
+    show();
+    fitHeight();
 }
 
 void MarkdownPreviewText::showEvent(QShowEvent* event)
@@ -62,10 +76,10 @@ void MarkdownPreviewText::showEvent(QShowEvent* event)
     fitHeight();
 }
 
-// A view without content keeps the room it was given.
+// A view without content, or put aside, keeps the room it was given.
 void MarkdownPreviewText::fitHeight()
 {
-    if (!m_document)
+    if (!m_document || m_aside)
         return;
     const bool wider = document()->size().width() > viewport()->width();
     const int scrollBar = wider ? horizontalScrollBar()->sizeHint().height() : 0;

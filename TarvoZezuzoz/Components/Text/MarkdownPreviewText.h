@@ -25,8 +25,13 @@ public:
     void setContent(std::unique_ptr<QTextDocument> document, std::vector<MarkdownPreviewDecoration> decorations,
         Scheme scheme);
     bool hasContent() const { return m_document != nullptr; }
-    // The room held while there is no content yet.
+    // The room held while there is no content yet, or while the view is put aside.
     void setExpectedHeight(int height);
+    // Put aside, hidden and holding a room, so that a new width does not lay its text out now.
+    void putAside(int expectedHeight);
+    // Shown again and laid out at its width.
+    void bringBack();
+    bool isAside() const { return m_aside; }
     // The link under a point of the widget, or an empty string.
     QString linkAt(const QPoint& point) const;
     const std::vector<MarkdownPreviewDecoration>& decorations() const { return m_decorations; }
@@ -65,4 +70,5 @@ private:
     std::vector<MarkdownPreviewDecoration> m_decorations;
     Scheme m_scheme = Scheme::light;
     QString m_pressedLink;
+    bool m_aside = false;
 };

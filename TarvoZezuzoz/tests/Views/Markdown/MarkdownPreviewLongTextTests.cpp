@@ -151,6 +151,26 @@ TEST_F(MarkdownLongTextTest, LaterLayoutAboveKeepsWhatIsSeenInPlace)
     }
 }
 
+// A new width lays out again at once only what is near; the rest follows in idle slices, at the new
+// width too.
+TEST_F(MarkdownLongTextTest, ANewWidthLaysOutOnlyWhatIsNearAtOnce)
+{
+    MarkdownPreview& preview = shownInScrollArea(longText(240));
+    ASSERT_TRUE(waitUntil([&] { return preview.isComplete(); }));
+    const int wide = preview.width();
+    m_area->resize(400, 400);
+    ASSERT_TRUE(waitUntil([&] { return preview.width() < wide; }));
+    EXPECT_FALSE(preview.isComplete());
+    EXPECT_TRUE(preview.textViews().front()->isVisible());
+    EXPECT_FALSE(preview.textViews().back()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return preview.isComplete(); }));
+    for (auto* view : preview.textViews()) {
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(view->document()->textWidth(), view->viewport()->width());
+        EXPECT_EQ(view->height(), int(std::ceil(view->document()->size().height())));
+    }
+}
+
 TEST_F(MarkdownLongTextTest, LinksAndTaskCardsWorkInAStretchWrittenLate)
 {
     MarkdownPreview& preview = shownInScrollArea(longText(120));

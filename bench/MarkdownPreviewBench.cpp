@@ -1,15 +1,18 @@
 // What a long Markdown text costs to show: a generated 1 MB text of headings, paragraphs with
-// inline markup, task ids and mentions, lists, tables and code blocks, parsed into blocks and laid
-// out in the preview's documents at 800 pixels, against cmark-gfm rendering the same text to HTML
-// with its table extension in the same run. The preview reports its time over cmark-gfm's as
-// preview_vs_cmark (3 or less is the aim), its own milliseconds (under 100 is the aim) and of those
-// the part spent writing the documents before Qt lays them out (write_ms).
+// inline markup, task ids and mentions, lists, tables and code blocks, shown in the preview inside an
+// 800 by 1000 pixel scroll area, against cmark-gfm rendering the same text to HTML with its table
+// extension in the same run. Two times count for the preview: until its first screen is painted
+// (blocks parsed, the stretches near the top written and laid out, the viewport drawn), and until
+// every stretch is written and laid out by the idle slices that follow. Each reports its time over
+// cmark-gfm's (first_screen_vs_cmark, complete_vs_cmark: 3 or less is the aim) and its milliseconds
+// (under 100 is the aim for the first screen).
 
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreviewText.h>
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QPixmap>
+#include <QScrollArea>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
@@ -23,7 +26,8 @@
 namespace {
 
 constexpr std::size_t textSize = 1024 * 1024;
-constexpr int layoutWidth = 800;
+constexpr int viewportWidth = 800;
+constexpr int viewportHeight = 1000;
 
 double threadSeconds()
 {
@@ -86,37 +90,106 @@ void cmarkHtml(benchmark::State& state)
 }
 BENCHMARK(cmarkHtml)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// The preview's own path: blocks parsed, documents written, each laid out at the width.
-void previewLayout(benchmark::State& state)
+// The preview as a person meets it: in a scroll area of the viewport's size, shown.
+class ShownPreview {
+public:
+    ShownPreview()
+    {
+        m_area.setFrameShape(QFrame::NoFrame);
+        m_area.setWidgetResizable(true);
+        m_area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_area.setWidget(m_preview);
+        m_area.resize(viewportWidth, viewportHeight);
+        m_area.show();
+        QCoreApplication::processEvents();
+    }
+
+    // The text set, laid out as far as it is seen and the viewport painted.
+    void showFirstScreen(const QString& text)
+    {
+        m_preview->setSource(text);
+        // Each pass carries the new heights one level up: preview, scroll widget, scroll area.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::sendPostedEvents();
+        m_painted = m_area.viewport()->grab();
+        benchmark::DoNotOptimize(m_painted);
+    }
+
+    // The idle slices run until every stretch is written and laid out.
+    void completeLayout()
+    {
+        while (!m_preview->isComplete())
+            QCoreApplication::processEvents();
+        double height = 0;
+        for (auto* view : m_preview->textViews())
+            height += view->document()->size().height();
+        benchmark::DoNotOptimize(height);
+    }
+
+    // Text views in the viewport that were painted before their text was there.
+    int blankOnScreen() const
+    {
+        const QRect seen(m_preview->mapFrom(m_area.viewport(), QPoint(0, 0)), m_area.viewport()->size());
+        int blank = 0;
+        for (auto* view : m_preview->textViews())
+            if (!view->hasContent() && view->geometry().intersects(seen))
+                ++blank;
+        return blank;
+    }
+
+    std::size_t textViews() const { return m_preview->textViews().size(); }
+
+private:
+    QScrollArea m_area;
+    MarkdownPreview* m_preview = new MarkdownPreview;
+    QPixmap m_painted;
+};
+
+void reportAgainstCmark(benchmark::State& state, double seconds, const char* ratio)
+{
+    state.counters["ms"] = seconds * 1e3;
+    if (cmarkSeconds > 0)
+        state.counters[ratio] = seconds / cmarkSeconds;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * generatedText().size()));
+}
+
+// Until the first screen is painted.
+void previewFirstScreen(benchmark::State& state)
 {
     const QString text = QString::fromStdString(generatedText());
     double total = 0;
-    double writing = 0;
     for (auto _ : state) {
-        MarkdownPreview preview;
+        ShownPreview shown;
         const double start = threadSeconds();
-        preview.setSource(text);
-        writing += threadSeconds() - start;
-        double height = 0;
-        for (auto* view : preview.textViews()) {
-            view->document()->setTextWidth(layoutWidth);
-            height += view->document()->documentLayout()->documentSize().height();
-        }
-        benchmark::DoNotOptimize(height);
+        shown.showFirstScreen(text);
         const double spent = threadSeconds() - start;
         total += spent;
         state.SetIterationTime(spent);
-        state.counters["text_views"] = static_cast<double>(preview.textViews().size());
+        state.counters["blank_on_screen"] = shown.blankOnScreen();
+        state.counters["text_views"] = static_cast<double>(shown.textViews());
     }
-    const double seconds = total / static_cast<double>(state.iterations());
-    state.counters["ms"] = seconds * 1e3;
-    // Blocks parsed, styled and written into the documents; the rest is Qt laying them out.
-    state.counters["write_ms"] = writing / static_cast<double>(state.iterations()) * 1e3;
-    if (cmarkSeconds > 0)
-        state.counters["preview_vs_cmark"] = seconds / cmarkSeconds;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * generatedText().size()));
+    reportAgainstCmark(state, total / static_cast<double>(state.iterations()), "first_screen_vs_cmark");
 }
-BENCHMARK(previewLayout)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(previewFirstScreen)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Until every part is laid out, the first screen included.
+void previewComplete(benchmark::State& state)
+{
+    const QString text = QString::fromStdString(generatedText());
+    double total = 0;
+    for (auto _ : state) {
+        ShownPreview shown;
+        const double start = threadSeconds();
+        shown.showFirstScreen(text);
+        shown.completeLayout();
+        const double spent = threadSeconds() - start;
+        total += spent;
+        state.SetIterationTime(spent);
+    }
+    reportAgainstCmark(state, total / static_cast<double>(state.iterations()), "complete_vs_cmark");
+}
+BENCHMARK(previewComplete)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -253,6 +253,9 @@ std::vector<MarkdownBlock> MarkdownBlock::parse(std::string_view text)
 
 std::optional<std::vector<std::string>> MarkdownBlock::tableCells(std::string_view line)
 {
+    // Most lines of a text are no table rows: without a pipe there is nothing to split.
+    if (line.find('|') == std::string_view::npos)
+        return std::nullopt;
     const bool endsWithPipe = !line.empty() && line.back() == '|' && !(line.size() >= 2 && line[line.size() - 2] == '\\');
     bool piped = startsWith(line, "|") || endsWithPipe;
     std::string_view body = line;

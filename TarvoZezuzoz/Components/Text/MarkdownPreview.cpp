@@ -9,12 +9,21 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,6 +31,11 @@ constexpr int spacingBetweenGroups = 10;
 // Qt's text layout slows down with the square of the tables (frames) in one document, so a long
 // text with many tables goes into several documents of a few tables each.
 constexpr int tablesPerDocument = 16;
+// A stretch holds about this many characters of text: small enough to be written and laid out
+// without a pause a person notices, large enough that a long text makes few widgets.
+constexpr std::size_t charactersPerStretch = 6000;
+// What one idle slice writes and lays out before it lets the event loop go on.
+constexpr std::size_t charactersPerSlice = 6000;
 
 bool isListItem(const MarkdownBlock& block)
 {
@@ -33,15 +47,38 @@ bool isWidgetBlock(const MarkdownBlock& block)
     return block.get<MarkdownBlock::Image>() || block.get<MarkdownBlock::File>();
 }
 
+std::size_t groupTextSize(const std::vector<MarkdownBlock>& group)
+{
+    std::size_t size = 0;
+    for (const auto& block : group)
+        size += MarkdownPreviewDocument::textSize(block);
+    return size;
+}
+
+// How far a stretch lies from a line across the preview; none when it crosses it.
+int distanceToLine(const QRect& area, int y)
+{
+    return area.top() > y ? area.top() - y : area.bottom() < y ? y - area.bottom() : 0;
+}
+
 } // namespace
 
 MarkdownPreview::MarkdownPreview(AppState* state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_layout(new QVBoxLayout(this))
+    : QWidget(parent), m_state(state), m_sliceTimer(new QTimer(this)), m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("markdown.preview"));
+    m_sliceTimer->setSingleShot(true);
+    m_sliceTimer->setInterval(0);
+    connect(m_sliceTimer, &QTimer::timeout, this, &MarkdownPreview::writeSlice);
+    installEventFilter(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(spacingBetweenGroups);
     m_layout->setAlignment(Qt::AlignTop);
+    // Never shorter than its items: the preview grows with the first layout pass, so stretches are
+    // never squeezed on top of each other while the scroll area around it catches up.
+    m_layout->setSizeConstraint(QLayout::SetMinimumSize);
+    // Growing as stretches are laid out repaints only what the growth uncovers.
+    setAttribute(Qt::WA_StaticContents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (m_state) {
         connect(m_state, &AppState::tasksChanged, this, &MarkdownPreview::scheduleRebuild);
@@ -191,6 +228,12 @@ void MarkdownPreview::scheduleRebuild()
 
 void MarkdownPreview::clearItems()
 {
+    m_sliceTimer->stop();
+    m_unwritten.clear();
+    m_written.clear();
+    m_completionDue = false;
+    m_nextTop = 0;
+    m_stretchesMade = 0;
     while (auto* item = m_layout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -199,7 +242,15 @@ void MarkdownPreview::clearItems()
 
 void MarkdownPreview::rebuild()
 {
+    // The same text makes the same stretches: they keep the heights they have at the current width,
+    // so new task links or a new scheme leave what is seen where it is.
+    m_keptHeights.clear();
+    if (m_source == m_builtSource)
+        for (auto* view : textViews())
+            m_keptHeights.push_back(view->height());
+    m_builtSource = m_source;
     clearItems();
+    followScrollArea();
     m_known = knownTasks();
     const auto blocks = MarkdownBlock::parse(m_source.toStdString());
     if (blocks.empty()) {
@@ -207,25 +258,49 @@ void MarkdownPreview::rebuild()
         emit rebuilt();
         return;
     }
-    const auto current = style();
-    m_builtScheme = current.scheme;
-    std::vector<std::vector<MarkdownBlock>> pending;
+    m_builtStyle = style();
+    m_builtScheme = m_builtStyle.scheme;
+    m_heights.emplace(m_builtStyle);
+    Stretch pending;
     int pendingTables = 0;
     for (auto& group : grouped(blocks)) {
         if (isWidgetBlock(group.front())) {
-            addTextStretch(pending, current);
+            addTextStretch(pending);
             pendingTables = 0;
             addBlockWidget(group.front());
             continue;
         }
-        if (group.front().get<MarkdownBlock::Table>() && ++pendingTables > tablesPerDocument) {
-            addTextStretch(pending, current);
-            pendingTables = 1;
+        const bool table = group.front().get<MarkdownBlock::Table>() != nullptr;
+        const std::size_t size = groupTextSize(group);
+        if ((table && pendingTables == tablesPerDocument) || (pending.size > 0 && pending.size + size > charactersPerStretch)) {
+            addTextStretch(pending);
+            pendingTables = 0;
         }
-        pending.push_back(std::move(group));
+        pendingTables += table ? 1 : 0;
+        pending.size += size;
+        pending.groups.push_back(std::move(group));
     }
-    addTextStretch(pending, current);
+    addTextStretch(pending);
+    orderTabStops();
+    m_completionDue = !m_unwritten.empty();
+    writeIn(nearArea());
     emit rebuilt();
+    finishWriting();
+}
+
+// The text views are made after the widgets around the preview; Tab reaches them where the
+// preview stands, in the order they show: after the last focusable widget before the preview.
+void MarkdownPreview::orderTabStops()
+{
+    QWidget* previous = previousInFocusChain();
+    while (previous != this && (previous->focusPolicy() == Qt::NoFocus || isAncestorOf(previous)))
+        previous = previous->previousInFocusChain();
+    if (previous == this)
+        return;
+    for (auto* view : textViews()) {
+        QWidget::setTabOrder(previous, view);
+        previous = view;
+    }
 }
 
 void MarkdownPreview::addEmptyText()
@@ -237,30 +312,222 @@ void MarkdownPreview::addEmptyText()
 
 // One view for a whole run of text blocks, code and tables included: a long text makes a handful of
 // widgets, not one per block. A code line or table wider than the view scrolls the run sideways.
-void MarkdownPreview::addTextStretch(std::vector<std::vector<MarkdownBlock>>& pending, const MarkdownPreviewStyle& style)
+// The view starts empty, as tall as its text is expected to be.
+void MarkdownPreview::addTextStretch(Stretch& pending)
 {
-    if (pending.empty())
+    if (pending.groups.empty())
         return;
-    auto document = std::make_unique<QTextDocument>();
-    MarkdownPreviewDocument::prepare(*document, style);
-    auto decorations = MarkdownPreviewDocument::write(*document, pending, style);
     auto* view = new MarkdownPreviewText(this);
     view->setObjectName(QStringLiteral("markdown.text"));
-    view->setContent(std::move(document), std::move(decorations), style.scheme);
     connect(view, &MarkdownPreviewText::linkActivated, this, [this](const QString& link) { open(link); });
+    // After the scroll area has brought the focused view itself into sight.
+    connect(view, &MarkdownPreviewText::linkFocused, this,
+        [this, view](const QRect& area) { scrollToShow(*view, area); }, Qt::QueuedConnection);
+    const std::size_t index = m_stretchesMade++;
+    view->setExpectedHeight(index < m_keptHeights.size() ? m_keptHeights[index]
+                                                         : int(std::ceil(m_heights->of(pending.groups, width()))));
+    // Hidden until written: it holds its room in the layout and costs nothing to show.
+    view->hide();
     m_layout->addWidget(view);
-    pending.clear();
+    placeBelowLast(view, view->height());
+    pending.view = view;
+    m_unwritten.push_back(std::move(pending));
+    pending = Stretch{};
 }
 
 void MarkdownPreview::addBlockWidget(const MarkdownBlock& block)
 {
     ZezuzozClient* client = m_state ? m_state->client() : nullptr;
+    QWidget* item = nullptr;
     if (const auto* image = block.get<MarkdownBlock::Image>()) {
-        auto* view = new LinkedImage(QString::fromStdString(image->alt), QString::fromStdString(image->path),
+        item = new LinkedImage(QString::fromStdString(image->alt), QString::fromStdString(image->path),
             m_thumbnails, client, this);
-        m_layout->addWidget(view, 0, Qt::AlignLeft);
     } else if (const auto* file = block.get<MarkdownBlock::File>()) {
-        auto* chip = new AttachmentChip(QString::fromStdString(file->name), QString::fromStdString(file->path), client, this);
-        m_layout->addWidget(chip, 0, Qt::AlignLeft);
+        item = new AttachmentChip(QString::fromStdString(file->name), QString::fromStdString(file->path), client, this);
     }
+    if (!item)
+        return;
+    m_layout->addWidget(item, 0, Qt::AlignLeft);
+    placeBelowLast(item, item->sizeHint().height());
+}
+
+// Where the layout is going to put the item, so that what lies near the visible part is known
+// before the layout has run.
+void MarkdownPreview::placeBelowLast(QWidget* item, int height)
+{
+    item->setGeometry(0, m_nextTop, width(), height);
+    m_nextTop += height + spacingBetweenGroups;
+}
+
+void MarkdownPreview::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    followScrollArea();
+    QMetaObject::invokeMethod(this, &MarkdownPreview::writeNear, Qt::QueuedConnection);
+}
+
+// Seen before the layout hands the new size on to the text views.
+bool MarkdownPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == this && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->oldSize().width() != resize->size().width())
+            widthChanging(resize->size().width());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// A new width changes how many lines every stretch fills. Only the stretches near what is seen are
+// laid out again at once; the others are put aside with a new guess and come back in idle slices.
+void MarkdownPreview::widthChanging(int width)
+{
+    if (!m_heights)
+        return;
+    const QRect area = nearArea();
+    for (auto stretch = m_written.begin(); stretch != m_written.end();) {
+        const QRect place = stretch->view->geometry();
+        if (place.bottom() >= area.top() && place.top() <= area.bottom()) {
+            ++stretch;
+            continue;
+        }
+        stretch->view->putAside(stretch->view->height());
+        m_unwritten.push_back(std::move(*stretch));
+        stretch = m_written.erase(stretch);
+    }
+    for (auto& stretch : m_unwritten)
+        stretch.view->setExpectedHeight(int(std::ceil(m_heights->of(stretch.groups, width))));
+    if (!m_unwritten.empty()) {
+        m_completionDue = true;
+        QMetaObject::invokeMethod(this, &MarkdownPreview::writeNear, Qt::QueuedConnection);
+    }
+}
+
+// A link reached with Tab comes into sight in the scroll area around the preview.
+void MarkdownPreview::scrollToShow(MarkdownPreviewText& view, const QRect& area)
+{
+    auto* scrollArea = qobject_cast<QScrollArea*>(m_scrollArea.data());
+    if (!scrollArea || !scrollArea->widget() || !scrollArea->widget()->isAncestorOf(&view))
+        return;
+    const QPoint centre = view.viewport()->mapTo(scrollArea->widget(), area.center());
+    scrollArea->ensureVisible(centre.x(), centre.y(), 50, area.height());
+}
+
+// The nearest scroll area around the preview: its scrolling brings stretches near.
+void MarkdownPreview::followScrollArea()
+{
+    QAbstractScrollArea* area = nullptr;
+    for (QWidget* above = parentWidget(); above && !area; above = above->parentWidget())
+        area = qobject_cast<QAbstractScrollArea*>(above);
+    if (area == m_scrollArea)
+        return;
+    disconnect(m_scrolled);
+    m_scrollArea = area;
+    if (area)
+        m_scrolled = connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &MarkdownPreview::writeNear);
+}
+
+// The part of the preview a person sees, in its own coordinates, with half a screen above and a
+// screen below; the top screen while nothing of it shows yet.
+QRect MarkdownPreview::nearArea() const
+{
+    QRect seen = isVisible() ? rect() : QRect();
+    for (const QWidget* above = parentWidget(); above && !seen.isEmpty(); above = above->parentWidget())
+        seen &= QRect(mapFrom(above, QPoint(0, 0)), above->size());
+    if (seen.height() <= 0)
+        seen = QRect(0, 0, width(), screen() ? screen()->geometry().height() : 1000);
+    return seen.adjusted(0, -seen.height() / 2, 0, seen.height());
+}
+
+void MarkdownPreview::writeIn(const QRect& area)
+{
+    for (auto stretch = m_unwritten.begin(); stretch != m_unwritten.end();) {
+        const QRect place = stretch->view->geometry();
+        stretch = place.bottom() >= area.top() && place.top() <= area.bottom() ? write(stretch) : std::next(stretch);
+    }
+}
+
+void MarkdownPreview::writeNear()
+{
+    if (m_writing || m_unwritten.empty())
+        return;
+    const QRect area = nearArea();
+    keepingViewStill([this, &area] { writeIn(area); });
+    finishWriting();
+}
+
+// The stretches nearest to what is seen first, up to the slice's size.
+void MarkdownPreview::writeSlice()
+{
+    if (m_writing || m_unwritten.empty() || !isVisible())
+        return;
+    const int middle = nearArea().center().y();
+    keepingViewStill([this, middle] {
+        std::size_t written = 0;
+        while (!m_unwritten.empty() && written < charactersPerSlice) {
+            const auto nearest = std::min_element(m_unwritten.begin(), m_unwritten.end(),
+                [middle](const Stretch& one, const Stretch& other) {
+                    return distanceToLine(one.view->geometry(), middle) < distanceToLine(other.view->geometry(), middle);
+                });
+            written += nearest->size;
+            write(nearest);
+        }
+    });
+    finishWriting();
+}
+
+std::vector<MarkdownPreview::Stretch>::iterator MarkdownPreview::write(std::vector<Stretch>::iterator stretch)
+{
+    if (stretch->view->isAside()) {
+        stretch->view->bringBack();
+    } else {
+        auto document = std::make_unique<QTextDocument>();
+        MarkdownPreviewDocument::prepare(*document, m_builtStyle);
+        auto decorations = MarkdownPreviewDocument::write(*document, stretch->groups, m_builtStyle);
+        // Shown first: the view takes its pending size while still empty, and the document is laid
+        // out once, at that size.
+        stretch->view->show();
+        stretch->view->setContent(std::move(document), std::move(decorations), m_builtStyle.scheme);
+    }
+    m_written.push_back(std::move(*stretch));
+    return m_unwritten.erase(stretch);
+}
+
+// The rest goes on in the next idle slice while the preview shows; hidden, it waits to be shown.
+void MarkdownPreview::finishWriting()
+{
+    if (!m_unwritten.empty()) {
+        if (isVisible())
+            m_sliceTimer->start();
+        return;
+    }
+    if (std::exchange(m_completionDue, false))
+        emit completed();
+}
+
+// The first item reaching into the visible part keeps its place on screen: the scroll position
+// follows whatever grew or shrank above it.
+void MarkdownPreview::keepingViewStill(const std::function<void()>& change)
+{
+    m_writing = true;
+    QWidget* viewport = m_scrollArea && isVisible() ? m_scrollArea->viewport() : nullptr;
+    QWidget* anchor = nullptr;
+    int before = 0;
+    if (viewport)
+        for (auto* item : items()) {
+            const int top = item->mapTo(viewport, QPoint(0, 0)).y();
+            if (top + item->height() > 0) {
+                anchor = item;
+                before = top;
+                break;
+            }
+        }
+    change();
+    if (anchor) {
+        // The new heights reach the scroll area through posted layout requests.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int moved = anchor->mapTo(viewport, QPoint(0, 0)).y() - before;
+        if (moved != 0)
+            m_scrollArea->verticalScrollBar()->setValue(m_scrollArea->verticalScrollBar()->value() + moved);
+    }
+    m_writing = false;
 }

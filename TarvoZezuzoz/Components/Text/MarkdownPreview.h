@@ -5,6 +5,12 @@
 // QTextDocument each (`textViews()`), so a hover card can read the laid-out text and its
 // "tarvo-task://" anchors; pictures and attached files are widgets of their own in between.
 //
+// A long text is cut into stretches of a bounded size. The stretches in and near the visible part
+// of the enclosing scroll area are written and laid out at once; the others hold a height guessed
+// from their line counts and are written in short slices while the event loop is idle, nearest
+// first, or at once when they scroll near. A stretch above the visible part that changes its
+// height moves the scroll position along, so what the person looks at stays where it is.
+//
 // The app state, when given, supplies the known tasks, the people to mention, the client for
 // attachments, the target of task links and the scripted demo's notices.
 
@@ -17,9 +23,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 class AppState;
+class QAbstractScrollArea;
+class QTimer;
 class MarkdownPreviewText;
 class QVBoxLayout;
 
@@ -59,30 +69,70 @@ public:
     std::vector<MarkdownPreviewText*> textViews() const;
     // The widgets of the groups in order: text stretches, pictures and file chips, or the empty text.
     QList<QWidget*> items() const;
+    // Whether every text view holds its written text, laid out at the preview's width.
+    bool isComplete() const { return m_unwritten.empty(); }
 
 signals:
     // Rebuilt from the source: the text views are new.
     void rebuilt();
+    // The last text view waiting for its text got it.
+    void completed();
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A text view and the groups it shows once written.
+    struct Stretch {
+        MarkdownPreviewText* view = nullptr;
+        std::vector<std::vector<MarkdownBlock>> groups;
+        std::size_t size = 0;
+    };
+
     void rebuild();
     void scheduleRebuild();
     void clearItems();
     void addEmptyText();
-    void addTextStretch(std::vector<std::vector<MarkdownBlock>>& pending, const MarkdownPreviewStyle& style);
+    void addTextStretch(Stretch& pending);
     void addBlockWidget(const MarkdownBlock& block);
+    void placeBelowLast(QWidget* item, int height);
+    void orderTabStops();
     void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
     MarkdownPreviewStyle style() const;
+
+    void followScrollArea();
+    void scrollToShow(MarkdownPreviewText& view, const QRect& area);
+    QRect nearArea() const;
+    void writeIn(const QRect& area);
+    void writeNear();
+    void writeSlice();
+    std::vector<Stretch>::iterator write(std::vector<Stretch>::iterator stretch);
+    void widthChanging(int width);
+    void finishWriting();
+    void keepingViewStill(const std::function<void()>& change);
 
     QPointer<AppState> m_state;
     QString m_source;
     double m_baseSize = 13;
     bool m_thumbnails = false;
     bool m_rebuildScheduled = false;
+    bool m_writing = false;
+    bool m_completionDue = false;
     Scheme m_builtScheme = Scheme::light;
     QSet<QString> m_known;
+    MarkdownPreviewStyle m_builtStyle;
+    std::optional<MarkdownPreviewHeights> m_heights;
+    QString m_builtSource;
+    std::vector<int> m_keptHeights;
+    // Waiting to be written, or written and put aside until they are laid out at a new width.
+    std::vector<Stretch> m_unwritten;
+    std::vector<Stretch> m_written;
+    QTimer* m_sliceTimer = nullptr;
+    QPointer<QAbstractScrollArea> m_scrollArea;
+    QMetaObject::Connection m_scrolled;
+    int m_nextTop = 0;
+    std::size_t m_stretchesMade = 0;
     QVBoxLayout* m_layout = nullptr;
 };

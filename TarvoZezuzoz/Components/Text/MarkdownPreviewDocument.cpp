@@ -6,12 +6,15 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 
@@ -34,6 +37,11 @@ Overloaded(Cases...) -> Overloaded<Cases...>;
 
 constexpr double markerGap = 8;
 
+double markerIndent(double baseSize)
+{
+    return baseSize * 1.6 + markerGap;
+}
+
 QColor withOpacity(QColor colour, double opacity)
 {
     colour.setAlphaF(float(colour.alphaF() * opacity));
@@ -50,11 +58,68 @@ double headingSize(double baseSize, std::int64_t level)
     return baseSize + (level <= 1 ? 9 : level == 2 ? 4 : 1.5);
 }
 
+QTextCharFormat textFormat(double size, QFont::Weight weight, const QColor& colour)
+{
+    QTextCharFormat format;
+    format.setFont(Theme::font(size, weight), QTextCharFormat::FontPropertiesAll);
+    format.setForeground(colour);
+    return format;
+}
+
+// The character formats of every kind of block, made once per document rather than once per block.
+struct BlockFormats {
+    explicit BlockFormats(const MarkdownPreviewStyle& style)
+    {
+        const double base = style.baseSize;
+        const QColor text = Theme::text.in(style.scheme);
+        const QColor muted = Theme::textMuted.in(style.scheme);
+        for (std::size_t level = 0; level < headings.size(); ++level)
+            headings[level] = textFormat(headingSize(base, std::int64_t(level + 1)), QFont::DemiBold, text);
+        body = textFormat(base, QFont::Normal, text);
+        paragraph = textFormat(base, QFont::Normal, withOpacity(text, 0.9));
+        quote = textFormat(base, QFont::Normal, muted);
+        rule = body;
+        rule.setProperty(QTextFormat::FontPixelSize, 3);
+        code = textFormat(base - 1.5, QFont::Normal, Theme::Syntax::plain.in(style.scheme));
+        code.setFontFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+        code.setFontFixedPitch(true);
+        headerCell = textFormat(base - 0.5, QFont::DemiBold, text);
+        bodyCell = textFormat(base - 0.5, QFont::Normal, withOpacity(text, 0.9));
+        mutedMarker = marker(muted);
+        accentMarker = marker(Theme::accent.in(style.scheme));
+    }
+
+    const QTextCharFormat& heading(std::int64_t level) const
+    {
+        return headings[std::size_t(std::clamp<std::int64_t>(level, 1, std::int64_t(headings.size())) - 1)];
+    }
+
+    std::array<QTextCharFormat, 3> headings;
+    QTextCharFormat body;
+    QTextCharFormat paragraph;
+    QTextCharFormat quote;
+    QTextCharFormat rule;
+    QTextCharFormat code;
+    QTextCharFormat headerCell;
+    QTextCharFormat bodyCell;
+    QTextCharFormat mutedMarker;
+    QTextCharFormat accentMarker;
+
+private:
+    QTextCharFormat marker(const QColor& colour) const
+    {
+        QTextCharFormat format = body;
+        format.setForeground(colour);
+        format.setFontFixedPitch(true);
+        return format;
+    }
+};
+
 class Writer {
 public:
     Writer(QTextDocument& document, const MarkdownPreviewStyle& style)
         : m_document(document), m_style(style), m_cursor(document.rootFrame()->lastCursorPosition()),
-          m_fresh(document.isEmpty())
+          m_formats(style), m_fresh(document.isEmpty())
     {
     }
 
@@ -67,6 +132,7 @@ public:
                 m_spaceAbove = m_first ? 0 : i == 0 ? groupSpacing : listItemSpacing;
                 write(group[i]);
             }
+        keepRoomAtTheEnds();
         m_cursor.endEditBlock();
         return std::move(m_decorations);
     }
@@ -80,7 +146,7 @@ private:
         std::visit(Overloaded{
                        [this](const MarkdownBlock::Heading& heading) { writeHeading(heading); },
                        [this](const MarkdownBlock::Task& task) { writeTask(task); },
-                       [this](const MarkdownBlock::Bullet& bullet) { writeListItem(bullet.text, QStringLiteral("\u2022"), Theme::textMuted.in(m_style.scheme)); },
+                       [this](const MarkdownBlock::Bullet& bullet) { writeListItem(bullet.text, QStringLiteral("\u2022"), m_formats.mutedMarker); },
                        [this](const MarkdownBlock::Numbered& numbered) { writeNumbered(numbered); },
                        [this](const MarkdownBlock::Quote& quote) { writeQuote(quote); },
                        [this](const MarkdownBlock::Code& code) { writeCode(code); },
@@ -94,15 +160,17 @@ private:
         m_first = false;
     }
 
-    QTextCharFormat textFormat(double size, QFont::Weight weight, const QColor& colour) const
+    // Qt drops the top margin of a document's first block and the bottom margin of its last, so the
+    // room a code background needs there goes on the document's own frame.
+    void keepRoomAtTheEnds()
     {
-        QTextCharFormat format;
-        format.setFont(Theme::font(size, weight), QTextCharFormat::FontPropertiesAll);
-        format.setForeground(colour);
-        return format;
+        if (m_roomAbove == 0 && m_paddingBelowCode == 0)
+            return;
+        QTextFrameFormat frame = m_document.rootFrame()->frameFormat();
+        frame.setTopMargin(m_roomAbove);
+        frame.setBottomMargin(m_paddingBelowCode);
+        m_document.rootFrame()->setFrameFormat(frame);
     }
-
-    QTextCharFormat bodyFormat() const { return textFormat(m_style.baseSize, QFont::Normal, Theme::text.in(m_style.scheme)); }
 
     // Qt takes the larger of two neighbouring margins, not their sum, so the space above a block
     // adds the padding below a code block before it.
@@ -136,111 +204,94 @@ private:
 
     void writeHeading(const MarkdownBlock::Heading& heading)
     {
-        const auto format = textFormat(headingSize(m_style.baseSize, heading.level), QFont::DemiBold,
-            Theme::text.in(m_style.scheme));
+        const auto& format = m_formats.heading(heading.level);
         startBlock(blockFormat(heading.level <= 2 ? 6 : 2), format);
         writeInline(heading.text, format);
     }
 
     // A row of marker and text: the marker hangs in the indent and a tab stop at the text's edge
     // lines the first line up with the wrapped ones, 8 pixels after the widest marker.
-    void writeListItem(const std::string& text, const QString& marker, const QColor& markerColour)
+    void writeListItem(const std::string& text, const QString& marker, const QTextCharFormat& markerFormat)
     {
-        const auto body = bodyFormat();
         auto block = blockFormat();
-        const double indent = m_style.baseSize * 1.6 + markerGap;
+        const double indent = markerIndent(m_style.baseSize);
         block.setLeftMargin(indent);
         block.setTextIndent(-indent);
         block.setTabPositions({QTextOption::Tab(indent, QTextOption::LeftTab)});
-        startBlock(block, body);
-        auto markerFormat = body;
-        markerFormat.setForeground(markerColour);
-        markerFormat.setFontFixedPitch(true);
+        startBlock(block, m_formats.body);
         m_cursor.insertText(marker + u'\t', markerFormat);
-        writeInline(text, body);
+        writeInline(text, m_formats.body);
     }
 
     void writeTask(const MarkdownBlock::Task& task)
     {
-        const auto colour = task.checked ? Theme::accent.in(m_style.scheme) : Theme::textMuted.in(m_style.scheme);
-        writeListItem(task.text, task.checked ? QStringLiteral("\u2611") : QStringLiteral("\u2610"), colour);
+        writeListItem(task.text, task.checked ? QStringLiteral("\u2611") : QStringLiteral("\u2610"),
+            task.checked ? m_formats.accentMarker : m_formats.mutedMarker);
     }
 
     void writeNumbered(const MarkdownBlock::Numbered& numbered)
     {
         writeListItem(numbered.text, QString::asprintf("%lld.", static_cast<long long>(numbered.number)),
-            Theme::textMuted.in(m_style.scheme));
+            m_formats.mutedMarker);
     }
 
     void writeQuote(const MarkdownBlock::Quote& quote)
     {
         auto block = blockFormat();
         block.setLeftMargin(quoteIndent);
-        const auto format = textFormat(m_style.baseSize, QFont::Normal, Theme::textMuted.in(m_style.scheme));
-        startBlock(block, format);
+        startBlock(block, m_formats.quote);
         m_decorations.push_back({MarkdownPreviewDecoration::Kind::quoteBar, m_cursor.blockNumber(), m_cursor.blockNumber(), {}, 0});
-        writeInline(quote.text, format);
+        writeInline(quote.text, m_formats.quote);
     }
 
     void writeParagraph(const MarkdownBlock::Paragraph& paragraph)
     {
         auto block = blockFormat();
         block.setLineHeight(paragraphLineSpacing, QTextBlockFormat::LineDistanceHeight);
-        const auto format = textFormat(m_style.baseSize, QFont::Normal, withOpacity(Theme::text.in(m_style.scheme), 0.9));
-        startBlock(block, format);
-        writeInline(paragraph.text, format);
+        startBlock(block, m_formats.paragraph);
+        writeInline(paragraph.text, m_formats.paragraph);
     }
 
     // A thin empty block whose middle the view draws the hairline through.
     void writeRule()
     {
-        auto format = bodyFormat();
-        format.setProperty(QTextFormat::FontPixelSize, 3);
-        startBlock(blockFormat(), format);
+        startBlock(blockFormat(), m_formats.rule);
         m_decorations.push_back({MarkdownPreviewDecoration::Kind::rule, m_cursor.blockNumber(), m_cursor.blockNumber(), {}, 0});
     }
 
     // The code as written, one block a line that never wraps: no inline styling, mentions or task
     // links. Its lines are plain blocks rather than a frame, since Qt's layout slows down with every
-    // frame a document holds; the view paints the rounded background behind them.
+    // frame a document holds; the view paints the rounded background behind them. Every line break
+    // copies the plain line format, so only the first line (room above) and the last (padding below)
+    // are set on their own.
     void writeCode(const MarkdownBlock::Code& code)
     {
-        QTextCharFormat format = textFormat(m_style.baseSize - 1.5, QFont::Normal, Theme::Syntax::plain.in(m_style.scheme));
-        format.setFontFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
-        format.setFontFixedPitch(true);
         QTextBlockFormat line;
         line.setNonBreakableLines(true);
         line.setLineHeight(codeLineSpacing, QTextBlockFormat::LineDistanceHeight);
         line.setLeftMargin(codePadding);
         line.setRightMargin(codePadding);
         const double paddingAbove = code.language ? codeLabelPadding : codePadding;
-        QTextBlockFormat first = line;
-        first.setTopMargin(spaceAbove() + paddingAbove);
-        startBlock(first, format);
-        const int firstBlock = m_cursor.blockNumber();
+        if (m_first)
+            m_roomAbove = paddingAbove;
+        startBlock(line, m_formats.code);
+        const QTextBlock first = m_cursor.block();
         QStringList lines;
+        lines.reserve(qsizetype(code.lines.size()));
         for (const auto& text : code.lines)
             lines.push_back(fromStd(text));
         const auto language = code.language ? std::optional<QString>(fromStd(*code.language)) : std::nullopt;
         CodeHighlighting::insertHighlighted(m_cursor, lines.join(u'\n'),
             language ? std::optional<QStringView>(*language) : std::nullopt, m_style.scheme);
-        finishCodeLines(firstBlock, line);
-        m_decorations.push_back({MarkdownPreviewDecoration::Kind::codeBackground, firstBlock, m_cursor.blockNumber(),
+        QTextBlockFormat firstFormat = line;
+        firstFormat.setTopMargin(spaceAbove() + paddingAbove);
+        QTextCursor(first).setBlockFormat(firstFormat);
+        QTextBlockFormat lastFormat = m_cursor.blockFormat();
+        lastFormat.setBottomMargin(codePadding);
+        m_cursor.setBlockFormat(lastFormat);
+        m_decorations.push_back({MarkdownPreviewDecoration::Kind::codeBackground, first.blockNumber(), m_cursor.blockNumber(),
             code.language ? fromStd(*code.language) : QString(), paddingAbove});
         m_paddingBelowCode = codePadding;
-    }
-
-    // The lines after the first take the plain line format (a line break copies the first's top
-    // margin), and the last keeps the padding below.
-    void finishCodeLines(int firstBlock, const QTextBlockFormat& line)
-    {
-        const QTextBlock last = m_cursor.block();
-        for (QTextBlock block = m_document.findBlockByNumber(firstBlock).next(); block.isValid() && block.blockNumber() <= last.blockNumber();
-             block = block.next())
-            QTextCursor(block).setBlockFormat(line);
-        QTextBlockFormat lastFormat = last.blockFormat();
-        lastFormat.setBottomMargin(codePadding);
-        QTextCursor(last).setBlockFormat(lastFormat);
     }
 
     // The table follows the block before it directly: Qt splits the block at the cursor, so no empty
@@ -301,10 +352,8 @@ private:
         QTextBlockFormat block;
         block.setAlignment(align);
         cursor.setBlockFormat(block);
-        const QColor colour = header ? Theme::text.in(m_style.scheme) : withOpacity(Theme::text.in(m_style.scheme), 0.9);
-        const auto format = textFormat(m_style.baseSize - 0.5, header ? QFont::DemiBold : QFont::Normal, colour);
         InlineTextFormat::insert(cursor, InlineMarkdown::styled(fromStd(text), m_style.people, m_style.knownTasks),
-            format, m_style.scheme);
+            header ? m_formats.headerCell : m_formats.bodyCell, m_style.scheme);
     }
 
     // Back to the end of the document, in the empty block Qt keeps after a frame.
@@ -317,14 +366,24 @@ private:
     QTextDocument& m_document;
     const MarkdownPreviewStyle& m_style;
     QTextCursor m_cursor;
+    const BlockFormats m_formats;
     std::vector<MarkdownPreviewDecoration> m_decorations;
     double m_spaceAbove = 0;
     // The padding under the code block just written, and under the block before the current one.
     double m_paddingBelowCode = 0;
     double m_paddingBelowPrevious = 0;
+    // The room above the document's first block when it is code.
+    double m_roomAbove = 0;
     bool m_first = true;
     bool m_fresh = true;
 };
+
+QFont codeFont(double baseSize)
+{
+    QFont font = Theme::font(baseSize - 1.5);
+    font.setFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    return font;
+}
 
 } // namespace
 
@@ -340,4 +399,120 @@ std::vector<MarkdownPreviewDecoration> MarkdownPreviewDocument::write(QTextDocum
     std::span<const std::vector<MarkdownBlock>> groups, const MarkdownPreviewStyle& style)
 {
     return Writer(document, style).write(groups);
+}
+
+std::size_t MarkdownPreviewDocument::textSize(const MarkdownBlock& block)
+{
+    return std::visit(Overloaded{
+                          [](const MarkdownBlock::Code& code) {
+                              std::size_t size = 0;
+                              for (const auto& line : code.lines)
+                                  size += line.size() + 1;
+                              return size;
+                          },
+                          [](const MarkdownBlock::Table& table) {
+                              std::size_t size = 0;
+                              for (const auto& cell : table.header)
+                                  size += cell.size() + 1;
+                              for (const auto& row : table.rows)
+                                  for (const auto& cell : row)
+                                      size += cell.size() + 1;
+                              return size;
+                          },
+                          [](const MarkdownBlock::Rule&) { return std::size_t(1); },
+                          [](const MarkdownBlock::Image& image) { return image.alt.size(); },
+                          [](const MarkdownBlock::File& file) { return file.name.size(); },
+                          [](const auto& text) { return text.text.size(); },
+                      },
+        block.value());
+}
+
+MarkdownPreviewHeights::Font::Font(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    characterWidth = std::max(1.0, metrics.averageCharWidth());
+    lineHeight = metrics.height();
+}
+
+double MarkdownPreviewHeights::Font::lines(std::size_t characters, double room) const
+{
+    const double perLine = std::max(1.0, std::floor(room / characterWidth));
+    return std::max(1.0, std::ceil(double(characters) / perLine));
+}
+
+MarkdownPreviewHeights::MarkdownPreviewHeights(const MarkdownPreviewStyle& style)
+    : m_baseSize(style.baseSize),
+      m_headings{Font(Theme::font(headingSize(style.baseSize, 1))), Font(Theme::font(headingSize(style.baseSize, 2))),
+          Font(Theme::font(headingSize(style.baseSize, 3)))},
+      m_body(Theme::font(style.baseSize)), m_cell(Theme::font(style.baseSize - 0.5)), m_code(codeFont(style.baseSize))
+{
+}
+
+double MarkdownPreviewHeights::of(std::span<const std::vector<MarkdownBlock>> groups, double width) const
+{
+    width = std::max(width, 40.0);
+    double height = 0;
+    bool first = true;
+    for (const auto& group : groups)
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            const double own = block(group[i], width);
+            if (own == 0)
+                continue;
+            height += (first ? 0 : i == 0 ? groupSpacing : listItemSpacing) + own;
+            first = false;
+        }
+    return height;
+}
+
+double MarkdownPreviewHeights::text(std::size_t characters, double room, double extraPerLine) const
+{
+    return m_body.lines(characters, room) * (m_body.lineHeight + extraPerLine);
+}
+
+double MarkdownPreviewHeights::block(const MarkdownBlock& block, double width) const
+{
+    const double listRoom = width - markerIndent(m_baseSize);
+    return std::visit(Overloaded{
+                          [&](const MarkdownBlock::Heading& heading) {
+                              const Font& font = m_headings[std::size_t(std::clamp<std::int64_t>(heading.level, 1, 3) - 1)];
+                              return (heading.level <= 2 ? 6.0 : 2.0) + font.lines(heading.text.size(), width) * font.lineHeight;
+                          },
+                          [&](const MarkdownBlock::Task& task) { return text(task.text.size(), listRoom); },
+                          [&](const MarkdownBlock::Bullet& bullet) { return text(bullet.text.size(), listRoom); },
+                          [&](const MarkdownBlock::Numbered& numbered) { return text(numbered.text.size(), listRoom); },
+                          [&](const MarkdownBlock::Quote& quote) { return text(quote.text.size(), width - quoteIndent); },
+                          [&](const MarkdownBlock::Paragraph& paragraph) {
+                              return text(paragraph.text.size(), width, paragraphLineSpacing);
+                          },
+                          [&](const MarkdownBlock::Code& code) {
+                              const double paddingAbove = code.language ? codeLabelPadding : codePadding;
+                              const double count = double(std::max<std::size_t>(code.lines.size(), 1));
+                              return paddingAbove + count * (m_code.lineHeight + codeLineSpacing) + codePadding;
+                          },
+                          [&](const MarkdownBlock::Table& table) { return this->table(table, width); },
+                          [](const MarkdownBlock::Rule&) { return 4.0; },
+                          [](const MarkdownBlock::Image&) { return 0.0; },
+                          [](const MarkdownBlock::File&) { return 0.0; },
+                      },
+        block.value());
+}
+
+double MarkdownPreviewHeights::table(const MarkdownBlock::Table& table, double width) const
+{
+    std::size_t columns = table.header.size();
+    for (const auto& row : table.rows)
+        columns = std::max(columns, row.size());
+    if (columns == 0)
+        return 0;
+    const double room = std::clamp(width / double(columns) - 20, 20.0, 400.0);
+    const auto rowHeight = [&](const std::vector<std::string>& cells) {
+        double tallest = 1;
+        for (const auto& cell : cells)
+            tallest = std::max(tallest, m_cell.lines(cell.size(), room));
+        return tallest * m_cell.lineHeight + 12 + 1;
+    };
+    double height = rowHeight(table.header) + 1;
+    for (const auto& row : table.rows)
+        height += rowHeight(row);
+    return height;
 }

@@ -11,9 +11,11 @@
 #include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
+#include <QFont>
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -38,6 +40,35 @@ struct MarkdownPreviewStyle {
     QSet<QString> knownTasks;
 };
 
+// The height groups of blocks are likely to take at a width once written and laid out, guessed from
+// the lines their text fills in the preview's fonts: the room a stretch holds until it is laid out.
+class MarkdownPreviewHeights {
+public:
+    explicit MarkdownPreviewHeights(const MarkdownPreviewStyle& style);
+
+    double of(std::span<const std::vector<MarkdownBlock>> groups, double width) const;
+
+private:
+    // What the guess needs of a font, read once: Qt measures afresh at every call.
+    struct Font {
+        explicit Font(const QFont& font);
+        // The lines `characters` fill at `room`.
+        double lines(std::size_t characters, double room) const;
+        double characterWidth;
+        double lineHeight;
+    };
+
+    double block(const MarkdownBlock& block, double width) const;
+    double text(std::size_t characters, double room, double extraPerLine = 0) const;
+    double table(const MarkdownBlock::Table& table, double width) const;
+
+    double m_baseSize;
+    std::array<Font, 3> m_headings;
+    Font m_body;
+    Font m_cell;
+    Font m_code;
+};
+
 namespace MarkdownPreviewDocument {
 
 // Appends the groups of blocks to the document, 10 pixels between groups and 4 between the list
@@ -47,5 +78,8 @@ std::vector<MarkdownPreviewDecoration> write(QTextDocument& document,
 
 // The document's empty settings for a preview: no undo, no margin, the scheme's text colour.
 void prepare(QTextDocument& document, const MarkdownPreviewStyle& style);
+
+// The characters of a block's text: what a stretch of a long text is measured in.
+std::size_t textSize(const MarkdownBlock& block);
 
 } // namespace MarkdownPreviewDocument

@@ -3,6 +3,8 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,15 +21,17 @@ constexpr double quoteBarWidth = 3;
 MarkdownPreviewText::MarkdownPreviewText(QWidget* parent) : QTextEdit(parent)
 {
     setReadOnly(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse
+                            | Qt::LinksAccessibleByKeyboard);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setLineWrapMode(QTextEdit::WidgetWidth);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
     // The sideways scroll bar comes and goes with the widest line; the height makes room for it.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &MarkdownPreviewText::fitHeight);
 }
@@ -37,13 +41,33 @@ void MarkdownPreviewText::setContent(std::unique_ptr<QTextDocument> document,
 {
     m_decorations = std::move(decorations);
     m_scheme = scheme;
+    // Styled with its content, so that a view still waiting for its text is cheap to make.
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
     setDocument(document.get());
     m_document = std::move(document);
     connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
         &MarkdownPreviewText::fitHeight);
-    // A hidden view is laid out once it is shown at its width, not now at a width it will not keep.
-    if (isVisible())
-        fitHeight();
+    fitHeight();
+}
+
+void MarkdownPreviewText::setExpectedHeight(int height)
+{
+    if (!m_document || m_aside)
+        setFixedHeight(height);
+}
+
+void MarkdownPreviewText::putAside(int expectedHeight)
+{
+    m_aside = true;
+    hide();
+    setFixedHeight(expectedHeight);
+}
+
+void MarkdownPreviewText::bringBack()
+{
+    m_aside = false;
+    show();
+    fitHeight();
 }
 
 void MarkdownPreviewText::showEvent(QShowEvent* event)
@@ -52,8 +76,11 @@ void MarkdownPreviewText::showEvent(QShowEvent* event)
     fitHeight();
 }
 
+// A view without content, or put aside, keeps the room it was given.
 void MarkdownPreviewText::fitHeight()
 {
+    if (!m_document || m_aside)
+        return;
     const bool wider = document()->size().width() > viewport()->width();
     const int scrollBar = wider ? horizontalScrollBar()->sizeHint().height() : 0;
     setFixedHeight(int(std::ceil(document()->size().height())) + scrollBar);
@@ -90,6 +117,101 @@ void MarkdownPreviewText::mouseReleaseEvent(QMouseEvent* event)
     m_pressedLink.clear();
     if (clicked)
         emit linkActivated(link);
+}
+
+QTextCursor MarkdownPreviewText::linkFrom(int from, bool next) const
+{
+    QTextCursor found;
+    const auto consider = [&](int start, int end) {
+        if (next ? start >= from && found.isNull() : end <= from) {
+            found = QTextCursor(document());
+            found.setPosition(start);
+            found.setPosition(end, QTextCursor::KeepAnchor);
+        }
+    };
+    // Neighbouring runs of one address (a link with a bold word inside) form one link.
+    int start = -1;
+    int end = -1;
+    QString open;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (auto run = block.begin(); !run.atEnd(); ++run) {
+            const QTextFragment fragment = run.fragment();
+            const QString link = fragment.charFormat().isAnchor() ? fragment.charFormat().anchorHref() : QString();
+            if (!open.isEmpty() && (link != open || fragment.position() != end)) {
+                consider(start, end);
+                open.clear();
+            }
+            if (link.isEmpty())
+                continue;
+            if (open.isEmpty()) {
+                open = link;
+                start = fragment.position();
+            }
+            end = fragment.position() + fragment.length();
+        }
+    if (!open.isEmpty())
+        consider(start, end);
+    return found;
+}
+
+bool MarkdownPreviewText::selectLinkFrom(int from, bool next)
+{
+    const QTextCursor link = linkFrom(from, next);
+    if (link.isNull())
+        return false;
+    setTextCursor(link);
+    QTextCursor start = link;
+    start.setPosition(link.selectionStart());
+    emit linkFocused(cursorRect(start));
+    return true;
+}
+
+QString MarkdownPreviewText::selectedLink() const
+{
+    const QTextCursor selection = textCursor();
+    if (!selection.hasSelection())
+        return {};
+    const QTextCursor exact = linkFrom(selection.selectionStart(), true);
+    if (exact.isNull() || exact.selectionStart() != selection.selectionStart() || exact.selectionEnd() != selection.selectionEnd())
+        return {};
+    QTextCursor inside(document());
+    inside.setPosition(selection.selectionStart() + 1);
+    return inside.charFormat().anchorHref();
+}
+
+void MarkdownPreviewText::keyPressEvent(QKeyEvent* event)
+{
+    const bool activate = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QString link = activate ? selectedLink() : QString();
+    if (link.isEmpty()) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    emit linkActivated(link);
+}
+
+// Reached with Tab, the first link is selected; with Shift+Tab, the last.
+void MarkdownPreviewText::focusInEvent(QFocusEvent* event)
+{
+    QTextEdit::focusInEvent(event);
+    if (!m_document)
+        return;
+    if (event->reason() == Qt::TabFocusReason)
+        selectLinkFrom(0, true);
+    else if (event->reason() == Qt::BacktabFocusReason)
+        selectLinkFrom(document()->characterCount(), false);
+}
+
+bool MarkdownPreviewText::focusNextPrevChild(bool next)
+{
+    const QTextCursor current = textCursor();
+    if (m_document && selectLinkFrom(next ? current.selectionEnd() : current.selectionStart(), next))
+        return true;
+    QTextCursor cleared = current;
+    cleared.clearSelection();
+    setTextCursor(cleared);
+    return QTextEdit::focusNextPrevChild(next);
 }
 
 void MarkdownPreviewText::paintEvent(QPaintEvent* event)

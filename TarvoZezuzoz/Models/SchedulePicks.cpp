@@ -19,6 +19,16 @@ QDateTime tomorrowMorning(const QDateTime& now)
     return nine.isValid() ? nine : tomorrow.startOfDay(now.timeZone());
 }
 
+// The abbreviated month and the day, in the order the locale writes its short dates.
+QString monthDayFormat(const QLocale& locale)
+{
+    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype day = shortDate.indexOf(QLatin1Char('d'));
+    const qsizetype month = shortDate.indexOf(QLatin1Char('M'));
+    const bool dayFirst = day >= 0 && (month < 0 || day < month);
+    return dayFirst ? QStringLiteral("d MMM") : QStringLiteral("MMM d");
+}
+
 } // namespace
 
 std::vector<SchedulePick> picks(const QDateTime& now)
@@ -28,6 +38,39 @@ std::vector<SchedulePick> picks(const QDateTime& now)
         {"In 1 hour", now.addSecs(secondsInHour)},
         {"Tomorrow 9 AM", tomorrowMorning(now)},
     };
+}
+
+bool isChosen(const QDateTime& chosen, const SchedulePick& pick)
+{
+    return qAbs(chosen.msecsTo(pick.moment)) < selectionToleranceSeconds * 1000;
+}
+
+QDateTime initialMoment(const std::optional<QDateTime>& startAt, const QDateTime& now)
+{
+    return startAt ? *startAt : picks(now).front().moment;
+}
+
+QDateTime startMoment(const QDateTime& chosen, const QDateTime& now)
+{
+    return chosen < now ? now : chosen;
+}
+
+QString badgeTime(const QDateTime& at, const QDateTime& now, const QLocale& locale)
+{
+    if (now.secsTo(at) < badgeDateSeconds)
+        return locale.toString(at.time(), QLocale::ShortFormat);
+    return locale.toString(at, monthDayFormat(locale) + QStringLiteral(", ") + locale.timeFormat(QLocale::ShortFormat));
+}
+
+QString badgeText(const QDateTime& at, const QDateTime& now, const QLocale& locale)
+{
+    return QStringLiteral("Starts ") + badgeTime(at, now, locale);
+}
+
+QString badgeHelp(const QDateTime& at, const QLocale& locale)
+{
+    return locale.toString(at.date(), QLocale::LongFormat) + QLatin1Char(' ') +
+           locale.toString(at.time(), QLocale::ShortFormat);
 }
 
 SchedulePick matching(std::string_view word, const QDateTime& now)

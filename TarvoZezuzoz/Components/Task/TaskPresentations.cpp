@@ -1,0 +1,92 @@
+#include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
+
+#include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
+#include <TarvoZezuzoz/Components/Task/TaskDialogs.h>
+
+#include <QWidget>
+
+
+TaskPresentations::TaskPresentations(AppState& state, QWidget& host) : QObject(&host), m_state(state), m_host(host) {}
+
+TaskPresentations::~TaskPresentations()
+{
+    for (const TaskPresentation presentation : all)
+        if (QWidget* open = m_open[slot(presentation)]) {
+            disconnect(open, nullptr, this, nullptr);
+            open->close();
+        }
+}
+
+std::size_t TaskPresentations::slot(TaskPresentation presentation)
+{
+    return static_cast<std::size_t>(presentation);
+}
+
+bool TaskPresentations::offers(TaskPresentation presentation)
+{
+    return presentation != TaskPresentation::assigning;
+}
+
+bool TaskPresentations::open(TaskPresentation presentation, const ZezuzozTask& task, const QRect& anchor)
+{
+    if (!offers(presentation))
+        return false;
+    if (isOpen(presentation))
+        return true;
+    m_open[slot(presentation)] = make(presentation, task, anchor);
+    return true;
+}
+
+void TaskPresentations::ended(TaskPresentation presentation)
+{
+    m_open[slot(presentation)].clear();
+    emit closed(presentation);
+}
+
+QWidget* TaskPresentations::make(TaskPresentation presentation, const ZezuzozTask& task, const QRect& anchor)
+{
+    switch (presentation) {
+    case TaskPresentation::confirmCancel: {
+        QMessageBox* box = TaskDialogs::cancelConfirmation(m_state, task, m_host.window());
+        connect(box, &QDialog::finished, this, [this, presentation] { ended(presentation); });
+        box->open();
+        return box;
+    }
+    case TaskPresentation::rename: {
+        auto* dialog = new RenameTaskDialog(m_state, task, m_host.window());
+        connect(dialog, &QDialog::finished, this, [this, presentation] { ended(presentation); });
+        dialog->open();
+        return dialog;
+    }
+    case TaskPresentation::scheduling:
+    case TaskPresentation::assigning:
+        break;
+    }
+    auto* popover = new SchedulePopover(m_state, task, &m_host);
+    popover->setPalette(m_host.palette());
+    connect(popover, &SchedulePopover::closed, this, [this, presentation] { ended(presentation); });
+    popover->showBeside(globalAnchor(anchor));
+    return popover;
+}
+
+QRect TaskPresentations::globalAnchor(const QRect& anchor) const
+{
+    const QRect local = anchor.isEmpty() ? m_host.rect() : anchor;
+    return QRect(m_host.mapToGlobal(local.topLeft()), local.size());
+}
+
+void TaskPresentations::close(TaskPresentation presentation)
+{
+    if (QWidget* open = m_open[slot(presentation)])
+        open->close();
+}
+
+bool TaskPresentations::isOpen(TaskPresentation presentation) const
+{
+    return !m_open[slot(presentation)].isNull();
+}
+
+QWidget* TaskPresentations::presented(TaskPresentation presentation) const
+{
+    return m_open[slot(presentation)];
+}

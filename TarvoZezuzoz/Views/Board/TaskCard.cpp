@@ -1,0 +1,821 @@
+#include <TarvoZezuzoz/Views/Board/TaskCard.h>
+
+#include <TarvoZezuzoz/Components/CapsuleBadge.h>
+#include <TarvoZezuzoz/Components/Task/ScheduleBadge.h>
+#include <TarvoZezuzoz/Components/Task/TaskPaint.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+using namespace SymbolLiterals;
+
+const std::chrono::milliseconds TaskCard::redrawInterval = TaskProgressFooter::redrawInterval;
+
+namespace TaskCardParts {
+
+namespace {
+
+constexpr double headerSpacing = 6;
+constexpr double markerHeight = 16;
+constexpr double markerPadding = 5;
+constexpr double markerRadius = 4;
+constexpr double markerTextSize = 10.5;
+constexpr double dotSize = 6;
+constexpr double idTextSize = 11;
+constexpr double riskSymbolSize = 13;
+constexpr double avatarSize = 18;
+constexpr double titleTextSize = 13;
+constexpr double titleExtraLeading = 2;
+constexpr double effortHeight = 17;
+constexpr double originSymbolSize = 10;
+constexpr double originSpacing = 4;
+constexpr double originTextSize = 11;
+constexpr double rowTextSize = 11.5;
+constexpr double proofSymbolSize = 11;
+constexpr double proofSpacing = 6;
+constexpr double meterBarWidth = 14;
+constexpr double meterBarHeight = 4;
+constexpr double meterSpacing = 3;
+constexpr double changesSymbolSize = 10;
+constexpr double changesSpacing = 5;
+constexpr double queuedSpacing = 6;
+constexpr double stageHeight = 18;
+constexpr double stagePadding = 6;
+constexpr int queuedDetailLines = 2;
+constexpr double mergeButtonHeight = 32;
+constexpr double mergeRadius = 7;
+constexpr double mergeSymbolSize = 13;
+constexpr double mergeSpacing = 5;
+constexpr double busyOpacity = 0.7;
+constexpr double shadowOpacity = 0.05;
+constexpr double narrowestShrunk = 24;
+constexpr double narrowestElided = 40;
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QFont monospaced(double size)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(qRound(size));
+    return font;
+}
+
+void drawText(QPainter& painter, const QRectF& box, const QFont& font, const QColor& ink, const QString& text)
+{
+    painter.setFont(font);
+    painter.setPen(ink);
+    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, qMax(0.0, box.width()) + 0.5);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown);
+}
+
+TaskPaint::Chip markerChip(QString text, const QColor& ink, const QColor& fill, std::optional<double> radius)
+{
+    TaskPaint::Chip chip;
+    chip.text = std::move(text);
+    chip.font = Theme::font(markerTextSize, QFont::Medium);
+    chip.ink = ink;
+    chip.fill = fill;
+    chip.padding = markerPadding;
+    chip.height = markerHeight;
+    chip.radius = radius;
+    return chip;
+}
+
+TaskPaint::Chip capsuleChip(const CapsuleStyle& style, Scheme scheme)
+{
+    const QColor ink = style.color.in(scheme);
+    return {style.text, Theme::font(style.textSize, style.textWeight), ink,   TaskPaint::faded(ink, style.fillOpacity),
+            style.padding, style.height, std::nullopt, style.symbol, style.symbolSize, style.spacing};
+}
+
+ThemeColor priorityInk(TaskCardRules::PriorityTone tone)
+{
+    switch (tone) {
+    case TaskCardRules::PriorityTone::urgent:
+        return Theme::State::cancelled;
+    case TaskCardRules::PriorityTone::high:
+        return Theme::State::awaitingApproval;
+    case TaskCardRules::PriorityTone::quiet:
+        return Theme::textMuted;
+    }
+    return Theme::textMuted;
+}
+
+TaskPaint::Chip priorityChip(const std::string& priority, Scheme scheme)
+{
+    const TaskCardRules::PriorityTone tone = TaskCardRules::priorityTone(priority);
+    const QColor ink = priorityInk(tone).in(scheme);
+    const QColor fill = tone == TaskCardRules::PriorityTone::quiet ? Theme::fill.in(scheme) : TaskPaint::faded(ink, 0.13);
+    TaskPaint::Chip chip = markerChip(fromStd(TaskCardRules::priorityLabel(priority)), ink, fill, markerRadius);
+    chip.font = Theme::font(markerTextSize, QFont::DemiBold);
+    return chip;
+}
+
+Symbol riskSymbol(RiskLevel level)
+{
+    switch (level) {
+    case RiskLevel::low:
+        return "checkmark.shield"_symbol;
+    case RiskLevel::medium:
+        return "exclamationmark.shield"_symbol;
+    case RiskLevel::high:
+        return "exclamationmark.shield.fill"_symbol;
+    }
+    return "checkmark.shield"_symbol;
+}
+
+ThemeColor riskColor(RiskLevel level)
+{
+    switch (level) {
+    case RiskLevel::low:
+        return Theme::State::merged;
+    case RiskLevel::medium:
+        return Theme::State::awaitingApproval;
+    case RiskLevel::high:
+        return Theme::State::cancelled;
+    }
+    return Theme::State::merged;
+}
+
+ThemeColor criterionColor(DoneCriterion::Status status)
+{
+    switch (status) {
+    case DoneCriterion::Status::pending:
+        return Theme::fillSelected;
+    case DoneCriterion::Status::proving:
+        return Theme::State::building;
+    case DoneCriterion::Status::proven:
+        return Theme::State::merged;
+    case DoneCriterion::Status::failed:
+        return Theme::State::cancelled;
+    }
+    return Theme::fillSelected;
+}
+
+// The lines of `text` wrapped at `width`, each with its natural width.
+struct WrappedLine {
+    QString text;
+    double width = 0;
+};
+std::vector<WrappedLine> wrapped(const QString& text, const QFont& font, double width, int maxLines)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    std::vector<WrappedLine> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1.0, width));
+        lines.push_back({text.mid(line.textStart(), line.textLength()), line.naturalTextWidth()});
+    }
+    layout.endLayout();
+    if (maxLines > 0 && int(lines.size()) > maxLines) {
+        QString rest;
+        for (std::size_t index = std::size_t(maxLines) - 1; index < lines.size(); ++index)
+            rest += lines[index].text;
+        lines.resize(std::size_t(maxLines));
+        lines.back().text = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
+        lines.back().width = QFontMetricsF(font).horizontalAdvance(lines.back().text);
+    }
+    if (lines.empty())
+        lines.push_back({});
+    return lines;
+}
+
+} // namespace
+
+// One drawn element of the card, in the card's own coordinates.
+struct Piece {
+    QRectF rect;
+    std::function<void(QPainter&, Scheme, const QRectF&)> draw;
+    QString help;
+    std::optional<TaskCard::Hit> hit;
+    QString text;
+};
+
+} // namespace TaskCardParts
+
+
+struct TaskCard::Layout {
+    int width = 0;
+    int height = 0;
+    std::vector<TaskCardParts::Piece> pieces;
+};
+
+namespace TaskCardParts {
+
+namespace {
+
+// Builds the card's pieces top to bottom; each row adds itself below the last.
+class CardBuilder {
+public:
+    CardBuilder(const TaskCard::Inputs& inputs, const TaskCardFacts& facts, TaskCard::TimePoint now, int width)
+        : m_inputs(inputs), m_task(inputs.task), m_facts(facts), m_now(now),
+          m_content(qMax(0, width - 2 * TaskCard::padding))
+    {
+    }
+
+    std::vector<Piece> build(int& height)
+    {
+        header();
+        title();
+        effort();
+        origins();
+        footer();
+        proof();
+        queuedChanges();
+        mergeButton();
+        height = qCeil(m_y) + TaskCard::padding;
+        return std::move(m_pieces);
+    }
+
+private:
+    // Starts a row of this height below the previous one.
+    double row(double rowHeight)
+    {
+        if (m_rows++ > 0)
+            m_y += TaskCard::rowSpacing;
+        const double top = m_y;
+        m_y += rowHeight;
+        return top;
+    }
+
+    void add(QRectF rect, std::function<void(QPainter&, Scheme, const QRectF&)> draw, QString help = {},
+             QString text = {}, std::optional<TaskCard::Hit> hit = std::nullopt)
+    {
+        m_pieces.push_back({rect, std::move(draw), std::move(help), hit, std::move(text)});
+    }
+
+    double left() const { return TaskCard::padding; }
+    double right() const { return TaskCard::padding + m_content; }
+
+    struct HeaderItem {
+        double width = 0;
+        double height = 0;
+        std::function<void(QPainter&, Scheme, const QRectF&)> draw;
+        QString help;
+        QString text;
+        // The repository chip, the id and the attention badge give up room, in this order, when
+        // the row is too narrow, each down to its narrowest.
+        int shrinkOrder = 0;
+        double narrowest = 0;
+    };
+
+    static HeaderItem chipItem(std::function<TaskPaint::Chip(Scheme)> make, QString help, QString text)
+    {
+        const TaskPaint::Chip measured = make(Scheme::light);
+        HeaderItem item;
+        item.width = TaskPaint::chipWidth(measured);
+        item.height = measured.height;
+        item.draw = [make](QPainter& painter, Scheme scheme, const QRectF& box) {
+            TaskPaint::Chip chip = make(scheme);
+            const double room = box.width() - (TaskPaint::chipWidth(chip) - QFontMetricsF(chip.font).horizontalAdvance(chip.text));
+            chip.text = QFontMetricsF(chip.font).elidedText(chip.text, Qt::ElideRight, qMax(0.0, room) + 0.5);
+            TaskPaint::paintChip(painter, box.topLeft(), chip);
+        };
+        item.help = std::move(help);
+        item.text = std::move(text);
+        return item;
+    }
+
+    std::vector<HeaderItem> headerItems() const
+    {
+        std::vector<HeaderItem> items;
+        if (m_inputs.position) {
+            const QString number = fromStd(TaskCardRules::queueNumber(*m_inputs.position));
+            items.push_back(chipItem(
+                [number](Scheme scheme) {
+                    const QColor ink = Theme::State::building.in(scheme);
+                    TaskPaint::Chip chip = markerChip(number, ink, TaskPaint::faded(ink, 0.14), markerRadius);
+                    chip.font = Theme::font(markerTextSize, QFont::DemiBold);
+                    return chip;
+                },
+                {}, number));
+        }
+        if (const auto help = TaskCardRules::unseenHelp(m_facts.unseenChanges)) {
+            HeaderItem dot;
+            dot.width = dotSize;
+            dot.height = dotSize;
+            dot.draw = [](QPainter& painter, Scheme scheme, const QRectF& box) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(Theme::State::building.in(scheme));
+                painter.drawEllipse(box);
+            };
+            dot.help = fromStd(*help);
+            items.push_back(std::move(dot));
+        }
+        items.push_back(idItem());
+        if (m_task.repo) {
+            const QString label = fromStd(TaskCardRules::repoLabel(*m_task.repo));
+            HeaderItem repo = chipItem(
+                [label](Scheme scheme) {
+                    return markerChip(label, Theme::textMuted.in(scheme), Theme::fill.in(scheme), std::nullopt);
+                },
+                fromStd(*m_task.repo), label);
+            repo.shrinkOrder = 1;
+            items.push_back(std::move(repo));
+        }
+        if (m_task.priority) {
+            const std::string priority = *m_task.priority;
+            items.push_back(chipItem([priority](Scheme scheme) { return priorityChip(priority, scheme); },
+                                     fromStd(TaskCardRules::priorityHelp(priority)),
+                                     fromStd(TaskCardRules::priorityLabel(priority))));
+        }
+        if (TaskCardRules::showsRisk(m_facts.risk)) {
+            const RiskLevel level = *m_facts.risk;
+            HeaderItem risk;
+            risk.width = riskSymbolSize;
+            risk.height = riskSymbolSize;
+            risk.draw = [level](QPainter& painter, Scheme scheme, const QRectF& box) {
+                TaskPaint::drawSymbol(painter, riskSymbol(level), riskColor(level).in(scheme), riskSymbolSize,
+                                      box.topLeft(), box.height());
+            };
+            risk.help = fromStd(TaskCardRules::riskHelp(level));
+            items.push_back(std::move(risk));
+        }
+        const TaskCardRules::Attention attention = TaskCardRules::attention(m_task);
+        if (attention != TaskCardRules::Attention::none) {
+            const CapsuleStyle style =
+                attention == TaskCardRules::Attention::needsHand ? needsHandBadgeStyle() : needsYouBadgeStyle();
+            HeaderItem badge = chipItem([style](Scheme scheme) { return capsuleChip(style, scheme); }, {}, style.text);
+            badge.shrinkOrder = 3;
+            badge.narrowest = qMin(badge.width, narrowestElided);
+            items.push_back(std::move(badge));
+        }
+        return items;
+    }
+
+    HeaderItem idItem() const
+    {
+        const QString id = fromStd(m_task.id);
+        HeaderItem item;
+        item.width = QFontMetricsF(monospaced(idTextSize)).horizontalAdvance(id);
+        item.height = QFontMetricsF(monospaced(idTextSize)).height();
+        item.draw = [id](QPainter& painter, Scheme scheme, const QRectF& box) {
+            drawText(painter, box, monospaced(idTextSize), Theme::textFaint.in(scheme), id);
+        };
+        item.text = id;
+        item.shrinkOrder = 2;
+        item.narrowest = qMin(item.width, narrowestElided);
+        return item;
+    }
+
+    // Takes `excess` pixels from the items that can give up room, in their order, each down to its
+    // narrowest: the repository chip first, then the id, then the attention badge. A repository
+    // chip too narrow to read is left out, and whatever still does not fit, from the end.
+    static void shrink(std::vector<HeaderItem>& items, double excess)
+    {
+        for (const int order : {1, 2, 3})
+            for (HeaderItem& item : items)
+                if (excess > 0 && item.shrinkOrder == order) {
+                    const double taken = qMin(excess, item.width - item.narrowest);
+                    item.width -= taken;
+                    excess -= taken;
+                    if (item.width < narrowestShrunk && order == 1) {
+                        excess -= item.width + headerSpacing;
+                        item.width = 0;
+                    }
+                }
+        std::erase_if(items, [](const HeaderItem& item) { return item.shrinkOrder == 1 && item.width <= 0; });
+        while (excess > 0 && !items.empty()) {
+            excess -= items.back().width + headerSpacing;
+            items.pop_back();
+        }
+    }
+
+    void header()
+    {
+        const std::optional<Agent>& agent = m_task.agent;
+        const Agent owner = m_task.owner;
+        const QPixmap avatars = TaskPaint::avatarPair(owner, agent, avatarSize, Scheme::light, 1);
+        const QSizeF avatarBox = avatars.deviceIndependentSize();
+        std::vector<HeaderItem> items = headerItems();
+        double rowHeight = avatarBox.height();
+        double used = 0;
+        for (const HeaderItem& item : items) {
+            rowHeight = qMax(rowHeight, item.height);
+            used += item.width + headerSpacing;
+        }
+        shrink(items, used + avatarBox.width() - m_content);
+        const double top = row(rowHeight);
+        double x = left();
+        for (HeaderItem& item : items) {
+            const QRectF box(x, top + (rowHeight - item.height) / 2, item.width, item.height);
+            add(box, std::move(item.draw), item.help, item.text);
+            x += item.width + headerSpacing;
+        }
+        const QRectF avatarRect(right() - avatarBox.width(), top + (rowHeight - avatarBox.height()) / 2,
+                                avatarBox.width(), avatarBox.height());
+        QString names = fromStd(owner.name);
+        if (agent)
+            names += QStringLiteral(", ") + fromStd(agent->name);
+        add(
+            avatarRect,
+            [owner, agent](QPainter& painter, Scheme scheme, const QRectF& box) {
+                painter.drawPixmap(box.topLeft(),
+                                   TaskPaint::avatarPair(owner, agent, avatarSize, scheme, TaskPaint::pixelRatio(painter)));
+            },
+            names);
+    }
+
+    void title()
+    {
+        const QFont font = Theme::font(titleTextSize, QFont::Medium);
+        const QFontMetricsF metrics(font);
+        const std::vector<WrappedLine> lines = wrapped(fromStd(m_task.title), font, m_content, 0);
+        const double step = metrics.lineSpacing() + titleExtraLeading;
+        const double top = row(double(lines.size()) * step - titleExtraLeading);
+        const bool cancelled = m_task.state == TaskState::cancelled;
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const WrappedLine line = lines[index];
+            const QRectF box(left(), top + double(index) * step, m_content, metrics.height());
+            add(box, [font, line, cancelled](QPainter& painter, Scheme scheme, const QRectF& at) {
+                painter.setFont(font);
+                painter.setPen((cancelled ? Theme::textMuted : Theme::text).in(scheme));
+                const QFontMetricsF measure(font);
+                painter.drawText(QPointF(at.left(), at.top() + measure.ascent()), line.text);
+                if (!cancelled)
+                    return;
+                const double middle = at.top() + measure.ascent() - measure.xHeight() / 2;
+                painter.setPen(QPen(Theme::textFaint.in(scheme), 1));
+                painter.drawLine(QPointF(at.left(), middle), QPointF(at.left() + line.width, middle));
+            }, {}, index == 0 ? fromStd(m_task.title) : QString());
+        }
+    }
+
+    void effort()
+    {
+        if (!m_task.effort)
+            return;
+        const QString name = fromStd(*m_task.effort);
+        const auto make = [name](Scheme scheme) {
+            const QColor ink = Theme::accent.in(scheme);
+            TaskPaint::Chip chip = markerChip(name, ink, TaskPaint::faded(ink, 0.10), std::nullopt);
+            chip.height = effortHeight;
+            chip.padding = stagePadding;
+            chip.symbol = "square.stack.3d.up"_symbol;
+            chip.symbolSize = originSymbolSize;
+            chip.spacing = 3;
+            return chip;
+        };
+        const double width = qMin<double>(TaskPaint::chipWidth(make(Scheme::light)), m_content);
+        const double top = row(effortHeight);
+        add(QRectF(left(), top, width, effortHeight),
+            [make](QPainter& painter, Scheme scheme, const QRectF& box) { TaskPaint::paintChip(painter, box.topLeft(), make(scheme)); },
+            fromStd(TaskCardRules::effortHelp(*m_task.effort)), name);
+    }
+
+    void originRow(const TaskCardRules::OriginLine& line, Symbol symbol)
+    {
+        const QFont font = Theme::font(originTextSize);
+        const double rowHeight = qMax(originSymbolSize, QFontMetricsF(font).height());
+        const double top = row(rowHeight);
+        const QString text = fromStd(line.text);
+        add(QRectF(left(), top, m_content, rowHeight),
+            [font, text, symbol](QPainter& painter, Scheme scheme, const QRectF& box) {
+                const QColor ink = Theme::textMuted.in(scheme);
+                TaskPaint::drawSymbol(painter, symbol, ink, originSymbolSize, box.topLeft(), box.height());
+                const double x = box.left() + originSymbolSize + originSpacing;
+                drawText(painter, QRectF(x, box.top(), box.right() - x, box.height()), font, ink, text);
+            },
+            fromStd(line.help), text);
+    }
+
+    void origins()
+    {
+        if (m_task.scoutedFrom)
+            originRow(TaskCardRules::scoutedLine(*m_task.scoutedFrom), "binoculars"_symbol);
+        if (m_task.followUpOf)
+            originRow(TaskCardRules::followUpLine(*m_task.followUpOf), "arrow.turn.down.right"_symbol);
+    }
+
+    void footer()
+    {
+        if (m_task.queued)
+            return queuedFooter();
+        auto progress = std::make_shared<TaskProgressFooter>(m_task, m_facts.merging, false);
+        const double top = row(progress->heightForWidth(int(m_content)));
+        const TaskCard::TimePoint now = m_now;
+        add(QRectF(left(), top, m_content, progress->heightForWidth(int(m_content))),
+            [progress, now](QPainter& painter, Scheme scheme, const QRectF& box) {
+                progress->paint(painter, box.toRect(), scheme, now);
+            },
+            {}, progress->text(now));
+    }
+
+    // The stage chip, then the schedule badge or the detail, wrapping onto a second row when the
+    // card is too narrow for both.
+    void queuedFooter()
+    {
+        const QString stage = fromStd(TaskCardRules::nextStage(m_task.state));
+        const auto stageChip = [stage](Scheme scheme) {
+            TaskPaint::Chip chip = markerChip(stage, Theme::textMuted.in(scheme), Theme::fill.in(scheme), std::nullopt);
+            chip.padding = stagePadding;
+            chip.height = stageHeight;
+            return chip;
+        };
+        const double stageWidth = qMin<double>(TaskPaint::chipWidth(stageChip(Scheme::light)), m_content);
+        const TaskCardRules::QueuedDetail detail = TaskCardRules::queuedDetail(m_task, m_now);
+        double secondWidth = 0;
+        double secondHeight = 0;
+        QString badgeText;
+        std::vector<WrappedLine> lines;
+        const QFont detailFont = Theme::font(rowTextSize);
+        const double detailLine = QFontMetricsF(detailFont).height();
+        if (detail == TaskCardRules::QueuedDetail::scheduleBadge) {
+            badgeText = ScheduleBadge::text(*m_task.startAt, m_now);
+            secondWidth = qMin(ScheduleBadge::size(badgeText).width(), double(m_content));
+            secondHeight = ScheduleBadge::height;
+        } else if (detail == TaskCardRules::QueuedDetail::detail) {
+            const QString text = fromStd(m_task.detail);
+            const double natural = QFontMetricsF(detailFont).horizontalAdvance(text);
+            const bool besides = stageWidth + queuedSpacing + natural <= m_content;
+            lines = wrapped(text, detailFont, besides ? natural + 1 : m_content, queuedDetailLines);
+            secondWidth = besides ? natural : m_content;
+            secondHeight = double(lines.size()) * detailLine;
+        }
+        const bool wraps = secondWidth > 0 && stageWidth + queuedSpacing + secondWidth > m_content;
+        const double firstRow = wraps ? stageHeight : qMax(stageHeight, secondHeight);
+        const double total = wraps ? stageHeight + queuedSpacing + secondHeight : firstRow;
+        const double top = row(total);
+        add(QRectF(left(), top + (firstRow - stageHeight) / 2, stageWidth, stageHeight),
+            [stageChip](QPainter& painter, Scheme scheme, const QRectF& box) {
+                TaskPaint::paintChip(painter, box.topLeft(), stageChip(scheme));
+            },
+            {}, stage);
+        if (secondWidth <= 0)
+            return;
+        const QPointF origin = wraps ? QPointF(left(), top + stageHeight + queuedSpacing)
+                                     : QPointF(left() + stageWidth + queuedSpacing, top + (firstRow - secondHeight) / 2);
+        const QRectF box(origin, QSizeF(secondWidth, secondHeight));
+        if (detail == TaskCardRules::QueuedDetail::scheduleBadge) {
+            add(box, [badgeText](QPainter& painter, Scheme scheme, const QRectF& at) {
+                ScheduleBadge::paint(painter, at.topLeft(), badgeText, scheme);
+            }, ScheduleBadge::helpText(*m_task.startAt), badgeText);
+            return;
+        }
+        add(box, [lines, detailFont, detailLine](QPainter& painter, Scheme scheme, const QRectF& at) {
+            for (std::size_t index = 0; index < lines.size(); ++index)
+                drawText(painter, QRectF(at.left(), at.top() + double(index) * detailLine, at.width() + 1, detailLine),
+                         detailFont, Theme::textMuted.in(scheme), lines[index].text);
+        }, {}, fromStd(m_task.detail));
+    }
+
+    void proof()
+    {
+        if (!TaskCardRules::showsProof(m_task))
+            return;
+        const QFont font = Theme::font(rowTextSize);
+        const double rowHeight = qMax(proofSymbolSize, QFontMetricsF(font).height());
+        const double top = row(rowHeight);
+        const QString text = fromStd(TaskCardRules::proofText(m_task));
+        const bool proven = TaskCardRules::allProven(m_task);
+        std::vector<DoneCriterion::Status> statuses;
+        for (const DoneCriterion& criterion : m_task.doneWhen)
+            statuses.push_back(criterion.status);
+        add(QRectF(left(), top, m_content, rowHeight),
+            [font, text, proven, statuses](QPainter& painter, Scheme scheme, const QRectF& box) {
+                const QColor muted = Theme::textMuted.in(scheme);
+                TaskPaint::drawSymbol(painter, "checkmark.seal"_symbol, proven ? Theme::State::merged.in(scheme) : muted,
+                                      proofSymbolSize, box.topLeft(), box.height());
+                const double meterWidth = double(statuses.size()) * (meterBarWidth + meterSpacing) - meterSpacing;
+                const double x = box.left() + proofSymbolSize + proofSpacing;
+                drawText(painter, QRectF(x, box.top(), box.right() - x - meterWidth - proofSpacing, box.height()), font,
+                         muted, text);
+                double barX = box.right() - meterWidth;
+                for (const DoneCriterion::Status status : statuses) {
+                    QColor color = criterionColor(status).in(scheme);
+                    if (status == DoneCriterion::Status::proving)
+                        color = TaskPaint::faded(color, 0.6);
+                    QPainterPath bar;
+                    const QRectF barBox(barX, box.center().y() - meterBarHeight / 2, meterBarWidth, meterBarHeight);
+                    bar.addRoundedRect(barBox, meterBarHeight / 2, meterBarHeight / 2);
+                    painter.fillPath(bar, color);
+                    barX += meterBarWidth + meterSpacing;
+                }
+            },
+            {}, text);
+    }
+
+    void queuedChanges()
+    {
+        const auto text = TaskCardRules::queuedChangesText(m_facts.queuedChanges);
+        if (!text)
+            return;
+        const QFont font = Theme::font(rowTextSize, QFont::Medium);
+        const double rowHeight = qMax(changesSymbolSize, QFontMetricsF(font).height());
+        const double top = row(rowHeight);
+        const QString words = fromStd(*text);
+        add(QRectF(left(), top, m_content, rowHeight),
+            [font, words](QPainter& painter, Scheme scheme, const QRectF& box) {
+                const QColor ink = Theme::State::awaitingApproval.in(scheme);
+                TaskPaint::drawSymbol(painter, "arrow.uturn.backward"_symbol, ink, changesSymbolSize, box.topLeft(),
+                                      box.height());
+                const double x = box.left() + changesSymbolSize + changesSpacing;
+                drawText(painter, QRectF(x, box.top(), box.right() - x, box.height()), font, ink, words);
+            },
+            {}, words);
+    }
+
+    void mergeButton()
+    {
+        if (!m_inputs.mergeButton)
+            return;
+        const bool busy = m_facts.merging;
+        const QString title = fromStd(TaskCardRules::mergeTitle(busy));
+        const double top = row(mergeButtonHeight);
+        add(QRectF(left(), top, m_content, mergeButtonHeight),
+            [busy, title](QPainter& painter, Scheme scheme, const QRectF& box) {
+                QPainterPath shape;
+                shape.addRoundedRect(box, mergeRadius, mergeRadius);
+                const QColor fill = Theme::approve.in(scheme);
+                painter.fillPath(shape, busy ? TaskPaint::faded(fill, busyOpacity) : fill);
+                const QFont font = Theme::font(titleTextSize, QFont::Medium);
+                const QColor ink = Theme::onAccent.in(scheme);
+                const double content = mergeSymbolSize + mergeSpacing + QFontMetricsF(font).horizontalAdvance(title);
+                const double x = box.center().x() - content / 2;
+                TaskPaint::drawSymbol(painter, "arrow.triangle.merge"_symbol, ink, mergeSymbolSize,
+                                      QPointF(x, box.top()), box.height());
+                const double textX = x + mergeSymbolSize + mergeSpacing;
+                drawText(painter, QRectF(textX, box.top(), box.right() - textX, box.height()), font, ink, title);
+            },
+            {}, title, TaskCard::Hit::merge);
+    }
+
+    const TaskCard::Inputs& m_inputs;
+    const ZezuzozTask& m_task;
+    const TaskCardFacts& m_facts;
+    TaskCard::TimePoint m_now;
+    double m_content;
+    double m_y = TaskCard::padding;
+    int m_rows = 0;
+    std::vector<Piece> m_pieces;
+};
+
+TaskCardFacts readFacts(const AppState& state, const ZezuzozTask& task)
+{
+    TaskCardFacts facts;
+    facts.unseenChanges = int(state.unseenChanges(task).size());
+    if (const auto assessment = state.risk(task))
+        facts.risk = assessment->level;
+    facts.queuedChanges = state.queuedChanges(task);
+    facts.merging = state.isMerging(task, state.clock().wallNow());
+    return facts;
+}
+
+QColor borderColor(const ZezuzozTask& task, bool selected, Scheme scheme)
+{
+    switch (TaskCardRules::border(task, selected)) {
+    case TaskCardRules::Border::viewer:
+        return ThemeColor::of(task.viewers.front().color).in(scheme);
+    case TaskCardRules::Border::stroke:
+        return Theme::stroke.in(scheme);
+    case TaskCardRules::Border::state:
+        return Theme::State::of(task.state).in(scheme);
+    }
+    return Theme::stroke.in(scheme);
+}
+
+QString presenceHelp(const Agent& person)
+{
+    if (person.mobile)
+        return QString::fromStdString(person.firstName()) + QStringLiteral(" is looking on mobile");
+    return QString::fromStdString(person.name);
+}
+
+QPointF local(QPoint point, const QRect& rect)
+{
+    return QPointF(point - rect.topLeft());
+}
+
+} // namespace
+
+} // namespace TaskCardParts
+
+TaskCard::TaskCard(const AppState& state, Inputs inputs)
+    : TaskCard(inputs, TaskCardParts::readFacts(state, inputs.task), state.clock().wallNow())
+{
+}
+
+TaskCard::TaskCard(Inputs inputs, TaskCardFacts facts, TimePoint now)
+    : m_inputs(std::move(inputs)), m_facts(facts), m_now(now)
+{
+}
+
+TaskCard::~TaskCard() = default;
+TaskCard::TaskCard(TaskCard&&) noexcept = default;
+TaskCard& TaskCard::operator=(TaskCard&&) noexcept = default;
+
+const TaskCard::Layout& TaskCard::layout(int width) const
+{
+    if (!m_layout || m_layout->width != width) {
+        auto made = std::make_unique<Layout>();
+        made->width = width;
+        made->pieces = TaskCardParts::CardBuilder(m_inputs, m_facts, m_now, width).build(made->height);
+        m_layout = std::move(made);
+    }
+    return *m_layout;
+}
+
+int TaskCard::heightForWidth(int width) const
+{
+    return layout(width).height;
+}
+
+void TaskCard::paint(QPainter& painter, const QRect& rect, Scheme scheme) const
+{
+    const Layout& laid = layout(rect.width());
+    const QRectF card(rect.left(), rect.top(), rect.width(), laid.height);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shadow;
+    shadow.addRoundedRect(card.translated(0, 1), cornerRadius, cornerRadius);
+    painter.fillPath(shadow, QColor(0, 0, 0, qRound(255 * TaskCardParts::shadowOpacity)));
+    QPainterPath surface;
+    surface.addRoundedRect(card, cornerRadius, cornerRadius);
+    painter.fillPath(surface, Theme::cardBG.in(scheme));
+
+    painter.translate(rect.topLeft());
+    for (const TaskCardParts::Piece& piece : laid.pieces) {
+        painter.save();
+        piece.draw(painter, scheme, piece.rect);
+        painter.restore();
+    }
+    painter.translate(-rect.topLeft());
+
+    const double line = TaskCardRules::borderWidth(m_inputs.task, m_inputs.selected);
+    const QRectF inside = card.adjusted(line / 2, line / 2, -line / 2, -line / 2);
+    painter.setPen(QPen(TaskCardParts::borderColor(m_inputs.task, m_inputs.selected, scheme), line));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(inside, cornerRadius - line / 2, cornerRadius - line / 2);
+
+    if (!m_inputs.task.viewers.empty()) {
+        const QPixmap tag = TaskPaint::presenceTag(m_inputs.task.viewers.front(), scheme, TaskPaint::pixelRatio(painter));
+        const QSizeF size = tag.deviceIndependentSize();
+        painter.drawPixmap(QPointF(card.right() + presenceOverhangRight - size.width(), card.top() - presenceOverhangTop),
+                           tag);
+    }
+    painter.restore();
+}
+
+std::optional<TaskCard::Hit> TaskCard::hitAt(QPoint point, const QRect& rect) const
+{
+    const QPointF at = TaskCardParts::local(point, rect);
+    for (const TaskCardParts::Piece& piece : layout(rect.width()).pieces)
+        if (piece.hit && piece.rect.contains(at))
+            return piece.hit;
+    return std::nullopt;
+}
+
+std::optional<QRect> TaskCard::hitRect(Hit hit, const QRect& rect) const
+{
+    for (const TaskCardParts::Piece& piece : layout(rect.width()).pieces)
+        if (piece.hit == hit)
+            return piece.rect.translated(rect.topLeft()).toAlignedRect();
+    return std::nullopt;
+}
+
+QString TaskCard::helpAt(QPoint point, const QRect& rect) const
+{
+    const QPointF at = TaskCardParts::local(point, rect);
+    if (!m_inputs.task.viewers.empty()) {
+        const QPixmap tag = TaskPaint::presenceTag(m_inputs.task.viewers.front(), Scheme::light, 1);
+        const QRectF tagBox(QPointF(rect.width() + presenceOverhangRight - tag.width(), -presenceOverhangTop), tag.size());
+        if (tagBox.contains(at))
+            return TaskCardParts::presenceHelp(m_inputs.task.viewers.front());
+    }
+    for (const TaskCardParts::Piece& piece : layout(rect.width()).pieces)
+        if (!piece.help.isEmpty() && piece.rect.contains(at))
+            return piece.help;
+    return {};
+}
+
+bool TaskCard::animates() const
+{
+    return !m_inputs.task.queued && TaskProgressFooter(m_inputs.task, m_facts.merging).animates();
+}
+
+void TaskCard::press(Hit hit, AppState& state) const
+{
+    if (hit == Hit::merge && m_inputs.mergeButton && !state.isMerging(m_inputs.task, state.clock().wallNow()))
+        state.merge(m_inputs.task.id, false);
+}
+
+QStringList TaskCard::texts() const
+{
+    QStringList shown;
+    for (const TaskCardParts::Piece& piece : layout(320).pieces)
+        if (!piece.text.isEmpty())
+            shown.append(piece.text);
+    return shown;
+}

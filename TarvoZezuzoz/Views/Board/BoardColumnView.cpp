@@ -95,7 +95,7 @@ QWidget* BoardColumnView::buildShell(BoardCardDelegate& delegate)
     shell->setFixedWidth(shellWidth);
     auto* stack = new QVBoxLayout(shell);
     stack->setContentsMargins(padding, 8, padding, padding);
-    stack->setSpacing(8 - BoardCard::margin);
+    stack->setSpacing(std::max(0, 8 - BoardCard::topMargin(0)));
     stack->addWidget(buildHeader());
     m_cards = new ColumnCards(m_state, *m_page, delegate, shell);
     stack->addWidget(m_cards);

@@ -73,17 +73,17 @@ TEST_F(BoardClickTest, TheSelectedLookFollowsTheInspectorAndTheTask)
 {
     const auto card = [this](const std::string& id) {
         const ZezuzozTask& task = *state().task(id);
-        return BoardCard::of(state(), task, Board::cardRole(building, 0, task));
+        return BoardCard(state(), task, Board::cardRole(building, 0, task));
     };
     state().setSelectedTask("B-1");
     state().setShowInspector(false);
-    EXPECT_FALSE(card("B-1").selected) << "no selected look while the inspector is hidden";
+    EXPECT_FALSE(card("B-1").selected()) << "no selected look while the inspector is hidden";
     state().setShowInspector(true);
-    EXPECT_TRUE(card("B-1").selected);
-    EXPECT_FALSE(card("B-2").selected);
+    EXPECT_TRUE(card("B-1").selected());
+    EXPECT_FALSE(card("B-2").selected());
     state().setKeyboardCursor("B-2");
-    EXPECT_TRUE(card("B-2").cursor);
-    EXPECT_FALSE(card("B-1").cursor);
+    EXPECT_TRUE(card("B-2").cursor());
+    EXPECT_FALSE(card("B-1").cursor());
 }
 
 } // namespace

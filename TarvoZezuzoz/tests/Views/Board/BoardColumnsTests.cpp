@@ -173,6 +173,22 @@ TEST_F(BoardColumnsTest, TheRightEdgeFadesWhileMoreColumnsLieBeyond)
     EXPECT_FALSE(board().findChild<QWidget*>(QStringLiteral("BoardColumns.fade"))->isVisible());
 }
 
+// What a picture of the board shows: the rows as laid out when it is drawn.
+TEST_F(BoardColumnsTest, EveryRowIsAsTallAsItsCardAtTheWidthShown)
+{
+    board();
+    board().grab();
+    for (BoardColumnView* view : board().shownColumns()) {
+        ColumnCards& list = view->cards();
+        const int width = list.viewport()->width();
+        for (int row = 0; row < static_cast<int>(view->page().page().visible); ++row) {
+            const QModelIndex index = view->page().index(row);
+            const BoardCard card(state(), *view->page().task(index), Board::cardRole(view->column(), static_cast<std::size_t>(row), *view->page().task(index)));
+            EXPECT_EQ(list.visualRect(index).height(), card.rowHeight(width, row)) << Board::columnKey(view->column()) << " row " << row;
+        }
+    }
+}
+
 TEST_F(BoardColumnsTest, TheCancelledColumnIsFaded)
 {
     useTasks({sampleTask("C-1", TaskState::cancelled)});

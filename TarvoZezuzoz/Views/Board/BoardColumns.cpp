@@ -73,7 +73,12 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
         });
 }
 
-BoardColumns::~BoardColumns() = default;
+// The keyboard grid goes with the board, unless another view has put its own in place since.
+BoardColumns::~BoardColumns()
+{
+    if (m_publishedGrid && m_state.navLayout() == *m_publishedGrid)
+        m_state.setNavLayout(TaskKeyNav::Layout::empty());
+}
 
 void BoardColumns::buildColumns()
 {
@@ -174,7 +179,8 @@ void BoardColumns::publishKeyGrid()
     for (BoardColumnView* view : shownColumns())
         grid.push_back(view->visibleIDs());
     m_state.navPrimary = nullptr;
-    m_state.setNavLayout(TaskKeyNav::Layout::board(std::move(grid)));
+    m_publishedGrid = TaskKeyNav::Layout::board(std::move(grid));
+    m_state.setNavLayout(*m_publishedGrid);
 }
 
 // Moving the cursor onto the last card of a page opens the next page of that column.
@@ -198,8 +204,10 @@ void BoardColumns::followCursor()
     if (!grown.empty())
         applyLimits();
     for (BoardColumnView* view : shownColumns())
-        if (const int row = view->page().row(*cursor); row >= 0)
+        if (const int row = view->page().row(*cursor); row >= 0) {
+            m_scroll->ensureWidgetVisible(view, 0, 0);
             view->cards().scrollTo(view->page().index(row));
+        }
 }
 
 void BoardColumns::growPage(const Board::ColumnID& id, bool all)

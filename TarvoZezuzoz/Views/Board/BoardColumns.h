@@ -74,6 +74,8 @@ private:
     std::optional<GoalTaskScope> m_scope;
     Board::PageLimits m_limits;
     std::optional<std::string> m_lastCursor;
+    // The keyboard grid this board last gave the state.
+    std::optional<TaskKeyNav::Layout> m_publishedGrid;
     bool m_moreTrailing = false;
     bool m_refreshScheduled = false;
 };

@@ -115,6 +115,36 @@ TEST_F(BoardColumnsTest, TheKeyboardGridFollowsTheVisibleCards)
     EXPECT_EQ(grid.columns[1], (std::vector<std::string>{"D-1"}));
     EXPECT_EQ(grid.columns[5].size(), 40u) << "hidden cards are out of the keyboard's reach";
     EXPECT_FALSE(state().navPrimary);
+    dropBoard();
+    EXPECT_TRUE(state().navLayout().flat().empty()) << "the grid goes with the board";
+}
+
+TEST_F(BoardColumnsTest, AGoneBoardLeavesAnotherViewsGridAlone)
+{
+    useTasks({sampleTask("B-1", TaskState::building)});
+    board();
+    settle();
+    const TaskKeyNav::Layout other = TaskKeyNav::Layout::list({"X-1"});
+    state().setNavLayout(other);
+    dropBoard();
+    EXPECT_EQ(state().navLayout(), other);
+}
+
+TEST_F(BoardColumnsTest, TheCursorBringsItsCardIntoView)
+{
+    auto tasks = manyTasks("M-", TaskState::merged, 30);
+    for (const TaskState state : {TaskState::backlog, TaskState::drafting, TaskState::planning, TaskState::building})
+        tasks.push_back(sampleTask("S-" + std::to_string(static_cast<int>(state)), state));
+    useTasks(tasks);
+    board(narrow);
+    settle();
+    state().setKeyboardCursor("M-30");
+    settle();
+    BoardColumnView& merged = column(ColumnID::of(TaskState::merged));
+    const QRect inBoard(merged.mapTo(&board().scrollArea(), QPoint(0, 0)), merged.size());
+    EXPECT_TRUE(board().scrollArea().viewport()->geometry().intersects(inBoard)) << "the board scrolled to the column";
+    const QRect card = merged.cards().cardRect("M-30");
+    EXPECT_TRUE(merged.cards().viewport()->rect().intersects(card)) << "the column scrolled to the card";
 }
 
 struct FollowRow {

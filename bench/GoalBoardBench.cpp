@@ -1,6 +1,7 @@
 // The goal board with 5,000 tasks in one goal, in demo mode, beside a bare list view with a plain
-// delegate showing the same 5,000 titles, in the same run: a full layout of the board, one task
-// update applied and repainted, and scrolling a column by a page. Each board step reports its time
+// delegate showing the same 5,000 titles, in the same run: a full layout of the board (built and
+// painted whole), one task update applied and repainted, and scrolling a column by a page (each
+// until the event loop has painted what changed on screen). Each board step reports its time
 // (ms) and its time over the bare list's same step (vs_list); the aim is an update under 16 ms and
 // no step above 3 times the bare list's. Times are this thread's time on a core, so other programs
 // on the machine do not count.
@@ -80,6 +81,14 @@ QStringList titles(const std::vector<ZezuzozTask>& tasks)
     for (const ZezuzozTask& task : tasks)
         shown.append(QString::fromStdString(task.title));
     return shown;
+}
+
+// Lets the event loop run what is due: the views' coalesced work and the paint of what changed on
+// screen, as a window does after a change.
+void paintChanges()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
 }
 
 // Paints the whole widget, as a window's first frame would.
@@ -200,14 +209,13 @@ BENCHMARK(boardLayout)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillise
 void bareUpdate(benchmark::State& state)
 {
     BareList list;
-    paintWhole(list.view);
+    paintChanges();
     int round = 0;
     measure(
         state, "update", true, [] {},
         [&] {
             list.model.setData(list.model.index(1), QStringLiteral("Renamed %1").arg(++round));
-            QCoreApplication::processEvents();
-            paintWhole(list.view);
+            paintChanges();
         });
 }
 BENCHMARK(bareUpdate)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
@@ -216,16 +224,14 @@ BENCHMARK(bareUpdate)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillise
 void boardUpdate(benchmark::State& state)
 {
     auto board = harness().board();
-    paintWhole(*board);
+    paintChanges();
     int round = 0;
     const std::string id = board->column(Board::ColumnID::of(TaskState::building)).visibleIDs().front();
     measure(
         state, "update", false, [] {},
         [&] {
             harness().state.update(id, [&round](ZezuzozTask& task) { task.title = "Renamed " + std::to_string(++round); });
-            QCoreApplication::processEvents();
-            board->flush();
-            paintWhole(*board);
+            paintChanges();
         });
 }
 BENCHMARK(boardUpdate)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
@@ -233,13 +239,16 @@ BENCHMARK(boardUpdate)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillis
 void bareScroll(benchmark::State& state)
 {
     BareList list;
-    paintWhole(list.view);
+    paintChanges();
     QScrollBar* bar = list.view.verticalScrollBar();
     measure(
-        state, "scroll", true, [&] { bar->setValue(0); },
+        state, "scroll", true, [&] {
+            bar->setValue(0);
+            paintChanges();
+        },
         [&] {
             bar->setValue(bar->pageStep());
-            paintWhole(list.view);
+            paintChanges();
         });
 }
 BENCHMARK(bareScroll)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
@@ -250,12 +259,15 @@ void boardScroll(benchmark::State& state)
     auto board = harness().board();
     ColumnCards& cards = board->column(Board::ColumnID::of(TaskState::building)).cards();
     QScrollBar* bar = cards.verticalScrollBar();
-    paintWhole(*board);
+    paintChanges();
     measure(
-        state, "scroll", false, [&] { bar->setValue(0); },
+        state, "scroll", false, [&] {
+            bar->setValue(0);
+            paintChanges();
+        },
         [&] {
             bar->setValue(cards.viewport()->height());
-            paintWhole(*board);
+            paintChanges();
         });
 }
 BENCHMARK(boardScroll)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);

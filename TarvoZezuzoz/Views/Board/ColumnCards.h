@@ -7,6 +7,7 @@
 
 #include <TarvoZezuzoz/Models/BoardDrops.h>
 #include <TarvoZezuzoz/Models/TaskActions.h>
+#include <TarvoZezuzoz/Views/Board/ColumnPageFooter.h>
 #include <TarvoZezuzoz/Views/Board/TaskCard.h>
 
 #include <QListView>
@@ -17,7 +18,6 @@
 class AppState;
 class BoardCardDelegate;
 class BoardPageModel;
-class ColumnPageFooter;
 class QVariantAnimation;
 class TaskClicks;
 class TaskPresentations;

@@ -175,11 +175,11 @@ void BoardColumns::publishKeyGrid()
 {
     if (!m_scope)
         return;
-    std::vector<std::vector<std::string>> grid;
+    std::vector<Board::Column> shown;
     for (BoardColumnView* view : shownColumns())
-        grid.push_back(view->visibleIDs());
+        shown.push_back(view->visibleColumn());
     m_state.navPrimary = nullptr;
-    m_publishedGrid = TaskKeyNav::Layout::board(std::move(grid));
+    m_publishedGrid = Board::keyGrid(shown, m_limits);
     m_state.setNavLayout(*m_publishedGrid);
 }
 

@@ -1,5 +1,7 @@
 #include "BoardFixture.h"
 
+#include <TarvoZezuzoz/Platform/Icons.h>
+
 namespace boardtest {
 namespace {
 
@@ -12,6 +14,12 @@ TEST(BoardUpright, TurnedSizesSwapWidthAndHeight)
     const Upright title(QStringLiteral("Awaiting approval"), Theme::textMuted, Theme::font(12.5));
     EXPECT_EQ(title.sizeHint(), Upright::turned(title.ideal()));
     EXPECT_GT(title.sizeHint().height(), title.sizeHint().width());
+}
+
+TEST(BoardSymbols, EveryColumnsSymbolIsInTheIconMap)
+{
+    for (const ColumnID& id : Board::orderedColumns())
+        EXPECT_TRUE(Icons::find(Board::look(id).icon)) << Board::columnKey(id) << ": " << Board::look(id).icon;
 }
 
 class BoardRailTest : public BoardFixture {};

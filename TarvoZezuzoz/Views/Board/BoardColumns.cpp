@@ -170,10 +170,10 @@ void BoardColumns::applyHiddenColumns()
 }
 
 // The keyboard reaches the visible cards of every column on screen, column by column; the board
-// has no primary action of its own.
+// has no primary action of its own. A board kept off screen leaves the grid to the view shown.
 void BoardColumns::publishKeyGrid()
 {
-    if (!m_scope)
+    if (!m_scope || !isVisible())
         return;
     std::vector<Board::Column> shown;
     for (BoardColumnView* view : shownColumns())

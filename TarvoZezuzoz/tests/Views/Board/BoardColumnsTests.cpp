@@ -119,6 +119,20 @@ TEST_F(BoardColumnsTest, TheKeyboardGridFollowsTheVisibleCards)
     EXPECT_TRUE(state().navLayout().flat().empty()) << "the grid goes with the board";
 }
 
+TEST_F(BoardColumnsTest, ABoardOffScreenLeavesTheGridToTheViewShown)
+{
+    useTasks({sampleTask("B-1", TaskState::building)});
+    board().hide();
+    const TaskKeyNav::Layout other = TaskKeyNav::Layout::list({"X-1"});
+    state().setNavLayout(other);
+    state().update("B-1", [](ZezuzozTask& task) { task.state = TaskState::merged; });
+    settle();
+    EXPECT_EQ(state().navLayout(), other);
+    board().show();
+    settle();
+    EXPECT_EQ(state().navLayout().flat(), (std::vector<std::string>{"B-1"}));
+}
+
 TEST_F(BoardColumnsTest, AGoneBoardLeavesAnotherViewsGridAlone)
 {
     useTasks({sampleTask("B-1", TaskState::building)});

@@ -205,6 +205,7 @@ TEST_F(BoardColumnsTest, AnotherFilterStartsThePagesOverAndTheSameScopeKeepsThem
 
 TEST_F(BoardColumnsTest, TheRightEdgeFadesWhileMoreColumnsLieBeyond)
 {
+    Motion::shared().setReduced(true);
     useTasks(manyTasks("B-", TaskState::building, 3));
     board(narrow);
     settle();
@@ -215,6 +216,7 @@ TEST_F(BoardColumnsTest, TheRightEdgeFadesWhileMoreColumnsLieBeyond)
     settle();
     EXPECT_FALSE(board().fadesTrailingEdge());
     EXPECT_FALSE(board().findChild<QWidget*>(QStringLiteral("BoardColumns.fade"))->isVisible());
+    Motion::shared().setReduced(false);
 }
 
 // What a picture of the board shows: the rows as laid out when it is drawn.

@@ -3,8 +3,16 @@
 namespace boardtest {
 namespace {
 
+// Pictures show where the board settles: motion is reduced, so fades have come in when drawn.
 class BoardRenderTest : public BoardFixture {
 protected:
+    void SetUp() override { Motion::shared().setReduced(true); }
+    void TearDown() override
+    {
+        BoardFixture::TearDown();
+        Motion::shared().setReduced(false);
+    }
+
     bool renderBoard(const QString& name, QSize size)
     {
         bool written = true;

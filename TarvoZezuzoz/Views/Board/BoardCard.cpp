@@ -3,70 +3,60 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 namespace {
 
-constexpr int cardPadding = 12;
-constexpr double cardRadius = 9;
-
-QFont titleFont()
+TaskCard::Inputs cardInputs(const AppState& state, const ZezuzozTask& task, const Board::CardRole& role)
 {
-    return Theme::font(13, QFont::Medium);
-}
-
-QRect titleBox(const QRect& card)
-{
-    return card.adjusted(cardPadding, cardPadding, -cardPadding, -cardPadding);
-}
-
-int titleHeight(const QString& title, int width)
-{
-    return QFontMetrics(titleFont()).boundingRect(QRect(0, 0, std::max(width, 1), 100'000), Qt::TextWordWrap, title).height();
+    return {task, state.showInspector() && state.selectedTask() == task.id, role.position, role.mergeButton};
 }
 
 } // namespace
 
-BoardCard BoardCard::of(const AppState& state, const ZezuzozTask& task, Board::CardRole role)
+BoardCard::BoardCard(const AppState& state, const ZezuzozTask& task, Board::CardRole role)
+    : m_card(state, cardInputs(state, task, role)), m_cursor(state.keyboardCursor() == task.id)
 {
-    BoardCard card{task, role};
-    card.selected = state.showInspector() && state.selectedTask() == task.id;
-    card.cursor = state.keyboardCursor() == task.id;
-    return card;
 }
 
-QRect BoardCard::cardRect(const QRect& row)
+QRect BoardCard::cardRect(const QRect& row, int index)
 {
-    return row.adjusted(margin, margin, -margin, -margin);
+    return row.adjusted(margin, topMargin(index), -margin, -margin);
 }
 
-int BoardCard::rowHeight(int rowWidth) const
+int BoardCard::rowHeight(int rowWidth, int index) const
 {
-    const int textWidth = rowWidth - 2 * margin - 2 * cardPadding;
-    return titleHeight(QString::fromStdString(task.title), textWidth) + 2 * cardPadding + 2 * margin;
+    return m_card.heightForWidth(rowWidth - 2 * margin) + topMargin(index) + margin;
 }
 
-void BoardCard::paint(QPainter& painter, const QRect& row, Scheme scheme) const
+void BoardCard::paint(QPainter& painter, const QRect& row, int index, Scheme scheme) const
 {
+    const QRect card = cardRect(row, index);
+    m_card.paint(painter, card, scheme);
+    if (!m_cursor)
+        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(cardRect(row)).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(card, cardRadius, cardRadius);
-    painter.fillPath(shape, Theme::cardBG.in(scheme));
-    const bool marked = selected || hovered;
-    painter.setPen(QPen(marked ? Theme::State::of(task.state).in(scheme) : Theme::stroke.in(scheme), selected ? 1.5 : 1));
-    painter.drawPath(shape);
-    painter.setFont(titleFont());
-    painter.setPen(Theme::text.in(scheme));
-    painter.drawText(titleBox(cardRect(row)), Qt::TextWordWrap, QString::fromStdString(task.title));
-    if (cursor) {
-        QPainterPath ring;
-        ring.addRoundedRect(card.adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset), ringRadius, ringRadius);
-        painter.setPen(QPen(Theme::accent.in(scheme), 2));
-        painter.drawPath(ring);
-    }
+    QPainterPath ring;
+    ring.addRoundedRect(QRectF(card).adjusted(-ringOutset + 1, -ringOutset + 1, ringOutset - 1, ringOutset - 1), ringRadius, ringRadius);
+    painter.setPen(QPen(Theme::accent.in(scheme), 2));
+    painter.drawPath(ring);
     painter.restore();
+}
+
+QPixmap BoardCard::dragPicture(const AppState& state, const ZezuzozTask& task, Board::CardRole role, int width, Scheme scheme,
+                               qreal pixelRatio)
+{
+    if (!role.drop)
+        role.position.reset();
+    const TaskCard alone(state, TaskCard::Inputs{task, false, role.position, false});
+    const QRect box(0, 0, width, alone.heightForWidth(width));
+    QPixmap picture(box.size() * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    alone.paint(painter, box, scheme);
+    return picture;
 }

@@ -34,9 +34,10 @@ void BoardCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const ZezuzozTask* task = page ? page->task(index) : nullptr;
     if (!task)
         return;
-    BoardCard card = BoardCard::of(m_state, *task, Board::cardRole(page->column().column(), static_cast<std::size_t>(index.row()), *task));
-    card.hovered = option.state.testFlag(QStyle::State_MouseOver);
-    card.paint(*painter, option.rect, schemeOf(option.palette));
+    const BoardCard card(m_state, *task, Board::cardRole(page->column().column(), static_cast<std::size_t>(index.row()), *task));
+    card.paint(*painter, option.rect, index.row(), schemeOf(option.palette));
+    if (card.card().animates())
+        emit animating(option.widget);
 }
 
 QSize BoardCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -45,16 +46,30 @@ QSize BoardCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     return {width, rowHeight(option, index, width)};
 }
 
+void BoardCardDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    editor->setGeometry(BoardCard::cardRect(option.rect, index.row()));
+}
+
+BoardCard BoardCardDelegate::card(const QModelIndex& index) const
+{
+    const BoardPageModel* page = boardPageOf(index);
+    const ZezuzozTask* task = page ? page->task(index) : nullptr;
+    if (!task)
+        return BoardCard(m_state, ZezuzozTask::none(), {});
+    return BoardCard(m_state, *task, Board::cardRole(page->column().column(), static_cast<std::size_t>(index.row()), *task));
+}
+
 int BoardCardDelegate::rowHeight(const QStyleOptionViewItem&, const QModelIndex& index, int width) const
 {
     const BoardPageModel* page = boardPageOf(index);
     if (!page)
         return 0;
     if (page->isFooter(index))
-        return footerHeight + 2 * BoardCard::margin;
+        return footerHeight + BoardCard::topMargin(index.row()) + BoardCard::margin;
     const ZezuzozTask* task = page->task(index);
     if (!task)
         return 0;
-    const BoardCard card{*task, Board::cardRole(page->column().column(), static_cast<std::size_t>(index.row()), *task)};
-    return card.rowHeight(width);
+    const BoardCard card(m_state, *task, Board::cardRole(page->column().column(), static_cast<std::size_t>(index.row()), *task));
+    return card.rowHeight(width, index.row());
 }

@@ -3,6 +3,8 @@
 // Draws a board column's rows: each card row as a BoardCard built from the task and the app state at
 // paint time, the footer row as room for the footer widget that sits over it.
 
+#include "BoardCard.h"
+
 #include <QStyledItemDelegate>
 
 class AppState;
@@ -17,8 +19,16 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The footer widget sits where a card of its row would.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The row's height at this width.
     int rowHeight(const QStyleOptionViewItem& option, const QModelIndex& index, int width) const;
+    // The card of a card row as it would be painted now.
+    BoardCard card(const QModelIndex& index) const;
+
+signals:
+    // A card painted in this view moves by itself and wants drawing again soon.
+    void animating(const QWidget* view) const;
 
 private:
     AppState& m_state;

@@ -95,7 +95,7 @@ QWidget* BoardColumnView::buildShell(BoardCardDelegate& delegate)
     shell->setFixedWidth(shellWidth);
     auto* stack = new QVBoxLayout(shell);
     stack->setContentsMargins(padding, 8, padding, padding);
-    stack->setSpacing(8 - BoardCard::margin);
+    stack->setSpacing(std::max(0, 8 - BoardCard::topMargin(0)));
     stack->addWidget(buildHeader());
     m_cards = new ColumnCards(m_state, *m_page, delegate, shell);
     stack->addWidget(m_cards);
@@ -135,13 +135,21 @@ std::size_t BoardColumnView::total() const
     return static_cast<std::size_t>(m_proxy->rowCount());
 }
 
+Board::Column BoardColumnView::visibleColumn() const
+{
+    Board::Column shown{m_column, {}};
+    const std::size_t visible = m_page->page().visible;
+    for (std::size_t row = 0; row < visible; ++row)
+        if (const ZezuzozTask* task = m_proxy->task(static_cast<int>(row)))
+            shown.tasks.push_back(task);
+    return shown;
+}
+
 std::vector<std::string> BoardColumnView::visibleIDs() const
 {
     std::vector<std::string> ids;
-    const std::size_t shown = m_page->page().visible;
-    for (std::size_t row = 0; row < shown; ++row)
-        if (const ZezuzozTask* task = m_proxy->task(static_cast<int>(row)))
-            ids.push_back(task->id);
+    for (const ZezuzozTask* task : visibleColumn().tasks)
+        ids.push_back(task->id);
     return ids;
 }
 

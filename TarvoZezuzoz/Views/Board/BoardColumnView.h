@@ -34,7 +34,8 @@ public:
     ColumnCards& cards() const { return *m_cards; }
     EmptyColumnRail& rail() const { return *m_rail; }
     std::size_t total() const;
-    // The ids of the cards shown, top to bottom.
+    // The column with the tasks of the cards shown, top to bottom.
+    Board::Column visibleColumn() const;
     std::vector<std::string> visibleIDs() const;
     bool showsRail() const;
     // The drafts column or the queue: a drop on the column is taken.

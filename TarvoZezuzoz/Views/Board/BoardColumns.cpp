@@ -6,6 +6,7 @@
 #include "BoardPageModel.h"
 #include "ColumnCards.h"
 
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
@@ -15,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -28,10 +30,20 @@ public:
         setFixedWidth(BoardColumns::fadeWidth);
     }
 
+    // How far the fade has come in, from none (0) to the whole (1).
+    double strength() const { return m_strength; }
+    void setStrength(double strength)
+    {
+        m_strength = strength;
+        setVisible(strength > 0);
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        painter.setOpacity(m_strength);
         QLinearGradient gradient(0, 0, width(), 0);
         QColor page = palette().color(QPalette::Window);
         page.setAlpha(0);
@@ -40,13 +52,21 @@ protected:
         gradient.setColorAt(1, page);
         painter.fillRect(rect(), gradient);
     }
+
+private:
+    double m_strength = 0;
 };
+
+TrailingFade& fadeOf(QWidget* fade)
+{
+    return *static_cast<TrailingFade*>(fade);
+}
 
 } // namespace
 
 BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     : QWidget(parent), m_state(state), m_tasks(std::make_unique<TaskListModel>(state)), m_delegate(new BoardCardDelegate(state, this)),
-      m_scroll(new QScrollArea(this)), m_row(new QWidget), m_fade(new TrailingFade(this))
+      m_scroll(new QScrollArea(this)), m_row(new QWidget), m_fade(new TrailingFade(this)), m_fadeIn(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("BoardColumns"));
     auto* layout = new QHBoxLayout(this);
@@ -62,6 +82,8 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     m_scroll->setWidget(m_row);
     m_fade->hide();
     m_fade->raise();
+    m_fadeIn->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_fadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { fadeOf(m_fade).setStrength(value.toDouble()); });
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &BoardColumns::followTrailingEdge);
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &BoardColumns::followTrailingEdge);
     connect(&state, &AppState::preferencesChanged, this, &BoardColumns::scheduleRefresh);
@@ -73,7 +95,12 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
         });
 }
 
-BoardColumns::~BoardColumns() = default;
+// The keyboard grid goes with the board, unless another view has put its own in place since.
+BoardColumns::~BoardColumns()
+{
+    if (m_publishedGrid && m_state.navLayout() == *m_publishedGrid)
+        m_state.setNavLayout(TaskKeyNav::Layout::empty());
+}
 
 void BoardColumns::buildColumns()
 {
@@ -165,16 +192,17 @@ void BoardColumns::applyHiddenColumns()
 }
 
 // The keyboard reaches the visible cards of every column on screen, column by column; the board
-// has no primary action of its own.
+// has no primary action of its own. A board kept off screen leaves the grid to the view shown.
 void BoardColumns::publishKeyGrid()
 {
-    if (!m_scope)
+    if (!m_scope || !isVisible())
         return;
-    std::vector<std::vector<std::string>> grid;
+    std::vector<Board::Column> shown;
     for (BoardColumnView* view : shownColumns())
-        grid.push_back(view->visibleIDs());
+        shown.push_back(view->visibleColumn());
     m_state.navPrimary = nullptr;
-    m_state.setNavLayout(TaskKeyNav::Layout::board(std::move(grid)));
+    m_publishedGrid = Board::keyGrid(shown, m_limits);
+    m_state.setNavLayout(*m_publishedGrid);
 }
 
 // Moving the cursor onto the last card of a page opens the next page of that column.
@@ -198,8 +226,10 @@ void BoardColumns::followCursor()
     if (!grown.empty())
         applyLimits();
     for (BoardColumnView* view : shownColumns())
-        if (const int row = view->page().row(*cursor); row >= 0)
+        if (const int row = view->page().row(*cursor); row >= 0) {
+            m_scroll->ensureWidgetVisible(view, 0, 0);
             view->cards().scrollTo(view->page().index(row));
+        }
 }
 
 void BoardColumns::growPage(const Board::ColumnID& id, bool all)
@@ -222,8 +252,14 @@ void BoardColumns::followTrailingEdge()
 {
     const QScrollBar* bar = m_scroll->horizontalScrollBar();
     const bool more = bar->maximum() - bar->value() > 1;
-    if (more != m_moreTrailing)
+    if (more != m_moreTrailing) {
         m_moreTrailing = more;
+        m_fadeIn->stop();
+        m_fadeIn->setStartValue(fadeOf(m_fade).strength());
+        m_fadeIn->setEndValue(more ? 1.0 : 0.0);
+        m_fadeIn->setDuration(Motion::shared().duration(fadeDuration));
+        m_fadeIn->start();
+    }
     placeFade();
 }
 
@@ -231,7 +267,6 @@ void BoardColumns::placeFade()
 {
     const QRect viewport = m_scroll->viewport()->geometry();
     m_fade->setGeometry(viewport.right() + 1 - fadeWidth, viewport.top(), fadeWidth, viewport.height());
-    m_fade->setVisible(m_moreTrailing);
     m_fade->raise();
 }
 

@@ -19,6 +19,7 @@ class AppState;
 class BoardCardDelegate;
 class BoardColumnView;
 class QScrollArea;
+class QVariantAnimation;
 class TaskListModel;
 
 class BoardColumns final : public QWidget {
@@ -29,6 +30,8 @@ public:
     static constexpr int sidePadding = 24;
     static constexpr int bottomPadding = 20;
     static constexpr int fadeWidth = 24;
+    // The fade comes in and goes out with an ease-out of this many milliseconds.
+    static constexpr int fadeDuration = 150;
 
     explicit BoardColumns(AppState& state, QWidget* parent = nullptr);
     ~BoardColumns() override;
@@ -70,10 +73,13 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_row;
     QWidget* m_fade;
+    QVariantAnimation* m_fadeIn;
     std::array<BoardColumnView*, Board::columnCount> m_columns{};
     std::optional<GoalTaskScope> m_scope;
     Board::PageLimits m_limits;
     std::optional<std::string> m_lastCursor;
+    // The keyboard grid this board last gave the state.
+    std::optional<TaskKeyNav::Layout> m_publishedGrid;
     bool m_moreTrailing = false;
     bool m_refreshScheduled = false;
 };

@@ -9,6 +9,7 @@
 
 BoardPageModel::BoardPageModel(BoardColumnProxy& column, QObject* parent) : QAbstractListModel(parent), m_column(column)
 {
+    m_total = sourceRows();
     m_shown = wanted();
     m_footer = sourceRows() > m_shown;
     connect(&column, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) { sourceInserted(first, last); });
@@ -37,7 +38,7 @@ void BoardPageModel::setLimit(std::size_t limit)
 
 Board::Page BoardPageModel::page() const
 {
-    return {m_shown, sourceRows()};
+    return {m_shown, m_total};
 }
 
 bool BoardPageModel::isFooter(const QModelIndex& index) const
@@ -170,13 +171,16 @@ void BoardPageModel::afterLayout()
     m_layoutOwn.clear();
     m_layoutSource.clear();
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    if (shownBefore != m_shown || footerBefore != m_footer)
+    const std::size_t totalBefore = m_total;
+    m_total = sourceRows();
+    if (shownBefore != m_shown || footerBefore != m_footer || totalBefore != m_total)
         emit pageChanged();
 }
 
 void BoardPageModel::reload()
 {
     beginResetModel();
+    m_total = sourceRows();
     m_shown = wanted();
     m_footer = sourceRows() > m_shown;
     endResetModel();
@@ -216,6 +220,7 @@ void BoardPageModel::syncFooter()
 
 void BoardPageModel::tellPage(const Board::Page& before)
 {
+    m_total = sourceRows();
     if (page() != before)
         emit pageChanged();
 }

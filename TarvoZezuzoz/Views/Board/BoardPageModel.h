@@ -24,7 +24,7 @@ public:
     BoardColumnProxy& column() const { return m_column; }
     std::size_t limit() const { return m_limit; }
     void setLimit(std::size_t limit);
-    // The cards shown and the column's total, as the footer reads them.
+    // The cards shown and the column's total as last told, as the footer reads them.
     Board::Page page() const;
     bool hasFooter() const { return m_footer; }
     bool isFooter(const QModelIndex& index) const;
@@ -63,6 +63,8 @@ private:
     BoardColumnProxy& m_column;
     std::size_t m_limit = Board::defaultPageSize;
     std::size_t m_shown = 0;
+    // The column's rows as last told, so a change is seen against what the views know.
+    std::size_t m_total = 0;
     bool m_footer = false;
     bool m_draggable = false;
     QList<QPersistentModelIndex> m_layoutOwn;

@@ -8,13 +8,22 @@
 #include "ColumnPageFooter.h"
 #include "TaskClicks.h"
 
+#include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
+#include <TarvoZezuzoz/Models/TaskActions.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QApplication>
 #include <QDrag>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,7 +41,7 @@ constexpr int dragPictureWidth = 224;
 
 ColumnCards::ColumnCards(AppState& state, BoardPageModel& page, BoardCardDelegate& delegate, QWidget* parent)
     : QListView(parent), m_state(state), m_page(page), m_delegate(delegate), m_clicks(new TaskClicks(state, this)),
-      m_demoScroll(new QVariantAnimation(this))
+      m_demoScroll(new QVariantAnimation(this)), m_presentations(new TaskPresentations(state, *viewport()))
 {
     setObjectName(QStringLiteral("ColumnCards"));
     setFrameShape(QFrame::NoFrame);
@@ -61,6 +70,12 @@ ColumnCards::ColumnCards(AppState& state, BoardPageModel& page, BoardCardDelegat
         if (name == QLatin1String(demoScrollName.data(), qsizetype(demoScrollName.size())))
             scrollToBottom();
     });
+    connect(&delegate, &BoardCardDelegate::animating, this, [this](const QWidget* view) {
+        if (view == this)
+            scheduleRedraw();
+    });
+    connect(&state, &AppState::popoversChanged, this, &ColumnCards::followScheduling);
+    connect(m_presentations, &TaskPresentations::closed, this, &ColumnCards::presentationClosed);
     placeFooter();
 }
 
@@ -70,7 +85,7 @@ QRect ColumnCards::cardRect(const std::string& id)
     const int row = m_page.row(id);
     if (row < 0)
         return {};
-    return BoardCard::cardRect(visualRect(m_page.index(row)));
+    return BoardCard::cardRect(visualRect(m_page.index(row)), row);
 }
 
 bool ColumnCards::scrolls() const
@@ -108,9 +123,15 @@ int ColumnCards::fullHeight() const
     return height;
 }
 
+// A scroll bar that comes or goes changes the viewport's width without resizing the view, and card
+// heights follow the width: the rows are laid out again at the new width.
 void ColumnCards::updateGeometries()
 {
     QListView::updateGeometries();
+    if (viewport()->width() != m_laidOutWidth) {
+        m_laidOutWidth = viewport()->width();
+        scheduleDelayedItemsLayout();
+    }
     const int height = fullHeight();
     if (height != m_contentHeight) {
         m_contentHeight = height;
@@ -130,7 +151,7 @@ void ColumnCards::paintEvent(QPaintEvent* event)
     QListView::paintEvent(event);
     if (m_targetedRow < 0)
         return;
-    const QRect card = BoardCard::cardRect(visualRect(m_page.index(m_targetedRow)));
+    const QRect card = BoardCard::cardRect(visualRect(m_page.index(m_targetedRow)), m_targetedRow);
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath line;
@@ -186,6 +207,117 @@ void ColumnCards::tellClicked(const QModelIndex& index, bool twice)
         m_clicks->clicked(id);
 }
 
+std::optional<TaskCard::Hit> ColumnCards::hitAt(QPoint point, QModelIndex* index) const
+{
+    *index = indexAt(point);
+    if (!m_page.task(*index))
+        return std::nullopt;
+    const BoardCard card = m_delegate.card(*index);
+    return card.card().hitAt(point, BoardCard::cardRect(visualRect(*index), index->row()));
+}
+
+// A press on something the card offers (its merge button) is the card's and no card click.
+void ColumnCards::mouseReleaseEvent(QMouseEvent* event)
+{
+    QModelIndex index;
+    if (event->button() == Qt::LeftButton)
+        if (const std::optional<TaskCard::Hit> hit = hitAt(event->position().toPoint(), &index)) {
+            m_delegate.card(index).card().press(*hit, m_state);
+            viewport()->update();
+            return event->accept();
+        }
+    QListView::mouseReleaseEvent(event);
+}
+
+void ColumnCards::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    const ZezuzozTask* task = m_page.task(index);
+    if (!task)
+        return event->ignore();
+    const std::string id = task->id;
+    QMenu menu(this);
+    const bool canSchedule = TaskPresentations::offers(TaskPresentation::scheduling);
+    const bool canAssign = TaskPresentations::offers(TaskPresentation::assigning);
+    for (const TaskActions::Group& group : TaskActions::menu(*task, m_state.taskActionContext(*task, canSchedule, canAssign))) {
+        if (!menu.isEmpty())
+            menu.addSeparator();
+        for (const TaskAction action : group) {
+            const std::string_view title = ::title(action);
+            QAction* item = menu.addAction(QString::fromUtf8(title.data(), qsizetype(title.size())));
+            if (const std::optional<Symbol> symbol = Icons::find(icon(action)))
+                item->setIcon(Icons::icon(*symbol, Theme::textMuted.in(*this), 14));
+            connect(item, &QAction::triggered, this, [this, action, id] { perform(action, id); });
+        }
+    }
+    menu.exec(event->globalPos());
+    event->accept();
+}
+
+// Cancelling, renaming and scheduling open on the card; every other action goes to the state.
+void ColumnCards::perform(TaskAction action, const std::string& id)
+{
+    const ZezuzozTask* task = m_state.task(id);
+    if (!task)
+        return;
+    const QRect anchor = cardRect(id);
+    switch (action) {
+    case TaskAction::cancel:
+        m_presentations->open(TaskPresentation::confirmCancel, *task, anchor);
+        return;
+    case TaskAction::rename:
+        m_presentations->open(TaskPresentation::rename, *task, anchor);
+        return;
+    case TaskAction::schedule:
+        m_presentations->open(TaskPresentation::scheduling, *task, anchor);
+        return;
+    default:
+        m_state.perform(action, id);
+        return;
+    }
+}
+
+// Another part of the app opens a task's schedule popover on its board card through the state.
+void ColumnCards::followScheduling()
+{
+    const std::optional<std::string>& scheduling = m_state.schedulingTask();
+    if (!scheduling || m_presentations->isOpen(TaskPresentation::scheduling) || m_page.row(*scheduling) < 0)
+        return;
+    if (const ZezuzozTask* task = m_state.task(*scheduling))
+        m_presentations->open(TaskPresentation::scheduling, *task, cardRect(*scheduling));
+}
+
+void ColumnCards::presentationClosed(TaskPresentation presentation)
+{
+    if (presentation == TaskPresentation::scheduling)
+        m_state.setSchedulingTask(std::nullopt);
+}
+
+bool ColumnCards::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QListView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = m_page.task(index) ? m_delegate.card(index).card().helpAt(help->pos(), BoardCard::cardRect(visualRect(index), index.row())) : QString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport());
+    return true;
+}
+
+void ColumnCards::scheduleRedraw()
+{
+    if (m_redrawPending)
+        return;
+    m_redrawPending = true;
+    QTimer::singleShot(TaskCard::redrawInterval, this, [this] {
+        m_redrawPending = false;
+        viewport()->update();
+    });
+}
+
 void ColumnCards::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
@@ -222,24 +354,10 @@ QMimeData* ColumnCards::dragData(const std::string& id) const
     return BoardDrag::carrying(id);
 }
 
-// The card as it would stand alone: not selected, no merge button, numbered only where the column
-// numbers its cards.
 QPixmap ColumnCards::dragPicture(const ZezuzozTask& task, int row) const
 {
-    Board::CardRole role = Board::cardRole(m_page.column().column(), static_cast<std::size_t>(row), task);
-    role.mergeButton = false;
-    if (!role.drop)
-        role.position.reset();
-    const BoardCard card{task, role};
-    const int rowWidth = dragPictureWidth + 2 * BoardCard::margin;
-    const QRect box(0, 0, rowWidth, card.rowHeight(rowWidth));
-    const qreal ratio = devicePixelRatioF();
-    QPixmap picture(box.size() * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    card.paint(painter, box, schemeOf(*this));
-    return picture;
+    const Board::CardRole role = Board::cardRole(m_page.column().column(), static_cast<std::size_t>(row), task);
+    return BoardCard::dragPicture(m_state, task, role, dragPictureWidth, schemeOf(*this), devicePixelRatioF());
 }
 
 void ColumnCards::dragEnterEvent(QDragEnterEvent* event)

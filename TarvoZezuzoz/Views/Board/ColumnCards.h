@@ -6,6 +6,9 @@
 // the drafts and the queue can be dragged, and a drop on a card puts the task ahead of it.
 
 #include <TarvoZezuzoz/Models/BoardDrops.h>
+#include <TarvoZezuzoz/Models/TaskActions.h>
+#include <TarvoZezuzoz/Views/Board/ColumnPageFooter.h>
+#include <TarvoZezuzoz/Views/Board/TaskCard.h>
 
 #include <QListView>
 #include <QPointer>
@@ -15,9 +18,10 @@
 class AppState;
 class BoardCardDelegate;
 class BoardPageModel;
-class ColumnPageFooter;
 class QVariantAnimation;
 class TaskClicks;
+class TaskPresentations;
+enum class TaskPresentation;
 
 class ColumnCards final : public QListView {
     Q_OBJECT
@@ -40,6 +44,9 @@ public:
     // Where a card shows, in the view's viewport; empty when it is not on the page.
     QRect cardRect(const std::string& id);
     TaskClicks& clicks() const { return *m_clicks; }
+    TaskPresentations& presentations() const { return *m_presentations; }
+    // Runs one of the card's menu actions, as the context menu does.
+    void perform(TaskAction action, const std::string& id);
     // The content is taller than the room it has.
     bool scrolls() const;
     // Lays out pending rows and tells the footer whether it is in view.
@@ -60,7 +67,10 @@ protected:
     void updateGeometries() override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -71,6 +81,10 @@ protected:
 private:
     int fullHeight() const;
     void followPage();
+    std::optional<TaskCard::Hit> hitAt(QPoint point, QModelIndex* index) const;
+    void followScheduling();
+    void presentationClosed(TaskPresentation presentation);
+    void scheduleRedraw();
     void placeFooter();
     void checkFooterInView();
     void tellClicked(const QModelIndex& index, bool twice);
@@ -91,7 +105,10 @@ private:
     int m_targetedRow = -1;
     bool m_columnTargeted = false;
     int m_contentHeight = 0;
+    int m_laidOutWidth = -1;
     QPoint m_pressedAt;
     QPersistentModelIndex m_pressed;
     QVariantAnimation* m_demoScroll;
+    TaskPresentations* m_presentations;
+    bool m_redrawPending = false;
 };

@@ -45,7 +45,7 @@ ColumnPageFooter::ColumnPageFooter(Board::Page page, Clock& clock, QWidget* pare
     setObjectName(QStringLiteral("ColumnPageFooter"));
     m_text->setObjectName(QStringLiteral("ColumnPageFooter.text"));
     m_showAll->setObjectName(QStringLiteral("ColumnPageFooter.showAll"));
-    setFixedHeight(height);
+    setFixedHeight(rowHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 0, 6, 0);
     row->setSpacing(6);

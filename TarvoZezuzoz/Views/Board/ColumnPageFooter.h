@@ -20,7 +20,7 @@ class ColumnPageFooter final : public QWidget {
 
 public:
     static constexpr std::chrono::milliseconds nextPageDelay{250};
-    static constexpr int height = 28;
+    static constexpr int rowHeight = 28;
 
     ColumnPageFooter(Board::Page page, Clock& clock, QWidget* parent = nullptr);
 

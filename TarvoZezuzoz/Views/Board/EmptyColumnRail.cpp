@@ -23,8 +23,8 @@ EmptyColumnRail::EmptyColumnRail(const Board::ColumnLook& look, QWidget* parent)
 {
     setObjectName(QStringLiteral("EmptyColumnRail"));
     setToolTip(QString::fromUtf8(look.hint.data(), qsizetype(look.hint.size())));
-    setFixedWidth(width);
-    setMinimumHeight(minimumHeight);
+    setFixedWidth(railWidth);
+    setMinimumHeight(railMinimumHeight);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
     const std::optional<Symbol> symbol = Icons::find(look.icon);
     auto* stack = new QVBoxLayout(this);

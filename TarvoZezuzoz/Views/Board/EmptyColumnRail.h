@@ -14,8 +14,8 @@ class EmptyColumnRail final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int width = 44;
-    static constexpr int minimumHeight = 168;
+    static constexpr int railWidth = 44;
+    static constexpr int railMinimumHeight = 168;
 
     explicit EmptyColumnRail(const Board::ColumnLook& look, QWidget* parent = nullptr);
 

@@ -4,6 +4,7 @@
 // writes, or signed in to the fake factory. The test's clock decides when delayed clicks and page
 // requests run; columns are found by their identity.
 
+#include <TarvoZezuzoz/Views/Board/BoardCard.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumnProxy.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumnView.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
@@ -15,6 +16,7 @@
 #include <TarvoZezuzoz/Views/Board/TaskClicks.h>
 #include <TarvoZezuzoz/Views/Board/Upright.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGraphicsOpacityEffect>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -66,14 +69,14 @@ protected:
     static constexpr QSize wide{1500, 820};
     static constexpr QSize narrow{720, 620};
 
-    BoardColumns& board(QSize size = wide)
+    BoardColumns& board(QSize size = wide, const std::string& goal = sampleGoal)
     {
         if (!m_board) {
             m_board = std::make_unique<BoardColumns>(state());
             m_board->setPalette(Theme::palette(Scheme::light));
             m_board->setAutoFillBackground(true);
             m_board->resize(size);
-            m_board->setScope(state().goalTaskScope(sampleGoal));
+            m_board->setScope(state().goalTaskScope(goal));
             m_board->show();
             settle();
         }
@@ -149,6 +152,17 @@ protected:
         const bool taken = dropOn(&view, data, QPoint(view.width() / 2, 12));
         settle();
         return taken;
+    }
+
+    // Counts resets of every item model the board's columns show, from now on.
+    std::shared_ptr<int> countResets()
+    {
+        auto resets = std::make_shared<int>(0);
+        for (const ColumnID& id : Board::orderedColumns()) {
+            for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(&column(id).page()), static_cast<QAbstractItemModel*>(&column(id).proxy())})
+                QObject::connect(model, &QAbstractItemModel::modelReset, model, [resets] { ++*resets; });
+        }
+        return resets;
     }
 
     void TearDown() override { m_board.reset(); }

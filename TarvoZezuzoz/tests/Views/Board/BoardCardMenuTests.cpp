@@ -1,0 +1,71 @@
+#include "BoardFixture.h"
+
+#include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
+
+namespace boardtest {
+namespace {
+
+// A review ready in every respect that waits for a person: its card sits in the pending-merge column.
+ZezuzozTask readyReview(std::string id)
+{
+    ZezuzozTask task = sampleTask(std::move(id), TaskState::reviewing);
+    task.plannedRisk = RiskLevel::high;
+    for (const char* reviewer : {"ana", "ben", "cy", "dee", "eli"})
+        task.reviews.push_back(Agent{.name = reviewer});
+    return task;
+}
+
+class BoardCardMenuTest : public BoardFixture {};
+
+TEST_F(BoardCardMenuTest, TheMergeButtonMergesAndIsNoCardClick)
+{
+    useTasks({readyReview("R-1")});
+    ASSERT_FALSE(state().mergeGate(*state().task("R-1")).autoMerge) << "the fixture's review must wait for a person";
+    board();
+    ColumnCards& pending = cards(ColumnID::pendingMerge());
+    ASSERT_EQ(column(ColumnID::pendingMerge()).visibleIDs(), (std::vector<std::string>{"R-1"}));
+    const ZezuzozTask& task = *state().task("R-1");
+    const BoardCard card(state(), task, Board::cardRole(ColumnID::pendingMerge(), 0, task));
+    const std::optional<QRect> button = card.card().hitRect(TaskCard::Hit::merge, pending.cardRect("R-1"));
+    ASSERT_TRUE(button);
+    state().setTaskOpening(AppState::TaskOpening::fullView);
+    QTest::mouseClick(pending.viewport(), Qt::LeftButton, {}, button->center());
+    settle();
+    EXPECT_EQ(state().task("R-1")->state, TaskState::merged);
+    EXPECT_FALSE(state().focusedTask()) << "pressing merge opens no task";
+    EXPECT_EQ(shownIDs(ColumnID::of(TaskState::merged)), (std::vector<std::string>{"R-1"}));
+}
+
+TEST_F(BoardCardMenuTest, MenuActionsOpenTheirPresentationsOnTheCard)
+{
+    useTasks({draftTask("D-1", 1)});
+    board();
+    ColumnCards& drafts = cards(ColumnID::of(TaskState::drafting));
+    drafts.perform(TaskAction::cancel, "D-1");
+    EXPECT_TRUE(drafts.presentations().isOpen(TaskPresentation::confirmCancel));
+    drafts.presentations().close(TaskPresentation::confirmCancel);
+    settle();
+    EXPECT_FALSE(drafts.presentations().isOpen(TaskPresentation::confirmCancel));
+    EXPECT_EQ(state().task("D-1")->state, TaskState::drafting) << "closing the confirmation cancels nothing";
+    drafts.perform(TaskAction::moveToBottom, "D-1");
+    EXPECT_EQ(state().task("D-1")->draftRank, 1) << "other actions go to the state";
+}
+
+TEST_F(BoardCardMenuTest, TheStatesSchedulingTaskOpensThePopoverOnItsCardAndClosingClearsIt)
+{
+    useTasks({draftTask("D-1", 1), draftTask("D-2", 2)});
+    board();
+    ColumnCards& drafts = cards(ColumnID::of(TaskState::drafting));
+    state().setSchedulingTask("D-2");
+    settle();
+    ASSERT_TRUE(drafts.presentations().isOpen(TaskPresentation::scheduling));
+    drafts.presentations().close(TaskPresentation::scheduling);
+    settle();
+    EXPECT_EQ(state().schedulingTask(), std::nullopt);
+    state().setSchedulingTask("NOPE-1");
+    settle();
+    EXPECT_FALSE(drafts.presentations().isOpen(TaskPresentation::scheduling)) << "no card, no popover";
+}
+
+} // namespace
+} // namespace boardtest

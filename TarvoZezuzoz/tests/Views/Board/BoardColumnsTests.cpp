@@ -1,0 +1,249 @@
+#include "BoardFixture.h"
+
+namespace boardtest {
+namespace {
+
+class BoardColumnsTest : public BoardFixture {};
+
+std::vector<std::string> shownKeys(BoardColumns& board)
+{
+    std::vector<std::string> keys;
+    for (BoardColumnView* view : board.shownColumns())
+        keys.push_back(Board::columnKey(view->column()));
+    return keys;
+}
+
+TEST_F(BoardColumnsTest, EveryTaskOfTheGoalLandsInItsColumn)
+{
+    auto reviewing = sampleTask("R-1", TaskState::reviewing);
+    reviewing.hand = HandRaise{};
+    useTasks({draftTask("D-2", 2), queuedTask("Q-1", TaskState::reviewing, 1), sampleTask("B-1", TaskState::building), draftTask("D-1", 1),
+              reviewing, sampleTask("O-1", TaskState::building, "Billing v2")});
+    board();
+    EXPECT_EQ(shownIDs(ColumnID::of(TaskState::drafting)), (std::vector<std::string>{"D-1", "D-2"}));
+    EXPECT_EQ(shownIDs(ColumnID::queued()), (std::vector<std::string>{"Q-1"}));
+    EXPECT_EQ(shownIDs(ColumnID::of(TaskState::building)), (std::vector<std::string>{"B-1"}));
+    EXPECT_EQ(shownIDs(ColumnID::of(TaskState::reviewing)), (std::vector<std::string>{"R-1"})) << "a raised hand keeps it in review";
+    EXPECT_EQ(column(ColumnID::of(TaskState::building)).countLabel().text(), QStringLiteral("1"));
+    EXPECT_EQ(shownKeys(board()).size(), Board::columnCount);
+}
+
+TEST_F(BoardColumnsTest, EmptyColumnsShowRailsAndTheQueueItsPlaceholder)
+{
+    useTasks({sampleTask("B-1", TaskState::building)});
+    board();
+    EXPECT_TRUE(column(ColumnID::of(TaskState::drafting)).showsRail());
+    EXPECT_FALSE(column(ColumnID::of(TaskState::drafting)).takesDrops()) << "an empty drafting rail takes no drops";
+    EXPECT_FALSE(column(ColumnID::queued()).showsRail());
+    EXPECT_TRUE(column(ColumnID::queued()).takesDrops());
+    EXPECT_EQ(column(ColumnID::queued()).countLabel().text(), QStringLiteral("0"));
+    EXPECT_TRUE(column(ColumnID::queued()).findChild<QWidget*>(QStringLiteral("QueuePlaceholder"))->isVisibleTo(&board()));
+    EXPECT_FALSE(column(ColumnID::of(TaskState::building)).showsRail());
+}
+
+TEST_F(BoardColumnsTest, HidingEmptyColumnsLeavesTheFullOnesInBoardOrder)
+{
+    useTasks({sampleTask("M-1", TaskState::merged), sampleTask("B-1", TaskState::backlog)});
+    state().setBoardHidesEmptyColumns(true);
+    board();
+    settle();
+    EXPECT_EQ(shownKeys(board()), (std::vector<std::string>{"backlog", "merged"}));
+    EXPECT_EQ(state().navLayout(), TaskKeyNav::Layout::board({{"B-1"}, {"M-1"}}));
+    state().setBoardHidesEmptyColumns(false);
+    settle();
+    EXPECT_EQ(shownKeys(board()).size(), Board::columnCount);
+}
+
+TEST_F(BoardColumnsTest, AFeedUpdateChangesRowsAndNeverResets)
+{
+    useTasks({sampleTask("B-1", TaskState::building), sampleTask("B-2", TaskState::building), sampleTask("P-1", TaskState::planning)});
+    board();
+    const auto resets = countResets();
+    state().update("B-2", [](ZezuzozTask& task) { task.title = "Renamed"; });
+    state().update("P-1", [](ZezuzozTask& task) { task.state = TaskState::building; });
+    settle();
+    EXPECT_EQ(shownIDs(ColumnID::of(TaskState::building)), (std::vector<std::string>{"B-1", "B-2", "P-1"}));
+    EXPECT_TRUE(shownIDs(ColumnID::of(TaskState::planning)).empty());
+    EXPECT_EQ(column(ColumnID::of(TaskState::building)).page().task(column(ColumnID::of(TaskState::building)).page().index(1))->title, "Renamed");
+    EXPECT_EQ(*resets, 0);
+}
+
+TEST_F(BoardColumnsTest, ALoweredHandMovesAReadyReviewToPendingMerge)
+{
+    auto review = sampleTask("R-1", TaskState::reviewing);
+    review.hand = HandRaise{};
+    for (const char* reviewer : {"ana", "ben", "cy", "dee"})
+        review.reviews.push_back(Agent{.name = reviewer});
+    useTasks({review});
+    board();
+    ASSERT_EQ(shownIDs(ColumnID::of(TaskState::reviewing)), (std::vector<std::string>{"R-1"}));
+    state().update("R-1", [](ZezuzozTask& task) { task.hand.reset(); });
+    settle();
+    // The sample policy decides whether the review may merge itself; either way the board agrees
+    // with the shared rule.
+    const bool waitsForAPerson = !state().mergeGate(*state().task("R-1")).autoMerge;
+    const ColumnID expected = waitsForAPerson ? ColumnID::pendingMerge() : ColumnID::of(TaskState::reviewing);
+    EXPECT_EQ(shownIDs(expected), (std::vector<std::string>{"R-1"}));
+    EXPECT_EQ(column(expected).total(), 1u);
+}
+
+TEST_F(BoardColumnsTest, OnlyTheScopesTasksShowAndMineByLogin)
+{
+    auto mine = sampleTask("B-1", TaskState::building);
+    mine.owner = state().me();
+    auto theirs = sampleTask("B-2", TaskState::building);
+    theirs.owner.name = state().me().name;
+    theirs.owner.github = "someone-else";
+    useTasks({mine, theirs});
+    board();
+    EXPECT_EQ(shownIDs(ColumnID::of(TaskState::building)), (std::vector<std::string>{"B-1", "B-2"}));
+    state().setGoalTaskFilter(GoalTaskFilter::mine);
+    board().setScope(state().goalTaskScope(sampleGoal));
+    EXPECT_EQ(shownIDs(ColumnID::of(TaskState::building)), (std::vector<std::string>{"B-1"}));
+}
+
+TEST_F(BoardColumnsTest, TheKeyboardGridFollowsTheVisibleCards)
+{
+    auto tasks = manyTasks("B-", TaskState::building, 45);
+    tasks.push_back(draftTask("D-1", 1));
+    useTasks(tasks);
+    board();
+    settle();
+    const auto& grid = state().navLayout();
+    ASSERT_TRUE(grid.isBoard);
+    ASSERT_EQ(grid.columns.size(), Board::columnCount);
+    EXPECT_EQ(grid.columns[1], (std::vector<std::string>{"D-1"}));
+    EXPECT_EQ(grid.columns[5].size(), 40u) << "hidden cards are out of the keyboard's reach";
+    EXPECT_FALSE(state().navPrimary);
+    dropBoard();
+    EXPECT_TRUE(state().navLayout().flat().empty()) << "the grid goes with the board";
+}
+
+TEST_F(BoardColumnsTest, ABoardOffScreenLeavesTheGridToTheViewShown)
+{
+    useTasks({sampleTask("B-1", TaskState::building)});
+    board().hide();
+    const TaskKeyNav::Layout other = TaskKeyNav::Layout::list({"X-1"});
+    state().setNavLayout(other);
+    state().update("B-1", [](ZezuzozTask& task) { task.state = TaskState::merged; });
+    settle();
+    EXPECT_EQ(state().navLayout(), other);
+    board().show();
+    settle();
+    EXPECT_EQ(state().navLayout().flat(), (std::vector<std::string>{"B-1"}));
+}
+
+TEST_F(BoardColumnsTest, AGoneBoardLeavesAnotherViewsGridAlone)
+{
+    useTasks({sampleTask("B-1", TaskState::building)});
+    board();
+    settle();
+    const TaskKeyNav::Layout other = TaskKeyNav::Layout::list({"X-1"});
+    state().setNavLayout(other);
+    dropBoard();
+    EXPECT_EQ(state().navLayout(), other);
+}
+
+TEST_F(BoardColumnsTest, TheCursorBringsItsCardIntoView)
+{
+    auto tasks = manyTasks("M-", TaskState::merged, 30);
+    for (const TaskState state : {TaskState::backlog, TaskState::drafting, TaskState::planning, TaskState::building})
+        tasks.push_back(sampleTask("S-" + std::to_string(static_cast<int>(state)), state));
+    useTasks(tasks);
+    board(narrow);
+    settle();
+    state().setKeyboardCursor("M-30");
+    settle();
+    BoardColumnView& merged = column(ColumnID::of(TaskState::merged));
+    const QRect inBoard(merged.mapTo(&board().scrollArea(), QPoint(0, 0)), merged.size());
+    EXPECT_TRUE(board().scrollArea().viewport()->geometry().intersects(inBoard)) << "the board scrolled to the column";
+    const QRect card = merged.cards().cardRect("M-30");
+    EXPECT_TRUE(merged.cards().viewport()->rect().intersects(card)) << "the column scrolled to the card";
+}
+
+struct FollowRow {
+    const char* name;
+    std::optional<std::string> cursor;
+    std::size_t shown;
+};
+
+class BoardKeyboardFollowTest : public BoardFixture, public ::testing::WithParamInterface<FollowRow> {};
+
+TEST_P(BoardKeyboardFollowTest, TheCursorOnTheLastCardOpensTheNextPage)
+{
+    useTasks(manyTasks("B-", TaskState::building, 100));
+    board();
+    state().setKeyboardCursor("B-1");
+    state().setKeyboardCursor(GetParam().cursor);
+    settle();
+    EXPECT_EQ(column(ColumnID::of(TaskState::building)).page().page().visible, GetParam().shown);
+    EXPECT_EQ(state().navLayout().columns[5].size(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, BoardKeyboardFollowTest,
+                         ::testing::Values(FollowRow{"fortieth", "B-40", 80}, FollowRow{"thirtyNinth", "B-39", 40}, FollowRow{"none", std::nullopt, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BoardColumnsTest, AnotherFilterStartsThePagesOverAndTheSameScopeKeepsThem)
+{
+    useTasks(manyTasks("B-", TaskState::building, 100));
+    board();
+    state().setKeyboardCursor("B-40");
+    settle();
+    ASSERT_EQ(column(ColumnID::of(TaskState::building)).page().page().visible, 80u);
+    board().setScope(state().goalTaskScope(sampleGoal));
+    settle();
+    EXPECT_EQ(column(ColumnID::of(TaskState::building)).page().page().visible, 80u) << "the same goal and filter keep the pages";
+    state().setGoalTaskFilter(GoalTaskFilter::mine);
+    board().setScope(state().goalTaskScope(sampleGoal));
+    state().setGoalTaskFilter(GoalTaskFilter::everyone);
+    board().setScope(state().goalTaskScope(sampleGoal));
+    settle();
+    EXPECT_EQ(column(ColumnID::of(TaskState::building)).page().page().visible, 40u);
+    EXPECT_TRUE(board().limits().empty());
+}
+
+TEST_F(BoardColumnsTest, TheRightEdgeFadesWhileMoreColumnsLieBeyond)
+{
+    Motion::shared().setReduced(true);
+    useTasks(manyTasks("B-", TaskState::building, 3));
+    board(narrow);
+    settle();
+    EXPECT_TRUE(board().fadesTrailingEdge());
+    EXPECT_TRUE(board().findChild<QWidget*>(QStringLiteral("BoardColumns.fade"))->isVisible());
+    QScrollBar* bar = board().scrollArea().horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    EXPECT_FALSE(board().fadesTrailingEdge());
+    EXPECT_FALSE(board().findChild<QWidget*>(QStringLiteral("BoardColumns.fade"))->isVisible());
+    Motion::shared().setReduced(false);
+}
+
+// What a picture of the board shows: the rows as laid out when it is drawn.
+TEST_F(BoardColumnsTest, EveryRowIsAsTallAsItsCardAtTheWidthShown)
+{
+    board();
+    board().grab();
+    for (BoardColumnView* view : board().shownColumns()) {
+        ColumnCards& list = view->cards();
+        const int width = list.viewport()->width();
+        for (int row = 0; row < static_cast<int>(view->page().page().visible); ++row) {
+            const QModelIndex index = view->page().index(row);
+            const BoardCard card(state(), *view->page().task(index), Board::cardRole(view->column(), static_cast<std::size_t>(row), *view->page().task(index)));
+            EXPECT_EQ(list.visualRect(index).height(), card.rowHeight(width, row)) << Board::columnKey(view->column()) << " row " << row;
+        }
+    }
+}
+
+TEST_F(BoardColumnsTest, TheCancelledColumnIsFaded)
+{
+    useTasks({sampleTask("C-1", TaskState::cancelled)});
+    board();
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(column(ColumnID::of(TaskState::cancelled)).graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_DOUBLE_EQ(fade->opacity(), 0.7);
+    EXPECT_EQ(column(ColumnID::of(TaskState::building)).graphicsEffect(), nullptr);
+}
+
+} // namespace
+} // namespace boardtest

@@ -1,0 +1,68 @@
+#include "BoardFixture.h"
+
+#include <TarvoZezuzoz/Platform/Icons.h>
+
+namespace boardtest {
+namespace {
+
+TEST(BoardUpright, TurnedSizesSwapWidthAndHeight)
+{
+    EXPECT_EQ(Upright::turned(QSize(80, 15)), QSize(15, 80));
+    EXPECT_EQ(Upright::turned(QSize(0, 0)), QSize(0, 0));
+    const Upright empty(QString(), Theme::textMuted, Theme::font(12.5));
+    EXPECT_EQ(empty.sizeHint(), QSize(0, 0)) << "no text takes no room";
+    const Upright title(QStringLiteral("Awaiting approval"), Theme::textMuted, Theme::font(12.5));
+    EXPECT_EQ(title.sizeHint(), Upright::turned(title.ideal()));
+    EXPECT_GT(title.sizeHint().height(), title.sizeHint().width());
+}
+
+TEST(BoardSymbols, EveryColumnsSymbolIsInTheIconMap)
+{
+    for (const ColumnID& id : Board::orderedColumns())
+        EXPECT_TRUE(Icons::find(Board::look(id).icon)) << Board::columnKey(id) << ": " << Board::look(id).icon;
+}
+
+class BoardRailTest : public BoardFixture {};
+
+TEST_F(BoardRailTest, AnEmptyColumnShowsANarrowRailWithItsHint)
+{
+    useTasks({sampleTask("B-1", TaskState::building)});
+    board();
+    EmptyColumnRail& rail = column(ColumnID::of(TaskState::merged)).rail();
+    ASSERT_TRUE(rail.isVisibleTo(&board()));
+    EXPECT_EQ(rail.width(), EmptyColumnRail::railWidth);
+    EXPECT_GE(rail.height(), EmptyColumnRail::railMinimumHeight);
+    EXPECT_EQ(rail.toolTip(), QStringLiteral("Tasks land here once their branch is merged."));
+    EXPECT_EQ(rail.findChild<ThemedLabel*>(QStringLiteral("EmptyColumnRail.count"))->text(), QStringLiteral("0"));
+    EXPECT_EQ(rail.title().text(), QStringLiteral("Merged"));
+}
+
+TEST_F(BoardRailTest, ALongTitleMakesTheRailTallerNeverWider)
+{
+    Board::ColumnLook look = Board::look(ColumnID::of(TaskState::closed));
+    const std::string longTitle(120, 'W');
+    look.title = longTitle;
+    EmptyColumnRail rail(look);
+    rail.adjustSize();
+    EXPECT_EQ(rail.width(), EmptyColumnRail::railWidth);
+    EXPECT_GT(rail.sizeHint().height(), EmptyColumnRail::railMinimumHeight);
+}
+
+TEST_F(BoardRailTest, ATaskArrivingTurnsTheRailIntoAColumn)
+{
+    useTasks({sampleTask("B-1", TaskState::building)});
+    board();
+    BoardColumnView& merged = column(ColumnID::of(TaskState::merged));
+    ASSERT_TRUE(merged.showsRail());
+    const auto resets = countResets();
+    state().update("B-1", [](ZezuzozTask& task) { task.state = TaskState::merged; });
+    settle();
+    EXPECT_FALSE(merged.showsRail());
+    EXPECT_FALSE(merged.rail().isVisibleTo(&board()));
+    EXPECT_EQ(merged.width(), BoardColumnView::shellWidth);
+    EXPECT_TRUE(column(ColumnID::of(TaskState::building)).showsRail());
+    EXPECT_EQ(*resets, 0);
+}
+
+} // namespace
+} // namespace boardtest

@@ -1,0 +1,288 @@
+// The goal board with 5,000 tasks in one goal, in demo mode, beside a bare list view with a plain
+// delegate showing the same 5,000 titles, in the same run: a full layout of the board (built and
+// painted whole), one task update applied and repainted, and scrolling a column by a page (each
+// until the event loop has painted what changed on screen). Each board step reports its time
+// (ms) and its time over the bare list's same step (vs_list); the aim is an update under 16 ms and
+// no step above 3 times the bare list's. Times are this thread's time on a core, so other programs
+// on the machine do not count.
+
+#include <TarvoZezuzoz/Models/LiveData.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Board/BoardColumnView.h>
+#include <TarvoZezuzoz/Views/Board/BoardColumns.h>
+#include <TarvoZezuzoz/Views/Board/ColumnCards.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int taskCount = 5000;
+constexpr QSize boardSize{1500, 900};
+const std::string goalID = "goal-bench";
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Every state in turn, a share queued, the drafts and the queue with ranks out of order.
+std::vector<ZezuzozTask> generatedTasks()
+{
+    static constexpr std::array states{TaskState::drafting, TaskState::planning, TaskState::awaitingApproval, TaskState::backlog,
+                                       TaskState::building, TaskState::reviewing, TaskState::merged, TaskState::cancelled,
+                                       TaskState::closed};
+    std::vector<ZezuzozTask> tasks;
+    tasks.reserve(taskCount);
+    for (int i = 0; i < taskCount; ++i) {
+        ZezuzozTask task;
+        task.id = "BEN-" + std::to_string(i);
+        task.goalID = goalID;
+        task.goalName = "Bench goal";
+        task.title = "Make the export of report " + std::to_string(i) + " finish under load";
+        task.state = states[static_cast<std::size_t>(i) % states.size()];
+        task.owner.name = "Member " + std::to_string(i % 25);
+        task.owner.isHuman = true;
+        task.owner.github = "member" + std::to_string(i % 25);
+        task.detail = "Writing tests";
+        task.queued = i % 11 == 0 && task.state == TaskState::planning;
+        task.queueRank = static_cast<double>((i * 7919) % taskCount);
+        task.draftRank = static_cast<double>((i * 104729) % taskCount);
+        if (task.state == TaskState::building)
+            task.progress = static_cast<double>(i % 10) / 10;
+        tasks.push_back(std::move(task));
+    }
+    return tasks;
+}
+
+QStringList titles(const std::vector<ZezuzozTask>& tasks)
+{
+    QStringList shown;
+    for (const ZezuzozTask& task : tasks)
+        shown.append(QString::fromStdString(task.title));
+    return shown;
+}
+
+// Lets the event loop run what is due: the views' coalesced work and the paint of what changed on
+// screen, as a window does after a change.
+void paintChanges()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// Paints the whole widget, as a window's first frame would.
+void paintWhole(QWidget& widget)
+{
+    QImage frame(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    widget.render(&frame);
+    benchmark::DoNotOptimize(frame.constBits());
+}
+
+// The app state in demo mode over the generated tasks.
+struct BoardHarness {
+    QTemporaryDir folder;
+    LiveData liveData;
+    SystemClock clock;
+    DefaultsStore boardDefaults{folder.filePath("board.ini")};
+    DefaultsStore appDefaults{folder.filePath("app.ini")};
+    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+
+    BoardHarness()
+    {
+        state.setTasks(generatedTasks());
+        QCoreApplication::processEvents();
+    }
+
+    GoalTaskScope scope() const { return {goalID, GoalTaskFilter::everyone, state.me()}; }
+
+    std::unique_ptr<BoardColumns> board()
+    {
+        auto made = std::make_unique<BoardColumns>(state);
+        made->setPalette(Theme::palette(Scheme::light));
+        made->resize(boardSize);
+        made->setScope(scope());
+        made->show();
+        QCoreApplication::processEvents();
+        made->flush();
+        return made;
+    }
+};
+
+BoardHarness& harness()
+{
+    static BoardHarness shared;
+    return shared;
+}
+
+// The bare list: a plain delegate over the same titles.
+struct BareList {
+    QStringListModel model{titles(harness().state.tasks())};
+    QStyledItemDelegate delegate;
+    QListView view;
+
+    BareList()
+    {
+        view.setItemDelegate(&delegate);
+        view.setPalette(Theme::palette(Scheme::light));
+        view.resize(boardSize);
+        view.setModel(&model);
+        view.show();
+        QCoreApplication::processEvents();
+        view.doItemsLayout();
+    }
+};
+
+std::map<std::string, double> bareSeconds;
+
+// Runs `step` once per iteration around `prepare` (not timed); reports ms and the ratio over the
+// bare list's step of the same name.
+template <class Prepare, class Step>
+void measure(benchmark::State& state, const std::string& name, bool bare, Prepare prepare, Step step)
+{
+    double total = 0;
+    for (auto _ : state) {
+        prepare();
+        const double start = threadSeconds();
+        step();
+        const double spent = threadSeconds() - start;
+        total += spent;
+        state.SetIterationTime(spent);
+    }
+    const double seconds = total / static_cast<double>(state.iterations());
+    state.counters["ms"] = seconds * 1e3;
+    if (bare)
+        bareSeconds[name] = seconds;
+    else if (const auto found = bareSeconds.find(name); found != bareSeconds.end() && found->second > 0)
+        state.counters["vs_list"] = seconds / found->second;
+}
+
+void bareLayout(benchmark::State& state)
+{
+    std::unique_ptr<BareList> list;
+    measure(
+        state, "layout", true, [&] { list.reset(); },
+        [&] {
+            list = std::make_unique<BareList>();
+            paintWhole(list->view);
+        });
+}
+BENCHMARK(bareLayout)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void boardLayout(benchmark::State& state)
+{
+    std::unique_ptr<BoardColumns> board;
+    measure(
+        state, "layout", false, [&] { board.reset(); },
+        [&] {
+            board = harness().board();
+            paintWhole(*board);
+        });
+    std::size_t shown = 0;
+    for (BoardColumnView* column : board->shownColumns())
+        shown += column->visibleIDs().size();
+    state.counters["cards_shown"] = static_cast<double>(shown);
+}
+BENCHMARK(boardLayout)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void bareUpdate(benchmark::State& state)
+{
+    BareList list;
+    paintChanges();
+    int round = 0;
+    measure(
+        state, "update", true, [] {},
+        [&] {
+            list.model.setData(list.model.index(1), QStringLiteral("Renamed %1").arg(++round));
+            paintChanges();
+        });
+}
+BENCHMARK(bareUpdate)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// One task shown on the first page of its column changes, through the state as a feed update does.
+void boardUpdate(benchmark::State& state)
+{
+    auto board = harness().board();
+    paintChanges();
+    int round = 0;
+    const std::string id = board->column(Board::ColumnID::of(TaskState::building)).visibleIDs().front();
+    measure(
+        state, "update", false, [] {},
+        [&] {
+            harness().state.update(id, [&round](ZezuzozTask& task) { task.title = "Renamed " + std::to_string(++round); });
+            paintChanges();
+        });
+}
+BENCHMARK(boardUpdate)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+void bareScroll(benchmark::State& state)
+{
+    BareList list;
+    paintChanges();
+    QScrollBar* bar = list.view.verticalScrollBar();
+    measure(
+        state, "scroll", true, [&] {
+            bar->setValue(0);
+            paintChanges();
+        },
+        [&] {
+            bar->setValue(bar->pageStep());
+            paintChanges();
+        });
+}
+BENCHMARK(bareScroll)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// The building column, shown in full, scrolled down by one visible height.
+void boardScroll(benchmark::State& state)
+{
+    auto board = harness().board();
+    ColumnCards& cards = board->column(Board::ColumnID::of(TaskState::building)).cards();
+    QScrollBar* bar = cards.verticalScrollBar();
+    paintChanges();
+    measure(
+        state, "scroll", false, [&] {
+            bar->setValue(0);
+            paintChanges();
+        },
+        [&] {
+            bar->setValue(cards.viewport()->height());
+            paintChanges();
+        });
+}
+BENCHMARK(boardScroll)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

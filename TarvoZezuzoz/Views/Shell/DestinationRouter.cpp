@@ -2,6 +2,7 @@
 
 #include "PlaceholderPages.h"
 #include "ShellRefresh.h"
+#include "WorkspaceLayers.h"
 
 #include <TarvoZezuzoz/Components/ZezuzozLoadingView.h>
 #include <TarvoZezuzoz/Models/ComposeLayout.h>
@@ -18,6 +19,10 @@ bool signedIn(const AppState& state)
 {
     return state.client() && state.client()->isSignedIn();
 }
+
+constexpr QLatin1String composeKey("compose");
+// The composer comes up from the bottom edge and goes back down, fading.
+constexpr int composerMotion = 300;
 
 QString sheetTarget(const MachineSheet& sheet)
 {
@@ -45,7 +50,7 @@ QString DestinationRouter::pageKey() const
     if (m_state.isLoadingZezuzoz())
         return QStringLiteral("loading");
     if (m_state.isComposing())
-        return QStringLiteral("compose");
+        return QString(composeKey);
     if (const auto& focused = m_state.focusedTask()) {
         const ZezuzozTask* task = m_state.task(*focused);
         return QStringLiteral("task/") + QString::fromStdString(*focused) + (task ? QStringLiteral("/known") : QStringLiteral("/missing"));
@@ -88,6 +93,8 @@ void DestinationRouter::rebuild()
     const QString key = pageKey();
     if (key != m_pageKey || !m_page) {
         if (m_page) {
+            if (m_pageKey == composeKey)
+                WorkspaceMotion::sinkOut(*m_page, *this, composerMotion);
             layers->removeWidget(m_page);
             delete m_page;
         }
@@ -95,6 +102,8 @@ void DestinationRouter::rebuild()
         m_pageKey = key;
         layers->insertWidget(0, m_page);
         m_page->show();
+        if (key == composeKey)
+            WorkspaceMotion::riseIn(*m_page, composerMotion);
     }
     if (auto* goalPage = qobject_cast<GoalView*>(m_page); goalPage && m_state.destination().kind() == Destination::Kind::goal)
         goalPage->setGoal(m_state.destination().payload());

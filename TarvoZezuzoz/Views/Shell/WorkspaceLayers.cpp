@@ -12,12 +12,17 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
+#include <functional>
 
 using namespace SymbolLiterals;
 
@@ -39,6 +44,72 @@ void fadeIn(QWidget& widget, int milliseconds)
     // The effect goes with the fade: a settled widget draws without an offscreen pass.
     QObject::connect(fade, &QAbstractAnimation::finished, &widget, [target = &widget] { target->setGraphicsEffect(nullptr); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+namespace {
+
+// Runs `frame` with the progress from 0 to 1 over `duration`, eased out, then `done`; both only
+// while `owner` lives.
+void animate(QWidget& owner, int duration, std::function<void(double)> frame, std::function<void()> done)
+{
+    auto* motion = new QVariantAnimation(&owner);
+    motion->setDuration(duration);
+    motion->setStartValue(0.0);
+    motion->setEndValue(1.0);
+    motion->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(motion, &QVariantAnimation::valueChanged, &owner, [frame](const QVariant& value) { frame(value.toDouble()); });
+    QObject::connect(motion, &QAbstractAnimation::finished, &owner, std::move(done));
+    motion->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
+void riseIn(QWidget& page, int milliseconds)
+{
+    const int duration = Motion::shared().duration(milliseconds);
+    if (duration == 0 || !page.parentWidget())
+        return;
+    auto* effect = new QGraphicsOpacityEffect(&page);
+    effect->setOpacity(0);
+    page.setGraphicsEffect(effect);
+    // The parent's layout places the page; the rise is an offset from there that each frame sets
+    // again, so a layout pass during the rise does not cut it short.
+    QWidget* parent = page.parentWidget();
+    animate(
+        page, duration,
+        [&page, effect, parent](double progress) {
+            const QPoint home = parent->contentsRect().topLeft();
+            page.move(home.x(), home.y() + int(std::lround((1 - progress) * parent->height())));
+            effect->setOpacity(progress);
+        },
+        [&page, parent] {
+            page.move(parent->contentsRect().topLeft());
+            page.setGraphicsEffect(nullptr);
+        });
+}
+
+void sinkOut(QWidget& page, QWidget& host, int milliseconds)
+{
+    const int duration = Motion::shared().duration(milliseconds);
+    if (duration == 0 || !page.isVisible())
+        return;
+    auto* picture = new QLabel(&host);
+    picture->setObjectName(QStringLiteral("page.leaving"));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->setPixmap(page.grab());
+    const QRect start(page.mapTo(&host, QPoint(0, 0)), page.size());
+    picture->setGeometry(start);
+    auto* effect = new QGraphicsOpacityEffect(picture);
+    picture->setGraphicsEffect(effect);
+    picture->show();
+    picture->raise();
+    animate(
+        *picture, duration,
+        [picture, effect, start, &host](double progress) {
+            picture->move(start.x(), start.y() + int(std::lround(progress * (host.height() - start.y()))));
+            effect->setOpacity(1 - progress);
+        },
+        [picture] { picture->deleteLater(); });
 }
 
 } // namespace WorkspaceMotion

@@ -97,4 +97,9 @@ private:
 namespace WorkspaceMotion {
 // Fades the widget in over `milliseconds`, or shows it at once while motion is reduced.
 void fadeIn(QWidget& widget, int milliseconds);
+// Brings a page in from the bottom edge of its parent while it fades in.
+void riseIn(QWidget& page, int milliseconds);
+// A picture of a page that is going sinks to the bottom edge of `host` while it fades out, over
+// whatever takes the page's place; the page itself may go at once. Nothing while motion is reduced.
+void sinkOut(QWidget& page, QWidget& host, int milliseconds);
 } // namespace WorkspaceMotion

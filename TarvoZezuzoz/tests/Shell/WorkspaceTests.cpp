@@ -213,6 +213,33 @@ TEST_F(WorkspaceTest, LayersFadeInOnlyWhileMotionIsAllowed)
     }
 }
 
+TEST_F(WorkspaceTest, TheComposerRisesFromTheBottomAndSinksBackOnlyWhileMotionIsAllowed)
+{
+    resize({1400, 860});
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "allowed");
+        Motion::shared().setReduced(reduced);
+        state().setComposing(true);
+        settle();
+        QWidget* composer = window().router().page();
+        ASSERT_EQ(pageName(), QStringLiteral("ComposeView"));
+        EXPECT_EQ(composer->graphicsEffect() != nullptr, !reduced);
+        if (!reduced) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return composer->y() > 0; }, 20000)) << "it starts below its place";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return composer->graphicsEffect() == nullptr; }, 20000));
+        }
+        EXPECT_EQ(composer->pos(), QPoint(0, 0)) << "it ends where the layout put it";
+
+        state().setComposing(false);
+        settle();
+        EXPECT_NE(pageName(), QStringLiteral("ComposeView"));
+        auto leaving = [&] { return window().router().findChild<QWidget*>(QStringLiteral("page.leaving")); };
+        EXPECT_EQ(leaving() != nullptr, !reduced) << "a picture of the composer sinks over the page";
+        if (!reduced)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return leaving() == nullptr; }, 20000)) << "and goes once down";
+    }
+}
+
 TEST_F(WorkspaceTest, EachProofOpensInItsOwnViewer)
 {
     resize({1400, 860});

@@ -4,6 +4,8 @@
 #include <TarvoKit/Wire/Protocol.h>
 #include <TarvoKit/Wire/ServerToClient.h>
 
+#include "ThreadTime.h"
+
 #include <benchmark/benchmark.h>
 
 #include <boost/json/parse.hpp>
@@ -151,17 +153,9 @@ BENCHMARK(rankSearchCandidates)->Unit(benchmark::kMillisecond);
 // ratio counters are what to compare between builds (run with --benchmark_repetitions=3 and read
 // the medians).
 
-// Time this thread spent on a core: on a shared machine, wall time would count other programs' work.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 double secondsSince(double start)
 {
-    return threadSeconds() - start;
+    return bench::threadSeconds() - start;
 }
 
 
@@ -206,10 +200,10 @@ void decodeAgainstParse(benchmark::State& state, std::string (*snapshotText)())
     double parseSeconds = 0;
     double decodeSeconds = 0;
     for (auto _ : state) {
-        const double parseStart = threadSeconds();
+        const double parseStart = bench::threadSeconds();
         benchmark::DoNotOptimize(boost::json::parse(text));
         parseSeconds += secondsSince(parseStart);
-        const double decodeStart = threadSeconds();
+        const double decodeStart = bench::threadSeconds();
         benchmark::DoNotOptimize(Wire::readServerFrame(text));
         const double decoded = secondsSince(decodeStart);
         decodeSeconds += decoded;
@@ -255,7 +249,7 @@ FeedTimes applyFeedMessages(std::size_t taskCount, std::size_t count)
             batch.emplace_back(Wire::ServerToClientTaskUpdated{std::move(task)}, insert);
         }
         for (auto& [message, insert] : batch) {
-            const double start = threadSeconds();
+            const double start = bench::threadSeconds();
             benchmark::DoNotOptimize(feed.apply(std::move(message)));
             (insert ? times.inserts : times.updates) += secondsSince(start);
         }
@@ -357,7 +351,7 @@ void searchPerKeystroke(benchmark::State& state)
     std::size_t keystrokes = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = bench::threadSeconds();
         for (const std::string& query : typedQueries) {
             for (std::size_t typed = 1; typed <= query.size(); ++typed) {
                 const auto results = index.search(query.substr(0, typed));
@@ -388,7 +382,7 @@ void searchTitlesAgainstScan(benchmark::State& state)
     double searchSeconds = 0;
     std::size_t found = 0;
     for (auto _ : state) {
-        const double scanStart = threadSeconds();
+        const double scanStart = bench::threadSeconds();
         std::vector<const Wire::Task*> scanned;
         for (const Wire::Task& task : tasks)
             if (task.title.find(query) != std::string::npos)
@@ -397,7 +391,7 @@ void searchTitlesAgainstScan(benchmark::State& state)
         scanSeconds += secondsSince(scanStart);
         // An empty query ends the typing, so that this one is searched afresh.
         index.search("");
-        const double searchStart = threadSeconds();
+        const double searchStart = bench::threadSeconds();
         const auto results = index.search(query);
         benchmark::DoNotOptimize(results.data());
         const double searched = secondsSince(searchStart);

@@ -24,6 +24,9 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
+#include "QtBenchMain.h"
+#include "ThreadTime.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -38,13 +41,6 @@ namespace {
 constexpr int taskCount = 5000;
 constexpr QSize boardSize{1500, 900};
 const std::string goalID = "goal-bench";
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // Every state in turn, a share queued, the drafts and the queue with ranks out of order.
 std::vector<ZezuzozTask> generatedTasks()
@@ -164,9 +160,9 @@ void measure(benchmark::State& state, const std::string& name, bool bare, Prepar
     double total = 0;
     for (auto _ : state) {
         prepare();
-        const double start = threadSeconds();
+        const double start = bench::threadSeconds();
         step();
-        const double spent = threadSeconds() - start;
+        const double spent = bench::threadSeconds() - start;
         total += spent;
         state.SetIterationTime(spent);
     }
@@ -276,13 +272,6 @@ BENCHMARK(boardScroll)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::drawOffscreen();
+    return bench::runBenchmarks<QApplication>(argc, argv);
 }

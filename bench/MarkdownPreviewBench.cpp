@@ -15,6 +15,9 @@
 #include <QScrollArea>
 #include <QTextDocument>
 
+#include "QtBenchMain.h"
+#include "ThreadTime.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmark-gfm-core-extensions.h>
@@ -28,13 +31,6 @@ namespace {
 constexpr std::size_t textSize = 1024 * 1024;
 constexpr int viewportWidth = 800;
 constexpr int viewportHeight = 1000;
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 std::string section(std::size_t n)
 {
@@ -70,7 +66,7 @@ void cmarkHtml(benchmark::State& state)
     const std::string& text = generatedText();
     double total = 0;
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = bench::threadSeconds();
         cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
         cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension("table"));
         cmark_parser_feed(parser, text.data(), text.size());
@@ -80,7 +76,7 @@ void cmarkHtml(benchmark::State& state)
         free(html);
         cmark_node_free(document);
         cmark_parser_free(parser);
-        const double spent = threadSeconds() - start;
+        const double spent = bench::threadSeconds() - start;
         total += spent;
         state.SetIterationTime(spent);
     }
@@ -161,9 +157,9 @@ void previewFirstScreen(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         ShownPreview shown;
-        const double start = threadSeconds();
+        const double start = bench::threadSeconds();
         shown.showFirstScreen(text);
-        const double spent = threadSeconds() - start;
+        const double spent = bench::threadSeconds() - start;
         total += spent;
         state.SetIterationTime(spent);
         state.counters["blank_on_screen"] = shown.blankOnScreen();
@@ -180,10 +176,10 @@ void previewComplete(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         ShownPreview shown;
-        const double start = threadSeconds();
+        const double start = bench::threadSeconds();
         shown.showFirstScreen(text);
         shown.completeLayout();
-        const double spent = threadSeconds() - start;
+        const double spent = bench::threadSeconds() - start;
         total += spent;
         state.SetIterationTime(spent);
     }
@@ -195,13 +191,6 @@ BENCHMARK(previewComplete)->UseManualTime()->Iterations(3)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::drawOffscreen();
+    return bench::runBenchmarks<QApplication>(argc, argv);
 }

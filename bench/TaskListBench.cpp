@@ -10,15 +10,13 @@
 // update's list_ms should stay under 16. The update is measured once more with the list hidden, for
 // the app state's own share. Times are this thread's time on a core.
 
-#include <TarvoZezuzoz/Live/QtExecutor.h>
-#include <TarvoZezuzoz/Live/QtHTTPTransport.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 
 #include "GeneratedTasks.h"
-#include "SilentTimers.h"
+#include "SignedInApp.h"
 
 #include <TarvoKit/Wire/Protocol.h>
 
@@ -29,7 +27,9 @@
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
-#include <QTemporaryDir>
+
+#include "QtBenchMain.h"
+#include "ThreadTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,13 +44,6 @@ namespace {
 constexpr std::size_t taskCount = 5000;
 constexpr int iterations = 30;
 const QSize windowSize(1400, 900);
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // Generated tasks, all in the first goal, in a mix of states.
 Wire::ServerToClientSnapshot oneGoal()
@@ -70,32 +63,14 @@ Wire::ServerToClientSnapshot oneGoal()
 // The app state signed in to a factory that never answers, the organisation applied as its
 // snapshot, and the task list of its one goal in a window.
 struct ListHarness {
-    QTemporaryDir folder;
-    QtExecutor executor;
-    QtHTTPTransport transport{executor};
-    MemoryUserDefaults defaults;
-    LiveData liveData;
-    SystemClock clock;
-    DefaultsStore boardDefaults{folder.filePath("board.ini")};
-    DefaultsStore appDefaults{folder.filePath("app.ini")};
-    ZezuzozClient client{ZezuzozClient::Services{defaults, std::make_shared<MemoryKeychainBackend>(executor), transport, nullptr,
-                                                 std::make_unique<bench::SilentTimers>(), &std::chrono::system_clock::now, false,
-                                                 &liveData}};
-    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+    bench::SignedInApp app{oneGoal()};
+    AppState& state = app.state;
+    ZezuzozClient& client = app.client;
     std::unique_ptr<TaskListView> list;
     std::size_t revision = 0;
 
     ListHarness()
     {
-        state.setClient(&client);
-        ZezuzozAPI::SignInResult signIn;
-        signIn.server = boost::urls::url("http://127.0.0.1:9");
-        signIn.token = "token";
-        signIn.member.login = "member0";
-        signIn.org = "acme";
-        client.signIn(signIn);
-        client.apply(Wire::ServerToClient(oneGoal()));
-        QCoreApplication::processEvents();
         state.windowResized(windowSize.width());
         list = std::make_unique<TaskListView>(state);
         list->setPalette(Theme::palette(Scheme::light));
@@ -162,15 +137,15 @@ void measure(benchmark::State& state, const std::function<Step(ListHarness&, Bar
     double bareSeconds = 0;
     int runs = 0;
     for (auto _ : state) {
-        double start = threadSeconds();
+        double start = bench::threadSeconds();
         step.list();
-        const double listStep = threadSeconds() - start;
+        const double listStep = bench::threadSeconds() - start;
         QCoreApplication::processEvents();
-        const double listSpent = threadSeconds() - start;
-        start = threadSeconds();
+        const double listSpent = bench::threadSeconds() - start;
+        start = bench::threadSeconds();
         step.bare();
         QCoreApplication::processEvents();
-        const double bareSpent = threadSeconds() - start;
+        const double bareSpent = bench::threadSeconds() - start;
         state.SetIterationTime(listSpent);
         listSeconds += listSpent;
         listDeferred += listSpent - listStep;
@@ -244,13 +219,6 @@ BENCHMARK(scrollOnePage)->UseManualTime()->Iterations(iterations)->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::drawOffscreen();
+    return bench::runBenchmarks<QApplication>(argc, argv);
 }

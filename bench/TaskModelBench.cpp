@@ -6,19 +6,19 @@
 // event loop after updates (the inbox and the counts waiting on the person, coalesced) runs after
 // each update or burst, outside the timed part, and is reported as deferred_us per update.
 
-#include <TarvoZezuzoz/Live/QtExecutor.h>
-#include <TarvoZezuzoz/Live/QtHTTPTransport.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
 #include "GeneratedTasks.h"
-#include "SilentTimers.h"
+#include "SignedInApp.h"
 
 #include <TarvoKit/Wire/Protocol.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
+
+#include "QtBenchMain.h"
+#include "ThreadTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,29 +32,12 @@ namespace {
 constexpr std::size_t taskCount = 10'000;
 constexpr std::size_t burstSize = 1000;
 
-// Time this thread spent on a core: on a shared machine, wall time would count other programs' work.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // The client, the app state over it and the model over that, as the app makes them, signed in to
 // a factory that never answers, with the organisation applied as its snapshot.
 struct Harness {
-    QTemporaryDir folder;
-    QtExecutor executor;
-    QtHTTPTransport transport{executor};
-    MemoryUserDefaults defaults;
-    LiveData liveData;
-    SystemClock clock;
-    DefaultsStore boardDefaults{folder.filePath("board.ini")};
-    DefaultsStore appDefaults{folder.filePath("app.ini")};
-    ZezuzozClient client{ZezuzozClient::Services{defaults, std::make_shared<MemoryKeychainBackend>(executor), transport,
-                                                 nullptr, std::make_unique<bench::SilentTimers>(), &std::chrono::system_clock::now,
-                                                 false, &liveData}};
-    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+    bench::SignedInApp app{bench::organisation(taskCount)};
+    AppState& state = app.state;
+    ZezuzozClient& client = app.client;
     std::unique_ptr<TaskListModel> model;
     std::int64_t rowsChanged = 0;
     std::int64_t resets = 0;
@@ -62,15 +45,6 @@ struct Harness {
 
     Harness()
     {
-        state.setClient(&client);
-        ZezuzozAPI::SignInResult signIn;
-        signIn.server = boost::urls::url("http://127.0.0.1:9");
-        signIn.token = "token";
-        signIn.member.login = "member0";
-        signIn.org = "acme";
-        client.signIn(signIn);
-        client.apply(Wire::ServerToClient(bench::organisation(taskCount)));
-        QCoreApplication::processEvents();
         model = std::make_unique<TaskListModel>(state);
         QObject::connect(model.get(), &QAbstractItemModel::dataChanged, model.get(),
                          [this](const QModelIndex& first, const QModelIndex& last) { rowsChanged += last.row() - first.row() + 1; });
@@ -80,9 +54,9 @@ struct Harness {
     // Runs what the updates left for the event loop; its time.
     static double runDeferred()
     {
-        const double start = threadSeconds();
+        const double start = bench::threadSeconds();
         QCoreApplication::processEvents();
-        return threadSeconds() - start;
+        return bench::threadSeconds() - start;
     }
 
     // Updates of distinct tasks, each to a title never sent before, so that every one changes its task.
@@ -117,9 +91,9 @@ void loneTaskUpdate(benchmark::State& state)
     std::int64_t updates = 0;
     for (auto _ : state) {
         std::vector<Wire::ServerToClient> messages = harness.updates(1);
-        const double start = threadSeconds();
+        const double start = bench::threadSeconds();
         harness.client.apply(std::move(messages.front()));
-        const double spent = threadSeconds() - start;
+        const double spent = bench::threadSeconds() - start;
         state.SetIterationTime(spent);
         seconds += spent;
         deferred += harness.runDeferred();
@@ -139,10 +113,10 @@ void burstOfTaskUpdates(benchmark::State& state)
     std::int64_t updates = 0;
     for (auto _ : state) {
         std::vector<Wire::ServerToClient> messages = harness.updates(burstSize);
-        const double start = threadSeconds();
+        const double start = bench::threadSeconds();
         for (Wire::ServerToClient& message : messages)
             harness.client.apply(std::move(message));
-        const double spent = threadSeconds() - start;
+        const double spent = bench::threadSeconds() - start;
         state.SetIterationTime(spent);
         seconds += spent;
         deferred += harness.runDeferred();
@@ -160,11 +134,5 @@ BENCHMARK(burstOfTaskUpdates)->UseManualTime()->Iterations(3)->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -27,6 +27,9 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 
+#include "QtBenchMain.h"
+#include "ThreadTime.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vterm.h>
@@ -45,13 +48,6 @@ constexpr std::size_t streamSize = 100 * 1000 * 1000;
 constexpr std::size_t chunkSize = 64 * 1024;
 constexpr int columns = 80;
 constexpr int rows = 24;
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 double wallSeconds()
 {
@@ -140,10 +136,10 @@ double feedLibvterm(const std::string& bytes, bool keepLines)
         vterm_screen_set_callbacks(screen, &keeping, nullptr);
     vterm_screen_enable_altscreen(screen, 1);
     vterm_screen_reset(screen, 1);
-    const double start = threadSeconds();
+    const double start = bench::threadSeconds();
     for (std::size_t at = 0; at < bytes.size(); at += chunkSize)
         vterm_input_write(terminal, bytes.data() + at, std::min(chunkSize, bytes.size() - at));
-    const double spent = threadSeconds() - start;
+    const double spent = bench::threadSeconds() - start;
     vterm_free(terminal);
     return spent;
 }
@@ -193,12 +189,12 @@ void modelAndPainter(benchmark::State& state)
         view.show();
         QCoreApplication::processEvents();
         QObject::connect(&view, &TerminalView::painted, &view, [&paints] { ++paints; });
-        const double start = threadSeconds();
+        const double start = bench::threadSeconds();
         for (std::size_t at = 0; at < bytes.size(); at += chunkSize) {
             view.feed(std::string_view(bytes).substr(at, chunkSize));
             QCoreApplication::processEvents();
         }
-        const double spent = threadSeconds() - start;
+        const double spent = bench::threadSeconds() - start;
         total += spent;
         state.SetIterationTime(spent);
     }
@@ -232,12 +228,12 @@ void streamAtOneMegabytePerSecond(benchmark::State& state)
             at += slice;
         });
         const double wallStart = wallSeconds();
-        const double cpuStart = threadSeconds();
+        const double cpuStart = bench::threadSeconds();
         feeder.start(10);
         QEventLoop loop;
         QTimer::singleShot(3000, &loop, &QEventLoop::quit);
         loop.exec();
-        const double cpu = threadSeconds() - cpuStart;
+        const double cpu = bench::threadSeconds() - cpuStart;
         const double wall = wallSeconds() - wallStart;
         state.SetIterationTime(wall);
         state.counters["cpu_share"] = cpu / wall;
@@ -359,13 +355,6 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && writeStream(argv[1]))
         return 0;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::drawOffscreen();
+    return bench::runBenchmarks<QApplication>(argc, argv);
 }

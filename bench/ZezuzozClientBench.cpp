@@ -23,6 +23,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "QtBenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -221,11 +223,5 @@ BENCHMARK(snapshotStall)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

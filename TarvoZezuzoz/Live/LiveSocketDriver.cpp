@@ -1,12 +1,11 @@
 #include <TarvoZezuzoz/Live/LiveSocketDriver.h>
 
+#include <TarvoZezuzoz/Live/WebSocketParts.h>
+
 #include <TarvoKit/Wire/ServerToClient.h>
 
-#include <QNetworkRequest>
 #include <QWebSocket>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <boost/url/url.hpp>
 
 namespace {
 
@@ -18,26 +17,6 @@ std::string timerName(LiveConnection::Timer timer)
     case LiveConnection::Timer::pongDeadline: return "live.pongDeadline";
     }
     return "live.timer";
-}
-
-TransportError transportError(QAbstractSocket::SocketError error, const QString& text)
-{
-    using Code = TransportError::Code;
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError: return {Code::cannotConnect, text.toStdString()};
-    case QAbstractSocket::HostNotFoundError: return {Code::cannotFindHost, text.toStdString()};
-    case QAbstractSocket::SocketTimeoutError: return {Code::timedOut, text.toStdString()};
-    case QAbstractSocket::NetworkError: return {Code::notConnected, text.toStdString()};
-    default: return {Code::connectionLost, text.toStdString()};
-    }
-}
-
-// The plain HTTP address of a WebSocket address.
-std::string httpAddress(const std::string& websocket)
-{
-    boost::urls::url url(websocket);
-    url.set_scheme(url.scheme() == "wss" ? "https" : "http");
-    return std::string(url.buffer());
 }
 
 } // namespace
@@ -99,12 +78,8 @@ void LiveSocketDriver::openSocket(LiveConnection::SocketId id, const HTTPRequest
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, id](QAbstractSocket::SocketError error) { socketFailed(id, error); });
     connect(socket, &QWebSocket::disconnected, this, [this, id] { socketClosed(id); });
 
-    QNetworkRequest network(QUrl(QString::fromStdString(request.url)));
-    for (const auto& [name, value] : request.headers)
-        network.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
-    network.setTransferTimeout(static_cast<int>(request.timeout.count()));
     m_sockets[id] = std::move(entry);
-    socket->open(network);
+    socket->open(upgradeRequest(request));
 }
 
 void LiveSocketDriver::closeSocket(LiveConnection::SocketId id, std::uint16_t code)
@@ -199,7 +174,7 @@ void LiveSocketDriver::askWhyRefused(LiveConnection::SocketId id, TransportError
 {
     Socket& entry = *m_sockets.at(id);
     HTTPRequest probe = entry.request;
-    probe.url = httpAddress(entry.request.url);
+    probe.url = httpAddress(entry.request.url).value_or(entry.request.url);
     entry.probe = m_transport.send(probe, [this, id, error](HTTPTransport::Answer answer) {
         if (!m_sockets.contains(id))
             return;

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
+#include <TarvoZezuzoz/Models/RowRuns.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <algorithm>
@@ -9,21 +10,6 @@ namespace {
 QString text(const std::string& value)
 {
     return QString::fromStdString(value);
-}
-
-// Sorted rows as runs of neighbours, each run as its first and last row.
-std::vector<std::pair<int, int>> runs(std::vector<int> rows)
-{
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    std::vector<std::pair<int, int>> result;
-    for (const int row : rows) {
-        if (!result.empty() && result.back().second + 1 == row)
-            result.back().second = row;
-        else
-            result.emplace_back(row, row);
-    }
-    return result;
 }
 
 } // namespace
@@ -116,7 +102,7 @@ void TaskListModel::removeTasks(const std::vector<std::string>& ids)
             rows.push_back(found);
     if (rows.empty())
         return;
-    const auto ranges = runs(std::move(rows));
+    const auto ranges = rowRuns(std::move(rows));
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
         beginRemoveRows(QModelIndex(), range->first, range->second);
         m_ids.erase(m_ids.begin() + range->first, m_ids.begin() + range->second + 1);
@@ -139,7 +125,7 @@ void TaskListModel::insertTasks(const std::vector<std::string>& ids)
     for (const std::string& id : ids)
         if (const auto place = places.find(id); place != places.end() && row(id) < 0)
             targets.push_back(place->second);
-    for (const auto& [first, last] : runs(std::move(targets))) {
+    for (const auto& [first, last] : rowRuns(std::move(targets))) {
         const int at = std::min(first, rowCount());
         beginInsertRows(QModelIndex(), at, at + (last - first));
         for (int i = first; i <= last; ++i)
@@ -179,7 +165,7 @@ void TaskListModel::tellUpdated(const std::vector<std::string>& ids)
     for (const std::string& id : ids)
         if (const int found = row(id); found >= 0)
             rows.push_back(found);
-    for (const auto& [first, last] : runs(std::move(rows)))
+    for (const auto& [first, last] : rowRuns(std::move(rows)))
         emit dataChanged(index(first), index(last));
 }
 

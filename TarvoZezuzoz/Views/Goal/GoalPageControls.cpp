@@ -2,6 +2,7 @@
 
 #include "SymbolButton.h"
 
+#include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/GoalContent.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -10,26 +11,10 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QPainter>
 
 using namespace SymbolLiterals;
 
 namespace {
-
-class PickerTrack final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::fill.in(*this));
-        painter.drawRoundedRect(QRectF(rect()), 7, 7);
-    }
-};
 
 ChromeButton::Face segmentFace(GoalTaskFilter filter, bool selected)
 {
@@ -68,7 +53,7 @@ GoalPageControls::GoalPageControls(AppState& state, QWidget* parent) : QWidget(p
 
 QWidget* GoalPageControls::picker()
 {
-    auto* track = new PickerTrack(this);
+    auto* track = new SegmentWell(7, this);
     track->setObjectName(QStringLiteral("goal.filterPicker"));
     track->setAccessibleName(QStringLiteral("Show tasks"));
     track->setToolTip(QStringLiteral("Show everyone's tasks, or only the ones you own"));

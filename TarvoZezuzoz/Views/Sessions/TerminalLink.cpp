@@ -1,53 +1,14 @@
 #include <TarvoZezuzoz/Views/Sessions/TerminalLink.h>
 
 #include <TarvoZezuzoz/Components/Terminal/TerminalView.h>
+#include <TarvoZezuzoz/Live/WebSocketParts.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <QWebSocket>
 
-#include <boost/url/parse.hpp>
-#include <boost/url/url.hpp>
-
 #include <algorithm>
-
-namespace {
-
-TransportError transportError(QAbstractSocket::SocketError error, const QString& text)
-{
-    using Code = TransportError::Code;
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError: return {Code::cannotConnect, text.toStdString()};
-    case QAbstractSocket::HostNotFoundError: return {Code::cannotFindHost, text.toStdString()};
-    case QAbstractSocket::SocketTimeoutError: return {Code::timedOut, text.toStdString()};
-    case QAbstractSocket::NetworkError: return {Code::notConnected, text.toStdString()};
-    default: return {Code::connectionLost, text.toStdString()};
-    }
-}
-
-// The plain HTTP address of a WebSocket address, for the request that tells why an upgrade failed.
-std::optional<std::string> httpAddress(const std::string& websocket)
-{
-    const auto parsed = boost::urls::parse_absolute_uri(websocket);
-    if (!parsed)
-        return std::nullopt;
-    boost::urls::url url(*parsed);
-    url.set_scheme(url.scheme() == "wss" ? "https" : "http");
-    return std::string(url.buffer());
-}
-
-QNetworkRequest networkRequest(const HTTPRequest& request)
-{
-    QNetworkRequest network(QUrl(QString::fromStdString(request.url)));
-    for (const auto& [name, value] : request.headers)
-        network.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
-    network.setTransferTimeout(static_cast<int>(request.timeout.count()));
-    return network;
-}
-
-} // namespace
 
 TerminalLink::TerminalLink(Request request, Services services, QObject* parent)
     : QObject(parent), m_request(std::move(request)), m_transport(services.transport), m_clock(services.clock)
@@ -133,7 +94,7 @@ void TerminalLink::connect()
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                      [this, socket](QAbstractSocket::SocketError error) { socketEnded(socket, error); });
     QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { socketEnded(socket, std::nullopt); });
-    socket->open(networkRequest(*request));
+    socket->open(upgradeRequest(*request));
     setState(State::connecting());
     if (m_view->window() && m_view->window()->isVisible())
         m_view->setFocus(Qt::OtherFocusReason);

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Components/AppearanceButton.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -19,7 +20,6 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QPainter>
 
 using namespace SymbolLiterals;
 
@@ -47,22 +47,6 @@ QWidget* row(QWidget* parent, int spacing, std::initializer_list<QWidget*> items
         layout->addWidget(item, 0, Qt::AlignVCenter);
     return holder;
 }
-
-// The rounded well the layout segments sit in.
-class PickerBackdrop final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::fill.in(*this));
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
 
 } // namespace
 
@@ -256,7 +240,7 @@ QWidget* ZezuzozTopBar::pageTitle()
 
 QWidget* ZezuzozTopBar::layoutPicker()
 {
-    auto* picker = new PickerBackdrop(this);
+    auto* picker = new SegmentWell(8, this);
     picker->setObjectName(QStringLiteral("topbar.layoutPicker"));
     auto* layout = new QHBoxLayout(picker);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -2,6 +2,7 @@
 
 #include "TaskFilterProxy.h"
 
+#include <TarvoZezuzoz/Models/RowRuns.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
@@ -9,21 +10,6 @@
 #include <utility>
 
 namespace {
-
-// Sorted rows as runs of neighbours, each run as its first and last row.
-std::vector<std::pair<int, int>> runs(std::vector<int> rows)
-{
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    std::vector<std::pair<int, int>> result;
-    for (const int row : rows) {
-        if (!result.empty() && result.back().second + 1 == row)
-            result.back().second = row;
-        else
-            result.emplace_back(row, row);
-    }
-    return result;
-}
 
 std::string sourceID(const QModelIndex& index)
 {
@@ -192,7 +178,7 @@ void TaskGroupsProxy::followChanged(const QModelIndex& first, const QModelIndex&
         if (const QModelIndex shown = rowOf(id); shown.isValid())
             rows.push_back(shown.row());
     }
-    for (const auto& [top, bottom] : runs(std::move(rows)))
+    for (const auto& [top, bottom] : rowRuns(std::move(rows)))
         emit dataChanged(index(top, 0), index(bottom, 0));
 }
 
@@ -237,7 +223,7 @@ void TaskGroupsProxy::apply(std::vector<Item> next)
         if (const auto found = old.find(item.key()); found != old.end() && found->second->count != item.count)
             changed.push_back(static_cast<int>(row));
     }
-    for (const auto& [top, bottom] : runs(std::move(changed)))
+    for (const auto& [top, bottom] : rowRuns(std::move(changed)))
         emit dataChanged(index(top, 0), index(bottom, 0));
     emit arrangementChanged();
 }
@@ -253,7 +239,7 @@ void TaskGroupsProxy::removeMissing(const std::vector<Item>& next)
             rows.push_back(static_cast<int>(row));
     if (rows.empty())
         return;
-    const auto ranges = runs(std::move(rows));
+    const auto ranges = rowRuns(std::move(rows));
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
         beginRemoveRows(QModelIndex(), range->first, range->second);
         m_items.erase(m_items.begin() + range->first, m_items.begin() + range->second + 1);
@@ -270,7 +256,7 @@ void TaskGroupsProxy::insertNew(const std::vector<Item>& next)
             targets.push_back(static_cast<int>(at));
     if (targets.empty())
         return;
-    for (const auto& [first, last] : runs(std::move(targets))) {
+    for (const auto& [first, last] : rowRuns(std::move(targets))) {
         const int at = std::min(first, rowCount());
         beginInsertRows(QModelIndex(), at, at + (last - first));
         m_items.insert(m_items.begin() + at, next.begin() + first, next.begin() + last + 1);

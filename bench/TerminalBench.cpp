@@ -144,35 +144,33 @@ double feedLibvterm(const std::string& bytes, bool keepLines)
     return spent;
 }
 
-void libvtermAlone(benchmark::State& state)
+// Feeds libvterm alone each iteration; the seconds of one feed, on average.
+double timeLibvterm(benchmark::State& state, bool keepLines)
 {
     const std::string& bytes = stream();
     double total = 0;
     for (auto _ : state) {
-        const double spent = feedLibvterm(bytes, false);
+        const double spent = feedLibvterm(bytes, keepLines);
         total += spent;
         state.SetIterationTime(spent);
     }
-    libvtermSeconds = total / double(state.iterations());
-    state.counters["MB_per_s"] = double(bytes.size()) / 1e6 / libvtermSeconds;
+    const double seconds = total / double(state.iterations());
+    state.counters["MB_per_s"] = double(bytes.size()) / 1e6 / seconds;
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));
+    return seconds;
+}
+
+void libvtermAlone(benchmark::State& state)
+{
+    libvtermSeconds = timeLibvterm(state, false);
 }
 BENCHMARK(libvtermAlone)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void libvtermKeepingLines(benchmark::State& state)
 {
-    const std::string& bytes = stream();
-    double total = 0;
-    for (auto _ : state) {
-        const double spent = feedLibvterm(bytes, true);
-        total += spent;
-        state.SetIterationTime(spent);
-    }
-    keepingLinesSeconds = total / double(state.iterations());
-    state.counters["MB_per_s"] = double(bytes.size()) / 1e6 / keepingLinesSeconds;
+    keepingLinesSeconds = timeLibvterm(state, true);
     if (libvtermSeconds > 0)
         state.counters["vs_libvterm"] = libvtermSeconds / keepingLinesSeconds;
-    state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));
 }
 BENCHMARK(libvtermKeepingLines)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -352,6 +352,8 @@ void ScriptedSessionPane::scheduleRebuild()
 void ScriptedSessionPane::rebuild()
 {
     m_dirty = false;
+    // The prompt keeps the focus it had across a build, and takes it when it was asked for.
+    const bool focusField = std::exchange(m_focusAsked, false) || (m_field && m_field->hasFocus());
     const ZezuzozTask* found = m_state.task(m_taskID);
     ZezuzozTask task = found ? *found : ZezuzozTask{};
     task.id = m_taskID;
@@ -363,7 +365,7 @@ void ScriptedSessionPane::rebuild()
     m_layout->insertWidget(0, m_top);
     m_layout->addWidget(m_bottom);
     m_screen->setWidget(screenContent(task));
-    if (m_field && m_focused)
+    if (m_field && focusField)
         m_field->setFocus();
     update();
 }
@@ -573,7 +575,7 @@ QWidget* ScriptedSessionPane::statusLine(const ZezuzozTask& task)
 void ScriptedSessionPane::takeWheelAndFocus()
 {
     // The chip is rebuilt away by this change, so the prompt takes focus when the pane is next built.
-    m_focused = true;
+    m_focusAsked = true;
     m_state.takeWheel(m_taskID);
 }
 
@@ -601,7 +603,6 @@ void ScriptedSessionPane::copyAttachCommand()
 
 void ScriptedSessionPane::focusPrompt()
 {
-    m_focused = true;
     if (m_field)
         m_field->setFocus();
 }

@@ -55,7 +55,8 @@ private:
     AppState& m_state;
     std::string m_taskID;
     QString m_input;
-    bool m_focused = false;
+    // Taking the wheel from the chip asks for the prompt's focus once the prompt is built.
+    bool m_focusAsked = false;
     bool m_dirty = false;
     QVBoxLayout* m_layout = nullptr;
     QScrollArea* m_screen = nullptr;

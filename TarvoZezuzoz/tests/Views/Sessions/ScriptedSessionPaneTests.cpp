@@ -211,3 +211,49 @@ TEST_F(ScriptedPane, RendersLightAndDark)
 
 } // namespace
 } // namespace scriptedtest
+
+namespace scriptedtest {
+namespace {
+
+class ScriptedSamplePane : public ScriptedFixture {};
+
+TEST_F(ScriptedSamplePane, AClickOnTheScreenFocusesThePromptOnlyWhileIDrive)
+{
+    auto& shown = pane("ATL-144");
+    shown.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown, 20000));
+    auto* screen = part<QScrollArea>("sessionScreen");
+    ASSERT_NE(screen, nullptr);
+    QTest::mouseClick(screen->viewport(), Qt::LeftButton, {}, QPoint(40, 300));
+    EXPECT_EQ(part("promptField"), nullptr);
+    EXPECT_FALSE(state().iDrive("ATL-144"));
+
+    state().takeWheel("ATL-144");
+    settle();
+    auto* field = part<QLineEdit>("promptField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->hasFocus());
+    QTest::mouseClick(screen->viewport(), Qt::LeftButton, {}, QPoint(40, 300));
+    EXPECT_TRUE(field->hasFocus());
+
+    // A reply that lands while the person types keeps the field, its text and its focus.
+    QTest::keyClicks(field, QStringLiteral("half a thought"));
+    state().sendToSession("ATL-144", "stop");
+    clock.advance(SessionScript::replyDelay);
+    settle();
+    ASSERT_NE(part<QLineEdit>("promptField"), nullptr);
+    EXPECT_EQ(part<QLineEdit>("promptField")->text(), QStringLiteral("half a thought"));
+    EXPECT_TRUE(part<QLineEdit>("promptField")->hasFocus());
+}
+
+TEST_F(ScriptedSamplePane, TheSampleOrganisationRendersLightAndDark)
+{
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("scripted-session-sample-ATL-144"), [&] {
+        auto made = std::make_unique<ScriptedSessionPane>(state(), "ATL-144");
+        made->resize(1000, 720);
+        return made;
+    }));
+}
+
+} // namespace
+} // namespace scriptedtest

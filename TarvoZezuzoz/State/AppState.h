@@ -465,7 +465,7 @@ public:
     // What a set-up sheet starts from: the machine it edits, or this computer's sample description
     // for a new machine and for one no longer in the list.
     Machine setupMachine(const MachineSheet& sheet) const;
-    // Who drives each app-side agent session, and each one's transcript, by session id.
+    // Who drives each demo task's scripted session, and the lines added to it during this run, by task id.
     const std::map<std::string, SessionDriver>& sessionDrivers() const { return m_sessionDrivers; }
     void setSessionDrivers(std::map<std::string, SessionDriver> drivers) { assign(m_sessionDrivers, std::move(drivers), &AppState::sessionsChanged); }
     const std::map<std::string, std::vector<TermLine>>& sessionLines() const { return m_sessionLines; }

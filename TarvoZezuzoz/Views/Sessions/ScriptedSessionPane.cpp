@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -202,6 +203,29 @@ Symbol machineSymbol(Machine::Kind kind)
     return "laptopcomputer"_symbol;
 }
 
+QWidget* liveMark()
+{
+    auto* live = new QWidget;
+    auto* liveRow = row(live, 6);
+    // The pane is a terminal, dark in either scheme, so the app's colours take their dark member.
+    const QColor green = Theme::State::merged.in(Scheme::dark);
+    auto* dot = new LineBox({green, Qt::transparent, 0, 3.5});
+    dot->setFixedSize(7, 7);
+    liveRow->addWidget(dot);
+    liveRow->addWidget(label(QCoreApplication::translate("ScriptedSessionPane", "LIVE"), termColor(green), Theme::font(10.5, QFont::Bold)));
+    return live;
+}
+
+QWidget* machineLabel(const Machine& machine)
+{
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("machineLabel"));
+    auto* machineRow = row(holder, 4);
+    machineRow->addWidget(new SymbolView(machineSymbol(machine.kind), termColor(Term::text), 12));
+    machineRow->addWidget(label(qs(machine.id), termColor(Term::text), monoFont(12), "machineName"));
+    return holder;
+}
+
 std::string agentName(const ZezuzozTask& task, const char* fallback)
 {
     return task.agent ? task.agent->name : std::string(fallback);
@@ -379,22 +403,9 @@ QWidget* ScriptedSessionPane::titleBar(const ZezuzozTask& task)
     const std::string cli = SessionScript::agentCommand(task);
     const SessionScript::Placement where = m_state.sessionPlacement(task.id);
 
-    auto* live = new QWidget;
-    auto* liveRow = row(live, 6);
-    auto* dot = new LineBox({Theme::State::merged.in(Scheme::dark), Qt::transparent, 0, 3.5});
-    dot->setFixedSize(7, 7);
-    liveRow->addWidget(dot);
-    liveRow->addWidget(new ThemedLabel(tr("LIVE"), Theme::State::merged, Theme::font(10.5, QFont::Bold)));
-    layout->addWidget(live);
-
-    if (where.machine) {
-        auto* machine = new QWidget;
-        machine->setObjectName(QStringLiteral("machineLabel"));
-        auto* machineRow = row(machine, 4);
-        machineRow->addWidget(new SymbolView(machineSymbol(where.machine->kind), termColor(Term::text), 12));
-        machineRow->addWidget(label(qs(where.machine->id), termColor(Term::text), monoFont(12), "machineName"));
-        layout->addWidget(machine);
-    }
+    layout->addWidget(liveMark());
+    if (where.machine)
+        layout->addWidget(machineLabel(*where.machine));
     layout->addWidget(label(qs("tmux · tarvo:" + SessionScript::lowerID(task.id) + " · " + cli), termColor(Term::dim), monoFont(12), "tmuxTitle"));
     auto* latency = label(QStringLiteral("38 ms"), termColor(Term::dim), monoFont(11), "latency");
     latency->setToolTip(tr("Relayed through %1").arg(QStringLiteral("relay-fra1.tarvo.dev")));
@@ -613,7 +624,7 @@ void ScriptedSessionPane::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const bool driving = m_state.iDrive(m_taskID);
     const double width = driving ? 1.5 : 1;
-    QColor border = driving ? Theme::State::planning.in(*this) : Term::border;
+    QColor border = driving ? Theme::State::planning.in(Scheme::dark) : Term::border;
     if (driving)
         border.setAlphaF(0.7f);
     QPainterPath shape;

@@ -30,6 +30,7 @@
 #include <TarvoZezuzoz/Models/PaletteItem.h>
 #include <TarvoZezuzoz/Models/QueuedTask.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
+#include <TarvoZezuzoz/Models/SessionScript.h>
 #include <TarvoZezuzoz/Models/SessionTranscript.h>
 #include <TarvoZezuzoz/Models/TaskPageSection.h>
 #include <TarvoZezuzoz/Models/TaskKeyNav.h>
@@ -464,11 +465,27 @@ public:
     // What a set-up sheet starts from: the machine it edits, or this computer's sample description
     // for a new machine and for one no longer in the list.
     Machine setupMachine(const MachineSheet& sheet) const;
-    // Who drives each app-side agent session, and each one's transcript, by session id.
+    // Who drives each demo task's scripted session, and the lines added to it during this run, by task id.
     const std::map<std::string, SessionDriver>& sessionDrivers() const { return m_sessionDrivers; }
     void setSessionDrivers(std::map<std::string, SessionDriver> drivers) { assign(m_sessionDrivers, std::move(drivers), &AppState::sessionsChanged); }
     const std::map<std::string, std::vector<TermLine>>& sessionLines() const { return m_sessionLines; }
     void setSessionLines(std::map<std::string, std::vector<TermLine>> lines) { assign(m_sessionLines, std::move(lines), &AppState::sessionsChanged); }
+    // Driving a task's scripted session while no factory is signed in (AppStateSessions.cpp). Only
+    // the app's own state changes: nothing goes to a factory, and the agent's replies are scripted.
+    // The agent drives a task that has no entry.
+    SessionDriver driver(std::string_view taskID) const;
+    // Whether `me()` drives the task's session.
+    bool iDrive(std::string_view taskID) const;
+    void takeWheel(const std::string& taskID);
+    void handBack(const std::string& taskID);
+    // Adds the person's line, trimmed of spaces and tabs (nothing for a blank one), and the agent's
+    // scripted reply a moment later.
+    void sendToSession(const std::string& taskID, const std::string& text);
+    // Adds the picked option, takes the task's question as answered and adds the agent's follow-up
+    // a moment later.
+    void answerInSession(const std::string& taskID, const std::string& option);
+    // The machine and slot that run the task's (non-review) session in the machines model.
+    SessionScript::Placement sessionPlacement(std::string_view taskID) const;
     // Changes one sample task; nothing while live or for an unknown id.
     void update(const std::string& id, const std::function<void(ZezuzozTask&)>& change);
     // The local dispatcher put the task on a free slot.
@@ -1030,6 +1047,8 @@ private:
     void addChangeRequest(const std::string& id, ChangeRequest request);
     void addComment(const std::string& id, Comment comment);
     void answerSampleQuestion(const std::string& id, const std::string& text);
+    void appendSessionLine(const std::string& taskID, TermLine line);
+    void recordSessionActivity(const std::string& taskID, std::string text);
 
     std::map<std::string, ReviewDraft*> m_reviewDrafts;
     void playSecondReviewer(const std::string& id);

@@ -156,7 +156,7 @@ bool AppState::answer(const std::string& id, const std::string& text)
         return false;
     if (isLive())
         return sendAction(Wire::ClientMessageTaskAnswer{id, text});
-    answerSampleQuestion(id, text);
+    answerInSession(id, text);
     return true;
 }
 

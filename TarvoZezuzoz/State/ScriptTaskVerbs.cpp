@@ -218,6 +218,7 @@ const Table& tasks()
                  s.requestReviewers(w[1], {w[2]}, {});
          }},
         {"backlog", [](AppState& s, const Words& w) { s.sendToBacklog(w[1]); }},
+        {"drive", [](AppState& s, const Words& w) { s.takeWheel(w[1]); }},
         {"plan", [](AppState& s, const Words& w) { s.plan(w[1]); }},
         {"queued", [](AppState& s, const Words& w) {
              s.update(w[1], [](ZezuzozTask& task) {

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -251,6 +252,15 @@ void AddMachineSheet::build()
     bottom->addWidget(done);
     column->addLayout(bottom);
     column->addStretch(1);
+}
+
+void AddMachineSheet::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void AddMachineSheet::setMethod(Method method)

@@ -46,6 +46,10 @@ public:
     EnrolmentCodes* codes() const { return m_codes.get(); }
     LocalRunner& localRunner() { return m_runner; }
 
+protected:
+    // Return closes the sheet, as its Done button does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void build();
     void rebuild();

@@ -8,9 +8,8 @@
 #include <TarvoZezuzoz/Models/EnrolmentExpiry.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Machines/AddMachineSheet.h>
-#include <TarvoZezuzoz/tests/Live/ClientFixture.h>
 #include <TarvoZezuzoz/tests/Live/LiveFakeRequests.h>
-#include <TarvoZezuzoz/tests/State/ManualClock.h>
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
@@ -43,7 +42,7 @@ if [ -f "$here/fail-$1" ]; then cat "$here/fail-$1"; exit 3; fi
 echo "done $1"
 )";
 
-class AddMachineFixture : public livetest::ClientFixture {
+class AddMachineFixture : public statetest::StateFixture {
 protected:
     // An answer to a code request whose code runs out `left` after the test clock's now.
     std::string enrollment(const std::string& code, std::chrono::milliseconds left = 15min,
@@ -86,6 +85,14 @@ protected:
             signIn();
         m_sheet = std::make_unique<AddMachineSheet>(method, signedIn ? &client() : nullptr, clock, std::move(runner));
         m_sheet->setPalette(Theme::palette(scheme));
+        m_sheet->show();
+        return *m_sheet;
+    }
+
+    // The sheet as the app opens it, over the app state.
+    AddMachineSheet& openForApp(AddMachineSheet::Method method)
+    {
+        m_sheet.reset(AddMachineSheet::forApp(state(), method, nullptr));
         m_sheet->show();
         return *m_sheet;
     }
@@ -134,7 +141,6 @@ protected:
         }
     }
 
-    ManualClock clock;
     std::unique_ptr<AddMachineSheet> m_sheet;
 };
 

@@ -162,5 +162,26 @@ TEST_F(AddMachineSheetTest, WithoutAFactoryOrARunnerNothingIsAsked)
     EXPECT_TRUE(factory.requests().empty());
 }
 
+TEST_F(AddMachineSheetTest, OpensOverTheAppStateSignedInOrNot)
+{
+    auto& demo = openForApp(Method::cloudInit);
+    EXPECT_EQ(demo.method(), Method::cloudInit);
+    EXPECT_EQ(textOf(QStringLiteral("addMachine.error")), QStringLiteral("Not signed in."));
+    factory.route("POST", enrollPath, fake::Reply::json(200, enrollment("ABCD-EFGH")));
+    signIn();
+    state().setClient(&client());
+    openForApp(Method::shell);
+    EXPECT_TRUE(waitForText(QStringLiteral("addMachine.code"), QStringLiteral("ABCD-EFGH")));
+}
+
+TEST_F(AddMachineSheetTest, ReturnClosesTheSheet)
+{
+    factory.route("POST", enrollPath, fake::Reply::json(200, enrollment("ABCD-EFGH")));
+    auto& sheet = open();
+    QTest::keyClick(&sheet, Qt::Key_Return);
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_FALSE(sheet.isVisible());
+}
+
 } // namespace
 } // namespace addmachinetest

@@ -5,7 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace {
+// Named rather than anonymous: the live parts build in batches, where another file's helpers may share a name.
+namespace localrunnerparts {
 
 const QString joining = QStringLiteral("Joining the factory");
 const QString starting = QStringLiteral("Starting the runner");
@@ -16,16 +17,16 @@ bool isProgram(const QString& path)
     return info.isFile() && info.isExecutable();
 }
 
-}  // namespace
+}  // namespace localrunnerparts
 
 std::optional<QString> LocalRunner::find(const QString& appFolder, const QString& searchPath)
 {
     const QString beside = QDir(appFolder).filePath(QString::fromLatin1(programName));
-    if (!appFolder.isEmpty() && isProgram(beside))
+    if (!appFolder.isEmpty() && localrunnerparts::isProgram(beside))
         return beside;
     for (const QString& folder : searchPath.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         const QString candidate = QDir(folder).filePath(QString::fromLatin1(programName));
-        if (QDir::isAbsolutePath(folder) && isProgram(candidate))
+        if (QDir::isAbsolutePath(folder) && localrunnerparts::isProgram(candidate))
             return candidate;
     }
     return std::nullopt;
@@ -51,7 +52,7 @@ void LocalRunner::add(const QString& server, const QString& code)
         return;
     }
     m_enrolling = true;
-    emit step(joining);
+    emit step(localrunnerparts::joining);
     start({QStringLiteral("enroll"), QStringLiteral("--url"), server, QStringLiteral("--code-stdin")},
           code.toUtf8() + '\n');
 }
@@ -90,7 +91,7 @@ void LocalRunner::exited(int code, QProcess::ExitStatus status)
         return;
     }
     m_enrolling = false;
-    emit step(starting);
+    emit step(localrunnerparts::starting);
     start({QStringLiteral("install")}, {});
 }
 

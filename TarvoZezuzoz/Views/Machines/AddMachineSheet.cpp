@@ -33,7 +33,8 @@
 using namespace SymbolLiterals;
 using namespace std::chrono_literals;
 
-namespace {
+// Named rather than anonymous: the views build in batches, where another file's helpers may share a name.
+namespace addmachineparts {
 
 constexpr int sheetWidth = 560;
 const QColor commandText{216, 220, 227};
@@ -155,7 +156,7 @@ void clear(QLayout& layout)
     }
 }
 
-}  // namespace
+}  // namespace addmachineparts
 
 std::optional<AddMachineSheet::Method> AddMachineSheet::methodFromRaw(const QString& raw)
 {
@@ -178,7 +179,7 @@ AddMachineSheet::AddMachineSheet(Method method, ZezuzozClient* client, Clock& cl
     setObjectName(QStringLiteral("AddMachineSheet"));
     setWindowTitle(QStringLiteral("Add a machine"));
     setWindowModality(Qt::WindowModal);
-    setFixedWidth(sheetWidth);
+    setFixedWidth(addmachineparts::sheetWidth);
     if (m_client && m_client->isSignedIn()) {
         m_codes = std::make_unique<EnrolmentCodes>(m_client->requests());
         connect(m_codes.get(), &EnrolmentCodes::codeChanged, this, [this] {
@@ -211,24 +212,24 @@ void AddMachineSheet::build()
     column->setSpacing(18);
     column->addWidget(new ThemedLabel(QStringLiteral("Add a machine"), Theme::text, Theme::font(20, QFont::DemiBold), this));
 
-    m_thisComputerRow = new Panel(Theme::fill, 10, true, this);
+    m_thisComputerRow = new addmachineparts::Panel(Theme::fill, 10, true, this);
     m_thisComputerRow->setObjectName(QStringLiteral("addMachine.thisComputer"));
     new QHBoxLayout(m_thisComputerRow);
     column->addWidget(m_thisComputerRow);
 
-    m_errorAbove = wrapped(QString(), Theme::State::cancelled, mono(12), this);
+    m_errorAbove = addmachineparts::wrapped(QString(), Theme::State::cancelled, addmachineparts::mono(12), this);
     m_errorAbove->setObjectName(QStringLiteral("addMachine.errorAbove"));
     m_errorAbove->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_errorAbove);
 
-    auto* switchTrack = new Panel(Theme::fill, 9, true, this);
+    auto* switchTrack = new addmachineparts::Panel(Theme::fill, 9, true, this);
     auto* switchRow = new QHBoxLayout(switchTrack);
     switchRow->setContentsMargins(2, 2, 2, 2);
     switchRow->setSpacing(2);
     m_methods = new QButtonGroup(this);
     for (const auto& [method, title, name] : {std::tuple{Method::shell, "Shell command", "addMachine.shell"},
                                               std::tuple{Method::cloudInit, "Linux server (cloud-init)", "addMachine.cloudInit"}}) {
-        auto* button = new Segment(QString::fromUtf8(title), switchTrack);
+        auto* button = new addmachineparts::Segment(QString::fromUtf8(title), switchTrack);
         button->setObjectName(QString::fromLatin1(name));
         button->setChecked(method == m_method);
         m_methods->addButton(button, int(method));
@@ -323,10 +324,10 @@ std::optional<QString> AddMachineSheet::enrolledRunnerId() const
 void AddMachineSheet::rebuildThisComputer()
 {
     auto& row = *static_cast<QHBoxLayout*>(m_thisComputerRow->layout());
-    clear(row);
+    addmachineparts::clear(row);
     row.setContentsMargins(12, 12, 12, 12);
     row.setSpacing(12);
-    auto* badge = new Panel(faded(Theme::accent, 0.12), 9, false, m_thisComputerRow);
+    auto* badge = new addmachineparts::Panel(addmachineparts::faded(Theme::accent, 0.12), 9, false, m_thisComputerRow);
     badge->setFixedSize(36, 36);
     auto* badgeLayout = new QHBoxLayout(badge);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
@@ -349,12 +350,12 @@ void AddMachineSheet::rebuildThisComputer()
         subtitle = QStringLiteral("Build tarvo-runner beside the app to add it from here.");
     else
         subtitle = QStringLiteral("Runs agents here, starting at login.");
-    auto* subtitleLabel = wrapped(subtitle, Theme::textMuted, Theme::font(12), m_thisComputerRow);
+    auto* subtitleLabel = addmachineparts::wrapped(subtitle, Theme::textMuted, Theme::font(12), m_thisComputerRow);
     subtitleLabel->setObjectName(QStringLiteral("addMachine.thisComputer.subtitle"));
     words->addWidget(subtitleLabel);
     row.addLayout(words, 1);
 
-    showParts(*m_thisComputerRow);
+    addmachineparts::showParts(*m_thisComputerRow);
     if (enrolledAs || !m_runner.program())
         return;
     auto* add = new PrimaryButton(QStringLiteral("Add this computer"), std::nullopt, m_thisComputerRow);
@@ -364,25 +365,25 @@ void AddMachineSheet::rebuildThisComputer()
     if (m_runner.running())
         row.addWidget(new Spinner(12, m_thisComputerRow), 0, Qt::AlignVCenter);
     row.addWidget(add, 0, Qt::AlignVCenter);
-    showParts(*m_thisComputerRow);
+    addmachineparts::showParts(*m_thisComputerRow);
 }
 
 void AddMachineSheet::rebuildMethodSection()
 {
     auto& section = *static_cast<QVBoxLayout*>(m_methodSection->layout());
-    clear(section);
+    addmachineparts::clear(section);
     m_expiry = nullptr;
     if (m_method == Method::cloudInit)
         addCloudInitSection(section);
     else
         addShellSection(section);
-    showParts(*m_methodSection);
+    addmachineparts::showParts(*m_methodSection);
     adjustSize();
 }
 
 void AddMachineSheet::addShellSection(QVBoxLayout& section)
 {
-    section.addWidget(wrapped(QStringLiteral("Or run this on the Linux machine you're adding: it installs the runner and joins "
+    section.addWidget(addmachineparts::wrapped(QStringLiteral("Or run this on the Linux machine you're adding: it installs the runner and joins "
                                              "the machine as yours. The code works once, for 15 minutes."),
                               Theme::textMuted, Theme::font(13), m_methodSection));
     if (!m_codes || !m_codes->enrollment()) {
@@ -391,12 +392,12 @@ void AddMachineSheet::addShellSection(QVBoxLayout& section)
     }
     const auto& enrollment = *m_codes->enrollment();
     for (int index = 0; index < int(enrollment.commands.size()); ++index) {
-        auto* row = new Panel(std::nullopt, 8, false, m_methodSection);
+        auto* row = new addmachineparts::Panel(std::nullopt, 8, false, m_methodSection);
         row->setObjectName(QStringLiteral("addMachine.command.%1").arg(index));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(10, 10, 10, 10);
         line->setSpacing(10);
-        auto* circle = new Panel(Theme::fill, 9, false, row);
+        auto* circle = new addmachineparts::Panel(Theme::fill, 9, false, row);
         circle->setFixedSize(18, 18);
         auto* centred = new QHBoxLayout(circle);
         centred->setContentsMargins(0, 0, 0, 0);
@@ -404,12 +405,12 @@ void AddMachineSheet::addShellSection(QVBoxLayout& section)
         number->setAlignment(Qt::AlignCenter);
         centred->addWidget(number);
         line->addWidget(circle, 0, Qt::AlignTop);
-        line->addWidget(terminalText(QString::fromStdString(enrollment.commands[std::size_t(index)]), mono(12), commandText, row), 1);
+        line->addWidget(addmachineparts::terminalText(QString::fromStdString(enrollment.commands[std::size_t(index)]), addmachineparts::mono(12), addmachineparts::commandText, row), 1);
         auto* copyButton = new QPushButton(row);
         copyButton->setObjectName(QStringLiteral("addMachine.copy.%1").arg(index));
         copyButton->setFlat(true);
         copyButton->setToolTip(m_copied == index ? QStringLiteral("Copied") : QStringLiteral("Copy"));
-        copyButton->setIcon(Icons::icon(m_copied == index ? "checkmark"_symbol : "doc"_symbol, copyIcon, 11));
+        copyButton->setIcon(Icons::icon(m_copied == index ? "checkmark"_symbol : "doc"_symbol, addmachineparts::copyIcon, 11));
         copyButton->setIconSize({14, 14});
         connect(copyButton, &QAbstractButton::clicked, this, [this, index] {
             copy(QString::fromStdString(m_codes->enrollment()->commands[std::size_t(index)]));
@@ -422,7 +423,7 @@ void AddMachineSheet::addShellSection(QVBoxLayout& section)
     auto* codeLine = new QHBoxLayout;
     codeLine->setSpacing(6);
     codeLine->addWidget(new ThemedLabel(QStringLiteral("Code"), Theme::textMuted, Theme::font(12), m_methodSection));
-    auto* code = new ThemedLabel(QString::fromStdString(enrollment.code), Theme::text, mono(13, QFont::DemiBold), m_methodSection);
+    auto* code = new ThemedLabel(QString::fromStdString(enrollment.code), Theme::text, addmachineparts::mono(13, QFont::DemiBold), m_methodSection);
     code->setObjectName(QStringLiteral("addMachine.code"));
     codeLine->addWidget(code);
     codeLine->addStretch(1);
@@ -433,7 +434,7 @@ void AddMachineSheet::addShellSection(QVBoxLayout& section)
 
 void AddMachineSheet::addCloudInitSection(QVBoxLayout& section)
 {
-    section.addWidget(wrapped(QStringLiteral("Paste this as user-data when you create the droplet or VM. The box makes a tarvo "
+    section.addWidget(addmachineparts::wrapped(QStringLiteral("Paste this as user-data when you create the droplet or VM. The box makes a tarvo "
                                              "user, installs git, tmux, Node and the agent CLIs, and joins the factory as yours."),
                               Theme::textMuted, Theme::font(13), m_methodSection));
     if (!m_codes || !m_codes->enrollment()) {
@@ -442,7 +443,7 @@ void AddMachineSheet::addCloudInitSection(QVBoxLayout& section)
     }
     addUserDataBox(section);
     addExpiryRow(section);
-    auto* after = wrapped(QStringLiteral("Then ssh in as tarvo and run <code>claude</code> to sign in (/login); Codex signs in "
+    auto* after = addmachineparts::wrapped(QStringLiteral("Then ssh in as tarvo and run <code>claude</code> to sign in (/login); Codex signs in "
                                          "from the machine's page, or with <code>codex login --device-auth</code> over ssh."),
                           Theme::textFaint, Theme::font(12), m_methodSection);
     after->setTextFormat(Qt::RichText);
@@ -459,7 +460,7 @@ void AddMachineSheet::addWaitingOrError(QVBoxLayout& section)
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     line->addWidget(new SymbolView("exclamationmark.triangle.fill"_symbol, Theme::State::cancelled, 12.5, m_methodSection));
-    auto* text = wrapped(*error, Theme::State::cancelled, Theme::font(12.5), m_methodSection);
+    auto* text = addmachineparts::wrapped(*error, Theme::State::cancelled, Theme::font(12.5), m_methodSection);
     text->setObjectName(QStringLiteral("addMachine.error"));
     line->addWidget(text, 1);
     // Without a code nothing else moves the sheet on, so the way to another code sits beside the reason.
@@ -474,7 +475,7 @@ void AddMachineSheet::addWaitingOrError(QVBoxLayout& section)
 
 void AddMachineSheet::addUserDataBox(QVBoxLayout& section)
 {
-    auto* box = new Panel(std::nullopt, 8, false, m_methodSection);
+    auto* box = new addmachineparts::Panel(std::nullopt, 8, false, m_methodSection);
     box->setFixedHeight(260);
     // The copy button floats over the box's top trailing corner; the text scrolls beneath it.
     auto* boxLayout = new QGridLayout(box);
@@ -489,8 +490,8 @@ void AddMachineSheet::addUserDataBox(QVBoxLayout& section)
     scroll->viewport()->setAutoFillBackground(true);
     const auto& snippet = m_codes->snippet();
     const auto& failure = m_codes->snippetError();
-    auto* text = terminalText(snippet ? *snippet : failure ? *failure : QStringLiteral("Loading…"), mono(11.5),
-                              failure ? Theme::State::cancelled.in(*this) : commandText, scroll);
+    auto* text = addmachineparts::terminalText(snippet ? *snippet : failure ? *failure : QStringLiteral("Loading…"), addmachineparts::mono(11.5),
+                              failure ? Theme::State::cancelled.in(*this) : addmachineparts::commandText, scroll);
     text->setObjectName(QStringLiteral("addMachine.userData"));
     text->setContentsMargins(7, 7, 7, 7);
     scroll->setWidget(text);
@@ -518,7 +519,7 @@ void AddMachineSheet::addExpiryRow(QVBoxLayout& section)
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     row->addWidget(new ThemedLabel(QStringLiteral("Code"), Theme::textMuted, Theme::font(12), m_methodSection));
-    auto* code = new ThemedLabel(QString::fromStdString(m_codes->enrollment()->code), Theme::text, mono(13, QFont::DemiBold),
+    auto* code = new ThemedLabel(QString::fromStdString(m_codes->enrollment()->code), Theme::text, addmachineparts::mono(13, QFont::DemiBold),
                                  m_methodSection);
     code->setObjectName(QStringLiteral("addMachine.code"));
     row->addWidget(code);

@@ -151,10 +151,14 @@ const Row rows[] = {
     {"enroll", "Connect this machine to your account with a one-time code from the web app", nullptr, false,
      [](CLI::App& app, Storage& s) {
          app.add_option("--url", s.enroll.url, url_help_enroll)->required()->type_name("URL")->option_text("URL");
-         app.add_option("--code", s.enroll.code, "The one-time code shown in the web app (ABCD-EFGH)")
-             ->required()
+         // Exactly one source of the code; the standard input keeps it out of the process list.
+         auto* source = app.add_option_group("code");
+         source->add_option("--code", s.enroll.code, "The one-time code shown in the web app (ABCD-EFGH)")
              ->type_name("CODE")
              ->option_text("CODE");
+         source->add_flag("--code-stdin", s.enroll.code_stdin,
+                          "Read the one-time code from the first line of the standard input");
+         source->require_option(1);
          text_option(app, "--runner-id", s.enroll.runner_id, "RUNNER_ID",
                      "Name shown in the UI. Defaults to the short hostname");
          app.add_flag("--test", s.enroll.test,

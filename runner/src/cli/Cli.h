@@ -42,6 +42,7 @@ struct Cmd {
     struct Enroll {
         std::string url;
         std::string code;
+        bool code_stdin = false;
         std::optional<std::string> runner_id;
         bool test = false;
     };

@@ -37,7 +37,9 @@ struct Handlers {
 
     asio::awaitable<errors::Result<int>> operator()(const Cmd::Run& c) const { co_return co_await run(c.args); }
     asio::awaitable<Status> operator()(const Cmd::Enroll& c) const {
-        co_return co_await enroll(c.url, c.code, c.runner_id, c.test);
+        auto code = c.code_stdin ? read_code(std::cin) : errors::Result<std::string>(c.code);
+        if (!code) co_return code.error();
+        co_return co_await enroll(c.url, std::move(*code), c.runner_id, c.test);
     }
     asio::awaitable<Status> operator()(const Cmd::Install& c) const { co_return install(c.dry_run); }
     asio::awaitable<Status> operator()(const Cmd::Uninstall& c) const {

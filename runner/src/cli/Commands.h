@@ -5,6 +5,7 @@
 #include "connection/Settings.h"
 
 #include <boost/asio/awaitable.hpp>
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,8 @@ struct Args;
 errors::Result<std::optional<std::string>> server_url(const std::optional<std::string>& flag);
 errors::Result<Settings> settings(const Args& args, const std::optional<config::Config>& file, const std::string& hostname);
 
+// The one-time code from the first line of `in`, for `enroll --code-stdin`; an error when there is none.
+errors::Result<std::string> read_code(std::istream& in);
 boost::asio::awaitable<errors::Status> enroll(std::string url, std::string code, std::optional<std::string> runner_id,
                                               bool test);
 boost::asio::awaitable<errors::Status> unenroll(bool dry_run, bool local_only);

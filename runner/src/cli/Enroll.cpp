@@ -10,6 +10,15 @@ using errors::Status;
 
 namespace runner {
 
+errors::Result<std::string> read_code(std::istream& in) {
+    std::string line;
+    std::getline(in, line);
+    if (config::normalize_code(line).empty())
+        return Error("No code on the standard input: pipe the one-time code (XXXX-XXXX) into `tarvo-runner enroll "
+                     "--code-stdin`.");
+    return line;
+}
+
 boost::asio::awaitable<Status> enroll(std::string url, std::string code, std::optional<std::string> runner_id,
                                       bool test) {
     const std::string host = hostname();

@@ -1,10 +1,13 @@
 #include "Support.h"
 #include "cli/Cli.h"
+#include "cli/Commands.h"
 #include "base/Errors.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
+#include <sstream>
 
 using runner::Cmd;
 using runner::parse;
@@ -35,6 +38,9 @@ TEST_F(CommandLine, ExitStatusesAndTexts) {
         {"unknown subcommand", {"frobnicate"}, 2, "error:"},
         {"option twice", {"status", "--url", "a", "--url", "b"}, 2, "error:"},
         {"enroll without url", {"enroll", "--code", "ABCD-EFGH"}, 2, "--url"},
+        {"enroll without a code", {"enroll", "--url", "http://127.0.0.1:8787"}, 2, "--code"},
+        {"enroll with two codes", {"enroll", "--url", "http://127.0.0.1:8787", "--code", "ABCD-EFGH", "--code-stdin"},
+         2, "--code"},
         {"secrets alone", {"secrets"}, 2, "pull"},
         {"lock without dashes", {"lock", "db", "make", "test"}, 2, "error:"},
         {"lock with bare dashes", {"lock", "db", "--"}, 2, "error:"},
@@ -206,6 +212,31 @@ TEST_F(CommandLine, EnrollIgnoresRunVariables) {
     EXPECT_EQ(enroll.code, "abcd efgh");
     EXPECT_FALSE(enroll.runner_id);
     ::unsetenv("TARVO_RUNNER_ID");
+}
+
+TEST_F(CommandLine, EnrollTakesTheCodeFromStandardInput) {
+    const auto parsed = parse({"enroll", "--url", "http://127.0.0.1:8787", "--code-stdin"}, "tarvo-runner");
+    ASSERT_TRUE(parsed.cli);
+    const auto& enroll = std::get<Cmd::Enroll>(parsed.cli->cmd->value);
+    EXPECT_TRUE(enroll.code_stdin);
+    EXPECT_TRUE(enroll.code.empty());
+}
+
+TEST(EnrollCode, ReadsTheFirstLineOfTheInput) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"ABCD-EFGH\n", "ABCD-EFGH"},
+        {"abcd efgh", "abcd efgh"},
+        {"ABCD-EFGH\nsecond line\n", "ABCD-EFGH"},
+        {"", std::nullopt},
+        {"\n", std::nullopt},
+        {"   \nABCD-EFGH\n", std::nullopt},
+    };
+    for (const auto& [input, code] : cases) {
+        std::istringstream in(input);
+        const auto read = runner::read_code(in);
+        EXPECT_EQ(read ? std::optional(*read) : std::nullopt, code) << input;
+        if (!read) EXPECT_NE(read.error().message().find("No code on the standard input"), std::string::npos);
+    }
 }
 
 TEST_F(CommandLine, LockTakesTheCommandAfterDashes) {

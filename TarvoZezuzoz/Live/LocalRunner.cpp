@@ -1,0 +1,110 @@
+#include <TarvoZezuzoz/Live/LocalRunner.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+// Named rather than anonymous: the live parts build in batches, where another file's helpers may share a name.
+namespace localrunnerparts {
+
+const QString joining = QStringLiteral("Joining the factory");
+const QString starting = QStringLiteral("Starting the runner");
+
+bool isProgram(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+}  // namespace localrunnerparts
+
+std::optional<QString> LocalRunner::find(const QString& appFolder, const QString& searchPath)
+{
+    const QString beside = QDir(appFolder).filePath(QString::fromLatin1(programName));
+    if (!appFolder.isEmpty() && localrunnerparts::isProgram(beside))
+        return beside;
+    for (const QString& folder : searchPath.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString candidate = QDir(folder).filePath(QString::fromLatin1(programName));
+        if (QDir::isAbsolutePath(folder) && localrunnerparts::isProgram(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> LocalRunner::forThisApp()
+{
+    return find(QCoreApplication::applicationDirPath(), qEnvironmentVariable("PATH"));
+}
+
+LocalRunner::LocalRunner(std::optional<QString> program, QObject* parent)
+    : QObject(parent), m_program(std::move(program))
+{
+}
+
+void LocalRunner::add(const QString& server, const QString& code)
+{
+    if (running())
+        return;
+    if (!m_program) {
+        end(QStringLiteral("No tarvo-runner beside the app or on PATH: build the runner (it lands beside the app) "
+                           "and try again."));
+        return;
+    }
+    m_enrolling = true;
+    emit step(localrunnerparts::joining);
+    start({QStringLiteral("enroll"), QStringLiteral("--url"), server, QStringLiteral("--code-stdin")},
+          code.toUtf8() + '\n');
+}
+
+void LocalRunner::start(const QStringList& arguments, const QByteArray& input)
+{
+    auto* process = new QProcess(this);
+    m_process = process;
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    connect(process, &QProcess::finished, this, &LocalRunner::exited);
+    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            failedToStart();
+    });
+    process->start(*m_program, arguments);
+    // A program that could not start may have been reported already, inside `start`.
+    if (m_process != process)
+        return;
+    process->write(input);
+    process->closeWriteChannel();
+}
+
+void LocalRunner::exited(int code, QProcess::ExitStatus status)
+{
+    const QString output = QString::fromUtf8(m_process->readAll()).trimmed();
+    const QString command = m_enrolling ? QStringLiteral("enroll") : QStringLiteral("install");
+    m_process->deleteLater();
+    m_process = nullptr;
+    if (status != QProcess::NormalExit || code != 0) {
+        const QString failed = QStringLiteral("tarvo-runner %1 failed").arg(command);
+        end(output.isEmpty() ? failed + QLatin1Char('.') : failed + QStringLiteral(": ") + output);
+        return;
+    }
+    if (!m_enrolling) {
+        end(std::nullopt);
+        return;
+    }
+    m_enrolling = false;
+    emit step(localrunnerparts::starting);
+    start({QStringLiteral("install")}, {});
+}
+
+void LocalRunner::failedToStart()
+{
+    const QString program = *m_program;
+    m_process->deleteLater();
+    m_process = nullptr;
+    end(QStringLiteral("Couldn't start %1: %2").arg(program, QStringLiteral("it is missing or not executable.")));
+}
+
+void LocalRunner::end(const std::optional<QString>& error)
+{
+    m_enrolling = false;
+    emit finished(error);
+}

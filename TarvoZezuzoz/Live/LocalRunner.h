@@ -1,0 +1,45 @@
+#pragma once
+
+// Joins this computer to the factory with the `tarvo-runner` built beside the app (else the one on
+// PATH): `enroll` with the one-time code written to its standard input, so that it never shows in the
+// process list, then `install`, which runs it at login. Nothing downloaded is ever run.
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+
+#include <optional>
+
+class LocalRunner : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* programName = "tarvo-runner";
+
+    // The runner beside `appFolder`, else the first on `searchPath` (PATH's form), or none.
+    static std::optional<QString> find(const QString& appFolder, const QString& searchPath);
+    // The runner for this copy of the app: beside its binary, then on PATH.
+    static std::optional<QString> forThisApp();
+
+    explicit LocalRunner(std::optional<QString> program, QObject* parent = nullptr);
+
+    const std::optional<QString>& program() const { return m_program; }
+    bool running() const { return m_process != nullptr; }
+
+    // Enrols with `server` using `code`, then installs. Reports each step, then ends with `finished`.
+    void add(const QString& server, const QString& code);
+
+signals:
+    void step(const QString& text);
+    // No error on success; otherwise what went wrong, naming what is missing or the runner's own words.
+    void finished(const std::optional<QString>& error);
+
+private:
+    void start(const QStringList& arguments, const QByteArray& input);
+    void exited(int code, QProcess::ExitStatus status);
+    void failedToStart();
+    void end(const std::optional<QString>& error);
+
+    std::optional<QString> m_program;
+    QProcess* m_process = nullptr;
+    bool m_enrolling = false;
+};

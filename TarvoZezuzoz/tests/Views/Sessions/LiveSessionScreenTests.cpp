@@ -252,6 +252,20 @@ TEST_F(Screen, StatusBarFollowsTheTerminalSocket)
     EXPECT_EQ(textOf("liveLinkText").toStdString(), "Native · events relayed through " + host);
 }
 
+TEST_F(Screen, SignedOutTerminalShowsItsNoticeAcrossTheToggle)
+{
+    screen(SessionViewMode::terminal);
+    ASSERT_TRUE(waitUntil([&] { return screen().link().kind() == TerminalLink::State::Kind::closed; }));
+    EXPECT_TRUE(shows("liveNotice"));
+    EXPECT_EQ(textOf("liveNoticeText"), "Not signed in.");
+    EXPECT_EQ(textOf("liveLinkText"), "Detached");
+    EXPECT_EQ(textOf("liveTitle"), "Session");
+
+    screen().setMode(SessionViewMode::native);
+    EXPECT_TRUE(shows("liveNotice"));
+    EXPECT_EQ(textOf("liveLinkText"), "Native · events relayed through the factory");
+}
+
 TEST_F(Screen, BackLeavesTheScreen)
 {
     goLiveAs(person("tester"));

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -66,6 +67,15 @@ QHBoxLayout* flatRow(QWidget* owner, int spacing)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
+}
+
+void castLiveSessionShadow(QWidget* widget, double opacity, double radius, double drop)
+{
+    auto* shadow = new QGraphicsDropShadowEffect(widget);
+    shadow->setColor(QColor(0, 0, 0, int(opacity * 255)));
+    shadow->setBlurRadius(radius * 2);
+    shadow->setOffset(0, drop);
+    widget->setGraphicsEffect(shadow);
 }
 
 LiveSessionControl::Look squareControlLook()
@@ -234,6 +244,7 @@ QWidget* LiveSessionScreen::makeBanner()
     auto* margin = new QVBoxLayout(m_banner);
     margin->setContentsMargins(16, 16, 16, 16);
     auto* card = new LiveSessionBand(Theme::cardBG, 12);
+    castLiveSessionShadow(card, 0.3, 16, 6);
     margin->addWidget(card);
     auto* layout = flatRow(card, 12);
     layout->setContentsMargins(14, 14, 14, 14);
@@ -275,6 +286,7 @@ QWidget* LiveSessionScreen::makeNotice()
     margin->setContentsMargins(16, 16, 16, 16);
     auto* capsule = new LiveSessionBand(Theme::cardBG, 17);
     capsule->setFixedHeight(34);
+    castLiveSessionShadow(capsule, 0.25, 10, 4);
     margin->addWidget(capsule);
     auto* layout = flatRow(capsule, 8);
     layout->setContentsMargins(14, 0, 14, 0);

@@ -158,6 +158,23 @@ TEST_F(Screen, HoldsTheEventsOnlyWhileTheChatShows)
     EXPECT_EQ(client().eventHolders(sessionUuid), 0);
 }
 
+TEST_F(Screen, TheChatsOwnSwitchShowsTheTerminal)
+{
+    Wire::LiveSession shell = claudeSession();
+    shell.session.agent = "bash";
+    goLiveAs(person("tester"), {studio("tester", {shell})});
+    screen(SessionViewMode::native);
+    ASSERT_TRUE(screen().chat());
+    auto* switchButton = screen().chat()->findChild<QAbstractButton*>("nativeSwitchToTerminal");
+    ASSERT_TRUE(switchButton);
+    click(switchButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(screen().mode(), SessionViewMode::terminal);
+    EXPECT_FALSE(screen().chat());
+    EXPECT_TRUE(screen().terminal());
+    EXPECT_EQ(client().eventHolders(sessionUuid), 0);
+}
+
 TEST_F(Screen, LeavesAnotherHostsHoldAlone)
 {
     goLiveAs(person("tester"));

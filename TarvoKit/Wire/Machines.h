@@ -85,6 +85,9 @@ struct Machine {
     // Tags the runner detects on the machine.
     std::optional<std::vector<std::string>> capabilities;
     std::optional<std::vector<std::string>> tags;
+    // The name of the runner's tmux server socket (`tarvo-runner run --tmux-socket`); none from a
+    // runner that does not say, which leaves nobody able to attach to its sessions from a shell.
+    std::optional<std::string> tmuxSocket;
 
     // The latest activity of session `session` on the first machine whose id is `machine`; none
     // when there is no such machine or session, or the session reported no activity.
@@ -93,7 +96,7 @@ struct Machine {
 };
 BOOST_DESCRIBE_STRUCT(Machine, (),
     (id, name, owner, online, lastSeen, version, os, health, sessions, settings, capacity, usage, update,
-        capabilities, tags))
+        capabilities, tags, tmuxSocket))
 
 struct RunnerRelease {
     std::string version;

@@ -238,6 +238,16 @@ public:
     void setDestination(Destination destination);
     const std::optional<std::string>& focusedTask() const { return m_focusedTask; }
     void setFocusedTask(std::optional<std::string> id);
+    // A live session open in full on the machines page: its machine and its id. Any new destination
+    // closes it.
+    struct LiveSessionShown {
+        std::string machine;
+        std::string session;
+        friend bool operator==(const LiveSessionShown&, const LiveSessionShown&) = default;
+    };
+    const std::optional<LiveSessionShown>& liveSessionShown() const { return m_liveSessionShown; }
+    void openLiveSession(std::string machine, std::string session);
+    void closeLiveSession() { assign(m_liveSessionShown, std::nullopt, &AppState::navigationChanged); }
     const std::string& selectedTask() const { return m_selectedTask; }
     void setSelectedTask(std::string id);
     TaskOpening taskOpening() const { return m_taskOpening; }
@@ -670,6 +680,7 @@ private:
     std::vector<std::string> m_navList;
     bool m_pageRestored = false;
     std::optional<std::string> m_focusedTask;
+    std::optional<LiveSessionShown> m_liveSessionShown;
     bool m_showInspector = false;
     std::string m_selectedTask{startTask};
     TaskOpening m_taskOpening = TaskOpening::fullView;

@@ -17,6 +17,7 @@ void AppState::setDestination(Destination destination)
 {
     assign(m_destination, std::move(destination), &AppState::navigationChanged);
     setFocusedTask(std::nullopt);
+    closeLiveSession();
     setComposing(false);
     setGoalSheet(std::nullopt);
     setGoalPrefill(std::nullopt);
@@ -24,6 +25,12 @@ void AppState::setDestination(Destination destination)
     rememberPage();
     if (m_destination.kind() == Destination::Kind::doc)
         rememberRecent(PaletteItem::doc(m_destination.payload()));
+}
+
+void AppState::openLiveSession(std::string machine, std::string session)
+{
+    setDestination(Destination(Destination::Kind::machines));
+    assign(m_liveSessionShown, LiveSessionShown{std::move(machine), std::move(session)}, &AppState::navigationChanged);
 }
 
 void AppState::setFocusedTask(std::optional<std::string> id)

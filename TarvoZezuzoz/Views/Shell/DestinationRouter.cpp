@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/MyTasks/MyTasksView.h>
+#include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
 
 #include <QStackedLayout>
 
@@ -55,6 +56,8 @@ QString DestinationRouter::pageKey() const
         const ZezuzozTask* task = m_state.task(*focused);
         return QStringLiteral("task/") + QString::fromStdString(*focused) + (task ? QStringLiteral("/known") : QStringLiteral("/missing"));
     }
+    if (const auto& live = m_state.liveSessionShown())
+        return QStringLiteral("live/") + QString::fromStdString(live->machine) + QLatin1Char('/') + QString::fromStdString(live->session);
     const Destination& destination = m_state.destination();
     // One goal page shows whichever goal is open.
     if (destination.kind() == Destination::Kind::goal)
@@ -78,6 +81,11 @@ QWidget* DestinationRouter::makePage()
         return new ComposeView(m_state, ComposeLayout::editorWidth, ComposeLayout::panelWidth, this);
     if (const auto& focused = m_state.focusedTask())
         return PlaceholderPages::taskPage(*focused, m_state.task(*focused), signedIn(m_state), this);
+    if (const auto& live = m_state.liveSessionShown()) {
+        auto* screen = new LiveSessionScreen(m_state, live->machine, live->session, this);
+        connect(screen, &LiveSessionScreen::back, this, [this] { m_state.closeLiveSession(); });
+        return screen;
+    }
     const Destination& destination = m_state.destination();
     if (destination.kind() == Destination::Kind::myTasks)
         return new MyTasksView(m_state, this);

@@ -1,0 +1,100 @@
+#include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+LiveSessionControl::LiveSessionControl(std::optional<Symbol> symbol, const QString& label, Look look, QFont font, QWidget* parent)
+    : QAbstractButton(parent), m_symbol(symbol), m_look(look), m_symbolSize(label.isEmpty() ? 13 : 11)
+{
+    setText(label);
+    setFont(font);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void LiveSessionControl::setSymbol(std::optional<Symbol> symbol)
+{
+    m_symbol = symbol;
+    update();
+}
+
+void LiveSessionControl::setLook(Look look)
+{
+    m_look = look;
+    update();
+}
+
+QSize LiveSessionControl::sizeHint() const
+{
+    if (text().isEmpty())
+        return {controlHeight, controlHeight};
+    const int symbolWidth = m_symbol ? int(m_symbolSize) + 5 : 0;
+    return {QFontMetrics(font()).horizontalAdvance(text()) + symbolWidth + 2 * sidePadding, controlHeight};
+}
+
+void LiveSessionControl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = m_look.fill.in(*this);
+    fill.setAlphaF(fill.alphaF() * float(m_look.fillOpacity));
+    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(m_look.border ? QPen(m_look.border->in(*this), 1) : Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(shape, cornerRadius, cornerRadius);
+    const QColor foreground = m_look.foreground.in(*this);
+    if (text().isEmpty()) {
+        if (m_symbol) {
+            const QPixmap pixmap = Icons::pixmap(*m_symbol, foreground, m_symbolSize, devicePixelRatioF());
+            painter.drawPixmap(QPointF((width() - m_symbolSize) / 2, (height() - m_symbolSize) / 2), pixmap);
+        }
+        return;
+    }
+    double x = sidePadding;
+    if (m_symbol) {
+        const QPixmap pixmap = Icons::pixmap(*m_symbol, foreground, m_symbolSize, devicePixelRatioF());
+        painter.drawPixmap(QPointF(x, (height() - m_symbolSize) / 2), pixmap);
+        x += m_symbolSize + 5;
+    }
+    painter.setPen(foreground);
+    painter.setFont(font());
+    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+LiveSessionDot::LiveSessionDot(ThemeColor color, QWidget* parent) : QWidget(parent), m_color(color)
+{
+    setFixedSize(6, 6);
+}
+
+void LiveSessionDot::setColor(ThemeColor color)
+{
+    m_color = color;
+    update();
+}
+
+void LiveSessionDot::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_color.in(*this));
+    painter.drawEllipse(rect());
+}
+
+LiveSessionBand::LiveSessionBand(ThemeColor color, int radius, QWidget* parent) : QWidget(parent), m_color(color), m_radius(radius) {}
+
+void LiveSessionBand::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_color.in(*this));
+    painter.drawRoundedRect(rect(), m_radius, m_radius);
+}
+
+ThemeColor fixedColor(const QColor& color)
+{
+    const Rgba rgba{color.redF(), color.greenF(), color.blueF(), color.alphaF()};
+    return {rgba, rgba};
+}

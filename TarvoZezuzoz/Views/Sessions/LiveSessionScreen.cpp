@@ -1,0 +1,664 @@
+#include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
+
+#include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/Terminal/Term.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
+#include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
+#include <TarvoZezuzoz/Views/Sessions/NativeSessionView.h>
+#include <TarvoZezuzoz/Views/Sessions/NativeTerminalToggle.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace SymbolLiterals;
+namespace Rules = LiveSessionRules;
+
+namespace {
+
+constexpr auto sharePopoverDemoOpen = "SessionSharePopover.demoOpen";
+// The status bar's grey, the same in both schemes.
+const ThemeColor statusBarGrey = fixedColor(QColor(144, 150, 160));
+
+QString utf8Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QFont monoFont(double pixelSize, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(int(pixelSize + 0.5));
+    font.setWeight(weight);
+    return font;
+}
+
+ThemeColor faded(ThemeColor color, double opacity)
+{
+    color.light.alpha *= opacity;
+    color.dark.alpha *= opacity;
+    return color;
+}
+
+ThemeColor themeOf(const ColorPair& pair)
+{
+    return ThemeColor::of(pair);
+}
+
+QHBoxLayout* flatRow(QWidget* owner, int spacing)
+{
+    auto* layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+void castLiveSessionShadow(QWidget* widget, double opacity, double radius, double drop)
+{
+    auto* shadow = new QGraphicsDropShadowEffect(widget);
+    shadow->setColor(QColor(0, 0, 0, int(opacity * 255)));
+    shadow->setBlurRadius(radius * 2);
+    shadow->setOffset(0, drop);
+    widget->setGraphicsEffect(shadow);
+}
+
+LiveSessionControl::Look squareControlLook()
+{
+    return {Theme::textMuted, Theme::fill, 1, std::nullopt};
+}
+
+LiveSessionControl::Look killControlLook(bool confirming)
+{
+    if (confirming)
+        return {fixedColor(Qt::white), Theme::State::cancelled, 1, std::nullopt};
+    return {Theme::State::cancelled, Theme::State::cancelled, 0.1, std::nullopt};
+}
+
+LiveSessionControl::Look shareControlLook(bool shared)
+{
+    if (shared)
+        return {Theme::accent, Theme::accent, 0.12, std::nullopt};
+    return {Theme::text, Theme::fill, 1, std::nullopt};
+}
+
+Symbol endCauseSymbol(const Wire::EndCause& cause)
+{
+    return Icons::find(Rules::endIcon(cause)).value_or("questionmark"_symbol);
+}
+
+} // namespace
+
+LiveSessionScreen::LiveSessionScreen(AppState& state, std::string machineID, std::string sessionID, QWidget* parent)
+    : QWidget(parent), m_state(state), m_client(state.client()), m_machineID(std::move(machineID)),
+      m_sessionID(std::move(sessionID)),
+      m_mode(SessionViewModes::fromStored(state.appDefaults().string(SessionViewModes::key)))
+{
+    setObjectName(QStringLiteral("liveSessionScreen"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->setSpacing(0);
+    outer->addWidget(makeToolbar());
+    outer->addWidget(makeMainArea(), 1);
+    outer->addWidget(makeStatusBar());
+    if (m_client) {
+        for (auto signal : {&ZezuzozClient::machinesChanged, &ZezuzozClient::endsChanged, &ZezuzozClient::meChanged,
+                            &ZezuzozClient::factoryChanged})
+            connect(m_client, signal, this, &LiveSessionScreen::scheduleRefresh);
+    }
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap&) {
+        if (name == QLatin1String(sharePopoverDemoOpen))
+            setSharing(true);
+    });
+    m_lastSeen = current() ? std::optional(*current()) : std::nullopt;
+    refresh();
+}
+
+LiveSessionScreen::~LiveSessionScreen()
+{
+    holdEvents(false);
+    delete m_sharePopover.data();
+}
+
+QWidget* LiveSessionScreen::makeToolbar()
+{
+    auto* bar = new LiveSessionBand(Theme::cardBG);
+    bar->setObjectName(QStringLiteral("liveToolbar"));
+    bar->setFixedHeight(50);
+    auto* layout = flatRow(bar, 10);
+    layout->setContentsMargins(12, 0, 12, 0);
+
+    auto* back = new LiveSessionControl("chevron.left"_symbol, {}, squareControlLook(), Theme::font(12, QFont::DemiBold));
+    back->setObjectName(QStringLiteral("liveBack"));
+    back->setToolTip(tr(backHelp));
+    connect(back, &QAbstractButton::clicked, this, &LiveSessionScreen::back);
+    layout->addWidget(back);
+    layout->addWidget(makeTitleBlock(), 1);
+    layout->addSpacing(8);
+
+    m_waiting = new ThemedLabel(QString(), Theme::State::awaitingApproval, Theme::font(12));
+    m_waiting->setObjectName(QStringLiteral("liveWaiting"));
+    m_waiting->setElidedAtEnd(true);
+    m_waiting->setMaximumWidth(280);
+    m_waiting->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(m_waiting);
+
+    m_toggle = new NativeTerminalToggle(m_mode, &m_state);
+    connect(m_toggle, &NativeTerminalToggle::modeChosen, this, &LiveSessionScreen::setMode);
+    layout->addWidget(m_toggle);
+
+    m_copy = new LiveSessionControl("doc.on.doc"_symbol, {}, squareControlLook(), Theme::font(12));
+    m_copy->setObjectName(QStringLiteral("liveCopy"));
+    connect(m_copy, &QAbstractButton::clicked, this, &LiveSessionScreen::copyAttachCommand);
+    layout->addWidget(m_copy);
+
+    m_share = new LiveSessionControl("person.badge.plus"_symbol, tr("Share"), shareControlLook(false), Theme::font(12, QFont::Medium));
+    m_share->setObjectName(QStringLiteral("liveShare"));
+    connect(m_share, &QAbstractButton::clicked, this, [this] { setSharing(!m_sharing); });
+    layout->addWidget(m_share);
+
+    m_kill = new LiveSessionControl(std::nullopt, tr("Kill"), killControlLook(false), Theme::font(12, QFont::Medium));
+    m_kill->setObjectName(QStringLiteral("liveKill"));
+    m_kill->setToolTip(tr(killHelp));
+    connect(m_kill, &QAbstractButton::clicked, this, &LiveSessionScreen::kill);
+    layout->addWidget(m_kill);
+    return bar;
+}
+
+QWidget* LiveSessionScreen::makeTitleBlock()
+{
+    auto* block = new QWidget;
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    column->addStretch(1);
+
+    auto* first = new QWidget;
+    auto* firstRow = flatRow(first, 6);
+    m_agentIcon = new SymbolView("terminal"_symbol, Theme::text, 14);
+    m_agentIcon->setObjectName(QStringLiteral("liveAgentIcon"));
+    firstRow->addWidget(m_agentIcon);
+    m_title = new ThemedLabel(QString(), Theme::text, Theme::font(13.5, QFont::DemiBold));
+    m_title->setObjectName(QStringLiteral("liveTitle"));
+    firstRow->addWidget(m_title);
+    m_pill = new QWidget;
+    m_pill->setObjectName(QStringLiteral("livePill"));
+    auto* pillRow = flatRow(m_pill, 4);
+    m_pillDot = new LiveSessionDot(Theme::State::drafting);
+    pillRow->addWidget(m_pillDot);
+    m_pillText = new ThemedLabel(QString(), Theme::State::drafting, Theme::font(11, QFont::Medium));
+    m_pillText->setObjectName(QStringLiteral("livePillText"));
+    pillRow->addWidget(m_pillText);
+    firstRow->addWidget(m_pill);
+    firstRow->addStretch(1);
+    column->addWidget(first);
+
+    m_machineLine = new ThemedLabel(QString(), Theme::textMuted, monoFont(11.5));
+    m_machineLine->setObjectName(QStringLiteral("liveMachineLine"));
+    m_machineLine->setElidedAtEnd(true);
+    column->addWidget(m_machineLine);
+    column->addStretch(1);
+    return block;
+}
+
+QWidget* LiveSessionScreen::makeMainArea()
+{
+    auto* area = new LiveSessionBand(fixedColor(Term::bg));
+    area->setObjectName(QStringLiteral("liveMainArea"));
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    m_sessionHost = new QWidget;
+    m_sessionHost->setObjectName(QStringLiteral("liveSessionHost"));
+    m_sessionSlot = new QVBoxLayout(m_sessionHost);
+    m_sessionSlot->setContentsMargins(0, 0, 0, 0);
+    m_dim = new QGraphicsOpacityEffect(m_sessionHost);
+    m_dim->setOpacity(1);
+    m_dim->setEnabled(false);
+    m_sessionHost->setGraphicsEffect(m_dim);
+    grid->addWidget(m_sessionHost, 0, 0);
+    grid->addWidget(makeBanner(), 0, 0, Qt::AlignBottom);
+    grid->addWidget(makeNotice(), 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
+    return area;
+}
+
+QWidget* LiveSessionScreen::makeBanner()
+{
+    m_banner = new QWidget;
+    m_banner->setObjectName(QStringLiteral("liveEndedBanner"));
+    auto* margin = new QVBoxLayout(m_banner);
+    margin->setContentsMargins(16, 16, 16, 16);
+    auto* card = new LiveSessionBand(Theme::cardBG, 12);
+    castLiveSessionShadow(card, 0.3, 16, 6);
+    margin->addWidget(card);
+    auto* layout = flatRow(card, 12);
+    layout->setContentsMargins(14, 14, 14, 14);
+
+    m_bannerDisc = new LiveSessionDot(Theme::State::cancelled);
+    m_bannerDisc->setFixedSize(30, 30);
+    auto* discLayout = new QVBoxLayout(m_bannerDisc);
+    discLayout->setContentsMargins(0, 0, 0, 0);
+    m_bannerIcon = new SymbolView("questionmark"_symbol, Theme::State::cancelled, 13);
+    m_bannerIcon->setObjectName(QStringLiteral("liveEndedIcon"));
+    discLayout->addWidget(m_bannerIcon, 0, Qt::AlignCenter);
+    layout->addWidget(m_bannerDisc);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_bannerTitle = new ThemedLabel(QString(), Theme::text, Theme::font(13, QFont::DemiBold));
+    m_bannerTitle->setObjectName(QStringLiteral("liveEndedTitle"));
+    texts->addWidget(m_bannerTitle);
+    m_bannerDetail = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12));
+    m_bannerDetail->setObjectName(QStringLiteral("liveEndedDetail"));
+    m_bannerDetail->setWordWrap(true);
+    texts->addWidget(m_bannerDetail);
+    layout->addLayout(texts, 1);
+
+    auto* back = new LiveSessionControl(std::nullopt, tr(backHelp), {Theme::text, Theme::fill, 1, Theme::stroke},
+                                        Theme::font(12, QFont::Medium));
+    back->setObjectName(QStringLiteral("liveEndedBack"));
+    connect(back, &QAbstractButton::clicked, this, &LiveSessionScreen::back);
+    layout->addWidget(back);
+    m_banner->hide();
+    return m_banner;
+}
+
+QWidget* LiveSessionScreen::makeNotice()
+{
+    m_notice = new QWidget;
+    m_notice->setObjectName(QStringLiteral("liveNotice"));
+    auto* margin = new QVBoxLayout(m_notice);
+    margin->setContentsMargins(16, 16, 16, 16);
+    auto* capsule = new LiveSessionBand(Theme::cardBG, 17);
+    capsule->setFixedHeight(34);
+    castLiveSessionShadow(capsule, 0.25, 10, 4);
+    margin->addWidget(capsule);
+    auto* layout = flatRow(capsule, 8);
+    layout->setContentsMargins(14, 0, 14, 0);
+    layout->addWidget(new SymbolView("wifi.slash"_symbol, Theme::State::awaitingApproval, 12.5));
+    m_noticeText = new ThemedLabel(QString(), Theme::text, Theme::font(12.5));
+    m_noticeText->setObjectName(QStringLiteral("liveNoticeText"));
+    layout->addWidget(m_noticeText);
+    m_notice->hide();
+    return m_notice;
+}
+
+QWidget* LiveSessionScreen::makeStatusBar()
+{
+    auto* bar = new LiveSessionBand(fixedColor(Term::chrome));
+    bar->setObjectName(QStringLiteral("liveStatusBar"));
+    bar->setFixedHeight(24);
+    auto* layout = flatRow(bar, 8);
+    layout->setContentsMargins(10, 0, 10, 0);
+
+    auto* chip = new LiveSessionControl(std::nullopt, tr(" tarvo "), {fixedColor(Term::bg), Theme::accent, 1, std::nullopt},
+                                        monoFont(11, QFont::DemiBold));
+    chip->setFocusPolicy(Qt::NoFocus);
+    chip->setCursor(Qt::ArrowCursor);
+    chip->setFixedHeight(16);
+    layout->addWidget(chip);
+    auto* name = new ThemedLabel(utf8Text(Rules::shortTmuxName(m_sessionID)), statusBarGrey, monoFont(11));
+    name->setObjectName(QStringLiteral("liveTmuxName"));
+    layout->addWidget(name);
+    layout->addStretch(1);
+    m_shareLine = new ThemedLabel(QString(), Theme::accent, Theme::font(11, QFont::Medium));
+    m_shareLine->setObjectName(QStringLiteral("liveShareLine"));
+    layout->addWidget(m_shareLine);
+    m_linkDot = new LiveSessionDot(Theme::textMuted);
+    layout->addWidget(m_linkDot);
+    m_linkText = new ThemedLabel(QString(), statusBarGrey, Theme::font(11));
+    m_linkText->setObjectName(QStringLiteral("liveLinkText"));
+    layout->addWidget(m_linkText);
+    return bar;
+}
+
+const Wire::Machine* LiveSessionScreen::machine() const
+{
+    if (!m_client)
+        return nullptr;
+    const auto& machines = m_client->feed().machines();
+    const auto found = std::find_if(machines.begin(), machines.end(), [&](const Wire::Machine& each) { return each.id == m_machineID; });
+    return found == machines.end() ? nullptr : &*found;
+}
+
+const Wire::LiveSession* LiveSessionScreen::current() const
+{
+    const Wire::Machine* known = machine();
+    if (!known)
+        return nullptr;
+    const auto& sessions = known->sessions;
+    const auto found = std::find_if(sessions.begin(), sessions.end(), [&](const Wire::LiveSession& each) { return each.session.id == m_sessionID; });
+    return found == sessions.end() ? nullptr : &*found;
+}
+
+const Wire::LiveSession* LiveSessionScreen::shownSession() const
+{
+    if (const Wire::LiveSession* live = current())
+        return live;
+    return m_lastSeen ? &*m_lastSeen : nullptr;
+}
+
+const ZezuzozClient::EndRecord* LiveSessionScreen::ended() const
+{
+    if (!m_client)
+        return nullptr;
+    const auto& ends = m_client->ends();
+    const auto found = std::find_if(ends.begin(), ends.end(), [&](const ZezuzozClient::EndRecord& each) { return each.id() == m_sessionID; });
+    return found == ends.end() ? nullptr : &*found;
+}
+
+std::optional<std::string> LiveSessionScreen::factoryHost() const
+{
+    if (!m_client || !m_client->server())
+        return std::nullopt;
+    return std::string(m_client->server()->encoded_host());
+}
+
+bool LiveSessionScreen::readOnlyIn(SessionViewMode mode) const
+{
+    const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
+    return Rules::isReadOnly(mode, Rules::myShare(me, machine(), shownSession()), ended() != nullptr);
+}
+
+double LiveSessionScreen::sessionOpacity() const
+{
+    return m_dim->isEnabled() ? m_dim->opacity() : 1.0;
+}
+
+void LiveSessionScreen::setMode(SessionViewMode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    m_state.appDefaults().setString(SessionViewModes::key, SessionViewModes::rawValue(mode));
+    m_toggle->setMode(mode);
+    holdEvents(isVisible() && mode == SessionViewMode::native);
+    refresh();
+}
+
+void LiveSessionScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_lastSeen = current() ? std::optional(*current()) : std::nullopt;
+    holdEvents(m_mode == SessionViewMode::native);
+    refresh();
+}
+
+void LiveSessionScreen::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    holdEvents(false);
+    setSharing(false);
+}
+
+void LiveSessionScreen::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+}
+
+// The screen holds at most one of the client's holds on the session's stream and gives back only
+// the one it took, so another host of the same session keeps its own.
+void LiveSessionScreen::holdEvents(bool hold)
+{
+    if (hold == m_holdingEvents || !m_client)
+        return;
+    m_holdingEvents = hold;
+    if (hold)
+        m_client->subscribeEvents(m_machineID, m_sessionID);
+    else
+        m_client->unsubscribeEvents(m_machineID, m_sessionID);
+}
+
+void LiveSessionScreen::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
+}
+
+void LiveSessionScreen::refresh()
+{
+    if (const Wire::LiveSession* live = current())
+        m_lastSeen = *live;
+    refreshTitle();
+    refreshControls();
+    refreshSessionView();
+    refreshOverlay();
+    refreshStatusBar();
+}
+
+void LiveSessionScreen::refreshTitle()
+{
+    const Wire::LiveSession* shown = shownSession();
+    const Wire::Machine* known = machine();
+    m_agentIcon->setVisible(shown != nullptr);
+    m_title->setText(utf8Text(ReadingPanelLabels::agentTitle(shown ? shown->session.agent : "session")));
+    const bool pill = shown && shown->activity && !ended();
+    m_pill->setVisible(pill);
+    if (pill) {
+        const Rules::Tinted shownPill = Rules::activityPill(shown->activity->state);
+        m_pillText->setText(utf8Text(shownPill.text));
+        m_pillText->setColor(themeOf(shownPill.color));
+        m_pillDot->setColor(themeOf(shownPill.color));
+    }
+    const std::string where = shown ? Rules::homeAbbreviated(shown->session.cwd, QDir::homePath().toStdString()) : std::string();
+    m_machineLine->setText(utf8Text(known ? known->name : m_machineID) + tr("  \u00B7  ") + utf8Text(where));
+    const bool waiting = shown && shown->activity && shown->activity->state == Wire::AgentState::waiting && shown->activity->message;
+    m_waiting->setVisible(waiting);
+    m_waiting->setText(waiting ? utf8Text(*shown->activity->message) : QString());
+}
+
+void LiveSessionScreen::refreshControls()
+{
+    const Wire::Machine* known = machine();
+    const Wire::LiveSession* live = current();
+    const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
+    const Rules::Controls offered = Rules::controls(me, known, live, false, ended() != nullptr);
+
+    const std::optional<std::string> command = Rules::attachCommand(known ? known->tmuxSocket : std::nullopt, m_sessionID);
+    m_copy->setSymbol(m_copied ? "checkmark"_symbol : "doc.on.doc"_symbol);
+    m_copy->setEnabled(command.has_value());
+    const QString machineName = known ? utf8Text(known->name) : tr("the machine");
+    m_copy->setToolTip(command ? tr("Copy a command to attach from a terminal on ") + machineName
+                               : tr("The runner on ") + machineName + tr(" has not said where its tmux listens, so there is no command to attach"));
+
+    m_share->setVisible(offered.share);
+    if (offered.share) {
+        const bool shared = live->shares && !live->shares->empty();
+        m_share->setText(utf8Text(Rules::shareLabel(live->shares)));
+        m_share->setSymbol(shared ? "person.2.fill"_symbol : "person.badge.plus"_symbol);
+        m_share->setLook(shareControlLook(shared));
+        m_share->setToolTip(utf8Text(Rules::shareHelp(live->shares)));
+        m_share->updateGeometry();
+    } else {
+        setSharing(false);
+    }
+
+    m_kill->setVisible(offered.kill);
+    m_kill->setText(m_confirmKill ? tr("Kill it?") : tr("Kill"));
+    m_kill->setLook(killControlLook(m_confirmKill));
+    m_kill->updateGeometry();
+}
+
+void LiveSessionScreen::refreshSessionView()
+{
+    if (m_mode == SessionViewMode::terminal)
+        showTerminal();
+    else
+        showChat();
+    const bool dimmed = ended() != nullptr;
+    m_dim->setEnabled(dimmed);
+    m_dim->setOpacity(dimmed ? endedOpacity : 1.0);
+}
+
+void LiveSessionScreen::showTerminal()
+{
+    if (m_chat) {
+        delete m_chat;
+        m_chat = nullptr;
+    }
+    if (!m_client) {
+        setLink(TerminalLink::State::closed(tr(TerminalLink::notSignedIn.data())));
+        return;
+    }
+    if (!m_terminal) {
+        m_terminal = new LiveTerminal(LiveTerminal::requestFor(*m_client, m_machineID, m_sessionID),
+                                      LiveTerminal::Services{m_client->transport(), m_state.clock()}, readOnlyIn(SessionViewMode::terminal));
+        m_terminal->setObjectName(QStringLiteral("liveTerminal"));
+        m_terminal->setContentsMargins(12, 8, 0, 0);
+        connect(m_terminal, &LiveTerminal::stateChanged, this, &LiveSessionScreen::setLink);
+        m_sessionSlot->addWidget(m_terminal);
+        m_link = m_terminal->state();
+    }
+    m_terminal->setReadOnly(readOnlyIn(SessionViewMode::terminal));
+}
+
+void LiveSessionScreen::showChat()
+{
+    if (m_terminal) {
+        delete m_terminal;
+        m_terminal = nullptr;
+    }
+    const Wire::LiveSession* shown = shownSession();
+    const std::optional<std::string> agent = shown ? std::optional(shown->session.agent) : std::nullopt;
+    const bool readOnly = readOnlyIn(SessionViewMode::native);
+    if (m_chat && m_chatReadOnly == readOnly && m_chatAgent == agent)
+        return;
+    delete m_chat;
+    m_chat = new NativeSessionView(m_state, m_machineID, m_sessionID, agent, readOnly);
+    m_chatReadOnly = readOnly;
+    m_chatAgent = agent;
+    connect(m_chat, &NativeSessionView::switchToTerminal, this, [this] { setMode(SessionViewMode::terminal); });
+    m_sessionSlot->addWidget(m_chat);
+}
+
+void LiveSessionScreen::refreshOverlay()
+{
+    const ZezuzozClient::EndRecord* end = ended();
+    m_banner->setVisible(end != nullptr);
+    m_notice->setVisible(!end && m_link.kind() == TerminalLink::State::Kind::closed);
+    if (end) {
+        const ThemeColor color = themeOf(Rules::endColor(end->end.cause));
+        const std::optional<Wire::Member>& me = m_client->me();
+        m_bannerTitle->setText(tr("Session ended \u00B7 ") + utf8Text(Rules::endTitle(end->end, me ? std::optional(me->login) : std::nullopt)));
+        m_bannerDetail->setText(utf8Text(Rules::endExplanation(end->end)));
+        m_bannerIcon->setSymbol(endCauseSymbol(end->end.cause));
+        m_bannerIcon->setColor(color);
+        m_bannerDisc->setColor(faded(color, 0.15));
+        m_banner->raise();
+    }
+    if (m_notice->isVisibleTo(this)) {
+        m_noticeText->setText(m_link.text());
+        m_notice->raise();
+    }
+}
+
+void LiveSessionScreen::refreshStatusBar()
+{
+    const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
+    const std::optional<Wire::SessionShare> mine = Rules::myShare(me, machine(), shownSession());
+    m_shareLine->setVisible(mine.has_value());
+    if (mine) {
+        const Rules::Tinted line = Rules::shareLine(*mine);
+        m_shareLine->setText(utf8Text(line.text));
+        m_shareLine->setColor(themeOf(line.color));
+        m_shareLine->setToolTip(utf8Text(Rules::shareLineHelp(*mine)));
+    }
+    const auto kind = m_link.kind();
+    const Rules::Link link = kind == TerminalLink::State::Kind::live     ? Rules::Link::live
+                             : kind == TerminalLink::State::Kind::closed ? Rules::Link::closed
+                                                                          : Rules::Link::connecting;
+    const Rules::Tinted line = Rules::linkLine(m_mode, link, factoryHost());
+    m_linkText->setText(utf8Text(line.text));
+    m_linkDot->setColor(themeOf(line.color));
+}
+
+void LiveSessionScreen::setLink(const TerminalLink::State& state)
+{
+    if (state == m_link)
+        return;
+    m_link = state;
+    refreshOverlay();
+    refreshStatusBar();
+}
+
+void LiveSessionScreen::copyAttachCommand()
+{
+    const Wire::Machine* known = machine();
+    const std::optional<std::string> command = Rules::attachCommand(known ? known->tmuxSocket : std::nullopt, m_sessionID);
+    if (!command)
+        return;
+    QGuiApplication::clipboard()->setText(utf8Text(*command));
+    m_copied = true;
+    refreshControls();
+    m_state.clock().after(copiedMark, this, [this] {
+        m_copied = false;
+        refreshControls();
+    });
+}
+
+void LiveSessionScreen::kill()
+{
+    if (m_confirmKill) {
+        if (m_client)
+            m_client->send(Wire::ClientMessageSessionKill{m_machineID, m_sessionID});
+        m_confirmKill = false;
+        refreshControls();
+        return;
+    }
+    m_confirmKill = true;
+    refreshControls();
+    m_state.clock().after(killConfirmation, this, [this] {
+        m_confirmKill = false;
+        refreshControls();
+    });
+}
+
+// The share popover's content belongs to the machines area, which is not built yet: the popover
+// names the view that will fill it, as the shell's placeholder pages do.
+void LiveSessionScreen::setSharing(bool sharing)
+{
+    if (sharing == m_sharing)
+        return;
+    m_sharing = sharing;
+    if (!sharing) {
+        if (m_sharePopover)
+            m_sharePopover->close();
+        return;
+    }
+    auto* popover = new QWidget(m_share, Qt::Popup);
+    popover->setObjectName(QStringLiteral("SessionSharePopover"));
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(popover);
+    layout->addWidget(new EmptyStateView(EmptyState{tr("Share"), "person"_symbol, std::nullopt, std::nullopt, std::nullopt}, popover));
+    connect(popover, &QObject::destroyed, this, [this] { m_sharing = false; });
+    m_sharePopover = popover;
+    popover->adjustSize();
+    popover->move(m_share->mapToGlobal(QPoint(m_share->width() - popover->width(), m_share->height() + 4)));
+    popover->show();
+}

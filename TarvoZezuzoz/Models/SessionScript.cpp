@@ -181,15 +181,14 @@ bool canDrive(const ZezuzozTask& task, const Placement& where, const Agent& me)
 {
     if (!where.machine || !where.session)
         return false;
-    return task.owner.name == me.name || where.machine->owner.name == me.name || where.session->kind != Session::Kind::personal;
+    return isSameMember(task.owner, me) || isSameMember(where.machine->owner, me) || where.session->kind != Session::Kind::personal;
 }
 
 std::vector<Agent> watchers(const ZezuzozTask& task)
 {
     std::vector<Agent> people{ZezuzozData::me()};
     const Agent& teammate = ZezuzozData::oskar();
-    const bool views = std::ranges::any_of(task.viewers, [&](const Agent& a) { return a.name == teammate.name; });
-    if (views || task.owner.name == teammate.name)
+    if (includesMember(task.viewers, teammate) || isSameMember(task.owner, teammate))
         people.push_back(teammate);
     return people;
 }

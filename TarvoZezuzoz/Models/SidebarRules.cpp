@@ -230,7 +230,7 @@ std::vector<SidebarPerson> demoPeople(const std::vector<Presence>& presence, con
         const auto status = statuses.find(entry.person.name);
         rows.push_back(SidebarPerson{entry.person.name, entry.person, entry.viewing, true, false,
                                      status == statuses.end() ? std::nullopt : std::optional(status->second),
-                                     entry.person.name == me.name});
+                                     isSameMember(entry.person, me)});
     }
     return rows;
 }

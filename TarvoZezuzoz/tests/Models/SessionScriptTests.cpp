@@ -162,6 +162,9 @@ TEST(SessionScript, DrivingNeedsASessionAndAClaimOnIt)
 {
     const Agent& me = ZezuzozData::me();
     const Agent& other = ZezuzozData::oskar();
+    // Someone else who shows the same name: a claim is by login, never by name.
+    Agent namesake = me;
+    namesake.github = "someone-else";
     struct Case {
         bool placed;
         const Agent* taskOwner;
@@ -176,6 +179,7 @@ TEST(SessionScript, DrivingNeedsASessionAndAClaimOnIt)
         {true, &other, &other, Session::Kind::team, true},
         {true, &other, &other, Session::Kind::lent, true},
         {true, &other, &other, Session::Kind::personal, false},
+        {true, &namesake, &namesake, Session::Kind::personal, false},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];

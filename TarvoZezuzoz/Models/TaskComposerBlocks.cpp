@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/TaskComposerBlocks.h>
 
+#include <TarvoZezuzoz/Models/TaskSummaries.h>
+
 #include <QString>
 #include <QTextBoundaryFinder>
 
@@ -64,17 +66,11 @@ Approvals approvals(const ZezuzozTask& task, const Agent& me, std::optional<int>
     shown.needed = riskApprovals.value_or(task.approvalsNeeded);
     shown.signedByMe = includesMember(task.approvals, me);
     if (shown.done < shown.needed) {
-        shown.pending = shown.signedByMe ? missingApprovers(shown.needed - shown.done) : std::string("Waiting on you");
+        shown.pending = shown.signedByMe ? pendingSignOffText(shown.done, shown.needed, "approver")
+                                         : std::string("Waiting on you");
         shown.pendingHighlighted = !shown.signedByMe;
     }
     return shown;
-}
-
-std::string missingApprovers(int missing)
-{
-    if (missing == 1)
-        return "Needs one more approver";
-    return "Needs " + std::to_string(missing) + " more approvers";
 }
 
 std::string countText(int done, int needed)

@@ -49,7 +49,8 @@ struct Approvals {
     int needed = 0;
     // Whether `me` is among those who approved, by member id.
     bool signedByMe = false;
-    // The pending row's text and whether it is highlighted; none when enough people approved.
+    // The pending row's text and whether it is highlighted; none when enough people approved. Once
+    // `me` approved it states the real number still missing.
     std::optional<std::string> pending;
     bool pendingHighlighted = false;
 
@@ -60,8 +61,6 @@ struct Approvals {
 
 // `riskApprovals` is what the task's risk assessment asks for, when it has one.
 Approvals approvals(const ZezuzozTask& task, const Agent& me, std::optional<int> riskApprovals);
-// "Needs one more approver", or the real number when more are missing.
-std::string missingApprovers(int missing);
 // "%d of %d".
 std::string countText(int done, int needed);
 // "approved v<plan version>".

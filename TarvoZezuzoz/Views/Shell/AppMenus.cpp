@@ -102,7 +102,11 @@ void AppMenus::build(QMenuBar& bar)
     add(view, "menu.taskPanel", [&state] { return fixed(state.showInspector() ? "Hide Task Panel" : "Show Task Panel"); },
         [&state] { return state.taskOpening() == AppState::TaskOpening::panel; }, [&state] { state.toggleTaskPanel(); })
         ->setShortcut(KeyboardShortcuts::of(PaletteAction::toggleTaskPanel));
-    add(view, "menu.return", [&commands] { return commands.returnTitle(commands.focusedComposer()); }, always,
+    // Off while the focused composer has nothing it can send.
+    const auto canReturn = [&commands] {
+        return commands.returnCommand(commands.focusedComposer()) != ShellCommands::ReturnCommand::nothing;
+    };
+    add(view, "menu.return", [&commands] { return commands.returnTitle(commands.focusedComposer()); }, canReturn,
         [&commands] { commands.performReturn(); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     add(view, "menu.sidebar", [&state] { return fixed(state.sidebarCollapsed() ? "Expand Sidebar" : "Collapse Sidebar"); }, always,

@@ -55,9 +55,12 @@ void ShellCommands::publishComposer(QWidget* composer, ComposerSubmit submit)
 
 std::optional<ComposerSubmit> ShellCommands::focusedComposer() const
 {
-    for (const QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget())
+    for (const QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
         if (const auto found = m_composers.find(widget); found != m_composers.end())
             return found->second;
+        if (const auto* source = dynamic_cast<const ComposerSubmitSource*>(widget))
+            return source->composerSubmit();
+    }
     return std::nullopt;
 }
 

@@ -24,6 +24,14 @@ struct ComposerSubmit {
     std::function<void()> send;
 };
 
+// A composer widget that says what it offers the menus while it or one of its children has focus,
+// for composers built without a way to reach the window's commands.
+class ComposerSubmitSource {
+public:
+    virtual ~ComposerSubmitSource() = default;
+    virtual ComposerSubmit composerSubmit() const = 0;
+};
+
 class ShellCommands final : public QObject {
     Q_OBJECT
 
@@ -40,7 +48,7 @@ public:
     AppState& state() const { return m_state; }
 
     // A composer publishes what it offers for as long as it lives; the menus read the one that has
-    // keyboard focus (the focused widget or one of its ancestors).
+    // keyboard focus (the focused widget or one of its ancestors, published or a submit source).
     void publishComposer(QWidget* composer, ComposerSubmit submit);
     std::optional<ComposerSubmit> focusedComposer() const;
 

@@ -1,8 +1,7 @@
 #include "ApprovalBlocks.h"
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
-#include <TarvoZezuzoz/Components/Buttons.h>
-#include <TarvoZezuzoz/Components/SecondaryButton.h>
+#include "TaskButtons.h"
+
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -37,26 +36,11 @@ ThemedLabel* approvalWrapped(const QString& text, ThemeColor color, const QFont&
     return label;
 }
 
-QWidget* approvalSignOffRow(const Agent& person, const QString& text, QWidget* parent)
+SecondaryButton* approvalSecondary(const QString& title, bool enabled, QWidget* parent)
 {
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("approvalSignOff"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(new AgentAvatar(person, 18, false, false, row));
-    layout->addWidget(new ThemedLabel(QString::fromStdString(person.name), Theme::text, Theme::font(12.5, QFont::Medium), row));
-    layout->addWidget(new ThemedLabel(text, Theme::textMuted, Theme::font(12), row));
-    layout->addStretch(1);
-    return row;
-}
-
-QWidget* approvalPendingRow(const QString& text, bool highlight, QWidget* parent)
-{
-    auto* label = new ThemedLabel(text, highlight ? Theme::State::planning : Theme::textMuted,
-                                  Theme::font(12.5, highlight ? QFont::DemiBold : QFont::Normal), parent);
-    label->setObjectName(QStringLiteral("approvalPending"));
-    return label;
+    auto* button = new SecondaryButton(title, SecondaryButton::Form::decision, parent);
+    button->setEnabled(enabled);
+    return button;
 }
 
 } // namespace
@@ -201,25 +185,27 @@ QWidget* PlanDecisionCard::suggestedTitleRow(const ZezuzozTask& task)
 QWidget* PlanDecisionCard::decisionButtons(const QString& title, Symbol icon, int extraSpaceAbove)
 {
     const bool busy = inFlight();
-    auto* buttons = new QWidget(this);
-    buttons->setObjectName(QStringLiteral("planDecisionButtons"));
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, extraSpaceAbove, 0, 0);
-    row->setSpacing(8);
-    auto* approveButton = new PrimaryButton(busy ? QStringLiteral("Approving…") : title, icon, buttons);
+    auto* approveButton = new PrimaryButton(title, icon, Theme::approve);
     approveButton->setObjectName(QStringLiteral("approvePlan"));
+    approveButton->setBusyTitle(QStringLiteral("Approving…"));
+    approveButton->setBusy(busy);
     connect(approveButton, &QAbstractButton::clicked, this, [this] {
         if (!inFlight())
             approve();
     });
-    row->addWidget(approveButton);
-    auto* changes = new SecondaryButton(QStringLiteral("Request changes"), buttons);
+    auto* changes = new RequestChangesButton();
     changes->setObjectName(QStringLiteral("requestChanges"));
     changes->setEnabled(!busy);
     connect(changes, &QAbstractButton::clicked, this, &PlanDecisionCard::requestChanges);
-    row->addWidget(changes);
-    row->addStretch(1);
-    return buttons;
+    auto* group = new DecisionButtons({approveButton, changes});
+    group->setObjectName(QStringLiteral("planDecisionButtons"));
+    if (extraSpaceAbove == 0)
+        return group;
+    auto* spaced = new QWidget(this);
+    auto* column = new QVBoxLayout(spaced);
+    column->setContentsMargins(0, extraSpaceAbove, 0, 0);
+    column->addWidget(group);
+    return spaced;
 }
 
 ApprovalBlock::ApprovalBlock(AppState& state, std::string taskID, QWidget* parent)
@@ -244,22 +230,26 @@ void ApprovalBlock::build(QVBoxLayout& column, const ZezuzozTask& task)
     count->setObjectName(QStringLiteral("approvalCount"));
     header->addWidget(count);
     header->addStretch(1);
+    header->addWidget(new SignOffMeter(shown.done, shown.needed, content));
     column.addLayout(header);
 
+    const Agent me = state().me();
     for (const Agent& person : task.approvals)
-        column.addWidget(approvalSignOffRow(person, approvalText(ApprovalRules::signOffText(task)), content));
-    if (shown.pending)
-        column.addWidget(approvalPendingRow(approvalText(*shown.pending), shown.pendingHighlighted, content));
+        column.addWidget(new SignOffRow(person, approvalText(ApprovalRules::signOffText(task)), me, content));
+    if (shown.pending) {
+        auto* pending = new PendingSignOffRow(approvalText(*shown.pending), shown.pendingHighlighted, content);
+        pending->setObjectName(QStringLiteral("approvalPending"));
+        column.addWidget(pending);
+    }
     if (shown.offersDecision()) {
         if (task.suggestedTitle)
             column.addWidget(suggestedTitleRow(task));
         column.addWidget(decisionButtons(QStringLiteral("Approve plan"), "checkmark"_symbol, 2));
     }
-    auto* backlog = new SecondaryButton(QStringLiteral("Send to backlog"), content);
+    auto* backlog = approvalSecondary(QStringLiteral("Send to backlog"), !inFlight(), content);
     backlog->setObjectName(QStringLiteral("sendToBacklog"));
-    backlog->setEnabled(!inFlight());
     connect(backlog, &QAbstractButton::clicked, this, [this] { state().sendToBacklog(taskID()); });
-    column.addWidget(backlog, 0, Qt::AlignLeft);
+    column.addWidget(backlog);
 }
 
 BacklogBlock::BacklogBlock(AppState& state, std::string taskID, QWidget* parent)
@@ -292,9 +282,8 @@ void BacklogBlock::build(QVBoxLayout& column, const ZezuzozTask& task)
             column.addWidget(suggestedTitleRow(task));
         column.addWidget(decisionButtons(QStringLiteral("Approve & build"), "hammer"_symbol, 0));
     }
-    auto* planning = new SecondaryButton(QStringLiteral("Send to planning"), content);
+    auto* planning = approvalSecondary(QStringLiteral("Send to planning"), !inFlight(), content);
     planning->setObjectName(QStringLiteral("sendToPlanning"));
-    planning->setEnabled(!inFlight());
     connect(planning, &QAbstractButton::clicked, this, [this] { state().plan(taskID()); });
-    column.addWidget(planning, 0, Qt::AlignLeft);
+    column.addWidget(planning);
 }

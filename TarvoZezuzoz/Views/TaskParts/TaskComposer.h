@@ -23,7 +23,7 @@ class QHBoxLayout;
 class QToolButton;
 class ThemedLabel;
 
-class TaskComposer final : public QWidget {
+class TaskComposer final : public QWidget, public ComposerSubmitSource {
     Q_OBJECT
 
 public:
@@ -48,6 +48,7 @@ public:
     // What the window's Ctrl+Return command offers: this mode's title, and a send only when the
     // draft has text and no picker is open.
     ComposerSubmit submit() const;
+    ComposerSubmit composerSubmit() const override { return submit(); }
     // Sends the trimmed draft as a steer or a comment; the draft goes once the send was accepted.
     void send();
 

@@ -195,9 +195,10 @@ void QuestionBlock::refresh()
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
     if (!task) {
-        if (!isHidden()) {
-            hide();
+        // Hidden explicitly, so that a host's layout does not show it either.
+        if (!m_hiddenAsUnknown) {
             m_hiddenAsUnknown = true;
+            hide();
         }
         return;
     }

@@ -400,9 +400,10 @@ void TaskComposer::refresh()
 {
     const ZezuzozTask* task = shownTask();
     if (!task) {
-        if (!isHidden()) {
-            hide();
+        // Hidden explicitly, so that a host's layout does not show it either.
+        if (!m_hiddenAsUnknown) {
             m_hiddenAsUnknown = true;
+            hide();
         }
         refreshPickers();
         return;

@@ -1,0 +1,362 @@
+#include "TaskComposerFixture.h"
+
+#include <TarvoZezuzoz/Views/Shell/AppMenus.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+namespace composertest {
+namespace {
+
+class TaskComposerTest : public TaskComposerFixture {
+protected:
+    void useComposerTasks()
+    {
+        useTasks({agentTask("ATL-1", TaskState::building), agentTask("ATL-2", TaskState::awaitingApproval),
+                  agentTask("NEW-7", TaskState::reviewing), sampleTask("ATL-3", TaskState::drafting)});
+    }
+
+    std::size_t commentsOn(const std::string& id)
+    {
+        const auto found = state().postedComments().find(id);
+        return found == state().postedComments().end() ? 0 : found->second.size();
+    }
+
+    // The people the "@" picker offers for an empty query, best first.
+    static std::vector<Agent> everyone() { return MentionQuery::matches(ZezuzozData::people(LiveData()), {}, 6); }
+};
+
+// Keys --------------------------------------------------------------------------------------------
+
+TEST_F(TaskComposerTest, KeysAreRoutedThroughBothPickersOnTheRealTextBox)
+{
+    useComposerTasks();
+    ASSERT_GE(everyone().size(), 2u);
+    const std::string lastLogin = "@" + *everyone().back().github + " ";
+    const std::string firstLogin = "@" + *everyone().front().github + " ";
+    struct Row {
+        const char* name;
+        QString typed;
+        std::vector<Qt::Key> keys;
+        std::string draft;
+        bool mentionOpen;
+        bool taskOpen;
+        bool focused;
+        std::size_t comments;
+    };
+    const std::vector<Row> rows = {
+        {"return picks the only person", QStringLiteral("hi @osk"), {Qt::Key_Return}, "hi @oskarv ", false, false, true, 0},
+        {"tab picks too", QStringLiteral("hi @osk"), {Qt::Key_Tab}, "hi @oskarv ", false, false, true, 0},
+        {"up from the first row picks the last", QStringLiteral("@"), {Qt::Key_Up, Qt::Key_Return}, lastLogin, false,
+         false, true, 0},
+        {"down from the last row comes back to the first", QStringLiteral("@"),
+         {Qt::Key_Up, Qt::Key_Down, Qt::Key_Return}, firstLogin, false, false, true, 0},
+        {"an @ after a letter opens nothing", QStringLiteral("me@"), {}, "me@", false, false, true, 0},
+        {"a task reference is replaced by the bare id", QStringLiteral("see #NE"), {Qt::Key_Return}, "see NEW-7 ", false,
+         false, true, 0},
+        {"escape closes the picker and keeps the focus", QStringLiteral("hi @"), {Qt::Key_Escape}, "hi @", false, false,
+         true, 0},
+        {"a second escape gives the keyboard up", QStringLiteral("hi @"), {Qt::Key_Escape, Qt::Key_Escape}, "hi @",
+         false, false, false, 0},
+        {"return sends once the picker is dismissed", QStringLiteral("hi @"), {Qt::Key_Escape, Qt::Key_Return}, "",
+         false, false, true, 1},
+        {"the picker stays open while typing", QStringLiteral("hi #AT"), {}, "hi #AT", false, true, true, 0},
+        {"return with no picker sends", QStringLiteral("  Looks right "), {Qt::Key_Return}, "", false, false, true,
+         1},
+        {"a blank draft sends nothing and stays", QStringLiteral("   "), {Qt::Key_Return}, "   ", false, false, true, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        state().setComposerDrafts({});
+        state().setPostedComments({});
+        auto& shown = composer("ATL-3", ComposerMode::comment);
+        type(shown, row.typed);
+        for (const Qt::Key key : row.keys)
+            press(shown, key);
+        EXPECT_EQ(draftOf("ATL-3"), row.draft);
+        EXPECT_EQ(shown.mentionPicker() != nullptr, row.mentionOpen);
+        EXPECT_EQ(shown.taskPicker() != nullptr, row.taskOpen);
+        EXPECT_EQ(shown.isFocused(), row.focused);
+        EXPECT_EQ(textBox(shown).hasFocus(), row.focused);
+        EXPECT_EQ(commentsOn("ATL-3"), row.comments);
+        delete &shown;
+    }
+}
+
+TEST_F(TaskComposerTest, ArrowsMoveTheHighlightAndItGoesBackToTheTopWhenTheTriggerMoves)
+{
+    useComposerTasks();
+    auto& shown = composer("ATL-3", ComposerMode::comment);
+    type(shown, QStringLiteral("@"));
+    ASSERT_NE(shown.mentionPicker(), nullptr);
+    press(shown, Qt::Key_Down);
+    EXPECT_EQ(shown.mentionPicker()->highlighted(), 1);
+    // The caret did not move: the key went to the picker only.
+    EXPECT_EQ(textBox(shown).textCursor().position(), 1);
+    type(shown, QStringLiteral(" @"));
+    ASSERT_NE(shown.mentionPicker(), nullptr);
+    EXPECT_EQ(shown.mentionPicker()->highlighted(), 0);
+    EXPECT_EQ(shown.pickers().mention().dismissedAt, std::nullopt);
+}
+
+TEST_F(TaskComposerTest, ADismissedTriggerNeverReopensButAnotherOneDoes)
+{
+    useComposerTasks();
+    auto& shown = composer("ATL-3", ComposerMode::comment);
+    type(shown, QStringLiteral("hi @"));
+    press(shown, Qt::Key_Escape);
+    EXPECT_EQ(shown.mentionPicker(), nullptr);
+    type(shown, QStringLiteral("o"));
+    press(shown, Qt::Key_Backspace);
+    EXPECT_EQ(shown.mentionPicker(), nullptr) << "the trigger at 3 stays dismissed";
+    type(shown, QStringLiteral(" @"));
+    EXPECT_NE(shown.mentionPicker(), nullptr);
+}
+
+TEST_F(TaskComposerTest, ClickingAPickerRowInsertsThatPerson)
+{
+    useComposerTasks();
+    auto& shown = composer("ATL-3", ComposerMode::comment);
+    type(shown, QStringLiteral("ask @"));
+    ASSERT_NE(shown.mentionPicker(), nullptr);
+    ASSERT_GE(shown.mentionPicker()->rowCount(), 2);
+    QTest::mouseClick(shown.mentionPicker()->row(1), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(draftOf("ATL-3"), "ask @" + *everyone().at(1).github + " ");
+    EXPECT_EQ(shown.mentionPicker(), nullptr);
+    EXPECT_TRUE(shown.isFocused());
+}
+
+TEST_F(TaskComposerTest, TheSubmitIsOffWhileAPickerIsOpenOrTheDraftIsBlank)
+{
+    useComposerTasks();
+    auto& shown = composer("ATL-1", ComposerMode::steer);
+    EXPECT_EQ(shown.submit().label, QStringLiteral("Steer Claude"));
+    EXPECT_FALSE(shown.submit().send);
+    type(shown, QStringLiteral("  "));
+    press(shown, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(draftOf("ATL-1"), "  \n") << "Shift+Return types a line break";
+    EXPECT_FALSE(shown.submit().send);
+    state().setComposerDrafts({});
+    type(shown, QStringLiteral("ask @"));
+    EXPECT_FALSE(shown.submit().send) << "the @ picker is open";
+    press(shown, Qt::Key_Escape);
+    EXPECT_TRUE(shown.submit().send);
+    shown.setMode(ComposerMode::comment);
+    EXPECT_EQ(shown.submit().label, QStringLiteral("Send Comment"));
+}
+
+TEST_F(TaskComposerTest, TheWindowsCtrlReturnCommandFollowsTheFocusedComposer)
+{
+    useComposerTasks();
+    ShellCommands commands(state());
+    QMenuBar bar;
+    AppMenus menus(commands, bar);
+    const auto item = [&] {
+        menus.refresh();
+        return menus.action(QStringLiteral("menu.return"));
+    };
+    auto& steering = composer("ATL-1", ComposerMode::steer);
+    auto& commenting = composer("NEW-7", ComposerMode::comment);
+    steering.setFocused(true);
+    settle();
+    ASSERT_NE(item(), nullptr);
+    EXPECT_EQ(item()->text(), QStringLiteral("Steer Claude"));
+    EXPECT_FALSE(item()->isEnabled()) << "nothing to send yet";
+    EXPECT_EQ(item()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    type(commenting, QStringLiteral("Ship it"));
+    EXPECT_EQ(item()->text(), QStringLiteral("Send Comment"));
+    EXPECT_TRUE(item()->isEnabled());
+    item()->trigger();
+    settle();
+    EXPECT_EQ(commentsOn("NEW-7"), 1u);
+    EXPECT_EQ(draftOf("NEW-7"), "");
+}
+
+// Drafts ------------------------------------------------------------------------------------------
+
+TEST_F(TaskComposerTest, ThePageAndTheInspectorShareOneDraftPerTask)
+{
+    useComposerTasks();
+    auto& page = composer("ATL-1", ComposerMode::steer);
+    auto& inspector = composer("ATL-1", ComposerMode::comment);
+    type(page, QStringLiteral("Smaller "));
+    EXPECT_EQ(textBox(inspector).toPlainText(), QStringLiteral("Smaller "));
+    type(inspector, QStringLiteral("commits"));
+    EXPECT_EQ(textBox(page).toPlainText(), QStringLiteral("Smaller commits"));
+    EXPECT_EQ(draftOf("ATL-1"), "Smaller commits");
+    // Another task's composer keeps its own text, and a new composer of the first task finds it.
+    auto& other = composer("NEW-7", ComposerMode::comment);
+    EXPECT_EQ(textBox(other).toPlainText(), QString());
+    delete &page;
+    delete &inspector;
+    auto& again = composer("ATL-1", ComposerMode::steer);
+    EXPECT_EQ(textBox(again).toPlainText(), QStringLiteral("Smaller commits"));
+}
+
+TEST_F(TaskComposerTest, ADraftIsStoredAsTypedAndSentTrimmed)
+{
+    useComposerTasks();
+    auto& shown = composer("ATL-3", ComposerMode::comment);
+    shown.setDraft(QStringLiteral("  Looks right \n"));
+    settle();
+    EXPECT_EQ(draftOf("ATL-3"), "  Looks right \n");
+    click(shown, "composerSend");
+    ASSERT_EQ(commentsOn("ATL-3"), 1u);
+    EXPECT_EQ(state().postedComments().at("ATL-3").front().text, "Looks right");
+    EXPECT_EQ(state().composerDrafts().count("ATL-3"), 0u);
+}
+
+// Live ----------------------------------------------------------------------------------------------
+
+Wire::ServerToClientSnapshot composerSnapshot()
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.tasks = {factoryTask("t1", Wire::TaskState::building), factoryTask("t2", Wire::TaskState::drafting)};
+    return first;
+}
+
+TEST_F(TaskComposerTest, SteersAndCommentsReachTheFactoryAsTheirMessages)
+{
+    goLiveWith(composerSnapshot());
+    auto& shown = composer("t1", ComposerMode::steer);
+    ASSERT_TRUE(shown.isVisible());
+    auto& timing = child<QToolButton>(shown, "composerTiming");
+    ASSERT_TRUE(timing.isVisible());
+    EXPECT_EQ(timing.text(), QStringLiteral("At next step"));
+    timing.menu()->actions().at(1)->trigger();
+    settle();
+    EXPECT_EQ(timing.text(), QStringLiteral("Interrupt now"));
+    EXPECT_EQ(child<QLabel>(shown, "composerHint").text(), QStringLiteral("Interrupts after the current edit"));
+    type(shown, QStringLiteral("Use the helper "));
+    press(shown, Qt::Key_Return);
+    EXPECT_EQ(sentOne(), parsed(R"({"type":"task.steer","id":"t1","text":"Use the helper","interrupt":true})"));
+    EXPECT_EQ(draftOf("t1"), "");
+
+    timing.menu()->actions().at(0)->trigger();
+    type(shown, QStringLiteral("Later is fine"));
+    press(shown, Qt::Key_Return);
+    EXPECT_EQ(sentOne(), parsed(R"({"type":"task.steer","id":"t1","text":"Later is fine"})"));
+
+    click(shown, "composerCommentTab");
+    EXPECT_EQ(shown.mode(), ComposerMode::comment);
+    type(shown, QStringLiteral("For the team"));
+    click(shown, "composerSend");
+    EXPECT_EQ(sentOne(), parsed(R"({"type":"task.comment","id":"t1","text":"For the team"})"));
+}
+
+TEST_F(TaskComposerTest, ARefusedSendKeepsTheDraft)
+{
+    goLiveWith(composerSnapshot());
+    auto& shown = composer("t1", ComposerMode::steer);
+    dropConnection();
+    type(shown, QStringLiteral("Keep me"));
+    press(shown, Qt::Key_Return);
+    EXPECT_EQ(draftOf("t1"), "Keep me");
+    EXPECT_EQ(textBox(shown).toPlainText(), QStringLiteral("Keep me"));
+    EXPECT_EQ(toastText(), "You're offline: not sent");
+    shown.setMode(ComposerMode::comment);
+    click(shown, "composerSend");
+    EXPECT_EQ(draftOf("t1"), "Keep me");
+}
+
+// Modes and forms -----------------------------------------------------------------------------------
+
+TEST_F(TaskComposerTest, WhatEachModeShows)
+{
+    useComposerTasks();
+    struct Row {
+        const char* name;
+        const char* id;
+        ComposerMode mode;
+        bool modeRow;
+        bool suggestions;
+        bool timing;
+        const char* placeholder;
+        const char* firstSuggestion;
+    };
+    const std::vector<Row> rows = {
+        {"building, steer", "ATL-1", ComposerMode::steer, true, true, true, "Tell Claude what to change mid-build…",
+         "Add a test for this"},
+        {"awaiting approval, steer", "ATL-2", ComposerMode::steer, true, true, false,
+         "What should Claude change for plan v2?", "Smaller steps"},
+        {"awaiting approval, comment", "ATL-2", ComposerMode::comment, true, false, false,
+         "Comment for teammates; doesn't send the plan back to Claude…", "Smaller steps"},
+        {"reviewing, steer", "NEW-7", ComposerMode::steer, true, true, false, "What should Claude fix before merge?",
+         "Record a longer video"},
+        {"drafting, whatever the host's mode", "ATL-3", ComposerMode::steer, false, false, false,
+         "Comment or @mention someone…", "Smaller steps"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto& shown = composer(row.id, row.mode);
+        EXPECT_EQ(child<QWidget>(shown, "composerSteerTab").isVisible(), row.modeRow);
+        EXPECT_EQ(child(shown, "composerSuggestion0").isVisible(), row.suggestions);
+        EXPECT_EQ(child(shown, "composerSuggestion0").text(), QString::fromUtf8(row.firstSuggestion));
+        EXPECT_EQ(child<QWidget>(shown, "composerTiming").isVisible(), row.timing);
+        EXPECT_EQ(textBox(shown).placeholderText(), QString::fromUtf8(row.placeholder));
+        delete &shown;
+    }
+}
+
+TEST_F(TaskComposerTest, ASuggestionReplacesTheDraftAndFocusesTheTextBox)
+{
+    useComposerTasks();
+    auto& shown = composer("ATL-1", ComposerMode::steer);
+    shown.setDraft(QStringLiteral("something else"));
+    click(shown, "composerSuggestion1");
+    EXPECT_EQ(draftOf("ATL-1"), "Smaller commits");
+    EXPECT_TRUE(shown.isFocused());
+}
+
+TEST_F(TaskComposerTest, ATaskThatBecomesSteerableSwitchesToSteering)
+{
+    useComposerTasks();
+    auto& shown = composer("ATL-3", ComposerMode::comment);
+    std::vector<ComposerMode> told;
+    QObject::connect(&shown, &TaskComposer::modeChanged, [&](ComposerMode mode) { told.push_back(mode); });
+    auto tasks = state().tasks();
+    for (auto& task : tasks)
+        if (task.id == "ATL-3") {
+            task.agent = composerAgent();
+            task.state = TaskState::planning;
+        }
+    state().setTasks(tasks);
+    settle();
+    EXPECT_EQ(shown.mode(), ComposerMode::steer);
+    EXPECT_EQ(told, std::vector<ComposerMode>{ComposerMode::steer});
+    EXPECT_TRUE(child<QWidget>(shown, "composerSteerTab").isVisible());
+}
+
+TEST_F(TaskComposerTest, AnUnknownTaskShowsNothing)
+{
+    useComposerTasks();
+    auto& shown = composer("GONE-1", ComposerMode::steer);
+    EXPECT_FALSE(shown.isVisible());
+    EXPECT_FALSE(shown.submit().send);
+    shown.send();
+    EXPECT_TRUE(state().postedComments().empty());
+}
+
+TEST_F(TaskComposerTest, TheDemoTypesAndSendsAsAComment)
+{
+    useComposerTasks();
+    auto& shown = composer("ATL-1", ComposerMode::steer);
+    state().postDemo(TaskComposer::demoType, {}, {{QStringLiteral("text"), QStringLiteral("From the demo")}});
+    settle();
+    EXPECT_EQ(shown.mode(), ComposerMode::comment);
+    EXPECT_EQ(draftOf("ATL-1"), "From the demo");
+    EXPECT_TRUE(shown.isFocused());
+    state().postDemo(TaskComposer::demoSend);
+    settle();
+    EXPECT_EQ(commentsOn("ATL-1"), 1u);
+    // A typed value that is not a text empties the draft.
+    shown.setDraft(QStringLiteral("x"));
+    state().postDemo(TaskComposer::demoType, {}, {{QStringLiteral("text"), 42}});
+    settle();
+    EXPECT_EQ(draftOf("ATL-1"), "");
+}
+
+} // namespace
+} // namespace composertest

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 ComposerChip::ComposerChip(const QString& title, ComposerChipLook look, QWidget* parent)
     : QAbstractButton(parent), m_look(std::move(look))
 {
@@ -30,7 +32,8 @@ QSize ComposerChip::sizeHint() const
         return {*m_look.squareSide, *m_look.squareSide};
     int width = 2 * m_look.sidePadding;
     if (!text().isEmpty())
-        width += QFontMetrics(m_look.font).horizontalAdvance(text());
+        // Whole pixels up, so the label never loses its last letter to rounding.
+        width += int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
     if (m_look.symbol)
         width += int(std::ceil(m_look.symbolSize)) + (text().isEmpty() ? 0 : m_look.symbolSpacing);
     return {width, m_look.height};
@@ -41,6 +44,14 @@ QSize ComposerChip::minimumSizeHint() const
     if (m_look.squareSide)
         return sizeHint();
     return {std::min(sizeHint().width(), 2 * m_look.sidePadding + 24), m_look.height};
+}
+
+QString ComposerChip::shownText() const
+{
+    const int symbolWidth = m_look.symbol ? int(std::ceil(m_look.symbolSize)) : 0;
+    const int gap = m_look.symbol && !text().isEmpty() ? m_look.symbolSpacing : 0;
+    const double available = std::max(0, width() - 2 * m_look.sidePadding - symbolWidth - gap);
+    return QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, available);
 }
 
 void ComposerChip::paintEvent(QPaintEvent*)
@@ -63,10 +74,9 @@ void ComposerChip::paintEvent(QPaintEvent*)
     const QColor color = m_look.textColor.in(*this);
     const int symbolWidth = m_look.symbol ? int(std::ceil(m_look.symbolSize)) : 0;
     const int gap = m_look.symbol && !text().isEmpty() ? m_look.symbolSpacing : 0;
-    const QFontMetrics metrics(m_look.font);
-    const int available = std::max(0, width() - 2 * m_look.sidePadding - symbolWidth - gap);
-    const QString shown = metrics.elidedText(text(), Qt::ElideRight, available);
-    const int contentWidth = symbolWidth + gap + (shown.isEmpty() ? 0 : metrics.horizontalAdvance(shown));
+    const QFontMetricsF metrics(font());
+    const QString shown = shownText();
+    const double contentWidth = symbolWidth + gap + (shown.isEmpty() ? 0 : metrics.horizontalAdvance(shown));
     double x = m_look.squareSide ? (width() - contentWidth) / 2.0 : m_look.sidePadding;
     if (m_look.symbol) {
         const QPixmap glyph = Icons::pixmap(*m_look.symbol, color, m_look.symbolSize, devicePixelRatioF());
@@ -74,7 +84,7 @@ void ComposerChip::paintEvent(QPaintEvent*)
         x += symbolWidth + gap;
     }
     if (!shown.isEmpty()) {
-        painter.setFont(m_look.font);
+        painter.setFont(font());
         painter.setPen(color);
         painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
     }

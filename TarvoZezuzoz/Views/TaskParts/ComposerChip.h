@@ -41,6 +41,8 @@ public:
     void setLook(ComposerChipLook look);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The label as drawn at the current width: whole, or shortened at its end when it is too narrow.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -137,6 +137,22 @@ TEST_F(QuestionBlockTest, HeaderContextAndArrangement)
     }
 }
 
+TEST_F(QuestionBlockTest, ChipsWithRoomShowTheirWholeLabel)
+{
+    ZezuzozTask task = agentTask("ATL-5", TaskState::planning);
+    task.question = "Which one?";
+    task.questionOptions = {"Postgres", "SQLite", "Keep them in memory", "Ok", "Wi-Fi"};
+    useTasks({task});
+    auto& block = place<QuestionBlock>(std::string("ATL-5"), std::string("Which one?"));
+    const auto chips = block.findChildren<ComposerChip*>(QStringLiteral("questionChip"));
+    ASSERT_EQ(chips.size(), 6);
+    for (const ComposerChip* chip : chips)
+        EXPECT_EQ(chip->shownText(), chip->text());
+    // The send control of the free reply too.
+    openReply(block);
+    EXPECT_EQ(child<ComposerChip>(block, "questionReplySend").shownText(), QStringLiteral("Send"));
+}
+
 TEST_F(QuestionBlockTest, AnOpenReplyRowSurvivesTheTaskChanging)
 {
     ZezuzozTask task = agentTask("ATL-5", TaskState::planning);

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
+#include <TarvoZezuzoz/Views/TaskParts/ComposerChip.h>
 #include <TarvoZezuzoz/Views/TaskParts/ComposerTextBox.h>
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskComposer.h>
@@ -64,8 +65,10 @@ protected:
             m_window->setPalette(Theme::palette(Scheme::light));
             m_window->setAutoFillBackground(true);
             auto* column = new QVBoxLayout(m_window.get());
+            // Room above for a composer's pickers, which hang upwards from its text box.
             column->setContentsMargins(16, 260, 16, 16);
             column->setSpacing(16);
+            column->setAlignment(Qt::AlignTop);
             m_window->resize(620, 720);
             m_window->show();
             QApplication::setActiveWindow(m_window.get());
@@ -81,6 +84,7 @@ protected:
         // Shown by the layout as a host's child is, unless the view hid itself.
         static_cast<QVBoxLayout*>(window().layout())->addWidget(view);
         settle();
+        fitWindow();
         return *view;
     }
 
@@ -142,9 +146,19 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Tall enough for every view at its own height, so none is squeezed.
+    void fitWindow()
+    {
+        window().layout()->activate();
+        const int height = window().layout()->totalHeightForWidth(window().width());
+        window().resize(window().width(), std::max(720, height));
+        settle();
+    }
+
     // Draws the whole window (pickers float in it) in both schemes.
     void renderWindow(const QString& name)
     {
+        fitWindow();
         for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
             window().setPalette(Theme::palette(scheme));
             settle();

@@ -188,7 +188,9 @@ QWidget* TaskComposer::buildFooter()
     m_hint = new ThemedLabel(QString(), Theme::textFaint, Theme::font(11), footer);
     m_hint->setObjectName(QStringLiteral("composerHint"));
     m_hint->setElidedAtEnd(true);
-    row->addWidget(m_hint, 1);
+    // The hint takes the room while it shows; without it the send button still sits at the end.
+    row->addWidget(m_hint, 10);
+    row->addStretch(1);
     m_sendButton = new ComposerChip(QString(), composerSendLook(false), footer);
     m_sendButton->setObjectName(QStringLiteral("composerSend"));
     m_sendButton->setAccessibleName(QStringLiteral("Send"));

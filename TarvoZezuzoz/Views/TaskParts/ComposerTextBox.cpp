@@ -2,7 +2,6 @@
 
 #include <TarvoZezuzoz/Platform/Theme.h>
 
-#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QTextBlock>
 
@@ -67,12 +66,12 @@ void ComposerTextBox::showText(const QString& text)
 
 int ComposerTextBox::contentHeight() const
 {
-    const int lines = std::max(1, document()->lineCount());
-    const QFontMetrics metrics(font());
-    int wrapped = 0;
+    // Each paragraph as laid out at the current width, wrapped lines included.
+    qreal lines = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        wrapped += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
-    return metrics.lineSpacing() * std::max(lines, wrapped) + 4;
+        lines += blockBoundingRect(block).height();
+    const QMargins margins = contentsMargins();
+    return int(std::ceil(lines + 2 * document()->documentMargin())) + margins.top() + margins.bottom() + 2 * frameWidth();
 }
 
 void ComposerTextBox::fitHeight()
@@ -88,6 +87,12 @@ QSize ComposerTextBox::sizeHint() const
 QSize ComposerTextBox::minimumSizeHint() const
 {
     return {0, contentHeight()};
+}
+
+void ComposerTextBox::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    fitHeight();
 }
 
 void ComposerTextBox::keyPressEvent(QKeyEvent* event)

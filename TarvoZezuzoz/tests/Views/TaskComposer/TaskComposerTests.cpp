@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace composertest {
@@ -172,6 +173,36 @@ TEST_F(TaskComposerTest, TheWindowsCtrlReturnCommandFollowsTheFocusedComposer)
     settle();
     EXPECT_EQ(commentsOn("NEW-7"), 1u);
     EXPECT_EQ(draftOf("NEW-7"), "");
+}
+
+TEST_F(TaskComposerTest, TheDemosPickerKeysGoThroughTheSameRouting)
+{
+    useComposerTasks();
+    auto& shown = composer("ATL-3", ComposerMode::comment);
+    type(shown, QStringLiteral("see #NE"));
+    ASSERT_NE(shown.taskPicker(), nullptr);
+    state().postDemo(MentionState::demo, QStringLiteral("pick"));
+    settle();
+    EXPECT_EQ(draftOf("ATL-3"), "see NEW-7 ");
+    // A word that names no key is ignored.
+    type(shown, QStringLiteral("@"));
+    state().postDemo(MentionState::demo, QStringLiteral("sideways"));
+    settle();
+    EXPECT_EQ(draftOf("ATL-3"), "see NEW-7 @");
+}
+
+TEST_F(TaskComposerTest, TheTextBoxGrowsWithItsLines)
+{
+    useComposerTasks();
+    auto& shown = composer("ATL-3", ComposerMode::comment);
+    const int oneLine = textBox(shown).height();
+    type(shown, QStringLiteral("one"));
+    for (const char* line : {"two", "three", "four", "five", "six", "seven"}) {
+        press(shown, Qt::Key_Return, Qt::ShiftModifier);
+        type(shown, QString::fromLatin1(line));
+    }
+    EXPECT_GE(textBox(shown).height(), oneLine * 5);
+    EXPECT_EQ(textBox(shown).verticalScrollBar()->value(), 0) << "every line shows; the first one never scrolls away";
 }
 
 // Drafts ------------------------------------------------------------------------------------------

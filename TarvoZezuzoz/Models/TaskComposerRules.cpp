@@ -6,7 +6,7 @@ namespace TaskComposerRules {
 
 namespace {
 
-std::string agentName(const ZezuzozTask& task)
+std::string composerAgentName(const ZezuzozTask& task)
 {
     return task.agent ? task.agent->name : std::string();
 }
@@ -41,12 +41,12 @@ bool revisesPlan(const ZezuzozTask& task)
 
 std::string steerTabTitle(const ZezuzozTask& task)
 {
-    return revisesPlan(task) ? "Revise plan" : "Steer " + agentName(task);
+    return revisesPlan(task) ? "Revise plan" : "Steer " + composerAgentName(task);
 }
 
 std::string placeholder(ComposerMode mode, const ZezuzozTask& task)
 {
-    const std::string name = agentName(task);
+    const std::string name = composerAgentName(task);
     if (isSteering(mode, task)) {
         switch (task.state) {
         case TaskState::awaitingApproval:
@@ -69,7 +69,7 @@ std::string submitLabel(ComposerMode mode, const ZezuzozTask& task)
 {
     if (!isSteering(mode, task))
         return "Send Comment";
-    return revisesPlan(task) ? "Revise Plan" : "Steer " + agentName(task);
+    return revisesPlan(task) ? "Revise Plan" : "Steer " + composerAgentName(task);
 }
 
 std::vector<std::string> suggestions(TaskState state)
@@ -121,7 +121,7 @@ std::map<std::string, std::string> withDraft(std::map<std::string, std::string> 
 
 namespace {
 
-std::optional<MentionKey> pickerKey(ComposerKey key)
+std::optional<MentionKey> composerPickerKey(ComposerKey key)
 {
     switch (key) {
     case ComposerKey::up:
@@ -138,12 +138,12 @@ std::optional<MentionKey> pickerKey(ComposerKey key)
 }
 
 template <class Query>
-std::optional<qsizetype> triggerOf(const std::optional<Query>& query)
+std::optional<qsizetype> composerTrigger(const std::optional<Query>& query)
 {
     return query ? std::optional(query->range.location) : std::nullopt;
 }
 
-ComposerKeyResult unusedKey(ComposerKey key)
+ComposerKeyResult composerUnusedKey(ComposerKey key)
 {
     switch (key) {
     case ComposerKey::enter:
@@ -169,11 +169,11 @@ std::optional<TaskRefQuery> ComposerPickers::taskQuery(const QString& draft) con
 
 void ComposerPickers::follow(const ComposerQueries& queries)
 {
-    if (const auto at = triggerOf(queries.mention); at != m_mentionAt) {
+    if (const auto at = composerTrigger(queries.mention); at != m_mentionAt) {
         m_mentionAt = at;
         m_mention.highlighted = 0;
     }
-    if (const auto at = triggerOf(queries.task); at != m_taskAt) {
+    if (const auto at = composerTrigger(queries.task); at != m_taskAt) {
         m_taskAt = at;
         m_taskRef.highlighted = 0;
     }
@@ -182,9 +182,9 @@ void ComposerPickers::follow(const ComposerQueries& queries)
 ComposerKeyResult ComposerPickers::route(ComposerKey key, const ComposerQueries& queries)
 {
     follow(queries);
-    const std::optional<MentionKey> offered = pickerKey(key);
+    const std::optional<MentionKey> offered = composerPickerKey(key);
     if (!offered)
-        return unusedKey(key);
+        return composerUnusedKey(key);
     if (m_mention.handle(*offered, queries.mention, queries.people)) {
         if (*offered == MentionKey::pick)
             return {ComposerKeyAction::pickPerson, m_mention.row(queries.people)};
@@ -195,5 +195,5 @@ ComposerKeyResult ComposerPickers::route(ComposerKey key, const ComposerQueries&
             return {ComposerKeyAction::pickTask, m_taskRef.row(queries.tasks)};
         return {ComposerKeyAction::taken, 0};
     }
-    return unusedKey(key);
+    return composerUnusedKey(key);
 }

@@ -71,7 +71,7 @@ ComposerChipLook composerSendLook(bool steering)
     return look;
 }
 
-QString timingTitle(bool interruptNow)
+QString composerTimingTitle(bool interruptNow)
 {
     return interruptNow ? QStringLiteral("Interrupt now") : QStringLiteral("At next step");
 }
@@ -146,8 +146,8 @@ QWidget* TaskComposer::buildModeRow()
     m_timing->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_timing->setFont(Theme::font(11.5));
     auto* menu = new QMenu(m_timing);
-    menu->addAction(timingTitle(false), this, [this] { setInterruptNow(false); });
-    menu->addAction(timingTitle(true), this, [this] { setInterruptNow(true); });
+    menu->addAction(composerTimingTitle(false), this, [this] { setInterruptNow(false); });
+    menu->addAction(composerTimingTitle(true), this, [this] { setInterruptNow(true); });
     m_timing->setMenu(menu);
     row->addWidget(m_timing);
     return m_modeRow;
@@ -435,7 +435,7 @@ void TaskComposer::refreshModeRow(const ZezuzozTask& task)
     static_cast<ComposerChip*>(m_commentTab)
         ->setLook(composerTabLook(ComposerMode::comment, m_mode == ComposerMode::comment));
     m_timing->setVisible(TaskComposerRules::offersTiming(m_mode, task));
-    m_timing->setText(timingTitle(m_interruptNow));
+    m_timing->setText(composerTimingTitle(m_interruptNow));
 }
 
 void TaskComposer::refreshSuggestions(const ZezuzozTask& task)

@@ -173,6 +173,13 @@ TEST_F(TaskComposerTest, TheWindowsCtrlReturnCommandFollowsTheFocusedComposer)
     settle();
     EXPECT_EQ(commentsOn("NEW-7"), 1u);
     EXPECT_EQ(draftOf("NEW-7"), "");
+    // The key itself reaches the window's command through the focused text box.
+    window().addAction(item());
+    type(steering, QStringLiteral("Smaller steps"));
+    press(steering, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(state().steering().count("ATL-1"), 1u);
+    EXPECT_EQ(state().steering().at("ATL-1").size(), 1u);
+    EXPECT_EQ(draftOf("ATL-1"), "");
 }
 
 TEST_F(TaskComposerTest, TheDemosPickerKeysGoThroughTheSameRouting)

@@ -167,6 +167,12 @@ void PlanDecisionCard::refresh()
         m_hiddenAsUnknown = false;
         show();
     }
+    const std::optional<RiskAssessment> risk = m_state.risk(*task);
+    Shown shown{*task, m_state.me(), risk ? std::optional(risk->approvals) : std::nullopt, inFlight(),
+                m_keepTitle};
+    if (m_content && m_shown == shown)
+        return;
+    m_shown = std::move(shown);
     delete m_content;
     m_content = new QWidget(this);
     auto* column = new QVBoxLayout(m_content);

@@ -7,17 +7,18 @@
 // with the choice to keep the current one. While an approval is under way the approve button reads
 // "Approving…" and the buttons beside it are off.
 
+#include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class AppState;
 class QCheckBox;
 class QVBoxLayout;
 class ThemedLabel;
-struct ZezuzozTask;
 
 // "Renames to" the suggested title over the current one, the dropped one struck through, and the
 // "Keep current title" box.
@@ -73,9 +74,19 @@ protected:
     void refresh();
 
 private:
+    // Everything a card is built from, so that a change elsewhere rebuilds nothing.
+    struct Shown {
+        ZezuzozTask task;
+        Agent me;
+        std::optional<int> riskApprovals;
+        bool inFlight = false;
+        bool keepTitle = false;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
 
     AppState& m_state;
     std::string m_taskID;
+    std::optional<Shown> m_shown;
     bool m_keepTitle = false;
     bool m_refreshQueued = false;
     bool m_hiddenAsUnknown = false;

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskButtons.h>
 
 #include <QCheckBox>
+#include <QPointer>
 
 namespace composertest {
 namespace {
@@ -183,6 +184,23 @@ TEST_F(ApprovalBlocksTest, KeepingTheTitleSwapsWhichOneIsStruckThrough)
     settle();
     EXPECT_TRUE(suggested.font().strikeOut());
     EXPECT_FALSE(current.font().strikeOut());
+}
+
+TEST_F(ApprovalBlocksTest, AChangeToAnotherTaskRebuildsNothing)
+{
+    ZezuzozTask other = agentTask("ATL-1", TaskState::building);
+    useTasks({awaitingTask({}, 1), other});
+    auto& card = place<ApprovalBlock>(std::string("ATL-8"));
+    const QPointer<QWidget> before = &approveButton(card);
+    other.title = "Renamed elsewhere";
+    useTasks({awaitingTask({}, 1), other});
+    settle();
+    EXPECT_EQ(before.data(), &approveButton(card));
+    // Its own task changing does rebuild it.
+    useTasks({awaitingTask({ZezuzozData::me()}, 2), other});
+    settle();
+    EXPECT_TRUE(before.isNull());
+    EXPECT_EQ(child<PendingSignOffRow>(card, "approvalPending").shownText(), QStringLiteral("Needs one more approver"));
 }
 
 TEST_F(ApprovalBlocksTest, AnUnknownTaskHidesTheCards)

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -76,6 +77,7 @@ SuggestedTitleRow::SuggestedTitleRow(const ZezuzozTask& task, const std::string&
     boxRow->addStretch(1);
     column->addLayout(boxRow);
     connect(m_box, &QCheckBox::toggled, this, &SuggestedTitleRow::setKeep);
+    colourBox();
     restyle();
 }
 
@@ -99,6 +101,20 @@ void SuggestedTitleRow::restyle()
     };
     strike(*m_suggested, m_keep);
     strike(*m_current, !m_keep);
+}
+
+void SuggestedTitleRow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        colourBox();
+}
+
+void SuggestedTitleRow::colourBox()
+{
+    QPalette palette = m_box->palette();
+    palette.setColor(QPalette::WindowText, Theme::textMuted.in(*this));
+    m_box->setPalette(palette);
 }
 
 void SuggestedTitleRow::paintEvent(QPaintEvent*)

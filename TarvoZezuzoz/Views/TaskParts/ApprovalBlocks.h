@@ -35,10 +35,13 @@ signals:
     void keepChanged(bool keep);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void restyle();
+    // The box's label in the muted colour of the scheme drawn in now.
+    void colourBox();
 
     bool m_keep;
     ThemedLabel* m_suggested = nullptr;

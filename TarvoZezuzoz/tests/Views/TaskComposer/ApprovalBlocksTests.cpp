@@ -184,6 +184,13 @@ TEST_F(ApprovalBlocksTest, KeepingTheTitleSwapsWhichOneIsStruckThrough)
     settle();
     EXPECT_TRUE(suggested.font().strikeOut());
     EXPECT_FALSE(current.font().strikeOut());
+    // The box reads in the muted colour of whichever scheme the window is in.
+    for (const Scheme scheme : {Scheme::dark, Scheme::light}) {
+        window().setPalette(Theme::palette(scheme));
+        settle();
+        EXPECT_EQ(child<QCheckBox>(card, "keepCurrentTitle").palette().color(QPalette::WindowText),
+                  Theme::textMuted.in(scheme));
+    }
 }
 
 TEST_F(ApprovalBlocksTest, AChangeToAnotherTaskRebuildsNothing)

@@ -6,11 +6,13 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/TaskComposerBlocks.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QVariantAnimation>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -35,6 +37,21 @@ ThemedLabel* approvalWrapped(const QString& text, ThemeColor color, const QFont&
     label->setTextFormat(Qt::PlainText);
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return label;
+}
+
+// A colour a fraction `t` of the way from one pair to the other, in each scheme.
+ThemeColor approvalBlend(const ThemeColor& from, const ThemeColor& to, double t)
+{
+    // The ends are the pairs themselves, so a finished change lands exactly on its colour.
+    if (t <= 0)
+        return from;
+    if (t >= 1)
+        return to;
+    const auto mix = [t](const Rgba& a, const Rgba& b) {
+        return Rgba{a.red + (b.red - a.red) * t, a.green + (b.green - a.green) * t, a.blue + (b.blue - a.blue) * t,
+                    a.alpha + (b.alpha - a.alpha) * t};
+    };
+    return {mix(from.light, to.light), mix(from.dark, to.dark)};
 }
 
 SecondaryButton* approvalSecondary(const QString& title, bool enabled, QWidget* parent)
@@ -77,8 +94,12 @@ SuggestedTitleRow::SuggestedTitleRow(const ZezuzozTask& task, const std::string&
     boxRow->addStretch(1);
     column->addLayout(boxRow);
     connect(m_box, &QCheckBox::toggled, this, &SuggestedTitleRow::setKeep);
+    m_fade = new QVariantAnimation(this);
+    m_fade->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { paintInks(value.toDouble()); });
     colourBox();
-    restyle();
+    strikeTitles();
+    paintInks(1.0);
 }
 
 void SuggestedTitleRow::setKeep(bool keep)
@@ -87,20 +108,43 @@ void SuggestedTitleRow::setKeep(bool keep)
         return;
     m_keep = keep;
     m_box->setChecked(keep);
-    restyle();
+    strikeTitles();
+    crossFade();
     emit keepChanged(keep);
 }
 
-void SuggestedTitleRow::restyle()
+void SuggestedTitleRow::strikeTitles()
 {
     const auto strike = [](ThemedLabel& label, bool struck) {
         QFont font = label.font();
         font.setStrikeOut(struck);
         label.setFont(font);
-        label.setColor(struck ? Theme::textFaint : Theme::text);
     };
     strike(*m_suggested, m_keep);
     strike(*m_current, !m_keep);
+}
+
+void SuggestedTitleRow::crossFade()
+{
+    // The inks cross over from where they stand now to where this choice puts them.
+    const double reached = m_fade->state() == QAbstractAnimation::Running ? m_fade->currentValue().toDouble() : 1.0;
+    m_fade->stop();
+    m_fade->setDuration(Motion::shared().duration(fadeMilliseconds));
+    if (m_fade->duration() == 0) {
+        paintInks(1.0);
+        return;
+    }
+    m_fade->setStartValue(1.0 - reached);
+    m_fade->setEndValue(1.0);
+    m_fade->start();
+}
+
+void SuggestedTitleRow::paintInks(double progress)
+{
+    // `progress` runs from the old look (0) to the new one (1).
+    const double kept = m_keep ? progress : 1.0 - progress;
+    m_suggested->setColor(approvalBlend(Theme::text, Theme::textFaint, kept));
+    m_current->setColor(approvalBlend(Theme::textFaint, Theme::text, kept));
 }
 
 void SuggestedTitleRow::changeEvent(QEvent* event)

@@ -17,6 +17,7 @@
 
 class AppState;
 class QCheckBox;
+class QVariantAnimation;
 class QVBoxLayout;
 class ThemedLabel;
 
@@ -39,7 +40,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void restyle();
+    static constexpr int fadeMilliseconds = 200;
+
+    void strikeTitles();
+    void crossFade();
+    void paintInks(double progress);
     // The box's label in the muted colour of the scheme drawn in now.
     void colourBox();
 
@@ -47,6 +52,7 @@ private:
     ThemedLabel* m_suggested = nullptr;
     ThemedLabel* m_current = nullptr;
     QCheckBox* m_box = nullptr;
+    QVariantAnimation* m_fade = nullptr;
 };
 
 // The parts both cards share: the task, the keep-title choice, refreshing when the task or the

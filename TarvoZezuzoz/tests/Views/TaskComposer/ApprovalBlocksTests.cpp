@@ -1,5 +1,6 @@
 #include "TaskComposerFixture.h"
 
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskButtons.h>
 
 #include <QCheckBox>
@@ -191,6 +192,31 @@ TEST_F(ApprovalBlocksTest, KeepingTheTitleSwapsWhichOneIsStruckThrough)
         EXPECT_EQ(child<QCheckBox>(card, "keepCurrentTitle").palette().color(QPalette::WindowText),
                   Theme::textMuted.in(scheme));
     }
+}
+
+TEST_F(ApprovalBlocksTest, TheTitlesInksCrossOverAndLandOnTheChoice)
+{
+    ZezuzozTask task = awaitingTask({}, 1);
+    task.suggestedTitle = "Faster sign-in";
+    useTasks({task});
+    auto& card = place<ApprovalBlock>(std::string("ATL-8"));
+    auto& suggested = child<ThemedLabel>(card, "suggestedTitle");
+    auto& current = child<ThemedLabel>(card, "currentTitle");
+    EXPECT_EQ(suggested.color(), Theme::text);
+    EXPECT_EQ(current.color(), Theme::textFaint);
+    Motion::shared().setReduced(false);
+    child<QCheckBox>(card, "keepCurrentTitle").click();
+    EXPECT_NE(suggested.color(), Theme::textFaint) << "the change eases in rather than jumping";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return suggested.color() == Theme::textFaint; }, 5000));
+    EXPECT_EQ(current.color(), Theme::text);
+    // Turned back before it lands, it goes back to the first look.
+    child<QCheckBox>(card, "keepCurrentTitle").click();
+    child<QCheckBox>(card, "keepCurrentTitle").click();
+    child<QCheckBox>(card, "keepCurrentTitle").click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return suggested.color() == Theme::text; }, 5000));
+    EXPECT_EQ(current.color(), Theme::textFaint);
+    EXPECT_FALSE(card.keepTitle());
+    Motion::shared().setReduced(true);
 }
 
 TEST_F(ApprovalBlocksTest, AChangeToAnotherTaskRebuildsNothing)

@@ -16,6 +16,8 @@ constexpr int sheetPadding = 20;
 constexpr int sheetSpacing = 12;
 constexpr double titleSize = 14;
 constexpr double explanationSize = 12;
+// Room below the last line, so a full field does not clip its descenders.
+constexpr int fieldSlack = 4;
 
 bool isReturn(const QKeyEvent& key)
 {
@@ -117,7 +119,10 @@ void RequestReviewSheet::followFocus()
 void RequestReviewSheet::fitField()
 {
     const QFontMetrics metrics(m_field->font());
-    const int lines = std::clamp(static_cast<int>(m_field->document()->size().height()), fewestLines, mostLines);
+    const int needed = static_cast<int>(m_field->document()->size().height());
+    const int lines = std::clamp(needed, fewestLines, mostLines);
     const int frame = 2 * m_field->frameWidth() + static_cast<int>(2 * m_field->document()->documentMargin());
-    m_field->setFixedHeight(lines * metrics.lineSpacing() + frame);
+    // Only a focus longer than the tallest field scrolls.
+    m_field->setVerticalScrollBarPolicy(needed > mostLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_field->setFixedHeight(lines * metrics.lineSpacing() + frame + fieldSlack);
 }

@@ -437,10 +437,7 @@ void ReviewActions::resolveWith(const char* optionTitle)
 RequestReviewSheet* ReviewActions::openRequestReview()
 {
     if (!m_sheet) {
-        m_sheet = new RequestReviewSheet(m_taskID, [this](const std::string& focus) {
-                                             m_state.requestReview(m_taskID, focus);
-                                             return true;
-                                         },
+        m_sheet = new RequestReviewSheet(m_taskID, [this](const std::string& focus) { return m_state.requestReview(m_taskID, focus); },
                                          window());
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     }

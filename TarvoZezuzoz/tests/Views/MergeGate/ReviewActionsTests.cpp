@@ -278,6 +278,21 @@ TEST_F(RequestReviewFromGate, LiveSendReachesTheFactoryTrimmed)
     EXPECT_FALSE(sheet && sheet->isVisible());
 }
 
+TEST_F(RequestReviewFromGate, OfflineTheTypedFocusStaysInTheOpenSheet)
+{
+    goLiveWith(reviewedSnapshot());
+    gate("t1");
+    RequestReviewSheet* sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    dropConnection();
+    QTest::keyClicks(&sheet->field(), "check the retry loop");
+    click(&sheet->sendButton());
+    EXPECT_EQ(toastText(), "You're offline: not sent");
+    ASSERT_TRUE(gate().requestReviewSheet());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->focusText(), "check the retry loop");
+}
+
 TEST_F(RequestReviewFromGate, CancelSendsNothingAndReopensEmpty)
 {
     connectFactoryInDemo();

@@ -8,8 +8,8 @@
 #include <TarvoZezuzoz/Models/MergeGateRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskButtons.h>
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,28 +20,27 @@ using namespace SymbolLiterals;
 
 namespace {
 
-constexpr double barFontSize = 13;
-constexpr double boltSize = 11;
-constexpr int barPadding = 14;
-constexpr int barSpacing = 6;
-constexpr double barCorner = 8;
-constexpr double trackOpacity = 0.4;
-constexpr int lookSpacing = 8;
-constexpr double holdingOpacity = 0.5;
+constexpr double countdownFontSize = 13;
+constexpr double countdownBoltSize = 11;
+constexpr int countdownPadding = 14;
+constexpr int countdownSpacing = 6;
+constexpr double countdownCorner = 8;
+constexpr double countdownTrackOpacity = 0.4;
+constexpr int countdownLookSpacing = 8;
 
-constexpr int noticeSpacing = 7;
-constexpr double noticeFontSize = 12;
-constexpr double noticeCorner = 8;
+constexpr int holdNoticeSpacing = 7;
+constexpr double holdNoticeFontSize = 12;
+constexpr double holdNoticeCorner = 8;
 // The failed red of the code host's checks, which the hold notice borrows.
-constexpr ThemeColor holdRed = ThemeColor::hex(0xCF222E, 0xF85149);
+constexpr ThemeColor holdNoticeRed = ThemeColor::hex(0xCF222E, 0xF85149);
 
-QString barText(int number, int seconds)
+QString countdownBarText(int number, int seconds)
 {
     return QStringLiteral("Merging #%1 in %2s").arg(number).arg(seconds);
 }
 
 // The text with every digit as a zero: its width does not change as the count goes down.
-QString steadyWidthText(QString text)
+QString countdownSteadyText(QString text)
 {
     for (QChar& character : text)
         if (character.isDigit())
@@ -49,20 +48,10 @@ QString steadyWidthText(QString text)
     return text;
 }
 
-std::chrono::milliseconds delayUntil(Clock::Wall::time_point moment, Clock::Wall::time_point now)
+std::chrono::milliseconds countdownDelayUntil(Clock::Wall::time_point moment, Clock::Wall::time_point now)
 {
     const auto delay = std::chrono::ceil<std::chrono::milliseconds>(moment - now);
     return std::max(delay, std::chrono::milliseconds(0));
-}
-
-void fadeTo(QWidget& widget, double opacity)
-{
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(&widget);
-        widget.setGraphicsEffect(effect);
-    }
-    effect->setOpacity(opacity);
 }
 
 } // namespace
@@ -70,7 +59,7 @@ void fadeTo(QWidget& widget, double opacity)
 CountdownBar::CountdownBar(QWidget* parent) : QWidget(parent), m_drain(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("countdown.bar"));
-    setFont(Theme::font(barFontSize, QFont::Medium));
+    setFont(Theme::font(countdownFontSize, QFont::Medium));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_drain->setEasingCurve(QEasingCurve::Linear);
@@ -103,8 +92,8 @@ double CountdownBar::filledFraction() const
 
 QSize CountdownBar::sizeHint() const
 {
-    const int textWidth = fontMetrics().horizontalAdvance(steadyWidthText(m_text));
-    return {textWidth + qCeil(boltSize) + barSpacing + 2 * barPadding, barHeight};
+    const int textWidth = fontMetrics().horizontalAdvance(countdownSteadyText(m_text));
+    return {textWidth + qCeil(countdownBoltSize) + countdownSpacing + 2 * countdownPadding, barHeight};
 }
 
 QSize CountdownBar::minimumSizeHint() const
@@ -117,19 +106,19 @@ void CountdownBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), barCorner, barCorner);
+    shape.addRoundedRect(QRectF(rect()), countdownCorner, countdownCorner);
     painter.setClipPath(shape);
     QColor track = Theme::approve.in(*this);
-    track.setAlphaF(float(trackOpacity));
+    track.setAlphaF(float(countdownTrackOpacity));
     painter.fillRect(rect(), track);
     painter.fillRect(QRectF(0, 0, width() * filledFraction(), height()), Theme::approve.in(*this));
 
-    const int textWidth = fontMetrics().horizontalAdvance(steadyWidthText(m_text));
-    const double contentWidth = boltSize + barSpacing + textWidth;
+    const int textWidth = fontMetrics().horizontalAdvance(countdownSteadyText(m_text));
+    const double contentWidth = countdownBoltSize + countdownSpacing + textWidth;
     double x = (width() - contentWidth) / 2.0;
     const QColor ink = Qt::white;
-    painter.drawPixmap(QPointF(x, (height() - boltSize) / 2), Icons::pixmap("bolt.fill"_symbol, ink, boltSize, devicePixelRatioF()));
-    x += boltSize + barSpacing;
+    painter.drawPixmap(QPointF(x, (height() - countdownBoltSize) / 2), Icons::pixmap("bolt.fill"_symbol, ink, countdownBoltSize, devicePixelRatioF()));
+    x += countdownBoltSize + countdownSpacing;
     painter.setPen(ink);
     painter.drawText(QRectF(x, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
@@ -146,10 +135,11 @@ CountdownMergeButton::CountdownMergeButton(Clock& clock, int number, TimePoint m
     setObjectName(QStringLiteral("countdown"));
     m_looks->setContentsMargins(0, 0, 0, 0);
     m_looks->addWidget(buildCounting());
-    m_merging = new PrimaryButton(QStringLiteral("Merging #%1…").arg(number), "arrow.triangle.merge"_symbol, this);
+    // Busy, it takes no clicks: the factory is merging and nothing is left to press.
+    m_merging = new PrimaryButton(QStringLiteral("Merge"), "arrow.triangle.merge"_symbol, Theme::approve, this);
     m_merging->setObjectName(QStringLiteral("countdown.merging"));
-    m_merging->setAccessibleName(m_merging->text());
-    m_merging->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_merging->setBusyTitle(QStringLiteral("Merging #%1…").arg(number));
+    m_merging->setBusy(true);
     m_looks->addWidget(m_merging);
 
     const auto now = m_clock.wallNow();
@@ -164,28 +154,16 @@ QWidget* CountdownMergeButton::buildCounting()
     auto* counting = new QWidget(this);
     auto* column = new QVBoxLayout(counting);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(lookSpacing);
+    column->setSpacing(countdownLookSpacing);
     m_bar = new CountdownBar(counting);
     column->addWidget(m_bar);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(lookSpacing);
-    m_hold = new SecondaryButton(QStringLiteral("Hold"), counting);
+    m_hold = new SecondaryButton(QStringLiteral("Hold"), SecondaryButton::Form::decision, counting);
     m_hold->setObjectName(QStringLiteral("countdown.hold"));
-    m_mergeNow = new SecondaryButton(QStringLiteral("Merge now"), counting);
+    m_mergeNow = new SecondaryButton(QStringLiteral("Merge now"), SecondaryButton::Form::decision, counting);
     m_mergeNow->setObjectName(QStringLiteral("countdown.mergeNow"));
-    connect(m_hold, &QAbstractButton::clicked, this, [this] {
-        if (!m_holding)
-            emit hold();
-    });
-    connect(m_mergeNow, &QAbstractButton::clicked, this, [this] {
-        if (!m_holding)
-            emit mergeNow();
-    });
-    buttons->addStretch(1);
-    buttons->addWidget(m_hold);
-    buttons->addWidget(m_mergeNow);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    connect(m_hold, &QAbstractButton::clicked, this, &CountdownMergeButton::hold);
+    connect(m_mergeNow, &QAbstractButton::clicked, this, &CountdownMergeButton::mergeNow);
+    column->addWidget(new DecisionButtons({m_hold, m_mergeNow}, counting));
     return counting;
 }
 
@@ -194,10 +172,9 @@ void CountdownMergeButton::setHolding(bool holding)
     if (holding == m_holding)
         return;
     m_holding = holding;
-    for (SecondaryButton* button : {m_hold, m_mergeNow}) {
-        fadeTo(*button, holding ? holdingOpacity : 1.0);
-        button->setAttribute(Qt::WA_TransparentForMouseEvents, holding);
-    }
+    // A disabled decision button is drawn at half opacity and ignores clicks.
+    m_hold->setEnabled(!holding);
+    m_mergeNow->setEnabled(!holding);
 }
 
 bool CountdownMergeButton::showsMerging() const
@@ -212,7 +189,7 @@ void CountdownMergeButton::refresh()
         m_looks->setCurrentWidget(m_merging);
         return;
     }
-    m_bar->setText(barText(m_number, *m_seconds));
+    m_bar->setText(countdownBarText(m_number, *m_seconds));
     m_bar->setAccessibleName(QStringLiteral("Merging #%1 in %2 seconds").arg(m_number).arg(*m_seconds));
 }
 
@@ -222,7 +199,7 @@ void CountdownMergeButton::scheduleNextMoment()
     const auto next = nextCountdownMoment(m_mergeAt, now);
     if (!next)
         return;
-    m_clock.after(delayUntil(*next, now), this, [this] {
+    m_clock.after(countdownDelayUntil(*next, now), this, [this] {
         refresh();
         scheduleNextMoment();
     });
@@ -231,15 +208,15 @@ void CountdownMergeButton::scheduleNextMoment()
 MergeHoldNotice::MergeHoldNotice(const Wire::MergeHold& hold, Clock::Wall::time_point now, QWidget* parent)
     : QWidget(parent),
       m_text(new ThemedLabel(QString::fromStdString(mergeHoldText(hold, LiveAdapter::ago(hold.at, now))), Theme::text,
-                             Theme::font(noticeFontSize), this))
+                             Theme::font(holdNoticeFontSize), this))
 {
     setObjectName(QStringLiteral("gate.hold"));
     m_text->setObjectName(QStringLiteral("gate.hold.text"));
     m_text->setWordWrap(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
-    layout->setSpacing(noticeSpacing);
-    layout->addWidget(new SymbolView("hand.raised.fill"_symbol, holdRed, noticeFontSize, this), 0, Qt::AlignTop);
+    layout->setSpacing(holdNoticeSpacing);
+    layout->addWidget(new SymbolView("hand.raised.fill"_symbol, holdNoticeRed, holdNoticeFontSize, this), 0, Qt::AlignTop);
     layout->addWidget(m_text, 1);
 }
 
@@ -252,12 +229,12 @@ void MergeHoldNotice::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = holdRed.in(*this);
+    QColor fill = holdNoticeRed.in(*this);
     fill.setAlphaF(0.10f);
-    QColor edge = holdRed.in(*this);
+    QColor edge = holdNoticeRed.in(*this);
     edge.setAlphaF(0.35f);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(edge, 1));
     painter.setBrush(fill);
-    painter.drawRoundedRect(box, noticeCorner, noticeCorner);
+    painter.drawRoundedRect(box, holdNoticeCorner, holdNoticeCorner);
 }

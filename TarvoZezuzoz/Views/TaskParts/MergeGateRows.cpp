@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr double gateFontSize = 12;
-constexpr double gateSymbolSize = 11.5;
-constexpr int gateSpacing = 7;
-constexpr double statusFontSize = 11.5;
-constexpr double statusSymbolSize = 10.5;
-constexpr int statusSpacing = 5;
+constexpr double gateRowFontSize = 12;
+constexpr double gateRowSymbolSize = 11.5;
+constexpr int gateRowSpacing = 7;
+constexpr double statusRowFontSize = 11.5;
+constexpr double statusRowSymbolSize = 10.5;
+constexpr int statusRowSpacing = 5;
 
-Symbol gateSymbol(const std::string& name)
+Symbol gateRowSymbolOf(const std::string& name)
 {
     return Icons::find(name).value_or(Icons::symbols.front());
 }
@@ -68,9 +68,9 @@ GateRowView::GateRowView(const GateRow& row, QWidget* parent) : QWidget(parent),
     setObjectName(QStringLiteral("gate.row.") + QString::fromStdString(row.label));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(gateSpacing);
-    const QFont font = Theme::font(gateFontSize);
-    auto* symbol = new SymbolView(gateSymbol(gateRowSymbol(row)), themeColor(gateRowSymbolTone(row)), gateSymbolSize, this);
+    layout->setSpacing(gateRowSpacing);
+    const QFont font = Theme::font(gateRowFontSize);
+    auto* symbol = new SymbolView(gateRowSymbolOf(gateRowSymbol(row)), themeColor(gateRowSymbolTone(row)), gateRowSymbolSize, this);
     symbol->setObjectName(QStringLiteral("gate.symbol"));
     layout->addWidget(symbol);
     layout->addWidget(new ThemedLabel(QString::fromStdString(row.label), Theme::text, font, this));
@@ -83,17 +83,17 @@ GateRowView::GateRowView(const GateRow& row, QWidget* parent) : QWidget(parent),
 StatusRowView::StatusRowView(const StatusLine& line, QWidget* parent)
     : QWidget(parent),
       m_line(line),
-      m_symbol(new SymbolView(gateSymbol(line.symbol), themeColor(line.tone), statusSymbolSize, this)),
-      m_text(new ThemedLabel(QString::fromStdString(line.text), themeColor(line.tone), Theme::font(statusFontSize), this))
+      m_symbol(new SymbolView(gateRowSymbolOf(line.symbol), themeColor(line.tone), statusRowSymbolSize, this)),
+      m_text(new ThemedLabel(QString::fromStdString(line.text), themeColor(line.tone), Theme::font(statusRowFontSize), this))
 {
     setObjectName(QStringLiteral("gate.status"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(statusSpacing);
+    layout->setSpacing(statusRowSpacing);
     m_text->setObjectName(QStringLiteral("gate.status.text"));
     m_text->setWordWrap(true);
     layout->addWidget(m_symbol, 0, Qt::AlignTop);
-    layout->addWidget(m_text, 1);
+    layout->addWidget(m_text, 1, Qt::AlignTop);
 }
 
 void StatusRowView::setLine(const StatusLine& line)
@@ -101,7 +101,7 @@ void StatusRowView::setLine(const StatusLine& line)
     if (line == m_line)
         return;
     m_line = line;
-    m_symbol->setSymbol(gateSymbol(line.symbol));
+    m_symbol->setSymbol(gateRowSymbolOf(line.symbol));
     m_symbol->setColor(themeColor(line.tone));
     m_text->setColor(themeColor(line.tone));
     m_text->setText(QString::fromStdString(line.text));

@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr int sheetPadding = 20;
-constexpr int sheetSpacing = 12;
-constexpr double titleSize = 14;
-constexpr double explanationSize = 12;
+constexpr int reviewSheetPadding = 20;
+constexpr int reviewSheetSpacing = 12;
+constexpr double reviewSheetTitleSize = 14;
+constexpr double reviewSheetExplanationSize = 12;
 // Room below the last line, so a full field does not clip its descenders.
-constexpr int fieldSlack = 4;
+constexpr int reviewSheetFieldSlack = 4;
 
-bool isReturn(const QKeyEvent& key)
+bool isPlainReturn(const QKeyEvent& key)
 {
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
            !(key.modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
@@ -40,24 +40,24 @@ RequestReviewSheet::RequestReviewSheet(std::string taskID, Send send, QWidget* p
     setFixedWidth(sheetWidth);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(sheetPadding, sheetPadding, sheetPadding, sheetPadding);
-    layout->setSpacing(sheetSpacing);
+    layout->setContentsMargins(reviewSheetPadding, reviewSheetPadding, reviewSheetPadding, reviewSheetPadding);
+    layout->setSpacing(reviewSheetSpacing);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* title = new ThemedLabel(QStringLiteral("Request a review of ") + QString::fromStdString(m_taskID), Theme::text,
-                                  Theme::font(titleSize, QFont::DemiBold), this);
+                                  Theme::font(reviewSheetTitleSize, QFont::DemiBold), this);
     title->setObjectName(QStringLiteral("requestReview.title"));
     title->setTextFormat(Qt::PlainText);
     auto* explanation = new ThemedLabel(
         QStringLiteral("The review agent runs one more round and looks at this first. Approvals already given stay."),
-        Theme::textMuted, Theme::font(explanationSize), this);
+        Theme::textMuted, Theme::font(reviewSheetExplanationSize), this);
     explanation->setWordWrap(true);
-    explanation->setFixedWidth(sheetWidth - 2 * sheetPadding);
+    explanation->setFixedWidth(sheetWidth - 2 * reviewSheetPadding);
 
     m_field->setObjectName(QStringLiteral("requestReview.focus"));
     m_field->setPlaceholderText(QStringLiteral("What should it look for? e.g. check security"));
     m_field->setTabChangesFocus(true);
-    m_field->setFixedWidth(sheetWidth - 2 * sheetPadding);
+    m_field->setFixedWidth(sheetWidth - 2 * reviewSheetPadding);
     m_field->installEventFilter(this);
 
     m_cancel = m_buttons->addButton(QDialogButtonBox::Cancel);
@@ -103,7 +103,7 @@ void RequestReviewSheet::submit()
 
 bool RequestReviewSheet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_field && event->type() == QEvent::KeyPress && isReturn(static_cast<QKeyEvent&>(*event))) {
+    if (watched == m_field && event->type() == QEvent::KeyPress && isPlainReturn(static_cast<QKeyEvent&>(*event))) {
         submit();
         return true;
     }
@@ -124,5 +124,5 @@ void RequestReviewSheet::fitField()
     const int frame = 2 * m_field->frameWidth() + static_cast<int>(2 * m_field->document()->documentMargin());
     // Only a focus longer than the tallest field scrolls.
     m_field->setVerticalScrollBarPolicy(needed > mostLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    m_field->setFixedHeight(lines * metrics.lineSpacing() + frame + fieldSlack);
+    m_field->setFixedHeight(lines * metrics.lineSpacing() + frame + reviewSheetFieldSlack);
 }

@@ -1,6 +1,5 @@
 #include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
@@ -13,6 +12,7 @@
 #include <TarvoZezuzoz/Views/TaskParts/CountdownMergeButton.h>
 #include <TarvoZezuzoz/Views/TaskParts/MergeGateRows.h>
 #include <TarvoZezuzoz/Views/TaskParts/RequestReviewSheet.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskButtons.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -22,28 +22,27 @@
 
 using namespace SymbolLiterals;
 
-namespace reviewactions {
+namespace {
 
-constexpr int columnSpacing = 12;
-constexpr int gateSpacing = 7;
-constexpr int signOffSpacing = 8;
-constexpr int buttonSpacing = 8;
-constexpr double rowFontSize = 12;
-constexpr double avatarSize = 18;
-constexpr int bannerHeight = 32;
-constexpr double bannerCorner = 8;
+constexpr int actionsColumnSpacing = 12;
+constexpr int actionsGateSpacing = 7;
+constexpr int actionsSignOffSpacing = 8;
+constexpr int actionsButtonSpacing = 8;
+constexpr double actionsFontSize = 12;
+constexpr int mergingBannerHeight = 32;
+constexpr double mergingBannerCorner = 8;
 
-QString qs(const std::string& text)
+QString gateText(const std::string& text)
 {
     return QString::fromStdString(text);
 }
 
-Symbol symbolNamed(const std::string& name)
+Symbol gateSymbolNamed(const std::string& name)
 {
     return Icons::find(name).value_or(Icons::symbols.front());
 }
 
-QVBoxLayout* column(QWidget* owner, int spacing)
+QVBoxLayout* gateColumn(QWidget* owner, int spacing)
 {
     auto* layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -51,7 +50,7 @@ QVBoxLayout* column(QWidget* owner, int spacing)
     return layout;
 }
 
-QHBoxLayout* row(QWidget* owner, int spacing)
+QHBoxLayout* gateLine(QWidget* owner, int spacing)
 {
     auto* layout = new QHBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,7 +71,7 @@ protected:
         QColor fill = Theme::State::merged.in(*this);
         fill.setAlphaF(0.10f);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), bannerCorner, bannerCorner);
+        shape.addRoundedRect(QRectF(rect()), mergingBannerCorner, mergingBannerCorner);
         painter.fillPath(shape, fill);
     }
 };
@@ -100,56 +99,30 @@ protected:
     }
 };
 
-QWidget* signOffRow(const Agent& person, QWidget* parent)
+PrimaryButton* gatePrimaryButton(const PrimaryButtonForm& form, QWidget* parent)
 {
-    auto* widget = new QWidget(parent);
-    widget->setObjectName(QStringLiteral("gate.signOff"));
-    auto* layout = row(widget, 6);
-    layout->addWidget(new AgentAvatar(person, avatarSize, false, false, widget));
-    auto* text = new ThemedLabel(qs(person.name) + QStringLiteral(" approved the changes"), Theme::text,
-                                 Theme::font(rowFontSize), widget);
-    text->setObjectName(QStringLiteral("gate.signOff.text"));
-    layout->addWidget(text);
-    layout->addStretch(1);
-    return widget;
-}
-
-QWidget* pendingRow(const PendingSignOff& pending, QWidget* parent)
-{
-    auto* widget = new QWidget(parent);
-    auto* layout = row(widget, 6);
-    const ThemeColor color = pending.highlighted ? Theme::State::awaitingApproval : Theme::textMuted;
-    layout->addWidget(new SymbolView("circle.dashed"_symbol, color, avatarSize, widget));
-    auto* text = new ThemedLabel(qs(pending.text), color,
-                                 Theme::font(rowFontSize, pending.highlighted ? QFont::DemiBold : QFont::Normal), widget);
-    text->setObjectName(QStringLiteral("gate.pending"));
-    text->setProperty("highlighted", pending.highlighted);
-    layout->addWidget(text);
-    layout->addStretch(1);
-    return widget;
-}
-
-PrimaryButton* primaryButtonView(const PrimaryButtonForm& form, QWidget* parent)
-{
-    auto* button = new PrimaryButton(qs(form.busy ? form.busyTitle : form.title), symbolNamed(form.symbol), parent);
+    auto* button = new PrimaryButton(gateText(form.title), gateSymbolNamed(form.symbol), Theme::approve, parent);
     button->setObjectName(QStringLiteral("gate.primary"));
-    button->setEnabled(form.enabled && !form.busy);
-    button->setToolTip(qs(form.help));
+    button->setEnabled(form.enabled);
+    button->setBusy(form.busy);
+    if (!form.busyTitle.empty())
+        button->setBusyTitle(gateText(form.busyTitle));
+    button->setToolTip(gateText(form.help));
     return button;
 }
 
-QHBoxLayout* buttonRow(QWidget* owner)
+RequestChangesButton* gateRequestChanges(bool enabled, QWidget* parent)
 {
-    auto* layout = row(owner, buttonSpacing);
-    return layout;
+    auto* button = new RequestChangesButton(parent);
+    button->setObjectName(QStringLiteral("gate.requestChanges"));
+    button->setEnabled(enabled);
+    return button;
 }
 
-} // namespace reviewactions
-
-using namespace reviewactions;
+} // namespace
 
 ReviewActions::ReviewActions(AppState& state, std::string taskID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_column(column(this, 0))
+    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_column(gateColumn(this, 0))
 {
     setObjectName(QStringLiteral("reviewActions"));
     for (const auto signal : {&AppState::tasksChanged, &AppState::inFlightChanged, &AppState::autoMergeChanged,
@@ -217,7 +190,7 @@ void ReviewActions::rebuild(const MergeGateContext& context)
 {
     delete m_content;
     m_content = new QWidget(this);
-    auto* layout = column(m_content, columnSpacing);
+    auto* layout = gateColumn(m_content, actionsColumnSpacing);
     layout->addWidget(gateBlock(context));
     if (showsSignOffs(context))
         layout->addWidget(signOffBlock(context));
@@ -235,7 +208,7 @@ QWidget* ReviewActions::gateBlock(const MergeGateContext& context)
 {
     auto* block = new QWidget(m_content);
     block->setObjectName(QStringLiteral("gate.block"));
-    auto* layout = column(block, gateSpacing);
+    auto* layout = gateColumn(block, actionsGateSpacing);
     for (const GateRow& gateRow : gateRows(context))
         layout->addWidget(new GateRowView(gateRow, block));
     layout->addWidget(mergeRowView(context));
@@ -247,19 +220,19 @@ QWidget* ReviewActions::mergeRowView(const MergeGateContext& context)
     const MergeRowForm form = mergeRow(context.task);
     if (form.kind != MergeRowForm::Kind::overlaps) {
         auto* view = new GateRowView(form.row, m_content);
-        view->setToolTip(qs(form.tooltip));
+        view->setToolTip(gateText(form.tooltip));
         return view;
     }
     auto* view = new QWidget(m_content);
     view->setObjectName(QStringLiteral("gate.row.Merge"));
-    auto* layout = row(view, gateSpacing);
-    const QFont font = Theme::font(rowFontSize);
-    layout->addWidget(new SymbolView(symbolNamed("exclamationmark.circle.fill"), Theme::State::awaitingApproval, 11.5, view));
+    auto* layout = gateLine(view, actionsGateSpacing);
+    const QFont font = Theme::font(actionsFontSize);
+    layout->addWidget(new SymbolView(gateSymbolNamed("exclamationmark.circle.fill"), Theme::State::awaitingApproval, 11.5, view));
     layout->addWidget(new ThemedLabel(QStringLiteral("Merge"), Theme::text, font, view));
     layout->addStretch(1);
     layout->addWidget(new ThemedLabel(QStringLiteral("Overlaps"), Theme::State::awaitingApproval, font, view));
     for (const OverlapLink& link : form.links) {
-        auto* button = new OverlapLinkButton(qs(link.label), font, view);
+        auto* button = new OverlapLinkButton(gateText(link.label), font, view);
         button->setObjectName(QStringLiteral("gate.overlap"));
         const auto& overlaps = context.task.mergeForecast->overlaps;
         const auto overlap = std::ranges::find_if(overlaps, [&](const MergeForecast::Overlap& entry) { return entry.task == link.task; });
@@ -268,7 +241,7 @@ QWidget* ReviewActions::mergeRowView(const MergeGateContext& context)
         layout->addWidget(button);
     }
     if (form.more) {
-        auto* more = new ThemedLabel(qs(*form.more), Theme::State::awaitingApproval, font, view);
+        auto* more = new ThemedLabel(gateText(*form.more), Theme::State::awaitingApproval, font, view);
         more->setObjectName(QStringLiteral("gate.overlap.more"));
         layout->addWidget(more);
     }
@@ -279,11 +252,17 @@ QWidget* ReviewActions::signOffBlock(const MergeGateContext& context)
 {
     auto* block = new QWidget(m_content);
     block->setObjectName(QStringLiteral("gate.signOffs"));
-    auto* layout = column(block, signOffSpacing);
-    for (const Agent& person : context.task.reviews)
-        layout->addWidget(signOffRow(person, block));
-    if (const auto pending = pendingSignOff(context))
-        layout->addWidget(pendingRow(*pending, block));
+    auto* layout = gateColumn(block, actionsSignOffSpacing);
+    for (const Agent& person : context.task.reviews) {
+        auto* row = new SignOffRow(person, QStringLiteral("approved the changes"), context.me, block);
+        row->setObjectName(QStringLiteral("gate.signOff"));
+        layout->addWidget(row);
+    }
+    if (const auto pending = pendingSignOff(context)) {
+        auto* row = new PendingSignOffRow(gateText(pending->text), pending->highlighted, block);
+        row->setObjectName(QStringLiteral("gate.pending"));
+        layout->addWidget(row);
+    }
     return block;
 }
 
@@ -316,8 +295,8 @@ QWidget* ReviewActions::mergingBanner(const MergeGateContext& context)
 {
     auto* banner = new MergingBanner(m_content);
     banner->setObjectName(QStringLiteral("gate.merging"));
-    banner->setFixedHeight(bannerHeight);
-    auto* layout = row(banner, 8);
+    banner->setFixedHeight(mergingBannerHeight);
+    auto* layout = gateLine(banner, 8);
     const int number = context.task.pr ? context.task.pr->number : 0;
     auto* text = new ThemedLabel(QStringLiteral("Zezuzoz is merging #%1…").arg(number), Theme::State::merged,
                                  Theme::font(12.5, QFont::Medium), banner);
@@ -333,32 +312,26 @@ QWidget* ReviewActions::mergeFailedBlock(const MergeGateContext& context)
 {
     auto* block = new QWidget(m_content);
     block->setObjectName(QStringLiteral("gate.mergeFailed"));
-    auto* layout = column(block, columnSpacing);
+    auto* layout = gateColumn(block, actionsColumnSpacing);
     auto* explanationRow = new QHBoxLayout;
     explanationRow->setSpacing(6);
-    explanationRow->addWidget(new SymbolView("arrow.triangle.merge"_symbol, Theme::State::cancelled, rowFontSize, block),
+    explanationRow->addWidget(new SymbolView("arrow.triangle.merge"_symbol, Theme::State::cancelled, actionsFontSize, block),
                               0, Qt::AlignTop);
-    auto* explanation = new ThemedLabel(qs(context.task.hand->explanation), Theme::text, Theme::font(rowFontSize), block);
+    auto* explanation = new ThemedLabel(gateText(context.task.hand->explanation), Theme::text, Theme::font(actionsFontSize), block);
     explanation->setObjectName(QStringLiteral("gate.mergeFailed.text"));
     explanation->setWordWrap(true);
     explanationRow->addWidget(explanation, 1);
     layout->addLayout(explanationRow);
 
-    auto* buttons = buttonRow(nullptr);
-    auto* sendBack = new PrimaryButton(QStringLiteral("Send back to fix"), "arrow.uturn.backward"_symbol, block);
+    auto* sendBack = new PrimaryButton(QStringLiteral("Send back to fix"), "arrow.uturn.backward"_symbol, Theme::approve, block);
     sendBack->setObjectName(QStringLiteral("gate.sendBack"));
     connect(sendBack, &QAbstractButton::clicked, this, [this] { resolveWith(sendBackOption); });
-    auto* retry = new SecondaryButton(QStringLiteral("Retry merge"), block);
+    auto* retry = new SecondaryButton(QStringLiteral("Retry merge"), SecondaryButton::Form::decision, block);
     retry->setObjectName(QStringLiteral("gate.retryMerge"));
     connect(retry, &QAbstractButton::clicked, this, [this] { resolveWith(retryMergeOption); });
-    auto* changes = new SecondaryButton(QStringLiteral("Request changes"), block);
-    changes->setObjectName(QStringLiteral("gate.requestChanges"));
+    auto* changes = gateRequestChanges(true, block);
     connect(changes, &QAbstractButton::clicked, this, &ReviewActions::requestChanges);
-    buttons->addWidget(sendBack);
-    buttons->addWidget(retry);
-    buttons->addWidget(changes);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addWidget(new DecisionButtons({sendBack, retry, changes}, block));
     return block;
 }
 
@@ -366,31 +339,25 @@ QWidget* ReviewActions::decisionBlock(const MergeGateContext& context)
 {
     auto* block = new QWidget(m_content);
     block->setObjectName(QStringLiteral("gate.decision"));
-    auto* layout = column(block, columnSpacing);
-    auto* buttons = buttonRow(nullptr);
+    auto* layout = gateColumn(block, actionsColumnSpacing);
     const PrimaryButtonForm form = primaryButton(context);
-    PrimaryButton* primary = primaryButtonView(form, block);
+    PrimaryButton* primary = gatePrimaryButton(form, block);
     connect(primary, &QAbstractButton::clicked, this, [this, kind = form.kind] {
         if (kind == PrimaryButtonForm::Kind::merge)
             m_state.merge(m_taskID, false);
         else if (kind == PrimaryButtonForm::Kind::approveChanges)
             m_state.approveChanges(m_taskID);
     });
-    auto* changes = new SecondaryButton(QStringLiteral("Request changes"), block);
-    changes->setObjectName(QStringLiteral("gate.requestChanges"));
-    changes->setEnabled(requestChangesEnabled(context));
+    auto* changes = gateRequestChanges(requestChangesEnabled(context), block);
     connect(changes, &QAbstractButton::clicked, this, &ReviewActions::requestChanges);
-    buttons->addWidget(primary);
-    buttons->addWidget(changes);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addWidget(new DecisionButtons({primary, changes}, block));
     if (showsRequestReview(context)) {
         auto* again = new SecondaryButton(QStringLiteral("Request review…"), block);
         again->setObjectName(QStringLiteral("gate.requestReview"));
         again->setEnabled(requestReviewEnabled(context));
         again->setToolTip(QStringLiteral("Run the review agent again, looking first at what you ask"));
         connect(again, &QAbstractButton::clicked, this, &ReviewActions::openRequestReview);
-        auto* againRow = buttonRow(nullptr);
+        auto* againRow = gateLine(nullptr, actionsButtonSpacing);
         againRow->addWidget(again);
         againRow->addStretch(1);
         layout->addLayout(againRow);

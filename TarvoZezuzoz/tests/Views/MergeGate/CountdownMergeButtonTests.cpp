@@ -50,7 +50,9 @@ TEST_F(CountdownButton, CountsDownOneMillisecondAfterEachWholeSecondThenMerges)
     EXPECT_TRUE(countdown->showsMerging());
     auto* merging = countdown->findChild<PrimaryButton*>(QStringLiteral("countdown.merging"));
     ASSERT_TRUE(merging);
-    EXPECT_EQ(merging->accessibleName(), "Merging #42…");
+    EXPECT_TRUE(merging->isBusy());
+    EXPECT_FALSE(merging->acceptsClicks());
+    EXPECT_EQ(merging->shownTitle(), "Merging #42…");
     EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
@@ -90,7 +92,9 @@ TEST_F(CountdownButton, HoldingFadesTheButtonsAndIgnoresTheirClicks)
     mergeNow->click();
     EXPECT_EQ(holds, 1);
     EXPECT_EQ(merges, 1);
-    EXPECT_TRUE(hold->graphicsEffect());
+    EXPECT_FALSE(hold->isEnabled());
+    EXPECT_FALSE(mergeNow->isEnabled());
+    EXPECT_EQ(hold->form(), SecondaryButton::Form::decision);
     clock.advance(1001ms);
     EXPECT_EQ(countdown->shownSeconds(), 7);
 }

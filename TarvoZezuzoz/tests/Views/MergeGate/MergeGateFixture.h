@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Views/TaskParts/MergeGateRows.h>
 #include <TarvoZezuzoz/Views/TaskParts/RequestReviewSheet.h>
 #include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskButtons.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 

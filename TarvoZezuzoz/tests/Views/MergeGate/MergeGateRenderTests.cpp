@@ -69,7 +69,9 @@ TEST_P(GateRender, DrawsInBothSchemes)
     state().sweepForAutoMerge();
     const bool written = renderBothSchemes(QStringLiteral("gate-") + QLatin1String(GetParam().name), [&] {
         auto view = std::make_unique<ReviewActions>(state(), "A-1");
-        view->resize(440, view->sizeHint().height());
+        view->ensurePolished();
+        const int height = view->hasHeightForWidth() ? view->heightForWidth(440) : view->sizeHint().height();
+        view->resize(440, height);
         return view;
     });
     EXPECT_TRUE(written);

@@ -8,6 +8,7 @@ using Kind = AppState::InFlight::Kind;
 class ReviewActionsView : public MergeGateFixture {
 protected:
     PrimaryButton* primary() { return find<PrimaryButton>(QStringLiteral("gate.primary")); }
+    PendingSignOffRow* pending() { return find<PendingSignOffRow>(QStringLiteral("gate.pending")); }
 
     Wire::ServerToClientSnapshot reviewingSnapshot()
     {
@@ -24,8 +25,9 @@ TEST_F(ReviewActionsView, ABareTaskInReviewWaitsOnYou)
     gate();
     EXPECT_EQ(gateRowTexts(), (QStringList{"Proofs: All proven", "CI: Required checks passing", "Reviews: 0 of 1",
                                            "Merge: Merges cleanly into main"}));
-    EXPECT_EQ(text(QStringLiteral("gate.pending")), "Waiting on you");
-    EXPECT_TRUE(find(QStringLiteral("gate.pending"))->property("highlighted").toBool());
+    ASSERT_TRUE(pending());
+    EXPECT_EQ(pending()->shownText(), "Waiting on you");
+    EXPECT_TRUE(pending()->isHighlighted());
     ASSERT_TRUE(primary());
     EXPECT_EQ(primary()->text(), "Approve changes");
     EXPECT_TRUE(primary()->isEnabled());
@@ -68,7 +70,8 @@ TEST_F(ReviewActionsView, ANamesakesApprovalLeavesYourApproveButton)
     EXPECT_EQ(gateRowTexts()[2], "Reviews: 1 of 2");
     ASSERT_TRUE(primary());
     EXPECT_EQ(primary()->text(), "Approve changes");
-    EXPECT_EQ(text(QStringLiteral("gate.pending")), "Waiting on you");
+    ASSERT_TRUE(pending());
+    EXPECT_EQ(pending()->shownText(), "Waiting on you");
 }
 
 TEST_F(ReviewActionsView, DemoApprovalChangesTheSampleTaskAndTheButton)
@@ -172,7 +175,8 @@ TEST_F(ReviewActionsView, LiveApprovalReachesTheFactoryAndShowsBusy)
     click(primary());
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.approveChanges","id":"t1"})"));
     settle();
-    EXPECT_EQ(primary()->text(), "Approving…");
+    EXPECT_TRUE(primary()->isBusy());
+    EXPECT_EQ(primary()->shownTitle(), "Approving…");
     EXPECT_FALSE(find(QStringLiteral("gate.requestChanges"))->isEnabled());
 }
 

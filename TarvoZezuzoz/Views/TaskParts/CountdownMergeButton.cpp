@@ -7,10 +7,13 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/MergeGateRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskButtons.h>
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPropertyAnimation>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedLayout>
@@ -27,6 +30,7 @@ constexpr int countdownSpacing = 6;
 constexpr double countdownCorner = 8;
 constexpr double countdownTrackOpacity = 0.4;
 constexpr int countdownLookSpacing = 8;
+constexpr int countdownFadeMilliseconds = 200;
 
 constexpr int holdNoticeSpacing = 7;
 constexpr double holdNoticeFontSize = 12;
@@ -147,6 +151,24 @@ CountdownMergeButton::CountdownMergeButton(Clock& clock, int number, TimePoint m
     m_bar->drain(drainFraction(m_mergeAt, m_totalSeconds, now), std::max(left, std::chrono::milliseconds(0)));
     refresh();
     scheduleNextMoment();
+    fadeIn();
+}
+
+void CountdownMergeButton::fadeIn()
+{
+    const int duration = Motion::shared().duration(countdownFadeMilliseconds);
+    if (duration == 0)
+        return;
+    auto* effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(0);
+    setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", this);
+    fade->setDuration(duration);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    // Once in, the button draws straight to the screen again.
+    connect(fade, &QPropertyAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QWidget* CountdownMergeButton::buildCounting()

@@ -74,6 +74,8 @@ signals:
 
 private:
     QWidget* buildCounting();
+    // The button fades in as the merge gate inserts it.
+    void fadeIn();
     void refresh();
     void scheduleNextMoment();
 

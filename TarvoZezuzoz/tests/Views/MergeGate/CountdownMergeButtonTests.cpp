@@ -53,7 +53,22 @@ TEST_F(CountdownButton, CountsDownOneMillisecondAfterEachWholeSecondThenMerges)
     EXPECT_TRUE(merging->isBusy());
     EXPECT_FALSE(merging->acceptsClicks());
     EXPECT_EQ(merging->shownTitle(), "Merging #42…");
+    EXPECT_EQ(merging->accessibleName(), "Merging #42…");
     EXPECT_EQ(clock.pendingCount(), 0u);
+}
+
+TEST_F(CountdownButton, FadesInUnlessMotionIsReduced)
+{
+    const auto fading = button(8000ms);
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(fading->graphicsEffect());
+    ASSERT_TRUE(effect);
+    EXPECT_LT(effect->opacity(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fading->graphicsEffect() == nullptr; }, 5000));
+
+    Motion::shared().setReduced(true);
+    const auto still = button(8000ms);
+    Motion::shared().setReduced(false);
+    EXPECT_FALSE(still->graphicsEffect());
 }
 
 TEST_F(CountdownButton, APassedMergeTimeShowsMergingAtOnce)

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/TaskParts/CountdownMergeButton.h>
 #include <TarvoZezuzoz/Views/TaskParts/MergeGateRows.h>
@@ -18,6 +19,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -44,6 +46,14 @@ inline ZezuzozTask mergeable(std::string id)
     task.footprint = Footprint{1, 10, false};
     return task;
 }
+
+// Pictures show where things come to rest: no fade is under way while they are drawn.
+struct StillPictures {
+    StillPictures() { Motion::shared().setReduced(true); }
+    ~StillPictures() { Motion::shared().setReduced(false); }
+    StillPictures(const StillPictures&) = delete;
+    StillPictures& operator=(const StillPictures&) = delete;
+};
 
 class MergeGateFixture : public statetest::TaskActionFixture {
 protected:

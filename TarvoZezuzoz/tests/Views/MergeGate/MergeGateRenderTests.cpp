@@ -65,6 +65,7 @@ class GateRender : public MergeGateFixture, public ::testing::WithParamInterface
 
 TEST_P(GateRender, DrawsInBothSchemes)
 {
+    const StillPictures still;
     useTasks({GetParam().task(), inReview("A-2"), inReview("A-3"), inReview("A-4")});
     state().sweepForAutoMerge();
     const bool written = renderBothSchemes(QStringLiteral("gate-") + QLatin1String(GetParam().name), [&] {
@@ -87,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(MergeGate, GateRender,
 
 TEST_F(MergeGateFixture, RendersTheHoldNoticeTheCountdownAndTheSheet)
 {
+    const StillPictures still;
     const auto now = clock.wallNow();
     const auto at = std::chrono::duration_cast<std::chrono::milliseconds>((now - 5min).time_since_epoch()).count();
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("gate-holdnotice"), [&] {

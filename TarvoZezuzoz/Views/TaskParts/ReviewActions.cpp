@@ -128,17 +128,20 @@ ReviewActions::ReviewActions(AppState& state, std::string taskID, QWidget* paren
     for (const auto signal : {&AppState::tasksChanged, &AppState::inFlightChanged, &AppState::autoMergeChanged,
                               &AppState::riskChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, &ReviewActions::scheduleRefresh);
-    connect(&m_state, &AppState::clientChanged, this, [this] {
-        if (ZezuzozClient* client = m_state.client())
-            for (const auto signal : {&ZezuzozClient::reposChanged, &ZezuzozClient::policyChanged, &ZezuzozClient::meChanged,
-                                      &ZezuzozClient::membersChanged})
-                connect(client, signal, this, &ReviewActions::scheduleRefresh, Qt::UniqueConnection);
-    });
-    if (ZezuzozClient* client = m_state.client())
-        for (const auto signal : {&ZezuzozClient::reposChanged, &ZezuzozClient::policyChanged, &ZezuzozClient::meChanged,
-                                  &ZezuzozClient::membersChanged})
-            connect(client, signal, this, &ReviewActions::scheduleRefresh, Qt::UniqueConnection);
+    connect(&m_state, &AppState::clientChanged, this, &ReviewActions::followClient);
+    followClient();
     refresh();
+}
+
+void ReviewActions::followClient()
+{
+    // The hold, the policy in force and who "you" are come from the client while signed in.
+    ZezuzozClient* client = m_state.client();
+    if (!client)
+        return;
+    for (const auto signal : {&ZezuzozClient::reposChanged, &ZezuzozClient::policyChanged, &ZezuzozClient::meChanged,
+                              &ZezuzozClient::membersChanged})
+        connect(client, signal, this, &ReviewActions::scheduleRefresh, Qt::UniqueConnection);
 }
 
 void ReviewActions::scheduleRefresh()

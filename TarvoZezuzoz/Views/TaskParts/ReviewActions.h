@@ -44,6 +44,7 @@ signals:
     void requestChanges();
 
 private:
+    void followClient();
     void scheduleRefresh();
     void refresh();
     void rebuild(const MergeGateContext& context);

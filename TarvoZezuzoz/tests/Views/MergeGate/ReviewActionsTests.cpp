@@ -215,6 +215,24 @@ TEST_F(ReviewActionsView, LiveHoldOnTheRepositoryStopsTheCountdownAndTheMerge)
     EXPECT_EQ(primary()->toolTip(), "Merges into acme/api are on hold");
 }
 
+TEST_F(ReviewActionsView, AHoldPlacedWhileShownAppearsAndItsLiftingClearsIt)
+{
+    auto first = reviewingSnapshot();
+    first.goals[0].repo = "acme/api";
+    goLiveWith(first);
+    gate("t1");
+    EXPECT_FALSE(find(QStringLiteral("gate.hold")));
+    reply(Wire::ServerToClientMergeHoldsUpdated{{{"acme/api", "Incident #42", "mira", 0}}},
+          [&] { return state().mergeHold(*state().task("t1")).has_value(); });
+    settle();
+    EXPECT_TRUE(shows(QStringLiteral("gate.hold")));
+    EXPECT_FALSE(primary()->isEnabled());
+    reply(Wire::ServerToClientMergeHoldsUpdated{{}}, [&] { return !state().mergeHold(*state().task("t1")).has_value(); });
+    settle();
+    EXPECT_FALSE(find(QStringLiteral("gate.hold")));
+    EXPECT_TRUE(primary()->isEnabled());
+}
+
 TEST(MergeGateSymbols, EverySymbolTheRulesNameIsInTheIconMap)
 {
     for (const char* name : {"checkmark.circle.fill", "xmark.circle.fill", "circle.dashed", "exclamationmark.circle.fill",

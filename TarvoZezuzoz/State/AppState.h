@@ -894,7 +894,8 @@ public:
     static constexpr std::chrono::milliseconds secondReviewerDelay{3000};
     void approveChanges(const std::string& id);
     // A blank focus does nothing.
-    void requestReview(const std::string& id, const std::string& focus);
+    // True when the request went out (live) or was played (demo); a refused one keeps nothing.
+    bool requestReview(const std::string& id, const std::string& focus);
     void resolveHand(const std::string& id, const std::optional<HandRaise::Option>& option, const std::string& note);
     void waiveCheck(const std::string& id, const std::string& command, const std::string& note);
     void approveChangesInMockup(const std::string& id);

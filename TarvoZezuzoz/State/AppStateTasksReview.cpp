@@ -79,15 +79,13 @@ void AppState::playSecondReviewer(const std::string& id)
     sweepForAutoMerge();
 }
 
-void AppState::requestReview(const std::string& id, const std::string& focus)
+bool AppState::requestReview(const std::string& id, const std::string& focus)
 {
     const std::string trimmed = Wire::trimWhitespace(focus);
     if (trimmed.empty() || !taskForAction(id, "requestReview"))
-        return;
-    if (isLive()) {
-        sendAction(Wire::ClientMessageTaskRequestReview{id, trimmed});
-        return;
-    }
+        return false;
+    if (isLive())
+        return sendAction(Wire::ClientMessageTaskRequestReview{id, trimmed});
     const Agent asker = me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         if (!task.autoReview)
@@ -102,6 +100,7 @@ void AppState::requestReview(const std::string& id, const std::string& focus)
         DemoTaskChanges::record(task, asker, "Asked for a review: " + trimmed);
     });
     showToast("Asked for another review round on " + id, "eye.fill", Palette::accent);
+    return true;
 }
 
 void AppState::resolveHand(const std::string& id, const std::optional<HandRaise::Option>& option, const std::string& note)

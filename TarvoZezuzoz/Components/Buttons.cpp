@@ -111,7 +111,8 @@ void PrimaryButton::startTransition(QColor fromFill, QString fromTitle)
     m_fromFill = std::move(fromFill);
     m_fromTitle = std::move(fromTitle);
     m_transition->stop();
-    m_transition->setDuration(Motion::shared().duration(transitionMilliseconds));
+    // Nobody watches a button that is not on screen: it takes its new look at once.
+    m_transition->setDuration(isVisible() ? Motion::shared().duration(transitionMilliseconds) : 0);
     if (m_transition->duration() == 0) {
         m_progress = 1;
         update();

@@ -70,6 +70,21 @@ TEST_F(TaskButtonsTest, ClearingBusyBringsTheFullFillBackWithAShortTransition)
     EXPECT_TRUE(button.acceptsClicks());
 }
 
+TEST_F(TaskButtonsTest, DisablingAShownButtonEasesFromItsFillToTheNeutralOne)
+{
+    Motion::shared().setReduced(false);
+    PrimaryButton button(QStringLiteral("Approve"), "checkmark"_symbol, Theme::approve);
+    showAt(button, {180, PrimaryButton::decisionHeight});
+    const QColor enabledFill = button.shownFill();
+    const QColor neutral = Theme::fill.in(button);
+    button.setEnabled(false);
+    EXPECT_EQ(button.shownFill(), enabledFill) << "the change starts from the look it leaves";
+    EXPECT_TRUE(waitUntil([&] { return button.shownFill() == neutral; }));
+    button.setEnabled(true);
+    EXPECT_EQ(button.shownFill(), neutral);
+    EXPECT_TRUE(waitUntil([&] { return button.shownFill() == enabledFill; }));
+}
+
 TEST_F(TaskButtonsTest, ThePrimaryButtonsCompactFormKeepsItsLook)
 {
     PrimaryButton button(QStringLiteral("Continue"), std::nullopt);

@@ -163,6 +163,7 @@ TEST_F(TaskButtonsTest, SignOffMeterFillsDoneOutOfNeeded)
     const Case cases[] = {
         {1, 2, {true, false}}, {0, 0, {false}}, {1, 0, {true}}, {1, 1, {true}},
         {0, 1, {false}},       {5, 3, {true, true, true}},    {0, 3, {false, false, false}},
+        {-1, -3, {false}},     {2, -1, {true}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(std::to_string(row.done) + " of " + std::to_string(row.needed));
@@ -200,6 +201,25 @@ TEST_F(TaskButtonsTest, ASignOffIsYoursByMemberNeverByAName)
         EXPECT_EQ(signOff.shownName(), row.shown);
         EXPECT_EQ(signOff.shownText(), QStringLiteral("approved the plan"));
     }
+}
+
+TEST_F(TaskButtonsTest, ASignOffJoiningItsListFadesInAndSettles)
+{
+    Motion::shared().setReduced(false);
+    QWidget list;
+    auto* layout = new QVBoxLayout(&list);
+    auto* row = new SignOffRow(ZezuzozData::oskar(), QStringLiteral("approved"), state().me());
+    layout->addWidget(row);
+    showAt(list, {300, 60});
+    const QPoint settled = row->pos();
+    row->animateIn();
+    EXPECT_NE(row->graphicsEffect(), nullptr);
+    EXPECT_LT(row->pos().y(), settled.y()) << "it slides in from above";
+    EXPECT_TRUE(waitUntil([&] { return row->graphicsEffect() == nullptr; }));
+    EXPECT_EQ(row->pos(), settled);
+    Motion::shared().setReduced(true);
+    row->animateIn();
+    EXPECT_EQ(row->graphicsEffect(), nullptr) << "with motion reduced it is simply there";
 }
 
 TEST_F(TaskButtonsTest, APendingSignOffTakesTheAttentionColourOnlyWhenHighlighted)
@@ -240,6 +260,18 @@ TEST_F(TaskButtonsTest, RendersTheButtonsAndSignOffRows)
                        new PendingSignOffRow(QString::fromStdString(pendingSignOffText(0, 2, "reviewer")), true),
                        new PendingSignOffRow(QString::fromStdString(pendingSignOffText(1, 2, "approver")), false)},
                       420);
+    });
+    EXPECT_TRUE(written);
+}
+
+TEST_F(TaskButtonsTest, RendersDecisionButtonsStackedInANarrowCard)
+{
+    const bool written = renderBothSchemes(QStringLiteral("taskblocks-buttons-narrow"), [] {
+        auto* merge = new PrimaryButton(QStringLiteral("Approve and merge"), "checkmark"_symbol, Theme::approve);
+        auto* group = new DecisionButtons({merge, new RequestChangesButton});
+        auto holder = column({group}, 220);
+        holder->resize(220, group->heightForWidth(220 - 32) + 48);
+        return holder;
     });
     EXPECT_TRUE(written);
 }

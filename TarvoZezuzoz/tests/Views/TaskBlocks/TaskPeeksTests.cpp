@@ -199,6 +199,7 @@ TEST_F(TaskPeeksTest, ThePeekShowsTheLatestCommentsNewestLastAndCountsTheRest)
         {"five, none shown", 5, 0, {}, QStringLiteral("5 more")},
         {"one, three shown", 1, 3, {"First thought."}, QString()},
         {"none", 0, 2, {}, QString()},
+        {"a negative count shows none", 2, -1, {}, QStringLiteral("2 more")},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

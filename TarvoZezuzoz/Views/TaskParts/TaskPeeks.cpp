@@ -177,7 +177,6 @@ PeekRow::PeekRow(Symbol icon, const QString& title, std::optional<QString> detai
     } else {
         row->addStretch(1);
     }
-    row->addSpacing(trailingGap - spacing);
     if (m_trailing) {
         m_trailing->setParent(this);
         row->addWidget(m_trailing);

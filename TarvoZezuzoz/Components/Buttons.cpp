@@ -111,7 +111,8 @@ void PrimaryButton::startTransition(QColor fromFill, QString fromTitle)
     m_fromFill = std::move(fromFill);
     m_fromTitle = std::move(fromTitle);
     m_transition->stop();
-    m_transition->setDuration(Motion::shared().duration(transitionMilliseconds));
+    // Nobody watches a button that is not on screen: it takes its new look at once.
+    m_transition->setDuration(isVisible() ? Motion::shared().duration(transitionMilliseconds) : 0);
     if (m_transition->duration() == 0) {
         m_progress = 1;
         update();
@@ -123,7 +124,12 @@ void PrimaryButton::startTransition(QColor fromFill, QString fromTitle)
 
 QColor PrimaryButton::restingFill() const
 {
-    if (isDecisionForm() && !isEnabled())
+    return restingFill(isEnabled());
+}
+
+QColor PrimaryButton::restingFill(bool enabled) const
+{
+    if (isDecisionForm() && !enabled)
         return Theme::fill.in(*this);
     QColor fill = (m_color ? *m_color : Theme::accent).in(*this);
     if (m_busy)
@@ -133,9 +139,14 @@ QColor PrimaryButton::restingFill() const
 
 QColor PrimaryButton::shownFill() const
 {
+    return fillBetween(restingFill());
+}
+
+QColor PrimaryButton::fillBetween(const QColor& target) const
+{
     if (m_progress >= 1 || !m_fromFill.isValid())
-        return restingFill();
-    return blended(m_fromFill, restingFill(), m_progress);
+        return target;
+    return blended(m_fromFill, target, m_progress);
 }
 
 QColor PrimaryButton::shownInk() const
@@ -175,8 +186,9 @@ bool PrimaryButton::hitButton(const QPoint& position) const
 
 void PrimaryButton::changeEvent(QEvent* event)
 {
+    // The look being left is the one of the other enabled state, part way there when a change runs.
     if (event->type() == QEvent::EnabledChange)
-        startTransition(m_fromFill.isValid() ? m_fromFill : restingFill(), shownTitle());
+        startTransition(fillBetween(restingFill(!isEnabled())), shownTitle());
     QAbstractButton::changeEvent(event);
 }
 

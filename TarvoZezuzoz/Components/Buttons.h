@@ -68,6 +68,8 @@ private:
     void setUpForm();
     void startTransition(QColor fromFill, QString fromTitle);
     QColor restingFill() const;
+    QColor restingFill(bool enabled) const;
+    QColor fillBetween(const QColor& target) const;
     double glyphSize() const;
     int spacing() const;
     void updateAccessibleName();

@@ -56,7 +56,8 @@ void SecondaryButton::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange) {
         m_fade->stop();
-        m_fade->setDuration(Motion::shared().duration(transitionMilliseconds));
+        // Nobody watches a button that is not on screen: it takes its new look at once.
+        m_fade->setDuration(isVisible() ? Motion::shared().duration(transitionMilliseconds) : 0);
         m_fade->setStartValue(m_opacity);
         m_fade->setEndValue(restingOpacity());
         if (m_fade->duration() == 0)

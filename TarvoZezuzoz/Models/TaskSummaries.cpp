@@ -73,7 +73,8 @@ std::string planSummary(const std::vector<PlanStep>& plan, int planVersion)
     const auto done = std::size_t(std::ranges::count_if(
         plan, [](const PlanStep& step) { return step.progress == PlanStep::Progress::done; }));
     std::string summary = std::to_string(steps) + (steps == 1 ? " step" : " steps");
-    if (done == steps)
+    // An empty plan has nothing done: "all done" would claim work that never existed.
+    if (steps > 0 && done == steps)
         summary += done == 1 ? ", done" : ", all done";
     else if (done > 0)
         summary += ", " + std::to_string(done) + " done";

@@ -111,6 +111,14 @@ void MarkdownPreview::setThumbnails(bool thumbnails)
     rebuild();
 }
 
+void MarkdownPreview::setSecureLinksOnly(bool secure)
+{
+    if (secure == m_secureLinksOnly)
+        return;
+    m_secureLinksOnly = secure;
+    rebuild();
+}
+
 std::vector<std::vector<MarkdownBlock>> MarkdownPreview::grouped(const std::vector<MarkdownBlock>& blocks)
 {
     std::vector<std::vector<MarkdownBlock>> groups;
@@ -143,6 +151,7 @@ MarkdownPreviewStyle MarkdownPreview::style() const
     style.baseSize = m_baseSize;
     style.scheme = schemeOf(*this);
     style.knownTasks = m_known;
+    style.secureLinksOnly = m_secureLinksOnly;
     if (m_state)
         style.people = ZezuzozData::people(m_state->liveData());
     return style;
@@ -158,7 +167,7 @@ bool MarkdownPreview::open(const QString& link)
 {
     const auto id = TaskRefQuery::id(link);
     if (!id) {
-        if (InlineMarkdown::isAllowedLink(link))
+        if (m_secureLinksOnly ? MarkdownPreviewDocument::isSecureLink(link) : InlineMarkdown::isAllowedLink(link))
             QDesktopServices::openUrl(QUrl(link));
         return false;
     }

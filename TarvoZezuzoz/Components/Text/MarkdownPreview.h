@@ -48,6 +48,9 @@ public:
     double baseSize() const { return m_baseSize; }
     // Pictures in their compact form.
     void setThumbnails(bool thumbnails);
+    // For text from outside the app: only https addresses and task links stay links and open.
+    void setSecureLinksOnly(bool secure);
+    bool secureLinksOnly() const { return m_secureLinksOnly; }
 
     // Runs of consecutive list items form one group; every other block is a group of its own.
     static std::vector<std::vector<MarkdownBlock>> grouped(const std::vector<MarkdownBlock>& blocks);
@@ -117,6 +120,7 @@ private:
     QString m_source;
     double m_baseSize = 13;
     bool m_thumbnails = false;
+    bool m_secureLinksOnly = false;
     bool m_rebuildScheduled = false;
     bool m_writing = false;
     bool m_completionDue = false;

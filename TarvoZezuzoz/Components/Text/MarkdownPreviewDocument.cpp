@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/Text/CodeHighlighting.h>
 #include <TarvoZezuzoz/Components/Text/InlineTextFormat.h>
 #include <TarvoZezuzoz/Models/InlineMarkdown.h>
+#include <TarvoZezuzoz/Models/TaskRefQuery.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QFontDatabase>
@@ -12,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -198,8 +200,18 @@ private:
 
     void writeInline(const std::string& source, const QTextCharFormat& base)
     {
-        InlineTextFormat::insert(m_cursor,
-            InlineMarkdown::styled(fromStd(source), m_style.people, m_style.knownTasks), base, m_style.scheme);
+        InlineTextFormat::insert(m_cursor, styledInline(fromStd(source)), base, m_style.scheme);
+    }
+
+    InlineText styledInline(const QString& text) const
+    {
+        InlineText styled = InlineMarkdown::styled(text, m_style.people, m_style.knownTasks);
+        if (m_style.secureLinksOnly)
+            styled.apply({0, styled.text().size()}, [](InlineRun& run) {
+                if (!run.link.isEmpty() && !MarkdownPreviewDocument::isSecureLink(run.link))
+                    run.link.clear();
+            });
+        return styled;
     }
 
     void writeHeading(const MarkdownBlock::Heading& heading)
@@ -352,7 +364,7 @@ private:
         QTextBlockFormat block;
         block.setAlignment(align);
         cursor.setBlockFormat(block);
-        InlineTextFormat::insert(cursor, InlineMarkdown::styled(fromStd(text), m_style.people, m_style.knownTasks),
+        InlineTextFormat::insert(cursor, styledInline(fromStd(text)),
             header ? m_formats.headerCell : m_formats.bodyCell, m_style.scheme);
     }
 
@@ -386,6 +398,15 @@ QFont codeFont(double baseSize)
 }
 
 } // namespace
+
+bool MarkdownPreviewDocument::isSecureLink(const QString& link)
+{
+    if (TaskRefQuery::id(link))
+        return true;
+    const QUrl url(link, QUrl::StrictMode);
+    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+        && !url.host().isEmpty();
+}
 
 void MarkdownPreviewDocument::prepare(QTextDocument& document, const MarkdownPreviewStyle& style)
 {

@@ -38,6 +38,8 @@ struct MarkdownPreviewStyle {
     Scheme scheme = Scheme::light;
     std::vector<Agent> people;
     QSet<QString> knownTasks;
+    // Only https addresses and the app's own task links stay links; every other link is plain text.
+    bool secureLinksOnly = false;
 };
 
 // The height groups of blocks are likely to take at a width once written and laid out, guessed from
@@ -70,6 +72,10 @@ private:
 };
 
 namespace MarkdownPreviewDocument {
+
+// Whether a link may stay live where only secure links are kept: an https address with a host, or
+// one of the app's own task links.
+bool isSecureLink(const QString& link);
 
 // Appends the groups of blocks to the document, 10 pixels between groups and 4 between the list
 // items of one group. Image and file blocks are not text and are skipped.

@@ -108,12 +108,15 @@ void MarkdownPreviewText::mousePressEvent(QMouseEvent* event)
 }
 
 // A click is a press and release on the same link without text selected in between; the address
-// goes out as written, since a URL would fold the task id in it to lower case.
+// goes out as written, since a URL would fold the task id in it to lower case. The selection is read
+// before the text edit handles the release: with the keyboard focus it selects the released link
+// itself, which is no selection of the person's.
 void MarkdownPreviewText::mouseReleaseEvent(QMouseEvent* event)
 {
+    const bool selectedBetween = textCursor().hasSelection();
     QTextEdit::mouseReleaseEvent(event);
     const QString link = event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
-    const bool clicked = !link.isEmpty() && link == m_pressedLink && !textCursor().hasSelection();
+    const bool clicked = !link.isEmpty() && link == m_pressedLink && !selectedBetween;
     m_pressedLink.clear();
     if (clicked)
         emit linkActivated(link);

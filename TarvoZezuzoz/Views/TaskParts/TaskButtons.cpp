@@ -14,6 +14,8 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 
+using namespace SymbolLiterals;
+
 namespace {
 
 // The empty circle of a missing sign-off: a 1 px dashed outline in the faint text colour.
@@ -121,10 +123,16 @@ void DecisionButtons::arrange()
         return;
     if (fitsInRow(width())) {
         const int count = int(shown.size());
-        const int share = (width() - gap * (count - 1)) / count;
+        int natural = 0;
+        for (const QAbstractButton* button : shown)
+            natural += button->sizeHint().width();
+        // Each button keeps its natural width and takes an equal part of the room left, so no title
+        // is cut while the row fits.
+        const int extra = (width() - gap * (count - 1) - natural) / count;
         int x = 0;
         for (int index = 0; index < count; ++index) {
             // The last button takes what the rounding left, so the row ends at the group's edge.
+            const int share = shown[std::size_t(index)]->sizeHint().width() + extra;
             const int buttonWidth = index == count - 1 ? width() - x : share;
             const int buttonHeight = shown[std::size_t(index)]->sizeHint().height();
             shown[std::size_t(index)]->setGeometry(x, (height() - buttonHeight) / 2, buttonWidth, buttonHeight);

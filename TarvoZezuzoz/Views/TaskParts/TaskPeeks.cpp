@@ -6,7 +6,6 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/TaskRefQuery.h>
 #include <TarvoZezuzoz/Models/TaskSummaries.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -17,8 +16,11 @@
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+using namespace SymbolLiterals;
 
 namespace {
 
@@ -97,7 +99,10 @@ public:
         setAccessibleName(m_text);
     }
 
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_text) + 2 * pillPadding, pillHeight}; }
+    QSize sizeHint() const override
+    {
+        return {qCeil(QFontMetricsF(font()).horizontalAdvance(m_text)) + 2 * pillPadding + 1, pillHeight};
+    }
     QSize minimumSizeHint() const override { return {2 * pillPadding, pillHeight}; }
 
 protected:
@@ -110,7 +115,7 @@ protected:
         painter.fillPath(capsule, Theme::fill.in(*this));
         painter.setPen(Theme::textMuted.in(*this));
         painter.drawText(rect().adjusted(pillPadding, 0, -pillPadding, 0), Qt::AlignCenter,
-                         fontMetrics().elidedText(m_text, Qt::ElideMiddle, width() - 2 * pillPadding));
+                         fontMetrics().elidedText(m_text, Qt::ElideMiddle, width() - 2 * pillPadding + 1));
     }
 
 private:
@@ -172,7 +177,6 @@ PeekRow::PeekRow(Symbol icon, const QString& title, std::optional<QString> detai
     } else {
         row->addStretch(1);
     }
-    row->addSpacing(trailingGap - spacing);
     if (m_trailing) {
         m_trailing->setParent(this);
         row->addWidget(m_trailing);
@@ -348,6 +352,8 @@ DiscussionList::DiscussionList(AppState& state, std::vector<Comment> comments, d
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(commentSpacing);
+    // Room the list is given beyond its rows stays below them.
+    m_column->addStretch(1);
     rebuild();
 }
 
@@ -370,11 +376,7 @@ QStringList DiscussionList::shownNames() const
 
 bool DiscussionList::isFollowedLink(const QString& link)
 {
-    if (TaskRefQuery::id(link))
-        return true;
-    const QUrl url(link, QUrl::StrictMode);
-    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
-        && !url.host().isEmpty();
+    return MarkdownPreviewDocument::isSecureLink(link);
 }
 
 void DiscussionList::rebuild()
@@ -383,7 +385,7 @@ void DiscussionList::rebuild()
     m_rows.clear();
     for (const Comment& comment : m_comments) {
         QWidget* row = makeRow(comment);
-        m_column->addWidget(row);
+        m_column->insertWidget(m_column->count() - 1, row);
         m_rows.push_back(row);
     }
 }
@@ -419,8 +421,12 @@ QWidget* DiscussionList::makeRow(const Comment& comment)
     text->setObjectName(QStringLiteral("commentText"));
     text->setBaseSize(12.5);
     text->setThumbnails(false);
+    // Comments come from people and from outside chat and ticket systems: no link of theirs may
+    // start a program, write a mail or leave the app over plain http.
+    text->setSecureLinksOnly(true);
     text->setSource(QString::fromStdString(comment.text));
     body->addWidget(text);
+    body->addStretch(1);
     columns->addLayout(body, 1);
     return row;
 }

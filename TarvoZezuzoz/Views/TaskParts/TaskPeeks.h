@@ -30,8 +30,8 @@ public:
     static constexpr int rowHeight = 36;
     static constexpr int sidePadding = 12;
     static constexpr int symbolBox = 16;
+    // Also the least room between the title or detail and the trailing marks.
     static constexpr int spacing = 8;
-    static constexpr int trailingGap = 6;
 
     // The row becomes the trailing view's parent; none leaves the place empty.
     PeekRow(Symbol icon, const QString& title, std::optional<QString> detail, QWidget* trailing = nullptr,

@@ -13,6 +13,8 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+using namespace SymbolLiterals;
+
 namespace {
 
 constexpr int foldChevronBox = 12;
@@ -147,7 +149,7 @@ void FoldableSection::applyFolded(bool animated)
     m_header->setToolTip(helpText());
     m_header->summaryLabel()->setVisible(m_folded);
     const double angle = m_folded ? 0 : openAngle;
-    const int duration = animated ? Motion::shared().duration(foldMilliseconds) : 0;
+    const int duration = animated && isVisible() ? Motion::shared().duration(foldMilliseconds) : 0;
     m_chevronTurn->stop();
     m_contentAppear->stop();
     if (duration == 0) {

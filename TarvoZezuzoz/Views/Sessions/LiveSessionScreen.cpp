@@ -107,7 +107,7 @@ Symbol endCauseSymbol(const Wire::EndCause& cause)
 LiveSessionScreen::LiveSessionScreen(AppState& state, std::string machineID, std::string sessionID, QWidget* parent)
     : QWidget(parent), m_state(state), m_client(state.client()), m_machineID(std::move(machineID)),
       m_sessionID(std::move(sessionID)),
-      m_mode(SessionViewModes::fromStored(state.appDefaults().string(SessionViewModes::key)))
+      m_mode(state.sessionViewMode())
 {
     setObjectName(QStringLiteral("liveSessionScreen"));
     auto* outer = new QVBoxLayout(this);
@@ -121,6 +121,7 @@ LiveSessionScreen::LiveSessionScreen(AppState& state, std::string machineID, std
                             &ZezuzozClient::factoryChanged})
             connect(m_client, signal, this, &LiveSessionScreen::scheduleRefresh);
     }
+    connect(&m_state, &AppState::sessionViewModeChanged, this, &LiveSessionScreen::setMode);
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap&) {
         if (name == QLatin1String(sharePopoverDemoOpen))
             setSharing(true);
@@ -385,7 +386,7 @@ void LiveSessionScreen::setMode(SessionViewMode mode)
     if (mode == m_mode)
         return;
     m_mode = mode;
-    m_state.appDefaults().setString(SessionViewModes::key, SessionViewModes::rawValue(mode));
+    m_state.setSessionViewMode(mode);
     m_toggle->setMode(mode);
     holdEvents(isVisible() && mode == SessionViewMode::native);
     refresh();

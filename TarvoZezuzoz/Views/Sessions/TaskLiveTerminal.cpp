@@ -91,7 +91,7 @@ using namespace TaskLiveParts;
 
 TaskLiveTerminal::TaskLiveTerminal(AppState& state, std::string taskID, ZezuzozTask::Worker worker, QWidget* parent)
     : QWidget(parent), m_state(state), m_client(state.client()), m_taskID(std::move(taskID)), m_worker(std::move(worker)),
-      m_mode(SessionViewModes::fromStored(state.appDefaults().string(SessionViewModes::key)))
+      m_mode(state.sessionViewMode())
 {
     setObjectName(QStringLiteral("taskLiveTerminal"));
     auto* column = new QVBoxLayout(this);
@@ -102,6 +102,7 @@ TaskLiveTerminal::TaskLiveTerminal(AppState& state, std::string taskID, ZezuzozT
     column->addWidget(makeFooter());
     m_frame = new Frame(this);
     m_frame->setObjectName(QStringLiteral("taskLiveFrame"));
+    connect(&m_state, &AppState::sessionViewModeChanged, this, &TaskLiveTerminal::setMode);
     if (m_client)
         connect(m_client, &ZezuzozClient::machinesChanged, this, &TaskLiveTerminal::scheduleRefresh);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
@@ -220,7 +221,7 @@ void TaskLiveTerminal::setMode(SessionViewMode mode)
     if (mode == m_mode)
         return;
     m_mode = mode;
-    m_state.appDefaults().setString(SessionViewModes::key, SessionViewModes::rawValue(mode));
+    m_state.setSessionViewMode(mode);
     m_toggle->setMode(mode);
     holdEvents(isVisible() && mode == SessionViewMode::native);
     refreshBody();

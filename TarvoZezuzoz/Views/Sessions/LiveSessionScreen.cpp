@@ -1,6 +1,5 @@
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
 
-#include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Terminal/Term.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -11,6 +10,7 @@
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeSessionView.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeTerminalToggle.h>
+#include <TarvoZezuzoz/Views/Sessions/SessionSharePopover.h>
 
 #include <QClipboard>
 #include <QDir>
@@ -32,7 +32,6 @@ namespace Rules = LiveSessionRules;
 
 namespace {
 
-constexpr auto sharePopoverDemoOpen = "SessionSharePopover.demoOpen";
 // The status bar's grey, the same in both schemes.
 const ThemeColor statusBarGrey = fixedColor(QColor(144, 150, 160));
 
@@ -123,7 +122,7 @@ LiveSessionScreen::LiveSessionScreen(AppState& state, std::string machineID, std
     }
     connect(&m_state, &AppState::sessionViewModeChanged, this, &LiveSessionScreen::setMode);
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap&) {
-        if (name == QLatin1String(sharePopoverDemoOpen))
+        if (name == QLatin1String(SessionSharePopover::demoOpen))
             setSharing(true);
     });
     m_lastSeen = current() ? std::optional(*current()) : std::nullopt;
@@ -495,6 +494,8 @@ void LiveSessionScreen::refreshControls()
         m_share->setLook(shareControlLook(shared));
         m_share->setToolTip(utf8Text(Rules::shareHelp(live->shares)));
         m_share->updateGeometry();
+        if (m_sharePopover)
+            m_sharePopover->setSession(*known, *live);
     } else {
         setSharing(false);
     }
@@ -639,11 +640,13 @@ void LiveSessionScreen::kill()
     });
 }
 
-// The share popover's content belongs to the machines area, which is not built yet: the popover
-// names the view that will fill it, as the shell's placeholder pages do.
 void LiveSessionScreen::setSharing(bool sharing)
 {
     if (sharing == m_sharing)
+        return;
+    const Wire::Machine* known = machine();
+    const Wire::LiveSession* live = current();
+    if (sharing && (!known || !live))
         return;
     m_sharing = sharing;
     if (!sharing) {
@@ -651,12 +654,9 @@ void LiveSessionScreen::setSharing(bool sharing)
             m_sharePopover->close();
         return;
     }
-    auto* popover = new QWidget(m_share, Qt::Popup);
-    popover->setObjectName(QStringLiteral("SessionSharePopover"));
+    auto* popover = new SessionSharePopover(m_state, *known, *live, m_share);
+    popover->setWindowFlags(Qt::Popup);
     popover->setAttribute(Qt::WA_DeleteOnClose);
-    popover->setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(popover);
-    layout->addWidget(new EmptyStateView(EmptyState{tr("Share"), "person"_symbol, std::nullopt, std::nullopt, std::nullopt}, popover));
     connect(popover, &QObject::destroyed, this, [this] { m_sharing = false; });
     m_sharePopover = popover;
     popover->adjustSize();

@@ -29,6 +29,7 @@ class LiveTerminal;
 class NativeSessionView;
 class NativeTerminalToggle;
 class QGraphicsOpacityEffect;
+class SessionSharePopover;
 class QVBoxLayout;
 class SymbolView;
 class ThemedLabel;
@@ -124,7 +125,7 @@ private:
     LiveSessionControl* m_copy = nullptr;
     LiveSessionControl* m_share = nullptr;
     LiveSessionControl* m_kill = nullptr;
-    QPointer<QWidget> m_sharePopover;
+    QPointer<SessionSharePopover> m_sharePopover;
 
     QWidget* m_sessionHost = nullptr;
     QVBoxLayout* m_sessionSlot = nullptr;

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
 
+#include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Terminal/Term.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -190,7 +191,7 @@ QWidget* LiveSessionScreen::makeTitleBlock()
 
     auto* first = new QWidget;
     auto* firstRow = flatRow(first, 6);
-    m_agentIcon = new SymbolView("terminal"_symbol, Theme::text, 14);
+    m_agentIcon = new AgentIcon("shell", 14, Theme::text);
     m_agentIcon->setObjectName(QStringLiteral("liveAgentIcon"));
     firstRow->addWidget(m_agentIcon);
     m_title = new ThemedLabel(QString(), Theme::text, Theme::font(13.5, QFont::DemiBold));
@@ -456,6 +457,8 @@ void LiveSessionScreen::refreshTitle()
     const Wire::LiveSession* shown = shownSession();
     const Wire::Machine* known = machine();
     m_agentIcon->setVisible(shown != nullptr);
+    if (shown)
+        m_agentIcon->setAgent(shown->session.agent);
     m_title->setText(utf8Text(ReadingPanelLabels::agentTitle(shown ? shown->session.agent : "session")));
     const bool pill = shown && shown->activity && !ended();
     m_pill->setVisible(pill);

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 
+class AgentIcon;
 class AppState;
 class LiveSessionControl;
 class LiveSessionDot;
@@ -114,7 +115,7 @@ private:
     bool m_holdingEvents = false;
     bool m_refreshPending = false;
 
-    SymbolView* m_agentIcon = nullptr;
+    AgentIcon* m_agentIcon = nullptr;
     ThemedLabel* m_title = nullptr;
     QWidget* m_pill = nullptr;
     LiveSessionDot* m_pillDot = nullptr;

@@ -173,6 +173,27 @@ TEST_F(Panel, LeavingGivesBackOnlyItsOwnHold)
     EXPECT_EQ(client().eventHolders(sessionUuid), 2);
 }
 
+TEST_F(Panel, AWorkerOnAnotherSessionStartsThePanelOver)
+{
+    const std::string second = "9d1e2f30-4a5b-4c6d-8e7f-8091a2b3c4d5";
+    goLiveWith();
+    panel(SessionViewMode::native);
+    EXPECT_EQ(client().eventHolders(sessionUuid), 1);
+    Wire::Worker moved = workerOn(machineId, second);
+    moved.role = Wire::Role::reviewer;
+    deliver(*m_socket, Wire::ServerToClientTaskUpdated{workedTask(std::nullopt, moved)}, [&] {
+        const ZezuzozTask* task = state().task(taskId);
+        return task && task->worker && task->worker->session == second;
+    });
+    ASSERT_TRUE(waitUntil([&] { return panel().worker().session == second; }));
+    EXPECT_EQ(client().eventHolders(sessionUuid), 0);
+    EXPECT_EQ(client().eventHolders(second), 1);
+    EXPECT_EQ(partText("taskLiveIdLine"), "task-b7 · reviewer");
+    EXPECT_EQ(partText("taskLiveName").toStdString(), LiveAdapter::role("reviewer").name);
+    closePanel();
+    EXPECT_EQ(client().eventHolders(second), 0);
+}
+
 TEST_F(Panel, Renders)
 {
     goLiveWith({studio()}, workedTask("Running the migration tests"));

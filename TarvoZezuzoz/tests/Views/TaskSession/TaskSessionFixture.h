@@ -5,6 +5,7 @@
 // views can be opened on one session. Parts are found by object name.
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Views/Sessions/TaskLiveTerminal.h>
 #include <TarvoZezuzoz/tests/Views/Sessions/LiveSessionFixture.h>
 

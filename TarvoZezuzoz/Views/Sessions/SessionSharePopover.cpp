@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -223,14 +222,12 @@ QWidget* SessionSharePopover::makeGrantRow(const Wire::SessionShare& share)
     });
     layout->addWidget(kind);
 
-    auto* remove = new QToolButton;
+    auto* remove = new LiveSessionControl("xmark"_symbol, {}, {Theme::textMuted, Theme::fill, 0, std::nullopt}, Theme::font(10, QFont::DemiBold));
     remove->setObjectName(QStringLiteral("shareRemove"));
-    remove->setAutoRaise(true);
     remove->setFixedSize(22, 22);
-    remove->setIcon(Icons::icon("xmark"_symbol, Theme::textMuted.in(*this), 10));
     remove->setToolTip(shareText(Edits::removeHelp(share.login)));
     remove->setAccessibleName(remove->toolTip());
-    connect(remove, &QToolButton::clicked, this, [this, login = share.login] { this->remove(login); });
+    connect(remove, &QAbstractButton::clicked, this, [this, login = share.login] { this->remove(login); });
     layout->addWidget(remove);
     return row;
 }

@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QMenu>
-#include <QToolButton>
 
 namespace tasksessiontest {
 namespace {
@@ -83,7 +82,7 @@ TEST_F(SharePanel, ListsTheGrantsAndOffersTheOthers)
     ASSERT_EQ(kinds.size(), 2);
     EXPECT_EQ(kinds[0]->currentText(), "Can type");
     EXPECT_EQ(kinds[1]->currentText(), "Can watch");
-    EXPECT_EQ(inside<QToolButton>(popover, "shareRemove")->toolTip(), "Remove mira: their terminal closes");
+    EXPECT_EQ(inside<QAbstractButton>(popover, "shareRemove")->toolTip(), "Remove mira: their terminal closes");
     EXPECT_EQ(textsOf(popover, "shareWarningText").value(0), "“Can type” gives a shell on studio, with this repo's secrets in its environment.");
     auto* menu = inside<QMenu>(popover, "shareAddMenu");
     ASSERT_TRUE(menu);
@@ -120,7 +119,7 @@ TEST_F(SharePanel, EachEditSendsTheWholeListBuiltOnTheLastAnswer)
 
     echo({shareFor("mira", true, "boss"), shareFor("boss", false, "boss")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    popover.findChildren<QToolButton*>("shareRemove").front()->click();
+    popover.findChildren<QAbstractButton*>("shareRemove").front()->click();
     ASSERT_TRUE(waitUntil([&] { return shareFrames().size() == 3; }));
     EXPECT_EQ(shareFrames()[2], shareJSON(R"({"login":"boss","canType":false})"));
 }

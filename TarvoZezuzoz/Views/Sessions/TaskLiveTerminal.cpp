@@ -106,7 +106,8 @@ TaskLiveTerminal::TaskLiveTerminal(AppState& state, std::string taskID, ZezuzozT
     if (m_client)
         connect(m_client, &ZezuzozClient::machinesChanged, this, &TaskLiveTerminal::scheduleRefresh);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
-        if (changes.reset || std::ranges::find(changes.updated, m_taskID) != changes.updated.end())
+        const auto names = [this](const std::vector<std::string>& ids) { return std::ranges::find(ids, m_taskID) != ids.end(); };
+        if (changes.reset || names(changes.updated) || names(changes.added) || names(changes.removed))
             scheduleRefresh();
     });
     refresh();
@@ -275,8 +276,17 @@ void TaskLiveTerminal::scheduleRefresh()
     });
 }
 
+void TaskLiveTerminal::setVisible(bool visible)
+{
+    m_hiddenForNoTask = visible && !m_state.task(m_taskID);
+    QWidget::setVisible(visible && !m_hiddenForNoTask);
+}
+
 void TaskLiveTerminal::refresh()
 {
+    const bool known = m_state.task(m_taskID) != nullptr;
+    if (known ? m_hiddenForNoTask : !isHidden())
+        setVisible(true);
     followWorker();
     refreshHeader();
     refreshBody();
@@ -304,7 +314,7 @@ void TaskLiveTerminal::followWorker()
     holdEvents(held);
     m_avatar->deleteLater();
     auto* avatar = new AgentAvatar(LiveAdapter::role(m_worker.role), 18, true, false);
-    static_cast<QHBoxLayout*>(m_name->parentWidget()->layout())->replaceWidget(m_avatar, avatar);
+    delete m_name->parentWidget()->layout()->replaceWidget(m_avatar, avatar);
     m_avatar = avatar;
     m_agentIcon->setAgent(m_worker.agent);
 }

@@ -47,6 +47,10 @@ public:
     LiveTerminal* terminal() const { return m_terminal; }
     NativeSessionView* chat() const { return m_chat; }
 
+    // Shown only while the task id names a task; asked to show for an unknown one, it shows once
+    // the task arrives.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -77,6 +81,7 @@ private:
     TerminalLink::State m_link = TerminalLink::State::connecting();
     bool m_holdingEvents = false;
     bool m_refreshPending = false;
+    bool m_hiddenForNoTask = false;
 
     AgentAvatar* m_avatar = nullptr;
     ThemedLabel* m_name = nullptr;

@@ -194,6 +194,21 @@ TEST_F(Panel, AWorkerOnAnotherSessionStartsThePanelOver)
     EXPECT_EQ(client().eventHolders(second), 0);
 }
 
+TEST_F(Panel, AnUnknownTaskShowsNothingAndHoldsNothing)
+{
+    goLiveWith({studio()}, workedTask());
+    deliver(*m_socket, Wire::ServerToClientTaskRemoved{taskId}, [&] { return state().task(taskId) == nullptr; });
+    panel(SessionViewMode::native);
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_EQ(client().eventHolders(sessionUuid), 0);
+    deliver(*m_socket, Wire::ServerToClientTaskUpdated{workedTask()}, [&] { return state().task(taskId) != nullptr; });
+    ASSERT_TRUE(waitUntil([&] { return panel().isVisible(); }));
+    EXPECT_EQ(client().eventHolders(sessionUuid), 1);
+    deliver(*m_socket, Wire::ServerToClientTaskRemoved{taskId}, [&] { return state().task(taskId) == nullptr; });
+    ASSERT_TRUE(waitUntil([&] { return !panel().isVisible(); }));
+    EXPECT_EQ(client().eventHolders(sessionUuid), 0);
+}
+
 TEST_F(Panel, Renders)
 {
     goLiveWith({studio()}, workedTask("Running the migration tests"));

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace SymbolLiterals;
 namespace Edits = SessionShareEdits;
@@ -48,6 +49,14 @@ QHBoxLayout* shareRow(QWidget* owner, int spacing)
     return layout;
 }
 
+std::vector<std::string> grantedBy(const Wire::LiveSession& live)
+{
+    std::vector<std::string> by;
+    for (const Wire::SessionShare& share : live.shares.value_or(std::vector<Wire::SessionShare>{}))
+        by.push_back(share.by);
+    return by;
+}
+
 } // namespace SharePopoverParts
 
 using namespace SharePopoverParts;
@@ -70,12 +79,17 @@ SessionSharePopover::SessionSharePopover(AppState& state, Wire::Machine machine,
 void SessionSharePopover::setSession(Wire::Machine machine, Wire::LiveSession live)
 {
     const std::vector<Wire::ShareGrant> before = Edits::grantsOf(m_live.shares);
+    const std::vector<std::string> shownBy = grantedBy(m_live);
+    const std::tuple<std::string, std::string> shownMachine{m_machine.name, m_machine.owner};
     m_machine = std::move(machine);
     m_live = std::move(live);
     const std::vector<Wire::ShareGrant> now = Edits::grantsOf(m_live.shares);
     // Our list coming back, or anyone's change, is the factory's answer: later edits build on it.
     if (m_sent && (Edits::sameGrants(now, *m_sent) || !Edits::sameGrants(now, before)))
         answerArrived();
+    // Other news of the machine leaves an open choice list alone.
+    if (Edits::sameGrants(now, before) && shownBy == grantedBy(m_live) && shownMachine == std::tie(m_machine.name, m_machine.owner))
+        return;
     rebuild();
 }
 

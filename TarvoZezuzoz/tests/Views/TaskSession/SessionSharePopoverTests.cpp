@@ -145,6 +145,23 @@ TEST_F(SharePanel, AnEditThatChangesNothingSendsNothing)
     EXPECT_FALSE(popover.awaitingAnswer());
 }
 
+TEST_F(SharePanel, OtherNewsOfTheMachineLeavesAnOpenChoiceAlone)
+{
+    SessionSharePopover& popover = open(std::vector{shareFor("mira", false)});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPointer<QComboBox> kind = inside<QComboBox>(popover, "shareKind");
+    ASSERT_TRUE(kind);
+    Wire::Machine busier = machineSharing(std::vector{shareFor("mira", false)});
+    busier.sessions.front().activity->state = Wire::AgentState::working;
+    updateMachine(busier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(kind);
+    echo({shareFor("mira", true)});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(kind);
+    EXPECT_EQ(inside<QComboBox>(popover, "shareKind")->currentText(), "Can type");
+}
+
 TEST_F(SharePanel, CopiesTheEncodedLinkAndSaysSo)
 {
     SessionSharePopover& popover = open(std::nullopt);

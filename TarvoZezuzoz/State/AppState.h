@@ -32,6 +32,7 @@
 #include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/SessionScript.h>
 #include <TarvoZezuzoz/Models/SessionTranscript.h>
+#include <TarvoZezuzoz/Models/SessionViewMode.h>
 #include <TarvoZezuzoz/Models/TaskPageSection.h>
 #include <TarvoZezuzoz/Models/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/TaskRanks.h>
@@ -293,6 +294,9 @@ public:
     void setTimelineShowsMerged(bool shows);
     bool boardHidesEmptyColumns() const { return m_boardHidesEmptyColumns; }
     void setBoardHidesEmptyColumns(bool hides);
+    // How live sessions show, one choice for the whole app: every view of a session follows it.
+    SessionViewMode sessionViewMode() const;
+    void setSessionViewMode(SessionViewMode mode);
     GoalTaskFilter goalTaskFilter() const { return m_goalTaskFilter; }
     void setGoalTaskFilter(GoalTaskFilter filter);
     // What a goal's page shows under the current filter, "You" being `me()`.
@@ -1030,6 +1034,7 @@ signals:
     void paletteChanged();
     void notificationsChanged();
     void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
+    void sessionViewModeChanged(SessionViewMode mode);
 
 private:
     // A live task action: when connected, the expected change shown at once and the message sent

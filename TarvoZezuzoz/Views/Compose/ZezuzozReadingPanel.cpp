@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/Facepile.h>
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/InlineTextFormat.h>
@@ -399,10 +400,11 @@ void ZezuzozReadingPanel::addRepoRow(QVBoxLayout& rows)
 void ZezuzozReadingPanel::addAgentRow(QVBoxLayout& rows)
 {
     QComboBox* box = panelPicker(rows.parentWidget());
-    box->addItem(panelText(ReadingPanelLabels::agentTitle("claude")), QString());
+    constexpr double markSize = 14;
+    box->addItem(AgentMark::image("claude", markSize), panelText(ReadingPanelLabels::agentTitle("claude")), QString());
     for (const std::string& kind : m_state.liveAgents())
         if (kind != "claude")
-            box->addItem(panelText(ReadingPanelLabels::agentTitle(kind)), panelText(kind));
+            box->addItem(AgentMark::image(kind, markSize), panelText(ReadingPanelLabels::agentTitle(kind)), panelText(kind));
     const auto& agent = m_state.draft().agent;
     panelSelect(*box, panelOptional(agent), panelText(ReadingPanelLabels::agentTitle(agent.value_or(std::string()))));
     connect(box, &QComboBox::activated, this, [this, box](int index) {

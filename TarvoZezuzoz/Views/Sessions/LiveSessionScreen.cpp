@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
 
-#include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Terminal/Term.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeSessionView.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeTerminalToggle.h>
+#include <TarvoZezuzoz/Views/Sessions/SessionSharePopover.h>
 
 #include <QClipboard>
 #include <QDir>
@@ -32,7 +33,6 @@ namespace Rules = LiveSessionRules;
 
 namespace {
 
-constexpr auto sharePopoverDemoOpen = "SessionSharePopover.demoOpen";
 // The status bar's grey, the same in both schemes.
 const ThemeColor statusBarGrey = fixedColor(QColor(144, 150, 160));
 
@@ -107,7 +107,7 @@ Symbol endCauseSymbol(const Wire::EndCause& cause)
 LiveSessionScreen::LiveSessionScreen(AppState& state, std::string machineID, std::string sessionID, QWidget* parent)
     : QWidget(parent), m_state(state), m_client(state.client()), m_machineID(std::move(machineID)),
       m_sessionID(std::move(sessionID)),
-      m_mode(SessionViewModes::fromStored(state.appDefaults().string(SessionViewModes::key)))
+      m_mode(state.sessionViewMode())
 {
     setObjectName(QStringLiteral("liveSessionScreen"));
     auto* outer = new QVBoxLayout(this);
@@ -121,8 +121,9 @@ LiveSessionScreen::LiveSessionScreen(AppState& state, std::string machineID, std
                             &ZezuzozClient::factoryChanged})
             connect(m_client, signal, this, &LiveSessionScreen::scheduleRefresh);
     }
+    connect(&m_state, &AppState::sessionViewModeChanged, this, &LiveSessionScreen::setMode);
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap&) {
-        if (name == QLatin1String(sharePopoverDemoOpen))
+        if (name == QLatin1String(SessionSharePopover::demoOpen))
             setSharing(true);
     });
     m_lastSeen = current() ? std::optional(*current()) : std::nullopt;
@@ -190,7 +191,7 @@ QWidget* LiveSessionScreen::makeTitleBlock()
 
     auto* first = new QWidget;
     auto* firstRow = flatRow(first, 6);
-    m_agentIcon = new SymbolView("terminal"_symbol, Theme::text, 14);
+    m_agentIcon = new AgentIcon("shell", 14, Theme::text);
     m_agentIcon->setObjectName(QStringLiteral("liveAgentIcon"));
     firstRow->addWidget(m_agentIcon);
     m_title = new ThemedLabel(QString(), Theme::text, Theme::font(13.5, QFont::DemiBold));
@@ -385,7 +386,7 @@ void LiveSessionScreen::setMode(SessionViewMode mode)
     if (mode == m_mode)
         return;
     m_mode = mode;
-    m_state.appDefaults().setString(SessionViewModes::key, SessionViewModes::rawValue(mode));
+    m_state.setSessionViewMode(mode);
     m_toggle->setMode(mode);
     holdEvents(isVisible() && mode == SessionViewMode::native);
     refresh();
@@ -456,6 +457,8 @@ void LiveSessionScreen::refreshTitle()
     const Wire::LiveSession* shown = shownSession();
     const Wire::Machine* known = machine();
     m_agentIcon->setVisible(shown != nullptr);
+    if (shown)
+        m_agentIcon->setAgent(shown->session.agent);
     m_title->setText(utf8Text(ReadingPanelLabels::agentTitle(shown ? shown->session.agent : "session")));
     const bool pill = shown && shown->activity && !ended();
     m_pill->setVisible(pill);
@@ -494,6 +497,8 @@ void LiveSessionScreen::refreshControls()
         m_share->setLook(shareControlLook(shared));
         m_share->setToolTip(utf8Text(Rules::shareHelp(live->shares)));
         m_share->updateGeometry();
+        if (m_sharePopover)
+            m_sharePopover->setSession(*known, *live);
     } else {
         setSharing(false);
     }
@@ -638,11 +643,13 @@ void LiveSessionScreen::kill()
     });
 }
 
-// The share popover's content belongs to the machines area, which is not built yet: the popover
-// names the view that will fill it, as the shell's placeholder pages do.
 void LiveSessionScreen::setSharing(bool sharing)
 {
     if (sharing == m_sharing)
+        return;
+    const Wire::Machine* known = machine();
+    const Wire::LiveSession* live = current();
+    if (sharing && (!known || !live))
         return;
     m_sharing = sharing;
     if (!sharing) {
@@ -650,12 +657,9 @@ void LiveSessionScreen::setSharing(bool sharing)
             m_sharePopover->close();
         return;
     }
-    auto* popover = new QWidget(m_share, Qt::Popup);
-    popover->setObjectName(QStringLiteral("SessionSharePopover"));
+    auto* popover = new SessionSharePopover(m_state, *known, *live, m_share);
+    popover->setWindowFlags(Qt::Popup);
     popover->setAttribute(Qt::WA_DeleteOnClose);
-    popover->setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(popover);
-    layout->addWidget(new EmptyStateView(EmptyState{tr("Share"), "person"_symbol, std::nullopt, std::nullopt, std::nullopt}, popover));
     connect(popover, &QObject::destroyed, this, [this] { m_sharing = false; });
     m_sharePopover = popover;
     popover->adjustSize();

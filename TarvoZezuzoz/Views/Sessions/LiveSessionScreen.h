@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 
+class AgentIcon;
 class AppState;
 class LiveSessionControl;
 class LiveSessionDot;
@@ -29,6 +30,7 @@ class LiveTerminal;
 class NativeSessionView;
 class NativeTerminalToggle;
 class QGraphicsOpacityEffect;
+class SessionSharePopover;
 class QVBoxLayout;
 class SymbolView;
 class ThemedLabel;
@@ -113,7 +115,7 @@ private:
     bool m_holdingEvents = false;
     bool m_refreshPending = false;
 
-    SymbolView* m_agentIcon = nullptr;
+    AgentIcon* m_agentIcon = nullptr;
     ThemedLabel* m_title = nullptr;
     QWidget* m_pill = nullptr;
     LiveSessionDot* m_pillDot = nullptr;
@@ -124,7 +126,7 @@ private:
     LiveSessionControl* m_copy = nullptr;
     LiveSessionControl* m_share = nullptr;
     LiveSessionControl* m_kill = nullptr;
-    QPointer<QWidget> m_sharePopover;
+    QPointer<SessionSharePopover> m_sharePopover;
 
     QWidget* m_sessionHost = nullptr;
     QVBoxLayout* m_sessionSlot = nullptr;

@@ -189,6 +189,18 @@ protected:
     }
 };
 
+TEST_F(LivePanel, AgentOptionsCarryTheirMarks)
+{
+    composer();
+    chooseGoal("g1");
+    auto* agent = inPanel<QComboBox>(QStringLiteral("readingPanel.agent"));
+    ASSERT_TRUE(agent);
+    for (int i = 0; i < agent->count(); ++i) {
+        SCOPED_TRACE(agent->itemText(i).toStdString());
+        EXPECT_FALSE(agent->itemIcon(i).isNull());
+    }
+}
+
 TEST_F(LivePanel, SignedInTheAgentAndRepoRowsReplaceThePlanner)
 {
     composer();

@@ -1,0 +1,289 @@
+#include <TarvoZezuzoz/Views/Sessions/SessionSharePopover.h>
+
+#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <tuple>
+
+using namespace SymbolLiterals;
+namespace Edits = SessionShareEdits;
+
+namespace SharePopoverParts {
+
+constexpr int contentWidth = SessionSharePopover::panelWidth - 32;
+
+QString shareText(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+ThemedLabel* shareWrapped(const QString& text, ThemeColor color, const QFont& font)
+{
+    auto* label = new ThemedLabel(text, color, font);
+    label->setWordWrap(true);
+    label->setFixedWidth(contentWidth);
+    return label;
+}
+
+QHBoxLayout* shareRow(QWidget* owner, int spacing)
+{
+    auto* layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+std::vector<std::string> grantedBy(const Wire::LiveSession& live)
+{
+    std::vector<std::string> by;
+    for (const Wire::SessionShare& share : live.shares.value_or(std::vector<Wire::SessionShare>{}))
+        by.push_back(share.by);
+    return by;
+}
+
+} // namespace SharePopoverParts
+
+using namespace SharePopoverParts;
+
+SessionSharePopover::SessionSharePopover(AppState& state, Wire::Machine machine, Wire::LiveSession live, QWidget* parent)
+    : QWidget(parent), m_state(state), m_client(state.client()), m_machine(std::move(machine)), m_live(std::move(live))
+{
+    setObjectName(QStringLiteral("SessionSharePopover"));
+    setAutoFillBackground(true);
+    setFixedWidth(panelWidth);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(16, 16, 16, 16);
+    m_column->setSpacing(14);
+    if (m_client)
+        for (auto signal : {&ZezuzozClient::membersChanged, &ZezuzozClient::meChanged, &ZezuzozClient::onlineChanged})
+            connect(m_client, signal, this, &SessionSharePopover::rebuild);
+    rebuild();
+}
+
+void SessionSharePopover::setSession(Wire::Machine machine, Wire::LiveSession live)
+{
+    const std::vector<Wire::ShareGrant> before = Edits::grantsOf(m_live.shares);
+    const std::vector<std::string> shownBy = grantedBy(m_live);
+    const std::tuple<std::string, std::string> shownMachine{m_machine.name, m_machine.owner};
+    m_machine = std::move(machine);
+    m_live = std::move(live);
+    const std::vector<Wire::ShareGrant> now = Edits::grantsOf(m_live.shares);
+    // Our list coming back, or anyone's change, is the factory's answer: later edits build on it.
+    if (m_sent && (Edits::sameGrants(now, *m_sent) || !Edits::sameGrants(now, before)))
+        answerArrived();
+    // Other news of the machine leaves an open choice list alone.
+    if (Edits::sameGrants(now, before) && shownBy == grantedBy(m_live) && shownMachine == std::tie(m_machine.name, m_machine.owner))
+        return;
+    rebuild();
+}
+
+void SessionSharePopover::set(const std::string& login, bool canType)
+{
+    edit(Edits::Edit{login, canType});
+}
+
+void SessionSharePopover::remove(const std::string& login)
+{
+    edit(Edits::Edit{login, std::nullopt});
+}
+
+void SessionSharePopover::edit(Edits::Edit change)
+{
+    m_held.push_back(std::move(change));
+    sendNext();
+}
+
+// One list in flight at a time, each built on the factory's latest answer; an edit that changes
+// nothing sends nothing.
+void SessionSharePopover::sendNext()
+{
+    while (!m_sent && !m_held.empty()) {
+        const Edits::Edit next = m_held.front();
+        m_held.pop_front();
+        const std::vector<Wire::ShareGrant> known = Edits::grantsOf(m_live.shares);
+        std::vector<Wire::ShareGrant> grants = Edits::applied(known, next);
+        if (Edits::sameGrants(grants, known))
+            continue;
+        if (!m_client || !m_client->send(Wire::ClientMessageSessionShare{m_machine.id, m_live.session.id, grants})) {
+            m_held.clear();
+            return;
+        }
+        m_sent = std::move(grants);
+        const unsigned sending = ++m_sendCount;
+        m_state.clock().after(answerWait, this, [this, sending] {
+            if (sending == m_sendCount && m_sent)
+                answerArrived();
+        });
+    }
+}
+
+void SessionSharePopover::answerArrived()
+{
+    m_sent.reset();
+    sendNext();
+}
+
+void SessionSharePopover::copyLink()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(shareText(Edits::sessionLink(m_machine.id, m_live.session.id)));
+    m_state.showToast("Copied a link to this session: it opens for the people it's shared with", "link", Palette::accent);
+}
+
+void SessionSharePopover::rebuild()
+{
+    while (QLayoutItem* item = m_column->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    m_column->addWidget(makeHeader());
+    m_column->addWidget(makeGrants());
+    if (QWidget* menu = makeAddMenu())
+        m_column->addWidget(menu, 0, Qt::AlignLeft);
+    if (Edits::anyoneMayType(m_live.shares))
+        m_column->addWidget(makeWarning());
+    m_column->addWidget(new Hairline);
+    m_column->addWidget(makeCopyLink());
+    adjustSize();
+}
+
+QWidget* SessionSharePopover::makeHeader()
+{
+    auto* header = new QWidget;
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* title = new ThemedLabel(tr("Share this session"), Theme::text, Theme::font(15, QFont::DemiBold));
+    title->setObjectName(QStringLiteral("shareTitle"));
+    column->addWidget(title);
+    const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
+    auto* detail = shareWrapped(tr("Teammates you add can open its terminal from Machines. ") + shareText(Edits::ownerName(me, m_machine.owner)) +
+                               tr(" and admins always can."),
+                           Theme::textMuted, Theme::font(12));
+    detail->setObjectName(QStringLiteral("shareDetail"));
+    column->addWidget(detail);
+    return header;
+}
+
+QWidget* SessionSharePopover::makeGrants()
+{
+    auto* grants = new QWidget;
+    grants->setObjectName(QStringLiteral("shareGrants"));
+    auto* column = new QVBoxLayout(grants);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    const std::vector<Wire::SessionShare> shares = m_live.shares.value_or(std::vector<Wire::SessionShare>{});
+    for (const Wire::SessionShare& share : shares)
+        column->addWidget(makeGrantRow(share));
+    if (shares.empty()) {
+        auto* none = new ThemedLabel(tr("Not shared with anyone."), Theme::textFaint, Theme::font(12));
+        none->setObjectName(QStringLiteral("shareNone"));
+        none->setContentsMargins(0, 6, 0, 6);
+        column->addWidget(none);
+    }
+    return grants;
+}
+
+QWidget* SessionSharePopover::makeGrantRow(const Wire::SessionShare& share)
+{
+    const std::vector<Wire::Member> none;
+    const std::vector<Wire::Member>& members = m_client ? m_client->feed().members() : none;
+    const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("shareRow-") + shareText(share.login));
+    auto* layout = shareRow(row, 10);
+    layout->setContentsMargins(0, 5, 0, 5);
+
+    const bool online = m_client && std::ranges::any_of(m_client->feed().online(), [&](const Wire::Presence& each) { return each.login == share.login; });
+    layout->addWidget(new AgentAvatar(LiveAdapter::person(share.login, members), 24, online, false));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    auto* name = new ThemedLabel(shareText(Edits::displayName(share.login, members)), Theme::text, Theme::font(12.5, QFont::Medium));
+    name->setObjectName(QStringLiteral("shareName"));
+    texts->addWidget(name);
+    auto* by = new ThemedLabel(shareText(Edits::grantLine(share, me)), Theme::textMuted, Theme::font(11));
+    by->setObjectName(QStringLiteral("shareBy"));
+    texts->addWidget(by);
+    layout->addLayout(texts);
+    layout->addStretch(1);
+
+    auto* kind = new QComboBox;
+    kind->setObjectName(QStringLiteral("shareKind"));
+    kind->addItem(tr("Can watch"), false);
+    kind->addItem(tr("Can type"), true);
+    kind->setCurrentIndex(share.canType ? 1 : 0);
+    connect(kind, &QComboBox::activated, this, [this, login = share.login, kind](int index) {
+        const bool canType = kind->itemData(index).toBool();
+        set(login, canType);
+    });
+    layout->addWidget(kind);
+
+    auto* remove = new LiveSessionControl("xmark"_symbol, {}, {Theme::textMuted, Theme::fill, 0, std::nullopt}, Theme::font(10, QFont::DemiBold));
+    remove->setObjectName(QStringLiteral("shareRemove"));
+    remove->setFixedSize(22, 22);
+    remove->setToolTip(shareText(Edits::removeHelp(share.login)));
+    remove->setAccessibleName(remove->toolTip());
+    connect(remove, &QAbstractButton::clicked, this, [this, login = share.login] { this->remove(login); });
+    layout->addWidget(remove);
+    return row;
+}
+
+QWidget* SessionSharePopover::makeAddMenu()
+{
+    const std::vector<Wire::Member> none;
+    const std::vector<Wire::Member> offered = Edits::addable(m_client ? m_client->feed().members() : none, m_machine.owner, m_live.shares);
+    if (offered.empty())
+        return nullptr;
+    auto* button = new LiveSessionControl("person.badge.plus"_symbol, tr("Add a teammate"), {Theme::text, Theme::fill, 1, Theme::stroke},
+                                          Theme::font(12.5, QFont::Medium));
+    button->setObjectName(QStringLiteral("shareAdd"));
+    button->setFixedHeight(28);
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("shareAddMenu"));
+    for (const Wire::Member& member : offered) {
+        QAction* action = menu->addAction(shareText(Edits::addTitle(member)));
+        connect(action, &QAction::triggered, this, [this, login = member.login] { set(login, false); });
+    }
+    connect(button, &QAbstractButton::clicked, menu, [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
+    return button;
+}
+
+QWidget* SessionSharePopover::makeWarning()
+{
+    auto* warning = new QWidget;
+    warning->setObjectName(QStringLiteral("shareWarning"));
+    auto* layout = shareRow(warning, 6);
+    layout->addWidget(new SymbolView("exclamationmark.triangle.fill"_symbol, Theme::State::awaitingApproval, 11.5), 0, Qt::AlignTop);
+    auto* text = new ThemedLabel(shareText(Edits::warning(m_machine.name)), Theme::State::awaitingApproval, Theme::font(11.5));
+    text->setObjectName(QStringLiteral("shareWarningText"));
+    text->setWordWrap(true);
+    layout->addWidget(text, 1);
+    return warning;
+}
+
+QWidget* SessionSharePopover::makeCopyLink()
+{
+    auto* copy = new LiveSessionControl("link"_symbol, tr("Copy link"), {Theme::text, Theme::fill, 0, std::nullopt}, Theme::font(12.5));
+    copy->setObjectName(QStringLiteral("shareCopyLink"));
+    copy->setFixedWidth(contentWidth);
+    connect(copy, &QAbstractButton::clicked, this, &SessionSharePopover::copyLink);
+    return copy;
+}

@@ -144,14 +144,18 @@ void TaskActionsMenu::openItems()
                                      raiser(TaskPresentation::scheduling), raiser(TaskPresentation::assigning)},
                                     this);
     m_items->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_items, &QObject::destroyed, this, [this] { m_items = nullptr; });
     m_items->popup(mapToGlobal(rect().bottomLeft()));
 }
 
+// Opens once the list that asked is gone and the window has its focus back: a popover opened while
+// the list closes would close with it.
 void TaskActionsMenu::raise(TaskPresentation presentation)
 {
     m_raised[slot(presentation)] = true;
-    follow();
+    if (m_items)
+        connect(m_items, &QObject::destroyed, this, &TaskActionsMenu::follow, Qt::QueuedConnection);
+    else
+        follow();
 }
 
 bool TaskActionsMenu::isRaised(TaskPresentation presentation) const

@@ -18,6 +18,7 @@
 #include <TarvoZezuzoz/Models/TaskActions.h>
 
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 #include <array>
@@ -89,6 +90,6 @@ private:
     AppState& m_state;
     std::string m_taskID;
     TaskPresentations* m_presentations;
-    TaskActionButtons* m_items = nullptr;
+    QPointer<TaskActionButtons> m_items;
     std::array<bool, TaskPresentations::all.size()> m_raised{};
 };

@@ -63,6 +63,12 @@ OwnerMenu::OwnerMenu(AppState& state, std::string taskID, Options options, QWidg
     follow();
 }
 
+OwnerMenu::~OwnerMenu()
+{
+    if (m_picker)
+        disconnect(m_picker, nullptr, this, nullptr);
+}
+
 void OwnerMenu::scheduleRefresh()
 {
     m_refresh->start();

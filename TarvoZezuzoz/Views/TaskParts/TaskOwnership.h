@@ -9,6 +9,7 @@
 
 #include <TarvoZezuzoz/Models/Agent.h>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -38,6 +39,7 @@ public:
     };
 
     OwnerMenu(AppState& state, std::string taskID, Options options, QWidget* parent = nullptr);
+    ~OwnerMenu() override;
 
     const std::string& taskID() const { return m_taskID; }
     // The owner's label as last drawn.
@@ -66,7 +68,7 @@ private:
     std::optional<std::string> m_avatarLogin;
     QLabel* m_plain;
     QPushButton* m_button;
-    QMenu* m_picker = nullptr;
+    QPointer<QMenu> m_picker;
     bool m_picking = false;
     QTimer* m_refresh;
 };

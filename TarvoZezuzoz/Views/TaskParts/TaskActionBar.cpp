@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/FlowLayout.h>
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QTimer>
@@ -46,9 +47,17 @@ void TaskActionBar::refresh()
     if (actions != m_actions)
         rebuild(actions);
     const bool inFlight = !actions.empty() && m_state.isInFlight(m_taskID, AppState::InFlight::Kind::approvePlan);
+    if (auto* primary = m_buttons.empty() ? nullptr : qobject_cast<PrimaryButton*>(m_buttons.front()))
+        primary->setBusy(inFlight && actions.front() == TaskNextAction::approveAndBuild);
     for (std::size_t index = 1; index < m_buttons.size(); ++index)
         m_buttons[index]->setEnabled(!inFlight);
-    setVisible(!actions.empty());
+    showContent(!actions.empty());
+}
+
+void TaskActionBar::showContent(bool shown)
+{
+    if (std::exchange(m_hasContent, shown) != shown)
+        setVisible(shown);
 }
 
 void TaskActionBar::rebuild(const std::vector<TaskNextAction>& actions)
@@ -60,6 +69,7 @@ void TaskActionBar::rebuild(const std::vector<TaskNextAction>& actions)
     for (std::size_t index = 0; index < actions.size(); ++index) {
         QAbstractButton* made = makeButton(actions[index], index == 0);
         m_flow->addWidget(made);
+        made->show();
         m_buttons.push_back(made);
     }
     updateGeometry();
@@ -70,8 +80,10 @@ QAbstractButton* TaskActionBar::makeButton(TaskNextAction action, bool primary)
     const QString title = barText(TaskNextActions::title(action));
     QAbstractButton* made = nullptr;
     if (primary) {
-        auto* filled = new PrimaryButton(title, Icons::find(TaskNextActions::icon(action)), this);
+        auto* filled = new PrimaryButton(title, Icons::find(TaskNextActions::icon(action)), Theme::approve, this);
+        // Its ideal size always: the title is never cut.
         filled->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        filled->setBusyTitle(QStringLiteral("Approving\u2026"));
         made = filled;
     } else {
         made = new SecondaryButton(title, this);

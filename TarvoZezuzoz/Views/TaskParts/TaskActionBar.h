@@ -42,6 +42,8 @@ private:
     QAbstractButton* makeButton(TaskNextAction action, bool primary);
     void perform(TaskNextAction action);
     void scheduleRefresh();
+    // Hides the bar while there is nothing to offer; never shows a bar no one placed.
+    void showContent(bool shown);
 
     AppState& m_state;
     std::string m_taskID;
@@ -50,4 +52,5 @@ private:
     QTimer* m_refresh;
     std::vector<TaskNextAction> m_actions;
     std::vector<QAbstractButton*> m_buttons;
+    bool m_hasContent = true;
 };

@@ -2,9 +2,9 @@
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/TaskOwner.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
-#include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
@@ -24,14 +24,6 @@ QTimer* coalescingTimer(QWidget& owner)
     return timer;
 }
 
-void setTextColor(QWidget& widget, const ThemeColor& color)
-{
-    QPalette shades = widget.palette();
-    const QColor shade = color.in(schemeOf(widget.palette()));
-    shades.setColor(QPalette::WindowText, shade);
-    shades.setColor(QPalette::ButtonText, shade);
-    widget.setPalette(shades);
-}
 
 } // namespace
 
@@ -39,12 +31,13 @@ void setTextColor(QWidget& widget, const ThemeColor& color)
 
 OwnerMenu::OwnerMenu(AppState& state, std::string taskID, Options options, QWidget* parent)
     : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_options(options), m_row(new QHBoxLayout(this)),
-      m_plain(new QLabel(this)), m_button(new QPushButton(this)), m_refresh(coalescingTimer(*this))
+      m_plain(new ThemedLabel(QString(), Theme::text, font(), this)), m_button(new QPushButton(this)), m_refresh(coalescingTimer(*this))
 {
     setObjectName(QStringLiteral("ownerMenu"));
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(options.spacing);
     m_plain->setObjectName(QStringLiteral("ownerMenu.label"));
+    m_plain->setTextFormat(Qt::PlainText);
     m_button->setObjectName(QStringLiteral("ownerMenu.button"));
     m_button->setFlat(true);
     m_button->setCursor(Qt::PointingHandCursor);
@@ -59,8 +52,24 @@ OwnerMenu::OwnerMenu(AppState& state, std::string taskID, Options options, QWidg
     connect(&state, &AppState::tasksChanged, this, &OwnerMenu::scheduleRefresh);
     connect(&state, &AppState::clientChanged, this, &OwnerMenu::scheduleRefresh);
     connect(&state, &AppState::popoversChanged, this, &OwnerMenu::follow);
+    tintButton();
     refresh();
     follow();
+}
+
+void OwnerMenu::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        tintButton();
+}
+
+// Only the button's text role is its own, so the scheme keeps coming from the parents.
+void OwnerMenu::tintButton()
+{
+    QPalette shades = m_button->palette();
+    shades.setColor(QPalette::ButtonText, Theme::text.in(schemeOf(palette())));
+    m_button->setPalette(shades);
 }
 
 OwnerMenu::~OwnerMenu()
@@ -84,10 +93,16 @@ bool OwnerMenu::isButton() const
     return !m_button->isHidden();
 }
 
+void OwnerMenu::showContent(bool shown)
+{
+    if (std::exchange(m_hasContent, shown) != shown)
+        setVisible(shown);
+}
+
 void OwnerMenu::refresh()
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
-    setVisible(task != nullptr);
+    showContent(task != nullptr);
     if (!task)
         return;
     const Agent me = m_state.me();
@@ -99,8 +114,6 @@ void OwnerMenu::refresh()
     m_button->setText(text);
     m_plain->setVisible(plain);
     m_button->setVisible(!plain);
-    setTextColor(*m_plain, Theme::text);
-    setTextColor(*m_button, Theme::text);
     rebuildAvatar(task->owner);
 }
 
@@ -112,6 +125,7 @@ void OwnerMenu::rebuildAvatar(const Agent& owner)
     m_avatar = new AgentAvatar(owner, m_options.avatarSize, false, false, this);
     m_avatar->setObjectName(QStringLiteral("ownerMenu.avatar"));
     m_row->insertWidget(0, m_avatar);
+    m_avatar->show();
 }
 
 // The state asks for this task's assignment: the list opens without a press.
@@ -163,8 +177,8 @@ void OwnerMenu::pickerClosed()
 
 TaskOwnership::TaskOwnership(AppState& state, std::string taskID, int avatarSize, QWidget* parent)
     : QWidget(parent), m_state(state), m_taskID(taskID), m_avatarSize(avatarSize), m_row(new QHBoxLayout(this)),
-      m_owner(new OwnerMenu(state, taskID, {avatarSize, true, 8, true}, this)), m_arrow(new QLabel(this)),
-      m_agentName(new QLabel(this)), m_refresh(coalescingTimer(*this))
+      m_owner(new OwnerMenu(state, taskID, {avatarSize, true, 8, true}, this)), m_arrow(new ThemedLabel(QStringLiteral("\u2192"), Theme::textFaint, Theme::font(9, QFont::DemiBold), this)),
+      m_agentName(new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), this)), m_refresh(coalescingTimer(*this))
 {
     setObjectName(QStringLiteral("taskOwnership"));
     setFont(Theme::font(12));
@@ -187,16 +201,23 @@ QString TaskOwnership::agentName() const
     return m_agentName->isHidden() ? QString() : m_agentName->text();
 }
 
+void TaskOwnership::showContent(bool shown)
+{
+    if (std::exchange(m_hasContent, shown) != shown)
+        setVisible(shown);
+}
+
 void TaskOwnership::refresh()
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
-    setVisible(task != nullptr);
+    showContent(task != nullptr);
     if (!task)
         return;
     if (!m_badge || m_badge->style().text != stateBadgeStyle(task->state).text) {
         delete m_badge;
         m_badge = new StateBadge(task->state, this);
         m_row->insertWidget(0, m_badge);
+        m_badge->show();
     }
     showAgent(task->agent);
 }
@@ -210,17 +231,12 @@ void TaskOwnership::showAgent(const std::optional<Agent>& agent)
         m_agentAvatar = nullptr;
         return;
     }
-    if (const std::optional<Symbol> symbol = Icons::find("arrow.right"))
-        m_arrow->setPixmap(Icons::icon(*symbol, Theme::textFaint.in(schemeOf(palette())), 9).pixmap(QSize(9, 9)));
-    else
-        m_arrow->setText(QStringLiteral("\u2192"));
-    setTextColor(*m_arrow, Theme::textFaint);
     m_agentName->setText(QString::fromStdString(agent->name));
-    setTextColor(*m_agentName, Theme::textMuted);
     if (m_agentAvatar && m_agentAvatar->agent() == *agent)
         return;
     delete m_agentAvatar;
     m_agentAvatar = new AgentAvatar(*agent, m_avatarSize, false, false, this);
     m_agentAvatar->setObjectName(QStringLiteral("taskOwnership.agentAvatar"));
     m_row->insertWidget(m_row->indexOf(m_agentName), m_agentAvatar);
+    m_agentAvatar->show();
 }

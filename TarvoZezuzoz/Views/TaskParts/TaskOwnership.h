@@ -19,11 +19,11 @@
 class AgentAvatar;
 class AppState;
 class QHBoxLayout;
-class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
 class StateBadge;
+class ThemedLabel;
 
 class OwnerMenu final : public QWidget {
     Q_OBJECT
@@ -53,7 +53,13 @@ public:
     void pick();
     void refresh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void tintButton();
+    // Hides the owner while the id names no task; never shows an owner no one placed.
+    void showContent(bool shown);
     void rebuildAvatar(const Agent& owner);
     void follow();
     void openPicker();
@@ -66,10 +72,11 @@ private:
     QHBoxLayout* m_row;
     AgentAvatar* m_avatar = nullptr;
     std::optional<std::string> m_avatarLogin;
-    QLabel* m_plain;
+    ThemedLabel* m_plain;
     QPushButton* m_button;
     QPointer<QMenu> m_picker;
     bool m_picking = false;
+    bool m_hasContent = true;
     QTimer* m_refresh;
 };
 
@@ -87,6 +94,7 @@ public:
 
 private:
     void showAgent(const std::optional<Agent>& agent);
+    void showContent(bool shown);
 
     AppState& m_state;
     std::string m_taskID;
@@ -94,8 +102,9 @@ private:
     QHBoxLayout* m_row;
     StateBadge* m_badge = nullptr;
     OwnerMenu* m_owner;
-    QLabel* m_arrow;
+    ThemedLabel* m_arrow;
     AgentAvatar* m_agentAvatar = nullptr;
-    QLabel* m_agentName;
+    ThemedLabel* m_agentName;
+    bool m_hasContent = true;
     QTimer* m_refresh;
 };

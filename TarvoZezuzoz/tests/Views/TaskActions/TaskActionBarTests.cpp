@@ -81,6 +81,13 @@ TEST_F(TaskActionBarTest, AnUnknownTaskShowsNothing)
     EXPECT_TRUE(bar.actions().empty());
 }
 
+TEST_F(TaskActionBarTest, ABarNoOnePlacedNeverOpensAWindow)
+{
+    useTasks({sampleTask("A-1", TS::drafting)});
+    TaskActionBar bar(state(), "A-1");
+    EXPECT_FALSE(bar.isVisible());
+}
+
 TEST_F(TaskActionBarTest, FollowsTheTaskAsItMoves)
 {
     useTasks({sampleTask("A-1", TS::drafting)});

@@ -7,7 +7,17 @@ namespace {
 
 using TS = TaskState;
 
-class TaskActionsRenderTest : public TaskActionsFixture {};
+class TaskActionsRenderTest : public TaskActionsFixture {
+protected:
+    // A dialog laid out as it shows, kept for the picture rather than deleted on closing.
+    static std::unique_ptr<QWidget> shownDialog(QDialog* dialog)
+    {
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->show();
+        settle();
+        return std::unique_ptr<QWidget>(dialog);
+    }
+};
 
 TEST_F(TaskActionsRenderTest, TheMenuAndItsDialogs)
 {
@@ -28,24 +38,10 @@ TEST_F(TaskActionsRenderTest, TheMenuAndItsDialogs)
         return button;
     }));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("TaskActions-cancel-confirmation"), [&] {
-        auto host = std::make_unique<QWidget>();
-        QMessageBox* box = TaskDialogs::cancelConfirmation(state(), *state().task("A-1"), nullptr);
-        box->setAttribute(Qt::WA_DeleteOnClose, false);
-        box->setParent(host.get(), Qt::Widget);
-        box->adjustSize();
-        host->resize(box->sizeHint());
-        box->resize(host->size());
-        return host;
+        return shownDialog(TaskDialogs::cancelConfirmation(state(), *state().task("A-1"), nullptr));
     }));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("TaskActions-rename"), [&] {
-        auto host = std::make_unique<QWidget>();
-        auto* dialog = new RenameTaskDialog(state(), *state().task("A-1"), nullptr);
-        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-        dialog->setParent(host.get(), Qt::Widget);
-        dialog->adjustSize();
-        host->resize(dialog->sizeHint().expandedTo(QSize(360, 0)));
-        dialog->resize(host->size());
-        return host;
+        return shownDialog(new RenameTaskDialog(state(), *state().task("A-1"), nullptr));
     }));
 }
 

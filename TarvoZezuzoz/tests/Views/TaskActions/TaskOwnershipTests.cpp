@@ -1,6 +1,7 @@
 #include "TaskActionsFixture.h"
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/CapsuleBadge.h>
 
 #include <QLabel>
 
@@ -180,6 +181,30 @@ TEST_F(TaskOwnershipTest, TheLineShowsTheBadgeTheOwnerAndTheAgentWhenOneWorks)
     EXPECT_FALSE(plain.findChild<QLabel*>(QStringLiteral("taskOwnership.arrow"))->isVisible());
     auto& unknown = shown<TaskOwnership>(std::string("nope"));
     EXPECT_FALSE(unknown.isVisible());
+}
+
+// A line on screen takes the task's new state: the new badge shows at once.
+TEST_F(TaskOwnershipTest, TheBadgeFollowsTheStateOnScreen)
+{
+    useTasks({ownedBy("A-1", TS::building, ZezuzozData::me())});
+    auto& line = shown<TaskOwnership>(std::string("A-1"));
+    ASSERT_TRUE(line.findChild<StateBadge*>());
+    EXPECT_TRUE(line.findChild<StateBadge*>()->isVisible());
+    useTasks({ownedBy("A-1", TS::reviewing, ZezuzozData::me())});
+    ASSERT_TRUE(waitFor([&] {
+        const auto* badge = line.findChild<StateBadge*>();
+        return badge && badge->style().text == stateBadgeStyle(TS::reviewing).text;
+    }));
+    EXPECT_TRUE(line.findChild<StateBadge*>()->isVisible());
+}
+
+TEST_F(TaskOwnershipTest, AViewNoOnePlacedNeverOpensAWindow)
+{
+    useTasks({ownedBy("A-1", TS::building, ZezuzozData::me())});
+    TaskOwnership line(state(), "A-1");
+    OwnerMenu owner(state(), "A-1", {});
+    EXPECT_FALSE(line.isVisible());
+    EXPECT_FALSE(owner.isVisible());
 }
 
 TEST_F(TaskOwnershipTest, Renders)

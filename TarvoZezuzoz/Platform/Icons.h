@@ -74,6 +74,7 @@ inline constexpr std::array symbols{
     Symbol{"exclamationmark.triangle", "dialog-warning-symbolic.svg"},
     Symbol{"exclamationmark.triangle.fill", "dialog-warning-symbolic.svg"},
     Symbol{"eye", "view-reveal-symbolic.svg"},
+    Symbol{"folder", "view-paged-symbolic.svg"},
     Symbol{"gauge.with.dots.needle.100percent", "battery-level-30-symbolic.svg"},
     Symbol{"gauge.with.dots.needle.33percent", "battery-level-30-symbolic.svg"},
     Symbol{"gearshape", "emblem-system-symbolic.svg"},

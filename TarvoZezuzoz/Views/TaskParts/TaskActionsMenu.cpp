@@ -101,7 +101,7 @@ void TaskActionButtons::addItem(TaskAction action)
 // The menu button -------------------------------------------------------------------------------------
 
 TaskActionsMenu::TaskActionsMenu(AppState& state, std::string taskID, int side, QWidget* parent)
-    : QToolButton(parent), m_state(state), m_taskID(std::move(taskID)), m_presentations(new TaskPresentations(state, *this))
+    : QToolButton(parent), m_state(state), m_taskID(std::move(taskID)), m_side(side), m_presentations(new TaskPresentations(state, *this))
 {
     setObjectName(QStringLiteral("taskActionsMenu"));
     setAutoRaise(true);
@@ -109,15 +109,26 @@ TaskActionsMenu::TaskActionsMenu(AppState& state, std::string taskID, int side, 
     setToolTip(QStringLiteral("Task actions"));
     setAccessibleName(QStringLiteral("Task actions"));
     setFocusPolicy(Qt::TabFocus);
-    if (const std::optional<Symbol> symbol = Icons::find("ellipsis")) {
-        setIcon(Icons::icon(*symbol, Theme::textMuted.in(schemeOf(palette())), side * 0.6));
-        setIconSize(QSize(side * 3 / 5, side * 3 / 5));
-    }
+    setIconSize(QSize(side * 3 / 5, side * 3 / 5));
+    tintLabel();
     openMenus().push_back(this);
     connect(this, &QToolButton::clicked, this, &TaskActionsMenu::openItems);
     connect(m_presentations, &TaskPresentations::closed, this, &TaskActionsMenu::presentationClosed);
     connect(&state, &AppState::popoversChanged, this, &TaskActionsMenu::follow);
     follow();
+}
+
+void TaskActionsMenu::changeEvent(QEvent* event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        tintLabel();
+}
+
+void TaskActionsMenu::tintLabel()
+{
+    if (const std::optional<Symbol> symbol = Icons::find("ellipsis"))
+        setIcon(Icons::icon(*symbol, Theme::textMuted.in(schemeOf(palette())), m_side * 0.6));
 }
 
 TaskActionsMenu::~TaskActionsMenu()

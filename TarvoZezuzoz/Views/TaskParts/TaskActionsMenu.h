@@ -76,7 +76,11 @@ public:
     bool isRaised(TaskPresentation presentation) const;
     TaskPresentations& presentations() const { return *m_presentations; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void tintLabel();
     void raise(TaskPresentation presentation);
     // Opens what this menu's flags or the state's ids ask for.
     void follow();
@@ -89,6 +93,7 @@ private:
 
     AppState& m_state;
     std::string m_taskID;
+    int m_side;
     TaskPresentations* m_presentations;
     QPointer<TaskActionButtons> m_items;
     std::array<bool, TaskPresentations::all.size()> m_raised{};

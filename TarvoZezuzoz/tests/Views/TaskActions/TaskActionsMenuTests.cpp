@@ -126,6 +126,37 @@ TEST_F(TaskActionsMenuTest, TheStatesRequestOpensAndClosingClearsBoth)
     EXPECT_EQ(taskNamed("A-1").title, "Task A-1");
 }
 
+TEST_F(TaskActionsMenuTest, ReopeningRenameShowsTheCurrentTitleNotTheAbandonedText)
+{
+    useTasks({ownTask("A-1", TS::building)});
+    auto& menu = shown<TaskActionsMenu>(std::string("A-1"));
+    choose(menu, QStringLiteral("Rename\u2026"));
+    auto* first = qobject_cast<RenameTaskDialog*>(menu.presentations().presented(TaskPresentation::rename));
+    ASSERT_TRUE(first);
+    first->titleField()->setText(QStringLiteral("Abandoned"));
+    first->findChild<QPushButton*>(QStringLiteral("renameTask.cancel"))->click();
+    ASSERT_TRUE(waitFor([&] { return !menu.isPresenting(TaskPresentation::rename); }));
+    choose(menu, QStringLiteral("Rename\u2026"));
+    auto* second = qobject_cast<RenameTaskDialog*>(menu.presentations().presented(TaskPresentation::rename));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->titleField()->text(), QStringLiteral("Task A-1"));
+    EXPECT_EQ(second->windowTitle(), QStringLiteral("Rename A-1"));
+}
+
+TEST_F(TaskActionsMenuTest, ABlankRenameSendsNothingAndCloses)
+{
+    liveTask(Wire::TaskState::building);
+    auto& menu = shown<TaskActionsMenu>(std::string("t1"));
+    choose(menu, QStringLiteral("Rename\u2026"));
+    auto* dialog = qobject_cast<RenameTaskDialog*>(menu.presentations().presented(TaskPresentation::rename));
+    ASSERT_TRUE(dialog);
+    dialog->titleField()->setText(QStringLiteral("  \n "));
+    dialog->findChild<QPushButton*>(QStringLiteral("renameTask.rename"))->click();
+    ASSERT_TRUE(waitFor([&] { return !menu.isPresenting(TaskPresentation::rename); }));
+    EXPECT_TRUE(sentSinceLast().empty());
+    EXPECT_EQ(toastText(), "");
+}
+
 TEST_F(TaskActionsMenuTest, TwoMenusOfOneTaskOpenOneDialog)
 {
     useTasks({ownTask("A-1", TS::building)});

@@ -156,6 +156,23 @@ TEST_F(TaskOwnershipTest, ClosingAPressedListLeavesAnotherTasksRequestAlone)
     EXPECT_EQ(state().assigningTask(), std::optional<std::string>("B-1"));
 }
 
+TEST_F(TaskOwnershipTest, DemoHandingOnChangesTheSampleOwner)
+{
+    useTasks({ownedBy("A-1", TS::building, ZezuzozData::me())});
+    OwnerMenu& owner = ownerMenu("A-1");
+    owner.pick();
+    ASSERT_TRUE(waitFor([&] { return owner.picker() && owner.picker()->isVisible(); }));
+    const std::vector<std::string> lines = pickerLines(owner);
+    ASSERT_GE(lines.size(), 2u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines.front(), "[x] " + ZezuzozData::me().name + " (you)");
+    QAction* other = owner.picker()->actions().at(1);
+    const std::string name = other->text().toStdString();
+    other->trigger();
+    owner.picker()->close();
+    EXPECT_EQ(taskNamed("A-1").owner.name, name);
+    ASSERT_TRUE(waitFor([&] { return owner.label().toStdString() == Agent{.name = name}.firstName(); }));
+}
+
 TEST_F(TaskOwnershipTest, APlainOwnerOpensNothing)
 {
     useTasks({ownedBy("A-1", TS::merged, ZezuzozData::me())});

@@ -139,7 +139,6 @@ void OwnerMenu::pick()
 {
     if (!isButton() || m_picker)
         return;
-    m_picking = true;
     openPicker();
 }
 
@@ -168,7 +167,6 @@ void OwnerMenu::openPicker()
 void OwnerMenu::pickerClosed()
 {
     m_picker = nullptr;
-    m_picking = false;
     if (m_state.assigningTask() == m_taskID)
         m_state.setAssigningTask(std::nullopt);
 }

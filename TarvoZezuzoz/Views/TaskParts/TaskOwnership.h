@@ -75,7 +75,6 @@ private:
     ThemedLabel* m_plain;
     QPushButton* m_button;
     QPointer<QMenu> m_picker;
-    bool m_picking = false;
     bool m_hasContent = true;
     QTimer* m_refresh;
 };

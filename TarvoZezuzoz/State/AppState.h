@@ -796,6 +796,8 @@ public:
     void sendToBacklog(const std::string& id);
     void retry(const std::string& id);
     void assign(const std::string& id, const std::string& login);
+    // Whether the person may hand the task to someone else; false for an id that names no task. Only
+    // for show: the factory enforces ownership and admin rights on every assignment.
     bool canReassign(const std::string& id) const;
     // The branch to show and copy.
     std::optional<std::string> branch(const std::string& id) const;
@@ -865,7 +867,9 @@ public:
 
     // Task edits (AppStateTasksEdits.cpp)
     void cancel(const std::string& id);
-    void rename(const std::string& id, const std::string& title);
+    // Trims the title; a blank or unchanged one sends nothing. False only when the rename could not
+    // be sent, so the caller keeps what was typed.
+    bool rename(const std::string& id, const std::string& title);
     // None or blank takes the task out of its effort.
     void setEffort(const std::string& id, const std::optional<std::string>& effort);
     void setAfter(const std::string& id, const std::vector<std::string>& after);

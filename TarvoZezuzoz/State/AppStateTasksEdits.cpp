@@ -151,18 +151,18 @@ bool AppState::editTask(const std::string& id, const std::function<void(ZezuzozT
     return true;
 }
 
-void AppState::rename(const std::string& id, const std::string& title)
+bool AppState::rename(const std::string& id, const std::string& title)
 {
     const ZezuzozTask* found = taskForAction(id, "rename");
     const std::string trimmed = Wire::trimWhitespace(title);
     if (!found || trimmed.empty() || trimmed == found->title)
-        return;
+        return true;
     if (isLive()) {
         Wire::ClientMessageTaskEdit message;
         message.id = id;
         message.title = trimmed;
         if (!sendAction(message))
-            return;
+            return false;
     } else {
         const Agent who = me();
         changeSampleTask(id, [&](ZezuzozTask& task) {
@@ -171,6 +171,7 @@ void AppState::rename(const std::string& id, const std::string& title)
         });
     }
     showToast("Renamed " + id, "pencil", Palette::accent);
+    return true;
 }
 
 void AppState::setEffort(const std::string& id, const std::optional<std::string>& effort)

@@ -268,10 +268,10 @@ void AppState::assign(const std::string& id, const std::string& login)
 
 bool AppState::canReassign(const std::string& id) const
 {
-    if (!isLive())
-        return true;
     const ZezuzozTask* found = task(id);
-    if (found && isSameMember(found->owner, me()))
+    if (!found)
+        return false;
+    if (!isLive() || isSameMember(found->owner, me()))
         return true;
     return m_client->isAdmin();
 }

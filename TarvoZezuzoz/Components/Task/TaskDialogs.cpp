@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/Task/TaskDialogs.h>
 
+#include <TarvoZezuzoz/Models/CancelText.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QDialogButtonBox>
@@ -18,6 +19,8 @@ QMessageBox* cancelConfirmation(AppState& state, const ZezuzozTask& task, QWidge
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(QMessageBox::Warning);
     box->setText(QStringLiteral("Cancel ") + QString::fromStdString(task.id) + QStringLiteral("?"));
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(QString::fromStdString(CancelText::stops(task)));
     QPushButton* cancelTask = box->addButton(QStringLiteral("Cancel Task"), QMessageBox::DestructiveRole);
     cancelTask->setObjectName(QStringLiteral("cancelTask.confirm"));
     QPushButton* keep = box->addButton(QStringLiteral("Keep Working"), QMessageBox::RejectRole);
@@ -56,16 +59,14 @@ RenameTaskDialog::RenameTaskDialog(AppState& state, const ZezuzozTask& task, QWi
     QPushButton* cancelButton = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancelButton->setObjectName(QStringLiteral("renameTask.cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        rename();
-        accept();
+        if (rename())
+            accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
 }
 
-void RenameTaskDialog::rename()
+bool RenameTaskDialog::rename()
 {
-    const std::string title = m_title->text().trimmed().toStdString();
-    if (!title.empty())
-        m_state.rename(m_taskID, title);
+    return m_state.rename(m_taskID, m_title->text().toStdString());
 }

@@ -18,7 +18,8 @@ QMessageBox* cancelConfirmation(AppState& state, const ZezuzozTask& task, QWidge
 
 } // namespace TaskDialogs
 
-// "Rename ATL-147": a title field, "Rename" and "Cancel".
+// "Rename ATL-147": a title field, "Rename" and "Cancel". A rename the factory could not be sent
+// keeps the dialog open with what was typed, so nothing is lost.
 class RenameTaskDialog final : public QDialog {
     Q_OBJECT
 
@@ -26,8 +27,9 @@ public:
     RenameTaskDialog(AppState& state, const ZezuzozTask& task, QWidget* parent);
 
     QLineEdit* titleField() const { return m_title; }
-    // Renames the task to the field's text; a blank title changes nothing.
-    void rename();
+    // Renames the task to the field's text, trimmed; a blank or unchanged title changes nothing.
+    // False when the rename could not be sent.
+    bool rename();
 
 private:
     AppState& m_state;

@@ -9,6 +9,7 @@
 #include "TaskClicks.h"
 
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskActionsMenu.h>
 #include <TarvoZezuzoz/Models/TaskActions.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 
@@ -21,7 +22,6 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QHelpEvent>
-#include <QMenu>
 #include <QTimer>
 #include <QToolTip>
 #include <QMouseEvent>
@@ -236,20 +236,9 @@ void ColumnCards::contextMenuEvent(QContextMenuEvent* event)
     if (!task)
         return event->ignore();
     const std::string id = task->id;
-    QMenu menu(this);
-    const bool canSchedule = TaskPresentations::offers(TaskPresentation::scheduling);
-    const bool canAssign = TaskPresentations::offers(TaskPresentation::assigning);
-    for (const TaskActions::Group& group : TaskActions::menu(*task, m_state.taskActionContext(*task, canSchedule, canAssign))) {
-        if (!menu.isEmpty())
-            menu.addSeparator();
-        for (const TaskAction action : group) {
-            const std::string_view title = ::title(action);
-            QAction* item = menu.addAction(QString::fromUtf8(title.data(), qsizetype(title.size())));
-            if (const std::optional<Symbol> symbol = Icons::find(icon(action)))
-                item->setIcon(Icons::icon(*symbol, Theme::textMuted.in(*this), 14));
-            connect(item, &QAction::triggered, this, [this, action, id] { perform(action, id); });
-        }
-    }
+    const auto presenter = [this, id](TaskAction action) -> std::function<void()> { return [this, action, id] { perform(action, id); }; };
+    TaskActionButtons menu(m_state, id, {presenter(TaskAction::cancel), presenter(TaskAction::rename), presenter(TaskAction::schedule), {}},
+                           this);
     menu.exec(event->globalPos());
     event->accept();
 }

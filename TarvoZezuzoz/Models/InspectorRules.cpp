@@ -1,7 +1,5 @@
 #include "InspectorRules.h"
 
-#include <TarvoZezuzoz/Models/HandOff.h>
-
 #include <algorithm>
 
 namespace InspectorRules {
@@ -75,6 +73,15 @@ std::vector<Comment> comments(const ZezuzozTask& task, const std::map<std::strin
     return all;
 }
 
+std::string requestLine(const ChangeRequest& request)
+{
+    static constexpr const char* statuses[] = {"Queued", "Applying", "Applied"};
+    std::string line = request.author.firstName() + " \u00B7 " + statuses[int(request.status)];
+    if (request.anchor)
+        line += " \u00B7 " + *request.anchor;
+    return line;
+}
+
 bool hasSummaries(const ZezuzozTask& task)
 {
     return !task.plan.empty() || !task.doneWhen.empty() || (task.autoReview && !task.autoReview->rounds.empty()) || task.pr.has_value();
@@ -105,11 +112,6 @@ std::string doneWhenDetail(const ZezuzozTask& task)
     return std::to_string(task.proven()) + " of " + std::to_string(task.doneWhen.size()) + " proven";
 }
 
-bool showsProofMeter(TaskState state)
-{
-    return provenPhase(state);
-}
-
 std::optional<std::string> reviewDetail(const ZezuzozTask& task)
 {
     if (!task.autoReview || task.autoReview->rounds.empty())
@@ -124,17 +126,3 @@ bool escapeCloses(bool composerFocused, bool lightboxOpen, bool paletteShown)
 
 } // namespace InspectorRules
 
-namespace InspectorRules {
-
-bool opensPullRequestPage(const PullRequest& pr)
-{
-    return !pr.isLocal() && pr.url() && HandOff::isWebAddress(*pr.url());
-}
-
-std::string pullRequestDetail(const PullRequest& pr)
-{
-    static constexpr const char* states[] = {"Draft", "Open", "Merged", "Closed"};
-    return "#" + std::to_string(pr.number) + " \u00B7 " + states[int(pr.state)];
-}
-
-} // namespace InspectorRules

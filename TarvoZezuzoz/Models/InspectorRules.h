@@ -39,6 +39,8 @@ bool startsSteering(const ZezuzozTask& task);
 
 // The change requests not yet applied, in the order given.
 std::vector<ChangeRequest> openRequests(const std::vector<ChangeRequest>& requests);
+// "Oskar · Queued · Step 4": who asked, where the request stands, and what it is about.
+std::string requestLine(const ChangeRequest& request);
 // The task's own comments, then those posted here for it.
 std::vector<Comment> comments(const ZezuzozTask& task, const std::map<std::string, std::vector<Comment>>& posted);
 
@@ -50,8 +52,6 @@ std::string planTitle(TaskState state);
 std::string planDetail(const ZezuzozTask& task);
 // "3 checks", or "2 of 3 proven" once building has begun.
 std::string doneWhenDetail(const ZezuzozTask& task);
-// Whether the done-when row carries the proof meter.
-bool showsProofMeter(TaskState state);
 // "round 2 of 3"; none while the review has no rounds.
 std::optional<std::string> reviewDetail(const ZezuzozTask& task);
 
@@ -60,12 +60,3 @@ bool escapeCloses(bool composerFocused, bool lightboxOpen, bool paletteShown);
 
 } // namespace InspectorRules
 
-namespace InspectorRules {
-
-// Whether a click on the pull request opens its web page: only an http or https page the factory
-// gave; any other pull request leads to the task's full page.
-bool opensPullRequestPage(const PullRequest& pr);
-// "#128 · Open"
-std::string pullRequestDetail(const PullRequest& pr);
-
-} // namespace InspectorRules

@@ -8,7 +8,12 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskActionBar.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskActionsMenu.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskOrigin.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskOwnership.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskPeeks.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 #include <TarvoZezuzoz/Views/TaskParts/ViewerPill.h>
 
 #include <QApplication>
@@ -132,14 +137,17 @@ QWidget* TaskInspector::header(const ZezuzozTask& task)
     id->setObjectName(QStringLiteral("inspector.id"));
     row->addWidget(id);
     if (!task.viewers.empty()) {
-        auto* pill = new ViewerPill(task.viewers.front(), m_header);
-        row->addWidget(pill);
+        row->addSpacing(4 - row->spacing());
+        row->addWidget(new ViewerPill(task.viewers.front(), m_header));
     }
     row->addStretch(1);
     auto* expand = InspectorParts::iconButton("arrow.up.left.and.arrow.down.right"_symbol, 12, InspectorParts::openFullTooltip(), m_header);
     expand->setObjectName(QStringLiteral("inspector.expand"));
     connect(expand, &QToolButton::clicked, this, [this] { m_state.openFocus(m_taskID); });
     row->addWidget(expand);
+    auto* actions = new TaskActionsMenu(m_state, m_taskID, 24, m_header);
+    actions->setObjectName(QStringLiteral("inspector.actions"));
+    row->addWidget(actions);
     m_close = InspectorParts::iconButton("xmark"_symbol, 12, tr("Close (Esc)"), m_header);
     m_close->setObjectName(QStringLiteral("inspector.close"));
     connect(m_close, &QToolButton::clicked, this, [this] { m_state.closeTaskPanel(); });
@@ -186,18 +194,22 @@ QWidget* TaskInspector::block(Block block, const ZezuzozTask& task, QWidget* par
     case Block::brief: {
         auto* peek = new BriefPeek(&m_state, QString::fromStdString(task.brief), parent);
         connect(peek, &BriefPeek::openFull, this, [this] { m_state.openFocus(m_taskID); });
-        return InspectorParts::titledSection(tr("Brief"), peek, parent);
+        return new TaskSection(tr("Brief"), peek, parent);
     }
     case Block::summaries: return summaries(task, parent);
+    case Block::changesRequested: return changesRequested(task, parent);
+    case Block::discussion: {
+        auto* peek = new DiscussionPeek(m_state, InspectorRules::comments(task, m_state.postedComments()), 2, parent);
+        connect(peek, &DiscussionPeek::openFull, this, [this] { m_state.openFocus(m_taskID); });
+        return peek;
+    }
     case Block::timeCard:
     case Block::liveStrip:
     case Block::question:
     case Block::handCallout:
     case Block::approval:
     case Block::backlog:
-    case Block::reviewActions:
-    case Block::changesRequested:
-    case Block::discussion: break;
+    case Block::reviewActions: break;
     }
     return nullptr;
 }
@@ -213,27 +225,54 @@ QWidget* TaskInspector::titleBlock(const ZezuzozTask& task, QWidget* parent)
     title->setObjectName(QStringLiteral("inspector.title"));
     title->setWordWrap(true);
     stack->addWidget(title);
+    stack->addWidget(new TaskOwnership(m_state, m_taskID, 18, holder));
     stack->addWidget(new TaskOrigin(m_state, m_taskID, holder));
+    if (task.state != TaskState::backlog)
+        stack->addWidget(new TaskActionBar(m_state, m_taskID, holder));
     return holder;
 }
 
 QWidget* TaskInspector::summaries(const ZezuzozTask& task, QWidget* parent)
 {
-    auto* group = new InspectorParts::SummaryGroup(parent);
-    const auto openFull = [this] { m_state.openFocus(m_taskID); };
+    auto* group = new PeekGroup(parent);
+    group->setObjectName(QStringLiteral("inspector.summaries"));
+    const auto leadsToFullPage = [this](PeekRow* row) {
+        connect(row, &PeekRow::activated, this, [this] { m_state.openFocus(m_taskID); });
+        return row;
+    };
     if (!task.plan.empty())
-        group->addRow("list.number"_symbol, QString::fromStdString(InspectorRules::planTitle(task.state)),
-                      QString::fromStdString(InspectorRules::planDetail(task)), openFull);
+        group->addRow(leadsToFullPage(new PeekRow("list.number"_symbol, QString::fromStdString(InspectorRules::planTitle(task.state)),
+                                                  QString::fromStdString(InspectorRules::planDetail(task)))));
     if (!task.doneWhen.empty())
-        group->addRow("checkmark.seal"_symbol, tr("Done when"), QString::fromStdString(InspectorRules::doneWhenDetail(task)), openFull);
+        group->addRow(leadsToFullPage(new PeekRow("checkmark.seal"_symbol, tr("Done when"), QString::fromStdString(InspectorRules::doneWhenDetail(task)))));
     if (const std::optional<std::string> review = InspectorRules::reviewDetail(task))
-        group->addRow("eye"_symbol, tr("Review"), QString::fromStdString(*review), openFull);
+        group->addRow(leadsToFullPage(new PeekRow("eye"_symbol, tr("Review"), QString::fromStdString(*review))));
     if (task.pr) {
-        const bool opensPage = InspectorRules::opensPullRequestPage(*task.pr);
-        group->addRow("arrow.triangle.pull"_symbol, tr("Pull request"), QString::fromStdString(InspectorRules::pullRequestDetail(*task.pr)),
-                      [this, opensPage] { opensPage ? m_state.openPullRequest(m_taskID) : m_state.openFocus(m_taskID); });
+        auto* pr = new PullRequestRow(*task.pr);
+        connect(pr, &PullRequestRow::openFull, this, [this] { m_state.openFocus(m_taskID); });
+        group->addRow(pr);
     }
     return group;
+}
+
+// The open change requests, oldest first, each with who asked and where it stands.
+QWidget* TaskInspector::changesRequested(const ZezuzozTask& task, QWidget* parent)
+{
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("inspector.changeRequests"));
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
+    for (const ChangeRequest& request : InspectorRules::openRequests(m_state.changeRequests(task))) {
+        auto* text = new ThemedLabel(QString::fromStdString(request.text), Theme::text, Theme::font(12.5), list);
+        text->setObjectName(QStringLiteral("changeRequest.text"));
+        text->setWordWrap(true);
+        rows->addWidget(text);
+        auto* status = new ThemedLabel(QString::fromStdString(InspectorRules::requestLine(request)), Theme::textMuted, Theme::font(11.5), list);
+        status->setObjectName(QStringLiteral("changeRequest.status"));
+        rows->addWidget(status);
+    }
+    return new TaskSection(tr("Changes requested"), list, parent);
 }
 
 QWidget* TaskInspector::footer()

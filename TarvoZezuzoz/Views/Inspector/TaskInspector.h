@@ -51,6 +51,7 @@ private:
     QWidget* block(InspectorRules::Block block, const ZezuzozTask& task, QWidget* parent);
     QWidget* titleBlock(const ZezuzozTask& task, QWidget* parent);
     QWidget* summaries(const ZezuzozTask& task, QWidget* parent);
+    QWidget* changesRequested(const ZezuzozTask& task, QWidget* parent);
     QWidget* footer();
     void requestChanges();
 

@@ -1,5 +1,6 @@
 #include "AgentModelRows.h"
 
+#include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/AgentModelRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
@@ -44,7 +45,8 @@ QToolButton* menuButton(const char* name, QWidget* parent)
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setIconSize(QSize(14, 14));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }
@@ -171,6 +173,7 @@ void AgentModelRows::refresh()
         return;
     const bool locked = AgentModelRules::isLocked(task->state);
     m_agentButton->setText(agentmodelrows::text(AgentModelRules::agentTitle(task->builder)));
+    m_agentButton->setIcon(AgentMark::image(task->builder, 14));
     m_agentButton->setToolTip(agentmodelrows::text(AgentModelRules::agentHelp(task->state)));
     m_agentButton->setEnabled(!locked);
     m_modelButton->setText(task->model ? agentmodelrows::text(*task->model) : tr("Default"));
@@ -190,6 +193,7 @@ void AgentModelRows::fillAgentMenu(const ZezuzozTask& task)
     for (const std::string& kind : AgentModelRules::agentOptions(m_state.isLive(), m_state.liveAgents(), task.builder)) {
         QAction* option = m_agentMenu->addAction(agentmodelrows::text(AgentModelRules::agentTitle(kind)));
         option->setData(agentmodelrows::text(kind));
+        option->setIcon(AgentMark::image(kind, 14));
         option->setCheckable(true);
         option->setChecked(kind == task.builder);
         group->addAction(option);

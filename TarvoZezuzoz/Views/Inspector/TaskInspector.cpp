@@ -8,8 +8,12 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
+#include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
+#include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
+#include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionBar.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionsMenu.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskComposer.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskOrigin.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskOwnership.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskPeeks.h>
@@ -35,7 +39,7 @@ TaskInspector::TaskInspector(AppState& state, std::string taskID, QWidget* paren
 {
     setObjectName(QStringLiteral("TaskInspector"));
     if (const ZezuzozTask* task = m_state.task(m_taskID))
-        m_steering = InspectorRules::startsSteering(*task);
+        m_mode = InspectorRules::startsSteering(*task) ? ComposerMode::steer : ComposerMode::comment;
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(0);
@@ -48,6 +52,7 @@ TaskInspector::TaskInspector(AppState& state, std::string taskID, QWidget* paren
     connect(&m_state, &AppState::lightboxChanged, this, &TaskInspector::updateEscape);
     connect(&m_state, &AppState::paletteChanged, this, &TaskInspector::updateEscape);
     connect(qApp, &QApplication::focusChanged, this, &TaskInspector::updateEscape);
+    placeComposer();
     refresh();
 }
 
@@ -56,18 +61,37 @@ TaskInspector::~TaskInspector()
     markSeenOnLeaving();
 }
 
-void TaskInspector::setSteering(bool steering)
+void TaskInspector::setMode(ComposerMode mode)
 {
-    if (m_steering == steering)
+    if (m_composer)
+        m_composer->setMode(mode);
+    if (m_mode == mode)
         return;
-    m_steering = steering;
-    emit steeringChanged(steering);
+    m_mode = mode;
+    emit modeChanged(mode);
+}
+
+// The composer lives as long as the inspector, so its draft and focus survive the task's updates.
+void TaskInspector::placeComposer()
+{
+    if (!m_state.task(m_taskID))
+        return;
+    auto* holder = new QWidget(this);
+    holder->setObjectName(QStringLiteral("inspector.composer"));
+    auto* padding = new QVBoxLayout(holder);
+    padding->setContentsMargins(16, 16, 16, 16);
+    m_composer = new TaskComposer(m_state, m_taskID, holder);
+    m_composer->setMode(m_mode);
+    padding->addWidget(m_composer);
+    m_stack->addWidget(holder);
+    connect(m_composer, &TaskComposer::modeChanged, this, &TaskInspector::setMode);
+    connect(m_composer, &TaskComposer::focusedChanged, this, &TaskInspector::updateEscape);
 }
 
 bool TaskInspector::escapeCloses() const
 {
     const QWidget* focused = QApplication::focusWidget();
-    const bool composerFocused = m_composer && focused && m_composer->isAncestorOf(focused);
+    const bool composerFocused = m_composer && (m_composer->isFocused() || (focused && m_composer->isAncestorOf(focused)));
     return InspectorRules::escapeCloses(composerFocused, m_state.lightbox().has_value(), m_state.showPalette());
 }
 
@@ -203,12 +227,12 @@ QWidget* TaskInspector::block(Block block, const ZezuzozTask& task, QWidget* par
         connect(peek, &DiscussionPeek::openFull, this, [this] { m_state.openFocus(m_taskID); });
         return peek;
     }
-    case Block::timeCard:
+    case Block::timeCard: return new TaskTimeCard(m_state, m_taskID, parent);
+    case Block::question: return new QuestionBlock(m_state, m_taskID, task.question.value_or(""), parent);
+    case Block::approval: return decisionCard(new ApprovalBlock(m_state, m_taskID, parent));
+    case Block::backlog: return decisionCard(new BacklogBlock(m_state, m_taskID, parent));
     case Block::liveStrip:
-    case Block::question:
     case Block::handCallout:
-    case Block::approval:
-    case Block::backlog:
     case Block::reviewActions: break;
     }
     return nullptr;
@@ -281,9 +305,16 @@ QWidget* TaskInspector::footer()
     return m_footer;
 }
 
+QWidget* TaskInspector::decisionCard(PlanDecisionCard* card)
+{
+    connect(card, &PlanDecisionCard::requestChanges, this, &TaskInspector::requestChanges);
+    return card;
+}
+
+// Asking for changes is steering: the composer takes the keyboard in steering mode.
 void TaskInspector::requestChanges()
 {
-    setSteering(true);
+    setMode(ComposerMode::steer);
     if (m_composer)
-        m_composer->setFocus();
+        m_composer->setFocused(true);
 }

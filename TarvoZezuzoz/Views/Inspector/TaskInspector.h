@@ -7,6 +7,7 @@
 // (a stale selection) shows nothing and acts on nothing.
 
 #include <TarvoZezuzoz/Models/InspectorRules.h>
+#include <TarvoZezuzoz/Models/TaskComposerRules.h>
 
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +18,9 @@ class AppState;
 class QScrollArea;
 class QShortcut;
 class QToolButton;
+class PlanDecisionCard;
 class QVBoxLayout;
+class TaskComposer;
 
 class TaskInspector final : public QWidget {
     Q_OBJECT
@@ -29,14 +32,15 @@ public:
     const std::string& taskID() const { return m_taskID; }
     // The blocks of the middle column shown now, in order.
     const std::vector<InspectorRules::Block>& blocks() const { return m_blocks; }
-    // Whether the composer is in steering mode (else commenting).
-    bool steering() const { return m_steering; }
-    void setSteering(bool steering);
+    // The composer's mode: steering while an agent works on the task, else commenting.
+    ComposerMode mode() const { return m_mode; }
+    void setMode(ComposerMode mode);
+    TaskComposer* composer() const { return m_composer; }
     // Whether Escape closes the panel now.
     bool escapeCloses() const;
 
 signals:
-    void steeringChanged(bool steering);
+    void modeChanged(ComposerMode mode);
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -53,12 +57,14 @@ private:
     QWidget* summaries(const ZezuzozTask& task, QWidget* parent);
     QWidget* changesRequested(const ZezuzozTask& task, QWidget* parent);
     QWidget* footer();
+    QWidget* decisionCard(PlanDecisionCard* card);
     void requestChanges();
+    void placeComposer();
 
     AppState& m_state;
     QPointer<AppState> m_stateAlive;
     std::string m_taskID;
-    bool m_steering = false;
+    ComposerMode m_mode = ComposerMode::comment;
     bool m_refreshDue = false;
     bool m_seenMarked = false;
     std::vector<InspectorRules::Block> m_blocks;
@@ -66,7 +72,7 @@ private:
     QWidget* m_header = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_footer = nullptr;
-    QWidget* m_composer = nullptr;
+    TaskComposer* m_composer = nullptr;
     QToolButton* m_close = nullptr;
     QShortcut* m_escape = nullptr;
 };

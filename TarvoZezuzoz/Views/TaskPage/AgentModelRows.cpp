@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 
 #include <QActionGroup>
 #include <QDialogButtonBox>
@@ -23,21 +24,6 @@
 using namespace SymbolLiterals;
 
 namespace agentmodelrows {
-
-// A labelled row of the details: the label in a 70-wide column, the value beside it.
-QWidget* labelledRow(const QString& label, QWidget* value, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
-    auto* name = new ThemedLabel(label, Theme::textMuted, Theme::font(12.5), row);
-    name->setObjectName(QStringLiteral("detailRow.label"));
-    name->setFixedWidth(70);
-    line->addWidget(name, 0, Qt::AlignTop);
-    line->addWidget(value, 1, Qt::AlignTop | Qt::AlignLeft);
-    return row;
-}
 
 QToolButton* menuButton(const char* name, QWidget* parent)
 {
@@ -124,7 +110,7 @@ AgentModelRows::AgentModelRows(AppState& state, std::string taskID, QWidget* par
     m_agentMenu = new QMenu(m_agentButton);
     m_agentMenu->setObjectName(QStringLiteral("agentRow.options"));
     m_agentButton->setMenu(m_agentMenu);
-    m_agentRow = agentmodelrows::labelledRow(tr("Agent"), m_agentButton, this);
+    m_agentRow = detailRow(tr("Agent"), m_agentButton, this);
     m_agentRow->setObjectName(QStringLiteral("agentRow"));
 
     auto* modelValue = new QWidget(this);
@@ -139,7 +125,7 @@ AgentModelRows::AgentModelRows(AppState& state, std::string taskID, QWidget* par
     m_caption = new ThemedLabel(tr("Applies from the next session"), Theme::textFaint, Theme::font(11), modelValue);
     m_caption->setObjectName(QStringLiteral("modelRow.caption"));
     modelStack->addWidget(m_caption, 0, Qt::AlignLeft);
-    m_modelRow = agentmodelrows::labelledRow(tr("Model"), modelValue, this);
+    m_modelRow = detailRow(tr("Model"), modelValue, this);
     m_modelRow->setObjectName(QStringLiteral("modelRow"));
 
     stack->addWidget(m_agentRow);

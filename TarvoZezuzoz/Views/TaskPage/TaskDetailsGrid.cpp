@@ -224,7 +224,7 @@ QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
     switch (row) {
     case DetailRow::goal: return goalValue(task);
     case DetailRow::effort: return effortValue(task);
-    case DetailRow::repo: return text(*task.repo, Theme::text, monospaced(12), this);
+    case DetailRow::repo: return text(*task.repo, Theme::text, DetailsParts::monospaced(12), this);
     case DetailRow::buildsOn: return buildsOnValue(task);
     case DetailRow::waiting: {
         auto* waiting = text(waitingOnText(task, m_state.tasks()).value_or(""), Theme::State::awaitingApproval, Theme::font(12.5), this);
@@ -248,7 +248,7 @@ QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
     case DetailRow::proofs: return text(proofsLine(task), Theme::text, Theme::font(12.5), this);
     case DetailRow::changes: return changesValue(task);
     case DetailRow::branch: {
-        auto* branch = text(branchLine(task), Theme::text, monospaced(11.5), this);
+        auto* branch = text(branchLine(task), Theme::text, DetailsParts::monospaced(11.5), this);
         branch->setElidedAtEnd(true);
         branch->setMaximumWidth(220);
         return branch;
@@ -366,7 +366,7 @@ QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
     case RunsOnForm::workerMachine: {
         const std::string machine = task.worker->machine;
         const std::string name = m_state.client() ? m_state.client()->machines().machineName(machine) : machine;
-        return text(name, Theme::text, monospaced(12), this);
+        return text(name, Theme::text, DetailsParts::monospaced(12), this);
     }
     case RunsOnForm::liveLog: {
         auto* log = text(*task.liveLog, Theme::State::awaitingApproval, Theme::font(12.5), this);
@@ -377,7 +377,7 @@ QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
         const auto where = m_state.sessionPlacement(task.id);
         QWidget* row = line(this, 6);
         add(row, new SymbolView(machineSymbol(where.machine->kind), Theme::text, 11, row));
-        add(row, text(where.machine->id, Theme::text, monospaced(12), row));
+        add(row, text(where.machine->id, Theme::text, DetailsParts::monospaced(12), row));
         add(row, text(sessionKindWord(where.session->kind), Theme::textMuted, Theme::font(12.5), row));
         if (std::holds_alternative<Machine::Offline>(where.machine->status)) {
             auto* offline = new SymbolView("wifi.slash"_symbol, Theme::State::cancelled, 10, row);

@@ -107,9 +107,14 @@ std::string customModelMessage(const std::string& builder)
 std::optional<std::string> customModelProblem(std::string_view typed)
 {
     const std::string_view name = trimmed(typed);
-    if (name.empty() || HandOff::isModelName(name))
+    if (name.empty())
         return std::nullopt;
-    return std::string(HandOff::modelNameRule);
+    if (!HandOff::isModelName(name))
+        return std::string(HandOff::modelNameRule);
+    // The name follows --model on the agent's command line; a leading dash would read as an option.
+    if (name.front() == '-')
+        return std::string(leadingDashRule);
+    return std::nullopt;
 }
 
 } // namespace AgentModelRules

@@ -32,6 +32,7 @@ std::string modelPlaceholder(std::string_view builder);
 std::string customModelTitle(const std::string& taskID);
 std::string customModelMessage(const std::string& builder);
 
+inline constexpr std::string_view leadingDashRule = "A model name can't start with -";
 // Why a model typed by hand cannot be used; none when it can (blank asks for the default).
 std::optional<std::string> customModelProblem(std::string_view typed);
 

@@ -4,8 +4,8 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Models/AgentModelRules.h>
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
-#include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
@@ -226,8 +226,8 @@ void AppState::setAgent(const std::string& id, const std::string& agent, const s
     const auto cleaned = cleanedModel(model);
     if (!found || (agent == found->builder && cleaned == found->model))
         return;
-    if (cleaned && !HandOff::isModelName(*cleaned))
-        return showToast(std::string(HandOff::modelNameRule), "exclamationmark.triangle.fill", Palette::cancelled);
+    if (const auto problem = cleaned ? AgentModelRules::customModelProblem(*cleaned) : std::nullopt)
+        return showToast(*problem, "exclamationmark.triangle.fill", Palette::cancelled);
     const bool modelOnly = agent == found->builder;
     const auto change = [&](ZezuzozTask& task) {
         task.builder = agent;

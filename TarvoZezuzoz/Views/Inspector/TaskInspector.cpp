@@ -56,8 +56,12 @@ TaskInspector::TaskInspector(AppState& state, std::string taskID, QWidget* paren
     refresh();
 }
 
+// Children going away move the keyboard focus; nothing may reach this half-destroyed view then.
 TaskInspector::~TaskInspector()
 {
+    disconnect(qApp, nullptr, this, nullptr);
+    if (m_composer)
+        disconnect(m_composer, nullptr, this, nullptr);
     markSeenOnLeaving();
 }
 

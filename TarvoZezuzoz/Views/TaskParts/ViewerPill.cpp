@@ -23,7 +23,7 @@ QColor withOpacity(QColor color, double opacity)
 ViewerPill::ViewerPill(Agent viewer, QWidget* parent) : QWidget(parent), m_viewer(std::move(viewer))
 {
     setObjectName(QStringLiteral("ViewerPill"));
-    setFixedHeight(height);
+    setFixedHeight(pillHeight);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(3, 0, 8, 0);
@@ -93,7 +93,7 @@ QSize PriorityChip::sizeHint() const
     if (!m_priority)
         return {0, 0};
     const QFontMetrics metrics(Theme::font(10.5, QFont::DemiBold));
-    return {metrics.horizontalAdvance(text()) + 10, height};
+    return {metrics.horizontalAdvance(text()) + 10, chipHeight};
 }
 
 void PriorityChip::paintEvent(QPaintEvent*)

@@ -18,7 +18,7 @@ class ViewerPill final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int height = 22;
+    static constexpr int pillHeight = 22;
 
     explicit ViewerPill(Agent viewer, QWidget* parent = nullptr);
 
@@ -37,7 +37,7 @@ class PriorityChip final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int height = 16;
+    static constexpr int chipHeight = 16;
 
     explicit PriorityChip(std::optional<std::string> priority, QWidget* parent = nullptr);
 

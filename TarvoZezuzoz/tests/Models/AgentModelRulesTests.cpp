@@ -79,28 +79,29 @@ TEST(AgentModelRules, HandTypedModelsMustBeOneCommandLineWord)
 {
     struct ModelCase {
         const char* typed;
-        bool accepted;
+        std::optional<std::string_view> problem;
     };
+    const std::optional<std::string_view> accepted;
+    const std::optional<std::string_view> characters = HandOff::modelNameRule;
+    const std::optional<std::string_view> dash = AgentModelRules::leadingDashRule;
     const ModelCase cases[] = {
-        {"", true},
-        {"   ", true},
-        {"claude-opus-4-1", true},
-        {" gpt-5 ", true},
-        {"org/model", false},
-        {"anthropic:claude_3.5", true},
-        {"opus; rm -rf ~", false},
-        {"opus --dangerously", false},
-        {"$(whoami)", false},
-        {"a\"b", false},
-        {"modèle", false},
-        {"two\nlines", false},
+        {"", accepted},
+        {"   ", accepted},
+        {"claude-opus-4-1", accepted},
+        {" gpt-5 ", accepted},
+        {"anthropic:claude_3.5", accepted},
+        {"org/model", characters},
+        {"opus; rm -rf ~", characters},
+        {"opus --dangerously", characters},
+        {"$(whoami)", characters},
+        {"a\"b", characters},
+        {"modèle", characters},
+        {"two\nlines", characters},
+        {"--dangerously-skip-permissions", dash},
+        {" -x", dash},
     };
-    for (const ModelCase& row : cases) {
-        const auto problem = AgentModelRules::customModelProblem(row.typed);
-        EXPECT_EQ(!problem.has_value(), row.accepted) << row.typed;
-        if (problem)
-            EXPECT_EQ(*problem, HandOff::modelNameRule);
-    }
+    for (const ModelCase& row : cases)
+        EXPECT_EQ(AgentModelRules::customModelProblem(row.typed), row.problem) << row.typed;
 }
 
 } // namespace

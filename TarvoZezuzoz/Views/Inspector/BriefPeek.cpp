@@ -14,6 +14,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -232,13 +233,24 @@ bool BriefPeek::eventFilter(QObject* watched, QEvent* event)
     const bool sized = watched == m_clip && event->type() == QEvent::Resize;
     const bool relaid = watched == m_preview && event->type() == QEvent::LayoutRequest;
     if (sized || relaid)
-        measure();
+        scheduleMeasure();
     return QWidget::eventFilter(watched, event);
+}
+
+// The preview lays its text out when it handles the request, after this filter has seen it; the
+// measurement waits for that.
+void BriefPeek::scheduleMeasure()
+{
+    if (m_measureDue)
+        return;
+    m_measureDue = true;
+    QTimer::singleShot(0, this, &BriefPeek::measure);
 }
 
 // The brief is laid out at the peek's width and its own height; the clip shows at most the cap.
 void BriefPeek::measure()
 {
+    m_measureDue = false;
     const int width = m_clip->width();
     const int natural = m_preview->hasHeightForWidth() ? m_preview->heightForWidth(width) : m_preview->sizeHint().height();
     m_preview->setGeometry(0, 0, width, std::max(natural, 0));

@@ -40,6 +40,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void scheduleMeasure();
     void measure();
 
     MarkdownPreview* m_preview = nullptr;
@@ -47,6 +48,7 @@ private:
     QWidget* m_showAll = nullptr;
     QGraphicsEffect* m_fade = nullptr;
     double m_naturalHeight = 0;
+    bool m_measureDue = false;
 };
 
 class PipelineStepper final : public QWidget {

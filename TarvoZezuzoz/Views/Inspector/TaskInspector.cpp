@@ -165,7 +165,7 @@ QWidget* TaskInspector::header(const ZezuzozTask& task)
     id->setObjectName(QStringLiteral("inspector.id"));
     row->addWidget(id);
     if (!task.viewers.empty()) {
-        row->addSpacing(4 - row->spacing());
+        row->addSpacing(4);
         row->addWidget(new ViewerPill(task.viewers.front(), m_header));
     }
     row->addStretch(1);

@@ -28,6 +28,15 @@ protected:
         return livetest::waitUntil(condition);
     }
 
+    // Runs what showing and laying out posted, and what that posted in turn, a bounded number of rounds.
+    static void settleLayout()
+    {
+        for (int round = 0; round < 8; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+    }
+
     static QStringList labelTexts(const QWidget& widget, const QString& name)
     {
         QStringList found;
@@ -49,7 +58,7 @@ protected:
             std::unique_ptr<QWidget> widget = make();
             widget->resize(size);
             widget->show();
-            QApplication::processEvents();
+            settleLayout();
             return widget;
         }));
     }

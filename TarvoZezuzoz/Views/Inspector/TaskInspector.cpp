@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QShortcut>
@@ -99,11 +101,19 @@ bool TaskInspector::escapeCloses() const
     return InspectorRules::escapeCloses(composerFocused, m_state.lightbox().has_value(), m_state.showPalette());
 }
 
+// A window minimised is not the panel leaving the screen.
 void TaskInspector::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (m_state.task(m_taskID))
+    if (!event->spontaneous())
         markSeenOnLeaving();
+}
+
+void TaskInspector::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        m_seenMarked = false;
 }
 
 // Leaving for this task's own full page is not leaving the task.

@@ -132,6 +132,38 @@ TEST_F(TaskInspectorTest, SummaryRowsReadAsTheStateSaysAndLeadToTheFullPage)
     EXPECT_EQ(state().focusedTask(), std::optional<std::string>("INS-1"));
 }
 
+TEST_F(TaskInspectorTest, APullRequestOpensTheBrowserOnlyForAWebPage)
+{
+    struct LinkCase {
+        const char* name;
+        std::optional<std::string> link;
+        std::optional<std::string> branch;
+        bool web;
+    };
+    const LinkCase cases[] = {
+        {"https", "https://github.com/acme/app/pull/7", std::nullopt, true},
+        {"http", "http://git.example.com/acme/app/pull/7", std::nullopt, true},
+        {"script", "javascript:alert(1)", std::nullopt, false},
+        {"file", "file:///etc/passwd", std::nullopt, false},
+        {"custom scheme", "tarvofactory://open?task=1", std::nullopt, false},
+        {"local branch", std::nullopt, "ins-1-passkeys", false},
+    };
+    for (const LinkCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        ZezuzozTask task = inspected(TaskState::reviewing);
+        task.pr = PullRequest{.number = 7, .state = PullRequest::State::open, .link = row.link, .branch = row.branch};
+        const auto inspector = open(task);
+        state().setFocusedTask(std::nullopt);
+        auto* pr = inspector->findChild<PullRequestRow*>();
+        ASSERT_NE(pr, nullptr);
+        EXPECT_EQ(pr->webAddress().has_value(), row.web);
+        if (row.web)
+            continue;
+        click(pr);
+        EXPECT_EQ(state().focusedTask(), std::optional<std::string>("INS-1")) << "anything but a web page opens the full view";
+    }
+}
+
 TEST_F(TaskInspectorTest, OnlyOpenChangeRequestsAreListed)
 {
     ZezuzozTask task = inspected(TaskState::building);

@@ -26,6 +26,7 @@
 #include <QShowEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -145,6 +146,8 @@ void TaskInspector::refresh()
     m_refreshDue = false;
     const ZezuzozTask* task = m_state.task(m_taskID);
     setVisible(task != nullptr);
+    // An update of the task rebuilds the column; the person's place in it stays.
+    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     for (QWidget* part : {m_header, static_cast<QWidget*>(m_scroll), m_footer})
         delete part;
     m_header = nullptr;
@@ -158,6 +161,8 @@ void TaskInspector::refresh()
     m_stack->insertWidget(0, header(*task));
     m_stack->insertWidget(1, middle(*task), 1);
     m_stack->insertWidget(2, footer());
+    m_scroll->widget()->adjustSize();
+    m_scroll->verticalScrollBar()->setValue(scrolled);
     updateEscape();
 }
 

@@ -13,6 +13,8 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskPeeks.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -200,6 +202,27 @@ TEST_F(TaskInspectorTest, AnUnknownOrVanishedTaskShowsNothingAndActsOnNothing)
     EXPECT_TRUE(eventually([&] { return inspector->isHidden(); }));
     EXPECT_TRUE(inspector->blocks().empty());
     EXPECT_EQ(inspector->findChild<QToolButton*>(QStringLiteral("inspector.close")), nullptr);
+}
+
+TEST_F(TaskInspectorTest, AnUpdateOfTheTaskKeepsThePlaceInTheColumn)
+{
+    ZezuzozTask task = inspected(TaskState::building);
+    task.brief = QStringLiteral("A long brief.\n\n").repeated(30).toStdString();
+    task.plan = {planStep("a"), planStep("b")};
+    task.comments = {Comment{}, Comment{}};
+    const auto inspector = open(task);
+    inspector->resize(380, 500);
+    inspector->show();
+    settleLayout();
+    auto* scroll = inspector->findChild<QScrollArea*>(QStringLiteral("inspector.middle"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 100);
+    scroll->verticalScrollBar()->setValue(100);
+    task.title = "Renamed while reading";
+    useTasks({task});
+    ASSERT_TRUE(eventually([&] { return labelTexts(*inspector, QStringLiteral("inspector.title")) == QStringList{QStringLiteral("Renamed while reading")}; }));
+    scroll = inspector->findChild<QScrollArea*>(QStringLiteral("inspector.middle"));
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 100);
 }
 
 TEST_F(TaskInspectorTest, HeaderOpensTheFullPageAndCloses)

@@ -255,6 +255,18 @@ TEST_F(TaskInspectorTest, EscapeClosesOnlyWhileNothingElseWantsIt)
     EXPECT_FALSE(inspector->escapeCloses());
     inspector->composer()->setFocused(false);
     EXPECT_TRUE(inspector->escapeCloses());
+
+    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().openTask("INS-1");
+    inspector->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(inspector.get()));
+    inspector->composer()->setFocused(true);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : inspector.get(), Qt::Key_Escape);
+    EXPECT_TRUE(state().showInspector()) << "Escape stays with the composer";
+    inspector->composer()->setFocused(false);
+    inspector->setFocus();
+    QTest::keyClick(inspector.get(), Qt::Key_Escape);
+    EXPECT_FALSE(state().showInspector());
 }
 
 TEST_F(TaskInspectorTest, LeavingMarksTheTaskSeenUnlessItsFullPageTookOver)

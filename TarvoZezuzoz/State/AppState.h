@@ -140,6 +140,13 @@ public:
         std::uint64_t serial = 0;
     };
 
+    // An agent and model change sent to the factory and not yet carried by its version of the task.
+    struct PendingAgentEdit {
+        std::string agent;
+        std::optional<std::string> model;
+        friend bool operator==(const PendingAgentEdit&, const PendingAgentEdit&) = default;
+    };
+
     // At this width and wider the window is wide: the sidebar takes its full width and the task
     // panel's open state is remembered.
     static constexpr double wideWindow = 1180;
@@ -658,6 +665,9 @@ private:
     void docCreated(const std::string& id);
     void applyWindowClass(bool wide);
     void sendFailed(const Wire::ClientMessage& message);
+    void watchAgentEdits();
+    void settleAgentEdits();
+    void agentEditsRefused();
     void watchInFlight(const std::string& taskId, std::uint64_t serial);
     bool countsAsOffline() const;
     const OlderTasks* olderEntry(const Goal& goal) const;
@@ -776,6 +786,10 @@ private:
     std::map<std::string, InFlight> m_inFlight;
     std::uint64_t m_inFlightSerial = 0;
     std::optional<Toast> m_toast;
+    std::map<std::string, PendingAgentEdit> m_pendingAgentEdits;
+    // The client whose task updates and refusals settle the pending agent edits.
+    QPointer<ZezuzozClient> m_agentEditsClient;
+    std::vector<QMetaObject::Connection> m_agentEditConnections;
     std::optional<ProofLightbox> m_lightbox;
 
 public:
@@ -875,8 +889,12 @@ public:
     void setAfter(const std::string& id, const std::vector<std::string>& after);
     // The tasks that build after the task, in the order people read ids (numbers by value).
     std::vector<ZezuzozTask> blocked(const std::string& id) const;
-    // A model name other than letters, digits and . _ : - is refused with a toast.
+    // A model name other than letters, digits and . _ : - is refused with a toast. Signed in, the
+    // change shows at once and stays pending until the factory's version of the task carries it; a
+    // refusal from the factory puts back the agent and model the factory has.
     void setAgent(const std::string& id, const std::string& agent, const std::optional<std::string>& model);
+    // The agent and model edits sent and not yet carried by the factory's tasks, by task id.
+    const std::map<std::string, PendingAgentEdit>& pendingAgentEdits() const { return m_pendingAgentEdits; }
     void requestReviewers(const std::string& id, const std::vector<std::string>& add, const std::vector<std::string>& remove);
     // The hold on merges into the task's repository; none in demo mode.
     std::optional<Wire::MergeHold> mergeHold(const ZezuzozTask& task) const;

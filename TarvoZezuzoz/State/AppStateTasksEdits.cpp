@@ -4,14 +4,15 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Models/AgentModelRules.h>
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
-#include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -226,8 +227,8 @@ void AppState::setAgent(const std::string& id, const std::string& agent, const s
     const auto cleaned = cleanedModel(model);
     if (!found || (agent == found->builder && cleaned == found->model))
         return;
-    if (cleaned && !HandOff::isModelName(*cleaned))
-        return showToast(std::string(HandOff::modelNameRule), "exclamationmark.triangle.fill", Palette::cancelled);
+    if (const auto problem = cleaned ? AgentModelRules::customModelProblem(*cleaned) : std::nullopt)
+        return showToast(*problem, "exclamationmark.triangle.fill", Palette::cancelled);
     const bool modelOnly = agent == found->builder;
     const auto change = [&](ZezuzozTask& task) {
         task.builder = agent;
@@ -241,7 +242,69 @@ void AppState::setAgent(const std::string& id, const std::string& agent, const s
                                        : "Switched it to " + agent + (cleaned ? " · " + *cleaned : std::string());
     if (!editTask(id, change, message, line))
         return;
+    if (isLive()) {
+        watchAgentEdits();
+        m_pendingAgentEdits[id] = PendingAgentEdit{agent, cleaned};
+    }
     showToast(id + ": " + agentTitle(agent) + " · " + cleaned.value_or("default model"), "cpu", Palette::accent);
+}
+
+// Task updates may arrive from the factory before it has taken the edit; those would show the old
+// agent again, so a pending edit is shown over them until the factory's task carries it.
+// Edits sent to another factory have nothing left to wait for.
+void AppState::watchAgentEdits()
+{
+    if (m_agentEditsClient == m_client)
+        return;
+    for (const auto& connection : m_agentEditConnections)
+        disconnect(connection);
+    m_pendingAgentEdits.clear();
+    m_agentEditsClient = m_client;
+    m_agentEditConnections = {
+        connect(m_client, &ZezuzozClient::tasksChanged, this, &AppState::settleAgentEdits),
+        connect(m_client, &ZezuzozClient::noticeChanged, this, &AppState::agentEditsRefused),
+    };
+}
+
+void AppState::settleAgentEdits()
+{
+    if (!m_client)
+        return;
+    std::vector<std::pair<std::string, PendingAgentEdit>> reshow;
+    std::erase_if(m_pendingAgentEdits, [&](const auto& entry) {
+        const Wire::Task* factoryTask = m_client->feed().task(entry.first);
+        if (!factoryTask)
+            return true;
+        if (factoryTask->agent == entry.second.agent && factoryTask->model == entry.second.model)
+            return true;
+        const ZezuzozTask* shown = task(entry.first);
+        if (shown && (shown->builder != entry.second.agent || shown->model != entry.second.model))
+            reshow.push_back(entry);
+        return false;
+    });
+    for (const auto& entry : reshow)
+        m_client->expect(entry.first, [edit = entry.second](ZezuzozTask& shown) {
+            shown.builder = edit.agent;
+            shown.model = edit.model;
+        });
+}
+
+// The factory's refusals do not say which message they answer, so any refusal while agent edits
+// wait puts each of those tasks back to the agent and model the factory has.
+void AppState::agentEditsRefused()
+{
+    if (!m_client || !m_client->notice() || m_pendingAgentEdits.empty())
+        return;
+    const auto refused = std::exchange(m_pendingAgentEdits, {});
+    for (const auto& entry : refused) {
+        const Wire::Task* factoryTask = m_client->feed().task(entry.first);
+        if (!factoryTask)
+            continue;
+        m_client->expect(entry.first, [agent = factoryTask->agent, model = factoryTask->model](ZezuzozTask& shown) {
+            shown.builder = agent;
+            shown.model = model;
+        });
+    }
 }
 
 void AppState::requestReviewers(const std::string& id, const std::vector<std::string>& add, const std::vector<std::string>& remove)

@@ -110,17 +110,6 @@ QWidget* sharePopover(QWidget* anchor)
                    anchor);
 }
 
-QWidget* inspector(const std::string& id, const ZezuzozTask* task, QWidget* parent)
-{
-    const QString shownId = QString::fromStdString(id);
-    if (!task)
-        return page(QStringLiteral("TaskInspector"),
-                    EmptyState{QStringLiteral("Task not found"), "exclamationmark.triangle.fill"_symbol, shownId, std::nullopt, std::nullopt},
-                    parent);
-    return page(QStringLiteral("TaskInspector"),
-                EmptyState{QString::fromStdString(task->title), "doc.text"_symbol, shownId, std::nullopt, std::nullopt}, parent);
-}
-
 QWidget* commandPalette(QWidget* parent)
 {
     QWidget* palette = page(QStringLiteral("CommandPalette"),

@@ -29,8 +29,6 @@ QWidget* goalEditor(const std::string& target, QWidget* parent);
 // A popover under the top bar's Share button; it closes when the person clicks elsewhere.
 QWidget* sharePopover(QWidget* anchor);
 
-// The task panel for the selected task; an id no task has shows as not found.
-QWidget* inspector(const std::string& id, const ZezuzozTask* task, QWidget* parent);
 QWidget* commandPalette(QWidget* parent);
 // The log of one CI check of a task.
 QWidget* checkLog(const std::string& taskId, const std::string& check, QWidget* parent);

@@ -12,6 +12,7 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
 #include <TarvoZezuzoz/Views/Rail/SidebarRail.h>
 #include <TarvoZezuzoz/Views/Rail/ZezuzozRail.h>
 #include <TarvoZezuzoz/Views/Sidebar/GitHubStatusFooter.h>
@@ -101,8 +102,7 @@ QWidget* dockedInspector(AppState& state, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(new Hairline(true, dock));
-    const std::string& id = state.selectedTask();
-    row->addWidget(PlaceholderPages::inspector(id, state.task(id), dock), 1);
+    row->addWidget(new TaskInspector(state, state.selectedTask(), dock), 1);
     return dock;
 }
 
@@ -244,7 +244,7 @@ void Workspace::syncColumns()
 
 void Workspace::syncInspector()
 {
-    const bool docked = m_state.taskPanelVisible() && m_state.isWide();
+    const bool docked = m_state.taskPanelVisible() && m_state.isWide() && m_state.task(m_state.selectedTask());
     replace(m_dockedInspector, m_dockedInspectorKey, docked ? QStringLiteral("task:") + QString::fromStdString(m_state.selectedTask()) : QString(), [&] {
         QWidget* dock = dockedInspector(m_state, m_centralArea);
         m_centralRow->addWidget(dock);
@@ -269,10 +269,9 @@ void Workspace::syncFloating()
         m_floatingSidebar->place(fullSidebarWidth, railInset);
         m_floatingSidebar->raise();
     }
-    const bool floats = narrow && m_state.taskPanelVisible();
+    const bool floats = narrow && m_state.taskPanelVisible() && m_state.task(m_state.selectedTask());
     replace(m_floatingInspector, m_floatingInspectorKey, floats ? QStringLiteral("task:") + QString::fromStdString(m_state.selectedTask()) : QString(), [&] {
-        const std::string& id = m_state.selectedTask();
-        auto* layer = new ScrimLayer(ScrimLayer::Edge::trailing, PlaceholderPages::inspector(id, m_state.task(id), nullptr),
+        auto* layer = new ScrimLayer(ScrimLayer::Edge::trailing, new TaskInspector(m_state, m_state.selectedTask(), nullptr),
                                      [this] { m_state.setShowInspector(false); }, m_centralArea);
         layer->setObjectName(QStringLiteral("inspector.floating"));
         layer->show();

@@ -1,0 +1,339 @@
+#include "TaskInspector.h"
+
+#include "BriefPeek.h"
+#include "TaskInspectorParts.h"
+
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
+#include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
+#include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
+#include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskActionBar.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskActionsMenu.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskComposer.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskOrigin.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskOwnership.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskPeeks.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
+#include <TarvoZezuzoz/Views/TaskParts/ViewerPill.h>
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QHideEvent>
+#include <QShowEvent>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace SymbolLiterals;
+using InspectorRules::Block;
+
+TaskInspector::TaskInspector(AppState& state, std::string taskID, QWidget* parent)
+    : QWidget(parent), m_state(state), m_stateAlive(&state), m_taskID(std::move(taskID))
+{
+    setObjectName(QStringLiteral("TaskInspector"));
+    if (const ZezuzozTask* task = m_state.task(m_taskID))
+        m_mode = InspectorRules::startsSteering(*task) ? ComposerMode::steer : ComposerMode::comment;
+    m_stack = new QVBoxLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(0);
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
+        if (changes.reset || std::ranges::count(changes.updated, m_taskID) || std::ranges::count(changes.added, m_taskID)
+            || std::ranges::count(changes.removed, m_taskID))
+            scheduleRefresh();
+    });
+    connect(&m_state, &AppState::demoChanged, this, &TaskInspector::scheduleRefresh);
+    connect(&m_state, &AppState::lightboxChanged, this, &TaskInspector::updateEscape);
+    connect(&m_state, &AppState::paletteChanged, this, &TaskInspector::updateEscape);
+    connect(qApp, &QApplication::focusChanged, this, &TaskInspector::updateEscape);
+    placeComposer();
+    refresh();
+}
+
+// Children going away move the keyboard focus; nothing may reach this half-destroyed view then.
+TaskInspector::~TaskInspector()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+    if (m_composer)
+        disconnect(m_composer, nullptr, this, nullptr);
+    markSeenOnLeaving();
+}
+
+void TaskInspector::setMode(ComposerMode mode)
+{
+    if (m_composer)
+        m_composer->setMode(mode);
+    if (m_mode == mode)
+        return;
+    m_mode = mode;
+    emit modeChanged(mode);
+}
+
+// The composer lives as long as the inspector, so its draft and focus survive the task's updates.
+void TaskInspector::placeComposer()
+{
+    if (!m_state.task(m_taskID))
+        return;
+    auto* holder = new QWidget(this);
+    holder->setObjectName(QStringLiteral("inspector.composer"));
+    auto* padding = new QVBoxLayout(holder);
+    padding->setContentsMargins(16, 16, 16, 16);
+    m_composer = new TaskComposer(m_state, m_taskID, holder);
+    m_composer->setMode(m_mode);
+    padding->addWidget(m_composer);
+    m_stack->addWidget(holder);
+    connect(m_composer, &TaskComposer::modeChanged, this, &TaskInspector::setMode);
+    connect(m_composer, &TaskComposer::focusedChanged, this, &TaskInspector::updateEscape);
+}
+
+bool TaskInspector::escapeCloses() const
+{
+    const QWidget* focused = QApplication::focusWidget();
+    const bool composerFocused = m_composer && (m_composer->isFocused() || (focused && m_composer->isAncestorOf(focused)));
+    return InspectorRules::escapeCloses(composerFocused, m_state.lightbox().has_value(), m_state.showPalette());
+}
+
+// A window minimised is not the panel leaving the screen.
+void TaskInspector::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        markSeenOnLeaving();
+}
+
+void TaskInspector::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        m_seenMarked = false;
+}
+
+// Leaving for this task's own full page is not leaving the task.
+void TaskInspector::markSeenOnLeaving()
+{
+    if (m_seenMarked || !m_stateAlive || !m_stateAlive->task(m_taskID))
+        return;
+    m_seenMarked = true;
+    if (m_stateAlive->focusedTask() != std::optional(m_taskID))
+        m_stateAlive->markSeen(m_taskID);
+}
+
+void TaskInspector::updateEscape()
+{
+    if (m_escape)
+        m_escape->setEnabled(escapeCloses());
+}
+
+void TaskInspector::scheduleRefresh()
+{
+    if (m_refreshDue)
+        return;
+    m_refreshDue = true;
+    QTimer::singleShot(0, this, &TaskInspector::refresh);
+}
+
+void TaskInspector::refresh()
+{
+    m_refreshDue = false;
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    setVisible(task != nullptr);
+    // An update of the task rebuilds the column; the person's place in it stays.
+    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
+    for (QWidget* part : {m_header, static_cast<QWidget*>(m_scroll), m_footer})
+        delete part;
+    m_header = nullptr;
+    m_scroll = nullptr;
+    m_footer = nullptr;
+    m_close = nullptr;
+    m_escape = nullptr;
+    m_blocks.clear();
+    if (!task)
+        return;
+    m_stack->insertWidget(0, header(*task));
+    m_stack->insertWidget(1, middle(*task), 1);
+    m_stack->insertWidget(2, footer());
+    m_scroll->widget()->adjustSize();
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+    updateEscape();
+}
+
+QWidget* TaskInspector::header(const ZezuzozTask& task)
+{
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("inspector.header"));
+    m_header->setFixedHeight(46);
+    auto* row = new QHBoxLayout(m_header);
+    row->setContentsMargins(18, 0, 18, 0);
+    row->setSpacing(8);
+    QFont idFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    idFont.setPixelSize(12);
+    auto* id = new ThemedLabel(QString::fromStdString(task.id), Theme::textMuted, idFont, m_header);
+    id->setObjectName(QStringLiteral("inspector.id"));
+    row->addWidget(id);
+    if (!task.viewers.empty()) {
+        row->addSpacing(4);
+        row->addWidget(new ViewerPill(task.viewers.front(), m_header));
+    }
+    row->addStretch(1);
+    auto* expand = InspectorParts::iconButton("arrow.up.left.and.arrow.down.right"_symbol, 12, InspectorParts::openFullTooltip(), m_header);
+    expand->setObjectName(QStringLiteral("inspector.expand"));
+    connect(expand, &QToolButton::clicked, this, [this] { m_state.openFocus(m_taskID); });
+    row->addWidget(expand);
+    auto* actions = new TaskActionsMenu(m_state, m_taskID, 24, m_header);
+    actions->setObjectName(QStringLiteral("inspector.actions"));
+    row->addWidget(actions);
+    m_close = InspectorParts::iconButton("xmark"_symbol, 12, tr("Close (Esc)"), m_header);
+    m_close->setObjectName(QStringLiteral("inspector.close"));
+    connect(m_close, &QToolButton::clicked, this, [this] { m_state.closeTaskPanel(); });
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_close);
+    m_escape->setContext(Qt::WindowShortcut);
+    connect(m_escape, &QShortcut::activated, m_close, &QToolButton::click);
+    row->addWidget(m_close);
+    return m_header;
+}
+
+QWidget* TaskInspector::middle(const ZezuzozTask& task)
+{
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("inspector.middle"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(m_scroll);
+    content->setObjectName(QStringLiteral("inspector.content"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(18, 0, 18, 20);
+    column->setSpacing(20);
+    const bool hasOpenRequests = !InspectorRules::openRequests(m_state.changeRequests(task)).empty();
+    const bool hasComments = !InspectorRules::comments(task, m_state.postedComments()).empty();
+    m_blocks = InspectorRules::blocks(task, hasOpenRequests, hasComments);
+    std::vector<Block> placed;
+    for (const Block shown : m_blocks)
+        if (QWidget* widget = block(shown, task, content)) {
+            column->addWidget(widget);
+            placed.push_back(shown);
+        }
+    m_blocks = std::move(placed);
+    column->addStretch(1);
+    m_scroll->setWidget(content);
+    return m_scroll;
+}
+
+QWidget* TaskInspector::block(Block block, const ZezuzozTask& task, QWidget* parent)
+{
+    switch (block) {
+    case Block::title: return titleBlock(task, parent);
+    case Block::sinceLastViewed: return new SinceLastViewedBanner(m_state, m_taskID, true, parent);
+    case Block::stepper: return new PipelineStepper(task.state, parent);
+    case Block::brief: {
+        auto* peek = new BriefPeek(&m_state, QString::fromStdString(task.brief), parent);
+        connect(peek, &BriefPeek::openFull, this, [this] { m_state.openFocus(m_taskID); });
+        return new TaskSection(tr("Brief"), peek, parent);
+    }
+    case Block::summaries: return summaries(task, parent);
+    case Block::changesRequested: return changesRequested(task, parent);
+    case Block::discussion: {
+        auto* peek = new DiscussionPeek(m_state, InspectorRules::comments(task, m_state.postedComments()), 2, parent);
+        connect(peek, &DiscussionPeek::openFull, this, [this] { m_state.openFocus(m_taskID); });
+        return peek;
+    }
+    case Block::timeCard: return new TaskTimeCard(m_state, m_taskID, parent);
+    case Block::question: return new QuestionBlock(m_state, m_taskID, task.question.value_or(""), parent);
+    case Block::approval: return decisionCard(new ApprovalBlock(m_state, m_taskID, parent));
+    case Block::backlog: return decisionCard(new BacklogBlock(m_state, m_taskID, parent));
+    case Block::liveStrip:
+    case Block::handCallout:
+    case Block::reviewActions: break;
+    }
+    return nullptr;
+}
+
+QWidget* TaskInspector::titleBlock(const ZezuzozTask& task, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    holder->setObjectName(QStringLiteral("inspector.titleBlock"));
+    auto* stack = new QVBoxLayout(holder);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(10);
+    auto* title = new ThemedLabel(QString::fromStdString(task.title), Theme::text, Theme::font(17, QFont::DemiBold), holder);
+    title->setObjectName(QStringLiteral("inspector.title"));
+    title->setWordWrap(true);
+    stack->addWidget(title);
+    stack->addWidget(new TaskOwnership(m_state, m_taskID, 18, holder));
+    stack->addWidget(new TaskOrigin(m_state, m_taskID, holder));
+    if (task.state != TaskState::backlog)
+        stack->addWidget(new TaskActionBar(m_state, m_taskID, holder));
+    return holder;
+}
+
+QWidget* TaskInspector::summaries(const ZezuzozTask& task, QWidget* parent)
+{
+    auto* group = new PeekGroup(parent);
+    group->setObjectName(QStringLiteral("inspector.summaries"));
+    const auto leadsToFullPage = [this](PeekRow* row) {
+        connect(row, &PeekRow::activated, this, [this] { m_state.openFocus(m_taskID); });
+        return row;
+    };
+    if (!task.plan.empty())
+        group->addRow(leadsToFullPage(new PeekRow("list.number"_symbol, QString::fromStdString(InspectorRules::planTitle(task.state)),
+                                                  QString::fromStdString(InspectorRules::planDetail(task)))));
+    if (!task.doneWhen.empty())
+        group->addRow(leadsToFullPage(new PeekRow("checkmark.seal"_symbol, tr("Done when"), QString::fromStdString(InspectorRules::doneWhenDetail(task)))));
+    if (const std::optional<std::string> review = InspectorRules::reviewDetail(task))
+        group->addRow(leadsToFullPage(new PeekRow("eye"_symbol, tr("Review"), QString::fromStdString(*review))));
+    if (task.pr) {
+        auto* pr = new PullRequestRow(*task.pr);
+        connect(pr, &PullRequestRow::openFull, this, [this] { m_state.openFocus(m_taskID); });
+        group->addRow(pr);
+    }
+    return group;
+}
+
+// The open change requests, oldest first, each with who asked and where it stands.
+QWidget* TaskInspector::changesRequested(const ZezuzozTask& task, QWidget* parent)
+{
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("inspector.changeRequests"));
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
+    for (const ChangeRequest& request : InspectorRules::openRequests(m_state.changeRequests(task))) {
+        auto* text = new ThemedLabel(QString::fromStdString(request.text), Theme::text, Theme::font(12.5), list);
+        text->setObjectName(QStringLiteral("changeRequest.text"));
+        text->setWordWrap(true);
+        rows->addWidget(text);
+        auto* status = new ThemedLabel(QString::fromStdString(InspectorRules::requestLine(request)), Theme::textMuted, Theme::font(11.5), list);
+        status->setObjectName(QStringLiteral("changeRequest.status"));
+        rows->addWidget(status);
+    }
+    return new TaskSection(tr("Changes requested"), list, parent);
+}
+
+QWidget* TaskInspector::footer()
+{
+    m_footer = new InspectorParts::FooterRow([this] { m_state.openFocus(m_taskID); }, this);
+    return m_footer;
+}
+
+QWidget* TaskInspector::decisionCard(PlanDecisionCard* card)
+{
+    connect(card, &PlanDecisionCard::requestChanges, this, &TaskInspector::requestChanges);
+    return card;
+}
+
+// Asking for changes is steering: the composer takes the keyboard in steering mode.
+void TaskInspector::requestChanges()
+{
+    setMode(ComposerMode::steer);
+    if (m_composer)
+        m_composer->setFocused(true);
+}

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
+#include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionBar.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionsMenu.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskComposer.h>
@@ -250,9 +251,13 @@ QWidget* TaskInspector::block(Block block, const ZezuzozTask& task, QWidget* par
     case Block::question: return new QuestionBlock(m_state, m_taskID, task.question.value_or(""), parent);
     case Block::approval: return decisionCard(new ApprovalBlock(m_state, m_taskID, parent));
     case Block::backlog: return decisionCard(new BacklogBlock(m_state, m_taskID, parent));
+    case Block::reviewActions: {
+        auto* actions = new ReviewActions(m_state, m_taskID, parent);
+        connect(actions, &ReviewActions::requestChanges, this, &TaskInspector::requestChanges);
+        return actions;
+    }
     case Block::liveStrip:
-    case Block::handCallout:
-    case Block::reviewActions: break;
+    case Block::handCallout: break;
     }
     return nullptr;
 }

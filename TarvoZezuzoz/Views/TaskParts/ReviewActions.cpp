@@ -1,0 +1,449 @@
+#include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
+
+#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/SecondaryButton.h>
+#include <TarvoZezuzoz/Components/Spinner.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>
+#include <TarvoZezuzoz/Views/TaskParts/CountdownMergeButton.h>
+#include <TarvoZezuzoz/Views/TaskParts/MergeGateRows.h>
+#include <TarvoZezuzoz/Views/TaskParts/RequestReviewSheet.h>
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+namespace reviewactions {
+
+constexpr int columnSpacing = 12;
+constexpr int gateSpacing = 7;
+constexpr int signOffSpacing = 8;
+constexpr int buttonSpacing = 8;
+constexpr double rowFontSize = 12;
+constexpr double avatarSize = 18;
+constexpr int bannerHeight = 32;
+constexpr double bannerCorner = 8;
+
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+Symbol symbolNamed(const std::string& name)
+{
+    return Icons::find(name).value_or(Icons::symbols.front());
+}
+
+QVBoxLayout* column(QWidget* owner, int spacing)
+{
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QHBoxLayout* row(QWidget* owner, int spacing)
+{
+    auto* layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+// A rounded fill of the merged colour behind the merging banner.
+class MergingBanner final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = Theme::State::merged.in(*this);
+        fill.setAlphaF(0.10f);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), bannerCorner, bannerCorner);
+        painter.fillPath(shape, fill);
+    }
+};
+
+// A task id of the merge forecast, underlined in the caution colour, that opens that task.
+class OverlapLinkButton final : public QAbstractButton {
+public:
+    OverlapLinkButton(const QString& title, QFont font, QWidget* parent) : QAbstractButton(parent)
+    {
+        font.setUnderline(true);
+        setFont(font);
+        setText(title);
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 1, fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(Theme::State::awaitingApproval.in(*this));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+};
+
+QWidget* signOffRow(const Agent& person, QWidget* parent)
+{
+    auto* widget = new QWidget(parent);
+    widget->setObjectName(QStringLiteral("gate.signOff"));
+    auto* layout = row(widget, 6);
+    layout->addWidget(new AgentAvatar(person, avatarSize, false, false, widget));
+    auto* text = new ThemedLabel(qs(person.name) + QStringLiteral(" approved the changes"), Theme::text,
+                                 Theme::font(rowFontSize), widget);
+    text->setObjectName(QStringLiteral("gate.signOff.text"));
+    layout->addWidget(text);
+    layout->addStretch(1);
+    return widget;
+}
+
+QWidget* pendingRow(const PendingSignOff& pending, QWidget* parent)
+{
+    auto* widget = new QWidget(parent);
+    auto* layout = row(widget, 6);
+    const ThemeColor color = pending.highlighted ? Theme::State::awaitingApproval : Theme::textMuted;
+    layout->addWidget(new SymbolView("circle.dashed"_symbol, color, avatarSize, widget));
+    auto* text = new ThemedLabel(qs(pending.text), color,
+                                 Theme::font(rowFontSize, pending.highlighted ? QFont::DemiBold : QFont::Normal), widget);
+    text->setObjectName(QStringLiteral("gate.pending"));
+    text->setProperty("highlighted", pending.highlighted);
+    layout->addWidget(text);
+    layout->addStretch(1);
+    return widget;
+}
+
+PrimaryButton* primaryButtonView(const PrimaryButtonForm& form, QWidget* parent)
+{
+    auto* button = new PrimaryButton(qs(form.busy ? form.busyTitle : form.title), symbolNamed(form.symbol), parent);
+    button->setObjectName(QStringLiteral("gate.primary"));
+    button->setEnabled(form.enabled && !form.busy);
+    button->setToolTip(qs(form.help));
+    return button;
+}
+
+QHBoxLayout* buttonRow(QWidget* owner)
+{
+    auto* layout = row(owner, buttonSpacing);
+    return layout;
+}
+
+} // namespace reviewactions
+
+using namespace reviewactions;
+
+ReviewActions::ReviewActions(AppState& state, std::string taskID, QWidget* parent)
+    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_column(column(this, 0))
+{
+    setObjectName(QStringLiteral("reviewActions"));
+    for (const auto signal : {&AppState::tasksChanged, &AppState::inFlightChanged, &AppState::autoMergeChanged,
+                              &AppState::riskChanged, &AppState::clientChanged})
+        connect(&m_state, signal, this, &ReviewActions::scheduleRefresh);
+    connect(&m_state, &AppState::clientChanged, this, [this] {
+        if (ZezuzozClient* client = m_state.client())
+            for (const auto signal : {&ZezuzozClient::reposChanged, &ZezuzozClient::policyChanged, &ZezuzozClient::meChanged,
+                                      &ZezuzozClient::membersChanged})
+                connect(client, signal, this, &ReviewActions::scheduleRefresh, Qt::UniqueConnection);
+    });
+    if (ZezuzozClient* client = m_state.client())
+        for (const auto signal : {&ZezuzozClient::reposChanged, &ZezuzozClient::policyChanged, &ZezuzozClient::meChanged,
+                                  &ZezuzozClient::membersChanged})
+            connect(client, signal, this, &ReviewActions::scheduleRefresh, Qt::UniqueConnection);
+    refresh();
+}
+
+void ReviewActions::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, &ReviewActions::flush);
+}
+
+void ReviewActions::flush()
+{
+    if (!m_refreshPending)
+        return;
+    refresh();
+}
+
+void ReviewActions::refresh()
+{
+    m_refreshPending = false;
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    if (!task) {
+        m_shown.reset();
+        delete m_content;
+        m_content = nullptr;
+        hide();
+        return;
+    }
+    MergeGateContext context = mergeGateContext(m_state, *task);
+    if (!m_shown || !(*m_shown == context))
+        rebuild(context);
+    m_shown = std::move(context);
+    show();
+}
+
+std::optional<ReviewActionForm> ReviewActions::actionForm() const
+{
+    if (!m_shown)
+        return std::nullopt;
+    return reviewActionForm(*m_shown);
+}
+
+CountdownMergeButton* ReviewActions::countdownButton() const
+{
+    return m_content ? m_content->findChild<CountdownMergeButton*>() : nullptr;
+}
+
+void ReviewActions::rebuild(const MergeGateContext& context)
+{
+    delete m_content;
+    m_content = new QWidget(this);
+    auto* layout = column(m_content, columnSpacing);
+    layout->addWidget(gateBlock(context));
+    if (showsSignOffs(context))
+        layout->addWidget(signOffBlock(context));
+    if (const auto hold = shownHold(context))
+        layout->addWidget(new MergeHoldNotice(*hold, m_state.clock().wallNow(), m_content));
+    layout->addWidget(actionArea(context));
+    if (QWidget* status = statusArea(context))
+        layout->addWidget(status);
+    m_column->addWidget(m_content);
+    if (const auto countdown = mergeCountdown(context); countdown && !shownHold(context))
+        scheduleStatusMoment(m_content, *countdown);
+}
+
+QWidget* ReviewActions::gateBlock(const MergeGateContext& context)
+{
+    auto* block = new QWidget(m_content);
+    block->setObjectName(QStringLiteral("gate.block"));
+    auto* layout = column(block, gateSpacing);
+    for (const GateRow& gateRow : gateRows(context))
+        layout->addWidget(new GateRowView(gateRow, block));
+    layout->addWidget(mergeRowView(context));
+    return block;
+}
+
+QWidget* ReviewActions::mergeRowView(const MergeGateContext& context)
+{
+    const MergeRowForm form = mergeRow(context.task);
+    if (form.kind != MergeRowForm::Kind::overlaps) {
+        auto* view = new GateRowView(form.row, m_content);
+        view->setToolTip(qs(form.tooltip));
+        return view;
+    }
+    auto* view = new QWidget(m_content);
+    view->setObjectName(QStringLiteral("gate.row.Merge"));
+    auto* layout = row(view, gateSpacing);
+    const QFont font = Theme::font(rowFontSize);
+    layout->addWidget(new SymbolView(symbolNamed("exclamationmark.circle.fill"), Theme::State::awaitingApproval, 11.5, view));
+    layout->addWidget(new ThemedLabel(QStringLiteral("Merge"), Theme::text, font, view));
+    layout->addStretch(1);
+    layout->addWidget(new ThemedLabel(QStringLiteral("Overlaps"), Theme::State::awaitingApproval, font, view));
+    for (const OverlapLink& link : form.links) {
+        auto* button = new OverlapLinkButton(qs(link.label), font, view);
+        button->setObjectName(QStringLiteral("gate.overlap"));
+        const auto& overlaps = context.task.mergeForecast->overlaps;
+        const auto overlap = std::ranges::find_if(overlaps, [&](const MergeForecast::Overlap& entry) { return entry.task == link.task; });
+        TaskIDHover::attach(button, m_state, link.task, overlap != overlaps.end() ? overlap->files : std::vector<std::string>{});
+        connect(button, &QAbstractButton::clicked, this, [this, id = link.task] { openOverlap(id); });
+        layout->addWidget(button);
+    }
+    if (form.more) {
+        auto* more = new ThemedLabel(qs(*form.more), Theme::State::awaitingApproval, font, view);
+        more->setObjectName(QStringLiteral("gate.overlap.more"));
+        layout->addWidget(more);
+    }
+    return view;
+}
+
+QWidget* ReviewActions::signOffBlock(const MergeGateContext& context)
+{
+    auto* block = new QWidget(m_content);
+    block->setObjectName(QStringLiteral("gate.signOffs"));
+    auto* layout = column(block, signOffSpacing);
+    for (const Agent& person : context.task.reviews)
+        layout->addWidget(signOffRow(person, block));
+    if (const auto pending = pendingSignOff(context))
+        layout->addWidget(pendingRow(*pending, block));
+    return block;
+}
+
+QWidget* ReviewActions::actionArea(const MergeGateContext& context)
+{
+    switch (reviewActionForm(context)) {
+    case ReviewActionForm::countdown:
+        return countdownArea(context);
+    case ReviewActionForm::merging:
+        return mergingBanner(context);
+    case ReviewActionForm::mergeFailed:
+        return mergeFailedBlock(context);
+    case ReviewActionForm::decision:
+        break;
+    }
+    return decisionBlock(context);
+}
+
+QWidget* ReviewActions::countdownArea(const MergeGateContext& context)
+{
+    const int number = context.task.pr ? context.task.pr->number : 0;
+    auto* button = new CountdownMergeButton(m_state.clock(), number, *mergeCountdown(context), context.task.mergeFrom, m_content);
+    button->setHolding(context.holdInFlight);
+    connect(button, &CountdownMergeButton::hold, this, [this] { m_state.holdMerge(m_taskID); });
+    connect(button, &CountdownMergeButton::mergeNow, this, [this] { m_state.merge(m_taskID, false); });
+    return button;
+}
+
+QWidget* ReviewActions::mergingBanner(const MergeGateContext& context)
+{
+    auto* banner = new MergingBanner(m_content);
+    banner->setObjectName(QStringLiteral("gate.merging"));
+    banner->setFixedHeight(bannerHeight);
+    auto* layout = row(banner, 8);
+    const int number = context.task.pr ? context.task.pr->number : 0;
+    auto* text = new ThemedLabel(QStringLiteral("Zezuzoz is merging #%1…").arg(number), Theme::State::merged,
+                                 Theme::font(12.5, QFont::Medium), banner);
+    text->setObjectName(QStringLiteral("gate.merging.text"));
+    layout->addStretch(1);
+    layout->addWidget(new Spinner(14, banner));
+    layout->addWidget(text);
+    layout->addStretch(1);
+    return banner;
+}
+
+QWidget* ReviewActions::mergeFailedBlock(const MergeGateContext& context)
+{
+    auto* block = new QWidget(m_content);
+    block->setObjectName(QStringLiteral("gate.mergeFailed"));
+    auto* layout = column(block, columnSpacing);
+    auto* explanationRow = new QHBoxLayout;
+    explanationRow->setSpacing(6);
+    explanationRow->addWidget(new SymbolView("arrow.triangle.merge"_symbol, Theme::State::cancelled, rowFontSize, block),
+                              0, Qt::AlignTop);
+    auto* explanation = new ThemedLabel(qs(context.task.hand->explanation), Theme::text, Theme::font(rowFontSize), block);
+    explanation->setObjectName(QStringLiteral("gate.mergeFailed.text"));
+    explanation->setWordWrap(true);
+    explanationRow->addWidget(explanation, 1);
+    layout->addLayout(explanationRow);
+
+    auto* buttons = buttonRow(nullptr);
+    auto* sendBack = new PrimaryButton(QStringLiteral("Send back to fix"), "arrow.uturn.backward"_symbol, block);
+    sendBack->setObjectName(QStringLiteral("gate.sendBack"));
+    connect(sendBack, &QAbstractButton::clicked, this, [this] { resolveWith(sendBackOption); });
+    auto* retry = new SecondaryButton(QStringLiteral("Retry merge"), block);
+    retry->setObjectName(QStringLiteral("gate.retryMerge"));
+    connect(retry, &QAbstractButton::clicked, this, [this] { resolveWith(retryMergeOption); });
+    auto* changes = new SecondaryButton(QStringLiteral("Request changes"), block);
+    changes->setObjectName(QStringLiteral("gate.requestChanges"));
+    connect(changes, &QAbstractButton::clicked, this, &ReviewActions::requestChanges);
+    buttons->addWidget(sendBack);
+    buttons->addWidget(retry);
+    buttons->addWidget(changes);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    return block;
+}
+
+QWidget* ReviewActions::decisionBlock(const MergeGateContext& context)
+{
+    auto* block = new QWidget(m_content);
+    block->setObjectName(QStringLiteral("gate.decision"));
+    auto* layout = column(block, columnSpacing);
+    auto* buttons = buttonRow(nullptr);
+    const PrimaryButtonForm form = primaryButton(context);
+    PrimaryButton* primary = primaryButtonView(form, block);
+    connect(primary, &QAbstractButton::clicked, this, [this, kind = form.kind] {
+        if (kind == PrimaryButtonForm::Kind::merge)
+            m_state.merge(m_taskID, false);
+        else if (kind == PrimaryButtonForm::Kind::approveChanges)
+            m_state.approveChanges(m_taskID);
+    });
+    auto* changes = new SecondaryButton(QStringLiteral("Request changes"), block);
+    changes->setObjectName(QStringLiteral("gate.requestChanges"));
+    changes->setEnabled(requestChangesEnabled(context));
+    connect(changes, &QAbstractButton::clicked, this, &ReviewActions::requestChanges);
+    buttons->addWidget(primary);
+    buttons->addWidget(changes);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    if (showsRequestReview(context)) {
+        auto* again = new SecondaryButton(QStringLiteral("Request review…"), block);
+        again->setObjectName(QStringLiteral("gate.requestReview"));
+        again->setEnabled(requestReviewEnabled(context));
+        again->setToolTip(QStringLiteral("Run the review agent again, looking first at what you ask"));
+        connect(again, &QAbstractButton::clicked, this, &ReviewActions::openRequestReview);
+        auto* againRow = buttonRow(nullptr);
+        againRow->addWidget(again);
+        againRow->addStretch(1);
+        layout->addLayout(againRow);
+    }
+    return block;
+}
+
+QWidget* ReviewActions::statusArea(const MergeGateContext& context)
+{
+    const auto line = ::statusArea(context, m_state.clock().wallNow());
+    return line ? new StatusRowView(*line, m_content) : nullptr;
+}
+
+void ReviewActions::scheduleStatusMoment(QWidget* content, Clock::Wall::time_point mergeAt)
+{
+    const auto now = m_state.clock().wallNow();
+    const auto next = nextCountdownMoment(mergeAt, now);
+    if (!next)
+        return;
+    const auto delay = std::max(std::chrono::ceil<std::chrono::milliseconds>(*next - now), std::chrono::milliseconds(0));
+    m_state.clock().after(delay, content, [this, content, mergeAt] {
+        if (auto* status = content->findChild<StatusRowView*>())
+            status->setLine(StatusLine{"bolt.fill", countdownLine(mergeAt, m_state.clock().wallNow()), GateTone::merged});
+        scheduleStatusMoment(content, mergeAt);
+    });
+}
+
+void ReviewActions::openOverlap(const std::string& id)
+{
+    if (m_state.focusedTask())
+        m_state.openFocus(id);
+    else
+        m_state.openTask(id);
+}
+
+void ReviewActions::resolveWith(const char* optionTitle)
+{
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    if (!task)
+        return;
+    m_state.resolveHand(m_taskID, handOption(*task, optionTitle), "");
+}
+
+RequestReviewSheet* ReviewActions::openRequestReview()
+{
+    if (!m_sheet) {
+        m_sheet = new RequestReviewSheet(m_taskID, [this](const std::string& focus) {
+                                             m_state.requestReview(m_taskID, focus);
+                                             return true;
+                                         },
+                                         window());
+        m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_sheet->open();
+    return m_sheet;
+}

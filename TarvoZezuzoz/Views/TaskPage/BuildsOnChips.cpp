@@ -135,7 +135,7 @@ void BuildsOnChips::refresh()
     TaskCardsSupport::clearLayout(layout());
     m_addButton = nullptr;
     const ZezuzozTask* task = m_state.task(m_taskID);
-    setVisible(task != nullptr);
+    TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     if (!task)
         return;
     std::vector<std::string> ids;

@@ -108,7 +108,7 @@ void StageTrack::refresh()
 {
     TaskCardsSupport::clearLayout(m_row);
     const ZezuzozTask* task = m_state.task(m_taskID);
-    setVisible(task != nullptr);
+    TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     if (!task)
         return;
     const std::vector<StageColumn> columns = stageColumns(*task);

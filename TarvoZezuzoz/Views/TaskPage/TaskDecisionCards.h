@@ -45,6 +45,7 @@ private:
     QWidget* makeCard(DecisionCard which, const ZezuzozTask& task);
     void fillCard(DecisionCard which, QWidget* content, const ZezuzozTask& task);
     QWidget* waitingCard(const ZezuzozTask& task);
+    QWidget* mergeCard();
 
     AppState& m_state;
     std::string m_taskID;

@@ -189,7 +189,7 @@ void TaskDetailsGrid::refresh()
     TaskCardsSupport::clearLayout(m_stack);
     m_rows.clear();
     const ZezuzozTask* task = m_state.task(m_taskID);
-    setVisible(task != nullptr);
+    TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     if (!task)
         return;
     const DetailFacts facts{.afterEditable = afterEditable(*task, m_state.isLive()),

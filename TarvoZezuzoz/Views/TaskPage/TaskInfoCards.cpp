@@ -149,7 +149,7 @@ QWidget* TaskInfoCards::scrollTarget(const QString& identity) const
 void TaskInfoCards::refresh()
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
-    setVisible(task != nullptr);
+    TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     m_shown = task ? infoCards(*task, m_state.risk(*task).has_value()) : std::vector<InfoCard>{};
     for (const InfoCard which : InfoCardParts::allInfoCards) {
         const bool shown = std::ranges::find(m_shown, which) != m_shown.end();

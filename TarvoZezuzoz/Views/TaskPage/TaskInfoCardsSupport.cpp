@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QVariant>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -56,6 +57,18 @@ void followTask(AppState& state, const std::string& taskID, QObject* context, co
         if (changes.reset || names(changes.updated) || names(changes.added) || names(changes.removed))
             later();
     });
+}
+
+void showWhileTaskExists(QWidget& view, bool exists)
+{
+    static constexpr const char* hiddenForMissingTask = "hiddenForMissingTask";
+    if (!exists) {
+        view.hide();
+        view.setProperty(hiddenForMissingTask, true);
+    } else if (view.property(hiddenForMissingTask).toBool()) {
+        view.setProperty(hiddenForMissingTask, false);
+        view.show();
+    }
 }
 
 void clearLayout(QLayout* layout)

@@ -30,6 +30,10 @@ std::function<void()> coalesced(QObject* context, std::function<void()> refresh)
 // Makes `later` after any change of the task's record, or of the whole list, while `context` lives.
 void followTask(AppState& state, const std::string& taskID, QObject* context, const std::function<void()>& later);
 
+// Hides the view while its task is missing and shows it again once the task is back; otherwise
+// leaves its visibility to whoever placed it.
+void showWhileTaskExists(QWidget& view, bool exists);
+
 // Empties a layout, deleting its widgets and nested layouts.
 void clearLayout(class QLayout* layout);
 

@@ -263,17 +263,16 @@ QWidget* TaskDecisionCards::mergeCard()
 
 void TaskDecisionCards::fillCard(DecisionCard which, QWidget* content, const ZezuzozTask& task)
 {
-    using namespace DecisionParts;
     auto* column = static_cast<QVBoxLayout*>(content->layout());
     TaskCardsSupport::clearLayout(column);
     if (which == DecisionCard::readyToMerge) {
-        QHBoxLayout* heading = line(8);
+        QHBoxLayout* heading = DecisionParts::line(8);
         heading->addWidget(new SectionLabel(tr("Ready to merge?"), content));
         heading->addStretch(1);
-        heading->addWidget(new ProofMeter(task.proven(), int(task.doneWhen.size()), content));
+        heading->addWidget(new DecisionParts::ProofMeter(task.proven(), int(task.doneWhen.size()), content));
         column->addLayout(heading);
         if (task.pr)
-            column->addLayout(checksRow(*task.pr, content));
+            column->addLayout(DecisionParts::checksRow(*task.pr, content));
         return;
     }
     if (which != DecisionCard::pullRequest || !task.pr)
@@ -283,33 +282,32 @@ void TaskDecisionCards::fillCard(DecisionCard which, QWidget* content, const Zez
     auto* row = new PullRequestRow(pr, content);
     connect(row, &PullRequestRow::openFull, this, [this] { m_state.openFocus(m_taskID); });
     column->addWidget(row);
-    column->addLayout(checksRow(pr, content));
+    column->addLayout(DecisionParts::checksRow(pr, content));
     for (const CICheck& check : pr.checks)
-        column->addWidget(checkLine(check, content));
+        column->addWidget(DecisionParts::checkLine(check, content));
 }
 
 QWidget* TaskDecisionCards::waitingCard(const ZezuzozTask& task)
 {
-    using namespace DecisionParts;
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     const std::string role = task.worker ? task.worker->role : std::string("agent");
-    column->addWidget(text("The " + role + " is waiting on you", Theme::State::awaitingApproval, Theme::font(13, QFont::DemiBold), content));
+    column->addWidget(DecisionParts::text("The " + role + " is waiting on you", Theme::State::awaitingApproval, Theme::font(13, QFont::DemiBold), content));
     if (const auto prompt = m_waiting->permission()) {
-        auto* summary = text(prompt->summary, Theme::text, Theme::font(12.5), content);
+        auto* summary = DecisionParts::text(prompt->summary, Theme::text, Theme::font(12.5), content);
         summary->setObjectName(QStringLiteral("waiting.prompt"));
         summary->fitWrapped(320);
         column->addWidget(summary);
     }
     if (m_waiting->message) {
-        auto* message = text(*m_waiting->message, Theme::textMuted, Theme::font(12), content);
+        auto* message = DecisionParts::text(*m_waiting->message, Theme::textMuted, Theme::font(12), content);
         message->setObjectName(QStringLiteral("waiting.message"));
         message->fitWrapped(320);
         column->addWidget(message);
     }
-    QHBoxLayout* buttons = line(8);
+    QHBoxLayout* buttons = DecisionParts::line(8);
     auto* open = new SecondaryButton(tr("Open session"), content);
     open->setObjectName(QStringLiteral("openSession"));
     connect(open, &QAbstractButton::clicked, this, &TaskDecisionCards::openSession);

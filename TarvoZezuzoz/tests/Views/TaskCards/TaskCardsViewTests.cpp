@@ -227,6 +227,25 @@ TEST_F(TaskCardsViews, BlockedTasksOpenOnClickAndSayWhatWaits)
     EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-1"));
 }
 
+TEST_F(TaskCardsViews, AnOpenBuildsOnPickerSurvivesOtherTasksChanging)
+{
+    auto grid = std::make_unique<TaskDetailsGrid>(state(), "A-1");
+    show(grid);
+    auto* chips = grid->findChild<BuildsOnChips*>();
+    ASSERT_NE(chips, nullptr);
+    state().setLinkingTask("A-1");
+    ASSERT_TRUE(waitFor([&] { return chips->pickerOpen(); }));
+    auto tasks = state().tasks();
+    for (auto& task : tasks)
+        if (task.id == "A-5")
+            task.title = "Renamed elsewhere";
+    useTasks(tasks);
+    settle();
+    EXPECT_EQ(grid->findChild<BuildsOnChips*>(), chips);
+    EXPECT_TRUE(chips->pickerOpen());
+    EXPECT_TRUE(chips->isVisible());
+}
+
 TEST_F(TaskCardsViews, RunsOnFollowsTheQueueAndTheMachinesModel)
 {
     auto grid = std::make_unique<TaskDetailsGrid>(state(), "A-1");

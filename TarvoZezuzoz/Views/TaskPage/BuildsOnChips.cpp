@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/StageTrackRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -192,6 +193,9 @@ void BuildsOnChips::openPicker()
     m_picker = new BuildsOnPopover(m_state, m_taskID, this);
     connect(m_picker, &BuildsOnPopover::closed, this, &BuildsOnChips::pickerClosed);
     QWidget* anchor = m_addButton ? static_cast<QWidget*>(m_addButton) : this;
+    m_anchor = anchor;
+    m_anchorRect = anchor->rect();
+    HeadlessAnchor::record(*anchor, m_anchorRect);
     m_picker->showUnder(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()));
 }
 
@@ -201,6 +205,10 @@ void BuildsOnChips::pickerClosed()
     if (m_picker)
         m_picker->deleteLater();
     m_picker = nullptr;
+    if (m_anchor)
+        HeadlessAnchor::clearIfHeld(*m_anchor, m_anchorRect);
+    else
+        HeadlessAnchor::clear();
     if (m_state.linkingTask() == m_taskID)
         m_state.setLinkingTask(std::nullopt);
 }

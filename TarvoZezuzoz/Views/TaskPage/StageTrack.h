@@ -4,6 +4,8 @@
 // the current one noted), the row of tasks a task builds on with its "Add…" picker, and the wrapping
 // row of chips both that row and the details card lay their chips out in.
 
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -90,4 +92,7 @@ private:
     QWidget* m_content = nullptr;
     QPushButton* m_addButton = nullptr;
     BuildsOnPopover* m_picker = nullptr;
+    // Where the open picker hangs, as headless snapshots record it.
+    QPointer<QWidget> m_anchor;
+    QRect m_anchorRect;
 };

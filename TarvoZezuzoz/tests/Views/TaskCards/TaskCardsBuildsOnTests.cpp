@@ -1,5 +1,6 @@
 #include "TaskCardsFixture.h"
 
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/TaskPage/BuildsOnChipsPopover.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
 
@@ -174,6 +175,21 @@ TEST_F(BuildsOnDemo, LinkingTaskOpensThePickerAndClosingItClearsTheMark)
     ASSERT_TRUE(waitFor([&] { return chips->pickerOpen(); }));
     chips->findChild<BuildsOnPopover*>()->close();
     EXPECT_TRUE(waitFor([&] { return !state().linkingTask().has_value() && !chips->pickerOpen(); }));
+}
+
+TEST_F(BuildsOnDemo, HeadlessSnapshotsKnowWhereThePickerHangs)
+{
+    useTasks({cardTask("A-1", TaskState::backlog), cardTask("A-2", TaskState::building)});
+    auto chips = std::make_unique<BuildsOnChips>(state(), "A-1", true);
+    show(chips);
+    HeadlessAnchor::setRecording(true);
+    chips->setAdding(true);
+    ASSERT_TRUE(chips->pickerOpen());
+    const auto* add = chips->findChild<QPushButton*>(QStringLiteral("buildsOn.add"));
+    EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*add, add->rect()));
+    chips->setAdding(false);
+    EXPECT_TRUE(waitFor([&] { return !HeadlessAnchor::current().has_value(); }));
+    HeadlessAnchor::setRecording(false);
 }
 
 TEST_F(BuildsOnDemo, ThePickerOffersNoTaskThatWouldCloseALoopAndFiltersByIdOrTitle)

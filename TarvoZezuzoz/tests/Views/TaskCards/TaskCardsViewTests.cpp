@@ -180,7 +180,27 @@ TEST_F(TaskCardsViews, FilesInPlanListEachPathOnceInPlanOrder)
 {
     auto infos = std::make_unique<TaskInfoCards>(state(), "A-1");
     show(infos);
-    EXPECT_EQ(labelTexts(*infos, QStringLiteral("file")), QStringList({"src/auth/session.cpp", "src/auth/token.cpp"}));
+    QStringList paths;
+    for (const QWidget* file : infos->findChildren<QWidget*>(QStringLiteral("file")))
+        paths.append(file->toolTip());
+    EXPECT_EQ(paths, QStringList({"src/auth/session.cpp", "src/auth/token.cpp"}));
+}
+
+TEST_F(TaskCardsViews, ALongPathIsCutInTheMiddleKeepingItsFileName)
+{
+    auto tasks = state().tasks();
+    for (auto& task : tasks)
+        if (task.id == "A-1")
+            task.plan = {step("src/a/very/long/path/through/many/folders/of/the/repository/session_manager.cpp")};
+    useTasks(tasks);
+    auto infos = std::make_unique<TaskInfoCards>(state(), "A-1");
+    show(infos, 260);
+    const auto files = infos->findChildren<QWidget*>(QStringLiteral("file"));
+    ASSERT_EQ(files.size(), 1);
+    // The path gets less room than it would need whole rather than widening the rail.
+    EXPECT_LE(files.front()->width(), infos->width());
+    EXPECT_LT(files.front()->width(), files.front()->sizeHint().width());
+    EXPECT_EQ(files.front()->toolTip().toStdString(), tasks.front().plan.front().file);
 }
 
 // Details grid -----------------------------------------------------------------------------------

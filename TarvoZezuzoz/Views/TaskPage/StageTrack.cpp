@@ -74,6 +74,7 @@ QWidget* stageColumn(const StageColumn& column, ThemeColor endColor, QWidget* pa
                                      Theme::font(11, ended ? QFont::Medium : QFont::Normal), box);
         note->setObjectName(QStringLiteral("stage.note"));
         note->setElidedAtEnd(true);
+        note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         stack->addWidget(note);
     }
     stack->addStretch(1);

@@ -314,5 +314,5 @@ QWidget* TaskDecisionCards::waitingCard(const ZezuzozTask& task)
     buttons->addWidget(open);
     buttons->addStretch(1);
     column->addLayout(buttons);
-    return new TaskCardsSupport::CardFrame(content, this);
+    return new TaskCardsSupport::CardFrame(content, this, Theme::State::awaitingApproval);
 }

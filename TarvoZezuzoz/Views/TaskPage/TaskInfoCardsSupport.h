@@ -4,24 +4,31 @@
 // with a hairline inside its edge) and following one task's changes with one redraw per pass of
 // the event loop.
 
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
+
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class AppState;
 
 namespace TaskCardsSupport {
 
-// A card around `content`, which it takes over.
+// A card around `content`, which it takes over; with a tint, a box washed and edged in that colour
+// instead, for what waits on the person.
 class CardFrame final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CardFrame(QWidget* content, QWidget* parent = nullptr);
+    explicit CardFrame(QWidget* content, QWidget* parent = nullptr, std::optional<ThemeColor> tint = std::nullopt);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<ThemeColor> m_tint;
 };
 
 // A call that runs `refresh` in the next pass of the event loop, once however often it was made,

@@ -131,6 +131,13 @@ TEST_F(TaskCardsViews, AWaitingAgentGetsAFreshCardPerActivityAndOpensTheSession)
     cards->setWaiting(Wire::Activity{.state = Wire::AgentState::waiting, .message = "Another", .at = 2});
     settle();
     EXPECT_EQ(labelTexts(*cards, QStringLiteral("waiting.message")), QStringList{"Another"});
+    EXPECT_NE(cards->cardWidget(DC::waitingAgent), first);
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("taskcards-waiting"), [&] {
+        auto view = std::make_unique<TaskDecisionCards>(state(), "A-2");
+        view->setWaiting(Wire::Activity{.state = Wire::AgentState::waiting, .message = "May I run the migrations?", .at = 3});
+        view->resize(400, view->sizeHint().height());
+        return view;
+    }));
     cards->setWaiting(std::nullopt);
     settle();
     EXPECT_TRUE(cards->shownCards().empty());
@@ -278,6 +285,8 @@ TEST_F(TaskCardsViews, RunsOnFollowsTheQueueAndTheMachinesModel)
     laptop.sessions = {Session{.taskID = "A-1", .kind = Session::Kind::lent}};
     state().setMachines({laptop});
     ASSERT_TRUE(waitFor([&] { return grid->findChild<SymbolView*>(QStringLiteral("machine.offline")) != nullptr; }));
+    // Rows made while the grid shows are shown in the next pass of the event loop.
+    settle();
     EXPECT_EQ(labelTexts(*grid, {}).filter(QStringLiteral("Queued for a slot")).size(), 0);
     EXPECT_EQ(labelTexts(*grid, {}).filter(QStringLiteral("lent")).size(), 1);
     laptop.status = Machine::Online{};

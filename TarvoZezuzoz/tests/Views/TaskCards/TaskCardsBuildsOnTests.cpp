@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/TaskPage/BuildsOnChipsPopover.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -208,6 +209,38 @@ TEST_F(BuildsOnDemo, ThePickerOffersNoTaskThatWouldCloseALoopAndFiltersByIdOrTit
     EXPECT_EQ(picker.offered(), QStringList{"A-3"});
     picker.setFilter(QStringLiteral("nothing like it"));
     EXPECT_TRUE(picker.offered().isEmpty());
+}
+
+} // namespace
+} // namespace taskcardstest
+
+namespace taskcardstest {
+namespace {
+
+class DetailsLive : public TaskCardsFixture {};
+
+TEST_F(DetailsLive, RunsOnNamesTheWorkersMachineOrTheLiveLogWhileTheTaskIsOpen)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.tasks = {livetest::task("t1"), livetest::task("t2"), livetest::task("t3")};
+    first.tasks[0].state = Wire::TaskState::building;
+    first.tasks[0].worker = Wire::Worker{.agent = "claude", .machine = "m-unknown", .session = "s1"};
+    first.tasks[1].state = Wire::TaskState::building;
+    first.tasks[1].liveLog = "Waiting for a free slot";
+    first.tasks[2].state = Wire::TaskState::merged;
+    first.tasks[2].liveLog = "Left over";
+    livetest::FakeSocket socket = live(first);
+    auto worked = std::make_unique<TaskDetailsGrid>(state(), "t1");
+    auto waiting = std::make_unique<TaskDetailsGrid>(state(), "t2");
+    auto merged = std::make_unique<TaskDetailsGrid>(state(), "t3");
+    show(worked);
+    show(waiting);
+    show(merged);
+    EXPECT_EQ(labelTexts(*worked, {}).filter(QStringLiteral("m-unknown")).size(), 1);
+    EXPECT_EQ(labelTexts(*waiting, {}).filter(QStringLiteral("Waiting for a free slot")).size(), 1);
+    EXPECT_FALSE(merged->rowLabels().contains(QStringLiteral("Runs on")));
+    EXPECT_FALSE(worked->rowLabels().contains(QStringLiteral("Builds on")));
+    EXPECT_TRUE(waiting->rowLabels().contains(QStringLiteral("Builds on")));
 }
 
 } // namespace

@@ -167,7 +167,8 @@ TaskDecisionCards::TaskDecisionCards(AppState& state, std::string taskID, QWidge
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(14);
-    TaskCardsSupport::followTask(m_state, m_taskID, this, TaskCardsSupport::coalesced(this, [this] { refresh(); }));
+    m_refreshLater = TaskCardsSupport::coalesced(this, [this] { refresh(); });
+    TaskCardsSupport::followTask(m_state, m_taskID, this, m_refreshLater);
     refresh();
 }
 
@@ -176,7 +177,8 @@ void TaskDecisionCards::setWaiting(std::optional<Wire::Activity> waiting)
     if (waiting == m_waiting)
         return;
     m_waiting = std::move(waiting);
-    refresh();
+    // Later, not now: the page may set it while a button of the card it replaces is still clicked.
+    m_refreshLater();
 }
 
 QWidget* TaskDecisionCards::cardWidget(DecisionCard which) const

@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -56,4 +57,5 @@ private:
     std::map<DecisionCard, QWidget*> m_contents;
     // The activity the waiting card was made for.
     std::optional<std::uint64_t> m_waitingAt;
+    std::function<void()> m_refreshLater;
 };

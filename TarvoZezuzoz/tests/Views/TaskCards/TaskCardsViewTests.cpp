@@ -135,6 +135,7 @@ TEST_F(TaskCardsViews, AWaitingAgentGetsAFreshCardPerActivityAndOpensTheSession)
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("taskcards-waiting"), [&] {
         auto view = std::make_unique<TaskDecisionCards>(state(), "A-2");
         view->setWaiting(Wire::Activity{.state = Wire::AgentState::waiting, .message = "May I run the migrations?", .at = 3});
+        settle();
         view->resize(400, view->sizeHint().height());
         return view;
     }));

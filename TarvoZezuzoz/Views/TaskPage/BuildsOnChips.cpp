@@ -155,7 +155,7 @@ void BuildsOnChips::refresh()
 QWidget* BuildsOnChips::dependencyChip(std::size_t, const std::string& id, QWidget* parent)
 {
     auto* chip = new BuildsOnParts::DependencyChip(id, dependencyChipLook(id, m_state.tasks()), parent);
-    chip->onOpen([this, id] { m_state.openFocus(id); });
+    chip->onOpen([this, id] { TaskCardsSupport::openTaskSoon(m_state, id); });
     if (m_editable)
         chip->addRemove(tr("Stop waiting on %1").arg(QString::fromStdString(id)), [this, id] {
             if (const ZezuzozTask* task = m_state.task(m_taskID))

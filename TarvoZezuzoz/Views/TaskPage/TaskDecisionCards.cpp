@@ -282,7 +282,7 @@ void TaskDecisionCards::fillCard(DecisionCard which, QWidget* content, const Zez
     const PullRequest& pr = *task.pr;
     column->addWidget(new SectionLabel(tr("Pull request"), content));
     auto* row = new PullRequestRow(pr, content);
-    connect(row, &PullRequestRow::openFull, this, [this] { m_state.openFocus(m_taskID); });
+    connect(row, &PullRequestRow::openFull, this, [this] { TaskCardsSupport::openTaskSoon(m_state, m_taskID); });
     column->addWidget(row);
     column->addLayout(DecisionParts::checksRow(pr, content));
     for (const CICheck& check : pr.checks)

@@ -297,7 +297,7 @@ QWidget* TaskDetailsGrid::blocksValue(const ZezuzozTask& task)
     return new FlowChips(
         ids,
         [this, taskID = task.id](std::size_t, const std::string& id, QWidget* parent) -> QWidget* {
-            auto* chip = new DetailsParts::TaskLink(id, DetailsParts::monospaced(12, QFont::Medium), [this, id] { m_state.openFocus(id); }, parent);
+            auto* chip = new DetailsParts::TaskLink(id, DetailsParts::monospaced(12, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, parent);
             chip->setObjectName(QStringLiteral("blocked.") + QString::fromStdString(id));
             const ZezuzozTask* other = m_state.task(id);
             chip->setToolTip(QString::fromStdString(blockedChipHelp(id, other ? other->title : std::string(), taskID)));
@@ -320,7 +320,7 @@ QWidget* TaskDetailsGrid::followUpsValue(const ZezuzozTask& task)
         DetailsParts::add(row, DetailsParts::text(followUp.repo, Theme::text, DetailsParts::monospaced(11.5), row));
         if (followUp.task) {
             const std::string id = *followUp.task;
-            auto* link = new DetailsParts::TaskLink(id, DetailsParts::monospaced(11.5, QFont::Medium), [this, id] { m_state.openFocus(id); }, row);
+            auto* link = new DetailsParts::TaskLink(id, DetailsParts::monospaced(11.5, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, row);
             link->setObjectName(QStringLiteral("followUp.task"));
             DetailsParts::add(row, link);
         } else {

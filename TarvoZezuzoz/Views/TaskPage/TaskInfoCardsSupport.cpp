@@ -81,6 +81,11 @@ void showWhileTaskExists(QWidget& view, bool exists)
     }
 }
 
+void openTaskSoon(AppState& state, const std::string& taskID)
+{
+    QTimer::singleShot(0, &state, [&state, taskID] { state.openFocus(taskID); });
+}
+
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {

@@ -41,6 +41,10 @@ void followTask(AppState& state, const std::string& taskID, QObject* context, co
 // leaves its visibility to whoever placed it.
 void showWhileTaskExists(QWidget& view, bool exists);
 
+// Opens the task's page in the next pass of the event loop: the click that asks for it may come
+// from a widget the page it leaves takes down.
+void openTaskSoon(AppState& state, const std::string& taskID);
+
 // Empties a layout, deleting its widgets and nested layouts.
 void clearLayout(class QLayout* layout);
 

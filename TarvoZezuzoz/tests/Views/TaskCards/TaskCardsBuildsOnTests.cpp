@@ -164,7 +164,7 @@ TEST_F(BuildsOnDemo, ClickingAChipOpensThatTask)
     auto chips = std::make_unique<BuildsOnChips>(state(), "A-1", true);
     show(chips);
     click(chips->findChild<QLabel*>(QStringLiteral("dependency.id")));
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-2"));
+    EXPECT_TRUE(waitFor([&] { return state().focusedTask() == std::optional<std::string>("A-2"); }));
 }
 
 TEST_F(BuildsOnDemo, LinkingTaskOpensThePickerAndClosingItClearsTheMark)

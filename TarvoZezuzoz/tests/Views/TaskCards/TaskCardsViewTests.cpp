@@ -234,7 +234,7 @@ TEST_F(TaskCardsViews, EqualFollowUpsAndTagsStayApartByTheirPlace)
     EXPECT_EQ(second->findChild<QWidget*>(QStringLiteral("followUp.task")), nullptr);
     EXPECT_EQ(labelTexts(*second, {}).filter(QStringLiteral("once approved")).size(), 1);
     click(first->findChild<QWidget*>(QStringLiteral("followUp.task")));
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-5"));
+    EXPECT_TRUE(waitFor([&] { return state().focusedTask() == std::optional<std::string>("A-5"); }));
     const QWidget* firstTag = grid->findChild<QWidget*>(QStringLiteral("tag.0"));
     const QWidget* secondTag = grid->findChild<QWidget*>(QStringLiteral("tag.1"));
     ASSERT_NE(firstTag, nullptr);
@@ -252,7 +252,7 @@ TEST_F(TaskCardsViews, BlockedTasksOpenOnClickAndSayWhatWaits)
     ASSERT_NE(chip, nullptr);
     EXPECT_EQ(chip->toolTip(), QStringLiteral("A-1 · Task A-1 builds once A-2 merges"));
     click(chip);
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-1"));
+    EXPECT_TRUE(waitFor([&] { return state().focusedTask() == std::optional<std::string>("A-1"); }));
 }
 
 TEST_F(TaskCardsViews, AnOpenBuildsOnPickerSurvivesOtherTasksChanging)

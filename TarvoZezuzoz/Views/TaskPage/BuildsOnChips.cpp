@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -166,9 +165,11 @@ QWidget* BuildsOnChips::dependencyChip(std::size_t, const std::string& id, QWidg
 
 QWidget* BuildsOnChips::addButton(QWidget* parent)
 {
-    m_addButton = new QPushButton(tr("Add\u2026"), parent);
+    m_addButton = new QToolButton(parent);
+    m_addButton->setText(tr("Add\u2026"));
     m_addButton->setObjectName(QStringLiteral("buildsOn.add"));
-    m_addButton->setFlat(true);
+    m_addButton->setAutoRaise(true);
+    m_addButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_addButton->setFont(Theme::font(12));
     m_addButton->setCursor(Qt::PointingHandCursor);
     m_addButton->setToolTip(tr("Wait for another task to merge before this one builds"));
@@ -176,7 +177,7 @@ QWidget* BuildsOnChips::addButton(QWidget* parent)
     colours.setColor(QPalette::ButtonText, Theme::textMuted.in(*this));
     m_addButton->setPalette(colours);
     m_addButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(m_addButton, &QPushButton::clicked, this, [this] { setAdding(!m_adding); });
+    connect(m_addButton, &QToolButton::clicked, this, [this] { setAdding(!m_adding); });
     return m_addButton;
 }
 

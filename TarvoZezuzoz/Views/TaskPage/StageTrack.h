@@ -18,7 +18,7 @@
 class AppState;
 class FlowLayout;
 class QHBoxLayout;
-class QPushButton;
+class QToolButton;
 class BuildsOnPopover;
 
 class StageTrack final : public QWidget {
@@ -90,7 +90,7 @@ private:
     bool m_editable;
     bool m_adding = false;
     QWidget* m_content = nullptr;
-    QPushButton* m_addButton = nullptr;
+    QToolButton* m_addButton = nullptr;
     BuildsOnPopover* m_picker = nullptr;
     // Where the open picker hangs, as headless snapshots record it.
     QPointer<QWidget> m_anchor;

@@ -88,7 +88,7 @@ TEST_F(BuildsOnLive, AnEditTheFactoryTookStaysWhenALaterErrorArrives)
 TEST_F(BuildsOnLive, PickingATaskPutsItFirstAndSendsTheWholeList)
 {
     livetest::FakeSocket socket = goLiveWithDependencies();
-    click(m_chips->findChild<QPushButton*>(QStringLiteral("buildsOn.add")));
+    click(m_chips->findChild<QToolButton*>(QStringLiteral("buildsOn.add")));
     ASSERT_TRUE(waitFor([&] { return m_chips->pickerOpen(); }));
     auto* picker = m_chips->findChild<BuildsOnPopover*>();
     ASSERT_NE(picker, nullptr);
@@ -149,7 +149,7 @@ TEST_F(BuildsOnDemo, ChipsTellOpenDoneCancelledAndUnknownDependenciesApart)
     EXPECT_EQ(helps, QStringList({"Task A-2 · it builds once A-2 merges", "Task A-3 · merged",
                                   "Task A-4 · cancelled: take it off so this can build", "Z-9"}));
     EXPECT_TRUE(chips->findChildren<QToolButton*>(QStringLiteral("dependency.remove")).isEmpty());
-    EXPECT_EQ(chips->findChild<QPushButton*>(QStringLiteral("buildsOn.add")), nullptr);
+    EXPECT_EQ(chips->findChild<QToolButton*>(QStringLiteral("buildsOn.add")), nullptr);
     const auto ids = chips->findChildren<QLabel*>(QStringLiteral("dependency.id"));
     ASSERT_EQ(ids.size(), 4);
     EXPECT_TRUE(ids[2]->font().strikeOut());
@@ -186,7 +186,7 @@ TEST_F(BuildsOnDemo, HeadlessSnapshotsKnowWhereThePickerHangs)
     HeadlessAnchor::setRecording(true);
     chips->setAdding(true);
     ASSERT_TRUE(chips->pickerOpen());
-    const auto* add = chips->findChild<QPushButton*>(QStringLiteral("buildsOn.add"));
+    const auto* add = chips->findChild<QToolButton*>(QStringLiteral("buildsOn.add"));
     EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*add, add->rect()));
     chips->setAdding(false);
     EXPECT_TRUE(waitFor([&] { return !HeadlessAnchor::current().has_value(); }));

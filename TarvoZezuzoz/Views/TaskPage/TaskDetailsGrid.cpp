@@ -43,6 +43,16 @@ ThemedLabel* text(const std::string& shown, ThemeColor color, const QFont& font,
     return new ThemedLabel(QString::fromStdString(shown), color, font, parent);
 }
 
+// Wrapped text of at most two lines, the whole of it in the hover help.
+ThemedLabel* twoLines(const std::string& shown, ThemeColor color, QWidget* parent)
+{
+    auto* label = text(shown, color, Theme::font(12.5), parent);
+    label->fitWrapped(260);
+    label->setMaximumHeight(2 * label->fontMetrics().lineSpacing());
+    label->setToolTip(label->text());
+    return label;
+}
+
 // A task id that opens that task's page on a single click.
 class TaskLink final : public QWidget {
 public:
@@ -240,11 +250,7 @@ QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
     case DetailRow::effort: return effortValue(task);
     case DetailRow::repo: return DetailsParts::text(*task.repo, Theme::text, DetailsParts::monospaced(12), this);
     case DetailRow::buildsOn: return buildsOnValue(task);
-    case DetailRow::waiting: {
-        auto* waiting = DetailsParts::text(waitingOnText(task, m_state.tasks()).value_or(""), Theme::State::awaitingApproval, Theme::font(12.5), this);
-        waiting->fitWrapped(260);
-        return waiting;
-    }
+    case DetailRow::waiting: return DetailsParts::twoLines(waitingOnText(task, m_state.tasks()).value_or(""), Theme::State::awaitingApproval, this);
     case DetailRow::blocks: return blocksValue(task);
     case DetailRow::otherRepos: return followUpsValue(task);
     case DetailRow::owner: return ownerValue(task);
@@ -377,11 +383,7 @@ QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
         const std::string name = m_state.client() ? m_state.client()->machines().machineName(machine) : machine;
         return DetailsParts::text(name, Theme::text, DetailsParts::monospaced(12), this);
     }
-    case RunsOnForm::liveLog: {
-        auto* log = DetailsParts::text(*task.liveLog, Theme::State::awaitingApproval, Theme::font(12.5), this);
-        log->fitWrapped(260);
-        return log;
-    }
+    case RunsOnForm::liveLog: return DetailsParts::twoLines(*task.liveLog, Theme::State::awaitingApproval, this);
     case RunsOnForm::localMachine: {
         const auto where = m_state.sessionPlacement(task.id);
         QWidget* row = DetailsParts::line(this, 6);

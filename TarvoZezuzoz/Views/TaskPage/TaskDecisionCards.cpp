@@ -8,6 +8,8 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
+// The merge area keeps a guarded pointer to its sheet, which needs the sheet whole.
+#include <TarvoZezuzoz/Views/TaskParts/RequestReviewSheet.h>
 #include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskPeeks.h>
 

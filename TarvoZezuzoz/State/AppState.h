@@ -791,6 +791,8 @@ private:
     QPointer<ZezuzozClient> m_agentEditsClient;
     std::vector<QMetaObject::Connection> m_agentEditConnections;
     std::optional<ProofLightbox> m_lightbox;
+    // Builds-on lists sent to the factory and not yet seen in its own version, by task id.
+    std::map<std::string, std::vector<std::string>> m_pendingAfter;
 
 public:
     // Task actions (AppStateTasks*.cpp)
@@ -1069,6 +1071,11 @@ private:
     // in demo mode, the change made with `demoLine` in the task's history. False when it did not go out.
     bool editTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
                   const Wire::ClientMessageTaskEdit& message, const std::string& demoLine);
+    // Signed in: the new builds-on list shown at once and sent; the toast once the frame went out,
+    // and the factory's own list back when it refuses (settlePendingAfter).
+    void setAfterLive(const std::string& id, const std::vector<std::string>& after, const std::string& toast);
+    // After a notice from the factory: each builds-on edit it has not taken shows its list again.
+    void settlePendingAfter();
     // The shared roads of startNow and forceStart.
     void startSampleNow(const std::string& id);
     void startLive(const std::string& id, bool force);

@@ -10,6 +10,8 @@
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <sstream>
 #include <utility>
@@ -57,6 +59,14 @@ std::string agentTitle(const std::string& kind)
     if (!title.empty())
         title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
     return title;
+}
+
+Wire::ClientMessageTaskEdit afterEdit(const std::string& id, const std::vector<std::string>& after)
+{
+    Wire::ClientMessageTaskEdit message;
+    message.id = id;
+    message.after = after;
+    return message;
 }
 
 std::vector<std::string> missingFrom(const std::vector<std::string>& ids, const std::vector<std::string>& other)
@@ -201,15 +211,41 @@ void AppState::setAfter(const std::string& id, const std::vector<std::string>& a
         return;
     const auto added = missingFrom(after, found->after);
     const auto removed = missingFrom(found->after, after);
-    const auto change = [&](ZezuzozTask& task) { task.after = after; };
-    Wire::ClientMessageTaskEdit message;
-    message.id = id;
-    message.after = after;
-    if (!editTask(id, change, message,
-                  after.empty() ? std::string("No longer waits on other tasks") : "Now waits on " + joined(after, ", ")))
+    const std::string toast
+        = added.empty() ? id + " no longer waits on " + joined(removed, ", ") : id + " now builds after " + joined(added, ", ");
+    if (isLive())
+        return setAfterLive(id, after, toast);
+    editTask(id, [&](ZezuzozTask& task) { task.after = after; }, afterEdit(id, after),
+             after.empty() ? std::string("No longer waits on other tasks") : "Now waits on " + joined(after, ", "));
+    showToast(toast, "arrow.triangle.branch", Palette::accent);
+}
+
+void AppState::setAfterLive(const std::string& id, const std::vector<std::string>& after, const std::string& toast)
+{
+    if (!sendTaskAction(id, [&](ZezuzozTask& task) { task.after = after; }, afterEdit(id, after)))
         return;
-    showToast(added.empty() ? id + " no longer waits on " + joined(removed, ", ") : id + " now builds after " + joined(added, ", "),
-              "arrow.triangle.branch", Palette::accent);
+    m_pendingAfter[id] = after;
+    connect(m_client, &ZezuzozClient::noticeChanged, this, &AppState::settlePendingAfter, Qt::UniqueConnection);
+    // A frame the socket took but could not send is reported, and the change undone, in the next
+    // pass of the event loop; only an edit still shown then went out.
+    QTimer::singleShot(0, this, [this, id, after, toast] {
+        const ZezuzozTask* shown = task(id);
+        if (shown && shown->after == after)
+            showToast(toast, "arrow.triangle.branch", Palette::accent);
+        else
+            m_pendingAfter.erase(id);
+    });
+}
+
+void AppState::settlePendingAfter()
+{
+    if (!m_client || !m_client->notice())
+        return;
+    for (const auto& [id, sent] : std::exchange(m_pendingAfter, {})) {
+        const Wire::Task* factory = m_client->feed().task(id);
+        if (factory && factory->after != sent)
+            m_client->expect(id, [kept = factory->after](ZezuzozTask& task) { task.after = kept; });
+    }
 }
 
 std::vector<ZezuzozTask> AppState::blocked(const std::string& id) const

@@ -50,7 +50,7 @@ void TaskTimeCard::refresh()
 {
     TaskCardsSupport::clearLayout(m_stack);
     const ZezuzozTask* task = m_state.task(m_taskID);
-    setVisible(task != nullptr);
+    TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     ++m_tickGeneration;
     if (!task) {
         m_times.reset();

@@ -8,12 +8,12 @@
 #include <TarvoZezuzoz/Models/StageTrackRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -135,7 +135,7 @@ void BuildsOnChips::refresh()
     TaskCardsSupport::clearLayout(layout());
     m_addButton = nullptr;
     const ZezuzozTask* task = m_state.task(m_taskID);
-    setVisible(task != nullptr);
+    TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     if (!task)
         return;
     std::vector<std::string> ids;
@@ -154,7 +154,7 @@ void BuildsOnChips::refresh()
 QWidget* BuildsOnChips::dependencyChip(std::size_t, const std::string& id, QWidget* parent)
 {
     auto* chip = new BuildsOnParts::DependencyChip(id, dependencyChipLook(id, m_state.tasks()), parent);
-    chip->onOpen([this, id] { m_state.openFocus(id); });
+    chip->onOpen([this, id] { TaskCardsSupport::openTaskSoon(m_state, id); });
     if (m_editable)
         chip->addRemove(tr("Stop waiting on %1").arg(QString::fromStdString(id)), [this, id] {
             if (const ZezuzozTask* task = m_state.task(m_taskID))
@@ -165,9 +165,11 @@ QWidget* BuildsOnChips::dependencyChip(std::size_t, const std::string& id, QWidg
 
 QWidget* BuildsOnChips::addButton(QWidget* parent)
 {
-    m_addButton = new QPushButton(tr("Add\u2026"), parent);
+    m_addButton = new QToolButton(parent);
+    m_addButton->setText(tr("Add\u2026"));
     m_addButton->setObjectName(QStringLiteral("buildsOn.add"));
-    m_addButton->setFlat(true);
+    m_addButton->setAutoRaise(true);
+    m_addButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_addButton->setFont(Theme::font(12));
     m_addButton->setCursor(Qt::PointingHandCursor);
     m_addButton->setToolTip(tr("Wait for another task to merge before this one builds"));
@@ -175,7 +177,7 @@ QWidget* BuildsOnChips::addButton(QWidget* parent)
     colours.setColor(QPalette::ButtonText, Theme::textMuted.in(*this));
     m_addButton->setPalette(colours);
     m_addButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(m_addButton, &QPushButton::clicked, this, [this] { setAdding(!m_adding); });
+    connect(m_addButton, &QToolButton::clicked, this, [this] { setAdding(!m_adding); });
     return m_addButton;
 }
 
@@ -192,6 +194,9 @@ void BuildsOnChips::openPicker()
     m_picker = new BuildsOnPopover(m_state, m_taskID, this);
     connect(m_picker, &BuildsOnPopover::closed, this, &BuildsOnChips::pickerClosed);
     QWidget* anchor = m_addButton ? static_cast<QWidget*>(m_addButton) : this;
+    m_anchor = anchor;
+    m_anchorRect = anchor->rect();
+    HeadlessAnchor::record(*anchor, m_anchorRect);
     m_picker->showUnder(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()));
 }
 
@@ -201,6 +206,10 @@ void BuildsOnChips::pickerClosed()
     if (m_picker)
         m_picker->deleteLater();
     m_picker = nullptr;
+    if (m_anchor)
+        HeadlessAnchor::clearIfHeld(*m_anchor, m_anchorRect);
+    else
+        HeadlessAnchor::clear();
     if (m_state.linkingTask() == m_taskID)
         m_state.setLinkingTask(std::nullopt);
 }

@@ -74,6 +74,7 @@ QWidget* stageColumn(const StageColumn& column, ThemeColor endColor, QWidget* pa
                                      Theme::font(11, ended ? QFont::Medium : QFont::Normal), box);
         note->setObjectName(QStringLiteral("stage.note"));
         note->setElidedAtEnd(true);
+        note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         stack->addWidget(note);
     }
     stack->addStretch(1);
@@ -108,7 +109,7 @@ void StageTrack::refresh()
 {
     TaskCardsSupport::clearLayout(m_row);
     const ZezuzozTask* task = m_state.task(m_taskID);
-    setVisible(task != nullptr);
+    TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     if (!task)
         return;
     const std::vector<StageColumn> columns = stageColumns(*task);

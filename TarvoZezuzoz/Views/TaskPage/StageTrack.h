@@ -4,6 +4,8 @@
 // the current one noted), the row of tasks a task builds on with its "Add…" picker, and the wrapping
 // row of chips both that row and the details card lay their chips out in.
 
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -16,7 +18,7 @@
 class AppState;
 class FlowLayout;
 class QHBoxLayout;
-class QPushButton;
+class QToolButton;
 class BuildsOnPopover;
 
 class StageTrack final : public QWidget {
@@ -88,6 +90,9 @@ private:
     bool m_editable;
     bool m_adding = false;
     QWidget* m_content = nullptr;
-    QPushButton* m_addButton = nullptr;
+    QToolButton* m_addButton = nullptr;
     BuildsOnPopover* m_picker = nullptr;
+    // Where the open picker hangs, as headless snapshots record it.
+    QPointer<QWidget> m_anchor;
+    QRect m_anchorRect;
 };

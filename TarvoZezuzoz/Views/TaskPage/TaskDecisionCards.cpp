@@ -2,12 +2,16 @@
 
 #include "TaskInfoCardsSupport.h"
 
-#include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
+// The merge area keeps a guarded pointer to its sheet, which needs the sheet whole.
+#include <TarvoZezuzoz/Views/TaskParts/RequestReviewSheet.h>
+#include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskPeeks.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -36,6 +40,15 @@ QString identity(DecisionCard which)
 ThemedLabel* text(const std::string& shown, ThemeColor color, const QFont& font, QWidget* parent)
 {
     return new ThemedLabel(QString::fromStdString(shown), color, font, parent);
+}
+
+QWidget* column(int spacing)
+{
+    auto* box = new QWidget;
+    auto* stack = new QVBoxLayout(box);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    return box;
 }
 
 QHBoxLayout* line(int spacing)
@@ -121,15 +134,30 @@ QLayout* checksRow(const PullRequest& pr, QWidget* parent)
     return row;
 }
 
-std::string pullRequestState(PullRequest::State state)
+ThemeColor checkColor(CICheck::Status status)
 {
-    switch (state) {
-    case PullRequest::State::draft: return "Draft";
-    case PullRequest::State::open: return "Open";
-    case PullRequest::State::merged: return "Merged";
-    case PullRequest::State::closed: return "Closed";
+    switch (status) {
+    case CICheck::Status::failed: return Theme::State::cancelled;
+    case CICheck::Status::passed: return Theme::State::merged;
+    case CICheck::Status::running:
+    case CICheck::Status::queued: return Theme::State::building;
     }
-    return "Open";
+    return Theme::textFaint;
+}
+
+// One check: its state's dot, its name, and its run time when known.
+QWidget* checkLine(const CICheck& check, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("check"));
+    auto* box = line(6);
+    row->setLayout(box);
+    box->addWidget(new ChecksBadge(checkColor(check.status), row));
+    box->addWidget(text(check.name, Theme::text, Theme::font(11.5), row));
+    box->addStretch(1);
+    if (!check.duration.empty())
+        box->addWidget(text(check.duration, Theme::textMuted, Theme::font(11.5), row));
+    return row;
 }
 
 } // namespace DecisionParts
@@ -141,7 +169,8 @@ TaskDecisionCards::TaskDecisionCards(AppState& state, std::string taskID, QWidge
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(14);
-    TaskCardsSupport::followTask(m_state, m_taskID, this, TaskCardsSupport::coalesced(this, [this] { refresh(); }));
+    m_refreshLater = TaskCardsSupport::coalesced(this, [this] { refresh(); });
+    TaskCardsSupport::followTask(m_state, m_taskID, this, m_refreshLater);
     refresh();
 }
 
@@ -150,7 +179,8 @@ void TaskDecisionCards::setWaiting(std::optional<Wire::Activity> waiting)
     if (waiting == m_waiting)
         return;
     m_waiting = std::move(waiting);
-    refresh();
+    // Later, not now: the page may set it while a button of the card it replaces is still clicked.
+    m_refreshLater();
 }
 
 QWidget* TaskDecisionCards::cardWidget(DecisionCard which) const
@@ -161,7 +191,7 @@ QWidget* TaskDecisionCards::cardWidget(DecisionCard which) const
 void TaskDecisionCards::refresh()
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
-    setVisible(task != nullptr);
+    TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     const std::optional<WaitingAgent> waiting
         = m_waiting ? std::optional(WaitingAgent{.asksPermission = m_waiting->permission().has_value()}) : std::nullopt;
     m_shown = task ? decisionCards(*task, waiting) : std::vector<DecisionCard>{};
@@ -195,114 +225,98 @@ QWidget* TaskDecisionCards::card(DecisionCard which, const ZezuzozTask& task)
 
 QWidget* TaskDecisionCards::makeCard(DecisionCard which, const ZezuzozTask& task)
 {
-    if (which == DecisionCard::waitingAgent) {
+    switch (which) {
+    case DecisionCard::waitingAgent:
         m_waitingAt = m_waiting->at;
         return waitingCard(task);
+    case DecisionCard::planApproval: {
+        // Made inside its holder, so that showing itself never makes it a window of its own.
+        QWidget* holder = DecisionParts::column(0);
+        auto* block = new ApprovalBlock(m_state, m_taskID, holder);
+        holder->layout()->addWidget(block);
+        connect(block, &PlanDecisionCard::requestChanges, this, &TaskDecisionCards::requestChanges);
+        return new TaskCardsSupport::CardFrame(holder, this);
     }
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    m_contents[which] = content;
-    return new TaskCardsSupport::CardFrame(content, this);
+    case DecisionCard::backlog: {
+        // Made inside its holder, so that showing itself never makes it a window of its own.
+        QWidget* holder = DecisionParts::column(0);
+        auto* block = new BacklogBlock(m_state, m_taskID, holder);
+        holder->layout()->addWidget(block);
+        connect(block, &PlanDecisionCard::requestChanges, this, &TaskDecisionCards::requestChanges);
+        return new TaskCardsSupport::CardFrame(holder, this);
+    }
+    case DecisionCard::readyToMerge: return mergeCard();
+    case DecisionCard::pullRequest: break;
+    }
+    m_contents[which] = DecisionParts::column(12);
+    return new TaskCardsSupport::CardFrame(m_contents[which], this);
+}
+
+// The merge card: its summary (title, proofs, checks) drawn again from the task above the merge
+// area, which follows the task by itself.
+QWidget* TaskDecisionCards::mergeCard()
+{
+    auto* card = DecisionParts::column(12);
+    m_contents[DecisionCard::readyToMerge] = DecisionParts::column(12);
+    card->layout()->addWidget(m_contents[DecisionCard::readyToMerge]);
+    auto* actions = new ReviewActions(m_state, m_taskID, card);
+    connect(actions, &ReviewActions::requestChanges, this, &TaskDecisionCards::requestChanges);
+    card->layout()->addWidget(actions);
+    return new TaskCardsSupport::CardFrame(card, this);
 }
 
 void TaskDecisionCards::fillCard(DecisionCard which, QWidget* content, const ZezuzozTask& task)
 {
-    using namespace DecisionParts;
     auto* column = static_cast<QVBoxLayout*>(content->layout());
     TaskCardsSupport::clearLayout(column);
-    const auto requestButton = [&] {
-        auto* request = new SecondaryButton(tr("Request changes"), content);
-        request->setObjectName(QStringLiteral("requestChanges"));
-        connect(request, &QAbstractButton::clicked, this, &TaskDecisionCards::requestChanges);
-        return request;
-    };
-    switch (which) {
-    case DecisionCard::planApproval: {
-        column->addWidget(new SectionLabel(tr("Plan to approve"), content));
-        column->addWidget(text(std::to_string(task.approvals.size()) + " of " + std::to_string(task.approvalsNeeded) + " approvals",
-                               Theme::textMuted, Theme::font(12), content));
-        QHBoxLayout* buttons = line(8);
-        auto* approve = new PrimaryButton(tr("Approve plan"), std::nullopt, content);
-        approve->setObjectName(QStringLiteral("approvePlan"));
-        connect(approve, &QAbstractButton::clicked, this, [this] { m_state.approvePlan(m_taskID, false); });
-        buttons->addWidget(approve);
-        buttons->addWidget(requestButton());
-        buttons->addStretch(1);
-        column->addLayout(buttons);
-        return;
-    }
-    case DecisionCard::backlog: {
-        column->addWidget(new SectionLabel(tr("In the backlog"), content));
-        QHBoxLayout* buttons = line(8);
-        auto* start = new PrimaryButton(tr("Start now"), std::nullopt, content);
-        start->setObjectName(QStringLiteral("startNow"));
-        connect(start, &QAbstractButton::clicked, this, [this] { m_state.startNow(m_taskID); });
-        buttons->addWidget(start);
-        buttons->addWidget(requestButton());
-        buttons->addStretch(1);
-        column->addLayout(buttons);
-        return;
-    }
-    case DecisionCard::readyToMerge: {
-        QHBoxLayout* heading = line(8);
+    if (which == DecisionCard::readyToMerge) {
+        QHBoxLayout* heading = DecisionParts::line(8);
         heading->addWidget(new SectionLabel(tr("Ready to merge?"), content));
         heading->addStretch(1);
-        heading->addWidget(new ProofMeter(task.proven(), int(task.doneWhen.size()), content));
+        heading->addWidget(new DecisionParts::ProofMeter(task.proven(), int(task.doneWhen.size()), content));
         column->addLayout(heading);
         if (task.pr)
-            column->addLayout(checksRow(*task.pr, content));
-        QHBoxLayout* buttons = line(8);
-        buttons->addWidget(requestButton());
-        buttons->addStretch(1);
-        column->addLayout(buttons);
+            column->addLayout(DecisionParts::checksRow(*task.pr, content));
         return;
     }
-    case DecisionCard::pullRequest: {
-        const PullRequest& pr = *task.pr;
-        column->addWidget(new SectionLabel(tr("Pull request"), content));
-        QHBoxLayout* heading = line(8);
-        heading->addWidget(text("#" + std::to_string(pr.number), Theme::accent, Theme::font(13, QFont::DemiBold), content));
-        heading->addWidget(text(pullRequestState(pr.state), Theme::textMuted, Theme::font(12), content));
-        if (pr.branch)
-            heading->addWidget(text(*pr.branch, Theme::textMuted, Theme::font(11.5), content));
-        heading->addStretch(1);
-        column->addLayout(heading);
-        column->addLayout(checksRow(pr, content));
+    if (which != DecisionCard::pullRequest || !task.pr)
         return;
-    }
-    case DecisionCard::waitingAgent: return;
-    }
+    const PullRequest& pr = *task.pr;
+    column->addWidget(new SectionLabel(tr("Pull request"), content));
+    auto* row = new PullRequestRow(pr, content);
+    connect(row, &PullRequestRow::openFull, this, [this] { TaskCardsSupport::openTaskSoon(m_state, m_taskID); });
+    column->addWidget(row);
+    column->addLayout(DecisionParts::checksRow(pr, content));
+    for (const CICheck& check : pr.checks)
+        column->addWidget(DecisionParts::checkLine(check, content));
 }
 
 QWidget* TaskDecisionCards::waitingCard(const ZezuzozTask& task)
 {
-    using namespace DecisionParts;
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     const std::string role = task.worker ? task.worker->role : std::string("agent");
-    column->addWidget(text("The " + role + " is waiting on you", Theme::State::awaitingApproval, Theme::font(13, QFont::DemiBold), content));
+    column->addWidget(DecisionParts::text("The " + role + " is waiting on you", Theme::State::awaitingApproval, Theme::font(13, QFont::DemiBold), content));
     if (const auto prompt = m_waiting->permission()) {
-        auto* summary = text(prompt->summary, Theme::text, Theme::font(12.5), content);
+        auto* summary = DecisionParts::text(prompt->summary, Theme::text, Theme::font(12.5), content);
         summary->setObjectName(QStringLiteral("waiting.prompt"));
         summary->fitWrapped(320);
         column->addWidget(summary);
     }
     if (m_waiting->message) {
-        auto* message = text(*m_waiting->message, Theme::textMuted, Theme::font(12), content);
+        auto* message = DecisionParts::text(*m_waiting->message, Theme::textMuted, Theme::font(12), content);
         message->setObjectName(QStringLiteral("waiting.message"));
         message->fitWrapped(320);
         column->addWidget(message);
     }
-    QHBoxLayout* buttons = line(8);
+    QHBoxLayout* buttons = DecisionParts::line(8);
     auto* open = new SecondaryButton(tr("Open session"), content);
     open->setObjectName(QStringLiteral("openSession"));
     connect(open, &QAbstractButton::clicked, this, &TaskDecisionCards::openSession);
     buttons->addWidget(open);
     buttons->addStretch(1);
     column->addLayout(buttons);
-    return new TaskCardsSupport::CardFrame(content, this);
+    return new TaskCardsSupport::CardFrame(content, this, Theme::State::awaitingApproval);
 }

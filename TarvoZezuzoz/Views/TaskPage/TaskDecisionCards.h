@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,6 +46,7 @@ private:
     QWidget* makeCard(DecisionCard which, const ZezuzozTask& task);
     void fillCard(DecisionCard which, QWidget* content, const ZezuzozTask& task);
     QWidget* waitingCard(const ZezuzozTask& task);
+    QWidget* mergeCard();
 
     AppState& m_state;
     std::string m_taskID;
@@ -55,4 +57,5 @@ private:
     std::map<DecisionCard, QWidget*> m_contents;
     // The activity the waiting card was made for.
     std::optional<std::uint64_t> m_waitingAt;
+    std::function<void()> m_refreshLater;
 };

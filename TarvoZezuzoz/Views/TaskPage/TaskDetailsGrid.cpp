@@ -1,5 +1,6 @@
 #include "TaskDetailsGrid.h"
 
+#include "AgentModelRows.h"
 #include "StageTrack.h"
 #include "TaskInfoCardsSupport.h"
 
@@ -40,6 +41,16 @@ QFont monospaced(double size, QFont::Weight weight = QFont::Normal)
 ThemedLabel* text(const std::string& shown, ThemeColor color, const QFont& font, QWidget* parent)
 {
     return new ThemedLabel(QString::fromStdString(shown), color, font, parent);
+}
+
+// Wrapped text of at most two lines, the whole of it in the hover help.
+ThemedLabel* twoLines(const std::string& shown, ThemeColor color, QWidget* parent)
+{
+    auto* label = text(shown, color, Theme::font(12.5), parent);
+    label->fitWrapped(260);
+    label->setMaximumHeight(2 * label->fontMetrics().lineSpacing());
+    label->setToolTip(label->text());
+    return label;
 }
 
 // A task id that opens that task's page on a single click.
@@ -184,12 +195,14 @@ RunsOnFacts TaskDetailsGrid::runsOnFacts(const ZezuzozTask& task) const
 
 void TaskDetailsGrid::refresh()
 {
-    if (m_buildsOn)
-        m_buildsOn->setParent(this);
+    for (QWidget* kept : keptViews()) {
+        m_stack->removeWidget(kept);
+        kept->setParent(this);
+    }
     TaskCardsSupport::clearLayout(m_stack);
     m_rows.clear();
     const ZezuzozTask* task = m_state.task(m_taskID);
-    setVisible(task != nullptr);
+    TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     if (!task)
         return;
     const DetailFacts facts{.afterEditable = afterEditable(*task, m_state.isLive()),
@@ -206,6 +219,18 @@ void TaskDetailsGrid::refresh()
         delete m_buildsOn;
         m_buildsOn = nullptr;
     }
+    // Taking them out of their rows hid them.
+    for (QWidget* kept : keptViews())
+        kept->show();
+}
+
+std::vector<QWidget*> TaskDetailsGrid::keptViews() const
+{
+    std::vector<QWidget*> kept;
+    for (QWidget* view : std::initializer_list<QWidget*>{m_buildsOn, m_agentModelRows})
+        if (view)
+            kept.push_back(view);
+    return kept;
 }
 
 QWidget* TaskDetailsGrid::buildsOnValue(const ZezuzozTask& task)
@@ -220,17 +245,12 @@ QWidget* TaskDetailsGrid::buildsOnValue(const ZezuzozTask& task)
 
 QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
 {
-    using namespace DetailsParts;
     switch (row) {
     case DetailRow::goal: return goalValue(task);
     case DetailRow::effort: return effortValue(task);
-    case DetailRow::repo: return text(*task.repo, Theme::text, DetailsParts::monospaced(12), this);
+    case DetailRow::repo: return DetailsParts::text(*task.repo, Theme::text, DetailsParts::monospaced(12), this);
     case DetailRow::buildsOn: return buildsOnValue(task);
-    case DetailRow::waiting: {
-        auto* waiting = text(waitingOnText(task, m_state.tasks()).value_or(""), Theme::State::awaitingApproval, Theme::font(12.5), this);
-        waiting->fitWrapped(260);
-        return waiting;
-    }
+    case DetailRow::waiting: return DetailsParts::twoLines(waitingOnText(task, m_state.tasks()).value_or(""), Theme::State::awaitingApproval, this);
     case DetailRow::blocks: return blocksValue(task);
     case DetailRow::otherRepos: return followUpsValue(task);
     case DetailRow::owner: return ownerValue(task);
@@ -242,13 +262,13 @@ QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
     case DetailRow::schedule: {
         const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(m_state.clock().wallNow().time_since_epoch());
         const QDate start = ZezuzozData::timelineStart(m_state.liveData(), QDateTime::fromMSecsSinceEpoch(now.count())).date();
-        return text(scheduleLine(task.span, start), Theme::text, Theme::font(12.5), this);
+        return DetailsParts::text(scheduleLine(task.span, start), Theme::text, Theme::font(12.5), this);
     }
-    case DetailRow::plan: return text(planLine(task), Theme::text, Theme::font(12.5), this);
-    case DetailRow::proofs: return text(proofsLine(task), Theme::text, Theme::font(12.5), this);
+    case DetailRow::plan: return DetailsParts::text(planLine(task), Theme::text, Theme::font(12.5), this);
+    case DetailRow::proofs: return DetailsParts::text(proofsLine(task), Theme::text, Theme::font(12.5), this);
     case DetailRow::changes: return changesValue(task);
     case DetailRow::branch: {
-        auto* branch = text(branchLine(task), Theme::text, DetailsParts::monospaced(11.5), this);
+        auto* branch = DetailsParts::text(branchLine(task), Theme::text, DetailsParts::monospaced(11.5), this);
         branch->setElidedAtEnd(true);
         branch->setMaximumWidth(220);
         return branch;
@@ -283,7 +303,7 @@ QWidget* TaskDetailsGrid::blocksValue(const ZezuzozTask& task)
     return new FlowChips(
         ids,
         [this, taskID = task.id](std::size_t, const std::string& id, QWidget* parent) -> QWidget* {
-            auto* chip = new DetailsParts::TaskLink(id, DetailsParts::monospaced(12, QFont::Medium), [this, id] { m_state.openFocus(id); }, parent);
+            auto* chip = new DetailsParts::TaskLink(id, DetailsParts::monospaced(12, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, parent);
             chip->setObjectName(QStringLiteral("blocked.") + QString::fromStdString(id));
             const ZezuzozTask* other = m_state.task(id);
             chip->setToolTip(QString::fromStdString(blockedChipHelp(id, other ? other->title : std::string(), taskID)));
@@ -306,7 +326,7 @@ QWidget* TaskDetailsGrid::followUpsValue(const ZezuzozTask& task)
         DetailsParts::add(row, DetailsParts::text(followUp.repo, Theme::text, DetailsParts::monospaced(11.5), row));
         if (followUp.task) {
             const std::string id = *followUp.task;
-            auto* link = new DetailsParts::TaskLink(id, DetailsParts::monospaced(11.5, QFont::Medium), [this, id] { m_state.openFocus(id); }, row);
+            auto* link = new DetailsParts::TaskLink(id, DetailsParts::monospaced(11.5, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, row);
             link->setObjectName(QStringLiteral("followUp.task"));
             DetailsParts::add(row, link);
         } else {
@@ -337,15 +357,11 @@ QWidget* TaskDetailsGrid::reviewersValue(const ZezuzozTask& task)
 
 QWidget* TaskDetailsGrid::agentRows(const ZezuzozTask& task)
 {
-    auto* block = new QWidget(this);
-    block->setObjectName(QStringLiteral("agentRows"));
-    auto* rows = new QVBoxLayout(block);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(11);
-    rows->addWidget(detailRow(tr("Agent"), DetailsParts::text(task.builder, Theme::text, Theme::font(12.5), block), block));
-    rows->addWidget(detailRow(tr("Model"), DetailsParts::text(task.model.value_or(tr("Default").toStdString()), Theme::text,
-                                                                 DetailsParts::monospaced(12), block), block));
-    return block;
+    if (!m_agentModelRows)
+        m_agentModelRows = new AgentModelRows(m_state, task.id, this);
+    const auto where = m_state.sessionPlacement(task.id);
+    m_agentModelRows->setHasSession(m_state.isLive() ? task.worker.has_value() : where.session != nullptr);
+    return m_agentModelRows;
 }
 
 QWidget* TaskDetailsGrid::tagsValue(const ZezuzozTask& task)
@@ -361,33 +377,28 @@ QWidget* TaskDetailsGrid::tagsValue(const ZezuzozTask& task)
 
 QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
 {
-    using namespace DetailsParts;
     switch (runsOnForm(task, runsOnFacts(task))) {
     case RunsOnForm::workerMachine: {
         const std::string machine = task.worker->machine;
         const std::string name = m_state.client() ? m_state.client()->machines().machineName(machine) : machine;
-        return text(name, Theme::text, DetailsParts::monospaced(12), this);
+        return DetailsParts::text(name, Theme::text, DetailsParts::monospaced(12), this);
     }
-    case RunsOnForm::liveLog: {
-        auto* log = text(*task.liveLog, Theme::State::awaitingApproval, Theme::font(12.5), this);
-        log->fitWrapped(260);
-        return log;
-    }
+    case RunsOnForm::liveLog: return DetailsParts::twoLines(*task.liveLog, Theme::State::awaitingApproval, this);
     case RunsOnForm::localMachine: {
         const auto where = m_state.sessionPlacement(task.id);
-        QWidget* row = line(this, 6);
-        add(row, new SymbolView(machineSymbol(where.machine->kind), Theme::text, 11, row));
-        add(row, text(where.machine->id, Theme::text, DetailsParts::monospaced(12), row));
-        add(row, text(sessionKindWord(where.session->kind), Theme::textMuted, Theme::font(12.5), row));
+        QWidget* row = DetailsParts::line(this, 6);
+        DetailsParts::add(row, new SymbolView(DetailsParts::machineSymbol(where.machine->kind), Theme::text, 11, row));
+        DetailsParts::add(row, DetailsParts::text(where.machine->id, Theme::text, DetailsParts::monospaced(12), row));
+        DetailsParts::add(row, DetailsParts::text(DetailsParts::sessionKindWord(where.session->kind), Theme::textMuted, Theme::font(12.5), row));
         if (std::holds_alternative<Machine::Offline>(where.machine->status)) {
             auto* offline = new SymbolView("wifi.slash"_symbol, Theme::State::cancelled, 10, row);
             offline->setObjectName(QStringLiteral("machine.offline"));
-            add(row, offline);
+            DetailsParts::add(row, offline);
         }
         return row;
     }
     case RunsOnForm::queued:
-        return text(tr("Queued for a slot").toStdString(), Theme::State::awaitingApproval, Theme::font(12.5), this);
+        return DetailsParts::text(tr("Queued for a slot").toStdString(), Theme::State::awaitingApproval, Theme::font(12.5), this);
     case RunsOnForm::none:
         break;
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class AppState;
+class AgentModelRows;
 class BuildsOnChips;
 class QVBoxLayout;
 struct ZezuzozTask;
@@ -50,11 +51,13 @@ private:
     QWidget* agentRows(const ZezuzozTask& task);
     QWidget* buildsOnValue(const ZezuzozTask& task);
     RunsOnFacts runsOnFacts(const ZezuzozTask& task) const;
+    std::vector<QWidget*> keptViews() const;
 
     AppState& m_state;
     std::string m_taskID;
     QVBoxLayout* m_stack = nullptr;
     std::vector<DetailRow> m_rows;
-    // Kept from one drawing to the next, so an open picker stays open while other tasks change.
+    // Kept from one drawing to the next, so an open picker or menu stays open while other tasks change.
     BuildsOnChips* m_buildsOn = nullptr;
+    AgentModelRows* m_agentModelRows = nullptr;
 };

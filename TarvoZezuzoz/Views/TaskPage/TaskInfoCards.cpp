@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -45,6 +46,35 @@ QWidget* row(QWidget* parent, int spacing, const std::vector<QWidget*>& items)
     box->addStretch(1);
     return line;
 }
+
+// A path on one line, cut in the middle when it does not fit, so its start and its file name show.
+class MiddleElidedPath final : public QWidget {
+public:
+    MiddleElidedPath(const std::string& path, QWidget* parent) : QWidget(parent), m_path(QString::fromStdString(path))
+    {
+        setObjectName(QStringLiteral("file"));
+        setFont(monospaced(11.5));
+        setToolTip(m_path);
+        setAccessibleName(m_path);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setMinimumHeight(fontMetrics().height());
+    }
+
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_path), fontMetrics().height()}; }
+    // What the row shows at its present width.
+    QString shown() const { return fontMetrics().elidedText(m_path, Qt::ElideMiddle, width()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(Theme::textMuted.in(*this));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown());
+    }
+
+private:
+    QString m_path;
+};
 
 void linkedWork(QVBoxLayout& column, QWidget* parent, const ZezuzozTask& task)
 {
@@ -95,9 +125,14 @@ void filesInPlan(QVBoxLayout& column, QWidget* parent, const ZezuzozTask& task)
     column.setSpacing(7);
     column.addWidget(new SectionLabel(QObject::tr("Files in plan"), parent));
     for (const auto& path : touchedFiles(task)) {
-        auto* shown = text(path, Theme::textMuted, monospaced(11.5), parent);
-        shown->setObjectName(QStringLiteral("file"));
-        column.addWidget(row(parent, 6, {new SymbolView("doc.text"_symbol, Theme::textMuted, 10.5, parent), shown}));
+        auto* line = new QWidget(parent);
+        auto* box = new QHBoxLayout(line);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(6);
+        box->addWidget(new SymbolView("doc.text"_symbol, Theme::textMuted, 10.5, line));
+        // The path takes the room the row has rather than pushing the card wider.
+        box->addWidget(new MiddleElidedPath(path, line), 1);
+        column.addWidget(line);
     }
 }
 
@@ -149,7 +184,7 @@ QWidget* TaskInfoCards::scrollTarget(const QString& identity) const
 void TaskInfoCards::refresh()
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
-    setVisible(task != nullptr);
+    TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     m_shown = task ? infoCards(*task, m_state.risk(*task).has_value()) : std::vector<InfoCard>{};
     for (const InfoCard which : InfoCardParts::allInfoCards) {
         const bool shown = std::ranges::find(m_shown, which) != m_shown.end();

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QVariant>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -15,7 +16,7 @@
 
 namespace TaskCardsSupport {
 
-CardFrame::CardFrame(QWidget* content, QWidget* parent) : QWidget(parent)
+CardFrame::CardFrame(QWidget* content, QWidget* parent, std::optional<ThemeColor> tint) : QWidget(parent), m_tint(tint)
 {
     setObjectName(QStringLiteral("card"));
     auto* box = new QVBoxLayout(this);
@@ -30,8 +31,18 @@ void CardFrame::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.fillPath(shape, Theme::cardBG.in(*this));
-    painter.setPen(QPen(Theme::stroke.in(*this), 1));
+    if (!m_tint) {
+        painter.fillPath(shape, Theme::cardBG.in(*this));
+        painter.setPen(QPen(Theme::stroke.in(*this), 1));
+        painter.drawPath(shape);
+        return;
+    }
+    QColor wash = m_tint->in(*this);
+    wash.setAlphaF(0.08f);
+    painter.fillPath(shape, wash);
+    QColor edge = m_tint->in(*this);
+    edge.setAlphaF(0.4f);
+    painter.setPen(QPen(edge, 1));
     painter.drawPath(shape);
 }
 
@@ -56,6 +67,23 @@ void followTask(AppState& state, const std::string& taskID, QObject* context, co
         if (changes.reset || names(changes.updated) || names(changes.added) || names(changes.removed))
             later();
     });
+}
+
+void showWhileTaskExists(QWidget& view, bool exists)
+{
+    static constexpr const char* hiddenForMissingTask = "hiddenForMissingTask";
+    if (!exists) {
+        view.hide();
+        view.setProperty(hiddenForMissingTask, true);
+    } else if (view.property(hiddenForMissingTask).toBool()) {
+        view.setProperty(hiddenForMissingTask, false);
+        view.show();
+    }
+}
+
+void openTaskSoon(AppState& state, const std::string& taskID)
+{
+    QTimer::singleShot(0, &state, [&state, taskID] { state.openFocus(taskID); });
 }
 
 void clearLayout(QLayout* layout)

@@ -1,0 +1,247 @@
+#include "TaskCardsFixture.h"
+
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
+#include <TarvoZezuzoz/Views/TaskPage/BuildsOnChipsPopover.h>
+#include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace taskcardstest {
+namespace {
+
+class BuildsOnLive : public TaskCardsFixture {
+protected:
+    // t1 waits on t2 and t3; t4 is another open task of the goal.
+    livetest::FakeSocket goLiveWithDependencies()
+    {
+        Wire::ServerToClientSnapshot first = livetest::snapshot();
+        first.tasks = {livetest::task("t1"), livetest::task("t2"), livetest::task("t3"), livetest::task("t4")};
+        first.tasks[0].after = {"t2", "t3"};
+        livetest::FakeSocket socket = live(first);
+        m_chips = std::make_unique<BuildsOnChips>(state(), "t1", true);
+        show(m_chips);
+        m_seen = sent(socket).size();
+        return socket;
+    }
+
+    QStringList shownIDs() { return labelTexts(*m_chips, QStringLiteral("dependency.id")); }
+
+    QToolButton* removeButton(int chip)
+    {
+        const auto chips = m_chips->findChildren<QWidget*>(QStringLiteral("dependency"));
+        return chip < chips.size() ? chips[chip]->findChild<QToolButton*>(QStringLiteral("dependency.remove")) : nullptr;
+    }
+
+    // The builds-on edits the factory received since the chips were shown.
+    std::vector<boost::json::value> editsReceived(const livetest::FakeSocket& socket)
+    {
+        std::vector<boost::json::value> edits;
+        const auto frames = sent(socket);
+        for (std::size_t i = m_seen; i < frames.size(); ++i)
+            if (frames[i].as_object().at("type") == "task.edit")
+                edits.push_back(frames[i]);
+        return edits;
+    }
+
+    std::unique_ptr<BuildsOnChips> m_chips;
+    std::size_t m_seen = 0;
+};
+
+TEST_F(BuildsOnLive, RemovingADependencySendsOnlyTheNewListAndShowsItAtOnce)
+{
+    livetest::FakeSocket socket = goLiveWithDependencies();
+    ASSERT_EQ(shownIDs(), (QStringList{"t2", "t3"}));
+    click(removeButton(0));
+    ASSERT_TRUE(waitFor([&] { return editsReceived(socket).size() == 1; }));
+    EXPECT_EQ(editsReceived(socket).front(), livetest::json(R"({"type":"task.edit","id":"t1","after":["t3"]})"));
+    ASSERT_TRUE(waitFor([&] { return shownIDs() == QStringList{"t3"}; }));
+    EXPECT_TRUE(waitFor([&] { return toastText() == "t1 no longer waits on t2"; }));
+}
+
+TEST_F(BuildsOnLive, TheFactoryRefusingTheEditBringsBackItsOwnList)
+{
+    livetest::FakeSocket socket = goLiveWithDependencies();
+    click(removeButton(1));
+    ASSERT_TRUE(waitFor([&] { return shownIDs() == QStringList{"t2"}; }));
+    socket.sendText(R"({"type":"error","message":"Only the owner can change what t1 waits on"})");
+    EXPECT_TRUE(waitFor([&] { return shownIDs() == QStringList({"t2", "t3"}); }));
+    EXPECT_EQ(state().task("t1")->after, (std::vector<std::string>{"t2", "t3"}));
+}
+
+TEST_F(BuildsOnLive, AnEditTheFactoryTookStaysWhenALaterErrorArrives)
+{
+    livetest::FakeSocket socket = goLiveWithDependencies();
+    click(removeButton(0));
+    ASSERT_TRUE(waitFor([&] { return editsReceived(socket).size() == 1; }));
+    Wire::Task taken = livetest::task("t1");
+    taken.after = {"t3"};
+    deliver(socket, Wire::ServerToClientTaskUpdated{taken}, [&] { return shownIDs() == QStringList{"t3"}; });
+    socket.sendText(R"({"type":"error","message":"Something else went wrong"})");
+    ASSERT_TRUE(waitFor([&] { return client().notice().has_value(); }));
+    settle();
+    EXPECT_EQ(shownIDs(), QStringList{"t3"});
+}
+
+TEST_F(BuildsOnLive, PickingATaskPutsItFirstAndSendsTheWholeList)
+{
+    livetest::FakeSocket socket = goLiveWithDependencies();
+    click(m_chips->findChild<QToolButton*>(QStringLiteral("buildsOn.add")));
+    ASSERT_TRUE(waitFor([&] { return m_chips->pickerOpen(); }));
+    auto* picker = m_chips->findChild<BuildsOnPopover*>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->offered(), QStringList{"t4"});
+    click(picker->findChild<QPushButton*>(QStringLiteral("candidate.t4")));
+    ASSERT_TRUE(waitFor([&] { return editsReceived(socket).size() == 1; }));
+    EXPECT_EQ(editsReceived(socket).front(), livetest::json(R"({"type":"task.edit","id":"t1","after":["t4","t2","t3"]})"));
+    EXPECT_TRUE(waitFor([&] { return toastText() == "t1 now builds after t4" && !m_chips->pickerOpen(); }));
+}
+
+TEST_F(BuildsOnLive, OfflineNothingChangesNothingIsSentAndThePersonIsTold)
+{
+    livetest::FakeSocket socket = goLiveWithDependencies();
+    socket.drop();
+    ASSERT_TRUE(waitFor([&] { return !state().isConnected(); }));
+    click(removeButton(0));
+    settle();
+    EXPECT_EQ(shownIDs(), QStringList({"t2", "t3"}));
+    EXPECT_TRUE(editsReceived(socket).empty());
+    EXPECT_NE(toastText().find("offline"), std::string::npos) << toastText();
+}
+
+class BuildsOnDemo : public TaskCardsFixture {};
+
+TEST_F(BuildsOnDemo, EditsChangeTheSampleTaskAndWriteTheActivityLineFirst)
+{
+    ZezuzozTask waiting = cardTask("A-1", TaskState::backlog);
+    waiting.after = {"A-2", "A-3"};
+    waiting.activity = {{"Sam", "Earlier line", "2h", std::nullopt}};
+    useTasks({waiting, cardTask("A-2", TaskState::building), cardTask("A-3", TaskState::merged)});
+    auto chips = std::make_unique<BuildsOnChips>(state(), "A-1", true);
+    show(chips);
+    const auto crosses = chips->findChildren<QToolButton*>(QStringLiteral("dependency.remove"));
+    ASSERT_EQ(crosses.size(), 2);
+    click(crosses[0]);
+    settle();
+    const ZezuzozTask* edited = state().task("A-1");
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->after, std::vector<std::string>{"A-3"});
+    ASSERT_EQ(edited->activity.size(), 2u);
+    EXPECT_EQ(edited->activity.front().text, "Now waits on A-3");
+    EXPECT_EQ(edited->activity.front().who, state().me().name);
+    EXPECT_EQ(toastText(), "A-1 no longer waits on A-2");
+    EXPECT_EQ(labelTexts(*chips, QStringLiteral("dependency.id")), QStringList{"A-3"});
+}
+
+TEST_F(BuildsOnDemo, ChipsTellOpenDoneCancelledAndUnknownDependenciesApart)
+{
+    ZezuzozTask waiting = cardTask("A-1", TaskState::backlog);
+    waiting.after = {"A-2", "A-3", "A-4", "Z-9"};
+    ZezuzozTask cancelled = cardTask("A-4", TaskState::cancelled);
+    useTasks({waiting, cardTask("A-2", TaskState::building), cardTask("A-3", TaskState::merged), cancelled});
+    auto chips = std::make_unique<BuildsOnChips>(state(), "A-1", false);
+    show(chips);
+    QStringList helps;
+    for (const QWidget* chip : chips->findChildren<QWidget*>(QStringLiteral("dependency")))
+        helps.append(chip->toolTip());
+    EXPECT_EQ(helps, QStringList({"Task A-2 · it builds once A-2 merges", "Task A-3 · merged",
+                                  "Task A-4 · cancelled: take it off so this can build", "Z-9"}));
+    EXPECT_TRUE(chips->findChildren<QToolButton*>(QStringLiteral("dependency.remove")).isEmpty());
+    EXPECT_EQ(chips->findChild<QToolButton*>(QStringLiteral("buildsOn.add")), nullptr);
+    const auto ids = chips->findChildren<QLabel*>(QStringLiteral("dependency.id"));
+    ASSERT_EQ(ids.size(), 4);
+    EXPECT_TRUE(ids[2]->font().strikeOut());
+    EXPECT_FALSE(ids[0]->font().strikeOut());
+}
+
+TEST_F(BuildsOnDemo, ClickingAChipOpensThatTask)
+{
+    ZezuzozTask waiting = cardTask("A-1", TaskState::backlog);
+    waiting.after = {"A-2"};
+    useTasks({waiting, cardTask("A-2", TaskState::building)});
+    auto chips = std::make_unique<BuildsOnChips>(state(), "A-1", true);
+    show(chips);
+    click(chips->findChild<QLabel*>(QStringLiteral("dependency.id")));
+    EXPECT_TRUE(waitFor([&] { return state().focusedTask() == std::optional<std::string>("A-2"); }));
+}
+
+TEST_F(BuildsOnDemo, LinkingTaskOpensThePickerAndClosingItClearsTheMark)
+{
+    useTasks({cardTask("A-1", TaskState::backlog), cardTask("A-2", TaskState::building)});
+    auto chips = std::make_unique<BuildsOnChips>(state(), "A-1", true);
+    show(chips);
+    state().setLinkingTask("A-1");
+    ASSERT_TRUE(waitFor([&] { return chips->pickerOpen(); }));
+    chips->findChild<BuildsOnPopover*>()->close();
+    EXPECT_TRUE(waitFor([&] { return !state().linkingTask().has_value() && !chips->pickerOpen(); }));
+}
+
+TEST_F(BuildsOnDemo, HeadlessSnapshotsKnowWhereThePickerHangs)
+{
+    useTasks({cardTask("A-1", TaskState::backlog), cardTask("A-2", TaskState::building)});
+    auto chips = std::make_unique<BuildsOnChips>(state(), "A-1", true);
+    show(chips);
+    HeadlessAnchor::setRecording(true);
+    chips->setAdding(true);
+    ASSERT_TRUE(chips->pickerOpen());
+    const auto* add = chips->findChild<QToolButton*>(QStringLiteral("buildsOn.add"));
+    EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*add, add->rect()));
+    chips->setAdding(false);
+    EXPECT_TRUE(waitFor([&] { return !HeadlessAnchor::current().has_value(); }));
+    HeadlessAnchor::setRecording(false);
+}
+
+TEST_F(BuildsOnDemo, ThePickerOffersNoTaskThatWouldCloseALoopAndFiltersByIdOrTitle)
+{
+    ZezuzozTask upstream = cardTask("A-2", TaskState::building);
+    upstream.after = {"A-5"};
+    ZezuzozTask chained = cardTask("A-5", TaskState::backlog);
+    chained.after = {"A-1"};
+    ZezuzozTask other = cardTask("A-3", TaskState::building);
+    other.title = "Rate limits";
+    useTasks({cardTask("A-1", TaskState::backlog), upstream, chained, other, cardTask("A-4", TaskState::merged),
+              cardTask("B-1", TaskState::building, "goal-billing")});
+    BuildsOnPopover picker(state(), "A-1");
+    EXPECT_EQ(picker.offered(), QStringList{"A-3"});
+    picker.setFilter(QStringLiteral("RATE"));
+    EXPECT_EQ(picker.offered(), QStringList{"A-3"});
+    picker.setFilter(QStringLiteral("nothing like it"));
+    EXPECT_TRUE(picker.offered().isEmpty());
+}
+
+} // namespace
+} // namespace taskcardstest
+
+namespace taskcardstest {
+namespace {
+
+class DetailsLive : public TaskCardsFixture {};
+
+TEST_F(DetailsLive, RunsOnNamesTheWorkersMachineOrTheLiveLogWhileTheTaskIsOpen)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.tasks = {livetest::task("t1"), livetest::task("t2"), livetest::task("t3")};
+    first.tasks[0].state = Wire::TaskState::building;
+    first.tasks[0].worker = Wire::Worker{.agent = "claude", .machine = "m-unknown", .session = "s1"};
+    first.tasks[1].state = Wire::TaskState::building;
+    first.tasks[1].liveLog = "Waiting for a free slot";
+    first.tasks[2].state = Wire::TaskState::merged;
+    first.tasks[2].liveLog = "Left over";
+    livetest::FakeSocket socket = live(first);
+    auto worked = std::make_unique<TaskDetailsGrid>(state(), "t1");
+    auto waiting = std::make_unique<TaskDetailsGrid>(state(), "t2");
+    auto merged = std::make_unique<TaskDetailsGrid>(state(), "t3");
+    show(worked);
+    show(waiting);
+    show(merged);
+    EXPECT_EQ(labelTexts(*worked, {}).filter(QStringLiteral("m-unknown")).size(), 1);
+    EXPECT_EQ(labelTexts(*waiting, {}).filter(QStringLiteral("Waiting for a free slot")).size(), 1);
+    EXPECT_FALSE(merged->rowLabels().contains(QStringLiteral("Runs on")));
+    EXPECT_FALSE(worked->rowLabels().contains(QStringLiteral("Builds on")));
+    EXPECT_TRUE(waiting->rowLabels().contains(QStringLiteral("Builds on")));
+}
+
+} // namespace
+} // namespace taskcardstest

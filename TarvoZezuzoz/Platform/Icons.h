@@ -30,6 +30,7 @@ inline constexpr std::array symbols{
     Symbol{"arrow.down.app", "system-software-install-symbolic.svg"},
     Symbol{"arrow.down.circle", "software-update-available-symbolic.svg"},
     Symbol{"arrow.triangle.2.circlepath", "emblem-synchronizing-symbolic.svg"},
+    Symbol{"arrow.triangle.branch", "media-playlist-consecutive-symbolic.svg"},
     Symbol{"arrow.triangle.merge", "media-playlist-consecutive-symbolic.svg"},
     Symbol{"arrow.triangle.pull", "send-to-symbolic.svg"},
     Symbol{"arrow.turn.down.right", "mail-forward-symbolic.svg"},

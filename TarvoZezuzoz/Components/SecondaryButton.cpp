@@ -1,34 +1,88 @@
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
-SecondaryButton::SecondaryButton(const QString& title, QWidget* parent) : QAbstractButton(parent)
+SecondaryButton::SecondaryButton(const QString& title, QWidget* parent) : SecondaryButton(title, Form::compact, parent)
+{
+}
+
+SecondaryButton::SecondaryButton(const QString& title, Form form, QWidget* parent) : QAbstractButton(parent), m_form(form)
 {
     setText(title);
-    setFont(Theme::font(12.5, QFont::Medium));
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (form == Form::decision) {
+        setFont(Theme::font(13, QFont::Medium));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::NoFocus);
+    } else {
+        setFont(Theme::font(12.5, QFont::Medium));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    m_fade = new QVariantAnimation(this);
+    m_fade->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_opacity = value.toDouble();
+        update();
+    });
+    m_opacity = restingOpacity();
+}
+
+double SecondaryButton::restingOpacity() const
+{
+    if (isEnabled())
+        return 1;
+    return m_form == Form::decision ? decisionDisabledOpacity : Theme::disabledOpacity;
 }
 
 QSize SecondaryButton::sizeHint() const
 {
+    if (m_form == Form::decision)
+        return {fontMetrics().horizontalAdvance(text()) + 2 * decisionSidePadding, decisionHeight};
     return {fontMetrics().horizontalAdvance(text()) + 2 * sidePadding, buttonHeight};
+}
+
+QSize SecondaryButton::minimumSizeHint() const
+{
+    return m_form == Form::decision ? QSize(2 * decisionSidePadding, decisionHeight) : sizeHint();
+}
+
+void SecondaryButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        m_fade->stop();
+        m_fade->setDuration(Motion::shared().duration(transitionMilliseconds));
+        m_fade->setStartValue(m_opacity);
+        m_fade->setEndValue(restingOpacity());
+        if (m_fade->duration() == 0)
+            m_opacity = restingOpacity();
+        else
+            m_fade->start();
+        update();
+    }
+    QAbstractButton::changeEvent(event);
 }
 
 void SecondaryButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     // A button that cannot act now fades, so it never looks like one that can.
-    painter.setOpacity(isEnabled() ? 1.0 : Theme::disabledOpacity);
+    painter.setOpacity(m_opacity);
     painter.setRenderHint(QPainter::Antialiasing);
+    const bool decision = m_form == Form::decision;
+    const int radius = decision ? decisionCornerRadius : cornerRadius;
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
-    painter.fillPath(shape, (isDown() ? Theme::fillSelected : Theme::fill).in(*this));
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.fillPath(shape, (isDown() && !decision ? Theme::fillSelected : Theme::fill).in(*this));
     painter.setPen(QPen(Theme::stroke.in(*this), 1));
     painter.drawPath(shape);
     painter.setPen(Theme::text.in(*this));
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    const int padding = decision ? decisionSidePadding : sidePadding;
+    painter.drawText(rect().adjusted(padding, 0, -padding, 0), Qt::AlignCenter,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, width() - 2 * padding));
 }

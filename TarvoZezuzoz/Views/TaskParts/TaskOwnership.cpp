@@ -1,0 +1,220 @@
+#include <TarvoZezuzoz/Views/TaskParts/TaskOwnership.h>
+
+#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/CapsuleBadge.h>
+#include <TarvoZezuzoz/Models/TaskOwner.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+QTimer* coalescingTimer(QWidget& owner)
+{
+    auto* timer = new QTimer(&owner);
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    return timer;
+}
+
+void setTextColor(QWidget& widget, const ThemeColor& color)
+{
+    QPalette shades = widget.palette();
+    const QColor shade = color.in(schemeOf(widget.palette()));
+    shades.setColor(QPalette::WindowText, shade);
+    shades.setColor(QPalette::ButtonText, shade);
+    widget.setPalette(shades);
+}
+
+} // namespace
+
+// The owner -----------------------------------------------------------------------------------------
+
+OwnerMenu::OwnerMenu(AppState& state, std::string taskID, Options options, QWidget* parent)
+    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_options(options), m_row(new QHBoxLayout(this)),
+      m_plain(new QLabel(this)), m_button(new QPushButton(this)), m_refresh(coalescingTimer(*this))
+{
+    setObjectName(QStringLiteral("ownerMenu"));
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(options.spacing);
+    m_plain->setObjectName(QStringLiteral("ownerMenu.label"));
+    m_button->setObjectName(QStringLiteral("ownerMenu.button"));
+    m_button->setFlat(true);
+    m_button->setCursor(Qt::PointingHandCursor);
+    m_button->setToolTip(QStringLiteral("Change who owns it"));
+    m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
+    m_row->addWidget(m_plain);
+    m_row->addWidget(m_button);
+    m_row->addStretch(1);
+    connect(m_button, &QPushButton::clicked, this, &OwnerMenu::pick);
+    connect(m_refresh, &QTimer::timeout, this, &OwnerMenu::refresh);
+    connect(&state, &AppState::tasksChanged, this, &OwnerMenu::scheduleRefresh);
+    connect(&state, &AppState::clientChanged, this, &OwnerMenu::scheduleRefresh);
+    connect(&state, &AppState::popoversChanged, this, &OwnerMenu::follow);
+    refresh();
+    follow();
+}
+
+void OwnerMenu::scheduleRefresh()
+{
+    m_refresh->start();
+}
+
+QString OwnerMenu::label() const
+{
+    return isButton() ? m_button->text() : m_plain->text();
+}
+
+bool OwnerMenu::isButton() const
+{
+    return !m_button->isHidden();
+}
+
+void OwnerMenu::refresh()
+{
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    setVisible(task != nullptr);
+    if (!task)
+        return;
+    const Agent me = m_state.me();
+    const bool ownerIsMe = isSameMember(task->owner, me);
+    // Asked only for the person's own task: anyone may take over someone else's open task.
+    const bool plain = TaskOwner::isPlain(task->state, ownerIsMe, !ownerIsMe || m_state.canReassign(m_taskID));
+    const QString text = QString::fromStdString(TaskOwner::label(task->owner, me));
+    m_plain->setText(text);
+    m_button->setText(text);
+    m_plain->setVisible(plain);
+    m_button->setVisible(!plain);
+    setTextColor(*m_plain, Theme::text);
+    setTextColor(*m_button, Theme::text);
+    rebuildAvatar(task->owner);
+}
+
+void OwnerMenu::rebuildAvatar(const Agent& owner)
+{
+    if (!m_options.showAvatar || (m_avatar && m_avatar->agent() == owner))
+        return;
+    delete m_avatar;
+    m_avatar = new AgentAvatar(owner, m_options.avatarSize, false, false, this);
+    m_avatar->setObjectName(QStringLiteral("ownerMenu.avatar"));
+    m_row->insertWidget(0, m_avatar);
+}
+
+// The state asks for this task's assignment: the list opens without a press.
+void OwnerMenu::follow()
+{
+    if (m_options.demoAnchor && !m_picker && isButton() && m_state.assigningTask() == m_taskID)
+        openPicker();
+}
+
+void OwnerMenu::pick()
+{
+    if (!isButton() || m_picker)
+        return;
+    m_picking = true;
+    openPicker();
+}
+
+void OwnerMenu::openPicker()
+{
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    if (!task)
+        return;
+    const Agent me = m_state.me();
+    m_picker = new QMenu(this);
+    m_picker->setObjectName(QStringLiteral("ownerMenu.picker"));
+    m_picker->setAttribute(Qt::WA_DeleteOnClose);
+    for (const Agent& person : TaskOwner::candidates(ZezuzozData::people(m_state.liveData()), task->owner, me, m_state.canReassign(m_taskID))) {
+        QString name = QString::fromStdString(person.name);
+        if (isSameMember(person, me))
+            name += QStringLiteral(" (you)");
+        QAction* row = m_picker->addAction(name);
+        row->setCheckable(true);
+        row->setChecked(isSameMember(person, task->owner));
+        connect(row, &QAction::triggered, this, [this, login = *person.github] { m_state.assign(m_taskID, login); });
+    }
+    connect(m_picker, &QMenu::aboutToHide, this, &OwnerMenu::pickerClosed);
+    m_picker->popup(m_button->mapToGlobal(m_button->rect().bottomLeft()));
+}
+
+void OwnerMenu::pickerClosed()
+{
+    m_picker = nullptr;
+    m_picking = false;
+    if (m_state.assigningTask() == m_taskID)
+        m_state.setAssigningTask(std::nullopt);
+}
+
+// The ownership line ------------------------------------------------------------------------------------
+
+TaskOwnership::TaskOwnership(AppState& state, std::string taskID, int avatarSize, QWidget* parent)
+    : QWidget(parent), m_state(state), m_taskID(taskID), m_avatarSize(avatarSize), m_row(new QHBoxLayout(this)),
+      m_owner(new OwnerMenu(state, taskID, {avatarSize, true, 8, true}, this)), m_arrow(new QLabel(this)),
+      m_agentName(new QLabel(this)), m_refresh(coalescingTimer(*this))
+{
+    setObjectName(QStringLiteral("taskOwnership"));
+    setFont(Theme::font(12));
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(8);
+    m_row->addWidget(m_owner);
+    m_arrow->setObjectName(QStringLiteral("taskOwnership.arrow"));
+    m_row->addWidget(m_arrow);
+    m_agentName->setObjectName(QStringLiteral("taskOwnership.agent"));
+    m_agentName->setTextFormat(Qt::PlainText);
+    m_row->addWidget(m_agentName);
+    m_row->addStretch(1);
+    connect(m_refresh, &QTimer::timeout, this, &TaskOwnership::refresh);
+    connect(&state, &AppState::tasksChanged, m_refresh, qOverload<>(&QTimer::start));
+    refresh();
+}
+
+QString TaskOwnership::agentName() const
+{
+    return m_agentName->isHidden() ? QString() : m_agentName->text();
+}
+
+void TaskOwnership::refresh()
+{
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    setVisible(task != nullptr);
+    if (!task)
+        return;
+    if (!m_badge || m_badge->style().text != stateBadgeStyle(task->state).text) {
+        delete m_badge;
+        m_badge = new StateBadge(task->state, this);
+        m_row->insertWidget(0, m_badge);
+    }
+    showAgent(task->agent);
+}
+
+void TaskOwnership::showAgent(const std::optional<Agent>& agent)
+{
+    m_arrow->setVisible(agent.has_value());
+    m_agentName->setVisible(agent.has_value());
+    if (!agent) {
+        delete m_agentAvatar;
+        m_agentAvatar = nullptr;
+        return;
+    }
+    if (const std::optional<Symbol> symbol = Icons::find("arrow.right"))
+        m_arrow->setPixmap(Icons::icon(*symbol, Theme::textFaint.in(schemeOf(palette())), 9).pixmap(QSize(9, 9)));
+    else
+        m_arrow->setText(QStringLiteral("\u2192"));
+    setTextColor(*m_arrow, Theme::textFaint);
+    m_agentName->setText(QString::fromStdString(agent->name));
+    setTextColor(*m_agentName, Theme::textMuted);
+    if (m_agentAvatar && m_agentAvatar->agent() == *agent)
+        return;
+    delete m_agentAvatar;
+    m_agentAvatar = new AgentAvatar(*agent, m_avatarSize, false, false, this);
+    m_agentAvatar->setObjectName(QStringLiteral("taskOwnership.agentAvatar"));
+    m_row->insertWidget(m_row->indexOf(m_agentName), m_agentAvatar);
+}

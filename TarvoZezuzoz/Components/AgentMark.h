@@ -1,0 +1,53 @@
+#pragma once
+
+// The picture of an agent kind. The two agent command lines have marks of their own, "shell" is the
+// terminal symbol and any other kind a chip. Marks are single-colour shapes drawn in the colour of
+// the text around them, so one drawing serves light and dark and the menu's own highlight.
+
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
+
+#include <QIcon>
+#include <QPixmap>
+#include <QWidget>
+
+#include <string>
+#include <string_view>
+
+// The display title of an agent kind: "Claude Code", "Codex", "Shell", any other kind capitalised.
+std::string agentTitle(std::string_view kind);
+
+namespace AgentMark {
+
+// The drawing the kind is shown with: a bundled mark for "claude" and "codex", the "terminal"
+// symbol for "shell", the "cpu" symbol for everything else.
+Symbol symbol(std::string_view kind);
+// The mark in one colour, `size` device-independent pixels square.
+QPixmap pixmap(std::string_view kind, double size, const QColor& color, qreal devicePixelRatio = 1);
+// The mark as a menu image: drawn in the application palette's text colour, with the palette's
+// highlighted and disabled text colours for those states.
+QIcon image(std::string_view kind, double size);
+
+} // namespace AgentMark
+
+// An agent kind's mark as a view; assistive tools read the agent's title.
+class AgentIcon final : public QWidget {
+    Q_OBJECT
+
+public:
+    AgentIcon(std::string agent, double size, ThemeColor color, QWidget* parent = nullptr);
+
+    const std::string& agent() const { return m_agent; }
+    void setAgent(std::string agent);
+    void setColor(ThemeColor color);
+    ThemeColor color() const { return m_color; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string m_agent;
+    double m_size;
+    ThemeColor m_color;
+};

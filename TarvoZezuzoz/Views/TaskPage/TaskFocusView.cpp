@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Sessions/ScriptedSessionPane.h>
+#include <TarvoZezuzoz/Views/Sessions/TaskLiveTerminal.h>
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -61,11 +62,11 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
                         &AppState::machinesChanged, &AppState::sessionsChanged, &AppState::demoChanged, &AppState::tasksChanged})
         connect(&m_state, signal, this, &TaskFocusView::scheduleRefresh);
     if (ZezuzozClient* client = m_state.client()) {
-        connect(&client->review(), &ZezuzozReviewData::diffsChanged, this, &TaskFocusView::scheduleRefresh);
-        connect(&client->review(), &ZezuzozReviewData::commitsChanged, this, &TaskFocusView::scheduleRefresh);
+        connect(client, &ZezuzozClient::taskChangesChanged, this, &TaskFocusView::scheduleRefresh);
         connect(client, &ZezuzozClient::machinesChanged, this, &TaskFocusView::scheduleRefresh);
     }
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
+    loadChanges();
     build();
 }
 
@@ -101,28 +102,50 @@ std::vector<Comment> TaskFocusView::comments() const
     return all;
 }
 
-std::vector<DiffFile> TaskFocusView::diffFiles() const
+const ZezuzozClient::TaskChanges* TaskFocusView::currentChanges() const
 {
     const ZezuzozTask* shown = task();
     if (!shown || !signedIn() || !shown->diffKey)
+        return nullptr;
+    const auto& all = m_state.client()->taskChanges();
+    const auto entry = all.find(m_taskID);
+    return entry == all.end() ? nullptr : &entry->second;
+}
+
+std::vector<DiffFile> TaskFocusView::diffFiles() const
+{
+    const ZezuzozClient::TaskChanges* changes = currentChanges();
+    if (!changes || changes->diffKey != *task()->diffKey || changes->diff != ZezuzozClient::ChangesLoad::loaded)
         return {};
-    const auto& diffs = m_state.client()->review().diffs();
-    const auto entry = diffs.find(m_taskID);
-    if (entry == diffs.end() || entry->second.key != *shown->diffKey)
-        return {};
-    return entry->second.value;
+    return changes->files;
 }
 
 int TaskFocusView::commitCount() const
 {
+    const ZezuzozClient::TaskChanges* changes = currentChanges();
+    if (!changes || changes->commitsKey != *task()->diffKey || changes->commits != ZezuzozClient::ChangesLoad::loaded)
+        return 0;
+    return int(changes->commitList.size());
+}
+
+bool TaskFocusView::changesFailed() const
+{
+    const ZezuzozClient::TaskChanges* changes = currentChanges();
+    return changes && changes->diffKey == *task()->diffKey && changes->diff == ZezuzozClient::ChangesLoad::failed;
+}
+
+// The diff first, then the commits of the same change set, one after the other; a new change set
+// starts over. The client answers at once for a change set it holds or is loading.
+void TaskFocusView::loadChanges()
+{
     const ZezuzozTask* shown = task();
-    if (!shown || !signedIn() || !shown->diffKey)
-        return 0;
-    const auto& commits = m_state.client()->review().commits();
-    const auto entry = commits.find(m_taskID);
-    if (entry == commits.end() || entry->second.key != *shown->diffKey)
-        return 0;
-    return int(entry->second.value.size());
+    if (!shown || !shown->diffKey || !signedIn())
+        return;
+    ZezuzozClient& client = *m_state.client();
+    client.loadDiff(m_taskID, *shown->diffKey);
+    const ZezuzozClient::TaskChanges* changes = currentChanges();
+    if (changes && changes->diffKey == *shown->diffKey && changes->diff != ZezuzozClient::ChangesLoad::loading)
+        client.loadCommits(m_taskID, *shown->diffKey);
 }
 
 bool TaskFocusView::hasSession() const
@@ -171,6 +194,7 @@ void TaskFocusView::scheduleRefresh()
 
 void TaskFocusView::refresh()
 {
+    loadChanges();
     const bool known = task() != nullptr;
     const bool layoutMoved = currentForm() != m_form || compact() != m_builtCompact;
     if (known != m_knownTask || layoutMoved || (m_form == Form::document && m_tab == Tab::diff) != bool(findChild<QWidget*>(QStringLiteral("taskPage.compactChanges")))) {
@@ -258,8 +282,7 @@ QWidget* TaskFocusView::sessionLayout()
 {
     QWidget* terminal = nullptr;
     if (signedIn()) {
-        terminal = new EmptyStateView(EmptyState{QStringLiteral("TaskLiveTerminal"), "terminal"_symbol,
-                                                 QString::fromStdString(task()->worker->role + " · " + task()->worker->session), std::nullopt, std::nullopt});
+        terminal = new TaskLiveTerminal(m_state, m_taskID, *task()->worker);
     } else {
         terminal = new ScriptedSessionPane(m_state, m_taskID);
     }

@@ -6,6 +6,7 @@
 // cards when there is room) above the composer bar. The window's router builds one page per task
 // id, so a page's tab and scroll belong to that task only.
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/TaskCompanions.h>
 #include <TarvoZezuzoz/Models/TaskPageLayout.h>
 
@@ -67,6 +68,8 @@ public:
     // load failed, or when the loaded one belongs to an older change set.
     std::vector<DiffFile> diffFiles() const;
     int commitCount() const;
+    // The diff of the task's current change set failed to load.
+    bool changesFailed() const;
     // Signed in: the task has a worker. In demo mode: a local machine slot runs it.
     bool hasSession() const;
     // Less than the compact width is left beside the sidebar.
@@ -111,6 +114,8 @@ private:
     void scheduleArrivalScroll();
     void markSeen();
     Form currentForm() const;
+    void loadChanges();
+    const ZezuzozClient::TaskChanges* currentChanges() const;
 
     AppState& m_state;
     std::string m_taskID;

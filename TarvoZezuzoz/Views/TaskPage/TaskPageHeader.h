@@ -4,14 +4,17 @@
 // pills, the actions menu), the title, the ownership row (owner, goal, last update), where the task
 // came from and its next-action bar. It keeps nothing of its own: each refresh reads the task again.
 
+#include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 
 #include <QAbstractButton>
 #include <QWidget>
 
+#include <optional>
+
 class QHBoxLayout;
-class QVBoxLayout;
 class TaskFocusView;
+class ThemedLabel;
 struct ZezuzozTask;
 
 // A small bordered pill of a symbol and a title; the whole pill is its hit area.
@@ -37,17 +40,33 @@ class TaskPageHeader final : public QWidget {
 public:
     explicit TaskPageHeader(TaskFocusView& page, QWidget* parent = nullptr);
 
-    // Reads the task again and rebuilds what it shows.
+    // Reads the task again. The placed parts (owner, origin, actions) follow the state themselves
+    // and stay, so a menu the person has open is never torn down under them.
     void refresh();
     // "Open branch" shows unless signed in to a factory and the task names no branch.
     static bool showsOpenBranch(const ZezuzozTask& task, bool signedIn);
 
+    QWidget* attentionBadge() const { return m_attention; }
+    QWidget* viewerPill() const { return m_viewer; }
+
 private:
-    QWidget* identityRow(const ZezuzozTask& task);
-    QWidget* titleLabel(const ZezuzozTask& task);
-    QWidget* ownershipRow(const ZezuzozTask& task);
-    void clear();
+    QWidget* identityRow();
+    QWidget* ownershipRow();
+    void showAttention(const ZezuzozTask& task);
+    void showViewer(const ZezuzozTask& task);
+    void showGoal(const ZezuzozTask& task);
 
     TaskFocusView& m_page;
-    QVBoxLayout* m_stack;
+    QHBoxLayout* m_identity = nullptr;
+    QHBoxLayout* m_goalLine = nullptr;
+    ThemedLabel* m_id = nullptr;
+    ThemedLabel* m_title = nullptr;
+    ThemedLabel* m_goal = nullptr;
+    ThemedLabel* m_updated = nullptr;
+    QWidget* m_goalDot = nullptr;
+    QWidget* m_attention = nullptr;
+    QWidget* m_viewer = nullptr;
+    std::optional<Agent> m_shownViewer;
+    int m_shownAttention = 0;
+    TaskPageHeaderButton* m_openBranch = nullptr;
 };

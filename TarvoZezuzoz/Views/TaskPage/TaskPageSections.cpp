@@ -3,14 +3,14 @@
 #include "TaskFocusView.h"
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
-#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/TaskSummaries.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,17 +44,6 @@ ThemedLabel* sectionLine(const QString& text, ThemeColor color, QWidget* parent)
     return label;
 }
 
-// The first sentence or line of a text, for a folded section's header.
-QString sectionFirstSentence(const std::string& text)
-{
-    const QString whole = QString::fromStdString(text).trimmed();
-    qsizetype end = whole.size();
-    for (const QString& stop : {QStringLiteral(". "), QStringLiteral("\n")})
-        if (const qsizetype at = whole.indexOf(stop); at >= 0)
-            end = std::min(end, at + (stop.startsWith(QLatin1Char('.')) ? 1 : 0));
-    return whole.left(end);
-}
-
 QString sectionPlanStep(const PlanStep& step, std::size_t index)
 {
     QString line = QString::number(index + 1) + QStringLiteral(". ") + QString::fromStdString(step.text);
@@ -73,37 +62,6 @@ QString sectionCriterionMark(DoneCriterion::Status status)
     }
     return QStringLiteral("○");
 }
-
-// A header that folds and unfolds its section: a chevron, the title, and the summary while folded.
-class FoldHeader final : public QAbstractButton {
-public:
-    FoldHeader(const QString& title, const QString& summary, bool folded, QWidget* parent) : QAbstractButton(parent)
-    {
-        setObjectName(QStringLiteral("taskPage.foldHeader"));
-        setCursor(Qt::PointingHandCursor);
-        setText(title);
-        auto* line = new QHBoxLayout(this);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
-        auto* chevron = new SymbolView(folded ? "chevron.right"_symbol : "chevron.down"_symbol, Theme::textMuted, 11, this);
-        auto* name = sectionTitle(title, this);
-        line->addWidget(chevron);
-        line->addWidget(name);
-        if (folded && !summary.isEmpty()) {
-            auto* shown = new ThemedLabel(summary, Theme::textMuted, Theme::font(13), this);
-            shown->setObjectName(QStringLiteral("taskPage.foldSummary"));
-            shown->setElidedAtEnd(true);
-            line->addWidget(shown, 1);
-        } else {
-            line->addStretch(1);
-        }
-        for (QWidget* part : findChildren<QWidget*>())
-            part->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {}
-};
 
 // The card a spec sits on: rounded, filled with the card colour, bordered inside.
 class SpecCard final : public QWidget {
@@ -301,7 +259,7 @@ QWidget* TaskPageMainColumn::brief(const ZezuzozTask& task)
     const bool isSpec = task.spec && !task.spec->empty();
     const QString title = isSpec ? tr("Spec") : tr("Brief");
     QWidget* view = TaskPageLayout::foldedByDefault(task.state, Section::brief)
-        ? foldable(Section::brief, title, sectionFirstSentence(isSpec ? *task.spec : task.brief), briefBody(task))
+        ? foldable(Section::brief, title, QString::fromStdString(briefSummary(task)), briefBody(task))
         : titled(title, briefBody(task));
     view->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::brief).data()));
     return view;
@@ -333,7 +291,7 @@ QWidget* TaskPageMainColumn::plan(const ZezuzozTask& task)
     for (std::size_t index = 0; index < task.plan.size(); ++index)
         lines->addWidget(sectionLine(sectionPlanStep(task.plan[index], index), Theme::text, steps));
     QWidget* view = TaskPageLayout::foldedByDefault(task.state, Section::plan)
-        ? foldable(Section::plan, tr("Plan"), tr("%n steps", nullptr, int(task.plan.size())), steps)
+        ? foldable(Section::plan, tr("Plan"), QString::fromStdString(planSummary(task)), steps)
         : titled(tr("Plan"), steps);
     view->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::plan).data()));
     return view;
@@ -350,28 +308,16 @@ QWidget* TaskPageMainColumn::timeline(const ZezuzozTask& task)
 QWidget* TaskPageMainColumn::foldable(TaskPageSection section, const QString& title, const QString& summary, QWidget* content)
 {
     const ZezuzozTask* task = m_page.task();
-    const bool isFolded = task && folded(section, *task);
-    auto* box = new QWidget(this);
-    auto* stack = sectionColumn(box, 12);
-    auto* header = new FoldHeader(title, summary, isFolded, box);
+    auto* view = new FoldableSection(title, summary, task && folded(section, *task), content, this);
     const std::string id = task ? task->id : std::string();
     AppState& state = m_page.state();
-    connect(header, &QAbstractButton::clicked, &state, [&state, id, section, isFolded] { state.setFolded(id, section, !isFolded); });
-    stack->addWidget(header);
-    content->setParent(box);
-    content->setVisible(!isFolded);
-    stack->addWidget(content);
-    return box;
+    connect(view, &FoldableSection::foldedChanged, &state, [&state, id, section](bool isFolded) { state.setFolded(id, section, isFolded); });
+    return view;
 }
 
 QWidget* TaskPageMainColumn::titled(const QString& title, QWidget* content)
 {
-    auto* box = new QWidget(this);
-    auto* stack = sectionColumn(box, 12);
-    stack->addWidget(sectionTitle(title, box));
-    content->setParent(box);
-    stack->addWidget(content);
-    return box;
+    return new TaskSection(title, content, this);
 }
 
 QWidget* TaskPageMainColumn::comingView(const QString& view, const QString& detail)

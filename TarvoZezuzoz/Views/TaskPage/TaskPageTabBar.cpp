@@ -136,7 +136,7 @@ TaskPageBadge TaskPageTabBar::changesBadge() const
 {
     const std::vector<DiffFile> files = m_page.diffFiles();
     if (files.empty())
-        return {std::nullopt, {{tr("No changes yet"), Theme::textFaint}}};
+        return {std::nullopt, {{m_page.changesFailed() ? tr("Changes didn't load") : tr("No changes yet"), Theme::textFaint}}};
     const ZezuzozTask* task = m_page.task();
     const bool building = task && task->state == TaskState::building;
     const auto added = std::accumulate(files.begin(), files.end(), std::int64_t(0), [](std::int64_t sum, const DiffFile& file) { return sum + file.added(); });

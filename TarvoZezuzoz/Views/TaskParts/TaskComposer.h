@@ -1,0 +1,124 @@
+#pragma once
+
+// The text box of one task through which a person comments for teammates or steers the task's
+// agent: mode tabs when the task can be steered, ready-made steers, when a steer reaches a building
+// agent, and the "@" and "#" pickers. The unsent text lives in the app state under the task's id, so
+// every composer of one task shares it. The host owns the mode and the focus flag and passes them in.
+// While the text box has focus the window's Ctrl+Return command shows `submit()`'s label and runs it.
+
+#include <TarvoZezuzoz/Components/Text/MentionPicker.h>
+#include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
+#include <TarvoZezuzoz/Models/TaskComposerRules.h>
+#include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
+
+#include <QPointer>
+#include <QWidget>
+
+#include <string>
+
+class AppState;
+class ComposerTextBox;
+class QAbstractButton;
+class QHBoxLayout;
+class QToolButton;
+class ThemedLabel;
+
+class TaskComposer final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr auto demoType = "TaskComposer.demoType";
+    static constexpr auto demoSend = "TaskComposer.demoSend";
+    static constexpr int pickerRows = 6;
+
+    TaskComposer(AppState& state, std::string taskID, QWidget* parent = nullptr);
+    ~TaskComposer() override;
+
+    const std::string& taskID() const { return m_taskID; }
+
+    ComposerMode mode() const { return m_mode; }
+    void setMode(ComposerMode mode);
+    // Whether the text box has the keyboard; setting it true takes the keyboard, false gives it up.
+    bool isFocused() const { return m_focused; }
+    void setFocused(bool focused);
+
+    bool interruptNow() const { return m_interruptNow; }
+    void setInterruptNow(bool interruptNow);
+
+    // What the window's Ctrl+Return command offers: this mode's title, and a send only when the
+    // draft has text and no picker is open.
+    ComposerSubmit submit() const;
+    // Sends the trimmed draft as a steer or a comment; the draft goes once the send was accepted.
+    void send();
+
+    QString draft() const;
+    void setDraft(const QString& text);
+
+    const ComposerPickers& pickers() const { return m_pickers; }
+    ComposerQueries queries() const;
+    MentionPicker* mentionPicker() const { return m_mentionPicker; }
+    TaskRefPicker* taskPicker() const { return m_taskPicker; }
+
+    // The key handling of the text box: the pickers first, then sending or giving up the keyboard.
+    // True when the text box must not take the key itself.
+    bool handleKey(ComposerKey key);
+
+signals:
+    void modeChanged(ComposerMode mode);
+    void focusedChanged(bool focused);
+    // The submit's label or whether it can send changed.
+    void submitChanged();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* buildModeRow();
+    QWidget* buildSuggestionRow();
+    QWidget* buildFooter();
+    QAbstractButton* modeTab(ComposerMode mode);
+    void followDemo();
+    void scheduleRefresh();
+    void refresh();
+    void refreshModeRow(const ZezuzozTask& task);
+    void refreshSuggestions(const ZezuzozTask& task);
+    void refreshFooter(const ZezuzozTask& task);
+    void refreshPickers();
+    void placePickers();
+    void followSteerable(const ZezuzozTask& task);
+    void draftChangedInState();
+    void pickPerson(const Agent& person);
+    void pickTask(const ZezuzozTask& task);
+    void pickSuggestion(const QString& text);
+    std::vector<Agent> mentionMatches(const std::optional<MentionQuery>& query) const;
+    std::vector<ZezuzozTask> taskMatches(const std::optional<TaskRefQuery>& query) const;
+    const ZezuzozTask* shownTask() const;
+
+    AppState& m_state;
+    std::string m_taskID;
+    ComposerMode m_mode = ComposerMode::comment;
+    bool m_focused = false;
+    bool m_interruptNow = false;
+    bool m_wasSteerable = false;
+    bool m_refreshQueued = false;
+    // Hidden because the id named no task, so it shows again once the task is there.
+    bool m_hiddenAsUnknown = false;
+    ComposerPickers m_pickers;
+
+    QWidget* m_modeRow = nullptr;
+    QAbstractButton* m_steerTab = nullptr;
+    QAbstractButton* m_commentTab = nullptr;
+    QToolButton* m_timing = nullptr;
+    QWidget* m_suggestionRow = nullptr;
+    QHBoxLayout* m_suggestionLayout = nullptr;
+    std::vector<QAbstractButton*> m_suggestions;
+    ComposerTextBox* m_textBox = nullptr;
+    ThemedLabel* m_hint = nullptr;
+    QAbstractButton* m_sendButton = nullptr;
+    QPointer<MentionPicker> m_mentionPicker;
+    QPointer<TaskRefPicker> m_taskPicker;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+// The stage track's columns and notes, the look of a builds-on chip and the lists the chips edit:
+// what the task page's stage track and builds-on row show, as plain rules.
+
+#include <TarvoZezuzoz/Models/ZezuzozTask.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The symbol name each state is drawn with.
+std::string_view stageSymbolName(TaskState state);
+
+struct StageColumn {
+    TaskState stage = TaskState::drafting;
+    bool reached = false;
+    bool current = false;
+    // The one-line note under the column, when one applies.
+    std::optional<std::string> note;
+    // The note tells how the task ended (cancelled or closed) rather than where it stands.
+    bool endNote = false;
+
+    friend bool operator==(const StageColumn&, const StageColumn&) = default;
+};
+
+std::vector<StageColumn> stageColumns(const ZezuzozTask& task);
+// The note under the current stage.
+std::string currentStageNote(const ZezuzozTask& task);
+
+// The dependency chip for `id` given what the task list knows of it.
+struct DependencyChipLook {
+    enum class Tone { open, done, cancelled };
+    Tone tone = Tone::open;
+    std::string help;
+
+    friend bool operator==(const DependencyChipLook&, const DependencyChipLook&) = default;
+};
+DependencyChipLook dependencyChipLook(const std::string& id, const std::vector<ZezuzozTask>& tasks);
+
+// One place in the builds-on row: a dependency at its index in `after`, or the add button.
+struct BuildsOnEntry {
+    // Index into the task's `after`; none for the add button.
+    std::optional<std::size_t> index;
+    friend bool operator==(const BuildsOnEntry&, const BuildsOnEntry&) = default;
+};
+std::vector<BuildsOnEntry> buildsOnEntries(const std::vector<std::string>& after, bool editable);
+// `after` without every entry equal to `id`, the rest in their order.
+std::vector<std::string> withoutDependency(const std::vector<std::string>& after, const std::string& id);
+
+// The tasks `task` may be made to wait on: of its goal, not itself, not ended, not already waited
+// on, and none that waits on it already, directly or through others, so no loop can form. Those
+// whose id or title holds `filter` (any case), in list order.
+std::vector<const ZezuzozTask*> buildsOnCandidates(const ZezuzozTask& task, const std::vector<ZezuzozTask>& tasks,
+                                                   const std::string& filter);
+// The list after picking `id`: it first, then what the task waited on before.
+std::vector<std::string> withDependency(const std::vector<std::string>& after, const std::string& id);

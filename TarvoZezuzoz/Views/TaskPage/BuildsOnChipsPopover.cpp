@@ -1,0 +1,129 @@
+#include "BuildsOnChipsPopover.h"
+
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/StageTrackRules.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int pickerWidth = 300;
+
+QPushButton* candidateRow(const ZezuzozTask& candidate, QWidget* parent)
+{
+    auto* row = new QPushButton(QString::fromStdString(candidate.id + "  " + candidate.title), parent);
+    row->setObjectName(QStringLiteral("candidate.") + QString::fromStdString(candidate.id));
+    row->setFlat(true);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setFont(Theme::font(12));
+    row->setStyleSheet(QStringLiteral("text-align: left; padding: 3px 6px;"));
+    return row;
+}
+
+} // namespace
+
+BuildsOnPopover::BuildsOnPopover(AppState& state, std::string taskID, QWidget* parent)
+    : QWidget(parent, Qt::Popup), m_state(state), m_taskID(std::move(taskID))
+{
+    setObjectName(QStringLiteral("BuildsOnPopover"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedWidth(pickerWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+    column->addWidget(new ThemedLabel(tr("Wait for another task to merge before this one builds"), Theme::textMuted,
+                                      Theme::font(11.5), this));
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("buildsOn.filter"));
+    m_filter->setPlaceholderText(tr("Filter by id or title"));
+    column->addWidget(m_filter);
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(2);
+    column->addLayout(m_rows);
+    connect(m_filter, &QLineEdit::textChanged, this, &BuildsOnPopover::refresh);
+    refresh();
+}
+
+void BuildsOnPopover::showUnder(const QRect& anchor)
+{
+    adjustSize();
+    QPoint place(anchor.left(), anchor.bottom() + 4);
+    if (const QScreen* screen = QGuiApplication::screenAt(anchor.center())) {
+        const QRect room = screen->availableGeometry();
+        place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() - width())));
+        if (place.y() + height() > room.bottom())
+            place.setY(anchor.top() - height() - 4);
+    }
+    move(place);
+    show();
+    m_filter->setFocus();
+}
+
+void BuildsOnPopover::setFilter(const QString& text)
+{
+    m_filter->setText(text);
+}
+
+QStringList BuildsOnPopover::offered() const
+{
+    return m_offered;
+}
+
+void BuildsOnPopover::pick(const std::string& id)
+{
+    // Closed before the edit, whose redraws may take the picker's owner away.
+    AppState& state = m_state;
+    const std::string taskID = m_taskID;
+    const ZezuzozTask* task = state.task(taskID);
+    const std::optional<std::vector<std::string>> after = task ? std::optional(withDependency(task->after, id)) : std::nullopt;
+    close();
+    if (after)
+        state.setAfter(taskID, *after);
+}
+
+void BuildsOnPopover::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+void BuildsOnPopover::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter.fillPath(shape, Theme::cardBG.in(*this));
+    painter.setPen(QPen(Theme::stroke.in(*this), 1));
+    painter.drawPath(shape);
+}
+
+void BuildsOnPopover::refresh()
+{
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_offered.clear();
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    if (!task)
+        return;
+    const auto candidates = buildsOnCandidates(*task, m_state.tasks(), m_filter->text().toStdString());
+    for (const ZezuzozTask* candidate : candidates) {
+        auto* row = candidateRow(*candidate, this);
+        connect(row, &QPushButton::clicked, this, [this, id = candidate->id] { pick(id); });
+        m_rows->addWidget(row);
+        m_offered.append(QString::fromStdString(candidate->id));
+    }
+    if (candidates.empty())
+        m_rows->addWidget(new ThemedLabel(tr("No other open task of this goal to wait on"), Theme::textFaint, Theme::font(12), this));
+    adjustSize();
+}

@@ -1,0 +1,413 @@
+#include "TaskDetailsGrid.h"
+
+#include "StageTrack.h"
+#include "TaskInfoCardsSupport.h"
+
+#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/ColorDot.h>
+#include <TarvoZezuzoz/Components/SectionLabel.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/SessionScript.h>
+#include <TarvoZezuzoz/Models/TaskPageCards.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace SymbolLiterals;
+
+namespace DetailsParts {
+
+constexpr int labelWidth = 70;
+
+QFont monospaced(double size, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = Theme::font(size, weight);
+    font.setFamily(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+ThemedLabel* text(const std::string& shown, ThemeColor color, const QFont& font, QWidget* parent)
+{
+    return new ThemedLabel(QString::fromStdString(shown), color, font, parent);
+}
+
+// A task id that opens that task's page on a single click.
+class TaskLink final : public QWidget {
+public:
+    TaskLink(const std::string& id, const QFont& font, std::function<void()> open, QWidget* parent)
+        : QWidget(parent), m_open(std::move(open))
+    {
+        setCursor(Qt::PointingHandCursor);
+        auto* box = new QHBoxLayout(this);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(text(id, Theme::accent, font, this));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_open();
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
+// A machine tag on a capsule.
+class TagChip final : public QWidget {
+public:
+    TagChip(const std::string& tag, QWidget* parent) : QWidget(parent)
+    {
+        auto* box = new QHBoxLayout(this);
+        box->setContentsMargins(6, 2, 6, 2);
+        box->addWidget(text(tag, Theme::text, monospaced(11, QFont::Medium), this));
+        setToolTip(QString::fromStdString(tagHelp(tag)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        painter.fillPath(capsule, Theme::fill.in(*this));
+    }
+};
+
+QWidget* line(QWidget* parent, int spacing)
+{
+    auto* row = new QWidget(parent);
+    auto* box = new QHBoxLayout(row);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(spacing);
+    return row;
+}
+
+void add(QWidget* row, QWidget* item)
+{
+    static_cast<QHBoxLayout*>(row->layout())->addWidget(item);
+}
+
+Symbol machineSymbol(Machine::Kind kind)
+{
+    switch (kind) {
+    case Machine::Kind::laptop: return "laptopcomputer"_symbol;
+    case Machine::Kind::desktop: return "macstudio"_symbol;
+    case Machine::Kind::mini: return "macmini"_symbol;
+    }
+    return "laptopcomputer"_symbol;
+}
+
+std::string sessionKindWord(Session::Kind kind)
+{
+    switch (kind) {
+    case Session::Kind::personal: return "personal";
+    case Session::Kind::team: return "team";
+    case Session::Kind::lent: return "lent";
+    }
+    return "personal";
+}
+
+// The sample goals' placeholder for an id no goal has.
+bool isUnknownGoal(const Goal& goal)
+{
+    return goal.archived && goal.name == "No goal";
+}
+
+} // namespace DetailsParts
+
+QWidget* detailRow(const QString& label, QWidget* value, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("detail.") + label);
+    row->setFont(Theme::font(12.5));
+    auto* box = new QHBoxLayout(row);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(10);
+    auto* name = new ThemedLabel(label, Theme::textMuted, Theme::font(12.5), row);
+    name->setObjectName(QStringLiteral("detail.label"));
+    name->setFixedWidth(DetailsParts::labelWidth);
+    box->addWidget(name, 0, Qt::AlignTop | Qt::AlignLeft);
+    value->setParent(row);
+    box->addWidget(value, 0, Qt::AlignTop | Qt::AlignLeft);
+    box->addStretch(1);
+    return row;
+}
+
+TaskDetailsGrid::TaskDetailsGrid(AppState& state, std::string taskID, QWidget* parent)
+    : QWidget(parent), m_state(state), m_taskID(std::move(taskID))
+{
+    setObjectName(QStringLiteral("TaskDetailsGrid"));
+    m_stack = new QVBoxLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(11);
+    const auto later = TaskCardsSupport::coalesced(this, [this] { refresh(); });
+    // Rows read other tasks (what it builds on, what builds on it), machines, sessions and sign-in.
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&m_state.changes(), &ChangeStream::goalsChanged, this, later);
+    connect(&m_state.changes(), &ChangeStream::membersChanged, this, later);
+    connect(&m_state, &AppState::machinesChanged, this, later);
+    connect(&m_state, &AppState::sessionsChanged, this, later);
+    connect(&m_state, &AppState::clientChanged, this, later);
+    refresh();
+}
+
+QStringList TaskDetailsGrid::rowLabels() const
+{
+    QStringList labels;
+    for (const DetailRow row : m_rows)
+        labels.append(QString::fromStdString(detailLabel(row)));
+    return labels;
+}
+
+RunsOnFacts TaskDetailsGrid::runsOnFacts(const ZezuzozTask& task) const
+{
+    const auto where = m_state.sessionPlacement(task.id);
+    const auto queue = m_state.queueOrder();
+    return {.signedIn = m_state.isLive(),
+            .hasLocalSession = where.machine && where.session,
+            .queued = std::ranges::find(queue, task.id, &ZezuzozTask::id) != queue.end()};
+}
+
+void TaskDetailsGrid::refresh()
+{
+    if (m_buildsOn)
+        m_buildsOn->setParent(this);
+    TaskCardsSupport::clearLayout(m_stack);
+    m_rows.clear();
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    setVisible(task != nullptr);
+    if (!task)
+        return;
+    const DetailFacts facts{.afterEditable = afterEditable(*task, m_state.isLive()),
+                            .hasWaitingText = waitingOnText(*task, m_state.tasks()).has_value(),
+                            .blocksOthers = !m_state.blocked(task->id).empty(),
+                            .runsOn = runsOnForm(*task, runsOnFacts(*task))};
+    m_rows = detailRows(*task, facts);
+    m_stack->addWidget(new SectionLabel(tr("Details"), this));
+    for (const DetailRow row : m_rows) {
+        QWidget* value = rowValue(row, *task);
+        m_stack->addWidget(row == DetailRow::agentModel ? value : detailRow(QString::fromStdString(detailLabel(row)), value, this));
+    }
+    if (m_buildsOn && std::ranges::find(m_rows, DetailRow::buildsOn) == m_rows.end()) {
+        delete m_buildsOn;
+        m_buildsOn = nullptr;
+    }
+}
+
+QWidget* TaskDetailsGrid::buildsOnValue(const ZezuzozTask& task)
+{
+    const bool editable = afterEditable(task, m_state.isLive());
+    if (m_buildsOn)
+        m_buildsOn->setEditable(editable);
+    else
+        m_buildsOn = new BuildsOnChips(m_state, task.id, editable, this);
+    return m_buildsOn;
+}
+
+QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
+{
+    using namespace DetailsParts;
+    switch (row) {
+    case DetailRow::goal: return goalValue(task);
+    case DetailRow::effort: return effortValue(task);
+    case DetailRow::repo: return text(*task.repo, Theme::text, monospaced(12), this);
+    case DetailRow::buildsOn: return buildsOnValue(task);
+    case DetailRow::waiting: {
+        auto* waiting = text(waitingOnText(task, m_state.tasks()).value_or(""), Theme::State::awaitingApproval, Theme::font(12.5), this);
+        waiting->fitWrapped(260);
+        return waiting;
+    }
+    case DetailRow::blocks: return blocksValue(task);
+    case DetailRow::otherRepos: return followUpsValue(task);
+    case DetailRow::owner: return ownerValue(task);
+    case DetailRow::reviewers: return reviewersValue(task);
+    case DetailRow::agentModel: return agentRows(task);
+    case DetailRow::needs: return tagsValue(task);
+    case DetailRow::runsOn: return runsOnValue(task);
+    case DetailRow::shareable: return slotsValue(task);
+    case DetailRow::schedule: {
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(m_state.clock().wallNow().time_since_epoch());
+        const QDate start = ZezuzozData::timelineStart(m_state.liveData(), QDateTime::fromMSecsSinceEpoch(now.count())).date();
+        return text(scheduleLine(task.span, start), Theme::text, Theme::font(12.5), this);
+    }
+    case DetailRow::plan: return text(planLine(task), Theme::text, Theme::font(12.5), this);
+    case DetailRow::proofs: return text(proofsLine(task), Theme::text, Theme::font(12.5), this);
+    case DetailRow::changes: return changesValue(task);
+    case DetailRow::branch: {
+        auto* branch = text(branchLine(task), Theme::text, monospaced(11.5), this);
+        branch->setElidedAtEnd(true);
+        branch->setMaximumWidth(220);
+        return branch;
+    }
+    }
+    return new QWidget(this);
+}
+
+QWidget* TaskDetailsGrid::goalValue(const ZezuzozTask& task)
+{
+    const Goal goal = ZezuzozData::goal(m_state.liveData(), task.goalID);
+    const bool unknown = DetailsParts::isUnknownGoal(goal);
+    QWidget* row = DetailsParts::line(this, 5);
+    DetailsParts::add(row, new ColorDot(unknown ? Theme::textMuted : ThemeColor::of(goal.color), row));
+    const std::string name = unknown && !task.goalName.empty() ? task.goalName : goal.name;
+    DetailsParts::add(row, DetailsParts::text(name, Theme::text, Theme::font(12.5), row));
+    return row;
+}
+
+QWidget* TaskDetailsGrid::effortValue(const ZezuzozTask& task)
+{
+    if (task.effort)
+        return DetailsParts::text(*task.effort, Theme::text, Theme::font(12.5), this);
+    return DetailsParts::text(tr("None").toStdString(), Theme::textFaint, Theme::font(12.5), this);
+}
+
+QWidget* TaskDetailsGrid::blocksValue(const ZezuzozTask& task)
+{
+    std::vector<std::string> ids;
+    for (const auto& blocked : m_state.blocked(task.id))
+        ids.push_back(blocked.id);
+    return new FlowChips(
+        ids,
+        [this, taskID = task.id](std::size_t, const std::string& id, QWidget* parent) -> QWidget* {
+            auto* chip = new DetailsParts::TaskLink(id, DetailsParts::monospaced(12, QFont::Medium), [this, id] { m_state.openFocus(id); }, parent);
+            chip->setObjectName(QStringLiteral("blocked.") + QString::fromStdString(id));
+            const ZezuzozTask* other = m_state.task(id);
+            chip->setToolTip(QString::fromStdString(blockedChipHelp(id, other ? other->title : std::string(), taskID)));
+            return chip;
+        },
+        this);
+}
+
+QWidget* TaskDetailsGrid::followUpsValue(const ZezuzozTask& task)
+{
+    auto* column = new QWidget(this);
+    auto* lines = new QVBoxLayout(column);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(3);
+    for (std::size_t i = 0; i < task.followUps.size(); ++i) {
+        const FollowUpWork& followUp = task.followUps[i];
+        QWidget* row = DetailsParts::line(column, 6);
+        row->setObjectName(QStringLiteral("followUp.%1").arg(i));
+        row->setToolTip(QString::fromStdString(followUp.title));
+        DetailsParts::add(row, DetailsParts::text(followUp.repo, Theme::text, DetailsParts::monospaced(11.5), row));
+        if (followUp.task) {
+            const std::string id = *followUp.task;
+            auto* link = new DetailsParts::TaskLink(id, DetailsParts::monospaced(11.5, QFont::Medium), [this, id] { m_state.openFocus(id); }, row);
+            link->setObjectName(QStringLiteral("followUp.task"));
+            DetailsParts::add(row, link);
+        } else {
+            DetailsParts::add(row, DetailsParts::text(tr("once approved").toStdString(), Theme::textFaint, Theme::font(12.5), row));
+        }
+        lines->addWidget(row);
+    }
+    return column;
+}
+
+QWidget* TaskDetailsGrid::ownerValue(const ZezuzozTask& task)
+{
+    QWidget* row = DetailsParts::line(this, 6);
+    DetailsParts::add(row, new AgentAvatar(task.owner, 18, false, false, row));
+    DetailsParts::add(row, DetailsParts::text(task.owner.name, Theme::text, Theme::font(12.5), row));
+    return row;
+}
+
+QWidget* TaskDetailsGrid::reviewersValue(const ZezuzozTask& task)
+{
+    std::vector<std::string> names;
+    for (const auto& person : task.requested)
+        names.push_back(person.name);
+    if (names.empty())
+        return DetailsParts::text(tr("None requested").toStdString(), Theme::textFaint, Theme::font(12.5), this);
+    return DetailsParts::text(joinedAsSentence(names), Theme::text, Theme::font(12.5), this);
+}
+
+QWidget* TaskDetailsGrid::agentRows(const ZezuzozTask& task)
+{
+    auto* block = new QWidget(this);
+    block->setObjectName(QStringLiteral("agentRows"));
+    auto* rows = new QVBoxLayout(block);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(11);
+    rows->addWidget(detailRow(tr("Agent"), DetailsParts::text(task.builder, Theme::text, Theme::font(12.5), block), block));
+    rows->addWidget(detailRow(tr("Model"), DetailsParts::text(task.model.value_or(tr("Default").toStdString()), Theme::text,
+                                                                 DetailsParts::monospaced(12), block), block));
+    return block;
+}
+
+QWidget* TaskDetailsGrid::tagsValue(const ZezuzozTask& task)
+{
+    QWidget* row = DetailsParts::line(this, 4);
+    for (std::size_t i = 0; i < task.requires_.size(); ++i) {
+        auto* chip = new DetailsParts::TagChip(task.requires_[i], row);
+        chip->setObjectName(QStringLiteral("tag.%1").arg(i));
+        DetailsParts::add(row, chip);
+    }
+    return row;
+}
+
+QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
+{
+    using namespace DetailsParts;
+    switch (runsOnForm(task, runsOnFacts(task))) {
+    case RunsOnForm::workerMachine: {
+        const std::string machine = task.worker->machine;
+        const std::string name = m_state.client() ? m_state.client()->machines().machineName(machine) : machine;
+        return text(name, Theme::text, monospaced(12), this);
+    }
+    case RunsOnForm::liveLog: {
+        auto* log = text(*task.liveLog, Theme::State::awaitingApproval, Theme::font(12.5), this);
+        log->fitWrapped(260);
+        return log;
+    }
+    case RunsOnForm::localMachine: {
+        const auto where = m_state.sessionPlacement(task.id);
+        QWidget* row = line(this, 6);
+        add(row, new SymbolView(machineSymbol(where.machine->kind), Theme::text, 11, row));
+        add(row, text(where.machine->id, Theme::text, monospaced(12), row));
+        add(row, text(sessionKindWord(where.session->kind), Theme::textMuted, Theme::font(12.5), row));
+        if (std::holds_alternative<Machine::Offline>(where.machine->status)) {
+            auto* offline = new SymbolView("wifi.slash"_symbol, Theme::State::cancelled, 10, row);
+            offline->setObjectName(QStringLiteral("machine.offline"));
+            add(row, offline);
+        }
+        return row;
+    }
+    case RunsOnForm::queued:
+        return text(tr("Queued for a slot").toStdString(), Theme::State::awaitingApproval, Theme::font(12.5), this);
+    case RunsOnForm::none:
+        break;
+    }
+    return new QWidget(this);
+}
+
+QWidget* TaskDetailsGrid::slotsValue(const ZezuzozTask& task)
+{
+    const QString shown = task.shareable ? tr("May run on teammates' machines") : tr("Own machines only");
+    return DetailsParts::text(shown.toStdString(), task.shareable ? Theme::accent : Theme::textMuted, Theme::font(12.5), this);
+}
+
+QWidget* TaskDetailsGrid::changesValue(const ZezuzozTask& task)
+{
+    QWidget* row = DetailsParts::line(this, 6);
+    auto* added = DetailsParts::text(linesAddedText(*task.diff), Theme::State::merged, Theme::font(12.5), row);
+    added->setObjectName(QStringLiteral("changes.added"));
+    auto* removed = DetailsParts::text(linesRemovedText(*task.diff), Theme::State::cancelled, Theme::font(12.5), row);
+    removed->setObjectName(QStringLiteral("changes.removed"));
+    DetailsParts::add(row, added);
+    DetailsParts::add(row, removed);
+    return row;
+}

@@ -1,0 +1,210 @@
+#include "TaskInfoCards.h"
+
+#include "TaskDetailsGrid.h"
+#include "TaskInfoCardsSupport.h"
+
+#include <TarvoZezuzoz/Components/SectionLabel.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace SymbolLiterals;
+
+namespace InfoCardParts {
+
+QFont monospaced(double size)
+{
+    QFont font = Theme::font(size);
+    font.setFamily(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+ThemedLabel* text(const std::string& shown, ThemeColor color, const QFont& font, QWidget* parent)
+{
+    return new ThemedLabel(QString::fromStdString(shown), color, font, parent);
+}
+
+QWidget* row(QWidget* parent, int spacing, const std::vector<QWidget*>& items)
+{
+    auto* line = new QWidget(parent);
+    auto* box = new QHBoxLayout(line);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(spacing);
+    for (QWidget* item : items) {
+        item->setParent(line);
+        box->addWidget(item);
+    }
+    box->addStretch(1);
+    return line;
+}
+
+void linkedWork(QVBoxLayout& column, QWidget* parent, const ZezuzozTask& task)
+{
+    column.addWidget(new SectionLabel(QObject::tr("Linked work"), parent));
+    for (const auto& ticket : task.tickets) {
+        auto* title = text(ticket.title, Theme::text, Theme::font(12), parent);
+        title->setElidedAtEnd(true);
+        column.addWidget(row(parent, 6, {text(ticket.key, Theme::accent, monospaced(11.5), parent), title,
+                                         text(ticket.status, Theme::textMuted, Theme::font(11.5), parent)}));
+    }
+    if (task.intakeID)
+        column.addWidget(row(parent, 6, {text(QObject::tr("From request").toStdString(), Theme::textMuted, Theme::font(12), parent),
+                                         text(*task.intakeID, Theme::text, monospaced(11.5), parent)}));
+}
+
+void risk(QVBoxLayout& column, QWidget* parent, const RiskAssessment& assessment)
+{
+    column.addWidget(new SectionLabel(QObject::tr("Risk"), parent));
+    const ThemeColor levelColor = assessment.level == RiskLevel::high     ? Theme::State::cancelled
+                                  : assessment.level == RiskLevel::medium ? Theme::warning
+                                                                          : Theme::State::merged;
+    auto* level = text(riskWords(assessment.level), levelColor, Theme::font(13, QFont::DemiBold), parent);
+    level->setObjectName(QStringLiteral("risk.level"));
+    std::string size = std::to_string(assessment.files) + " files \u00B7 " + std::to_string(assessment.lines) + " lines";
+    if (assessment.estimated)
+        size += " (estimated)";
+    column.addWidget(row(parent, 8, {level, text(size, Theme::textMuted, Theme::font(11.5), parent)}));
+    for (const auto& factor : assessment.factors)
+        column.addWidget(text("\u2022 " + factor.label, Theme::text, Theme::font(12), parent));
+}
+
+void effort(QVBoxLayout& column, QWidget* parent, AppState& state, const ZezuzozTask& task)
+{
+    column.addWidget(new SectionLabel(QObject::tr("Effort"), parent));
+    column.addWidget(row(parent, 6, {new SymbolView("square.stack.3d.up"_symbol, Theme::accent, 12, parent),
+                                     text(*task.effort, Theme::text, Theme::font(12.5, QFont::Medium), parent)}));
+    for (const auto& other : state.tasks()) {
+        if (other.id == task.id || other.effort != task.effort)
+            continue;
+        auto* title = text(other.title, Theme::textMuted, Theme::font(12), parent);
+        title->setElidedAtEnd(true);
+        column.addWidget(row(parent, 6, {text(other.id, Theme::accent, monospaced(11.5), parent), title}));
+    }
+}
+
+void filesInPlan(QVBoxLayout& column, QWidget* parent, const ZezuzozTask& task)
+{
+    column.setSpacing(7);
+    column.addWidget(new SectionLabel(QObject::tr("Files in plan"), parent));
+    for (const auto& path : touchedFiles(task)) {
+        auto* shown = text(path, Theme::textMuted, monospaced(11.5), parent);
+        shown->setObjectName(QStringLiteral("file"));
+        column.addWidget(row(parent, 6, {new SymbolView("doc.text"_symbol, Theme::textMuted, 10.5, parent), shown}));
+    }
+}
+
+bool inCardStyle(InfoCard which)
+{
+    return which != InfoCard::filesInPlan;
+}
+
+QString identity(InfoCard which)
+{
+    switch (which) {
+    case InfoCard::time: return QStringLiteral("time");
+    case InfoCard::details: return QStringLiteral("details");
+    case InfoCard::effort: return QStringLiteral("effort");
+    case InfoCard::linkedWork: return QStringLiteral("linked");
+    case InfoCard::risk: return QStringLiteral("risk");
+    case InfoCard::filesInPlan: return QStringLiteral("files");
+    }
+    return {};
+}
+
+constexpr std::array allInfoCards{InfoCard::linkedWork, InfoCard::risk, InfoCard::time, InfoCard::details, InfoCard::effort,
+                                  InfoCard::filesInPlan};
+
+} // namespace InfoCardParts
+
+TaskInfoCards::TaskInfoCards(AppState& state, std::string taskID, QWidget* parent)
+    : QWidget(parent), m_state(state), m_taskID(std::move(taskID))
+{
+    setObjectName(QStringLiteral("TaskInfoCards"));
+    m_stack = new QVBoxLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(14);
+    const auto later = TaskCardsSupport::coalesced(this, [this] { refresh(); });
+    // The effort card lists the effort's other tasks, and risk follows the policy.
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&m_state, &AppState::riskChanged, this, later);
+    refresh();
+}
+
+QWidget* TaskInfoCards::scrollTarget(const QString& identity) const
+{
+    for (const InfoCard which : m_shown)
+        if (InfoCardParts::identity(which) == identity)
+            return m_frames.at(which);
+    return nullptr;
+}
+
+void TaskInfoCards::refresh()
+{
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    setVisible(task != nullptr);
+    m_shown = task ? infoCards(*task, m_state.risk(*task).has_value()) : std::vector<InfoCard>{};
+    for (const InfoCard which : InfoCardParts::allInfoCards) {
+        const bool shown = std::ranges::find(m_shown, which) != m_shown.end();
+        if (shown)
+            card(which, *task)->show();
+        else if (m_frames.contains(which))
+            m_frames[which]->hide();
+    }
+}
+
+QWidget* TaskInfoCards::card(InfoCard which, const ZezuzozTask& task)
+{
+    if (!m_frames.contains(which)) {
+        const auto position = std::ranges::count_if(m_frames, [&](const auto& made) { return made.first < which; });
+        QWidget* frame = makeCard(which);
+        frame->setObjectName(QStringLiteral("card.") + InfoCardParts::identity(which));
+        m_frames[which] = frame;
+        m_stack->insertWidget(int(position), frame);
+    }
+    fillCard(which, m_contents[which], task);
+    return m_frames[which];
+}
+
+QWidget* TaskInfoCards::makeCard(InfoCard which)
+{
+    QWidget* content = nullptr;
+    if (which == InfoCard::time)
+        content = new TaskTimeCard(m_state, m_taskID);
+    else if (which == InfoCard::details)
+        content = new TaskDetailsGrid(m_state, m_taskID);
+    else {
+        content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+    }
+    m_contents[which] = content;
+    if (InfoCardParts::inCardStyle(which))
+        return new TaskCardsSupport::CardFrame(content, this);
+    content->setParent(this);
+    return content;
+}
+
+void TaskInfoCards::fillCard(InfoCard which, QWidget* content, const ZezuzozTask& task)
+{
+    if (which == InfoCard::time || which == InfoCard::details)
+        return;
+    auto* column = static_cast<QVBoxLayout*>(content->layout());
+    TaskCardsSupport::clearLayout(column);
+    switch (which) {
+    case InfoCard::linkedWork: return InfoCardParts::linkedWork(*column, content, task);
+    case InfoCard::risk: return InfoCardParts::risk(*column, content, *m_state.risk(task));
+    case InfoCard::effort: return InfoCardParts::effort(*column, content, m_state, task);
+    case InfoCard::filesInPlan: return InfoCardParts::filesInPlan(*column, content, task);
+    case InfoCard::time:
+    case InfoCard::details: return;
+    }
+}

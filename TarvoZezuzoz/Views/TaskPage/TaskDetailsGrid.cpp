@@ -29,7 +29,7 @@ namespace DetailsParts {
 
 constexpr int labelWidth = 70;
 
-QFont monospaced(double size, QFont::Weight weight = QFont::Normal)
+QFont detailsMonospaced(double size, QFont::Weight weight = QFont::Normal)
 {
     QFont font = Theme::font(size, weight);
     font.setFamily(QStringLiteral("monospace"));
@@ -72,7 +72,7 @@ public:
     {
         auto* box = new QHBoxLayout(this);
         box->setContentsMargins(6, 2, 6, 2);
-        box->addWidget(text(tag, Theme::text, monospaced(11, QFont::Medium), this));
+        box->addWidget(text(tag, Theme::text, detailsMonospaced(11, QFont::Medium), this));
         setToolTip(QString::fromStdString(tagHelp(tag)));
     }
 
@@ -224,7 +224,7 @@ QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
     switch (row) {
     case DetailRow::goal: return goalValue(task);
     case DetailRow::effort: return effortValue(task);
-    case DetailRow::repo: return text(*task.repo, Theme::text, monospaced(12), this);
+    case DetailRow::repo: return text(*task.repo, Theme::text, detailsMonospaced(12), this);
     case DetailRow::buildsOn: return buildsOnValue(task);
     case DetailRow::waiting: {
         auto* waiting = text(waitingOnText(task, m_state.tasks()).value_or(""), Theme::State::awaitingApproval, Theme::font(12.5), this);
@@ -248,7 +248,7 @@ QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
     case DetailRow::proofs: return text(proofsLine(task), Theme::text, Theme::font(12.5), this);
     case DetailRow::changes: return changesValue(task);
     case DetailRow::branch: {
-        auto* branch = text(branchLine(task), Theme::text, monospaced(11.5), this);
+        auto* branch = text(branchLine(task), Theme::text, detailsMonospaced(11.5), this);
         branch->setElidedAtEnd(true);
         branch->setMaximumWidth(220);
         return branch;
@@ -283,7 +283,7 @@ QWidget* TaskDetailsGrid::blocksValue(const ZezuzozTask& task)
     return new FlowChips(
         ids,
         [this, taskID = task.id](std::size_t, const std::string& id, QWidget* parent) -> QWidget* {
-            auto* chip = new DetailsParts::TaskLink(id, DetailsParts::monospaced(12, QFont::Medium), [this, id] { m_state.openFocus(id); }, parent);
+            auto* chip = new DetailsParts::TaskLink(id, DetailsParts::detailsMonospaced(12, QFont::Medium), [this, id] { m_state.openFocus(id); }, parent);
             chip->setObjectName(QStringLiteral("blocked.") + QString::fromStdString(id));
             const ZezuzozTask* other = m_state.task(id);
             chip->setToolTip(QString::fromStdString(blockedChipHelp(id, other ? other->title : std::string(), taskID)));
@@ -303,10 +303,10 @@ QWidget* TaskDetailsGrid::followUpsValue(const ZezuzozTask& task)
         QWidget* row = DetailsParts::line(column, 6);
         row->setObjectName(QStringLiteral("followUp.%1").arg(i));
         row->setToolTip(QString::fromStdString(followUp.title));
-        DetailsParts::add(row, DetailsParts::text(followUp.repo, Theme::text, DetailsParts::monospaced(11.5), row));
+        DetailsParts::add(row, DetailsParts::text(followUp.repo, Theme::text, DetailsParts::detailsMonospaced(11.5), row));
         if (followUp.task) {
             const std::string id = *followUp.task;
-            auto* link = new DetailsParts::TaskLink(id, DetailsParts::monospaced(11.5, QFont::Medium), [this, id] { m_state.openFocus(id); }, row);
+            auto* link = new DetailsParts::TaskLink(id, DetailsParts::detailsMonospaced(11.5, QFont::Medium), [this, id] { m_state.openFocus(id); }, row);
             link->setObjectName(QStringLiteral("followUp.task"));
             DetailsParts::add(row, link);
         } else {
@@ -344,7 +344,7 @@ QWidget* TaskDetailsGrid::agentRows(const ZezuzozTask& task)
     rows->setSpacing(11);
     rows->addWidget(detailRow(tr("Agent"), DetailsParts::text(task.builder, Theme::text, Theme::font(12.5), block), block));
     rows->addWidget(detailRow(tr("Model"), DetailsParts::text(task.model.value_or(tr("Default").toStdString()), Theme::text,
-                                                                 DetailsParts::monospaced(12), block), block));
+                                                                 DetailsParts::detailsMonospaced(12), block), block));
     return block;
 }
 
@@ -366,7 +366,7 @@ QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
     case RunsOnForm::workerMachine: {
         const std::string machine = task.worker->machine;
         const std::string name = m_state.client() ? m_state.client()->machines().machineName(machine) : machine;
-        return text(name, Theme::text, monospaced(12), this);
+        return text(name, Theme::text, detailsMonospaced(12), this);
     }
     case RunsOnForm::liveLog: {
         auto* log = text(*task.liveLog, Theme::State::awaitingApproval, Theme::font(12.5), this);
@@ -377,7 +377,7 @@ QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
         const auto where = m_state.sessionPlacement(task.id);
         QWidget* row = line(this, 6);
         add(row, new SymbolView(machineSymbol(where.machine->kind), Theme::text, 11, row));
-        add(row, text(where.machine->id, Theme::text, monospaced(12), row));
+        add(row, text(where.machine->id, Theme::text, detailsMonospaced(12), row));
         add(row, text(sessionKindWord(where.session->kind), Theme::textMuted, Theme::font(12.5), row));
         if (std::holds_alternative<Machine::Offline>(where.machine->status)) {
             auto* offline = new SymbolView("wifi.slash"_symbol, Theme::State::cancelled, 10, row);

@@ -13,8 +13,13 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Sessions/ScriptedSessionPane.h>
 #include <TarvoZezuzoz/Views/Sessions/TaskLiveTerminal.h>
+#include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskDecisionCards.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskInfoCards.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskComposer.h>
 
 #include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -53,6 +58,8 @@ QWidget* pageCentred(QWidget* block, int width, QWidget* parent)
 TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* parent)
     : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_tab(TaskPageLayout::firstTab(state.appDefaults().string("tab")))
 {
+    if (const ZezuzozTask* shown = task())
+        m_mode = TaskComposerRules::isSteerable(*shown) ? ComposerMode::steer : ComposerMode::comment;
     setObjectName(QStringLiteral("TaskFocusView"));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -207,6 +214,8 @@ void TaskFocusView::refresh()
         m_tabBar->refresh();
     if (m_mainColumn)
         m_mainColumn->refresh();
+    if (m_decisionCards)
+        m_decisionCards->setWaiting(waiting());
 }
 
 void TaskFocusView::build()
@@ -222,6 +231,9 @@ void TaskFocusView::build()
     m_tabBar = nullptr;
     m_mainColumn = nullptr;
     m_scroll = nullptr;
+    m_decisionCards = nullptr;
+    m_infoCards = nullptr;
+    m_composer = nullptr;
     delete m_body;
     if (!m_knownTask)
         m_body = notFound();
@@ -315,8 +327,26 @@ QWidget* TaskFocusView::rail()
     column->setObjectName(QStringLiteral("taskPage.rail"));
     column->setFixedWidth(railWidth);
     auto* stack = pageStack(column, 24);
+    stack->addWidget(decisionCards(column));
+    m_infoCards = new TaskInfoCards(m_state, m_taskID, column);
+    stack->addWidget(m_infoCards);
     stack->addStretch(1);
     return column;
+}
+
+QWidget* TaskFocusView::decisionCards(QWidget* parent)
+{
+    m_decisionCards = new TaskDecisionCards(m_state, m_taskID, parent);
+    m_decisionCards->setWaiting(waiting());
+    connect(m_decisionCards, &TaskDecisionCards::requestChanges, this, [this] {
+        m_mode = ComposerMode::steer;
+        if (m_composer) {
+            m_composer->setMode(ComposerMode::steer);
+            m_composer->setFocused(true);
+        }
+    });
+    connect(m_decisionCards, &TaskDecisionCards::openSession, this, [this] { setTab(Tab::session); });
+    return m_decisionCards;
 }
 
 QWidget* TaskFocusView::documentBody()
@@ -325,6 +355,7 @@ QWidget* TaskFocusView::documentBody()
     if (compact()) {
         auto* stack = pageStack(box, 28);
         box->setMaximumWidth(mainWidth);
+        stack->addWidget(decisionCards(box));
         if (m_tab == Tab::diff) {
             QWidget* changes = changesView();
             changes->setObjectName(QStringLiteral("taskPage.compactChanges"));
@@ -334,6 +365,8 @@ QWidget* TaskFocusView::documentBody()
             m_mainColumn = new TaskPageMainColumn(*this, box);
             stack->addWidget(m_mainColumn);
         }
+        m_infoCards = new TaskInfoCards(m_state, m_taskID, box);
+        stack->addWidget(m_infoCards);
         return box;
     }
     auto* line = new QHBoxLayout(box);
@@ -354,7 +387,16 @@ QWidget* TaskFocusView::composerBar()
     const int side = compact() ? 24 : 40;
     line->setContentsMargins(side, 8, side, 18);
     line->setSpacing(40);
-    line->addStretch(1);
+    m_composer = new TaskComposer(m_state, m_taskID, bar);
+    m_composer->setMaximumWidth(mainWidth);
+    m_composer->setMode(m_mode);
+    auto* shadow = new QGraphicsDropShadowEffect(m_composer);
+    shadow->setColor(QColor(0, 0, 0, 31));
+    shadow->setBlurRadius(32);
+    shadow->setOffset(0, 4);
+    m_composer->setGraphicsEffect(shadow);
+    connect(m_composer, &TaskComposer::modeChanged, this, [this](ComposerMode mode) { m_mode = mode; });
+    line->addWidget(m_composer, 1, Qt::AlignBottom);
     if (!compact())
         line->addSpacing(railWidth);
     return bar;
@@ -372,6 +414,7 @@ QWidget* TaskFocusView::documentLayout()
     stack->setContentsMargins(side, 28, side, 32);
     m_header = new TaskPageHeader(*this, content);
     stack->addWidget(m_header);
+    stack->addWidget(new StageTrack(m_state, m_taskID, content));
     auto* tabbed = new QWidget(content);
     auto* tabStack = pageStack(tabbed, 24);
     m_tabBar = new TaskPageTabBar(*this, tabbed);
@@ -420,8 +463,8 @@ void TaskFocusView::scrollToAnchor(const QString& anchor, bool atBottom)
     if (!m_scroll || !m_scroll->widget())
         return;
     QWidget* target = m_mainColumn ? m_mainColumn->anchored(anchor) : nullptr;
-    if (!target)
-        target = m_scroll->widget()->findChild<QWidget*>(anchor);
+    if (!target && m_infoCards)
+        target = m_infoCards->scrollTarget(anchor);
     if (!target)
         return;
     m_scroll->widget()->layout()->activate();

@@ -8,6 +8,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/TaskCompanions.h>
+#include <TarvoZezuzoz/Models/TaskComposerRules.h>
 #include <TarvoZezuzoz/Models/TaskPageLayout.h>
 
 #include <TarvoKit/Client/DiffFile.h>
@@ -25,6 +26,9 @@ class QScrollArea;
 class QVariant;
 class TaskPageHeader;
 class TaskPageMainColumn;
+class TaskComposer;
+class TaskDecisionCards;
+class TaskInfoCards;
 class TaskPageTabBar;
 struct ZezuzozTask;
 
@@ -85,6 +89,11 @@ public:
     TaskPageTabBar* tabBar() const { return m_tabBar; }
     TaskPageMainColumn* mainColumn() const { return m_mainColumn; }
     QScrollArea* scrollArea() const { return m_scroll; }
+    TaskComposer* composer() const { return m_composer; }
+    TaskDecisionCards* decisionCardsView() const { return m_decisionCards; }
+    TaskInfoCards* infoCards() const { return m_infoCards; }
+    // Steer for a task an agent can be steered on, else comment; the composer and cards set it.
+    ComposerMode mode() const { return m_mode; }
 
 signals:
     void tabChanged(TaskPageTab tab);
@@ -105,6 +114,7 @@ private:
     QWidget* titleRow();
     QWidget* documentBody();
     QWidget* rail();
+    QWidget* decisionCards(QWidget* parent);
     QWidget* composerBar();
     QWidget* notFound();
     QWidget* changesView();
@@ -130,4 +140,8 @@ private:
     TaskPageTabBar* m_tabBar = nullptr;
     TaskPageMainColumn* m_mainColumn = nullptr;
     QScrollArea* m_scroll = nullptr;
+    TaskDecisionCards* m_decisionCards = nullptr;
+    TaskInfoCards* m_infoCards = nullptr;
+    TaskComposer* m_composer = nullptr;
+    ComposerMode m_mode = ComposerMode::comment;
 };

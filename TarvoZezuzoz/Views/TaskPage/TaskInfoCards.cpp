@@ -19,7 +19,7 @@ using namespace SymbolLiterals;
 
 namespace InfoCardParts {
 
-QFont monospaced(double size)
+QFont infoCardsMonospaced(double size)
 {
     QFont font = Theme::font(size);
     font.setFamily(QStringLiteral("monospace"));
@@ -52,12 +52,12 @@ void linkedWork(QVBoxLayout& column, QWidget* parent, const ZezuzozTask& task)
     for (const auto& ticket : task.tickets) {
         auto* title = text(ticket.title, Theme::text, Theme::font(12), parent);
         title->setElidedAtEnd(true);
-        column.addWidget(row(parent, 6, {text(ticket.key, Theme::accent, monospaced(11.5), parent), title,
+        column.addWidget(row(parent, 6, {text(ticket.key, Theme::accent, infoCardsMonospaced(11.5), parent), title,
                                          text(ticket.status, Theme::textMuted, Theme::font(11.5), parent)}));
     }
     if (task.intakeID)
         column.addWidget(row(parent, 6, {text(QObject::tr("From request").toStdString(), Theme::textMuted, Theme::font(12), parent),
-                                         text(*task.intakeID, Theme::text, monospaced(11.5), parent)}));
+                                         text(*task.intakeID, Theme::text, infoCardsMonospaced(11.5), parent)}));
 }
 
 void risk(QVBoxLayout& column, QWidget* parent, const RiskAssessment& assessment)
@@ -86,7 +86,7 @@ void effort(QVBoxLayout& column, QWidget* parent, AppState& state, const Zezuzoz
             continue;
         auto* title = text(other.title, Theme::textMuted, Theme::font(12), parent);
         title->setElidedAtEnd(true);
-        column.addWidget(row(parent, 6, {text(other.id, Theme::accent, monospaced(11.5), parent), title}));
+        column.addWidget(row(parent, 6, {text(other.id, Theme::accent, infoCardsMonospaced(11.5), parent), title}));
     }
 }
 
@@ -95,7 +95,7 @@ void filesInPlan(QVBoxLayout& column, QWidget* parent, const ZezuzozTask& task)
     column.setSpacing(7);
     column.addWidget(new SectionLabel(QObject::tr("Files in plan"), parent));
     for (const auto& path : touchedFiles(task)) {
-        auto* shown = text(path, Theme::textMuted, monospaced(11.5), parent);
+        auto* shown = text(path, Theme::textMuted, infoCardsMonospaced(11.5), parent);
         shown->setObjectName(QStringLiteral("file"));
         column.addWidget(row(parent, 6, {new SymbolView("doc.text"_symbol, Theme::textMuted, 10.5, parent), shown}));
     }

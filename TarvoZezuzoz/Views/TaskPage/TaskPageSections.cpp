@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
+#include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 
 #include <QHBoxLayout>
@@ -177,11 +178,8 @@ QWidget* TaskPageMainColumn::banners(const ZezuzozTask& task)
         live->setObjectName(QStringLiteral("taskPage.liveLog"));
         stack->addWidget(live);
     }
-    if (task.question && !task.hand) {
-        auto* question = sectionLine(QString::fromStdString(*task.question), Theme::text, box);
-        question->setObjectName(QStringLiteral("taskPage.question"));
-        stack->addWidget(question);
-    }
+    if (task.question && !task.hand)
+        stack->addWidget(new QuestionBlock(m_page.state(), task.id, *task.question, box));
     return box;
 }
 

@@ -56,7 +56,7 @@ QWidget* pageCentred(QWidget* block, int width, QWidget* parent)
 } // namespace
 
 TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_tab(TaskPageLayout::firstTab(state.appDefaults().string("tab")))
+    : QWidget(parent), m_state(state), m_stateAlive(&state), m_taskID(std::move(taskID)), m_tab(TaskPageLayout::firstTab(state.appDefaults().string("tab")))
 {
     if (const ZezuzozTask* shown = task())
         m_mode = TaskComposerRules::isSteerable(*shown) ? ComposerMode::steer : ComposerMode::comment;
@@ -77,7 +77,12 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
     build();
 }
 
-TaskFocusView::~TaskFocusView() = default;
+// A page that goes away while shown leaves the screen too.
+TaskFocusView::~TaskFocusView()
+{
+    if (m_stateAlive && isVisible())
+        markSeen();
+}
 
 const ZezuzozTask* TaskFocusView::task() const
 {
@@ -142,17 +147,24 @@ bool TaskFocusView::changesFailed() const
 }
 
 // The diff first, then the commits of the same change set, one after the other; a new change set
-// starts over. The client answers at once for a change set it holds or is loading.
+// starts over. Each is asked for once per change set while the page lives, so a failed load is not
+// retried on every refresh; a new page asks again.
 void TaskFocusView::loadChanges()
 {
     const ZezuzozTask* shown = task();
     if (!shown || !shown->diffKey || !signedIn())
         return;
     ZezuzozClient& client = *m_state.client();
-    client.loadDiff(m_taskID, *shown->diffKey);
+    const std::string& key = *shown->diffKey;
+    if (m_diffAskedFor != key) {
+        m_diffAskedFor = key;
+        client.loadDiff(m_taskID, key);
+    }
     const ZezuzozClient::TaskChanges* changes = currentChanges();
-    if (changes && changes->diffKey == *shown->diffKey && changes->diff != ZezuzozClient::ChangesLoad::loading)
-        client.loadCommits(m_taskID, *shown->diffKey);
+    if (m_commitsAskedFor != key && changes && changes->diffKey == key && changes->diff != ZezuzozClient::ChangesLoad::loading) {
+        m_commitsAskedFor = key;
+        client.loadCommits(m_taskID, key);
+    }
 }
 
 bool TaskFocusView::hasSession() const
@@ -396,7 +408,7 @@ QWidget* TaskFocusView::composerBar()
     shadow->setOffset(0, 4);
     m_composer->setGraphicsEffect(shadow);
     connect(m_composer, &TaskComposer::modeChanged, this, [this](ComposerMode mode) { m_mode = mode; });
-    line->addWidget(m_composer, 1, Qt::AlignBottom);
+    line->addWidget(m_composer, 1, Qt::AlignLeft | Qt::AlignBottom);
     if (!compact())
         line->addSpacing(railWidth);
     return bar;

@@ -14,6 +14,7 @@
 #include <TarvoKit/Client/DiffFile.h>
 #include <TarvoKit/Wire/Machines.h>
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -128,12 +129,16 @@ private:
     const ZezuzozClient::TaskChanges* currentChanges() const;
 
     AppState& m_state;
+    // The state may end first when the whole window closes.
+    QPointer<QObject> m_stateAlive;
     std::string m_taskID;
     Tab m_tab;
     Form m_form = Form::document;
     bool m_built = false;
     bool m_knownTask = false;
     bool m_refreshQueued = false;
+    std::string m_diffAskedFor;
+    std::string m_commitsAskedFor;
     bool m_builtCompact = false;
     QWidget* m_body = nullptr;
     TaskPageHeader* m_header = nullptr;

@@ -30,13 +30,6 @@ QVBoxLayout* sectionColumn(QWidget* box, int spacing)
     return stack;
 }
 
-ThemedLabel* sectionTitle(const QString& title, QWidget* parent)
-{
-    auto* label = new ThemedLabel(title, Theme::text, Theme::font(15, QFont::DemiBold), parent);
-    label->setObjectName(QStringLiteral("taskPage.sectionTitle"));
-    return label;
-}
-
 ThemedLabel* sectionLine(const QString& text, ThemeColor color, QWidget* parent)
 {
     auto* label = new ThemedLabel(text, color, Theme::font(13.5), parent);
@@ -197,20 +190,18 @@ QWidget* TaskPageMainColumn::doneWhen(const ZezuzozTask& task)
     auto* box = new QWidget(this);
     auto* stack = sectionColumn(box, 22);
     if (!task.doneWhen.empty()) {
-        auto* criteria = new QWidget(box);
+        auto* criteria = new QWidget;
         auto* lines = sectionColumn(criteria, 8);
-        lines->addWidget(sectionTitle(tr("Done when"), criteria));
         for (const DoneCriterion& criterion : task.doneWhen)
             lines->addWidget(sectionLine(sectionCriterionMark(criterion.status) + QLatin1Char(' ') + QString::fromStdString(criterion.text), Theme::text, criteria));
-        stack->addWidget(criteria);
+        stack->addWidget(titled(tr("Done when"), criteria));
     }
     if (!task.checksNotRun.empty()) {
-        auto* checks = new QWidget(box);
+        auto* checks = new QWidget;
         auto* lines = sectionColumn(checks, 8);
-        lines->addWidget(sectionTitle(tr("Checks that did not run"), checks));
         for (const Wire::TaskNotRun& check : task.checksNotRun)
             lines->addWidget(sectionLine(QString::fromStdString(check.command + " — " + check.reason), Theme::textMuted, checks));
-        stack->addWidget(checks);
+        stack->addWidget(titled(tr("Checks that did not run"), checks));
     }
     box->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::doneWhen).data()));
     return box;

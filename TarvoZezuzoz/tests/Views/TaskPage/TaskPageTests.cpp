@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace taskpagetest {
@@ -126,13 +127,13 @@ TEST_F(TaskPageTest, AJumpOpensTheSectionAndScrollsItToTheTop)
     TaskFocusView& shown = open("A-1", 1600, 500);
     shown.jump(S::plan);
     EXPECT_TRUE(state().sectionFolds().contains("A-1#plan")) << "a jump leaves its open mark";
-    ASSERT_TRUE(livetest::waitUntil([&] {
+    ASSERT_TRUE(livetest::waitUntil([&]() -> bool {
         QWidget* plan = shown.mainColumn() ? shown.mainColumn()->sectionView(S::plan) : nullptr;
         auto* fold = qobject_cast<FoldableSection*>(plan);
         return fold && !fold->folded() && shown.scrollArea()->verticalScrollBar()->value() > 0;
     }));
     QWidget* plan = shown.mainColumn()->sectionView(S::plan);
-    ASSERT_TRUE(livetest::waitUntil([&] {
+    ASSERT_TRUE(livetest::waitUntil([&]() -> bool {
         const int top = plan->mapTo(shown.scrollArea()->viewport(), QPoint(0, 0)).y();
         return std::abs(top) <= 1 || shown.scrollArea()->verticalScrollBar()->value() == shown.scrollArea()->verticalScrollBar()->maximum();
     }));
@@ -237,7 +238,7 @@ protected:
     void changeDiff(std::uint32_t added)
     {
         Wire::Task changed = withChanges(added).tasks[0];
-        deliver(socket(), Wire::ServerToClientTaskUpdated{changed},
+        reply(Wire::ServerToClientTaskUpdated{changed},
                 [&] { return state().task("t1") && state().task("t1")->diffKey == ("+" + std::to_string(added) + "-1"); });
     }
 };
@@ -249,6 +250,7 @@ TEST_F(TaskPageLive, TheDiffAndCommitsOfTheCurrentChangeSetShow)
     goLiveWith(withChanges(1));
     TaskFocusView& shown = open("t1");
     ASSERT_TRUE(livetest::waitUntil([&] { settle(); return shown.commitCount() == 1; }));
+    settle();
     EXPECT_EQ(shown.diffFiles().size(), 1u);
     EXPECT_TRUE(tab(TaskPageTab::diff).canBeChosen());
     EXPECT_EQ(tab(TaskPageTab::diff).badgeText(), QStringLiteral("1 file · 1 commit +1 \u22121"));
@@ -262,12 +264,25 @@ TEST_F(TaskPageLive, AFailedReloadNeverShowsTheOldDiffAsCurrent)
     goLiveWith(withChanges(1));
     TaskFocusView& shown = open("t1");
     ASSERT_TRUE(livetest::waitUntil([&] { settle(); return shown.commitCount() == 1; }));
+    settle();
     factory.route("GET", "/api/tasks/t1/diff", fake::Reply::text(500, "down"));
     changeDiff(2);
     ASSERT_TRUE(livetest::waitUntil([&] { settle(); return shown.changesFailed(); }));
+    settle();
     EXPECT_TRUE(shown.diffFiles().empty()) << "the old change set's files are not the task's changes";
     EXPECT_EQ(tab(TaskPageTab::diff).badgeText(), "Changes didn't load");
     EXPECT_FALSE(tab(TaskPageTab::diff).canBeChosen());
+    const auto diffLoads = [&] {
+        const auto all = factory.requests();
+        return std::ranges::count_if(all, [](const fake::HttpRequest& request) { return request.path == "/api/tasks/t1/diff"; });
+    };
+    const auto asked = diffLoads();
+    shown.setTab(TaskPageTab::session);
+    shown.setTab(TaskPageTab::overview);
+    settle();
+    EXPECT_EQ(diffLoads(), asked) << "refreshing the page does not ask again for a load that failed";
+    open("t1");
+    ASSERT_TRUE(livetest::waitUntil([&] { return diffLoads() == asked + 1; })) << "a new page asks again";
 }
 
 TEST_F(TaskPageLive, AnEmptyDiffIsStoredAsEmpty)
@@ -277,6 +292,7 @@ TEST_F(TaskPageLive, AnEmptyDiffIsStoredAsEmpty)
     goLiveWith(withChanges(1));
     TaskFocusView& shown = open("t1");
     ASSERT_TRUE(livetest::waitUntil([&] { settle(); return shown.diffFiles().size() == 1; }));
+    settle();
     factory.route("GET", "/api/tasks/t1/diff", fake::Reply::text(200, ""));
     factory.route("GET", "/api/tasks/t1/commits", fake::Reply::json(200, "[]"));
     changeDiff(3);
@@ -287,6 +303,7 @@ TEST_F(TaskPageLive, AnEmptyDiffIsStoredAsEmpty)
         return entry != all.end() && entry->second.diffKey == "+3-1" && entry->second.diff == ZezuzozClient::ChangesLoad::loaded &&
                entry->second.commits == ZezuzozClient::ChangesLoad::loaded;
     }));
+    settle();
     EXPECT_TRUE(shown.diffFiles().empty());
     EXPECT_EQ(shown.commitCount(), 0);
     EXPECT_FALSE(shown.changesFailed());

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
+#include <TarvoKit/Wire/CodingImpl.h>
+
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 

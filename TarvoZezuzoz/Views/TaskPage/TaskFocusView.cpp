@@ -408,7 +408,7 @@ QWidget* TaskFocusView::composerBar()
     shadow->setOffset(0, 4);
     m_composer->setGraphicsEffect(shadow);
     connect(m_composer, &TaskComposer::modeChanged, this, [this](ComposerMode mode) { m_mode = mode; });
-    line->addWidget(m_composer, 1, Qt::AlignLeft | Qt::AlignBottom);
+    line->addWidget(m_composer, 1);
     if (!compact())
         line->addSpacing(railWidth);
     return bar;

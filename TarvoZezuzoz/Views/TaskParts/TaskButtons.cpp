@@ -14,6 +14,8 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 
+using namespace SymbolLiterals;
+
 namespace {
 
 // The empty circle of a missing sign-off: a 1 px dashed outline in the faint text colour.

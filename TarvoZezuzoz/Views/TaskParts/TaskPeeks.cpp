@@ -20,6 +20,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+using namespace SymbolLiterals;
+
 namespace {
 
 constexpr double peekTitleSize = 12.5;

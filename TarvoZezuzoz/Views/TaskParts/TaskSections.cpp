@@ -13,6 +13,8 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+using namespace SymbolLiterals;
+
 namespace {
 
 constexpr int foldChevronBox = 12;

@@ -318,6 +318,31 @@ TEST_F(TaskPageLive, SignedInATaskWithoutABranchOffersNoBranch)
     EXPECT_TRUE(shown.findChild<QWidget*>("taskPage.copyLink")->isVisible());
 }
 
+TEST_F(TaskPageTest, EveryTaskOfTheDemoOrganisationOpensWithItsData)
+{
+    ASSERT_FALSE(state().tasks().empty());
+    const std::vector<ZezuzozTask> all = state().tasks();
+    for (const ZezuzozTask& task : all) {
+        TaskFocusView& shown = open(task.id, 1500);
+        EXPECT_EQ(labelText(shown, "taskPage.title").toStdString(), task.title) << task.id;
+        EXPECT_EQ(labelText(shown, "taskPage.id").toStdString(), task.id);
+        EXPECT_FALSE(sections().empty()) << task.id;
+        EXPECT_EQ(shown.hasSession(), tab(TaskPageTab::session).canBeChosen()) << task.id;
+    }
+    for (const char* id : {"ATL-161", "ATL-147"}) {
+        if (!state().task(id))
+            continue;
+        EXPECT_TRUE(renderBothSchemes(QStringLiteral("taskpage-demo-") + QString::fromLatin1(id), [&] {
+            state().windowResized(1500);
+            auto shown = std::make_unique<TaskFocusView>(state(), id);
+            shown->resize(int(1500 - state().sidebarSpace()), 1000);
+            shown->show();
+            settle();
+            return std::unique_ptr<QWidget>(std::move(shown));
+        }));
+    }
+}
+
 struct RenderRow {
     const char* name;
     TaskState state;

@@ -322,6 +322,24 @@ public:
     ZezuzozMachines& machines() { return m_machines; }
     const ZezuzozMachines& machines() const { return m_machines; }
 
+    // A task's whole diff and its commits, loaded for one change set (the task's diff key). An
+    // entry for another key is not the task's current changes; an empty answer is stored as empty;
+    // a failed load is marked failed and tried again on the next load of the same key.
+    enum class ChangesLoad { loading, loaded, failed };
+    struct TaskChanges {
+        std::string diffKey;
+        ChangesLoad diff = ChangesLoad::loading;
+        std::vector<DiffFile> files;
+        std::string commitsKey;
+        ChangesLoad commits = ChangesLoad::loading;
+        std::vector<DiffCommit> commitList;
+    };
+    // By task id.
+    const std::map<std::string, TaskChanges>& taskChanges() const { return m_taskChanges; }
+    // Each returns at once when the entry already holds, or is loading, this key.
+    void loadDiff(const std::string& task, const std::string& key);
+    void loadCommits(const std::string& task, const std::string& key);
+
     // Applies one server message; the receive path calls it, tests and the demo may too.
     void apply(Wire::ServerToClient message);
 
@@ -336,6 +354,7 @@ signals:
     void tokenMissing();
     void membersChanged();
     void machinesChanged();
+    void taskChangesChanged();
     void goalsChanged();
     void tasksChanged();
     void zezuzozTasksChanged();
@@ -551,4 +570,7 @@ private:
     ZezuzozIcon m_icon;
     ZezuzozReviewData m_review;
     ZezuzozMachines m_machines;
+    std::map<std::string, TaskChanges> m_taskChanges;
+    // Per task, the number of the latest diff load; a parse that finishes for an older one is dropped.
+    std::map<std::string, std::uint64_t> m_diffLoads;
 };

@@ -172,6 +172,10 @@ void ZezuzozClient::resetFactoryState()
     m_attachments.reset();
     m_icon.reset();
     m_review.reset();
+    if (!m_taskChanges.empty()) {
+        m_taskChanges.clear();
+        emit taskChangesChanged();
+    }
     m_machines.reset();
     announce(FeedChange{.reset = true});
 }

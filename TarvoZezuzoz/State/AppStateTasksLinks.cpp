@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Models/TaskPageLinks.h>
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -76,12 +77,11 @@ void AppState::copyLink(const std::string& id)
 std::string AppState::link(const std::string& id) const
 {
     if (isLive() && m_client->server()) {
-        std::string address = m_client->server()->buffer();
-        if (!address.ends_with('/'))
-            address += '/';
-        return address + "t/" + id;
+        const QUrl server(QString::fromStdString(std::string(m_client->server()->buffer())));
+        if (const auto page = TaskPageLinks::webAddress(server, {"t", id}))
+            return page->toString(QUrl::FullyEncoded).toStdString();
     }
-    return "tarvofactory://task/" + id;
+    return TaskPageLinks::appLink(id);
 }
 
 void AppState::openBranch(const std::string& id)
@@ -94,9 +94,12 @@ void AppState::openBranch(const std::string& id)
     const std::string& branch = *found->gitBranch;
     const Wire::Goal* goal = factoryGoal(found->goalID);
     if (goal && goal->repo) {
-        const QUrl page(QString::fromStdString("https://" + githubHost + "/" + *goal->repo + "/tree/" + branch), QUrl::StrictMode);
-        if (HandOff::isWebAddress(page))
-            return openInBrowser(page);
+        std::vector<std::string> segments = TaskPageLinks::parts(*goal->repo);
+        segments.push_back("tree");
+        std::ranges::move(TaskPageLinks::parts(branch), std::back_inserter(segments));
+        const auto page = TaskPageLinks::webAddress(QUrl(QString::fromStdString("https://" + githubHost)), segments);
+        if (page && HandOff::isWebAddress(*page))
+            return openInBrowser(*page);
     }
     const std::string place = found->pushed ? std::string("origin") : found->machine.value_or("its machine");
     copyToClipboard("git switch " + HandOff::shellQuoted(branch));

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/MyTasks/MyTasksView.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 
 #include <QStackedLayout>
 
@@ -80,7 +81,7 @@ QWidget* DestinationRouter::makePage()
     if (m_state.isComposing())
         return new ComposeView(m_state, ComposeLayout::editorWidth, ComposeLayout::panelWidth, this);
     if (const auto& focused = m_state.focusedTask())
-        return PlaceholderPages::taskPage(*focused, m_state.task(*focused), signedIn(m_state), this);
+        return new TaskFocusView(m_state, *focused, this);
     if (const auto& live = m_state.liveSessionShown()) {
         auto* screen = new LiveSessionScreen(m_state, live->machine, live->session, this);
         connect(screen, &LiveSessionScreen::back, this, [this] { m_state.closeLiveSession(); });

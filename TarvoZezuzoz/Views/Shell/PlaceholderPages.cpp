@@ -72,19 +72,6 @@ QWidget* destinationPage(const Destination& destination, bool signedIn, QWidget*
     return page(view, std::move(state), parent);
 }
 
-QWidget* taskPage(const std::string& id, const ZezuzozTask* task, bool signedIn, QWidget* parent)
-{
-    const QString shownId = QString::fromStdString(id);
-    if (task)
-        return page(QStringLiteral("TaskFocusView"),
-                    EmptyState{QString::fromStdString(task->title), "doc.text"_symbol, shownId, std::nullopt, std::nullopt}, parent);
-    QString detail = QStringLiteral("No task has the id ") + shownId;
-    detail += signedIn ? QStringLiteral(" yet. Asking the factory…") : QStringLiteral(".");
-    return page(QStringLiteral("TaskFocusView"),
-                EmptyState{QStringLiteral("Task not found"), "exclamationmark.triangle.fill"_symbol, detail, std::nullopt, std::nullopt},
-                parent);
-}
-
 QWidget* goalEditor(const std::string& target, QWidget* parent)
 {
     const QString title = target.empty() ? QStringLiteral("New goal") : QString::fromStdString(target);

@@ -22,9 +22,6 @@ namespace PlaceholderPages {
 
 // The screen of a destination; the machines screen differs signed in and in demo mode.
 QWidget* destinationPage(const Destination& destination, bool signedIn, QWidget* parent);
-// The task open in full. An id no task has yet shows as not found, with the factory asked when
-// signed in, and never as another task.
-QWidget* taskPage(const std::string& id, const ZezuzozTask* task, bool signedIn, QWidget* parent);
 QWidget* goalEditor(const std::string& target, QWidget* parent);
 // A popover under the top bar's Share button; it closes when the person clicks elsewhere.
 QWidget* sharePopover(QWidget* anchor);

@@ -1,0 +1,535 @@
+#include "TaskFocusView.h"
+
+#include "TaskPageHeader.h"
+#include "TaskPageSections.h"
+#include "TaskPageTabBar.h"
+
+#include <TarvoZezuzoz/Components/CapsuleBadge.h>
+#include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/SessionScript.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Sessions/ScriptedSessionPane.h>
+#include <TarvoZezuzoz/Views/Sessions/TaskLiveTerminal.h>
+#include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskDecisionCards.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskInfoCards.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskComposer.h>
+
+#include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+QVBoxLayout* pageStack(QWidget* box, int spacing)
+{
+    auto* stack = new QVBoxLayout(box);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    return stack;
+}
+
+// Centres a block of at most `width` in whatever width it is given.
+QWidget* pageCentred(QWidget* block, int width, QWidget* parent)
+{
+    auto* frame = new QWidget(parent);
+    auto* line = new QHBoxLayout(frame);
+    line->setContentsMargins(0, 0, 0, 0);
+    block->setParent(frame);
+    block->setMaximumWidth(width);
+    line->addStretch(0);
+    line->addWidget(block, 1);
+    line->addStretch(0);
+    return frame;
+}
+
+} // namespace
+
+TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* parent)
+    : QWidget(parent), m_state(state), m_stateAlive(&state), m_taskID(std::move(taskID)), m_tab(TaskPageLayout::firstTab(state.appDefaults().string("tab")))
+{
+    if (const ZezuzozTask* shown = task())
+        m_mode = TaskComposerRules::isSteerable(*shown) ? ComposerMode::steer : ComposerMode::comment;
+    setObjectName(QStringLiteral("TaskFocusView"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskFocusView::scheduleRefresh);
+    for (auto signal : {&AppState::clientChanged, &AppState::windowChanged, &AppState::preferencesChanged, &AppState::foldsChanged,
+                        &AppState::machinesChanged, &AppState::sessionsChanged, &AppState::demoChanged, &AppState::tasksChanged})
+        connect(&m_state, signal, this, &TaskFocusView::scheduleRefresh);
+    if (ZezuzozClient* client = m_state.client()) {
+        connect(client, &ZezuzozClient::taskChangesChanged, this, &TaskFocusView::scheduleRefresh);
+        connect(client, &ZezuzozClient::machinesChanged, this, &TaskFocusView::scheduleRefresh);
+    }
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
+    loadChanges();
+    build();
+}
+
+// A page that goes away while shown leaves the screen too.
+TaskFocusView::~TaskFocusView()
+{
+    if (m_stateAlive && isVisible())
+        markSeen();
+}
+
+const ZezuzozTask* TaskFocusView::task() const
+{
+    return m_state.task(m_taskID);
+}
+
+bool TaskFocusView::signedIn() const
+{
+    return m_state.client() && m_state.client()->isSignedIn();
+}
+
+void TaskFocusView::setTab(Tab tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    emit tabChanged(tab);
+    refresh();
+}
+
+std::vector<Comment> TaskFocusView::comments() const
+{
+    const ZezuzozTask* shown = task();
+    if (!shown)
+        return {};
+    std::vector<Comment> all = shown->comments;
+    if (const auto posted = m_state.postedComments().find(m_taskID); posted != m_state.postedComments().end())
+        all.insert(all.end(), posted->second.begin(), posted->second.end());
+    return all;
+}
+
+const ZezuzozClient::TaskChanges* TaskFocusView::currentChanges() const
+{
+    const ZezuzozTask* shown = task();
+    if (!shown || !signedIn() || !shown->diffKey)
+        return nullptr;
+    const auto& all = m_state.client()->taskChanges();
+    const auto entry = all.find(m_taskID);
+    return entry == all.end() ? nullptr : &entry->second;
+}
+
+std::vector<DiffFile> TaskFocusView::diffFiles() const
+{
+    const ZezuzozClient::TaskChanges* changes = currentChanges();
+    if (!changes || changes->diffKey != *task()->diffKey || changes->diff != ZezuzozClient::ChangesLoad::loaded)
+        return {};
+    return changes->files;
+}
+
+int TaskFocusView::commitCount() const
+{
+    const ZezuzozClient::TaskChanges* changes = currentChanges();
+    if (!changes || changes->commitsKey != *task()->diffKey || changes->commits != ZezuzozClient::ChangesLoad::loaded)
+        return 0;
+    return int(changes->commitList.size());
+}
+
+bool TaskFocusView::changesFailed() const
+{
+    const ZezuzozClient::TaskChanges* changes = currentChanges();
+    return changes && changes->diffKey == *task()->diffKey && changes->diff == ZezuzozClient::ChangesLoad::failed;
+}
+
+// The diff first, then the commits of the same change set, one after the other; a new change set
+// starts over. Each is asked for once per change set while the page lives, so a failed load is not
+// retried on every refresh; a new page asks again.
+void TaskFocusView::loadChanges()
+{
+    const ZezuzozTask* shown = task();
+    if (!shown || !shown->diffKey || !signedIn())
+        return;
+    ZezuzozClient& client = *m_state.client();
+    const std::string& key = *shown->diffKey;
+    if (m_diffAskedFor != key) {
+        m_diffAskedFor = key;
+        client.loadDiff(m_taskID, key);
+    }
+    const ZezuzozClient::TaskChanges* changes = currentChanges();
+    if (m_commitsAskedFor != key && changes && changes->diffKey == key && changes->diff != ZezuzozClient::ChangesLoad::loading) {
+        m_commitsAskedFor = key;
+        client.loadCommits(m_taskID, key);
+    }
+}
+
+bool TaskFocusView::hasSession() const
+{
+    const ZezuzozTask* shown = task();
+    if (!shown)
+        return false;
+    if (signedIn())
+        return shown->worker.has_value();
+    const SessionScript::Placement where = m_state.sessionPlacement(m_taskID);
+    return where.machine && where.session;
+}
+
+bool TaskFocusView::compact() const
+{
+    return TaskPageLayout::isCompact(m_state.windowWidth(), m_state.sidebarSpace());
+}
+
+std::optional<Wire::Activity> TaskFocusView::waiting() const
+{
+    const ZezuzozTask* shown = task();
+    if (!signedIn() || !shown || !shown->worker)
+        return std::nullopt;
+    std::optional<Wire::Activity> activity =
+        Wire::Machine::activity(shown->worker->machine, shown->worker->session, m_state.client()->feed().machines());
+    if (!activity || activity->state != Wire::AgentState::waiting)
+        return std::nullopt;
+    return activity;
+}
+
+TaskFocusView::Form TaskFocusView::currentForm() const
+{
+    return TaskPageLayout::form(m_tab, hasSession(), compact());
+}
+
+void TaskFocusView::scheduleRefresh()
+{
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshQueued = false;
+        refresh();
+    });
+}
+
+void TaskFocusView::refresh()
+{
+    loadChanges();
+    const bool known = task() != nullptr;
+    const bool layoutMoved = currentForm() != m_form || compact() != m_builtCompact;
+    if (known != m_knownTask || layoutMoved || (m_form == Form::document && m_tab == Tab::diff) != bool(findChild<QWidget*>(QStringLiteral("taskPage.compactChanges")))) {
+        build();
+        return;
+    }
+    if (m_header)
+        m_header->refresh();
+    if (m_tabBar)
+        m_tabBar->refresh();
+    if (m_mainColumn)
+        m_mainColumn->refresh();
+    if (m_decisionCards)
+        m_decisionCards->setWaiting(waiting());
+}
+
+void TaskFocusView::build()
+{
+    if (m_built)
+        markSeen();
+    m_built = true;
+    const Form before = m_form;
+    m_knownTask = task() != nullptr;
+    m_form = currentForm();
+    m_builtCompact = compact();
+    m_header = nullptr;
+    m_tabBar = nullptr;
+    m_mainColumn = nullptr;
+    m_scroll = nullptr;
+    m_decisionCards = nullptr;
+    m_infoCards = nullptr;
+    m_composer = nullptr;
+    delete m_body;
+    if (!m_knownTask)
+        m_body = notFound();
+    else if (m_form == Form::session)
+        m_body = sessionLayout();
+    else if (m_form == Form::changes)
+        m_body = diffLayout();
+    else
+        m_body = documentLayout();
+    layout()->addWidget(m_body);
+    if (before != m_form)
+        emit formChanged(m_form);
+}
+
+QWidget* TaskFocusView::notFound()
+{
+    const QString shownId = QString::fromStdString(m_taskID);
+    QString detail = tr("No task has the id ") + shownId;
+    detail += signedIn() ? tr(" yet. Asking the factory…") : QStringLiteral(".");
+    auto* view = new EmptyStateView(EmptyState{tr("Task not found"), "exclamationmark.triangle.fill"_symbol, detail, std::nullopt, std::nullopt}, this);
+    view->setObjectName(QStringLiteral("taskPage.notFound"));
+    return view;
+}
+
+QWidget* TaskFocusView::titleRow()
+{
+    const ZezuzozTask& shown = *task();
+    auto* box = new QWidget;
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(13);
+    line->addWidget(new ThemedLabel(QString::fromStdString(shown.id), Theme::textMuted, mono, box));
+    auto* title = new ThemedLabel(QString::fromStdString(shown.title), Theme::text, Theme::font(18, QFont::DemiBold), box);
+    title->setObjectName(QStringLiteral("taskPage.rowTitle"));
+    title->setElidedAtEnd(true);
+    line->addWidget(title, 1);
+    line->addWidget(new StateBadge(shown.state, box));
+    return box;
+}
+
+QWidget* TaskFocusView::pageLayout(QWidget* content)
+{
+    auto* frame = new QWidget;
+    auto* stack = pageStack(frame, 18);
+    const int side = compact() ? 24 : 40;
+    stack->setContentsMargins(side, 22, side, 20);
+    stack->addWidget(titleRow());
+    m_tabBar = new TaskPageTabBar(*this, frame);
+    stack->addWidget(m_tabBar);
+    content->setParent(frame);
+    stack->addWidget(content, 1);
+    return frame;
+}
+
+QWidget* TaskFocusView::sessionLayout()
+{
+    QWidget* terminal = nullptr;
+    if (signedIn()) {
+        terminal = new TaskLiveTerminal(m_state, m_taskID, *task()->worker);
+    } else {
+        terminal = new ScriptedSessionPane(m_state, m_taskID);
+    }
+    terminal->setObjectName(QStringLiteral("taskPage.session"));
+    QWidget* frame = pageLayout(terminal);
+    frame->setObjectName(QStringLiteral("taskPage.sessionLayout"));
+    return pageCentred(frame, pageWidth, this);
+}
+
+QWidget* TaskFocusView::changesView()
+{
+    const std::vector<DiffFile> files = diffFiles();
+    const QString detail = QString::fromStdString(TaskPageLayout::changesCountText(files.size(), commitCount(), false));
+    auto* view = new EmptyStateView(EmptyState{QStringLiteral("DiffView"), "doc.text"_symbol, detail, std::nullopt, std::nullopt});
+    view->setObjectName(QStringLiteral("taskPage.changes"));
+    return view;
+}
+
+QWidget* TaskFocusView::diffLayout()
+{
+    QWidget* frame = pageLayout(changesView());
+    frame->setObjectName(QStringLiteral("taskPage.diffLayout"));
+    frame->setParent(this);
+    return frame;
+}
+
+QWidget* TaskFocusView::rail()
+{
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("taskPage.rail"));
+    column->setFixedWidth(railWidth);
+    auto* stack = pageStack(column, 24);
+    stack->addWidget(decisionCards(column));
+    m_infoCards = new TaskInfoCards(m_state, m_taskID, column);
+    stack->addWidget(m_infoCards);
+    stack->addStretch(1);
+    return column;
+}
+
+QWidget* TaskFocusView::decisionCards(QWidget* parent)
+{
+    m_decisionCards = new TaskDecisionCards(m_state, m_taskID, parent);
+    m_decisionCards->setWaiting(waiting());
+    connect(m_decisionCards, &TaskDecisionCards::requestChanges, this, [this] {
+        m_mode = ComposerMode::steer;
+        if (m_composer) {
+            m_composer->setMode(ComposerMode::steer);
+            m_composer->setFocused(true);
+        }
+    });
+    connect(m_decisionCards, &TaskDecisionCards::openSession, this, [this] { setTab(Tab::session); });
+    return m_decisionCards;
+}
+
+QWidget* TaskFocusView::documentBody()
+{
+    auto* box = new QWidget;
+    if (compact()) {
+        auto* stack = pageStack(box, 28);
+        box->setMaximumWidth(mainWidth);
+        stack->addWidget(decisionCards(box));
+        if (m_tab == Tab::diff) {
+            QWidget* changes = changesView();
+            changes->setObjectName(QStringLiteral("taskPage.compactChanges"));
+            changes->setFixedHeight(compactDiffHeight);
+            stack->addWidget(changes);
+        } else {
+            m_mainColumn = new TaskPageMainColumn(*this, box);
+            stack->addWidget(m_mainColumn);
+        }
+        m_infoCards = new TaskInfoCards(m_state, m_taskID, box);
+        stack->addWidget(m_infoCards);
+        return box;
+    }
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(40);
+    m_mainColumn = new TaskPageMainColumn(*this, box);
+    m_mainColumn->setMaximumWidth(mainWidth);
+    line->addWidget(m_mainColumn, 1, Qt::AlignTop);
+    line->addWidget(rail(), 0, Qt::AlignTop);
+    return box;
+}
+
+QWidget* TaskFocusView::composerBar()
+{
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("taskPage.composerBar"));
+    auto* line = new QHBoxLayout(bar);
+    const int side = compact() ? 24 : 40;
+    line->setContentsMargins(side, 8, side, 18);
+    line->setSpacing(40);
+    m_composer = new TaskComposer(m_state, m_taskID, bar);
+    m_composer->setMaximumWidth(mainWidth);
+    m_composer->setMode(m_mode);
+    auto* shadow = new QGraphicsDropShadowEffect(m_composer);
+    shadow->setColor(QColor(0, 0, 0, 31));
+    shadow->setBlurRadius(32);
+    shadow->setOffset(0, 4);
+    m_composer->setGraphicsEffect(shadow);
+    connect(m_composer, &TaskComposer::modeChanged, this, [this](ComposerMode mode) { m_mode = mode; });
+    line->addWidget(m_composer, 1);
+    if (!compact())
+        line->addSpacing(railWidth);
+    return bar;
+}
+
+QWidget* TaskFocusView::documentLayout()
+{
+    auto* layoutBox = new QWidget(this);
+    layoutBox->setObjectName(QStringLiteral("taskPage.documentLayout"));
+    auto* outer = pageStack(layoutBox, 0);
+
+    auto* content = new QWidget;
+    auto* stack = pageStack(content, 30);
+    const int side = compact() ? 24 : 40;
+    stack->setContentsMargins(side, 28, side, 32);
+    m_header = new TaskPageHeader(*this, content);
+    stack->addWidget(m_header);
+    stack->addWidget(new StageTrack(m_state, m_taskID, content));
+    auto* tabbed = new QWidget(content);
+    auto* tabStack = pageStack(tabbed, 24);
+    m_tabBar = new TaskPageTabBar(*this, tabbed);
+    tabStack->addWidget(m_tabBar);
+    tabStack->addWidget(documentBody());
+    stack->addWidget(tabbed);
+    stack->addStretch(1);
+
+    m_scroll = new QScrollArea(layoutBox);
+    m_scroll->setObjectName(QStringLiteral("taskPage.scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(pageCentred(content, pageWidth, nullptr));
+    outer->addWidget(m_scroll, 1);
+    outer->addWidget(pageCentred(composerBar(), pageWidth, layoutBox));
+    scheduleArrivalScroll();
+    return layoutBox;
+}
+
+void TaskFocusView::scheduleArrivalScroll()
+{
+    const std::optional<std::string> target = m_state.appDefaults().string("scroll");
+    if (target == "bottom") {
+        QTimer::singleShot(0, m_scroll, [scroll = m_scroll] { scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum()); });
+        return;
+    }
+    if (!target || !TaskPageLayout::isArrivalTarget(*target))
+        return;
+    const QString anchor = QString::fromStdString(*target);
+    const bool atBottom = TaskPageLayout::arrivesAtBottom(*target);
+    QTimer::singleShot(arrivalScrollDelayMs, m_scroll, [this, anchor, atBottom] { scrollToAnchor(anchor, atBottom); });
+}
+
+void TaskFocusView::jump(TaskPageSection section)
+{
+    m_state.setFolded(m_taskID, section, false);
+    const QString anchor = QString::fromUtf8(TaskPageLayout::anchor(section).data());
+    QTimer::singleShot(jumpScrollDelayMs, this, [this, anchor] {
+        refresh();
+        scrollToAnchor(anchor, false);
+    });
+}
+
+void TaskFocusView::scrollToAnchor(const QString& anchor, bool atBottom)
+{
+    if (!m_scroll || !m_scroll->widget())
+        return;
+    QWidget* target = m_mainColumn ? m_mainColumn->anchored(anchor) : nullptr;
+    if (!target && m_infoCards)
+        target = m_infoCards->scrollTarget(anchor);
+    if (!target)
+        return;
+    m_scroll->widget()->layout()->activate();
+    const QPoint top = target->mapTo(m_scroll->widget(), QPoint(0, 0));
+    const int viewport = m_scroll->viewport()->height();
+    const int wanted = atBottom ? top.y() + target->height() - viewport : top.y();
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    auto* slide = new QPropertyAnimation(bar, "value", bar);
+    slide->setDuration(scrollDurationMs);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setEndValue(std::clamp(wanted, bar->minimum(), bar->maximum()));
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TaskFocusView::consumePendingTab()
+{
+    if (m_state.pendingTab() == "session" && hasSession())
+        setTab(Tab::session);
+    m_state.setPendingTab(std::nullopt);
+}
+
+void TaskFocusView::answerDemo(const QString& name, const QVariant& object)
+{
+    if (object.typeId() != QMetaType::QString)
+        return;
+    const std::string word = object.toString().toStdString();
+    if (name == demoTab) {
+        if (const auto tab = TaskPageLayout::tabNamed(word))
+            setTab(*tab);
+        return;
+    }
+    if (name != demoJump || m_form != Form::document)
+        return;
+    if (word == "changes")
+        setTab(Tab::diff);
+    if (const auto section = TaskPageLayout::jumpTarget(word))
+        jump(*section);
+}
+
+void TaskFocusView::markSeen()
+{
+    if (task())
+        m_state.markSeen(m_taskID);
+}
+
+void TaskFocusView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    consumePendingTab();
+}
+
+void TaskFocusView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    markSeen();
+}

@@ -1,0 +1,317 @@
+#include "TaskPageSections.h"
+
+#include "TaskFocusView.h"
+
+#include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/TaskSummaries.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
+#include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+using Section = TaskPageSection;
+
+namespace {
+
+QVBoxLayout* sectionColumn(QWidget* box, int spacing)
+{
+    auto* stack = new QVBoxLayout(box);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    return stack;
+}
+
+ThemedLabel* sectionLine(const QString& text, ThemeColor color, QWidget* parent)
+{
+    auto* label = new ThemedLabel(text, color, Theme::font(13.5), parent);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QString sectionPlanStep(const PlanStep& step, std::size_t index)
+{
+    QString line = QString::number(index + 1) + QStringLiteral(". ") + QString::fromStdString(step.text);
+    if (!step.file.empty())
+        line += QStringLiteral("  ·  ") + QString::fromStdString(step.file);
+    return line;
+}
+
+QString sectionCriterionMark(DoneCriterion::Status status)
+{
+    switch (status) {
+    case DoneCriterion::Status::proven: return QStringLiteral("✓");
+    case DoneCriterion::Status::failed: return QStringLiteral("✗");
+    case DoneCriterion::Status::proving: return QStringLiteral("…");
+    case DoneCriterion::Status::pending: break;
+    }
+    return QStringLiteral("○");
+}
+
+// The card a spec sits on: rounded, filled with the card colour, bordered inside.
+class SpecCard final : public QWidget {
+public:
+    SpecCard() { setObjectName(QStringLiteral("taskPage.specCard")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath card;
+        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        painter.fillPath(card, Theme::cardBG.in(*this));
+        painter.setPen(QPen(Theme::stroke.in(*this), 1));
+        painter.drawPath(card);
+    }
+};
+
+} // namespace
+
+TaskPageMainColumn::TaskPageMainColumn(TaskFocusView& page, QWidget* parent) : QWidget(parent), m_page(page), m_stack(sectionColumn(this, sectionSpacing))
+{
+    setObjectName(QStringLiteral("taskPage.mainColumn"));
+    refresh();
+}
+
+QString TaskPageMainColumn::signature(const ZezuzozTask& task) const
+{
+    QString folds;
+    for (Section section : TaskPageLayout::allSections)
+        folds += m_page.state().isFolded(task.id, section, TaskPageLayout::foldedByDefault(task.state, section)) ? QLatin1Char('1') : QLatin1Char('0');
+    return folds + QLatin1Char('/') + QString::number(m_page.comments().size()) + QLatin1Char('/') + QString::number(m_page.diffFiles().size());
+}
+
+void TaskPageMainColumn::refresh()
+{
+    const ZezuzozTask* task = m_page.task();
+    if (!task)
+        return;
+    const QString now = signature(*task);
+    if (m_builtFor == *task && now == m_signature)
+        return;
+    m_builtFor = *task;
+    m_signature = now;
+    while (QLayoutItem* item = m_stack->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_shown.clear();
+    for (Section each : TaskPageLayout::arrangement(task->state).order) {
+        QWidget* view = section(each, *task);
+        if (!view)
+            continue;
+        view->setObjectName(QStringLiteral("taskPage.section.") + QString::fromUtf8(rawValue(each).data()));
+        m_stack->addWidget(view);
+        m_shown.emplace_back(each, view);
+    }
+}
+
+std::vector<TaskPageSection> TaskPageMainColumn::shownSections() const
+{
+    std::vector<TaskPageSection> sections;
+    for (const auto& [section, view] : m_shown)
+        sections.push_back(section);
+    return sections;
+}
+
+QWidget* TaskPageMainColumn::sectionView(TaskPageSection section) const
+{
+    for (const auto& [shown, view] : m_shown)
+        if (shown == section)
+            return view;
+    return nullptr;
+}
+
+QWidget* TaskPageMainColumn::anchored(const QString& anchor) const
+{
+    for (QWidget* view : findChildren<QWidget*>())
+        if (view->property(anchorProperty).toString() == anchor)
+            return view;
+    return nullptr;
+}
+
+bool TaskPageMainColumn::folded(TaskPageSection section, const ZezuzozTask& task) const
+{
+    return m_page.state().isFolded(task.id, section, TaskPageLayout::foldedByDefault(task.state, section));
+}
+
+QWidget* TaskPageMainColumn::section(TaskPageSection section, const ZezuzozTask& task)
+{
+    switch (section) {
+    case Section::banners: return banners(task);
+    case Section::reviewSummary: return reviewSummary(task);
+    case Section::doneWhen: return doneWhen(task);
+    case Section::autoReview: return autoReview(task);
+    case Section::artifacts: return artifacts(task);
+    case Section::mockups: return mockups(task);
+    case Section::brief: return brief(task);
+    case Section::plan: return plan(task);
+    case Section::timeline: return timeline(task);
+    }
+    return nullptr;
+}
+
+QWidget* TaskPageMainColumn::banners(const ZezuzozTask& task)
+{
+    auto* box = new QWidget(this);
+    auto* stack = sectionColumn(box, 32);
+    stack->addWidget(new SinceLastViewedBanner(m_page.state(), task.id, false, box));
+    if (task.liveLog && (task.state == TaskState::planning || task.state == TaskState::building)) {
+        auto* live = sectionLine(QString::fromStdString(*task.liveLog), Theme::textMuted, box);
+        live->setObjectName(QStringLiteral("taskPage.liveLog"));
+        stack->addWidget(live);
+    }
+    if (task.question && !task.hand)
+        stack->addWidget(new QuestionBlock(m_page.state(), task.id, *task.question, box));
+    return box;
+}
+
+QWidget* TaskPageMainColumn::reviewSummary(const ZezuzozTask& task)
+{
+    if (task.doneWhen.empty() && !task.autoReview && !task.pr && m_page.diffFiles().empty())
+        return nullptr;
+    return comingView(QStringLiteral("ReviewSummaryStrip"), tr("%n criteria to check", nullptr, int(task.doneWhen.size())));
+}
+
+QWidget* TaskPageMainColumn::doneWhen(const ZezuzozTask& task)
+{
+    if (task.doneWhen.empty() && task.checksNotRun.empty())
+        return nullptr;
+    auto* box = new QWidget(this);
+    auto* stack = sectionColumn(box, 22);
+    if (!task.doneWhen.empty()) {
+        auto* criteria = new QWidget;
+        auto* lines = sectionColumn(criteria, 8);
+        for (const DoneCriterion& criterion : task.doneWhen)
+            lines->addWidget(sectionLine(sectionCriterionMark(criterion.status) + QLatin1Char(' ') + QString::fromStdString(criterion.text), Theme::text, criteria));
+        stack->addWidget(titled(tr("Done when"), criteria));
+    }
+    if (!task.checksNotRun.empty()) {
+        auto* checks = new QWidget;
+        auto* lines = sectionColumn(checks, 8);
+        for (const Wire::TaskNotRun& check : task.checksNotRun)
+            lines->addWidget(sectionLine(QString::fromStdString(check.command + " — " + check.reason), Theme::textMuted, checks));
+        stack->addWidget(titled(tr("Checks that did not run"), checks));
+    }
+    box->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::doneWhen).data()));
+    return box;
+}
+
+QWidget* TaskPageMainColumn::autoReview(const ZezuzozTask& task)
+{
+    if (!task.autoReview || (task.state == TaskState::cancelled && task.autoReview->rounds.empty()))
+        return nullptr;
+    QWidget* view = comingView(QStringLiteral("AutoReviewSection"), tr("%n review rounds", nullptr, int(task.autoReview->rounds.size())));
+    view->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::autoReview).data()));
+    return view;
+}
+
+QWidget* TaskPageMainColumn::artifacts(const ZezuzozTask& task)
+{
+    if (task.artifacts.empty())
+        return nullptr;
+    QWidget* view = comingView(QStringLiteral("ArtifactsSection"), tr("%n artifacts", nullptr, int(task.artifacts.size())));
+    view->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::artifacts).data()));
+    return view;
+}
+
+QWidget* TaskPageMainColumn::mockups(const ZezuzozTask& task)
+{
+    if (task.mockups.empty() && task.diagrams.empty())
+        return nullptr;
+    auto* box = new QWidget(this);
+    auto* stack = sectionColumn(box, 22);
+    if (!task.mockups.empty()) {
+        QWidget* view = comingView(QStringLiteral("MockupsSection"), tr("%n mockups", nullptr, int(task.mockups.size())));
+        view->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::mockups).data()));
+        stack->addWidget(view);
+    }
+    if (!task.diagrams.empty())
+        stack->addWidget(comingView(QStringLiteral("DiagramsSection"), tr("%n diagrams", nullptr, int(task.diagrams.size()))));
+    return box;
+}
+
+QWidget* TaskPageMainColumn::brief(const ZezuzozTask& task)
+{
+    if (!TaskPageLayout::hasBrief(task))
+        return nullptr;
+    const bool isSpec = task.spec && !task.spec->empty();
+    const QString title = isSpec ? tr("Spec") : tr("Brief");
+    QWidget* view = TaskPageLayout::foldedByDefault(task.state, Section::brief)
+        ? foldable(Section::brief, title, QString::fromStdString(briefSummary(task)), briefBody(task))
+        : titled(title, briefBody(task));
+    view->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::brief).data()));
+    return view;
+}
+
+QWidget* TaskPageMainColumn::briefBody(const ZezuzozTask& task)
+{
+    const bool isSpec = task.spec && !task.spec->empty();
+    auto* preview = new MarkdownPreview(&m_page.state());
+    preview->setObjectName(QStringLiteral("taskPage.briefBody"));
+    preview->setBaseSize(14);
+    preview->setThumbnails(false);
+    preview->setSource(QString::fromStdString(isSpec ? *task.spec : task.brief));
+    if (!isSpec)
+        return preview;
+    auto* card = new SpecCard;
+    auto* stack = sectionColumn(card, 0);
+    stack->setContentsMargins(18, 18, 18, 18);
+    stack->addWidget(preview);
+    return card;
+}
+
+QWidget* TaskPageMainColumn::plan(const ZezuzozTask& task)
+{
+    if (task.plan.empty())
+        return nullptr;
+    auto* steps = new QWidget;
+    auto* lines = sectionColumn(steps, 6);
+    for (std::size_t index = 0; index < task.plan.size(); ++index)
+        lines->addWidget(sectionLine(sectionPlanStep(task.plan[index], index), Theme::text, steps));
+    QWidget* view = TaskPageLayout::foldedByDefault(task.state, Section::plan)
+        ? foldable(Section::plan, tr("Plan"), QString::fromStdString(planSummary(task)), steps)
+        : titled(tr("Plan"), steps);
+    view->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::plan).data()));
+    return view;
+}
+
+QWidget* TaskPageMainColumn::timeline(const ZezuzozTask& task)
+{
+    const auto requests = m_page.state().changeRequests(task).size();
+    return comingView(QStringLiteral("TaskTimeline"), tr("%n comments", nullptr, int(m_page.comments().size())) + QStringLiteral(" · ") +
+                                                          tr("%n change requests", nullptr, int(requests)) + QStringLiteral(" · ") +
+                                                          tr("%n activity entries", nullptr, int(task.activity.size())));
+}
+
+QWidget* TaskPageMainColumn::foldable(TaskPageSection section, const QString& title, const QString& summary, QWidget* content)
+{
+    const ZezuzozTask* task = m_page.task();
+    auto* view = new FoldableSection(title, summary, task && folded(section, *task), content, this);
+    const std::string id = task ? task->id : std::string();
+    AppState& state = m_page.state();
+    connect(view, &FoldableSection::foldedChanged, &state, [&state, id, section](bool isFolded) { state.setFolded(id, section, isFolded); });
+    return view;
+}
+
+QWidget* TaskPageMainColumn::titled(const QString& title, QWidget* content)
+{
+    return new TaskSection(title, content, this);
+}
+
+QWidget* TaskPageMainColumn::comingView(const QString& view, const QString& detail)
+{
+    auto* shown = new EmptyStateView(EmptyState{view, "doc.text"_symbol, detail, std::nullopt, std::nullopt}, this);
+    shown->setObjectName(QStringLiteral("taskPage.coming.") + view);
+    return shown;
+}

@@ -1,0 +1,377 @@
+// The task page as a person sees it: the header and tabs of a sample task or a live one, the
+// sections each state shows and folds, the layout each tab and width chooses, the demo's notices,
+// and the diff and commits loaded per change set from the fake factory.
+
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskPageHeader.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace taskpagetest {
+namespace {
+
+using S = TaskPageSection;
+using statetest::planStep;
+using statetest::sampleTask;
+namespace fake = tarvo::fake;
+
+ZezuzozTask fullTask(std::string id, TaskState state)
+{
+    ZezuzozTask task = sampleTask(std::move(id), state);
+    task.brief = "Let people sign in with a passkey. Keep passwords working.";
+    task.plan = {planStep("Add the passkey table"), planStep("Wire the sign-in page")};
+    task.doneWhen = {DoneCriterion{"A passkey signs in"}};
+    task.updated = "now";
+    return task;
+}
+
+QString labelText(QWidget& root, const char* name)
+{
+    auto* label = root.findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+}
+
+class TaskPageTest : public TaskPageFixture {};
+
+TEST_F(TaskPageTest, ASampleTaskShowsItsHeaderAndTabs)
+{
+    ZezuzozTask task = fullTask("A-1", TaskState::building);
+    task.needsYou = true;
+    task.hand = HandRaise{};
+    useTasks({task});
+    TaskFocusView& shown = open("A-1");
+    EXPECT_EQ(labelText(shown, "taskPage.id"), "A-1");
+    EXPECT_EQ(labelText(shown, "taskPage.title"), "Task A-1");
+    EXPECT_EQ(labelText(shown, "taskPage.updated"), "Updated just now");
+    EXPECT_EQ(labelText(shown, "taskPage.goal"), "Auth overhaul");
+    ASSERT_TRUE(shown.header()->attentionBadge());
+    EXPECT_TRUE(shown.header()->attentionBadge()->inherits("NeedsHandBadge")) << "a raised hand wins over needs-you";
+    EXPECT_TRUE(shown.findChild<QWidget*>("taskPage.openBranch")->isVisible()) << "demo mode always offers the branch";
+    EXPECT_TRUE(shown.findChild<QWidget*>("taskPage.copyLink")->isVisible());
+    EXPECT_TRUE(tab(TaskPageTab::overview).isSelected());
+    EXPECT_FALSE(tab(TaskPageTab::diff).canBeChosen());
+    EXPECT_EQ(tab(TaskPageTab::diff).badgeText(), "No changes yet");
+    EXPECT_EQ(tab(TaskPageTab::session).badgeText(), "Not running");
+    QTest::mouseClick(&tab(TaskPageTab::diff), Qt::LeftButton);
+    EXPECT_EQ(shown.tab(), TaskPageTab::overview) << "a tab that cannot be chosen ignores the click";
+}
+
+TEST_F(TaskPageTest, AnUnknownIdShowsNotFoundAndNoOtherTask)
+{
+    useTasks({fullTask("A-1", TaskState::building)});
+    TaskFocusView& shown = open("A-404");
+    EXPECT_TRUE(shown.findChild<QWidget*>("taskPage.notFound"));
+    EXPECT_FALSE(shown.findChild<QWidget*>("taskPage.header"));
+}
+
+struct SectionRow {
+    const char* name;
+    TaskState state;
+    std::vector<S> shown;
+    std::vector<S> folded;
+};
+
+class TaskPageSections : public TaskPageFixture, public ::testing::WithParamInterface<SectionRow> {};
+
+TEST_P(TaskPageSections, TheStateOrdersAndFoldsTheSections)
+{
+    useTasks({fullTask("A-1", GetParam().state)});
+    TaskFocusView& shown = open("A-1");
+    EXPECT_EQ(sections(), GetParam().shown);
+    for (S section : {S::brief, S::plan}) {
+        auto* fold = qobject_cast<FoldableSection*>(shown.mainColumn()->sectionView(section));
+        const bool expected = std::ranges::count(GetParam().folded, section) > 0;
+        EXPECT_EQ(fold && fold->folded(), expected) << rawValue(section);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, TaskPageSections,
+    ::testing::Values(
+        SectionRow{"Planning", TaskState::planning, {S::banners, S::brief, S::plan, S::doneWhen, S::timeline}, {}},
+        SectionRow{"Building", TaskState::building, {S::banners, S::plan, S::doneWhen, S::brief, S::timeline}, {S::brief}},
+        SectionRow{"Reviewing", TaskState::reviewing, {S::banners, S::reviewSummary, S::doneWhen, S::brief, S::plan, S::timeline}, {S::brief, S::plan}},
+        SectionRow{"Merged", TaskState::merged, {S::banners, S::reviewSummary, S::doneWhen, S::brief, S::plan, S::timeline}, {S::brief, S::plan}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(TaskPageTest, OpeningAFoldIsRememberedForThatTaskOnly)
+{
+    useTasks({fullTask("A-1", TaskState::building), fullTask("A-2", TaskState::building)});
+    TaskFocusView& shown = open("A-1");
+    auto* brief = qobject_cast<FoldableSection*>(shown.mainColumn()->sectionView(S::brief));
+    ASSERT_TRUE(brief && brief->folded());
+    QTest::mouseClick(brief->header(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(state().isFolded("A-1", S::brief, true)) << "an explicit open beats the default";
+    EXPECT_TRUE(state().isFolded("A-2", S::brief, true));
+    open("A-1");
+    brief = qobject_cast<FoldableSection*>(page().mainColumn()->sectionView(S::brief));
+    ASSERT_TRUE(brief);
+    EXPECT_FALSE(brief->folded()) << "a new page of the same task keeps the open brief";
+    open("A-2");
+    brief = qobject_cast<FoldableSection*>(page().mainColumn()->sectionView(S::brief));
+    ASSERT_TRUE(brief);
+    EXPECT_TRUE(brief->folded());
+}
+
+TEST_F(TaskPageTest, AJumpOpensTheSectionAndScrollsItToTheTop)
+{
+    ZezuzozTask task = fullTask("A-1", TaskState::reviewing);
+    for (int step = 0; step < 40; ++step)
+        task.plan.push_back(planStep("Step " + std::to_string(step)));
+    useTasks({task});
+    TaskFocusView& shown = open("A-1", 1600, 500);
+    shown.jump(S::plan);
+    EXPECT_TRUE(state().sectionFolds().contains("A-1#plan")) << "a jump leaves its open mark";
+    ASSERT_TRUE(livetest::waitUntil([&]() -> bool {
+        QWidget* plan = shown.mainColumn() ? shown.mainColumn()->sectionView(S::plan) : nullptr;
+        auto* fold = qobject_cast<FoldableSection*>(plan);
+        return fold && !fold->folded() && shown.scrollArea()->verticalScrollBar()->value() > 0;
+    }));
+    QWidget* plan = shown.mainColumn()->sectionView(S::plan);
+    ASSERT_TRUE(livetest::waitUntil([&]() -> bool {
+        const int top = plan->mapTo(shown.scrollArea()->viewport(), QPoint(0, 0)).y();
+        return std::abs(top) <= 1 || shown.scrollArea()->verticalScrollBar()->value() == shown.scrollArea()->verticalScrollBar()->maximum();
+    }));
+}
+
+struct WidthRow {
+    const char* name;
+    double room;
+    bool compact;
+};
+
+class TaskPageWidths : public TaskPageFixture, public ::testing::WithParamInterface<WidthRow> {};
+
+TEST_P(TaskPageWidths, TheRailNeedsElevenHundredOfRoom)
+{
+    useTasks({fullTask("A-1", TaskState::building)});
+    state().windowResized(1600);
+    const double sidebar = state().sidebarSpace();
+    TaskFocusView& shown = open("A-1", GetParam().room + sidebar);
+    EXPECT_EQ(shown.compact(), GetParam().compact);
+    EXPECT_EQ(shown.findChild<QWidget*>("taskPage.rail") != nullptr, !GetParam().compact);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, TaskPageWidths,
+    ::testing::Values(WidthRow{"Exactly1100", 1100, false}, WidthRow{"Just1099", 1099, true}, WidthRow{"Wide", 1400, false},
+                      WidthRow{"Narrow", 800, true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(TaskPageTest, TheLayoutFollowsTheTabAndTheRoom)
+{
+    useTasks({fullTask("A-1", TaskState::building)});
+    TaskFocusView& wide = open("A-1", 1600);
+    wide.setTab(TaskPageTab::diff);
+    EXPECT_EQ(wide.form(), TaskFocusView::Form::changes);
+    EXPECT_TRUE(wide.findChild<QWidget*>("taskPage.changes"));
+    wide.setTab(TaskPageTab::session);
+    EXPECT_EQ(wide.form(), TaskFocusView::Form::document) << "no session: the document shows";
+    TaskFocusView& narrow = open("A-1", 900);
+    narrow.setTab(TaskPageTab::diff);
+    EXPECT_EQ(narrow.form(), TaskFocusView::Form::document);
+    EXPECT_TRUE(narrow.findChild<QWidget*>("taskPage.compactChanges"));
+    EXPECT_FALSE(narrow.mainColumn());
+    state().windowResized(1600);
+    narrow.resize(1300, 900);
+    settle();
+    EXPECT_EQ(narrow.form(), TaskFocusView::Form::changes) << "widening moves the changes to their own page";
+}
+
+TEST_F(TaskPageTest, TheDemosNoticesSwitchTabsAndJump)
+{
+    useTasks({fullTask("A-1", TaskState::reviewing)});
+    TaskFocusView& shown = open("A-1", 900);
+    emit state().demoPosted(TaskFocusView::demoTab, QVariant(42), {});
+    emit state().demoPosted(TaskFocusView::demoTab, QVariant(QStringLiteral("Diff")), {});
+    EXPECT_EQ(shown.tab(), TaskPageTab::overview) << "only a known tab word switches";
+    emit state().demoPosted(TaskFocusView::demoJump, QVariant(QStringLiteral("review")), {});
+    EXPECT_TRUE(state().sectionFolds().contains("A-1#autoReview")) << "the review anchor names the automated review";
+    emit state().demoPosted(TaskFocusView::demoJump, QVariant(QStringLiteral("changes")), {});
+    EXPECT_EQ(shown.tab(), TaskPageTab::diff);
+    EXPECT_EQ(shown.form(), TaskFocusView::Form::document) << "a compact page keeps the document";
+    emit state().demoPosted(TaskFocusView::demoTab, QVariant(QStringLiteral("overview")), {});
+    EXPECT_EQ(shown.tab(), TaskPageTab::overview);
+}
+
+TEST_F(TaskPageTest, APendingSessionTabNeedsASessionAndIsClearedAnyway)
+{
+    useTasks({fullTask("A-1", TaskState::building)});
+    state().setPendingTab("session");
+    TaskFocusView& shown = open("A-1");
+    EXPECT_EQ(shown.tab(), TaskPageTab::overview);
+    EXPECT_FALSE(state().pendingTab());
+}
+
+TEST_F(TaskPageTest, LeavingThePageMarksTheTaskSeen)
+{
+    ZezuzozTask task = fullTask("A-1", TaskState::building);
+    task.activity = {ActivityItem{"Ada", "Pushed", "now"}};
+    useTasks({task});
+    open("A-1");
+    closePage();
+    EXPECT_EQ(state().seenActivityCount().at("A-1"), 1);
+}
+
+// Live: the diff and commits of the task's current change set, from the fake factory.
+class TaskPageLive : public TaskPageFixture {
+protected:
+    static std::string diffOf(const std::string& path)
+    {
+        return "diff --git a/" + path + " b/" + path + "\n--- a/" + path + "\n+++ b/" + path + "\n@@ -1,2 +1,2 @@\n keep\n-old\n+new\n";
+    }
+    static constexpr const char* oneCommit =
+        R"([{"sha":"abc1234567","subject":"Fix","author":"ada","at":1700000000000,"added":1,"removed":1,)"
+        R"("files":[{"path":"a","added":1,"removed":1}],"patch":"","truncated":false}])";
+
+    Wire::ServerToClientSnapshot withChanges(std::uint32_t added)
+    {
+        auto first = livetest::snapshot();
+        first.tasks[0].state = Wire::TaskState::reviewing;
+        first.tasks[0].diff = Wire::Diff{added, 1, {"a"}};
+        return first;
+    }
+    void changeDiff(std::uint32_t added)
+    {
+        Wire::Task changed = withChanges(added).tasks[0];
+        reply(Wire::ServerToClientTaskUpdated{changed},
+                [&] { return state().task("t1") && state().task("t1")->diffKey == ("+" + std::to_string(added) + "-1"); });
+    }
+};
+
+TEST_F(TaskPageLive, TheDiffAndCommitsOfTheCurrentChangeSetShow)
+{
+    factory.route("GET", "/api/tasks/t1/diff", fake::Reply::text(200, diffOf("a")));
+    factory.route("GET", "/api/tasks/t1/commits", fake::Reply::json(200, oneCommit));
+    goLiveWith(withChanges(1));
+    TaskFocusView& shown = open("t1");
+    ASSERT_TRUE(livetest::waitUntil([&] { settle(); return shown.commitCount() == 1; }));
+    settle();
+    EXPECT_EQ(shown.diffFiles().size(), 1u);
+    EXPECT_TRUE(tab(TaskPageTab::diff).canBeChosen());
+    EXPECT_EQ(tab(TaskPageTab::diff).badgeText(), QStringLiteral("1 file · 1 commit +1 \u22121"));
+    EXPECT_EQ(labelText(shown, "taskPage.id"), "t1");
+}
+
+TEST_F(TaskPageLive, AFailedReloadNeverShowsTheOldDiffAsCurrent)
+{
+    factory.route("GET", "/api/tasks/t1/diff", fake::Reply::text(200, diffOf("a")));
+    factory.route("GET", "/api/tasks/t1/commits", fake::Reply::json(200, oneCommit));
+    goLiveWith(withChanges(1));
+    TaskFocusView& shown = open("t1");
+    ASSERT_TRUE(livetest::waitUntil([&] { settle(); return shown.commitCount() == 1; }));
+    settle();
+    factory.route("GET", "/api/tasks/t1/diff", fake::Reply::text(500, "down"));
+    changeDiff(2);
+    ASSERT_TRUE(livetest::waitUntil([&] { settle(); return shown.changesFailed(); }));
+    settle();
+    EXPECT_TRUE(shown.diffFiles().empty()) << "the old change set's files are not the task's changes";
+    EXPECT_EQ(tab(TaskPageTab::diff).badgeText(), "Changes didn't load");
+    EXPECT_FALSE(tab(TaskPageTab::diff).canBeChosen());
+    const auto diffLoads = [&] {
+        const auto all = factory.requests();
+        return std::ranges::count_if(all, [](const fake::HttpRequest& request) { return request.path == "/api/tasks/t1/diff"; });
+    };
+    const auto asked = diffLoads();
+    shown.setTab(TaskPageTab::session);
+    shown.setTab(TaskPageTab::overview);
+    settle();
+    EXPECT_EQ(diffLoads(), asked) << "refreshing the page does not ask again for a load that failed";
+    open("t1");
+    ASSERT_TRUE(livetest::waitUntil([&] { return diffLoads() == asked + 1; })) << "a new page asks again";
+}
+
+TEST_F(TaskPageLive, AnEmptyDiffIsStoredAsEmpty)
+{
+    factory.route("GET", "/api/tasks/t1/diff", fake::Reply::text(200, diffOf("a")));
+    factory.route("GET", "/api/tasks/t1/commits", fake::Reply::json(200, oneCommit));
+    goLiveWith(withChanges(1));
+    TaskFocusView& shown = open("t1");
+    ASSERT_TRUE(livetest::waitUntil([&] { settle(); return shown.diffFiles().size() == 1; }));
+    settle();
+    factory.route("GET", "/api/tasks/t1/diff", fake::Reply::text(200, ""));
+    factory.route("GET", "/api/tasks/t1/commits", fake::Reply::json(200, "[]"));
+    changeDiff(3);
+    ASSERT_TRUE(livetest::waitUntil([&] {
+        settle();
+        const auto& all = state().client()->taskChanges();
+        const auto entry = all.find("t1");
+        return entry != all.end() && entry->second.diffKey == "+3-1" && entry->second.diff == ZezuzozClient::ChangesLoad::loaded &&
+               entry->second.commits == ZezuzozClient::ChangesLoad::loaded;
+    }));
+    settle();
+    EXPECT_TRUE(shown.diffFiles().empty());
+    EXPECT_EQ(shown.commitCount(), 0);
+    EXPECT_FALSE(shown.changesFailed());
+    EXPECT_EQ(tab(TaskPageTab::diff).badgeText(), "No changes yet");
+}
+
+TEST_F(TaskPageLive, SignedInATaskWithoutABranchOffersNoBranch)
+{
+    goLiveWith();
+    TaskFocusView& shown = open("t1");
+    EXPECT_FALSE(shown.findChild<QWidget*>("taskPage.openBranch")->isVisible());
+    EXPECT_TRUE(shown.findChild<QWidget*>("taskPage.copyLink")->isVisible());
+}
+
+TEST_F(TaskPageTest, EveryTaskOfTheDemoOrganisationOpensWithItsData)
+{
+    ASSERT_FALSE(state().tasks().empty());
+    const std::vector<ZezuzozTask> all = state().tasks();
+    for (const ZezuzozTask& task : all) {
+        TaskFocusView& shown = open(task.id, 1500);
+        EXPECT_EQ(labelText(shown, "taskPage.title").toStdString(), task.title) << task.id;
+        EXPECT_EQ(labelText(shown, "taskPage.id").toStdString(), task.id);
+        EXPECT_FALSE(sections().empty()) << task.id;
+        EXPECT_EQ(shown.hasSession(), tab(TaskPageTab::session).canBeChosen()) << task.id;
+    }
+    for (const char* id : {"ATL-161", "ATL-147"}) {
+        if (!state().task(id))
+            continue;
+        EXPECT_TRUE(renderBothSchemes(QStringLiteral("taskpage-demo-") + QString::fromLatin1(id), [&] {
+            state().windowResized(1500);
+            auto shown = std::make_unique<TaskFocusView>(state(), id);
+            shown->resize(int(1500 - state().sidebarSpace()), 1000);
+            shown->show();
+            settle();
+            return std::unique_ptr<QWidget>(std::move(shown));
+        }));
+    }
+}
+
+struct RenderRow {
+    const char* name;
+    TaskState state;
+    bool queued;
+    double width;
+};
+
+TEST_F(TaskPageTest, RendersOfThePageInSeveralStates)
+{
+    const RenderRow rows[] = {{"queued-wide", TaskState::backlog, true, 1600}, {"building-wide", TaskState::building, false, 1600},
+                              {"review-wide", TaskState::reviewing, false, 1600}, {"merged-narrow", TaskState::merged, false, 1000},
+                              {"review-narrow", TaskState::reviewing, false, 1000}};
+    for (const RenderRow& row : rows) {
+        ZezuzozTask task = fullTask("A-7", row.state);
+        task.queued = row.queued;
+        task.title = "Sign in with a passkey";
+        task.updated = "5m";
+        task.viewers = {Agent{"Bea"}};
+        useTasks({task});
+        EXPECT_TRUE(renderBothSchemes(QStringLiteral("taskpage-") + QString::fromLatin1(row.name), [&] {
+            state().windowResized(row.width);
+            auto shown = std::make_unique<TaskFocusView>(state(), "A-7");
+            shown->resize(int(row.width - state().sidebarSpace()), 1000);
+            shown->show();
+            settle();
+            return std::unique_ptr<QWidget>(std::move(shown));
+        }));
+    }
+}
+
+} // namespace
+} // namespace taskpagetest

@@ -9,6 +9,7 @@
 
 #include <TarvoZezuzoz/Models/MergeGateRules.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Views/TaskParts/RequestReviewSheet.h>
 
 #include <QPointer>
 #include <QWidget>
@@ -19,7 +20,6 @@
 class AppState;
 class CountdownMergeButton;
 class QVBoxLayout;
-class RequestReviewSheet;
 
 class ReviewActions final : public QWidget {
     Q_OBJECT

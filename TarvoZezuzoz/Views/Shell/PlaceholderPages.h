@@ -32,8 +32,6 @@ QWidget* sharePopover(QWidget* anchor);
 // The task panel for the selected task; an id no task has shows as not found.
 QWidget* inspector(const std::string& id, const ZezuzozTask* task, QWidget* parent);
 QWidget* commandPalette(QWidget* parent);
-// The log of one CI check of a task.
-QWidget* checkLog(const std::string& taskId, const std::string& check, QWidget* parent);
 // Setting up a machine, starting from `start`: the machine edited, or this computer for a new one.
 QWidget* machineSetup(const MachineSheet& sheet, const Machine& start, QWidget* parent);
 

@@ -11,6 +11,8 @@ CheckLog failedRun()
     std::string text = "##[group]Run actions/checkout@v4\nSyncing repository: acme/web\n##[endgroup]\n##[group]Run npm test\n";
     for (int at = 1; at <= 24; ++at)
         text += "  \xE2\x9C\x93 auth/session.spec.ts \xE2\x80\xBA keeps the session warm after " + std::to_string(5 * at) + "m\n";
+    text += "    Error: Timed out 5000ms waiting for expect(locator).toBeVisible() on getByRole('button', { name: 'Sign out "
+            "everywhere' }) after the session list reloaded twice\n";
     text += "##[warning]Node.js 16 actions are deprecated\n  1 failed, 24 passed (38.2s)\n"
             "##[error]Process completed with exit code 1.\n##[endgroup]";
     return CheckLog{text, true, std::string("Run npm test"), std::nullopt};

@@ -106,16 +106,6 @@ QWidget* commandPalette(QWidget* parent)
     return palette;
 }
 
-QWidget* checkLog(const std::string& taskId, const std::string& check, QWidget* parent)
-{
-    QString detail = QStringLiteral("The log of ");
-    detail += QString::fromStdString(check);
-    detail += QStringLiteral(" for ");
-    detail += QString::fromStdString(taskId);
-    return page(QStringLiteral("CheckLogView"), EmptyState{QString::fromStdString(check), "doc.text"_symbol, detail, std::nullopt, std::nullopt},
-                parent);
-}
-
 QWidget* machineSetup(const MachineSheet& sheet, const Machine& start, QWidget* parent)
 {
     QString title = sheet.isNew() ? QStringLiteral("Set up this Mac") : QStringLiteral("Edit ");

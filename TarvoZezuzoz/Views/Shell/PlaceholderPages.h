@@ -27,8 +27,6 @@ QWidget* goalEditor(const std::string& target, QWidget* parent);
 QWidget* sharePopover(QWidget* anchor);
 
 QWidget* commandPalette(QWidget* parent);
-// The log of one CI check of a task.
-QWidget* checkLog(const std::string& taskId, const std::string& check, QWidget* parent);
 // Setting up a machine, starting from `start`: the machine edited, or this computer for a new one.
 QWidget* machineSetup(const MachineSheet& sheet, const Machine& start, QWidget* parent);
 

@@ -7,6 +7,7 @@
 #include "ShellTexts.h"
 
 #include <TarvoZezuzoz/Models/LineStop.h>
+#include <TarvoZezuzoz/Views/CheckLog/CheckLogSheet.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
@@ -124,9 +125,7 @@ QDialog* WindowSheets::makeFeedback()
 
 QDialog* WindowSheets::makeCheckLog()
 {
-    const CheckLogRequest request = *m_state.checkLogShown();
-    QWidget* content = PlaceholderPages::checkLog(request.taskID, request.check, nullptr);
-    return sheetAround(content, QStringLiteral("CheckLogSheet"), QString::fromStdString(request.check), m_window);
+    return new CheckLogSheet(m_state, *m_state.checkLogShown(), m_commands.openUrl, &m_window);
 }
 
 QDialog* WindowSheets::makeMachineSetup()

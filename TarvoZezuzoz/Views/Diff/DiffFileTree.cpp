@@ -47,9 +47,16 @@ void DiffFileTree::setNodes(std::vector<DiffTreeNode> nodes)
     m_model->setNodes(std::move(nodes));
 }
 
+// The screen may pick a file the person cannot see yet (the first file, or one named by a link), so
+// the highlighted row is brought into view when it is shown at all.
 void DiffFileTree::setSelected(std::optional<std::string> path)
 {
-    m_model->setSelected(std::move(path));
+    m_model->setSelected(path);
+    if (!path)
+        return;
+    const QModelIndex shown = m_model->indexOf(*path, false);
+    if (shown.isValid())
+        scrollTo(shown);
 }
 
 void DiffFileTree::setPending(std::set<std::string> paths)

@@ -99,6 +99,18 @@ TEST(DiffFileTreeClicks, AClickLeavesTheHighlightToTheScreen)
     EXPECT_FALSE(tree.model().indexOf("README.md", false).data(DiffFileTreeModel::SelectedRole).toBool());
 }
 
+TEST(DiffFileTreeClicks, AFileSelectedFarDownIsScrolledIntoView)
+{
+    std::vector<DiffFile> many;
+    for (int at = 1; at <= 80; ++at)
+        many.emplace_back("src/file" + std::to_string(at) + ".txt", at, 0);
+    TreeUnderTest tree(many);
+    const QModelIndex last = tree.model().indexOf("src/file80.txt", false);
+    ASSERT_FALSE(tree.tree.viewport()->rect().contains(tree.tree.visualRect(last)));
+    tree.tree.setSelected("src/file80.txt");
+    EXPECT_TRUE(tree.tree.viewport()->rect().contains(tree.tree.visualRect(last)));
+}
+
 TEST(DiffFileTreeFolding, AClickClosesAndOpensAFolderAndTheStateOutlivesANewFileList)
 {
     TreeUnderTest tree(sampleFiles());

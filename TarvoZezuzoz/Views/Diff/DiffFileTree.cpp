@@ -4,12 +4,15 @@
 #include <TarvoZezuzoz/Views/Diff/DiffFileTreeModel.h>
 
 #include <QKeyEvent>
+#include <QVariantAnimation>
 
 #include <utility>
 
 namespace treeViewLook {
 
 constexpr int contentInset = 6;
+// A short ease-out stands in for the quick, barely bouncing spring a fold is drawn with.
+constexpr int foldMilliseconds = 150;
 
 } // namespace treeViewLook
 
@@ -82,7 +85,28 @@ void DiffFileTree::activate(const QModelIndex& index)
     if (node->file)
         emit fileClicked(*node->file);
     else
-        m_model->toggle(index);
+        toggle(index);
+}
+
+// The rows appear or go at once; the chevron turns over the fold's duration.
+void DiffFileTree::toggle(const QModelIndex& index)
+{
+    const DiffTreeNode* folder = m_model->node(index);
+    if (!folder || !folder->isFolder())
+        return;
+    const std::string id = folder->id;
+    const double from = index.data(DiffFileTreeModel::ChevronTurnRole).toDouble();
+    m_model->setChevronTurn(id, from);
+    m_model->toggle(index);
+    auto* turn = new QVariantAnimation(this);
+    turn->setDuration(treeViewLook::foldMilliseconds);
+    turn->setEasingCurve(QEasingCurve::OutCubic);
+    turn->setStartValue(from);
+    turn->setEndValue(m_model->isOpen(id) ? 90.0 : 0.0);
+    connect(turn, &QVariantAnimation::valueChanged, this,
+            [this, id](const QVariant& degrees) { m_model->setChevronTurn(id, degrees.toDouble()); });
+    connect(turn, &QVariantAnimation::finished, this, [this, id] { m_model->setChevronTurn(id, std::nullopt); });
+    turn->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void DiffFileTree::keyPressEvent(QKeyEvent* event)
@@ -114,11 +138,11 @@ bool DiffFileTree::foldWithArrow(int key)
     const bool open = node->isFolder() && m_model->isOpen(node->id);
     if (key == Qt::Key_Right) {
         if (node->isFolder() && !open)
-            m_model->toggle(current);
+            toggle(current);
         return true;
     }
     if (open) {
-        m_model->toggle(current);
+        toggle(current);
         return true;
     }
     const QModelIndex parent = m_model->parentFolder(current);

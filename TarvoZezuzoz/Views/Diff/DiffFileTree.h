@@ -47,6 +47,7 @@ protected:
 private:
     void activate(const QModelIndex& index);
     bool foldWithArrow(int key);
+    void toggle(const QModelIndex& index);
 
     DiffFileTreeModel* m_model;
 };

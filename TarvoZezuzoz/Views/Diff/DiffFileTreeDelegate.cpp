@@ -174,7 +174,8 @@ void paintFolderRow(QPainter& painter, const QModelIndex& index, const RowLayout
 {
     const QColor muted = Theme::textMuted.in(scheme);
     const bool open = index.data(DiffFileTreeModel::OpenRole).toBool();
-    paintSymbol(painter, "chevron.right"_symbol, layout.chevron, chevronSize, muted, open ? 90 : 0);
+    const double turn = index.data(DiffFileTreeModel::ChevronTurnRole).toDouble();
+    paintSymbol(painter, "chevron.right"_symbol, layout.chevron, chevronSize, muted, turn);
     paintFolderGlyph(painter, layout.icon, open, muted);
     paintName(painter, layout.name, index.data().toString(), Theme::font(12), muted);
     if (!layout.pendingDot.isEmpty())

@@ -104,6 +104,17 @@ void DiffFileTreeModel::toggle(const QModelIndex& index)
     emit dataChanged(index, index);
 }
 
+void DiffFileTreeModel::setChevronTurn(const std::string& folderId, std::optional<double> degrees)
+{
+    if (degrees)
+        m_chevronTurns[folderId] = *degrees;
+    else
+        m_chevronTurns.erase(folderId);
+    const QModelIndex row = indexOf(folderId, true);
+    if (row.isValid())
+        emit dataChanged(row, row);
+}
+
 int DiffFileTreeModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -127,6 +138,8 @@ QVariant DiffFileTreeModel::data(const QModelIndex& index, int role) const
         return m_rows[std::size_t(index.row())].depth;
     case OpenRole:
         return shown->isFolder() && isOpen(shown->id);
+    case ChevronTurnRole:
+        return shown->isFolder() ? QVariant(chevronTurn(shown->id)) : QVariant();
     case PendingRole:
         return shown->isFolder() ? !isOpen(shown->id) && pendingBelow(*shown) : m_pending.contains(shown->id);
     default:
@@ -172,6 +185,14 @@ bool DiffFileTreeModel::pendingBelow(const DiffTreeNode& folder) const
             return true;
     }
     return false;
+}
+
+double DiffFileTreeModel::chevronTurn(const std::string& folderId) const
+{
+    const auto turning = m_chevronTurns.find(folderId);
+    if (turning != m_chevronTurns.end())
+        return turning->second;
+    return isOpen(folderId) ? 90 : 0;
 }
 
 void DiffFileTreeModel::marksChanged()

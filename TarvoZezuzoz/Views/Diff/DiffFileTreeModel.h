@@ -9,6 +9,7 @@
 
 #include <QAbstractListModel>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,6 +33,8 @@ public:
         StepHelpRole,
         AddedRole,
         RemovedRole,
+        // The chevron's turn in degrees: 90 open, 0 closed, in between while a fold is drawn.
+        ChevronTurnRole,
     };
 
     explicit DiffFileTreeModel(QObject* parent = nullptr);
@@ -53,6 +56,9 @@ public:
     // Opens a closed folder row or closes an open one; nothing for a file row.
     void toggle(const QModelIndex& index);
 
+    // Draws a folder's chevron at this turn until the turn is cleared.
+    void setChevronTurn(const std::string& folderId, std::optional<double> degrees);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
@@ -64,6 +70,7 @@ private:
 
     void appendRows(const std::vector<DiffTreeNode>& nodes, int depth, std::vector<Row>& rows) const;
     bool pendingBelow(const DiffTreeNode& folder) const;
+    double chevronTurn(const std::string& folderId) const;
     QVariant fileData(const DiffFile& file, int role) const;
     void marksChanged();
 
@@ -74,4 +81,5 @@ private:
     std::optional<std::string> m_selected;
     std::set<std::string> m_pending;
     std::set<std::string> m_threaded;
+    std::map<std::string, double> m_chevronTurns;
 };

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Views/Diff/DiffFileTreeDelegate.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFileTreeModel.h>
 #include <TarvoZezuzoz/Views/Diff/StepTag.h>
+#include <TarvoZezuzoz/tests/Live/EventLoopWait.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QTest>
@@ -129,6 +130,19 @@ TEST(DiffFileTreeFolding, AClickClosesAndOpensAFolderAndTheStateOutlivesANewFile
     tree.click("src", true);
     EXPECT_TRUE(tree.tree.isOpen("src"));
     EXPECT_EQ(tree.names(), (QStringList{"docs/guide", "intro.md", "src", "a", "x.txt", "b.txt", "c.txt", "README.md"}));
+}
+
+TEST(DiffFileTreeFolding, TheChevronTurnsDownWhenOpenAndBackWhenClosed)
+{
+    TreeUnderTest tree(sampleFiles());
+    const auto turn = [&] { return tree.model().indexOf("src", true).data(DiffFileTreeModel::ChevronTurnRole).toDouble(); };
+    EXPECT_EQ(turn(), 90);
+    tree.click("src", true);
+    EXPECT_GT(turn(), 0) << "the turn is drawn over the fold, not at once";
+    EXPECT_TRUE(waitUntil([&] { return turn() == 0; })) << turn();
+    tree.click("src", true);
+    EXPECT_LT(turn(), 90);
+    EXPECT_TRUE(waitUntil([&] { return turn() == 90; })) << turn();
 }
 
 TEST(DiffFileTreeFolding, AClosedFolderShowsTheDotOfAPendingFileAnywhereBelowIt)

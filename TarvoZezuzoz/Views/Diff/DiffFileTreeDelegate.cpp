@@ -198,8 +198,8 @@ void paintFileRow(QPainter& painter, const QModelIndex& index, const QRectF& row
         paintSymbol(painter, "pencil.circle"_symbol, layout.icon, iconSize, Theme::State::building.in(scheme));
     else
         paintSymbol(painter, "doc.text"_symbol, layout.icon, iconSize, Theme::textMuted.in(scheme));
-    paintName(painter, layout.name, index.data().toString(), Theme::font(12.5, selected ? QFont::Medium : QFont::Normal),
-              Theme::text.in(scheme));
+    const QFont nameFont = Theme::font(12.5, selected ? QFont::Medium : QFont::Normal);
+    paintName(painter, layout.name, index.data().toString(), nameFont, Theme::text.in(scheme));
     if (!layout.pendingDot.isEmpty())
         paintDot(painter, layout.pendingDot, scheme);
     if (!layout.threadMark.isEmpty())

@@ -72,7 +72,9 @@ TEST(DiffTreeBuild, GroupsSortsAndMergesAsTheTreeShowsIt)
         {"folder names compare by value too",
          {"v10/a", "v9/a", "v100/a"},
          {"v9/ (v9)", "  a", "v10/ (v10)", "  a", "v100/ (v100)", "  a"}},
-        {"case does not decide the order", {"b.txt", "A.txt", "a2.txt", "C.txt"}, {"A.txt", "a2.txt", "b.txt", "C.txt"}},
+        {"case does not decide the order",
+         {"b.txt", "A.txt", "a2.txt", "C.txt"},
+         {"A.txt", "a2.txt", "b.txt", "C.txt"}},
         {"names differing only in case keep their input order",
          {"readme.md", "README.md", "Readme.md"},
          {"readme.md", "README.md", "Readme.md"}},
@@ -176,7 +178,8 @@ TEST(DiffTreeBuild, ThirteenThousandFilesAllLandInTheTree)
     std::vector<std::string> paths;
     for (int module = 0; module < 130; ++module)
         for (int file = 0; file < 100; ++file)
-            paths.push_back("packages/module" + std::to_string(module) + "/src/deep/file" + std::to_string(file) + ".ts");
+            paths.push_back("packages/module" + std::to_string(module) + "/src/deep/file" + std::to_string(file)
+                            + ".ts");
     const std::vector<DiffTreeNode> nodes = DiffTreeNode::build(filesAt(paths));
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_EQ(nodes[0].children.size(), 130u);

@@ -129,13 +129,16 @@ TEST(DiffFileTreeFolding, AClickClosesAndOpensAFolderAndTheStateOutlivesANewFile
 
     tree.click("src", true);
     EXPECT_TRUE(tree.tree.isOpen("src"));
-    EXPECT_EQ(tree.names(), (QStringList{"docs/guide", "intro.md", "src", "a", "x.txt", "b.txt", "c.txt", "README.md"}));
+    EXPECT_EQ(tree.names(),
+              (QStringList{"docs/guide", "intro.md", "src", "a", "x.txt", "b.txt", "c.txt", "README.md"}));
 }
 
 TEST(DiffFileTreeFolding, TheChevronTurnsDownWhenOpenAndBackWhenClosed)
 {
     TreeUnderTest tree(sampleFiles());
-    const auto turn = [&] { return tree.model().indexOf("src", true).data(DiffFileTreeModel::ChevronTurnRole).toDouble(); };
+    const auto turn = [&] {
+        return tree.model().indexOf("src", true).data(DiffFileTreeModel::ChevronTurnRole).toDouble();
+    };
     EXPECT_EQ(turn(), 90);
     tree.click("src", true);
     EXPECT_GT(turn(), 0) << "the turn is drawn over the fold, not at once";
@@ -149,7 +152,9 @@ TEST(DiffFileTreeFolding, AClosedFolderShowsTheDotOfAPendingFileAnywhereBelowIt)
 {
     TreeUnderTest tree(sampleFiles());
     tree.tree.setPending({"src/a/x.txt"});
-    const auto folderDot = [&] { return tree.model().indexOf("src", true).data(DiffFileTreeModel::PendingRole).toBool(); };
+    const auto folderDot = [&] {
+        return tree.model().indexOf("src", true).data(DiffFileTreeModel::PendingRole).toBool();
+    };
     EXPECT_FALSE(folderDot()) << "open folders leave the dot to their file rows";
     EXPECT_TRUE(tree.model().indexOf("src/a/x.txt", false).data(DiffFileTreeModel::PendingRole).toBool());
     tree.click("src", true);

@@ -119,6 +119,7 @@ inline constexpr std::array symbols{
     Symbol{"paperplane", "mail-send-symbolic.svg"},
     Symbol{"paperplane.fill", "mail-send-symbolic.svg"},
     Symbol{"pause.fill", "media-playback-pause-symbolic.svg"},
+    Symbol{"pencil.circle", "document-edit-symbolic.svg"},
     Symbol{"pencil.line", "document-edit-symbolic.svg"},
     Symbol{"person", "avatar-default-symbolic.svg"},
     Symbol{"person.2", "system-users-symbolic.svg"},

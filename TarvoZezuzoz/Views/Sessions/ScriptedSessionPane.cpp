@@ -54,7 +54,7 @@ QFont termFont(bool bold = false)
     return font;
 }
 
-QFont monoFont(double size)
+QFont paneTerminalFont(double size)
 {
     QFont font = Term::font();
     font.setPointSizeF(size);
@@ -222,7 +222,7 @@ QWidget* machineLabel(const Machine& machine)
     holder->setObjectName(QStringLiteral("machineLabel"));
     auto* machineRow = row(holder, 4);
     machineRow->addWidget(new SymbolView(machineSymbol(machine.kind), termColor(Term::text), 12));
-    machineRow->addWidget(label(qs(machine.id), termColor(Term::text), monoFont(12), "machineName"));
+    machineRow->addWidget(label(qs(machine.id), termColor(Term::text), paneTerminalFont(12), "machineName"));
     return holder;
 }
 
@@ -243,7 +243,7 @@ QWidget* ruled(const QString& text)
     auto* lead = rule();
     lead->setFixedWidth(30);
     layout->addWidget(lead, 0, Qt::AlignVCenter);
-    layout->addWidget(label(text, termColor(Term::violet), monoFont(systemLineSize), "systemLine"));
+    layout->addWidget(label(text, termColor(Term::violet), paneTerminalFont(systemLineSize), "systemLine"));
     layout->addWidget(rule(), 1, Qt::AlignVCenter);
     return holder;
 }
@@ -406,8 +406,8 @@ QWidget* ScriptedSessionPane::titleBar(const ZezuzozTask& task)
     layout->addWidget(liveMark());
     if (where.machine)
         layout->addWidget(machineLabel(*where.machine));
-    layout->addWidget(label(qs("tmux · tarvo:" + SessionScript::lowerID(task.id) + " · " + cli), termColor(Term::dim), monoFont(12), "tmuxTitle"));
-    auto* latency = label(QStringLiteral("38 ms"), termColor(Term::dim), monoFont(11), "latency");
+    layout->addWidget(label(qs("tmux · tarvo:" + SessionScript::lowerID(task.id) + " · " + cli), termColor(Term::dim), paneTerminalFont(12), "tmuxTitle"));
+    auto* latency = label(QStringLiteral("38 ms"), termColor(Term::dim), paneTerminalFont(11), "latency");
     latency->setToolTip(tr("Relayed through %1").arg(QStringLiteral("relay-fra1.tarvo.dev")));
     layout->addWidget(latency);
     layout->addStretch(1);
@@ -516,7 +516,7 @@ QWidget* ScriptedSessionPane::questionBox(const TermLine& line, const ZezuzozTas
     }
     if (open) {
         const QString hint = m_state.iDrive(m_taskID) ? tr("Enter to confirm · Esc to cancel") : tr("Take the wheel (or click an option) to answer here");
-        column->addWidget(label(hint, termColor(Term::dim), monoFont(systemLineSize), "questionHint"));
+        column->addWidget(label(hint, termColor(Term::dim), paneTerminalFont(systemLineSize), "questionHint"));
     }
     return wrapped(box, {0, 8, 0, 8});
 }
@@ -566,7 +566,7 @@ QWidget* ScriptedSessionPane::statusLine(const ZezuzozTask& task)
     bar->setObjectName(QStringLiteral("statusLine"));
     bar->setFixedHeight(statusLineHeight);
     auto* layout = row(bar, 0);
-    const QFont font = monoFont(systemLineSize);
+    const QFont font = paneTerminalFont(systemLineSize);
     auto* name = label(QStringLiteral(" [tarvo] "), termColor(Term::bg), font, "statusName");
     name->setAutoFillBackground(true);
     QPalette green = name->palette();

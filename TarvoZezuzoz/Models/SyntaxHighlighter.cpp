@@ -3,7 +3,6 @@
 #include <QTextBoundaryFinder>
 
 #include <array>
-#include <optional>
 
 namespace SyntaxHighlighter {
 namespace {

@@ -237,6 +237,7 @@ void AppState::installClientCallbacks()
 void AppState::sendFailed(const Wire::ClientMessage& message)
 {
     restoreUnsentCreate(message);
+    restoreUnsentReview(message);
     forgetUnsentAIDraft(message);
     if (const auto taskId = inFlightTask(message))
         endInFlight(*taskId);

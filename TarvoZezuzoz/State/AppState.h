@@ -856,9 +856,12 @@ public:
     // composer keeps the text when it did not.
     bool steer(const std::string& id, const std::string& text, bool interruptNow);
     bool comment(const std::string& id, const std::string& text, const std::optional<std::string>& replyTo);
-    // The task's unsent review, made empty on first use; the same object until the state goes.
-    ReviewDraft& reviewDraft(const std::string& id);
-    // Sends the review and empties the draft; a review that did not go out is kept.
+    // The task's unsent review, made empty on first use; the same object while it holds anything or
+    // anyone holds it. Empty drafts nobody holds are dropped, so the map does not grow with every
+    // task opened.
+    std::shared_ptr<ReviewDraft> reviewDraft(const std::string& id);
+    // Sends the review and empties the draft; a review that did not go out is kept, and one the
+    // socket took and then failed to send comes back into the draft.
     bool submitReview(const std::string& id);
     bool answer(const std::string& id, const std::string& text);
 
@@ -1096,7 +1099,17 @@ private:
     void appendSessionLine(const std::string& taskID, TermLine line);
     void recordSessionActivity(const std::string& taskID, std::string text);
 
-    std::map<std::string, ReviewDraft*> m_reviewDrafts;
+    void dropIdleReviewDrafts(const std::string& keep);
+    void restoreUnsentReview(const Wire::ClientMessage& message);
+
+    struct UnsentReview {
+        Wire::ClientMessageTaskReview message;
+        std::vector<DraftNote> notes;
+        std::string summary;
+    };
+    std::map<std::string, std::shared_ptr<ReviewDraft>> m_reviewDrafts;
+    // The last review handed to the socket per task, until the socket reports it lost.
+    std::map<std::string, UnsentReview> m_unsentReviews;
     void playSecondReviewer(const std::string& id);
     void splitSampleTask(const std::string& id, std::size_t parts);
 

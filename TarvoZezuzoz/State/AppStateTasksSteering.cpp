@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/DiffReview.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
@@ -13,22 +14,9 @@ namespace {
 
 constexpr std::string_view interruptTiming = "Interrupting after the current edit";
 
-std::string lineAnchor(const Wire::ReviewNote& note)
-{
-    std::string anchor = note.path + ":L" + std::to_string(note.start);
-    if (note.start < note.end)
-        anchor += "–" + std::to_string(note.end);
-    return anchor;
-}
-
 std::string commentCount(std::size_t count)
 {
     return std::to_string(count) + (count == 1 ? " comment" : " comments");
-}
-
-std::string diffComment(const Wire::ReviewNote& note)
-{
-    return "```diff\n" + note.snippet + "\n```\n" + note.text;
 }
 
 std::string reviewRequestText(const std::vector<Wire::ReviewNote>& notes, const std::string& summary)
@@ -37,7 +25,7 @@ std::string reviewRequestText(const std::vector<Wire::ReviewNote>& notes, const 
     if (!summary.empty())
         lines.push_back(summary);
     for (std::size_t i = 0; i < notes.size(); ++i)
-        lines.push_back(std::to_string(i + 1) + ". " + lineAnchor(notes[i]) + ": " + notes[i].text);
+        lines.push_back(std::to_string(i + 1) + ". " + DiffReview::anchor(notes[i]) + ": " + notes[i].text);
     std::string text;
     for (const auto& line : lines) {
         if (!text.empty())
@@ -102,12 +90,41 @@ bool AppState::comment(const std::string& id, const std::string& text, const std
     return true;
 }
 
-ReviewDraft& AppState::reviewDraft(const std::string& id)
+std::shared_ptr<ReviewDraft> AppState::reviewDraft(const std::string& id)
 {
+    dropIdleReviewDrafts(id);
     auto& draft = m_reviewDrafts[id];
     if (!draft)
-        draft = new ReviewDraft(this);
-    return *draft;
+        draft = std::make_shared<ReviewDraft>();
+    return draft;
+}
+
+// An empty draft that only the map holds is the same as no draft: a later call makes a new one.
+void AppState::dropIdleReviewDrafts(const std::string& keep)
+{
+    std::erase_if(m_reviewDrafts, [&](const auto& entry) {
+        return entry.first != keep && entry.second->isEmpty() && entry.second.use_count() == 1;
+    });
+}
+
+// The socket took the review and then lost it: its notes come back ahead of any written since,
+// and its summary unless a new one was typed.
+void AppState::restoreUnsentReview(const Wire::ClientMessage& message)
+{
+    const auto* review = std::get_if<Wire::ClientMessageTaskReview>(&message.value());
+    if (!review)
+        return;
+    const auto found = m_unsentReviews.find(review->id);
+    if (found == m_unsentReviews.end() || !(found->second.message == *review))
+        return;
+    UnsentReview unsent = std::move(found->second);
+    m_unsentReviews.erase(found);
+    const std::shared_ptr<ReviewDraft> draft = reviewDraft(review->id);
+    std::vector<DraftNote> notes = std::move(unsent.notes);
+    notes.insert(notes.end(), draft->notes().begin(), draft->notes().end());
+    draft->setNotes(std::move(notes));
+    if (draft->summary().empty())
+        draft->setSummary(std::move(unsent.summary));
 }
 
 bool AppState::submitReview(const std::string& id)
@@ -115,11 +132,11 @@ bool AppState::submitReview(const std::string& id)
     const ZezuzozTask* found = taskForAction(id, "submitReview");
     if (!found)
         return false;
-    ReviewDraft& draft = reviewDraft(id);
+    const std::shared_ptr<ReviewDraft> draft = reviewDraft(id);
     std::vector<Wire::ReviewNote> notes;
-    for (const auto& each : draft.notes())
+    for (const auto& each : draft->notes())
         notes.push_back(each.note);
-    const std::string summary = Wire::trimWhitespace(draft.summary());
+    const std::string summary = Wire::trimWhitespace(draft->summary());
     if (notes.empty())
         return false;
     if (isLive()) {
@@ -128,10 +145,11 @@ bool AppState::submitReview(const std::string& id)
             message.summary = summary;
         if (!sendAction(message))
             return false;
+        m_unsentReviews[id] = UnsentReview{message, draft->notes(), draft->summary()};
     } else {
         const Agent author = me();
         for (const auto& note : notes)
-            addComment(id, Comment{author, diffComment(note), "now", lineAnchor(note)});
+            addComment(id, Comment{author, DiffReview::snippetComment(note.snippet, note.text), "now", DiffReview::anchor(note)});
         if (!summary.empty())
             addComment(id, Comment{author, summary, "now", std::string("Review")});
         ChangeRequest request;
@@ -144,8 +162,8 @@ bool AppState::submitReview(const std::string& id)
         request.timing = DemoTaskChanges::steerTiming(*found);
         addChangeRequest(id, std::move(request));
     }
-    draft.setNotes({});
-    draft.setSummary({});
+    draft->setNotes({});
+    draft->setSummary({});
     showToast("Review sent: " + commentCount(notes.size()), "text.bubble", Palette::accent);
     return true;
 }

@@ -20,9 +20,9 @@ protected:
     {
         std::vector<DraftNote> drafted;
         for (auto& each : notes)
-            drafted.push_back({std::move(each)});
-        state().reviewDraft(id).setNotes(std::move(drafted));
-        state().reviewDraft(id).setSummary(std::move(summary));
+            drafted.push_back({QUuid::createUuid(), std::move(each)});
+        state().reviewDraft(id)->setNotes(std::move(drafted));
+        state().reviewDraft(id)->setSummary(std::move(summary));
     }
 };
 
@@ -55,7 +55,7 @@ TEST_F(Steering, LiveReviewSendsTrimmedSummaryAndEmptiesTheDraft)
     EXPECT_TRUE(state().submitReview("t1"));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.review","id":"t1","notes":[{"path":"src/a.ts","start":10,"end":12,)"
                                 R"("side":"new","snippet":"+ changed line","text":"Rename this"}],"summary":"ok"})"));
-    EXPECT_TRUE(state().reviewDraft("t1").notes().empty());
+    EXPECT_TRUE(state().reviewDraft("t1")->notes().empty());
     EXPECT_EQ(toastText(), "Review sent: 1 comment");
 
     fillReview("t1", {note("a", 1, 1, "x"), note("b", 2, 2, "y")}, " \t ");
@@ -78,8 +78,8 @@ TEST_F(Steering, OfflineNothingTheyWroteIsLost)
     state().setToast(std::nullopt);
     EXPECT_FALSE(state().submitReview("t1"));
     EXPECT_EQ(toastText(), "You're offline: not sent");
-    ASSERT_EQ(state().reviewDraft("t1").notes().size(), 1u);
-    EXPECT_EQ(state().reviewDraft("t1").summary(), "Mostly fine");
+    ASSERT_EQ(state().reviewDraft("t1")->notes().size(), 1u);
+    EXPECT_EQ(state().reviewDraft("t1")->summary(), "Mostly fine");
 }
 
 TEST_F(Steering, UnknownTasksGetNothing)
@@ -155,7 +155,7 @@ TEST_F(Steering, DemoReviewBecomesCommentsAndOneChangeRequest)
     EXPECT_EQ(request.anchor, "Review · 2 comments");
     EXPECT_EQ(request.text, "Mostly fine\n1. src/a.ts:L10–12: Rename\n2. src/b.ts:L4: Guard");
     EXPECT_EQ(request.timing, "Sends A-1 back to Building");
-    EXPECT_TRUE(state().reviewDraft("A-1").notes().empty());
+    EXPECT_TRUE(state().reviewDraft("A-1")->notes().empty());
 }
 
 TEST_F(Steering, AReviewWithoutLineCommentsDoesNothing)
@@ -164,13 +164,13 @@ TEST_F(Steering, AReviewWithoutLineCommentsDoesNothing)
     fillReview("A-1", {}, "Only a summary");
     EXPECT_FALSE(state().submitReview("A-1"));
     EXPECT_TRUE(state().postedComments().empty());
-    EXPECT_EQ(state().reviewDraft("A-1").summary(), "Only a summary");
+    EXPECT_EQ(state().reviewDraft("A-1")->summary(), "Only a summary");
 }
 
 TEST_F(Steering, TheReviewDraftIsOneSharedObjectPerTask)
 {
-    EXPECT_EQ(&state().reviewDraft("A-1"), &state().reviewDraft("A-1"));
-    EXPECT_NE(&state().reviewDraft("A-1"), &state().reviewDraft("A-2"));
+    EXPECT_EQ(state().reviewDraft("A-1").get(), state().reviewDraft("A-1").get());
+    EXPECT_NE(state().reviewDraft("A-1").get(), state().reviewDraft("A-2").get());
 }
 
 TEST_F(Steering, DemoAnswerTakesTheQuestionIntoPlanning)

@@ -147,6 +147,13 @@ std::optional<std::int64_t> headerCount(std::string_view word, char marker)
 // its rows as they come.
 constexpr std::int64_t mostRowsReservedAhead = 1 << 16;
 
+// Each side bounded alone: counts near the largest integer must not overflow their sum.
+std::size_t rowsToReserve(std::int64_t oldCount, std::int64_t newCount)
+{
+    auto bounded = [](std::int64_t count) { return std::clamp<std::int64_t>(count, 0, mostRowsReservedAhead); };
+    return static_cast<std::size_t>(bounded(oldCount) + bounded(newCount));
+}
+
 class OpenHunk {
 public:
     OpenHunk(const std::shared_ptr<const std::string>& shared, std::string_view header)
@@ -171,8 +178,7 @@ public:
                 m_newLeft = *newCount;
             }
         }
-        const std::int64_t expected = m_counted ? std::clamp<std::int64_t>(m_oldLeft + m_newLeft, 0, mostRowsReservedAhead) : 0;
-        m_rows.emplace(shared, oldStart, newStart, static_cast<std::size_t>(expected));
+        m_rows.emplace(shared, oldStart, newStart, m_counted ? rowsToReserve(m_oldLeft, m_newLeft) : 0);
         // The context is what follows the second "@@", later "@@" included.
         const std::size_t first = header.find("@@");
         const std::size_t second = first == std::string_view::npos ? first : header.find("@@", first + 2);

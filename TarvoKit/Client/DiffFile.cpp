@@ -2,30 +2,103 @@
 
 #include <TarvoKit/Client/UnicodeText.h>
 
-#include <boost/uuid/random_generator.hpp>
-
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
+#include <future>
+#include <iterator>
+#include <random>
+#include <thread>
+
+DiffText::DiffText(std::string text)
+    : m_shared(std::make_shared<const std::string>(std::move(text))), m_piece(*m_shared)
+{
+}
+
+DiffText::DiffText(std::string_view text) : DiffText(std::string(text)) {}
+
+DiffText::DiffText(const char* text) : DiffText(std::string(text)) {}
+
+DiffText::DiffText(std::shared_ptr<const std::string> shared, std::string_view piece)
+    : m_shared(std::move(shared)), m_piece(piece)
+{
+}
+
+// Numbers the rows of one hunk as they come, each still carrying its marker, and makes the hunk.
+// The lines are pieces of `shared`, which the rows then share.
+class DiffRowsBuilder {
+public:
+    DiffRowsBuilder(std::shared_ptr<const std::string> shared, std::int64_t oldStart, std::int64_t newStart,
+                    std::size_t expectedRows = 0)
+        : m_shared(std::move(shared)), m_oldStart(oldStart), m_newStart(newStart), m_oldLine(oldStart),
+          m_newLine(newStart)
+    {
+        m_rows.reserve(expectedRows);
+    }
+
+    void add(std::string_view line)
+    {
+        const char marker = line.empty() ? ' ' : line.front();
+        DiffText text(m_shared, line.empty() ? line : line.substr(1));
+        if (marker == '+')
+            m_rows.push_back({DiffLine::Kind::added, std::move(text), std::nullopt, m_newLine++});
+        else if (marker == '-')
+            m_rows.push_back({DiffLine::Kind::removed, std::move(text), m_oldLine++, std::nullopt});
+        else
+            m_rows.push_back({DiffLine::Kind::context, std::move(text), m_oldLine++, m_newLine++});
+    }
+
+    DiffHunk finish(std::string_view context, std::optional<std::int64_t> step)
+    {
+        return DiffHunk(std::move(m_rows), m_oldStart, m_oldLine - m_oldStart, m_newStart, m_newLine - m_newStart,
+                        context, step);
+    }
+
+private:
+    std::shared_ptr<const std::string> m_shared;
+    std::int64_t m_oldStart;
+    std::int64_t m_newStart;
+    std::int64_t m_oldLine;
+    std::int64_t m_newLine;
+    std::vector<DiffLine> m_rows;
+};
 
 namespace {
 
+// Hunk ids only tell hunks apart within the process: a per-thread engine seeded once from the
+// system's entropy is as unique as asking the system per hunk, without a system call each time.
 boost::uuids::uuid freshId()
 {
-    thread_local boost::uuids::random_generator generator;
-    return generator();
+    thread_local std::mt19937_64 engine = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+        return std::mt19937_64(seed);
+    }();
+    const std::array<std::uint64_t, 2> words{engine(), engine()};
+    boost::uuids::uuid id;
+    std::memcpy(id.data, words.data(), sizeof id.data);
+    // Version 4 and the standard variant, as any random id carries.
+    id.data[6] = static_cast<std::uint8_t>((id.data[6] & 0x0F) | 0x40);
+    id.data[8] = static_cast<std::uint8_t>((id.data[8] & 0x3F) | 0x80);
+    return id;
 }
 
-std::vector<std::string_view> splitLines(std::string_view text)
+// Calls `each` for every piece of `text` cut at a line feed; empty pieces, the one after a final
+// line feed included, are pieces too.
+template<typename Each>
+void forEachPiece(std::string_view text, Each&& each)
 {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
+    const char* cursor = text.data();
+    const char* const end = cursor + text.size();
     while (true) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
+        const auto* feed = static_cast<const char*>(std::memchr(cursor, '\n', static_cast<std::size_t>(end - cursor)));
+        if (feed == nullptr) {
+            each(std::string_view(cursor, static_cast<std::size_t>(end - cursor)));
+            return;
         }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
+        each(std::string_view(cursor, static_cast<std::size_t>(feed - cursor)));
+        cursor = feed + 1;
     }
 }
 
@@ -70,69 +143,83 @@ std::optional<std::int64_t> headerCount(std::string_view word, char marker)
     return readInteger(count);
 }
 
-struct OpenHunk {
-    std::int64_t oldStart = 1;
-    std::int64_t newStart = 1;
-    std::string context;
-    std::vector<std::string> lines;
-    // Rows still expected on each side when the header counted them; none for a header whose
-    // counts cannot be read, which then takes rows until something else ends it.
-    std::optional<std::int64_t> oldLeft;
-    std::optional<std::int64_t> newLeft;
+// A header's counts only size the row list up front; a header claiming more rows than this gets
+// its rows as they come.
+constexpr std::int64_t mostRowsReservedAhead = 1 << 16;
 
-    bool counted() const { return oldLeft.has_value(); }
-    bool complete() const { return counted() && *oldLeft <= 0 && *newLeft <= 0; }
+// Each side bounded alone: counts near the largest integer must not overflow their sum.
+std::size_t rowsToReserve(std::int64_t oldCount, std::int64_t newCount)
+{
+    auto bounded = [](std::int64_t count) { return std::clamp<std::int64_t>(count, 0, mostRowsReservedAhead); };
+    return static_cast<std::size_t>(bounded(oldCount) + bounded(newCount));
+}
+
+class OpenHunk {
+public:
+    OpenHunk(const std::shared_ptr<const std::string>& shared, std::string_view header)
+    {
+        std::array<std::string_view, 3> words;
+        std::size_t wordCount = 0;
+        for (std::size_t i = 0; i < header.size() && wordCount < words.size();) {
+            const std::size_t space = header.find(' ', i);
+            const std::size_t end = space == std::string_view::npos ? header.size() : space;
+            if (end > i)
+                words[wordCount++] = header.substr(i, end - i);
+            i = end + 1;
+        }
+        const std::int64_t oldStart = wordCount > 1 ? headerStart(words[1]) : 1;
+        const std::int64_t newStart = wordCount > 2 ? headerStart(words[2]) : 1;
+        if (wordCount > 2) {
+            const auto oldCount = headerCount(words[1], '-');
+            const auto newCount = headerCount(words[2], '+');
+            if (oldCount && newCount) {
+                m_counted = true;
+                m_oldLeft = *oldCount;
+                m_newLeft = *newCount;
+            }
+        }
+        m_rows.emplace(shared, oldStart, newStart, m_counted ? rowsToReserve(m_oldLeft, m_newLeft) : 0);
+        // The context is what follows the second "@@", later "@@" included.
+        const std::size_t first = header.find("@@");
+        const std::size_t second = first == std::string_view::npos ? first : header.find("@@", first + 2);
+        if (second != std::string_view::npos)
+            m_context = UnicodeText::trimSpaces(header.substr(second + 2));
+    }
+
+    // Rows still expected on each side when the header counted them; a header whose counts cannot
+    // be read takes rows until something else ends it.
+    bool counted() const { return m_counted; }
+    bool complete() const { return m_counted && m_oldLeft <= 0 && m_newLeft <= 0; }
     bool takes(char marker) const
     {
-        if (!counted())
+        if (!m_counted)
             return true;
         if (marker == '+')
-            return *newLeft > 0;
+            return m_newLeft > 0;
         if (marker == '-')
-            return *oldLeft > 0;
-        return *oldLeft > 0 && *newLeft > 0;
+            return m_oldLeft > 0;
+        return m_oldLeft > 0 && m_newLeft > 0;
     }
-    void take(char marker)
+    void take(char marker, std::string_view line)
     {
-        if (!counted())
-            return;
-        if (marker != '+')
-            --*oldLeft;
-        if (marker != '-')
-            --*newLeft;
-    }
-};
-
-OpenHunk openHunk(std::string_view header)
-{
-    std::vector<std::string_view> words;
-    for (std::size_t i = 0; i < header.size();) {
-        const std::size_t space = header.find(' ', i);
-        const std::size_t end = space == std::string_view::npos ? header.size() : space;
-        if (end > i)
-            words.push_back(header.substr(i, end - i));
-        i = end + 1;
-    }
-    OpenHunk hunk;
-    if (words.size() > 1)
-        hunk.oldStart = headerStart(words[1]);
-    if (words.size() > 2)
-        hunk.newStart = headerStart(words[2]);
-    if (words.size() > 2) {
-        const auto oldCount = headerCount(words[1], '-');
-        const auto newCount = headerCount(words[2], '+');
-        if (oldCount && newCount) {
-            hunk.oldLeft = oldCount;
-            hunk.newLeft = newCount;
+        if (m_counted) {
+            if (marker != '+')
+                --m_oldLeft;
+            if (marker != '-')
+                --m_newLeft;
         }
+        m_rows->add(line);
     }
-    // The context is what follows the second "@@", later "@@" included.
-    const std::size_t first = header.find("@@");
-    const std::size_t second = first == std::string_view::npos ? first : header.find("@@", first + 2);
-    if (second != std::string_view::npos)
-        hunk.context = std::string(UnicodeText::trimSpaces(header.substr(second + 2)));
-    return hunk;
-}
+    DiffHunk finish() { return m_rows->finish(m_context, std::nullopt); }
+
+private:
+    std::optional<DiffRowsBuilder> m_rows;
+    // A view into the parsed text, which outlives the open hunk.
+    std::string_view m_context;
+    bool m_counted = false;
+    std::int64_t m_oldLeft = 0;
+    std::int64_t m_newLeft = 0;
+};
 
 bool startsWith(std::string_view text, std::string_view prefix)
 {
@@ -141,14 +228,17 @@ bool startsWith(std::string_view text, std::string_view prefix)
 
 class DiffParser {
 public:
-    std::vector<DiffFile> run(std::string_view text)
+    // Rows and contexts are pieces of one copy of the text, made once.
+    std::vector<DiffFile> run(std::string_view original)
     {
-        std::vector<std::string_view> lines = splitLines(text);
+        if (original.empty())
+            return {};
+        m_shared = std::make_shared<const std::string>(original);
+        std::string_view text = *m_shared;
         // The line feed that ends the text ends its last line; no line follows it.
-        if (lines.back().empty())
-            lines.pop_back();
-        for (std::string_view line : lines)
-            handle(line);
+        if (text.back() == '\n')
+            text.remove_suffix(1);
+        forEachPiece(text, [this](std::string_view line) { handle(line); });
         closeHunk();
         emitFile();
         return std::move(m_files);
@@ -157,39 +247,13 @@ public:
 private:
     void handle(std::string_view line)
     {
+        if (m_hunk && takenByHunk(line))
+            return;
         if (startsWith(line, "diff --git ")) {
-            closeHunk();
             emitFile();
             const std::size_t b = line.rfind(" b/");
             m_path = std::string(b == std::string_view::npos ? line : line.substr(b + 3));
             return;
-        }
-        if (m_hunk) {
-            if (startsWith(line, "@@")) {
-                closeHunk();
-                m_hunk = openHunk(line);
-                closeCompleteHunk();
-                return;
-            }
-            // Editors strip the one space of an empty context row: while the header still counts rows on
-            // both sides, an empty line is that row.
-            if (line.empty() && !(m_hunk->counted() && m_hunk->takes(' ')))
-                return;
-            const char marker = line.empty() ? ' ' : line.front();
-            if (marker != '+' && marker != '-' && marker != ' ')
-                return;
-            if (m_hunk->takes(marker)) {
-                if (marker == '+')
-                    ++m_added;
-                else if (marker == '-')
-                    ++m_removed;
-                m_hunk->take(marker);
-                m_hunk->lines.emplace_back(line);
-                closeCompleteHunk();
-                return;
-            }
-            // A row the header did not count: the hunk is over and the line is read afresh.
-            closeHunk();
         }
         if (startsWith(line, "+++ ")) {
             // Without "diff --git" lines, a new "+++" after hunks starts the next file.
@@ -203,15 +267,47 @@ private:
             }
             return;
         }
-        if (startsWith(line, "@@")) {
-            m_hunk = openHunk(line);
-            closeCompleteHunk();
-        }
+        if (startsWith(line, "@@"))
+            openHunk(line);
     }
 
-    void closeCompleteHunk()
+    // Whether the open hunk used the line up; a line it cannot take closes it, to be read afresh.
+    bool takenByHunk(std::string_view line)
     {
-        if (m_hunk && m_hunk->complete())
+        if (startsWith(line, "diff --git ")) {
+            closeHunk();
+            return false;
+        }
+        if (startsWith(line, "@@")) {
+            closeHunk();
+            openHunk(line);
+            return true;
+        }
+        // Editors strip the one space of an empty context row: while the header still counts rows on
+        // both sides, an empty line is that row.
+        if (line.empty() && !(m_hunk->counted() && m_hunk->takes(' ')))
+            return true;
+        const char marker = line.empty() ? ' ' : line.front();
+        if (marker != '+' && marker != '-' && marker != ' ')
+            return true;
+        if (!m_hunk->takes(marker)) {
+            closeHunk();
+            return false;
+        }
+        if (marker == '+')
+            ++m_added;
+        else if (marker == '-')
+            ++m_removed;
+        m_hunk->take(marker, line);
+        if (m_hunk->complete())
+            closeHunk();
+        return true;
+    }
+
+    void openHunk(std::string_view header)
+    {
+        m_hunk.emplace(m_shared, header);
+        if (m_hunk->complete())
             closeHunk();
     }
 
@@ -219,7 +315,7 @@ private:
     {
         if (!m_hunk)
             return;
-        m_hunks.emplace_back(m_hunk->oldStart, m_hunk->newStart, m_hunk->context, std::nullopt, m_hunk->lines);
+        m_hunks.push_back(m_hunk->finish());
         m_hunk.reset();
     }
 
@@ -233,6 +329,7 @@ private:
         m_removed = 0;
     }
 
+    std::shared_ptr<const std::string> m_shared;
     std::vector<DiffFile> m_files;
     std::optional<std::string> m_path;
     std::int64_t m_added = 0;
@@ -245,34 +342,40 @@ private:
 
 DiffHunk::DiffHunk(std::int64_t oldStart, std::int64_t newStart, std::string_view context,
                    std::optional<std::int64_t> step, std::string_view body)
-    : DiffHunk(oldStart, newStart, context, step, [body] {
-          std::vector<std::string> lines;
-          for (std::string_view line : splitLines(body))
-              lines.emplace_back(line);
-          return lines;
+    : DiffHunk([&] {
+          auto shared = std::make_shared<const std::string>(body);
+          DiffRowsBuilder rows(shared, oldStart, newStart);
+          forEachPiece(*shared, [&rows](std::string_view line) { rows.add(line); });
+          return rows.finish(context, step);
       }())
 {
 }
 
 DiffHunk::DiffHunk(std::int64_t oldStart, std::int64_t newStart, std::string_view context,
                    std::optional<std::int64_t> step, const std::vector<std::string>& lines)
-    : m_id(freshId()), m_step(step)
+    : DiffHunk([&] {
+          std::string joined;
+          for (const std::string& line : lines)
+              joined += line;
+          auto shared = std::make_shared<const std::string>(std::move(joined));
+          DiffRowsBuilder rows(shared, oldStart, newStart, lines.size());
+          std::size_t offset = 0;
+          for (const std::string& line : lines) {
+              rows.add(std::string_view(*shared).substr(offset, line.size()));
+              offset += line.size();
+          }
+          return rows.finish(context, step);
+      }())
 {
-    std::int64_t oldLine = oldStart;
-    std::int64_t newLine = newStart;
-    m_lines.reserve(lines.size());
-    for (const std::string& line : lines) {
-        const char marker = line.empty() ? ' ' : line.front();
-        std::string text = line.empty() ? std::string() : line.substr(1);
-        if (marker == '+')
-            m_lines.push_back({DiffLine::Kind::added, std::move(text), std::nullopt, newLine++});
-        else if (marker == '-')
-            m_lines.push_back({DiffLine::Kind::removed, std::move(text), oldLine++, std::nullopt});
-        else
-            m_lines.push_back({DiffLine::Kind::context, std::move(text), oldLine++, newLine++});
-    }
-    m_header = "@@ -" + std::to_string(oldStart) + "," + std::to_string(oldLine - oldStart) + " +"
-        + std::to_string(newStart) + "," + std::to_string(newLine - newStart) + " @@ " + std::string(context);
+}
+
+DiffHunk::DiffHunk(std::vector<DiffLine> rows, std::int64_t oldStart, std::int64_t oldCount, std::int64_t newStart,
+                   std::int64_t newCount, std::string_view context, std::optional<std::int64_t> step)
+    : m_id(freshId()), m_step(step), m_lines(std::move(rows))
+{
+    m_header = "@@ -" + std::to_string(oldStart) + "," + std::to_string(oldCount) + " +" + std::to_string(newStart)
+        + "," + std::to_string(newCount) + " @@ ";
+    m_header += context;
 }
 
 DiffFile::DiffFile(std::string path, std::int64_t added, std::int64_t removed, std::optional<std::int64_t> step,
@@ -282,9 +385,48 @@ DiffFile::DiffFile(std::string path, std::int64_t added, std::int64_t removed, s
 {
 }
 
+namespace {
+
+// Below this much text per worker a second thread costs more than it saves; past a few workers the
+// parse stops waiting on the processor and the app's other work would.
+constexpr std::size_t leastBytesPerWorker = 4 << 20;
+constexpr unsigned mostWorkers = 4;
+
+// Cuts the text before "diff --git " lines into about `count` runs of whole files. Such a line
+// ends whatever came before it, so each run parses alone to the same files as within the whole.
+std::vector<std::string_view> runsOfFiles(std::string_view text, std::size_t count)
+{
+    std::vector<std::string_view> runs;
+    const std::size_t target = text.size() / count;
+    std::size_t start = 0;
+    while (runs.size() + 1 < count) {
+        const std::size_t cut = text.find("\ndiff --git ", start + target);
+        if (cut == std::string_view::npos)
+            break;
+        runs.push_back(text.substr(start, cut + 1 - start));
+        start = cut + 1;
+    }
+    runs.push_back(text.substr(start));
+    return runs;
+}
+
+} // namespace
+
 std::vector<DiffFile> DiffFile::parse(std::string_view text)
 {
-    return DiffParser().run(text);
+    const std::size_t workers = std::min<std::size_t>(
+        std::clamp(std::thread::hardware_concurrency(), 1u, mostWorkers), text.size() / leastBytesPerWorker);
+    if (workers < 2)
+        return DiffParser().run(text);
+    std::vector<std::future<std::vector<DiffFile>>> parts;
+    for (std::string_view run : runsOfFiles(text, workers))
+        parts.push_back(std::async(std::launch::async, [run] { return DiffParser().run(run); }));
+    std::vector<DiffFile> files = parts.front().get();
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        std::vector<DiffFile> more = parts[i].get();
+        files.insert(files.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    return files;
 }
 
 DiffCommit::DiffCommit(std::string sha, std::string subject, std::optional<std::string> body, std::string author,

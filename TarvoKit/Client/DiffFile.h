@@ -9,10 +9,34 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// A row's content: a piece of a text that the rows of one parse share, kept alive by every row
+// (and every copy of one) that shows a piece of it. Rows made one by one own their own text.
+class DiffText {
+public:
+    DiffText() = default;
+    DiffText(std::string text);
+    DiffText(std::string_view text);
+    DiffText(const char* text);
+    DiffText(std::shared_ptr<const std::string> shared, std::string_view piece);
+
+    std::string_view view() const { return m_piece; }
+    operator std::string_view() const { return m_piece; }
+    std::string str() const { return std::string(m_piece); }
+    bool empty() const { return m_piece.empty(); }
+    std::size_t size() const { return m_piece.size(); }
+
+    friend bool operator==(const DiffText& a, const DiffText& b) { return a.m_piece == b.m_piece; }
+
+private:
+    std::shared_ptr<const std::string> m_shared;
+    std::string_view m_piece;
+};
 
 // One row of a hunk.
 struct DiffLine {
@@ -20,7 +44,7 @@ struct DiffLine {
 
     Kind kind = Kind::context;
     // The row's content without its one-character marker.
-    std::string text;
+    DiffText text;
     // Line numbers in the old and new file; an added row has no old line, a removed row no new one.
     std::optional<std::int64_t> old;
     std::optional<std::int64_t> new_;
@@ -45,6 +69,10 @@ public:
     const std::vector<DiffLine>& lines() const { return m_lines; }
 
 private:
+    friend class DiffRowsBuilder;
+    DiffHunk(std::vector<DiffLine> rows, std::int64_t oldStart, std::int64_t oldCount, std::int64_t newStart,
+             std::int64_t newCount, std::string_view context, std::optional<std::int64_t> step);
+
     boost::uuids::uuid m_id;
     std::string m_header;
     std::optional<std::int64_t> m_step;

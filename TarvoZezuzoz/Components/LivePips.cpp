@@ -62,7 +62,8 @@ void LivePips::recount()
         };
         m_row = LivePipRules::sharedRow(m_machine, ownerOf);
     }
-    setAccessibleName(tr("%n live session(s)", nullptr, int(m_machine.sessions.size())));
+    const std::size_t sessions = m_machine.sessions.size();
+    setAccessibleName(QString::number(sessions) + (sessions == 1 ? QStringLiteral(" live session") : QStringLiteral(" live sessions")));
     updateGeometry();
     update();
 }

@@ -411,6 +411,8 @@ QWidget* TaskFocusView::composerBar()
     line->addWidget(m_composer, 1);
     if (!compact())
         line->addSpacing(railWidth);
+    // Leading-aligned like the main column above it: a bar wider than the column leaves its room at the end.
+    line->addStretch(0);
     return bar;
 }
 

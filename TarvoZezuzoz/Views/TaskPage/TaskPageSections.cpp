@@ -75,6 +75,13 @@ protected:
     }
 };
 
+// A count with its noun, "1 comment" or "3 comments": the app installs no translations, so
+// Qt's "%n" plurals would read "1 comments".
+QString counted(std::size_t count, const char* one, const char* many)
+{
+    return QString::number(count) + QLatin1Char(' ') + QString::fromLatin1(count == 1 ? one : many);
+}
+
 } // namespace
 
 TaskPageMainColumn::TaskPageMainColumn(TaskFocusView& page, QWidget* parent) : QWidget(parent), m_page(page), m_stack(sectionColumn(this, sectionSpacing))
@@ -180,7 +187,7 @@ QWidget* TaskPageMainColumn::reviewSummary(const ZezuzozTask& task)
 {
     if (task.doneWhen.empty() && !task.autoReview && !task.pr && m_page.diffFiles().empty())
         return nullptr;
-    return comingView(QStringLiteral("ReviewSummaryStrip"), tr("%n criteria to check", nullptr, int(task.doneWhen.size())));
+    return comingView(QStringLiteral("ReviewSummaryStrip"), counted(task.doneWhen.size(), "criterion to check", "criteria to check"));
 }
 
 QWidget* TaskPageMainColumn::doneWhen(const ZezuzozTask& task)
@@ -211,7 +218,7 @@ QWidget* TaskPageMainColumn::autoReview(const ZezuzozTask& task)
 {
     if (!task.autoReview || (task.state == TaskState::cancelled && task.autoReview->rounds.empty()))
         return nullptr;
-    QWidget* view = comingView(QStringLiteral("AutoReviewSection"), tr("%n review rounds", nullptr, int(task.autoReview->rounds.size())));
+    QWidget* view = comingView(QStringLiteral("AutoReviewSection"), counted(task.autoReview->rounds.size(), "review round", "review rounds"));
     view->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::autoReview).data()));
     return view;
 }
@@ -220,7 +227,7 @@ QWidget* TaskPageMainColumn::artifacts(const ZezuzozTask& task)
 {
     if (task.artifacts.empty())
         return nullptr;
-    QWidget* view = comingView(QStringLiteral("ArtifactsSection"), tr("%n artifacts", nullptr, int(task.artifacts.size())));
+    QWidget* view = comingView(QStringLiteral("ArtifactsSection"), counted(task.artifacts.size(), "artifact", "artifacts"));
     view->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::artifacts).data()));
     return view;
 }
@@ -232,12 +239,12 @@ QWidget* TaskPageMainColumn::mockups(const ZezuzozTask& task)
     auto* box = new QWidget(this);
     auto* stack = sectionColumn(box, 22);
     if (!task.mockups.empty()) {
-        QWidget* view = comingView(QStringLiteral("MockupsSection"), tr("%n mockups", nullptr, int(task.mockups.size())));
+        QWidget* view = comingView(QStringLiteral("MockupsSection"), counted(task.mockups.size(), "mockup", "mockups"));
         view->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::mockups).data()));
         stack->addWidget(view);
     }
     if (!task.diagrams.empty())
-        stack->addWidget(comingView(QStringLiteral("DiagramsSection"), tr("%n diagrams", nullptr, int(task.diagrams.size()))));
+        stack->addWidget(comingView(QStringLiteral("DiagramsSection"), counted(task.diagrams.size(), "diagram", "diagrams")));
     return box;
 }
 
@@ -289,9 +296,9 @@ QWidget* TaskPageMainColumn::plan(const ZezuzozTask& task)
 QWidget* TaskPageMainColumn::timeline(const ZezuzozTask& task)
 {
     const auto requests = m_page.state().changeRequests(task).size();
-    return comingView(QStringLiteral("TaskTimeline"), tr("%n comments", nullptr, int(m_page.comments().size())) + QStringLiteral(" · ") +
-                                                          tr("%n change requests", nullptr, int(requests)) + QStringLiteral(" · ") +
-                                                          tr("%n activity entries", nullptr, int(task.activity.size())));
+    return comingView(QStringLiteral("TaskTimeline"), counted(m_page.comments().size(), "comment", "comments") + QStringLiteral(" · ") +
+                                                          counted(requests, "change request", "change requests") + QStringLiteral(" · ") +
+                                                          counted(task.activity.size(), "activity entry", "activity entries"));
 }
 
 QWidget* TaskPageMainColumn::foldable(TaskPageSection section, const QString& title, const QString& summary, QWidget* content)

@@ -5,31 +5,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <array>
-
 using namespace SymbolLiterals;
-
-namespace {
-
-// One row per task state, in the enumeration's order.
-const std::array<Symbol, allTaskStates.size()> stateSymbols{
-    "pencil.line"_symbol,
-    "list.bullet.indent"_symbol,
-    "hand.raised"_symbol,
-    "tray.full"_symbol,
-    "hammer"_symbol,
-    "eye"_symbol,
-    "arrow.triangle.merge"_symbol,
-    "xmark.circle"_symbol,
-    "checkmark.circle"_symbol,
-};
-
-} // namespace
 
 StateLook stateLook(TaskState state)
 {
     const std::string_view text = label(state);
-    return {stateSymbols[static_cast<std::size_t>(state)], QString::fromUtf8(text.data(), qsizetype(text.size()))};
+    return {*Icons::find(symbolName(state)), QString::fromUtf8(text.data(), qsizetype(text.size()))};
 }
 
 CapsuleStyle stateBadgeStyle(TaskState state)

@@ -2,24 +2,12 @@
 
 #include <TarvoZezuzoz/Models/HandOff.h>
 
+#include <TarvoKit/Wire/ClientMessageBuilders.h>
+
 #include <algorithm>
 #include <cctype>
 
 namespace AgentModelRules {
-
-namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
 
 bool isLocked(TaskState state)
 {
@@ -106,7 +94,7 @@ std::string customModelMessage(const std::string& builder)
 
 std::optional<std::string> customModelProblem(std::string_view typed)
 {
-    const std::string_view name = trimmed(typed);
+    const std::string name = Wire::trimSpacesAndTabs(typed);
     if (name.empty())
         return std::nullopt;
     if (!HandOff::isModelName(name))

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/DemoScript.h>
 
+#include <TarvoKit/Wire/ClientMessageBuilders.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -21,16 +23,6 @@ std::vector<std::string> split(std::string_view text, char separator)
     return pieces;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 } // namespace
 
 std::vector<std::string> steps(std::string_view script)
@@ -40,7 +32,7 @@ std::vector<std::string> steps(std::string_view script)
 
 std::optional<std::vector<std::string>> demoAction(std::string_view step)
 {
-    std::vector<std::string> words = split(trimmed(step), ':');
+    std::vector<std::string> words = split(Wire::trimSpacesAndTabs(step), ':');
     if (words.size() >= 2 || (words.size() == 1 && words.front() == "empty"))
         return words;
     return std::nullopt;

@@ -21,18 +21,10 @@ Pipeline pipeline(TaskState state)
 
 std::string_view stepIcon(TaskState state)
 {
-    switch (state) {
-    case TaskState::drafting: return "pencil.line";
-    case TaskState::planning: return "list.bullet.indent";
-    case TaskState::awaitingApproval: return "hand.raised";
-    case TaskState::backlog: return "tray.full";
-    case TaskState::building: return "hammer";
-    case TaskState::reviewing: return "eye";
-    case TaskState::merged: return "arrow.triangle.merge";
-    case TaskState::cancelled:
-    case TaskState::closed: break;
-    }
-    return "xmark";
+    // A cancelled or closed task is off the way: the stepper marks it with a plain cross.
+    if (state == TaskState::cancelled || state == TaskState::closed)
+        return "xmark";
+    return symbolName(state);
 }
 
 std::string caption(TaskState state)

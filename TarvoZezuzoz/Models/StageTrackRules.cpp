@@ -4,22 +4,6 @@
 
 #include <algorithm>
 
-std::string_view stageSymbolName(TaskState state)
-{
-    switch (state) {
-    case TaskState::drafting: return "pencil.line";
-    case TaskState::planning: return "list.bullet.indent";
-    case TaskState::awaitingApproval: return "hand.raised";
-    case TaskState::backlog: return "tray.full";
-    case TaskState::building: return "hammer";
-    case TaskState::reviewing: return "eye";
-    case TaskState::merged: return "arrow.triangle.merge";
-    case TaskState::cancelled: return "xmark.circle";
-    case TaskState::closed: return "checkmark.circle";
-    }
-    return "pencil.line";
-}
-
 namespace {
 
 std::string buildingNote(const ZezuzozTask& task)

@@ -10,9 +10,6 @@
 #include <string_view>
 #include <vector>
 
-// The symbol name each state is drawn with.
-std::string_view stageSymbolName(TaskState state);
-
 struct StageColumn {
     TaskState stage = TaskState::drafting;
     bool reached = false;

@@ -7,19 +7,20 @@ namespace {
 struct StateRow {
     std::string_view label;
     ColorPair color;
+    std::string_view symbol;
 };
 
 // One row per state, in the enumeration's order.
 constexpr std::array<StateRow, allTaskStates.size()> stateRows{{
-    {"Drafting", Palette::drafting},
-    {"Planning", Palette::planning},
-    {"Awaiting approval", Palette::awaitingApproval},
-    {"Backlog", Palette::backlog},
-    {"Building", Palette::building},
-    {"Reviewing", Palette::reviewing},
-    {"Merged", Palette::merged},
-    {"Cancelled", Palette::cancelled},
-    {"Closed", Palette::closed},
+    {"Drafting", Palette::drafting, "pencil.line"},
+    {"Planning", Palette::planning, "list.bullet.indent"},
+    {"Awaiting approval", Palette::awaitingApproval, "hand.raised"},
+    {"Backlog", Palette::backlog, "tray.full"},
+    {"Building", Palette::building, "hammer"},
+    {"Reviewing", Palette::reviewing, "eye"},
+    {"Merged", Palette::merged, "arrow.triangle.merge"},
+    {"Cancelled", Palette::cancelled, "xmark.circle"},
+    {"Closed", Palette::closed, "checkmark.circle"},
 }};
 
 const StateRow& row(TaskState state)
@@ -32,6 +33,11 @@ const StateRow& row(TaskState state)
 std::string_view label(TaskState state)
 {
     return row(state).label;
+}
+
+std::string_view symbolName(TaskState state)
+{
+    return row(state).symbol;
 }
 
 ColorPair color(TaskState state)

@@ -1,6 +1,6 @@
 #pragma once
 
-// Where a task stands, with the label and colour every screen shows for it.
+// Where a task stands, with the label, colour and symbol every screen shows for it.
 
 #include <TarvoZezuzoz/Models/ColorPair.h>
 
@@ -16,6 +16,8 @@ inline constexpr std::array allTaskStates{TaskState::drafting, TaskState::planni
 
 std::string_view label(TaskState state);
 ColorPair color(TaskState state);
+// The name of the symbol the state is drawn with.
+std::string_view symbolName(TaskState state);
 
 // The stage track a task page draws for a task in `state`: the backlog shows only for a task that is
 // in it, and the two end states never show.

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 
 namespace Theme {
 
@@ -12,6 +13,14 @@ QFont uiFont()
 QFont font(double pixelSize, QFont::Weight weight)
 {
     QFont result = QApplication::font();
+    result.setPixelSize(qRound(pixelSize));
+    result.setWeight(weight);
+    return result;
+}
+
+QFont monospacedFont(double pixelSize, QFont::Weight weight)
+{
+    QFont result = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     result.setPixelSize(qRound(pixelSize));
     result.setWeight(weight);
     return result;

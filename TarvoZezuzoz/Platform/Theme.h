@@ -42,6 +42,8 @@ inline constexpr ThemeColor tooltipText = ThemeColor::hex(0xFFFFFF, 0x1D2025);
 QFont uiFont();
 // The interface font at another size and weight, for the components that state their own.
 QFont font(double pixelSize, QFont::Weight weight = QFont::Normal);
+// The desktop's fixed-width font at a size and weight, for ids, paths, branches and commands.
+QFont monospacedFont(double pixelSize, QFont::Weight weight = QFont::Normal);
 
 // One colour per task state; the view models hold the same pairs.
 namespace State {

@@ -7,7 +7,6 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -62,13 +61,6 @@ constexpr int keptTitles = 20'000;
 QString fromStd(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-QFont monospaced(double size)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(qRound(size));
-    return font;
 }
 
 void drawText(QPainter& painter, const QRectF& box, const QFont& font, const QColor& ink, const QString& text)
@@ -402,10 +394,10 @@ private:
     {
         const QString id = fromStd(m_task.id);
         HeaderItem item;
-        item.width = QFontMetricsF(monospaced(idTextSize)).horizontalAdvance(id);
-        item.height = QFontMetricsF(monospaced(idTextSize)).height();
+        item.width = QFontMetricsF(Theme::monospacedFont(idTextSize)).horizontalAdvance(id);
+        item.height = QFontMetricsF(Theme::monospacedFont(idTextSize)).height();
         item.draw = [id](QPainter& painter, Scheme scheme, const QRectF& box) {
-            drawText(painter, box, monospaced(idTextSize), Theme::textFaint.in(scheme), id);
+            drawText(painter, box, Theme::monospacedFont(idTextSize), Theme::textFaint.in(scheme), id);
         };
         item.text = id;
         item.shrinkOrder = 2;

@@ -1,19 +1,10 @@
 #include <TarvoZezuzoz/Views/HoverCards/CardElements.h>
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
 
 namespace CardElements {
-
-QFont monospaced(double pixelSize, QFont::Weight weight)
-{
-    QFont result = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    result.setPixelSize(qRound(pixelSize));
-    result.setWeight(weight);
-    return result;
-}
 
 QString clampedLines(const QString& text, const QFont& font, int width, int lines)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small elements the hover cards share: their monospaced font, a filled dot in a theme colour, and
+// Small elements the hover cards share: a filled dot in a theme colour, and
 // text cut to fit a given width.
 
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
@@ -11,9 +11,6 @@
 
 namespace CardElements {
 
-// The monospaced system font at the size (in device-independent pixels, rounded as the interface
-// font's are) and weight.
-QFont monospaced(double pixelSize, QFont::Weight weight = QFont::Normal);
 // At most `lines` lines of `text` wrapped at `width`, the last one cut short with an ellipsis when
 // the text goes on; lines are joined with line breaks.
 QString clampedLines(const QString& text, const QFont& font, int width, int lines);

@@ -74,7 +74,7 @@ TaskHovercard::TaskHovercard(const ZezuzozTask& task, const std::vector<std::str
 void TaskHovercard::addHeader(const ZezuzozTask& task)
 {
     auto* header = row(8);
-    header->addWidget(cardLabel(qText(task.id), Theme::textMuted, CardElements::monospaced(11.5, QFont::DemiBold),
+    header->addWidget(cardLabel(qText(task.id), Theme::textMuted, Theme::monospacedFont(11.5, QFont::DemiBold),
                             "taskHovercard.id", this));
     header->addStretch(1);
     const ThemeColor stateColor = Theme::State::of(task.state);
@@ -129,7 +129,7 @@ void TaskHovercard::addFiles(const std::vector<std::string>& files)
     list->setSpacing(3);
     list->addWidget(cardLabel(QStringLiteral("Overlapping files"), Theme::textMuted, Theme::font(11, QFont::DemiBold),
                           "taskHovercard.filesHeading", this));
-    const QFont mono = CardElements::monospaced(11);
+    const QFont mono = Theme::monospacedFont(11);
     const FilesSummary summary = filesSummary(files, fileLimit);
     for (const std::string& file : summary.shown) {
         // Cut in the middle, so that both the folder it starts with and the file's name show.

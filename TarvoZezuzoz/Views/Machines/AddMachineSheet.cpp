@@ -15,7 +15,6 @@
 
 #include <QButtonGroup>
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,14 +38,6 @@ namespace addmachineparts {
 constexpr int sheetWidth = 560;
 const QColor commandText{216, 220, 227};
 const QColor copyIcon{144, 150, 160};
-
-QFont mono(double pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(int(pixelSize + 0.5));
-    font.setWeight(weight);
-    return font;
-}
 
 // A rounded panel in a theme colour, or in the terminal's own background, with an optional edge.
 class Panel final : public QWidget {
@@ -217,7 +208,7 @@ void AddMachineSheet::build()
     new QHBoxLayout(m_thisComputerRow);
     column->addWidget(m_thisComputerRow);
 
-    m_errorAbove = addmachineparts::wrapped(QString(), Theme::State::cancelled, addmachineparts::mono(12), this);
+    m_errorAbove = addmachineparts::wrapped(QString(), Theme::State::cancelled, Theme::monospacedFont(12), this);
     m_errorAbove->setObjectName(QStringLiteral("addMachine.errorAbove"));
     m_errorAbove->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_errorAbove);
@@ -405,7 +396,7 @@ void AddMachineSheet::addShellSection(QVBoxLayout& section)
         number->setAlignment(Qt::AlignCenter);
         centred->addWidget(number);
         line->addWidget(circle, 0, Qt::AlignTop);
-        line->addWidget(addmachineparts::terminalText(QString::fromStdString(enrollment.commands[std::size_t(index)]), addmachineparts::mono(12), addmachineparts::commandText, row), 1);
+        line->addWidget(addmachineparts::terminalText(QString::fromStdString(enrollment.commands[std::size_t(index)]), Theme::monospacedFont(12), addmachineparts::commandText, row), 1);
         auto* copyButton = new QPushButton(row);
         copyButton->setObjectName(QStringLiteral("addMachine.copy.%1").arg(index));
         copyButton->setFlat(true);
@@ -423,7 +414,7 @@ void AddMachineSheet::addShellSection(QVBoxLayout& section)
     auto* codeLine = new QHBoxLayout;
     codeLine->setSpacing(6);
     codeLine->addWidget(new ThemedLabel(QStringLiteral("Code"), Theme::textMuted, Theme::font(12), m_methodSection));
-    auto* code = new ThemedLabel(QString::fromStdString(enrollment.code), Theme::text, addmachineparts::mono(13, QFont::DemiBold), m_methodSection);
+    auto* code = new ThemedLabel(QString::fromStdString(enrollment.code), Theme::text, Theme::monospacedFont(13, QFont::DemiBold), m_methodSection);
     code->setObjectName(QStringLiteral("addMachine.code"));
     codeLine->addWidget(code);
     codeLine->addStretch(1);
@@ -490,7 +481,7 @@ void AddMachineSheet::addUserDataBox(QVBoxLayout& section)
     scroll->viewport()->setAutoFillBackground(true);
     const auto& snippet = m_codes->snippet();
     const auto& failure = m_codes->snippetError();
-    auto* text = addmachineparts::terminalText(snippet ? *snippet : failure ? *failure : QStringLiteral("Loading…"), addmachineparts::mono(11.5),
+    auto* text = addmachineparts::terminalText(snippet ? *snippet : failure ? *failure : QStringLiteral("Loading…"), Theme::monospacedFont(11.5),
                               failure ? Theme::State::cancelled.in(*this) : addmachineparts::commandText, scroll);
     text->setObjectName(QStringLiteral("addMachine.userData"));
     text->setContentsMargins(7, 7, 7, 7);
@@ -519,7 +510,7 @@ void AddMachineSheet::addExpiryRow(QVBoxLayout& section)
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     row->addWidget(new ThemedLabel(QStringLiteral("Code"), Theme::textMuted, Theme::font(12), m_methodSection));
-    auto* code = new ThemedLabel(QString::fromStdString(m_codes->enrollment()->code), Theme::text, addmachineparts::mono(13, QFont::DemiBold),
+    auto* code = new ThemedLabel(QString::fromStdString(m_codes->enrollment()->code), Theme::text, Theme::monospacedFont(13, QFont::DemiBold),
                                  m_methodSection);
     code->setObjectName(QStringLiteral("addMachine.code"));
     row->addWidget(code);

@@ -15,7 +15,6 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QFontDatabase>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -39,14 +38,6 @@ const ThemeColor statusBarGrey = fixedColor(QColor(144, 150, 160));
 QString utf8Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-QFont monoFont(double pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(int(pixelSize + 0.5));
-    font.setWeight(weight);
-    return font;
 }
 
 ThemeColor faded(ThemeColor color, double opacity)
@@ -209,7 +200,7 @@ QWidget* LiveSessionScreen::makeTitleBlock()
     firstRow->addStretch(1);
     column->addWidget(first);
 
-    m_machineLine = new ThemedLabel(QString(), Theme::textMuted, monoFont(11.5));
+    m_machineLine = new ThemedLabel(QString(), Theme::textMuted, Theme::monospacedFont(11.5));
     m_machineLine->setObjectName(QStringLiteral("liveMachineLine"));
     m_machineLine->setElidedAtEnd(true);
     column->addWidget(m_machineLine);
@@ -308,12 +299,12 @@ QWidget* LiveSessionScreen::makeStatusBar()
     layout->setContentsMargins(10, 0, 10, 0);
 
     auto* chip = new LiveSessionControl(std::nullopt, tr(" tarvo "), {fixedColor(Term::bg), Theme::accent, 1, std::nullopt},
-                                        monoFont(11, QFont::DemiBold));
+                                        Theme::monospacedFont(11, QFont::DemiBold));
     chip->setFocusPolicy(Qt::NoFocus);
     chip->setCursor(Qt::ArrowCursor);
     chip->setFixedHeight(16);
     layout->addWidget(chip);
-    auto* name = new ThemedLabel(utf8Text(Rules::shortTmuxName(m_sessionID)), statusBarGrey, monoFont(11));
+    auto* name = new ThemedLabel(utf8Text(Rules::shortTmuxName(m_sessionID)), statusBarGrey, Theme::monospacedFont(11));
     name->setObjectName(QStringLiteral("liveTmuxName"));
     layout->addWidget(name);
     layout->addStretch(1);

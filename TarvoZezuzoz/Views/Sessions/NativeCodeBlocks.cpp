@@ -56,7 +56,7 @@ void paintCodeBackground(QWidget& widget, ThemeColor fill, double opacity)
 NativeDiffLines::NativeDiffLines(std::vector<NativeDiffLine> lines, std::optional<std::string> language, QWidget* parent)
     : QWidget(parent), m_lines(std::move(lines)), m_language(codeLanguage(language))
 {
-    setFont(NativePanel::mono(codeFontSize));
+    setFont(Theme::monospacedFont(codeFontSize));
 }
 
 int NativeDiffLines::lineHeight() const
@@ -149,7 +149,7 @@ NativeCodeBlock::NativeCodeBlock(QString code, std::optional<std::string> langua
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setFrameShape(QFrame::NoFrame);
-    setFont(NativePanel::mono(codeFontSize));
+    setFont(Theme::monospacedFont(codeFontSize));
     document()->setDocumentMargin(padding);
     viewport()->setAutoFillBackground(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

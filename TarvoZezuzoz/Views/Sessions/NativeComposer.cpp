@@ -79,7 +79,7 @@ protected:
             shape.addRoundedRect(QRectF(rect()), 6, 6);
             painter.fillPath(shape, Theme::fillSelected.in(*this));
         }
-        const QFont commandFont = NativePanel::mono(12.5, QFont::DemiBold);
+        const QFont commandFont = Theme::monospacedFont(12.5, QFont::DemiBold);
         const int commandWidth = QFontMetrics(commandFont).horizontalAdvance(text());
         painter.setFont(commandFont);
         painter.setPen(Theme::text.in(*this));

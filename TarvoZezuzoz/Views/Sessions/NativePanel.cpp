@@ -1,6 +1,5 @@
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
 
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,14 +19,6 @@ QColor NativePanel::faded(ThemeColor color, const QWidget& widget, double opacit
     QColor resolved = color.in(widget);
     resolved.setAlphaF(float(resolved.alphaF() * opacity));
     return resolved;
-}
-
-QFont NativePanel::mono(double pixelSize, QFont::Weight weight)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(int(std::lround(pixelSize)));
-    font.setWeight(weight);
-    return font;
 }
 
 void NativePanel::paintEvent(QPaintEvent*)

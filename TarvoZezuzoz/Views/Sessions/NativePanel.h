@@ -32,8 +32,6 @@ public:
 
     // A theme colour at an opacity, in the scheme the widget is drawn in.
     static QColor faded(ThemeColor color, const QWidget& widget, double opacity);
-    // The desktop's fixed-width font at a size.
-    static QFont mono(double pixelSize, QFont::Weight weight = QFont::Normal);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -117,7 +117,7 @@ QWidget* turnNoteRow(const NativeRow::TurnNote& note)
 QWidget* otherRow(const NativeRow::Other& other)
 {
     auto* row = new BarredText;
-    auto* text = rowText(QString::fromStdString(other.summary), Theme::textMuted, NativePanel::mono(12), QStringLiteral("otherText"));
+    auto* text = rowText(QString::fromStdString(other.summary), Theme::textMuted, Theme::monospacedFont(12), QStringLiteral("otherText"));
     text->setMaximumHeight(text->fontMetrics().lineSpacing() * otherLines);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->layout()->addWidget(text);

@@ -85,7 +85,7 @@ QWidget* NativeToolCard::makeHeader()
     auto* header = new ToolHeaderArea([this] { toggle(); });
     header->setObjectName(QStringLiteral("toolHeader"));
     header->setFixedHeight(headerHeight);
-    header->setFont(NativePanel::mono(11, QFont::Medium));
+    header->setFont(Theme::monospacedFont(11, QFont::Medium));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(toolSidePadding, 0, toolSidePadding, 0);
     row->setSpacing(7);
@@ -97,13 +97,13 @@ QWidget* NativeToolCard::makeHeader()
     row->addWidget(toolLabel(QString::fromStdString(m_call.name), Theme::text, Theme::font(12, QFont::DemiBold), QStringLiteral("toolName")));
     auto* subject = new NativeMiddleElidedLabel(QString::fromStdString(NativeToolCall::subject(m_call)), Theme::textMuted);
     subject->setObjectName(QStringLiteral("toolSubject"));
-    subject->setFont(NativePanel::mono(12));
+    subject->setFont(Theme::monospacedFont(12));
     subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(subject, 1);
     row->addSpacing(4);
     if (m_call.diff) {
         const auto lines = NativeDiffLine::parse(*m_call.diff);
-        const QFont counts = NativePanel::mono(11, QFont::Medium);
+        const QFont counts = Theme::monospacedFont(11, QFont::Medium);
         row->addWidget(toolLabel(QStringLiteral("+%1").arg(NativeDiffLine::count(lines, NativeDiffLine::Kind::added)),
                              Theme::State::merged, counts, QStringLiteral("toolAdded")));
         row->addWidget(toolLabel(QStringLiteral("−%1").arg(NativeDiffLine::count(lines, NativeDiffLine::Kind::removed)),

@@ -15,7 +15,6 @@
 #include <TarvoZezuzoz/Views/Sessions/NativeSessionView.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeTerminalToggle.h>
 
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -36,14 +35,6 @@ const ThemeColor footerGrey = fixedColor(QColor(144, 150, 160));
 QString utf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-QFont mono(double pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(int(pixelSize + 0.5));
-    font.setWeight(weight);
-    return font;
 }
 
 QHBoxLayout* row(QWidget* owner, int spacing, int sidePadding)
@@ -201,13 +192,13 @@ QWidget* TaskLiveTerminal::makeFooter()
     footer->setFixedHeight(24);
     auto* layout = row(footer, 8, 10);
     auto* badge = new LiveSessionControl(std::nullopt, tr(" tarvo "), {fixedColor(Term::bg), Theme::accent, 1, std::nullopt},
-                                         mono(11, QFont::DemiBold));
+                                         Theme::monospacedFont(11, QFont::DemiBold));
     badge->setObjectName(QStringLiteral("taskLiveBadge"));
     badge->setFocusPolicy(Qt::NoFocus);
     badge->setCursor(Qt::ArrowCursor);
     badge->setFixedHeight(16);
     layout->addWidget(badge);
-    m_idLine = new ThemedLabel(QString(), footerGrey, mono(11));
+    m_idLine = new ThemedLabel(QString(), footerGrey, Theme::monospacedFont(11));
     m_idLine->setObjectName(QStringLiteral("taskLiveIdLine"));
     layout->addWidget(m_idLine);
     layout->addStretch(1);

@@ -7,7 +7,6 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,13 +32,6 @@ QString qText(const std::string& text)
     return QString::fromStdString(text);
 }
 
-QFont monospaced(double pixelSize)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(qRound(pixelSize));
-    return font;
-}
-
 void hairline(QPainter& painter, int left, int right, int y, Scheme scheme)
 {
     painter.fillRect(QRect(left, y, right - left + 1, 1), Theme::border.in(scheme));
@@ -48,8 +40,8 @@ void hairline(QPainter& painter, int left, int right, int y, Scheme scheme)
 } // namespace
 
 TaskRowPainter::TaskRowPainter()
-    : m_idFont(monospaced(11.5)), m_titleFont(Theme::uiFont()), m_goalFont(Theme::font(12)),
-      m_digitsFont(monospaced(11.5)), m_headerNameFont(Theme::font(12.5, QFont::Medium)), m_headerCountFont(monospaced(12)),
+    : m_idFont(Theme::monospacedFont(11.5)), m_titleFont(Theme::uiFont()), m_goalFont(Theme::font(12)),
+      m_digitsFont(Theme::monospacedFont(11.5)), m_headerNameFont(Theme::font(12.5, QFont::Medium)), m_headerCountFont(Theme::monospacedFont(12)),
       m_effortFont(Theme::font(11, QFont::Medium))
 {
 }

@@ -60,7 +60,7 @@ QWidget* stageColumn(const StageColumn& column, ThemeColor endColor, QWidget* pa
     stack->addWidget(new StageBar(column.reached ? stageColor : Theme::fillSelected, column.current ? 4 : 3, box));
     auto* heading = new QHBoxLayout;
     heading->setSpacing(6);
-    const Symbol symbol = *Icons::find(stageSymbolName(column.stage));
+    const Symbol symbol = *Icons::find(symbolName(column.stage));
     heading->addWidget(new SymbolView(symbol, column.reached ? stageColor : Theme::textFaint, 11, box));
     auto* name = new ThemedLabel(QString::fromUtf8(label(column.stage).data()), labelColor(column),
                                  Theme::font(12, column.current ? QFont::DemiBold : QFont::Normal), box);

@@ -30,14 +30,6 @@ namespace DetailsParts {
 
 constexpr int labelWidth = 70;
 
-QFont monospaced(double size, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = Theme::font(size, weight);
-    font.setFamily(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    return font;
-}
-
 ThemedLabel* text(const std::string& shown, ThemeColor color, const QFont& font, QWidget* parent)
 {
     return new ThemedLabel(QString::fromStdString(shown), color, font, parent);
@@ -83,7 +75,7 @@ public:
     {
         auto* box = new QHBoxLayout(this);
         box->setContentsMargins(6, 2, 6, 2);
-        box->addWidget(text(tag, Theme::text, monospaced(11, QFont::Medium), this));
+        box->addWidget(text(tag, Theme::text, Theme::monospacedFont(11, QFont::Medium), this));
         setToolTip(QString::fromStdString(tagHelp(tag)));
     }
 
@@ -248,7 +240,7 @@ QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
     switch (row) {
     case DetailRow::goal: return goalValue(task);
     case DetailRow::effort: return effortValue(task);
-    case DetailRow::repo: return DetailsParts::text(*task.repo, Theme::text, DetailsParts::monospaced(12), this);
+    case DetailRow::repo: return DetailsParts::text(*task.repo, Theme::text, Theme::monospacedFont(12), this);
     case DetailRow::buildsOn: return buildsOnValue(task);
     case DetailRow::waiting: return DetailsParts::twoLines(waitingOnText(task, m_state.tasks()).value_or(""), Theme::State::awaitingApproval, this);
     case DetailRow::blocks: return blocksValue(task);
@@ -268,7 +260,7 @@ QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
     case DetailRow::proofs: return DetailsParts::text(proofsLine(task), Theme::text, Theme::font(12.5), this);
     case DetailRow::changes: return changesValue(task);
     case DetailRow::branch: {
-        auto* branch = DetailsParts::text(branchLine(task), Theme::text, DetailsParts::monospaced(11.5), this);
+        auto* branch = DetailsParts::text(branchLine(task), Theme::text, Theme::monospacedFont(11.5), this);
         branch->setElidedAtEnd(true);
         branch->setMaximumWidth(220);
         return branch;
@@ -303,7 +295,7 @@ QWidget* TaskDetailsGrid::blocksValue(const ZezuzozTask& task)
     return new FlowChips(
         ids,
         [this, taskID = task.id](std::size_t, const std::string& id, QWidget* parent) -> QWidget* {
-            auto* chip = new DetailsParts::TaskLink(id, DetailsParts::monospaced(12, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, parent);
+            auto* chip = new DetailsParts::TaskLink(id, Theme::monospacedFont(12, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, parent);
             chip->setObjectName(QStringLiteral("blocked.") + QString::fromStdString(id));
             const ZezuzozTask* other = m_state.task(id);
             chip->setToolTip(QString::fromStdString(blockedChipHelp(id, other ? other->title : std::string(), taskID)));
@@ -323,10 +315,10 @@ QWidget* TaskDetailsGrid::followUpsValue(const ZezuzozTask& task)
         QWidget* row = DetailsParts::line(column, 6);
         row->setObjectName(QStringLiteral("followUp.%1").arg(i));
         row->setToolTip(QString::fromStdString(followUp.title));
-        DetailsParts::add(row, DetailsParts::text(followUp.repo, Theme::text, DetailsParts::monospaced(11.5), row));
+        DetailsParts::add(row, DetailsParts::text(followUp.repo, Theme::text, Theme::monospacedFont(11.5), row));
         if (followUp.task) {
             const std::string id = *followUp.task;
-            auto* link = new DetailsParts::TaskLink(id, DetailsParts::monospaced(11.5, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, row);
+            auto* link = new DetailsParts::TaskLink(id, Theme::monospacedFont(11.5, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, row);
             link->setObjectName(QStringLiteral("followUp.task"));
             DetailsParts::add(row, link);
         } else {
@@ -381,14 +373,14 @@ QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
     case RunsOnForm::workerMachine: {
         const std::string machine = task.worker->machine;
         const std::string name = m_state.client() ? m_state.client()->machines().machineName(machine) : machine;
-        return DetailsParts::text(name, Theme::text, DetailsParts::monospaced(12), this);
+        return DetailsParts::text(name, Theme::text, Theme::monospacedFont(12), this);
     }
     case RunsOnForm::liveLog: return DetailsParts::twoLines(*task.liveLog, Theme::State::awaitingApproval, this);
     case RunsOnForm::localMachine: {
         const auto where = m_state.sessionPlacement(task.id);
         QWidget* row = DetailsParts::line(this, 6);
         DetailsParts::add(row, new SymbolView(DetailsParts::machineSymbol(where.machine->kind), Theme::text, 11, row));
-        DetailsParts::add(row, DetailsParts::text(where.machine->id, Theme::text, DetailsParts::monospaced(12), row));
+        DetailsParts::add(row, DetailsParts::text(where.machine->id, Theme::text, Theme::monospacedFont(12), row));
         DetailsParts::add(row, DetailsParts::text(DetailsParts::sessionKindWord(where.session->kind), Theme::textMuted, Theme::font(12.5), row));
         if (std::holds_alternative<Machine::Offline>(where.machine->status)) {
             auto* offline = new SymbolView("wifi.slash"_symbol, Theme::State::cancelled, 10, row);

@@ -20,14 +20,6 @@ using namespace SymbolLiterals;
 
 namespace InfoCardParts {
 
-QFont monospaced(double size)
-{
-    QFont font = Theme::font(size);
-    font.setFamily(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    return font;
-}
-
 ThemedLabel* text(const std::string& shown, ThemeColor color, const QFont& font, QWidget* parent)
 {
     return new ThemedLabel(QString::fromStdString(shown), color, font, parent);
@@ -53,7 +45,7 @@ public:
     MiddleElidedPath(const std::string& path, QWidget* parent) : QWidget(parent), m_path(QString::fromStdString(path))
     {
         setObjectName(QStringLiteral("file"));
-        setFont(monospaced(11.5));
+        setFont(Theme::monospacedFont(11.5));
         setToolTip(m_path);
         setAccessibleName(m_path);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -82,12 +74,12 @@ void linkedWork(QVBoxLayout& column, QWidget* parent, const ZezuzozTask& task)
     for (const auto& ticket : task.tickets) {
         auto* title = text(ticket.title, Theme::text, Theme::font(12), parent);
         title->setElidedAtEnd(true);
-        column.addWidget(row(parent, 6, {text(ticket.key, Theme::accent, monospaced(11.5), parent), title,
+        column.addWidget(row(parent, 6, {text(ticket.key, Theme::accent, Theme::monospacedFont(11.5), parent), title,
                                          text(ticket.status, Theme::textMuted, Theme::font(11.5), parent)}));
     }
     if (task.intakeID)
         column.addWidget(row(parent, 6, {text(QObject::tr("From request").toStdString(), Theme::textMuted, Theme::font(12), parent),
-                                         text(*task.intakeID, Theme::text, monospaced(11.5), parent)}));
+                                         text(*task.intakeID, Theme::text, Theme::monospacedFont(11.5), parent)}));
 }
 
 void risk(QVBoxLayout& column, QWidget* parent, const RiskAssessment& assessment)
@@ -116,7 +108,7 @@ void effort(QVBoxLayout& column, QWidget* parent, AppState& state, const Zezuzoz
             continue;
         auto* title = text(other.title, Theme::textMuted, Theme::font(12), parent);
         title->setElidedAtEnd(true);
-        column.addWidget(row(parent, 6, {text(other.id, Theme::accent, monospaced(11.5), parent), title}));
+        column.addWidget(row(parent, 6, {text(other.id, Theme::accent, Theme::monospacedFont(11.5), parent), title}));
     }
 }
 

@@ -15,7 +15,6 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskOwnership.h>
 #include <TarvoZezuzoz/Views/TaskParts/ViewerPill.h>
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,13 +23,6 @@
 using namespace SymbolLiterals;
 
 namespace {
-
-QFont headerMonospaced(double pixelSize)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(qRound(pixelSize));
-    return font;
-}
 
 QHBoxLayout* headerRow(QWidget* box, int spacing)
 {
@@ -108,7 +100,7 @@ QWidget* TaskPageHeader::identityRow()
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("taskPage.identity"));
     m_identity = headerRow(box, 8);
-    m_id = new ThemedLabel(QString(), Theme::textMuted, headerMonospaced(12.5), box);
+    m_id = new ThemedLabel(QString(), Theme::textMuted, Theme::monospacedFont(12.5), box);
     m_id->setObjectName(QStringLiteral("taskPage.id"));
     m_id->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_identity->addWidget(m_id);

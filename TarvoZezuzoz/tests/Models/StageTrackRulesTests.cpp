@@ -153,7 +153,7 @@ TEST(StageSymbols, EveryStateHasItsSymbol)
         {TS::backlog, "tray.full"},    {TS::building, "hammer"},             {TS::reviewing, "eye"},
         {TS::merged, "arrow.triangle.merge"}, {TS::cancelled, "xmark.circle"}, {TS::closed, "checkmark.circle"}};
     for (const auto& [state, symbol] : expected)
-        EXPECT_EQ(stageSymbolName(state), symbol) << label(state);
+        EXPECT_EQ(symbolName(state), symbol) << label(state);
 }
 
 TEST(BuildsOnEntries, DependenciesByPlaceThenTheAddButton)

@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cmath>
 NativePanel::NativePanel(NativeSurface surface, QWidget* parent) : QWidget(parent), m_surface(surface)
 {
 }

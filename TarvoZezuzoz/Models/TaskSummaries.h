@@ -16,7 +16,7 @@
 struct PullRequest;
 struct ZezuzozTask;
 
-// The first sentence of the task's spec, or of its brief when the spec is absent or empty.
+// The first sentence of the task's `spec` field, or of its brief when that field is absent or empty.
 std::string briefSummary(const ZezuzozTask& task);
 // The first sentence of the first line that keeps text once its Markdown marks are trimmed off
 // its ends; empty when no line does. Never holds a line break.

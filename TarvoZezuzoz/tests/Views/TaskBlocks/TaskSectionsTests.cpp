@@ -71,7 +71,7 @@ TEST_F(TaskSectionsTest, TheHelpTextSaysWhatAClickWillDo)
         {QStringLiteral("Brief"), true, QStringLiteral("Show the brief")},
         {QStringLiteral("Brief"), false, QStringLiteral("Fold the brief")},
         {QStringLiteral("Plan"), false, QStringLiteral("Fold the plan")},
-        {QStringLiteral("Spec"), true, QStringLiteral("Show the spec")},
+        {QStringLiteral("Done When"), true, QStringLiteral("Show the done when")},
         {QStringLiteral("Größe"), true, QStringLiteral("Show the größe")},
     };
     for (const Case& row : cases) {

@@ -490,8 +490,13 @@ bool TerminalScreen::giveBackLine(int columns, VTermScreenCell* cells)
     blank.fg.type |= VTERM_COLOR_DEFAULT_FG;
     blank.bg = vtermColor(Term::nsBG);
     blank.bg.type |= VTERM_COLOR_DEFAULT_BG;
-    for (int column = 0; column < columns; ++column)
-        cells[column] = std::size_t(column) < line.size() ? line[std::size_t(column)] : blank;
+    for (int column = 0; column < columns; ++column) {
+        const bool kept = std::size_t(column) < line.size();
+        // A wide character kept from a wider screen may start in the last column of the narrower
+        // one; libvterm would then write past the line while it resizes, so it comes back blank.
+        const bool fits = kept && column + std::max(int(line[std::size_t(column)].width), 1) <= columns;
+        cells[column] = fits ? line[std::size_t(column)] : blank;
+    }
     m_scrollback.pop_back();
     --m_screenTop;
     return true;

@@ -206,6 +206,21 @@ TEST(TerminalScreenTest, GrowingTheScreenBringsScrolledLinesBack)
     EXPECT_EQ(rowText(screen, 4), "e");
 }
 
+TEST(TerminalScreenTest, AWideCharacterCutByANarrowerScreenComesBackBlank)
+{
+    // The wide character sits in columns 8 and 9 of a kept line; brought back into nine columns it
+    // would start in the last one.
+    TerminalScreen screen({16, 2});
+    screen.feed("01234567\xe6\x9c\xac\r\nnext\r\nlast");
+    ASSERT_EQ(screen.scrollbackSize(), 1u);
+    screen.resize({9, 4});
+    EXPECT_EQ(screen.scrollbackSize(), 0u);
+    EXPECT_EQ(rowText(screen, 0), "01234567");
+    for (const auto& run : screen.runs(screen.screenTop()))
+        EXPECT_LE(run.column + run.columns, 9);
+    EXPECT_EQ(rowText(screen, 2), "last");
+}
+
 TEST(TerminalScreenTest, TextBetweenTwoPositions)
 {
     TerminalScreen screen({20, 4});

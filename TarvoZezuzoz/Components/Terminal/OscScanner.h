@@ -4,7 +4,8 @@
 // commands (ESC ] ... BEL or ESC ] ... ESC \). Output arrives in frames cut anywhere, and the screen
 // model loses the start of a command string cut in two, so commands are gathered here across
 // frames and handed on only once complete. Everything else passes through in order, untouched but
-// for the separators of a control sequence with more parameters than the screen model can hold.
+// for the separators of a control sequence with more parameters than the screen model can hold and
+// an escape byte that no sequence can follow.
 
 #include <algorithm>
 #include <cstddef>
@@ -49,6 +50,12 @@ private:
     static constexpr char cancel = '\x18';
     static constexpr char substitute = '\x1a';
 
+    // No escape sequence goes on with a byte above ASCII. libvterm passes over such a byte and reads
+    // what follows as the sequence ("ESC \xa8 [" as a control sequence, "ESC \xa0 ]" as a command),
+    // out of this scanner's sight and into its own faults with long parameter lists and strings, so
+    // the escape is dropped and the byte read as text.
+    static bool startsNoSequence(char next) { return static_cast<unsigned char>(next) >= 0x80; }
+
     // Plain output, and the parameters of a control sequence (ESC [ ...) as they pass through.
     template <class Plain, class Repeat>
     std::size_t scanGround(std::string_view bytes, std::size_t at, Plain& plain, Repeat& repeat)
@@ -72,6 +79,11 @@ private:
                 passOn(bytes.substr(from, found - from), plain);
                 m_mode = Mode::escape;
                 return bytes.size();
+            }
+            if (startsNoSequence(bytes[found + 1])) {
+                passOn(bytes.substr(from, found - from), plain);
+                from = at = found + 1;
+                continue;
             }
             if (bytes[found + 1] == ']') {
                 passOn(bytes.substr(from, found - from), plain);
@@ -129,6 +141,10 @@ private:
     template <class Plain>
     std::size_t scanHeldEscape(std::string_view bytes, std::size_t at, Plain& plain)
     {
+        if (startsNoSequence(bytes[at])) {
+            m_mode = Mode::ground;
+            return at;
+        }
         if (bytes[at] == ']') {
             beginCommand();
             return at + 1;

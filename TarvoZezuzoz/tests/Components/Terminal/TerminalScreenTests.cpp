@@ -221,6 +221,32 @@ TEST(TerminalScreenTest, AWideCharacterCutByANarrowerScreenComesBackBlank)
     EXPECT_EQ(rowText(screen, 2), "last");
 }
 
+TEST(TerminalScreenTest, AnEscapeBeforeAByteAboveAsciiStartsNoSequence)
+{
+    // libvterm passed over the high byte and read the rest as a control sequence or a command it then
+    // mishandled (a read through a wild pointer, a string copied past its end); whole or cut between
+    // two writes, the escape is dropped and what follows is text.
+    struct Case {
+        std::vector<std::string> writes;
+        std::string shown;
+    };
+    const std::string colons(20, ':');
+    const Case cases[] = {
+        {{"\x1b\xa8[" + colons + ";2m"}, "[" + colons + ";2m"},
+        {{"\x1b", "\xa8[" + colons + ";2m"}, "[" + colons + ";2m"},
+        {{"\x1b\xa0]\x1b\x01\\"}, "]"},
+        {{"\x1b\xff]52;c;a\x07"}, "]52;c;a"},
+    };
+    for (const Case& row : cases) {
+        TerminalScreen screen({41, 2});
+        for (const std::string& piece : row.writes)
+            screen.feed(piece);
+        screen.feed("\r\nok");
+        EXPECT_NE(rowText(screen, 0).find(row.shown), std::string::npos) << rowText(screen, 0);
+        EXPECT_EQ(rowText(screen, 1), "ok") << row.shown;
+    }
+}
+
 TEST(TerminalScreenTest, TextBetweenTwoPositions)
 {
     TerminalScreen screen({20, 4});

@@ -54,7 +54,8 @@ TEST_F(LiveSheet, TheLogRequestReloadAndReRunArriveAsTheirMessages)
             [&] { return sheet->logView() != nullptr; });
     EXPECT_EQ(sheet->logView()->lines().size(), 3u);
     EXPECT_EQ(sheet->logView()->lines()[2].kind, CheckLogLines::Line::Kind::error);
-    EXPECT_TRUE(shows(*sheet, "CheckLogTruncated"));
+    // The note joins a sheet already on screen: the layout shows it on the next pass of the loop.
+    EXPECT_TRUE(waitUntil([&] { return shows(*sheet, "CheckLogTruncated"); }));
 
     button(*sheet, "checkLog.reload")->click();
     ASSERT_TRUE(arrives(socket, "task.checkLog", 2)) << "Reload asks the factory again";

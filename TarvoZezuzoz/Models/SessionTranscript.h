@@ -2,18 +2,21 @@
 
 // An app-side agent session as the person sees it: who drives it, and the lines of its transcript.
 
+#include <TarvoZezuzoz/Models/Agent.h>
+
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-// A person, by name, or the agent itself.
+// A person, or the agent itself. Whether the person is you goes by login (`isSameMember`), never by
+// the name shown.
 struct SessionDriver {
     // None while the agent drives.
-    std::optional<std::string> person;
+    std::optional<Agent> person;
 
     static SessionDriver agent() { return {}; }
-    static SessionDriver byPerson(std::string name) { return {std::move(name)}; }
+    static SessionDriver byPerson(Agent person) { return {std::move(person)}; }
     bool isAgent() const { return !person.has_value(); }
 
     friend bool operator==(const SessionDriver&, const SessionDriver&) = default;

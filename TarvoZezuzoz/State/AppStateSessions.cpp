@@ -23,14 +23,15 @@ SessionDriver AppState::driver(std::string_view taskID) const
 
 bool AppState::iDrive(std::string_view taskID) const
 {
-    return driver(taskID) == SessionDriver::byPerson(me().name);
+    const SessionDriver current = driver(taskID);
+    return current.person && isSameMember(*current.person, me());
 }
 
 void AppState::takeWheel(const std::string& taskID)
 {
     const Agent person = me();
     auto drivers = m_sessionDrivers;
-    drivers[taskID] = SessionDriver::byPerson(person.name);
+    drivers[taskID] = SessionDriver::byPerson(person);
     setSessionDrivers(std::move(drivers));
     appendSessionLine(taskID, TermLine{TermLine::Text{TermLine::Kind::system, SessionScript::tookWheelLine(person, agentOf(task(taskID)))}});
     recordSessionActivity(taskID, "Took over the live session");

@@ -140,7 +140,7 @@ TEST_F(Demo, SessionTranscriptsAreToldOnlyWhenTheyChange)
     EXPECT_TRUE(state().sessionDrivers().empty());
     EXPECT_TRUE(state().sessionLines().empty());
     const auto told = count(&AppState::sessionsChanged);
-    const std::map<std::string, SessionDriver> drivers{{"ATL-147", SessionDriver::byPerson("Oskar")}};
+    const std::map<std::string, SessionDriver> drivers{{"ATL-147", SessionDriver::byPerson(Agent{"Oskar"})}};
     state().setSessionDrivers(drivers);
     state().setSessionDrivers(drivers);
     EXPECT_EQ(*told, 1);

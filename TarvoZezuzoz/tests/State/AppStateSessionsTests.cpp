@@ -34,7 +34,7 @@ TEST_F(SessionDriving, TheWheelPassesToMeAndBackWithALineAndAnActivityEach)
 {
     EXPECT_EQ(state().driver("ATL-7"), SessionDriver::agent());
     state().takeWheel("ATL-7");
-    EXPECT_EQ(state().driver("ATL-7"), SessionDriver::byPerson(ZezuzozData::me().name));
+    EXPECT_EQ(state().driver("ATL-7"), SessionDriver::byPerson(ZezuzozData::me()));
     EXPECT_TRUE(state().iDrive("ATL-7"));
     EXPECT_EQ(taskNamed("ATL-7").activity.front().text, "Took over the live session");
     EXPECT_EQ(taskNamed("ATL-7").activity.front().who, ZezuzozData::me().name);
@@ -47,6 +47,20 @@ TEST_F(SessionDriving, TheWheelPassesToMeAndBackWithALineAndAnActivityEach)
     EXPECT_EQ(linesOf("ATL-7"), (std::vector<TermLine>{
                                     line(K::system, "Linnea took the wheel · Tarvo-4 paused after its current tool call"),
                                     line(K::system, "Handed back to Tarvo-4 · it picks up from your last message")}));
+}
+
+TEST_F(SessionDriving, ANamesakeAtTheWheelIsNotMe)
+{
+    Agent namesake = ZezuzozData::me();
+    namesake.github = "someone-else";
+    Agent loginless = ZezuzozData::me();
+    loginless.github.reset();
+    for (const Agent& driver : {namesake, loginless}) {
+        state().setSessionDrivers({{"ATL-7", SessionDriver::byPerson(driver)}});
+        EXPECT_FALSE(state().iDrive("ATL-7")) << driver.github.value_or("no login");
+    }
+    state().setSessionDrivers({{"ATL-7", SessionDriver::byPerson(ZezuzozData::me())}});
+    EXPECT_TRUE(state().iDrive("ATL-7"));
 }
 
 TEST_F(SessionDriving, ATaskWithoutAnAgentNamesAStandInAndAnUnknownIdStillGetsLines)

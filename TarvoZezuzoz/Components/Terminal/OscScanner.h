@@ -3,9 +3,15 @@
 // Splits a terminal's output into the bytes the screen model reads and whole operating-system
 // commands (ESC ] ... BEL or ESC ] ... ESC \). Output arrives in frames cut anywhere, and the screen
 // model loses the start of a command string cut in two, so commands are gathered here across
-// frames and handed on only once complete. Everything else passes through in order, untouched but
-// for the separators of a control sequence with more parameters than the screen model can hold and
-// an escape byte that no sequence can follow.
+// frames and handed on only once complete.
+//
+// The screen model never sees a control string: its handling of one (a string cut by an escape, a
+// control or a frame's end) reads past the bytes it was given. Commands are gathered here; device
+// control strings and the privacy, application and start-of-string strings are dropped whole, as
+// terminals that do not implement them do. Escape sequences are followed the way the model reads
+// them, so no string can begin out of this scanner's sight. Everything else passes through in order,
+// untouched but for the separators of a control sequence with more parameters than the screen model
+// can hold.
 
 #include <algorithm>
 #include <cstddef>
@@ -29,98 +35,87 @@ public:
             switch (m_mode) {
             case Mode::ground:
             case Mode::sequence: at = scanGround(bytes, at, plain, repeat); break;
-            case Mode::escape: at = scanHeldEscape(bytes, at, plain); break;
-            case Mode::command: at = scanCommand(bytes, at, command); break;
-            case Mode::commandEscape: at = scanCommandEscape(bytes, at, command); break;
+            case Mode::escape: at = scanEscape(bytes, at, plain); break;
+            case Mode::string: at = scanString(bytes, at, command); break;
+            case Mode::stringEscape: at = scanStringEscape(bytes, at, command); break;
             }
         }
     }
 
-    // Forgets a half-read command, as after a reset of the terminal.
+    // Forgets a half-read command or sequence, as after a reset of the terminal.
     void reset();
 
 private:
-    enum class Mode { ground, escape, sequence, command, commandEscape };
+    enum class Mode { ground, escape, sequence, string, stringEscape };
+    // Where a control sequence is: its private marker, its parameters, its intermediates.
+    enum class SequencePart { leader, parameters, intermediates };
     // libvterm keeps 16 parameters of a control sequence.
     static constexpr int maximumSeparators = 15;
     static constexpr int maximumRepeat = 1 << 16;
+    // Escape sequences in use carry one or two intermediates; more is noise, dropped whole.
+    static constexpr std::size_t maximumIntermediates = 4;
 
     static constexpr char escape = '\x1b';
     static constexpr char bell = '\x07';
     static constexpr char cancel = '\x18';
     static constexpr char substitute = '\x1a';
 
-    // No escape sequence goes on with a byte above ASCII. libvterm passes over such a byte and reads
-    // what follows as the sequence ("ESC \xa8 [" as a control sequence, "ESC \xa0 ]" as a command),
-    // out of this scanner's sight and into its own faults with long parameter lists and strings, so
-    // the escape is dropped and the byte read as text.
-    static bool startsNoSequence(char next) { return static_cast<unsigned char>(next) >= 0x80; }
+    static bool isIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2f; }
+    static bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7e; }
+    // The bytes after ESC that begin a control string: DCS, SOS, OSC, PM and APC.
+    static bool startsString(unsigned char c) { return c == 'P' || c == 'X' || c == ']' || c == '^' || c == '_'; }
+    // An escape sequence of one final byte that the model may read where it stands.
+    static bool isShortEscape(unsigned char c) { return c >= 0x30 && c <= 0x7e && c != '[' && !startsString(c); }
 
-    // Plain output, and the parameters of a control sequence (ESC [ ...) as they pass through.
+    // Plain output, and control sequences (ESC [ ...) as they pass through.
     template <class Plain, class Repeat>
     std::size_t scanGround(std::string_view bytes, std::size_t at, Plain& plain, Repeat& repeat)
     {
         std::size_t from = at;
-        for (;;) {
+        while (at < bytes.size()) {
             if (m_mode == Mode::sequence) {
                 at = scanSequence(bytes, at, from, plain, repeat);
-                if (at == bytes.size()) {
-                    passOn(bytes.substr(from), plain);
-                    return at;
-                }
                 continue;
             }
             const std::size_t found = bytes.find(escape, at);
             if (found == std::string_view::npos) {
-                passOn(bytes.substr(from), plain);
-                return bytes.size();
+                at = bytes.size();
+                break;
             }
-            if (found + 1 == bytes.size()) {
-                passOn(bytes.substr(from, found - from), plain);
-                m_mode = Mode::escape;
-                return bytes.size();
+            if (found + 1 < bytes.size()) {
+                const auto next = static_cast<unsigned char>(bytes[found + 1]);
+                if (next == '[') {
+                    beginSequence();
+                    at = found + 2;
+                    continue;
+                }
+                if (isShortEscape(next)) {
+                    at = found + 2;
+                    continue;
+                }
             }
-            if (startsNoSequence(bytes[found + 1])) {
-                passOn(bytes.substr(from, found - from), plain);
-                from = at = found + 1;
-                continue;
-            }
-            if (bytes[found + 1] == ']') {
-                passOn(bytes.substr(from, found - from), plain);
-                beginCommand();
-                return found + 2;
-            }
-            if (bytes[found + 1] == '[')
-                beginSequence();
-            at = found + 2;
+            passOn(bytes.substr(from, found - from), plain);
+            beginEscape();
+            return found + 1;
         }
+        passOn(bytes.substr(from, at - from), plain);
+        return at;
     }
 
-    // Up to the sequence's final byte. Separators beyond the screen model's count of parameters are
-    // left out: libvterm writes past its parameter list on them.
+    // Up to the sequence's final byte, ending where libvterm's reading ends. Separators beyond the
+    // screen model's count of parameters are left out: libvterm writes past its parameter list on them.
     template <class Plain, class Repeat>
     std::size_t scanSequence(std::string_view bytes, std::size_t at, std::size_t& from, Plain& plain, Repeat& repeat)
     {
         for (; at < bytes.size(); ++at) {
-            const char c = bytes[at];
-            if (c == ':' || c == ';') {
-                m_firstParameterDone = true;
-                if (++m_separators > maximumSeparators) {
-                    passOn(bytes.substr(from, at - from), plain);
-                    from = at + 1;
-                }
-                continue;
-            }
-            if (c >= '0' && c <= '9') {
-                if (!m_firstParameterDone)
-                    m_firstParameter = std::min(m_firstParameter * 10 + (c - '0'), maximumRepeat);
-                continue;
-            }
+            const auto c = static_cast<unsigned char>(bytes[at]);
             if (c == escape || c == cancel || c == substitute) {
                 m_mode = Mode::ground;
                 return at;
             }
-            if (c >= 0x40 && c <= 0x7E) {
+            if (c < 0x20 || c == 0x7f)
+                continue; // controls act and the sequence goes on
+            if (isFinal(c)) {
                 m_mode = Mode::ground;
                 if (c == 'b' && m_plainParameters) {
                     passOn(bytes.substr(from, at - from), plain);
@@ -130,37 +125,88 @@ private:
                 }
                 return at + 1;
             }
-            // A private marker or an intermediate: not the repeat request.
-            if (c >= 0x20)
+            if (isIntermediate(c)) {
+                m_sequencePart = SequencePart::intermediates;
                 m_plainParameters = false;
+                continue;
+            }
+            if (!readParameterByte(c)) {
+                // The model drops the sequence on this byte, and the byte with it.
+                m_mode = Mode::ground;
+                return at + 1;
+            }
+            if ((c == ':' || c == ';') && ++m_separators > maximumSeparators) {
+                passOn(bytes.substr(from, at - from), plain);
+                from = at + 1;
+            }
         }
         return at;
     }
 
-    // An escape byte ended the previous frame.
+    // Whether a byte from 0x30 to 0x3f, or above ASCII, belongs where the sequence stands.
+    bool readParameterByte(unsigned char c);
+
+    // After an escape byte: intermediates, controls the model acts on while it waits, then the final
+    // byte that says what the escape was.
     template <class Plain>
-    std::size_t scanHeldEscape(std::string_view bytes, std::size_t at, Plain& plain)
+    std::size_t scanEscape(std::string_view bytes, std::size_t at, Plain& plain)
     {
-        if (startsNoSequence(bytes[at])) {
-            m_mode = Mode::ground;
-            return at;
-        }
-        if (bytes[at] == ']') {
-            beginCommand();
+        for (; at < bytes.size(); ++at) {
+            const auto c = static_cast<unsigned char>(bytes[at]);
+            if (c == escape) {
+                beginEscape(); // a new escape replaces one not finished
+                continue;
+            }
+            if (c == cancel || c == substitute) {
+                m_mode = Mode::ground;
+                return at + 1;
+            }
+            if (c == 0 || c == 0x7f)
+                continue;
+            if (c < 0x20) {
+                plain(bytes.substr(at, 1));
+                continue;
+            }
+            if (c >= 0x80) {
+                // No escape goes on with a byte above ASCII; libvterm would pass over it and read what
+                // follows as the sequence. The escape is dropped and the byte read as text.
+                m_mode = Mode::ground;
+                return at;
+            }
+            if (isIntermediate(c)) {
+                if (m_intermediates.size() < maximumIntermediates)
+                    m_intermediates.push_back(char(c));
+                else
+                    m_escapeTooLong = true;
+                continue;
+            }
+            finishEscape(char(c), plain);
             return at + 1;
         }
-        if (bytes[at] == '[') {
+        return at;
+    }
+
+    template <class Plain>
+    void finishEscape(char final, Plain& plain)
+    {
+        m_mode = Mode::ground;
+        const bool bare = m_intermediates.empty();
+        if (bare && final == '[') {
             plain(std::string_view("\x1b[", 2));
             beginSequence();
-            return at + 1;
+        } else if (bare && startsString(static_cast<unsigned char>(final))) {
+            beginString(final == ']');
+        } else if (!m_escapeTooLong && !startsString(static_cast<unsigned char>(final)) && final != '[') {
+            // libvterm would open a string or a sequence on these finals whatever came before them.
+            m_intermediates.insert(m_intermediates.begin(), escape);
+            m_intermediates.push_back(final);
+            plain(std::string_view(m_intermediates));
         }
-        plain(std::string_view(&escape, 1));
-        m_mode = Mode::ground;
-        return at;
     }
 
+    // A control string's body, up to BEL or ESC \; CAN and SUB cancel it.
     template <class Command>
-    std::size_t scanCommand(std::string_view bytes, std::size_t at, Command& command)
+    std::size_t scanString(std::string_view bytes, std::size_t at, Command& command)
     {
         static constexpr char ends[] = {bell, escape, cancel, substitute};
         const std::size_t found = bytes.find_first_of(std::string_view(ends, sizeof ends), at);
@@ -170,25 +216,25 @@ private:
         }
         collect(bytes.substr(at, found - at));
         if (bytes[found] == escape) {
-            m_mode = Mode::commandEscape;
+            m_mode = Mode::stringEscape;
         } else {
             if (bytes[found] == bell)
-                finishCommand(command);
+                finishString(command);
             m_mode = Mode::ground;
         }
         return found + 1;
     }
 
     template <class Command>
-    std::size_t scanCommandEscape(std::string_view bytes, std::size_t at, Command& command)
+    std::size_t scanStringEscape(std::string_view bytes, std::size_t at, Command& command)
     {
         if (bytes[at] == '\\') {
-            finishCommand(command);
+            finishString(command);
             m_mode = Mode::ground;
             return at + 1;
         }
-        // Another sequence began inside the command: the command is abandoned, the escape kept.
-        m_mode = Mode::escape;
+        // Another sequence began inside the string: the string is abandoned, the escape kept.
+        beginEscape();
         return at;
     }
 
@@ -200,27 +246,25 @@ private:
     }
 
     template <class Command>
-    void finishCommand(Command& command)
+    void finishString(Command& command)
     {
-        if (!m_overflow)
+        if (!m_discarding)
             command(std::string_view(m_payload));
         m_payload.clear();
     }
 
-    void beginCommand();
-    void beginSequence()
-    {
-        m_mode = Mode::sequence;
-        m_separators = 0;
-        m_firstParameter = 0;
-        m_firstParameterDone = false;
-        m_plainParameters = true;
-    }
+    void beginEscape();
+    void beginSequence();
+    // A command's payload is kept for its owner; any other string is read and dropped.
+    void beginString(bool isCommand);
     void collect(std::string_view bytes);
 
     Mode m_mode = Mode::ground;
+    std::string m_intermediates;
+    bool m_escapeTooLong = false;
     std::string m_payload;
-    bool m_overflow = false;
+    bool m_discarding = false;
+    SequencePart m_sequencePart = SequencePart::leader;
     int m_separators = 0;
     int m_firstParameter = 0;
     bool m_firstParameterDone = false;

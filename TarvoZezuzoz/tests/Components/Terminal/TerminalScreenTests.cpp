@@ -247,6 +247,42 @@ TEST(TerminalScreenTest, AnEscapeBeforeAByteAboveAsciiStartsNoSequence)
     }
 }
 
+TEST(TerminalScreenTest, ControlStringsAreDroppedWholeAndTheTextAroundThemKept)
+{
+    // libvterm read past the bytes it was given on strings cut by an escape, a control or a frame's
+    // end; no string reaches it, and an escape is followed as it reads one, so none begins unseen.
+    struct Case {
+        const char* name;
+        std::vector<std::string> writes;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"device control", {"a\x1bPq#0;2;0;0;0#0~~\x1b\\b"}, "ab"},
+        {"device control cut", {"a\x1bP1$r", "m\x1b", "\\b"}, "ab"},
+        {"application string", {"a\x1b_Gf=24;AAAA\x1b\\b"}, "ab"},
+        {"privacy message ended by a bell", {"a\x1b^private\x07" "b"}, "ab"},
+        {"start of string", {"a\x1bXsos\x1b\\b"}, "ab"},
+        {"cancelled", {"a\x1bPxyz\x18" "b"}, "ab"},
+        {"abandoned for another escape", {"a\x1bPxyz\x1b[1mb"}, "ab"},
+        {"a control inside an escape", {"a\x1b\x01]0;title\x07" "b"}, "ab"},
+        {"a control inside an escape, cut", {"a\x1b", "\x01", "]0;title\x07" "b"}, "ab"},
+        {"an escape twice", {"a\x1b\x1b]0;title\x07" "b"}, "ab"},
+        {"an intermediate before a string start", {"a\x1b!]0;t\x07" "b"}, "a0;tb"},
+        {"a cut before the final", {"a\x1b", "Pxyz\x1b\\b"}, "ab"},
+        {"a character set", {"\x1b(0q\x1b(Bq"}, "\xe2\x94\x80q"},
+        {"a character set, cut", {"\x1b(", "0q\x1b", "(Bq"}, "\xe2\x94\x80q"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TerminalScreen screen({20, 2});
+        for (const std::string& piece : row.writes)
+            screen.feed(piece);
+        screen.feed("\r\nok");
+        EXPECT_EQ(rowText(screen, 0), row.shown);
+        EXPECT_EQ(rowText(screen, 1), "ok");
+    }
+}
+
 TEST(TerminalScreenTest, TextBetweenTwoPositions)
 {
     TerminalScreen screen({20, 4});

@@ -28,8 +28,12 @@ struct RunnerMessageHello {
     // Ends the runner still holds, such as those that happened while it was not connected.
     std::vector<SessionEnd> ended;
     std::optional<std::vector<std::string>> capabilities{};
+    // The name of the runner's tmux server (`run --tmux-socket`), which a person needs to attach to
+    // its sessions from a shell; a factory that does not know the key passes over it.
+    std::optional<std::string> tmuxSocket{};
 };
-BOOST_DESCRIBE_STRUCT(RunnerMessageHello, (), (runnerId, hostname, os, arch, version, sessions, ended, capabilities))
+BOOST_DESCRIBE_STRUCT(RunnerMessageHello, (),
+    (runnerId, hostname, os, arch, version, sessions, ended, capabilities, tmuxSocket))
 
 struct RunnerMessageCapabilities {
     std::vector<std::string> capabilities;

@@ -59,7 +59,7 @@ public:
         : outbox(io.get_executor(), dispatch::delivery(), capacity, output_backlog),
           wiring{
               .outbox = outbox,
-              .hello = [] { return connection::HelloParts{}; },
+              .hello = [] { return connection::HelloParts{{}, {}, {}, "tarvo-test"}; },
               .handle = [this](std::string text) { record(handled, std::move(text)); },
               .terminal_input =
                   [this](wire::Uuid session, std::string bytes) { record(input, session.text() + ":" + bytes); },

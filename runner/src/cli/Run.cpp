@@ -51,14 +51,15 @@ namespace {
 // What each connection of the daemon is plugged into: the hello lists the live and recently ended
 // sessions, terminal input goes to its session, and once greeted the factory is asked again for the
 // secrets it could not give before and gets whole thumbnails and git states again.
-connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbound, Services& services) {
+connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbound, Services& services,
+                                 const std::string& tmux_socket) {
     const dispatch::Shared& shared = services.shared();
     return connection::Wiring{
         .outbox = outbox,
         .hello =
-            [sessions = shared.sessions, capabilities = shared.capabilities] {
+            [sessions = shared.sessions, capabilities = shared.capabilities, tmux_socket] {
                 auto [live, ended] = sessions.hello();
-                return connection::HelloParts{std::move(live), std::move(ended), capabilities->get()};
+                return connection::HelloParts{std::move(live), std::move(ended), capabilities->get(), tmux_socket};
             },
         .handle = [&inbound](std::string text) { inbound(text); },
         .terminal_input = [sessions = shared.sessions](wire::Uuid id, std::string bytes) { sessions.write(id, bytes); },
@@ -173,7 +174,7 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     const Inbound inbound{*outbox, [shared = services.shared()](protocol::Inbound message) {
                               dispatch::handle(shared, std::move(message));
                           }};
-    connection::Wiring wiring = daemon_wiring(*outbox, inbound, services);
+    connection::Wiring wiring = daemon_wiring(*outbox, inbound, services, args.tmux_socket);
     services.connect(daemon_loop(host, *resolved, wiring, services.shared()));
 
     const int status = co_await services.ended();

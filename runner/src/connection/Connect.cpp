@@ -263,7 +263,7 @@ asio::awaitable<Ended> connect(std::string hostname, const Settings& settings, c
     connection::HelloParts parts = wiring.hello();
     wire::message::Hello hello{settings.runner_id, hostname, std::string(version::os), std::string(version::arch),
                                std::string(version::number), std::move(parts.sessions), std::move(parts.ended),
-                               std::move(parts.capabilities)};
+                               std::move(parts.capabilities), std::move(parts.tmux_socket)};
     const std::string text = protocol::Outbound(wire::RunnerMessage(std::move(hello))).to_text();
     if (auto written = co_await socket->write(false, text); !written) {
         socket->close();

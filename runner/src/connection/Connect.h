@@ -13,6 +13,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -31,6 +32,8 @@ struct HelloParts {
     std::vector<Wire::LiveSession> sessions;
     std::vector<Wire::SessionEnd> ended;
     std::vector<std::string> capabilities;
+    // The runner's tmux server name; none leaves it out.
+    std::optional<std::string> tmux_socket;
 };
 
 // What a connection is plugged into. The callbacks run on the connection's own strand and must return

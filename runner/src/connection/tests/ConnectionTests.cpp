@@ -61,6 +61,7 @@ TEST_F(Connection, SaysHelloFirstThenSendsWhatWasQueuedInOrder) {
     EXPECT_EQ(hello.at("hostname"), "test-host");
     EXPECT_EQ(hello.at("version"), "0.114.0");
     EXPECT_TRUE(hello.at("capabilities").is_array());
+    EXPECT_EQ(hello.at("tmuxSocket"), "tarvo-test");
     std::vector<std::string> progress;
     for (const auto& frame : frames)
         if (type_of(frame) == "task.progress") progress.push_back(std::string(boost::json::parse(frame.data).at("text").as_string()));

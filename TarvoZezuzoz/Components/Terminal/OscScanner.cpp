@@ -3,6 +3,7 @@
 void OscScanner::reset()
 {
     m_mode = Mode::ground;
+    m_heldLead = false;
     m_intermediates.clear();
     m_payload.clear();
     m_discarding = false;
@@ -27,7 +28,7 @@ void OscScanner::beginSequence()
 
 bool OscScanner::readParameterByte(unsigned char c)
 {
-    if (c >= 0x80 || m_sequencePart == SequencePart::intermediates)
+    if (m_sequencePart == SequencePart::intermediates)
         return false;
     if (c >= 0x3c && c <= 0x3f) {
         // A private marker, which stands only before the parameters.

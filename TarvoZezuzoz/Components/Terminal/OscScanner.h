@@ -11,7 +11,7 @@
 // terminals that do not implement them do. Escape sequences are followed the way the model reads
 // them, so no string can begin out of this scanner's sight. Everything else passes through in order,
 // untouched but for the separators of a control sequence with more parameters than the screen model
-// can hold.
+// can hold and the C1 controls written as characters.
 
 #include <algorithm>
 #include <cstddef>
@@ -59,6 +59,13 @@ private:
     static constexpr char bell = '\x07';
     static constexpr char cancel = '\x18';
     static constexpr char substitute = '\x1a';
+    // The first byte of U+0080 to U+00BF in UTF-8; U+0080 to U+009F are the C1 controls.
+    static constexpr char controlLead = '\xc2';
+
+    static constexpr std::string_view replacementCharacter = "\xef\xbf\xbd";
+
+    static bool isControlTrail(char c) { return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9f; }
+    static bool isPrintableTrail(char c) { return static_cast<unsigned char>(c) >= 0xa0 && static_cast<unsigned char>(c) <= 0xbf; }
 
     static bool isIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2f; }
     static bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7e; }
@@ -119,7 +126,7 @@ private:
                 m_mode = Mode::ground;
                 if (c == 'b' && m_plainParameters) {
                     passOn(bytes.substr(from, at - from), plain);
-                    plain(std::string_view(&cancel, 1));
+                    passOn(std::string_view(&cancel, 1), plain);
                     from = at + 1;
                     repeat(std::max(m_firstParameter, 1));
                 }
@@ -129,6 +136,15 @@ private:
                 m_sequencePart = SequencePart::intermediates;
                 m_plainParameters = false;
                 continue;
+            }
+            if (c >= 0x80) {
+                // The model drops the sequence on a byte above ASCII and the byte with it; a cancel
+                // does the same where this scanner could leave the byte out (a C1 control).
+                passOn(bytes.substr(from, at - from), plain);
+                passOn(std::string_view(&cancel, 1), plain);
+                from = at + 1;
+                m_mode = Mode::ground;
+                return at + 1;
             }
             if (!readParameterByte(c)) {
                 // The model drops the sequence on this byte, and the byte with it.
@@ -143,7 +159,7 @@ private:
         return at;
     }
 
-    // Whether a byte from 0x30 to 0x3f, or above ASCII, belongs where the sequence stands.
+    // Whether a byte from 0x30 to 0x3f belongs where the sequence stands.
     bool readParameterByte(unsigned char c);
 
     // After an escape byte: intermediates, controls the model acts on while it waits, then the final
@@ -164,7 +180,7 @@ private:
             if (c == 0 || c == 0x7f)
                 continue;
             if (c < 0x20) {
-                plain(bytes.substr(at, 1));
+                passOn(bytes.substr(at, 1), plain);
                 continue;
             }
             if (c >= 0x80) {
@@ -192,7 +208,7 @@ private:
         m_mode = Mode::ground;
         const bool bare = m_intermediates.empty();
         if (bare && final == '[') {
-            plain(std::string_view("\x1b[", 2));
+            passOn(std::string_view("\x1b[", 2), plain);
             beginSequence();
         } else if (bare && startsString(static_cast<unsigned char>(final))) {
             beginString(final == ']');
@@ -200,7 +216,7 @@ private:
             // libvterm would open a string or a sequence on these finals whatever came before them.
             m_intermediates.insert(m_intermediates.begin(), escape);
             m_intermediates.push_back(final);
-            plain(std::string_view(m_intermediates));
+            passOn(std::string_view(m_intermediates), plain);
         }
     }
 
@@ -238,8 +254,48 @@ private:
         return at;
     }
 
+    // Every byte for the model goes through here. libvterm takes a C1 control written as UTF-8
+    // (U+0080 to U+009F) for text of width -1 and moves the cursor off the screen, and it finishes a
+    // character begun before any controls and sequences with a byte that comes after them. So the
+    // first byte of U+0080 to U+00BF goes on only together with a byte that makes it printable: with
+    // a byte that makes it a control both are dropped, and with any other it is shown as a broken
+    // character.
     template <class Plain>
-    static void passOn(std::string_view bytes, Plain& plain)
+    void passOn(std::string_view bytes, Plain& plain)
+    {
+        if (bytes.empty())
+            return;
+        if (m_heldLead) {
+            m_heldLead = false;
+            if (isPrintableTrail(bytes.front()))
+                plain(std::string_view(&controlLead, 1));
+            else if (isControlTrail(bytes.front()))
+                bytes.remove_prefix(1);
+            else
+                plain(replacementCharacter);
+        }
+        std::size_t from = 0;
+        for (std::size_t at = bytes.find(controlLead); at != std::string_view::npos; at = bytes.find(controlLead, at + 1)) {
+            if (at + 1 == bytes.size()) {
+                sendSome(bytes.substr(from, at - from), plain);
+                m_heldLead = true;
+                return;
+            }
+            if (isPrintableTrail(bytes[at + 1]))
+                continue;
+            sendSome(bytes.substr(from, at - from), plain);
+            if (isControlTrail(bytes[at + 1])) {
+                from = at + 2;
+            } else {
+                plain(replacementCharacter);
+                from = at + 1;
+            }
+        }
+        sendSome(bytes.substr(from), plain);
+    }
+
+    template <class Plain>
+    static void sendSome(std::string_view bytes, Plain& plain)
     {
         if (!bytes.empty())
             plain(bytes);
@@ -260,6 +316,8 @@ private:
     void collect(std::string_view bytes);
 
     Mode m_mode = Mode::ground;
+    // Output ended on the first byte of a character that may be a C1 control.
+    bool m_heldLead = false;
     std::string m_intermediates;
     bool m_escapeTooLong = false;
     std::string m_payload;

@@ -283,6 +283,37 @@ TEST(TerminalScreenTest, ControlStringsAreDroppedWholeAndTheTextAroundThemKept)
     }
 }
 
+TEST(TerminalScreenTest, ControlCharactersAboveAsciiAreDropped)
+{
+    // libvterm took U+0080 to U+009F for text of width -1 and moved the cursor left of the screen,
+    // also when the character's two bytes had controls or sequences between them.
+    struct Case {
+        const char* name;
+        std::vector<std::string> writes;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"whole", {"a\xc2\x8e" "b"}, "ab"},
+        {"cut", {"a\xc2", "\x8e" "b"}, "ab"},
+        {"a control sequence introducer", {"\xc2\x9b" "1m"}, "1m"},
+        {"a printable neighbour", {"a\xc2\xb0\xc2\x9f" "b"}, "a\xc2\xb0" "b"},
+        {"a printable neighbour, cut", {"a\xc2", "\xb0" "b"}, "a\xc2\xb0" "b"},
+        {"in a control sequence", {"\x1b[1\xc2\x8e" "2b"}, "\xef\xbf\xbd" "2b"},
+        {"begun before a control", {"a\xc2\r\x8b" "b"}, "\xef\xbf\xbd" "b"},
+        {"begun before a sequence", {"a\xc2\x1b[1m\x8e" "b"}, "a\xef\xbf\xbd\xef\xbf\xbd" "b"},
+        {"begun before a sequence, cut", {"a\xc2", "\x1b[1m", "\x8e" "b"}, "a\xef\xbf\xbd\xef\xbf\xbd" "b"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TerminalScreen screen({16, 2});
+        for (const std::string& piece : row.writes)
+            screen.feed(piece);
+        EXPECT_EQ(rowText(screen, 0), row.shown);
+        screen.resize({9, 3});
+        EXPECT_GE(screen.cursor().column, 0);
+    }
+}
+
 TEST(TerminalScreenTest, TextBetweenTwoPositions)
 {
     TerminalScreen screen({20, 4});

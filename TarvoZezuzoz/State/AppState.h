@@ -43,6 +43,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/PendingTaskEdits.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
 #include <TarvoZezuzoz/State/Updater.h>
 
@@ -138,13 +139,6 @@ public:
         Clock::Monotonic::time_point started;
         // Tells a mark from the one that replaced it, whatever the clocks say.
         std::uint64_t serial = 0;
-    };
-
-    // An agent and model change sent to the factory and not yet carried by its version of the task.
-    struct PendingAgentEdit {
-        std::string agent;
-        std::optional<std::string> model;
-        friend bool operator==(const PendingAgentEdit&, const PendingAgentEdit&) = default;
     };
 
     // At this width and wider the window is wide: the sidebar takes its full width and the task
@@ -665,9 +659,9 @@ private:
     void docCreated(const std::string& id);
     void applyWindowClass(bool wide);
     void sendFailed(const Wire::ClientMessage& message);
-    void watchAgentEdits();
-    void settleAgentEdits();
-    void agentEditsRefused();
+    void watchPendingEdits();
+    void settlePendingEdits();
+    void pendingEditsRefused();
     void watchInFlight(const std::string& taskId, std::uint64_t serial);
     bool countsAsOffline() const;
     const OlderTasks* olderEntry(const Goal& goal) const;
@@ -786,13 +780,11 @@ private:
     std::map<std::string, InFlight> m_inFlight;
     std::uint64_t m_inFlightSerial = 0;
     std::optional<Toast> m_toast;
-    std::map<std::string, PendingAgentEdit> m_pendingAgentEdits;
-    // The client whose task updates and refusals settle the pending agent edits.
-    QPointer<ZezuzozClient> m_agentEditsClient;
-    std::vector<QMetaObject::Connection> m_agentEditConnections;
+    PendingTaskEdits m_pendingEdits;
+    // The client whose task updates and refusals settle the pending edits.
+    QPointer<ZezuzozClient> m_pendingEditsClient;
+    std::vector<QMetaObject::Connection> m_pendingEditConnections;
     std::optional<ProofLightbox> m_lightbox;
-    // Builds-on lists sent to the factory and not yet seen in its own version, by task id.
-    std::map<std::string, std::vector<std::string>> m_pendingAfter;
 
 public:
     // Task actions (AppStateTasks*.cpp)
@@ -898,8 +890,8 @@ public:
     // change shows at once and stays pending until the factory's version of the task carries it; a
     // refusal from the factory puts back the agent and model the factory has.
     void setAgent(const std::string& id, const std::string& agent, const std::optional<std::string>& model);
-    // The agent and model edits sent and not yet carried by the factory's tasks, by task id.
-    const std::map<std::string, PendingAgentEdit>& pendingAgentEdits() const { return m_pendingAgentEdits; }
+    // The agent, model and builds-on edits sent and not yet carried by the factory's tasks.
+    const PendingTaskEdits& pendingEdits() const { return m_pendingEdits; }
     void requestReviewers(const std::string& id, const std::vector<std::string>& add, const std::vector<std::string>& remove);
     // The hold on merges into the task's repository; none in demo mode.
     std::optional<Wire::MergeHold> mergeHold(const ZezuzozTask& task) const;
@@ -1074,11 +1066,9 @@ private:
     // in demo mode, the change made with `demoLine` in the task's history. False when it did not go out.
     bool editTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
                   const Wire::ClientMessageTaskEdit& message, const std::string& demoLine);
-    // Signed in: the new builds-on list shown at once and sent; the toast once the frame went out,
-    // and the factory's own list back when it refuses (settlePendingAfter).
+    // Signed in: the new builds-on list shown at once and sent, waiting as a pending edit; the toast
+    // once the frame went out.
     void setAfterLive(const std::string& id, const std::vector<std::string>& after, const std::string& toast);
-    // After a notice from the factory: each builds-on edit it has not taken shows its list again.
-    void settlePendingAfter();
     // The shared roads of startNow and forceStart.
     void startSampleNow(const std::string& id);
     void startLive(const std::string& id, bool force);

@@ -136,6 +136,42 @@ void reviewerChange(ZezuzozTask& task, const std::vector<Agent>& added, const st
             task.requested.push_back(person);
 }
 
+PendingTaskEdits::Edit agentWaiting(const std::string& agent, const std::optional<std::string>& model)
+{
+    return {
+        [=](const Wire::Task& task) { return task.agent == agent && task.model == model; },
+        [=](const ZezuzozTask& task) { return task.builder == agent && task.model == model; },
+        [=](ZezuzozTask& task) {
+            task.builder = agent;
+            task.model = model;
+        },
+        [](ZezuzozTask& task, const Wire::Task& factory) {
+            task.builder = factory.agent;
+            task.model = factory.model;
+        },
+    };
+}
+
+PendingTaskEdits::Edit afterWaiting(const std::vector<std::string>& after)
+{
+    return {
+        [=](const Wire::Task& task) { return task.after == after; },
+        [=](const ZezuzozTask& task) { return task.after == after; },
+        [=](ZezuzozTask& task) { task.after = after; },
+        [](ZezuzozTask& task, const Wire::Task& factory) { task.after = factory.after; },
+    };
+}
+
+PendingTaskEdits::FactoryTask factoryTasks(const ZezuzozClient& client)
+{
+    return [&client](const std::string& id) { return client.feed().task(id); };
+}
+
+PendingTaskEdits::Expect expecting(ZezuzozClient& client)
+{
+    return [&client](const std::string& id, std::function<void(ZezuzozTask&)> change) { client.expect(id, change); };
+}
+
 } // namespace
 
 void AppState::cancel(const std::string& id)
@@ -224,8 +260,8 @@ void AppState::setAfterLive(const std::string& id, const std::vector<std::string
 {
     if (!sendTaskAction(id, [&](ZezuzozTask& task) { task.after = after; }, afterEdit(id, after)))
         return;
-    m_pendingAfter[id] = after;
-    connect(m_client, &ZezuzozClient::noticeChanged, this, &AppState::settlePendingAfter, Qt::UniqueConnection);
+    watchPendingEdits();
+    m_pendingEdits.add(id, PendingTaskEdits::Field::after, afterWaiting(after));
     // A frame the socket took but could not send is reported, and the change undone, in the next
     // pass of the event loop; only an edit still shown then went out.
     QTimer::singleShot(0, this, [this, id, after, toast] {
@@ -233,19 +269,8 @@ void AppState::setAfterLive(const std::string& id, const std::vector<std::string
         if (shown && shown->after == after)
             showToast(toast, "arrow.triangle.branch", Palette::accent);
         else
-            m_pendingAfter.erase(id);
+            m_pendingEdits.forget(id, PendingTaskEdits::Field::after);
     });
-}
-
-void AppState::settlePendingAfter()
-{
-    if (!m_client || !m_client->notice())
-        return;
-    for (const auto& [id, sent] : std::exchange(m_pendingAfter, {})) {
-        const Wire::Task* factory = m_client->feed().task(id);
-        if (factory && factory->after != sent)
-            m_client->expect(id, [kept = factory->after](ZezuzozTask& task) { task.after = kept; });
-    }
 }
 
 std::vector<ZezuzozTask> AppState::blocked(const std::string& id) const
@@ -279,68 +304,39 @@ void AppState::setAgent(const std::string& id, const std::string& agent, const s
     if (!editTask(id, change, message, line))
         return;
     if (isLive()) {
-        watchAgentEdits();
-        m_pendingAgentEdits[id] = PendingAgentEdit{agent, cleaned};
+        watchPendingEdits();
+        m_pendingEdits.add(id, PendingTaskEdits::Field::agent, agentWaiting(agent, cleaned));
     }
     showToast(id + ": " + agentTitle(agent) + " · " + cleaned.value_or("default model"), "cpu", Palette::accent);
 }
 
-// Task updates may arrive from the factory before it has taken the edit; those would show the old
-// agent again, so a pending edit is shown over them until the factory's task carries it.
 // Edits sent to another factory have nothing left to wait for.
-void AppState::watchAgentEdits()
+void AppState::watchPendingEdits()
 {
-    if (m_agentEditsClient == m_client)
+    if (m_pendingEditsClient == m_client)
         return;
-    for (const auto& connection : m_agentEditConnections)
+    for (const auto& connection : m_pendingEditConnections)
         disconnect(connection);
-    m_pendingAgentEdits.clear();
-    m_agentEditsClient = m_client;
-    m_agentEditConnections = {
-        connect(m_client, &ZezuzozClient::tasksChanged, this, &AppState::settleAgentEdits),
-        connect(m_client, &ZezuzozClient::noticeChanged, this, &AppState::agentEditsRefused),
+    m_pendingEdits.clear();
+    m_pendingEditsClient = m_client;
+    m_pendingEditConnections = {
+        connect(m_client, &ZezuzozClient::tasksChanged, this, &AppState::settlePendingEdits),
+        connect(m_client, &ZezuzozClient::noticeChanged, this, &AppState::pendingEditsRefused),
     };
 }
 
-void AppState::settleAgentEdits()
+void AppState::settlePendingEdits()
 {
-    if (!m_client)
+    if (!m_client || m_pendingEdits.empty())
         return;
-    std::vector<std::pair<std::string, PendingAgentEdit>> reshow;
-    std::erase_if(m_pendingAgentEdits, [&](const auto& entry) {
-        const Wire::Task* factoryTask = m_client->feed().task(entry.first);
-        if (!factoryTask)
-            return true;
-        if (factoryTask->agent == entry.second.agent && factoryTask->model == entry.second.model)
-            return true;
-        const ZezuzozTask* shown = task(entry.first);
-        if (shown && (shown->builder != entry.second.agent || shown->model != entry.second.model))
-            reshow.push_back(entry);
-        return false;
-    });
-    for (const auto& entry : reshow)
-        m_client->expect(entry.first, [edit = entry.second](ZezuzozTask& shown) {
-            shown.builder = edit.agent;
-            shown.model = edit.model;
-        });
+    m_pendingEdits.settle(factoryTasks(*m_client), [this](const std::string& id) { return task(id); }, expecting(*m_client));
 }
 
-// The factory's refusals do not say which message they answer, so any refusal while agent edits
-// wait puts each of those tasks back to the agent and model the factory has.
-void AppState::agentEditsRefused()
+void AppState::pendingEditsRefused()
 {
-    if (!m_client || !m_client->notice() || m_pendingAgentEdits.empty())
+    if (!m_client || !m_client->notice() || m_pendingEdits.empty())
         return;
-    const auto refused = std::exchange(m_pendingAgentEdits, {});
-    for (const auto& entry : refused) {
-        const Wire::Task* factoryTask = m_client->feed().task(entry.first);
-        if (!factoryTask)
-            continue;
-        m_client->expect(entry.first, [agent = factoryTask->agent, model = factoryTask->model](ZezuzozTask& shown) {
-            shown.builder = agent;
-            shown.model = model;
-        });
-    }
+    m_pendingEdits.refuse(factoryTasks(*m_client), expecting(*m_client));
 }
 
 void AppState::requestReviewers(const std::string& id, const std::vector<std::string>& add, const std::vector<std::string>& remove)

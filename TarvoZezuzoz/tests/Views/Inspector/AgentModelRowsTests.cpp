@@ -137,12 +137,12 @@ TEST_F(AgentModelRowsTest, TheEditStaysPendingAndGoesBackWhenTheFactoryRefuses)
     before.title = "Renamed meanwhile";
     reply(Wire::ServerToClientTaskUpdated{before}, [&] { return state().task("t1")->title == "Renamed meanwhile"; });
     EXPECT_EQ(state().task("t1")->builder, "codex") << "the pending edit still shows";
-    EXPECT_EQ(state().pendingAgentEdits().count("t1"), 1u);
+    EXPECT_TRUE(state().pendingEdits().waiting("t1"));
 
     reply(Wire::ServerToClientError{"You can't change the agent of t1", std::nullopt},
           [&] { return state().task("t1")->builder == "claude"; });
     EXPECT_EQ(state().task("t1")->model, std::optional<std::string>("opus"));
-    EXPECT_TRUE(state().pendingAgentEdits().empty());
+    EXPECT_TRUE(state().pendingEdits().empty());
     EXPECT_TRUE(eventually([&] { return rows.agentButton()->text() == QStringLiteral("Claude Code"); }));
 }
 
@@ -155,7 +155,7 @@ TEST_F(AgentModelRowsTest, TheEditSettlesWhenTheFactoryCarriesIt)
     Wire::Task after = livetest::task("t1");
     after.agent = "claude";
     after.model = "sonnet";
-    reply(Wire::ServerToClientTaskUpdated{after}, [&] { return state().pendingAgentEdits().empty(); });
+    reply(Wire::ServerToClientTaskUpdated{after}, [&] { return state().pendingEdits().empty(); });
     reply(Wire::ServerToClientError{"Something else went wrong", std::nullopt}, [&] { return client().notice().has_value(); });
     EXPECT_EQ(state().task("t1")->model, std::optional<std::string>("sonnet")) << "a later refusal leaves a settled edit alone";
 }

@@ -85,6 +85,20 @@ TEST_F(BuildsOnLive, AnEditTheFactoryTookStaysWhenALaterErrorArrives)
     EXPECT_EQ(shownIDs(), QStringList{"t3"});
 }
 
+TEST_F(BuildsOnLive, AnUpdateSentBeforeTheFactoryTookTheEditKeepsShowingTheNewList)
+{
+    livetest::FakeSocket socket = goLiveWithDependencies();
+    click(removeButton(0));
+    ASSERT_TRUE(waitFor([&] { return editsReceived(socket).size() == 1; }));
+    Wire::Task stale = livetest::task("t1");
+    stale.after = {"t2", "t3"};
+    stale.title = "Renamed meanwhile";
+    deliver(socket, Wire::ServerToClientTaskUpdated{stale}, [&] { return state().task("t1")->title == "Renamed meanwhile"; });
+    settle();
+    EXPECT_EQ(shownIDs(), QStringList{"t3"});
+    EXPECT_TRUE(state().pendingEdits().waiting("t1"));
+}
+
 TEST_F(BuildsOnLive, PickingATaskPutsItFirstAndSendsTheWholeList)
 {
     livetest::FakeSocket socket = goLiveWithDependencies();

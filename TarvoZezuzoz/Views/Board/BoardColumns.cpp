@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVariantAnimation>
 
 namespace {
@@ -159,8 +158,7 @@ std::vector<BoardColumnView*> BoardColumns::shownColumns() const
 
 void BoardColumns::flush()
 {
-    if (m_refreshScheduled)
-        refresh();
+    m_refreshCall.flush();
     for (BoardColumnView* view : m_columns)
         view->cards().refresh();
     followTrailingEdge();
@@ -168,18 +166,12 @@ void BoardColumns::flush()
 
 void BoardColumns::scheduleRefresh()
 {
-    if (m_refreshScheduled)
-        return;
-    m_refreshScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_refreshScheduled)
-            refresh();
-    });
+    m_refreshCall.schedule();
 }
 
 void BoardColumns::refresh()
 {
-    m_refreshScheduled = false;
+    m_refreshCall.cancel();
     applyHiddenColumns();
     publishKeyGrid();
 }

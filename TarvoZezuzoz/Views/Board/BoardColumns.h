@@ -6,6 +6,7 @@
 // drag marks, which start over when the scope names another goal or filter. It keeps the keyboard
 // grid in step with the cards shown and fades its right edge while more columns lie beyond it.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Models/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 
@@ -81,5 +82,5 @@ private:
     // The keyboard grid this board last gave the state.
     std::optional<TaskKeyNav::Layout> m_publishedGrid;
     bool m_moreTrailing = false;
-    bool m_refreshScheduled = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

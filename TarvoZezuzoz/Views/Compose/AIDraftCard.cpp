@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -250,21 +249,17 @@ void AIDraftCard::connectClient()
 
 void AIDraftCard::flush()
 {
-    if (m_refreshQueued)
-        refresh();
+    m_refreshCall.flush();
 }
 
 void AIDraftCard::scheduleRefresh()
 {
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QTimer::singleShot(0, this, &AIDraftCard::flush);
+    m_refreshCall.schedule();
 }
 
 void AIDraftCard::refresh()
 {
-    m_refreshQueued = false;
+    m_refreshCall.cancel();
     const Wire::Draft* draft = m_state.aiDraft();
     delete m_stateView;
     m_stateView = stateView(draft);

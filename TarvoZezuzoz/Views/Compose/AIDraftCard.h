@@ -6,6 +6,8 @@
 // draft's state or goal is handed to `AppState::applyAIDraft`, which copies it into the composer; a
 // goal created from the suggestion is taken up as soon as the factory lists it.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
+
 #include <QFrame>
 
 #include <optional>
@@ -59,5 +61,5 @@ private:
     DraftTranscriptView* m_transcript;
     std::optional<std::string> m_stateKey;
     std::vector<std::string> m_goalNames;
-    bool m_refreshQueued = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

@@ -29,7 +29,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -136,15 +135,12 @@ void TaskInspector::updateEscape()
 
 void TaskInspector::scheduleRefresh()
 {
-    if (m_refreshDue)
-        return;
-    m_refreshDue = true;
-    QTimer::singleShot(0, this, &TaskInspector::refresh);
+    m_refreshCall.schedule();
 }
 
 void TaskInspector::refresh()
 {
-    m_refreshDue = false;
+    m_refreshCall.cancel();
     const ZezuzozTask* task = m_state.task(m_taskID);
     setVisible(task != nullptr);
     // An update of the task rebuilds the column; the person's place in it stays.

@@ -6,6 +6,7 @@
 // It fills the width and height it is given; only its middle scrolls. An id that names no task
 // (a stale selection) shows nothing and acts on nothing.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Models/InspectorRules.h>
 #include <TarvoZezuzoz/Models/TaskComposerRules.h>
 
@@ -66,7 +67,7 @@ private:
     QPointer<AppState> m_stateAlive;
     std::string m_taskID;
     ComposerMode m_mode = ComposerMode::comment;
-    bool m_refreshDue = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     bool m_seenMarked = false;
     std::vector<InspectorRules::Block> m_blocks;
     QVBoxLayout* m_stack = nullptr;

@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -241,18 +240,12 @@ void SidebarRail::followClient()
 // Many changes in one pass of the event loop make one refresh.
 void SidebarRail::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, &SidebarRail::flush);
+    m_refreshCall.schedule();
 }
 
 void SidebarRail::flush()
 {
-    if (!m_refreshPending)
-        return;
-    m_refreshPending = false;
-    refresh();
+    m_refreshCall.flush();
 }
 
 void SidebarRail::refresh()

@@ -6,6 +6,7 @@
 // settings item and the expand-sidebar item. Items are made once and changed in place: a task
 // update only changes counts, rings and details, coalesced into one pass.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Models/RailRules.h>
 
 #include <QMetaObject>
@@ -77,6 +78,6 @@ private:
     QString m_updateKey;
     std::optional<NotificationSnooze::TimePoint> m_watchedSnooze;
     RailItem* m_github = nullptr;
-    bool m_refreshPending = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     std::vector<QMetaObject::Connection> m_clientConnections;
 };

@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -423,13 +422,7 @@ void LiveSessionScreen::holdEvents(bool hold)
 
 void LiveSessionScreen::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
+    m_refreshCall.schedule();
 }
 
 void LiveSessionScreen::refresh()

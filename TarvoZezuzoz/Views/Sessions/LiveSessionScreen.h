@@ -7,6 +7,7 @@
 // and lets go of it when the chat is left or the screen goes. An ended session dims under a banner
 // that says how it ended.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/LiveSessionRules.h>
 #include <TarvoZezuzoz/Models/SessionViewMode.h>
@@ -113,7 +114,7 @@ private:
     SessionViewMode m_mode;
     std::optional<Wire::LiveSession> m_lastSeen;
     bool m_holdingEvents = false;
-    bool m_refreshPending = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 
     AgentIcon* m_agentIcon = nullptr;
     ThemedLabel* m_title = nullptr;

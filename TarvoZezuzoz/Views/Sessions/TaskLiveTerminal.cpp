@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -258,13 +257,7 @@ void TaskLiveTerminal::holdEvents(bool hold)
 
 void TaskLiveTerminal::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
+    m_refreshCall.schedule();
 }
 
 void TaskLiveTerminal::setVisible(bool visible)

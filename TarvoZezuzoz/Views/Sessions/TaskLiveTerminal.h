@@ -6,6 +6,7 @@
 // It reaches the session through the worker record alone and holds the session's event stream only
 // while the chat shows, giving back only the hold it took.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Models/SessionViewMode.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Views/Sessions/TerminalLink.h>
@@ -80,7 +81,7 @@ private:
     SessionViewMode m_mode;
     TerminalLink::State m_link = TerminalLink::State::connecting();
     bool m_holdingEvents = false;
-    bool m_refreshPending = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     bool m_hiddenForNoTask = false;
 
     AgentAvatar* m_avatar = nullptr;

@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
@@ -203,13 +202,7 @@ bool PlanDecisionCard::inFlight() const
 
 void PlanDecisionCard::scheduleRefresh()
 {
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshQueued = false;
-        refresh();
-    });
+    m_refreshCall.schedule();
 }
 
 void PlanDecisionCard::refresh()

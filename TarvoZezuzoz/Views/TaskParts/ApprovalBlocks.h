@@ -7,6 +7,7 @@
 // with the choice to keep the current one. While an approval is under way the approve button reads
 // "Approving…" and the buttons beside it are off.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 
@@ -97,7 +98,7 @@ private:
     std::string m_taskID;
     std::optional<Shown> m_shown;
     bool m_keepTitle = false;
-    bool m_refreshQueued = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     bool m_hiddenAsUnknown = false;
     QWidget* m_content = nullptr;
 };

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
@@ -182,13 +181,7 @@ void QuestionBlock::setReply(const QString& text)
 
 void QuestionBlock::scheduleRefresh()
 {
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshQueued = false;
-        refresh();
-    });
+    m_refreshCall.schedule();
 }
 
 void QuestionBlock::refresh()

@@ -6,6 +6,8 @@
 // `AppState::answer`; a free reply stays in its field until the factory took it.
 // The host builds it while the task has an open question and no raised hand.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
+
 #include <QWidget>
 
 #include <string>
@@ -47,7 +49,7 @@ private:
     std::string m_taskID;
     std::string m_question;
     bool m_replying = false;
-    bool m_refreshQueued = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     bool m_hiddenAsUnknown = false;
     // What the content was built from, so an unchanged task rebuilds nothing.
     std::string m_shownKey;

@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
@@ -146,22 +145,17 @@ void ReviewActions::followClient()
 
 void ReviewActions::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, &ReviewActions::flush);
+    m_refreshCall.schedule();
 }
 
 void ReviewActions::flush()
 {
-    if (!m_refreshPending)
-        return;
-    refresh();
+    m_refreshCall.flush();
 }
 
 void ReviewActions::refresh()
 {
-    m_refreshPending = false;
+    m_refreshCall.cancel();
     const ZezuzozTask* task = m_state.task(m_taskID);
     if (!task) {
         m_shown.reset();

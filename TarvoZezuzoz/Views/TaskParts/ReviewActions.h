@@ -7,6 +7,7 @@
 // comes from the merge rules, worked out afresh whenever the task or the state it reads changes;
 // every control calls one app state operation. "Request review…" opens the request-review sheet.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Models/MergeGateRules.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Views/TaskParts/RequestReviewSheet.h>
@@ -65,7 +66,7 @@ private:
     AppState& m_state;
     std::string m_taskID;
     std::optional<MergeGateContext> m_shown;
-    bool m_refreshPending = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     QVBoxLayout* m_column;
     QWidget* m_content = nullptr;
     QPointer<RequestReviewSheet> m_sheet;

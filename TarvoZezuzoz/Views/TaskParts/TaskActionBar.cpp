@@ -7,8 +7,6 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
-#include <QTimer>
-
 namespace {
 
 QString barText(std::string_view text)
@@ -20,15 +18,12 @@ QString barText(std::string_view text)
 
 TaskActionBar::TaskActionBar(AppState& state, std::string taskID, QWidget* parent)
     : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_flow(new FlowLayout(this)),
-      m_presentations(new TaskPresentations(state, *this)), m_refresh(new QTimer(this))
+      m_presentations(new TaskPresentations(state, *this))
 {
     setObjectName(QStringLiteral("taskActionBar"));
     m_flow->setContentsMargins(0, 0, 0, 0);
     m_flow->setSpacing(buttonSpacing);
     m_flow->setLineSpacing(buttonSpacing);
-    m_refresh->setSingleShot(true);
-    m_refresh->setInterval(0);
-    connect(m_refresh, &QTimer::timeout, this, &TaskActionBar::refresh);
     connect(&state, &AppState::tasksChanged, this, &TaskActionBar::scheduleRefresh);
     connect(&state, &AppState::inFlightChanged, this, &TaskActionBar::scheduleRefresh);
     connect(&state, &AppState::clientChanged, this, &TaskActionBar::scheduleRefresh);
@@ -37,7 +32,7 @@ TaskActionBar::TaskActionBar(AppState& state, std::string taskID, QWidget* paren
 
 void TaskActionBar::scheduleRefresh()
 {
-    m_refresh->start();
+    m_refreshCall.schedule();
 }
 
 void TaskActionBar::refresh()

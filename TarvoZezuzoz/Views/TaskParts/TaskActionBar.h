@@ -6,6 +6,7 @@
 // its way, the alternatives are disabled so that no second step starts before it lands.
 
 #include <TarvoZezuzoz/Models/TaskNextAction.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QWidget>
 
@@ -15,7 +16,6 @@
 class AppState;
 class FlowLayout;
 class QAbstractButton;
-class QTimer;
 class TaskPresentations;
 
 class TaskActionBar final : public QWidget {
@@ -49,7 +49,7 @@ private:
     std::string m_taskID;
     FlowLayout* m_flow;
     TaskPresentations* m_presentations;
-    QTimer* m_refresh;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     std::vector<TaskNextAction> m_actions;
     std::vector<QAbstractButton*> m_buttons;
     bool m_hasContent = true;

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -380,13 +379,7 @@ void TaskComposer::pickSuggestion(const QString& text)
 
 void TaskComposer::scheduleRefresh()
 {
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshQueued = false;
-        refresh();
-    });
+    m_refreshCall.schedule();
 }
 
 void TaskComposer::followSteerable(const ZezuzozTask& task)

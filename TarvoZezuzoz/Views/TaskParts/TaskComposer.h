@@ -6,6 +6,7 @@
 // every composer of one task shares it. The host owns the mode and the focus flag and passes them in.
 // While the text box has focus the window's Ctrl+Return command shows `submit()`'s label and runs it.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Components/Text/MentionPicker.h>
 #include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
 #include <TarvoZezuzoz/Models/TaskComposerRules.h>
@@ -105,7 +106,7 @@ private:
     bool m_focused = false;
     bool m_interruptNow = false;
     bool m_wasSteerable = false;
-    bool m_refreshQueued = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     // Hidden because the id named no task, so it shows again once the task is there.
     bool m_hiddenAsUnknown = false;
     ComposerPickers m_pickers;

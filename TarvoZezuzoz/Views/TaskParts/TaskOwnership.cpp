@@ -12,26 +12,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
-
-namespace {
-
-QTimer* coalescingTimer(QWidget& owner)
-{
-    auto* timer = new QTimer(&owner);
-    timer->setSingleShot(true);
-    timer->setInterval(0);
-    return timer;
-}
-
-
-} // namespace
 
 // The owner -----------------------------------------------------------------------------------------
 
 OwnerMenu::OwnerMenu(AppState& state, std::string taskID, Options options, QWidget* parent)
     : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_options(options), m_row(new QHBoxLayout(this)),
-      m_plain(new ThemedLabel(QString(), Theme::text, font(), this)), m_button(new QPushButton(this)), m_refresh(coalescingTimer(*this))
+      m_plain(new ThemedLabel(QString(), Theme::text, font(), this)), m_button(new QPushButton(this))
 {
     setObjectName(QStringLiteral("ownerMenu"));
     m_row->setContentsMargins(0, 0, 0, 0);
@@ -48,7 +34,6 @@ OwnerMenu::OwnerMenu(AppState& state, std::string taskID, Options options, QWidg
     m_row->addWidget(m_button);
     m_row->addStretch(1);
     connect(m_button, &QPushButton::clicked, this, &OwnerMenu::pick);
-    connect(m_refresh, &QTimer::timeout, this, &OwnerMenu::refresh);
     connect(&state, &AppState::tasksChanged, this, &OwnerMenu::scheduleRefresh);
     connect(&state, &AppState::clientChanged, this, &OwnerMenu::scheduleRefresh);
     connect(&state, &AppState::popoversChanged, this, &OwnerMenu::follow);
@@ -80,7 +65,7 @@ OwnerMenu::~OwnerMenu()
 
 void OwnerMenu::scheduleRefresh()
 {
-    m_refresh->start();
+    m_refreshCall.schedule();
 }
 
 QString OwnerMenu::label() const
@@ -176,7 +161,7 @@ void OwnerMenu::pickerClosed()
 TaskOwnership::TaskOwnership(AppState& state, std::string taskID, int avatarSize, QWidget* parent)
     : QWidget(parent), m_state(state), m_taskID(taskID), m_avatarSize(avatarSize), m_row(new QHBoxLayout(this)),
       m_owner(new OwnerMenu(state, taskID, {avatarSize, true, 8, true}, this)), m_arrow(new ThemedLabel(QStringLiteral("\u2192"), Theme::textFaint, Theme::font(9, QFont::DemiBold), this)),
-      m_agentName(new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), this)), m_refresh(coalescingTimer(*this))
+      m_agentName(new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), this))
 {
     setObjectName(QStringLiteral("taskOwnership"));
     setFont(Theme::font(12));
@@ -189,8 +174,7 @@ TaskOwnership::TaskOwnership(AppState& state, std::string taskID, int avatarSize
     m_agentName->setTextFormat(Qt::PlainText);
     m_row->addWidget(m_agentName);
     m_row->addStretch(1);
-    connect(m_refresh, &QTimer::timeout, this, &TaskOwnership::refresh);
-    connect(&state, &AppState::tasksChanged, m_refresh, qOverload<>(&QTimer::start));
+    connect(&state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 

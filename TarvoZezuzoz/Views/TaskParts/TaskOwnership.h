@@ -8,6 +8,7 @@
 // on every assignment it receives, so a list that offered too much would still be refused there.
 
 #include <TarvoZezuzoz/Models/Agent.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QPointer>
 #include <QWidget>
@@ -21,7 +22,6 @@ class AppState;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
-class QTimer;
 class StateBadge;
 class ThemedLabel;
 
@@ -76,7 +76,7 @@ private:
     QPushButton* m_button;
     QPointer<QMenu> m_picker;
     bool m_hasContent = true;
-    QTimer* m_refresh;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };
 
 class TaskOwnership final : public QWidget {
@@ -105,5 +105,5 @@ private:
     AgentAvatar* m_agentAvatar = nullptr;
     ThemedLabel* m_agentName;
     bool m_hasContent = true;
-    QTimer* m_refresh;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+// A call asked for many times in one pass of the event loop and made once, on the next pass: a view
+// told of several changes at once refreshes once, after all of them.
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class CoalescedCall final {
+public:
+    // The call is made on `owner`'s thread and never after `owner` is gone.
+    CoalescedCall(QObject& owner, std::function<void()> call);
+
+    void schedule() { m_timer.start(); }
+    // Makes a call that is due now, for a caller that needs its result at once.
+    void flush();
+    // A call that was due is not made: the owner did the work another way.
+    void cancel() { m_timer.stop(); }
+    bool due() const { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+    std::function<void()> m_call;
+};

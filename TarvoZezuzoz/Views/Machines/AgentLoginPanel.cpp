@@ -25,17 +25,17 @@ namespace Rules = AgentLoginRules;
 
 namespace {
 
-QString signInText(std::string_view text)
+QString agentLoginText(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-bool sameSignInCode(const std::optional<Wire::AgentLoginStatus>& one, const std::optional<Wire::AgentLoginStatus>& other)
+bool sameAgentLoginCode(const std::optional<Wire::AgentLoginStatus>& one, const std::optional<Wire::AgentLoginStatus>& other)
 {
     return (one ? one->code : std::nullopt) == (other ? other->code : std::nullopt);
 }
 
-bool sameSignInStatus(const std::optional<Wire::AgentLoginStatus>& one, const std::optional<Wire::AgentLoginStatus>& other)
+bool sameAgentLoginStatus(const std::optional<Wire::AgentLoginStatus>& one, const std::optional<Wire::AgentLoginStatus>& other)
 {
     if (!one || !other)
         return one.has_value() == other.has_value();
@@ -43,7 +43,7 @@ bool sameSignInStatus(const std::optional<Wire::AgentLoginStatus>& one, const st
            one->expiresAt == other->expiresAt && one->message == other->message;
 }
 
-QHBoxLayout* signInRow(QWidget* parent, int spacing)
+QHBoxLayout* agentLoginRow(QWidget* parent, int spacing)
 {
     auto* row = new QHBoxLayout(parent);
     row->setContentsMargins(0, 0, 0, 0);
@@ -51,7 +51,7 @@ QHBoxLayout* signInRow(QWidget* parent, int spacing)
     return row;
 }
 
-QWidget* signInSpinner(QWidget* parent)
+QWidget* agentLoginSpinner(QWidget* parent)
 {
     auto* frame = new QWidget(parent);
     frame->setFixedSize(14, 14);
@@ -87,10 +87,10 @@ void AgentLoginPanel::refresh()
     std::optional<Wire::AgentLoginStatus> now;
     if (m_client)
         now = m_client->machines().agentLogin(m_machineID, m_agent);
-    if (sameSignInStatus(now, m_status) && m_column->count() > 0)
+    if (sameAgentLoginStatus(now, m_status) && m_column->count() > 0)
         return;
     const bool stateMoved = !now || !m_status || !(now->state == m_status->state);
-    const bool codeMoved = !sameSignInCode(now, m_status);
+    const bool codeMoved = !sameAgentLoginCode(now, m_status);
     m_status = std::move(now);
     if (codeMoved)
         codeChanged();
@@ -165,7 +165,7 @@ void AgentLoginPanel::rebuild()
 QWidget* AgentLoginPanel::makeHeader()
 {
     auto* header = new QWidget(this);
-    auto* row = signInRow(header, 6);
+    auto* row = agentLoginRow(header, 6);
     row->addWidget(new ThemedLabel(QStringLiteral("Sign in to ") + QString::fromStdString(agentTitle(m_status->agent)),
                                    Theme::text, Theme::font(12, QFont::DemiBold), header));
     row->addStretch(1);
@@ -191,9 +191,9 @@ QWidget* AgentLoginPanel::makeAsking()
 {
     auto* asking = new QWidget(this);
     asking->setObjectName(QStringLiteral("agentLogin.asking"));
-    auto* row = signInRow(asking, 6);
-    row->addWidget(signInSpinner(asking));
-    row->addWidget(new ThemedLabel(signInText(Rules::askingText), Theme::textMuted, Theme::font(11.5), asking));
+    auto* row = agentLoginRow(asking, 6);
+    row->addWidget(agentLoginSpinner(asking));
+    row->addWidget(new ThemedLabel(agentLoginText(Rules::askingText), Theme::textMuted, Theme::font(11.5), asking));
     row->addStretch(1);
     return asking;
 }
@@ -203,7 +203,7 @@ QWidget* AgentLoginPanel::makeOutcome()
     const Rules::Stage stage = Rules::stage(m_status->state);
     auto* outcome = new QWidget(this);
     outcome->setObjectName(QStringLiteral("agentLogin.outcome"));
-    auto* row = signInRow(outcome, 6);
+    auto* row = agentLoginRow(outcome, 6);
     ThemeColor color = Theme::State::merged;
     Symbol symbol = "checkmark.circle.fill"_symbol;
     QFont font = Theme::font(12, QFont::Medium);
@@ -229,7 +229,7 @@ QWidget* AgentLoginPanel::makeLink()
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    column->addWidget(new ThemedLabel(signInText(Rules::linkStep), Theme::textMuted, Theme::font(11.5), block));
+    column->addWidget(new ThemedLabel(agentLoginText(Rules::linkStep), Theme::textMuted, Theme::font(11.5), block));
     auto* link = new TextButton(QString::fromStdString(*m_status->url), block);
     link->setObjectName(QStringLiteral("agentLogin.link"));
     link->setFont(Theme::font(11.5));
@@ -245,7 +245,7 @@ QWidget* AgentLoginPanel::makeCode()
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(new ThemedLabel(signInText(Rules::codeStep), Theme::textMuted, Theme::font(11.5), block));
+    column->addWidget(new ThemedLabel(agentLoginText(Rules::codeStep), Theme::textMuted, Theme::font(11.5), block));
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
@@ -268,9 +268,9 @@ QWidget* AgentLoginPanel::makeWaiting()
 {
     auto* waiting = new QWidget(this);
     waiting->setObjectName(QStringLiteral("agentLogin.waiting"));
-    auto* row = signInRow(waiting, 6);
-    row->addWidget(signInSpinner(waiting));
-    row->addWidget(new ThemedLabel(signInText(Rules::waitingText), Theme::textMuted, Theme::font(11.5), waiting));
+    auto* row = agentLoginRow(waiting, 6);
+    row->addWidget(agentLoginSpinner(waiting));
+    row->addWidget(new ThemedLabel(agentLoginText(Rules::waitingText), Theme::textMuted, Theme::font(11.5), waiting));
     if (m_status->expiresAt) {
         if (const auto expiry = Rules::expiryText(*m_status->expiresAt)) {
             auto* label = new ThemedLabel(*expiry, Theme::textFaint, Theme::font(11.5), waiting);
@@ -284,7 +284,7 @@ QWidget* AgentLoginPanel::makeWaiting()
 
 QWidget* AgentLoginPanel::makeWarning()
 {
-    auto* warning = new ThemedLabel(signInText(Rules::warningText), Theme::textFaint, Theme::font(11), this);
+    auto* warning = new ThemedLabel(agentLoginText(Rules::warningText), Theme::textFaint, Theme::font(11), this);
     warning->setObjectName(QStringLiteral("agentLogin.warning"));
     warning->setWordWrap(true);
     return warning;

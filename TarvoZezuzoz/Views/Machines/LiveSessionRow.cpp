@@ -26,6 +26,8 @@ using namespace SymbolLiterals;
 
 namespace {
 
+constexpr std::chrono::seconds sessionRowAgeTick{30};
+
 // The task chip keeps its clicks and its (empty) help to itself: clicking it never opens the session.
 class SessionTaskChip final : public MachineFill {
 public:
@@ -209,7 +211,19 @@ void LiveSessionRow::refresh()
     if (m_sharePopover)
         m_sharePopover->setSession(*shown, *session);
     setHovering(m_hovering);
+    scheduleAgeTick();
     show();
+}
+
+void LiveSessionRow::scheduleAgeTick()
+{
+    if (m_ageTickPending)
+        return;
+    m_ageTickPending = true;
+    state().clock().after(sessionRowAgeTick, this, [this] {
+        m_ageTickPending = false;
+        scheduleRefresh();
+    });
 }
 
 void LiveSessionRow::showTitleLine(const Wire::LiveSession& live, const ZezuzozTask* task,

@@ -58,10 +58,13 @@ private:
     void showDetailLine(const Wire::LiveSession& live, bool hasTitle, const LiveSessionRowRules::Headline& lines);
     void showShare(const std::optional<Wire::SessionShare>& sharedWithMe, bool canShare, const Wire::LiveSession& live);
     void setHovering(bool hovering);
+    // The age reads in whole minutes, so it is read again a little later even when nothing is reported.
+    void scheduleAgeTick();
 
     std::string m_sessionID;
     bool m_openable = false;
     bool m_hovering = false;
+    bool m_ageTickPending = false;
 
     SessionStatusDot* m_dot = nullptr;
     MachineFill* m_chip = nullptr;

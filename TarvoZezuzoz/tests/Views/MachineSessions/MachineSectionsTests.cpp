@@ -237,6 +237,18 @@ TEST_F(MachineSectionsTest, RowsFollowTheMachinesReports)
     EXPECT_EQ(textOf(QStringLiteral("machineSessions.empty")), QStringLiteral("No sessions running."));
 }
 
+TEST_F(MachineSectionsTest, TheAgeMovesOnWithoutNewReports)
+{
+    auto live = sessionOf("s1", "claude");
+    live.session.startedAt = msAgo(0ms);
+    goLiveWith({machineOf("m1", "tester", {live})});
+    show<MachineSessions>(std::string("m1"));
+    EXPECT_EQ(inRow(*row("s1"), QStringLiteral("liveSessionRow.age")), QStringLiteral("now"));
+    clock.advance(2min);
+    settle();
+    EXPECT_EQ(inRow(*row("s1"), QStringLiteral("liveSessionRow.age")), QStringLiteral("2m"));
+}
+
 TEST_F(MachineSectionsTest, TheNewSessionMenuOffersTheShellAndEachAgentAndSendsOneOpen)
 {
     goLiveWith({machineOf("m1", "tester")});

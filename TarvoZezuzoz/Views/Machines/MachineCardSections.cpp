@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -128,13 +127,7 @@ const Wire::Machine* MachineCardSection::machine() const
 
 void MachineCardSection::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
+    m_refreshCall.schedule();
 }
 
 // MachineMeters ------------------------------------------------------------------------------------

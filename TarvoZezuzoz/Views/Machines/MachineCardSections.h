@@ -7,6 +7,8 @@
 // nothing of it to show: the meters and agents need the machine online with a health reading, the
 // new-session menu an online machine the signed-in member owns, and every part a machine of that id.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
+
 #include <TarvoKit/Wire/Machines.h>
 
 #include <QPointer>
@@ -47,7 +49,7 @@ private:
     AppState& m_state;
     QPointer<ZezuzozClient> m_client;
     std::string m_machineID;
-    bool m_refreshPending = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };
 
 // One row of meters, sharing the row's width equally: CPU, memory, disk and, when the machine has

@@ -133,6 +133,17 @@ QWidget* machinesMakeStatPill(const Rules::StatPill& stat, QWidget* parent)
     return pill;
 }
 
+// The widget at the leading edge, no wider than its maximum. A row asks a wrapping text for its
+// height at the width it gets, where a column would ask at the column's whole width.
+QHBoxLayout* machinesLeadingRow(QWidget* widget)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(widget, 1);
+    row->addStretch(0);
+    return row;
+}
+
 void machinesClearLayout(QLayout& layout)
 {
     while (QLayoutItem* item = layout.takeAt(0)) {
@@ -196,7 +207,7 @@ QWidget* LiveMachinesView::makeColumn()
     m_tooNew = new TooNewBanner(m_state, m_column);
     m_sections->addWidget(m_tooNew);
     m_empty = makeEmptyState();
-    m_sections->addWidget(m_empty, 0, Qt::AlignLeft);
+    m_sections->addLayout(machinesLeadingRow(m_empty));
     m_content = new QWidget(m_column);
     m_content->setObjectName(QStringLiteral("machines.content"));
     m_contentSections = new QVBoxLayout(m_content);
@@ -250,7 +261,7 @@ QWidget* LiveMachinesView::makeHeader()
     m_subtitle->setObjectName(QStringLiteral("machines.subtitle"));
     m_subtitle->setWordWrap(true);
     m_subtitle->setMaximumWidth(machinesSubtitleMaximumWidth);
-    column->addWidget(m_subtitle);
+    column->addLayout(machinesLeadingRow(m_subtitle));
     return header;
 }
 

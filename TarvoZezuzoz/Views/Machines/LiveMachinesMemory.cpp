@@ -19,9 +19,15 @@ LiveMachinesMemory::LiveMachinesMemory(AppState& state) : QObject(&state), m_sta
     watchClient();
 }
 
-void LiveMachinesMemory::await(Awaiting awaiting)
+void LiveMachinesMemory::awaitNewSession(const std::string& machine)
 {
-    m_awaiting = std::move(awaiting);
+    std::set<std::string> known;
+    if (const ZezuzozClient* client = m_state.client()) {
+        const auto& machines = client->feed().machines();
+        if (const auto found = std::ranges::find(machines, machine, &Wire::Machine::id); found != machines.end())
+            known = MachinesScreenRules::sessionIDs(*found);
+    }
+    m_awaiting = Awaiting{machine, std::move(known)};
 }
 
 void LiveMachinesMemory::watchClient()

@@ -27,8 +27,9 @@ public:
     static LiveMachinesMemory& of(AppState& state);
 
     const std::optional<Awaiting>& awaiting() const { return m_awaiting; }
-    // A second request replaces the first.
-    void await(Awaiting awaiting);
+    // A new session was just asked of `machine`: the first session it then reports that it does not
+    // have now is opened. A second request replaces the first.
+    void awaitNewSession(const std::string& machine);
     bool firstSessionServed() const { return m_firstSessionServed; }
     void serveFirstSession() { m_firstSessionServed = true; }
 

@@ -1,9 +1,9 @@
 #include "LiveMachinesView.h"
 
 #include "ConnectionPill.h"
+#include "LiveMachineCard.h"
 #include "RecentEnds.h"
 
-#include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -343,52 +343,25 @@ void LiveMachinesView::refreshStats()
     row->addStretch(1);
 }
 
+// Each card follows its own machine; the grid changes only when machines come, go or move, or the
+// number of columns changes.
 void LiveMachinesView::refreshCards()
 {
+    std::vector<std::string> ids;
+    for (const Wire::Machine& machine : machines())
+        ids.push_back(machine.id);
     const int columns = Rules::cardColumns(isNarrow());
+    if (ids == m_cardIDs && columns == m_cardColumns)
+        return;
+    m_cardIDs = std::move(ids);
+    m_cardColumns = columns;
     machinesClearLayout(*m_gridLayout);
     for (int column = 0; column < 2; ++column)
         m_gridLayout->setColumnStretch(column, column < columns ? 1 : 0);
-    const auto& all = machines();
-    for (std::size_t index = 0; index < all.size(); ++index)
-        m_gridLayout->addWidget(makeCard(all[index]), int(index) / columns, int(index) % columns, Qt::AlignTop);
-}
-
-// The machine's name, owner and state, and a row per live session that opens it.
-QWidget* LiveMachinesView::makeCard(const Wire::Machine& machine)
-{
-    auto* card = new NativePanel(NativeSurface{Theme::cardBG, 1, Theme::stroke, 1, 14}, m_grid);
-    card->setObjectName(QStringLiteral("machines.card.") + QString::fromStdString(machine.id));
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 14, 16, 14);
-    column->setSpacing(8);
-    auto* name = new ThemedLabel(QString::fromStdString(machine.name.empty() ? machine.id : machine.name), Theme::text,
-                                 Theme::font(15, QFont::DemiBold), card);
-    name->setObjectName(QStringLiteral("card.name"));
-    column->addWidget(name);
-    QString facts = QString::fromStdString(machine.owner) + QStringLiteral(" \u00B7 ") +
-                    (machine.online ? QStringLiteral("Online") : QStringLiteral("Offline"));
-    if (machine.version)
-        facts += QStringLiteral(" \u00B7 runner ") + QString::fromStdString(*machine.version);
-    auto* line = new ThemedLabel(facts, Theme::textMuted, Theme::font(12), card);
-    line->setObjectName(QStringLiteral("card.facts"));
-    column->addWidget(line);
-    for (const Wire::LiveSession& live : machine.sessions) {
-        const OpenSession target{machine.id, live.session.id};
-        auto* row = new MachinesTapSurface(NativeSurface{Theme::fillSubtle, 1, std::nullopt, 1, 8}, [this, target] { open(target); }, card);
-        row->setObjectName(QStringLiteral("card.session.") + QString::fromStdString(live.session.id));
-        row->setFixedHeight(30);
-        auto* rowLine = new QHBoxLayout(row);
-        rowLine->setContentsMargins(10, 0, 10, 0);
-        rowLine->setSpacing(8);
-        rowLine->addWidget(new AgentIcon(live.session.agent, 14, Theme::text, row));
-        rowLine->addWidget(new ThemedLabel(QString::fromStdString(agentTitle(live.session.agent)), Theme::text, Theme::font(12.5, QFont::Medium), row));
-        auto* folder = new ThemedLabel(QString::fromStdString(live.session.cwd), Theme::textMuted, Theme::monospacedFont(11.5), row);
-        folder->setElidedAtEnd(true);
-        rowLine->addWidget(folder, 1);
-        column->addWidget(row);
+    for (std::size_t index = 0; index < m_cardIDs.size(); ++index) {
+        auto* card = new LiveMachineCard(m_state, m_cardIDs[index], m_grid);
+        m_gridLayout->addWidget(card, int(index) / columns, int(index) % columns, Qt::AlignTop);
     }
-    return card;
 }
 
 void LiveMachinesView::refreshQueue()
@@ -467,9 +440,7 @@ void LiveMachinesView::open(const OpenSession& session)
 
 void LiveMachinesView::startSession(const std::string& machine, const std::string& agent)
 {
-    const auto& all = machines();
-    const auto found = std::ranges::find(all, machine, &Wire::Machine::id);
-    m_memory.await({machine, found == all.end() ? std::set<std::string>{} : Rules::sessionIDs(*found)});
+    m_memory.awaitNewSession(machine);
     if (ZezuzozClient* client = m_state.client())
         client->openSession(machine, agent, newSessionFolder);
 }

@@ -68,7 +68,6 @@ private:
     QWidget* makeColumn();
     QWidget* makeHeader();
     QWidget* makeEmptyState();
-    QWidget* makeCard(const Wire::Machine& machine);
     QWidget* makeQueueRow(const Wire::Task& task);
 
     const std::vector<Wire::Machine>& machines() const;
@@ -104,6 +103,8 @@ private:
     QWidget* m_stats = nullptr;
     QWidget* m_grid = nullptr;
     QGridLayout* m_gridLayout = nullptr;
+    std::vector<std::string> m_cardIDs;
+    int m_cardColumns = 0;
     QWidget* m_queue = nullptr;
     RecentEnds* m_ends = nullptr;
 };

@@ -14,8 +14,8 @@ protected:
     std::vector<QString> cardOrder()
     {
         std::vector<std::pair<QPoint, QString>> placed;
-        for (QWidget* card : all(QStringLiteral("machines.card.")))
-            placed.emplace_back(card->mapTo(&screen(), QPoint(0, 0)), card->objectName().mid(int(std::strlen("machines.card."))));
+        for (LiveMachineCard* card : screen().findChildren<LiveMachineCard*>())
+            placed.emplace_back(card->mapTo(&screen(), QPoint(0, 0)), QString::fromStdString(card->machineID()));
         std::ranges::sort(placed, [](const auto& a, const auto& b) {
             return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
         });
@@ -47,8 +47,8 @@ TEST_F(LiveMachinesViewTest, CardsFollowTheFactorysOrderInTwoColumnsWhenWide)
     state().windowResized(1600);
     screen();
     EXPECT_EQ(cardOrder(), (std::vector<QString>{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3")}));
-    QWidget* first = find(QStringLiteral("machines.card.m1"));
-    QWidget* second = find(QStringLiteral("machines.card.m2"));
+    QWidget* first = card("m1");
+    QWidget* second = card("m2");
     EXPECT_EQ(first->mapTo(&screen(), QPoint()).y(), second->mapTo(&screen(), QPoint()).y()) << "two cards share the first row";
     EXPECT_FALSE(screen().isNarrow());
     EXPECT_EQ(textOf(QStringLiteral("machines.subtitle")),
@@ -61,8 +61,8 @@ TEST_F(LiveMachinesViewTest, NarrowWindowStacksTheCards)
     state().windowResized(1000);
     screen();
     EXPECT_TRUE(screen().isNarrow());
-    QWidget* first = find(QStringLiteral("machines.card.m1"));
-    QWidget* second = find(QStringLiteral("machines.card.m2"));
+    QWidget* first = card("m1");
+    QWidget* second = card("m2");
     EXPECT_LT(first->mapTo(&screen(), QPoint()).y(), second->mapTo(&screen(), QPoint()).y());
     EXPECT_EQ(first->mapTo(&screen(), QPoint()).x(), second->mapTo(&screen(), QPoint()).x());
 }
@@ -126,13 +126,27 @@ TEST_F(LiveMachinesViewTest, TappingAQueuedRowOpensTheTaskOnItsSessionTab)
     EXPECT_EQ(state().destination().payload(), "g1");
 }
 
-TEST_F(LiveMachinesViewTest, ACardsSessionOpensOnTheLiveSessionScreen)
+TEST_F(LiveMachinesViewTest, AnOpenedSessionShowsOnTheLiveSessionScreen)
 {
     goLiveWith(threeMachines());
-    screen();
-    click(find(QStringLiteral("card.session.s3")));
+    screen().open({"m2", "s3"});
     ASSERT_TRUE(state().liveSessionShown());
     EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m2", "s3"}));
+    EXPECT_EQ(state().destination().kind(), Destination::Kind::machines);
+}
+
+TEST_F(LiveMachinesViewTest, CardsStayWhileTheirMachinesChangeAndFollowNewOnes)
+{
+    goLiveWith(threeMachines());
+    LiveMachineCard* studio = card("m1");
+    ASSERT_TRUE(studio);
+    Wire::Machine renamed = threeMachines()[0];
+    renamed.name = "studio-2";
+    updateMachine(renamed);
+    EXPECT_EQ(card("m1"), studio) << "a card follows its own machine";
+    updateMachine(liveMachine("m4", "render-node", "mira", true));
+    ASSERT_TRUE(card("m4"));
+    EXPECT_EQ(cardOrder().back(), QStringLiteral("m4"));
 }
 
 TEST_F(LiveMachinesViewTest, ARequestFromElsewhereIsTakenWhenTheScreenShows)
@@ -174,7 +188,7 @@ TEST_F(LiveMachinesViewTest, TheAskedForSessionOpensEvenAfterAnotherWasOpened)
 {
     goLiveWith(threeMachines());
     screen().startSession("m1", "claude");
-    click(find(QStringLiteral("card.session.s3")));
+    screen().open({"m2", "s3"});
     closeScreen();
     Wire::Machine studio = threeMachines()[0];
     studio.sessions.push_back(liveSession("s6"));

@@ -50,10 +50,7 @@ TEST_F(MachinesRoutingTest, SignedInMachinesShowTheLiveScreenAndItsSessionsOpenI
     goLiveWith(threeMachines());
     state().setDestination(Destination(Destination::Kind::machines));
     ASSERT_EQ(pageName(), QStringLiteral("LiveMachinesView"));
-    auto* session = router().page()->findChild<QWidget*>(QStringLiteral("card.session.s2"));
-    ASSERT_TRUE(session);
-    QTest::mouseClick(session, Qt::LeftButton, {}, QPoint(4, 4));
-    settle();
+    static_cast<LiveMachinesView*>(router().page())->open({"m1", "s2"});
     ASSERT_TRUE(showsSession());
     emit static_cast<LiveSessionScreen*>(router().page())->back();
     EXPECT_EQ(pageName(), QStringLiteral("LiveMachinesView"));

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Machines/ConnectionPill.h>
+#include <TarvoZezuzoz/Views/Machines/LiveMachineCard.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesView.h>
 #include <TarvoZezuzoz/Views/Machines/RecentEnds.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
@@ -182,6 +183,15 @@ protected:
             if (widget->objectName().startsWith(prefix) && widget->isVisibleTo(&screen()))
                 found.push_back(widget);
         return found;
+    }
+
+    // The card of the machine, as placed on the screen.
+    LiveMachineCard* card(const std::string& machineID)
+    {
+        for (LiveMachineCard* placed : screen().findChildren<LiveMachineCard*>())
+            if (placed->machineID() == machineID)
+                return placed;
+        return nullptr;
     }
 
     bool shows(const QString& name)

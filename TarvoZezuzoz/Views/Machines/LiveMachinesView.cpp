@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -158,8 +159,6 @@ LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
     : QWidget(parent), m_state(state), m_memory(LiveMachinesMemory::of(state))
 {
     setObjectName(QStringLiteral("LiveMachinesView"));
-    m_launchTimer.setInterval(launchRetry);
-    connect(&m_launchTimer, &QTimer::timeout, this, &LiveMachinesView::lookForFirstSession);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -466,7 +465,7 @@ void LiveMachinesView::showEvent(QShowEvent* event)
 
 void LiveMachinesView::hideEvent(QHideEvent* event)
 {
-    m_launchTimer.stop();
+    stopLookingForFirstSession();
     QWidget::hideEvent(event);
 }
 
@@ -484,26 +483,35 @@ void LiveMachinesView::takeOpeningRequest()
 // opens a session behind the person's back. Once it has opened one it is done for the app's run.
 void LiveMachinesView::startLookingForFirstSession()
 {
-    if (m_launchTimer.isActive() || m_memory.firstSessionServed())
+    if (m_lookingForFirst || m_memory.firstSessionServed())
         return;
     if (!Rules::opensFirstSession(m_state.appDefaults().string(Rules::liveSessionKey)))
         return;
+    m_lookingForFirst = true;
     m_launchTries = 0;
-    m_launchTimer.start();
-    lookForFirstSession();
+    lookForFirstSession(++m_launchSearch);
 }
 
-void LiveMachinesView::lookForFirstSession()
+void LiveMachinesView::stopLookingForFirstSession()
 {
+    m_lookingForFirst = false;
+    ++m_launchSearch;
+}
+
+void LiveMachinesView::lookForFirstSession(std::uint64_t search)
+{
+    if (!m_lookingForFirst || search != m_launchSearch)
+        return;
     ++m_launchTries;
     if (const auto first = Rules::firstSession(machines())) {
-        m_launchTimer.stop();
+        stopLookingForFirstSession();
         m_memory.serveFirstSession();
         open({first->machine, first->session});
         return;
     }
     if (m_launchTries >= launchAttempts)
-        m_launchTimer.stop();
+        return stopLookingForFirstSession();
+    m_state.clock().after(launchRetry, this, [this, search] { lookForFirstSession(search); });
 }
 
 void LiveMachinesView::demoPosted(const QString& name, const QVariant& object)

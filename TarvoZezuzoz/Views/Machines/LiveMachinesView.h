@@ -12,10 +12,10 @@
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesMemory.h>
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,7 +58,7 @@ public:
     AddMachineSheet* addSheet() const { return m_addSheet; }
     bool isNarrow() const;
     // Whether the start-up request is still looking for a session.
-    bool lookingForFirstSession() const { return m_launchTimer.isActive(); }
+    bool lookingForFirstSession() const { return m_lookingForFirst; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,14 +81,17 @@ private:
 
     void takeOpeningRequest();
     void startLookingForFirstSession();
-    void lookForFirstSession();
+    void stopLookingForFirstSession();
+    void lookForFirstSession(std::uint64_t search);
     void demoPosted(const QString& name, const QVariant& object);
     void openTask(const std::string& id);
 
     AppState& m_state;
     LiveMachinesMemory& m_memory;
     QPointer<AddMachineSheet> m_addSheet;
-    QTimer m_launchTimer;
+    // Each search has its number, so that a step of one stopped never runs on.
+    std::uint64_t m_launchSearch = 0;
+    bool m_lookingForFirst = false;
     int m_launchTries = 0;
     bool m_refreshPending = false;
 

@@ -173,12 +173,17 @@ void EndRow::refresh()
     // Closed, the explanation keeps to one line; open, it shows whole.
     m_explanation->setElidedAtEnd(!m_expanded);
     m_explanation->setWordWrap(m_expanded);
-    m_age->setText(QString::fromStdString(LiveAdapter::ago(end.at, m_state.clock().wallNow())));
+    refreshAge();
     const bool hasOutput = !end.lastOutput.empty();
     m_chevron->setVisible(hasOutput);
     static_cast<EndRowChevron*>(m_chevron)->setTurned(m_expanded);
     m_lastLines->setText(QString::fromStdString(RecentEndRules::lastScreen(end.lastOutput)));
     m_lastScreen->setVisible(m_expanded && hasOutput);
+}
+
+void EndRow::refreshAge()
+{
+    m_age->setText(QString::fromStdString(LiveAdapter::ago(m_record.end.at, m_state.clock().wallNow())));
 }
 
 void EndRow::setExpanded(bool expanded)
@@ -227,6 +232,35 @@ void RecentEnds::toggle(const std::string& id)
     m_expanded = RecentEndRules::toggled(m_expanded, id);
     for (EndRow* row : m_rows)
         row->setExpanded(row->record().id() == m_expanded);
+}
+
+void RecentEnds::refreshAges()
+{
+    for (EndRow* row : m_rows)
+        row->refreshAge();
+}
+
+void RecentEnds::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshAges();
+    refreshAgesLater(++m_agesRound);
+}
+
+void RecentEnds::hideEvent(QHideEvent* event)
+{
+    ++m_agesRound;
+    QWidget::hideEvent(event);
+}
+
+void RecentEnds::refreshAgesLater(std::uint64_t round)
+{
+    m_state.clock().after(ageRefresh, this, [this, round] {
+        if (round != m_agesRound)
+            return;
+        refreshAges();
+        refreshAgesLater(round);
+    });
 }
 
 void RecentEnds::scheduleRefresh()

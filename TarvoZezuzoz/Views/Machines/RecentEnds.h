@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,8 @@ public:
     void setExpanded(bool expanded);
     // Follows a new record for the same end, or the signed-in member changing.
     void setRecord(ZezuzozClient::EndRecord record);
+    // Tells the age afresh from the app's clock.
+    void refreshAge();
 
 signals:
     // The row was clicked anywhere: the section opens or closes it.
@@ -64,6 +68,8 @@ class RecentEnds final : public QWidget {
 
 public:
     static constexpr auto title = "Recently ended";
+    // How often the rows tell their age afresh while the section shows.
+    static constexpr std::chrono::seconds ageRefresh{30};
 
     explicit RecentEnds(AppState& state, QWidget* parent = nullptr);
 
@@ -72,14 +78,22 @@ public:
     void toggle(const std::string& id);
     // The rows shown, in order.
     const std::vector<EndRow*>& rows() const { return m_rows; }
+    void refreshAges();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void scheduleRefresh();
     void refresh();
+    void refreshAgesLater(std::uint64_t round);
 
     AppState& m_state;
     std::optional<std::string> m_expanded;
     bool m_refreshPending = false;
+    // The running round of age refreshes; a new number ends the one before.
+    std::uint64_t m_agesRound = 0;
     QVBoxLayout* m_list = nullptr;
     std::vector<EndRow*> m_rows;
 };

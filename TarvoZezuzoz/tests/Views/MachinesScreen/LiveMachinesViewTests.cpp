@@ -219,7 +219,9 @@ TEST_F(LiveMachinesViewTest, StartUpOpensTheFirstSessionOnceOneShowsUp)
     EXPECT_FALSE(state().liveSessionShown());
     Wire::Machine studio = liveMachine("m1", "studio", "tester", false, {liveSession("s1")});
     updateMachine(studio);
-    ASSERT_TRUE(waitUntil([&] { return state().liveSessionShown().has_value(); }));
+    EXPECT_FALSE(state().liveSessionShown()) << "the next attempt finds it";
+    clock.advance(LiveMachinesView::launchRetry);
+    ASSERT_TRUE(state().liveSessionShown());
     EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s1"})) << "online or not";
     EXPECT_FALSE(screen().lookingForFirstSession());
     state().closeLiveSession();
@@ -238,7 +240,8 @@ TEST_F(LiveMachinesViewTest, StartUpSearchStopsWhenTheScreenHidesAndIgnoresOther
     screen().hide();
     EXPECT_FALSE(screen().lookingForFirstSession());
     updateMachine(liveMachine("m1", "studio", "tester", true, {liveSession("s1")}));
-    EXPECT_FALSE(state().liveSessionShown());
+    clock.advance(10s);
+    EXPECT_FALSE(state().liveSessionShown()) << "no attempt runs once the screen has gone";
     closeScreen();
     for (const char* value : {"First", "last"}) {
         launch({"app", "-liveSession", value});
@@ -255,8 +258,12 @@ TEST_F(LiveMachinesViewTest, StartUpSearchGivesUpAfterItsLastAttempt)
     launch({"app", "-liveSession", "first"});
     goLiveWith({liveMachine("m1", "studio", "tester", true)});
     screen();
-    ASSERT_TRUE(waitUntil([&] { return !screen().lookingForFirstSession(); }, 30s));
+    clock.advance(LiveMachinesView::launchRetry * (LiveMachinesView::launchAttempts - 2));
+    EXPECT_TRUE(screen().lookingForFirstSession()) << "the fortieth attempt is still to come";
+    clock.advance(LiveMachinesView::launchRetry);
+    EXPECT_FALSE(screen().lookingForFirstSession());
     updateMachine(liveMachine("m1", "studio", "tester", true, {liveSession("s1")}));
+    clock.advance(10s);
     EXPECT_FALSE(state().liveSessionShown()) << "a session that starts later is not opened";
 }
 

@@ -73,6 +73,21 @@ TEST_F(RecentEndsTest, ShowsTheNewestSixWithARuleBetweenRows)
     EXPECT_EQ(partText(row("e8"), "endRow.age"), QStringLiteral("2m"));
 }
 
+TEST_F(RecentEndsTest, AgesMoveOnWhileTheSectionShows)
+{
+    goLiveWith(threeMachines());
+    endSession("m1", ended("e1", Wire::EndCause::exited, 30s));
+    EXPECT_EQ(partText(row("e1"), "endRow.age"), QStringLiteral("now"));
+    clock.advance(RecentEnds::ageRefresh);
+    EXPECT_EQ(partText(row("e1"), "endRow.age"), QStringLiteral("1m"));
+    clock.advance(59min);
+    EXPECT_EQ(partText(row("e1"), "endRow.age"), QStringLiteral("1h"));
+    section().hide();
+    const std::size_t pending = clock.pendingCount();
+    clock.advance(RecentEnds::ageRefresh);
+    EXPECT_EQ(clock.pendingCount(), pending - 1) << "a hidden section stops asking";
+}
+
 TEST_F(RecentEndsTest, TitlesSayWhoEndedIt)
 {
     goLiveWith(threeMachines());

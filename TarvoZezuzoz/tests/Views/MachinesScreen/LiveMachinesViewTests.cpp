@@ -55,6 +55,24 @@ TEST_F(LiveMachinesViewTest, CardsFollowTheFactorysOrderInTwoColumnsWhenWide)
               QStringLiteral("The machines enrolled in acme. Sessions run in tmux on each machine and stream here; open one to watch or type into it."));
 }
 
+TEST_F(LiveMachinesViewTest, ManyMachinesScrollAndNoCardIsSqueezed)
+{
+    std::vector<Wire::Machine> many;
+    for (int index = 1; index <= 40; ++index)
+        many.push_back(liveMachine("m" + std::to_string(index), "box-" + std::to_string(index), "mira", true));
+    goLiveWith(many);
+    state().windowResized(1000);
+    screen();
+    settle();
+    auto* scroll = find<QScrollArea>(QStringLiteral("machines.scroll"));
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    for (const Wire::Machine& machine : many) {
+        LiveMachineCard* placed = card(machine.id);
+        ASSERT_TRUE(placed) << machine.id;
+        EXPECT_GE(placed->height(), placed->sizeHint().height()) << machine.id;
+    }
+}
+
 TEST_F(LiveMachinesViewTest, NarrowWindowStacksTheCards)
 {
     goLiveWith(threeMachines());

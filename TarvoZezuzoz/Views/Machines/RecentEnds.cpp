@@ -166,7 +166,7 @@ void EndRow::refresh()
     const ThemeColor tone = endRowEndTone(end.cause);
     m_badge->setSymbol(endRowEndSymbol(end.cause));
     m_badge->setColor(tone);
-    static_cast<NativePanel*>(m_badgeDisc)->setSurface(NativeSurface{tone, endRowBadgeOpacity, std::nullopt, 1, endRowBadgeSide / 2});
+    m_badgeDisc->setSurface(NativeSurface{tone, endRowBadgeOpacity, std::nullopt, 1, endRowBadgeSide / 2});
     m_title->setText(QString::fromStdString(LiveSessionRules::endTitle(end, endRowMyLogin(m_state))));
     m_machine->setText(QString::fromStdString(m_record.machine));
     m_explanation->setText(QString::fromStdString(RecentEndRules::explanation(end)));

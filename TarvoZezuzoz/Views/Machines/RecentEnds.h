@@ -16,6 +16,7 @@
 #include <vector>
 
 class AppState;
+class NativePanel;
 class QLabel;
 class QVBoxLayout;
 class SymbolView;
@@ -53,7 +54,7 @@ private:
     bool m_expanded = false;
 
     SymbolView* m_badge = nullptr;
-    QWidget* m_badgeDisc = nullptr;
+    NativePanel* m_badgeDisc = nullptr;
     ThemedLabel* m_title = nullptr;
     ThemedLabel* m_machine = nullptr;
     ThemedLabel* m_explanation = nullptr;

@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
-namespace Rules = AgentLoginRules;
+namespace LoginRules = AgentLoginRules;
 
 namespace {
 
@@ -102,10 +102,10 @@ void AgentLoginPanel::refresh()
 void AgentLoginPanel::stateChanged()
 {
     ++m_closeJob;
-    m_closePending = m_status && Rules::stage(m_status->state) == Rules::Stage::done;
+    m_closePending = m_status && LoginRules::stage(m_status->state) == LoginRules::Stage::done;
     if (!m_closePending)
         return;
-    m_state.clock().after(Rules::doneShown, this, [this, job = m_closeJob] {
+    m_state.clock().after(LoginRules::doneShown, this, [this, job = m_closeJob] {
         if (job != m_closeJob)
             return;
         m_closePending = false;
@@ -141,21 +141,21 @@ void AgentLoginPanel::rebuild()
         return;
     }
     m_column->addWidget(makeHeader());
-    switch (Rules::stage(m_status->state)) {
-    case Rules::Stage::asking:
+    switch (LoginRules::stage(m_status->state)) {
+    case LoginRules::Stage::asking:
         m_column->addWidget(makeAsking());
         break;
-    case Rules::Stage::waiting:
-        if (Rules::signInLink(m_status->url))
+    case LoginRules::Stage::waiting:
+        if (LoginRules::signInLink(m_status->url))
             m_column->addWidget(makeLink());
         if (m_status->code)
             m_column->addWidget(makeCode());
         m_column->addWidget(makeWaiting());
         m_column->addWidget(makeWarning());
         break;
-    case Rules::Stage::done:
-    case Rules::Stage::failed:
-    case Rules::Stage::cancelled:
+    case LoginRules::Stage::done:
+    case LoginRules::Stage::failed:
+    case LoginRules::Stage::cancelled:
         m_column->addWidget(makeOutcome());
         break;
     }
@@ -169,7 +169,7 @@ QWidget* AgentLoginPanel::makeHeader()
     row->addWidget(new ThemedLabel(QStringLiteral("Sign in to ") + QString::fromStdString(agentTitle(m_status->agent)),
                                    Theme::text, Theme::font(12, QFont::DemiBold), header));
     row->addStretch(1);
-    if (Rules::offersCancel(m_status->state)) {
+    if (LoginRules::offersCancel(m_status->state)) {
         auto* cancel = new SecondaryButton(QStringLiteral("Cancel"), header);
         cancel->setObjectName(QStringLiteral("agentLogin.cancel"));
         connect(cancel, &QAbstractButton::clicked, this, &AgentLoginPanel::cancelSignIn);
@@ -193,30 +193,30 @@ QWidget* AgentLoginPanel::makeAsking()
     asking->setObjectName(QStringLiteral("agentLogin.asking"));
     auto* row = agentLoginRow(asking, 6);
     row->addWidget(agentLoginSpinner(asking));
-    row->addWidget(new ThemedLabel(agentLoginText(Rules::askingText), Theme::textMuted, Theme::font(11.5), asking));
+    row->addWidget(new ThemedLabel(agentLoginText(LoginRules::askingText), Theme::textMuted, Theme::font(11.5), asking));
     row->addStretch(1);
     return asking;
 }
 
 QWidget* AgentLoginPanel::makeOutcome()
 {
-    const Rules::Stage stage = Rules::stage(m_status->state);
+    const LoginRules::Stage stage = LoginRules::stage(m_status->state);
     auto* outcome = new QWidget(this);
     outcome->setObjectName(QStringLiteral("agentLogin.outcome"));
     auto* row = agentLoginRow(outcome, 6);
     ThemeColor color = Theme::State::merged;
     Symbol symbol = "checkmark.circle.fill"_symbol;
     QFont font = Theme::font(12, QFont::Medium);
-    if (stage != Rules::Stage::done) {
-        color = stage == Rules::Stage::failed ? Theme::State::cancelled : Theme::textMuted;
+    if (stage != LoginRules::Stage::done) {
+        color = stage == LoginRules::Stage::failed ? Theme::State::cancelled : Theme::textMuted;
         symbol = "exclamationmark.triangle.fill"_symbol;
         font = Theme::font(12);
     }
     row->addWidget(new SymbolView(symbol, color, 12, outcome), 0, Qt::AlignTop);
-    auto* text = new ThemedLabel(QString::fromStdString(Rules::outcomeText(*m_status)), color, font, outcome);
+    auto* text = new ThemedLabel(QString::fromStdString(LoginRules::outcomeText(*m_status)), color, font, outcome);
     text->setObjectName(QStringLiteral("agentLogin.outcomeText"));
     text->setWordWrap(true);
-    if (stage != Rules::Stage::done)
+    if (stage != LoginRules::Stage::done)
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(text, 1);
     return outcome;
@@ -229,7 +229,7 @@ QWidget* AgentLoginPanel::makeLink()
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    column->addWidget(new ThemedLabel(agentLoginText(Rules::linkStep), Theme::textMuted, Theme::font(11.5), block));
+    column->addWidget(new ThemedLabel(agentLoginText(LoginRules::linkStep), Theme::textMuted, Theme::font(11.5), block));
     auto* link = new TextButton(QString::fromStdString(*m_status->url), block);
     link->setObjectName(QStringLiteral("agentLogin.link"));
     link->setFont(Theme::font(11.5));
@@ -245,7 +245,7 @@ QWidget* AgentLoginPanel::makeCode()
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(new ThemedLabel(agentLoginText(Rules::codeStep), Theme::textMuted, Theme::font(11.5), block));
+    column->addWidget(new ThemedLabel(agentLoginText(LoginRules::codeStep), Theme::textMuted, Theme::font(11.5), block));
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
@@ -270,9 +270,9 @@ QWidget* AgentLoginPanel::makeWaiting()
     waiting->setObjectName(QStringLiteral("agentLogin.waiting"));
     auto* row = agentLoginRow(waiting, 6);
     row->addWidget(agentLoginSpinner(waiting));
-    row->addWidget(new ThemedLabel(agentLoginText(Rules::waitingText), Theme::textMuted, Theme::font(11.5), waiting));
+    row->addWidget(new ThemedLabel(agentLoginText(LoginRules::waitingText), Theme::textMuted, Theme::font(11.5), waiting));
     if (m_status->expiresAt) {
-        if (const auto expiry = Rules::expiryText(*m_status->expiresAt)) {
+        if (const auto expiry = LoginRules::expiryText(*m_status->expiresAt)) {
             auto* label = new ThemedLabel(*expiry, Theme::textFaint, Theme::font(11.5), waiting);
             label->setObjectName(QStringLiteral("agentLogin.expires"));
             row->addWidget(label);
@@ -284,7 +284,7 @@ QWidget* AgentLoginPanel::makeWaiting()
 
 QWidget* AgentLoginPanel::makeWarning()
 {
-    auto* warning = new ThemedLabel(agentLoginText(Rules::warningText), Theme::textFaint, Theme::font(11), this);
+    auto* warning = new ThemedLabel(agentLoginText(LoginRules::warningText), Theme::textFaint, Theme::font(11), this);
     warning->setObjectName(QStringLiteral("agentLogin.warning"));
     warning->setWordWrap(true);
     return warning;
@@ -313,7 +313,7 @@ void AgentLoginPanel::copyCode()
     m_copied = true;
     if (m_copy)
         m_copy->setText(QStringLiteral("Copied"));
-    m_state.clock().after(Rules::copiedShown, this, [this, job = ++m_copyJob] {
+    m_state.clock().after(LoginRules::copiedShown, this, [this, job = ++m_copyJob] {
         if (job != m_copyJob)
             return;
         m_copied = false;
@@ -326,7 +326,7 @@ void AgentLoginPanel::openLink()
 {
     if (!m_status)
         return;
-    if (const auto link = Rules::signInLink(m_status->url))
+    if (const auto link = LoginRules::signInLink(m_status->url))
         QDesktopServices::openUrl(*link);
 }
 

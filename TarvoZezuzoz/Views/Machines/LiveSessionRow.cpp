@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/LiveSessionRules.h>
-#include <TarvoZezuzoz/Models/MachineCardRules.h>
+#include <TarvoZezuzoz/Models/MachineSectionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>
@@ -191,7 +191,7 @@ void LiveSessionRow::refresh()
         hide();
         return;
     }
-    const auto access = MachineCardRules::sessionAccess(client()->me(), *shown, *session);
+    const auto access = MachineSectionRules::sessionAccess(client()->me(), *shown, *session);
     const ZezuzozTask* found = task(*session);
     const auto lines = headline(found, *session);
     const auto state = LiveSessionRowRules::state(*session);
@@ -206,7 +206,7 @@ void LiveSessionRow::refresh()
     showShare(access.sharedWithMe, LiveSessionRules::canShare(client()->me(), shown), *session);
     m_end->setSymbol(m_openable ? "chevron.right"_symbol : "lock"_symbol);
     setCursor(m_openable ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    const auto tooltip = MachineCardRules::sessionTooltip(access, *shown, *session, found != nullptr, QDir::homePath().toStdString());
+    const auto tooltip = MachineSectionRules::sessionTooltip(access, *shown, *session, found != nullptr, QDir::homePath().toStdString());
     setToolTip(tooltip ? sessionRowText(*tooltip) : QString());
     if (m_sharePopover)
         m_sharePopover->setSession(*shown, *session);

@@ -5,10 +5,11 @@
 #include <TarvoZezuzoz/Components/FlowLayout.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/MachineCardRules.h>
+#include <TarvoZezuzoz/Models/MachineSectionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Machines/AgentLoginPanel.h>
+#include <TarvoZezuzoz/Views/Machines/LiveMachinesMemory.h>
 #include <TarvoZezuzoz/Views/Machines/LiveSessionRow.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSessionParts.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
@@ -55,7 +56,7 @@ private:
     bool m_warns;
 };
 
-QWidget* makeMachineMeter(const MachineCardRules::Meter& meter, QWidget* parent)
+QWidget* makeMachineMeter(const MachineSectionRules::Meter& meter, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     const QString name = QStringLiteral("machineMeter.") + QString::fromStdString(meter.title);
@@ -155,7 +156,7 @@ void MachineMeters::refresh()
         hide();
         return;
     }
-    for (const auto& meter : MachineCardRules::meters(*shown->health))
+    for (const auto& meter : MachineSectionRules::meters(*shown->health))
         m_row->addWidget(makeMachineMeter(meter, this), 1);
     show();
 }
@@ -204,12 +205,12 @@ void MachineAgents::rebuildPills(const Wire::Machine& machine)
 QWidget* MachineAgents::makePill(const Wire::Machine& machine, const Wire::AgentInstall& agent)
 {
     const bool held = client()->machines().agentLogin(machine.id, agent.name).has_value();
-    const bool canSignIn = MachineCardRules::canSignIn(client()->me(), machine, agent, held);
+    const bool canSignIn = MachineSectionRules::canSignIn(client()->me(), machine, agent, held);
     const QString title = QString::fromStdString(agentTitle(agent.name));
     auto* pill = new MachineFill(MachineFill::Look{.fill = Theme::fill, .radius = std::nullopt}, m_pills);
     pill->setObjectName(QStringLiteral("machineAgent.") + QString::fromStdString(agent.name));
     pill->setFixedHeight(22);
-    pill->setToolTip(QString::fromStdString(MachineCardRules::agentPillTooltip(agent, title.toStdString(), canSignIn)));
+    pill->setToolTip(QString::fromStdString(MachineSectionRules::agentPillTooltip(agent, title.toStdString(), canSignIn)));
     auto* row = machinePillRow(pill, 8, 4);
     row->addWidget(new AgentIcon(agent.name, 12, Theme::text, pill));
     row->addWidget(new ThemedLabel(title, Theme::textMuted, Theme::font(11), pill));
@@ -236,7 +237,7 @@ QWidget* MachineAgents::makePill(const Wire::Machine& machine, const Wire::Agent
 void MachineAgents::placePanels(const Wire::Machine& machine)
 {
     std::map<std::string, QPointer<AgentLoginPanel>> kept;
-    if (MachineCardRules::owns(client()->me(), machine)) {
+    if (MachineSectionRules::owns(client()->me(), machine)) {
         for (const auto& agent : machine.health->agents) {
             if (!client()->machines().agentLogin(machine.id, agent.name) || kept.contains(agent.name))
                 continue;
@@ -320,8 +321,8 @@ void MachineSessions::refresh()
             m_rows.emplace_back(row);
         }
     }
-    m_empty->setText(QString::fromUtf8(MachineCardRules::noSessionsText(shown->online).data(),
-                                       qsizetype(MachineCardRules::noSessionsText(shown->online).size())));
+    m_empty->setText(QString::fromUtf8(MachineSectionRules::noSessionsText(shown->online).data(),
+                                       qsizetype(MachineSectionRules::noSessionsText(shown->online).size())));
     m_emptyBox->setVisible(wanted.empty());
     show();
 }
@@ -355,21 +356,21 @@ MachineNewSessionMenu::MachineNewSessionMenu(AppState& state, std::string machin
 std::vector<std::string> MachineNewSessionMenu::offeredAgents() const
 {
     const Wire::Machine* shown = machine();
-    return shown ? MachineCardRules::newSessionAgents(*shown) : std::vector<std::string>{};
+    return shown ? MachineSectionRules::newSessionAgents(*shown) : std::vector<std::string>{};
 }
 
 void MachineNewSessionMenu::choose(const std::string& agent)
 {
     if (!client() || !machine())
         return;
-    client()->openSession(machineID(), agent, "~");
+    LiveMachinesMemory::of(state()).startSession(machineID(), agent);
     emit sessionRequested(QString::fromStdString(agent));
 }
 
 void MachineNewSessionMenu::refresh()
 {
     const Wire::Machine* shown = machine();
-    if (!shown || !shown->online || !MachineCardRules::owns(client()->me(), *shown)) {
+    if (!shown || !shown->online || !MachineSectionRules::owns(client()->me(), *shown)) {
         hide();
         return;
     }

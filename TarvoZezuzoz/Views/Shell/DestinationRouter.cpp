@@ -92,7 +92,7 @@ QWidget* DestinationRouter::makePage()
         return new MyTasksView(m_state, this);
     if (destination.kind() == Destination::Kind::goal)
         return new GoalView(m_state, destination.payload(), this);
-    return PlaceholderPages::destinationPage(destination, signedIn(m_state), this);
+    return PlaceholderPages::destinationPage(destination, m_state, this);
 }
 
 void DestinationRouter::rebuild()

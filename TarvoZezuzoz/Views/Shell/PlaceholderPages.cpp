@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Machines/LiveMachinesView.h>
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -56,15 +57,15 @@ QWidget* page(const QString& view, EmptyState state, QWidget* parent)
 
 } // namespace
 
-QWidget* destinationPage(const Destination& destination, bool signedIn, QWidget* parent)
+QWidget* destinationPage(const Destination& destination, AppState& app, QWidget* parent)
 {
+    if (destination.kind() == Kind::machines && app.client() && app.client()->isSignedIn())
+        return new LiveMachinesView(app, parent);
     const PageRow* row = &pageRows.front();
     for (const PageRow& candidate : pageRows)
         if (candidate.kind == destination.kind())
             row = &candidate;
-    QString view = QString::fromLatin1(row->view);
-    if (destination.kind() == Kind::machines && signedIn)
-        view = QStringLiteral("LiveMachinesView");
+    const QString view = QString::fromLatin1(row->view);
     QString title = ShellTexts::pageTitle(destination.kind()).title;
     EmptyState state{title, row->icon, std::nullopt, std::nullopt, std::nullopt};
     if (destination.kind() == Kind::doc)

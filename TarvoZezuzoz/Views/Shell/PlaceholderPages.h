@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+class AppState;
 struct Machine;
 struct MachineSheet;
 struct ProofLightbox;
@@ -20,8 +21,8 @@ struct ZezuzozTask;
 
 namespace PlaceholderPages {
 
-// The screen of a destination; the machines screen differs signed in and in demo mode.
-QWidget* destinationPage(const Destination& destination, bool signedIn, QWidget* parent);
+// The screen of a destination; signed in, the machines destination shows the live machines screen.
+QWidget* destinationPage(const Destination& destination, AppState& state, QWidget* parent);
 QWidget* goalEditor(const std::string& target, QWidget* parent);
 // A popover under the top bar's Share button; it closes when the person clicks elsewhere.
 QWidget* sharePopover(QWidget* anchor);

@@ -2,7 +2,7 @@
 // are fine, out of range, not numbers or missing, who may open a session and why not, which agents
 // may be signed in from the card, and what the new-session menu offers.
 
-#include <TarvoZezuzoz/Models/MachineCardRules.h>
+#include <TarvoZezuzoz/Models/MachineSectionRules.h>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace machinecardrulestest {
 
-using namespace MachineCardRules;
+using namespace MachineSectionRules;
 
 constexpr std::uint64_t gib = 1ull << 30;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -46,7 +46,7 @@ Wire::LiveSession sessionShared(std::optional<std::vector<Wire::SessionShare>> s
     return live;
 }
 
-TEST(MachineCardRules, BytesInBinaryGigabytes)
+TEST(MachineSectionRules, BytesInBinaryGigabytes)
 {
     const std::vector<std::pair<std::uint64_t, std::string>> rows{
         {0, "0.0 GB"},
@@ -61,7 +61,7 @@ TEST(MachineCardRules, BytesInBinaryGigabytes)
         EXPECT_EQ(bytes(value), text) << value;
 }
 
-TEST(MachineCardRules, CpuMeterRoundsClampsAndShowsNonNumbersAsUnknown)
+TEST(MachineSectionRules, CpuMeterRoundsClampsAndShowsNonNumbersAsUnknown)
 {
     struct Row {
         double cpu;
@@ -91,7 +91,7 @@ TEST(MachineCardRules, CpuMeterRoundsClampsAndShowsNonNumbersAsUnknown)
     }
 }
 
-TEST(MachineCardRules, MemoryMeterShowsItsShareAndAMissingTotalAsUnknown)
+TEST(MachineSectionRules, MemoryMeterShowsItsShareAndAMissingTotalAsUnknown)
 {
     struct Row {
         std::uint64_t used;
@@ -109,7 +109,7 @@ TEST(MachineCardRules, MemoryMeterShowsItsShareAndAMissingTotalAsUnknown)
         EXPECT_EQ(memoryMeter(row.used, row.total), row.meter) << row.used << " of " << row.total;
 }
 
-TEST(MachineCardRules, DiskMeterNeverWrapsWhenMoreIsUsedThanThereIs)
+TEST(MachineSectionRules, DiskMeterNeverWrapsWhenMoreIsUsedThanThereIs)
 {
     struct Row {
         std::uint64_t used;
@@ -127,7 +127,7 @@ TEST(MachineCardRules, DiskMeterNeverWrapsWhenMoreIsUsedThanThereIs)
         EXPECT_EQ(diskMeter(row.used, row.total), row.meter) << row.used << " of " << row.total;
 }
 
-TEST(MachineCardRules, BatteryMeterTruncatesWarnsWhenLowAndMarksCharging)
+TEST(MachineSectionRules, BatteryMeterTruncatesWarnsWhenLowAndMarksCharging)
 {
     const std::string charging(chargingMark);
     struct Row {
@@ -156,7 +156,7 @@ TEST(MachineCardRules, BatteryMeterTruncatesWarnsWhenLowAndMarksCharging)
     EXPECT_EQ(charging, " \u26A1\uFE0E");
 }
 
-TEST(MachineCardRules, MetersInOrderWithTheBatteryOnlyWhenThereIsOne)
+TEST(MachineSectionRules, MetersInOrderWithTheBatteryOnlyWhenThereIsOne)
 {
     Wire::Health health;
     health.cpu = 12;
@@ -175,7 +175,7 @@ TEST(MachineCardRules, MetersInOrderWithTheBatteryOnlyWhenThereIsOne)
     EXPECT_EQ(titles(meters(health)), (std::vector<std::string>{"CPU", "Memory", "Disk", "Battery"}));
 }
 
-TEST(MachineCardRules, OwnersAndAdminsByLoginNeverByAMissingOne)
+TEST(MachineSectionRules, OwnersAndAdminsByLoginNeverByAMissingOne)
 {
     const std::vector<std::tuple<std::optional<Wire::Member>, std::string, bool, bool>> rows{
         {memberOf("ann"), "ann", true, false},
@@ -191,7 +191,7 @@ TEST(MachineCardRules, OwnersAndAdminsByLoginNeverByAMissingOne)
     }
 }
 
-TEST(MachineCardRules, WhoMayOpenASessionAndTheShareThatLetsThem)
+TEST(MachineSectionRules, WhoMayOpenASessionAndTheShareThatLetsThem)
 {
     const Wire::SessionShare watching{"bob", false, "ann", 0};
     const Wire::SessionShare typing{"cat", true, "ann", 0};
@@ -217,7 +217,7 @@ TEST(MachineCardRules, WhoMayOpenASessionAndTheShareThatLetsThem)
             << (row.me ? row.me->login : "nobody");
 }
 
-TEST(MachineCardRules, SessionTooltips)
+TEST(MachineSectionRules, SessionTooltips)
 {
     const auto machine = machineOwnedBy("ann");
     const auto live = sessionShared(std::nullopt, "/home/ann/work/site");
@@ -233,13 +233,13 @@ TEST(MachineCardRules, SessionTooltips)
     EXPECT_EQ(sessionTooltip({std::nullopt, true}, machine, sessionShared(std::nullopt, "/home/ann"), true, "/home/ann"), "~");
 }
 
-TEST(MachineCardRules, EmptySessionLines)
+TEST(MachineSectionRules, EmptySessionLines)
 {
     EXPECT_EQ(noSessionsText(true), "No sessions running.");
     EXPECT_EQ(noSessionsText(false), "Sessions on this machine show up when it's back.");
 }
 
-TEST(MachineCardRules, OnlyTheOwnerSignsInCodexAndOnlyWhileNoSignInIsHeld)
+TEST(MachineSectionRules, OnlyTheOwnerSignsInCodexAndOnlyWhileNoSignInIsHeld)
 {
     const Wire::AgentInstall codex{"codex", "0.4", false};
     const Wire::AgentInstall codexIn{"codex", "0.4", true};
@@ -267,7 +267,7 @@ TEST(MachineCardRules, OnlyTheOwnerSignsInCodexAndOnlyWhileNoSignInIsHeld)
     }
 }
 
-TEST(MachineCardRules, NewSessionMenuOffersTheShellFirstThenEveryReportedAgent)
+TEST(MachineSectionRules, NewSessionMenuOffersTheShellFirstThenEveryReportedAgent)
 {
     auto machine = machineOwnedBy("ann");
     EXPECT_EQ(newSessionAgents(machine), (std::vector<std::string>{"shell"}));

@@ -1,0 +1,130 @@
+#include "LiveMachineCard.h"
+
+#include "LiveMachineCardHeader.h"
+#include "MachineCardLive.h"
+#include "MachineCardMenu.h"
+#include "MachineCardRefresh.h"
+#include "MachineFactoryRow.h"
+#include "MachineRenameDialog.h"
+#include "MachineTagChips.h"
+
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/MachineCardRules.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QGraphicsOpacityEffect>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+LiveMachineCard::LiveMachineCard(AppState& state, std::string machineID, QWidget* parent)
+    : QWidget(parent), m_state(state), m_machineID(std::move(machineID))
+{
+    setObjectName(QStringLiteral("machine.card"));
+    build();
+    m_refresh = new MachineCardRefresh(state,
+                                       {&ZezuzozClient::machinesChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
+                                        &ZezuzozClient::versionsChanged, &ZezuzozClient::zezuzozTasksChanged, &ZezuzozClient::factoryChanged},
+                                       [this] { refresh(); }, this);
+    refresh();
+}
+
+LiveMachineCard::~LiveMachineCard() = default;
+
+void LiveMachineCard::build()
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(padding, padding, padding, padding);
+    m_column->setSpacing(sectionSpacing);
+    m_header = new LiveMachineCardHeader(m_state, m_machineID, this);
+    m_tags = new MachineTagChips(m_state, m_machineID, this);
+    m_factory = new MachineFactoryRow(m_state, m_machineID, this);
+    m_column->addWidget(m_header);
+    m_column->addWidget(m_tags);
+    m_column->addWidget(m_factory);
+
+    MachineCardMenu& menu = m_header->menu();
+    connect(&menu, &MachineCardMenu::settingsRequested, this, &LiveMachineCard::openSettings);
+    connect(&menu, &MachineCardMenu::renameRequested, this, &LiveMachineCard::startRename);
+    connect(&menu, &MachineCardMenu::changesRequested, this, &LiveMachineCard::showChanges);
+    connect(&menu, &MachineCardMenu::removeRequested, this, &LiveMachineCard::confirmRemove);
+
+    m_opacity = new QGraphicsOpacityEffect(this);
+    m_opacity->setOpacity(1);
+    setGraphicsEffect(m_opacity);
+}
+
+void LiveMachineCard::refresh()
+{
+    const Wire::Machine* machine = MachineCardLive::machine(m_state, m_machineID);
+    setVisible(machine != nullptr);
+    if (!machine)
+        return;
+    m_header->refresh();
+    m_tags->refresh();
+    m_factory->refresh();
+    const bool faded = MachineCardRules::isFaded(*machine, MachineCardLive::stage(*m_state.client(), *machine));
+    m_opacity->setOpacity(faded ? offlineOpacity : 1.0);
+}
+
+double LiveMachineCard::shownOpacity() const
+{
+    return m_opacity->opacity();
+}
+
+void LiveMachineCard::openSettings() {}
+
+void LiveMachineCard::showChanges() {}
+
+void LiveMachineCard::startRename()
+{
+    const Wire::Machine* machine = MachineCardLive::machine(m_state, m_machineID);
+    if (!machine || m_renameDialog)
+        return;
+    m_renameDialog = new MachineRenameDialog(*machine, QString::fromStdString(MachineCardRules::renameSeed(*machine)), this);
+    m_renameDialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_renameDialog, &MachineRenameDialog::renamed, this, [this, id = m_machineID](const std::string& nickname) {
+        m_state.client()->send(Wire::ClientMessage(Wire::ClientMessageMachineRename{id, nickname}));
+    });
+    m_renameDialog->open();
+}
+
+void LiveMachineCard::confirmRemove()
+{
+    const Wire::Machine* machine = MachineCardLive::machine(m_state, m_machineID);
+    if (!machine || m_removeDialog)
+        return;
+    m_removeDialog = new QMessageBox(this);
+    m_removeDialog->setObjectName(QStringLiteral("machine.remove"));
+    m_removeDialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_removeDialog->setWindowModality(Qt::WindowModal);
+    m_removeDialog->setIcon(QMessageBox::Warning);
+    m_removeDialog->setText(QString::fromStdString(MachineCardRules::removeTitle(*machine, m_state.client()->org())));
+    m_removeDialog->setInformativeText(QString::fromStdString(std::string(MachineCardRules::removeExplanation)));
+    QPushButton* remove = m_removeDialog->addButton(QStringLiteral("Remove Machine"), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("machine.remove.confirm"));
+    m_removeDialog->addButton(QMessageBox::Cancel)->setObjectName(QStringLiteral("machine.remove.cancel"));
+    m_removeDialog->setDefaultButton(QMessageBox::Cancel);
+    connect(remove, &QPushButton::clicked, this, [this, id = m_machineID] { removeConfirmed(id); });
+    m_removeDialog->open();
+}
+
+void LiveMachineCard::removeConfirmed(const std::string& machineID)
+{
+    if (ZezuzozClient* client = m_state.client())
+        client->machines().removeMachine(machineID);
+}
+
+void LiveMachineCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath card;
+    card.addRoundedRect(box, cornerRadius, cornerRadius);
+    painter.fillPath(card, Theme::cardBG.in(*this));
+    painter.strokePath(card, QPen(Theme::stroke.in(*this), 1));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// One machine of the signed-in factory as a card: its header (icon, name, status chip, owner,
+// system and runner version, the more menu), its tags, the runner's update, its meters, its factory
+// slots and pause, its sessions and its agents. It reads the machine from the client on every
+// change it follows and hides itself while no machine has its id. Renaming and removing are asked
+// in dialogs of its own; everything it does goes to the factory as client messages.
+
+#include <TarvoZezuzoz/Views/Machines/MachineRenameDialog.h>
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <string>
+
+class AppState;
+class LiveMachineCardHeader;
+class MachineCardMenu;
+class MachineCardRefresh;
+class MachineFactoryRow;
+class MachineTagChips;
+class QGraphicsOpacityEffect;
+class QVBoxLayout;
+
+class LiveMachineCard final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double offlineOpacity = 0.8;
+    static constexpr int padding = 18;
+    static constexpr int sectionSpacing = 14;
+    static constexpr double cornerRadius = 14;
+
+    LiveMachineCard(AppState& state, std::string machineID, QWidget* parent = nullptr);
+    ~LiveMachineCard() override;
+
+    const std::string& machineID() const { return m_machineID; }
+    // Reads the machine again now rather than on the event loop's next pass.
+    void refresh();
+    // The card's opacity as drawn: faded while the machine is offline and its runner not updating.
+    double shownOpacity() const;
+
+    // What the menu's items open, for the machine as it is now.
+    void openSettings();
+    void startRename();
+    void confirmRemove();
+    void showChanges();
+    // The dialogs while they are open; none otherwise.
+    MachineRenameDialog* renameDialog() const { return m_renameDialog; }
+    QMessageBox* removeDialog() const { return m_removeDialog; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void build();
+    void removeConfirmed(const std::string& machineID);
+
+    AppState& m_state;
+    std::string m_machineID;
+    QVBoxLayout* m_column = nullptr;
+    LiveMachineCardHeader* m_header = nullptr;
+    MachineTagChips* m_tags = nullptr;
+    MachineFactoryRow* m_factory = nullptr;
+    QGraphicsOpacityEffect* m_opacity = nullptr;
+    MachineCardRefresh* m_refresh = nullptr;
+    QPointer<MachineRenameDialog> m_renameDialog;
+    QPointer<QMessageBox> m_removeDialog;
+};

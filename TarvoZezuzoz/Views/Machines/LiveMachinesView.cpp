@@ -1,0 +1,529 @@
+#include "LiveMachinesView.h"
+
+#include "ConnectionPill.h"
+#include "LiveMachineCard.h"
+#include "RecentEnds.h"
+
+#include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/SectionLabel.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/MachinesScreenRules.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
+
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using namespace SymbolLiterals;
+namespace ScreenRules = MachinesScreenRules;
+
+namespace {
+
+constexpr int machinesColumnMaximumWidth = 1160;
+constexpr int machinesColumnVerticalPadding = 30;
+constexpr int machinesSectionSpacing = 22;
+constexpr int machinesCardSpacing = 16;
+constexpr int machinesSubtitleMaximumWidth = 760;
+constexpr int machinesColumnShare = 1000;
+
+// A quiet control on the neutral fill with an inner border: a symbol, then its title.
+class MachinesPlainButton final : public QAbstractButton {
+public:
+    MachinesPlainButton(const QString& title, Symbol symbol, ThemeColor symbolColor, double fontSize, int height, QWidget* parent)
+        : QAbstractButton(parent), m_symbol(symbol), m_symbolColor(symbolColor), m_font(Theme::font(fontSize, QFont::Medium)), m_height(height)
+    {
+        setText(title);
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        return {padding + glyph + gap + QFontMetrics(m_font).horizontalAdvance(text()) + padding, m_height};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.fillPath(shape, Theme::fill.in(*this));
+        painter.setPen(QPen(Theme::stroke.in(*this), 1));
+        painter.drawPath(shape);
+        painter.setOpacity(isEnabled() ? 1 : Theme::disabledOpacity);
+        const QPixmap mark = Icons::pixmap(m_symbol, m_symbolColor.in(*this), glyph, devicePixelRatioF());
+        painter.drawPixmap(QPointF(padding, (height() - glyph) / 2.0), mark);
+        painter.setPen(Theme::text.in(*this));
+        painter.setFont(m_font);
+        painter.drawText(QRectF(padding + glyph + gap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    static constexpr int padding = 12;
+    static constexpr int glyph = 11;
+    static constexpr int gap = 6;
+    Symbol m_symbol;
+    ThemeColor m_symbolColor;
+    QFont m_font;
+    int m_height;
+};
+
+// A rounded surface whose whole area takes a click.
+class MachinesTapSurface final : public NativePanel {
+public:
+    MachinesTapSurface(NativeSurface surface, std::function<void()> tapped, QWidget* parent)
+        : NativePanel(std::move(surface), parent), m_tapped(std::move(tapped))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_tapped();
+        NativePanel::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> m_tapped;
+};
+
+ThemeColor machinesStatColor(ScreenRules::StatTone tone)
+{
+    switch (tone) {
+    case ScreenRules::StatTone::online: return Theme::State::merged;
+    case ScreenRules::StatTone::sessions: return Theme::State::building;
+    case ScreenRules::StatTone::waiting: return Theme::State::awaitingApproval;
+    case ScreenRules::StatTone::unexpected: return Theme::State::cancelled;
+    }
+    return Theme::State::merged;
+}
+
+QWidget* machinesMakeStatPill(const ScreenRules::StatPill& stat, QWidget* parent)
+{
+    auto* pill = new NativePanel(NativeSurface{Theme::fill, 1, std::nullopt, 1, 15}, parent);
+    pill->setObjectName(QStringLiteral("machines.stat.") + QString::fromStdString(stat.label));
+    pill->setFixedHeight(30);
+    auto* row = new QHBoxLayout(pill);
+    row->setContentsMargins(11, 0, 11, 0);
+    row->setSpacing(6);
+    auto* dot = new NativePanel(NativeSurface{machinesStatColor(stat.tone), 1, std::nullopt, 1, 3.5}, pill);
+    dot->setFixedSize(7, 7);
+    row->addWidget(dot, 0, Qt::AlignVCenter);
+    QFont valueFont = Theme::font(13, QFont::DemiBold);
+    auto* value = new ThemedLabel(QString::fromStdString(stat.value), Theme::text, valueFont, pill);
+    value->setObjectName(QStringLiteral("stat.value"));
+    row->addWidget(value);
+    auto* label = new ThemedLabel(QString::fromStdString(stat.label), Theme::textMuted, Theme::font(12.5), pill);
+    label->setObjectName(QStringLiteral("stat.label"));
+    row->addWidget(label);
+    return pill;
+}
+
+// The widget at the leading edge, no wider than its maximum. A row asks a wrapping text for its
+// height at the width it gets, where a column would ask at the column's whole width.
+QHBoxLayout* machinesLeadingRow(QWidget* widget)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(widget, 1);
+    row->addStretch(0);
+    return row;
+}
+
+void machinesClearLayout(QLayout& layout)
+{
+    while (QLayoutItem* item = layout.takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+} // namespace
+
+LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
+    : QWidget(parent), m_state(state), m_memory(LiveMachinesMemory::of(state))
+{
+    setObjectName(QStringLiteral("LiveMachinesView"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("machines.scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* holder = new QWidget(m_scroll);
+    holder->setAutoFillBackground(false);
+    auto* centring = new QHBoxLayout(holder);
+    centring->setContentsMargins(0, 0, 0, 0);
+    // The column takes the width up to its maximum, and the rest falls evenly to both sides.
+    centring->addStretch(1);
+    centring->addWidget(makeColumn(), machinesColumnShare);
+    centring->addStretch(1);
+    m_scroll->setWidget(holder);
+    outer->addWidget(m_scroll);
+
+    if (ZezuzozClient* client = m_state.client()) {
+        for (auto signal : {&ZezuzozClient::machinesChanged, &ZezuzozClient::tasksChanged, &ZezuzozClient::endsChanged,
+                            &ZezuzozClient::statusChanged, &ZezuzozClient::factoryChanged})
+            connect(client, signal, this, &LiveMachinesView::scheduleRefresh);
+    }
+    connect(&m_state, &AppState::windowChanged, this, &LiveMachinesView::scheduleRefresh);
+    connect(&m_state, &AppState::navigationChanged, this, &LiveMachinesView::scheduleRefresh);
+    connect(&m_state, &AppState::popoversChanged, this, &LiveMachinesView::takeOpeningRequest);
+    connect(&m_state, &AppState::demoPosted, this,
+            [this](const QString& name, const QVariant& object, const QVariantMap&) { demoPosted(name, object); });
+    refresh();
+}
+
+LiveMachinesView::~LiveMachinesView() = default;
+
+QWidget* LiveMachinesView::makeColumn()
+{
+    m_column = new QWidget(this);
+    m_column->setObjectName(QStringLiteral("machines.column"));
+    m_column->setMaximumWidth(machinesColumnMaximumWidth);
+    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_sections = new QVBoxLayout(m_column);
+    m_sections->setSpacing(machinesSectionSpacing);
+    m_sections->addWidget(makeHeader());
+    m_tooNew = new TooNewBanner(m_state, m_column);
+    m_sections->addWidget(m_tooNew);
+    m_empty = makeEmptyState();
+    m_sections->addLayout(machinesLeadingRow(m_empty));
+    m_content = new QWidget(m_column);
+    m_content->setObjectName(QStringLiteral("machines.content"));
+    m_contentSections = new QVBoxLayout(m_content);
+    m_contentSections->setContentsMargins(0, 0, 0, 0);
+    m_contentSections->setSpacing(machinesSectionSpacing);
+    m_stats = new QWidget(m_content);
+    m_stats->setObjectName(QStringLiteral("machines.stats"));
+    auto* statsRow = new QHBoxLayout(m_stats);
+    statsRow->setContentsMargins(0, 0, 0, 0);
+    statsRow->setSpacing(10);
+    m_contentSections->addWidget(m_stats);
+    m_grid = new QWidget(m_content);
+    m_grid->setObjectName(QStringLiteral("machines.grid"));
+    m_gridLayout = new QGridLayout(m_grid);
+    m_gridLayout->setContentsMargins(0, 0, 0, 0);
+    m_gridLayout->setHorizontalSpacing(machinesCardSpacing);
+    m_gridLayout->setVerticalSpacing(machinesCardSpacing);
+    m_contentSections->addWidget(m_grid);
+    m_queue = new QWidget(m_content);
+    m_queue->setObjectName(QStringLiteral("machines.queue"));
+    auto* queueColumn = new QVBoxLayout(m_queue);
+    queueColumn->setContentsMargins(0, 0, 0, 0);
+    queueColumn->setSpacing(10);
+    m_contentSections->addWidget(m_queue);
+    m_sections->addWidget(m_content);
+    m_sections->addStretch(1);
+    return m_column;
+}
+
+QWidget* LiveMachinesView::makeHeader()
+{
+    auto* header = new QWidget(m_column);
+    header->setObjectName(QStringLiteral("machines.header"));
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    auto* title = new ThemedLabel(QStringLiteral("Machines"), Theme::text, Theme::font(28, QFont::DemiBold), header);
+    title->setObjectName(QStringLiteral("machines.title"));
+    row->addWidget(title, 0, Qt::AlignVCenter);
+    row->addWidget(new ConnectionPill(m_state, header), 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    auto* add = new MachinesPlainButton(QStringLiteral("Add machine"), "plus"_symbol, Theme::accent, 13, 30, header);
+    add->setObjectName(QStringLiteral("machines.add"));
+    add->setToolTip(QStringLiteral("Add a machine to this factory"));
+    connect(add, &QAbstractButton::clicked, this, [this] { addMachine(AddMachineSheet::Method::shell); });
+    row->addWidget(add, 0, Qt::AlignVCenter);
+    column->addLayout(row);
+    m_subtitle = new ThemedLabel(QString(), Theme::textMuted, Theme::font(13.5), header);
+    m_subtitle->setObjectName(QStringLiteral("machines.subtitle"));
+    m_subtitle->setWordWrap(true);
+    m_subtitle->setMaximumWidth(machinesSubtitleMaximumWidth);
+    column->addLayout(machinesLeadingRow(m_subtitle));
+    return header;
+}
+
+QWidget* LiveMachinesView::makeEmptyState()
+{
+    auto* card = new NativePanel(NativeSurface{Theme::cardBG, 1, Theme::stroke, 1, 14}, m_column);
+    card->setObjectName(QStringLiteral("machines.empty"));
+    card->setMaximumWidth(560);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(14);
+    column->addWidget(new SymbolView("desktopcomputer"_symbol, Theme::accent, 26, card), 0, Qt::AlignLeft);
+    column->addWidget(new ThemedLabel(QStringLiteral("Add your first machine"), Theme::text, Theme::font(18, QFont::DemiBold), card));
+    auto* detail = new ThemedLabel(QStringLiteral("Install the runner on a Mac or Linux box you work on. It dials out to the factory, so "
+                                                  "nothing needs to be opened up; sessions keep running in tmux even when the runner restarts."),
+                                   Theme::textMuted, Theme::font(13.5), card);
+    detail->setWordWrap(true);
+    column->addWidget(detail);
+    auto* commands = new PrimaryButton(QStringLiteral("Get the commands"), std::nullopt, card);
+    commands->setObjectName(QStringLiteral("machines.getCommands"));
+    commands->setToolTip(QStringLiteral("Show the commands that add a machine"));
+    connect(commands, &QAbstractButton::clicked, this, [this] { addMachine(AddMachineSheet::Method::shell); });
+    column->addWidget(commands, 0, Qt::AlignLeft);
+    return card;
+}
+
+const std::vector<Wire::Machine>& LiveMachinesView::machines() const
+{
+    static const std::vector<Wire::Machine> none;
+    return m_state.client() ? m_state.client()->feed().machines() : none;
+}
+
+bool LiveMachinesView::isNarrow() const
+{
+    return ScreenRules::isNarrow(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
+}
+
+void LiveMachinesView::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] { refresh(); });
+}
+
+void LiveMachinesView::refresh()
+{
+    m_refreshPending = false;
+    const ZezuzozClient* client = m_state.client();
+    m_subtitle->setText(QString::fromStdString(ScreenRules::subtitle(client ? client->org() : std::string())));
+    m_tooNew->setVisible(client && client->status().phase == ZezuzozClient::Phase::tooNew);
+    const bool none = machines().empty();
+    m_empty->setVisible(none);
+    m_content->setVisible(!none);
+    refreshLayout();
+    if (none)
+        return;
+    refreshStats();
+    refreshCards();
+    refreshQueue();
+    refreshEnds();
+}
+
+void LiveMachinesView::refreshLayout()
+{
+    const int padding = ScreenRules::sidePadding(isNarrow());
+    m_sections->setContentsMargins(padding, machinesColumnVerticalPadding, padding, machinesColumnVerticalPadding);
+}
+
+void LiveMachinesView::refreshStats()
+{
+    std::vector<Wire::EndCause> causes;
+    for (const ZezuzozClient::EndRecord& record : m_state.client()->ends())
+        causes.push_back(record.end.cause);
+    auto* row = static_cast<QHBoxLayout*>(m_stats->layout());
+    machinesClearLayout(*row);
+    for (const ScreenRules::StatPill& stat : ScreenRules::statPills(ScreenRules::stats(machines(), causes)))
+        row->addWidget(machinesMakeStatPill(stat, m_stats));
+    row->addStretch(1);
+}
+
+// Each card follows its own machine; the grid changes only when machines come, go or move, or the
+// number of columns changes.
+void LiveMachinesView::refreshCards()
+{
+    std::vector<std::string> ids;
+    for (const Wire::Machine& machine : machines())
+        ids.push_back(machine.id);
+    const int columns = ScreenRules::cardColumns(isNarrow());
+    if (ids == m_cardIDs && columns == m_cardColumns)
+        return;
+    m_cardIDs = std::move(ids);
+    m_cardColumns = columns;
+    machinesClearLayout(*m_gridLayout);
+    for (int column = 0; column < 2; ++column)
+        m_gridLayout->setColumnStretch(column, column < columns ? 1 : 0);
+    for (std::size_t index = 0; index < m_cardIDs.size(); ++index) {
+        auto* card = new LiveMachineCard(m_state, m_cardIDs[index], m_grid);
+        m_gridLayout->addWidget(card, int(index) / columns, int(index) % columns, Qt::AlignTop);
+    }
+}
+
+void LiveMachinesView::refreshQueue()
+{
+    std::vector<const Wire::Task*> tasks;
+    for (const Wire::Task& task : m_state.client()->feed().tasks())
+        tasks.push_back(&task);
+    const std::vector<const Wire::Task*> queue = ScreenRules::waitingQueue(tasks);
+    auto* column = static_cast<QVBoxLayout*>(m_queue->layout());
+    machinesClearLayout(*column);
+    m_queue->setVisible(!queue.empty());
+    if (queue.empty())
+        return;
+    column->addWidget(new SectionLabel(QString::fromStdString(ScreenRules::queueTitle(queue.size())), m_queue), 0, Qt::AlignLeft);
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(6);
+    for (const Wire::Task* task : queue)
+        rows->addWidget(makeQueueRow(*task));
+    column->addLayout(rows);
+}
+
+QWidget* LiveMachinesView::makeQueueRow(const Wire::Task& task)
+{
+    const std::string id = task.id;
+    auto* row = new MachinesTapSurface(NativeSurface{Theme::fillSubtle, 1, std::nullopt, 1, 9}, [this, id] { openTask(id); }, m_queue);
+    row->setObjectName(QStringLiteral("machines.queued.") + QString::fromStdString(id));
+    row->setFixedHeight(36);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(12, 0, 12, 0);
+    line->setSpacing(10);
+    auto* idLabel = new ThemedLabel(QString::fromStdString(task.id), Theme::textMuted, Theme::monospacedFont(11.5, QFont::DemiBold), row);
+    idLabel->setObjectName(QStringLiteral("queued.id"));
+    line->addWidget(idLabel);
+    auto* title = new ThemedLabel(QString::fromStdString(task.title), Theme::text, Theme::font(12.5, QFont::Medium), row);
+    title->setObjectName(QStringLiteral("queued.title"));
+    title->setElidedAtEnd(true);
+    line->addWidget(title, 1);
+    if (task.shareable) {
+        auto* shareable = new ThemedLabel(QStringLiteral("Shareable"), Theme::State::planning, Theme::font(10.5, QFont::Medium), row);
+        shareable->setObjectName(QStringLiteral("queued.shareable"));
+        line->addWidget(shareable);
+    }
+    line->addSpacing(8);
+    auto* waiting = new ThemedLabel(QString::fromStdString(task.waiting.value_or(std::string())), Theme::State::awaitingApproval, Theme::font(12), row);
+    waiting->setObjectName(QStringLiteral("queued.waiting"));
+    waiting->setElidedAtEnd(true);
+    line->addWidget(waiting);
+    if (ScreenRules::offersRunNow(task)) {
+        auto* runNow = new MachinesPlainButton(QStringLiteral("Run now"), "bolt"_symbol, Theme::State::awaitingApproval, 11.5, 24, row);
+        runNow->setObjectName(QStringLiteral("queued.runNow"));
+        runNow->setToolTip(QString::fromLatin1(runNowHelp));
+        connect(runNow, &QAbstractButton::clicked, this, [this, id] { m_state.forceStart(id); });
+        line->addWidget(runNow);
+    }
+    return row;
+}
+
+void LiveMachinesView::refreshEnds()
+{
+    const bool any = !m_state.client()->ends().empty();
+    if (any == (m_ends != nullptr))
+        return;
+    if (!any) {
+        delete m_ends;
+        m_ends = nullptr;
+        return;
+    }
+    m_ends = new RecentEnds(m_state, m_content);
+    m_contentSections->addWidget(m_ends);
+}
+
+void LiveMachinesView::open(const OpenSession& session)
+{
+    m_state.openLiveSession(session.machine, session.session);
+}
+
+void LiveMachinesView::startSession(const std::string& machine, const std::string& agent)
+{
+    m_memory.startSession(machine, agent);
+}
+
+void LiveMachinesView::addMachine(AddMachineSheet::Method method)
+{
+    if (m_addSheet) {
+        m_addSheet->setMethod(method);
+        return;
+    }
+    m_addSheet = AddMachineSheet::forApp(m_state, method, this);
+    m_addSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_addSheet->setWindowModality(Qt::WindowModal);
+    m_addSheet->open();
+}
+
+void LiveMachinesView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    takeOpeningRequest();
+    startLookingForFirstSession();
+}
+
+void LiveMachinesView::hideEvent(QHideEvent* event)
+{
+    stopLookingForFirstSession();
+    QWidget::hideEvent(event);
+}
+
+// A request made anywhere in the app is taken up once the screen shows, and taken only once.
+void LiveMachinesView::takeOpeningRequest()
+{
+    if (!isVisible() || !m_state.openingLiveSession())
+        return;
+    const OpenSession request = *m_state.openingLiveSession();
+    m_state.setOpeningLiveSession(std::nullopt);
+    open(request);
+}
+
+// One search at a time, and only while the screen shows: leaving the screen ends it, so it never
+// opens a session behind the person's back. Once it has opened one it is done for the app's run.
+void LiveMachinesView::startLookingForFirstSession()
+{
+    if (m_lookingForFirst || m_memory.firstSessionServed())
+        return;
+    if (!ScreenRules::opensFirstSession(m_state.appDefaults().string(ScreenRules::liveSessionKey)))
+        return;
+    m_lookingForFirst = true;
+    m_launchTries = 0;
+    lookForFirstSession(++m_launchSearch);
+}
+
+void LiveMachinesView::stopLookingForFirstSession()
+{
+    m_lookingForFirst = false;
+    ++m_launchSearch;
+}
+
+void LiveMachinesView::lookForFirstSession(std::uint64_t search)
+{
+    if (!m_lookingForFirst || search != m_launchSearch)
+        return;
+    ++m_launchTries;
+    if (const auto first = ScreenRules::firstSession(machines())) {
+        stopLookingForFirstSession();
+        m_memory.serveFirstSession();
+        open({first->machine, first->session});
+        return;
+    }
+    if (m_launchTries >= launchAttempts)
+        return stopLookingForFirstSession();
+    m_state.clock().after(launchRetry, this, [this, search] { lookForFirstSession(search); });
+}
+
+void LiveMachinesView::demoPosted(const QString& name, const QVariant& object)
+{
+    if (name != QLatin1String(demoAdd) || !isVisible())
+        return;
+    const bool cloudInit = object.typeId() == QMetaType::QString && object.toString() == QLatin1String("cloud-init");
+    addMachine(cloudInit ? AddMachineSheet::Method::cloudInit : AddMachineSheet::Method::shell);
+}
+
+void LiveMachinesView::openTask(const std::string& id)
+{
+    m_state.setPendingTab(std::string("session"));
+    if (const ZezuzozTask* task = m_state.task(id))
+        m_state.setDestination(Destination(Destination::Kind::goal, task->goalID));
+    m_state.openFocus(id);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// Runs a view's refresh once on the event loop's next pass however many of the client's changes it
+// follows arrive before then, so a burst of machine reports redraws a card once.
+
+#include <QObject>
+
+#include <functional>
+#include <initializer_list>
+
+class AppState;
+class ZezuzozClient;
+
+class MachineCardRefresh final : public QObject {
+    Q_OBJECT
+
+public:
+    using Signal = void (ZezuzozClient::*)();
+
+    MachineCardRefresh(AppState& state, std::initializer_list<Signal> changes, std::function<void()> refresh, QObject* parent);
+
+    void schedule();
+    // Runs a scheduled refresh now.
+    void flush();
+
+private:
+    std::function<void()> m_refresh;
+    bool m_scheduled = false;
+};

@@ -1,0 +1,100 @@
+#pragma once
+
+// The "Recently ended" section of the machines screen: the newest ended sessions of every machine,
+// one row each saying how the session ended and who ended it, on which machine, why, and how long
+// ago. A click opens a row in place to the last lines that were on the session's screen; one row
+// at most is open. It only reads the client's ends and the signed-in member.
+
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+
+#include <QWidget>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class AppState;
+class NativePanel;
+class QLabel;
+class QVBoxLayout;
+class SymbolView;
+class ThemedLabel;
+
+class EndRow final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr auto lastScreenLabel = "Last thing on screen";
+
+    EndRow(AppState& state, ZezuzozClient::EndRecord record, bool expanded, QWidget* parent = nullptr);
+
+    const ZezuzozClient::EndRecord& record() const { return m_record; }
+    bool expanded() const { return m_expanded; }
+    void setExpanded(bool expanded);
+    // Follows a new record for the same end, or the signed-in member changing.
+    void setRecord(ZezuzozClient::EndRecord record);
+    // Tells the age afresh from the app's clock.
+    void refreshAge();
+
+signals:
+    // The row was clicked anywhere: the section opens or closes it.
+    void toggle();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void build();
+    void refresh();
+
+    AppState& m_state;
+    ZezuzozClient::EndRecord m_record;
+    bool m_expanded = false;
+
+    SymbolView* m_badge = nullptr;
+    NativePanel* m_badgeDisc = nullptr;
+    ThemedLabel* m_title = nullptr;
+    ThemedLabel* m_machine = nullptr;
+    ThemedLabel* m_explanation = nullptr;
+    ThemedLabel* m_age = nullptr;
+    QWidget* m_chevron = nullptr;
+    QWidget* m_lastScreen = nullptr;
+    QLabel* m_lastLines = nullptr;
+};
+
+class RecentEnds final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr auto title = "Recently ended";
+    // How often the rows tell their age afresh while the section shows.
+    static constexpr std::chrono::seconds ageRefresh{30};
+
+    explicit RecentEnds(AppState& state, QWidget* parent = nullptr);
+
+    const std::optional<std::string>& expanded() const { return m_expanded; }
+    // Opens the row of the end `id`, or closes it when it is the open one.
+    void toggle(const std::string& id);
+    // The rows shown, in order.
+    const std::vector<EndRow*>& rows() const { return m_rows; }
+    void refreshAges();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void refresh();
+    void refreshAgesLater(std::uint64_t round);
+
+    AppState& m_state;
+    std::optional<std::string> m_expanded;
+    bool m_refreshPending = false;
+    // The running round of age refreshes; a new number ends the one before.
+    std::uint64_t m_agesRound = 0;
+    QVBoxLayout* m_list = nullptr;
+    std::vector<EndRow*> m_rows;
+};

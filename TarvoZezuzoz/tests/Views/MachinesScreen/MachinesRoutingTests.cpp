@@ -1,0 +1,75 @@
+// The window's page area routes the machines destination to the live machines screen while signed
+// in, a session opened there to the live session screen, and back.
+
+#include <TarvoZezuzoz/tests/Views/MachinesScreen/MachinesScreenFixture.h>
+
+#include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
+#include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
+
+namespace machinesscreentest {
+namespace {
+
+class MachinesRoutingTest : public MachinesScreenFixture {
+protected:
+    DestinationRouter& router()
+    {
+        if (!m_router) {
+            m_router = std::make_unique<DestinationRouter>(state());
+            m_router->resize(1200, 800);
+            m_router->show();
+            m_router->flush();
+            settle();
+        }
+        return *m_router;
+    }
+
+    QString pageName()
+    {
+        router().flush();
+        settle();
+        return router().page() ? router().page()->objectName() : QString();
+    }
+
+    bool showsSession()
+    {
+        router().flush();
+        return qobject_cast<LiveSessionScreen*>(router().page()) != nullptr;
+    }
+
+    void TearDown() override
+    {
+        m_router.reset();
+        MachinesScreenFixture::TearDown();
+    }
+
+    std::unique_ptr<DestinationRouter> m_router;
+};
+
+TEST_F(MachinesRoutingTest, SignedInMachinesShowTheLiveScreenAndItsSessionsOpenInItsPlace)
+{
+    goLiveWith(threeMachines());
+    state().setDestination(Destination(Destination::Kind::machines));
+    ASSERT_EQ(pageName(), QStringLiteral("LiveMachinesView"));
+    static_cast<LiveMachinesView*>(router().page())->open({"m1", "s2"});
+    ASSERT_TRUE(showsSession());
+    emit static_cast<LiveSessionScreen*>(router().page())->back();
+    EXPECT_EQ(pageName(), QStringLiteral("LiveMachinesView"));
+    EXPECT_EQ(state().destination().kind(), Destination::Kind::machines);
+}
+
+TEST_F(MachinesRoutingTest, ARequestMadeElsewhereOpensWhenTheMachinesPageShows)
+{
+    goLiveWith(threeMachines());
+    state().setDestination(Destination(Destination::Kind::inbox));
+    router();
+    state().setOpeningLiveSession(AppState::OpenSession{"m2", "s3"});
+    EXPECT_NE(pageName(), QStringLiteral("LiveMachinesView"));
+    EXPECT_TRUE(state().openingLiveSession()) << "kept until the screen shows";
+    state().setDestination(Destination(Destination::Kind::machines));
+    ASSERT_TRUE(waitUntil([&] { return showsSession(); }));
+    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m2", "s3"}));
+    EXPECT_FALSE(state().openingLiveSession());
+}
+
+} // namespace
+} // namespace machinesscreentest

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Models/LiveSessionRules.h>
 
+#include <TarvoZezuzoz/Models/MachineOwnership.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 
 #include <algorithm>
@@ -28,11 +29,6 @@ bool hasControlCharacter(std::string_view text)
 bool isUsableSocketName(std::string_view name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos && !hasControlCharacter(name);
-}
-
-bool owns(const Wire::Member& me, const Wire::Machine& machine)
-{
-    return machine.owner == me.login;
 }
 
 std::size_t shareCount(const std::optional<std::vector<Wire::SessionShare>>& shares)
@@ -107,12 +103,12 @@ std::string shortTmuxName(std::string_view sessionID)
 
 bool canShare(const std::optional<Wire::Member>& me, const Wire::Machine* machine)
 {
-    return me && ((machine && owns(*me, *machine)) || me->role == "admin");
+    return machine ? managesMachine(me, *machine) : isAdmin(me);
 }
 
 bool canKill(const std::optional<Wire::Member>& me, const Wire::Machine* machine)
 {
-    return me && machine && owns(*me, *machine);
+    return machine && ownsMachine(me, *machine);
 }
 
 std::optional<Wire::SessionShare> myShare(const std::optional<Wire::Member>& me, const Wire::Machine* machine,

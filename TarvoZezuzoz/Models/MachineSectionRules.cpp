@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/MachineSectionRules.h>
 
+#include <TarvoZezuzoz/Models/MachineOwnership.h>
+
 #include <TarvoZezuzoz/Models/LiveSessionRules.h>
 
 #include <algorithm>
@@ -100,20 +102,10 @@ std::vector<Meter> meters(const Wire::Health& health)
     return row;
 }
 
-bool owns(const std::optional<Wire::Member>& me, const Wire::Machine& machine)
-{
-    return me && !me->login.empty() && me->login == machine.owner;
-}
-
-bool isAdmin(const std::optional<Wire::Member>& me)
-{
-    return me && me->role == "admin";
-}
-
 SessionAccess sessionAccess(const std::optional<Wire::Member>& me, const Wire::Machine& machine,
                             const Wire::LiveSession& live)
 {
-    if (owns(me, machine))
+    if (ownsMachine(me, machine))
         return SessionAccess{.sharedWithMe = std::nullopt, .openable = true};
     std::optional<Wire::SessionShare> mine;
     if (me && !me->login.empty() && live.shares) {
@@ -144,7 +136,7 @@ std::string_view noSessionsText(bool online)
 bool canSignIn(const std::optional<Wire::Member>& me, const Wire::Machine& machine, const Wire::AgentInstall& agent,
                bool signInHeld)
 {
-    return owns(me, machine) && agent.name == "codex" && !agent.loggedIn && !signInHeld;
+    return ownsMachine(me, machine) && agent.name == "codex" && !agent.loggedIn && !signInHeld;
 }
 
 std::string agentPillTooltip(const Wire::AgentInstall& agent, std::string_view title, bool canSignIn)

@@ -48,10 +48,6 @@ Meter batteryMeter(const Wire::Battery& battery);
 // CPU, memory, disk, and the battery when the machine has one, in that order.
 std::vector<Meter> meters(const Wire::Health& health);
 
-// The signed-in member owns the machine: its login is the machine's owner. A missing or empty login
-// owns nothing.
-bool owns(const std::optional<Wire::Member>& me, const Wire::Machine& machine);
-bool isAdmin(const std::optional<Wire::Member>& me);
 
 // Whether the signed-in member may open a session, and the share that lets them when it is a share.
 struct SessionAccess {

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/FlowLayout.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/MachineOwnership.h>
 #include <TarvoZezuzoz/Models/MachineSectionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -237,7 +238,7 @@ QWidget* MachineAgents::makePill(const Wire::Machine& machine, const Wire::Agent
 void MachineAgents::placePanels(const Wire::Machine& machine)
 {
     std::map<std::string, QPointer<AgentLoginPanel>> kept;
-    if (MachineSectionRules::owns(client()->me(), machine)) {
+    if (ownsMachine(client()->me(), machine)) {
         for (const auto& agent : machine.health->agents) {
             if (!client()->machines().agentLogin(machine.id, agent.name) || kept.contains(agent.name))
                 continue;
@@ -370,7 +371,7 @@ void MachineNewSessionMenu::choose(const std::string& agent)
 void MachineNewSessionMenu::refresh()
 {
     const Wire::Machine* shown = machine();
-    if (!shown || !shown->online || !MachineSectionRules::owns(client()->me(), *shown)) {
+    if (!shown || !shown->online || !ownsMachine(client()->me(), *shown)) {
         hide();
         return;
     }

@@ -175,22 +175,6 @@ TEST(MachineSectionRules, MetersInOrderWithTheBatteryOnlyWhenThereIsOne)
     EXPECT_EQ(titles(meters(health)), (std::vector<std::string>{"CPU", "Memory", "Disk", "Battery"}));
 }
 
-TEST(MachineSectionRules, OwnersAndAdminsByLoginNeverByAMissingOne)
-{
-    const std::vector<std::tuple<std::optional<Wire::Member>, std::string, bool, bool>> rows{
-        {memberOf("ann"), "ann", true, false},
-        {memberOf("bob"), "ann", false, false},
-        {memberOf("bob", "admin"), "ann", false, true},
-        {memberOf("", "member"), "", false, false},
-        {std::nullopt, "ann", false, false},
-        {memberOf("ann", "Admin"), "ann", true, false},
-    };
-    for (const auto& [me, owner, owner_, admin] : rows) {
-        EXPECT_EQ(owns(me, machineOwnedBy(owner)), owner_) << (me ? me->login : "nobody") << " / " << owner;
-        EXPECT_EQ(isAdmin(me), admin) << (me ? me->role : "nobody");
-    }
-}
-
 TEST(MachineSectionRules, WhoMayOpenASessionAndTheShareThatLetsThem)
 {
     const Wire::SessionShare watching{"bob", false, "ann", 0};

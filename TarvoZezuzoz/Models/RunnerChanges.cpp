@@ -7,6 +7,8 @@
 #include <QTimeZone>
 
 #include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 
 #include <algorithm>
 #include <memory>
@@ -112,18 +114,25 @@ QString spanLine(const std::vector<Wire::RunnerRelease>& considered)
            QStringLiteral(", newest first");
 }
 
-std::optional<QString> longDatePattern(const QLocale& locale)
+// The day in the locale's long date form, written by ICU in UTC; none when ICU has no data for it.
+std::optional<QString> longDate(const QDate& day, const QLocale& locale)
 {
     UErrorCode status = U_ZERO_ERROR;
     const QByteArray name = locale.name().toUtf8();
+    const icu::Locale where(name.constData());
     const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icu::Locale(name.constData()), status));
+        icu::DateTimePatternGenerator::createInstance(where, status));
     if (U_FAILURE(status))
         return std::nullopt;
     const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("yMMMMd"), status);
+    icu::SimpleDateFormat format(pattern, where, status);
     if (U_FAILURE(status))
         return std::nullopt;
-    return QString(reinterpret_cast<const QChar*>(pattern.getBuffer()), pattern.length());
+    format.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString("UTC")));
+    const QDateTime noon(day, QTime(12, 0), QTimeZone::utc());
+    icu::UnicodeString written;
+    format.format(static_cast<UDate>(noon.toMSecsSinceEpoch()), written);
+    return QString(reinterpret_cast<const QChar*>(written.getBuffer()), written.length());
 }
 
 } // namespace runnerchangesparts
@@ -204,7 +213,7 @@ std::optional<QDate> publishedDay(const std::optional<std::string>& publishedAt)
 
 QString dayText(const QDate& day, const QLocale& locale)
 {
-    return locale.toString(day, runnerchangesparts::longDatePattern(locale).value_or(QStringLiteral("MMMM d, yyyy")));
+    return runnerchangesparts::longDate(day, locale).value_or(locale.toString(day, QStringLiteral("MMMM d, yyyy")));
 }
 
 bool hasNotes(const std::optional<std::string>& notes)

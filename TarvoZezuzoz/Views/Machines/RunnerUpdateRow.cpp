@@ -186,6 +186,8 @@ void RunnerUpdateRow::build(const Wire::Machine& machine)
     auto addButton = [&](const QString& title, const QString& name) {
         auto* button = new SecondaryButton(title, this);
         button->setObjectName(name);
+        // A long failure message wraps; a button's title never gives way to it.
+        button->setMinimumWidth(button->sizeHint().width());
         m_line->addWidget(button, 0, Qt::AlignVCenter);
         return button;
     };
@@ -258,8 +260,8 @@ void RunnerUpdateRow::build(const Wire::Machine& machine)
             message->setMaximumHeight(metrics.lineSpacing() * 3);
             lines->addWidget(message);
         }
-        m_line->addWidget(failure, 0, Qt::AlignVCenter);
-        m_line->addStretch(1);
+        // The failure text takes the room the buttons leave, so its message wraps only where it must.
+        m_line->addWidget(failure, 1, Qt::AlignVCenter);
         if (!offersButtons)
             return;
         const auto here = client.machines().thisMac();

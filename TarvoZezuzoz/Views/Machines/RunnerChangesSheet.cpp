@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -45,16 +46,19 @@ const Wire::Machine* machineWithID(const ZezuzozClient* client, const std::strin
 void clear(QLayout& layout)
 {
     while (QLayoutItem* item = layout.takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            // Out of the tree at once, so that nothing finds or draws the old parts.
+            widget->setParent(nullptr);
             widget->deleteLater();
-        else if (QLayout* inner = item->layout())
+        } else if (QLayout* inner = item->layout())
             clear(*inner);
         delete item;
     }
 }
 
-// The inline Markdown of a block as rich text; links stay links only over http and https.
-QString richText(const QString& source)
+// The inline Markdown of a block as rich text; links stay links only over http and https. Links
+// carry their colour: a label's rich text takes its link colour once, when the text is set.
+QString richText(const QString& source, const QColor& linkColor)
 {
     const InlineText styled = InlineMarkdown::parse(source);
     QString html;
@@ -69,8 +73,8 @@ QString richText(const QString& source)
         if (run.intents.testFlag(InlineIntent::strikethrough))
             piece = QStringLiteral("<s>") + piece + QStringLiteral("</s>");
         if (!run.link.isEmpty() && HandOff::isWebAddress(QUrl(run.link)))
-            piece = QStringLiteral("<a href=\"") + run.link.toHtmlEscaped() + QStringLiteral("\">") + piece +
-                    QStringLiteral("</a>");
+            piece = QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
+                        .arg(run.link.toHtmlEscaped(), linkColor.name(), piece);
         html += piece;
     }
     return html;
@@ -96,6 +100,14 @@ CapsuleBadge* badge(const QString& text, const QString& name, QWidget* parent)
     auto* shown = new CapsuleBadge(style, parent);
     shown->setObjectName(name);
     return shown;
+}
+
+// Parts added to a widget already on screen show at once, not on the event loop's next turn.
+void showLaidOut(QLayout& layout)
+{
+    for (int i = 0; i < layout.count(); ++i)
+        if (QWidget* widget = layout.itemAt(i)->widget())
+            widget->show();
 }
 
 } // namespace runnerchangessheetparts
@@ -200,6 +212,8 @@ void RunnerChangesSheet::refresh()
     m_versionLine->setVisible(line.has_value());
     buildContent(*machine);
     buildFooter(*machine);
+    runnerchangessheetparts::showLaidOut(*m_contentLayout);
+    runnerchangessheetparts::showLaidOut(*m_footer->layout());
 }
 
 void RunnerChangesSheet::buildContent(const Wire::Machine& machine)
@@ -281,7 +295,7 @@ void RunnerChangesSheet::buildContent(const Wire::Machine& machine)
         } else {
             for (const RunnerChanges::NoteBlock& block : RunnerChanges::blocks(qt(*release.notes))) {
                 const bool isHeading = block.kind == RunnerChanges::NoteBlock::Kind::heading;
-                QString text = richText(block.text);
+                QString text = richText(block.text, Theme::accent.in(*this));
                 if (block.kind == RunnerChanges::NoteBlock::Kind::bullet)
                     text = QStringLiteral("•&nbsp;&nbsp;") + text;
                 auto* shown = label(text, Theme::text, Theme::font(isHeading ? 13.5 : 13, isHeading ? QFont::DemiBold : QFont::Normal),
@@ -334,6 +348,14 @@ void RunnerChangesSheet::buildFooter(const Wire::Machine& machine)
     // Return takes the update, as the default button of a sheet would; Escape is the dialog's own reject.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
         connect(new QShortcut(QKeySequence(key), update), &QShortcut::activated, update, &QAbstractButton::click);
+}
+
+void RunnerChangesSheet::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // The notes' links are drawn in the scheme's accent, written into their text.
+    if (event->type() == QEvent::PaletteChange && m_contentLayout)
+        refresh();
 }
 
 void RunnerChangesSheet::follow(const QString& link)

@@ -24,8 +24,6 @@
 class AppState;
 class QVBoxLayout;
 class QLabel;
-class QScrollArea;
-class QAbstractButton;
 
 class RunnerChangesSheet final : public QDialog {
     Q_OBJECT
@@ -54,6 +52,9 @@ public:
     const std::string& machineID() const { return m_machineID; }
     bool showsAll() const { return m_showAll; }
     void setShowAll(bool showAll);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void scheduleRefresh();

@@ -80,6 +80,14 @@ void showJournal(QWidget* parent)
     window->show();
 }
 
+// Parts added to a widget already on screen show at once, not on the event loop's next turn.
+void showLaidOut(QLayout& layout)
+{
+    for (int i = 0; i < layout.count(); ++i)
+        if (QWidget* widget = layout.itemAt(i)->widget())
+            widget->show();
+}
+
 } // namespace runnerupdaterowparts
 
 RunnerUpdateRow::RunnerUpdateRow(AppState& state, std::string machineID, QWidget* parent)
@@ -124,8 +132,11 @@ void RunnerUpdateRow::scheduleRefresh()
 void RunnerUpdateRow::clear()
 {
     while (QLayoutItem* item = m_line->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            // Out of the tree at once, so that nothing finds or draws the old parts.
+            widget->setParent(nullptr);
             widget->deleteLater();
+        }
         delete item;
     }
 }
@@ -151,6 +162,7 @@ void RunnerUpdateRow::refresh()
     }
     m_phase = ZezuzozMachines::updatePhase(*machine, client->feed().runnerLatest());
     build(*machine);
+    runnerupdaterowparts::showLaidOut(*m_line);
     setVisible(m_phase->kind != Phase::Kind::current);
 }
 

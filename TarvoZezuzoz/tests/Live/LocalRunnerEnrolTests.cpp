@@ -4,6 +4,7 @@
 // asked, so nothing reaches the person's own session.
 
 #include <TarvoZezuzoz/tests/Live/EventLoopWait.h>
+#include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
 
 #include <TarvoZezuzoz/Live/LocalRunner.h>
 
@@ -21,36 +22,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <map>
 #include <optional>
 
 namespace localrunnerenroltest {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Environment values set for one test, the earlier ones put back after it.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment() = default;
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, value] : m_before)
-            value ? qputenv(name.c_str(), *value) : qunsetenv(name.c_str());
-    }
-
-    void set(const char* name, const std::optional<QByteArray>& value)
-    {
-        if (!m_before.contains(name))
-            m_before[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
-        value ? qputenv(name, *value) : qunsetenv(name);
-    }
-
-private:
-    std::map<std::string, std::optional<QByteArray>> m_before;
-};
 
 class LocalRunnerEnrolTest : public ::testing::Test {
 protected:

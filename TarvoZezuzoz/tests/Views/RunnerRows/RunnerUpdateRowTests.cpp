@@ -2,6 +2,9 @@
 // an update sends, as it arrives at the fake factory.
 
 #include <TarvoZezuzoz/tests/Views/RunnerRows/RunnerRowsFixture.h>
+#include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
+
+#include <QPlainTextEdit>
 
 namespace runnerupdaterowtest {
 namespace {
@@ -172,6 +175,50 @@ TEST_F(RunnerUpdateRowTest, ACallerMayTakeTheButtonsAwayAndAnUnknownMachineHides
     auto& unknown = open("m9");
     EXPECT_FALSE(unknown.isVisible());
     EXPECT_FALSE(unknown.phase().has_value());
+}
+
+TEST_F(RunnerUpdateRowTest, ShowLogReadsTheRunnerServicesJournal)
+{
+    // A stand-in journal on PATH that records what it is asked and answers two lines.
+    const QString bin = folder(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile journal(QDir(bin).filePath(QStringLiteral("journalctl")));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write("#!/bin/sh\necho \"$*\" > \"$(dirname \"$0\")/asked.log\"\necho 'connected as m1'\necho 'update failed'\n");
+    journal.close();
+    journal.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ScopedEnvironment environment;
+    environment.set("PATH", (bin + QLatin1Char(':') + qEnvironmentVariable("PATH")).toLocal8Bit());
+
+    enrolHere("m1");
+    auto socket = live(organisation({with(machine("m1", "1.2"), update(State::failed, "1.3", "disk full"))}, latest, feed));
+    auto& row = open();
+    click(row, QStringLiteral("runnerUpdate.showLog"));
+    auto* log = m_host->findChild<QDialog*>(QStringLiteral("runnerLog"));
+    ASSERT_TRUE(log);
+    auto* text = log->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(waitUntil([&] { return text->toPlainText() == QStringLiteral("connected as m1\nupdate failed"); }))
+        << text->toPlainText().toStdString();
+    QFile asked(QDir(bin).filePath(QStringLiteral("asked.log")));
+    ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(asked.readAll(), "--user --unit tarvo-runner --lines 500 --no-pager\n");
+}
+
+TEST_F(RunnerUpdateRowTest, ShowLogWithoutAJournalSaysWhatIsMissing)
+{
+    ScopedEnvironment environment;
+    environment.set("PATH", folder(QStringLiteral("nothing")).toLocal8Bit());
+    enrolHere("m1");
+    auto socket = live(organisation({with(machine("m1", "1.2"), update(State::failed, "1.3"))}, latest, feed));
+    auto& row = open();
+    click(row, QStringLiteral("runnerUpdate.showLog"));
+    auto* log = m_host->findChild<QDialog*>(QStringLiteral("runnerLog"));
+    ASSERT_TRUE(log);
+    auto* text = log->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(waitUntil([&] {
+        return text->toPlainText() == QStringLiteral("Couldn't read the runner's log: journalctl isn't installed.");
+    })) << text->toPlainText().toStdString();
 }
 
 TEST_F(RunnerUpdateRowTest, RendersEachPhase)

@@ -297,7 +297,8 @@ void RunnerChangesSheet::buildContent(const Wire::Machine& machine)
                 const bool isHeading = block.kind == RunnerChanges::NoteBlock::Kind::heading;
                 QString text = richText(block.text, Theme::accent.in(*this));
                 if (block.kind == RunnerChanges::NoteBlock::Kind::bullet)
-                    text = QStringLiteral("•&nbsp;&nbsp;") + text;
+                    text = QStringLiteral("<span style=\"color:%1\">•</span>&nbsp;&nbsp;").arg(Theme::textMuted.in(*this).name()) +
+                           text;
                 auto* shown = label(text, Theme::text, Theme::font(isHeading ? 13.5 : 13, isHeading ? QFont::DemiBold : QFont::Normal),
                                     QStringLiteral("runnerChanges.block"), section);
                 shown->setTextFormat(Qt::RichText);

@@ -157,7 +157,8 @@ TEST_F(RunnerChangesSheetTest, NotesKeepTheirShapeAndOnlyWebLinks)
     const QStringList notes = blocksOf("1.2");
     ASSERT_EQ(notes.size(), 3) << notes.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(notes[0], QStringLiteral("Fixes"));
-    EXPECT_EQ(notes[1], QStringLiteral("•&nbsp;&nbsp;Sessions survive a <b>restart</b> of the runner"));
+    EXPECT_TRUE(notes[1].endsWith(QStringLiteral("•</span>&nbsp;&nbsp;Sessions survive a <b>restart</b> of the runner")))
+        << notes[1].toStdString();
     EXPECT_TRUE(notes[2].contains(QStringLiteral("<a href=\"https://example.com/guide\" style=\"color:")));
     EXPECT_TRUE(notes[2].contains(QStringLiteral(">the guide</a>")));
     EXPECT_FALSE(notes[2].contains(QStringLiteral("file:"))) << "a file link stays plain text";

@@ -84,6 +84,8 @@ ThemedLabel* label(const QString& text, ThemeColor color, const QFont& font, con
 {
     auto* shown = new ThemedLabel(text, color, font, parent);
     shown->setObjectName(name);
+    // Versions, days and notes are there to be copied.
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return shown;
 }
 

@@ -233,8 +233,7 @@ void RunnerChangesSheet::buildContent(const Wire::Machine& machine)
         m_contentLayout->addWidget(empty, 1);
         return;
     }
-    const auto& latest = client.feed().runnerLatest();
-    const auto releases = listed(feed, m_since, latest, machine.version, m_showAll);
+    const auto releases = listed(feed, m_since, client.feed().runnerLatest(), machine.version, m_showAll);
 
     auto* scroll = new QScrollArea(m_content);
     scroll->setObjectName(QStringLiteral("runnerChanges.scroll"));
@@ -252,73 +251,96 @@ void RunnerChangesSheet::buildContent(const Wire::Machine& machine)
     column->setSpacing(0);
     centred->addWidget(columnWidget, 1);
 
-    const auto range = RunnerChanges::rangeTitle(releases, m_since, machine.name, m_showAll);
-    column->addWidget(label(range.title, Theme::text, Theme::font(20, QFont::DemiBold),
-                            QStringLiteral("runnerChanges.rangeTitle"), columnWidget));
-    if (range.secondLine) {
-        column->addSpacing(4);
-        column->addWidget(label(*range.secondLine, Theme::textMuted, Theme::font(13),
-                                QStringLiteral("runnerChanges.rangeLine"), columnWidget));
-    }
-    if (m_showAll || releases.size() < feed.size()) {
-        column->addSpacing(8);
-        auto* toggle = new TextButton(m_showAll ? QStringLiteral("Show fewer") : QStringLiteral("Show all releases"),
-                                      columnWidget);
-        toggle->setObjectName(QStringLiteral("runnerChanges.showAll"));
-        toggle->setFont(Theme::font(13));
-        connect(toggle, &QAbstractButton::clicked, this, [this] { setShowAll(!m_showAll); });
-        column->addWidget(toggle, 0, Qt::AlignLeft);
-    }
-    column->addSpacing(18);
+    addRangeHeader(*column, releases, machine, releases.size() < feed.size());
     for (const auto& release : releases) {
         column->addWidget(new Hairline(false, columnWidget));
         column->addSpacing(18);
-        auto* section = new QWidget(columnWidget);
-        section->setObjectName(QStringLiteral("runnerChanges.release.") + qt(release.version));
-        auto* lines = new QVBoxLayout(section);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(8);
-        auto* heading = new QHBoxLayout;
-        heading->setSpacing(8);
-        heading->addWidget(label(qt(release.version), Theme::text, Theme::font(15, QFont::DemiBold),
-                                 QStringLiteral("runnerChanges.version"), section));
-        if (latest && *latest == release.version)
-            heading->addWidget(badge(QStringLiteral("Latest"), QStringLiteral("runnerChanges.latest"), section));
-        if (machine.version && *machine.version == release.version)
-            heading->addWidget(badge(QStringLiteral("Running here"), QStringLiteral("runnerChanges.runningHere"), section));
-        heading->addStretch(1);
-        if (const auto day = RunnerChanges::publishedDay(release.publishedAt))
-            heading->addWidget(label(RunnerChanges::dayText(*day), Theme::textMuted, Theme::font(12),
-                                     QStringLiteral("runnerChanges.day"), section));
-        lines->addLayout(heading);
-        if (!RunnerChanges::hasNotes(release.notes)) {
-            lines->addWidget(label(QStringLiteral("No notes for this release."), Theme::textFaint, Theme::font(13),
-                                   QStringLiteral("runnerChanges.noNotes"), section));
-        } else {
-            for (const RunnerChanges::NoteBlock& block : RunnerChanges::blocks(qt(*release.notes))) {
-                const bool isHeading = block.kind == RunnerChanges::NoteBlock::Kind::heading;
-                QString text = richText(block.text, Theme::accent.in(*this));
-                if (block.kind == RunnerChanges::NoteBlock::Kind::bullet)
-                    text = QStringLiteral("<span style=\"color:%1\">•</span>&nbsp;&nbsp;").arg(Theme::textMuted.in(*this).name()) +
-                           text;
-                auto* shown = label(text, Theme::text, Theme::font(isHeading ? 13.5 : 13, isHeading ? QFont::DemiBold : QFont::Normal),
-                                    QStringLiteral("runnerChanges.block"), section);
-                shown->setTextFormat(Qt::RichText);
-                shown->setWordWrap(true);
-                shown->setTextInteractionFlags(Qt::TextBrowserInteraction);
-                shown->setOpenExternalLinks(false);
-                if (block.kind == RunnerChanges::NoteBlock::Kind::bullet)
-                    shown->setContentsMargins(4, 0, 0, 0);
-                connect(shown, &QLabel::linkActivated, this, &RunnerChangesSheet::follow);
-                lines->addWidget(shown);
-            }
-        }
-        column->addWidget(section);
+        column->addWidget(releaseSection(release, machine, columnWidget));
         column->addSpacing(18);
     }
     column->addStretch(1);
     scroll->setWidget(page);
     m_contentLayout->addWidget(scroll, 1);
+}
+
+void RunnerChangesSheet::addRangeHeader(QVBoxLayout& column, const std::vector<Wire::RunnerRelease>& releases,
+                                        const Wire::Machine& machine, bool feedHoldsMore)
+{
+    using namespace runnerchangessheetparts;
+    QWidget* parent = column.parentWidget();
+    const auto range = RunnerChanges::rangeTitle(releases, m_since, machine.name, m_showAll);
+    column.addWidget(label(range.title, Theme::text, Theme::font(20, QFont::DemiBold),
+                           QStringLiteral("runnerChanges.rangeTitle"), parent));
+    if (range.secondLine) {
+        column.addSpacing(4);
+        column.addWidget(label(*range.secondLine, Theme::textMuted, Theme::font(13),
+                               QStringLiteral("runnerChanges.rangeLine"), parent));
+    }
+    if (m_showAll || feedHoldsMore) {
+        column.addSpacing(8);
+        auto* toggle =
+            new TextButton(m_showAll ? QStringLiteral("Show fewer") : QStringLiteral("Show all releases"), parent);
+        toggle->setObjectName(QStringLiteral("runnerChanges.showAll"));
+        toggle->setFont(Theme::font(13));
+        connect(toggle, &QAbstractButton::clicked, this, [this] { setShowAll(!m_showAll); });
+        column.addWidget(toggle, 0, Qt::AlignLeft);
+    }
+    column.addSpacing(18);
+}
+
+QWidget* RunnerChangesSheet::releaseSection(const Wire::RunnerRelease& release, const Wire::Machine& machine,
+                                            QWidget* parent)
+{
+    using namespace runnerchangessheetparts;
+    const auto& latest = m_state.client()->feed().runnerLatest();
+    auto* section = new QWidget(parent);
+    section->setObjectName(QStringLiteral("runnerChanges.release.") + qt(release.version));
+    auto* lines = new QVBoxLayout(section);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(8);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(label(qt(release.version), Theme::text, Theme::font(15, QFont::DemiBold),
+                             QStringLiteral("runnerChanges.version"), section));
+    if (latest && *latest == release.version)
+        heading->addWidget(badge(QStringLiteral("Latest"), QStringLiteral("runnerChanges.latest"), section));
+    if (machine.version && *machine.version == release.version)
+        heading->addWidget(badge(QStringLiteral("Running here"), QStringLiteral("runnerChanges.runningHere"), section));
+    heading->addStretch(1);
+    if (const auto day = RunnerChanges::publishedDay(release.publishedAt))
+        heading->addWidget(label(RunnerChanges::dayText(*day), Theme::textMuted, Theme::font(12),
+                                 QStringLiteral("runnerChanges.day"), section));
+    lines->addLayout(heading);
+    if (!RunnerChanges::hasNotes(release.notes)) {
+        lines->addWidget(label(QStringLiteral("No notes for this release."), Theme::textFaint, Theme::font(13),
+                               QStringLiteral("runnerChanges.noNotes"), section));
+        return section;
+    }
+    for (const RunnerChanges::NoteBlock& block : RunnerChanges::blocks(qt(*release.notes)))
+        lines->addWidget(blockLabel(block, section));
+    return section;
+}
+
+QLabel* RunnerChangesSheet::blockLabel(const RunnerChanges::NoteBlock& block, QWidget* parent)
+{
+    using namespace runnerchangessheetparts;
+    using Kind = RunnerChanges::NoteBlock::Kind;
+    QString text = richText(block.text, Theme::accent.in(*this));
+    if (block.kind == Kind::bullet)
+        text = QStringLiteral("<span style=\"color:%1\">•</span>&nbsp;&nbsp;").arg(Theme::textMuted.in(*this).name()) + text;
+    const bool isHeading = block.kind == Kind::heading;
+    auto* shown = label(text, Theme::text, Theme::font(isHeading ? 13.5 : 13, isHeading ? QFont::DemiBold : QFont::Normal),
+                        QStringLiteral("runnerChanges.block"), parent);
+    shown->setTextFormat(Qt::RichText);
+    shown->setWordWrap(true);
+    shown->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    shown->setOpenExternalLinks(false);
+    if (block.kind == Kind::bullet)
+        shown->setContentsMargins(4, 0, 0, 0);
+    if (isHeading)
+        shown->setContentsMargins(0, 4, 0, 0);
+    connect(shown, &QLabel::linkActivated, this, &RunnerChangesSheet::follow);
+    return shown;
 }
 
 void RunnerChangesSheet::buildFooter(const Wire::Machine& machine)

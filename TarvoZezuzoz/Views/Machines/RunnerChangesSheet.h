@@ -10,6 +10,7 @@
 // "RunnerChangesSheet.demoOpen" with that machine's id.
 
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
+#include <TarvoZezuzoz/Models/RunnerChanges.h>
 
 #include <QDialog>
 #include <QObject>
@@ -61,6 +62,10 @@ private:
     void refresh();
     void buildHeader(QVBoxLayout& column);
     void buildContent(const Wire::Machine& machine);
+    void addRangeHeader(QVBoxLayout& column, const std::vector<Wire::RunnerRelease>& releases,
+                        const Wire::Machine& machine, bool feedHoldsMore);
+    QWidget* releaseSection(const Wire::RunnerRelease& release, const Wire::Machine& machine, QWidget* parent);
+    QLabel* blockLabel(const RunnerChanges::NoteBlock& block, QWidget* parent);
     void buildFooter(const Wire::Machine& machine);
     void follow(const QString& link);
     void answerDemo(const QString& name, const QVariant& object, const QVariantMap& details);

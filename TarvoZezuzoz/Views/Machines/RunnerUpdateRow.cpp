@@ -13,7 +13,6 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -170,121 +169,138 @@ void RunnerUpdateRow::build(const Wire::Machine& machine)
 {
     using namespace runnerupdaterowparts;
     const Phase& phase = *m_phase;
-    if (phase.kind == Kind::current)
-        return;
-    ZezuzozClient& client = *m_state.client();
-    const bool offersButtons = canUpdate(machine);
     const QString version = qt(phase.version.value_or(std::string()));
-
-    auto addMark = [&](Symbol symbol, ThemeColor color) {
-        auto* mark = new SymbolView(symbol, color, markSize, this);
-        mark->setObjectName(QStringLiteral("runnerUpdate.mark"));
-        m_line->addWidget(mark, 0, Qt::AlignVCenter);
-    };
-    auto addText = [&](const QString& text) {
-        m_line->addWidget(label(text, Theme::text, fontSize, QStringLiteral("runnerUpdate.text"), this), 0,
-                          Qt::AlignVCenter);
-    };
-    auto addLink = [&](const QString& title) {
-        auto* link = new TextButton(title, this);
-        link->setObjectName(QStringLiteral("runnerUpdate.whatsNew"));
-        link->setFont(Theme::font(fontSize));
-        const bool hasReleases = !client.runnerReleases().empty();
-        link->setEnabled(hasReleases);
-        link->setToolTip(hasReleases ? releasesHelp : noReleasesHelp);
-        connect(link, &QAbstractButton::clicked, this, &RunnerUpdateRow::whatsNewRequested);
-        m_line->addWidget(link, 0, Qt::AlignVCenter);
-    };
-    auto addButton = [&](const QString& title, const QString& name) {
-        auto* button = new SecondaryButton(title, this);
-        button->setObjectName(name);
-        // A long failure message wraps; a button's title never gives way to it.
-        button->setMinimumWidth(button->sizeHint().width());
-        m_line->addWidget(button, 0, Qt::AlignVCenter);
-        return button;
-    };
-    auto addUpdate = [&](const QString& title, const QString& name) {
-        auto* button = addButton(title, name);
-        button->setEnabled(machine.online);
-        connect(button, &QAbstractButton::clicked, this, [this] {
-            ZezuzozClient* client = m_state.client();
-            const Wire::Machine* current =
-                client ? machineWithID(client->feed().machines(), m_machineID) : nullptr;
-            if (current)
-                client->machines().updateRunner(*current);
-        });
-        return button;
-    };
-
     switch (phase.kind) {
     case Kind::checking:
     case Kind::installing:
-    case Kind::restarting: {
-        auto* progress = new Spinner(markSize * 0.8, this);
-        progress->setObjectName(QStringLiteral("runnerUpdate.progress"));
-        progress->setFixedSize(int(markSize), int(markSize));
-        m_line->addWidget(progress, 0, Qt::AlignVCenter);
-        addText(qt(phase.progressText().value_or(std::string())));
-        m_line->addStretch(1);
+    case Kind::restarting:
+        addProgress(qt(phase.progressText().value_or(std::string())));
         return;
-    }
-    case Kind::outdated: {
+    case Kind::outdated:
         addMark("arrow.down.circle"_symbol, Theme::State::awaitingApproval);
         addText(QStringLiteral("Runner ") + version + QStringLiteral(" available"));
-        addLink(QStringLiteral("What's New"));
+        addChangeListLink(QStringLiteral("What's New"));
         m_line->addStretch(1);
-        if (!offersButtons)
-            return;
-        auto* update = addUpdate(QStringLiteral("Update"), QStringLiteral("runnerUpdate.update"));
-        update->setToolTip(machine.online ? QStringLiteral("Download, verify and restart into runner ") + version +
-                                                QStringLiteral(". Sessions in tmux keep running.")
-                                          : qt(machine.name) + QStringLiteral(" is offline."));
+        if (canUpdate(machine))
+            addUpdateButton(machine, version);
         return;
-    }
     case Kind::updated:
         addMark("checkmark.circle.fill"_symbol, Theme::State::merged);
         addText(QStringLiteral("Updated to runner ") + version);
-        addLink(QStringLiteral("What Changed"));
+        addChangeListLink(QStringLiteral("What Changed"));
         m_line->addStretch(1);
         return;
     case Kind::upToDate:
         addMark("checkmark.circle"_symbol, Theme::State::merged);
         addText(QStringLiteral("Runner ") + version + QStringLiteral(" is up to date"));
-        addLink(QStringLiteral("What's New"));
+        addChangeListLink(QStringLiteral("What's New"));
         m_line->addStretch(1);
         return;
-    case Kind::failed: {
-        addMark("exclamationmark.triangle.fill"_symbol, Theme::State::cancelled);
-        auto* failure = new QWidget(this);
-        auto* lines = new QVBoxLayout(failure);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(1);
-        QString first = QStringLiteral("Couldn't update the runner");
-        if (phase.version)
-            first += QStringLiteral(" to ") + version;
-        lines->addWidget(label(first, Theme::text, fontSize, QStringLiteral("runnerUpdate.text"), failure));
-        if (phase.message) {
-            auto* message =
-                label(qt(*phase.message), Theme::textMuted, messageSize, QStringLiteral("runnerUpdate.message"), failure);
-            message->setWordWrap(true);
-            message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            const QFontMetrics metrics(message->font());
-            message->setMaximumHeight(metrics.lineSpacing() * 3);
-            lines->addWidget(message);
-        }
-        // The failure text takes the room the buttons leave, so its message wraps only where it must.
-        m_line->addWidget(failure, 1, Qt::AlignVCenter);
-        if (!offersButtons)
-            return;
-        const auto here = client.machines().thisMac();
-        if (here && here->id == machine.id) {
-            auto* log = addButton(QStringLiteral("Show Log"), QStringLiteral("runnerUpdate.showLog"));
-            connect(log, &QAbstractButton::clicked, this, [this] { showLog(window()); });
-        }
-        addUpdate(QStringLiteral("Retry"), QStringLiteral("runnerUpdate.retry"));
+    case Kind::failed:
+        addFailure(machine, phase);
         return;
-    }
     case Kind::current:
         return;
     }
+}
+
+void RunnerUpdateRow::addMark(Symbol symbol, ThemeColor color)
+{
+    auto* mark = new SymbolView(symbol, color, runnerupdaterowparts::markSize, this);
+    mark->setObjectName(QStringLiteral("runnerUpdate.mark"));
+    m_line->addWidget(mark, 0, Qt::AlignVCenter);
+}
+
+void RunnerUpdateRow::addText(const QString& text)
+{
+    using namespace runnerupdaterowparts;
+    m_line->addWidget(label(text, Theme::text, fontSize, QStringLiteral("runnerUpdate.text"), this), 0, Qt::AlignVCenter);
+}
+
+void RunnerUpdateRow::addProgress(const QString& text)
+{
+    using namespace runnerupdaterowparts;
+    // The small indicator at 80 % in the mark's square.
+    auto* progress = new Spinner(markSize * 0.8, this);
+    progress->setObjectName(QStringLiteral("runnerUpdate.progress"));
+    progress->setFixedSize(int(markSize), int(markSize));
+    m_line->addWidget(progress, 0, Qt::AlignVCenter);
+    addText(text);
+    m_line->addStretch(1);
+}
+
+void RunnerUpdateRow::addChangeListLink(const QString& title)
+{
+    using namespace runnerupdaterowparts;
+    auto* link = new TextButton(title, this);
+    link->setObjectName(QStringLiteral("runnerUpdate.whatsNew"));
+    link->setFont(Theme::font(fontSize));
+    const bool hasReleases = !m_state.client()->runnerReleases().empty();
+    link->setEnabled(hasReleases);
+    link->setToolTip(hasReleases ? releasesHelp : noReleasesHelp);
+    connect(link, &QAbstractButton::clicked, this, &RunnerUpdateRow::whatsNewRequested);
+    m_line->addWidget(link, 0, Qt::AlignVCenter);
+}
+
+QAbstractButton* RunnerUpdateRow::addButton(const QString& title, const QString& name)
+{
+    auto* button = new SecondaryButton(title, this);
+    button->setObjectName(name);
+    // A long failure message wraps; a button's title never gives way to it.
+    button->setMinimumWidth(button->sizeHint().width());
+    m_line->addWidget(button, 0, Qt::AlignVCenter);
+    return button;
+}
+
+QAbstractButton* RunnerUpdateRow::addUpdateButton(const Wire::Machine& machine, const QString& latest)
+{
+    const bool isRetry = m_phase->kind == Phase::Kind::failed;
+    auto* button = isRetry ? addButton(QStringLiteral("Retry"), QStringLiteral("runnerUpdate.retry"))
+                           : addButton(QStringLiteral("Update"), QStringLiteral("runnerUpdate.update"));
+    button->setEnabled(machine.online);
+    if (!isRetry)
+        button->setToolTip(machine.online ? QStringLiteral("Download, verify and restart into runner ") + latest +
+                                                QStringLiteral(". Sessions in tmux keep running.")
+                                          : runnerupdaterowparts::qt(machine.name) + QStringLiteral(" is offline."));
+    connect(button, &QAbstractButton::clicked, this, &RunnerUpdateRow::updateRunner);
+    return button;
+}
+
+void RunnerUpdateRow::addFailure(const Wire::Machine& machine, const Phase& phase)
+{
+    using namespace runnerupdaterowparts;
+    addMark("exclamationmark.triangle.fill"_symbol, Theme::State::cancelled);
+    auto* failure = new QWidget(this);
+    auto* lines = new QVBoxLayout(failure);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(1);
+    QString first = QStringLiteral("Couldn't update the runner");
+    if (phase.version)
+        first += QStringLiteral(" to ") + qt(*phase.version);
+    lines->addWidget(label(first, Theme::text, fontSize, QStringLiteral("runnerUpdate.text"), failure));
+    if (phase.message) {
+        auto* message = label(qt(*phase.message), Theme::textMuted, messageSize, QStringLiteral("runnerUpdate.message"), failure);
+        message->setWordWrap(true);
+        message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        message->setMaximumHeight(QFontMetrics(message->font()).lineSpacing() * 3);
+        lines->addWidget(message);
+    }
+    // The failure text takes the room the buttons leave, so its message wraps only where it must.
+    m_line->addWidget(failure, 1, Qt::AlignVCenter);
+    if (!canUpdate(machine))
+        return;
+    const auto here = m_state.client()->machines().thisMac();
+    if (here && here->id == machine.id) {
+        auto* log = addButton(QStringLiteral("Show Log"), QStringLiteral("runnerUpdate.showLog"));
+        connect(log, &QAbstractButton::clicked, this, [this] { showLog(window()); });
+    }
+    addUpdateButton(machine, QString());
+}
+
+void RunnerUpdateRow::updateRunner()
+{
+    ZezuzozClient* client = m_state.client();
+    const Wire::Machine* machine = client ? runnerupdaterowparts::machineWithID(client->feed().machines(), m_machineID) : nullptr;
+    if (machine)
+        client->machines().updateRunner(*machine);
 }

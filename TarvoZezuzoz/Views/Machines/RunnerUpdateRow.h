@@ -8,6 +8,8 @@
 // afresh, and it hides itself while no machine has its id.
 
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QWidget>
 
@@ -15,6 +17,7 @@
 #include <string>
 
 class AppState;
+class QAbstractButton;
 class QHBoxLayout;
 
 class RunnerUpdateRow final : public QWidget {
@@ -44,6 +47,15 @@ private:
     void scheduleRefresh();
     void refresh();
     void build(const Wire::Machine& machine);
+    void addMark(Symbol symbol, ThemeColor color);
+    void addText(const QString& text);
+    void addProgress(const QString& text);
+    void addChangeListLink(const QString& title);
+    QAbstractButton* addButton(const QString& title, const QString& name);
+    // "Update" when the runner is behind, "Retry" after a failure: both send the update.
+    QAbstractButton* addUpdateButton(const Wire::Machine& machine, const QString& latest);
+    void addFailure(const Wire::Machine& machine, const Phase& phase);
+    void updateRunner();
     bool canUpdate(const Wire::Machine& machine) const;
     void clear();
 

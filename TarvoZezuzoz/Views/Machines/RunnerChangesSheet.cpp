@@ -63,19 +63,19 @@ QString richText(const QString& source, const QColor& linkColor)
     const InlineText styled = InlineMarkdown::parse(source);
     QString html;
     for (const InlineRun& run : styled.runs()) {
-        QString piece = styled.text().mid(run.range.location, run.range.length).toHtmlEscaped();
+        QString fragment = styled.text().mid(run.range.location, run.range.length).toHtmlEscaped();
         if (run.intents.testFlag(InlineIntent::code))
-            piece = QStringLiteral("<code>") + piece + QStringLiteral("</code>");
+            fragment = QStringLiteral("<code>") + fragment + QStringLiteral("</code>");
         if (run.intents.testFlag(InlineIntent::emphasis))
-            piece = QStringLiteral("<i>") + piece + QStringLiteral("</i>");
+            fragment = QStringLiteral("<i>") + fragment + QStringLiteral("</i>");
         if (run.intents.testFlag(InlineIntent::strong))
-            piece = QStringLiteral("<b>") + piece + QStringLiteral("</b>");
+            fragment = QStringLiteral("<b>") + fragment + QStringLiteral("</b>");
         if (run.intents.testFlag(InlineIntent::strikethrough))
-            piece = QStringLiteral("<s>") + piece + QStringLiteral("</s>");
+            fragment = QStringLiteral("<s>") + fragment + QStringLiteral("</s>");
         if (!run.link.isEmpty() && HandOff::isWebAddress(QUrl(run.link)))
-            piece = QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
-                        .arg(run.link.toHtmlEscaped(), linkColor.name(), piece);
-        html += piece;
+            fragment = QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
+                        .arg(run.link.toHtmlEscaped(), linkColor.name(), fragment);
+        html += fragment;
     }
     return html;
 }

@@ -131,6 +131,37 @@ TEST_F(RunnerChangesSheetTest, TheListFollowsTheMachineAndTheFeed)
     }
 }
 
+TEST(RunnerChangesListing, ReleasesBetweenTheVersionsNewestFirstEqualOnesInFeedOrder)
+{
+    const std::vector<Wire::RunnerRelease> feed = {release("1.2"), release("1.3-beta"), release("1.2.0"), release("1.3"),
+                                                   release("1.1"), release("1.4")};
+    using Version = std::optional<std::string>;
+    struct Row {
+        const char* name;
+        Version since;
+        Version latest;
+        Version running;
+        bool showAll;
+        std::vector<std::string> versions;
+    };
+    const std::vector<Row> rows = {
+        {"every release", "1.2", "1.3", "1.2", true, {"1.4", "1.3-beta", "1.3", "1.2", "1.2.0", "1.1"}},
+        {"after its version, up to the latest, closed by its own", "1.1", "1.3", "1.1",
+         false, {"1.3-beta", "1.3", "1.2", "1.2.0", "1.1"}},
+        {"an equal version is not newer", "1.2.0", "1.3", "1.2.0", false, {"1.3-beta", "1.3", "1.2.0"}},
+        {"no version: everything up to the latest", std::nullopt, "1.3", std::nullopt, false,
+         {"1.3-beta", "1.3", "1.2", "1.2.0", "1.1"}},
+        {"no latest: everything after its version", "1.3", std::nullopt, "1.3", false, {"1.4", "1.3"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> versions;
+        for (const auto& listed : RunnerChangesSheet::listed(feed, row.since, row.latest, row.running, row.showAll))
+            versions.push_back(listed.version);
+        EXPECT_EQ(versions, row.versions);
+    }
+}
+
 TEST_F(RunnerChangesSheetTest, ShowAllListsEveryReleaseAndBackAgain)
 {
     auto releases = feed();

@@ -4,6 +4,8 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -42,9 +44,12 @@ double SecondaryButton::restingOpacity() const
 
 QSize SecondaryButton::sizeHint() const
 {
+    // The title's exact advance, rounded up: at a fractional font size the whole-pixel advance falls
+    // short of it, and the title would be cut to an ellipsis in the very room measured for it.
+    const int title = qCeil(QFontMetricsF(font()).horizontalAdvance(text()));
     if (m_form == Form::decision)
-        return {fontMetrics().horizontalAdvance(text()) + 2 * decisionSidePadding, decisionHeight};
-    return {fontMetrics().horizontalAdvance(text()) + 2 * sidePadding, buttonHeight};
+        return {title + 2 * decisionSidePadding, decisionHeight};
+    return {title + 2 * sidePadding, buttonHeight};
 }
 
 QSize SecondaryButton::minimumSizeHint() const

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
+#include <TarvoZezuzoz/Live/LocalRunner.h>
 #include <TarvoZezuzoz/Live/ZezuzozIcons.h>
 
 #include <QDBusConnection>
@@ -25,7 +26,7 @@ ZezuzozClient::ZezuzozClient(Services services, QObject* parent)
       m_desktopOpener(services.opener ? nullptr : std::make_unique<DesktopFileOpener>()), m_requests(*this),
       m_attachments(*this, services.opener ? *services.opener : *m_desktopOpener, orDefault(services.temporaryFolder, QDir::tempPath())),
       m_icon(*this, m_defaults, orDefault(services.iconRoot, ZezuzozIcons::defaultRoot())), m_review(*this),
-      m_machines(*this, orDefault(services.home, QDir::homePath()), m_now)
+      m_machines(*this, orDefault(services.home, LocalRunner::home()), m_now)
 {
     if (services.watchSleep)
         watchSleep();

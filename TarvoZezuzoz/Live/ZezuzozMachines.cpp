@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
+#include <TarvoZezuzoz/Live/LocalRunner.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
 
 #include <TarvoKit/Client/FeedState.h>
@@ -40,7 +41,7 @@ const Wire::Machine* findMachine(const std::vector<Wire::Machine>& machines, std
 // The runner id of this computer's enrolment with `server`, read from the runner's settings file.
 std::optional<std::string> enrolledRunner(const QString& home, const boost::urls::url& server)
 {
-    QFile file(QDir(home).filePath(".config/tarvo/runner.json"));
+    QFile file(LocalRunner::enrolmentRecord(home));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray text = file.readAll();

@@ -64,3 +64,20 @@ TEST(ButtonStates, TheMarkIsARoundedSquare)
 }
 
 } // namespace
+
+namespace secondarybuttonwidth {
+
+// A compact button at the size it asks for shows its whole title: at the fractional font size the
+// whole-pixel advance is short of the real one, which once cut "Update" to "Upda…".
+TEST(ButtonStates, ACompactSecondaryButtonFitsItsWholeTitle)
+{
+    for (const QString& title : {QStringLiteral("Update"), QStringLiteral("Show Log"), QStringLiteral("Retry"),
+                                 QStringLiteral("Later"), QStringLiteral("Copy the command")}) {
+        SCOPED_TRACE(title.toStdString());
+        SecondaryButton button(title);
+        const int room = button.sizeHint().width() - 2 * SecondaryButton::sidePadding;
+        EXPECT_EQ(button.fontMetrics().elidedText(title, Qt::ElideRight, room).toStdString(), title.toStdString());
+    }
+}
+
+} // namespace secondarybuttonwidth

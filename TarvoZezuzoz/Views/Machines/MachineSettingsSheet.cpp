@@ -274,7 +274,7 @@ struct MachineSettingsSheet::Parts {
 
     QVBoxLayout* limits = nullptr;
     std::string limitsShape;
-    std::vector<std::function<void()>> limitRefreshers;
+    std::vector<std::function<void(const SettingsDraft&)>> limitRefreshers;
     Segments* teamOnly = nullptr;
     ThemedLabel* footnote = nullptr;
     ThemedLabel* capsError = nullptr;
@@ -333,6 +333,153 @@ void showProblem(ThemedLabel* line, const std::vector<Problem>& problems, Proble
             texts << qt(problem.text);
     line->setText(texts.join(QLatin1Char('\n')));
     setVisibleIn(line, !texts.isEmpty());
+}
+
+
+using Edit = std::function<void(const std::function<void(SettingsDraft&)>&)>;
+using ReadCap = std::function<std::optional<double>(const SettingsDraft&)>;
+using WriteCap = std::function<void(SettingsDraft&, std::optional<double>)>;
+using ReadReading = std::function<std::optional<Wire::UsageReading>()>;
+
+QWidget* column(int spacing, QVBoxLayout*& layout)
+{
+    auto* widget = new QWidget;
+    layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return widget;
+}
+
+void connectSlider(QSlider* slider, QWidget* context, const Edit& edit, const WriteCap& write)
+{
+    QObject::connect(slider, &QSlider::valueChanged, context, [edit, write](int position) {
+        edit([&write, position](SettingsDraft& d) { write(d, sliderValue(position)); });
+    });
+}
+
+void connectToggle(QAbstractButton* toggle, QWidget* context, const Edit& edit, const WriteCap& write)
+{
+    QObject::connect(toggle, &QAbstractButton::toggled, context, [edit, write](bool on) {
+        edit([&write, on](SettingsDraft& d) { write(d, on ? std::optional<double>(capSwitchedOn) : std::nullopt); });
+    });
+}
+
+// One machine-wide cap: a switch labelled with the title and the cap, and its slider while on.
+std::pair<QWidget*, std::function<void(const SettingsDraft&)>> machineCapRow(const QString& title, const QString& name,
+    const Edit& edit, const ReadCap& read, const WriteCap& write)
+{
+    QVBoxLayout* layout = nullptr;
+    QWidget* widget = column(4, layout);
+    widget->setObjectName(name);
+    auto* toggle = switchBox(title, name + QStringLiteral(".toggle"));
+    auto* value = named(label(QString(), Theme::textMuted, 12.5), name + QStringLiteral(".value"));
+    layout->addWidget(row(toggle, value));
+    auto* slider = capSlider(name + QStringLiteral(".slider"));
+    layout->addWidget(slider);
+    connectToggle(toggle, widget, edit, write);
+    connectSlider(slider, widget, edit, write);
+    auto refresh = [toggle, value, slider, read](const SettingsDraft& draft) {
+        const QSignalBlocker toggleBlocker(toggle);
+        const QSignalBlocker sliderBlocker(slider);
+        const auto cap = read(draft);
+        toggle->setChecked(cap.has_value());
+        value->setText(qt(machineCapText(cap)));
+        setVisibleIn(slider, cap.has_value());
+        if (cap)
+            slider->setValue(sliderPosition(*cap));
+    };
+    return {widget, refresh};
+}
+
+// One cap against an account's reading: a checkbox, the title and the cap, the reading's bar with
+// the cap as its marker, the slider while capped, and what the reading means for new work.
+std::pair<QWidget*, std::function<void(const SettingsDraft&)>> readingCapRow(const QString& title, const QString& name,
+    const Edit& edit, const ReadCap& read, const WriteCap& write, ReadReading reading, const Clock& clock)
+{
+    QVBoxLayout* layout = nullptr;
+    QWidget* widget = column(6, layout);
+    widget->setObjectName(name);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(8);
+    auto* toggle = new QCheckBox;
+    toggle->setObjectName(name + QStringLiteral(".toggle"));
+    toggle->setAccessibleName(title);
+    head->addWidget(toggle);
+    head->addWidget(label(title, Theme::text, 12.5));
+    head->addStretch(1);
+    auto* capText = named(label(QString(), Theme::text, 12.5), name + QStringLiteral(".cap"));
+    head->addWidget(capText);
+    layout->addLayout(head);
+    auto* bar = new ShareBar;
+    bar->setObjectName(name + QStringLiteral(".bar"));
+    layout->addWidget(bar);
+    auto* slider = capSlider(name + QStringLiteral(".slider"));
+    layout->addWidget(slider);
+    auto* status = named(wrapped(QString(), Theme::textMuted, 11.5), name + QStringLiteral(".status"));
+    layout->addWidget(status);
+    connectToggle(toggle, widget, edit, write);
+    connectSlider(slider, widget, edit, write);
+    auto refresh = [=, &clock](const SettingsDraft& draft) {
+        const auto current = reading();
+        if (!current)
+            return;
+        const QSignalBlocker toggleBlocker(toggle);
+        const QSignalBlocker sliderBlocker(slider);
+        const auto window = LiveAdapter::window(*current, clock.wallNow());
+        const auto cap = read(draft);
+        const bool reached = capReached(cap, window.used);
+        toggle->setChecked(cap.has_value());
+        capText->setText(qt(readingCapText(cap)));
+        capText->setColor(!cap ? Theme::textFaint : (reached ? Theme::State::awaitingApproval : Theme::text));
+        bar->show(window.used, cap, reached ? Theme::State::awaitingApproval : Theme::accent);
+        setVisibleIn(slider, cap.has_value());
+        if (cap)
+            slider->setValue(sliderPosition(*cap));
+        status->setText(qt(readingStatus(cap, window.used, window.resetsAt)));
+        status->setColor(reached ? Theme::State::awaitingApproval : Theme::textMuted);
+    };
+    return {widget, refresh};
+}
+
+QWidget* planCapsule(const std::string& plan)
+{
+    auto* capsule = new Card(Theme::fill, std::nullopt);
+    auto* layout = new QHBoxLayout(capsule);
+    layout->setContentsMargins(6, 0, 6, 0);
+    layout->addWidget(label(qt(plan), Theme::textMuted, 10.5));
+    capsule->setFixedHeight(18);
+    return capsule;
+}
+
+// The shape of the plan limits: which rows there are, not what they show.
+std::string limitsShape(const Wire::Machine& machine)
+{
+    std::string shape = machine.usage.empty() ? "machine-wide" : "accounts";
+    for (const auto& usage : machine.usage)
+        shape += "|" + usage.agent + (sessionReading(usage) ? "+5h" : "") + (weekReading(usage) ? "+7d" : "")
+            + "|" + usage.plan.value_or("") + "|" + (usage.account ? usage.account->name.value_or("") : "");
+    return shape;
+}
+
+std::string tagsShape(const Wire::Machine& machine, const SettingsDraft& draft)
+{
+    std::string shape;
+    for (const auto& tag : detectedTags(machine))
+        shape += tag + (draft.hiddenTags.contains(tag) ? "-" : "+") + "|";
+    shape += "#";
+    for (const auto& tag : draft.extraTags)
+        shape += tag + "|";
+    return shape;
+}
+
+void clear(QLayout* layout)
+{
+    while (auto* item = layout->takeAt(0)) {
+        delete item->widget();
+        if (auto* inner = item->layout())
+            clear(inner);
+        delete item;
+    }
 }
 
 } // namespace machinesettingsparts
@@ -670,20 +817,10 @@ void MachineSettingsSheet::refresh()
     parts.footnote->setText(qt(teamOnlyFootnote(draft.teamOnly)));
     showProblem(parts.capsError, found, Problem::Field::caps);
 
-    parts.headline->setText(qt(summaryHeadline(draft, *current)));
-    while (auto* item = parts.summaryLines->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    int lineIndex = 0;
-    for (const auto& line : summaryLines(draft, *current))
-        parts.summaryLines->addWidget(
-            named(wrapped(qt(line), Theme::textMuted, 12), QStringLiteral("machineSettings.summaryLine.%1").arg(lineIndex++)));
+    refreshLimits(*current);
+    refreshSummary(*current);
+    refreshTags(*current);
 
-    const auto refusal = tagRefusal(draft.newTag, draft.extraTags);
-    parts.addTag->setEnabled(cleanedTag(draft.newTag, draft.extraTags).has_value());
-    parts.tagRefusal->setText(refusal ? qt(*refusal) : QString());
-    setVisibleIn(parts.tagRefusal, refusal.has_value());
     showProblem(parts.tagsError, found, Problem::Field::tags);
 
     const bool hasTeammates = !teammatesTasks(m_state.client()->zezuzozTasks(), *current).empty();
@@ -698,4 +835,157 @@ void MachineSettingsSheet::refresh()
     parts.handOff->setText(hasTeammates ? qt(handOffLabel(teammates)) : QString());
     parts.handOff->setChecked(draft.handOff);
     parts.pauseHelp->setText(qt(pauseHelp(draft, *current, hasTeammates)));
+}
+
+void MachineSettingsSheet::refreshLimits(const Wire::Machine& machine)
+{
+    if (const auto shape = limitsShape(machine); shape != m_parts->limitsShape) {
+        m_parts->limitsShape = shape;
+        rebuildLimits(machine);
+    }
+    for (const auto& refresh : m_parts->limitRefreshers)
+        refresh(m_draft);
+}
+
+void MachineSettingsSheet::rebuildLimits(const Wire::Machine& machine)
+{
+    clear(m_parts->limits);
+    m_parts->limitRefreshers.clear();
+    if (machine.usage.empty()) {
+        addMachineCap(QStringLiteral("Stop at this much of the 5-hour session"), QStringLiteral("machineSettings.sessionCap"),
+                      &SettingsDraft::sessionCap);
+        addMachineCap(QStringLiteral("Stop at this much of the week"), QStringLiteral("machineSettings.weeklyCap"),
+                      &SettingsDraft::weeklyCap);
+        m_parts->limits->addWidget(named(wrapped(QStringLiteral("Applies to every agent account signed in here. "
+                                                                "Per-account limits show up once an agent reports its usage."),
+                                                 Theme::textFaint, 11.5),
+                                         QStringLiteral("machineSettings.capsHint")));
+        return;
+    }
+    for (std::size_t index = 0; index < machine.usage.size(); ++index)
+        addAccountLimits(machine.usage[index], int(index));
+}
+
+void MachineSettingsSheet::addMachineCap(const QString& title, const QString& name,
+                                         std::optional<double> SettingsDraft::*cap)
+{
+    auto [widget, refresh] = machineCapRow(
+        title, name, [this](const auto& change) { edit(change); }, [cap](const SettingsDraft& d) { return d.*cap; },
+        [cap](SettingsDraft& d, std::optional<double> value) { d.*cap = value; });
+    m_parts->limits->addWidget(widget);
+    m_parts->limitRefreshers.push_back(std::move(refresh));
+}
+
+void MachineSettingsSheet::addAccountLimits(const Wire::AgentUsage& usage, int index)
+{
+    const QString name = QStringLiteral("machineSettings.account.%1").arg(index);
+    QVBoxLayout* layout = nullptr;
+    QWidget* block = column(10, layout);
+    block->setObjectName(name);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(new AgentIcon(usage.agent, 14, Theme::text));
+    header->addWidget(label(qt(agentTitle(usage.agent)), Theme::text, 13, QFont::DemiBold));
+    if (usage.plan)
+        header->addWidget(planCapsule(*usage.plan));
+    if (usage.account && usage.account->name)
+        header->addWidget(label(qt(*usage.account->name), Theme::textMuted, 12));
+    header->addStretch(1);
+    layout->addLayout(header);
+    const std::string agent = usage.agent;
+    const Edit editing = [this](const auto& change) { edit(change); };
+    const auto readingAt = [this, index](auto pick) {
+        return [this, index, pick]() -> std::optional<Wire::UsageReading> {
+            const auto* current = machine();
+            if (!current || std::size_t(index) >= current->usage.size())
+                return std::nullopt;
+            return pick(current->usage[std::size_t(index)]);
+        };
+    };
+    const auto addRow = [&](const QString& title, const QString& rowName, ReadCap read, WriteCap write, ReadReading reading) {
+        auto [widget, refresh] = readingCapRow(title, rowName, editing, read, write, std::move(reading), m_state.clock());
+        layout->addWidget(widget);
+        m_parts->limitRefreshers.push_back(std::move(refresh));
+    };
+    if (sessionReading(usage))
+        addRow(QStringLiteral("5-hour session"), name + QStringLiteral(".session"),
+               [agent](const SettingsDraft& d) { return capsOf(d, agent).session; },
+               [agent](SettingsDraft& d, std::optional<double> cap) { setSessionCap(d, agent, cap); },
+               readingAt([](const Wire::AgentUsage& u) { return sessionReading(u); }));
+    if (weekReading(usage))
+        addRow(QStringLiteral("Week"), name + QStringLiteral(".week"),
+               [agent](const SettingsDraft& d) { return capsOf(d, agent).weekly; },
+               [agent](SettingsDraft& d, std::optional<double> cap) { setWeeklyCap(d, agent, cap); },
+               readingAt([](const Wire::AgentUsage& u) { return weekReading(u); }));
+    m_parts->limits->addWidget(block);
+}
+
+void MachineSettingsSheet::refreshSummary(const Wire::Machine& machine)
+{
+    m_parts->headline->setText(qt(summaryHeadline(m_draft, machine)));
+    clear(m_parts->summaryLines);
+    int index = 0;
+    for (const auto& line : summaryLines(m_draft, machine))
+        m_parts->summaryLines->addWidget(
+            named(wrapped(qt(line), Theme::textMuted, 12), QStringLiteral("machineSettings.summaryLine.%1").arg(index++)));
+}
+
+void MachineSettingsSheet::refreshTags(const Wire::Machine& machine)
+{
+    if (const auto shape = tagsShape(machine, m_draft); shape != m_parts->tagsShape) {
+        m_parts->tagsShape = shape;
+        rebuildTags(machine);
+    }
+    auto& parts = *m_parts;
+    const auto refusal = tagRefusal(m_draft.newTag, m_draft.extraTags);
+    parts.addTag->setEnabled(cleanedTag(m_draft.newTag, m_draft.extraTags).has_value());
+    parts.tagRefusal->setText(refusal ? qt(*refusal) : QString());
+    setVisibleIn(parts.tagRefusal, refusal.has_value());
+}
+
+void MachineSettingsSheet::rebuildTags(const Wire::Machine& machine)
+{
+    auto& parts = *m_parts;
+    clear(parts.detected->layout());
+    const auto detected = detectedTags(machine);
+    if (detected.empty()) {
+        parts.detected->layout()->addWidget(named(
+            wrapped(QStringLiteral("Nothing detected yet: its runner reports tags once it's updated and online."),
+                    Theme::textFaint, 11.5),
+            QStringLiteral("machineSettings.noDetectedTags")));
+    } else {
+        auto* chips = new QWidget;
+        auto* flow = new FlowLayout(chips);
+        flow->setSpacing(5);
+        for (const auto& tag : detected) {
+            auto* chip = new TagChip(tag, false, m_draft.hiddenTags.contains(tag));
+            chip->setObjectName(QStringLiteral("machineSettings.detectedTag.") + qt(tag));
+            connect(chip, &QAbstractButton::clicked, this, [this, tag] { edit([&tag](SettingsDraft& d) { toggleHidden(d, tag); }); });
+            flow->addWidget(chip);
+        }
+        parts.detected->layout()->addWidget(chips);
+    }
+    clear(parts.own->layout());
+    for (const auto& tag : m_draft.extraTags) {
+        auto* item = new QWidget;
+        auto* layout = new QHBoxLayout(item);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(3);
+        auto* chip = new TagChip(tag, true, false);
+        chip->setObjectName(QStringLiteral("machineSettings.ownTag.") + qt(tag));
+        layout->addWidget(chip);
+        auto* remove = new QPushButton;
+        remove->setObjectName(QStringLiteral("machineSettings.removeTag.") + qt(tag));
+        remove->setFlat(true);
+        remove->setFixedSize(16, 16);
+        auto* cross = new QHBoxLayout(remove);
+        cross->setContentsMargins(0, 0, 0, 0);
+        cross->addWidget(new SymbolView("xmark"_symbol, Theme::textMuted, 8), 0, Qt::AlignCenter);
+        remove->setToolTip(QStringLiteral("Remove ") + qt(tag));
+        remove->setAccessibleName(remove->toolTip());
+        connect(remove, &QAbstractButton::clicked, this, [this, tag] { edit([&tag](SettingsDraft& d) { removeTag(d, tag); }); });
+        layout->addWidget(remove);
+        parts.own->layout()->addWidget(item);
+    }
+    setVisibleIn(parts.own, !m_draft.extraTags.empty());
 }

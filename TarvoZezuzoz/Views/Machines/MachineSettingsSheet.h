@@ -43,6 +43,13 @@ private:
     void build();
     void refreshSoon();
     void refresh();
+    void refreshLimits(const Wire::Machine& machine);
+    void rebuildLimits(const Wire::Machine& machine);
+    void addMachineCap(const QString& title, const QString& name, std::optional<double> MachineSettingsRules::SettingsDraft::*cap);
+    void addAccountLimits(const Wire::AgentUsage& usage, int index);
+    void refreshSummary(const Wire::Machine& machine);
+    void refreshTags(const Wire::Machine& machine);
+    void rebuildTags(const Wire::Machine& machine);
     void edit(const std::function<void(MachineSettingsRules::SettingsDraft&)>& change);
 
     AppState& m_state;

@@ -221,6 +221,7 @@ public:
             auto* button = new QPushButton(titles[index]);
             button->setObjectName(name + QLatin1Char('.') + QString::number(index));
             button->setCheckable(true);
+            button->setAutoDefault(false);
             button->setFont(Theme::font(12));
             m_group.addButton(button, index);
             layout->addWidget(button);
@@ -470,6 +471,14 @@ std::string tagsShape(const Wire::Machine& machine, const SettingsDraft& draft)
     for (const auto& tag : draft.extraTags)
         shape += tag + "|";
     return shape;
+}
+
+// Parts added to a sheet already on screen show at once rather than on the event loop's next turn.
+void showAll(QLayout* layout)
+{
+    for (int index = 0; index < layout->count(); ++index)
+        if (auto* widget = layout->itemAt(index)->widget())
+            widget->show();
 }
 
 void clear(QLayout* layout)
@@ -860,10 +869,12 @@ void MachineSettingsSheet::rebuildLimits(const Wire::Machine& machine)
                                                                 "Per-account limits show up once an agent reports its usage."),
                                                  Theme::textFaint, 11.5),
                                          QStringLiteral("machineSettings.capsHint")));
+        showAll(m_parts->limits);
         return;
     }
     for (std::size_t index = 0; index < machine.usage.size(); ++index)
         addAccountLimits(machine.usage[index], int(index));
+    showAll(m_parts->limits);
 }
 
 void MachineSettingsSheet::addMachineCap(const QString& title, const QString& name,
@@ -928,6 +939,7 @@ void MachineSettingsSheet::refreshSummary(const Wire::Machine& machine)
     for (const auto& line : summaryLines(m_draft, machine))
         m_parts->summaryLines->addWidget(
             named(wrapped(qt(line), Theme::textMuted, 12), QStringLiteral("machineSettings.summaryLine.%1").arg(index++)));
+    showAll(m_parts->summaryLines);
 }
 
 void MachineSettingsSheet::refreshTags(const Wire::Machine& machine)
@@ -977,6 +989,7 @@ void MachineSettingsSheet::rebuildTags(const Wire::Machine& machine)
         auto* remove = new QPushButton;
         remove->setObjectName(QStringLiteral("machineSettings.removeTag.") + qt(tag));
         remove->setFlat(true);
+        remove->setAutoDefault(false);
         remove->setFixedSize(16, 16);
         auto* cross = new QHBoxLayout(remove);
         cross->setContentsMargins(0, 0, 0, 0);
@@ -987,5 +1000,7 @@ void MachineSettingsSheet::rebuildTags(const Wire::Machine& machine)
         layout->addWidget(remove);
         parts.own->layout()->addWidget(item);
     }
+    showAll(parts.detected->layout());
+    showAll(parts.own->layout());
     setVisibleIn(parts.own, !m_draft.extraTags.empty());
 }

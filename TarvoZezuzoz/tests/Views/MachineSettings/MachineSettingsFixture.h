@@ -34,7 +34,7 @@ inline Wire::UsageReading usageReading(std::string label, double percent, std::c
     reading.label = std::move(label);
     reading.usedPercent = percent;
     reading.name = std::move(name);
-    const auto resets = statetest::ManualClock().wallNow() + resetsIn;
+    const auto resets = ManualClock().wallNow() + resetsIn;
     reading.resetsAt = std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(resets.time_since_epoch()).count());
     return reading;
 }

@@ -91,6 +91,11 @@ protected:
     {
         auto first = livetest::snapshot();
         first.machines = std::move(machines);
+        goLiveWithSnapshot(std::move(first));
+    }
+
+    void goLiveWithSnapshot(Wire::ServerToClientSnapshot first)
+    {
         m_socket = std::make_unique<livetest::FakeSocket>(live(std::move(first)));
     }
 

@@ -190,3 +190,51 @@ TEST_F(MachineSettingsSheetTest, AnUnknownOrRemovedMachineHidesTheSheet)
 
 } // namespace
 } // namespace machinesettingstest
+
+namespace machinesettingstest {
+namespace {
+
+TEST_F(MachineSettingsSheetTest, PausingEverythingOffersToHandOffATeammatesTask)
+{
+    auto first = livetest::snapshot();
+    auto bench = workbench();
+    bench.settings->hiddenTags.reset();
+    first.machines = {bench};
+    auto theirs = livetest::task("t-9", "g1", "Mira's task");
+    theirs.owner = "mira";
+    theirs.worker = Wire::Worker{};
+    theirs.worker->agent = "claude";
+    theirs.worker->machine = "m-1";
+    theirs.worker->session = "s-1";
+    auto mine = livetest::task("t-8", "g1", "My task");
+    mine.owner = "tester";
+    mine.worker = theirs.worker;
+    first.tasks = {mine, theirs};
+    goLiveWithSnapshot(std::move(first));
+    open("m-1");
+    click("paused");
+    click("pauseScope.1");
+    click("pauseFor.0");
+    ASSERT_TRUE(visible("handOff"));
+    EXPECT_TRUE(part<QCheckBox>("handOff")->text().startsWith(QStringLiteral("Hand off ")));
+    EXPECT_TRUE(part<QCheckBox>("handOff")->text().endsWith(QStringLiteral("'s task (t-9)")));
+    EXPECT_TRUE(part<QCheckBox>("handOff")->isChecked());
+    EXPECT_TRUE(textOf("pauseHelp").startsWith(QStringLiteral("Their work so far is pushed")));
+    render(QStringLiteral("PauseHandOff"));
+    click("handOff");
+    EXPECT_TRUE(textOf("pauseHelp").startsWith(QStringLiteral("Running sessions finish")));
+    click("handOff");
+    const auto before = clock.wallNow();
+    click("save");
+    const auto sentSettings = settingsSent();
+    ASSERT_EQ(sentSettings.size(), 1U);
+    const auto& message = sentSettings.front().as_object();
+    EXPECT_EQ(message.at("handOff"), true);
+    const auto hourLater = std::chrono::duration_cast<std::chrono::milliseconds>((before + 1h).time_since_epoch()).count();
+    EXPECT_EQ(message.at("settings").at("pausedUntil").to_number<std::int64_t>(), hourLater);
+    EXPECT_EQ(message.at("settings").at("paused"), true);
+    EXPECT_FALSE(message.at("settings").as_object().contains("pauseNew"));
+}
+
+} // namespace
+} // namespace machinesettingstest

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
@@ -65,10 +66,7 @@ ThemedLabel* named(ThemedLabel* line, const QString& name)
 // A rounded card filled and bordered in theme colours.
 class Card final : public QWidget {
 public:
-    Card(ThemeColor fill, std::optional<ThemeColor> border) : m_fill(fill), m_border(border)
-    {
-        setAttribute(Qt::WA_StyledBackground, false);
-    }
+    Card(ThemeColor fill, std::optional<ThemeColor> border) : m_fill(fill), m_border(border) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -98,8 +96,6 @@ public:
         m_color = color;
         update();
     }
-    std::optional<double> pace() const { return m_pace; }
-    ThemeColor color() const { return m_color; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -137,7 +133,6 @@ public:
         setFont(font);
         setAccessibleName(qt(tag) + (hidden ? QStringLiteral(" (hidden)") : QString()));
     }
-    bool isHiddenTag() const { return m_hidden; }
 
     QSize sizeHint() const override
     {
@@ -206,6 +201,33 @@ double sliderValue(int position)
     return position * capStep;
 }
 
+// One choice of a segmented picker: the chosen one lies on the accent colour.
+class SegmentButton final : public QAbstractButton {
+public:
+    explicit SegmentButton(const QString& title)
+    {
+        setText(title);
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFont(Theme::font(12));
+    }
+
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 20, 24}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush((isChecked() ? Theme::accent : Theme::fill).in(*this));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        painter.setPen((isChecked() ? Theme::onAccent : Theme::text).in(*this));
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
 // A row of checkable buttons of which one is on, like a segmented picker.
 class Segments final : public QWidget {
 public:
@@ -215,14 +237,11 @@ public:
         setObjectName(name);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
+        layout->setSpacing(2);
         m_group.setExclusive(true);
         for (int index = 0; index < titles.size(); ++index) {
-            auto* button = new QPushButton(titles[index]);
+            auto* button = new SegmentButton(titles[index]);
             button->setObjectName(name + QLatin1Char('.') + QString::number(index));
-            button->setCheckable(true);
-            button->setAutoDefault(false);
-            button->setFont(Theme::font(12));
             m_group.addButton(button, index);
             layout->addWidget(button);
         }
@@ -506,9 +525,20 @@ MachineSettingsSheet::MachineSettingsSheet(AppState& state, std::string machineI
         connect(client, &ZezuzozClient::zezuzozTasksChanged, this, &MachineSettingsSheet::refreshSoon);
     }
     refresh();
+    fitToScreen();
 }
 
 MachineSettingsSheet::~MachineSettingsSheet() = default;
+
+void MachineSettingsSheet::fitToScreen()
+{
+    // As tall as its content where the screen allows, scrolling beyond that.
+    const int footer = m_parts->save->sizeHint().height() + 12 + sheetPadding;
+    const int wanted = m_parts->content->sizeHint().height() + footer;
+    const auto* screen = this->screen();
+    const int room = screen ? screen->availableGeometry().height() * 9 / 10 : wanted;
+    resize(sheetWidth, std::min(wanted, room));
+}
 
 const Wire::Machine* MachineSettingsSheet::machine() const
 {
@@ -570,7 +600,6 @@ bool MachineSettingsSheet::save()
 void MachineSettingsSheet::build()
 {
     auto& parts = *m_parts;
-    setPalette(palette());
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -588,7 +617,20 @@ void MachineSettingsSheet::build()
     scroll->setWidget(parts.content);
     outer->addWidget(scroll, 1);
 
-    // Header.
+    buildHeader(*column);
+    buildSlots(*column);
+    buildPlanLimits(*column);
+    buildSummary(*column);
+    buildTags(*column);
+    buildPause(*column);
+    column->addStretch(1);
+    buildFooter(*outer);
+    setFixedWidth(sheetWidth);
+}
+
+void MachineSettingsSheet::buildHeader(QVBoxLayout& column)
+{
+    auto& parts = *m_parts;
     auto* header = new QVBoxLayout;
     header->setSpacing(6);
     parts.title = named(label(QString(), Theme::text, 20, QFont::DemiBold), QStringLiteral("machineSettings.title"));
@@ -596,11 +638,14 @@ void MachineSettingsSheet::build()
     header->addWidget(wrapped(QStringLiteral("Planner, builder and reviewer sessions run here for your tasks first, "
                                              "and for teammates' shareable tasks in team slots."),
                               Theme::textMuted, 13));
-    column->addLayout(header);
+    column.addLayout(header);
+}
 
-    // Slots.
+void MachineSettingsSheet::buildSlots(QVBoxLayout& column)
+{
+    auto& parts = *m_parts;
     QVBoxLayout* slotGroup = nullptr;
-    column->addWidget(sheetGroup(QStringLiteral("Slots"), QStringLiteral("machineSettings.slots"), slotGroup));
+    column.addWidget(sheetGroup(QStringLiteral("Slots"), QStringLiteral("machineSettings.slots"), slotGroup));
     parts.automatic = switchBox(QStringLiteral("Work it out from the machine's cores"), QStringLiteral("machineSettings.automatic"));
     connect(parts.automatic, &QCheckBox::toggled, this, [this](bool on) { edit([on](SettingsDraft& d) { d.automatic = on; }); });
     slotGroup->addWidget(parts.automatic);
@@ -651,10 +696,13 @@ void MachineSettingsSheet::build()
     parts.loadCapError = errorLine(QStringLiteral("machineSettings.loadCap.error"));
     load->addWidget(parts.loadCapError);
     slotGroup->addLayout(load);
+}
 
-    // Plan limits.
+void MachineSettingsSheet::buildPlanLimits(QVBoxLayout& column)
+{
+    auto& parts = *m_parts;
     QVBoxLayout* limits = nullptr;
-    column->addWidget(sheetGroup(QStringLiteral("Plan limits"), QStringLiteral("machineSettings.planLimits"), limits));
+    column.addWidget(sheetGroup(QStringLiteral("Plan limits"), QStringLiteral("machineSettings.planLimits"), limits));
     parts.limits = new QVBoxLayout;
     parts.limits->setSpacing(12);
     limits->addLayout(parts.limits);
@@ -670,8 +718,11 @@ void MachineSettingsSheet::build()
     limits->addWidget(parts.footnote);
     parts.capsError = errorLine(QStringLiteral("machineSettings.caps.error"));
     limits->addWidget(parts.capsError);
+}
 
-    // Summary.
+void MachineSettingsSheet::buildSummary(QVBoxLayout& column)
+{
+    auto& parts = *m_parts;
     auto* summary = new Card(Theme::fillSubtle, std::nullopt);
     summary->setObjectName(QStringLiteral("machineSettings.summary"));
     auto* summaryRow = new QHBoxLayout(summary);
@@ -687,11 +738,14 @@ void MachineSettingsSheet::build()
     parts.summaryLines->setSpacing(4);
     summaryColumn->addLayout(parts.summaryLines);
     summaryRow->addLayout(summaryColumn, 1);
-    column->addWidget(summary);
+    column.addWidget(summary);
+}
 
-    // Tags.
+void MachineSettingsSheet::buildTags(QVBoxLayout& column)
+{
+    auto& parts = *m_parts;
     QVBoxLayout* tags = nullptr;
-    column->addWidget(sheetGroup(QStringLiteral("Tags"), QStringLiteral("machineSettings.tags"), tags));
+    column.addWidget(sheetGroup(QStringLiteral("Tags"), QStringLiteral("machineSettings.tags"), tags));
     parts.detected = new QWidget;
     parts.detected->setObjectName(QStringLiteral("machineSettings.detectedTags"));
     new QVBoxLayout(parts.detected);
@@ -729,10 +783,13 @@ void MachineSettingsSheet::build()
     tags->addWidget(wrapped(QStringLiteral("Click a detected tag to hide it. Your own tags use lowercase letters, "
                                            "digits and dashes."),
                             Theme::textFaint, 11.5));
+}
 
-    // Pause.
+void MachineSettingsSheet::buildPause(QVBoxLayout& column)
+{
+    auto& parts = *m_parts;
     QVBoxLayout* pause = nullptr;
-    column->addWidget(sheetGroup(QStringLiteral("Pause"), QStringLiteral("machineSettings.pause"), pause));
+    column.addWidget(sheetGroup(QStringLiteral("Pause"), QStringLiteral("machineSettings.pause"), pause));
     parts.paused = switchBox(QStringLiteral("Pause factory work here"), QStringLiteral("machineSettings.paused"));
     connect(parts.paused, &QCheckBox::toggled, this, [this](bool on) { edit([on](SettingsDraft& d) { d.paused = on; }); });
     pause->addWidget(parts.paused);
@@ -758,9 +815,12 @@ void MachineSettingsSheet::build()
     pause->addWidget(parts.handOff);
     parts.pauseHelp = named(wrapped(QString(), Theme::textFaint, 11.5), QStringLiteral("machineSettings.pauseHelp"));
     pause->addWidget(parts.pauseHelp);
-    column->addStretch(1);
+}
 
-    // Footer, outside the scrolled part so that saving is always at hand.
+void MachineSettingsSheet::buildFooter(QVBoxLayout& outer)
+{
+    auto& parts = *m_parts;
+    // Outside the scrolled part, so that saving is always at hand.
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(sheetPadding, 12, sheetPadding, sheetPadding);
     footer->setSpacing(8);
@@ -775,9 +835,7 @@ void MachineSettingsSheet::build()
     parts.save->setObjectName(QStringLiteral("machineSettings.save"));
     connect(parts.save, &QAbstractButton::clicked, this, [this] { save(); });
     footer->addWidget(parts.save);
-    outer->addLayout(footer);
-
-    setFixedWidth(sheetWidth);
+    outer.addLayout(footer);
 }
 
 void MachineSettingsSheet::refresh()
@@ -788,62 +846,73 @@ void MachineSettingsSheet::refresh()
             reject();
         return;
     }
+    const auto found = problems(m_draft, *current);
+    m_parts->title->setText(QStringLiteral("Zezuzoz work on ") + qt(current->name));
+    setWindowTitle(m_parts->title->text());
+    refreshSlots(*current, found);
+    refreshLimits(*current);
+    m_parts->teamOnly->choose(m_draft.teamOnly ? 1 : 0);
+    m_parts->footnote->setText(qt(teamOnlyFootnote(m_draft.teamOnly)));
+    showProblem(m_parts->capsError, found, Problem::Field::caps);
+    refreshSummary(*current);
+    refreshTags(*current);
+    showProblem(m_parts->tagsError, found, Problem::Field::tags);
+    refreshPause(*current);
+}
+
+void MachineSettingsSheet::refreshSlots(const Wire::Machine& machine, const std::vector<Problem>& found)
+{
     auto& parts = *m_parts;
     const auto& draft = m_draft;
     const QSignalBlocker blockers[] = {QSignalBlocker(parts.automatic), QSignalBlocker(parts.sessions),
                                        QSignalBlocker(parts.teamSlots), QSignalBlocker(parts.lendIdle),
-                                       QSignalBlocker(parts.loadSlider), QSignalBlocker(parts.paused),
-                                       QSignalBlocker(parts.handOff)};
-    const auto found = problems(draft, *current);
-
-    parts.title->setText(QStringLiteral("Zezuzoz work on ") + qt(current->name));
+                                       QSignalBlocker(parts.loadSlider)};
     parts.automatic->setChecked(draft.automatic);
-    parts.automaticSessions->setText(qt(automaticSessionsText(*current)));
+    parts.automaticSessions->setText(qt(automaticSessionsText(machine)));
     setVisibleIn(parts.automaticRow, draft.automatic);
     setVisibleIn(parts.fixedRow, !draft.automatic);
-    parts.sessions->setValue(int(std::min(draft.capacity, mostSessions)));
+    // Steppers never change a value under the person's hands: one out of bounds shows as a problem
+    // and can be stepped back from.
+    parts.sessions->setRange(0, int(std::max(draft.capacity, mostSessions)));
+    parts.sessions->setValue(int(draft.capacity));
     showProblem(parts.sessionsError, found, Problem::Field::sessions);
-    // Never lowered under the person's hands: a count above the bound shows as a problem instead.
-    parts.teamSlots->setRange(0, int(std::max(sessionBound(draft, *current), draft.teamSlots)));
+    parts.teamSlots->setRange(0, int(std::max(sessionBound(draft, machine), draft.teamSlots)));
     parts.teamSlots->setValue(int(draft.teamSlots));
     parts.teamSlotsText->setText(qt(teamSlotsText(draft.teamSlots)));
     showProblem(parts.teamSlotsError, found, Problem::Field::teamSlots);
     parts.lendIdle->setChecked(draft.lendIdle);
     parts.loadCapText->setText(qt(loadCapText(draft.loadCap)));
     parts.loadSlider->setValue(sliderPosition(draft.loadCap));
-    const auto load = machineLoad(*current);
+    const auto load = machineLoad(machine);
     setVisibleIn(parts.loadBar, load.has_value());
     setVisibleIn(parts.loadLine, load.has_value());
     if (load) {
-        const ThemeColor color = loadOverCap(*load, draft.loadCap) ? Theme::State::awaitingApproval : Theme::State::building;
-        parts.loadBar->show(*load, draft.loadCap, color);
+        const bool over = loadOverCap(*load, draft.loadCap);
+        parts.loadBar->show(*load, draft.loadCap, over ? Theme::State::awaitingApproval : Theme::State::building);
         parts.loadLine->setText(qt(loadLineText(*load, draft.loadCap)));
-        parts.loadLine->setColor(loadOverCap(*load, draft.loadCap) ? Theme::State::awaitingApproval : Theme::textMuted);
+        parts.loadLine->setColor(over ? Theme::State::awaitingApproval : Theme::textMuted);
     }
     showProblem(parts.loadCapError, found, Problem::Field::loadCap);
+}
 
-    parts.teamOnly->choose(draft.teamOnly ? 1 : 0);
-    parts.footnote->setText(qt(teamOnlyFootnote(draft.teamOnly)));
-    showProblem(parts.capsError, found, Problem::Field::caps);
-
-    refreshLimits(*current);
-    refreshSummary(*current);
-    refreshTags(*current);
-
-    showProblem(parts.tagsError, found, Problem::Field::tags);
-
-    const bool hasTeammates = !teammatesTasks(m_state.client()->zezuzozTasks(), *current).empty();
+void MachineSettingsSheet::refreshPause(const Wire::Machine& machine)
+{
+    auto& parts = *m_parts;
+    const auto& draft = m_draft;
+    const QSignalBlocker pausedBlocker(parts.paused);
+    const QSignalBlocker handOffBlocker(parts.handOff);
+    const auto teammates = teammatesTasks(m_state.client()->zezuzozTasks(), machine);
     parts.paused->setChecked(draft.paused);
     setVisibleIn(parts.pauseScope, draft.paused);
     parts.pauseScope->choose(draft.pauseScope == PauseScope::newWork ? 0 : 1);
-    const bool choosingLength = draft.paused && !alreadyPaused(*current);
+    // A machine already paused keeps the end its pause has; only a new pause picks one.
+    const bool choosingLength = draft.paused && !alreadyPaused(machine);
     setVisibleIn(parts.pauseFor, choosingLength);
     parts.pauseFor->choose(int(draft.pauseFor));
-    const auto teammates = teammatesTasks(m_state.client()->zezuzozTasks(), *current);
-    setVisibleIn(parts.handOff, choosingLength && hasTeammates && draft.pauseScope == PauseScope::everything);
-    parts.handOff->setText(hasTeammates ? qt(handOffLabel(teammates)) : QString());
+    setVisibleIn(parts.handOff, choosingLength && !teammates.empty() && draft.pauseScope == PauseScope::everything);
+    parts.handOff->setText(teammates.empty() ? QString() : qt(handOffLabel(teammates)));
     parts.handOff->setChecked(draft.handOff);
-    parts.pauseHelp->setText(qt(pauseHelp(draft, *current, hasTeammates)));
+    parts.pauseHelp->setText(qt(pauseHelp(draft, machine, !teammates.empty())));
 }
 
 void MachineSettingsSheet::refreshLimits(const Wire::Machine& machine)

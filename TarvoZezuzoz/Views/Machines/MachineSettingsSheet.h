@@ -15,8 +15,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AppState;
+class QVBoxLayout;
 
 class MachineSettingsSheet final : public QDialog {
     Q_OBJECT
@@ -41,8 +43,18 @@ private:
     struct Parts;
 
     void build();
+    void buildHeader(QVBoxLayout& column);
+    void buildSlots(QVBoxLayout& column);
+    void buildPlanLimits(QVBoxLayout& column);
+    void buildSummary(QVBoxLayout& column);
+    void buildTags(QVBoxLayout& column);
+    void buildPause(QVBoxLayout& column);
+    void buildFooter(QVBoxLayout& outer);
+    void fitToScreen();
     void refreshSoon();
     void refresh();
+    void refreshSlots(const Wire::Machine& machine, const std::vector<MachineSettingsRules::Problem>& found);
+    void refreshPause(const Wire::Machine& machine);
     void refreshLimits(const Wire::Machine& machine);
     void rebuildLimits(const Wire::Machine& machine);
     void addMachineCap(const QString& title, const QString& name, std::optional<double> MachineSettingsRules::SettingsDraft::*cap);

@@ -10,6 +10,26 @@
 
 #include <gtest/gtest.h>
 
+namespace MachineSettingsRules {
+
+// Problems read as their field and words in failure messages.
+void PrintTo(const Problem& problem, std::ostream* out)
+{
+    *out << "{field " << int(problem.field) << ", \"" << problem.text << "\"}";
+}
+
+} // namespace MachineSettingsRules
+
+namespace Wire {
+
+void PrintTo(const AgentCap& cap, std::ostream* out)
+{
+    const auto shown = [](const std::optional<double>& value) { return value ? std::to_string(*value) : "none"; };
+    *out << "{" << cap.agent << ", session " << shown(cap.session) << ", weekly " << shown(cap.weekly) << "}";
+}
+
+} // namespace Wire
+
 namespace machinesettingsrulestest {
 
 using namespace MachineSettingsRules;

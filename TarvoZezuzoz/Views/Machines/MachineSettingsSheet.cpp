@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -27,9 +27,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace MachineSettingsRules;
+using namespace SymbolLiterals;
 
 namespace machinesettingsparts {
 
@@ -260,9 +263,10 @@ private:
     std::function<void(int)> m_chosen;
 };
 
+// Shows or hides a part, touching it only when that changes something.
 void setVisibleIn(QWidget* widget, bool visible)
 {
-    if (widget->isVisibleTo(widget->parentWidget()) != visible || widget->isHidden() == visible)
+    if (widget->isHidden() == visible)
         widget->setVisible(visible);
 }
 
@@ -354,7 +358,6 @@ void showProblem(ThemedLabel* line, const std::vector<Problem>& problems, Proble
     line->setText(texts.join(QLatin1Char('\n')));
     setVisibleIn(line, !texts.isEmpty());
 }
-
 
 using Edit = std::function<void(const std::function<void(SettingsDraft&)>&)>;
 using ReadCap = std::function<std::optional<double>(const SettingsDraft&)>;

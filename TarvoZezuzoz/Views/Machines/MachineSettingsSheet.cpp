@@ -1,0 +1,1078 @@
+#include "MachineSettingsSheet.h"
+
+#include <TarvoZezuzoz/Components/AgentMark.h>
+#include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/FlowLayout.h>
+#include <TarvoZezuzoz/Components/SecondaryButton.h>
+#include <TarvoZezuzoz/Components/SectionLabel.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+using namespace MachineSettingsRules;
+using namespace SymbolLiterals;
+
+namespace machinesettingsparts {
+
+constexpr int sheetWidth = 520;
+constexpr int sheetPadding = 24;
+constexpr int groupPadding = 16;
+constexpr int cornerRadius = 10;
+// Sliders move in steps of 0.05: positions 6 to 20 stand for 0.30 to 1.00.
+constexpr int sliderSteps = 20;
+
+QString qt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+ThemedLabel* label(const QString& text, ThemeColor color, double size, QFont::Weight weight = QFont::Normal)
+{
+    return new ThemedLabel(text, color, Theme::font(size, weight));
+}
+
+ThemedLabel* wrapped(const QString& text, ThemeColor color, double size)
+{
+    auto* line = label(text, color, size);
+    line->setWordWrap(true);
+    return line;
+}
+
+ThemedLabel* named(ThemedLabel* line, const QString& name)
+{
+    line->setObjectName(name);
+    return line;
+}
+
+// A rounded card filled and bordered in theme colours.
+class Card final : public QWidget {
+public:
+    Card(ThemeColor fill, std::optional<ThemeColor> border) : m_fill(fill), m_border(border) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(m_border ? QPen(m_border->in(*this), 1) : Qt::NoPen);
+        painter.setBrush(m_fill.in(*this));
+        painter.drawRoundedRect(area, cornerRadius, cornerRadius);
+    }
+
+private:
+    ThemeColor m_fill;
+    std::optional<ThemeColor> m_border;
+};
+
+// A share used as a filled bar, with the cap as a marker across it.
+class ShareBar final : public QWidget {
+public:
+    ShareBar() { setFixedHeight(6); }
+
+    void show(double value, std::optional<double> pace, ThemeColor color)
+    {
+        m_value = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0;
+        m_pace = pace;
+        m_color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::fill.in(*this));
+        const double radius = height() / 2.0;
+        painter.drawRoundedRect(rect(), radius, radius);
+        painter.setBrush(m_color.in(*this));
+        painter.drawRoundedRect(QRectF(0, 0, width() * m_value, height()), radius, radius);
+        if (m_pace) {
+            const double x = width() * std::clamp(*m_pace, 0.0, 1.0);
+            painter.setBrush(Theme::text.in(*this));
+            painter.drawRect(QRectF(std::min(x, width() - 2.0), -1, 2, height() + 2));
+        }
+    }
+
+private:
+    double m_value = 0;
+    std::optional<double> m_pace;
+    ThemeColor m_color = Theme::accent;
+};
+
+// A tag as a small capsule: struck through while hidden, tinted when it is the owner's own.
+class TagChip final : public QAbstractButton {
+public:
+    TagChip(const std::string& tag, bool added, bool hidden) : m_added(added), m_hidden(hidden)
+    {
+        setText(qt(tag));
+        setCursor(Qt::PointingHandCursor);
+        QFont font = Theme::monospacedFont(11);
+        font.setStrikeOut(hidden);
+        setFont(font);
+        setAccessibleName(qt(tag) + (hidden ? QStringLiteral(" (hidden)") : QString()));
+    }
+
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(text()) + 16, 20};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ThemeColor ink = m_hidden ? Theme::textFaint : (m_added ? Theme::accent : Theme::text);
+        QColor fill = m_added ? Theme::accent.in(*this) : Theme::fill.in(*this);
+        if (m_added)
+            fill.setAlphaF(0.12F);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
+        painter.setPen(ink.in(*this));
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    bool m_added;
+    bool m_hidden;
+};
+
+// A label on the left and its value, muted, on the right.
+QWidget* row(QWidget* left, QWidget* value)
+{
+    auto* line = new QWidget;
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(left);
+    layout->addStretch(1);
+    layout->addWidget(value);
+    return line;
+}
+
+QCheckBox* switchBox(const QString& title, const QString& name)
+{
+    auto* box = new QCheckBox(title);
+    box->setObjectName(name);
+    box->setFont(Theme::font(12.5));
+    return box;
+}
+
+QSlider* capSlider(const QString& name)
+{
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(name);
+    slider->setRange(int(std::lround(lowestSliderCap / capStep)), sliderSteps);
+    slider->setSingleStep(1);
+    slider->setPageStep(1);
+    return slider;
+}
+
+int sliderPosition(double cap)
+{
+    return int(std::lround(sliderCap(cap) / capStep));
+}
+
+double sliderValue(int position)
+{
+    return position * capStep;
+}
+
+// One choice of a segmented picker: the chosen one lies on the accent colour.
+class SegmentButton final : public QAbstractButton {
+public:
+    explicit SegmentButton(const QString& title)
+    {
+        setText(title);
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFont(Theme::font(12));
+    }
+
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 20, 24}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush((isChecked() ? Theme::accent : Theme::fill).in(*this));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        painter.setPen((isChecked() ? Theme::onAccent : Theme::text).in(*this));
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+// A row of checkable buttons of which one is on, like a segmented picker.
+class Segments final : public QWidget {
+public:
+    Segments(const QStringList& titles, const QString& name, std::function<void(int)> chosen)
+        : m_chosen(std::move(chosen))
+    {
+        setObjectName(name);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(2);
+        m_group.setExclusive(true);
+        for (int index = 0; index < titles.size(); ++index) {
+            auto* button = new SegmentButton(titles[index]);
+            button->setObjectName(name + QLatin1Char('.') + QString::number(index));
+            m_group.addButton(button, index);
+            layout->addWidget(button);
+        }
+        layout->addStretch(1);
+        QObject::connect(&m_group, &QButtonGroup::idClicked, this, [this](int index) { m_chosen(index); });
+    }
+
+    void choose(int index)
+    {
+        if (auto* button = m_group.button(index))
+            button->setChecked(true);
+    }
+
+private:
+    QButtonGroup m_group;
+    std::function<void(int)> m_chosen;
+};
+
+// Shows or hides a part, touching it only when that changes something.
+void setVisibleIn(QWidget* widget, bool visible)
+{
+    if (widget->isHidden() == visible)
+        widget->setVisible(visible);
+}
+
+} // namespace machinesettingsparts
+
+using namespace machinesettingsparts;
+
+// The controls that stay for the sheet's life, and the rows rebuilt when the machine's readings or
+// tags change shape.
+struct MachineSettingsSheet::Parts {
+    QWidget* content = nullptr;
+    ThemedLabel* title = nullptr;
+
+    QCheckBox* automatic = nullptr;
+    QWidget* automaticRow = nullptr;
+    ThemedLabel* automaticSessions = nullptr;
+    QWidget* fixedRow = nullptr;
+    QSpinBox* sessions = nullptr;
+    ThemedLabel* sessionsError = nullptr;
+    QSpinBox* teamSlots = nullptr;
+    ThemedLabel* teamSlotsText = nullptr;
+    ThemedLabel* teamSlotsError = nullptr;
+    QCheckBox* lendIdle = nullptr;
+    ThemedLabel* loadCapText = nullptr;
+    ShareBar* loadBar = nullptr;
+    QSlider* loadSlider = nullptr;
+    ThemedLabel* loadLine = nullptr;
+    ThemedLabel* loadCapError = nullptr;
+
+    QVBoxLayout* limits = nullptr;
+    std::string limitsShape;
+    std::vector<std::function<void(const SettingsDraft&)>> limitRefreshers;
+    Segments* teamOnly = nullptr;
+    ThemedLabel* footnote = nullptr;
+    ThemedLabel* capsError = nullptr;
+
+    ThemedLabel* headline = nullptr;
+    QVBoxLayout* summaryLines = nullptr;
+
+    QWidget* detected = nullptr;
+    QWidget* own = nullptr;
+    std::string tagsShape;
+    QLineEdit* newTag = nullptr;
+    QPushButton* addTag = nullptr;
+    ThemedLabel* tagRefusal = nullptr;
+    ThemedLabel* tagsError = nullptr;
+
+    QCheckBox* paused = nullptr;
+    Segments* pauseScope = nullptr;
+    Segments* pauseFor = nullptr;
+    QCheckBox* handOff = nullptr;
+    ThemedLabel* pauseHelp = nullptr;
+
+    ThemedLabel* footerError = nullptr;
+    PrimaryButton* save = nullptr;
+};
+
+namespace machinesettingsparts {
+
+QWidget* sheetGroup(const QString& title, const QString& name, QVBoxLayout*& inside)
+{
+    auto* group = new QWidget;
+    group->setObjectName(name);
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(new SectionLabel(title));
+    auto* card = new Card(Theme::cardBG, Theme::stroke);
+    inside = new QVBoxLayout(card);
+    inside->setContentsMargins(groupPadding, groupPadding, groupPadding, groupPadding);
+    inside->setSpacing(12);
+    column->addWidget(card);
+    return group;
+}
+
+ThemedLabel* errorLine(const QString& name)
+{
+    auto* line = named(wrapped(QString(), Theme::State::cancelled, 11.5), name);
+    line->hide();
+    return line;
+}
+
+void showProblem(ThemedLabel* line, const std::vector<Problem>& problems, Problem::Field field)
+{
+    QStringList texts;
+    for (const auto& problem : problems)
+        if (problem.field == field)
+            texts << qt(problem.text);
+    line->setText(texts.join(QLatin1Char('\n')));
+    setVisibleIn(line, !texts.isEmpty());
+}
+
+using Edit = std::function<void(const std::function<void(SettingsDraft&)>&)>;
+using ReadCap = std::function<std::optional<double>(const SettingsDraft&)>;
+using WriteCap = std::function<void(SettingsDraft&, std::optional<double>)>;
+using ReadReading = std::function<std::optional<Wire::UsageReading>()>;
+
+QWidget* column(int spacing, QVBoxLayout*& layout)
+{
+    auto* widget = new QWidget;
+    layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return widget;
+}
+
+void connectSlider(QSlider* slider, QWidget* context, const Edit& edit, const WriteCap& write)
+{
+    QObject::connect(slider, &QSlider::valueChanged, context, [edit, write](int position) {
+        edit([&write, position](SettingsDraft& d) { write(d, sliderValue(position)); });
+    });
+}
+
+void connectToggle(QAbstractButton* toggle, QWidget* context, const Edit& edit, const WriteCap& write)
+{
+    QObject::connect(toggle, &QAbstractButton::toggled, context, [edit, write](bool on) {
+        edit([&write, on](SettingsDraft& d) { write(d, on ? std::optional<double>(capSwitchedOn) : std::nullopt); });
+    });
+}
+
+// One machine-wide cap: a switch labelled with the title and the cap, and its slider while on.
+std::pair<QWidget*, std::function<void(const SettingsDraft&)>> machineCapRow(const QString& title, const QString& name,
+    const Edit& edit, const ReadCap& read, const WriteCap& write)
+{
+    QVBoxLayout* layout = nullptr;
+    QWidget* widget = column(4, layout);
+    widget->setObjectName(name);
+    auto* toggle = switchBox(title, name + QStringLiteral(".toggle"));
+    auto* value = named(label(QString(), Theme::textMuted, 12.5), name + QStringLiteral(".value"));
+    layout->addWidget(row(toggle, value));
+    auto* slider = capSlider(name + QStringLiteral(".slider"));
+    layout->addWidget(slider);
+    connectToggle(toggle, widget, edit, write);
+    connectSlider(slider, widget, edit, write);
+    auto refresh = [toggle, value, slider, read](const SettingsDraft& draft) {
+        const QSignalBlocker toggleBlocker(toggle);
+        const QSignalBlocker sliderBlocker(slider);
+        const auto cap = read(draft);
+        toggle->setChecked(cap.has_value());
+        value->setText(qt(machineCapText(cap)));
+        setVisibleIn(slider, cap.has_value());
+        if (cap)
+            slider->setValue(sliderPosition(*cap));
+    };
+    return {widget, refresh};
+}
+
+// One cap against an account's reading: a checkbox, the title and the cap, the reading's bar with
+// the cap as its marker, the slider while capped, and what the reading means for new work.
+std::pair<QWidget*, std::function<void(const SettingsDraft&)>> readingCapRow(const QString& title, const QString& name,
+    const Edit& edit, const ReadCap& read, const WriteCap& write, ReadReading reading, const Clock& clock)
+{
+    QVBoxLayout* layout = nullptr;
+    QWidget* widget = column(6, layout);
+    widget->setObjectName(name);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(8);
+    auto* toggle = new QCheckBox;
+    toggle->setObjectName(name + QStringLiteral(".toggle"));
+    toggle->setAccessibleName(title);
+    head->addWidget(toggle);
+    head->addWidget(label(title, Theme::text, 12.5));
+    head->addStretch(1);
+    auto* capText = named(label(QString(), Theme::text, 12.5), name + QStringLiteral(".cap"));
+    head->addWidget(capText);
+    layout->addLayout(head);
+    auto* bar = new ShareBar;
+    bar->setObjectName(name + QStringLiteral(".bar"));
+    layout->addWidget(bar);
+    auto* slider = capSlider(name + QStringLiteral(".slider"));
+    layout->addWidget(slider);
+    auto* status = named(wrapped(QString(), Theme::textMuted, 11.5), name + QStringLiteral(".status"));
+    layout->addWidget(status);
+    connectToggle(toggle, widget, edit, write);
+    connectSlider(slider, widget, edit, write);
+    auto refresh = [=, &clock](const SettingsDraft& draft) {
+        const auto current = reading();
+        if (!current)
+            return;
+        const QSignalBlocker toggleBlocker(toggle);
+        const QSignalBlocker sliderBlocker(slider);
+        const auto window = LiveAdapter::window(*current, clock.wallNow());
+        const auto cap = read(draft);
+        const bool reached = capReached(cap, window.used);
+        toggle->setChecked(cap.has_value());
+        capText->setText(qt(readingCapText(cap)));
+        capText->setColor(!cap ? Theme::textFaint : (reached ? Theme::State::awaitingApproval : Theme::text));
+        bar->show(window.used, cap, reached ? Theme::State::awaitingApproval : Theme::accent);
+        setVisibleIn(slider, cap.has_value());
+        if (cap)
+            slider->setValue(sliderPosition(*cap));
+        status->setText(qt(readingStatus(cap, window.used, window.resetsAt)));
+        status->setColor(reached ? Theme::State::awaitingApproval : Theme::textMuted);
+    };
+    return {widget, refresh};
+}
+
+QWidget* planCapsule(const std::string& plan)
+{
+    auto* capsule = new Card(Theme::fill, std::nullopt);
+    auto* layout = new QHBoxLayout(capsule);
+    layout->setContentsMargins(6, 0, 6, 0);
+    layout->addWidget(label(qt(plan), Theme::textMuted, 10.5));
+    capsule->setFixedHeight(18);
+    return capsule;
+}
+
+// The shape of the plan limits: which rows there are, not what they show.
+std::string limitsShape(const Wire::Machine& machine)
+{
+    std::string shape = machine.usage.empty() ? "machine-wide" : "accounts";
+    for (const auto& usage : machine.usage)
+        shape += "|" + usage.agent + (sessionReading(usage) ? "+5h" : "") + (weekReading(usage) ? "+7d" : "")
+            + "|" + usage.plan.value_or("") + "|" + (usage.account ? usage.account->name.value_or("") : "");
+    return shape;
+}
+
+std::string tagsShape(const Wire::Machine& machine, const SettingsDraft& draft)
+{
+    std::string shape;
+    for (const auto& tag : detectedTags(machine))
+        shape += tag + (draft.hiddenTags.contains(tag) ? "-" : "+") + "|";
+    shape += "#";
+    for (const auto& tag : draft.extraTags)
+        shape += tag + "|";
+    return shape;
+}
+
+// Parts added to a sheet already on screen show at once rather than on the event loop's next turn.
+void showAll(QLayout* layout)
+{
+    for (int index = 0; index < layout->count(); ++index)
+        if (auto* widget = layout->itemAt(index)->widget())
+            widget->show();
+}
+
+void clear(QLayout* layout)
+{
+    while (auto* item = layout->takeAt(0)) {
+        delete item->widget();
+        if (auto* inner = item->layout())
+            clear(inner);
+        delete item;
+    }
+}
+
+} // namespace machinesettingsparts
+
+MachineSettingsSheet::MachineSettingsSheet(AppState& state, std::string machineID, QWidget* parent)
+    : QDialog(parent), m_state(state), m_machineID(std::move(machineID)), m_parts(std::make_unique<Parts>())
+{
+    setObjectName(QStringLiteral("machineSettings"));
+    setWindowModality(Qt::WindowModal);
+    if (const auto* current = machine())
+        m_draft = seed(*current);
+    build();
+    if (auto* client = m_state.client()) {
+        connect(client, &ZezuzozClient::machinesChanged, this, &MachineSettingsSheet::refreshSoon);
+        connect(client, &ZezuzozClient::zezuzozTasksChanged, this, &MachineSettingsSheet::refreshSoon);
+    }
+    refresh();
+    fitToScreen();
+}
+
+MachineSettingsSheet::~MachineSettingsSheet() = default;
+
+void MachineSettingsSheet::fitToScreen()
+{
+    // As tall as its content where the screen allows, scrolling beyond that.
+    const int footer = m_parts->save->sizeHint().height() + 12 + sheetPadding;
+    const int wanted = m_parts->content->sizeHint().height() + footer;
+    const auto* screen = this->screen();
+    const int room = screen ? screen->availableGeometry().height() * 9 / 10 : wanted;
+    resize(sheetWidth, std::min(wanted, room));
+}
+
+const Wire::Machine* MachineSettingsSheet::machine() const
+{
+    const auto* client = m_state.client();
+    if (!client)
+        return nullptr;
+    for (const auto& candidate : client->feed().machines())
+        if (candidate.id == m_machineID)
+            return &candidate;
+    return nullptr;
+}
+
+void MachineSettingsSheet::setVisible(bool visible)
+{
+    QDialog::setVisible(visible && machine());
+}
+
+void MachineSettingsSheet::edit(const std::function<void(SettingsDraft&)>& change)
+{
+    change(m_draft);
+    m_parts->footerError->hide();
+    refreshSoon();
+}
+
+void MachineSettingsSheet::refreshSoon()
+{
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshQueued = false;
+        refresh();
+    });
+}
+
+bool MachineSettingsSheet::save()
+{
+    const auto* current = machine();
+    if (!current)
+        return false;
+    auto& footer = *m_parts->footerError;
+    if (!problems(m_draft, *current).empty()) {
+        footer.setText(QStringLiteral("Nothing was sent: fix what's marked above first."));
+        footer.show();
+        return false;
+    }
+    const bool hasTeammates = !teammatesTasks(m_state.client()->zezuzozTasks(), *current).empty();
+    const auto payload = message(m_draft, *current, hasTeammates, m_state.clock().wallNow(), QTimeZone::systemTimeZone());
+    if (!m_state.client()->send(Wire::ClientMessage(payload))) {
+        footer.setText(QStringLiteral("Not sent: you're offline. Your changes are still here; save again once "
+                                      "you're back online."));
+        footer.show();
+        return false;
+    }
+    accept();
+    return true;
+}
+
+void MachineSettingsSheet::build()
+{
+    auto& parts = *m_parts;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("machineSettings.scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    parts.content = new QWidget;
+    parts.content->setObjectName(QStringLiteral("machineSettings.content"));
+    auto* column = new QVBoxLayout(parts.content);
+    column->setContentsMargins(sheetPadding, sheetPadding, sheetPadding, sheetPadding);
+    column->setSpacing(20);
+    scroll->setWidget(parts.content);
+    outer->addWidget(scroll, 1);
+
+    buildHeader(*column);
+    buildSlots(*column);
+    buildPlanLimits(*column);
+    buildSummary(*column);
+    buildTags(*column);
+    buildPause(*column);
+    column->addStretch(1);
+    buildFooter(*outer);
+    setFixedWidth(sheetWidth);
+}
+
+void MachineSettingsSheet::buildHeader(QVBoxLayout& column)
+{
+    auto& parts = *m_parts;
+    auto* header = new QVBoxLayout;
+    header->setSpacing(6);
+    parts.title = named(label(QString(), Theme::text, 20, QFont::DemiBold), QStringLiteral("machineSettings.title"));
+    header->addWidget(parts.title);
+    header->addWidget(wrapped(QStringLiteral("Planner, builder and reviewer sessions run here for your tasks first, "
+                                             "and for teammates' shareable tasks in team slots."),
+                              Theme::textMuted, 13));
+    column.addLayout(header);
+}
+
+void MachineSettingsSheet::buildSlots(QVBoxLayout& column)
+{
+    auto& parts = *m_parts;
+    QVBoxLayout* slotGroup = nullptr;
+    column.addWidget(sheetGroup(QStringLiteral("Slots"), QStringLiteral("machineSettings.slots"), slotGroup));
+    parts.automatic = switchBox(QStringLiteral("Work it out from the machine's cores"), QStringLiteral("machineSettings.automatic"));
+    connect(parts.automatic, &QCheckBox::toggled, this, [this](bool on) { edit([on](SettingsDraft& d) { d.automatic = on; }); });
+    slotGroup->addWidget(parts.automatic);
+    parts.automaticSessions = named(label(QString(), Theme::textMuted, 12.5), QStringLiteral("machineSettings.sessions.automatic"));
+    parts.automaticRow = row(label(QStringLiteral("Sessions at once"), Theme::text, 12.5), parts.automaticSessions);
+    slotGroup->addWidget(parts.automaticRow);
+    parts.sessions = new QSpinBox;
+    parts.sessions->setObjectName(QStringLiteral("machineSettings.sessions"));
+    parts.sessions->setRange(0, int(mostSessions));
+    connect(parts.sessions, &QSpinBox::valueChanged, this,
+            [this](int value) { edit([value](SettingsDraft& d) { d.capacity = std::uint32_t(std::max(value, 0)); }); });
+    parts.fixedRow = row(label(QStringLiteral("Sessions at once"), Theme::text, 12.5), parts.sessions);
+    slotGroup->addWidget(parts.fixedRow);
+    parts.sessionsError = errorLine(QStringLiteral("machineSettings.sessions.error"));
+    slotGroup->addWidget(parts.sessionsError);
+
+    parts.teamSlots = new QSpinBox;
+    parts.teamSlots->setObjectName(QStringLiteral("machineSettings.teamSlots"));
+    connect(parts.teamSlots, &QSpinBox::valueChanged, this,
+            [this](int value) { edit([value](SettingsDraft& d) { d.teamSlots = std::uint32_t(std::max(value, 0)); }); });
+    parts.teamSlotsText = named(label(QString(), Theme::textMuted, 12.5), QStringLiteral("machineSettings.teamSlots.text"));
+    auto* teamValue = new QWidget;
+    auto* teamLayout = new QHBoxLayout(teamValue);
+    teamLayout->setContentsMargins(0, 0, 0, 0);
+    teamLayout->addWidget(parts.teamSlotsText);
+    teamLayout->addWidget(parts.teamSlots);
+    slotGroup->addWidget(row(label(QStringLiteral("Team slots"), Theme::text, 12.5), teamValue));
+    parts.teamSlotsError = errorLine(QStringLiteral("machineSettings.teamSlots.error"));
+    slotGroup->addWidget(parts.teamSlotsError);
+
+    parts.lendIdle = switchBox(QStringLiteral("Lend every idle slot to the team"), QStringLiteral("machineSettings.lendIdle"));
+    connect(parts.lendIdle, &QCheckBox::toggled, this, [this](bool on) { edit([on](SettingsDraft& d) { d.lendIdle = on; }); });
+    slotGroup->addWidget(parts.lendIdle);
+
+    auto* load = new QVBoxLayout;
+    load->setSpacing(4);
+    parts.loadCapText = named(label(QString(), Theme::textMuted, 12.5), QStringLiteral("machineSettings.loadCap.text"));
+    load->addWidget(row(label(QStringLiteral("Don't start teammates' work above"), Theme::text, 12.5), parts.loadCapText));
+    parts.loadBar = new ShareBar;
+    parts.loadBar->setObjectName(QStringLiteral("machineSettings.loadBar"));
+    load->addWidget(parts.loadBar);
+    parts.loadSlider = capSlider(QStringLiteral("machineSettings.loadCap"));
+    connect(parts.loadSlider, &QSlider::valueChanged, this,
+            [this](int position) { edit([position](SettingsDraft& d) { d.loadCap = sliderValue(position); }); });
+    load->addWidget(parts.loadSlider);
+    parts.loadLine = named(label(QString(), Theme::textMuted, 11.5), QStringLiteral("machineSettings.loadLine"));
+    load->addWidget(parts.loadLine);
+    parts.loadCapError = errorLine(QStringLiteral("machineSettings.loadCap.error"));
+    load->addWidget(parts.loadCapError);
+    slotGroup->addLayout(load);
+}
+
+void MachineSettingsSheet::buildPlanLimits(QVBoxLayout& column)
+{
+    auto& parts = *m_parts;
+    QVBoxLayout* limits = nullptr;
+    column.addWidget(sheetGroup(QStringLiteral("Plan limits"), QStringLiteral("machineSettings.planLimits"), limits));
+    parts.limits = new QVBoxLayout;
+    parts.limits->setSpacing(12);
+    limits->addLayout(parts.limits);
+    auto* applies = new QHBoxLayout;
+    applies->setSpacing(10);
+    applies->addWidget(label(QStringLiteral("Limits apply to"), Theme::textMuted, 12.5));
+    parts.teamOnly = new Segments({QStringLiteral("All work"), QStringLiteral("Teammates' work")},
+                                  QStringLiteral("machineSettings.teamOnly"),
+                                  [this](int index) { edit([index](SettingsDraft& d) { d.teamOnly = index == 1; }); });
+    applies->addWidget(parts.teamOnly);
+    limits->addLayout(applies);
+    parts.footnote = named(wrapped(QString(), Theme::textFaint, 11.5), QStringLiteral("machineSettings.footnote"));
+    limits->addWidget(parts.footnote);
+    parts.capsError = errorLine(QStringLiteral("machineSettings.caps.error"));
+    limits->addWidget(parts.capsError);
+}
+
+void MachineSettingsSheet::buildSummary(QVBoxLayout& column)
+{
+    auto& parts = *m_parts;
+    auto* summary = new Card(Theme::fillSubtle, std::nullopt);
+    summary->setObjectName(QStringLiteral("machineSettings.summary"));
+    auto* summaryRow = new QHBoxLayout(summary);
+    summaryRow->setContentsMargins(groupPadding, groupPadding, groupPadding, groupPadding);
+    summaryRow->setSpacing(10);
+    summaryRow->addWidget(new SymbolView("info.circle"_symbol, Theme::textMuted, 14), 0, Qt::AlignTop);
+    auto* summaryColumn = new QVBoxLayout;
+    summaryColumn->setSpacing(4);
+    parts.headline = named(wrapped(QString(), Theme::text, 12.5), QStringLiteral("machineSettings.headline"));
+    parts.headline->setFont(Theme::font(12.5, QFont::Medium));
+    summaryColumn->addWidget(parts.headline);
+    parts.summaryLines = new QVBoxLayout;
+    parts.summaryLines->setSpacing(4);
+    summaryColumn->addLayout(parts.summaryLines);
+    summaryRow->addLayout(summaryColumn, 1);
+    column.addWidget(summary);
+}
+
+void MachineSettingsSheet::buildTags(QVBoxLayout& column)
+{
+    auto& parts = *m_parts;
+    QVBoxLayout* tags = nullptr;
+    column.addWidget(sheetGroup(QStringLiteral("Tags"), QStringLiteral("machineSettings.tags"), tags));
+    parts.detected = new QWidget;
+    parts.detected->setObjectName(QStringLiteral("machineSettings.detectedTags"));
+    new QVBoxLayout(parts.detected);
+    parts.detected->layout()->setContentsMargins(0, 0, 0, 0);
+    tags->addWidget(parts.detected);
+    parts.own = new QWidget;
+    parts.own->setObjectName(QStringLiteral("machineSettings.ownTags"));
+    auto* ownFlow = new FlowLayout(parts.own);
+    ownFlow->setSpacing(5);
+    tags->addWidget(parts.own);
+    auto* addRow = new QHBoxLayout;
+    addRow->setSpacing(8);
+    parts.newTag = new QLineEdit;
+    parts.newTag->setObjectName(QStringLiteral("machineSettings.newTag"));
+    parts.newTag->setPlaceholderText(QStringLiteral("Add a tag, e.g. gpu or big-disk"));
+    parts.newTag->setFont(Theme::monospacedFont(12));
+    connect(parts.newTag, &QLineEdit::textEdited, this,
+            [this](const QString& text) { edit([text](SettingsDraft& d) { d.newTag = text.toStdString(); }); });
+    const auto add = [this] {
+        edit([](SettingsDraft& d) { MachineSettingsRules::addTag(d); });
+        m_parts->newTag->setText(QString::fromStdString(m_draft.newTag));
+    };
+    connect(parts.newTag, &QLineEdit::returnPressed, this, add);
+    addRow->addWidget(parts.newTag, 1);
+    parts.addTag = new QPushButton(QStringLiteral("Add"));
+    parts.addTag->setObjectName(QStringLiteral("machineSettings.addTag"));
+    parts.addTag->setAutoDefault(false);
+    connect(parts.addTag, &QPushButton::clicked, this, add);
+    addRow->addWidget(parts.addTag);
+    tags->addLayout(addRow);
+    parts.tagRefusal = errorLine(QStringLiteral("machineSettings.newTag.refusal"));
+    tags->addWidget(parts.tagRefusal);
+    parts.tagsError = errorLine(QStringLiteral("machineSettings.tags.error"));
+    tags->addWidget(parts.tagsError);
+    tags->addWidget(wrapped(QStringLiteral("Click a detected tag to hide it. Your own tags use lowercase letters, "
+                                           "digits and dashes."),
+                            Theme::textFaint, 11.5));
+}
+
+void MachineSettingsSheet::buildPause(QVBoxLayout& column)
+{
+    auto& parts = *m_parts;
+    QVBoxLayout* pause = nullptr;
+    column.addWidget(sheetGroup(QStringLiteral("Pause"), QStringLiteral("machineSettings.pause"), pause));
+    parts.paused = switchBox(QStringLiteral("Pause factory work here"), QStringLiteral("machineSettings.paused"));
+    connect(parts.paused, &QCheckBox::toggled, this, [this](bool on) { edit([on](SettingsDraft& d) { d.paused = on; }); });
+    pause->addWidget(parts.paused);
+    parts.pauseScope = new Segments({qt(std::string(raw(PauseScope::newWork))), qt(std::string(raw(PauseScope::everything)))},
+                                    QStringLiteral("machineSettings.pauseScope"), [this](int index) {
+                                        edit([index](SettingsDraft& d) {
+                                            d.pauseScope = index == 0 ? PauseScope::newWork : PauseScope::everything;
+                                        });
+                                    });
+    pause->addWidget(parts.pauseScope);
+    const std::array lengths{PauseLength::hour, PauseLength::tonight, PauseLength::untilResumed};
+    QStringList lengthTitles;
+    for (const auto length : lengths)
+        lengthTitles << qt(std::string(raw(length)));
+    parts.pauseFor = new Segments(lengthTitles, QStringLiteral("machineSettings.pauseFor"), [this, lengths](int index) {
+        edit([length = lengths.at(std::size_t(index))](SettingsDraft& d) { d.pauseFor = length; });
+    });
+    pause->addWidget(parts.pauseFor);
+    parts.handOff = new QCheckBox;
+    parts.handOff->setObjectName(QStringLiteral("machineSettings.handOff"));
+    parts.handOff->setFont(Theme::font(12.5));
+    connect(parts.handOff, &QCheckBox::toggled, this, [this](bool on) { edit([on](SettingsDraft& d) { d.handOff = on; }); });
+    pause->addWidget(parts.handOff);
+    parts.pauseHelp = named(wrapped(QString(), Theme::textFaint, 11.5), QStringLiteral("machineSettings.pauseHelp"));
+    pause->addWidget(parts.pauseHelp);
+}
+
+void MachineSettingsSheet::buildFooter(QVBoxLayout& outer)
+{
+    auto& parts = *m_parts;
+    // Outside the scrolled part, so that saving is always at hand.
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(sheetPadding, 12, sheetPadding, sheetPadding);
+    footer->setSpacing(8);
+    parts.footerError = errorLine(QStringLiteral("machineSettings.footerError"));
+    footer->addWidget(parts.footerError, 1);
+    footer->addStretch(0);
+    auto* cancel = new SecondaryButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("machineSettings.cancel"));
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    footer->addWidget(cancel);
+    parts.save = new PrimaryButton(QStringLiteral("Save"), std::nullopt);
+    parts.save->setObjectName(QStringLiteral("machineSettings.save"));
+    connect(parts.save, &QAbstractButton::clicked, this, [this] { save(); });
+    footer->addWidget(parts.save);
+    outer.addLayout(footer);
+}
+
+void MachineSettingsSheet::refresh()
+{
+    const auto* current = machine();
+    if (!current) {
+        if (isVisible())
+            reject();
+        return;
+    }
+    const auto found = problems(m_draft, *current);
+    m_parts->title->setText(QStringLiteral("Zezuzoz work on ") + qt(current->name));
+    setWindowTitle(m_parts->title->text());
+    refreshSlots(*current, found);
+    refreshLimits(*current);
+    m_parts->teamOnly->choose(m_draft.teamOnly ? 1 : 0);
+    m_parts->footnote->setText(qt(teamOnlyFootnote(m_draft.teamOnly)));
+    showProblem(m_parts->capsError, found, Problem::Field::caps);
+    refreshSummary(*current);
+    refreshTags(*current);
+    showProblem(m_parts->tagsError, found, Problem::Field::tags);
+    refreshPause(*current);
+}
+
+void MachineSettingsSheet::refreshSlots(const Wire::Machine& machine, const std::vector<Problem>& found)
+{
+    auto& parts = *m_parts;
+    const auto& draft = m_draft;
+    const QSignalBlocker blockers[] = {QSignalBlocker(parts.automatic), QSignalBlocker(parts.sessions),
+                                       QSignalBlocker(parts.teamSlots), QSignalBlocker(parts.lendIdle),
+                                       QSignalBlocker(parts.loadSlider)};
+    parts.automatic->setChecked(draft.automatic);
+    parts.automaticSessions->setText(qt(automaticSessionsText(machine)));
+    setVisibleIn(parts.automaticRow, draft.automatic);
+    setVisibleIn(parts.fixedRow, !draft.automatic);
+    // Steppers never change a value under the person's hands: one out of bounds shows as a problem
+    // and can be stepped back from.
+    parts.sessions->setRange(0, int(std::max(draft.capacity, mostSessions)));
+    parts.sessions->setValue(int(draft.capacity));
+    showProblem(parts.sessionsError, found, Problem::Field::sessions);
+    parts.teamSlots->setRange(0, int(std::max(sessionBound(draft, machine), draft.teamSlots)));
+    parts.teamSlots->setValue(int(draft.teamSlots));
+    parts.teamSlotsText->setText(qt(teamSlotsText(draft.teamSlots)));
+    showProblem(parts.teamSlotsError, found, Problem::Field::teamSlots);
+    parts.lendIdle->setChecked(draft.lendIdle);
+    parts.loadCapText->setText(qt(loadCapText(draft.loadCap)));
+    parts.loadSlider->setValue(sliderPosition(draft.loadCap));
+    const auto load = machineLoad(machine);
+    setVisibleIn(parts.loadBar, load.has_value());
+    setVisibleIn(parts.loadLine, load.has_value());
+    if (load) {
+        const bool over = loadOverCap(*load, draft.loadCap);
+        parts.loadBar->show(*load, draft.loadCap, over ? Theme::State::awaitingApproval : Theme::State::building);
+        parts.loadLine->setText(qt(loadLineText(*load, draft.loadCap)));
+        parts.loadLine->setColor(over ? Theme::State::awaitingApproval : Theme::textMuted);
+    }
+    showProblem(parts.loadCapError, found, Problem::Field::loadCap);
+}
+
+void MachineSettingsSheet::refreshPause(const Wire::Machine& machine)
+{
+    auto& parts = *m_parts;
+    const auto& draft = m_draft;
+    const QSignalBlocker pausedBlocker(parts.paused);
+    const QSignalBlocker handOffBlocker(parts.handOff);
+    const auto teammates = teammatesTasks(m_state.client()->zezuzozTasks(), machine);
+    parts.paused->setChecked(draft.paused);
+    setVisibleIn(parts.pauseScope, draft.paused);
+    parts.pauseScope->choose(draft.pauseScope == PauseScope::newWork ? 0 : 1);
+    // A machine already paused keeps the end its pause has; only a new pause picks one.
+    const bool choosingLength = draft.paused && !alreadyPaused(machine);
+    setVisibleIn(parts.pauseFor, choosingLength);
+    parts.pauseFor->choose(int(draft.pauseFor));
+    setVisibleIn(parts.handOff, choosingLength && !teammates.empty() && draft.pauseScope == PauseScope::everything);
+    parts.handOff->setText(teammates.empty() ? QString() : qt(handOffLabel(teammates)));
+    parts.handOff->setChecked(draft.handOff);
+    parts.pauseHelp->setText(qt(pauseHelp(draft, machine, !teammates.empty())));
+}
+
+void MachineSettingsSheet::refreshLimits(const Wire::Machine& machine)
+{
+    if (const auto shape = limitsShape(machine); shape != m_parts->limitsShape) {
+        m_parts->limitsShape = shape;
+        rebuildLimits(machine);
+    }
+    for (const auto& refresh : m_parts->limitRefreshers)
+        refresh(m_draft);
+}
+
+void MachineSettingsSheet::rebuildLimits(const Wire::Machine& machine)
+{
+    clear(m_parts->limits);
+    m_parts->limitRefreshers.clear();
+    if (machine.usage.empty()) {
+        addMachineCap(QStringLiteral("Stop at this much of the 5-hour session"), QStringLiteral("machineSettings.sessionCap"),
+                      &SettingsDraft::sessionCap);
+        addMachineCap(QStringLiteral("Stop at this much of the week"), QStringLiteral("machineSettings.weeklyCap"),
+                      &SettingsDraft::weeklyCap);
+        m_parts->limits->addWidget(named(wrapped(QStringLiteral("Applies to every agent account signed in here. "
+                                                                "Per-account limits show up once an agent reports its usage."),
+                                                 Theme::textFaint, 11.5),
+                                         QStringLiteral("machineSettings.capsHint")));
+        showAll(m_parts->limits);
+        return;
+    }
+    for (std::size_t index = 0; index < machine.usage.size(); ++index)
+        addAccountLimits(machine.usage[index], int(index));
+    showAll(m_parts->limits);
+}
+
+void MachineSettingsSheet::addMachineCap(const QString& title, const QString& name,
+                                         std::optional<double> SettingsDraft::*cap)
+{
+    auto [widget, refresh] = machineCapRow(
+        title, name, [this](const auto& change) { edit(change); }, [cap](const SettingsDraft& d) { return d.*cap; },
+        [cap](SettingsDraft& d, std::optional<double> value) { d.*cap = value; });
+    m_parts->limits->addWidget(widget);
+    m_parts->limitRefreshers.push_back(std::move(refresh));
+}
+
+void MachineSettingsSheet::addAccountLimits(const Wire::AgentUsage& usage, int index)
+{
+    const QString name = QStringLiteral("machineSettings.account.%1").arg(index);
+    QVBoxLayout* layout = nullptr;
+    QWidget* block = column(10, layout);
+    block->setObjectName(name);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(new AgentIcon(usage.agent, 14, Theme::text));
+    header->addWidget(label(qt(agentTitle(usage.agent)), Theme::text, 13, QFont::DemiBold));
+    if (usage.plan)
+        header->addWidget(planCapsule(*usage.plan));
+    if (usage.account && usage.account->name)
+        header->addWidget(label(qt(*usage.account->name), Theme::textMuted, 12));
+    header->addStretch(1);
+    layout->addLayout(header);
+    const std::string agent = usage.agent;
+    const Edit editing = [this](const auto& change) { edit(change); };
+    const auto readingAt = [this, index](auto pick) {
+        return [this, index, pick]() -> std::optional<Wire::UsageReading> {
+            const auto* current = machine();
+            if (!current || std::size_t(index) >= current->usage.size())
+                return std::nullopt;
+            return pick(current->usage[std::size_t(index)]);
+        };
+    };
+    const auto addRow = [&](const QString& title, const QString& rowName, ReadCap read, WriteCap write, ReadReading reading) {
+        auto [widget, refresh] = readingCapRow(title, rowName, editing, read, write, std::move(reading), m_state.clock());
+        layout->addWidget(widget);
+        m_parts->limitRefreshers.push_back(std::move(refresh));
+    };
+    if (sessionReading(usage))
+        addRow(QStringLiteral("5-hour session"), name + QStringLiteral(".session"),
+               [agent](const SettingsDraft& d) { return capsOf(d, agent).session; },
+               [agent](SettingsDraft& d, std::optional<double> cap) { setSessionCap(d, agent, cap); },
+               readingAt([](const Wire::AgentUsage& u) { return sessionReading(u); }));
+    if (weekReading(usage))
+        addRow(QStringLiteral("Week"), name + QStringLiteral(".week"),
+               [agent](const SettingsDraft& d) { return capsOf(d, agent).weekly; },
+               [agent](SettingsDraft& d, std::optional<double> cap) { setWeeklyCap(d, agent, cap); },
+               readingAt([](const Wire::AgentUsage& u) { return weekReading(u); }));
+    m_parts->limits->addWidget(block);
+}
+
+void MachineSettingsSheet::refreshSummary(const Wire::Machine& machine)
+{
+    m_parts->headline->setText(qt(summaryHeadline(m_draft, machine)));
+    clear(m_parts->summaryLines);
+    int index = 0;
+    for (const auto& line : summaryLines(m_draft, machine))
+        m_parts->summaryLines->addWidget(
+            named(wrapped(qt(line), Theme::textMuted, 12), QStringLiteral("machineSettings.summaryLine.%1").arg(index++)));
+    showAll(m_parts->summaryLines);
+}
+
+void MachineSettingsSheet::refreshTags(const Wire::Machine& machine)
+{
+    if (const auto shape = tagsShape(machine, m_draft); shape != m_parts->tagsShape) {
+        m_parts->tagsShape = shape;
+        rebuildTags(machine);
+    }
+    auto& parts = *m_parts;
+    const auto refusal = tagRefusal(m_draft.newTag, m_draft.extraTags);
+    parts.addTag->setEnabled(cleanedTag(m_draft.newTag, m_draft.extraTags).has_value());
+    parts.tagRefusal->setText(refusal ? qt(*refusal) : QString());
+    setVisibleIn(parts.tagRefusal, refusal.has_value());
+}
+
+void MachineSettingsSheet::rebuildTags(const Wire::Machine& machine)
+{
+    auto& parts = *m_parts;
+    clear(parts.detected->layout());
+    const auto detected = detectedTags(machine);
+    if (detected.empty()) {
+        parts.detected->layout()->addWidget(named(
+            wrapped(QStringLiteral("Nothing detected yet: its runner reports tags once it's updated and online."),
+                    Theme::textFaint, 11.5),
+            QStringLiteral("machineSettings.noDetectedTags")));
+    } else {
+        auto* chips = new QWidget;
+        auto* flow = new FlowLayout(chips);
+        flow->setSpacing(5);
+        for (const auto& tag : detected) {
+            auto* chip = new TagChip(tag, false, m_draft.hiddenTags.contains(tag));
+            chip->setObjectName(QStringLiteral("machineSettings.detectedTag.") + qt(tag));
+            connect(chip, &QAbstractButton::clicked, this, [this, tag] { edit([&tag](SettingsDraft& d) { toggleHidden(d, tag); }); });
+            flow->addWidget(chip);
+        }
+        parts.detected->layout()->addWidget(chips);
+    }
+    clear(parts.own->layout());
+    for (const auto& tag : m_draft.extraTags) {
+        auto* item = new QWidget;
+        auto* layout = new QHBoxLayout(item);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(3);
+        auto* chip = new TagChip(tag, true, false);
+        chip->setObjectName(QStringLiteral("machineSettings.ownTag.") + qt(tag));
+        layout->addWidget(chip);
+        auto* remove = new QPushButton;
+        remove->setObjectName(QStringLiteral("machineSettings.removeTag.") + qt(tag));
+        remove->setFlat(true);
+        remove->setAutoDefault(false);
+        remove->setFixedSize(16, 16);
+        auto* cross = new QHBoxLayout(remove);
+        cross->setContentsMargins(0, 0, 0, 0);
+        cross->addWidget(new SymbolView("xmark"_symbol, Theme::textMuted, 8), 0, Qt::AlignCenter);
+        remove->setToolTip(QStringLiteral("Remove ") + qt(tag));
+        remove->setAccessibleName(remove->toolTip());
+        connect(remove, &QAbstractButton::clicked, this, [this, tag] { edit([&tag](SettingsDraft& d) { removeTag(d, tag); }); });
+        layout->addWidget(remove);
+        parts.own->layout()->addWidget(item);
+    }
+    showAll(parts.detected->layout());
+    showAll(parts.own->layout());
+    setVisibleIn(parts.own, !m_draft.extraTags.empty());
+}

@@ -103,14 +103,9 @@ QString counted(std::size_t n)
     return QString::number(n) + (n == 1 ? QStringLiteral(" release") : QStringLiteral(" releases"));
 }
 
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 QString spanLine(const std::vector<Wire::RunnerRelease>& considered)
 {
-    return qt(considered.back().version) + QStringLiteral(" to ") + qt(considered.front().version) +
+    return QString::fromStdString(considered.back().version) + QStringLiteral(" to ") + QString::fromStdString(considered.front().version) +
            QStringLiteral(", newest first");
 }
 
@@ -162,16 +157,16 @@ RangeTitle rangeTitle(const std::vector<Wire::RunnerRelease>& listed, const std:
         const auto version = since ? since : listed.empty() ? std::nullopt : std::optional(listed.front().version);
         if (!version)
             return {QStringLiteral("No runner releases yet"), std::nullopt};
-        return {qt(machineName) + QStringLiteral(" runs ") + qt(*version) + QStringLiteral(", the latest release"),
+        return {QString::fromStdString(machineName) + QStringLiteral(" runs ") + QString::fromStdString(*version) + QStringLiteral(", the latest release"),
                 std::nullopt};
     }
     if (n == 1) {
         const auto day = publishedDay(considered.front().publishedAt);
-        return {QStringLiteral("Runner ") + qt(considered.front().version),
+        return {QStringLiteral("Runner ") + QString::fromStdString(considered.front().version),
                 day ? std::optional(dayText(*day)) : std::nullopt};
     }
-    const QString title = since ? QStringLiteral("Changes since ") + qt(*since)
-                                : QStringLiteral("Changes up to ") + qt(considered.front().version);
+    const QString title = since ? QStringLiteral("Changes since ") + QString::fromStdString(*since)
+                                : QStringLiteral("Changes up to ") + QString::fromStdString(considered.front().version);
     return {title + QStringLiteral(" · ") + counted(n), spanLine(considered)};
 }
 

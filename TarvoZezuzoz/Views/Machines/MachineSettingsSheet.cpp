@@ -43,11 +43,6 @@ constexpr int cornerRadius = 10;
 // Sliders move in steps of 0.05: positions 6 to 20 stand for 0.30 to 1.00.
 constexpr int sliderSteps = 20;
 
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 ThemedLabel* label(const QString& text, ThemeColor color, double size, QFont::Weight weight = QFont::Normal)
 {
     return new ThemedLabel(text, color, Theme::font(size, weight));
@@ -129,12 +124,12 @@ class TagChip final : public QAbstractButton {
 public:
     TagChip(const std::string& tag, bool added, bool hidden) : m_added(added), m_hidden(hidden)
     {
-        setText(qt(tag));
+        setText(QString::fromStdString(tag));
         setCursor(Qt::PointingHandCursor);
         QFont font = Theme::monospacedFont(11);
         font.setStrikeOut(hidden);
         setFont(font);
-        setAccessibleName(qt(tag) + (hidden ? QStringLiteral(" (hidden)") : QString()));
+        setAccessibleName(QString::fromStdString(tag) + (hidden ? QStringLiteral(" (hidden)") : QString()));
     }
 
     QSize sizeHint() const override
@@ -354,7 +349,7 @@ void showProblem(ThemedLabel* line, const std::vector<Problem>& problems, Proble
     QStringList texts;
     for (const auto& problem : problems)
         if (problem.field == field)
-            texts << qt(problem.text);
+            texts << QString::fromStdString(problem.text);
     line->setText(texts.join(QLatin1Char('\n')));
     setVisibleIn(line, !texts.isEmpty());
 }
@@ -406,7 +401,7 @@ std::pair<QWidget*, std::function<void(const SettingsDraft&)>> machineCapRow(con
         const QSignalBlocker sliderBlocker(slider);
         const auto cap = read(draft);
         toggle->setChecked(cap.has_value());
-        value->setText(qt(machineCapText(cap)));
+        value->setText(QString::fromStdString(machineCapText(cap)));
         setVisibleIn(slider, cap.has_value());
         if (cap)
             slider->setValue(sliderPosition(*cap));
@@ -452,13 +447,13 @@ std::pair<QWidget*, std::function<void(const SettingsDraft&)>> readingCapRow(con
         const auto cap = read(draft);
         const bool reached = capReached(cap, window.used);
         toggle->setChecked(cap.has_value());
-        capText->setText(qt(readingCapText(cap)));
+        capText->setText(QString::fromStdString(readingCapText(cap)));
         capText->setColor(!cap ? Theme::textFaint : (reached ? Theme::State::awaitingApproval : Theme::text));
         bar->show(window.used, cap, reached ? Theme::State::awaitingApproval : Theme::accent);
         setVisibleIn(slider, cap.has_value());
         if (cap)
             slider->setValue(sliderPosition(*cap));
-        status->setText(qt(readingStatus(cap, window.used, window.resetsAt)));
+        status->setText(QString::fromStdString(readingStatus(cap, window.used, window.resetsAt)));
         status->setColor(reached ? Theme::State::awaitingApproval : Theme::textMuted);
     };
     return {widget, refresh};
@@ -469,7 +464,7 @@ QWidget* planCapsule(const std::string& plan)
     auto* capsule = new Card(Theme::fill, std::nullopt);
     auto* layout = new QHBoxLayout(capsule);
     layout->setContentsMargins(6, 0, 6, 0);
-    layout->addWidget(label(qt(plan), Theme::textMuted, 10.5));
+    layout->addWidget(label(QString::fromStdString(plan), Theme::textMuted, 10.5));
     capsule->setFixedHeight(18);
     return capsule;
 }
@@ -796,7 +791,7 @@ void MachineSettingsSheet::buildPause(QVBoxLayout& column)
     parts.paused = switchBox(QStringLiteral("Pause factory work here"), QStringLiteral("machineSettings.paused"));
     connect(parts.paused, &QCheckBox::toggled, this, [this](bool on) { edit([on](SettingsDraft& d) { d.paused = on; }); });
     pause->addWidget(parts.paused);
-    parts.pauseScope = new Segments({qt(std::string(raw(PauseScope::newWork))), qt(std::string(raw(PauseScope::everything)))},
+    parts.pauseScope = new Segments({QString::fromStdString(std::string(raw(PauseScope::newWork))), QString::fromStdString(std::string(raw(PauseScope::everything)))},
                                     QStringLiteral("machineSettings.pauseScope"), [this](int index) {
                                         edit([index](SettingsDraft& d) {
                                             d.pauseScope = index == 0 ? PauseScope::newWork : PauseScope::everything;
@@ -806,7 +801,7 @@ void MachineSettingsSheet::buildPause(QVBoxLayout& column)
     const std::array lengths{PauseLength::hour, PauseLength::tonight, PauseLength::untilResumed};
     QStringList lengthTitles;
     for (const auto length : lengths)
-        lengthTitles << qt(std::string(raw(length)));
+        lengthTitles << QString::fromStdString(std::string(raw(length)));
     parts.pauseFor = new Segments(lengthTitles, QStringLiteral("machineSettings.pauseFor"), [this, lengths](int index) {
         edit([length = lengths.at(std::size_t(index))](SettingsDraft& d) { d.pauseFor = length; });
     });
@@ -850,12 +845,12 @@ void MachineSettingsSheet::refresh()
         return;
     }
     const auto found = problems(m_draft, *current);
-    m_parts->title->setText(QStringLiteral("Zezuzoz work on ") + qt(current->name));
+    m_parts->title->setText(QStringLiteral("Zezuzoz work on ") + QString::fromStdString(current->name));
     setWindowTitle(m_parts->title->text());
     refreshSlots(*current, found);
     refreshLimits(*current);
     m_parts->teamOnly->choose(m_draft.teamOnly ? 1 : 0);
-    m_parts->footnote->setText(qt(teamOnlyFootnote(m_draft.teamOnly)));
+    m_parts->footnote->setText(QString::fromStdString(teamOnlyFootnote(m_draft.teamOnly)));
     showProblem(m_parts->capsError, found, Problem::Field::caps);
     refreshSummary(*current);
     refreshTags(*current);
@@ -871,7 +866,7 @@ void MachineSettingsSheet::refreshSlots(const Wire::Machine& machine, const std:
                                        QSignalBlocker(parts.teamSlots), QSignalBlocker(parts.lendIdle),
                                        QSignalBlocker(parts.loadSlider)};
     parts.automatic->setChecked(draft.automatic);
-    parts.automaticSessions->setText(qt(automaticSessionsText(machine)));
+    parts.automaticSessions->setText(QString::fromStdString(automaticSessionsText(machine)));
     setVisibleIn(parts.automaticRow, draft.automatic);
     setVisibleIn(parts.fixedRow, !draft.automatic);
     // Steppers never change a value under the person's hands: one out of bounds shows as a problem
@@ -881,10 +876,10 @@ void MachineSettingsSheet::refreshSlots(const Wire::Machine& machine, const std:
     showProblem(parts.sessionsError, found, Problem::Field::sessions);
     parts.teamSlots->setRange(0, int(std::max(sessionBound(draft, machine), draft.teamSlots)));
     parts.teamSlots->setValue(int(draft.teamSlots));
-    parts.teamSlotsText->setText(qt(teamSlotsText(draft.teamSlots)));
+    parts.teamSlotsText->setText(QString::fromStdString(teamSlotsText(draft.teamSlots)));
     showProblem(parts.teamSlotsError, found, Problem::Field::teamSlots);
     parts.lendIdle->setChecked(draft.lendIdle);
-    parts.loadCapText->setText(qt(loadCapText(draft.loadCap)));
+    parts.loadCapText->setText(QString::fromStdString(loadCapText(draft.loadCap)));
     parts.loadSlider->setValue(sliderPosition(draft.loadCap));
     const auto load = machineLoad(machine);
     setVisibleIn(parts.loadBar, load.has_value());
@@ -892,7 +887,7 @@ void MachineSettingsSheet::refreshSlots(const Wire::Machine& machine, const std:
     if (load) {
         const bool over = loadOverCap(*load, draft.loadCap);
         parts.loadBar->show(*load, draft.loadCap, over ? Theme::State::awaitingApproval : Theme::State::building);
-        parts.loadLine->setText(qt(loadLineText(*load, draft.loadCap)));
+        parts.loadLine->setText(QString::fromStdString(loadLineText(*load, draft.loadCap)));
         parts.loadLine->setColor(over ? Theme::State::awaitingApproval : Theme::textMuted);
     }
     showProblem(parts.loadCapError, found, Problem::Field::loadCap);
@@ -913,9 +908,9 @@ void MachineSettingsSheet::refreshPause(const Wire::Machine& machine)
     setVisibleIn(parts.pauseFor, choosingLength);
     parts.pauseFor->choose(int(draft.pauseFor));
     setVisibleIn(parts.handOff, choosingLength && !teammates.empty() && draft.pauseScope == PauseScope::everything);
-    parts.handOff->setText(teammates.empty() ? QString() : qt(handOffLabel(teammates)));
+    parts.handOff->setText(teammates.empty() ? QString() : QString::fromStdString(handOffLabel(teammates)));
     parts.handOff->setChecked(draft.handOff);
-    parts.pauseHelp->setText(qt(pauseHelp(draft, machine, !teammates.empty())));
+    parts.pauseHelp->setText(QString::fromStdString(pauseHelp(draft, machine, !teammates.empty())));
 }
 
 void MachineSettingsSheet::refreshLimits(const Wire::Machine& machine)
@@ -968,11 +963,11 @@ void MachineSettingsSheet::addAccountLimits(const Wire::AgentUsage& usage, int i
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(new AgentIcon(usage.agent, 14, Theme::text));
-    header->addWidget(label(qt(agentTitle(usage.agent)), Theme::text, 13, QFont::DemiBold));
+    header->addWidget(label(QString::fromStdString(agentTitle(usage.agent)), Theme::text, 13, QFont::DemiBold));
     if (usage.plan)
         header->addWidget(planCapsule(*usage.plan));
     if (usage.account && usage.account->name)
-        header->addWidget(label(qt(*usage.account->name), Theme::textMuted, 12));
+        header->addWidget(label(QString::fromStdString(*usage.account->name), Theme::textMuted, 12));
     header->addStretch(1);
     layout->addLayout(header);
     const std::string agent = usage.agent;
@@ -1005,12 +1000,12 @@ void MachineSettingsSheet::addAccountLimits(const Wire::AgentUsage& usage, int i
 
 void MachineSettingsSheet::refreshSummary(const Wire::Machine& machine)
 {
-    m_parts->headline->setText(qt(summaryHeadline(m_draft, machine)));
+    m_parts->headline->setText(QString::fromStdString(summaryHeadline(m_draft, machine)));
     clear(m_parts->summaryLines);
     int index = 0;
     for (const auto& line : summaryLines(m_draft, machine))
         m_parts->summaryLines->addWidget(
-            named(wrapped(qt(line), Theme::textMuted, 12), QStringLiteral("machineSettings.summaryLine.%1").arg(index++)));
+            named(wrapped(QString::fromStdString(line), Theme::textMuted, 12), QStringLiteral("machineSettings.summaryLine.%1").arg(index++)));
     showAll(m_parts->summaryLines);
 }
 
@@ -1023,7 +1018,7 @@ void MachineSettingsSheet::refreshTags(const Wire::Machine& machine)
     auto& parts = *m_parts;
     const auto refusal = tagRefusal(m_draft.newTag, m_draft.extraTags);
     parts.addTag->setEnabled(cleanedTag(m_draft.newTag, m_draft.extraTags).has_value());
-    parts.tagRefusal->setText(refusal ? qt(*refusal) : QString());
+    parts.tagRefusal->setText(refusal ? QString::fromStdString(*refusal) : QString());
     setVisibleIn(parts.tagRefusal, refusal.has_value());
 }
 
@@ -1043,7 +1038,7 @@ void MachineSettingsSheet::rebuildTags(const Wire::Machine& machine)
         flow->setSpacing(5);
         for (const auto& tag : detected) {
             auto* chip = new TagChip(tag, false, m_draft.hiddenTags.contains(tag));
-            chip->setObjectName(QStringLiteral("machineSettings.detectedTag.") + qt(tag));
+            chip->setObjectName(QStringLiteral("machineSettings.detectedTag.") + QString::fromStdString(tag));
             connect(chip, &QAbstractButton::clicked, this, [this, tag] { edit([&tag](SettingsDraft& d) { toggleHidden(d, tag); }); });
             flow->addWidget(chip);
         }
@@ -1056,17 +1051,17 @@ void MachineSettingsSheet::rebuildTags(const Wire::Machine& machine)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(3);
         auto* chip = new TagChip(tag, true, false);
-        chip->setObjectName(QStringLiteral("machineSettings.ownTag.") + qt(tag));
+        chip->setObjectName(QStringLiteral("machineSettings.ownTag.") + QString::fromStdString(tag));
         layout->addWidget(chip);
         auto* remove = new QPushButton;
-        remove->setObjectName(QStringLiteral("machineSettings.removeTag.") + qt(tag));
+        remove->setObjectName(QStringLiteral("machineSettings.removeTag.") + QString::fromStdString(tag));
         remove->setFlat(true);
         remove->setAutoDefault(false);
         remove->setFixedSize(16, 16);
         auto* cross = new QHBoxLayout(remove);
         cross->setContentsMargins(0, 0, 0, 0);
         cross->addWidget(new SymbolView("xmark"_symbol, Theme::textMuted, 8), 0, Qt::AlignCenter);
-        remove->setToolTip(QStringLiteral("Remove ") + qt(tag));
+        remove->setToolTip(QStringLiteral("Remove ") + QString::fromStdString(tag));
         remove->setAccessibleName(remove->toolTip());
         connect(remove, &QAbstractButton::clicked, this, [this, tag] { edit([&tag](SettingsDraft& d) { removeTag(d, tag); }); });
         layout->addWidget(remove);

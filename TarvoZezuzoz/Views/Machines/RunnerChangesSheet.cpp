@@ -29,11 +29,6 @@ namespace runnerchangessheetparts {
 
 constexpr int columnWidth = 640;
 
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 const Wire::Machine* machineWithID(const ZezuzozClient* client, const std::string& id)
 {
     if (!client)
@@ -294,13 +289,13 @@ QWidget* RunnerChangesSheet::releaseSection(const Wire::RunnerRelease& release, 
     using namespace runnerchangessheetparts;
     const auto& latest = m_state.client()->feed().runnerLatest();
     auto* section = new QWidget(parent);
-    section->setObjectName(QStringLiteral("runnerChanges.release.") + qt(release.version));
+    section->setObjectName(QStringLiteral("runnerChanges.release.") + QString::fromStdString(release.version));
     auto* lines = new QVBoxLayout(section);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(8);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(label(qt(release.version), Theme::text, Theme::font(15, QFont::DemiBold),
+    heading->addWidget(label(QString::fromStdString(release.version), Theme::text, Theme::font(15, QFont::DemiBold),
                              QStringLiteral("runnerChanges.version"), section));
     if (latest && *latest == release.version)
         heading->addWidget(badge(QStringLiteral("Latest"), QStringLiteral("runnerChanges.latest"), section));
@@ -316,7 +311,7 @@ QWidget* RunnerChangesSheet::releaseSection(const Wire::RunnerRelease& release, 
                                QStringLiteral("runnerChanges.noNotes"), section));
         return section;
     }
-    for (const RunnerChanges::NoteBlock& block : RunnerChanges::blocks(qt(*release.notes)))
+    for (const RunnerChanges::NoteBlock& block : RunnerChanges::blocks(QString::fromStdString(*release.notes)))
         lines->addWidget(blockLabel(block, section));
     return section;
 }
@@ -392,7 +387,7 @@ void RunnerChangesSheet::follow(const QString& link)
 
 void RunnerChangesSheet::answerDemo(const QString& name, const QVariant& object, const QVariantMap& details)
 {
-    if (name != QLatin1String(demoOpen) || object.toString() != runnerchangessheetparts::qt(m_machineID))
+    if (name != QLatin1String(demoOpen) || object.toString() != QString::fromStdString(m_machineID))
         return;
     const QVariant all = details.value(QStringLiteral("all"));
     if (all.typeId() == QMetaType::Bool && all.toBool())

@@ -31,11 +31,6 @@ constexpr double markSize = 14;
 const QString releasesHelp = QStringLiteral("The runner releases and what changed in each.");
 const QString noReleasesHelp = QStringLiteral("This factory's release feed has no runner changelog yet.");
 
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 const Wire::Machine* machineWithID(const std::vector<Wire::Machine>& machines, const std::string& id)
 {
     const auto found = std::ranges::find(machines, id, &Wire::Machine::id);
@@ -169,12 +164,12 @@ void RunnerUpdateRow::build(const Wire::Machine& machine)
 {
     using namespace runnerupdaterowparts;
     const Phase& phase = *m_phase;
-    const QString version = qt(phase.version.value_or(std::string()));
+    const QString version = QString::fromStdString(phase.version.value_or(std::string()));
     switch (phase.kind) {
     case Kind::checking:
     case Kind::installing:
     case Kind::restarting:
-        addProgress(qt(phase.progressText().value_or(std::string())));
+        addProgress(QString::fromStdString(phase.progressText().value_or(std::string())));
         return;
     case Kind::outdated:
         addMark("arrow.down.circle"_symbol, Theme::State::awaitingApproval);
@@ -261,7 +256,7 @@ QAbstractButton* RunnerUpdateRow::addUpdateButton(const Wire::Machine& machine, 
     if (!isRetry)
         button->setToolTip(machine.online ? QStringLiteral("Download, verify and restart into runner ") + latest +
                                                 QStringLiteral(". Sessions in tmux keep running.")
-                                          : runnerupdaterowparts::qt(machine.name) + QStringLiteral(" is offline."));
+                                          : QString::fromStdString(machine.name) + QStringLiteral(" is offline."));
     connect(button, &QAbstractButton::clicked, this, &RunnerUpdateRow::updateRunner);
     return button;
 }
@@ -276,10 +271,10 @@ void RunnerUpdateRow::addFailure(const Wire::Machine& machine, const Phase& phas
     lines->setSpacing(1);
     QString first = QStringLiteral("Couldn't update the runner");
     if (phase.version)
-        first += QStringLiteral(" to ") + qt(*phase.version);
+        first += QStringLiteral(" to ") + QString::fromStdString(*phase.version);
     lines->addWidget(label(first, Theme::text, fontSize, QStringLiteral("runnerUpdate.text"), failure));
     if (phase.message) {
-        auto* message = label(qt(*phase.message), Theme::textMuted, messageSize, QStringLiteral("runnerUpdate.message"), failure);
+        auto* message = label(QString::fromStdString(*phase.message), Theme::textMuted, messageSize, QStringLiteral("runnerUpdate.message"), failure);
         message->setWordWrap(true);
         message->setTextInteractionFlags(Qt::TextSelectableByMouse);
         message->setMaximumHeight(QFontMetrics(message->font()).lineSpacing() * 3);

@@ -324,9 +324,9 @@ double DiffFilesView::extraHeight(const ExtraWidget& extra) const
     if (!extra.widget)
         return DiffRowsPaint::cardEstimate;
     const int width = std::max(1, std::min(DiffRowsPaint::cardsMaxWidth, viewport()->width() - gutterWidth - DiffRowsPaint::cardsTrailing));
-    if (extra.widget->hasHeightForWidth())
-        return extra.widget->heightForWidth(width);
-    return extra.widget->sizeHint().height();
+    const int hint = extra.widget->hasHeightForWidth() ? extra.widget->heightForWidth(width)
+                                                        : extra.widget->sizeHint().height();
+    return std::clamp(hint, extra.widget->minimumHeight(), extra.widget->maximumHeight());
 }
 
 void DiffFilesView::relayout()

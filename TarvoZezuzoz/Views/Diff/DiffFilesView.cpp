@@ -206,8 +206,13 @@ void DiffFilesView::setExtras(std::vector<Extra> extras)
         }
         next.push_back(ExtraWidget{std::move(extra), widget});
     }
-    for (auto& [id, widget] : kept)
-        delete widget.data();
+    // Later, not now: the card going may be the one whose signal led here.
+    for (auto& [id, widget] : kept) {
+        if (widget) {
+            widget->hide();
+            widget->deleteLater();
+        }
+    }
     m_extras = std::move(next);
     relayout();
     makeExtrasNear();

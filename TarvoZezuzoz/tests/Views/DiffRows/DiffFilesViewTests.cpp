@@ -5,9 +5,12 @@
 #include <TarvoZezuzoz/tests/Views/DiffRows/DiffRowsFixture.h>
 
 #include <QLabel>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QSignalSpy>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -134,6 +137,20 @@ TEST(DiffFilesViewSelection, ThePlusAsksForACommentOnItsRowOrOnTheSelectionItEnd
     EXPECT_EQ(comments.at(0).at(0).value<LineSelection>(), (LineSelection{cppPath, 6, 8}));
 }
 
+TEST(DiffFilesViewSelection, ThePlusSaysWhatItComments)
+{
+    DiffRowsView shown(sampleFiles());
+    const auto helpAt = [&](QPoint point) {
+        QHelpEvent help(QEvent::ToolTip, point, shown.view.viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(shown.view.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    drag(shown.view, gutterPoint(shown.view, cppPath, 2), gutterPoint(shown.view, cppPath, 5));
+    EXPECT_EQ(helpAt(plusPoint(shown.view, cppPath, 5)), QStringLiteral("Comment on these lines"));
+    sendMouse(shown.view, QEvent::MouseMove, QPoint(300, gutterPoint(shown.view, cppPath, 9).y()), Qt::NoButton);
+    EXPECT_EQ(helpAt(plusPoint(shown.view, cppPath, 9)), QStringLiteral("Comment on this line"));
+}
+
 TEST(DiffFilesViewSelection, ReadOnlyIgnoresTheGutterAndShowsNoPlus)
 {
     DiffRowsView shown(sampleFiles());
@@ -238,6 +255,8 @@ TEST(DiffFilesViewExtras, CardsAreKeptByIdAndDeletedWhenGone)
     ASSERT_TRUE(a && b);
     shown.view.setExtras({cardExtra("a", cppPath, 6, 40, &made)});
     EXPECT_EQ(shown.view.extraWidget("a"), a.data());
+    EXPECT_EQ(shown.view.extraWidget("b"), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(b.isNull());
     EXPECT_EQ(made, 2);
     EXPECT_EQ(a->y(), shown.view.rowRect(cppPath, 6)->bottom() + 1 + 8) << "moved under its new row";
@@ -246,6 +265,38 @@ TEST(DiffFilesViewExtras, CardsAreKeptByIdAndDeletedWhenGone)
     EXPECT_FALSE(a->isVisible()) << "a folded file hides its cards";
     shown.view.setFileFolded(cppPath, false);
     EXPECT_TRUE(a->isVisible());
+}
+
+// A card that tells of its own end from inside its event handler and then goes on with itself,
+// as a composer's cancel does.
+class CancellingCard final : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void()> cancelled;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        cancelled();
+        setProperty("cancelled", true);
+    }
+};
+
+TEST(DiffFilesViewExtras, ACardMayTakeItselfAwayFromItsOwnEventHandler)
+{
+    DiffRowsView shown(sampleFiles());
+    shown.view.setExtras({DiffFilesView::Extra{"composer", cppPath, 2, [&shown](QWidget* parent) {
+                                                   auto* card = new CancellingCard(parent);
+                                                   card->setMinimumHeight(40);
+                                                   card->cancelled = [&shown] { shown.view.setExtras({}); };
+                                                   return card;
+                                               }}});
+    QPointer<QWidget> composer = shown.view.extraWidget("composer");
+    ASSERT_TRUE(composer);
+    QTest::mouseClick(composer, Qt::LeftButton);
+    EXPECT_EQ(shown.view.extraWidget("composer"), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(composer.isNull());
 }
 
 TEST(DiffFilesViewLarge, ALargeFileOpensWithoutAWidgetPerRowAndMakesFarCardsWhenNear)

@@ -78,7 +78,7 @@ diff --git a/README.md b/README.md
 index 1111111..2222222 100644
 --- a/README.md
 +++ b/README.md
-@@ -3,4 +3,6 @@
+@@ -3,4 +3,5 @@
  ## Networking
  
 -Requests are retried once.

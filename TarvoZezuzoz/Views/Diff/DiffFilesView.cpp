@@ -543,27 +543,32 @@ void DiffFilesView::paintFileHeader(QPainter& painter, const DiffFile& file, boo
     painter.drawText(QRectF(right - addedWidth, box.top(), addedWidth, box.height()), Qt::AlignVCenter, added);
     right -= addedWidth + DiffRowsPaint::headerSpacing;
 
-    if (file.inProgress) {
-        const QFont editingFont = Theme::font(11);
-        const QString editing = m_agentName + tr(" is editing");
-        const double width = QFontMetricsF(editingFont).horizontalAdvance(editing);
-        painter.setFont(editingFont);
-        painter.setPen(Theme::State::building.in(scheme));
-        painter.drawText(QRectF(right - width, box.top(), width, box.height()), Qt::AlignVCenter, editing);
-        right -= width + DiffRowsPaint::headerSpacing;
-    }
-    if (file.step) {
-        const QString label = StepTag::label(*file.step);
-        const QSizeF size = StepTag::boxSize(label);
-        StepTag::paint(painter, QRectF(QPointF(right - size.width(), middle - size.height() / 2), size), label, scheme);
-        right -= size.width() + DiffRowsPaint::headerSpacing;
-    }
+    // The step tag and the editing mark follow the path; the path gives way when space is short.
+    const QFont editingFont = Theme::font(11);
+    const QString editing = file.inProgress ? m_agentName + tr(" is editing") : QString();
+    const double editingWidth = file.inProgress ? QFontMetricsF(editingFont).horizontalAdvance(editing) : 0;
+    const QString label = file.step ? StepTag::label(*file.step) : QString();
+    const QSizeF tagSize = file.step ? QSizeF(StepTag::boxSize(label)) : QSizeF();
+    const double marks = (file.step ? tagSize.width() + DiffRowsPaint::headerSpacing : 0) + (file.inProgress ? editingWidth + DiffRowsPaint::headerSpacing : 0);
+
     const QFont pathFont = Theme::monospacedFont(12);
+    const QFontMetricsF pathMetrics(pathFont);
+    const QString fullPath = QString::fromStdString(file.path());
+    const double pathWidth = std::min(pathMetrics.horizontalAdvance(fullPath), std::max(0.0, right - left - marks));
+    const QString path = pathMetrics.elidedText(fullPath, Qt::ElideMiddle, pathWidth + 1);
     painter.setFont(pathFont);
     painter.setPen(Theme::text.in(scheme));
-    const double width = std::max(0.0, right - left);
-    const QString path = QFontMetricsF(pathFont).elidedText(QString::fromStdString(file.path()), Qt::ElideMiddle, width);
-    painter.drawText(QRectF(left, box.top(), width, box.height()), Qt::AlignVCenter | Qt::AlignLeft, path);
+    painter.drawText(QRectF(left, box.top(), pathWidth + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, path);
+    left += pathWidth + DiffRowsPaint::headerSpacing;
+    if (file.step) {
+        StepTag::paint(painter, QRectF(QPointF(left, middle - tagSize.height() / 2), tagSize), label, scheme);
+        left += tagSize.width() + DiffRowsPaint::headerSpacing;
+    }
+    if (file.inProgress) {
+        painter.setFont(editingFont);
+        painter.setPen(Theme::State::building.in(scheme));
+        painter.drawText(QRectF(left, box.top(), editingWidth + 1, box.height()), Qt::AlignVCenter, editing);
+    }
 }
 
 void DiffFilesView::paintPlaceholder(QPainter& painter, const QRectF& box)

@@ -1,6 +1,7 @@
 // Pictures of the diff files view: a realistic change over several files with a wide line, and a
 // large file, in both schemes, once the visible rows are coloured.
 
+#include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Views/DiffRows/DiffRowsFixture.h>
 
@@ -29,8 +30,16 @@ std::unique_ptr<QWidget> colouredView(std::vector<DiffFile> files, QSize size, c
 TEST(DiffFilesRenders, ARealisticChangeOverSeveralFiles)
 {
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("diffrows-files"), [] {
-        return colouredView(DiffFile::parse(DiffRowsSamples::multiFileDiff()), {900, 900}, [](DiffFilesView& view) {
-            view.setReadOnly(false);
+        std::vector<DiffFile> files = DiffFile::parse(DiffRowsSamples::multiFileDiff());
+        files[0].step = 2;
+        files[1].inProgress = true;
+        return colouredView(std::move(files), {900, 900}, [](DiffFilesView& view) {
+            ZezuzozTask task;
+            task.id = "task-12";
+            task.agent = Agent{.name = "Builder"};
+            task.plan.push_back(PlanStep{"Retry failed requests", {}, {}, {}});
+            task.plan.push_back(PlanStep{"Bound the backoff", {}, {}, {}});
+            view.setTask(task);
         });
     }));
 }

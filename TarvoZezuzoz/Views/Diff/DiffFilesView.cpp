@@ -19,6 +19,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 using namespace SymbolLiterals;
@@ -148,6 +149,8 @@ DiffFilesView::DiffFilesView(QWidget* parent)
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(Theme::monospacedFont(12));
+    m_dragScroll.setInterval(std::chrono::milliseconds(30));
+    connect(&m_dragScroll, &QTimer::timeout, this, &DiffFilesView::dragScrollStep);
 }
 
 DiffFilesView::~DiffFilesView() = default;
@@ -388,7 +391,8 @@ void DiffFilesView::updateScrollBars()
     const int height = viewport()->height();
     verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(m_layout.height())) - height));
     verticalScrollBar()->setPageStep(height);
-    verticalScrollBar()->setSingleStep(rowHeight * 3);
+    // A wheel notch moves the desktop's number of lines, one row each.
+    verticalScrollBar()->setSingleStep(rowHeight);
     horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - codeWidth()));
     horizontalScrollBar()->setPageStep(codeWidth());
     horizontalScrollBar()->setSingleStep(rowHeight);
@@ -839,10 +843,36 @@ void DiffFilesView::mouseMoveEvent(QMouseEvent* event)
         setHovered(rowAt(point));
         return;
     }
+    m_dragPoint = point;
+    const bool outside = point.y() < 0 || point.y() >= viewport()->height();
+    if (outside && !m_dragScroll.isActive())
+        m_dragScroll.start();
+    else if (!outside)
+        m_dragScroll.stop();
+    dragAt(point);
+}
+
+void DiffFilesView::dragScrollStep()
+{
+    if (!m_dragging) {
+        m_dragScroll.stop();
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + (m_dragPoint.y() < 0 ? -rowHeight : rowHeight));
+    dragAt(m_dragPoint);
+}
+
+// The row under the pointer of a drag under way, held to the drag's file: above its rows the
+// first, below them the last.
+void DiffFilesView::dragAt(QPoint viewportPoint)
+{
+    if (!m_selection)
+        return;
     const std::optional<std::size_t> file = fileIndex(m_selection->path);
     if (!file)
         return;
-    const double y = point.y() + verticalScrollBar()->value();
+    const double y = viewportPoint.y() + verticalScrollBar()->value();
     std::int64_t row = 0;
     if (const std::optional<DiffFilesLayout::Hit> hit = m_layout.hit(y); hit && hit->file == *file && hit->row)
         row = std::int64_t(*hit->row);
@@ -864,6 +894,7 @@ void DiffFilesView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     m_dragging = false;
+    m_dragScroll.stop();
     viewport()->update();
     if (m_selection && m_selection->anchor != m_selection->head)
         emit commentRequested(*m_selection);

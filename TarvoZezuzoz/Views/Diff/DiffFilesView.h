@@ -15,6 +15,7 @@
 
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstddef>
 #include <functional>
@@ -124,6 +125,8 @@ private:
     void setHovered(std::optional<RowHit> hovered);
     bool plusHit(QPoint viewportPoint, const RowHit& row) const;
     void requestComment(const RowHit& row);
+    void dragAt(QPoint viewportPoint);
+    void dragScrollStep();
     int codeWidth() const;
     int contentWidth() const;
 
@@ -150,4 +153,7 @@ private:
     bool m_dragging = false;
     bool m_composing = false;
     QString m_visibleFile;
+    // While a drag holds the pointer above or below the rows, the rows scroll under it.
+    QTimer m_dragScroll;
+    QPoint m_dragPoint;
 };

@@ -121,6 +121,23 @@ TEST(DiffFilesViewSelection, ADragPastTheFileHoldsToItsRowsAndTheCodeSideSelects
     EXPECT_EQ(shown.view.selection(), std::nullopt);
 }
 
+TEST(DiffFilesViewSelection, ADragHeldBelowTheRowsScrollsThemAndKeepsSelecting)
+{
+    DiffRowsView shown(DiffFile::parse(DiffRowsSamples::largeFileDiff(400)), {900, 300});
+    sendMouse(shown.view, QEvent::MouseButtonPress, gutterPoint(shown.view, largePath, 2), Qt::LeftButton);
+    sendMouse(shown.view, QEvent::MouseMove, QPoint(20, 320), Qt::LeftButton);
+    const std::int64_t shownHead = shown.view.selection()->head;
+    EXPECT_TRUE(waitUntil([&] { return shown.view.selection()->head > shownHead + 5; }));
+    EXPECT_GT(shown.view.verticalScrollBar()->value(), 0);
+    sendMouse(shown.view, QEvent::MouseButtonRelease, QPoint(20, 320), Qt::NoButton);
+    const int stopped = shown.view.verticalScrollBar()->value();
+    const std::optional<LineSelection> selected = shown.view.selection();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.view.verticalScrollBar()->value(), stopped);
+    EXPECT_EQ(shown.view.selection(), selected);
+    EXPECT_EQ(selected->anchor, 2);
+}
+
 TEST(DiffFilesViewSelection, ThePlusAsksForACommentOnItsRowOrOnTheSelectionItEnds)
 {
     DiffRowsView shown(sampleFiles());

@@ -166,7 +166,7 @@ bool DiffRenderCache::apply(const Colouring& colouring)
 }
 
 bool DiffRenderCache::colourLater(const std::shared_ptr<const Entry>& entry, std::size_t first, std::size_t end,
-                                  std::function<void()> applied)
+                                  std::function<void()> settled)
 {
     end = std::min(end, entry->m_lines.size());
     while (first < end && (entry->m_asked[first] || entry->m_highlighted[first]))
@@ -178,15 +178,15 @@ bool DiffRenderCache::colourLater(const std::shared_ptr<const Entry>& entry, std
     std::fill(entry->m_asked.begin() + std::ptrdiff_t(first), entry->m_asked.begin() + std::ptrdiff_t(end), true);
     QPointer<QObject> receiver = m_receiver.get();
     const std::uint64_t generation = m_generation;
-    m_workers.start([this, receiver, entry, generation, first, end, applied = std::move(applied)] {
+    m_workers.start([this, receiver, entry, generation, first, end, settled = std::move(settled)] {
         Colouring colouring = colourRows(entry, generation, first, end);
         QMetaObject::invokeMethod(
             receiver.data(),
-            [this, colouring = std::move(colouring), applied] {
-                if (apply(colouring) && applied)
-                    applied();
-                else
+            [this, colouring = std::move(colouring), settled] {
+                if (!apply(colouring))
                     release(colouring);
+                if (settled)
+                    settled();
             },
             Qt::QueuedConnection);
     });

@@ -97,10 +97,11 @@ public:
                                 std::size_t end);
     // Stores a result on the entry unless it is stale; whether it was stored.
     bool apply(const Colouring& colouring);
-    // Colours the rows of the range not yet coloured or asked for on a worker; `applied` runs on this
-    // thread once a current result is stored. Whether anything was asked for.
+    // Colours the rows of the range not yet coloured or asked for on a worker; `settled` runs on this
+    // thread once the result is back, stored or dropped as stale (a dropped result's rows may then be
+    // asked for again). Whether anything was asked for.
     bool colourLater(const std::shared_ptr<const Entry>& entry, std::size_t first, std::size_t end,
-                     std::function<void()> applied);
+                     std::function<void()> settled);
     // Blocks until every worker has finished; results still travel back through the event loop.
     void waitForWorkers();
 

@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -105,13 +104,6 @@ QString marker(DiffLine::Kind kind)
 QString number(const std::optional<std::int64_t>& value)
 {
     return value ? QString::number(*value) : QString();
-}
-
-QFont tabularFont(double size)
-{
-    QFont font = Theme::font(size);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
 }
 
 void paintSymbol(QPainter& painter, const Symbol& symbol, const QPointF& centre, double size, const QColor& colour)
@@ -532,7 +524,7 @@ void DiffFilesView::paintFileHeader(QPainter& painter, const DiffFile& file, boo
     DiffRowsPaint::paintSymbol(painter, "doc.text"_symbol, QPointF(left + 5.5, middle), 11, Theme::textMuted.in(scheme));
     left += 11 + DiffRowsPaint::headerSpacing;
 
-    const QFont countFont = DiffRowsPaint::tabularFont(11.5);
+    const QFont countFont = Theme::font(11.5);
     const QFontMetricsF countMetrics(countFont);
     const QString added = QStringLiteral("+") + QString::number(file.added());
     const QString removed = DiffRowsPaint::minusSign + QString::number(file.removed());

@@ -356,6 +356,24 @@ TEST(DiffFilesViewColouring, VisibleRowsAreColouredOnAWorkerAndAnOlderDiffsResul
     EXPECT_TRUE(waitUntil([&] { return current->colouredCount() > 0; }));
 }
 
+TEST(DiffFilesViewColouring, ADroppedResultIsReportedSoItsRowsAreAskedForAgain)
+{
+    DiffRenderCache cache;
+    const std::vector<DiffFile> files = sampleFiles();
+    const auto entry = cache.entry(cppPath, "v", files.front().hunks, false);
+    int settled = 0;
+    ASSERT_TRUE(cache.colourLater(entry, 0, 5, [&settled] { ++settled; }));
+    EXPECT_FALSE(cache.colourLater(entry, 0, 5, {})) << "asked for already";
+    cache.nextGeneration();
+    cache.waitForWorkers();
+    EXPECT_TRUE(waitUntil([&] { return settled == 1; }));
+    EXPECT_EQ(entry->colouredCount(), 0u);
+
+    ASSERT_TRUE(cache.colourLater(entry, 0, 5, [&settled] { ++settled; }));
+    EXPECT_TRUE(waitUntil([&] { return settled == 2; }));
+    EXPECT_EQ(entry->colouredCount(), 5u);
+}
+
 TEST(DiffFilesViewColouring, ProseIsNeverColoured)
 {
     DiffRowsView shown(sampleFiles(), {900, 2400});

@@ -83,7 +83,8 @@ protected:
         const std::size_t end = std::min(m_lines.size(), first + std::size_t(height() / rowHeight) + 2);
         for (std::size_t row = first; row < end; ++row) {
             const int y = int(row) * rowHeight - m_top;
-            painter.drawText(QRect(DiffFilesView::gutterWidth + 12, y, width(), rowHeight), Qt::AlignVCenter, m_lines[row]);
+            painter.drawText(QRect(DiffFilesView::gutterWidth + 12, y, width(), rowHeight), Qt::AlignVCenter,
+                             m_lines[row]);
         }
     }
 

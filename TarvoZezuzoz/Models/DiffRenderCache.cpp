@@ -116,7 +116,8 @@ std::string DiffRenderCache::entryKey(const std::string& path, const std::string
     return key;
 }
 
-std::shared_ptr<const DiffRenderCache::Entry> DiffRenderCache::entry(const std::string& path, const std::string& version,
+std::shared_ptr<const DiffRenderCache::Entry> DiffRenderCache::entry(const std::string& path,
+                                                                     const std::string& version,
                                                                      const std::vector<DiffHunk>& hunks, bool prose)
 {
     std::string key = entryKey(path, version, hunks);

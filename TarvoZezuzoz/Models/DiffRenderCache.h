@@ -76,7 +76,8 @@ public:
 
     // Path, version, the first hunk's id in upper case and the hunk count, joined by U+0000; line
     // contents are never looked at, since every parse gives its hunks fresh ids.
-    static std::string entryKey(const std::string& path, const std::string& version, const std::vector<DiffHunk>& hunks);
+    static std::string entryKey(const std::string& path, const std::string& version,
+                                const std::vector<DiffHunk>& hunks);
 
     // The entry stored for the key, made and stored when there is none. The prose flag of an entry
     // already stored is not compared.

@@ -113,8 +113,8 @@ void paintSymbol(QPainter& painter, const Symbol& symbol, const QPointF& centre,
 }
 
 // Fills runs of neighbouring rows that share a colour with one rectangle each.
-void fillRuns(QPainter& painter, const std::vector<std::optional<QColor>>& colours, double left, double width, double top,
-              double rowHeight)
+void fillRuns(QPainter& painter, const std::vector<std::optional<QColor>>& colours, double left, double width,
+              double top, double rowHeight)
 {
     std::size_t start = 0;
     while (start < colours.size()) {
@@ -293,9 +293,12 @@ std::size_t DiffFilesView::rowCount(std::size_t file) const
 
 bool DiffFilesView::isProse(const DiffFile& file) const
 {
-    static const std::set<QString> proseSuffixes{QStringLiteral("md"),  QStringLiteral("markdown"),
-                                                 QStringLiteral("mdx"), QStringLiteral("txt"),
-                                                 QStringLiteral("rst"), QStringLiteral("adoc"),
+    static const std::set<QString> proseSuffixes{QStringLiteral("md"),
+                                                 QStringLiteral("markdown"),
+                                                 QStringLiteral("mdx"),
+                                                 QStringLiteral("txt"),
+                                                 QStringLiteral("rst"),
+                                                 QStringLiteral("adoc"),
                                                  QString()};
     return proseSuffixes.contains(QFileInfo(QString::fromStdString(file.path())).suffix().toLower());
 }
@@ -323,9 +326,9 @@ double DiffFilesView::extraHeight(const ExtraWidget& extra) const
 {
     if (!extra.widget)
         return DiffRowsPaint::cardEstimate;
-    const int width = std::max(1, std::min(DiffRowsPaint::cardsMaxWidth, viewport()->width() - gutterWidth - DiffRowsPaint::cardsTrailing));
-    const int hint = extra.widget->hasHeightForWidth() ? extra.widget->heightForWidth(width)
-                                                        : extra.widget->sizeHint().height();
+    const int width = cardWidth();
+    const int hint =
+        extra.widget->hasHeightForWidth() ? extra.widget->heightForWidth(width) : extra.widget->sizeHint().height();
     return std::clamp(hint, extra.widget->minimumHeight(), extra.widget->maximumHeight());
 }
 
@@ -355,7 +358,8 @@ void DiffFilesView::relayout()
     m_layout = DiffFilesLayout::Layout(shapes, DiffFilesLayout::Metrics{});
     updateScrollBars();
     if (anchor && anchor->first < m_files.size()) {
-        const std::optional<double> top = anchor->second ? m_layout.rowTop(anchor->first, *anchor->second) : std::nullopt;
+        const std::optional<double> top =
+            anchor->second ? m_layout.rowTop(anchor->first, *anchor->second) : std::nullopt;
         verticalScrollBar()->setValue(int(std::lround(top.value_or(m_layout.fileTop(anchor->first)) + anchorOffset)));
     }
     placeExtras();
@@ -370,7 +374,14 @@ int DiffFilesView::contentWidth() const
             widest = std::max(widest, m_widestLine[index]);
     }
     const QFontMetricsF metrics(font());
-    return DiffRowsPaint::codeLeading + int(std::ceil(double(widest) * metrics.horizontalAdvance(QLatin1Char('M')))) + DiffRowsPaint::codeTrailing;
+    return DiffRowsPaint::codeLeading + int(std::ceil(double(widest) * metrics.horizontalAdvance(QLatin1Char('M'))))
+        + DiffRowsPaint::codeTrailing;
+}
+
+int DiffFilesView::cardWidth() const
+{
+    return std::max(
+        1, std::min(DiffRowsPaint::cardsMaxWidth, viewport()->width() - gutterWidth - DiffRowsPaint::cardsTrailing));
 }
 
 int DiffFilesView::codeWidth() const
@@ -395,7 +406,7 @@ void DiffFilesView::placeExtras()
     const double scroll = verticalScrollBar()->value();
     const double height = viewport()->height();
     const double spacing = m_layout.metrics().cardSpacing;
-    const int width = std::max(1, std::min(DiffRowsPaint::cardsMaxWidth, viewport()->width() - gutterWidth - DiffRowsPaint::cardsTrailing));
+    const int width = cardWidth();
     std::map<std::pair<std::size_t, std::size_t>, double> nextTop;
     for (const ExtraWidget& extra : m_extras) {
         if (!extra.widget)
@@ -502,7 +513,9 @@ void DiffFilesView::paintBlock(QPainter& painter, const DiffFilesLayout::Block& 
     const QRectF box(0, top, viewport()->width(), block.height);
     const DiffFile& file = m_files[block.file];
     switch (block.kind) {
-    case DiffFilesLayout::Block::Kind::fileHeader: paintFileHeader(painter, file, isFileFolded(file.path()), box); break;
+    case DiffFilesLayout::Block::Kind::fileHeader:
+        paintFileHeader(painter, file, isFileFolded(file.path()), box);
+        break;
     case DiffFilesLayout::Block::Kind::placeholder: paintPlaceholder(painter, box); break;
     case DiffFilesLayout::Block::Kind::hunkHeader: paintHunkHeader(painter, file.hunks[block.hunk], box); break;
     case DiffFilesLayout::Block::Kind::rows: paintRows(painter, block, top); break;
@@ -518,10 +531,11 @@ void DiffFilesView::paintFileHeader(QPainter& painter, const DiffFile& file, boo
     painter.fillRect(QRectF(box.left(), box.bottom() - 1, box.width(), 1), Theme::border.in(scheme));
     const double middle = box.center().y();
     double left = box.left() + DiffRowsPaint::headerInset;
-    DiffRowsPaint::paintSymbol(painter, folded ? "chevron.right"_symbol : "chevron.down"_symbol, QPointF(left + 5, middle), 10,
-                Theme::textMuted.in(scheme));
+    DiffRowsPaint::paintSymbol(painter, folded ? "chevron.right"_symbol : "chevron.down"_symbol,
+                               QPointF(left + 5, middle), 10, Theme::textMuted.in(scheme));
     left += 10 + DiffRowsPaint::headerSpacing;
-    DiffRowsPaint::paintSymbol(painter, "doc.text"_symbol, QPointF(left + 5.5, middle), 11, Theme::textMuted.in(scheme));
+    DiffRowsPaint::paintSymbol(painter, "doc.text"_symbol, QPointF(left + 5.5, middle), 11,
+                               Theme::textMuted.in(scheme));
     left += 11 + DiffRowsPaint::headerSpacing;
 
     const QFont countFont = Theme::font(11.5);
@@ -545,7 +559,8 @@ void DiffFilesView::paintFileHeader(QPainter& painter, const DiffFile& file, boo
     const double editingWidth = file.inProgress ? QFontMetricsF(editingFont).horizontalAdvance(editing) : 0;
     const QString label = file.step ? StepTag::label(*file.step) : QString();
     const QSizeF tagSize = file.step ? QSizeF(StepTag::boxSize(label)) : QSizeF();
-    const double marks = (file.step ? tagSize.width() + DiffRowsPaint::headerSpacing : 0) + (file.inProgress ? editingWidth + DiffRowsPaint::headerSpacing : 0);
+    const double marks = (file.step ? tagSize.width() + DiffRowsPaint::headerSpacing : 0)
+        + (file.inProgress ? editingWidth + DiffRowsPaint::headerSpacing : 0);
 
     const QFont pathFont = Theme::monospacedFont(12);
     const QFontMetricsF pathMetrics(pathFont);
@@ -606,9 +621,8 @@ void DiffFilesView::paintHunkHeader(QPainter& painter, const DiffHunk& hunk, con
 void DiffFilesView::paintRows(QPainter& painter, const DiffFilesLayout::Block& block, double top)
 {
     const DiffFile& file = m_files[block.file];
-    const std::shared_ptr<const DiffRenderCache::Entry> entry = m_shownEntries.contains(block.file)
-                                                                    ? m_shownEntries[block.file]
-                                                                    : entryFor(file.path());
+    const std::shared_ptr<const DiffRenderCache::Entry> entry =
+        m_shownEntries.contains(block.file) ? m_shownEntries[block.file] : entryFor(file.path());
     const Scheme scheme = schemeOf(*this);
     const double viewportHeight = viewport()->height();
     const auto firstShown = std::size_t(std::max(0.0, std::floor(-top / rowHeight)));
@@ -654,13 +668,15 @@ void DiffFilesView::paintRows(QPainter& painter, const DiffFilesLayout::Block& b
         const double rowTop = firstTop + double(row - first) * rowHeight;
         const bool isPicked = DiffFilesLayout::picked(m_selection, file.path(), std::int64_t(row));
         painter.setPen((isPicked ? Theme::text : Theme::textFaint).in(scheme));
-        painter.drawText(QRectF(0, rowTop, DiffRowsPaint::numberWidth - DiffRowsPaint::numberPadding, rowHeight), Qt::AlignRight | Qt::AlignVCenter,
-                         DiffRowsPaint::number(line.old));
-        painter.drawText(QRectF(DiffRowsPaint::numberWidth, rowTop, DiffRowsPaint::numberWidth - DiffRowsPaint::numberPadding, rowHeight),
+        painter.drawText(QRectF(0, rowTop, DiffRowsPaint::numberWidth - DiffRowsPaint::numberPadding, rowHeight),
+                         Qt::AlignRight | Qt::AlignVCenter, DiffRowsPaint::number(line.old));
+        painter.drawText(QRectF(DiffRowsPaint::numberWidth, rowTop,
+                                DiffRowsPaint::numberWidth - DiffRowsPaint::numberPadding, rowHeight),
                          Qt::AlignRight | Qt::AlignVCenter, DiffRowsPaint::number(line.new_));
         const std::optional<ThemeColor> kind = DiffRowsPaint::kindColour(line.kind);
         painter.setPen(kind.value_or(Theme::textFaint).in(scheme));
-        painter.drawText(QRectF(2 * DiffRowsPaint::numberWidth, rowTop, DiffRowsPaint::markerWidth, rowHeight), Qt::AlignCenter, DiffRowsPaint::marker(line.kind));
+        painter.drawText(QRectF(2 * DiffRowsPaint::numberWidth, rowTop, DiffRowsPaint::markerWidth, rowHeight),
+                         Qt::AlignCenter, DiffRowsPaint::marker(line.kind));
     }
 
     painter.save();
@@ -682,8 +698,8 @@ void DiffFilesView::paintRows(QPainter& painter, const DiffFilesLayout::Block& b
             const qsizetype start = (*tokens)[index].start;
             qsizetype length = (*tokens)[index].length;
             // Neighbouring tokens of one colour are drawn as one piece of text.
-            while (index + 1 < tokens->size() &&
-                   SyntaxHighlighterColours::colour((*tokens)[index + 1].token).in(scheme) == colour) {
+            while (index + 1 < tokens->size()
+                   && SyntaxHighlighterColours::colour((*tokens)[index + 1].token).in(scheme) == colour) {
                 ++index;
                 length += (*tokens)[index].length;
             }
@@ -698,16 +714,20 @@ void DiffFilesView::paintRows(QPainter& painter, const DiffFilesLayout::Block& b
     if (!entry->prose())
         m_cache.colourLater(entry, first, end, [this] { viewport()->update(); });
 
-    const DiffFilesLayout::PlusInputs plus{m_selection, file.path(),
+    const DiffFilesLayout::PlusInputs plus{m_selection,
+                                           file.path(),
                                            m_hovered && m_hovered->file == block.file
                                                ? std::optional<std::int64_t>(std::int64_t(m_hovered->row))
                                                : std::nullopt,
-                                           m_readOnly, m_dragging, m_composing};
+                                           m_readOnly,
+                                           m_dragging,
+                                           m_composing};
     for (std::size_t row = first; row < end; ++row) {
         if (!DiffFilesLayout::showsPlus(plus, std::int64_t(row)))
             continue;
         const double centreY = firstTop + double(row - first) * rowHeight + rowHeight / 2.0;
-        const QRectF button(gutterWidth - DiffRowsPaint::plusSize / 2.0, centreY - DiffRowsPaint::plusSize / 2.0, DiffRowsPaint::plusSize, DiffRowsPaint::plusSize);
+        const QRectF button(gutterWidth - DiffRowsPaint::plusSize / 2.0, centreY - DiffRowsPaint::plusSize / 2.0,
+                            DiffRowsPaint::plusSize, DiffRowsPaint::plusSize);
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -745,7 +765,8 @@ bool DiffFilesView::viewportEvent(QEvent* event)
         const auto* help = static_cast<QHelpEvent*>(event);
         const std::optional<RowHit> row = rowAt(help->pos());
         if (row && plusHit(help->pos(), *row)) {
-            const bool isPicked = DiffFilesLayout::picked(m_selection, m_files[row->file].path(), std::int64_t(row->row));
+            const bool isPicked =
+                DiffFilesLayout::picked(m_selection, m_files[row->file].path(), std::int64_t(row->row));
             QToolTip::showText(help->globalPos(), isPicked ? tr("Comment on these lines") : tr("Comment on this line"),
                                viewport());
         } else {
@@ -762,17 +783,21 @@ bool DiffFilesView::viewportEvent(QEvent* event)
 bool DiffFilesView::plusHit(QPoint viewportPoint, const RowHit& row) const
 {
     const std::string& path = m_files[row.file].path();
-    const DiffFilesLayout::PlusInputs plus{m_selection, path,
+    const DiffFilesLayout::PlusInputs plus{m_selection,
+                                           path,
                                            m_hovered && m_hovered->file == row.file
                                                ? std::optional<std::int64_t>(std::int64_t(m_hovered->row))
                                                : std::nullopt,
-                                           m_readOnly, m_dragging, m_composing};
+                                           m_readOnly,
+                                           m_dragging,
+                                           m_composing};
     if (!DiffFilesLayout::showsPlus(plus, std::int64_t(row.row)))
         return false;
     const std::optional<QRect> rect = rowRect(path, row.row);
     if (!rect)
         return false;
-    const QRect button(gutterWidth - DiffRowsPaint::plusSize / 2, rect->center().y() - DiffRowsPaint::plusSize / 2, DiffRowsPaint::plusSize, DiffRowsPaint::plusSize);
+    const QRect button(gutterWidth - DiffRowsPaint::plusSize / 2, rect->center().y() - DiffRowsPaint::plusSize / 2,
+                       DiffRowsPaint::plusSize, DiffRowsPaint::plusSize);
     return button.contains(viewportPoint);
 }
 
@@ -786,8 +811,8 @@ void DiffFilesView::requestComment(const RowHit& row)
 
 void DiffFilesView::setHovered(std::optional<RowHit> hovered)
 {
-    const bool same = hovered.has_value() == m_hovered.has_value() &&
-                      (!hovered || (hovered->file == m_hovered->file && hovered->row == m_hovered->row));
+    const bool same = hovered.has_value() == m_hovered.has_value()
+        && (!hovered || (hovered->file == m_hovered->file && hovered->row == m_hovered->row));
     if (same)
         return;
     m_hovered = hovered;
@@ -818,10 +843,10 @@ void DiffFilesView::mousePressEvent(QMouseEvent* event)
     }
     if (point.x() >= gutterWidth)
         return;
-    const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier) ||
-                       event->modifiers().testFlag(Qt::ShiftModifier);
-    const DiffFilesLayout::DragState next = DiffFilesLayout::dragTo({m_selection, false, m_composing},
-                                                                    std::int64_t(row.row), path, rowCount(row.file), shift);
+    const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier)
+        || event->modifiers().testFlag(Qt::ShiftModifier);
+    const DiffFilesLayout::DragState next = DiffFilesLayout::dragTo(
+        {m_selection, false, m_composing}, std::int64_t(row.row), path, rowCount(row.file), shift);
     m_dragging = next.dragging;
     m_composing = next.composing;
     setSelection(next.selection);

@@ -128,6 +128,8 @@ private:
     void dragAt(QPoint viewportPoint);
     void dragScrollStep();
     int codeWidth() const;
+    // Cards line up with the code, at most 860 wide.
+    int cardWidth() const;
     int contentWidth() const;
 
     void paintBlock(QPainter& painter, const DiffFilesLayout::Block& block, double top);

@@ -48,7 +48,10 @@ TEST(DiffFilesLayoutBlocks, FilesHunksRowsAndCardsInOrder)
     const std::vector<Case> cases{
         {"one hunk, no cards",
          {{10}, false, {}},
-         {{BlockKind::fileHeader, 0, 0, 34}, {BlockKind::hunkHeader, 0, 0, 28}, {BlockKind::rows, 0, 10, 200}, {BlockKind::gap, 0, 0, 24}}},
+         {{BlockKind::fileHeader, 0, 0, 34},
+          {BlockKind::hunkHeader, 0, 0, 28},
+          {BlockKind::rows, 0, 10, 200},
+          {BlockKind::gap, 0, 0, 24}}},
         {"a card on row 4 cuts the rows after it",
          {{10}, false, Cards{{4, {50}}}},
          {{BlockKind::fileHeader, 0, 0, 34},
@@ -83,7 +86,9 @@ TEST(DiffFilesLayoutBlocks, FilesHunksRowsAndCardsInOrder)
           {BlockKind::rows, 2, 3, 20},
           {BlockKind::gap, 0, 0, 24}}},
         {"folded: the header alone, cards hidden", {{10}, true, Cards{{4, {50}}}}, {{BlockKind::fileHeader, 0, 0, 34}}},
-        {"no hunks: a placeholder", {{}, false, Cards{{0, {50}}}}, {{BlockKind::fileHeader, 0, 0, 34}, {BlockKind::placeholder, 0, 0, 100}}},
+        {"no hunks: a placeholder",
+         {{}, false, Cards{{0, {50}}}},
+         {{BlockKind::fileHeader, 0, 0, 34}, {BlockKind::placeholder, 0, 0, 100}}},
     };
     for (const Case& item : cases) {
         const DiffFilesLayout::Layout layout({item.file});
@@ -97,7 +102,8 @@ TEST(DiffFilesLayoutBlocks, FilesHunksRowsAndCardsInOrder)
 
 TEST(DiffFilesLayoutBlocks, BlocksFollowEachOtherWithoutGaps)
 {
-    const DiffFilesLayout::Layout layout({{{3, 4}, false, {{1, {30}}}}, {{}, false, {}}, {{5}, true, {}}, {{2}, false, {}}});
+    const DiffFilesLayout::Layout layout(
+        {{{3, 4}, false, {{1, {30}}}}, {{}, false, {}}, {{5}, true, {}}, {{2}, false, {}}});
     double top = 0;
     for (const Block& block : layout.blocks()) {
         EXPECT_EQ(block.top, top);
@@ -196,7 +202,9 @@ TEST(DiffFilesLayoutMarks, WhereThePlusShows)
     const std::vector<Case> cases{
         {"nothing", {std::nullopt, "a.ts", std::nullopt, false, false, false}, {}},
         {"hovered", {std::nullopt, "a.ts", 3, false, false, false}, {3}},
-        {"the selection's bottom row, whichever end it began", {selection, "a.ts", std::nullopt, false, false, false}, {6}},
+        {"the selection's bottom row, whichever end it began",
+         {selection, "a.ts", std::nullopt, false, false, false},
+         {6}},
         {"hovered and the bottom row", {selection, "a.ts", 1, false, false, false}, {1, 6}},
         {"composing: the hovered row only", {selection, "a.ts", 1, false, false, true}, {1}},
         {"a selection in another file", {selection, "b.ts", std::nullopt, false, false, false}, {}},
@@ -226,18 +234,47 @@ TEST(DiffFilesLayoutDrags, SelectionsFollowThePointer)
         DragState after;
     };
     const std::vector<Case> cases{
-        {"a click starts a one-row selection", {std::nullopt, false, false}, 3, false, {LineSelection{"a.ts", 3, 3}, true, false}},
-        {"a new selection closes the composer", {here, false, true}, 3, false, {LineSelection{"a.ts", 3, 3}, true, false}},
-        {"above the file holds to row 0", {std::nullopt, false, false}, -3, false, {LineSelection{"a.ts", 0, 0}, true, false}},
-        {"past the file holds to its last row", {std::nullopt, false, false}, 500, false, {LineSelection{"a.ts", 119, 119}, true, false}},
-        {"Shift on the same file moves the head", {here, false, true}, 9, true, {LineSelection{"a.ts", 5, 9}, true, true}},
-        {"Shift on another file starts anew", {there, false, true}, 9, true, {LineSelection{"a.ts", 9, 9}, true, false}},
+        {"a click starts a one-row selection",
+         {std::nullopt, false, false},
+         3,
+         false,
+         {LineSelection{"a.ts", 3, 3}, true, false}},
+        {"a new selection closes the composer",
+         {here, false, true},
+         3,
+         false,
+         {LineSelection{"a.ts", 3, 3}, true, false}},
+        {"above the file holds to row 0",
+         {std::nullopt, false, false},
+         -3,
+         false,
+         {LineSelection{"a.ts", 0, 0}, true, false}},
+        {"past the file holds to its last row",
+         {std::nullopt, false, false},
+         500,
+         false,
+         {LineSelection{"a.ts", 119, 119}, true, false}},
+        {"Shift on the same file moves the head",
+         {here, false, true},
+         9,
+         true,
+         {LineSelection{"a.ts", 5, 9}, true, true}},
+        {"Shift on another file starts anew",
+         {there, false, true},
+         9,
+         true,
+         {LineSelection{"a.ts", 9, 9}, true, false}},
         {"a drag under way moves the head", {here, true, true}, 2, false, {LineSelection{"a.ts", 5, 2}, true, true}},
-        {"a drag under way holds the head to the file", {here, true, false}, -1, false, {LineSelection{"a.ts", 5, 0}, true, false}},
+        {"a drag under way holds the head to the file",
+         {here, true, false},
+         -1,
+         false,
+         {LineSelection{"a.ts", 5, 0}, true, false}},
         {"a drag under way on another file changes nothing", {there, true, false}, 2, false, {there, true, false}},
     };
     for (const Case& item : cases)
         EXPECT_EQ(DiffFilesLayout::dragTo(item.before, item.row, "a.ts", 120, item.shift), item.after) << item.name;
-    EXPECT_EQ(DiffFilesLayout::dragTo({std::nullopt, false, false}, 0, "a.ts", 0, false), (DragState{std::nullopt, false, false}))
+    EXPECT_EQ(DiffFilesLayout::dragTo({std::nullopt, false, false}, 0, "a.ts", 0, false),
+              (DragState{std::nullopt, false, false}))
         << "a file without rows";
 }

@@ -61,7 +61,12 @@ TEST(DiffRenderCacheKeys, JoinPathVersionFirstHunkIdAndCountWithNulCharacters)
         std::string key;
     };
     const std::vector<Case> cases{
-        {"no hunks", "a.ts", "v1", {}, "a.ts\0v1\0\0"s "0"},
+        {"no hunks",
+         "a.ts",
+         "v1",
+         {},
+         "a.ts\0v1\0\0"s
+         "0"},
         {"two hunks", "src/b.cpp", "k", hunks, "src/b.cpp\0k\0"s + id + "\0"s + "2"},
         {"no version", "c", "", hunks, "c\0\0"s + id + "\0"s + "2"},
     };

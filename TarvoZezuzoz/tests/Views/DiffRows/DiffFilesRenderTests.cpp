@@ -12,7 +12,8 @@
 
 namespace {
 
-std::unique_ptr<QWidget> colouredView(std::vector<DiffFile> files, QSize size, const std::function<void(DiffFilesView&)>& arrange)
+std::unique_ptr<QWidget> colouredView(std::vector<DiffFile> files, QSize size,
+                                      const std::function<void(DiffFilesView&)>& arrange)
 {
     auto view = std::make_unique<DiffFilesView>();
     view->resize(size);
@@ -49,25 +50,26 @@ TEST(DiffFilesRenders, ASelectionWithACardUnderItAndTheHoveredPlus)
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("diffrows-review"), [] {
         return colouredView(DiffFile::parse(DiffRowsSamples::multiFileDiff()), {900, 640}, [](DiffFilesView& view) {
             const std::string path = "src/net/Retry.cpp";
-            view.setExtras({DiffFilesView::Extra{"note", path, 13, [](QWidget* parent) {
-                                                     auto* card = new QLabel(
-                                                         QStringLiteral("Cap the shift before it overflows an int."), parent);
-                                                     card->setMargin(10);
-                                                     card->setStyleSheet(QStringLiteral(
-                                                         "background: rgba(91,141,239,0.18); border-radius: 6px;"));
-                                                     return card;
-                                                 }}});
+            view.setExtras({DiffFilesView::Extra{
+                "note", path, 13, [](QWidget* parent) {
+                    auto* card = new QLabel(QStringLiteral("Cap the shift before it overflows an int."), parent);
+                    card->setMargin(10);
+                    card->setStyleSheet(QStringLiteral("background: rgba(91,141,239,0.18); border-radius: 6px;"));
+                    return card;
+                }}});
             const QPoint from(20, view.rowRect(path, 9)->center().y());
             const QPoint to(20, view.rowRect(path, 13)->center().y());
-            for (const auto& [type, point] : {std::pair{QEvent::MouseButtonPress, from}, std::pair{QEvent::MouseMove, to},
-                                              std::pair{QEvent::MouseButtonRelease, to}}) {
+            for (const auto& [type, point] :
+                 {std::pair{QEvent::MouseButtonPress, from}, std::pair{QEvent::MouseMove, to},
+                  std::pair{QEvent::MouseButtonRelease, to}}) {
                 QMouseEvent event(type, QPointF(point), QPointF(point),
                                   type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                                   type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
                 QCoreApplication::sendEvent(view.viewport(), &event);
             }
             const QPoint hover(300, view.rowRect(path, 4)->center().y());
-            QMouseEvent move(QEvent::MouseMove, QPointF(hover), QPointF(hover), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(hover), QPointF(hover), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
             QCoreApplication::sendEvent(view.viewport(), &move);
         });
     }));

@@ -85,7 +85,11 @@ TEST(DiffFilesViewSelection, ClicksDragsAndShiftClicksInTheGutter)
     };
     const std::vector<Case> cases{
         {"a click selects one row", {{3, 3}}, false, LineSelection{cppPath, 3, 3}, 0},
-        {"a drag down selects the rows it passes and asks for a comment", {{2, 5}}, false, LineSelection{cppPath, 2, 5}, 1},
+        {"a drag down selects the rows it passes and asks for a comment",
+         {{2, 5}},
+         false,
+         LineSelection{cppPath, 2, 5},
+         1},
         {"a drag up keeps where it began", {{6, 1}}, false, LineSelection{cppPath, 6, 1}, 1},
         {"a Shift-click moves the head", {{2, 2}, {7, 7}}, true, LineSelection{cppPath, 2, 7}, 1},
         {"a plain click elsewhere starts anew", {{2, 4}, {8, 8}}, false, LineSelection{cppPath, 8, 8}, 1},
@@ -96,7 +100,8 @@ TEST(DiffFilesViewSelection, ClicksDragsAndShiftClicksInTheGutter)
         for (std::size_t index = 0; index < item.drags.size(); ++index) {
             const bool shift = item.shiftOnLast && index + 1 == item.drags.size();
             drag(shown.view, gutterPoint(shown.view, cppPath, item.drags[index].first),
-                 gutterPoint(shown.view, cppPath, item.drags[index].second), shift ? Qt::ShiftModifier : Qt::NoModifier);
+                 gutterPoint(shown.view, cppPath, item.drags[index].second),
+                 shift ? Qt::ShiftModifier : Qt::NoModifier);
         }
         EXPECT_EQ(shown.view.selection(), item.selection) << item.name;
         EXPECT_EQ(comments.count(), item.commentRequests) << item.name;
@@ -241,7 +246,8 @@ TEST(DiffFilesViewExtras, CardsSitUnderTheirRowsAndPushTheRowsBelowDown)
 {
     DiffRowsView shown(sampleFiles(), {900, 1200});
     const int rowBelow = shown.view.rowRect(cppPath, 5)->top();
-    shown.view.setExtras({cardExtra("a", cppPath, 3, 60), cardExtra("b", cppPath, 3, 30), cardExtra("c", cppPath, 999, 40)});
+    shown.view.setExtras(
+        {cardExtra("a", cppPath, 3, 60), cardExtra("b", cppPath, 3, 30), cardExtra("c", cppPath, 999, 40)});
     QWidget* first = shown.view.extraWidget("a");
     QWidget* second = shown.view.extraWidget("b");
     QWidget* last = shown.view.extraWidget("c");

@@ -99,8 +99,8 @@ inline std::string largeFileDiff(int lines)
                        "--- /dev/null\n+++ b/src/gen/Table.cpp\n";
     text += "@@ -0,0 +1," + std::to_string(lines) + " @@\n";
     for (int line = 1; line <= lines; ++line)
-        text += "+const int entry" + std::to_string(line) + " = lookup(\"key-" + std::to_string(line) + "\", " +
-                std::to_string(line * 7) + ");\n";
+        text += "+const int entry" + std::to_string(line) + " = lookup(\"key-" + std::to_string(line) + "\", "
+            + std::to_string(line * 7) + ");\n";
     return text;
 }
 

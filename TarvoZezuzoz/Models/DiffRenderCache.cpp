@@ -13,7 +13,8 @@
 #include <cctype>
 #include <utility>
 
-namespace {
+// Named rather than anonymous: unity builds join this file with others.
+namespace DiffRenderKeys {
 
 constexpr char keySeparator = '\0';
 
@@ -50,7 +51,7 @@ DiffRenderCache::Tokens colourLine(const DiffLine& line)
     return SyntaxHighlighter::highlight(QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
-} // namespace
+} // namespace DiffRenderKeys
 
 DiffRenderCache::Entry::Entry(const std::vector<DiffHunk>& hunks, bool prose)
     : m_lines(DiffReview::rows(hunks))
@@ -73,7 +74,7 @@ const DiffRenderCache::Tokens& DiffRenderCache::Entry::code(std::size_t row) con
         return none;
     std::optional<Tokens>& stored = m_highlighted[row];
     if (!stored)
-        stored = colourLine(m_lines[row]);
+        stored = DiffRenderKeys::colourLine(m_lines[row]);
     return *stored;
 }
 
@@ -107,11 +108,11 @@ std::string DiffRenderCache::entryKey(const std::string& path, const std::string
                                       const std::vector<DiffHunk>& hunks)
 {
     std::string key = path;
-    key += keySeparator;
+    key += DiffRenderKeys::keySeparator;
     key += version;
-    key += keySeparator;
-    key += firstHunkID(hunks);
-    key += keySeparator;
+    key += DiffRenderKeys::keySeparator;
+    key += DiffRenderKeys::firstHunkID(hunks);
+    key += DiffRenderKeys::keySeparator;
     key += std::to_string(hunks.size());
     return key;
 }
@@ -132,7 +133,7 @@ std::shared_ptr<const DiffRenderCache::Entry> DiffRenderCache::entry(const std::
 
 const std::vector<DiffTreeNode>& DiffRenderCache::tree(const std::vector<DiffFile>& files)
 {
-    std::vector<std::string> key = fileListKey(files);
+    std::vector<std::string> key = DiffRenderKeys::fileListKey(files);
     if (key != m_treeKey) {
         m_treeKey = std::move(key);
         m_treeNodes = DiffTreeNode::build(files);
@@ -147,7 +148,7 @@ DiffRenderCache::Colouring DiffRenderCache::colourRows(std::shared_ptr<const Ent
     const std::vector<DiffLine>& lines = colouring.entry->lines();
     end = std::min(end, lines.size());
     for (std::size_t row = first; row < end; ++row)
-        colouring.rows.push_back(colourLine(lines[row]));
+        colouring.rows.push_back(DiffRenderKeys::colourLine(lines[row]));
     return colouring;
 }
 

@@ -1,8 +1,9 @@
 // Scrolling the review screen's files view through the largest file of a real 50 MB `git diff` of a
 // generated 13,000-file tree, every file of the diff in the view, three rows a frame as a wheel
-// notch moves it. Each frame is the scroll and its paint, then, once the worker has coloured the
-// rows that came into view, the paint that shows their colours. Beside it, in the same run, a plain
-// widget paints the same rows' text with QPainter, one drawText per row, scrolled the same way.
+// notch moves it. Each frame is the scroll and the window's repaint it leads to, then, once the
+// worker has coloured the rows that came into view, the repaint that shows their colours. Beside it,
+// in the same run, a plain widget paints the same rows' text with QPainter, one drawText per row,
+// scrolled the same way and repainted as often through the event loop.
 // "frame_ms_max" is the slowest frame of the view; "vs_plain" the view's frame time over the plain
 // widget's: the cost of gutters, tints and colours over bare text.
 
@@ -10,7 +11,6 @@
 #include <TarvoZezuzoz/Views/Diff/DiffFilesView.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWidget>
@@ -93,12 +93,6 @@ private:
     int m_top = 0;
 };
 
-void paint(QWidget& widget)
-{
-    static QImage image(windowSize, QImage::Format_ARGB32_Premultiplied);
-    widget.render(&image);
-}
-
 void scrollThroughLargestFile(benchmark::State& state)
 {
     const ParsedDiff& diff = parsedDiff();
@@ -125,12 +119,11 @@ void scrollThroughLargestFile(benchmark::State& state)
         for (int offset = 0; offset < fileHeight; offset += step) {
             double start = bench::threadSeconds();
             view.verticalScrollBar()->setValue(fileTop + offset);
-            paint(*view.viewport());
+            QCoreApplication::processEvents();
             const double scrolled = bench::threadSeconds() - start;
             view.renderCache().waitForWorkers();
             start = bench::threadSeconds();
             QCoreApplication::processEvents();
-            paint(*view.viewport());
             const double coloured = bench::threadSeconds() - start;
             slowest = std::max({slowest, scrolled, coloured});
             viewSeconds += scrolled + coloured;
@@ -139,8 +132,11 @@ void scrollThroughLargestFile(benchmark::State& state)
 
             start = bench::threadSeconds();
             plain.setTop(offset);
-            paint(plain);
-            plainSeconds += 2 * (bench::threadSeconds() - start);
+            plain.update();
+            QCoreApplication::processEvents();
+            plain.update();
+            QCoreApplication::processEvents();
+            plainSeconds += bench::threadSeconds() - start;
         }
         state.SetIterationTime(iteration);
         // The next pass colours again, as a first pass through the file does.

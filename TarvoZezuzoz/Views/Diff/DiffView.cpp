@@ -157,7 +157,7 @@ std::optional<std::string> DiffView::diffKey() const
     return shown ? shown->diffKey : std::nullopt;
 }
 
-std::string DiffView::commitKey(const std::string& sha) const { return m_taskID + "@" + sha; }
+std::string DiffView::commitKey(const std::string& sha) const { return ZezuzozReviewData::commitDiffKey(m_taskID, sha); }
 
 std::vector<DiffCommit> DiffView::commits() const
 {
@@ -194,8 +194,10 @@ DiffView::Status DiffView::loadStatus() const
     if (!key)
         return Status::empty;
     if (readOnly()) {
-        const auto& diffs = m_state.client()->review().commitDiffs();
-        return diffs.contains(commitKey(*m_commit)) ? Status::files : Status::loading;
+        const ZezuzozReviewData& review = m_state.client()->review();
+        if (review.commitDiffs().contains(commitKey(*m_commit)))
+            return Status::files;
+        return review.failedCommitDiffs().contains(commitKey(*m_commit)) ? Status::failed : Status::loading;
     }
     const auto& all = m_state.client()->taskChanges();
     const auto entry = all.find(m_taskID);
@@ -291,7 +293,7 @@ void DiffView::retry()
     if (!signedIn() || !key)
         return;
     if (readOnly())
-        m_state.client()->review().loadDiff(m_taskID, *key, m_commit);
+        m_state.client()->review().loadCommitDiff(m_taskID, *m_commit);
     else
         m_state.client()->loadDiff(m_taskID, *key);
 }
@@ -307,7 +309,7 @@ void DiffView::loadFor()
         m_state.client()->review().loadThreads(m_taskID, *key, false);
     }
     if (readOnly() && loadStatus() == Status::loading)
-        m_state.client()->review().loadDiff(m_taskID, *key, m_commit);
+        m_state.client()->review().loadCommitDiff(m_taskID, *m_commit);
 }
 
 void DiffView::scheduleRefresh()

@@ -4,23 +4,30 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/DiffReview.h>
 #include <TarvoZezuzoz/Models/DiffScreen.h>
 #include <TarvoZezuzoz/Models/SampleDiffs.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFileTree.h>
+#include <TarvoZezuzoz/Views/Diff/DiffFilesView.h>
 #include <TarvoZezuzoz/Views/Diff/DiffToolbar.h>
+#include <TarvoZezuzoz/Views/Diff/LineComments.h>
+#include <TarvoZezuzoz/Views/Diff/ReviewBar.h>
+#include <TarvoZezuzoz/Views/Diff/ReviewThreadCard.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -102,7 +109,18 @@ DiffView::DiffView(AppState& state, std::string taskID, QWidget* parent)
 
     m_body = new QStackedWidget(body);
     m_filesPage = new QWidget(m_body);
-    m_filesPage->setObjectName(QStringLiteral("diff.files"));
+    auto* filesStack = new QVBoxLayout(m_filesPage);
+    filesStack->setContentsMargins(0, 0, 0, 0);
+    filesStack->setSpacing(0);
+    m_elsewhereCards = new QWidget(m_filesPage);
+    m_elsewhereCards->setObjectName(QStringLiteral("diff.threadsElsewhere"));
+    auto* elsewhereStack = new QVBoxLayout(m_elsewhereCards);
+    elsewhereStack->setContentsMargins(12, 10, 12, 10);
+    elsewhereStack->setSpacing(8);
+    filesStack->addWidget(m_elsewhereCards);
+    m_filesView = new DiffFilesView(m_filesPage);
+    m_filesView->setObjectName(QStringLiteral("diff.files"));
+    filesStack->addWidget(m_filesView, 1);
     m_body->addWidget(m_filesPage);
     auto* loadingPage = new QWidget(m_body);
     auto* loadingStack = new QVBoxLayout(loadingPage);
@@ -125,11 +143,21 @@ DiffView::DiffView(AppState& state, std::string taskID, QWidget* parent)
     m_body->addWidget(m_failed);
     row->addWidget(m_body, 1);
     stack->addWidget(body, 1);
+    stack->addWidget(new Hairline(false, frame));
+    m_reviewBar = new ReviewBar(m_state, m_taskID, frame);
+    stack->addWidget(m_reviewBar);
 
     connect(m_toolbar, &DiffToolbar::chosen, this, &DiffView::choose);
     connect(m_toolbar, &DiffToolbar::stepped, this, &DiffView::stepCommit);
     connect(m_toolbar, &DiffToolbar::threadsToggled, this, [this] { setShowThreads(!m_showThreads); });
     connect(m_tree, &DiffFileTree::fileClicked, this, &DiffView::pick);
+    connect(m_filesView, &DiffFilesView::commentRequested, this, &DiffView::startComment);
+    connect(m_filesView, &DiffFilesView::selectionChanged, this, [this] { m_demoSelection.reset(); });
+    connect(m_filesView, &DiffFilesView::visibleFileChanged, this, [this](const QString& path) {
+        m_tree->setSelected(path.toStdString());
+    });
+    connect(m_reviewBar, &ReviewBar::allChangesRequested, this, [this] { choose(std::nullopt); });
+    connect(m_state.reviewDraft(m_taskID).get(), &ReviewDraft::changed, this, &DiffView::scheduleRefresh);
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         onDemo(name, object);
     });
@@ -208,21 +236,44 @@ DiffView::Status DiffView::loadStatus() const
     return Status::files;
 }
 
-std::vector<DiffFile> DiffView::files() const
+const std::vector<DiffFile>& DiffView::shownFiles() const
 {
-    const bool commitShown = readOnly();
+    static const std::vector<DiffFile> none;
     if (!signedIn())
-        return commitShown ? ZezuzozData::diff(m_taskID, *m_commit) : ZezuzozData::sampleFiles(m_taskID);
+        return m_sampleFiles;
     if (loadStatus() != Status::files)
-        return {};
-    if (commitShown) {
-        const auto& diffs = m_state.client()->review().commitDiffs();
-        return diffs.at(commitKey(*m_commit));
-    }
+        return none;
+    if (readOnly())
+        return m_state.client()->review().commitDiffs().at(commitKey(*m_commit));
     return m_state.client()->taskChanges().at(m_taskID).files;
 }
 
-std::optional<DiffFile> DiffView::current() const { return DiffScreen::current(files(), m_selected); }
+std::vector<DiffFile> DiffView::files() const { return shownFiles(); }
+
+std::vector<DiffFile> DiffView::sampleFilesWithLoadedHunks() const
+{
+    std::vector<DiffFile> made = readOnly() ? ZezuzozData::diff(m_taskID, *m_commit) : ZezuzozData::sampleFiles(m_taskID);
+    for (DiffFile& file : made)
+        if (file.hunks.empty())
+            if (const auto loaded = m_loaded.find(file.path()); loaded != m_loaded.end())
+                file.hunks = loaded->second;
+    return made;
+}
+
+std::string DiffView::filesKey() const
+{
+    const std::string base = signedIn() ? diffKey().value_or(std::string()) : m_taskID;
+    return readOnly() ? commitKey(*m_commit) : base;
+}
+
+std::optional<DiffFile> DiffView::current() const { return DiffScreen::current(shownFiles(), m_selected); }
+
+std::optional<LineSelection> DiffView::selection() const
+{
+    if (m_demoSelection)
+        return m_demoSelection;
+    return m_filesView->selection();
+}
 
 std::vector<DiffHunk> DiffView::hunks(const DiffFile& file) const
 {
@@ -251,8 +302,11 @@ void DiffView::choose(const std::optional<std::string>& sha)
     if (sha == m_commit)
         return;
     m_composing.reset();
+    m_demoSelection.reset();
+    m_filesView->clearSelection();
     m_commit = sha;
     refresh();
+    m_filesView->verticalScrollBar()->setValue(0);
 }
 
 void DiffView::stepCommit(int delta) { choose(DiffScreen::stepTarget(commits(), m_commit, delta)); }
@@ -264,6 +318,7 @@ void DiffView::pick(const DiffFile& file)
     if (file.hunks.empty() && !m_loaded.contains(file.path()) && !m_loading.contains(file.path()))
         loadHunks(file);
     refresh();
+    m_filesView->scrollToFile(file.path());
 }
 
 void DiffView::loadHunks(const DiffFile& file)
@@ -279,6 +334,24 @@ void DiffView::loadHunks(const DiffFile& file)
     });
 }
 
+void DiffView::startComment(const LineSelection& rows)
+{
+    if (readOnly())
+        return;
+    m_composing = rows;
+    m_filesView->setComposing(true);
+    refresh();
+}
+
+void DiffView::endComposing()
+{
+    m_composing.reset();
+    m_demoSelection.reset();
+    m_filesView->setComposing(false);
+    m_filesView->clearSelection();
+    scheduleRefresh();
+}
+
 void DiffView::setShowThreads(bool shown)
 {
     if (shown == m_showThreads)
@@ -292,10 +365,14 @@ void DiffView::retry()
     const auto key = diffKey();
     if (!signedIn() || !key)
         return;
+    ZezuzozClient& client = *m_state.client();
     if (readOnly())
-        m_state.client()->review().loadCommitDiff(m_taskID, *m_commit);
-    else
-        m_state.client()->loadDiff(m_taskID, *key);
+        return client.review().loadCommitDiff(m_taskID, *m_commit);
+    client.loadDiff(m_taskID, *key);
+    const auto& all = client.taskChanges();
+    if (const auto entry = all.find(m_taskID); entry != all.end() && entry->second.commitsKey == *key &&
+        entry->second.commits == ZezuzozClient::ChangesLoad::failed)
+        client.loadCommits(m_taskID, *key);
 }
 
 void DiffView::loadFor()
@@ -303,6 +380,20 @@ void DiffView::loadFor()
     const auto key = diffKey();
     if (!signedIn() || !key)
         return;
+    ZezuzozClient& client = *m_state.client();
+    // Each is asked for once per change set while the screen lives, like the task page does, so a
+    // failed load waits for Retry instead of being asked for on every refresh.
+    if (m_diffAskedFor != key) {
+        m_diffAskedFor = key;
+        client.loadDiff(m_taskID, *key);
+    }
+    const auto& all = client.taskChanges();
+    const auto entry = all.find(m_taskID);
+    if (m_commitsAskedFor != key && entry != all.end() && entry->second.diffKey == *key &&
+        entry->second.diff != ZezuzozClient::ChangesLoad::loading) {
+        m_commitsAskedFor = key;
+        client.loadCommits(m_taskID, *key);
+    }
     const ZezuzozTask* shown = task();
     if (shown->pr && m_threadsAskedFor != key) {
         m_threadsAskedFor = key;
@@ -325,12 +416,18 @@ void DiffView::scheduleRefresh()
 
 void DiffView::refresh()
 {
+    // A view of one task hides itself while no task has its id.
     const ZezuzozTask* shown = task();
-    setVisible(shown != nullptr);
-    if (!shown)
+    if (!shown) {
+        hide();
         return;
+    }
+    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+        show();
     loadFor();
-    const std::vector<DiffFile> shownFiles = files();
+    if (!signedIn())
+        m_sampleFiles = sampleFilesWithLoadedHunks();
+    const std::vector<DiffFile>& shownFiles = this->shownFiles();
     if (!m_selectedChosen && m_selected.empty())
         m_selected = DiffScreen::initialSelected(shownFiles);
     const std::vector<DiffCommit> list = commits();
@@ -341,6 +438,7 @@ void DiffView::refresh()
     m_stripLine->setVisible(index.has_value());
     if (index)
         m_strip->setCommit(list[*index], m_state.clock().wallNow());
+    m_reviewBar->setPickedCommit(index ? std::optional(list[*index]) : std::nullopt);
     refreshBody(shownFiles);
     emit shownChanged();
 }
@@ -358,11 +456,29 @@ void DiffView::refreshBody(const std::vector<DiffFile>& shownFiles)
 
 void DiffView::refreshFiles(const std::vector<DiffFile>& shownFiles)
 {
-    m_tree->setTask(*task());
-    m_tree->setFiles(shownFiles);
-    const auto shown = current();
-    m_tree->setSelected(shown ? std::optional(shown->path()) : std::nullopt);
-    if (readOnly()) {
+    // Sample files are made afresh on every pass; what they hold changes only with the hunks loaded.
+    const void* data = signedIn() ? static_cast<const void*>(shownFiles.data()) : nullptr;
+    const Shown now{filesKey(), data, shownFiles.size(), m_loaded.size()};
+    const bool fresh = m_shown != now;
+    if (fresh) {
+        const bool newKey = !m_shown || m_shown->key != now.key;
+        m_shown = now;
+        m_tree->setTask(*task());
+        m_tree->setFiles(shownFiles);
+        m_filesView->setTask(*task());
+        m_filesView->setFiles(shownFiles, now.key);
+        if (newKey)
+            if (const auto shown = current(); shown && shown->path() != shownFiles.front().path())
+                m_filesView->scrollToFile(shown->path());
+    }
+    const bool commitShown = readOnly();
+    m_filesView->setReadOnly(commitShown);
+    if (fresh) {
+        const auto shown = current();
+        m_tree->setSelected(shown ? std::optional(shown->path()) : std::nullopt);
+    }
+    refreshExtras(shownFiles);
+    if (commitShown) {
         m_tree->setPending({});
         m_tree->setThreaded({});
         return;
@@ -372,6 +488,88 @@ void DiffView::refreshFiles(const std::vector<DiffFile>& shownFiles)
     for (const auto& thread : threads())
         threaded.insert(thread.path);
     m_tree->setThreaded(std::move(threaded));
+}
+
+void DiffView::refreshExtras(const std::vector<DiffFile>& shownFiles)
+{
+    std::vector<DiffFilesView::Extra> extras;
+    m_elsewhere.clear();
+    const bool commitShown = readOnly();
+    const std::shared_ptr<ReviewDraft> draft = m_state.reviewDraft(m_taskID);
+    const std::vector<Wire::ReviewThread> allThreads = commitShown || !m_showThreads ? std::vector<Wire::ReviewThread>{} : threads();
+    std::set<std::string> placedPaths;
+    for (const DiffFile& file : shownFiles) {
+        const std::vector<DiffLine> rows = DiffReview::rows(file.hunks);
+        if (m_composing && m_composing->path == file.path() && !commitShown) {
+            const LineSelection rowsShown = *m_composing;
+            const std::size_t row = std::size_t(std::max(rowsShown.anchor, rowsShown.head));
+            extras.push_back({"composer", file.path(), row, [this, rowsShown](QWidget* parent) { return makeComposer(rowsShown, parent); }});
+        }
+        if (!commitShown) {
+            for (const DraftNote& note : draft->notes()) {
+                if (note.note.path != file.path())
+                    continue;
+                if (const auto row = DiffReview::noteRow(note.note, rows)) {
+                    extras.push_back({"note:" + note.id.toString().toStdString(), file.path(), *row, [this, note](QWidget* parent) {
+                                          return new DraftNoteCard(m_state, m_taskID, note, parent);
+                                      }});
+                }
+            }
+        }
+        std::vector<Wire::ReviewThread> onFile;
+        std::ranges::copy_if(allThreads, std::back_inserter(onFile), [&](const auto& thread) { return thread.path == file.path(); });
+        if (onFile.empty())
+            continue;
+        placedPaths.insert(file.path());
+        DiffReview::Placement placement = DiffReview::place(onFile, rows);
+        for (auto& [row, threadsOnRow] : placement.rows) {
+            for (const auto& thread : threadsOnRow) {
+                extras.push_back({"thread:" + thread.id, file.path(), row, [this, thread](QWidget* parent) {
+                                      return new ReviewThreadCard(m_state, m_taskID, thread, parent);
+                                  }});
+            }
+        }
+        m_elsewhere.insert(m_elsewhere.end(), placement.elsewhere.begin(), placement.elsewhere.end());
+    }
+    for (const auto& thread : allThreads)
+        if (!placedPaths.contains(thread.path))
+            m_elsewhere.push_back(thread);
+    m_filesView->setExtras(std::move(extras));
+    refreshElsewhere();
+}
+
+void DiffView::refreshElsewhere()
+{
+    std::vector<std::string> ids;
+    for (const auto& thread : m_elsewhere)
+        ids.push_back(thread.id);
+    if (ids == m_elsewhereShown)
+        return;
+    m_elsewhereShown = ids;
+    auto* stack = static_cast<QVBoxLayout*>(m_elsewhereCards->layout());
+    while (QLayoutItem* item = stack->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const auto& thread : m_elsewhere)
+        stack->addWidget(new ReviewThreadCard(m_state, m_taskID, thread, m_elsewhereCards));
+    m_elsewhereCards->setVisible(!m_elsewhere.empty());
+}
+
+QWidget* DiffView::makeComposer(const LineSelection& rows, QWidget* parent)
+{
+    const auto found = std::ranges::find(shownFiles(), rows.path, &DiffFile::path);
+    std::vector<DiffLine> fileRows = found == shownFiles().end() ? std::vector<DiffLine>{} : DiffReview::rows(found->hunks);
+    auto* made = new LineCommentComposer(m_state, m_taskID, rows.path, std::move(fileRows), rows, parent);
+    made->setObjectName(QStringLiteral("diff.composer"));
+    connect(made, &LineCommentComposer::cancelled, this, &DiffView::endComposing);
+    connect(made, &LineCommentComposer::added, this, &DiffView::endComposing);
+    return made;
+}
+
+LineCommentComposer* DiffView::composer() const
+{
+    return qobject_cast<LineCommentComposer*>(m_filesView->extraWidget("composer"));
 }
 
 void DiffView::showStatus(Status status)
@@ -419,5 +617,77 @@ void DiffView::playDemo(const QStringList& parts)
         setShowThreads(!m_showThreads);
     } else if (step->verb == "summary") {
         m_state.reviewDraft(m_taskID)->setSummary(step->rest);
+    } else if (step->verb == "select") {
+        demoSelect(step->parts);
+    } else if (step->verb == "comment") {
+        if (const auto rows = selection())
+            startComment(*rows);
+    } else if (step->verb == "type") {
+        demoType(step->rest);
+    } else if (step->verb == "add") {
+        demoAdd();
+    } else if (step->verb == "submit") {
+        m_reviewBar->submit();
+    } else if (step->verb == "scroll") {
+        demoScroll(step->rest);
     }
+}
+
+void DiffView::demoSelect(const std::vector<std::string>& parts)
+{
+    const auto shown = current();
+    if (!shown)
+        return;
+    const auto rows = DiffScreen::demoRows(parts, DiffReview::rows(hunks(*shown)).size());
+    if (!rows)
+        return;
+    m_demoSelection = LineSelection{shown->path(), std::int64_t(rows->anchor), std::int64_t(rows->head)};
+    scrollToRow(shown->path(), rows->anchor);
+    emit shownChanged();
+}
+
+void DiffView::demoType(const std::string& text)
+{
+    if (!m_composing)
+        return;
+    scrollToRow(m_composing->path, std::size_t(std::max(m_composing->anchor, m_composing->head)));
+    if (LineCommentComposer* open = composer())
+        open->editor().setPlainText(QString::fromStdString(text));
+}
+
+void DiffView::demoAdd()
+{
+    if (!current() || !m_composing)
+        return;
+    scrollToRow(m_composing->path, std::size_t(std::max(m_composing->anchor, m_composing->head)));
+    if (LineCommentComposer* open = composer())
+        open->add();
+}
+
+void DiffView::demoScroll(const std::string& rest)
+{
+    QScrollBar* bar = m_filesView->verticalScrollBar();
+    if (rest == "bottom")
+        return bar->setValue(bar->maximum());
+    const QString text = QString::fromStdString(rest);
+    bool number = false;
+    const double y = text.toDouble(&number);
+    if (number && std::isfinite(y))
+        bar->setValue(int(std::clamp(y, 0.0, double(bar->maximum()))));
+}
+
+// Brings a row into view, so that the cards under it are made.
+void DiffView::scrollToRow(const std::string& path, std::size_t row)
+{
+    const auto& list = m_filesView->files();
+    const auto found = std::ranges::find(list, path, &DiffFile::path);
+    if (found == list.end())
+        return;
+    const auto top = m_filesView->layout().rowTop(std::size_t(found - list.begin()), row);
+    if (!top)
+        return;
+    QScrollBar* bar = m_filesView->verticalScrollBar();
+    const int viewHeight = m_filesView->viewport()->height();
+    if (*top < bar->value() || *top + DiffFilesView::rowHeight > bar->value() + viewHeight)
+        bar->setValue(int(*top) - viewHeight / 3);
 }

@@ -29,6 +29,7 @@ class DiffFileTree;
 class DiffToolbar;
 class EmptyStateView;
 class Hairline;
+class LineCommentComposer;
 class QStackedWidget;
 class ReviewBar;
 class Spinner;
@@ -63,8 +64,14 @@ public:
     std::vector<DiffHunk> hunks(const DiffFile& file) const;
     const std::set<std::string>& loadingPaths() const { return m_loading; }
     bool showThreads() const { return m_showThreads; }
+    // The selected rows of the shown files: the person's, or the demo's.
+    std::optional<LineSelection> selection() const;
     // The rows a comment is being written on.
     const std::optional<LineSelection>& composing() const { return m_composing; }
+    // Opens the composer under the rows; nothing while one commit is reviewed.
+    void startComment(const LineSelection& rows);
+    // Threads that land on no row of the shown files, shown above them.
+    std::vector<Wire::ReviewThread> threadsElsewhere() const { return m_elsewhere; }
     double treeWidth() const;
 
     // Shows all changes (none) or one commit; the same choice again changes nothing.
@@ -91,7 +98,19 @@ signals:
     void shownChanged();
 
 private:
+    // What the files column was last given, so that an unchanged change set is not laid out again.
+    struct Shown {
+        std::string key;
+        const void* data = nullptr;
+        std::size_t size = 0;
+        std::size_t loadedCount = 0;
+
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+
     bool signedIn() const;
+    const std::vector<DiffFile>& shownFiles() const;
+    std::string filesKey() const;
     const ZezuzozTask* task() const;
     std::optional<std::string> diffKey() const;
     std::string commitKey(const std::string& sha) const;
@@ -102,7 +121,18 @@ private:
     void refresh();
     void refreshBody(const std::vector<DiffFile>& files);
     void refreshFiles(const std::vector<DiffFile>& files);
+    std::vector<DiffFile> sampleFilesWithLoadedHunks() const;
+    void refreshExtras(const std::vector<DiffFile>& files);
+    void refreshElsewhere();
+    QWidget* makeComposer(const LineSelection& rows, QWidget* parent);
+    void endComposing();
     void showStatus(Status status);
+    void demoSelect(const std::vector<std::string>& parts);
+    void demoType(const std::string& text);
+    void demoAdd();
+    void demoScroll(const std::string& rest);
+    void scrollToRow(const std::string& path, std::size_t row);
+    LineCommentComposer* composer() const;
     void onDemo(const QString& name, const QVariant& object);
 
     AppState& m_state;
@@ -114,6 +144,14 @@ private:
     std::set<std::string> m_loading;
     bool m_showThreads = true;
     std::optional<LineSelection> m_composing;
+    std::optional<LineSelection> m_demoSelection;
+    std::vector<Wire::ReviewThread> m_elsewhere;
+    // The sample files with the hunks loaded for them, in demo mode.
+    std::vector<DiffFile> m_sampleFiles;
+    std::optional<Shown> m_shown;
+    std::vector<std::string> m_elsewhereShown;
+    std::optional<std::string> m_diffAskedFor;
+    std::optional<std::string> m_commitsAskedFor;
     std::optional<std::string> m_threadsAskedFor;
     Status m_status = Status::loading;
     bool m_refreshQueued = false;
@@ -129,5 +167,6 @@ private:
     EmptyStateView* m_empty;
     EmptyStateView* m_failed;
     QWidget* m_filesPage;
+    QWidget* m_elsewhereCards;
     ReviewBar* m_reviewBar = nullptr;
 };

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -174,6 +175,8 @@ DiffView::DiffView(AppState& state, std::string taskID, QWidget* parent)
 }
 
 DiffView::~DiffView() = default;
+
+void DiffView::setVisible(bool visible) { QWidget::setVisible(visible && task()); }
 
 bool DiffView::signedIn() const { return m_state.client() && m_state.client()->isSignedIn(); }
 
@@ -419,10 +422,11 @@ void DiffView::refresh()
     // A view of one task hides itself while no task has its id.
     const ZezuzozTask* shown = task();
     if (!shown) {
+        m_hiddenForUnknownTask = true;
         hide();
         return;
     }
-    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+    if (std::exchange(m_hiddenForUnknownTask, false))
         show();
     loadFor();
     if (!signedIn())

@@ -48,6 +48,9 @@ public:
     DiffView(AppState& state, std::string taskID, QWidget* parent = nullptr);
     ~DiffView() override;
 
+    // Stays hidden while no task has its id.
+    void setVisible(bool visible) override;
+
     const std::string& taskID() const { return m_taskID; }
     Status status() const { return m_status; }
     // The task's commits, the files on show (all changes or the picked commit's) and the threads.
@@ -155,6 +158,7 @@ private:
     std::optional<std::string> m_threadsAskedFor;
     Status m_status = Status::loading;
     bool m_refreshQueued = false;
+    bool m_hiddenForUnknownTask = false;
 
     DiffToolbar* m_toolbar;
     DiffCommitStrip* m_strip;

@@ -186,6 +186,14 @@ void DiffToolbar::setContent(Content content)
     rebuildMenu();
 }
 
+// The picker's colours are set, not drawn, so they are set again for a new scheme.
+void DiffToolbar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        updatePicker();
+}
+
 QString DiffToolbar::fileCountText() const { return m_fileCount->text(); }
 
 QString DiffToolbar::totalsText() const { return m_added->text() + QLatin1Char(' ') + m_removed->text(); }
@@ -206,10 +214,11 @@ void DiffToolbar::updatePicker()
     m_menuButton->setIcon(Icons::icon(symbol, Theme::text.in(*this), chipIconSize));
     m_menuButton->setProperty("picked", picked);
     const QColor fill = (picked ? Theme::fillSelected : Theme::fill).in(*this);
-    m_menuButton->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: %2px; padding: 0 %3px; }")
-                                    .arg(fill.name(QColor::HexArgb))
-                                    .arg(controlRadius)
-                                    .arg(chipInset));
+    m_menuButton->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: %3px; padding: 0 %4px; }")
+            .arg(fill.name(QColor::HexArgb), Theme::text.in(*this).name())
+            .arg(controlRadius)
+            .arg(chipInset));
     m_previous->setEnabled(index.has_value());
     m_next->setEnabled(!index || *index + 1 < m_content.commits.size());
 }

@@ -60,6 +60,9 @@ signals:
     void stepped(int delta);
     void threadsToggled();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void rebuildMenu();
     void updatePicker();

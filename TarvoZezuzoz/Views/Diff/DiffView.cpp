@@ -104,6 +104,9 @@ DiffView::DiffView(AppState& state, std::string taskID, QWidget* parent)
     treeStack->setContentsMargins(0, 0, 0, 0);
     m_tree = new DiffFileTree(m_treeColumn);
     m_tree->setObjectName(QStringLiteral("diff.tree"));
+    // The column's subtle fill shows through the tree.
+    m_tree->setFrameShape(QFrame::NoFrame);
+    m_tree->viewport()->setAutoFillBackground(false);
     treeStack->addWidget(m_tree);
     row->addWidget(m_treeColumn);
     row->addWidget(new Hairline(true, body));
@@ -118,6 +121,7 @@ DiffView::DiffView(AppState& state, std::string taskID, QWidget* parent)
     auto* elsewhereStack = new QVBoxLayout(m_elsewhereCards);
     elsewhereStack->setContentsMargins(12, 10, 12, 10);
     elsewhereStack->setSpacing(8);
+    m_elsewhereCards->hide();
     filesStack->addWidget(m_elsewhereCards);
     m_filesView = new DiffFilesView(m_filesPage);
     m_filesView->setObjectName(QStringLiteral("diff.files"));

@@ -6,12 +6,16 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -295,4 +299,40 @@ void DiffCommitStrip::paintEvent(QPaintEvent*)
     QColor tint = Theme::State::planning.in(*this);
     tint.setAlphaF(0.05f);
     painter.fillRect(rect(), tint);
+}
+
+DiffResizeHandle::DiffResizeHandle(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("diff.resizeHandle"));
+    setFixedWidth(handleWidth);
+    setCursor(Qt::SplitHCursor);
+}
+
+void DiffResizeHandle::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_pressedAt = event->globalPosition().x();
+    m_dragging = false;
+}
+
+void DiffResizeHandle::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressedAt || !(event->buttons() & Qt::LeftButton))
+        return QWidget::mouseMoveEvent(event);
+    const double translation = event->globalPosition().x() - *m_pressedAt;
+    // A drag starts once the pointer has moved a point; a click that wobbles less changes nothing.
+    if (!m_dragging && std::abs(translation) < 1)
+        return;
+    m_dragging = true;
+    emit dragged(translation);
+}
+
+void DiffResizeHandle::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressedAt)
+        return QWidget::mouseReleaseEvent(event);
+    m_pressedAt.reset();
+    if (std::exchange(m_dragging, false))
+        emit dragEnded();
 }

@@ -102,3 +102,27 @@ private:
     ThemedLabel* m_body;
     ThemedLabel* m_byline;
 };
+
+// The strip that lies over the rule between the changed-file tree and the files: a sideways drag
+// reports how far it has gone since it began, once it has gone a point.
+class DiffResizeHandle final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int handleWidth = 8;
+
+    explicit DiffResizeHandle(QWidget* parent = nullptr);
+
+signals:
+    void dragged(double translation);
+    void dragEnded();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::optional<double> m_pressedAt;
+    bool m_dragging = false;
+};

@@ -86,7 +86,6 @@ DiffView::DiffView(AppState& state, std::string taskID, QWidget* parent)
     auto* stack = new QVBoxLayout(frame);
     stack->setContentsMargins(1, 1, 1, 1);
     stack->setSpacing(0);
-
     m_toolbar = new DiffToolbar(frame);
     stack->addWidget(m_toolbar);
     stack->addWidget(new Hairline(false, frame));
@@ -94,12 +93,28 @@ DiffView::DiffView(AppState& state, std::string taskID, QWidget* parent)
     stack->addWidget(m_strip);
     m_stripLine = new Hairline(false, frame);
     stack->addWidget(m_stripLine);
+    stack->addWidget(buildBody(frame), 1);
+    stack->addWidget(new Hairline(false, frame));
+    m_reviewBar = new ReviewBar(m_state, m_taskID, frame);
+    stack->addWidget(m_reviewBar);
+    connectParts();
+    watchClient();
+    connect(&m_state, &AppState::clientChanged, this, [this] {
+        watchClient();
+        scheduleRefresh();
+    });
+    setTreeWidth(treeWidth());
+    refresh();
+}
 
-    auto* body = new QWidget(frame);
-    auto* row = new QHBoxLayout(body);
+// The tree on its subtle column, the rule with the resize handle over it, and the file column.
+QWidget* DiffView::buildBody(QWidget* frame)
+{
+    m_bodyRow = new QWidget(frame);
+    auto* row = new QHBoxLayout(m_bodyRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_treeColumn = new DiffTreeColumn(body);
+    m_treeColumn = new DiffTreeColumn(m_bodyRow);
     auto* treeStack = new QVBoxLayout(m_treeColumn);
     treeStack->setContentsMargins(0, 0, 0, 0);
     m_tree = new DiffFileTree(m_treeColumn);
@@ -109,9 +124,17 @@ DiffView::DiffView(AppState& state, std::string taskID, QWidget* parent)
     m_tree->viewport()->setAutoFillBackground(false);
     treeStack->addWidget(m_tree);
     row->addWidget(m_treeColumn);
-    row->addWidget(new Hairline(true, body));
+    row->addWidget(new Hairline(true, m_bodyRow));
+    row->addWidget(buildPages(m_bodyRow), 1);
+    m_handle = new DiffResizeHandle(m_bodyRow);
+    m_bodyRow->installEventFilter(this);
+    return m_bodyRow;
+}
 
-    m_body = new QStackedWidget(body);
+// One page for each state of the file column: the files, loading, empty and failed.
+QStackedWidget* DiffView::buildPages(QWidget* parent)
+{
+    m_body = new QStackedWidget(parent);
     m_filesPage = new QWidget(m_body);
     auto* filesStack = new QVBoxLayout(m_filesPage);
     filesStack->setContentsMargins(0, 0, 0, 0);
@@ -146,16 +169,17 @@ DiffView::DiffView(AppState& state, std::string taskID, QWidget* parent)
         m_body);
     m_failed->setObjectName(QStringLiteral("diff.failed"));
     m_body->addWidget(m_failed);
-    row->addWidget(m_body, 1);
-    stack->addWidget(body, 1);
-    stack->addWidget(new Hairline(false, frame));
-    m_reviewBar = new ReviewBar(m_state, m_taskID, frame);
-    stack->addWidget(m_reviewBar);
+    return m_body;
+}
 
+void DiffView::connectParts()
+{
     connect(m_toolbar, &DiffToolbar::chosen, this, &DiffView::choose);
     connect(m_toolbar, &DiffToolbar::stepped, this, &DiffView::stepCommit);
     connect(m_toolbar, &DiffToolbar::threadsToggled, this, [this] { setShowThreads(!m_showThreads); });
     connect(m_tree, &DiffFileTree::fileClicked, this, &DiffView::pick);
+    connect(m_handle, &DiffResizeHandle::dragged, this, &DiffView::dragTree);
+    connect(m_handle, &DiffResizeHandle::dragEnded, this, [this] { m_lastDrag = 0; });
     connect(m_filesView, &DiffFilesView::commentRequested, this, &DiffView::startComment);
     connect(m_filesView, &DiffFilesView::selectionChanged, this, [this] { m_demoSelection.reset(); });
     connect(m_filesView, &DiffFilesView::visibleFileChanged, this, [this](const QString& path) {
@@ -166,16 +190,20 @@ DiffView::DiffView(AppState& state, std::string taskID, QWidget* parent)
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         onDemo(name, object);
     });
-    connect(&m_state, &AppState::clientChanged, this, &DiffView::scheduleRefresh);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &DiffView::scheduleRefresh);
-    if (ZezuzozClient* client = m_state.client()) {
-        connect(client, &ZezuzozClient::taskChangesChanged, this, &DiffView::scheduleRefresh);
-        connect(client, &ZezuzozClient::statusChanged, this, &DiffView::scheduleRefresh);
-        connect(&client->review(), &ZezuzozReviewData::commitDiffsChanged, this, &DiffView::scheduleRefresh);
-        connect(&client->review(), &ZezuzozReviewData::threadsChanged, this, &DiffView::scheduleRefresh);
-    }
-    setTreeWidth(treeWidth());
-    refresh();
+}
+
+// The client's caches feed the screen while signed in; a client set later is watched from then on.
+void DiffView::watchClient()
+{
+    ZezuzozClient* client = m_state.client();
+    if (!client || client == m_watchedClient)
+        return;
+    m_watchedClient = client;
+    connect(client, &ZezuzozClient::taskChangesChanged, this, &DiffView::scheduleRefresh);
+    connect(client, &ZezuzozClient::statusChanged, this, &DiffView::scheduleRefresh);
+    connect(&client->review(), &ZezuzozReviewData::commitDiffsChanged, this, &DiffView::scheduleRefresh);
+    connect(&client->review(), &ZezuzozReviewData::threadsChanged, this, &DiffView::scheduleRefresh);
 }
 
 DiffView::~DiffView() = default;
@@ -300,8 +328,33 @@ void DiffView::setTreeWidth(double width)
 {
     const double kept = DiffScreen::clampedTreeWidth(width);
     m_treeColumn->setFixedWidth(int(std::lround(kept)));
+    placeHandle();
     if (m_state.appDefaults().string(DiffScreen::treeWidthKey) != std::to_string(kept))
         m_state.appDefaults().setString(DiffScreen::treeWidthKey, QString::number(kept).toStdString());
+}
+
+// Each step adds only what the drag moved since the last one, so past a bound the width waits there
+// and follows again as soon as the pointer turns back.
+void DiffView::dragTree(double translation)
+{
+    setTreeWidth(treeWidth() + translation - m_lastDrag);
+    m_lastDrag = translation;
+}
+
+// Centred over the rule that follows the tree.
+void DiffView::placeHandle()
+{
+    m_handle->setGeometry(m_treeColumn->width() - DiffResizeHandle::handleWidth / 2, 0, DiffResizeHandle::handleWidth,
+        m_bodyRow->height());
+    m_handle->setVisible(m_treeColumn->isVisibleTo(m_bodyRow));
+    m_handle->raise();
+}
+
+bool DiffView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_bodyRow && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        placeHandle();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DiffView::choose(const std::optional<std::string>& sha)
@@ -457,6 +510,7 @@ void DiffView::refreshBody(const std::vector<DiffFile>& shownFiles)
     if (status == Status::files && shownFiles.empty())
         status = Status::empty;
     m_treeColumn->setVisible(status == Status::files);
+    placeHandle();
     if (status == Status::files)
         refreshFiles(shownFiles);
     showStatus(status);

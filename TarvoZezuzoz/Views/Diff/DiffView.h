@@ -12,6 +12,7 @@
 #include <TarvoKit/Client/DiffFile.h>
 #include <TarvoKit/Wire/ReviewThreads.h>
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -26,6 +27,7 @@ class AppState;
 class DiffCommitStrip;
 class DiffFilesView;
 class DiffFileTree;
+class DiffResizeHandle;
 class DiffToolbar;
 class EmptyStateView;
 class Hairline;
@@ -33,6 +35,7 @@ class LineCommentComposer;
 class QStackedWidget;
 class ReviewBar;
 class Spinner;
+class ZezuzozClient;
 struct ZezuzozTask;
 
 class DiffView final : public QWidget {
@@ -93,8 +96,12 @@ public:
     DiffToolbar* toolbar() const { return m_toolbar; }
     DiffCommitStrip* commitStrip() const { return m_strip; }
     DiffFileTree* fileTree() const { return m_tree; }
+    DiffResizeHandle* resizeHandle() const { return m_handle; }
     DiffFilesView* filesView() const { return m_filesView; }
     ReviewBar* reviewBar() const { return m_reviewBar; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // Any of what the screen shows changed: for tests and the task page.
@@ -111,6 +118,10 @@ private:
         friend bool operator==(const Shown&, const Shown&) = default;
     };
 
+    QWidget* buildBody(QWidget* frame);
+    QStackedWidget* buildPages(QWidget* parent);
+    void connectParts();
+    void watchClient();
     bool signedIn() const;
     const std::vector<DiffFile>& shownFiles() const;
     std::string filesKey() const;
@@ -135,6 +146,8 @@ private:
     void demoAdd();
     void demoScroll(const std::string& rest);
     void scrollToRow(const std::string& path, std::size_t row);
+    void placeHandle();
+    void dragTree(double translation);
     LineCommentComposer* composer() const;
     void onDemo(const QString& name, const QVariant& object);
 
@@ -160,11 +173,16 @@ private:
     bool m_refreshQueued = false;
     bool m_hiddenForUnknownTask = false;
 
+    QPointer<ZezuzozClient> m_watchedClient;
     DiffToolbar* m_toolbar;
     DiffCommitStrip* m_strip;
     Hairline* m_stripLine;
     DiffFileTree* m_tree;
     QWidget* m_treeColumn;
+    QWidget* m_bodyRow;
+    DiffResizeHandle* m_handle;
+    // How much of the current drag the tree width took in already.
+    double m_lastDrag = 0;
     QStackedWidget* m_body;
     DiffFilesView* m_filesView = nullptr;
     Spinner* m_spinner;

@@ -123,6 +123,34 @@ TEST_F(DiffScreenDemo, TheTreeWidthIsKeptWithinItsBoundsAcrossScreens)
     EXPECT_EQ(again.treeWidth(), 180);
 }
 
+TEST_F(DiffScreenDemo, DraggingTheHandleFollowsThePointerWithinTheBoundsAndForgetsTheExcess)
+{
+    DiffView& screen = open("ATL-141");
+    DiffResizeHandle* handle = screen.resizeHandle();
+    ASSERT_TRUE(handle->isVisibleTo(&screen));
+    const auto handleMiddle = [&] { return handle->geometry().x() + handle->width() / 2; };
+    EXPECT_EQ(handleMiddle(), 280);
+    const QPoint grip = handle->rect().center();
+    // The drag is measured on the screen: the handle itself moves with the tree.
+    const QPoint pressedAt = handle->mapToGlobal(grip);
+    const auto moveTo = [&](int dx) {
+        const QPoint global = pressedAt + QPoint(dx, 0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(handle->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &move);
+    };
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+    moveTo(0);
+    EXPECT_EQ(screen.treeWidth(), 280) << "a drag under a point changes nothing";
+    moveTo(500);
+    EXPECT_EQ(screen.treeWidth(), 560);
+    moveTo(400);
+    EXPECT_EQ(screen.treeWidth(), 460) << "turning back takes effect at once";
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, handle->mapFromGlobal(pressedAt + QPoint(400, 0)));
+    EXPECT_EQ(DiffView(state(), "ATL-141").treeWidth(), 460) << "the width is kept for the next screen";
+    EXPECT_EQ(handleMiddle(), 460);
+}
+
 TEST_F(DiffScreenDemo, ATaskWithoutSampleChangesShowsEmptyAndAnUnknownTaskHidesTheScreen)
 {
     ASSERT_FALSE(state().tasks().empty());

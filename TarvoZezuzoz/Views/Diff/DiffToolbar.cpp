@@ -17,6 +17,8 @@
 #include <cmath>
 #include <utility>
 
+using namespace SymbolLiterals;
+
 namespace {
 
 constexpr int toolbarSpacing = 10;

@@ -30,6 +30,8 @@
 #include <cmath>
 #include <utility>
 
+using namespace SymbolLiterals;
+
 namespace {
 
 constexpr double screenRadius = 10;

@@ -38,24 +38,24 @@ void ZezuzozReviewData::track(HTTPCall call)
         m_calls.push_back(std::move(call));
 }
 
-void ZezuzozReviewData::fetchDiff(const std::string& task, const std::optional<std::string>& commit,
-                                  std::function<void(std::vector<DiffFile>)> done)
+void ZezuzozReviewData::fetchDiff(const std::string& task, const std::string& sha,
+                                  std::function<void(std::vector<DiffFile>)> done, std::function<void()> failed)
 {
     const auto api = m_requests.signedIn();
     if (!api)
-        return;
+        return failed();
     auto request = api->request({"api", "tasks", task, "diff"}, "GET");
     if (!request)
-        return;
-    if (commit) {
-        boost::urls::url url(request->url);
-        url.params().append({"commit", *commit});
-        request->url = std::string(url.buffer());
-    }
+        return failed();
+    boost::urls::url url(request->url);
+    url.params().append({"commit", sha});
+    request->url = std::string(url.buffer());
     QPointer<ZezuzozReviewData> self(this);
-    track(m_requests.send(*request, [self, done = std::move(done)](HTTPTransport::Answer answer) mutable {
-        if (!self || !answer || answer->status != 200)
+    track(m_requests.send(*request, [self, done = std::move(done), failed = std::move(failed)](HTTPTransport::Answer answer) mutable {
+        if (!self)
             return;
+        if (!answer || answer->status != 200)
+            return failed();
         self->parseDiff(std::move(answer->body), std::move(done));
     }));
 }
@@ -79,41 +79,26 @@ void ZezuzozReviewData::parseDiff(std::string body, std::function<void(std::vect
     });
 }
 
-void ZezuzozReviewData::loadDiff(const std::string& task, const std::string& key, const std::optional<std::string>& commit)
+void ZezuzozReviewData::loadCommitDiff(const std::string& task, const std::string& sha)
 {
-    if (commit) {
-        const std::string cacheKey = task + "@" + *commit;
-        if (m_commitDiffs.contains(cacheKey))
-            return;
-        return fetchDiff(task, commit, [this, cacheKey](std::vector<DiffFile> files) {
-            m_commitDiffs.insert_or_assign(cacheKey, std::move(files));
+    const std::string key = commitDiffKey(task, sha);
+    if (m_commitDiffs.contains(key) || m_loadingCommitDiffs.contains(key))
+        return;
+    m_loadingCommitDiffs.insert(key);
+    if (m_failedCommitDiffs.erase(key))
+        emit commitDiffsChanged();
+    fetchDiff(
+        task, sha,
+        [this, key](std::vector<DiffFile> files) {
+            m_loadingCommitDiffs.erase(key);
+            m_commitDiffs.insert_or_assign(key, std::move(files));
+            emit commitDiffsChanged();
+        },
+        [this, key] {
+            m_loadingCommitDiffs.erase(key);
+            m_failedCommitDiffs.insert(key);
             emit commitDiffsChanged();
         });
-    }
-    if (const auto found = m_diffs.find(task); found != m_diffs.end() && found->second.key == key)
-        return;
-    fetchDiff(task, std::nullopt, [this, task, key](std::vector<DiffFile> files) {
-        m_diffs.insert_or_assign(task, TaskDiff{key, std::move(files)});
-        emit diffsChanged();
-    });
-}
-
-void ZezuzozReviewData::loadCommits(const std::string& task, const std::string& key)
-{
-    if (const auto found = m_commits.find(task); found != m_commits.end() && found->second.key == key)
-        return;
-    QPointer<ZezuzozReviewData> self(this);
-    track(m_requests.api<Listed<Wire::DiffCommit>>(
-        {"api", "tasks", task, "commits"}, "GET",
-        [self, task, key](ZezuzozAPI::Result<Listed<Wire::DiffCommit>> answer) {
-            if (!self || !answer || !*answer)
-                return;
-            std::vector<DiffCommit> commits;
-            for (const auto& commit : **answer)
-                commits.emplace_back(commit);
-            self->m_commits.insert_or_assign(task, TaskCommits{key, std::move(commits)});
-            emit self->commitsChanged();
-        }));
 }
 
 void ZezuzozReviewData::loadThreads(const std::string& task, const std::string& key, bool force)
@@ -196,22 +181,16 @@ void ZezuzozReviewData::reset()
     for (auto& call : m_calls)
         call.cancel();
     m_calls.clear();
-    const bool hadDiffs = !m_diffs.empty();
-    const bool hadCommitDiffs = !m_commitDiffs.empty();
-    const bool hadCommits = !m_commits.empty();
+    const bool hadCommitDiffs = !m_commitDiffs.empty() || !m_failedCommitDiffs.empty();
     const bool hadThreads = !m_threads.empty();
     const bool hadCheckLogs = !m_checkLogs.empty();
-    m_diffs.clear();
     m_commitDiffs.clear();
-    m_commits.clear();
+    m_loadingCommitDiffs.clear();
+    m_failedCommitDiffs.clear();
     m_threads.clear();
     m_checkLogs.clear();
-    if (hadDiffs)
-        emit diffsChanged();
     if (hadCommitDiffs)
         emit commitDiffsChanged();
-    if (hadCommits)
-        emit commitsChanged();
     if (hadThreads)
         emit threadsChanged();
     if (hadCheckLogs)

@@ -1,9 +1,10 @@
 #pragma once
 
-// A task's changes as the review screens show them, fetched on demand and kept per task: the whole
-// diff, single commits' diffs, the commit list and the review threads; CI check logs asked for over
-// the live socket; and the agents' time per goal. Everything here belongs to the signed-in factory
-// and is forgotten on reset. Loaders never report failure: the stored value stays as it was.
+// What the review screens show beside a task's whole diff and commits (which the client keeps per
+// change set), fetched on demand and kept per task: single commits' diffs and the review threads;
+// CI check logs asked for over the live socket; and the agents' time per goal. Everything here
+// belongs to the signed-in factory and is forgotten on reset. A failed load leaves the stored value
+// as it was; a commit's diff that failed is marked so, since it has no value to fall back on.
 
 #include <TarvoZezuzoz/Live/ZezuzozRequests.h>
 #include <TarvoZezuzoz/Models/CheckLog.h>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,8 +51,6 @@ public:
         std::string key;
         Value value;
     };
-    using TaskDiff = Keyed<std::vector<DiffFile>>;
-    using TaskCommits = Keyed<std::vector<DiffCommit>>;
     using TaskThreads = Keyed<std::vector<Wire::ReviewThread>>;
 
     static constexpr std::string_view checkLogRequestPrefix = "checkLog:";
@@ -58,17 +58,18 @@ public:
     explicit ZezuzozReviewData(ZezuzozClientLink& link);
     ~ZezuzozReviewData() override;
 
-    // By task id.
-    const std::map<std::string, TaskDiff>& diffs() const { return m_diffs; }
     // By task id, "@" and commit hash.
+    static std::string commitDiffKey(const std::string& task, const std::string& sha) { return task + "@" + sha; }
     const std::map<std::string, std::vector<DiffFile>>& commitDiffs() const { return m_commitDiffs; }
-    const std::map<std::string, TaskCommits>& commits() const { return m_commits; }
+    // The commit diffs, by the same key, whose last load failed; loading one again clears its mark.
+    const std::set<std::string>& failedCommitDiffs() const { return m_failedCommitDiffs; }
     const std::map<std::string, TaskThreads>& threads() const { return m_threads; }
     // By task id, "/" and check name.
     const std::map<std::string, CheckLogLoad>& checkLogs() const { return m_checkLogs; }
 
-    void loadDiff(const std::string& task, const std::string& key, const std::optional<std::string>& commit);
-    void loadCommits(const std::string& task, const std::string& key);
+    // A commit never changes, so its diff is fetched once, whatever the task's change set; returns
+    // at once while it is held or on its way.
+    void loadCommitDiff(const std::string& task, const std::string& sha);
     void loadThreads(const std::string& task, const std::string& key, bool force);
     void loadCheckLog(const CheckLogRequest& request);
     void forgetCheckLog(const CheckLogRequest& request);
@@ -87,24 +88,22 @@ public:
     void reset();
 
 signals:
-    void diffsChanged();
     void commitDiffsChanged();
-    void commitsChanged();
     void threadsChanged();
     void checkLogsChanged();
 
 private:
-    // The files of a task's diff, or of one commit's; nothing on any failure. `done` runs on this
-    // object's thread, only while it lives and the factory is unchanged.
-    void fetchDiff(const std::string& task, const std::optional<std::string>& commit,
-                   std::function<void(std::vector<DiffFile>)> done);
+    // The files of one commit's diff, or `failed`. Either runs on this object's thread, only while
+    // it lives and the factory is unchanged.
+    void fetchDiff(const std::string& task, const std::string& sha, std::function<void(std::vector<DiffFile>)> done,
+                   std::function<void()> failed);
     void parseDiff(std::string body, std::function<void(std::vector<DiffFile>)> done);
     void track(HTTPCall call);
 
     ZezuzozRequests m_requests;
-    std::map<std::string, TaskDiff> m_diffs;
     std::map<std::string, std::vector<DiffFile>> m_commitDiffs;
-    std::map<std::string, TaskCommits> m_commits;
+    std::set<std::string> m_loadingCommitDiffs;
+    std::set<std::string> m_failedCommitDiffs;
     std::map<std::string, TaskThreads> m_threads;
     std::map<std::string, CheckLogLoad> m_checkLogs;
     std::vector<HTTPCall> m_calls;

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/SessionScript.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Diff/DiffView.h>
 #include <TarvoZezuzoz/Views/Sessions/ScriptedSessionPane.h>
 #include <TarvoZezuzoz/Views/Sessions/TaskLiveTerminal.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
@@ -318,9 +319,7 @@ QWidget* TaskFocusView::sessionLayout()
 
 QWidget* TaskFocusView::changesView()
 {
-    const std::vector<DiffFile> files = diffFiles();
-    const QString detail = QString::fromStdString(TaskPageLayout::changesCountText(files.size(), commitCount(), false));
-    auto* view = new EmptyStateView(EmptyState{QStringLiteral("DiffView"), "doc.text"_symbol, detail, std::nullopt, std::nullopt});
+    auto* view = new DiffView(m_state, m_taskID);
     view->setObjectName(QStringLiteral("taskPage.changes"));
     return view;
 }

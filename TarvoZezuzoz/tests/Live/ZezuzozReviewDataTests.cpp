@@ -20,9 +20,6 @@ std::vector<std::string> pathsOf(const std::vector<DiffFile>& files)
     return paths;
 }
 
-constexpr const char* commitsJSON =
-    R"([{"sha":"abc1234567","subject":"Fix","author":"ada","at":1700000000000,"added":3,"removed":1,)"
-    R"("files":[{"path":"a","added":3,"removed":1},{"path":"b","added":0,"removed":0}],"patch":"","truncated":false}])";
 constexpr const char* threadsJSON =
     R"([{"id":"t1","path":"a.txt","line":3,"side":"new","resolved":false,"outdated":false,"comments":[{"author":"ada","body":"Why?","at":1}]}])";
 
@@ -48,69 +45,63 @@ protected:
     }
 };
 
-TEST_F(ZezuzozReviewDataTest, ATaskDiffIsFetchedOncePerKeyAndKeptWhenARefetchFails)
-{
-    factory.pushReply("GET", "/api/tasks/T-1/diff", fake::Reply::text(200, diffOf("a.txt")));
-    settleParsed([&] { review.loadDiff("T-1", "k1", std::nullopt); }, &ZezuzozReviewData::diffsChanged);
-    ASSERT_TRUE(review.diffs().contains("T-1"));
-    EXPECT_EQ(review.diffs().at("T-1").key, "k1");
-    EXPECT_EQ(pathsOf(review.diffs().at("T-1").value), std::vector<std::string>{"a.txt"});
-
-    review.loadDiff("T-1", "k1", std::nullopt);
-    EXPECT_EQ(requestCount(factory, "GET", "/api/tasks/T-1/diff"), 1);
-
-    for (const auto& refusal : {fake::Reply::empty(204), fake::Reply::text(404, "gone")}) {
-        factory.pushReply("GET", "/api/tasks/T-1/diff", refusal);
-        settle([&] { review.loadDiff("T-1", "k2", std::nullopt); });
-        EXPECT_EQ(review.diffs().at("T-1").key, "k1");
-    }
-
-    factory.pushReply("GET", "/api/tasks/T-1/diff", fake::Reply::text(200, diffOf("b.txt")));
-    settleParsed([&] { review.loadDiff("T-1", "k2", std::nullopt); }, &ZezuzozReviewData::diffsChanged);
-    EXPECT_EQ(review.diffs().at("T-1").key, "k2");
-    EXPECT_EQ(pathsOf(review.diffs().at("T-1").value), std::vector<std::string>{"b.txt"});
-}
-
 TEST_F(ZezuzozReviewDataTest, ACommitsDiffIsFetchedOnceWhateverTheKey)
 {
     factory.route("GET", "/api/tasks/T-1/diff", fake::Reply::text(200, diffOf("c.txt")));
-    settleParsed([&] { review.loadDiff("T-1", "k1", "abc"); }, &ZezuzozReviewData::commitDiffsChanged);
+    settleParsed([&] { review.loadCommitDiff("T-1", "abc"); }, &ZezuzozReviewData::commitDiffsChanged);
     ASSERT_TRUE(review.commitDiffs().contains("T-1@abc"));
     EXPECT_EQ(pathsOf(review.commitDiffs().at("T-1@abc")), std::vector<std::string>{"c.txt"});
-    review.loadDiff("T-1", "other key", "abc");
+    review.loadCommitDiff("T-1", "abc");
     EXPECT_EQ(requestCount(factory, "GET", "/api/tasks/T-1/diff"), 1);
-    EXPECT_TRUE(review.diffs().empty());
+    EXPECT_EQ(factory.requests().back().query("commit"), "abc");
+}
+
+TEST_F(ZezuzozReviewDataTest, ACommitsDiffOnItsWayIsNotAskedForTwice)
+{
+    factory.route("GET", "/api/tasks/T-1/diff", fake::Reply::text(200, diffOf("c.txt")));
+    settleParsed(
+        [&] {
+            review.loadCommitDiff("T-1", "abc");
+            review.loadCommitDiff("T-1", "abc");
+        },
+        &ZezuzozReviewData::commitDiffsChanged);
+    EXPECT_EQ(requestCount(factory, "GET", "/api/tasks/T-1/diff"), 1);
+}
+
+TEST_F(ZezuzozReviewDataTest, AFailedCommitsDiffIsMarkedFailedUntilAskedForAgain)
+{
+    for (const auto& refusal : {fake::Reply::empty(204), fake::Reply::text(500, "down")}) {
+        factory.pushReply("GET", "/api/tasks/T-1/diff", refusal);
+        settle([&] { review.loadCommitDiff("T-1", "abc"); });
+        EXPECT_TRUE(review.failedCommitDiffs().contains("T-1@abc"));
+        EXPECT_FALSE(review.commitDiffs().contains("T-1@abc"));
+    }
+    factory.pushReply("GET", "/api/tasks/T-1/diff", fake::Reply::text(200, diffOf("c.txt")));
+    settleParsed([&] { review.loadCommitDiff("T-1", "abc"); }, &ZezuzozReviewData::commitDiffsChanged);
+    EXPECT_FALSE(review.failedCommitDiffs().contains("T-1@abc")) << "asking again clears the mark at once";
+    ASSERT_TRUE(waitUntil([&] { return review.commitDiffs().contains("T-1@abc"); }));
+    EXPECT_EQ(pathsOf(review.commitDiffs().at("T-1@abc")), std::vector<std::string>{"c.txt"});
 }
 
 TEST_F(ZezuzozReviewDataTest, InvalidTextInADiffBecomesReplacementCharacters)
 {
     factory.route("GET", "/api/tasks/T-1/diff", fake::Reply::text(200, diffOf("caf\xe9.txt")));
-    settleParsed([&] { review.loadDiff("T-1", "k", std::nullopt); }, &ZezuzozReviewData::diffsChanged);
-    EXPECT_EQ(pathsOf(review.diffs().at("T-1").value), std::vector<std::string>{"caf\xef\xbf\xbd.txt"});
+    settleParsed([&] { review.loadCommitDiff("T-1", "abc"); }, &ZezuzozReviewData::commitDiffsChanged);
+    EXPECT_EQ(pathsOf(review.commitDiffs().at("T-1@abc")), std::vector<std::string>{"caf\xef\xbf\xbd.txt"});
 }
 
-TEST_F(ZezuzozReviewDataTest, CommitsAndThreadsStoreListsNotNullAndRefetchOnlyForANewKeyOrWhenForced)
+TEST_F(ZezuzozReviewDataTest, ThreadsStoreListsNotNullAndRefetchOnlyForANewKeyOrWhenForced)
 {
-    factory.pushReply("GET", "/api/tasks/T-1/commits", fake::Reply::json(200, "null"));
-    settle([&] { review.loadCommits("T-1", "k1"); });
-    EXPECT_FALSE(review.commits().contains("T-1"));
-
-    factory.pushReply("GET", "/api/tasks/T-1/commits", fake::Reply::json(200, commitsJSON));
-    settle([&] { review.loadCommits("T-1", "k1"); });
-    ASSERT_TRUE(review.commits().contains("T-1"));
-    const auto& commits = review.commits().at("T-1").value;
-    ASSERT_EQ(commits.size(), 1u);
-    EXPECT_EQ(commits[0].sha, "abc1234567");
-    EXPECT_EQ(commits[0].fileCount, 2);
-    review.loadCommits("T-1", "k1");
-    EXPECT_EQ(requestCount(factory, "GET", "/api/tasks/T-1/commits"), 2);
+    factory.pushReply("GET", "/api/tasks/T-1/threads", fake::Reply::json(200, "null"));
+    settle([&] { review.loadThreads("T-1", "k1", false); });
+    EXPECT_FALSE(review.threads().contains("T-1"));
 
     factory.pushReply("GET", "/api/tasks/T-1/threads", fake::Reply::json(200, "[]"));
     settle([&] { review.loadThreads("T-1", "k1", false); });
     ASSERT_TRUE(review.threads().contains("T-1"));
     EXPECT_TRUE(review.threads().at("T-1").value.empty());
     review.loadThreads("T-1", "k1", false);
-    EXPECT_EQ(requestCount(factory, "GET", "/api/tasks/T-1/threads"), 1);
+    EXPECT_EQ(requestCount(factory, "GET", "/api/tasks/T-1/threads"), 2) << "a null answer stored nothing to keep";
 
     factory.pushReply("GET", "/api/tasks/T-1/threads", fake::Reply::json(200, threadsJSON));
     settle([&] { review.loadThreads("T-1", "k1", true); });
@@ -190,37 +181,35 @@ TEST_F(ZezuzozReviewDataTest, GoalTimeReadsTheListAndGivesNothingOnFailure)
 TEST_F(ZezuzozReviewDataTest, ResetLeavesNothingOfTheFactoryBehind)
 {
     factory.route("GET", "/api/tasks/T-1/diff", fake::Reply::text(200, diffOf("a.txt")));
-    factory.route("GET", "/api/tasks/T-1/commits", fake::Reply::json(200, commitsJSON));
     factory.route("GET", "/api/tasks/T-1/threads", fake::Reply::json(200, threadsJSON));
-    settleParsed([&] { review.loadDiff("T-1", "k", std::nullopt); }, &ZezuzozReviewData::diffsChanged);
-    settleParsed([&] { review.loadDiff("T-1", "k", "abc"); }, &ZezuzozReviewData::commitDiffsChanged);
-    settle([&] { review.loadCommits("T-1", "k"); });
+    settleParsed([&] { review.loadCommitDiff("T-1", "abc"); }, &ZezuzozReviewData::commitDiffsChanged);
+    factory.pushReply("GET", "/api/tasks/T-1/diff", fake::Reply::text(500, "down"));
+    settle([&] { review.loadCommitDiff("T-1", "def"); });
     settle([&] { review.loadThreads("T-1", "k", false); });
     review.loadCheckLog({"T-1", "build"});
 
     review.reset();
-    EXPECT_TRUE(review.diffs().empty());
     EXPECT_TRUE(review.commitDiffs().empty());
-    EXPECT_TRUE(review.commits().empty());
+    EXPECT_TRUE(review.failedCommitDiffs().empty());
     EXPECT_TRUE(review.threads().empty());
     EXPECT_TRUE(review.checkLogs().empty());
 
     // The next factory's task of the same id is fetched afresh.
-    review.loadCommits("T-1", "k");
-    EXPECT_TRUE(waitUntil([this] { return requestCount(factory, "GET", "/api/tasks/T-1/commits") == 2; }));
+    review.loadThreads("T-1", "k", false);
+    EXPECT_TRUE(waitUntil([this] { return requestCount(factory, "GET", "/api/tasks/T-1/threads") == 2; }));
 }
 
 TEST_F(ZezuzozReviewDataTest, ALoadAnsweredAfterASwitchStoresNothing)
 {
-    factory.route("GET", "/api/tasks/T-1/commits", fake::Reply::json(200, commitsJSON));
+    factory.route("GET", "/api/tasks/T-1/threads", fake::Reply::json(200, threadsJSON));
     factory.route("GET", "/api/tasks/T-1/diff", fake::Reply::text(200, diffOf("a.txt")));
-    review.loadCommits("T-1", "k");
-    review.loadDiff("T-1", "k", std::nullopt);
+    review.loadThreads("T-1", "k", false);
+    review.loadCommitDiff("T-1", "abc");
     link.nextGeneration();
     ASSERT_TRUE(waitUntil([this] { return link.answered() == 2; }));
     ASSERT_TRUE(executorDrained());
-    EXPECT_TRUE(review.commits().empty());
-    EXPECT_TRUE(review.diffs().empty());
+    EXPECT_TRUE(review.threads().empty());
+    EXPECT_TRUE(review.commitDiffs().empty());
 }
 
 }  // namespace

@@ -1,0 +1,218 @@
+#include <TarvoZezuzoz/Views/Diff/ReviewBar.h>
+
+#include <TarvoZezuzoz/Components/ColorDot.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/TaskComposerRules.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Diff/SmallButton.h>
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStackedLayout>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+constexpr int barInset = 12;
+constexpr int barSpacing = 10;
+constexpr int summaryHeight = 28;
+constexpr int summaryWidest = 640;
+
+QHBoxLayout* barRow(QWidget* page)
+{
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(barInset, 0, barInset, 0);
+    row->setSpacing(barSpacing);
+    return row;
+}
+
+QString qt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// The summary field: no platform frame, on the editor ground with a hairline border.
+class SummaryField final : public QLineEdit {
+public:
+    explicit SummaryField(QWidget* parent) : QLineEdit(parent)
+    {
+        setFrame(false);
+        setFont(Theme::font(12.5));
+        setTextMargins(9, 0, 9, 0);
+        setFixedHeight(summaryHeight);
+        setMaximumWidth(summaryWidest);
+        setAttribute(Qt::WA_MacShowFocusRect, false);
+        setStyleSheet(QStringLiteral("background: transparent;"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(Theme::stroke.in(*this), 1));
+            painter.setBrush(Theme::editorBG.in(*this));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+        }
+        QLineEdit::paintEvent(event);
+    }
+};
+
+} // namespace
+
+ReviewBar::ReviewBar(AppState& state, std::string taskID, QWidget* parent)
+    : QWidget(parent), m_state(&state), m_taskID(std::move(taskID)), m_draft(state.reviewDraft(m_taskID))
+{
+    setObjectName(QStringLiteral("ReviewBar"));
+    setFixedHeight(barHeight);
+    m_pages = new QStackedLayout(this);
+    m_notice = buildNotice();
+    m_controls = buildControls();
+    m_hint = buildHint();
+    m_pages->addWidget(m_notice);
+    m_pages->addWidget(m_controls);
+    m_pages->addWidget(m_hint);
+    connect(m_draft.get(), &ReviewDraft::changed, this, &ReviewBar::refresh);
+    connect(&state, &AppState::tasksChanged, this, &ReviewBar::refresh);
+    refresh();
+}
+
+QWidget* ReviewBar::buildNotice()
+{
+    auto* page = new QWidget(this);
+    auto* row = barRow(page);
+    row->addWidget(new SymbolView("lock"_symbol, Theme::textMuted, 12, page));
+    m_noticeText = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), page);
+    m_noticeText->setObjectName(QStringLiteral("ReviewBarNotice"));
+    m_noticeText->setElidedAtEnd(true);
+    m_noticeText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_noticeText, 1);
+    m_allChanges = new SmallButton(QStringLiteral("All changes"), false, page);
+    m_allChanges->setObjectName(QStringLiteral("ReviewBarAllChanges"));
+    row->addWidget(m_allChanges);
+    connect(m_allChanges, &QAbstractButton::clicked, this, &ReviewBar::allChangesRequested);
+    return page;
+}
+
+QWidget* ReviewBar::buildControls()
+{
+    auto* page = new QWidget(this);
+    auto* row = barRow(page);
+    auto* count = new QHBoxLayout;
+    count->setSpacing(6);
+    count->addWidget(new ColorDot(Theme::accent, page));
+    m_count = new ThemedLabel(QString(), Theme::text, Theme::font(12.5, QFont::Medium), page);
+    m_count->setObjectName(QStringLiteral("ReviewBarCount"));
+    count->addWidget(m_count);
+    m_files = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), page);
+    m_files->setObjectName(QStringLiteral("ReviewBarFiles"));
+    count->addWidget(m_files);
+    row->addLayout(count);
+    m_summary = new SummaryField(page);
+    m_summary->setObjectName(QStringLiteral("ReviewBarSummary"));
+    row->addWidget(m_summary, 1);
+    row->addStretch(0);
+    m_discard = new SmallButton(QStringLiteral("Discard"), false, page);
+    m_discard->setObjectName(QStringLiteral("ReviewBarDiscard"));
+    row->addWidget(m_discard);
+    m_submit = new SmallButton(QStringLiteral("Submit review"), true, page);
+    m_submit->setObjectName(QStringLiteral("ReviewBarSubmit"));
+    row->addWidget(m_submit);
+    connect(m_summary, &QLineEdit::textEdited, this, &ReviewBar::summaryEdited);
+    connect(m_discard, &QAbstractButton::clicked, this, &ReviewBar::discard);
+    connect(m_submit, &QAbstractButton::clicked, this, &ReviewBar::submit);
+    return page;
+}
+
+QWidget* ReviewBar::buildHint()
+{
+    auto* page = new QWidget(this);
+    auto* row = barRow(page);
+    row->addWidget(new SymbolView("text.bubble"_symbol, Theme::textMuted, 12, page));
+    m_hintText = new ThemedLabel(qt(std::string(DiffNotes::hintText)), Theme::textMuted, Theme::font(12), page);
+    m_hintText->setObjectName(QStringLiteral("ReviewBarHint"));
+    m_hintText->setElidedAtEnd(true);
+    m_hintText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_hintText, 1);
+    return page;
+}
+
+void ReviewBar::setPickedCommit(std::optional<DiffCommit> commit)
+{
+    m_picked = std::move(commit);
+    refresh();
+}
+
+void ReviewBar::refresh()
+{
+    const ZezuzozTask* task = m_state ? m_state->task(m_taskID) : nullptr;
+    setVisible(task != nullptr);
+    if (!task)
+        return;
+    const std::size_t notes = m_draft->notes().size();
+    m_layout = DiffNotes::barLayout(m_picked.has_value(), notes);
+    const std::optional<std::string> agent = task->agent ? std::optional(task->agent->name) : std::nullopt;
+    const bool steerable = TaskComposerRules::isSteerable(*task);
+    m_noticeText->setText(m_picked ? qt(DiffNotes::commitNotice(m_picked->shortSHA(), notes)) : QString());
+    m_count->setText(qt(DiffNotes::pendingText(notes)));
+    m_files->setText(qt(DiffNotes::filesText(m_draft->paths().size())));
+    m_summary->setPlaceholderText(qt(DiffNotes::summaryPlaceholder(agent)));
+    if (m_summary->text() != qt(m_draft->summary()))
+        m_summary->setText(qt(m_draft->summary()));
+    m_submit->setEnabled(steerable);
+    m_submit->setToolTip(qt(DiffNotes::submitHelp(steerable, m_taskID, agent)));
+    QWidget* page = m_layout == DiffNotes::BarLayout::commitNotice ? m_notice
+                    : m_layout == DiffNotes::BarLayout::draftControls ? m_controls
+                                                                      : m_hint;
+    m_pages->setCurrentWidget(page);
+}
+
+void ReviewBar::summaryEdited(const QString& text)
+{
+    m_draft->setSummary(text.toStdString());
+}
+
+bool ReviewBar::submit()
+{
+    const ZezuzozTask* task = m_state ? m_state->task(m_taskID) : nullptr;
+    if (!task || !TaskComposerRules::isSteerable(*task))
+        return false;
+    return m_state->submitReview(m_taskID);
+}
+
+void ReviewBar::discard()
+{
+    m_draft->setNotes({});
+    m_draft->setSummary({});
+}
+
+QString ReviewBar::noticeText() const
+{
+    return m_noticeText->text();
+}
+
+QString ReviewBar::countText() const
+{
+    return m_count->text();
+}
+
+QString ReviewBar::filesText() const
+{
+    return m_files->text();
+}
+
+QString ReviewBar::hintText() const
+{
+    return m_hintText->text();
+}
+
+void ReviewBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::fillSubtle.in(*this));
+}

@@ -1,0 +1,205 @@
+#include <TarvoZezuzoz/Views/Diff/ReviewThreadCard.h>
+
+#include <TarvoZezuzoz/Components/CapsuleBadge.h>
+#include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/DiffNoteRules.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QBoxLayout>
+#include <QMouseEvent>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+constexpr int threadPadding = 12;
+constexpr int threadHeaderHeight = 32;
+
+CapsuleStyle threadCapsule(const QString& text, ThemeColor color, double fillOpacity)
+{
+    CapsuleStyle style;
+    style.text = text;
+    style.textSize = 10;
+    style.textWeight = QFont::DemiBold;
+    style.color = color;
+    style.padding = 6;
+    style.height = 16;
+    style.fillOpacity = fillOpacity;
+    return style;
+}
+
+// The "GitHub" badge: text ink on the selected fill, which a one-colour capsule cannot draw, so
+// the badge is the capsule of the fill with a label laid over it.
+QWidget* gitHubBadge(QWidget* parent)
+{
+    auto* badge = new CapsuleBadge(threadCapsule(QString(), Theme::fillSelected, 1), parent);
+    auto* label = new ThemedLabel(QStringLiteral("GitHub"), Theme::text, Theme::font(10, QFont::DemiBold), badge);
+    label->setAlignment(Qt::AlignCenter);
+    const int width = label->sizeHint().width() + 12;
+    badge->setFixedSize(width, 16);
+    label->setGeometry(0, 0, width, 16);
+    badge->setObjectName(QStringLiteral("GitHubBadge"));
+    return badge;
+}
+
+} // namespace
+
+ReviewThreadCard::ReviewThreadCard(AppState& state, std::string taskID, Wire::ReviewThread thread, QWidget* parent)
+    : DiffCardFrame(Theme::stroke, parent), m_state(&state), m_taskID(std::move(taskID)), m_thread(std::move(thread))
+{
+    setObjectName(QStringLiteral("ReviewThreadCard"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, shadowRoom);
+    column->setSpacing(0);
+    buildHeader();
+    column->addWidget(m_header);
+    m_separator = new Hairline(false, this);
+    column->addWidget(m_separator);
+    buildComments();
+    column->addWidget(m_comments);
+    showFold();
+}
+
+void ReviewThreadCard::buildHeader()
+{
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("ThreadHeader"));
+    m_header->setFixedHeight(threadHeaderHeight);
+    m_header->setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(m_header);
+    row->setContentsMargins(threadPadding, 0, threadPadding, 0);
+    row->setSpacing(6);
+    row->addWidget(gitHubBadge(m_header));
+    if (const auto label = DiffNotes::lineLabel(m_thread)) {
+        m_lineLabel = new ThemedLabel(QString::fromStdString(*label), Theme::textMuted, Theme::monospacedFont(11), m_header);
+        m_lineLabel->setObjectName(QStringLiteral("ThreadLines"));
+        row->addWidget(m_lineLabel);
+    }
+    const auto addTag = [&](const char* text, ThemeColor color) {
+        auto* tag = new CapsuleBadge(threadCapsule(QString::fromLatin1(text), color, 0.13), m_header);
+        tag->setObjectName(QStringLiteral("ThreadTag"));
+        tag->setAccessibleName(QString::fromLatin1(text));
+        m_tags.push_back(tag);
+        row->addWidget(tag);
+    };
+    if (m_thread.resolved)
+        addTag("Resolved", Theme::State::merged);
+    if (m_thread.outdated)
+        addTag("Outdated", Theme::State::awaitingApproval);
+    m_preview = new ThemedLabel(QString::fromStdString(DiffNotes::preview(m_thread).value_or("")), Theme::textMuted,
+                                Theme::font(12), m_header);
+    m_preview->setObjectName(QStringLiteral("ThreadPreview"));
+    m_preview->setElidedAtEnd(true);
+    m_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_preview, 1);
+    m_count = new ThemedLabel(QString::fromStdString(DiffNotes::commentCount(m_thread.comments.size())), Theme::textFaint,
+                              Theme::font(11), m_header);
+    m_count->setObjectName(QStringLiteral("ThreadCount"));
+    row->addWidget(m_count);
+    m_chevron = new SymbolView("chevron.right"_symbol, Theme::textMuted, 9, m_header);
+    row->addWidget(m_chevron);
+}
+
+void ReviewThreadCard::buildComments()
+{
+    m_comments = new QWidget(this);
+    m_comments->setObjectName(QStringLiteral("ThreadComments"));
+    auto* column = new QVBoxLayout(m_comments);
+    column->setContentsMargins(threadPadding, threadPadding, threadPadding, threadPadding);
+    column->setSpacing(12);
+    const auto now = m_state ? m_state->clock().wallNow() : std::chrono::system_clock::now();
+    for (const auto& comment : m_thread.comments) {
+        auto* entry = new QVBoxLayout;
+        entry->setSpacing(4);
+        auto* head = new QHBoxLayout;
+        head->setSpacing(6);
+        QString headText = QString::fromStdString(comment.author);
+        head->addWidget(new ThemedLabel(headText, Theme::text, Theme::font(12, QFont::DemiBold), m_comments));
+        if (const auto when = DiffNotes::relativeTime(comment.at, now)) {
+            head->addWidget(new ThemedLabel(QString::fromStdString(*when), Theme::textFaint, Theme::font(11), m_comments));
+            headText += QLatin1Char(' ') + QString::fromStdString(*when);
+        }
+        head->addStretch(1);
+        m_heads.push_back(headText);
+        entry->addLayout(head);
+        auto* body = new MarkdownPreview(m_state.data(), m_comments);
+        body->setObjectName(QStringLiteral("ThreadCommentBody"));
+        body->setSecureLinksOnly(true);
+        body->setThumbnails(false);
+        body->setBaseSize(13);
+        body->setSource(QString::fromStdString(comment.body));
+        m_bodies.push_back(body);
+        entry->addWidget(body);
+        column->addLayout(entry);
+    }
+}
+
+bool ReviewThreadCard::isExpanded() const
+{
+    return DiffNotes::isExpanded(m_thread, m_toggled);
+}
+
+void ReviewThreadCard::toggle()
+{
+    m_toggled = !m_toggled;
+    showFold();
+}
+
+void ReviewThreadCard::showFold()
+{
+    const bool expanded = isExpanded();
+    m_separator->setVisible(expanded);
+    m_comments->setVisible(expanded);
+    m_preview->setVisible(!expanded && !m_thread.comments.empty());
+    m_chevron->setSymbol(expanded ? "chevron.down"_symbol : "chevron.right"_symbol);
+    setCardOpacity(DiffNotes::cardOpacity(m_thread, expanded));
+    updateGeometry();
+    adjustSize();
+}
+
+void ReviewThreadCard::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_header->geometry().contains(event->position().toPoint())) {
+        toggle();
+        event->accept();
+        return;
+    }
+    DiffCardFrame::mousePressEvent(event);
+}
+
+QString ReviewThreadCard::lineLabel() const
+{
+    return m_lineLabel ? m_lineLabel->text() : QString();
+}
+
+QStringList ReviewThreadCard::tags() const
+{
+    QStringList texts;
+    for (const QWidget* tag : m_tags)
+        texts.push_back(tag->accessibleName());
+    return texts;
+}
+
+QString ReviewThreadCard::previewText() const
+{
+    return m_preview->isVisibleTo(this) ? m_preview->text() : QString();
+}
+
+QString ReviewThreadCard::countText() const
+{
+    return m_count->text();
+}
+
+std::vector<MarkdownPreview*> ReviewThreadCard::bodies() const
+{
+    return m_bodies;
+}
+
+QStringList ReviewThreadCard::commentHeads() const
+{
+    return m_heads;
+}

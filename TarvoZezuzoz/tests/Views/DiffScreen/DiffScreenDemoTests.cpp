@@ -1,0 +1,261 @@
+// The review screen in demo mode, on the sample changes: commits and the strip, made-up hunks after
+// a delay, the tree width kept across screens, the demo steps, and the task page's Changes tab.
+
+#include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
+#include <TarvoZezuzoz/tests/Views/DiffScreen/DiffScreenFixture.h>
+
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QTest>
+
+namespace diffscreentest {
+namespace {
+
+using namespace std::chrono_literals;
+
+class DiffScreenDemo : public DiffScreenFixture {
+protected:
+    void play(const QStringList& parts) { emit state().demoPosted(QString::fromLatin1(DiffView::demoNotice), parts, {}); }
+    std::string joseFirstSHA() { return view().commits().front().sha; }
+};
+
+TEST_F(DiffScreenDemo, TheSampleChangesShowWithTheirCommitsAndStrip)
+{
+    ASSERT_TRUE(state().task("ATL-141"));
+    DiffView& screen = open("ATL-141");
+    EXPECT_EQ(screen.status(), DiffView::Status::files);
+    EXPECT_EQ(screen.files().size(), 9u);
+    EXPECT_EQ(screen.selected(), "lib/auth/jwt.ts");
+    EXPECT_EQ(screen.toolbar()->fileCountText(), "9 files");
+    EXPECT_EQ(screen.toolbar()->totalsText(), QStringLiteral("+170 \u2212128"));
+    EXPECT_EQ(screen.toolbar()->commitCounterText(), "3 commits");
+    EXPECT_FALSE(screen.toolbar()->previousButton()->isEnabled());
+    EXPECT_TRUE(screen.toolbar()->nextButton()->isEnabled());
+    EXPECT_TRUE(screen.toolbar()->threadsToggle()->isVisibleTo(&screen));
+    EXPECT_FALSE(screen.commitStrip()->isVisibleTo(&screen));
+
+    QTest::mouseClick(screen.toolbar()->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(screen.toolbar()->commitCounterText(), "1/3");
+    EXPECT_TRUE(screen.readOnly());
+    EXPECT_EQ(pathsOf(screen.files()), std::vector<std::string>{"lib/auth/jwt.ts"});
+    EXPECT_FALSE(screen.toolbar()->threadsToggle()->isVisibleTo(&screen)) << "no threads while one commit shows";
+    EXPECT_TRUE(screen.filesView()->isReadOnly());
+    ASSERT_TRUE(screen.commitStrip()->isVisibleTo(&screen));
+    EXPECT_EQ(screen.commitStrip()->subjectText(), "Sign and verify tokens with jose");
+    EXPECT_EQ(screen.commitStrip()->shortSHAText(), QString::fromStdString(joseFirstSHA().substr(0, 7)));
+    EXPECT_EQ(screen.commitStrip()->bylineText(), "Tarvo-2 committed 1 hour ago");
+    EXPECT_EQ(screen.reviewBar()->layoutShown(), DiffNotes::BarLayout::commitNotice);
+
+    screen.stepCommit(2);
+    EXPECT_EQ(screen.toolbar()->commitCounterText(), "3/3");
+    EXPECT_FALSE(screen.toolbar()->nextButton()->isEnabled());
+    EXPECT_TRUE(screen.commitStrip()->bodyText().isEmpty()) << "the third commit has no body";
+    EXPECT_EQ(screen.selected(), "lib/auth/jwt.ts") << "the picked file stays picked";
+    EXPECT_EQ(screen.current()->path(), "package.json") << "and the commit's first file with hunks shows";
+    screen.choose(std::nullopt);
+    EXPECT_EQ(screen.current()->path(), "lib/auth/jwt.ts");
+}
+
+TEST_F(DiffScreenDemo, TheCommitMenuListsAllChangesAndEveryCommit)
+{
+    DiffView& screen = open("ATL-141");
+    QMenu* menu = screen.toolbar()->commitMenu();
+    const auto actions = menu->actions();
+    ASSERT_EQ(actions.size(), 5);
+    EXPECT_EQ(actions[0]->text(), "All changes");
+    EXPECT_TRUE(actions[0]->isChecked());
+    EXPECT_TRUE(actions[1]->isSeparator());
+    const std::string second = screen.commits()[1].sha;
+    EXPECT_EQ(actions[3]->text(), QStringLiteral("2. Await the async token helpers at every call site   %1   +31 \u221224")
+                                      .arg(QString::fromStdString(second.substr(0, 7))));
+    actions[3]->trigger();
+    EXPECT_EQ(screen.commit(), second);
+    EXPECT_TRUE(screen.toolbar()->commitMenu()->actions()[3]->isChecked());
+    EXPECT_FALSE(screen.toolbar()->commitMenu()->actions()[0]->isChecked());
+}
+
+TEST_F(DiffScreenDemo, AFileWithoutHunksGetsMadeUpOnesAfterADelayAndOnlyOnce)
+{
+    DiffView& screen = open("ATL-141");
+    const auto files = screen.files();
+    const DiffFile& session = *std::ranges::find(files, std::string("lib/auth/session.ts"), &DiffFile::path);
+    const std::size_t pendingBefore = clock.pendingCount();
+    screen.pick(session);
+    EXPECT_EQ(screen.selected(), "lib/auth/session.ts");
+    EXPECT_TRUE(screen.loadingPaths().contains("lib/auth/session.ts"));
+    screen.pick(session);
+    EXPECT_EQ(clock.pendingCount(), pendingBefore + 1) << "picking it again starts no second load";
+    clock.advance(599ms);
+    EXPECT_TRUE(screen.hunks(session).empty());
+    clock.advance(1ms);
+    EXPECT_FALSE(screen.loadingPaths().contains("lib/auth/session.ts"));
+    ASSERT_EQ(screen.hunks(session).size(), 1u);
+    EXPECT_EQ(screen.hunks(session).front().lines().size(), 4u);
+    settle();
+    const auto& shown = screen.filesView()->files();
+    const auto inView = std::ranges::find(shown, std::string("lib/auth/session.ts"), &DiffFile::path);
+    ASSERT_NE(inView, shown.end());
+    EXPECT_EQ(inView->hunks.size(), 1u) << "the files column shows the loaded hunks";
+}
+
+TEST_F(DiffScreenDemo, AScreenClosedBeforeItsHunksArriveTakesNothing)
+{
+    DiffView& screen = open("ATL-141");
+    const auto files = screen.files();
+    screen.pick(*std::ranges::find(files, std::string("middleware.ts"), &DiffFile::path));
+    closeView();
+    clock.advance(1s);
+    SUCCEED() << "the delayed load ended with its screen";
+}
+
+TEST_F(DiffScreenDemo, TheTreeWidthIsKeptWithinItsBoundsAcrossScreens)
+{
+    DiffView& screen = open("ATL-141");
+    EXPECT_EQ(screen.treeWidth(), 280);
+    EXPECT_EQ(screen.fileTree()->parentWidget()->width(), 280);
+    screen.setTreeWidth(900);
+    EXPECT_EQ(screen.treeWidth(), 560);
+    DiffView& again = open("ATL-141");
+    EXPECT_EQ(again.treeWidth(), 560);
+    EXPECT_EQ(again.fileTree()->parentWidget()->width(), 560);
+    again.setTreeWidth(12);
+    EXPECT_EQ(again.treeWidth(), 180);
+}
+
+TEST_F(DiffScreenDemo, DraggingTheHandleFollowsThePointerWithinTheBoundsAndForgetsTheExcess)
+{
+    DiffView& screen = open("ATL-141");
+    DiffResizeHandle* handle = screen.resizeHandle();
+    ASSERT_TRUE(handle->isVisibleTo(&screen));
+    const auto handleMiddle = [&] { return handle->geometry().x() + handle->width() / 2; };
+    EXPECT_EQ(handleMiddle(), 280);
+    const QPoint grip = handle->rect().center();
+    // The drag is measured on the screen: the handle itself moves with the tree.
+    const QPoint pressedAt = handle->mapToGlobal(grip);
+    const auto moveTo = [&](int dx) {
+        const QPoint global = pressedAt + QPoint(dx, 0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(handle->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &move);
+    };
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+    moveTo(0);
+    EXPECT_EQ(screen.treeWidth(), 280) << "a drag under a point changes nothing";
+    moveTo(500);
+    EXPECT_EQ(screen.treeWidth(), 560);
+    moveTo(400);
+    EXPECT_EQ(screen.treeWidth(), 460) << "turning back takes effect at once";
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, handle->mapFromGlobal(pressedAt + QPoint(400, 0)));
+    EXPECT_EQ(DiffView(state(), "ATL-141").treeWidth(), 460) << "the width is kept for the next screen";
+    EXPECT_EQ(handleMiddle(), 460);
+}
+
+TEST_F(DiffScreenDemo, ATaskWithoutSampleChangesShowsEmptyAndAnUnknownTaskHidesTheScreen)
+{
+    ASSERT_FALSE(state().tasks().empty());
+    const std::string other = state().tasks().front().id == "ATL-141" ? state().tasks().back().id : state().tasks().front().id;
+    DiffView& plain = open(other);
+    EXPECT_EQ(plain.status(), DiffView::Status::empty);
+    EXPECT_FALSE(plain.toolbar()->commitMenuButton()->isVisibleTo(&plain));
+    EXPECT_EQ(plain.toolbar()->fileCountText(), "0 files");
+    DiffView& unknown = open("NOPE-1");
+    EXPECT_TRUE(unknown.isHidden());
+}
+
+TEST_F(DiffScreenDemo, DemoStepsPickSelectCommentAndSubmit)
+{
+    DiffView& screen = open("ATL-141", {1200, 900});
+    play({"file", "package.json"});
+    EXPECT_EQ(screen.selected(), "package.json");
+    play({"file", "no/such.file"});
+    EXPECT_EQ(screen.selected(), "package.json") << "a path the files lack changes nothing";
+    play({"comment"});
+    EXPECT_FALSE(screen.composing()) << "no selection, no composer";
+    play({"select", "40", "x"});
+    ASSERT_TRUE(screen.selection());
+    EXPECT_EQ(*screen.selection(), (LineSelection{"package.json", 3, 3})) << "held to the last row";
+    play({"select", "-3", "2"});
+    EXPECT_EQ(*screen.selection(), (LineSelection{"package.json", 0, 2}));
+    play({"comment"});
+    ASSERT_TRUE(screen.composing());
+    ASSERT_TRUE(waitFor([&] { return screen.filesView()->extraWidget("composer") != nullptr; }));
+    play({"type", "Pin the version: 5.9.6"});
+    play({"add"});
+    const auto draft = state().reviewDraft("ATL-141");
+    ASSERT_EQ(draft->notes().size(), 1u);
+    EXPECT_EQ(draft->notes()[0].note.text, "Pin the version: 5.9.6") << "the rest keeps its colons";
+    EXPECT_EQ(draft->notes()[0].note.path, "package.json");
+    EXPECT_FALSE(screen.composing());
+    play({"summary", "Looks good: one nit"});
+    EXPECT_EQ(draft->summary(), "Looks good: one nit");
+    play({"submit"});
+    EXPECT_TRUE(state().reviewDraft("ATL-141")->isEmpty()) << "demo mode records the review and empties the draft";
+}
+
+TEST_F(DiffScreenDemo, DemoStepsMoveThroughCommitsThreadsAndTheScroll)
+{
+    DiffView& screen = open("ATL-141", {1000, 500});
+    const auto commits = screen.commits();
+    struct Row {
+        QStringList parts;
+        std::optional<std::string> commit;
+    };
+    const std::vector<Row> rows{
+        {{"commit", "1"}, commits[0].sha}, {{"next"}, commits[1].sha}, {{"prev"}, commits[0].sha},
+        {{"prev"}, std::nullopt}, {{"prev"}, std::nullopt}, {{"commit", "3"}, commits[2].sha},
+        {{"commit", "0"}, std::nullopt}, {{"commit", "9"}, std::nullopt}, {{"commit", "two"}, std::nullopt},
+        {{"next"}, commits[0].sha}, {{"Next"}, commits[0].sha}, {{"commit"}, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        play(row.parts);
+        EXPECT_EQ(screen.commit(), row.commit) << row.parts.join(QLatin1Char(':')).toStdString();
+    }
+    play({"threads"});
+    EXPECT_FALSE(screen.showThreads());
+    play({"threads"});
+    EXPECT_TRUE(screen.showThreads());
+
+    QScrollBar* bar = screen.filesView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    play({"scroll", "bottom"});
+    EXPECT_EQ(bar->value(), bar->maximum());
+    play({"scroll", "120"});
+    EXPECT_EQ(bar->value(), 120);
+    play({"scroll", "halfway"});
+    EXPECT_EQ(bar->value(), 120);
+    emit state().demoPosted(QString::fromLatin1(DiffView::demoNotice), QVariant(42), {});
+    emit state().demoPosted(QString::fromLatin1(DiffView::demoNotice), QVariant(), {});
+    play({});
+    EXPECT_EQ(bar->value(), 120) << "notices without a list of words change nothing";
+}
+
+TEST_F(DiffScreenDemo, TheScriptsDiffVerbReachesTheScreen)
+{
+    DiffView& screen = open("ATL-141");
+    bool finished = false;
+    state().play("diff:file:package.json;diff:threads", [&finished] { finished = true; });
+    ASSERT_TRUE(waitFor([&] {
+        clock.advance(AppState::scriptStepPause);
+        return finished;
+    }));
+    EXPECT_EQ(screen.selected(), "package.json");
+    EXPECT_FALSE(screen.showThreads());
+}
+
+TEST_F(DiffScreenDemo, TheTaskPagesChangesTabIsTheReviewScreen)
+{
+    state().windowResized(1600);
+    TaskFocusView page(state(), "ATL-141");
+    page.resize(1400, 900);
+    page.show();
+    page.setTab(TaskPageTab::diff);
+    settle();
+    auto* screen = page.findChild<DiffView*>(QStringLiteral("taskPage.changes"));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->taskID(), "ATL-141");
+    EXPECT_EQ(screen->files().size(), 9u);
+}
+
+} // namespace
+} // namespace diffscreentest

@@ -1,0 +1,340 @@
+#include <TarvoZezuzoz/Views/Machines/AgentLoginPanel.h>
+
+#include <TarvoZezuzoz/Components/AgentMark.h>
+#include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/SecondaryButton.h>
+#include <TarvoZezuzoz/Components/Spinner.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/AgentLoginRules.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+namespace Rules = AgentLoginRules;
+
+namespace {
+
+QString signInText(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+bool sameSignInCode(const std::optional<Wire::AgentLoginStatus>& one, const std::optional<Wire::AgentLoginStatus>& other)
+{
+    return (one ? one->code : std::nullopt) == (other ? other->code : std::nullopt);
+}
+
+bool sameSignInStatus(const std::optional<Wire::AgentLoginStatus>& one, const std::optional<Wire::AgentLoginStatus>& other)
+{
+    if (!one || !other)
+        return one.has_value() == other.has_value();
+    return one->agent == other->agent && one->state == other->state && one->url == other->url && one->code == other->code &&
+           one->expiresAt == other->expiresAt && one->message == other->message;
+}
+
+QHBoxLayout* signInRow(QWidget* parent, int spacing)
+{
+    auto* row = new QHBoxLayout(parent);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
+QWidget* signInSpinner(QWidget* parent)
+{
+    auto* frame = new QWidget(parent);
+    frame->setFixedSize(14, 14);
+    auto* centre = new QHBoxLayout(frame);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(new Spinner(14 * 0.7, frame), 0, Qt::AlignCenter);
+    return frame;
+}
+
+} // namespace
+
+AgentLoginPanel::AgentLoginPanel(AppState& state, std::string machineID, std::string agent, QWidget* parent)
+    : QWidget(parent), m_state(state), m_client(state.client()), m_machineID(std::move(machineID)), m_agent(std::move(agent))
+{
+    setObjectName(QStringLiteral("agentLogin.") + QString::fromStdString(m_agent));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(12, 12, 12, 12);
+    m_column->setSpacing(10);
+    if (m_client)
+        connect(&m_client->machines(), &ZezuzozMachines::agentLoginsChanged, this,
+                [this] { QTimer::singleShot(0, this, &AgentLoginPanel::refresh); });
+    refresh();
+}
+
+AgentLoginPanel::~AgentLoginPanel()
+{
+    if (m_closePending)
+        dismiss();
+}
+
+void AgentLoginPanel::refresh()
+{
+    std::optional<Wire::AgentLoginStatus> now;
+    if (m_client)
+        now = m_client->machines().agentLogin(m_machineID, m_agent);
+    if (sameSignInStatus(now, m_status) && m_column->count() > 0)
+        return;
+    const bool stateMoved = !now || !m_status || !(now->state == m_status->state);
+    const bool codeMoved = !sameSignInCode(now, m_status);
+    m_status = std::move(now);
+    if (codeMoved)
+        codeChanged();
+    if (stateMoved)
+        stateChanged();
+    rebuild();
+}
+
+void AgentLoginPanel::stateChanged()
+{
+    ++m_closeJob;
+    m_closePending = m_status && Rules::stage(m_status->state) == Rules::Stage::done;
+    if (!m_closePending)
+        return;
+    m_state.clock().after(Rules::doneShown, this, [this, job = m_closeJob] {
+        if (job != m_closeJob)
+            return;
+        m_closePending = false;
+        dismiss();
+    });
+}
+
+void AgentLoginPanel::codeChanged()
+{
+    // A copied code that has been replaced is no longer what the pasteboard holds.
+    ++m_copyJob;
+    m_copied = false;
+}
+
+void AgentLoginPanel::dismiss()
+{
+    if (m_client)
+        m_client->machines().dismissSignIn(m_machineID, m_agent);
+}
+
+void AgentLoginPanel::rebuild()
+{
+    while (QLayoutItem* item = m_column->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_copy = nullptr;
+    if (!m_status) {
+        hide();
+        return;
+    }
+    m_column->addWidget(makeHeader());
+    switch (Rules::stage(m_status->state)) {
+    case Rules::Stage::asking:
+        m_column->addWidget(makeAsking());
+        break;
+    case Rules::Stage::waiting:
+        if (Rules::signInLink(m_status->url))
+            m_column->addWidget(makeLink());
+        if (m_status->code)
+            m_column->addWidget(makeCode());
+        m_column->addWidget(makeWaiting());
+        m_column->addWidget(makeWarning());
+        break;
+    case Rules::Stage::done:
+    case Rules::Stage::failed:
+    case Rules::Stage::cancelled:
+        m_column->addWidget(makeOutcome());
+        break;
+    }
+    show();
+}
+
+QWidget* AgentLoginPanel::makeHeader()
+{
+    auto* header = new QWidget(this);
+    auto* row = signInRow(header, 6);
+    row->addWidget(new ThemedLabel(QStringLiteral("Sign in to ") + QString::fromStdString(agentTitle(m_status->agent)),
+                                   Theme::text, Theme::font(12, QFont::DemiBold), header));
+    row->addStretch(1);
+    if (Rules::offersCancel(m_status->state)) {
+        auto* cancel = new SecondaryButton(QStringLiteral("Cancel"), header);
+        cancel->setObjectName(QStringLiteral("agentLogin.cancel"));
+        connect(cancel, &QAbstractButton::clicked, this, &AgentLoginPanel::cancelSignIn);
+        row->addWidget(cancel);
+        return header;
+    }
+    auto* close = new LiveSessionControl("xmark"_symbol, QString(),
+                                         LiveSessionControl::Look{.foreground = Theme::textMuted, .fill = Theme::fill, .fillOpacity = 0},
+                                         Theme::font(10, QFont::DemiBold), header);
+    close->setObjectName(QStringLiteral("agentLogin.close"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setFixedSize(18, 18);
+    connect(close, &QAbstractButton::clicked, this, &AgentLoginPanel::closeSignIn);
+    row->addWidget(close);
+    return header;
+}
+
+QWidget* AgentLoginPanel::makeAsking()
+{
+    auto* asking = new QWidget(this);
+    asking->setObjectName(QStringLiteral("agentLogin.asking"));
+    auto* row = signInRow(asking, 6);
+    row->addWidget(signInSpinner(asking));
+    row->addWidget(new ThemedLabel(signInText(Rules::askingText), Theme::textMuted, Theme::font(11.5), asking));
+    row->addStretch(1);
+    return asking;
+}
+
+QWidget* AgentLoginPanel::makeOutcome()
+{
+    const Rules::Stage stage = Rules::stage(m_status->state);
+    auto* outcome = new QWidget(this);
+    outcome->setObjectName(QStringLiteral("agentLogin.outcome"));
+    auto* row = signInRow(outcome, 6);
+    ThemeColor color = Theme::State::merged;
+    Symbol symbol = "checkmark.circle.fill"_symbol;
+    QFont font = Theme::font(12, QFont::Medium);
+    if (stage != Rules::Stage::done) {
+        color = stage == Rules::Stage::failed ? Theme::State::cancelled : Theme::textMuted;
+        symbol = "exclamationmark.triangle.fill"_symbol;
+        font = Theme::font(12);
+    }
+    row->addWidget(new SymbolView(symbol, color, 12, outcome), 0, Qt::AlignTop);
+    auto* text = new ThemedLabel(QString::fromStdString(Rules::outcomeText(*m_status)), color, font, outcome);
+    text->setObjectName(QStringLiteral("agentLogin.outcomeText"));
+    text->setWordWrap(true);
+    if (stage != Rules::Stage::done)
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(text, 1);
+    return outcome;
+}
+
+QWidget* AgentLoginPanel::makeLink()
+{
+    auto* block = new QWidget(this);
+    block->setObjectName(QStringLiteral("agentLogin.linkBlock"));
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    column->addWidget(new ThemedLabel(signInText(Rules::linkStep), Theme::textMuted, Theme::font(11.5), block));
+    auto* link = new TextButton(QString::fromStdString(*m_status->url), block);
+    link->setObjectName(QStringLiteral("agentLogin.link"));
+    link->setFont(Theme::font(11.5));
+    connect(link, &QAbstractButton::clicked, this, &AgentLoginPanel::openLink);
+    column->addWidget(link, 0, Qt::AlignLeft);
+    return block;
+}
+
+QWidget* AgentLoginPanel::makeCode()
+{
+    auto* block = new QWidget(this);
+    block->setObjectName(QStringLiteral("agentLogin.codeBlock"));
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(new ThemedLabel(signInText(Rules::codeStep), Theme::textMuted, Theme::font(11.5), block));
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    auto* code = new ThemedLabel(QString::fromStdString(*m_status->code), Theme::text,
+                                 Theme::monospacedFont(22, QFont::DemiBold), block);
+    code->setObjectName(QStringLiteral("agentLogin.code"));
+    code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(code);
+    auto* copy = new SecondaryButton(m_copied ? QStringLiteral("Copied") : QStringLiteral("Copy"), block);
+    copy->setObjectName(QStringLiteral("agentLogin.copy"));
+    connect(copy, &QAbstractButton::clicked, this, &AgentLoginPanel::copyCode);
+    m_copy = copy;
+    row->addWidget(copy);
+    row->addStretch(1);
+    column->addLayout(row);
+    return block;
+}
+
+QWidget* AgentLoginPanel::makeWaiting()
+{
+    auto* waiting = new QWidget(this);
+    waiting->setObjectName(QStringLiteral("agentLogin.waiting"));
+    auto* row = signInRow(waiting, 6);
+    row->addWidget(signInSpinner(waiting));
+    row->addWidget(new ThemedLabel(signInText(Rules::waitingText), Theme::textMuted, Theme::font(11.5), waiting));
+    if (m_status->expiresAt) {
+        if (const auto expiry = Rules::expiryText(*m_status->expiresAt)) {
+            auto* label = new ThemedLabel(*expiry, Theme::textFaint, Theme::font(11.5), waiting);
+            label->setObjectName(QStringLiteral("agentLogin.expires"));
+            row->addWidget(label);
+        }
+    }
+    row->addStretch(1);
+    return waiting;
+}
+
+QWidget* AgentLoginPanel::makeWarning()
+{
+    auto* warning = new ThemedLabel(signInText(Rules::warningText), Theme::textFaint, Theme::font(11), this);
+    warning->setObjectName(QStringLiteral("agentLogin.warning"));
+    warning->setWordWrap(true);
+    return warning;
+}
+
+void AgentLoginPanel::cancelSignIn()
+{
+    if (m_client && m_status)
+        m_client->machines().cancelSignIn(m_machineID, m_agent);
+}
+
+void AgentLoginPanel::closeSignIn()
+{
+    ++m_closeJob;
+    m_closePending = false;
+    dismiss();
+}
+
+void AgentLoginPanel::copyCode()
+{
+    if (!m_status || !m_status->code)
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(QString::fromStdString(*m_status->code));
+    m_copied = true;
+    if (m_copy)
+        m_copy->setText(QStringLiteral("Copied"));
+    m_state.clock().after(Rules::copiedShown, this, [this, job = ++m_copyJob] {
+        if (job != m_copyJob)
+            return;
+        m_copied = false;
+        if (m_copy)
+            m_copy->setText(QStringLiteral("Copy"));
+    });
+}
+
+void AgentLoginPanel::openLink()
+{
+    if (!m_status)
+        return;
+    if (const auto link = Rules::signInLink(m_status->url))
+        QDesktopServices::openUrl(*link);
+}
+
+void AgentLoginPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::fill.in(*this));
+    painter.drawRoundedRect(QRectF(rect()), 9, 9);
+}

@@ -3,7 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
+
+#include <pwd.h>
+#include <unistd.h>
 
 // Named rather than anonymous: the live parts build in batches, where another file's helpers may share a name.
 namespace localrunnerparts {
@@ -30,6 +34,20 @@ std::optional<QString> LocalRunner::find(const QString& appFolder, const QString
             return candidate;
     }
     return std::nullopt;
+}
+
+QString LocalRunner::home()
+{
+    const QString fromEnvironment = qEnvironmentVariable("HOME");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const passwd* account = ::getpwuid(::getuid());
+    return account && account->pw_dir ? QString::fromLocal8Bit(account->pw_dir) : QDir::rootPath();
+}
+
+QString LocalRunner::enrolmentRecord(const QString& home)
+{
+    return QDir(home).filePath(QStringLiteral(".config/tarvo/runner.json"));
 }
 
 std::optional<QString> LocalRunner::forThisApp()
@@ -62,6 +80,10 @@ void LocalRunner::start(const QStringList& arguments, const QByteArray& input)
     auto* process = new QProcess(this);
     m_process = process;
     process->setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (environment.value(QStringLiteral("HOME")).isEmpty())
+        environment.insert(QStringLiteral("HOME"), home());
+    process->setProcessEnvironment(environment);
     connect(process, &QProcess::finished, this, &LocalRunner::exited);
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)

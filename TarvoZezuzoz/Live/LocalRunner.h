@@ -3,6 +3,10 @@
 // Joins this computer to the factory with the `tarvo-runner` built beside the app (else the one on
 // PATH): `enroll` with the one-time code written to its standard input, so that it never shows in the
 // process list, then `install`, which runs it at login. Nothing downloaded is ever run.
+//
+// The app and the runner agree on one home folder, the runner's: HOME, or the account's home folder
+// when HOME is unset, in which case the runner is given that folder as HOME. Its enrolment record and
+// its installed copy are found under it, so the app reads the record the runner wrote.
 
 #include <QObject>
 #include <QProcess>
@@ -19,6 +23,11 @@ public:
     static std::optional<QString> find(const QString& appFolder, const QString& searchPath);
     // The runner for this copy of the app: beside its binary, then on PATH.
     static std::optional<QString> forThisApp();
+
+    // The home folder by the runner's rule: HOME when set, else the account's home folder.
+    static QString home();
+    // The runner's enrolment record under `home`.
+    static QString enrolmentRecord(const QString& home);
 
     explicit LocalRunner(std::optional<QString> program, QObject* parent = nullptr);
 

@@ -1,0 +1,379 @@
+#include <TarvoZezuzoz/Views/Machines/RunnerChangesSheet.h>
+
+#include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/CapsuleBadge.h>
+#include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/SecondaryButton.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/HandOff.h>
+#include <TarvoZezuzoz/Models/InlineMarkdown.h>
+#include <TarvoZezuzoz/Models/LiveSessionRules.h>
+#include <TarvoZezuzoz/Models/RunnerChanges.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace runnerchangessheetparts {
+
+constexpr int columnWidth = 640;
+
+QString qt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+const Wire::Machine* machineWithID(const ZezuzozClient* client, const std::string& id)
+{
+    if (!client)
+        return nullptr;
+    const auto& machines = client->feed().machines();
+    const auto found = std::ranges::find(machines, id, &Wire::Machine::id);
+    return found == machines.end() ? nullptr : &*found;
+}
+
+void clear(QLayout& layout)
+{
+    while (QLayoutItem* item = layout.takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        else if (QLayout* inner = item->layout())
+            clear(*inner);
+        delete item;
+    }
+}
+
+// The inline Markdown of a block as rich text; links stay links only over http and https.
+QString richText(const QString& source)
+{
+    const InlineText styled = InlineMarkdown::parse(source);
+    QString html;
+    for (const InlineRun& run : styled.runs()) {
+        QString piece = styled.text().mid(run.range.location, run.range.length).toHtmlEscaped();
+        if (run.intents.testFlag(InlineIntent::code))
+            piece = QStringLiteral("<code>") + piece + QStringLiteral("</code>");
+        if (run.intents.testFlag(InlineIntent::emphasis))
+            piece = QStringLiteral("<i>") + piece + QStringLiteral("</i>");
+        if (run.intents.testFlag(InlineIntent::strong))
+            piece = QStringLiteral("<b>") + piece + QStringLiteral("</b>");
+        if (run.intents.testFlag(InlineIntent::strikethrough))
+            piece = QStringLiteral("<s>") + piece + QStringLiteral("</s>");
+        if (!run.link.isEmpty() && HandOff::isWebAddress(QUrl(run.link)))
+            piece = QStringLiteral("<a href=\"") + run.link.toHtmlEscaped() + QStringLiteral("\">") + piece +
+                    QStringLiteral("</a>");
+        html += piece;
+    }
+    return html;
+}
+
+ThemedLabel* label(const QString& text, ThemeColor color, const QFont& font, const QString& name, QWidget* parent)
+{
+    auto* shown = new ThemedLabel(text, color, font, parent);
+    shown->setObjectName(name);
+    return shown;
+}
+
+CapsuleBadge* badge(const QString& text, const QString& name, QWidget* parent)
+{
+    CapsuleStyle style;
+    style.text = text;
+    style.textSize = 11;
+    style.textWeight = QFont::Medium;
+    style.color = Theme::accent;
+    style.padding = 7;
+    style.height = 18;
+    style.fillOpacity = 0.12;
+    auto* shown = new CapsuleBadge(style, parent);
+    shown->setObjectName(name);
+    return shown;
+}
+
+} // namespace runnerchangessheetparts
+
+RunnerChangesSheet::RunnerChangesSheet(AppState& state, std::string machineID, std::optional<std::string> since,
+                                       OpenUrl openUrl, QWidget* parent)
+    : QDialog(parent), m_state(state), m_machineID(std::move(machineID)), m_since(std::move(since)),
+      m_openUrl(openUrl ? std::move(openUrl) : OpenUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }))
+{
+    setObjectName(QStringLiteral("RunnerChangesSheet"));
+    setWindowTitle(QStringLiteral("What's New in the Runner"));
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(sheetWidth, sheetHeight);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildHeader(*column);
+    column->addWidget(new Hairline(false, this));
+    m_content = new QWidget(this);
+    m_contentLayout = new QVBoxLayout(m_content);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_content, 1);
+    column->addWidget(new Hairline(false, this));
+    m_footer = new QWidget(this);
+    new QHBoxLayout(m_footer);
+    column->addWidget(m_footer);
+    if (ZezuzozClient* client = state.client()) {
+        connect(client, &ZezuzozClient::machinesChanged, this, &RunnerChangesSheet::scheduleRefresh);
+        connect(client, &ZezuzozClient::versionsChanged, this, &RunnerChangesSheet::scheduleRefresh);
+        connect(client, &ZezuzozClient::meChanged, this, &RunnerChangesSheet::scheduleRefresh);
+    }
+    connect(&state, &AppState::demoPosted, this, &RunnerChangesSheet::answerDemo);
+    refresh();
+}
+
+std::optional<std::string> RunnerChangesSheet::since(const Wire::Machine& machine, const std::optional<std::string>& latest)
+{
+    const auto phase = ZezuzozMachines::updatePhase(machine, latest);
+    if (phase.kind == ZezuzozMachines::RunnerUpdatePhase::Kind::updated && phase.from)
+        return phase.from;
+    return machine.version;
+}
+
+std::vector<Wire::RunnerRelease> RunnerChangesSheet::listed(const std::vector<Wire::RunnerRelease>& feed,
+                                                            const std::optional<std::string>& since,
+                                                            const std::optional<std::string>& latest,
+                                                            const std::optional<std::string>& running, bool showAll)
+{
+    if (showAll)
+        return ZezuzozMachines::releases(feed, std::nullopt, std::nullopt);
+    return RunnerChanges::closedWithRunning(ZezuzozMachines::releases(feed, since, latest), feed, running);
+}
+
+void RunnerChangesSheet::setShowAll(bool showAll)
+{
+    if (m_showAll == showAll)
+        return;
+    m_showAll = showAll;
+    scheduleRefresh();
+}
+
+void RunnerChangesSheet::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
+}
+
+void RunnerChangesSheet::buildHeader(QVBoxLayout& column)
+{
+    using namespace runnerchangessheetparts;
+    auto* header = new QWidget(this);
+    auto* lines = new QVBoxLayout(header);
+    lines->setContentsMargins(20, 14, 20, 14);
+    lines->setSpacing(2);
+    lines->addWidget(label(QStringLiteral("What's New in the Runner"), Theme::text, Theme::font(15, QFont::DemiBold),
+                           QStringLiteral("runnerChanges.title"), header));
+    m_versionLine = label(QString(), Theme::textMuted, Theme::font(12), QStringLiteral("runnerChanges.versionLine"), header);
+    lines->addWidget(m_versionLine);
+    column.addWidget(header);
+}
+
+void RunnerChangesSheet::refresh()
+{
+    const Wire::Machine* machine = runnerchangessheetparts::machineWithID(m_state.client(), m_machineID);
+    if (!machine) {
+        runnerchangessheetparts::clear(*m_contentLayout);
+        runnerchangessheetparts::clear(*m_footer->layout());
+        m_versionLine->hide();
+        return;
+    }
+    const ZezuzozClient& client = *m_state.client();
+    const auto phase = ZezuzozMachines::updatePhase(*machine, client.feed().runnerLatest());
+    const auto target = phase.kind == ZezuzozMachines::RunnerUpdatePhase::Kind::updated ? phase.version
+                                                                                       : client.feed().runnerLatest();
+    const auto line = RunnerChanges::versionLine(m_since, target);
+    m_versionLine->setText(line.value_or(QString()));
+    m_versionLine->setVisible(line.has_value());
+    buildContent(*machine);
+    buildFooter(*machine);
+}
+
+void RunnerChangesSheet::buildContent(const Wire::Machine& machine)
+{
+    using namespace runnerchangessheetparts;
+    clear(*m_contentLayout);
+    const ZezuzozClient& client = *m_state.client();
+    const auto& feed = client.runnerReleases();
+    if (feed.empty()) {
+        auto* empty = new EmptyStateView({QStringLiteral("No release notes"), "doc.text"_symbol,
+                                          QStringLiteral("This factory's release feed has no runner changelog yet."),
+                                          std::nullopt, std::nullopt},
+                                         m_content);
+        empty->setObjectName(QStringLiteral("runnerChanges.empty"));
+        m_contentLayout->addWidget(empty, 1);
+        return;
+    }
+    const auto& latest = client.feed().runnerLatest();
+    const auto releases = listed(feed, m_since, latest, machine.version, m_showAll);
+
+    auto* scroll = new QScrollArea(m_content);
+    scroll->setObjectName(QStringLiteral("runnerChanges.scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* page = new QWidget(scroll);
+    auto* centred = new QHBoxLayout(page);
+    centred->setContentsMargins(0, 0, 0, 0);
+    auto* columnWidget = new QWidget(page);
+    columnWidget->setMaximumWidth(columnWidth);
+    auto* column = new QVBoxLayout(columnWidget);
+    column->setContentsMargins(28, 22, 28, 28);
+    column->setSpacing(0);
+    centred->addWidget(columnWidget, 1);
+
+    const auto range = RunnerChanges::rangeTitle(releases, m_since, machine.name, m_showAll);
+    column->addWidget(label(range.title, Theme::text, Theme::font(20, QFont::DemiBold),
+                            QStringLiteral("runnerChanges.rangeTitle"), columnWidget));
+    if (range.secondLine) {
+        column->addSpacing(4);
+        column->addWidget(label(*range.secondLine, Theme::textMuted, Theme::font(13),
+                                QStringLiteral("runnerChanges.rangeLine"), columnWidget));
+    }
+    if (m_showAll || releases.size() < feed.size()) {
+        column->addSpacing(8);
+        auto* toggle = new TextButton(m_showAll ? QStringLiteral("Show fewer") : QStringLiteral("Show all releases"),
+                                      columnWidget);
+        toggle->setObjectName(QStringLiteral("runnerChanges.showAll"));
+        toggle->setFont(Theme::font(13));
+        connect(toggle, &QAbstractButton::clicked, this, [this] { setShowAll(!m_showAll); });
+        column->addWidget(toggle, 0, Qt::AlignLeft);
+    }
+    column->addSpacing(18);
+    for (const auto& release : releases) {
+        column->addWidget(new Hairline(false, columnWidget));
+        column->addSpacing(18);
+        auto* section = new QWidget(columnWidget);
+        section->setObjectName(QStringLiteral("runnerChanges.release.") + qt(release.version));
+        auto* lines = new QVBoxLayout(section);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(8);
+        auto* heading = new QHBoxLayout;
+        heading->setSpacing(8);
+        heading->addWidget(label(qt(release.version), Theme::text, Theme::font(15, QFont::DemiBold),
+                                 QStringLiteral("runnerChanges.version"), section));
+        if (latest && *latest == release.version)
+            heading->addWidget(badge(QStringLiteral("Latest"), QStringLiteral("runnerChanges.latest"), section));
+        if (machine.version && *machine.version == release.version)
+            heading->addWidget(badge(QStringLiteral("Running here"), QStringLiteral("runnerChanges.runningHere"), section));
+        heading->addStretch(1);
+        if (const auto day = RunnerChanges::publishedDay(release.publishedAt))
+            heading->addWidget(label(RunnerChanges::dayText(*day), Theme::textMuted, Theme::font(12),
+                                     QStringLiteral("runnerChanges.day"), section));
+        lines->addLayout(heading);
+        if (!RunnerChanges::hasNotes(release.notes)) {
+            lines->addWidget(label(QStringLiteral("No notes for this release."), Theme::textFaint, Theme::font(13),
+                                   QStringLiteral("runnerChanges.noNotes"), section));
+        } else {
+            for (const RunnerChanges::NoteBlock& block : RunnerChanges::blocks(qt(*release.notes))) {
+                const bool isHeading = block.kind == RunnerChanges::NoteBlock::Kind::heading;
+                QString text = richText(block.text);
+                if (block.kind == RunnerChanges::NoteBlock::Kind::bullet)
+                    text = QStringLiteral("•&nbsp;&nbsp;") + text;
+                auto* shown = label(text, Theme::text, Theme::font(isHeading ? 13.5 : 13, isHeading ? QFont::DemiBold : QFont::Normal),
+                                    QStringLiteral("runnerChanges.block"), section);
+                shown->setTextFormat(Qt::RichText);
+                shown->setWordWrap(true);
+                shown->setTextInteractionFlags(Qt::TextBrowserInteraction);
+                shown->setOpenExternalLinks(false);
+                if (block.kind == RunnerChanges::NoteBlock::Kind::bullet)
+                    shown->setContentsMargins(4, 0, 0, 0);
+                connect(shown, &QLabel::linkActivated, this, &RunnerChangesSheet::follow);
+                lines->addWidget(shown);
+            }
+        }
+        column->addWidget(section);
+        column->addSpacing(18);
+    }
+    column->addStretch(1);
+    scroll->setWidget(page);
+    m_contentLayout->addWidget(scroll, 1);
+}
+
+void RunnerChangesSheet::buildFooter(const Wire::Machine& machine)
+{
+    using namespace runnerchangessheetparts;
+    auto& line = *static_cast<QHBoxLayout*>(m_footer->layout());
+    clear(line);
+    line.setContentsMargins(20, 12, 20, 12);
+    line.setSpacing(8);
+    line.addStretch(1);
+    auto* later = new SecondaryButton(QStringLiteral("Later"), m_footer);
+    later->setObjectName(QStringLiteral("runnerChanges.later"));
+    connect(later, &QAbstractButton::clicked, this, &QDialog::reject);
+    line.addWidget(later);
+    const ZezuzozClient& client = *m_state.client();
+    const auto phase = ZezuzozMachines::updatePhase(machine, client.feed().runnerLatest());
+    const bool canUpdate = LiveSessionRules::canShare(client.me(), &machine);
+    if (phase.kind != ZezuzozMachines::RunnerUpdatePhase::Kind::outdated || !machine.online || !canUpdate)
+        return;
+    auto* update = new PrimaryButton(QStringLiteral("Update"), std::nullopt, m_footer);
+    update->setObjectName(QStringLiteral("runnerChanges.update"));
+    update->setToolTip(QStringLiteral("Download, verify and restart into the latest runner. Sessions in tmux keep running."));
+    connect(update, &QAbstractButton::clicked, this, [this] {
+        ZezuzozClient* client = m_state.client();
+        if (const Wire::Machine* current = machineWithID(client, m_machineID))
+            client->machines().updateRunner(*current);
+        accept();
+    });
+    line.addWidget(update);
+    // Return takes the update, as the default button of a sheet would; Escape is the dialog's own reject.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), update), &QShortcut::activated, update, &QAbstractButton::click);
+}
+
+void RunnerChangesSheet::follow(const QString& link)
+{
+    const QUrl address(link);
+    if (HandOff::isWebAddress(address))
+        m_openUrl(address);
+}
+
+void RunnerChangesSheet::answerDemo(const QString& name, const QVariant& object, const QVariantMap& details)
+{
+    if (name != QLatin1String(demoOpen) || object.toString() != runnerchangessheetparts::qt(m_machineID))
+        return;
+    const QVariant all = details.value(QStringLiteral("all"));
+    if (all.typeId() == QMetaType::Bool && all.toBool())
+        setShowAll(true);
+}
+
+RunnerChangesPresenter::RunnerChangesPresenter(AppState& state, std::string machineID, QWidget* host,
+                                               RunnerChangesSheet::OpenUrl openUrl)
+    : QObject(host), m_state(state), m_machineID(std::move(machineID)), m_host(host), m_openUrl(std::move(openUrl))
+{
+    connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+        if (name == QLatin1String(RunnerChangesSheet::demoOpen) && object.typeId() == QMetaType::QString &&
+            object.toString() == QString::fromStdString(m_machineID))
+            open();
+    });
+}
+
+void RunnerChangesPresenter::open()
+{
+    if (m_sheet)
+        return;
+    const ZezuzozClient* client = m_state.client();
+    const Wire::Machine* machine = runnerchangessheetparts::machineWithID(client, m_machineID);
+    if (!machine)
+        return;
+    m_sheet = new RunnerChangesSheet(m_state, m_machineID, RunnerChangesSheet::since(*machine, client->feed().runnerLatest()),
+                                     m_openUrl, m_host);
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->open();
+    emit opened(m_sheet);
+}

@@ -1,0 +1,276 @@
+#include <TarvoZezuzoz/Views/Machines/RunnerUpdateRow.h>
+
+#include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/SecondaryButton.h>
+#include <TarvoZezuzoz/Components/Spinner.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/LiveSessionRules.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace runnerupdaterowparts {
+
+using Kind = RunnerUpdateRow::Phase::Kind;
+
+constexpr int spacing = 7;
+constexpr double fontSize = 12;
+constexpr double messageSize = 11.5;
+constexpr double markSize = 14;
+
+const QString releasesHelp = QStringLiteral("The runner releases and what changed in each.");
+const QString noReleasesHelp = QStringLiteral("This factory's release feed has no runner changelog yet.");
+
+QString qt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+const Wire::Machine* machineWithID(const std::vector<Wire::Machine>& machines, const std::string& id)
+{
+    const auto found = std::ranges::find(machines, id, &Wire::Machine::id);
+    return found == machines.end() ? nullptr : &*found;
+}
+
+ThemedLabel* label(const QString& text, ThemeColor color, double size, const QString& name, QWidget* parent)
+{
+    auto* shown = new ThemedLabel(text, color, Theme::font(size), parent);
+    shown->setObjectName(name);
+    return shown;
+}
+
+// The journal of the runner's service, read once when the window opens.
+void showJournal(QWidget* parent)
+{
+    auto* window = new QDialog(parent);
+    window->setObjectName(QStringLiteral("runnerLog"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("Runner log"));
+    window->resize(720, 480);
+    auto* column = new QVBoxLayout(window);
+    auto* text = new QPlainTextEdit(window);
+    text->setReadOnly(true);
+    text->setFont(Theme::monospacedFont(12));
+    text->setPlainText(QStringLiteral("Reading the runner's log…"));
+    column->addWidget(text);
+    auto* journal = new QProcess(window);
+    journal->setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(journal, &QProcess::finished, text, [journal, text] {
+        const QString output = QString::fromUtf8(journal->readAll()).trimmed();
+        text->setPlainText(output.isEmpty() ? QStringLiteral("The runner's log is empty.") : output);
+    });
+    QObject::connect(journal, &QProcess::errorOccurred, text, [text](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            text->setPlainText(QStringLiteral("Couldn't read the runner's log: journalctl isn't installed."));
+    });
+    journal->start(QStringLiteral("journalctl"), {QStringLiteral("--user"), QStringLiteral("--unit"),
+                                                   QStringLiteral("tarvo-runner"), QStringLiteral("--lines"),
+                                                   QStringLiteral("500"), QStringLiteral("--no-pager")});
+    window->show();
+}
+
+} // namespace runnerupdaterowparts
+
+RunnerUpdateRow::RunnerUpdateRow(AppState& state, std::string machineID, QWidget* parent)
+    : QWidget(parent), m_state(state), m_machineID(std::move(machineID)), m_line(new QHBoxLayout(this))
+{
+    setObjectName(QStringLiteral("runnerUpdateRow"));
+    m_line->setContentsMargins(0, 0, 0, 0);
+    m_line->setSpacing(runnerupdaterowparts::spacing);
+    if (ZezuzozClient* client = state.client()) {
+        connect(client, &ZezuzozClient::machinesChanged, this, &RunnerUpdateRow::scheduleRefresh);
+        connect(client, &ZezuzozClient::versionsChanged, this, &RunnerUpdateRow::scheduleRefresh);
+        connect(client, &ZezuzozClient::meChanged, this, &RunnerUpdateRow::scheduleRefresh);
+        connect(client, &ZezuzozClient::statusChanged, this, &RunnerUpdateRow::scheduleRefresh);
+    }
+    refresh();
+}
+
+void RunnerUpdateRow::setCanUpdate(std::optional<bool> canUpdate)
+{
+    if (m_canUpdate == canUpdate)
+        return;
+    m_canUpdate = canUpdate;
+    scheduleRefresh();
+}
+
+void RunnerUpdateRow::showLog(QWidget* parent)
+{
+    runnerupdaterowparts::showJournal(parent);
+}
+
+void RunnerUpdateRow::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
+}
+
+void RunnerUpdateRow::clear()
+{
+    while (QLayoutItem* item = m_line->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+bool RunnerUpdateRow::canUpdate(const Wire::Machine& machine) const
+{
+    if (m_canUpdate)
+        return *m_canUpdate;
+    // Who manages a machine: its owner or an admin, the same people who may share its sessions.
+    return LiveSessionRules::canShare(m_state.client()->me(), &machine);
+}
+
+void RunnerUpdateRow::refresh()
+{
+    ZezuzozClient* client = m_state.client();
+    const Wire::Machine* machine =
+        client ? runnerupdaterowparts::machineWithID(client->feed().machines(), m_machineID) : nullptr;
+    clear();
+    if (!machine) {
+        m_phase.reset();
+        hide();
+        return;
+    }
+    m_phase = ZezuzozMachines::updatePhase(*machine, client->feed().runnerLatest());
+    build(*machine);
+    setVisible(m_phase->kind != Phase::Kind::current);
+}
+
+void RunnerUpdateRow::build(const Wire::Machine& machine)
+{
+    using namespace runnerupdaterowparts;
+    const Phase& phase = *m_phase;
+    if (phase.kind == Kind::current)
+        return;
+    ZezuzozClient& client = *m_state.client();
+    const bool offersButtons = canUpdate(machine);
+    const QString version = qt(phase.version.value_or(std::string()));
+
+    auto addMark = [&](Symbol symbol, ThemeColor color) {
+        auto* mark = new SymbolView(symbol, color, markSize, this);
+        mark->setObjectName(QStringLiteral("runnerUpdate.mark"));
+        m_line->addWidget(mark, 0, Qt::AlignVCenter);
+    };
+    auto addText = [&](const QString& text) {
+        m_line->addWidget(label(text, Theme::text, fontSize, QStringLiteral("runnerUpdate.text"), this), 0,
+                          Qt::AlignVCenter);
+    };
+    auto addLink = [&](const QString& title) {
+        auto* link = new TextButton(title, this);
+        link->setObjectName(QStringLiteral("runnerUpdate.whatsNew"));
+        link->setFont(Theme::font(fontSize));
+        const bool hasReleases = !client.runnerReleases().empty();
+        link->setEnabled(hasReleases);
+        link->setToolTip(hasReleases ? releasesHelp : noReleasesHelp);
+        connect(link, &QAbstractButton::clicked, this, &RunnerUpdateRow::whatsNewRequested);
+        m_line->addWidget(link, 0, Qt::AlignVCenter);
+    };
+    auto addButton = [&](const QString& title, const QString& name) {
+        auto* button = new SecondaryButton(title, this);
+        button->setObjectName(name);
+        m_line->addWidget(button, 0, Qt::AlignVCenter);
+        return button;
+    };
+    auto addUpdate = [&](const QString& title, const QString& name) {
+        auto* button = addButton(title, name);
+        button->setEnabled(machine.online);
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            ZezuzozClient* client = m_state.client();
+            const Wire::Machine* current =
+                client ? machineWithID(client->feed().machines(), m_machineID) : nullptr;
+            if (current)
+                client->machines().updateRunner(*current);
+        });
+        return button;
+    };
+
+    switch (phase.kind) {
+    case Kind::checking:
+    case Kind::installing:
+    case Kind::restarting: {
+        auto* progress = new Spinner(markSize * 0.8, this);
+        progress->setObjectName(QStringLiteral("runnerUpdate.progress"));
+        progress->setFixedSize(int(markSize), int(markSize));
+        m_line->addWidget(progress, 0, Qt::AlignVCenter);
+        addText(qt(phase.progressText().value_or(std::string())));
+        m_line->addStretch(1);
+        return;
+    }
+    case Kind::outdated: {
+        addMark("arrow.down.circle"_symbol, Theme::State::awaitingApproval);
+        addText(QStringLiteral("Runner ") + version + QStringLiteral(" available"));
+        addLink(QStringLiteral("What's New"));
+        m_line->addStretch(1);
+        if (!offersButtons)
+            return;
+        auto* update = addUpdate(QStringLiteral("Update"), QStringLiteral("runnerUpdate.update"));
+        update->setToolTip(machine.online ? QStringLiteral("Download, verify and restart into runner ") + version +
+                                                QStringLiteral(". Sessions in tmux keep running.")
+                                          : qt(machine.name) + QStringLiteral(" is offline."));
+        return;
+    }
+    case Kind::updated:
+        addMark("checkmark.circle.fill"_symbol, Theme::State::merged);
+        addText(QStringLiteral("Updated to runner ") + version);
+        addLink(QStringLiteral("What Changed"));
+        m_line->addStretch(1);
+        return;
+    case Kind::upToDate:
+        addMark("checkmark.circle"_symbol, Theme::State::merged);
+        addText(QStringLiteral("Runner ") + version + QStringLiteral(" is up to date"));
+        addLink(QStringLiteral("What's New"));
+        m_line->addStretch(1);
+        return;
+    case Kind::failed: {
+        addMark("exclamationmark.triangle.fill"_symbol, Theme::State::cancelled);
+        auto* failure = new QWidget(this);
+        auto* lines = new QVBoxLayout(failure);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(1);
+        QString first = QStringLiteral("Couldn't update the runner");
+        if (phase.version)
+            first += QStringLiteral(" to ") + version;
+        lines->addWidget(label(first, Theme::text, fontSize, QStringLiteral("runnerUpdate.text"), failure));
+        if (phase.message) {
+            auto* message =
+                label(qt(*phase.message), Theme::textMuted, messageSize, QStringLiteral("runnerUpdate.message"), failure);
+            message->setWordWrap(true);
+            message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            const QFontMetrics metrics(message->font());
+            message->setMaximumHeight(metrics.lineSpacing() * 3);
+            lines->addWidget(message);
+        }
+        m_line->addWidget(failure, 0, Qt::AlignVCenter);
+        m_line->addStretch(1);
+        if (!offersButtons)
+            return;
+        const auto here = client.machines().thisMac();
+        if (here && here->id == machine.id) {
+            auto* log = addButton(QStringLiteral("Show Log"), QStringLiteral("runnerUpdate.showLog"));
+            connect(log, &QAbstractButton::clicked, this, [this] { showLog(window()); });
+        }
+        addUpdate(QStringLiteral("Retry"), QStringLiteral("runnerUpdate.retry"));
+        return;
+    }
+    case Kind::current:
+        return;
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// The settings sheet of one live machine: slots, team slots, lending, the load cap, plan limits
+// against the agents' readings, tags and pausing. It edits a copy of the machine's settings, seeded
+// once as it opens; what it shows of the machine itself (cores, load, readings, whether it is
+// already paused) follows the live machine. "Save" sends the whole record as one
+// "machine.settings" message and closes the sheet; a draft with problems, or a message the client
+// could not hand over, sends nothing and keeps the sheet open with everything typed. "Cancel" and
+// any other way of closing send nothing.
+
+#include <TarvoZezuzoz/Models/MachineSettingsRules.h>
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class AppState;
+
+class MachineSettingsSheet final : public QDialog {
+    Q_OBJECT
+
+public:
+    MachineSettingsSheet(AppState& state, std::string machineID, QWidget* parent = nullptr);
+    ~MachineSettingsSheet() override;
+
+    const std::string& machineID() const { return m_machineID; }
+    // The settings as edited so far.
+    const MachineSettingsRules::SettingsDraft& draft() const { return m_draft; }
+    // The machine as the client has it now; none once no machine has the id.
+    const Wire::Machine* machine() const;
+
+    // What "Save" does: true only when the message went out, which closes the sheet.
+    bool save();
+
+    // A sheet for an id no machine has stays hidden.
+    void setVisible(bool visible) override;
+
+private:
+    struct Parts;
+
+    void build();
+    void refreshSoon();
+    void refresh();
+    void edit(const std::function<void(MachineSettingsRules::SettingsDraft&)>& change);
+
+    AppState& m_state;
+    std::string m_machineID;
+    MachineSettingsRules::SettingsDraft m_draft;
+    std::unique_ptr<Parts> m_parts;
+    bool m_refreshQueued = false;
+};

@@ -29,6 +29,7 @@
 #include <cmath>
 
 using namespace MachineSettingsRules;
+using namespace SymbolLiterals;
 
 namespace machinesettingsparts {
 

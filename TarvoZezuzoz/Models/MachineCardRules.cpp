@@ -253,8 +253,7 @@ std::string systemLabel(std::string_view os)
     QString label = QString::fromUtf8(os.data(), qsizetype(os.size()));
     bool wordStart = true;
     for (QChar& character : label) {
-        if (wordStart && character.isLetter())
-            character = character.toUpper();
+        character = wordStart ? character.toUpper() : character.toLower();
         wordStart = character.isSpace();
     }
     return label.toStdString();

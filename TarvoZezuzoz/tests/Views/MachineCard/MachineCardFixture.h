@@ -46,10 +46,13 @@ inline Wire::Machine machineNamed(std::string id, std::string name, std::string 
 inline Wire::Health health(std::optional<bool> charging = std::nullopt)
 {
     Wire::Health health;
-    health.cpu = 0.32;
+    constexpr std::uint64_t gibibyte = 1ull << 30;
+    health.cpu = 32;
     health.cores = 8;
-    health.memUsed = 6;
-    health.memTotal = 16;
+    health.memUsed = 6 * gibibyte;
+    health.memTotal = 16 * gibibyte;
+    health.diskUsed = 310 * gibibyte;
+    health.diskTotal = 512 * gibibyte;
     if (charging) {
         health.battery = Wire::Battery{};
         health.battery->percent = 71;

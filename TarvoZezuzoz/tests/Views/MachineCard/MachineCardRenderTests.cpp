@@ -8,13 +8,21 @@ namespace {
 
 using MachineCardRenders = MachineCardFixture;
 
+Wire::LiveSession startedAgo(Wire::LiveSession live, std::uint64_t nowMillis, std::uint64_t minutes)
+{
+    live.session.startedAt = nowMillis - minutes * 60'000;
+    return live;
+}
+
 std::vector<Wire::Machine> everyState(std::uint64_t nowMillis)
 {
     Wire::Machine online = machineNamed("online", "studio");
     online.health = health(true);
+    online.health->agents = {Wire::AgentInstall{"claude", "2.1.0", true}, Wire::AgentInstall{"codex", "0.9.0", false}};
     online.capacity = 4;
-    online.sessions = {taskSession("5b0c7c4e-1f2a-4b3c-9d4e-5f6071829301", "t1"), taskSession("5b0c7c4e-1f2a-4b3c-9d4e-5f6071829302", "t2"),
-                       claudeSession("5b0c7c4e-1f2a-4b3c-9d4e-5f6071829303")};
+    online.sessions = {startedAgo(taskSession("5b0c7c4e-1f2a-4b3c-9d4e-5f6071829301", "t1"), nowMillis, 42),
+                       startedAgo(taskSession("5b0c7c4e-1f2a-4b3c-9d4e-5f6071829302", "t2"), nowMillis, 130),
+                       startedAgo(claudeSession("5b0c7c4e-1f2a-4b3c-9d4e-5f6071829303"), nowMillis, 5)};
     online.settings = Wire::MachineSettings{};
     online.settings->teamSlots = 1;
     online.capabilities = std::vector<std::string>{"linux", "gpu", "docker"};
@@ -33,7 +41,7 @@ std::vector<Wire::Machine> everyState(std::uint64_t nowMillis)
     paused.settings->paused = true;
     paused.settings->pauseNew = true;
     paused.settings->lendIdle = true;
-    paused.sessions = {taskSession("5b0c7c4e-1f2a-4b3c-9d4e-5f6071829304", "t1")};
+    paused.sessions = {startedAgo(taskSession("5b0c7c4e-1f2a-4b3c-9d4e-5f6071829304", "t1"), nowMillis, 12)};
 
     Wire::Machine updating = machineNamed("updating", "ci-runner");
     updating.update = Wire::MachineUpdate{Wire::RunnerUpdateState::installing, "1.5.0", "1.4.0", std::nullopt, nowMillis};

@@ -174,7 +174,7 @@ std::vector<std::string> newSessionAgents(const Wire::Machine& machine)
 }
 
 
-namespace frame {
+namespace {
 
 constexpr std::string_view middleDot = " \u00B7 ";
 
@@ -218,9 +218,7 @@ bool isControl(char32_t character)
     return character < 0x20 || (character >= 0x7F && character < 0xA0) || character == 0x2028 || character == 0x2029;
 }
 
-} // namespace frame
-
-using namespace frame;
+} // namespace
 
 std::string relative(std::uint64_t millis, std::chrono::system_clock::time_point now)
 {

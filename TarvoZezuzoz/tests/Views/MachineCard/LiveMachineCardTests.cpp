@@ -4,6 +4,8 @@
 
 #include "MachineCardFixture.h"
 
+#include <TarvoZezuzoz/Views/Machines/MachineCardSections.h>
+
 #include <QGraphicsOpacityEffect>
 #include <QMessageBox>
 
@@ -39,6 +41,9 @@ TEST_F(LiveMachineCardTest, AnAdminManagesOthersMachinesAndNobodyOwnsWithoutALog
 {
     goLiveWith(person("boss", "admin"), {machineNamed(machineId, "studio", "mira")});
     EXPECT_TRUE(cardShows("machine.more"));
+    auto* newSession = card().findChild<MachineNewSessionMenu*>();
+    ASSERT_TRUE(newSession);
+    EXPECT_FALSE(newSession->isVisibleTo(&card())) << "only the owner starts sessions";
     EXPECT_EQ(cardText("machine.owner"), "mira \u00B7 Linux \u00B7 runner 1.4.0");
     resend(person("", "member"), {machineNamed(machineId, "studio", "")});
     card().refresh();
@@ -138,6 +143,12 @@ TEST_F(LiveMachineCardTest, RenameRefusesANicknameThatCannotBeShownAndSendsNothi
         EXPECT_TRUE(card().renameDialog()) << "the dialog stays open with what was typed";
         EXPECT_EQ(dialog->field().text(), typed);
     }
+    dialog->field().setText(QString(70, QLatin1Char('x')));
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("MachineCard-renameProblem"), [&] {
+        auto shown = std::make_unique<MachineRenameDialog>(*client().feed().machines().data(), dialog->field().text());
+        shown->resize(420, shown->sizeHint().height());
+        return shown;
+    }));
     dialog->field().setText(QString(64, QLatin1Char('x')));
     EXPECT_FALSE(dialog->problem().isVisible());
     EXPECT_TRUE(dialog->renameButton().isEnabled());

@@ -72,6 +72,26 @@ TEST_F(MachineCardMenuTest, PauseAndResumeSendTheSettingsAsReportedWithOnlyThePa
     EXPECT_FALSE(card().settingsSheet()) << "no sheet opens for a pause at once";
 }
 
+TEST_F(MachineCardMenuTest, AStaleOrDisabledItemDoesNothing)
+{
+    Wire::Machine offlineBehind = withSettings(true);
+    offlineBehind.online = false;
+    goLiveWith(person("tester"), {offlineBehind}, {}, "1.5.0");
+    QAction* resume = nullptr;
+    for (QAction* action : menu().menu().actions())
+        if (action->text() == "Resume Zezuzoz Work")
+            resume = action;
+    ASSERT_TRUE(resume);
+    menu().choose(MachineCardRules::MenuItem::Action::updateRunner);
+    Wire::Machine working = withSettings(false);
+    working.online = false;
+    updateMachine(working);
+    resume->trigger();
+    settle();
+    EXPECT_TRUE(framesOf("machine.update").empty()) << "the update is off while the machine is offline";
+    EXPECT_TRUE(framesOf("machine.settings").empty()) << "the machine no longer offers a resume";
+}
+
 TEST_F(MachineCardMenuTest, TeammatesWorkHereSoPausingOpensTheSettingsAndSendsNothing)
 {
     goLiveWith(person("tester"), {withSettings(false)}, {taskOn("t1", machineId, "mira")});

@@ -5,6 +5,7 @@
 #include "MachineCardFixture.h"
 
 #include <TarvoZezuzoz/Views/Machines/MachineCardSections.h>
+#include <TarvoZezuzoz/Views/Machines/RunnerChangesSheet.h>
 
 #include <QGraphicsOpacityEffect>
 #include <QMessageBox>
@@ -49,6 +50,24 @@ TEST_F(LiveMachineCardTest, AnAdminManagesOthersMachinesAndNobodyOwnsWithoutALog
     card().refresh();
     EXPECT_FALSE(cardShows("machine.more")) << "an empty login owns no machine, not even one with an empty owner";
     EXPECT_EQ(cardText("machine.owner"), " \u00B7 Linux \u00B7 runner 1.4.0");
+}
+
+TEST_F(LiveMachineCardTest, TheUpdateLineShowsWhenTheRunnerIsBehindWithItsButtonForManagersOnly)
+{
+    Wire::Machine current = machineNamed("current", "current");
+    current.version = "1.5.0";
+    goLiveWith(person("tester"), {machineNamed(machineId, "studio"), machineNamed("m2", "mira-box", "mira"), current}, {}, "1.5.0",
+               {Wire::RunnerRelease{"1.5.0", std::nullopt, std::string("Faster.")}});
+    EXPECT_TRUE(cardShows("machine.update"));
+    EXPECT_TRUE(cardShows("runnerUpdate.update"));
+    EXPECT_TRUE(cardShows("machine.update", "m2"));
+    EXPECT_FALSE(cardShows("runnerUpdate.update", "m2")) << "neither the owner nor an admin";
+    EXPECT_FALSE(cardShows("machine.update", "current")) << "nothing to tell";
+
+    auto* whatsNew = inCard("runnerUpdate.whatsNew", "m2");
+    ASSERT_TRUE(whatsNew);
+    click(whatsNew);
+    EXPECT_TRUE(waitUntil([&] { return card("m2").changes().sheet() != nullptr; }));
 }
 
 TEST_F(LiveMachineCardTest, StatusChipAndFadingFollowTheMachine)

@@ -50,10 +50,10 @@ LiveMachineCard::LiveMachineCard(AppState& state, std::string machineID, QWidget
 {
     setObjectName(QStringLiteral("machine.card"));
     build();
-    m_refresh = new MachineCardRefresh(state,
-                                       {&ZezuzozClient::machinesChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                                        &ZezuzozClient::versionsChanged, &ZezuzozClient::zezuzozTasksChanged, &ZezuzozClient::factoryChanged},
-                                       [this] { refresh(); }, this);
+    new MachineCardRefresh(state,
+                           {&ZezuzozClient::machinesChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
+                            &ZezuzozClient::versionsChanged, &ZezuzozClient::zezuzozTasksChanged, &ZezuzozClient::factoryChanged},
+                           [this] { refresh(); }, this);
     refresh();
 }
 
@@ -61,23 +61,20 @@ LiveMachineCard::~LiveMachineCard() = default;
 
 void LiveMachineCard::build()
 {
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(padding, padding, padding, padding);
-    m_column->setSpacing(sectionSpacing);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(sectionSpacing);
     m_header = new LiveMachineCardHeader(m_state, m_machineID, this);
     m_header->trailing().insertWidget(0, new MachineNewSessionMenu(m_state, m_machineID, m_header));
     m_tags = new MachineTagChips(m_state, m_machineID, this);
-    m_meters = new MachineMeters(m_state, m_machineID, this);
     m_factory = new MachineFactoryRow(m_state, m_machineID, this);
-    m_sessions = new MachineSessions(m_state, m_machineID, this);
-    m_agents = new MachineAgents(m_state, m_machineID, this);
-    m_column->addWidget(m_header);
-    m_column->addWidget(m_tags);
-    m_column->addWidget(buildUpdateBox());
-    m_column->addWidget(m_meters);
-    m_column->addWidget(m_factory);
-    m_column->addWidget(m_sessions);
-    m_column->addWidget(m_agents);
+    column->addWidget(m_header);
+    column->addWidget(m_tags);
+    column->addWidget(buildUpdateBox());
+    column->addWidget(new MachineMeters(m_state, m_machineID, this));
+    column->addWidget(m_factory);
+    column->addWidget(new MachineSessions(m_state, m_machineID, this));
+    column->addWidget(new MachineAgents(m_state, m_machineID, this));
     m_changes = new RunnerChangesPresenter(m_state, m_machineID, this);
 
     MachineCardMenu& menu = m_header->menu();

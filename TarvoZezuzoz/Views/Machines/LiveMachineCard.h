@@ -18,16 +18,10 @@
 
 class AppState;
 class LiveMachineCardHeader;
-class MachineAgents;
 class MachineCardMenu;
-class MachineCardRefresh;
 class MachineFactoryRow;
-class MachineMeters;
-class MachineSessions;
-class MachineSettingsSheet;
 class MachineTagChips;
 class QGraphicsOpacityEffect;
-class QVBoxLayout;
 class RunnerChangesPresenter;
 class RunnerUpdateRow;
 
@@ -74,18 +68,13 @@ private:
 
     AppState& m_state;
     std::string m_machineID;
-    QVBoxLayout* m_column = nullptr;
     LiveMachineCardHeader* m_header = nullptr;
     MachineTagChips* m_tags = nullptr;
     QWidget* m_updateBox = nullptr;
     RunnerUpdateRow* m_update = nullptr;
-    MachineMeters* m_meters = nullptr;
     MachineFactoryRow* m_factory = nullptr;
-    MachineSessions* m_sessions = nullptr;
-    MachineAgents* m_agents = nullptr;
     RunnerChangesPresenter* m_changes = nullptr;
     QGraphicsOpacityEffect* m_opacity = nullptr;
-    MachineCardRefresh* m_refresh = nullptr;
     QPointer<MachineRenameDialog> m_renameDialog;
     QPointer<QMessageBox> m_removeDialog;
     QPointer<MachineSettingsSheet> m_settingsSheet;

@@ -177,6 +177,21 @@ TEST_F(LiveMachineCardTest, RenameRefusesANicknameThatCannotBeShownAndSendsNothi
     EXPECT_TRUE(framesOf("machine.rename").empty());
 }
 
+TEST_F(LiveMachineCardTest, RenamingOfflineClosesTheDialogAndSaysItWasNotSent)
+{
+    goLiveWith(person("tester"), {machineNamed(machineId, "studio")});
+    m_socket->drop();
+    ASSERT_TRUE(waitUntil([&] { return client().status().phase != ZezuzozClient::Phase::live; }));
+    chooseItem(QStringLiteral("Rename\u2026"));
+    ASSERT_TRUE(card().renameDialog());
+    card().renameDialog()->field().setText(QStringLiteral("Desk"));
+    click(&card().renameDialog()->renameButton());
+    EXPECT_TRUE(waitUntil([&] { return !card().renameDialog(); }));
+    EXPECT_TRUE(state().toast());
+    EXPECT_TRUE(framesOf("machine.rename").empty());
+    EXPECT_EQ(cardText("machine.name"), "studio") << "the name changes only with the factory's report";
+}
+
 TEST_F(LiveMachineCardTest, RemoveAsksFirstAndRemovesOnlyWhenConfirmed)
 {
     goLiveWith(person("tester"), {machineNamed(machineId, "studio")});

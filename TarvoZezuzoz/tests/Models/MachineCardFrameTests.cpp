@@ -86,8 +86,8 @@ TEST(MachineCardFrame, OwningAndManagingGoByLogin)
         {"an empty login and owner", member(""), "", false, false},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(owns(row.me, machine(row.owner)), row.owns) << row.name;
-        EXPECT_EQ(managesMachine(row.me, machine(row.owner)), row.manages) << row.name;
+        EXPECT_EQ(ownerLine(row.me, machine(row.owner)) == "Yours", row.owns) << row.name;
+        EXPECT_EQ(MachineCardRules::managesMachine(row.me, machine(row.owner)), row.manages) << row.name;
     }
 }
 

@@ -35,6 +35,7 @@ endif()
 # The files that compile outside the batches, each as TARGET:PATH, PATH relative to the source root.
 set(TARVO_UNITY_ALONE
   TarvoKit:TarvoKit/Client/MarkdownBlock.cpp
+  TarvoZezuzozViews:TarvoZezuzoz/Views/Machines/MachineSettingsSheet.cpp
   tarvo_runner_agents:runner/src/agents/Unattended.cpp
   tarvo_runner_costs:runner/src/costs/Rollout.cpp
   tarvo_runner_hook_socket:runner/src/hook_socket/Lock.cpp

@@ -452,14 +452,9 @@ ClientMessageGoalArchive restoreGoal(const std::string& id)
 
 ClientMessageMachineSettings setMachineWork(const std::string& machine, MachineSettings settings, MachineWork work)
 {
-    switch (work) {
-    case MachineWork::pause: settings.paused = true; break;
-    case MachineWork::resume: settings.paused = false; break;
-    case MachineWork::pauseNew:
-        settings.paused = true;
-        settings.pauseNew = true;
-        break;
-    }
+    // Only a pause of new work says so: a full pause or a resume leaves no word of an earlier one.
+    settings.paused = work != MachineWork::resume;
+    settings.pauseNew = work == MachineWork::pauseNew ? std::optional(true) : std::nullopt;
     settings.pausedUntil.reset();
     return {machine, std::move(settings), std::nullopt};
 }

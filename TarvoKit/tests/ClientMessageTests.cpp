@@ -494,7 +494,13 @@ TEST(ClientMessageBuilders, MachinesIntegrationsRepositoriesAndRisk)
     EXPECT_EQ(pausedNew.settings.pauseNew, true);
     EXPECT_FALSE(pausedNew.settings.pausedUntil);
     EXPECT_FALSE(pausedNew.handOff);
-    EXPECT_FALSE(Wire::setMachineWork("m", pausedNew.settings, Wire::MachineWork::resume).settings.paused);
+    const auto resumed = Wire::setMachineWork("m", pausedNew.settings, Wire::MachineWork::resume);
+    EXPECT_FALSE(resumed.settings.paused);
+    EXPECT_FALSE(resumed.settings.pauseNew);
+    const auto paused = Wire::setMachineWork("m", pausedNew.settings, Wire::MachineWork::pause);
+    EXPECT_TRUE(paused.settings.paused);
+    EXPECT_FALSE(paused.settings.pauseNew);
+    EXPECT_EQ(paused.settings.teamSlots, 2u);
 
     Wire::Integration slack;
     slack.values = {{"botToken", "xoxb"}, {"channel", "#a"}, {"signingSecret", "from-env"}};

@@ -72,16 +72,6 @@ std::string relative(std::uint64_t millis, std::chrono::system_clock::time_point
     return whole(86400) + "d";
 }
 
-bool ownsMachine(const std::optional<Wire::Member>& me, const Wire::Machine& machine)
-{
-    return me && !me->login.empty() && me->login == machine.owner;
-}
-
-bool managesMachine(const std::optional<Wire::Member>& me, const Wire::Machine& machine)
-{
-    return ownsMachine(me, machine) || (me && me->role == "admin");
-}
-
 bool hasBattery(const Wire::Machine& machine)
 {
     return machine.health && machine.health->battery;
@@ -94,8 +84,7 @@ std::string systemLabel(std::string_view os)
     QString label = QString::fromUtf8(os.data(), qsizetype(os.size()));
     bool wordStart = true;
     for (QChar& character : label) {
-        if (wordStart && character.isLetter())
-            character = character.toUpper();
+        character = wordStart ? character.toUpper() : character.toLower();
         wordStart = character.isSpace();
     }
     return label.toStdString();

@@ -6,6 +6,7 @@
 // owns or manages a machine goes by member login, never by a shown name, and a member without a
 // login owns nothing.
 
+#include <TarvoZezuzoz/Models/MachineOwnership.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <TarvoKit/Wire/ClientMessage.h>
@@ -28,9 +29,6 @@ enum class UpdateStage { current, restarting, busy, other };
 // or days followed by "m", "h" or "d". Moments in the future are "now".
 std::string relative(std::uint64_t millis, std::chrono::system_clock::time_point now);
 
-bool ownsMachine(const std::optional<Wire::Member>& me, const Wire::Machine& machine);
-// The owner, or an admin.
-bool managesMachine(const std::optional<Wire::Member>& me, const Wire::Machine& machine);
 bool hasBattery(const Wire::Machine& machine);
 
 // "macOS" for exactly "macos", else every word with its first letter in capitals.

@@ -2,14 +2,18 @@
 
 #include "LiveMachineCardHeader.h"
 #include "MachineCardLive.h"
+#include "MachineCardSections.h"
 #include "MachineCardMenu.h"
 #include "MachineCardRefresh.h"
 #include "MachineFactoryRow.h"
 #include "MachineRenameDialog.h"
 #include "MachineTagChips.h"
+#include "RunnerChangesSheet.h"
+#include "RunnerUpdateRow.h"
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/MachineCardRules.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
@@ -20,15 +24,36 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace LiveMachineCardParts {
+
+// The runner's update line sits on a rounded fill of its own.
+class UpdateBox final : public QWidget {
+public:
+    static constexpr double corner = 8;
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()), corner, corner);
+        painter.fillPath(box, Theme::fill.in(*this));
+    }
+};
+
+} // namespace LiveMachineCardParts
+
 LiveMachineCard::LiveMachineCard(AppState& state, std::string machineID, QWidget* parent)
     : QWidget(parent), m_state(state), m_machineID(std::move(machineID))
 {
     setObjectName(QStringLiteral("machine.card"));
     build();
-    m_refresh = new MachineCardRefresh(state,
-                                       {&ZezuzozClient::machinesChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                                        &ZezuzozClient::versionsChanged, &ZezuzozClient::zezuzozTasksChanged, &ZezuzozClient::factoryChanged},
-                                       [this] { refresh(); }, this);
+    new MachineCardRefresh(state,
+                           {&ZezuzozClient::machinesChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
+                            &ZezuzozClient::versionsChanged, &ZezuzozClient::zezuzozTasksChanged, &ZezuzozClient::factoryChanged},
+                           [this] { refresh(); }, this);
     refresh();
 }
 
@@ -36,15 +61,21 @@ LiveMachineCard::~LiveMachineCard() = default;
 
 void LiveMachineCard::build()
 {
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(padding, padding, padding, padding);
-    m_column->setSpacing(sectionSpacing);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(sectionSpacing);
     m_header = new LiveMachineCardHeader(m_state, m_machineID, this);
+    m_header->trailing().insertWidget(0, new MachineNewSessionMenu(m_state, m_machineID, m_header));
     m_tags = new MachineTagChips(m_state, m_machineID, this);
     m_factory = new MachineFactoryRow(m_state, m_machineID, this);
-    m_column->addWidget(m_header);
-    m_column->addWidget(m_tags);
-    m_column->addWidget(m_factory);
+    column->addWidget(m_header);
+    column->addWidget(m_tags);
+    column->addWidget(buildUpdateBox());
+    column->addWidget(new MachineMeters(m_state, m_machineID, this));
+    column->addWidget(m_factory);
+    column->addWidget(new MachineSessions(m_state, m_machineID, this));
+    column->addWidget(new MachineAgents(m_state, m_machineID, this));
+    m_changes = new RunnerChangesPresenter(m_state, m_machineID, this);
 
     MachineCardMenu& menu = m_header->menu();
     connect(&menu, &MachineCardMenu::settingsRequested, this, &LiveMachineCard::openSettings);
@@ -57,6 +88,18 @@ void LiveMachineCard::build()
     setGraphicsEffect(m_opacity);
 }
 
+QWidget* LiveMachineCard::buildUpdateBox()
+{
+    m_updateBox = new LiveMachineCardParts::UpdateBox(this);
+    m_updateBox->setObjectName(QStringLiteral("machine.update"));
+    auto* inside = new QVBoxLayout(m_updateBox);
+    inside->setContentsMargins(10, 7, 10, 7);
+    m_update = new RunnerUpdateRow(m_state, m_machineID, m_updateBox);
+    inside->addWidget(m_update);
+    connect(m_update, &RunnerUpdateRow::whatsNewRequested, this, &LiveMachineCard::showChanges);
+    return m_updateBox;
+}
+
 void LiveMachineCard::refresh()
 {
     const Wire::Machine* machine = MachineCardLive::machine(m_state, m_machineID);
@@ -66,7 +109,11 @@ void LiveMachineCard::refresh()
     m_header->refresh();
     m_tags->refresh();
     m_factory->refresh();
-    const bool faded = MachineCardRules::isFaded(*machine, MachineCardLive::stage(*m_state.client(), *machine));
+    const ZezuzozClient& client = *m_state.client();
+    const MachineCardRules::UpdateStage stage = MachineCardLive::stage(client, *machine);
+    m_update->setCanUpdate(managesMachine(client.me(), *machine));
+    m_updateBox->setVisible(stage != MachineCardRules::UpdateStage::current);
+    const bool faded = MachineCardRules::isFaded(*machine, stage);
     m_opacity->setOpacity(faded ? offlineOpacity : 1.0);
 }
 
@@ -75,9 +122,36 @@ double LiveMachineCard::shownOpacity() const
     return m_opacity->opacity();
 }
 
-void LiveMachineCard::openSettings() {}
+void LiveMachineCard::openSettings()
+{
+    if (m_settingsSheet || !MachineCardLive::machine(m_state, m_machineID))
+        return;
+    m_settingsSheet = new MachineSettingsSheet(m_state, m_machineID, this);
+    m_settingsSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_settingsSheet->setWindowModality(Qt::WindowModal);
+    m_settingsSheet->open();
+}
 
-void LiveMachineCard::showChanges() {}
+void LiveMachineCard::showChanges()
+{
+    m_changes->open();
+}
+
+void LiveMachineCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    openSettingsAsked();
+}
+
+// The settings of the machine the app's defaults name open by themselves when its card first shows.
+void LiveMachineCard::openSettingsAsked()
+{
+    if (m_settingsAskChecked || !MachineCardLive::machine(m_state, m_machineID))
+        return;
+    m_settingsAskChecked = true;
+    if (m_state.appDefaults().string(settingsKey) == m_machineID)
+        openSettings();
+}
 
 void LiveMachineCard::startRename()
 {

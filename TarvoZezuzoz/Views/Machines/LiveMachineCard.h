@@ -7,21 +7,23 @@
 // in dialogs of its own; everything it does goes to the factory as client messages.
 
 #include <TarvoZezuzoz/Views/Machines/MachineRenameDialog.h>
+#include <TarvoZezuzoz/Views/Machines/MachineSettingsSheet.h>
 
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include <string>
+#include <string_view>
 
 class AppState;
 class LiveMachineCardHeader;
 class MachineCardMenu;
-class MachineCardRefresh;
 class MachineFactoryRow;
 class MachineTagChips;
 class QGraphicsOpacityEffect;
-class QVBoxLayout;
+class RunnerChangesPresenter;
+class RunnerUpdateRow;
 
 class LiveMachineCard final : public QWidget {
     Q_OBJECT
@@ -31,6 +33,8 @@ public:
     static constexpr int padding = 18;
     static constexpr int sectionSpacing = 14;
     static constexpr double cornerRadius = 14;
+    // The app defaults' key naming the machine whose settings open by themselves.
+    static constexpr std::string_view settingsKey = "machineSettings";
 
     LiveMachineCard(AppState& state, std::string machineID, QWidget* parent = nullptr);
     ~LiveMachineCard() override;
@@ -49,22 +53,31 @@ public:
     // The dialogs while they are open; none otherwise.
     MachineRenameDialog* renameDialog() const { return m_renameDialog; }
     QMessageBox* removeDialog() const { return m_removeDialog; }
+    MachineSettingsSheet* settingsSheet() const { return m_settingsSheet; }
+    RunnerChangesPresenter& changes() const { return *m_changes; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
+    QWidget* buildUpdateBox();
     void removeConfirmed(const std::string& machineID);
+    void openSettingsAsked();
 
     AppState& m_state;
     std::string m_machineID;
-    QVBoxLayout* m_column = nullptr;
     LiveMachineCardHeader* m_header = nullptr;
     MachineTagChips* m_tags = nullptr;
+    QWidget* m_updateBox = nullptr;
+    RunnerUpdateRow* m_update = nullptr;
     MachineFactoryRow* m_factory = nullptr;
+    RunnerChangesPresenter* m_changes = nullptr;
     QGraphicsOpacityEffect* m_opacity = nullptr;
-    MachineCardRefresh* m_refresh = nullptr;
     QPointer<MachineRenameDialog> m_renameDialog;
     QPointer<QMessageBox> m_removeDialog;
+    QPointer<MachineSettingsSheet> m_settingsSheet;
+    // The defaults may open the settings once, when the card first shows its machine.
+    bool m_settingsAskChecked = false;
 };

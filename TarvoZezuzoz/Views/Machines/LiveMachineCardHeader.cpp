@@ -140,7 +140,7 @@ void LiveMachineCardHeader::refresh()
     m_dot->setColor(MachineCardHeaderLook::toneColor(chip.tone));
     placeOwner(machine->owner);
     m_owner->setText(QString::fromStdString(MachineCardRules::ownerLine(me, *machine)));
-    m_menu->setVisible(MachineCardRules::managesMachine(me, *machine));
+    m_menu->setVisible(managesMachine(me, *machine));
 }
 
 void LiveMachineCardHeader::paintEvent(QPaintEvent*)

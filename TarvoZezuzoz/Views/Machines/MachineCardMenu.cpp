@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 using namespace SymbolLiterals;
 
 namespace MachineCardMenuLook {
@@ -76,7 +78,12 @@ void MachineCardMenu::choose(MachineCardRules::MenuItem::Action action)
 {
     using Action = MachineCardRules::MenuItem::Action;
     const Wire::Machine* found = MachineCardLive::machine(m_state, m_machineID);
-    if (!found)
+    const std::vector<MachineCardRules::MenuItem> offered = items();
+    // The machine may have changed since the menu opened: only what it offers now, enabled, is done.
+    const bool available = std::any_of(offered.begin(), offered.end(), [action](const MachineCardRules::MenuItem& item) {
+        return item.action == action && item.enabled;
+    });
+    if (!found || !available)
         return;
     // A copy: sending may bring a new report of the machines before this returns.
     const Wire::Machine machine = *found;

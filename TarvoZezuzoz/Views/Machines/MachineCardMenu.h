@@ -28,7 +28,8 @@ public:
     QMenu& menu();
     // The items as the rules give them for the machine as it is now; none for an unknown machine.
     std::vector<MachineCardRules::MenuItem> items() const;
-    // Does what the item does, as choosing it in the menu would.
+    // Does what the item does, as choosing it in the menu would; nothing for an item the machine
+    // does not offer now or offers disabled.
     void choose(MachineCardRules::MenuItem::Action action);
 
     QSize sizeHint() const override;

@@ -3,6 +3,8 @@
 // Runs a view's refresh once on the event loop's next pass however many of the client's changes it
 // follows arrive before then, so a burst of machine reports redraws a card once.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
+
 #include <QObject>
 
 #include <functional>
@@ -19,11 +21,10 @@ public:
 
     MachineCardRefresh(AppState& state, std::initializer_list<Signal> changes, std::function<void()> refresh, QObject* parent);
 
-    void schedule();
+    void schedule() { m_refresh.schedule(); }
     // Runs a scheduled refresh now.
-    void flush();
+    void flush() { m_refresh.flush(); }
 
 private:
-    std::function<void()> m_refresh;
-    bool m_scheduled = false;
+    CoalescedCall m_refresh;
 };

@@ -1,5 +1,6 @@
 #include "MachineRenameDialog.h"
 
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/MachineCardRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
@@ -10,7 +11,7 @@
 #include <QVBoxLayout>
 
 MachineRenameDialog::MachineRenameDialog(const Wire::Machine& machine, QString nickname, QWidget* parent)
-    : QDialog(parent), m_field(new QLineEdit(std::move(nickname), this)), m_problem(new QLabel(this)),
+    : QDialog(parent), m_field(new QLineEdit(std::move(nickname), this)), m_problem(new ThemedLabel(QString(), Theme::warning, Theme::font(12), this)),
       m_rename(new QPushButton(QStringLiteral("Rename"), this))
 {
     setObjectName(QStringLiteral("machine.rename"));
@@ -27,9 +28,6 @@ MachineRenameDialog::MachineRenameDialog(const Wire::Machine& machine, QString n
     m_field->setPlaceholderText(QString::fromStdString(machine.id));
     m_problem->setObjectName(QStringLiteral("machine.rename.problem"));
     m_problem->setWordWrap(true);
-    QPalette problemPalette = m_problem->palette();
-    problemPalette.setColor(QPalette::WindowText, Theme::warning.in(schemeOf(palette())));
-    m_problem->setPalette(problemPalette);
 
     auto* buttons = new QDialogButtonBox(this);
     m_rename->setObjectName(QStringLiteral("machine.rename.confirm"));

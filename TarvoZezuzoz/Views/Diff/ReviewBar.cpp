@@ -151,9 +151,17 @@ void ReviewBar::setPickedCommit(std::optional<DiffCommit> commit)
 void ReviewBar::refresh()
 {
     const ZezuzozTask* task = m_state ? m_state->task(m_taskID) : nullptr;
-    setVisible(task != nullptr);
-    if (!task)
+    if (!task) {
+        if (!isHidden()) {
+            QWidget::setVisible(false);
+            m_hiddenForNoTask = true;
+        }
         return;
+    }
+    if (m_hiddenForNoTask) {
+        m_hiddenForNoTask = false;
+        QWidget::setVisible(true);
+    }
     const std::size_t notes = m_draft->notes().size();
     m_layout = DiffNotes::barLayout(m_picked.has_value(), notes);
     const std::optional<std::string> agent = task->agent ? std::optional(task->agent->name) : std::nullopt;
@@ -170,6 +178,13 @@ void ReviewBar::refresh()
                     : m_layout == DiffNotes::BarLayout::draftControls ? m_controls
                                                                       : m_hint;
     m_pages->setCurrentWidget(page);
+}
+
+// A bar asked to show while no task has its id waits hidden until the task comes.
+void ReviewBar::setVisible(bool visible)
+{
+    m_hiddenForNoTask = visible && !(m_state && m_state->task(m_taskID));
+    QWidget::setVisible(visible && !m_hiddenForNoTask);
 }
 
 void ReviewBar::summaryEdited(const QString& text)

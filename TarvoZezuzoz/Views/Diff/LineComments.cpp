@@ -238,6 +238,7 @@ DraftNoteCard::DraftNoteCard(AppState& state, std::string taskID, DraftNote note
     m_body->setObjectName(QStringLiteral("NoteBody"));
     m_body->setBaseSize(13);
     m_body->setThumbnails(false);
+    followHeightOf(*m_body);
     m_body->setSource(QString::fromStdString(m_note.note.text));
     bodyColumn->addWidget(m_body);
 
@@ -287,7 +288,6 @@ void DraftNoteCard::showMode()
     m_editButton->setVisible(!m_editing);
     m_deleteButton->setVisible(!m_editing);
     updateGeometry();
-    adjustSize();
 }
 
 // Another view edited the same draft: the card shows the note as it now is.

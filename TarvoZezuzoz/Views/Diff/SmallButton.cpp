@@ -1,11 +1,13 @@
 #include <TarvoZezuzoz/Views/Diff/SmallButton.h>
 
+#include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 namespace {
 
@@ -69,7 +71,31 @@ void DiffIconButton::paintEvent(QPaintEvent*)
 
 DiffCardFrame::DiffCardFrame(ThemeColor border, QWidget* parent) : QWidget(parent), m_border(border)
 {
-    setContentsMargins(0, 0, 0, shadowRoom);
+    // Inside a scroll area's viewport labels would take the text colour of its base ground.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
+}
+
+// A card stands among a view's rows without a layout above it: when its content settles (Markdown
+// written, a fold flipped) the view is told that its size changed.
+bool DiffCardFrame::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return handled;
+}
+
+void DiffCardFrame::followHeightOf(MarkdownPreview& preview)
+{
+    // Every widget between the preview and the card keeps its last size hint until told.
+    const auto resized = [this, target = QPointer<QWidget>(&preview)] {
+        for (QWidget* step = target; step && step != this; step = step->parentWidget())
+            step->updateGeometry();
+        updateGeometry();
+    };
+    connect(&preview, &MarkdownPreview::completed, this, resized, Qt::QueuedConnection);
+    connect(&preview, &MarkdownPreview::rebuilt, this, resized, Qt::QueuedConnection);
 }
 
 ThemeColor DiffCardFrame::faded(ThemeColor color, double opacity)

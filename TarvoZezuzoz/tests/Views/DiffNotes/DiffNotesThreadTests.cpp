@@ -38,7 +38,8 @@ protected:
 
     static void clickHeader(ReviewThreadCard& card)
     {
-        QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(card.width() - 40, 16));
+        QWidget* header = child(card, "ThreadHeader");
+        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() - 40, header->height() / 2));
     }
 
     static bool showsComments(const ReviewThreadCard& card)

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/Diff/SmallButton.h>
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStackedLayout>
@@ -45,11 +46,17 @@ public:
         setTextMargins(9, 0, 9, 0);
         setFixedHeight(summaryHeight);
         setMaximumWidth(summaryWidest);
-        setAttribute(Qt::WA_MacShowFocusRect, false);
-        setStyleSheet(QStringLiteral("background: transparent;"));
+        applyColors();
     }
 
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        QLineEdit::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            applyColors();
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         {
@@ -60,6 +67,18 @@ protected:
             painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
         }
         QLineEdit::paintEvent(event);
+    }
+
+private:
+    // The field draws its own ground; text and placeholder take the scheme's inks.
+    void applyColors()
+    {
+        QPalette own = palette();
+        own.setColor(QPalette::Base, Qt::transparent);
+        own.setColor(QPalette::Text, Theme::text.in(*this));
+        own.setColor(QPalette::PlaceholderText, Theme::textFaint.in(*this));
+        if (own != palette())
+            setPalette(own);
     }
 };
 

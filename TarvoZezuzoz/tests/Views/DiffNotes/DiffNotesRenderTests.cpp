@@ -122,7 +122,7 @@ TEST_F(Renders, Threads)
 TEST_F(Renders, ReviewBarLayouts)
 {
     useReviewTask();
-    useTasks({taskNamed(taskID), statetest::sampleTask("T-9", TaskState::merged)});
+    useTasks({taskNamed(taskID), statetest::sampleTask("T-9", TaskState::merged), statetest::sampleTask("T-10", TaskState::building)});
     draft("T-9")->add(reviewNote("src/a.ts", 1, 1, "one"));
     draft()->add(reviewNote("src/a.ts", 1, 1, "one"));
     draft()->add(reviewNote("src/b.ts", 2, 2, "two"));

@@ -40,6 +40,25 @@ TEST(DiffNoteProse, ExtensionsThatReadAsProse)
         EXPECT_EQ(DiffNotes::isProse(row.path), row.prose) << row.path;
 }
 
+TEST(DiffNoteSelection, ACommentFromARowCoversTheSelectionHoldingIt)
+{
+    struct Row {
+        const char* name;
+        std::optional<LineSelection> current;
+        std::int64_t row;
+        LineSelection expected;
+    };
+    const Row rows[] = {
+        {"no selection", std::nullopt, 4, {"src/a.ts", 4, 4}},
+        {"inside a drag", selecting(2, 4), 3, {"src/a.ts", 2, 4}},
+        {"inside a drag made upwards", selecting(4, 2), 2, {"src/a.ts", 4, 2}},
+        {"outside it", selecting(2, 4), 5, {"src/a.ts", 5, 5}},
+        {"same rows, another file", LineSelection{"src/b.ts", 2, 4}, 3, {"src/a.ts", 3, 3}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(DiffNotes::commentSelection(row.current, "src/a.ts", row.row), row.expected) << row.name;
+}
+
 TEST(DiffNoteSelection, TheRowsASelectionCoversHeldToTheFile)
 {
     struct Row {

@@ -59,7 +59,7 @@ NoteEditor::NoteEditor(const QString& placeholder, QWidget* parent) : QPlainText
     setPlaceholderText(placeholder);
     setFont(Theme::font(editorTextSize));
     setFrameShape(QFrame::NoFrame);
-    setViewportMargins(editorPadding, editorPadding, editorPadding, editorPadding);
+    document()->setDocumentMargin(editorPadding);
     viewport()->setAutoFillBackground(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setTabChangesFocus(true);
@@ -74,7 +74,7 @@ QSize NoteEditor::sizeHint() const
 {
     const int lineHeight = QFontMetrics(font()).lineSpacing();
     const int lines = std::max(1, int(document()->documentLayout()->documentSize().height()));
-    const int content = lines * lineHeight + 2 * editorPadding + 2 * int(document()->documentMargin());
+    const int content = lines * lineHeight + 2 * int(document()->documentMargin());
     return {QPlainTextEdit::sizeHint().width(), std::clamp(content, lowest, highest)};
 }
 
@@ -94,8 +94,7 @@ void NoteEditor::paintEvent(QPaintEvent* event)
     {
         QPainter painter(viewport());
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF ground = QRectF(viewport()->rect()).adjusted(-editorPadding + 0.5, -editorPadding + 0.5,
-                                                                  editorPadding - 0.5, editorPadding - 0.5);
+        const QRectF ground = QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(QPen(Theme::stroke.in(*this), 1));
         painter.setBrush(Theme::editorBG.in(*this));
         painter.drawRoundedRect(ground, editorCorner, editorCorner);

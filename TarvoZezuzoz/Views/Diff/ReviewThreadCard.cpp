@@ -126,31 +126,38 @@ void ReviewThreadCard::buildComments()
     column->setContentsMargins(threadPadding, threadPadding, threadPadding, threadPadding);
     column->setSpacing(12);
     const auto now = m_state ? m_state->clock().wallNow() : std::chrono::system_clock::now();
-    for (const auto& comment : m_thread.comments) {
-        auto* entry = new QVBoxLayout;
-        entry->setSpacing(4);
-        auto* head = new QHBoxLayout;
-        head->setSpacing(6);
-        QString headText = QString::fromStdString(comment.author);
-        head->addWidget(new ThemedLabel(headText, Theme::text, Theme::font(12, QFont::DemiBold), m_comments));
-        if (const auto when = DiffNotes::relativeTime(comment.at, now)) {
-            head->addWidget(new ThemedLabel(QString::fromStdString(*when), Theme::textFaint, Theme::font(11), m_comments));
-            headText += QLatin1Char(' ') + QString::fromStdString(*when);
-        }
-        head->addStretch(1);
-        m_heads.push_back(headText);
-        entry->addLayout(head);
-        auto* body = new MarkdownPreview(m_state.data(), m_comments);
-        body->setObjectName(QStringLiteral("ThreadCommentBody"));
-        body->setSecureLinksOnly(true);
-        body->setThumbnails(false);
-        body->setBaseSize(13);
-        followHeightOf(*body);
-        body->setSource(QString::fromStdString(comment.body));
-        m_bodies.push_back(body);
-        entry->addWidget(body);
-        column->addLayout(entry);
+    for (const auto& comment : m_thread.comments)
+        column->addWidget(commentEntry(comment, now));
+}
+
+// One comment as a widget of its own, so that its text's new height reaches the card.
+QWidget* ReviewThreadCard::commentEntry(const Wire::ReviewThreadComment& comment, std::chrono::system_clock::time_point now)
+{
+    auto* entry = new QWidget(m_comments);
+    auto* column = new QVBoxLayout(entry);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(6);
+    QString headText = QString::fromStdString(comment.author);
+    head->addWidget(new ThemedLabel(headText, Theme::text, Theme::font(12, QFont::DemiBold), entry));
+    if (const auto when = DiffNotes::relativeTime(comment.at, now)) {
+        head->addWidget(new ThemedLabel(QString::fromStdString(*when), Theme::textFaint, Theme::font(11), entry));
+        headText += QLatin1Char(' ') + QString::fromStdString(*when);
     }
+    head->addStretch(1);
+    m_heads.push_back(headText);
+    column->addLayout(head);
+    auto* body = new MarkdownPreview(m_state.data(), entry);
+    body->setObjectName(QStringLiteral("ThreadCommentBody"));
+    body->setSecureLinksOnly(true);
+    body->setThumbnails(false);
+    body->setBaseSize(13);
+    followHeightOf(*body);
+    body->setSource(QString::fromStdString(comment.body));
+    m_bodies.push_back(body);
+    column->addWidget(body);
+    return entry;
 }
 
 bool ReviewThreadCard::isExpanded() const

@@ -7,7 +7,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 namespace {
 
@@ -88,14 +87,19 @@ bool DiffCardFrame::event(QEvent* event)
 
 void DiffCardFrame::followHeightOf(MarkdownPreview& preview)
 {
-    // Every widget between the preview and the card keeps its last size hint until told.
-    const auto resized = [this, target = QPointer<QWidget>(&preview)] {
-        for (QWidget* step = target; step && step != this; step = step->parentWidget())
+    preview.installEventFilter(this);
+}
+
+// The preview lays its text views out again (text written, a new width): every widget between it
+// and the card keeps its last size hint until told, and so does the view the card stands in.
+bool DiffCardFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        for (auto* step = qobject_cast<QWidget*>(watched); step && step != this; step = step->parentWidget())
             step->updateGeometry();
         updateGeometry();
-    };
-    connect(&preview, &MarkdownPreview::completed, this, resized, Qt::QueuedConnection);
-    connect(&preview, &MarkdownPreview::rebuilt, this, resized, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 ThemeColor DiffCardFrame::faded(ThemeColor color, double opacity)

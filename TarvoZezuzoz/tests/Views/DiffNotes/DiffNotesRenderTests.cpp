@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Views/Diff/ReviewExtras.h>
 #include <TarvoZezuzoz/tests/Views/DiffNotes/DiffNotesFixture.h>
 
+#include <QLayout>
 #include <QVBoxLayout>
 
 namespace diffnotestest {
@@ -30,8 +31,12 @@ protected:
             });
             EXPECT_TRUE(complete) << name.toStdString();
             EXPECT_TRUE(waitUntil([&] { return settled(*widget); })) << name.toStdString();
-            if (widget->hasHeightForWidth())
-                widget->resize(widget->width(), widget->heightForWidth(widget->width()));
+            // A column of cards takes the height its settled cards ask for.
+            if (QLayout* layout = widget->layout()) {
+                layout->activate();
+                const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(widget->width()) : layout->totalSizeHint().height();
+                widget->resize(widget->width(), height);
+            }
             written = drawInScheme(*widget, scheme).save(renderPath(name + QLatin1Char('-') + QLatin1String(schemeName(scheme)))) && written;
         }
         return written;

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/tests/Views/DiffNotes/DiffNotesFixture.h>
 
 #include <QDesktopServices>
+#include <QVBoxLayout>
 
 namespace diffnotestest {
 namespace {
@@ -117,6 +118,36 @@ TEST_F(ThreadCards, CommentsShowAuthorTimeAndTheWholeBody)
     ASSERT_EQ(made->bodies().size(), 2u);
     EXPECT_EQ(made->bodies()[0]->source(), QStringLiteral("First\n\nSecond paragraph"));
     EXPECT_EQ(made->bodies()[0]->baseSize(), 13);
+}
+
+// The card asks for exactly the room of its header and comments once their text is written: no
+// gap under a comment, whatever width the text was first laid out at.
+TEST_F(ThreadCards, TheCardAsksForTheHeightOfItsWrittenComments)
+{
+    useReviewTask();
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(clock.wallNow().time_since_epoch());
+    auto* made = new ReviewThreadCard(state(), taskID,
+                                      reviewThread(false, false, {{"mira", "See [the guide](https://example.com/guide).", std::uint64_t((now - 3h).count())},
+                                                                  {"ada", "Done.", 0}}),
+                                      &column);
+    layout->addWidget(made);
+    layout->addWidget(new ReviewThreadCard(state(), taskID, reviewThread(true, false, twoComments), &column));
+    column.resize(720, column.sizeHint().height());
+    column.setPalette(Theme::palette(Scheme::dark));
+    column.show();
+    const auto fits = [&] {
+        const int author = QFontMetrics(Theme::font(12, QFont::DemiBold)).height();
+        int wanted = 32 + 1 + 12 + 12 + DiffCardFrame::shadowRoom - 12;
+        for (const MarkdownPreview* body : made->bodies()) {
+            if (!body->isComplete())
+                return false;
+            wanted += author + 4 + body->sizeHint().height() + 12;
+        }
+        return made->sizeHint().height() == wanted;
+    };
+    EXPECT_TRUE(waitUntil(fits)) << made->sizeHint().height();
 }
 
 // Records what would go to the desktop instead of opening it.

@@ -34,10 +34,10 @@ std::string thread(const Wire::ReviewThread& thread)
 namespace {
 
 // The cards under each row of one file, in the order they stack.
-using RowCards = std::map<std::size_t, std::vector<DiffFilesView::Extra>>;
+using ReviewRowCards = std::map<std::size_t, std::vector<DiffFilesView::Extra>>;
 
-void placeThreads(AppState& state, const std::string& taskID, const DiffFile& file, const std::vector<DiffLine>& rows,
-                  const std::vector<Wire::ReviewThread>& threads, RowCards& cards, std::vector<Wire::ReviewThread>& elsewhere)
+void placeReviewThreads(AppState& state, const std::string& taskID, const DiffFile& file, const std::vector<DiffLine>& rows,
+                  const std::vector<Wire::ReviewThread>& threads, ReviewRowCards& cards, std::vector<Wire::ReviewThread>& elsewhere)
 {
     std::vector<Wire::ReviewThread> own;
     for (const auto& thread : threads)
@@ -52,8 +52,8 @@ void placeThreads(AppState& state, const std::string& taskID, const DiffFile& fi
     elsewhere.insert(elsewhere.end(), placed.elsewhere.begin(), placed.elsewhere.end());
 }
 
-void placeNotes(AppState& state, const std::string& taskID, const DiffFile& file, const std::vector<DiffLine>& rows,
-                RowCards& cards)
+void placeReviewNotes(AppState& state, const std::string& taskID, const DiffFile& file, const std::vector<DiffLine>& rows,
+                ReviewRowCards& cards)
 {
     for (const DraftNote& note : state.reviewDraft(taskID)->notes()) {
         if (note.note.path != file.path())
@@ -67,8 +67,8 @@ void placeNotes(AppState& state, const std::string& taskID, const DiffFile& file
     }
 }
 
-void placeComposer(AppState& state, const std::string& taskID, const DiffFile& file, const std::vector<DiffLine>& rows,
-                   const LineSelection& selection, RowCards& cards)
+void placeReviewComposer(AppState& state, const std::string& taskID, const DiffFile& file, const std::vector<DiffLine>& rows,
+                   const LineSelection& selection, ReviewRowCards& cards)
 {
     const auto held = selection.clamped(rows.size());
     if (selection.path != file.path() || !held)
@@ -92,12 +92,12 @@ ReviewExtras reviewExtras(AppState& state, const std::string& taskID, const std:
     for (const DiffFile& file : files) {
         shownPaths.insert(file.path());
         const std::vector<DiffLine> rows = DiffReview::rows(file.hunks);
-        RowCards cards;
+        ReviewRowCards cards;
         if (showThreads)
-            placeThreads(state, taskID, file, rows, threads, cards, result.elsewhere);
-        placeNotes(state, taskID, file, rows, cards);
+            placeReviewThreads(state, taskID, file, rows, threads, cards, result.elsewhere);
+        placeReviewNotes(state, taskID, file, rows, cards);
         if (composing)
-            placeComposer(state, taskID, file, rows, *composing, cards);
+            placeReviewComposer(state, taskID, file, rows, *composing, cards);
         for (auto& [row, onRow] : cards)
             for (auto& extra : onRow)
                 result.extras.push_back(std::move(extra));

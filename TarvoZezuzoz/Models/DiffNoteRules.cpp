@@ -33,6 +33,16 @@ bool isProse(std::string_view path)
     return proseExtensions.contains(lowered);
 }
 
+LineSelection commentSelection(const std::optional<LineSelection>& current, const std::string& path, std::int64_t row)
+{
+    if (current && current->path == path) {
+        const auto rows = current->rows();
+        if (row >= rows.first && row <= rows.last)
+            return *current;
+    }
+    return LineSelection{path, row, row};
+}
+
 std::vector<DiffLine> selectedRows(const std::optional<LineSelection>& selection, const std::vector<DiffLine>& rows)
 {
     if (!selection)

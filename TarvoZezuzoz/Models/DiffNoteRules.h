@@ -27,6 +27,10 @@ std::string extension(std::string_view path);
 // Whether the file reads as prose (drawn without syntax colouring).
 bool isProse(std::string_view path);
 
+// The rows a comment started from a row's "+" covers: the current selection when it is on the same
+// file and holds the row (a drag selection is commented on whole), otherwise that row alone.
+LineSelection commentSelection(const std::optional<LineSelection>& current, const std::string& path, std::int64_t row);
+
 // The selected rows of a file, held to its rows; the selection's path is not compared here.
 std::vector<DiffLine> selectedRows(const std::optional<LineSelection>& selection, const std::vector<DiffLine>& rows);
 

@@ -848,9 +848,9 @@ public:
     // composer keeps the text when it did not.
     bool steer(const std::string& id, const std::string& text, bool interruptNow);
     bool comment(const std::string& id, const std::string& text, const std::optional<std::string>& replyTo);
-    // The task's unsent review, made empty on first use; the same object while it holds anything or
-    // anyone holds it. Empty drafts nobody holds are dropped, so the map does not grow with every
-    // task opened.
+    // The task's unsent review, made empty on first use (or from what the last launch left unsent);
+    // the same object while it holds anything or anyone holds it. Empty drafts nobody holds are
+    // dropped, so the map does not grow with every task opened.
     std::shared_ptr<ReviewDraft> reviewDraft(const std::string& id);
     // Sends the review and empties the draft; a review that did not go out is kept, and one the
     // socket took and then failed to send comes back into the draft.
@@ -1090,6 +1090,7 @@ private:
     void recordSessionActivity(const std::string& taskID, std::string text);
 
     void dropIdleReviewDrafts(const std::string& keep);
+    void keepReviewAcrossLaunches(const std::string& id, const std::shared_ptr<ReviewDraft>& draft);
     void restoreUnsentReview(const Wire::ClientMessage& message);
 
     struct UnsentReview {

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/DiffReview.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/State/ReviewDraftStore.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 
@@ -94,9 +95,26 @@ std::shared_ptr<ReviewDraft> AppState::reviewDraft(const std::string& id)
 {
     dropIdleReviewDrafts(id);
     auto& draft = m_reviewDrafts[id];
-    if (!draft)
+    if (!draft) {
         draft = std::make_shared<ReviewDraft>();
+        keepReviewAcrossLaunches(id, draft);
+    }
     return draft;
+}
+
+// The draft starts from what the last launch left for this task on this factory, and every change
+// is written back under the factory it was read from.
+void AppState::keepReviewAcrossLaunches(const std::string& id, const std::shared_ptr<ReviewDraft>& draft)
+{
+    const std::string factory = factoryKey();
+    if (auto stored = ReviewDraftStore::load(factory, id, *m_taskGoalDefaults)) {
+        draft->setNotes(std::move(stored->notes));
+        draft->setSummary(std::move(stored->summary));
+    }
+    connect(draft.get(), &ReviewDraft::changed, this, [this, factory, id, watched = std::weak_ptr<ReviewDraft>(draft)] {
+        if (const auto held = watched.lock())
+            ReviewDraftStore::store(factory, id, {held->notes(), held->summary()}, *m_taskGoalDefaults);
+    });
 }
 
 // An empty draft that only the map holds is the same as no draft: a later call makes a new one.

@@ -21,16 +21,16 @@ using namespace SymbolLiterals;
 
 namespace {
 
-constexpr double editorTextSize = 13;
-constexpr int editorPadding = 6;
-constexpr double editorCorner = 7;
-constexpr int cardPadding = 12;
-constexpr int headerHeight = 32;
+constexpr double noteEditorTextSize = 13;
+constexpr int noteEditorPadding = 6;
+constexpr double noteEditorCorner = 7;
+constexpr int noteCardPadding = 12;
+constexpr int noteHeaderHeight = 32;
 
 // The widgets of one review screen: every card under the same scroll area (the screen's file
 // list), or under the same window when the card stands alone.
 template <class Card>
-QList<Card*> cardsBeside(QWidget& card)
+QList<Card*> noteCardsBeside(QWidget& card)
 {
     QWidget* scope = card.window();
     for (QWidget* up = card.parentWidget(); up; up = up->parentWidget()) {
@@ -44,7 +44,7 @@ QList<Card*> cardsBeside(QWidget& card)
     return found;
 }
 
-QHBoxLayout* rowLayout(int spacing)
+QHBoxLayout* noteRowLayout(int spacing)
 {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -57,9 +57,9 @@ QHBoxLayout* rowLayout(int spacing)
 NoteEditor::NoteEditor(const QString& placeholder, QWidget* parent) : QPlainTextEdit(parent)
 {
     setPlaceholderText(placeholder);
-    setFont(Theme::font(editorTextSize));
+    setFont(Theme::font(noteEditorTextSize));
     setFrameShape(QFrame::NoFrame);
-    setViewportMargins(editorPadding, editorPadding, editorPadding, editorPadding);
+    document()->setDocumentMargin(noteEditorPadding);
     viewport()->setAutoFillBackground(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setTabChangesFocus(true);
@@ -74,7 +74,7 @@ QSize NoteEditor::sizeHint() const
 {
     const int lineHeight = QFontMetrics(font()).lineSpacing();
     const int lines = std::max(1, int(document()->documentLayout()->documentSize().height()));
-    const int content = lines * lineHeight + 2 * editorPadding + 2 * int(document()->documentMargin());
+    const int content = lines * lineHeight + 2 * int(document()->documentMargin());
     return {QPlainTextEdit::sizeHint().width(), std::clamp(content, lowest, highest)};
 }
 
@@ -94,11 +94,10 @@ void NoteEditor::paintEvent(QPaintEvent* event)
     {
         QPainter painter(viewport());
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF ground = QRectF(viewport()->rect()).adjusted(-editorPadding + 0.5, -editorPadding + 0.5,
-                                                                  editorPadding - 0.5, editorPadding - 0.5);
+        const QRectF ground = QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(QPen(Theme::stroke.in(*this), 1));
         painter.setBrush(Theme::editorBG.in(*this));
-        painter.drawRoundedRect(ground, editorCorner, editorCorner);
+        painter.drawRoundedRect(ground, noteEditorCorner, noteEditorCorner);
     }
     QPlainTextEdit::paintEvent(event);
 }
@@ -112,10 +111,10 @@ LineCommentComposer::LineCommentComposer(AppState& state, std::string taskID, st
 {
     setObjectName(QStringLiteral("LineCommentComposer"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding + shadowRoom);
+    column->setContentsMargins(noteCardPadding, noteCardPadding, noteCardPadding, noteCardPadding + shadowRoom);
     column->setSpacing(8);
 
-    auto* titleRow = rowLayout(6);
+    auto* titleRow = noteRowLayout(6);
     titleRow->addWidget(new SymbolView("text.bubble"_symbol, Theme::textMuted, 11, this));
     auto* title = new ThemedLabel(this->title(), Theme::textMuted, Theme::monospacedFont(11.5), this);
     title->setObjectName(QStringLiteral("ComposerTitle"));
@@ -127,7 +126,7 @@ LineCommentComposer::LineCommentComposer(AppState& state, std::string taskID, st
     m_editor->setObjectName(QStringLiteral("ComposerEditor"));
     column->addWidget(m_editor);
 
-    auto* buttons = rowLayout(8);
+    auto* buttons = noteRowLayout(8);
     buttons->addWidget(new ThemedLabel(QStringLiteral("Ctrl+\u21A9 to add"), Theme::textFaint, Theme::font(11), this));
     buttons->addStretch(1);
     auto* cancelButton = new SmallButton(QStringLiteral("Cancel"), false, this);
@@ -185,7 +184,7 @@ void LineCommentComposer::showEvent(QShowEvent* event)
     if (m_announced)
         return;
     m_announced = true;
-    for (DraftNoteCard* card : cardsBeside<DraftNoteCard>(*this))
+    for (DraftNoteCard* card : noteCardsBeside<DraftNoteCard>(*this))
         card->cancelEditing();
     m_editor->setFocus(Qt::OtherFocusReason);
 }
@@ -202,9 +201,9 @@ DraftNoteCard::DraftNoteCard(AppState& state, std::string taskID, DraftNote note
     column->setSpacing(0);
 
     auto* header = new QWidget(this);
-    header->setFixedHeight(headerHeight);
+    header->setFixedHeight(noteHeaderHeight);
     auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(cardPadding, 0, cardPadding, 0);
+    headerRow->setContentsMargins(noteCardPadding, 0, noteCardPadding, 0);
     headerRow->setSpacing(6);
     headerRow->addWidget(new AgentAvatar(state.me(), 16, false, false, header));
     headerRow->addWidget(new ThemedLabel(QStringLiteral("You"), Theme::text, Theme::font(12, QFont::DemiBold), header));
@@ -232,12 +231,13 @@ DraftNoteCard::DraftNoteCard(AppState& state, std::string taskID, DraftNote note
 
     auto* bodyArea = new QWidget(this);
     auto* bodyColumn = new QVBoxLayout(bodyArea);
-    bodyColumn->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    bodyColumn->setContentsMargins(noteCardPadding, noteCardPadding, noteCardPadding, noteCardPadding);
     bodyColumn->setSpacing(8);
     m_body = new MarkdownPreview(&state, bodyArea);
     m_body->setObjectName(QStringLiteral("NoteBody"));
     m_body->setBaseSize(13);
     m_body->setThumbnails(false);
+    followHeightOf(*m_body);
     m_body->setSource(QString::fromStdString(m_note.note.text));
     bodyColumn->addWidget(m_body);
 
@@ -248,7 +248,7 @@ DraftNoteCard::DraftNoteCard(AppState& state, std::string taskID, DraftNote note
     m_editor = new NoteEditor(QString::fromLatin1(LineCommentComposer::placeholder), m_editForm);
     m_editor->setObjectName(QStringLiteral("NoteEditor"));
     formColumn->addWidget(m_editor);
-    auto* formButtons = rowLayout(8);
+    auto* formButtons = noteRowLayout(8);
     formButtons->addStretch(1);
     auto* cancelButton = new SmallButton(QStringLiteral("Cancel"), false, m_editForm);
     cancelButton->setObjectName(QStringLiteral("NoteCancel"));
@@ -287,7 +287,6 @@ void DraftNoteCard::showMode()
     m_editButton->setVisible(!m_editing);
     m_deleteButton->setVisible(!m_editing);
     updateGeometry();
-    adjustSize();
 }
 
 // Another view edited the same draft: the card shows the note as it now is.
@@ -304,9 +303,9 @@ void DraftNoteCard::draftChanged()
 
 void DraftNoteCard::startEditing()
 {
-    for (LineCommentComposer* composer : cardsBeside<LineCommentComposer>(*this))
+    for (LineCommentComposer* composer : noteCardsBeside<LineCommentComposer>(*this))
         emit composer->cancelled();
-    for (DraftNoteCard* card : cardsBeside<DraftNoteCard>(*this))
+    for (DraftNoteCard* card : noteCardsBeside<DraftNoteCard>(*this))
         card->cancelEditing();
     m_editor->setPlainText(QString::fromStdString(m_note.note.text));
     m_editing = true;

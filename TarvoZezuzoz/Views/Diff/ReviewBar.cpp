@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/Diff/SmallButton.h>
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStackedLayout>
@@ -17,39 +18,45 @@ using namespace SymbolLiterals;
 
 namespace {
 
-constexpr int barInset = 12;
-constexpr int barSpacing = 10;
-constexpr int summaryHeight = 28;
-constexpr int summaryWidest = 640;
+constexpr int reviewBarInset = 12;
+constexpr int reviewBarSpacing = 10;
+constexpr int reviewSummaryHeight = 28;
+constexpr int reviewSummaryWidest = 640;
 
-QHBoxLayout* barRow(QWidget* page)
+QHBoxLayout* reviewBarRow(QWidget* page)
 {
     auto* row = new QHBoxLayout(page);
-    row->setContentsMargins(barInset, 0, barInset, 0);
-    row->setSpacing(barSpacing);
+    row->setContentsMargins(reviewBarInset, 0, reviewBarInset, 0);
+    row->setSpacing(reviewBarSpacing);
     return row;
 }
 
-QString qt(const std::string& text)
+QString reviewBarText(const std::string& text)
 {
     return QString::fromStdString(text);
 }
 
 // The summary field: no platform frame, on the editor ground with a hairline border.
-class SummaryField final : public QLineEdit {
+class ReviewSummaryField final : public QLineEdit {
 public:
-    explicit SummaryField(QWidget* parent) : QLineEdit(parent)
+    explicit ReviewSummaryField(QWidget* parent) : QLineEdit(parent)
     {
         setFrame(false);
         setFont(Theme::font(12.5));
         setTextMargins(9, 0, 9, 0);
-        setFixedHeight(summaryHeight);
-        setMaximumWidth(summaryWidest);
-        setAttribute(Qt::WA_MacShowFocusRect, false);
-        setStyleSheet(QStringLiteral("background: transparent;"));
+        setFixedHeight(reviewSummaryHeight);
+        setMaximumWidth(reviewSummaryWidest);
+        applyColors();
     }
 
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        QLineEdit::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            applyColors();
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         {
@@ -60,6 +67,18 @@ protected:
             painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
         }
         QLineEdit::paintEvent(event);
+    }
+
+private:
+    // The field draws its own ground; text and placeholder take the scheme's inks.
+    void applyColors()
+    {
+        QPalette own = palette();
+        own.setColor(QPalette::Base, Qt::transparent);
+        own.setColor(QPalette::Text, Theme::text.in(*this));
+        own.setColor(QPalette::PlaceholderText, Theme::textFaint.in(*this));
+        if (own != palette())
+            setPalette(own);
     }
 };
 
@@ -85,7 +104,7 @@ ReviewBar::ReviewBar(AppState& state, std::string taskID, QWidget* parent)
 QWidget* ReviewBar::buildNotice()
 {
     auto* page = new QWidget(this);
-    auto* row = barRow(page);
+    auto* row = reviewBarRow(page);
     row->addWidget(new SymbolView("lock"_symbol, Theme::textMuted, 12, page));
     m_noticeText = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), page);
     m_noticeText->setObjectName(QStringLiteral("ReviewBarNotice"));
@@ -102,7 +121,7 @@ QWidget* ReviewBar::buildNotice()
 QWidget* ReviewBar::buildControls()
 {
     auto* page = new QWidget(this);
-    auto* row = barRow(page);
+    auto* row = reviewBarRow(page);
     auto* count = new QHBoxLayout;
     count->setSpacing(6);
     count->addWidget(new ColorDot(Theme::accent, page));
@@ -113,7 +132,7 @@ QWidget* ReviewBar::buildControls()
     m_files->setObjectName(QStringLiteral("ReviewBarFiles"));
     count->addWidget(m_files);
     row->addLayout(count);
-    m_summary = new SummaryField(page);
+    m_summary = new ReviewSummaryField(page);
     m_summary->setObjectName(QStringLiteral("ReviewBarSummary"));
     row->addWidget(m_summary, 1);
     row->addStretch(0);
@@ -132,9 +151,9 @@ QWidget* ReviewBar::buildControls()
 QWidget* ReviewBar::buildHint()
 {
     auto* page = new QWidget(this);
-    auto* row = barRow(page);
+    auto* row = reviewBarRow(page);
     row->addWidget(new SymbolView("text.bubble"_symbol, Theme::textMuted, 12, page));
-    m_hintText = new ThemedLabel(qt(std::string(DiffNotes::hintText)), Theme::textMuted, Theme::font(12), page);
+    m_hintText = new ThemedLabel(reviewBarText(std::string(DiffNotes::hintText)), Theme::textMuted, Theme::font(12), page);
     m_hintText->setObjectName(QStringLiteral("ReviewBarHint"));
     m_hintText->setElidedAtEnd(true);
     m_hintText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -151,25 +170,40 @@ void ReviewBar::setPickedCommit(std::optional<DiffCommit> commit)
 void ReviewBar::refresh()
 {
     const ZezuzozTask* task = m_state ? m_state->task(m_taskID) : nullptr;
-    setVisible(task != nullptr);
-    if (!task)
+    if (!task) {
+        if (!isHidden()) {
+            QWidget::setVisible(false);
+            m_hiddenForNoTask = true;
+        }
         return;
+    }
+    if (m_hiddenForNoTask) {
+        m_hiddenForNoTask = false;
+        QWidget::setVisible(true);
+    }
     const std::size_t notes = m_draft->notes().size();
     m_layout = DiffNotes::barLayout(m_picked.has_value(), notes);
     const std::optional<std::string> agent = task->agent ? std::optional(task->agent->name) : std::nullopt;
     const bool steerable = TaskComposerRules::isSteerable(*task);
-    m_noticeText->setText(m_picked ? qt(DiffNotes::commitNotice(m_picked->shortSHA(), notes)) : QString());
-    m_count->setText(qt(DiffNotes::pendingText(notes)));
-    m_files->setText(qt(DiffNotes::filesText(m_draft->paths().size())));
-    m_summary->setPlaceholderText(qt(DiffNotes::summaryPlaceholder(agent)));
-    if (m_summary->text() != qt(m_draft->summary()))
-        m_summary->setText(qt(m_draft->summary()));
+    m_noticeText->setText(m_picked ? reviewBarText(DiffNotes::commitNotice(m_picked->shortSHA(), notes)) : QString());
+    m_count->setText(reviewBarText(DiffNotes::pendingText(notes)));
+    m_files->setText(reviewBarText(DiffNotes::filesText(m_draft->paths().size())));
+    m_summary->setPlaceholderText(reviewBarText(DiffNotes::summaryPlaceholder(agent)));
+    if (m_summary->text() != reviewBarText(m_draft->summary()))
+        m_summary->setText(reviewBarText(m_draft->summary()));
     m_submit->setEnabled(steerable);
-    m_submit->setToolTip(qt(DiffNotes::submitHelp(steerable, m_taskID, agent)));
+    m_submit->setToolTip(reviewBarText(DiffNotes::submitHelp(steerable, m_taskID, agent)));
     QWidget* page = m_layout == DiffNotes::BarLayout::commitNotice ? m_notice
                     : m_layout == DiffNotes::BarLayout::draftControls ? m_controls
                                                                       : m_hint;
     m_pages->setCurrentWidget(page);
+}
+
+// A bar asked to show while no task has its id waits hidden until the task comes.
+void ReviewBar::setVisible(bool visible)
+{
+    m_hiddenForNoTask = visible && !(m_state && m_state->task(m_taskID));
+    QWidget::setVisible(visible && !m_hiddenForNoTask);
 }
 
 void ReviewBar::summaryEdited(const QString& text)

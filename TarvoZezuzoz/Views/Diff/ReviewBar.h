@@ -35,6 +35,9 @@ public:
     void setPickedCommit(std::optional<DiffCommit> commit);
     DiffNotes::BarLayout layoutShown() const { return m_layout; }
 
+    // Shown only while some task has the bar's id.
+    void setVisible(bool visible) override;
+
     // Hands the draft to the app state; nothing for a task that cannot take a review. Returns
     // whether the review went out (or was recorded in demo mode).
     bool submit();
@@ -70,6 +73,7 @@ private:
     std::shared_ptr<ReviewDraft> m_draft;
     std::optional<DiffCommit> m_picked;
     DiffNotes::BarLayout m_layout = DiffNotes::BarLayout::hint;
+    bool m_hiddenForNoTask = false;
     QStackedLayout* m_pages = nullptr;
     QWidget* m_notice = nullptr;
     QWidget* m_controls = nullptr;

@@ -11,6 +11,7 @@
 
 #include <QBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 
 using namespace SymbolLiterals;
 
@@ -32,19 +33,31 @@ CapsuleStyle threadCapsule(const QString& text, ThemeColor color, double fillOpa
     return style;
 }
 
-// The "GitHub" badge: text ink on the selected fill, which a one-colour capsule cannot draw, so
-// the badge is the capsule of the fill with a label laid over it.
-QWidget* gitHubBadge(QWidget* parent)
-{
-    auto* badge = new CapsuleBadge(threadCapsule(QString(), Theme::fillSelected, 1), parent);
-    auto* label = new ThemedLabel(QStringLiteral("GitHub"), Theme::text, Theme::font(10, QFont::DemiBold), badge);
-    label->setAlignment(Qt::AlignCenter);
-    const int width = label->sizeHint().width() + 12;
-    badge->setFixedSize(width, 16);
-    label->setGeometry(0, 0, width, 16);
-    badge->setObjectName(QStringLiteral("GitHubBadge"));
-    return badge;
-}
+// The "GitHub" badge: text ink on the selected fill, so it reads in both schemes.
+class ThreadGitHubBadge final : public QWidget {
+public:
+    explicit ThreadGitHubBadge(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("GitHubBadge"));
+        setFont(Theme::font(10, QFont::DemiBold));
+        setFixedSize(QFontMetrics(font()).horizontalAdvance(text()) + 12, 16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::fillSelected.in(*this));
+        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        painter.setPen(Theme::text.in(*this));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    static QString text() { return QStringLiteral("GitHub"); }
+};
 
 } // namespace
 
@@ -61,6 +74,7 @@ ReviewThreadCard::ReviewThreadCard(AppState& state, std::string taskID, Wire::Re
     column->addWidget(m_separator);
     buildComments();
     column->addWidget(m_comments);
+    column->addStretch(1);
     showFold();
 }
 
@@ -73,7 +87,7 @@ void ReviewThreadCard::buildHeader()
     auto* row = new QHBoxLayout(m_header);
     row->setContentsMargins(threadPadding, 0, threadPadding, 0);
     row->setSpacing(6);
-    row->addWidget(gitHubBadge(m_header));
+    row->addWidget(new ThreadGitHubBadge(m_header));
     if (const auto label = DiffNotes::lineLabel(m_thread)) {
         m_lineLabel = new ThemedLabel(QString::fromStdString(*label), Theme::textMuted, Theme::monospacedFont(11), m_header);
         m_lineLabel->setObjectName(QStringLiteral("ThreadLines"));
@@ -112,30 +126,38 @@ void ReviewThreadCard::buildComments()
     column->setContentsMargins(threadPadding, threadPadding, threadPadding, threadPadding);
     column->setSpacing(12);
     const auto now = m_state ? m_state->clock().wallNow() : std::chrono::system_clock::now();
-    for (const auto& comment : m_thread.comments) {
-        auto* entry = new QVBoxLayout;
-        entry->setSpacing(4);
-        auto* head = new QHBoxLayout;
-        head->setSpacing(6);
-        QString headText = QString::fromStdString(comment.author);
-        head->addWidget(new ThemedLabel(headText, Theme::text, Theme::font(12, QFont::DemiBold), m_comments));
-        if (const auto when = DiffNotes::relativeTime(comment.at, now)) {
-            head->addWidget(new ThemedLabel(QString::fromStdString(*when), Theme::textFaint, Theme::font(11), m_comments));
-            headText += QLatin1Char(' ') + QString::fromStdString(*when);
-        }
-        head->addStretch(1);
-        m_heads.push_back(headText);
-        entry->addLayout(head);
-        auto* body = new MarkdownPreview(m_state.data(), m_comments);
-        body->setObjectName(QStringLiteral("ThreadCommentBody"));
-        body->setSecureLinksOnly(true);
-        body->setThumbnails(false);
-        body->setBaseSize(13);
-        body->setSource(QString::fromStdString(comment.body));
-        m_bodies.push_back(body);
-        entry->addWidget(body);
-        column->addLayout(entry);
+    for (const auto& comment : m_thread.comments)
+        column->addWidget(commentEntry(comment, now));
+}
+
+// One comment as a widget of its own, so that its text's new height reaches the card.
+QWidget* ReviewThreadCard::commentEntry(const Wire::ReviewThreadComment& comment, std::chrono::system_clock::time_point now)
+{
+    auto* entry = new QWidget(m_comments);
+    auto* column = new QVBoxLayout(entry);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(6);
+    QString headText = QString::fromStdString(comment.author);
+    head->addWidget(new ThemedLabel(headText, Theme::text, Theme::font(12, QFont::DemiBold), entry));
+    if (const auto when = DiffNotes::relativeTime(comment.at, now)) {
+        head->addWidget(new ThemedLabel(QString::fromStdString(*when), Theme::textFaint, Theme::font(11), entry));
+        headText += QLatin1Char(' ') + QString::fromStdString(*when);
     }
+    head->addStretch(1);
+    m_heads.push_back(headText);
+    column->addLayout(head);
+    auto* body = new MarkdownPreview(m_state.data(), entry);
+    body->setObjectName(QStringLiteral("ThreadCommentBody"));
+    body->setSecureLinksOnly(true);
+    body->setThumbnails(false);
+    body->setBaseSize(13);
+    followHeightOf(*body);
+    body->setSource(QString::fromStdString(comment.body));
+    m_bodies.push_back(body);
+    column->addWidget(body);
+    return entry;
 }
 
 bool ReviewThreadCard::isExpanded() const
@@ -158,7 +180,6 @@ void ReviewThreadCard::showFold()
     m_chevron->setSymbol(expanded ? "chevron.down"_symbol : "chevron.right"_symbol);
     setCardOpacity(DiffNotes::cardOpacity(m_thread, expanded));
     updateGeometry();
-    adjustSize();
 }
 
 void ReviewThreadCard::mousePressEvent(QMouseEvent* event)

@@ -12,6 +12,8 @@
 
 #include <QPointer>
 
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -49,6 +51,7 @@ protected:
 private:
     void buildHeader();
     void buildComments();
+    QWidget* commentEntry(const Wire::ReviewThreadComment& comment, std::chrono::system_clock::time_point now);
     void showFold();
 
     QPointer<AppState> m_state;

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Diff/SmallButton.h>
 
+#include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QEvent>
@@ -69,7 +70,36 @@ void DiffIconButton::paintEvent(QPaintEvent*)
 
 DiffCardFrame::DiffCardFrame(ThemeColor border, QWidget* parent) : QWidget(parent), m_border(border)
 {
-    setContentsMargins(0, 0, 0, shadowRoom);
+    // Inside a scroll area's viewport labels would take the text colour of its base ground.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
+}
+
+// A card stands among a view's rows without a layout above it: when its content settles (Markdown
+// written, a fold flipped) the view is told that its size changed.
+bool DiffCardFrame::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return handled;
+}
+
+void DiffCardFrame::followHeightOf(MarkdownPreview& preview)
+{
+    preview.installEventFilter(this);
+}
+
+// The preview lays its text views out again (text written, a new width): every widget between it
+// and the card keeps its last size hint until told, and so does the view the card stands in.
+bool DiffCardFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        for (auto* step = qobject_cast<QWidget*>(watched); step && step != this; step = step->parentWidget())
+            step->updateGeometry();
+        updateGeometry();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 ThemeColor DiffCardFrame::faded(ThemeColor color, double opacity)

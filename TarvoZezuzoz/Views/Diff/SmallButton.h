@@ -9,6 +9,8 @@
 
 #include <QAbstractButton>
 
+class MarkdownPreview;
+
 class SmallButton final : public QAbstractButton {
     Q_OBJECT
 
@@ -61,7 +63,7 @@ class DiffCardFrame : public QWidget {
 
 public:
     static constexpr double cornerRadius = 9;
-    // Room left below the card for its shadow.
+    // Room below the card for its shadow, which the cards' layouts leave free.
     static constexpr int shadowRoom = 2;
 
     explicit DiffCardFrame(ThemeColor border, QWidget* parent = nullptr);
@@ -69,11 +71,16 @@ public:
     // The colour at this opacity in both schemes.
     static ThemeColor faded(ThemeColor color, double opacity);
 
+    // The preview's written text changes its height; the card asks for its new size then.
+    void followHeightOf(MarkdownPreview& preview);
+
     // Drawn at this opacity, content included.
     void setCardOpacity(double opacity);
     double cardOpacity() const { return m_opacity; }
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

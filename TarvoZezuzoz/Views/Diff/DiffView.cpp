@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Views/Diff/DiffToolbar.h>
 #include <TarvoZezuzoz/Views/Diff/LineComments.h>
 #include <TarvoZezuzoz/Views/Diff/ReviewBar.h>
+#include <TarvoZezuzoz/Views/Diff/ReviewExtras.h>
 #include <TarvoZezuzoz/Views/Diff/ReviewThreadCard.h>
 
 #include <QHBoxLayout>
@@ -556,49 +557,18 @@ void DiffView::refreshFiles(const std::vector<DiffFile>& shownFiles)
 
 void DiffView::refreshExtras(const std::vector<DiffFile>& shownFiles)
 {
-    std::vector<DiffFilesView::Extra> extras;
-    m_elsewhere.clear();
     const bool commitShown = readOnly();
-    const std::shared_ptr<ReviewDraft> draft = m_state.reviewDraft(m_taskID);
-    const std::vector<Wire::ReviewThread> allThreads = commitShown || !m_showThreads ? std::vector<Wire::ReviewThread>{} : threads();
-    std::set<std::string> placedPaths;
-    for (const DiffFile& file : shownFiles) {
-        const std::vector<DiffLine> rows = DiffReview::rows(file.hunks);
-        if (m_composing && m_composing->path == file.path() && !commitShown) {
-            const LineSelection rowsShown = *m_composing;
-            const std::size_t row = std::size_t(std::max(rowsShown.anchor, rowsShown.head));
-            extras.push_back({"composer", file.path(), row, [this, rowsShown](QWidget* parent) { return makeComposer(rowsShown, parent); }});
-        }
-        if (!commitShown) {
-            for (const DraftNote& note : draft->notes()) {
-                if (note.note.path != file.path())
-                    continue;
-                if (const auto row = DiffReview::noteRow(note.note, rows)) {
-                    extras.push_back({"note:" + note.id.toString().toStdString(), file.path(), *row, [this, note](QWidget* parent) {
-                                          return new DraftNoteCard(m_state, m_taskID, note, parent);
-                                      }});
-                }
-            }
-        }
-        std::vector<Wire::ReviewThread> onFile;
-        std::ranges::copy_if(allThreads, std::back_inserter(onFile), [&](const auto& thread) { return thread.path == file.path(); });
-        if (onFile.empty())
-            continue;
-        placedPaths.insert(file.path());
-        DiffReview::Placement placement = DiffReview::place(onFile, rows);
-        for (auto& [row, threadsOnRow] : placement.rows) {
-            for (const auto& thread : threadsOnRow) {
-                extras.push_back({"thread:" + thread.id, file.path(), row, [this, thread](QWidget* parent) {
-                                      return new ReviewThreadCard(m_state, m_taskID, thread, parent);
-                                  }});
-            }
-        }
-        m_elsewhere.insert(m_elsewhere.end(), placement.elsewhere.begin(), placement.elsewhere.end());
+    ReviewExtras placed = reviewExtras(m_state, m_taskID, shownFiles, commitShown ? std::vector<Wire::ReviewThread>{} : threads(),
+                                       m_composing, m_showThreads, commitShown);
+    // The composer the screen opens answers to the screen, which closes it.
+    if (m_composing) {
+        const std::string composerID = ReviewExtraIDs::composer(*m_composing);
+        for (DiffFilesView::Extra& extra : placed.extras)
+            if (extra.id == composerID)
+                extra.make = [this, selection = *m_composing](QWidget* parent) { return makeComposer(selection, parent); };
     }
-    for (const auto& thread : allThreads)
-        if (!placedPaths.contains(thread.path))
-            m_elsewhere.push_back(thread);
-    m_filesView->setExtras(std::move(extras));
+    m_elsewhere = std::move(placed.elsewhere);
+    m_filesView->setExtras(std::move(placed.extras));
     refreshElsewhere();
 }
 
@@ -633,7 +603,7 @@ QWidget* DiffView::makeComposer(const LineSelection& rows, QWidget* parent)
 
 LineCommentComposer* DiffView::composer() const
 {
-    return qobject_cast<LineCommentComposer*>(m_filesView->extraWidget("composer"));
+    return m_composing ? qobject_cast<LineCommentComposer*>(m_filesView->extraWidget(ReviewExtraIDs::composer(*m_composing))) : nullptr;
 }
 
 void DiffView::showStatus(Status status)

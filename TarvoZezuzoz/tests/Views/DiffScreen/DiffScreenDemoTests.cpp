@@ -1,6 +1,7 @@
 // The review screen in demo mode, on the sample changes: commits and the strip, made-up hunks after
 // a delay, the tree width kept across screens, the demo steps, and the task page's Changes tab.
 
+#include <TarvoZezuzoz/Views/Diff/LineComments.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 #include <TarvoZezuzoz/tests/Views/DiffScreen/DiffScreenFixture.h>
 
@@ -179,7 +180,7 @@ TEST_F(DiffScreenDemo, DemoStepsPickSelectCommentAndSubmit)
     EXPECT_EQ(*screen.selection(), (LineSelection{"package.json", 0, 2}));
     play({"comment"});
     ASSERT_TRUE(screen.composing());
-    ASSERT_TRUE(waitFor([&] { return screen.filesView()->extraWidget("composer") != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return screen.findChild<LineCommentComposer*>() != nullptr; }));
     play({"type", "Pin the version: 5.9.6"});
     play({"add"});
     const auto draft = state().reviewDraft("ATL-141");

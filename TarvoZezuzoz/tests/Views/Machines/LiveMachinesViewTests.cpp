@@ -2,7 +2,7 @@
 // counts, the waiting queue and what its rows do, opening sessions from a card, from elsewhere, once
 // a new one is reported and at start-up, adding a machine, and the too-new banner.
 
-#include <TarvoZezuzoz/tests/Views/MachinesScreen/MachinesScreenFixture.h>
+#include <TarvoZezuzoz/tests/Views/Machines/MachinesScreenFixture.h>
 
 #include <TarvoZezuzoz/Models/MachinesScreenRules.h>
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-ZezuzozTask taskWithPlan(std::vector<std::string> steps)
+ZezuzozTask treeTaskWithPlan(std::vector<std::string> steps)
 {
     ZezuzozTask task;
     task.id = "task-7";
@@ -28,7 +28,7 @@ ZezuzozTask taskWithPlan(std::vector<std::string> steps)
     return task;
 }
 
-std::vector<DiffFile> sampleFiles()
+std::vector<DiffFile> treeSampleFiles()
 {
     std::vector<DiffFile> files;
     files.emplace_back("src/b.txt", 4, 1, 1);
@@ -43,7 +43,7 @@ public:
     explicit TreeUnderTest(const std::vector<DiffFile>& files)
     {
         tree.resize(320, 400);
-        tree.setTask(taskWithPlan({"Split the parser", "Add the cache", "Write the guide"}));
+        tree.setTask(treeTaskWithPlan({"Split the parser", "Add the cache", "Write the guide"}));
         tree.setFiles(files);
         QObject::connect(&tree, &DiffFileTree::fileClicked, &tree,
                          [this](const DiffFile& file) { reported.push_back(file.path()); });
@@ -84,7 +84,7 @@ TEST(DiffFileTreeClicks, AFileRowReportsItsOwnFileAndAFolderRowReportsNothing)
                                   {"docs/guide/intro.md", false, {"docs/guide/intro.md"}},
                                   {"src", true, {}}};
     for (const Case& item : cases) {
-        TreeUnderTest tree(sampleFiles());
+        TreeUnderTest tree(treeSampleFiles());
         tree.click(item.id, item.folder);
         EXPECT_EQ(tree.reported, item.reported) << item.id;
     }
@@ -92,7 +92,7 @@ TEST(DiffFileTreeClicks, AFileRowReportsItsOwnFileAndAFolderRowReportsNothing)
 
 TEST(DiffFileTreeClicks, AClickLeavesTheHighlightToTheScreen)
 {
-    TreeUnderTest tree(sampleFiles());
+    TreeUnderTest tree(treeSampleFiles());
     tree.click("src/b.txt", false);
     EXPECT_FALSE(tree.model().indexOf("src/b.txt", false).data(DiffFileTreeModel::SelectedRole).toBool());
     tree.tree.setSelected("src/b.txt");
@@ -114,7 +114,7 @@ TEST(DiffFileTreeClicks, AFileSelectedFarDownIsScrolledIntoView)
 
 TEST(DiffFileTreeFolding, AClickClosesAndOpensAFolderAndTheStateOutlivesANewFileList)
 {
-    TreeUnderTest tree(sampleFiles());
+    TreeUnderTest tree(treeSampleFiles());
     const QStringList all{"docs/guide", "intro.md", "src", "a", "x.txt", "b.txt", "README.md"};
     EXPECT_EQ(tree.names(), all);
 
@@ -122,7 +122,7 @@ TEST(DiffFileTreeFolding, AClickClosesAndOpensAFolderAndTheStateOutlivesANewFile
     EXPECT_FALSE(tree.tree.isOpen("src"));
     EXPECT_EQ(tree.names(), (QStringList{"docs/guide", "intro.md", "src", "README.md"}));
 
-    std::vector<DiffFile> more = sampleFiles();
+    std::vector<DiffFile> more = treeSampleFiles();
     more.emplace_back("src/c.txt", 1, 1);
     tree.tree.setFiles(more);
     EXPECT_EQ(tree.names(), (QStringList{"docs/guide", "intro.md", "src", "README.md"}));
@@ -135,7 +135,7 @@ TEST(DiffFileTreeFolding, AClickClosesAndOpensAFolderAndTheStateOutlivesANewFile
 
 TEST(DiffFileTreeFolding, TheChevronTurnsDownWhenOpenAndBackWhenClosed)
 {
-    TreeUnderTest tree(sampleFiles());
+    TreeUnderTest tree(treeSampleFiles());
     const auto turn = [&] {
         return tree.model().indexOf("src", true).data(DiffFileTreeModel::ChevronTurnRole).toDouble();
     };
@@ -150,7 +150,7 @@ TEST(DiffFileTreeFolding, TheChevronTurnsDownWhenOpenAndBackWhenClosed)
 
 TEST(DiffFileTreeFolding, AClosedFolderShowsTheDotOfAPendingFileAnywhereBelowIt)
 {
-    TreeUnderTest tree(sampleFiles());
+    TreeUnderTest tree(treeSampleFiles());
     tree.tree.setPending({"src/a/x.txt"});
     const auto folderDot = [&] {
         return tree.model().indexOf("src", true).data(DiffFileTreeModel::PendingRole).toBool();
@@ -164,7 +164,7 @@ TEST(DiffFileTreeFolding, AClosedFolderShowsTheDotOfAPendingFileAnywhereBelowIt)
 
 TEST(DiffFileTreeKeys, ArrowsMoveReturnReportsAndLeftRightFold)
 {
-    TreeUnderTest tree(sampleFiles());
+    TreeUnderTest tree(treeSampleFiles());
     tree.tree.setFocus();
     tree.tree.setCurrentIndex(tree.model().index(0));
     QTest::keyClick(&tree.tree, Qt::Key_Down);
@@ -184,7 +184,7 @@ TEST(DiffFileTreeKeys, ArrowsMoveReturnReportsAndLeftRightFold)
 
 TEST(DiffFileTreeRows, FileRowsCarryTheirMarksAndFolderRowsNone)
 {
-    TreeUnderTest tree(sampleFiles());
+    TreeUnderTest tree(treeSampleFiles());
     tree.tree.setThreaded({"README.md"});
     const QModelIndex readme = tree.model().indexOf("README.md", false);
     EXPECT_TRUE(readme.data(DiffFileTreeModel::ThreadedRole).toBool());
@@ -203,7 +203,7 @@ TEST(DiffFileTreeRows, FileRowsCarryTheirMarksAndFolderRowsNone)
 
 TEST(DiffFileTreeRows, HoverHelpNamesThePartUnderThePointer)
 {
-    TreeUnderTest tree(sampleFiles());
+    TreeUnderTest tree(treeSampleFiles());
     tree.tree.setPending({"README.md"});
     const QModelIndex readme = tree.model().indexOf("README.md", false);
     const QRect row = tree.tree.visualRect(readme);
@@ -236,7 +236,7 @@ TEST(StepTagWords, LabelAndHelpFollowThePlan)
                                   {{"Parse", "Cache", "Guide"}, -2, "S-2", "Step -2"},
                                   {{}, 1, "S1", "Step 1"}};
     for (const Case& item : cases) {
-        const ZezuzozTask task = taskWithPlan(item.plan);
+        const ZezuzozTask task = treeTaskWithPlan(item.plan);
         const StepTag tag(task, item.step);
         EXPECT_EQ(tag.accessibleName(), item.label) << item.step;
         EXPECT_EQ(tag.toolTip(), item.help) << item.step;
@@ -256,7 +256,7 @@ std::vector<DiffFile> realisticChange()
         "TarvoZezuzoz/Views/Diff/StepTag.h",    "TarvoZezuzoz/Views/Diff/rows/LineRow.cpp",
         "TarvoZezuzoz/Views/Diff/rows/LineRow.h", "TarvoZezuzoz/Views/Diff/rows/HunkHeader10.cpp",
         "TarvoZezuzoz/Views/Diff/rows/HunkHeader2.cpp", "TarvoZezuzoz/Platform/Icons.h",
-        "TarvoZezuzoz/tests/Models/DiffTreeTests.cpp", "TarvoZezuzoz/tests/Views/DiffTree/DiffFileTreeTests.cpp",
+        "TarvoZezuzoz/tests/Models/DiffTreeTests.cpp", "TarvoZezuzoz/tests/Views/Diff/DiffFileTreeTests.cpp",
         "docs/design/review/screen.md",         "docs/design/review/tree-with-a-rather-long-name-that-elides.md",
         "bench/DiffTreeBench.cpp",              "scripts/packages.txt",
         "CMakeLists.txt",                       "README.md",
@@ -280,7 +280,7 @@ TEST(DiffFileTreeRenders, ARealisticChangeInBothSchemesWideAndNarrow)
         const bool written = renderBothSchemes(QString::fromLatin1(size.name), [&] {
             auto tree = std::make_unique<DiffFileTree>();
             tree->resize(size.width, 1060);
-            tree->setTask(taskWithPlan({"Parse the diff", "Cache the rows", "Draw the tree", "Tag the steps", "Docs"}));
+            tree->setTask(treeTaskWithPlan({"Parse the diff", "Cache the rows", "Draw the tree", "Tag the steps", "Docs"}));
             tree->setFiles(realisticChange());
             tree->setSelected("TarvoZezuzoz/Views/Diff/DiffFileTree.cpp");
             tree->setPending({"TarvoZezuzoz/Models/DiffTree.cpp", "docs/design/review/screen.md"});

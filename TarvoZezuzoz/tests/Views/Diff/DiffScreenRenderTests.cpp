@@ -2,7 +2,7 @@
 // its two threads, a commit picked, and the large generated file, in the light and dark schemes.
 
 #include <TarvoZezuzoz/tests/Support/Renders.h>
-#include <TarvoZezuzoz/tests/Views/DiffScreen/DiffScreenFixture.h>
+#include <TarvoZezuzoz/tests/Views/Diff/DiffScreenFixture.h>
 
 #include <QScrollBar>
 

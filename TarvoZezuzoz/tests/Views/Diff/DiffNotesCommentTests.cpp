@@ -2,7 +2,7 @@
 // when "Add to review" may run, the note it adds to the task's draft, and a card's edit and delete,
 // with only one editor open on a screen at a time.
 
-#include <TarvoZezuzoz/tests/Views/DiffNotes/DiffNotesFixture.h>
+#include <TarvoZezuzoz/tests/Views/Diff/DiffNotesFixture.h>
 
 #include <QScrollArea>
 #include <QSignalSpy>

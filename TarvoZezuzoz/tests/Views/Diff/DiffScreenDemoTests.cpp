@@ -3,7 +3,7 @@
 
 #include <TarvoZezuzoz/Views/Diff/LineComments.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
-#include <TarvoZezuzoz/tests/Views/DiffScreen/DiffScreenFixture.h>
+#include <TarvoZezuzoz/tests/Views/Diff/DiffScreenFixture.h>
 
 #include <QMenu>
 #include <QScrollBar>

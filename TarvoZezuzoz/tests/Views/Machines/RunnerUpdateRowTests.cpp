@@ -1,7 +1,7 @@
 // The runner update row: what each phase shows and offers, who gets the buttons, and the one message
 // an update sends, as it arrives at the fake factory.
 
-#include <TarvoZezuzoz/tests/Views/RunnerRows/RunnerRowsFixture.h>
+#include <TarvoZezuzoz/tests/Views/Machines/RunnerRowsFixture.h>
 #include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
 
 #include <QPlainTextEdit>

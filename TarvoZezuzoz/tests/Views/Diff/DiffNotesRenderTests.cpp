@@ -2,7 +2,7 @@
 // comments and a thread among its rows, light and dark, for a person to look at.
 
 #include <TarvoZezuzoz/Views/Diff/ReviewExtras.h>
-#include <TarvoZezuzoz/tests/Views/DiffNotes/DiffNotesFixture.h>
+#include <TarvoZezuzoz/tests/Views/Diff/DiffNotesFixture.h>
 
 #include <QLayout>
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
-#include <TarvoZezuzoz/tests/Views/DiffScreen/DiffScreenFixture.h>
+#include <TarvoZezuzoz/tests/Views/Diff/DiffScreenFixture.h>
 
 #include <QMenu>
 #include <QTest>

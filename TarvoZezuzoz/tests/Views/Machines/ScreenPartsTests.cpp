@@ -2,7 +2,7 @@
 // open row and its last screen), the connection pill per state of the live link, and the too-new
 // banner's update button.
 
-#include <TarvoZezuzoz/tests/Views/MachinesScreen/MachinesScreenFixture.h>
+#include <TarvoZezuzoz/tests/Views/Machines/MachinesScreenFixture.h>
 
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/State/Updater.h>

@@ -1,7 +1,7 @@
 // The window's page area routes the machines destination to the live machines screen while signed
 // in, a session opened there to the live session screen, and back.
 
-#include <TarvoZezuzoz/tests/Views/MachinesScreen/MachinesScreenFixture.h>
+#include <TarvoZezuzoz/tests/Views/Machines/MachinesScreenFixture.h>
 
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>

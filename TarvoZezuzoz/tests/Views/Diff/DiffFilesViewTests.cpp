@@ -2,7 +2,7 @@
 // comment, folding files, cards under rows made only when near and kept by id, the topmost file
 // reported, colourings of an older diff dropped, and a large file opened without a widget per row.
 
-#include <TarvoZezuzoz/tests/Views/DiffRows/DiffRowsFixture.h>
+#include <TarvoZezuzoz/tests/Views/Diff/DiffRowsFixture.h>
 
 #include <QLabel>
 #include <QHelpEvent>

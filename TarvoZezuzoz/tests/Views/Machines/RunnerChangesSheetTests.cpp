@@ -1,7 +1,7 @@
 // The runner's change list: which releases it lists and how it titles them, the badges, the notes with
 // their links kept to the web, the update it offers and sends, and the scripted demo's opening.
 
-#include <TarvoZezuzoz/tests/Views/RunnerRows/RunnerRowsFixture.h>
+#include <TarvoZezuzoz/tests/Views/Machines/RunnerRowsFixture.h>
 
 #include <QScrollArea>
 

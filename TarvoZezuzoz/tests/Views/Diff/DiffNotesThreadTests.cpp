@@ -2,7 +2,7 @@
 // comments with their authors and times, and the outside text's links and pictures kept harmless.
 
 #include <TarvoZezuzoz/Components/Text/LinkedImage.h>
-#include <TarvoZezuzoz/tests/Views/DiffNotes/DiffNotesFixture.h>
+#include <TarvoZezuzoz/tests/Views/Diff/DiffNotesFixture.h>
 
 #include <QDesktopServices>
 #include <QVBoxLayout>

@@ -3,7 +3,7 @@
 
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
-#include <TarvoZezuzoz/tests/Views/DiffRows/DiffRowsFixture.h>
+#include <TarvoZezuzoz/tests/Views/Diff/DiffRowsFixture.h>
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 // "Discard", and "Submit review" reaching the factory as exactly one review message, with the draft
 // emptied only once the review went out.
 
-#include <TarvoZezuzoz/tests/Views/DiffNotes/DiffNotesFixture.h>
+#include <TarvoZezuzoz/tests/Views/Diff/DiffNotesFixture.h>
 
 #include <QSignalSpy>
 

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/tests/Views/MachineSettings/MachineSettingsFixture.h>
+#include <TarvoZezuzoz/tests/Views/Machines/MachineSettingsFixture.h>
 
 namespace machinesettingstest {
 namespace {

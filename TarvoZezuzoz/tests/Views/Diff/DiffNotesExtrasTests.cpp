@@ -4,7 +4,7 @@
 // no shown row handed back for the list above the files. Then the cards as the file view makes them.
 
 #include <TarvoZezuzoz/Views/Diff/ReviewExtras.h>
-#include <TarvoZezuzoz/tests/Views/DiffNotes/DiffNotesFixture.h>
+#include <TarvoZezuzoz/tests/Views/Diff/DiffNotesFixture.h>
 
 namespace diffnotestest {
 namespace {

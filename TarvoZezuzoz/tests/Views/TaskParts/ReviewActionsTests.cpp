@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/tests/Views/MergeGate/MergeGateFixture.h>
+#include <TarvoZezuzoz/tests/Views/TaskParts/MergeGateFixture.h>
 
 namespace gatetest {
 namespace {

@@ -7,6 +7,7 @@
 // never shows as current. Without a factory it shows the sample changes. The scripted demo drives it
 // with "DiffView.demo" notices.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Models/LineSelection.h>
 
 #include <TarvoKit/Client/DiffFile.h>
@@ -170,7 +171,7 @@ private:
     std::optional<std::string> m_commitsAskedFor;
     std::optional<std::string> m_threadsAskedFor;
     Status m_status = Status::loading;
-    bool m_refreshQueued = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     bool m_hiddenForUnknownTask = false;
 
     QPointer<ZezuzozClient> m_watchedClient;

@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -300,15 +299,12 @@ bool LiveMachinesView::isNarrow() const
 
 void LiveMachinesView::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] { refresh(); });
+    m_refreshCall.schedule();
 }
 
 void LiveMachinesView::refresh()
 {
-    m_refreshPending = false;
+    m_refreshCall.cancel();
     const ZezuzozClient* client = m_state.client();
     m_subtitle->setText(QString::fromStdString(ScreenRules::subtitle(client ? client->org() : std::string())));
     m_tooNew->setVisible(client && client->status().phase == ZezuzozClient::Phase::tooNew);

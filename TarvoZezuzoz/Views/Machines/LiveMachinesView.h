@@ -7,6 +7,7 @@
 // a card, a request from elsewhere in the app, a new session asked for from a card once its machine
 // reports it, and the "liveSession" default at start-up all open one.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Machines/AddMachineSheet.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesMemory.h>
@@ -90,7 +91,7 @@ private:
     std::uint64_t m_launchSearch = 0;
     bool m_lookingForFirst = false;
     int m_launchTries = 0;
-    bool m_refreshPending = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 
     QScrollArea* m_scroll = nullptr;
     QWidget* m_column = nullptr;

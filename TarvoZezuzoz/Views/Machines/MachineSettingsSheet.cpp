@@ -24,7 +24,6 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -563,13 +562,7 @@ void MachineSettingsSheet::edit(const std::function<void(SettingsDraft&)>& chang
 
 void MachineSettingsSheet::refreshSoon()
 {
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshQueued = false;
-        refresh();
-    });
+    m_refreshCall.schedule();
 }
 
 bool MachineSettingsSheet::save()

@@ -8,6 +8,7 @@
 // could not hand over, sends nothing and keeps the sheet open with everything typed. "Cancel" and
 // any other way of closing send nothing.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Models/MachineSettingsRules.h>
 
 #include <QDialog>
@@ -68,5 +69,5 @@ private:
     std::string m_machineID;
     MachineSettingsRules::SettingsDraft m_draft;
     std::unique_ptr<Parts> m_parts;
-    bool m_refreshQueued = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
@@ -265,15 +264,12 @@ void RecentEnds::refreshAgesLater(std::uint64_t round)
 
 void RecentEnds::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] { refresh(); });
+    m_refreshCall.schedule();
 }
 
 void RecentEnds::refresh()
 {
-    m_refreshPending = false;
+    m_refreshCall.cancel();
     while (QLayoutItem* item = m_list->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -5,6 +5,7 @@
 // ago. A click opens a row in place to the last lines that were on the session's screen; one row
 // at most is open. It only reads the client's ends and the signed-in member.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
 #include <QWidget>
@@ -92,7 +93,7 @@ private:
 
     AppState& m_state;
     std::optional<std::string> m_expanded;
-    bool m_refreshPending = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     // The running round of age refreshes; a new number ends the one before.
     std::uint64_t m_agesRound = 0;
     QVBoxLayout* m_list = nullptr;

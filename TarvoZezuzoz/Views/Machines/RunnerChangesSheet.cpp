@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -168,13 +167,7 @@ void RunnerChangesSheet::setShowAll(bool showAll)
 
 void RunnerChangesSheet::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
+    m_refreshCall.schedule();
 }
 
 void RunnerChangesSheet::buildHeader(QVBoxLayout& column)

@@ -9,6 +9,7 @@
 // `RunnerChangesPresenter` opens the sheet for a machine, from the caller or from the scripted demo's
 // "RunnerChangesSheet.demoOpen" with that machine's id.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Models/RunnerChanges.h>
 
@@ -75,7 +76,7 @@ private:
     std::optional<std::string> m_since;
     OpenUrl m_openUrl;
     bool m_showAll = false;
-    bool m_refreshPending = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     QLabel* m_versionLine = nullptr;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_contentLayout = nullptr;

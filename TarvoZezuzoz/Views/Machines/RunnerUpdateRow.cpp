@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -114,13 +113,7 @@ void RunnerUpdateRow::showLog(QWidget* parent)
 
 void RunnerUpdateRow::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
+    m_refreshCall.schedule();
 }
 
 void RunnerUpdateRow::clear()

@@ -7,6 +7,7 @@
 // keeps nothing: each refresh reads the machine, the release feed and this computer's enrolment
 // afresh, and it hides itself while no machine has its id.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
@@ -63,6 +64,6 @@ private:
     std::string m_machineID;
     std::optional<bool> m_canUpdate;
     std::optional<Phase> m_phase;
-    bool m_refreshPending = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     QHBoxLayout* m_line;
 };

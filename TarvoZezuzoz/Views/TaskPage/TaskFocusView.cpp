@@ -203,13 +203,7 @@ TaskFocusView::Form TaskFocusView::currentForm() const
 
 void TaskFocusView::scheduleRefresh()
 {
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshQueued = false;
-        refresh();
-    });
+    m_refreshCall.schedule();
 }
 
 void TaskFocusView::refresh()

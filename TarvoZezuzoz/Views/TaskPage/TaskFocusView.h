@@ -6,6 +6,7 @@
 // cards when there is room) above the composer bar. The window's router builds one page per task
 // id, so a page's tab and scroll belong to that task only.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/TaskCompanions.h>
 #include <TarvoZezuzoz/Models/TaskComposerRules.h>
@@ -136,7 +137,7 @@ private:
     Form m_form = Form::document;
     bool m_built = false;
     bool m_knownTask = false;
-    bool m_refreshQueued = false;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     std::string m_diffAskedFor;
     std::string m_commitsAskedFor;
     bool m_builtCompact = false;

@@ -352,11 +352,11 @@ TEST_F(Proxying, ARepeatedIdIsRefusedAndTheFirstGoesOn) {
 TEST_F(Proxying, RefusedTargets) {
     proxy->set_control_url("http://localhost");
     proxy->set_control_url("http://localhost:1");
-    unlistened = [] {
-        boost::asio::io_context io;
-        boost::asio::ip::tcp::acceptor probe(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-        return probe.local_endpoint().port();
-    }();
+    // A socket bound and never listening holds its port, so a connection to it is refused and no
+    // other test's server can take the port meanwhile.
+    boost::asio::io_context reserving;
+    boost::asio::ip::tcp::socket reserved(reserving, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    unlistened = reserved.local_endpoint().port();
     struct Row {
         const char* name;
         proxy::Head head;

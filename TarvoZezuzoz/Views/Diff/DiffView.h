@@ -7,8 +7,8 @@
 // never shows as current. Without a factory it shows the sample changes. The scripted demo drives it
 // with "DiffView.demo" notices.
 
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Models/LineSelection.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <TarvoKit/Client/DiffFile.h>
 #include <TarvoKit/Wire/ReviewThreads.h>

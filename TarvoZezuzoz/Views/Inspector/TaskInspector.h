@@ -6,9 +6,9 @@
 // It fills the width and height it is given; only its middle scrolls. An id that names no task
 // (a stale selection) shows nothing and acts on nothing.
 
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Models/InspectorRules.h>
 #include <TarvoZezuzoz/Models/TaskComposerRules.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QPointer>
 #include <QWidget>

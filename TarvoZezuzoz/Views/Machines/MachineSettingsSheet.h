@@ -8,8 +8,8 @@
 // could not hand over, sends nothing and keeps the sheet open with everything typed. "Cancel" and
 // any other way of closing send nothing.
 
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Models/MachineSettingsRules.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QDialog>
 

@@ -5,8 +5,8 @@
 // ago. A click opens a row in place to the last lines that were on the session's screen; one row
 // at most is open. It only reads the client's ends and the signed-in member.
 
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QWidget>
 

@@ -9,9 +9,9 @@
 // `RunnerChangesPresenter` opens the sheet for a machine, from the caller or from the scripted demo's
 // "RunnerChangesSheet.demoOpen" with that machine's id.
 
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Models/RunnerChanges.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QDialog>
 #include <QObject>

@@ -7,8 +7,8 @@
 // keeps nothing: each refresh reads the machine, the release feed and this computer's enrolment
 // afresh, and it hides itself while no machine has its id.
 
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 

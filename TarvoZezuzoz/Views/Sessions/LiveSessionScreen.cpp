@@ -122,7 +122,6 @@ LiveSessionScreen::LiveSessionScreen(AppState& state, std::string machineID, std
 
 LiveSessionScreen::~LiveSessionScreen()
 {
-    holdEvents(false);
     delete m_sharePopover.data();
 }
 
@@ -407,17 +406,12 @@ void LiveSessionScreen::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), palette().window());
 }
 
-// The screen holds at most one of the client's holds on the session's stream and gives back only
-// the one it took, so another host of the same session keeps its own.
 void LiveSessionScreen::holdEvents(bool hold)
 {
-    if (hold == m_holdingEvents || !m_client)
-        return;
-    m_holdingEvents = hold;
     if (hold)
-        m_client->subscribeEvents(m_machineID, m_sessionID);
+        m_eventHold.hold(m_client, m_machineID, m_sessionID);
     else
-        m_client->unsubscribeEvents(m_machineID, m_sessionID);
+        m_eventHold.release();
 }
 
 void LiveSessionScreen::scheduleRefresh()

@@ -7,10 +7,11 @@
 // and lets go of it when the chat is left or the screen goes. An ended session dims under a banner
 // that says how it ended.
 
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
+#include <TarvoZezuzoz/Live/SessionEventHold.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/LiveSessionRules.h>
 #include <TarvoZezuzoz/Models/SessionViewMode.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Views/Sessions/TerminalLink.h>
 
 #include <TarvoKit/Wire/Machines.h>
@@ -113,7 +114,7 @@ private:
     bool m_sharing = false;
     SessionViewMode m_mode;
     std::optional<Wire::LiveSession> m_lastSeen;
-    bool m_holdingEvents = false;
+    SessionEventHold m_eventHold;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 
     AgentIcon* m_agentIcon = nullptr;

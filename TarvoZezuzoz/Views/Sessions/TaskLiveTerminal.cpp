@@ -103,10 +103,7 @@ TaskLiveTerminal::TaskLiveTerminal(AppState& state, std::string taskID, ZezuzozT
     refresh();
 }
 
-TaskLiveTerminal::~TaskLiveTerminal()
-{
-    holdEvents(false);
-}
+TaskLiveTerminal::~TaskLiveTerminal() = default;
 
 QWidget* TaskLiveTerminal::makeHeader()
 {
@@ -242,17 +239,12 @@ void TaskLiveTerminal::resizeEvent(QResizeEvent* event)
     m_frame->raise();
 }
 
-// At most one of the client's holds on the session's stream, and only the one this panel took is
-// given back: a live session screen open on the same session keeps its own.
 void TaskLiveTerminal::holdEvents(bool hold)
 {
-    if (hold == m_holdingEvents || !m_client)
-        return;
-    m_holdingEvents = hold;
     if (hold)
-        m_client->subscribeEvents(m_worker.machine, m_worker.session);
+        m_eventHold.hold(m_client, m_worker.machine, m_worker.session);
     else
-        m_client->unsubscribeEvents(m_worker.machine, m_worker.session);
+        m_eventHold.release();
 }
 
 void TaskLiveTerminal::scheduleRefresh()
@@ -284,8 +276,6 @@ void TaskLiveTerminal::followWorker()
     const ZezuzozTask* task = m_state.task(m_taskID);
     if (!task || !task->worker || *task->worker == m_worker)
         return;
-    const bool held = m_holdingEvents;
-    holdEvents(false);
     const bool sameSession = task->worker->machine == m_worker.machine && task->worker->session == m_worker.session;
     m_worker = *task->worker;
     if (!sameSession) {
@@ -295,7 +285,8 @@ void TaskLiveTerminal::followWorker()
         m_chat = nullptr;
         m_link = TerminalLink::State::connecting();
     }
-    holdEvents(held);
+    if (m_eventHold.held())
+        holdEvents(true);
     m_avatar->deleteLater();
     auto* avatar = new AgentAvatar(LiveAdapter::role(m_worker.role), 18, true, false);
     delete m_name->parentWidget()->layout()->replaceWidget(m_avatar, avatar);

@@ -6,9 +6,10 @@
 // It reaches the session through the worker record alone and holds the session's event stream only
 // while the chat shows, giving back only the hold it took.
 
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
+#include <TarvoZezuzoz/Live/SessionEventHold.h>
 #include <TarvoZezuzoz/Models/SessionViewMode.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Views/Sessions/TerminalLink.h>
 
 #include <QPointer>
@@ -44,7 +45,7 @@ public:
     void setMode(SessionViewMode mode);
     const TerminalLink::State& link() const { return m_link; }
     // Whether this panel holds the session's event stream now.
-    bool holdsEvents() const { return m_holdingEvents; }
+    bool holdsEvents() const { return m_eventHold.held(); }
     LiveTerminal* terminal() const { return m_terminal; }
     NativeSessionView* chat() const { return m_chat; }
 
@@ -80,7 +81,7 @@ private:
     ZezuzozTask::Worker m_worker;
     SessionViewMode m_mode;
     TerminalLink::State m_link = TerminalLink::State::connecting();
-    bool m_holdingEvents = false;
+    SessionEventHold m_eventHold;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     bool m_hiddenForNoTask = false;
 

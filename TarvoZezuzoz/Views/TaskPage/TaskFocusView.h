@@ -6,11 +6,11 @@
 // cards when there is room) above the composer bar. The window's router builds one page per task
 // id, so a page's tab and scroll belong to that task only.
 
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/TaskCompanions.h>
 #include <TarvoZezuzoz/Models/TaskComposerRules.h>
 #include <TarvoZezuzoz/Models/TaskPageLayout.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <TarvoKit/Client/DiffFile.h>
 #include <TarvoKit/Wire/Machines.h>

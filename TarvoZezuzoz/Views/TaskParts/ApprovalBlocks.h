@@ -7,8 +7,8 @@
 // with the choice to keep the current one. While an approval is under way the approve button reads
 // "Approving…" and the buttons beside it are off.
 
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 
 #include <QWidget>

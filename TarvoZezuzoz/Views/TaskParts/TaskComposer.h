@@ -6,10 +6,10 @@
 // every composer of one task shares it. The host owns the mode and the focus flag and passes them in.
 // While the text box has focus the window's Ctrl+Return command shows `submit()`'s label and runs it.
 
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Components/Text/MentionPicker.h>
 #include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
 #include <TarvoZezuzoz/Models/TaskComposerRules.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
 
 #include <QPointer>

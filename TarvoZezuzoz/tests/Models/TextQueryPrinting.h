@@ -4,13 +4,9 @@
 
 #include <TarvoZezuzoz/Models/MentionQuery.h>
 #include <TarvoZezuzoz/Models/TaskRefQuery.h>
+#include <TarvoZezuzoz/tests/Support/TextPrinting.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 inline void PrintTo(const TextRange& range, std::ostream* out)
 {

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/tests/Support/TextPrinting.h>
 
 #include <QAction>
 #include <QApplication>
@@ -18,12 +19,6 @@
 #include <QTest>
 
 #include <memory>
-
-// Texts in failure messages as a person reads them.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace shelltest {
 

@@ -11,9 +11,9 @@
 namespace diffnotestest {
 namespace {
 
-class Composer : public DiffNotesFixture {};
+class DiffNotesComposer : public DiffNotesFixture {};
 
-TEST_F(Composer, TitleNamesTheSelectedLines)
+TEST_F(DiffNotesComposer, TitleNamesTheSelectedLines)
 {
     useReviewTask();
     struct Row {
@@ -29,7 +29,7 @@ TEST_F(Composer, TitleNamesTheSelectedLines)
         EXPECT_EQ(composer(row.selection)->title(), QString::fromUtf8(row.title));
 }
 
-TEST_F(Composer, BlankTextKeepsAddDisabledAndControlReturnDoesNothing)
+TEST_F(DiffNotesComposer, BlankTextKeepsAddDisabledAndControlReturnDoesNothing)
 {
     useReviewTask();
     const auto card = composer({"src/a.ts", 2, 2});
@@ -46,7 +46,7 @@ TEST_F(Composer, BlankTextKeepsAddDisabledAndControlReturnDoesNothing)
     EXPECT_EQ(card->editor().text(), QStringLiteral("   "));
 }
 
-TEST_F(Composer, ControlReturnAddsTheTrimmedCommentOnExactlyTheSelectedRows)
+TEST_F(DiffNotesComposer, ControlReturnAddsTheTrimmedCommentOnExactlyTheSelectedRows)
 {
     useReviewTask();
     const auto card = composer({"src/a.ts", 3, 1});
@@ -66,7 +66,7 @@ TEST_F(Composer, ControlReturnAddsTheTrimmedCommentOnExactlyTheSelectedRows)
     EXPECT_TRUE(card->editor().text().isEmpty());
 }
 
-TEST_F(Composer, RowsWithoutLineNumbersSaveNothingAndKeepTheText)
+TEST_F(DiffNotesComposer, RowsWithoutLineNumbersSaveNothingAndKeepTheText)
 {
     useReviewTask();
     const std::vector<DiffLine> unnumbered{DiffLine{DiffLine::Kind::context, "x", std::nullopt, std::nullopt}};
@@ -80,7 +80,7 @@ TEST_F(Composer, RowsWithoutLineNumbersSaveNothingAndKeepTheText)
     EXPECT_EQ(card.editor().text(), QStringLiteral("Why?"));
 }
 
-TEST_F(Composer, CancelAddsNothing)
+TEST_F(DiffNotesComposer, CancelAddsNothing)
 {
     useReviewTask();
     const auto card = composer({"src/a.ts", 2, 2});
@@ -92,7 +92,7 @@ TEST_F(Composer, CancelAddsNothing)
     EXPECT_TRUE(card->editor().text().isEmpty());
 }
 
-TEST_F(Composer, TheEditorGrowsWithItsTextBetweenItsBounds)
+TEST_F(DiffNotesComposer, TheEditorGrowsWithItsTextBetweenItsBounds)
 {
     useReviewTask();
     const auto card = composer({"src/a.ts", 2, 2});

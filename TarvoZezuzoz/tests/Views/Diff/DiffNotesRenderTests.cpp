@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class Renders : public DiffNotesFixture {
+class DiffNotesRenders : public DiffNotesFixture {
 protected:
     // Shows the widget in the scheme, waits until its Markdown is written, and saves it.
     bool render(const QString& name, const std::function<std::unique_ptr<QWidget>()>& make)
@@ -83,7 +83,7 @@ protected:
     }
 };
 
-TEST_F(Renders, CommentCards)
+TEST_F(DiffNotesRenders, CommentCards)
 {
     useReviewTask();
     draft()->add(reviewNote("src/a.ts", 21, 22, "Guard the **null** case before `parse`."));
@@ -107,7 +107,7 @@ TEST_F(Renders, CommentCards)
     }));
 }
 
-TEST_F(Renders, Threads)
+TEST_F(DiffNotesRenders, Threads)
 {
     useReviewTask();
     EXPECT_TRUE(render(QStringLiteral("diffnotes-threads"), [&] {
@@ -124,7 +124,7 @@ TEST_F(Renders, Threads)
     }));
 }
 
-TEST_F(Renders, ReviewBarLayouts)
+TEST_F(DiffNotesRenders, ReviewBarLayouts)
 {
     useReviewTask();
     useTasks({taskNamed(taskID), statetest::sampleTask("T-9", TaskState::merged), statetest::sampleTask("T-10", TaskState::building)});
@@ -146,7 +146,7 @@ TEST_F(Renders, ReviewBarLayouts)
     }));
 }
 
-TEST_F(Renders, FileWithCommentsAndAThread)
+TEST_F(DiffNotesRenders, FileWithCommentsAndAThread)
 {
     useReviewTask();
     draft()->add(reviewNote("src/a.ts", 22, 22, "This reads twice; keep one."));

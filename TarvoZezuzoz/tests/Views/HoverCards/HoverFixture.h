@@ -6,21 +6,11 @@
 #include <TarvoZezuzoz/Views/HoverCards/TaskHovercard.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/TextPrinting.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
-
-// Texts in failure messages as a person reads them.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& texts, std::ostream* out)
-{
-    *out << '[' << texts.join(QStringLiteral("|")).toStdString() << ']';
-}
 
 namespace hovertest {
 

@@ -23,7 +23,7 @@ namespace {
 
 using TS = TaskState;
 
-Agent person(std::string name, std::optional<std::string> login)
+Agent myTasksPerson(std::string name, std::optional<std::string> login)
 {
     Agent agent;
     agent.name = std::move(name);
@@ -90,7 +90,7 @@ private:
 TEST_F(MyTasksTest, DemoListsTheSamplePersonsTasksInEveryGoalAndState)
 {
     const Agent& me = ZezuzozData::me();
-    state().setTasks({ownedTask("A", TS::building, me, "goal-auth"), ownedTask("B", TS::merged, person("Oskar", "oskarv"), "goal-auth"),
+    state().setTasks({ownedTask("A", TS::building, me, "goal-auth"), ownedTask("B", TS::merged, myTasksPerson("Oskar", "oskarv"), "goal-auth"),
                       ownedTask("C", TS::cancelled, me, "goal-billing"), ownedTask("D", TS::drafting, me, "goal-billing")});
     EXPECT_EQ(text("myTasks.title"), QStringLiteral("My tasks"));
     EXPECT_EQ(text("myTasks.detail"), QStringLiteral("Everything you own across every goal, whichever agent is doing the work."));
@@ -102,7 +102,7 @@ TEST_F(MyTasksTest, DemoListsTheSamplePersonsTasksInEveryGoalAndState)
 TEST_F(MyTasksTest, ATaskBecomesMineAndStopsBeingMineAsItsOwnerChanges)
 {
     const Agent& me = ZezuzozData::me();
-    std::vector<ZezuzozTask> tasks{ownedTask("A", TS::building, me, "goal-auth"), ownedTask("B", TS::building, person("Oskar", "oskarv"), "goal-auth")};
+    std::vector<ZezuzozTask> tasks{ownedTask("A", TS::building, me, "goal-auth"), ownedTask("B", TS::building, myTasksPerson("Oskar", "oskarv"), "goal-auth")};
     state().setTasks(tasks);
     EXPECT_EQ(rows(), (std::vector<std::string>{"A"}));
     std::swap(tasks[0].owner, tasks[1].owner);
@@ -113,7 +113,7 @@ TEST_F(MyTasksTest, ATaskBecomesMineAndStopsBeingMineAsItsOwnerChanges)
 
 TEST_F(MyTasksTest, NothingOwnedShowsTheEmptyStateWhoseButtonOpensAnEmptyComposer)
 {
-    state().setTasks({ownedTask("B", TS::reviewing, person("Oskar", "oskarv"), "goal-auth")});
+    state().setTasks({ownedTask("B", TS::reviewing, myTasksPerson("Oskar", "oskarv"), "goal-auth")});
     ASSERT_TRUE(page().list().showsEmptyState());
     EmptyStateView* empty = page().list().emptyState();
     ASSERT_TRUE(empty);
@@ -200,7 +200,7 @@ TEST_F(MyTasksTest, RendersWideAndNarrowInBothSchemes)
 
 TEST_F(MyTasksTest, RendersTheEmptyStateInBothSchemes)
 {
-    state().setTasks({ownedTask("B", TS::reviewing, person("Oskar", "oskarv"), "goal-auth")});
+    state().setTasks({ownedTask("B", TS::reviewing, myTasksPerson("Oskar", "oskarv"), "goal-auth")});
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("MyTasks-empty"), [&] {
         auto view = std::make_unique<MyTasksView>(state());
         view->resize(1000, 600);

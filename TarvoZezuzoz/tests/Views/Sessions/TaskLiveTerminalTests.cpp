@@ -7,9 +7,9 @@
 namespace tasksessiontest {
 namespace {
 
-using Panel = TaskSessionFixture;
+using TaskLivePanel = TaskSessionFixture;
 
-TEST_F(Panel, TheStoredChoiceOpensItsViewAndHoldsOnlyForTheChat)
+TEST_F(TaskLivePanel, TheStoredChoiceOpensItsViewAndHoldsOnlyForTheChat)
 {
     struct Case {
         std::optional<std::string> stored;
@@ -33,7 +33,7 @@ TEST_F(Panel, TheStoredChoiceOpensItsViewAndHoldsOnlyForTheChat)
     }
 }
 
-TEST_F(Panel, HeaderNamesTheWorkerItsAgentAndMachine)
+TEST_F(TaskLivePanel, HeaderNamesTheWorkerItsAgentAndMachine)
 {
     struct Case {
         const char* name;
@@ -73,7 +73,7 @@ TEST_F(Panel, HeaderNamesTheWorkerItsAgentAndMachine)
     }
 }
 
-TEST_F(Panel, TheLiveLogShowsOnOneBoundedLine)
+TEST_F(TaskLivePanel, TheLiveLogShowsOnOneBoundedLine)
 {
     const std::string longLog(400, 'x');
     goLiveWith({studio()}, workedTask(longLog));
@@ -87,7 +87,7 @@ TEST_F(Panel, TheLiveLogShowsOnOneBoundedLine)
     EXPECT_FALSE(partShows("taskLiveLog"));
 }
 
-TEST_F(Panel, FooterFollowsTheTerminalSocketAcrossTheToggle)
+TEST_F(TaskLivePanel, FooterFollowsTheTerminalSocketAcrossTheToggle)
 {
     goLiveWith();
     panel();
@@ -102,7 +102,7 @@ TEST_F(Panel, FooterFollowsTheTerminalSocketAcrossTheToggle)
     EXPECT_EQ(partText("taskLiveStatus"), "Attached · type to steer it directly");
 }
 
-TEST_F(Panel, SignedOutShowsNotSignedInAndDetached)
+TEST_F(TaskLivePanel, SignedOutShowsNotSignedInAndDetached)
 {
     panel();
     ASSERT_TRUE(waitUntil([&] { return panel().link().kind() == TerminalLink::State::Kind::closed; }));
@@ -111,7 +111,7 @@ TEST_F(Panel, SignedOutShowsNotSignedInAndDetached)
     EXPECT_EQ(partText("taskLiveStatus"), "Detached");
 }
 
-TEST_F(Panel, ChatThenTerminalThenChatSendsOneEachWay)
+TEST_F(TaskLivePanel, ChatThenTerminalThenChatSendsOneEachWay)
 {
     goLiveWith();
     panel(SessionViewMode::native);
@@ -122,7 +122,7 @@ TEST_F(Panel, ChatThenTerminalThenChatSendsOneEachWay)
     EXPECT_EQ(appDefaults().string(SessionViewModes::key), "native");
 }
 
-TEST_F(Panel, TheChatsOwnSwitchShowsTheTerminal)
+TEST_F(TaskLivePanel, TheChatsOwnSwitchShowsTheTerminal)
 {
     Wire::Worker shellWorker = workerOn();
     shellWorker.agent = "shell";
@@ -138,7 +138,7 @@ TEST_F(Panel, TheChatsOwnSwitchShowsTheTerminal)
     EXPECT_EQ(client().eventHolders(sessionUuid), 0);
 }
 
-TEST_F(Panel, OneChoiceSwitchesTheScreenToo)
+TEST_F(TaskLivePanel, OneChoiceSwitchesTheScreenToo)
 {
     goLiveWith();
     screen(SessionViewMode::terminal);
@@ -155,7 +155,7 @@ TEST_F(Panel, OneChoiceSwitchesTheScreenToo)
     EXPECT_EQ(client().eventHolders(sessionUuid), 0);
 }
 
-TEST_F(Panel, LeavingGivesBackOnlyItsOwnHold)
+TEST_F(TaskLivePanel, LeavingGivesBackOnlyItsOwnHold)
 {
     goLiveWith();
     screen(SessionViewMode::native);
@@ -173,7 +173,7 @@ TEST_F(Panel, LeavingGivesBackOnlyItsOwnHold)
     EXPECT_EQ(client().eventHolders(sessionUuid), 2);
 }
 
-TEST_F(Panel, AWorkerOnAnotherSessionStartsThePanelOver)
+TEST_F(TaskLivePanel, AWorkerOnAnotherSessionStartsThePanelOver)
 {
     const std::string second = "9d1e2f30-4a5b-4c6d-8e7f-8091a2b3c4d5";
     goLiveWith();
@@ -194,7 +194,7 @@ TEST_F(Panel, AWorkerOnAnotherSessionStartsThePanelOver)
     EXPECT_EQ(client().eventHolders(second), 0);
 }
 
-TEST_F(Panel, AnUnknownTaskShowsNothingAndHoldsNothing)
+TEST_F(TaskLivePanel, AnUnknownTaskShowsNothingAndHoldsNothing)
 {
     goLiveWith({studio()}, workedTask());
     deliver(*m_socket, Wire::ServerToClientTaskRemoved{taskId}, [&] { return state().task(taskId) == nullptr; });
@@ -209,7 +209,7 @@ TEST_F(Panel, AnUnknownTaskShowsNothingAndHoldsNothing)
     EXPECT_EQ(client().eventHolders(sessionUuid), 0);
 }
 
-TEST_F(Panel, Renders)
+TEST_F(TaskLivePanel, Renders)
 {
     goLiveWith({studio()}, workedTask("Running the migration tests"));
     for (const SessionViewMode mode : SessionViewModes::all) {

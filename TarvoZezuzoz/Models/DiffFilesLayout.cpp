@@ -204,4 +204,14 @@ DragState dragTo(DragState state, std::int64_t row, const std::string& path, std
     return state;
 }
 
+Collapsed collapsed(std::int64_t changedLines, bool signedIn, bool loading)
+{
+    if (signedIn)
+        return {"No text changes to show", false};
+    const std::string count = std::to_string(changedLines);
+    if (loading)
+        return {"Loading " + count + " lines\u2026", false};
+    return {"Collapsed: " + count + " changed lines", true};
+}
+
 } // namespace DiffFilesLayout

@@ -139,4 +139,14 @@ struct DragState {
 // file's selection only.
 DragState dragTo(DragState state, std::int64_t row, const std::string& path, std::size_t rowCount, bool shift);
 
+// What a file listed without its hunks shows in their place. Signed in, a file without hunks has no
+// text changes; the sample files may be listed collapsed and load their hunks when asked.
+struct Collapsed {
+    std::string text;
+    bool offersLoad = false;
+
+    friend bool operator==(const Collapsed&, const Collapsed&) = default;
+};
+Collapsed collapsed(std::int64_t changedLines, bool signedIn, bool loading);
+
 } // namespace DiffFilesLayout

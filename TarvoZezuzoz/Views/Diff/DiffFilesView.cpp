@@ -516,7 +516,7 @@ void DiffFilesView::paintBlock(QPainter& painter, const DiffFilesLayout::Block& 
     case DiffFilesLayout::Block::Kind::fileHeader:
         paintFileHeader(painter, file, isFileFolded(file.path()), box);
         break;
-    case DiffFilesLayout::Block::Kind::placeholder: paintPlaceholder(painter, box); break;
+    case DiffFilesLayout::Block::Kind::placeholder: paintPlaceholder(painter, file, box); break;
     case DiffFilesLayout::Block::Kind::hunkHeader: paintHunkHeader(painter, file.hunks[block.hunk], box); break;
     case DiffFilesLayout::Block::Kind::rows: paintRows(painter, block, top); break;
     case DiffFilesLayout::Block::Kind::cards:
@@ -582,11 +582,37 @@ void DiffFilesView::paintFileHeader(QPainter& painter, const DiffFile& file, boo
     }
 }
 
-void DiffFilesView::paintPlaceholder(QPainter& painter, const QRectF& box)
+DiffFilesLayout::Collapsed DiffFilesView::collapsedOf(const DiffFile& file) const
 {
+    return DiffFilesLayout::collapsed(file.added() + file.removed(), !m_collapsedLoadable, m_loadingFiles.contains(file.path()));
+}
+
+QRectF DiffFilesView::loadButtonRect(const QRectF& box)
+{
+    constexpr QSizeF size{84, 24};
+    return {QPointF(box.center().x() - size.width() / 2, box.center().y() + 4), size};
+}
+
+void DiffFilesView::paintPlaceholder(QPainter& painter, const DiffFile& file, const QRectF& box)
+{
+    const DiffFilesLayout::Collapsed shown = collapsedOf(file);
+    const QString text = QString::fromStdString(shown.text);
     painter.setFont(Theme::font(12));
     painter.setPen(Theme::textMuted.in(*this));
-    painter.drawText(box, Qt::AlignCenter, tr("No text changes to show"));
+    if (!shown.offersLoad) {
+        painter.drawText(box, Qt::AlignCenter, text);
+        return;
+    }
+    const QRectF button = loadButtonRect(box);
+    painter.drawText(QRectF(box.left(), box.top(), box.width(), button.top() - box.top() - 4), Qt::AlignHCenter | Qt::AlignBottom, text);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Theme::stroke.in(*this), 1));
+    painter.setBrush(Theme::fill.in(*this));
+    painter.drawRoundedRect(button.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    painter.setPen(Theme::text.in(*this));
+    painter.drawText(button, Qt::AlignCenter, tr("Load diff"));
+    painter.restore();
 }
 
 void DiffFilesView::paintHunkHeader(QPainter& painter, const DiffHunk& hunk, const QRectF& box)
@@ -819,6 +845,29 @@ void DiffFilesView::setHovered(std::optional<RowHit> hovered)
     viewport()->update();
 }
 
+void DiffFilesView::setCollapsedFiles(bool loadable, std::set<std::string> loading)
+{
+    if (loadable == m_collapsedLoadable && loading == m_loadingFiles)
+        return;
+    m_collapsedLoadable = loadable;
+    m_loadingFiles = std::move(loading);
+    viewport()->update();
+}
+
+void DiffFilesView::requestLoad(const DiffFile& file, QPoint point)
+{
+    if (!collapsedOf(file).offersLoad)
+        return;
+    const double scroll = verticalScrollBar()->value();
+    for (const DiffFilesLayout::Block& block : m_layout.blocks()) {
+        if (block.kind != DiffFilesLayout::Block::Kind::placeholder || &m_files[block.file] != &file)
+            continue;
+        if (loadButtonRect(QRectF(0, block.top - scroll, viewport()->width(), block.height)).contains(point))
+            emit loadRequested(QString::fromStdString(file.path()));
+        return;
+    }
+}
+
 void DiffFilesView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -832,6 +881,10 @@ void DiffFilesView::mousePressEvent(QMouseEvent* event)
     const std::string& path = m_files[hit->file].path();
     if (hit->kind == DiffFilesLayout::Block::Kind::fileHeader) {
         setFileFolded(path, !isFileFolded(path));
+        return;
+    }
+    if (hit->kind == DiffFilesLayout::Block::Kind::placeholder) {
+        requestLoad(m_files[hit->file], point);
         return;
     }
     if (!hit->row || m_readOnly)

@@ -61,6 +61,9 @@ public:
     bool isFileFolded(const std::string& path) const;
     // Read-only: no "+" on rows, and the gutter ignores clicks and drags.
     void setReadOnly(bool readOnly);
+    // Files listed without their hunks may be asked for them (the sample files), and these are
+    // being loaded; otherwise a file without hunks has no text changes to show.
+    void setCollapsedFiles(bool loadable, std::set<std::string> loading);
     bool isReadOnly() const { return m_readOnly; }
     // While a composer is open the "+" leaves the selection's last row.
     void setComposing(bool composing);
@@ -93,6 +96,8 @@ signals:
     void selectionChanged();
     // The "+" on a row, or a drag over several rows let go.
     void commentRequested(const LineSelection& selection);
+    // "Load diff" on a file listed without its hunks.
+    void loadRequested(const QString& path);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -134,7 +139,11 @@ private:
 
     void paintBlock(QPainter& painter, const DiffFilesLayout::Block& block, double top);
     void paintFileHeader(QPainter& painter, const DiffFile& file, bool folded, const QRectF& box);
-    void paintPlaceholder(QPainter& painter, const QRectF& box);
+    void paintPlaceholder(QPainter& painter, const DiffFile& file, const QRectF& box);
+    DiffFilesLayout::Collapsed collapsedOf(const DiffFile& file) const;
+    void requestLoad(const DiffFile& file, QPoint point);
+    // Where "Load diff" sits in a placeholder of this box.
+    static QRectF loadButtonRect(const QRectF& box);
     void paintHunkHeader(QPainter& painter, const DiffHunk& hunk, const QRectF& box);
     void paintRows(QPainter& painter, const DiffFilesLayout::Block& block, double top);
 
@@ -152,6 +161,8 @@ private:
     std::optional<LineSelection> m_selection;
     std::optional<RowHit> m_hovered;
     bool m_readOnly = false;
+    bool m_collapsedLoadable = false;
+    std::set<std::string> m_loadingFiles;
     bool m_dragging = false;
     bool m_composing = false;
     QString m_visibleFile;

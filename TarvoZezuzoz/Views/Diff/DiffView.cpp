@@ -183,6 +183,13 @@ void DiffView::connectParts()
     connect(m_handle, &DiffResizeHandle::dragged, this, &DiffView::dragTree);
     connect(m_handle, &DiffResizeHandle::dragEnded, this, [this] { m_lastDrag = 0; });
     connect(m_filesView, &DiffFilesView::commentRequested, this, &DiffView::startComment);
+    connect(m_filesView, &DiffFilesView::loadRequested, this, [this](const QString& path) {
+        const auto& files = shownFiles();
+        if (const auto found = std::ranges::find(files, path.toStdString(), &DiffFile::path); found != files.end()) {
+            loadHunks(*found);
+            refresh();
+        }
+    });
     connect(m_filesView, &DiffFilesView::selectionChanged, this, [this] { m_demoSelection.reset(); });
     connect(m_filesView, &DiffFilesView::visibleFileChanged, this, [this](const QString& path) {
         m_tree->setSelected(path.toStdString());
@@ -531,6 +538,7 @@ void DiffView::refreshFiles(const std::vector<DiffFile>& shownFiles)
     }
     const bool commitShown = readOnly();
     m_filesView->setReadOnly(commitShown);
+    m_filesView->setCollapsedFiles(!signedIn(), m_loading);
     if (fresh) {
         const auto shown = current();
         m_tree->setSelected(shown ? std::optional(shown->path()) : std::nullopt);

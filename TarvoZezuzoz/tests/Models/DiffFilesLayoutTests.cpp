@@ -278,3 +278,13 @@ TEST(DiffFilesLayoutDrags, SelectionsFollowThePointer)
               (DragState{std::nullopt, false, false}))
         << "a file without rows";
 }
+
+TEST(DiffFilesLayoutCollapsed, WhatAFileWithoutHunksShows)
+{
+    using DiffFilesLayout::Collapsed;
+    using DiffFilesLayout::collapsed;
+    EXPECT_EQ(collapsed(15, true, false), (Collapsed{"No text changes to show", false}));
+    EXPECT_EQ(collapsed(15, true, true), (Collapsed{"No text changes to show", false}));
+    EXPECT_EQ(collapsed(15, false, false), (Collapsed{"Collapsed: 15 changed lines", true}));
+    EXPECT_EQ(collapsed(15, false, true), (Collapsed{"Loading 15 lines\u2026", false}));
+}

@@ -76,6 +76,25 @@ TEST_F(DiffScreenDemo, TheCommitMenuListsAllChangesAndEveryCommit)
     EXPECT_FALSE(screen.toolbar()->commitMenu()->actions()[0]->isChecked());
 }
 
+TEST_F(DiffScreenDemo, ACollapsedFileLoadsItsHunksFromItsLoadButtonOnly)
+{
+    DiffView& screen = open("ATL-141");
+    DiffFilesView& files = *screen.filesView();
+    files.scrollToFile("lib/auth/session.ts");
+    settle();
+    const std::optional<QRect> header = files.fileHeaderRect("lib/auth/session.ts");
+    ASSERT_TRUE(header);
+    // The placeholder lies under the header: its text above the centre, the button just below it.
+    const int middle = header->bottom() + 1 + int(files.layout().metrics().placeholder / 2);
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, QPoint(files.viewport()->width() / 2, middle - 30));
+    EXPECT_FALSE(screen.loadingPaths().contains("lib/auth/session.ts")) << "the text is not the button";
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, QPoint(files.viewport()->width() / 2, middle + 16));
+    EXPECT_TRUE(screen.loadingPaths().contains("lib/auth/session.ts"));
+    clock.advance(600ms);
+    const auto shown = screen.files();
+    EXPECT_EQ(std::ranges::find(shown, std::string("lib/auth/session.ts"), &DiffFile::path)->hunks.size(), 1u);
+}
+
 TEST_F(DiffScreenDemo, AFileWithoutHunksGetsMadeUpOnesAfterADelayAndOnlyOnce)
 {
     DiffView& screen = open("ATL-141");

@@ -38,6 +38,13 @@ TEST_F(DiffScreenRenders, TheReviewScreenWithACommentAndThreads)
     }));
 }
 
+TEST_F(DiffScreenRenders, ACollapsedSampleFile)
+{
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("diffscreen-collapsed"), [&] {
+        return screenOf("ATL-141", [](DiffView& screen) { screen.filesView()->scrollToFile("lib/auth/session.ts"); });
+    }));
+}
+
 TEST_F(DiffScreenRenders, TheLargeGeneratedFile)
 {
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("diffscreen-large"), [&] {

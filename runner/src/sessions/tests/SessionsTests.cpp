@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <set>
 #include <spawn.h>
+#include <fstream>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -371,13 +372,22 @@ TEST_F(RealTmux, ConfigurationFile) {
     EXPECT_EQ(read_file(home / ".config/tarvo/tmux.conf").size(), 439u);
 }
 
+// The status line of a process, or nothing once it has ended: a process that ends while its file is
+// read leaves the read failing.
+std::string process_stat(const fs::path& folder) {
+    std::ifstream in(folder / "stat");
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
 // The processes this test process started that are still running.
 std::vector<pid_t> children() {
     std::vector<pid_t> out;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const auto name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const auto stat = runner_test::read_file(entry.path() / "stat");
+        const auto stat = process_stat(entry.path());
         const auto close = stat.rfind(')');
         if (close == std::string::npos) continue;
         std::istringstream fields(stat.substr(close + 2));
@@ -407,7 +417,8 @@ TEST_F(RealTmux, ProgramsInheritNoneOfTheRunnersDescriptors) {
     const auto started = children();
     EXPECT_FALSE(started.empty());  // the session's control client
     for (const auto pid : started) {
-        for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        std::error_code gone;
+        for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", gone)) {
             std::error_code ec;
             EXPECT_NE(fs::read_symlink(entry.path(), ec).string(), held)
                 << runner_test::read_file("/proc/" + std::to_string(pid) + "/cmdline");

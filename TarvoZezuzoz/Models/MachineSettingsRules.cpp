@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <boost/algorithm/string/join.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,17 +18,6 @@ const Wire::MachineSettings noSettings{};
 const Wire::MachineSettings& savedOrNone(const Wire::Machine& machine)
 {
     return machine.settings ? *machine.settings : noSettings;
-}
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (const auto& part : parts) {
-        if (!text.empty())
-            text += separator;
-        text += part;
-    }
-    return text;
 }
 
 bool isTagCharacter(char c)
@@ -212,7 +203,7 @@ std::string handOffLabel(const std::vector<ZezuzozTask>& teammates)
         ids.push_back(task.id);
     const std::string whose = teammates.size() == 1 ? teammates.front().owner.firstName() + "'s task"
                                                     : std::to_string(teammates.size()) + " teammates' tasks";
-    return "Hand off " + whose + " (" + joined(ids, ", ") + ")";
+    return "Hand off " + whose + " (" + boost::algorithm::join(ids, ", ") + ")";
 }
 
 std::string pauseHelp(const SettingsDraft& draft, const Wire::Machine& machine, bool hasTeammates)
@@ -463,7 +454,7 @@ std::vector<std::string> summaryLines(const SettingsDraft& draft, const Wire::Ma
             parts.push_back("the week reaches " + std::to_string(wholePercent(*entry->second.weekly)) + "% (now "
                             + roundedPercent(week->usedPercent) + "%)");
         if (!parts.empty())
-            lines.push_back(ReadingPanelLabels::agentTitle(usage.agent) + ": when " + joined(parts, " or "));
+            lines.push_back(ReadingPanelLabels::agentTitle(usage.agent) + ": when " + boost::algorithm::join(parts, " or "));
     }
     return lines;
 }

@@ -12,22 +12,13 @@
 
 #include <QTimer>
 
+#include <boost/algorithm/string/join.hpp>
+
 #include <algorithm>
 #include <sstream>
 #include <utility>
 
 namespace {
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (const auto& part : parts) {
-        if (!text.empty())
-            text += separator;
-        text += part;
-    }
-    return text;
-}
 
 // Words split at any white space, joined with single spaces.
 std::string normalisedEffort(const std::optional<std::string>& effort)
@@ -36,7 +27,7 @@ std::string normalisedEffort(const std::optional<std::string>& effort)
     std::vector<std::string> parts;
     for (std::string word; words >> word;)
         parts.push_back(word);
-    return joined(parts, " ");
+    return boost::algorithm::join(parts, " ");
 }
 
 std::optional<std::string> cleanedModel(const std::optional<std::string>& model)
@@ -248,11 +239,11 @@ void AppState::setAfter(const std::string& id, const std::vector<std::string>& a
     const auto added = missingFrom(after, found->after);
     const auto removed = missingFrom(found->after, after);
     const std::string toast
-        = added.empty() ? id + " no longer waits on " + joined(removed, ", ") : id + " now builds after " + joined(added, ", ");
+        = added.empty() ? id + " no longer waits on " + boost::algorithm::join(removed, ", ") : id + " now builds after " + boost::algorithm::join(added, ", ");
     if (isLive())
         return setAfterLive(id, after, toast);
     editTask(id, [&](ZezuzozTask& task) { task.after = after; }, afterEdit(id, after),
-             after.empty() ? std::string("No longer waits on other tasks") : "Now waits on " + joined(after, ", "));
+             after.empty() ? std::string("No longer waits on other tasks") : "Now waits on " + boost::algorithm::join(after, ", "));
     showToast(toast, "arrow.triangle.branch", Palette::accent);
 }
 

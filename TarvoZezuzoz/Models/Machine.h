@@ -7,6 +7,7 @@
 
 #include <TarvoZezuzoz/Models/Agent.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -117,6 +118,35 @@ struct Machine {
     std::vector<Session> stranded() const;
 
     friend bool operator==(const Machine&, const Machine&) = default;
+};
+
+// The slot figures of the machines that can take work (paused ones included).
+struct FleetFigures {
+    // Every slot; `slots` itself is a Qt keyword.
+    int slotCount = 0;
+    int team = 0;
+    int running = 0;
+    int teamUsed = 0;
+
+    friend bool operator==(const FleetFigures&, const FleetFigures&) = default;
+};
+
+// A session of the machines model with the machine it runs on.
+struct MachineSession {
+    Machine machine;
+    Session session;
+
+    friend bool operator==(const MachineSession&, const MachineSession&) = default;
+};
+
+// Why a live task's worker is gone: its machine's name as shown, "went offline", "was paused" or
+// "was removed", and, for one that went offline, when the factory last heard from it.
+struct LiveStranding {
+    std::string name;
+    std::string why;
+    std::optional<std::uint64_t> lastSeen;
+
+    friend bool operator==(const LiveStranding&, const LiveStranding&) = default;
 };
 
 namespace ZezuzozData {

@@ -506,6 +506,35 @@ public:
     // The local dispatcher put the task on a free slot.
     void startQueued(const std::string& id);
 
+    // The local machines model's operations (AppStateMachines.cpp). An unknown machine id changes
+    // nothing and shows nothing.
+    // Starts queued tasks on free slots until nothing more can start.
+    void dispatch();
+    // The first usage limit the machine has reached, as shown; none when it is under them all.
+    std::optional<std::string> limitHit(const Machine& machine) const;
+    void setTeamSlots(const std::string& id, int to);
+    void setLendIdle(const std::string& id, bool on);
+    // `until` is the end as the person picked it, shown and never read as a time.
+    void pauseMachine(const std::string& id, std::optional<std::string> until, bool handOff);
+    void resumeMachine(const std::string& id);
+    // Stores the set-up sheet's machine: `editing` is the id the sheet opened on, none for a new
+    // machine. Refused with its reason, changing nothing, for an empty id or one another machine has.
+    std::optional<std::string> saveMachine(Machine machine, const std::optional<std::string>& editing);
+    // Takes a machine offline or brings it back, for the scripted demo.
+    void toggleOffline(const std::string& id);
+    // Takes a stranded task off its machine and puts it first in the queue.
+    void resumeElsewhere(const std::string& taskID);
+    // Why a queued task still waits, as one sentence.
+    std::string waitingReason(const QueuedTask& queued) const;
+    FleetFigures fleet() const;
+    // The task's first working (not review) session, machines in list order.
+    std::optional<MachineSession> sessionFor(std::string_view taskID) const;
+    std::set<std::string> queuedIDs() const;
+    // The task's session when it is cut off on an offline machine; none while a factory is signed in.
+    std::optional<MachineSession> stranded(std::string_view taskID) const;
+    // Why a live task lost its machine; none while no factory is signed in.
+    std::optional<LiveStranding> liveStranded(std::string_view taskID) const;
+
     // Demo records and task-page folds ------------------------------------------------------------------
     // Change requests and comments recorded by demo steering and commenting, oldest first.
     const std::map<std::string, std::vector<ChangeRequest>>& steering() const { return m_steering; }

@@ -54,7 +54,7 @@ function(tarvo_fuzz_target target)
   # One seed for every run: a test run tries the same inputs each time, so it fails when the code
   # changed, not by luck; finding new inputs is the work of longer runs by hand (-max_total_time).
   add_test(NAME ${target} COMMAND ${program} -runs=${ARG_RUNS} -seed=1 -max_len=65536 ${found} ${ARG_CORPUS})
-  set_tests_properties(${target} PROPERTIES LABELS fuzz ENVIRONMENT TARVO_FUZZ_TARGET=${target})
+  set_tests_properties(${target} PROPERTIES LABELS fuzz ENVIRONMENT "TARVO_FUZZ_TARGET=${target};${TARVO_SANITIZER_ENVIRONMENT}")
 endfunction()
 
 # The fuzzing program of the part of the tree the calling folder is in, made on first use; its name

@@ -50,6 +50,13 @@ function(tarvo_test_program target)
   endif()
 endfunction()
 
+# The leak suppressions name functions, which the sanitizers read through llvm-symbolizer: without it
+# a leak that is suppressed (glibc's resolver buffer) is reported unnamed and fails its test.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+  find_program(TARVO_SYMBOLIZER NAMES llvm-symbolizer llvm-symbolizer-14 REQUIRED)
+  set(TARVO_SANITIZER_ENVIRONMENT ASAN_SYMBOLIZER_PATH=${TARVO_SYMBOLIZER})
+endif()
+
 # Registers PROGRAM with CTest as SHARDS tests (2 unless given) named NAME/0, NAME/1, ..., each with
 # ENVIRONMENT added to its own.
 function(tarvo_test_shards name)
@@ -61,7 +68,8 @@ function(tarvo_test_shards name)
   foreach(shard RANGE ${last})
     add_test(NAME ${name}/${shard} COMMAND ${ARG_PROGRAM})
     set(environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard} QT_QPA_PLATFORM=offscreen
-      LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt ${ARG_ENVIRONMENT})
+      LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt ${TARVO_SANITIZER_ENVIRONMENT}
+      ${ARG_ENVIRONMENT})
     set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT "${environment}")
   endforeach()
 endfunction()

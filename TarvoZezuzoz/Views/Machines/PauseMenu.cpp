@@ -106,7 +106,7 @@ void PauseMenu::paintEvent(QPaintEvent*)
         painter.setPen(QPen(Theme::accent.in(*this), 1.5));
         painter.drawPath(box);
     }
-    const Symbol symbol = m_paused ? "play"_symbol : "pause.fill"_symbol;
+    const Symbol symbol = m_paused ? "play.fill"_symbol : "pause"_symbol;
     const ThemeColor color = m_paused ? Theme::accent : Theme::textMuted;
     const QPixmap glyph = Icons::pixmap(symbol, color.in(*this), PauseMenuLook::glyph, devicePixelRatioF());
     painter.drawPixmap(QPointF((width() - PauseMenuLook::glyph) / 2, (height() - PauseMenuLook::glyph) / 2), glyph);

@@ -22,7 +22,7 @@ constexpr double accentFill = 0.12;
 
 Symbol symbol(bool shareable)
 {
-    return shareable ? "person.3"_symbol : "lock"_symbol;
+    return shareable ? "person.3.fill"_symbol : "lock.fill"_symbol;
 }
 
 } // namespace ShareableChipLook

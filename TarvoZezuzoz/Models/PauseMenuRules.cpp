@@ -1,21 +1,8 @@
 #include <TarvoZezuzoz/Models/PauseMenuRules.h>
 
-#include <QDateTime>
-#include <QLocale>
+#include <TarvoZezuzoz/Models/PauseEndText.h>
 
 namespace PauseMenuRules {
-
-namespace {
-
-using namespace std::chrono_literals;
-
-std::string timeOfDay(std::chrono::system_clock::time_point moment)
-{
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
-    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(millis).time(), QLocale::ShortFormat).toStdString();
-}
-
-} // namespace
 
 std::vector<Section> sections(bool paused)
 {
@@ -45,7 +32,7 @@ std::string title(Choice choice)
 std::optional<PauseArguments> pauseArguments(Choice choice, std::chrono::system_clock::time_point now)
 {
     switch (choice) {
-    case Choice::forAnHour: return PauseArguments{timeOfDay(now + 1h), false};
+    case Choice::forAnHour: return PauseArguments{PauseEndText::oneHourFrom(now), false};
     case Choice::untilTomorrow: return PauseArguments{"tomorrow 9 AM", false};
     case Choice::untilResumed: return PauseArguments{std::nullopt, false};
     case Choice::handOff: return PauseArguments{std::nullopt, true};

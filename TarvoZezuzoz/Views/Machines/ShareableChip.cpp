@@ -1,6 +1,6 @@
 #include "ShareableChip.h"
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/LocalOwnership.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -41,9 +41,12 @@ void ShareableChip::refresh()
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
     setVisible(task != nullptr);
-    if (!task)
+    if (!task) {
+        // Nothing left to switch.
+        m_facts = {};
         return;
-    m_facts = {task->shareable, task->owner.name == ZezuzozData::me().name, task->owner.firstName()};
+    }
+    m_facts = {task->shareable, LocalOwnership::isMine(task->owner), task->owner.firstName()};
     setToolTip(QString::fromStdString(ShareableChipRules::tooltip(m_facts)));
     setAccessibleName(text());
     setCursor(m_facts.mine ? Qt::PointingHandCursor : Qt::ArrowCursor);

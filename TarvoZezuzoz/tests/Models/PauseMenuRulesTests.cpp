@@ -5,7 +5,6 @@
 #include <TarvoZezuzoz/Models/PauseMenuRules.h>
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -18,15 +17,6 @@ std::chrono::system_clock::time_point pauseMenuLocalMoment(int hour, int minute)
     const QDateTime local(QDate(2026, 12, 19), QTime(hour, minute));
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(local.toMSecsSinceEpoch()));
 }
-
-class PauseMenuRulesInEnglish : public testing::Test {
-protected:
-    PauseMenuRulesInEnglish() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
-    ~PauseMenuRulesInEnglish() override { QLocale::setDefault(m_before); }
-
-private:
-    QLocale m_before;
-};
 
 TEST(PauseMenuRules, SectionsWhileWorkingAndWhilePaused)
 {
@@ -58,7 +48,7 @@ TEST(PauseMenuRules, TitlesAndWhatEachStateOffers)
     }
 }
 
-TEST_F(PauseMenuRulesInEnglish, EachChoiceAsksForItsPause)
+TEST(PauseMenuRules, EachChoiceAsksForItsPause)
 {
     const auto now = pauseMenuLocalMoment(22, 10);
     struct PauseArgumentsCase {
@@ -79,7 +69,7 @@ TEST_F(PauseMenuRulesInEnglish, EachChoiceAsksForItsPause)
     }
 }
 
-TEST_F(PauseMenuRulesInEnglish, TheHourEndsAnHourAfterItIsChosen)
+TEST(PauseMenuRules, TheHourEndsAnHourAfterItIsChosen)
 {
     struct HourEndCase {
         int hour;

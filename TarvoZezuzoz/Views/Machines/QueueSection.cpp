@@ -25,6 +25,7 @@ constexpr int rowInset = 14;
 constexpr int dividerIndent = 44;
 constexpr int positionSide = 20;
 constexpr double listCorner = 12;
+constexpr int shortestTitle = 40;
 
 // The list's rounded card with its border drawn inside.
 class ListFrame final : public QWidget {
@@ -240,6 +241,8 @@ QWidget* QueueSection::row(const QueueSectionRules::Entry& entry)
     top->addWidget(QueueSectionParts::label(id, Theme::textMuted, Theme::monospacedFont(11.5), QStringLiteral("queue.taskID"), shown));
     auto* title = QueueSectionParts::label(task.title, Theme::text, Theme::font(13, QFont::Medium), QStringLiteral("queue.title"), shown);
     title->setElidedAtEnd(true);
+    // A long title gives way to the chips beside it, cut short at its end.
+    title->setMinimumWidth(QueueSectionParts::shortestTitle);
     top->addWidget(title);
     auto* dot = new ColorDot(ThemeColor::of(ZezuzozData::goal(m_state.liveData(), task.goalID).color), shown);
     dot->setObjectName(QStringLiteral("queue.goalDot"));

@@ -1,7 +1,10 @@
 // Pictures of the queue block (the demo queue and an empty one), the shareable chip in its four
-// forms and the pause button and menu of a working and a paused machine, light and dark.
+// forms, the chip among a task page's details, and the pause button and menu of a working and a
+// paused machine, light and dark.
 
 #include "LocalQueueFixture.h"
+
+#include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -72,6 +75,16 @@ TEST_F(LocalQueueRender, ChipsAndPauseButtons)
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("localqueue-controls"), [this] { return controls(); }));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("localqueue-pausemenu-working"), menuOf("zezuzoz-mini")));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("localqueue-pausemenu-paused"), menuOf("mbp-14")));
+}
+
+TEST_F(LocalQueueRender, ChipInTaskDetails)
+{
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("localqueue-taskdetails"), [this] {
+        auto shown = std::make_unique<TaskDetailsGrid>(state(), "ATL-161");
+        shown->setContentsMargins(16, 16, 16, 16);
+        shown->resize(320, shown->sizeHint().height());
+        return shown;
+    }));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The shareable chip on the person's own and a teammate's tasks: what it says, its hover help, the
 // owner's click and key switching it through the app state, a teammate's click changing nothing,
-// hiding for a task that is gone.
+// hiding for a task that is gone, and its place in the task page's details.
 
 #include "LocalQueueFixture.h"
+
+#include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 
 namespace localqueuetest {
 namespace {
@@ -83,6 +85,22 @@ TEST_F(LocalQueueChip, HiddenWhileNoTaskHasItsID)
     EXPECT_TRUE(shown.isHidden());
     click(&shown);
     EXPECT_EQ(state().task("ATL-161"), nullptr);
+}
+
+TEST_F(LocalQueueChip, SitsInTheTaskPagesDetailsWhereTheOwnerSwitchesIt)
+{
+    TaskDetailsGrid& grid = show<TaskDetailsGrid>(520, std::string("ATL-161"));
+    QWidget* slotsRow = grid.findChild<QWidget*>(QStringLiteral("detail.Slots"));
+    ASSERT_TRUE(slotsRow);
+    auto* inDetails = slotsRow->findChild<ShareableChip*>();
+    ASSERT_TRUE(inDetails);
+    EXPECT_EQ(inDetails->text(), QStringLiteral("Your machines"));
+    click(inDetails);
+    EXPECT_TRUE(state().task("ATL-161")->shareable);
+    settle();
+    auto* redrawn = grid.findChild<QWidget*>(QStringLiteral("detail.Slots"))->findChild<ShareableChip*>();
+    ASSERT_TRUE(redrawn);
+    EXPECT_EQ(redrawn->text(), QStringLiteral("Shareable"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Machines/ShareableChip.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -399,6 +400,10 @@ QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
 
 QWidget* TaskDetailsGrid::slotsValue(const ZezuzozTask& task)
 {
+    // The local machines decide where a task runs while no factory is signed in; there the owner
+    // switches it from the chip.
+    if (!m_state.isLive())
+        return new ShareableChip(m_state, task.id, this);
     const QString shown = task.shareable ? tr("May run on teammates' machines") : tr("Own machines only");
     return DetailsParts::text(shown.toStdString(), task.shareable ? Theme::accent : Theme::textMuted, Theme::font(12.5), this);
 }

@@ -271,7 +271,7 @@ QWidget* MachineCard::buildHeader(const Machine& machine, bool mine)
     row->addWidget(new SlotPips(machine, 9, false, header));
     if (mine) {
         auto* settings = new LocalCardParts::FlatButton(
-            "gearshape"_symbol, QStringLiteral("Machine settings"),
+            "slider.horizontal.3"_symbol, QStringLiteral("Machine settings"),
             {Theme::textMuted, Theme::font(12), Theme::fill, std::nullopt, 7, QSize(28, 28), 0, 0, 12.5, false}, header);
         settings->setObjectName(QStringLiteral("card.settings"));
         settings->setToolTip(QStringLiteral("Slots, load and usage limits"));
@@ -292,7 +292,7 @@ QWidget* MachineCard::buildGuards(const Machine& machine, bool mine)
         column->addWidget(LocalCardFace::notice(QStringLiteral("card.limitNotice"), "gauge.with.dots.needle.100percent"_symbol,
                                                 LocalMachineCardRules::limitNotice(machine, *m_shownLimitHit, mine), guards));
     if (LocalMachineCardRules::heavyLoad(machine))
-        column->addWidget(LocalCardFace::notice(QStringLiteral("card.loadNotice"), "exclamationmark.triangle.fill"_symbol,
+        column->addWidget(LocalCardFace::notice(QStringLiteral("card.loadNotice"), "flame"_symbol,
                                                 LocalMachineCardRules::heavyLoadNotice(machine), guards));
     auto* meters = new QHBoxLayout;
     meters->setSpacing(14);
@@ -305,7 +305,7 @@ QWidget* MachineCard::buildGuards(const Machine& machine, bool mine)
 QWidget* MachineCard::buildPausedBanner(const Machine& machine, bool mine)
 {
     LocalCardParts::Panel* panel = LocalCardFace::noticePanel(QStringLiteral("card.pausedBanner"), this);
-    QHBoxLayout* row = LocalCardFace::noticeRow(panel, "pause.fill"_symbol, LocalMachineCardRules::pausedText(*machine.pause));
+    QHBoxLayout* row = LocalCardFace::noticeRow(panel, "pause.circle.fill"_symbol, LocalMachineCardRules::pausedText(*machine.pause));
     if (mine) {
         row->addSpacing(6 - row->spacing());
         auto* resume = new LocalCardParts::FlatButton(
@@ -364,7 +364,7 @@ QWidget* MachineCard::buildStepper(const Machine& machine)
     auto* stepper = new LocalCardParts::Panel({Theme::fill, std::nullopt, 7}, this);
     stepper->setObjectName(QStringLiteral("card.stepper"));
     auto* row = LocalCardFace::rowOf(stepper, 0);
-    auto* minus = new LocalCardParts::FlatButton(QStringLiteral("−"), LocalCardFace::stepLook(), stepper);
+    auto* minus = new LocalCardParts::FlatButton("minus"_symbol, QStringLiteral("Fewer team slots"), LocalCardFace::stepLook(), stepper);
     minus->setObjectName(QStringLiteral("card.stepDown"));
     minus->setEnabled(LocalMachineCardRules::canStepDown(machine));
     connect(minus, &QAbstractButton::clicked, this, [this, to = machine.teamSlots - 1] { m_state.setTeamSlots(m_machineID, to); });

@@ -155,13 +155,13 @@ std::string meterCap(const Meter& meter)
 std::string meterHelp(const Meter& meter)
 {
     return meter.label + ": " + percentText(meter.value) + "% now. Stops taking " + (meter.label == "Load" ? "team " : "") + "work at "
-        + percentText(meter.cap) + "%.";
+           + percentText(meter.cap) + "%.";
 }
 
 std::string sharingDetail(const Machine& machine)
 {
     return std::to_string(machine.teamSlots) + " of " + std::to_string(machine.capacity) + " slots · "
-        + std::to_string(machine.capacity - machine.teamSlots) + " just for you";
+           + std::to_string(machine.capacity - machine.teamSlots) + " just for you";
 }
 
 bool canStepDown(const Machine& machine)
@@ -189,7 +189,7 @@ std::string demoLinkText(const Machine& machine)
 std::string lockLine(const Machine& machine)
 {
     return std::to_string(machine.teamSlots) + " of " + std::to_string(machine.capacity) + " slots shared with the team. Only "
-        + machine.owner.firstName() + " can change that.";
+           + machine.owner.firstName() + " can change that.";
 }
 
 } // namespace LocalMachineCardRules

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/LocalMachineCardRules.h>
+#include <TarvoZezuzoz/Models/LocalOwnership.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -24,11 +25,6 @@ namespace LocalCardFace {
 namespace Rules = LocalMachineCardRules;
 using LocalCardParts::FlatButton;
 using LocalCardParts::Panel;
-
-bool isOwnMachine(const Machine& machine)
-{
-    return isSameMember(machine.owner, ZezuzozData::me());
-}
 
 QString qText(const std::string& text)
 {
@@ -201,7 +197,7 @@ void MachineCard::refresh()
 
 void MachineCard::rebuild(const Machine& machine)
 {
-    const bool mine = LocalCardFace::isOwnMachine(machine);
+    const bool mine = LocalOwnership::isMine(machine.owner);
     m_offline = LocalMachineCardRules::isOffline(machine);
     const bool asleep = LocalMachineCardRules::isAsleep(machine);
     m_opacity->setEnabled(asleep);

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/LocalOwnership.h>
 #include <TarvoZezuzoz/Models/SlotRowRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -31,7 +32,7 @@ std::string shownKey(const Machine& machine, int slot, const std::optional<Sessi
     key += occupant->identity() + '|' + std::to_string(int(occupant->kind)) + '|' + statusKey(SlotRowRules::status(*occupant, task));
     if (task)
         key += '|' + task->title + '|' + std::to_string(int(task->state)) + '|' + (task->agent ? task->agent->name : "") + '|'
-            + task->owner.name + '|' + machine.owner.name;
+               + task->owner.name + '|' + machine.owner.name;
     return key;
 }
 
@@ -80,6 +81,8 @@ SlotRow::SlotRow(AppState& state, std::string machineID, int slot, QWidget* pare
 {
     setObjectName(QStringLiteral("slot.") + QString::number(slot));
     setFixedHeight(rowHeight);
+    // Under a button's background role its labels would take the button-text colour, not their own.
+    setBackgroundRole(QPalette::Window);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(sideInset, 0, sideInset, 0);
@@ -107,7 +110,7 @@ void SlotRow::rebuild(const Machine& machine)
 {
     m_occupant = SlotRowRules::occupant(machine, m_slot);
     const ZezuzozTask* task = m_occupant ? m_state.task(m_occupant->taskID) : nullptr;
-    const bool mine = isSameMember(machine.owner, ZezuzozData::me());
+    const bool mine = LocalOwnership::isMine(machine.owner);
     std::string key = LocalSlotFace::shownKey(machine, m_slot, m_occupant, task, mine);
     if (key == m_shownKey)
         return;
@@ -154,7 +157,7 @@ void SlotRow::addOccupied(const Machine& machine, const Session& session)
     }
     if (session.kind == Session::Kind::lent)
         m_row->addWidget(LocalSlotFace::lentChip(this));
-    if (task && !isSameMember(task->owner, machine.owner)) {
+    if (task && !LocalOwnership::isOwnOn(task->owner, machine)) {
         auto* owner = new AgentAvatar(task->owner, 14, false, false, this);
         owner->setObjectName(QStringLiteral("slot.taskOwner"));
         owner->setToolTip(QString::fromStdString(task->owner.firstName() + "'s task"));

@@ -1,6 +1,7 @@
 #include "MachineCard.h"
 
 #include "LocalCardParts.h"
+#include "PauseMenu.h"
 #include "SlotPips.h"
 #include "SlotRow.h"
 
@@ -265,6 +266,8 @@ QWidget* MachineCard::buildHeader(const Machine& machine, bool mine)
     row->addLayout(titles, 1);
 
     row->addWidget(new SlotPips(machine, 9, false, header));
+    if (LocalMachineCardRules::showsPauseMenu(machine, mine))
+        row->addWidget(new PauseMenu(m_state, m_machineID, header));
     if (mine) {
         auto* settings = new LocalCardParts::FlatButton(
             "slider.horizontal.3"_symbol, QStringLiteral("Machine settings"),

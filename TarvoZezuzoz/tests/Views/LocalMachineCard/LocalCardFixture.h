@@ -72,7 +72,8 @@ protected:
         return *m_row;
     }
 
-    // Lets queued refreshes run, then runs what is still pending.
+    // Lets queued refreshes run, then runs what is still pending, then lets the parts a refresh
+    // built show themselves (a layout shows a new child on the event loop's next pass).
     void settle()
     {
         QCoreApplication::processEvents();
@@ -80,6 +81,7 @@ protected:
             m_card->refresh();
         if (m_row)
             m_row->refresh();
+        QCoreApplication::processEvents();
     }
 
     template <class T = QWidget> T* inCard(const QString& name) { return m_card ? m_card->findChild<T*>(name) : nullptr; }

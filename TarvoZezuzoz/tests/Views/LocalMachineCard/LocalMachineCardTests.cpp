@@ -20,6 +20,7 @@ struct LocalCardStateCase {
     bool pausedBanner;
     bool heavyLoad;
     double opacity;
+    bool pauseMenu;
 };
 
 Machine withStatus(Machine machine, Machine::Status status)
@@ -45,16 +46,16 @@ TEST_F(LocalCardStates, EachStatusShowsItsChipGuardsAndFade)
 {
     const Machine base = localCardMachine();
     const std::vector<LocalCardStateCase> cases{
-        {"online", base, "Online", false, true, false, false, 1},
-        {"on battery", withStatus(base, Machine::OnBattery{}), "On battery", false, true, false, false, 1},
-        {"asleep", withStatus(base, Machine::Sleeping{}), "Asleep", false, false, false, false, MachineCard::asleepOpacity},
-        {"offline", withStatus(base, Machine::Offline{"7m"}), "Offline · 7m", false, false, false, false, 1},
-        {"paused online", pausedWith(base), "Online", true, true, true, false, 1},
+        {"online", base, "Online", false, true, false, false, 1, true},
+        {"on battery", withStatus(base, Machine::OnBattery{}), "On battery", false, true, false, false, 1, true},
+        {"asleep", withStatus(base, Machine::Sleeping{}), "Asleep", false, false, false, false, MachineCard::asleepOpacity, false},
+        {"offline", withStatus(base, Machine::Offline{"7m"}), "Offline · 7m", false, false, false, false, 1, false},
+        {"paused online", pausedWith(base), "Online", true, true, true, false, 1, true},
         {"paused asleep keeps the chip, not the banner", pausedWith(base, Machine::Sleeping{}), "Asleep", true, false, false, false,
-         MachineCard::asleepOpacity},
-        {"paused offline", pausedWith(base, Machine::Offline{"now"}), "Offline · now", true, false, false, false, 1},
-        {"load at the cap is heavy", loaded(base, 0.85), "Online", false, true, false, true, 1},
-        {"load under the cap", loaded(base, 0.84), "Online", false, true, false, false, 1},
+         MachineCard::asleepOpacity, false},
+        {"paused offline", pausedWith(base, Machine::Offline{"now"}), "Offline · now", true, false, false, false, 1, false},
+        {"load at the cap is heavy", loaded(base, 0.85), "Online", false, true, false, true, 1, true},
+        {"load under the cap", loaded(base, 0.84), "Online", false, true, false, false, 1, true},
     };
     for (const LocalCardStateCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -68,6 +69,7 @@ TEST_F(LocalCardStates, EachStatusShowsItsChipGuardsAndFade)
         EXPECT_EQ(cardShows(QStringLiteral("card.loadNotice")), row.heavyLoad);
         EXPECT_EQ(cardShows(QStringLiteral("card.meter.Load")), row.guards);
         EXPECT_DOUBLE_EQ(shown.shownOpacity(), row.opacity);
+        EXPECT_EQ(cardShows(QStringLiteral("machine.pause")), row.pauseMenu);
         EXPECT_EQ(cardText(QStringLiteral("card.name")), "box");
         EXPECT_EQ(cardText(QStringLiteral("card.owner")), "Yours · Workstation");
         EXPECT_EQ(shown.slotRows().size(), 3u);
@@ -135,7 +137,7 @@ TEST_F(LocalCardStates, ATeammatesCardHasNoOwnerControlsButTheLockLine)
     card("theirs");
     EXPECT_EQ(cardText(QStringLiteral("card.owner")), "Oskar's · Workstation");
     EXPECT_EQ(cardText(QStringLiteral("card.lockLine")), "2 of 3 slots shared with the team. Only Oskar can change that.");
-    for (const char* control : {"card.settings", "card.resume", "card.stepper", "card.lend", "card.demoLink"})
+    for (const char* control : {"card.settings", "card.resume", "card.stepper", "card.lend", "card.demoLink", "machine.pause"})
         EXPECT_FALSE(cardShows(QString::fromLatin1(control))) << control;
     EXPECT_TRUE(cardShows(QStringLiteral("card.pausedBanner")));
 }
@@ -193,17 +195,36 @@ TEST_F(LocalCardControls, LendSwitchResumeDemoLinkAndSettingsCallTheirOperations
     click(inCard(QStringLiteral("card.resume")));
     EXPECT_FALSE(machineNow("box").pause);
     EXPECT_FALSE(cardShows(QStringLiteral("card.pausedBanner")));
+    EXPECT_TRUE(cardShows(QStringLiteral("card.guards")));
 
     click(inCard(QStringLiteral("card.demoLink")));
     EXPECT_TRUE(std::holds_alternative<Machine::Offline>(machineNow("box").status));
     EXPECT_EQ(inCard<QAbstractButton>(QStringLiteral("card.demoLink"))->text().toStdString(), "Bring back online (demo)");
+    EXPECT_FALSE(cardShows(QStringLiteral("card.guards")));
+    EXPECT_EQ(cardText(QStringLiteral("card.statusLabel")), "Offline · now");
     click(inCard(QStringLiteral("card.demoLink")));
     EXPECT_FALSE(std::holds_alternative<Machine::Offline>(machineNow("box").status));
     EXPECT_EQ(inCard<QAbstractButton>(QStringLiteral("card.demoLink"))->text().toStdString(), "Simulate going offline (demo)");
+    EXPECT_TRUE(cardShows(QStringLiteral("card.guards")));
 
     click(inCard(QStringLiteral("card.settings")));
     EXPECT_EQ(state().machineSheet(), MachineSheet::edit("box"));
     EXPECT_EQ(inCard(QStringLiteral("card.settings"))->toolTip().toStdString(), "Slots, load and usage limits");
+}
+
+TEST_F(LocalCardControls, ThePauseMenuInTheHeaderPausesAndTheCardShowsIt)
+{
+    useMachines({localCardMachine()});
+    card("box");
+    auto* untilResumed = inCard<QAction>(QStringLiteral("pause.untilResumed"));
+    ASSERT_TRUE(untilResumed);
+    untilResumed->trigger();
+    settle();
+    ASSERT_TRUE(machineNow("box").pause);
+    EXPECT_FALSE(machineNow("box").pause->until);
+    EXPECT_TRUE(cardShows(QStringLiteral("card.pausedChip")));
+    EXPECT_EQ(textOf(inCard(QStringLiteral("card.pausedBanner")), QStringLiteral("notice.text")),
+              "Not taking new work until you resume. Running sessions finish their tasks here.");
 }
 
 TEST_F(LocalCardControls, LendExplanationWarnsOnBattery)

@@ -36,14 +36,6 @@ Panel::Panel(Look look, QWidget* parent) : QWidget(parent), m_look(std::move(loo
 {
 }
 
-void Panel::setLook(Look look)
-{
-    if (look == m_look)
-        return;
-    m_look = std::move(look);
-    update();
-}
-
 void Panel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -52,14 +44,7 @@ void Panel::paintEvent(QPaintEvent*)
     const double radius = m_look.capsule ? box.height() / 2 : m_look.radius;
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
-    if (m_look.fill)
-        painter.fillPath(shape, m_look.fill->in(*this));
-    if (m_look.border) {
-        QPen pen(m_look.border->in(*this), 1);
-        if (m_look.dashed)
-            pen.setDashPattern({4, 3});
-        painter.strokePath(shape, pen);
-    }
+    painter.fillPath(shape, m_look.fill.in(*this));
 }
 
 Switch::Switch(const QString& name, QWidget* parent) : QAbstractButton(parent)

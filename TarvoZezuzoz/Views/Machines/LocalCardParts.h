@@ -20,7 +20,6 @@ class Dot final : public QWidget {
 
 public:
     Dot(ThemeColor color, double diameter, QWidget* parent = nullptr);
-    const ThemeColor& color() const { return m_color; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,24 +29,20 @@ private:
     double m_diameter;
 };
 
-// A rounded rectangle behind whatever its layout holds; a capsule when the radius is half its height.
+// A filled rounded rectangle behind whatever its layout holds, or a capsule.
 class Panel final : public QWidget {
     Q_OBJECT
 
 public:
     struct Look {
-        std::optional<ThemeColor> fill;
-        std::optional<ThemeColor> border;
+        ThemeColor fill;
         double radius = 8;
-        bool dashed = false;
         bool capsule = false;
 
         friend bool operator==(const Look&, const Look&) = default;
     };
 
     explicit Panel(Look look, QWidget* parent = nullptr);
-    const Look& look() const { return m_look; }
-    void setLook(Look look);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,7 +70,6 @@ class Bar final : public QWidget {
 public:
     static constexpr int height = 5;
     Bar(double value, double cap, ThemeColor color, QWidget* parent = nullptr);
-    double value() const { return m_value; }
     const ThemeColor& color() const { return m_color; }
 
 protected:

@@ -68,7 +68,7 @@ ThemedLabel* wrappedLabel(const std::string& text, ThemeColor color, const QFont
 
 QWidget* kindIcon(Machine::Kind kind, QWidget* parent)
 {
-    auto* box = new Panel({Theme::fill, std::nullopt, 9}, parent);
+    auto* box = new Panel({.fill = Theme::fill, .radius = 9}, parent);
     box->setFixedSize(36, 36);
     auto* row = rowOf(box, 0);
     const Symbol symbol = Icons::find(Rules::kindSymbol(kind)).value_or("laptopcomputer"_symbol);
@@ -91,7 +91,7 @@ QWidget* statusChip(const Machine& machine, QWidget* parent)
 
 QWidget* pausedChip(QWidget* parent)
 {
-    auto* chip = new Panel({LocalCardParts::faded(Theme::State::awaitingApproval, 0.13), std::nullopt, 0, false, true}, parent);
+    auto* chip = new Panel({.fill = LocalCardParts::faded(Theme::State::awaitingApproval, 0.13), .capsule = true}, parent);
     chip->setObjectName(QStringLiteral("card.pausedChip"));
     chip->setFixedHeight(18);
     auto* row = rowOf(chip, 3, {6, 0, 6, 0});
@@ -113,7 +113,7 @@ QHBoxLayout* noticeRow(Panel* panel, Symbol symbol, const std::string& text)
 
 Panel* noticePanel(const QString& name, QWidget* parent)
 {
-    auto* panel = new Panel({LocalCardParts::faded(Theme::State::awaitingApproval, 0.09), std::nullopt, 8}, parent);
+    auto* panel = new Panel({.fill = LocalCardParts::faded(Theme::State::awaitingApproval, 0.09), .radius = 8}, parent);
     panel->setObjectName(name);
     return panel;
 }
@@ -207,17 +207,13 @@ void MachineCard::rebuild(const Machine& machine)
         delete item->widget();
         delete item;
     }
-    m_slots = nullptr;
     m_slotRows.clear();
-    m_header = buildHeader(machine, mine);
-    m_column->addWidget(m_header);
+    m_column->addWidget(buildHeader(machine, mine));
     rebuildSlots(machine);
-    m_guards = LocalMachineCardRules::isAwake(machine) ? buildGuards(machine, mine) : nullptr;
-    if (m_guards)
-        m_column->addWidget(m_guards);
+    if (LocalMachineCardRules::isAwake(machine))
+        m_column->addWidget(buildGuards(machine, mine));
     m_column->addWidget(new Hairline(false, this));
-    m_controls = buildControls(machine, mine);
-    m_column->addWidget(m_controls);
+    m_column->addWidget(buildControls(machine, mine));
     update();
 }
 
@@ -225,10 +221,10 @@ void MachineCard::rebuildSlots(const Machine& machine)
 {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("card.slots"));
-    m_slots = LocalCardFace::columnOf(box, 6);
+    QVBoxLayout* rows = LocalCardFace::columnOf(box, 6);
     for (int slot = 0; slot < machine.capacity; ++slot) {
         auto* row = new SlotRow(m_state, m_machineID, slot, box);
-        m_slots->addWidget(row);
+        rows->addWidget(row);
         m_slotRows.push_back(row);
     }
     box->setVisible(machine.capacity > 0);
@@ -360,7 +356,7 @@ QWidget* MachineCard::buildSharingRow(const Machine& machine)
 
 QWidget* MachineCard::buildStepper(const Machine& machine)
 {
-    auto* stepper = new LocalCardParts::Panel({Theme::fill, std::nullopt, 7}, this);
+    auto* stepper = new LocalCardParts::Panel({.fill = Theme::fill, .radius = 7}, this);
     stepper->setObjectName(QStringLiteral("card.stepper"));
     auto* row = LocalCardFace::rowOf(stepper, 0);
     auto* minus = new LocalCardParts::FlatButton("minus"_symbol, QStringLiteral("Fewer team slots"), LocalCardFace::stepLook(), stepper);

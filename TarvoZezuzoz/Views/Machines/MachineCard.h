@@ -59,11 +59,7 @@ private:
     std::optional<std::string> m_shownLimitHit;
     bool m_offline = false;
     QVBoxLayout* m_column = nullptr;
-    QWidget* m_header = nullptr;
-    QVBoxLayout* m_slots = nullptr;
     std::vector<SlotRow*> m_slotRows;
-    QWidget* m_guards = nullptr;
-    QWidget* m_controls = nullptr;
     QGraphicsOpacityEffect* m_opacity = nullptr;
     CoalescedCall m_refresh;
 };

@@ -65,7 +65,7 @@ QWidget* statusLabel(const SlotRowRules::OccupantStatus& status, const ZezuzozTa
 
 QWidget* lentChip(QWidget* parent)
 {
-    auto* chip = new LocalCardParts::Panel({LocalCardParts::faded(Theme::accent, 0.12), std::nullopt, 0, false, true}, parent);
+    auto* chip = new LocalCardParts::Panel({.fill = LocalCardParts::faded(Theme::accent, 0.12), .capsule = true}, parent);
     chip->setObjectName(QStringLiteral("slot.lent"));
     chip->setFixedHeight(16);
     auto* row = new QHBoxLayout(chip);

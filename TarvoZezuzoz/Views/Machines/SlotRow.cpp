@@ -126,11 +126,13 @@ void SlotRow::rebuild(const Machine& machine)
     label->setFixedWidth(labelWidth);
     m_row->addWidget(label);
     setToolTip(QString::fromStdString(SlotRowRules::tooltip(m_occupant)));
+    // Read out as what the line shows first: its kind, then its task or why it is idle.
+    const std::string idleText = SlotRowRules::idleLabel(machine, team, mine);
+    setAccessibleName(QString::fromStdString(SlotRowRules::slotLabel(team) + ": " + (m_occupant ? m_occupant->taskID : idleText)));
     if (m_occupant) {
         addOccupied(machine, *m_occupant);
     } else {
-        auto* idle = new ThemedLabel(QString::fromStdString(SlotRowRules::idleLabel(machine, team, mine)), Theme::textFaint,
-                                     Theme::font(12), this);
+        auto* idle = new ThemedLabel(QString::fromStdString(idleText), Theme::textFaint, Theme::font(12), this);
         idle->setObjectName(QStringLiteral("slot.idle"));
         m_row->addWidget(idle);
         m_row->addStretch(1);

@@ -70,6 +70,7 @@ TEST_F(LocalCardSlotRows, OccupiedRowsShowTheirTaskAndKind)
         EXPECT_EQ(kind->palette().color(kind->foregroundRole()), (row.label == "Team" ? Theme::accent : Theme::textMuted).in(*kind))
             << "drawn in its own colour, not the button text's";
         EXPECT_EQ(rowText(QStringLiteral("slot.task")), task.id);
+        EXPECT_EQ(shown.accessibleName().toStdString(), row.label + ": " + task.id);
         EXPECT_EQ(rowText(QStringLiteral("slot.title")), (row.review ? "Reviewing · " : "") + task.title);
         EXPECT_EQ(shown.findChild<QWidget*>(QStringLiteral("slot.lent")) != nullptr, row.lent);
         EXPECT_EQ(shown.toolTip().toStdString(), "Open " + task.id + "'s live session");
@@ -138,6 +139,7 @@ TEST_F(LocalCardSlotRows, IdleRowsSayWhy)
         SlotRow& shown = showRow(row.machine, row.slot);
         EXPECT_FALSE(shown.occupant());
         EXPECT_EQ(rowText(QStringLiteral("slot.idle")), row.text);
+        EXPECT_TRUE(shown.accessibleName().endsWith(QString::fromStdString(": " + row.text))) << shown.accessibleName().toStdString();
         EXPECT_EQ(shown.toolTip().toStdString(), "");
     }
 }

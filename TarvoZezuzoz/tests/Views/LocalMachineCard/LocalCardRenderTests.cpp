@@ -1,6 +1,6 @@
 // Pictures of the four sample machines' cards, in both schemes, for a person to look at: the
 // person's busy mini, their laptop on battery under heavy load, a teammate's studio and a
-// teammate's laptop that went offline with a stranded session; and a paused card.
+// teammate's laptop that went offline with a stranded session; two of them narrow; and a paused card.
 
 #include "LocalCardFixture.h"
 
@@ -9,10 +9,10 @@ namespace {
 
 using LocalCardRenders = LocalCardFixture;
 
-std::unique_ptr<QWidget> localCardFor(AppState& state, const std::string& id)
+std::unique_ptr<QWidget> localCardFor(AppState& state, const std::string& id, int width = 540)
 {
     auto card = std::make_unique<MachineCard>(state, id);
-    card->resize(540, card->heightForWidth(540) > 0 ? card->heightForWidth(540) : card->sizeHint().height());
+    card->resize(width, card->heightForWidth(width) > 0 ? card->heightForWidth(width) : card->sizeHint().height());
     return card;
 }
 
@@ -23,6 +23,15 @@ TEST_F(LocalCardRenders, TheSampleMachinesInBothSchemes)
         SCOPED_TRACE(machine.id);
         EXPECT_TRUE(renderBothSchemes(QStringLiteral("LocalMachineCard-") + QString::fromStdString(machine.id),
                                       [&] { return localCardFor(state(), machine.id); }));
+    }
+}
+
+TEST_F(LocalCardRenders, NarrowCardsInBothSchemes)
+{
+    for (const std::string id : {"zezuzoz-mini", "oskar-studio"}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(renderBothSchemes(QStringLiteral("LocalMachineCard-narrow-") + QString::fromStdString(id),
+                                      [&] { return localCardFor(state(), id, 340); }));
     }
 }
 

@@ -168,8 +168,6 @@ MachineCard::MachineCard(AppState& state, std::string machineID, QWidget* parent
     m_opacity->setEnabled(false);
     setGraphicsEffect(m_opacity);
     connect(&state, &AppState::machinesChanged, this, [this] { m_refresh.schedule(); });
-    // The usage-limit notice follows the sample usage the demo moves.
-    connect(&state, &AppState::demoChanged, this, [this] { m_refresh.schedule(); });
     refresh();
 }
 

@@ -264,15 +264,6 @@ std::uint32_t teamSlots(const Wire::Machine& machine)
     return machine.settings ? machine.settings->teamSlots : 0;
 }
 
-std::uint32_t capacity(const Wire::Machine& machine)
-{
-    if (machine.capacity)
-        return *machine.capacity;
-    if (machine.settings && machine.settings->capacity)
-        return *machine.settings->capacity;
-    return std::uint32_t(machine.sessions.size());
-}
-
 std::string liveMachineStatusLine(const Wire::Machine& machine, bool mine, const std::string& ownerFirstName)
 {
     const std::string owner = mine ? "Yours \u00B7 " : "Shared by " + ownerFirstName + " \u00B7 ";

@@ -151,7 +151,6 @@ bool isMine(const Wire::Machine& machine, const std::optional<std::string>& myLo
 std::string_view liveMachineSymbol(const Wire::Machine& machine);
 // Slots open to teammates, as the machine's settings say.
 std::uint32_t teamSlots(const Wire::Machine& machine);
-std::uint32_t capacity(const Wire::Machine& machine);
 // "Yours · 2 sessions", "Shared by Mira · 3 team slots", or "… · offline".
 std::string liveMachineStatusLine(const Wire::Machine& machine, bool mine, const std::string& ownerFirstName);
 // The status line, then the update badge's line when there is one.

@@ -3,6 +3,7 @@
 #include "RailItem.h"
 #include "RailTooltip.h"
 
+#include <TarvoZezuzoz/Components/LivePips.h>
 #include <TarvoZezuzoz/Components/ProgressRing.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -10,39 +11,23 @@
 #include <TarvoZezuzoz/Models/SidebarRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <variant>
+
 namespace {
 
 constexpr double pipSide = 4;
 
-// A machine's slots as a row of small dots, the busy ones filled.
-class MachinePips final : public QWidget {
-public:
-    MachinePips(int used, int slotCount, QWidget* parent) : QWidget(parent), m_used(used), m_slotCount(std::max(used, slotCount))
-    {
-        setObjectName(QStringLiteral("rail.pips"));
-        setFixedSize(std::max(1, m_slotCount) * int(pipSide + 2), int(pipSide));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        for (int pip = 0; pip < m_slotCount; ++pip) {
-            painter.setBrush((pip < m_used ? Theme::State::building : Theme::fillSelected).in(*this));
-            painter.drawEllipse(QRectF(pip * (pipSide + 2) + 1, 0, pipSide, pipSide));
-        }
-    }
-
-private:
-    int m_used;
-    int m_slotCount;
+// A rail machine item and the machine its pips draw: the factory's record in live mode, the local
+// model's in demo mode.
+struct ShownMachine {
+    RailRules::MachineItem item;
+    std::variant<Wire::Machine, Machine> machine;
 };
 
 // A hairline 22 points wide with 8 points above and below.
@@ -73,8 +58,26 @@ std::optional<ThemeColor> tintColor(const std::optional<RailRules::Tint>& tint)
     return std::nullopt;
 }
 
-QWidget* machineContent(const RailRules::MachineItem& machine)
+QWidget* machinePips(const ShownMachine& shown, ZezuzozClient* client, QWidget* parent)
 {
+    const bool sharedOnly = !shown.item.mine;
+    if (const auto* live = std::get_if<Wire::Machine>(&shown.machine))
+        return new LivePips(*live, pipSide, sharedOnly, client, parent);
+    return new SlotPips(std::get<Machine>(shown.machine), pipSide, sharedOnly, parent);
+}
+
+// Follows the machine's sessions in place: the item is made again only when what it lists changes.
+void updatePips(QWidget& pips, const ShownMachine& shown)
+{
+    if (auto* live = qobject_cast<LivePips*>(&pips); live && std::holds_alternative<Wire::Machine>(shown.machine))
+        live->setMachine(std::get<Wire::Machine>(shown.machine));
+    else if (auto* local = qobject_cast<SlotPips*>(&pips); local && std::holds_alternative<Machine>(shown.machine))
+        local->setMachine(std::get<Machine>(shown.machine));
+}
+
+QWidget* machineContent(const ShownMachine& shown, ZezuzozClient* client, QWidget*& pips)
+{
+    const RailRules::MachineItem& machine = shown.item;
     auto* content = new QWidget;
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -82,7 +85,9 @@ QWidget* machineContent(const RailRules::MachineItem& machine)
     const Symbol symbol = Icons::find(machine.icon).value_or(*Icons::find("desktopcomputer"));
     stack->addWidget(new SymbolView(symbol, machine.faint ? Theme::textFaint : railFaded(Theme::text, 0.75), 14, content), 0,
                      Qt::AlignHCenter);
-    stack->addWidget(new MachinePips(machine.used, machine.slotCount, content), 0, Qt::AlignHCenter);
+    pips = machinePips(shown, client, content);
+    pips->setObjectName(QStringLiteral("rail.pips"));
+    stack->addWidget(pips, 0, Qt::AlignHCenter);
     return content;
 }
 
@@ -93,20 +98,20 @@ std::string machineKey(const RailRules::MachineItem& machine)
            + std::to_string(machine.slotCount);
 }
 
-std::vector<RailRules::MachineItem> shownMachines(const AppState& state)
+std::vector<ShownMachine> shownMachines(const AppState& state)
 {
-    std::vector<RailRules::MachineItem> items;
+    std::vector<ShownMachine> shown;
     const ZezuzozClient* client = state.client();
     if (client && client->isSignedIn()) {
         const std::optional<std::string> me = client->me() ? std::optional(client->me()->login) : std::nullopt;
         for (const Wire::Machine& machine : client->sidebarMachines())
-            items.push_back(RailRules::liveMachine(machine, me));
-        return items;
+            shown.push_back({RailRules::liveMachine(machine, me), machine});
+        return shown;
     }
     const Agent me = state.me();
     for (const Machine& machine : SidebarRules::demoSidebarMachines(state.machines(), me))
-        items.push_back(RailRules::demoMachine(machine, me));
-    return items;
+        shown.push_back({RailRules::demoMachine(machine, me), machine});
+    return shown;
 }
 
 std::vector<Goal> railGoals(const AppState& state)
@@ -146,8 +151,8 @@ SidebarRailSection::Listed SidebarRailSection::listed() const
     Listed now;
     for (const Goal& goal : railGoals(m_state))
         now.goals.push_back(goal.id + '\n' + goal.name);
-    for (const RailRules::MachineItem& machine : shownMachines(m_state))
-        now.machines.push_back(machineKey(machine));
+    for (const ShownMachine& machine : shownMachines(m_state))
+        now.machines.push_back(machineKey(machine.item));
     return now;
 }
 
@@ -172,6 +177,7 @@ void SidebarRailSection::rebuild(const Listed& listed)
     m_goals.clear();
     m_rings.clear();
     m_machines.clear();
+    m_pips.clear();
     QWidget* content = widget();
     for (const Goal& goal : railGoals(m_state)) {
         auto* ring = new ProgressRing(0, ThemeColor::of(goal.color), 16);
@@ -185,14 +191,18 @@ void SidebarRailSection::rebuild(const Listed& listed)
     }
     m_divider = railDivider(content);
     m_stack->addWidget(m_divider, 0, Qt::AlignHCenter);
-    for (const RailRules::MachineItem& machine : shownMachines(m_state)) {
-        auto* item = new RailItem(QString::fromStdString(machine.title), QString::fromStdString(machine.detail), machineContent(machine),
+    for (const ShownMachine& shown : shownMachines(m_state)) {
+        const RailRules::MachineItem& machine = shown.item;
+        QWidget* pips = nullptr;
+        QWidget* machineBox = machineContent(shown, m_state.client(), pips);
+        auto* item = new RailItem(QString::fromStdString(machine.title), QString::fromStdString(machine.detail), machineBox,
                                   m_state.clock(), content);
         item->setDot(tintColor(machine.dot));
         item->tooltip().followDemo(m_state);
         connect(item, &RailItem::clicked, this, [this] { m_state.setDestination(Destination(Destination::Kind::machines)); });
         m_stack->addWidget(item, 0, Qt::AlignHCenter);
         m_machines.push_back(item);
+        m_pips.push_back(pips);
     }
 }
 
@@ -212,4 +222,7 @@ void SidebarRailSection::refreshMachines()
     const bool selected = m_state.destination() == Destination(Destination::Kind::machines) && !m_state.focusedTask();
     for (RailItem* item : m_machines)
         item->setSelected(selected);
+    const std::vector<ShownMachine> shown = shownMachines(m_state);
+    for (std::size_t index = 0; index < shown.size() && index < m_pips.size(); ++index)
+        updatePips(*m_pips[index], shown[index]);
 }

@@ -44,6 +44,8 @@ private:
     std::vector<RailItem*> m_goals;
     std::vector<ProgressRing*> m_rings;
     std::vector<RailItem*> m_machines;
+    // Each machine item's pips, in the same order.
+    std::vector<QWidget*> m_pips;
     QWidget* m_divider = nullptr;
 };
 

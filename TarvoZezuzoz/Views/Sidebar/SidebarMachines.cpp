@@ -2,10 +2,10 @@
 
 #include "SidebarRow.h"
 #include "SidebarSchedule.h"
-#include "SidebarSlotPips.h"
 #include "SidebarSymbols.h"
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/LivePips.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/SidebarRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -20,6 +21,9 @@
 using namespace SymbolLiterals;
 
 namespace {
+
+// The side of a machine row's slot pips.
+constexpr double sidebarPipSize = 6;
 
 void addSymbol(SidebarRow& row, Symbol symbol, ThemeColor color, double size, const char* name, int width = 0)
 {
@@ -120,8 +124,7 @@ SidebarRow* SidebarMachines::liveMachineRow(const Wire::Machine& machine)
         addSymbol(*row, "arrow.up.circle.fill"_symbol, Theme::accent, 11, "updateAvailable");
     if (badge && badge->kind == ZezuzozMachines::SidebarUpdateBadge::Kind::updating)
         addSymbol(*row, "arrow.triangle.2.circlepath"_symbol, Theme::textMuted, 10, "updating");
-    const int slotCount = int(mine ? SidebarRules::capacity(machine) : SidebarRules::teamSlots(machine));
-    row->content()->addWidget(new SidebarSlotPips(slotCount, int(machine.sessions.size()), row));
+    row->content()->addWidget(new LivePips(machine, sidebarPipSize, !mine, m_state.client(), row));
     return row;
 }
 
@@ -142,8 +145,7 @@ SidebarRow* SidebarMachines::machineRow(const Machine& machine)
         addSymbol(*row, "wifi.slash"_symbol, Theme::State::cancelled, 10, "offline");
     else if (machine.pause)
         addSymbol(*row, "pause.fill"_symbol, Theme::State::awaitingApproval, 9, "paused");
-    row->content()->addWidget(mine ? new SidebarSlotPips(machine.capacity, int(machine.sessions.size()), row)
-                                   : new SidebarSlotPips(machine.teamSlots, machine.teamUsed(), row));
+    row->content()->addWidget(new SlotPips(machine, sidebarPipSize, !mine, row));
     return row;
 }
 

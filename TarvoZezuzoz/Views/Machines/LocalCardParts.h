@@ -1,0 +1,122 @@
+#pragma once
+
+// The small drawn pieces a local machine's card and its slot rows are made of: a dot, a rounded
+// panel that holds a row, a capsule chip, a switch, a meter bar and a flat button.
+
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <optional>
+
+namespace LocalCardParts {
+
+ThemeColor faded(ThemeColor color, double opacity);
+
+class Dot final : public QWidget {
+    Q_OBJECT
+
+public:
+    Dot(ThemeColor color, double diameter, QWidget* parent = nullptr);
+    const ThemeColor& color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ThemeColor m_color;
+    double m_diameter;
+};
+
+// A rounded rectangle behind whatever its layout holds; a capsule when the radius is half its height.
+class Panel final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Look {
+        std::optional<ThemeColor> fill;
+        std::optional<ThemeColor> border;
+        double radius = 8;
+        bool dashed = false;
+        bool capsule = false;
+
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+
+    explicit Panel(Look look, QWidget* parent = nullptr);
+    const Look& look() const { return m_look; }
+    void setLook(Look look);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Look m_look;
+};
+
+// A small on and off switch in the accent colour; its text is its accessible name, never drawn.
+class Switch final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit Switch(const QString& name, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A thin bar filled to `value`, with a tick at `cap`.
+class Bar final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int height = 5;
+    Bar(double value, double cap, ThemeColor color, QWidget* parent = nullptr);
+    double value() const { return m_value; }
+    const ThemeColor& color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_value;
+    double m_cap;
+    ThemeColor m_color;
+};
+
+// A flat button showing a symbol or a text, on an optional rounded fill with an optional border.
+// A disabled one is drawn faint.
+class FlatButton final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    struct Look {
+        ThemeColor ink;
+        QFont font;
+        std::optional<ThemeColor> fill;
+        std::optional<ThemeColor> border;
+        double radius = 6;
+        // Fixed size; none takes the content's size plus the side padding.
+        std::optional<QSize> size;
+        int sidePadding = 0;
+        int height = 0;
+        double symbolSize = 12;
+        bool underline = false;
+    };
+
+    FlatButton(const QString& text, Look look, QWidget* parent = nullptr);
+    FlatButton(Symbol symbol, const QString& name, Look look, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<Symbol> m_symbol;
+    Look m_look;
+};
+
+} // namespace LocalCardParts

@@ -1,0 +1,263 @@
+#include "QueueSection.h"
+
+#include "ShareableChip.h"
+
+#include <TarvoZezuzoz/Components/AvatarPair.h>
+#include <TarvoZezuzoz/Components/ColorDot.h>
+#include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+namespace QueueSectionParts {
+
+constexpr int rowInset = 14;
+constexpr int dividerIndent = 44;
+constexpr int positionSide = 20;
+constexpr double listCorner = 12;
+
+// The list's rounded card with its border drawn inside.
+class ListFrame final : public QWidget {
+public:
+    explicit ListFrame(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF inside = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath card;
+        card.addRoundedRect(inside, listCorner, listCorner);
+        painter.fillPath(card, Theme::cardBG.in(*this));
+        painter.setPen(QPen(Theme::stroke.in(*this), 1));
+        painter.drawPath(card);
+    }
+};
+
+// The entry's place in the queue in a small filled circle.
+class PositionBadge final : public QWidget {
+public:
+    PositionBadge(std::size_t position, QWidget* parent) : QWidget(parent), m_text(QString::number(position))
+    {
+        setObjectName(QStringLiteral("queue.position"));
+        setAccessibleName(m_text);
+        setFixedSize(positionSide, positionSide);
+    }
+    const QString& text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::fill.in(*this));
+        painter.drawEllipse(rect());
+        painter.setFont(Theme::font(12, QFont::DemiBold));
+        painter.setPen(Theme::textMuted.in(*this));
+        painter.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+// The secret a queued task needs, with a key before it, on a filled capsule.
+class RequirementChip final : public QWidget {
+public:
+    static constexpr double glyph = 10;
+    static constexpr double spacing = 4;
+    static constexpr double padding = 8;
+    static constexpr int capsuleHeight = 22;
+    static constexpr double inkOpacity = 0.8;
+
+    RequirementChip(const std::string& requirement, QWidget* parent)
+        : QWidget(parent), m_text(QString::fromStdString(requirement)), m_font(Theme::font(11.5, QFont::Medium))
+    {
+        setObjectName(QStringLiteral("queue.requirement"));
+        setAccessibleName(m_text);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    const QString& text() const { return m_text; }
+    QSize sizeHint() const override { return {qCeil(contentWidth() + 2 * padding), capsuleHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(rect()), capsuleHeight / 2.0, capsuleHeight / 2.0);
+        painter.fillPath(capsule, Theme::fill.in(*this));
+        QColor ink = Theme::text.in(*this);
+        ink.setAlphaF(float(ink.alphaF() * inkOpacity));
+        double x = (width() - contentWidth()) / 2;
+        painter.drawPixmap(QPointF(x, (capsuleHeight - glyph) / 2), Icons::pixmap("key"_symbol, ink, glyph, devicePixelRatioF()));
+        x += glyph + spacing;
+        painter.setFont(m_font);
+        painter.setPen(ink);
+        painter.drawText(QRectF(x, 0, width() - x, capsuleHeight), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    }
+
+private:
+    double contentWidth() const { return glyph + spacing + QFontMetricsF(m_font).horizontalAdvance(m_text); }
+
+    QString m_text;
+    QFont m_font;
+};
+
+// One queued task; a click anywhere but on its chip opens the task.
+class Row final : public QWidget {
+public:
+    Row(std::function<void()> open, QWidget* parent) : QWidget(parent), m_open(std::move(open))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_open();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+            return m_open();
+        QWidget::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::accent.in(*this), 1.5));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 8, 8);
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
+ThemedLabel* label(const std::string& text, ThemeColor color, const QFont& font, const QString& name, QWidget* parent)
+{
+    auto* shown = new ThemedLabel(QString::fromStdString(text), color, font, parent);
+    shown->setObjectName(name);
+    return shown;
+}
+
+} // namespace QueueSectionParts
+
+QueueSection::QueueSection(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("QueueSection"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(QueueSectionParts::label("Queue", Theme::text, Theme::font(16, QFont::DemiBold), QStringLiteral("queue.heading"), this),
+                       0, Qt::AlignBottom);
+    m_count = QueueSectionParts::label({}, Theme::textMuted, Theme::font(12.5), QStringLiteral("queue.count"), this);
+    heading->addWidget(m_count, 0, Qt::AlignBottom);
+    heading->addStretch(1);
+    column->addLayout(heading);
+
+    m_empty = QueueSectionParts::label(std::string(QueueSectionRules::emptyText), Theme::textFaint, Theme::font(12.5),
+                                       QStringLiteral("queue.empty"), this);
+    m_empty->setContentsMargins(0, 6, 0, 6);
+    column->addWidget(m_empty);
+
+    m_list = new QueueSectionParts::ListFrame(this);
+    m_list->setObjectName(QStringLiteral("queue.list"));
+    m_rows = new QVBoxLayout(m_list);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    column->addWidget(m_list);
+
+    connect(&m_state, &AppState::demoChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state, &AppState::machinesChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.changes(), &ChangeStream::goalsChanged, this, [this] { m_refreshCall.schedule(); });
+    refresh();
+}
+
+void QueueSection::refresh()
+{
+    m_entries = QueueSectionRules::shownEntries(m_state.queue(), [this](std::string_view id) { return m_state.task(id) != nullptr; });
+    m_count->setText(QString::fromStdString(QueueSectionRules::countLine(m_entries.size())));
+    m_empty->setVisible(m_entries.empty());
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (i > 0) {
+            auto* divider = new QWidget(m_list);
+            divider->setObjectName(QStringLiteral("queue.divider"));
+            auto* indent = new QHBoxLayout(divider);
+            indent->setContentsMargins(QueueSectionParts::dividerIndent, 0, 0, 0);
+            indent->addWidget(new Hairline(false, divider));
+            m_rows->addWidget(divider);
+        }
+        m_rows->addWidget(row(m_entries[i]));
+    }
+    m_list->setVisible(!m_entries.empty());
+}
+
+QWidget* QueueSection::row(const QueueSectionRules::Entry& entry)
+{
+    // Entries are listed only while their task exists.
+    const ZezuzozTask& task = *m_state.task(entry.queued.taskID);
+    const std::string id = task.id;
+    auto* shown = new QueueSectionParts::Row([this, id] { m_state.openTask(id); }, m_list);
+    shown->setObjectName(QStringLiteral("queue.row.") + QString::fromStdString(id));
+    shown->setAccessibleName(QString::fromStdString(id + " " + task.title));
+    auto* line = new QHBoxLayout(shown);
+    line->setContentsMargins(QueueSectionParts::rowInset, QueueSectionParts::rowInset, QueueSectionParts::rowInset, QueueSectionParts::rowInset);
+    line->setSpacing(12);
+    line->addWidget(new QueueSectionParts::PositionBadge(entry.position, shown), 0, Qt::AlignTop);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(5);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(7);
+    top->addWidget(QueueSectionParts::label(id, Theme::textMuted, Theme::monospacedFont(11.5), QStringLiteral("queue.taskID"), shown));
+    auto* title = QueueSectionParts::label(task.title, Theme::text, Theme::font(13, QFont::Medium), QStringLiteral("queue.title"), shown);
+    title->setElidedAtEnd(true);
+    top->addWidget(title);
+    auto* dot = new ColorDot(ThemeColor::of(ZezuzozData::goal(m_state.liveData(), task.goalID).color), shown);
+    dot->setObjectName(QStringLiteral("queue.goalDot"));
+    dot->setFixedSize(6, 6);
+    top->addWidget(dot, 0, Qt::AlignVCenter);
+    top->addStretch(1);
+    texts->addLayout(top);
+    auto* reason = QueueSectionParts::label(m_state.waitingReason(entry.queued), Theme::textMuted, Theme::font(12), QStringLiteral("queue.reason"), shown);
+    reason->setWordWrap(true);
+    texts->addWidget(reason);
+    line->addLayout(texts, 1);
+
+    line->addSpacing(10);
+    if (entry.queued.requires_)
+        line->addWidget(new QueueSectionParts::RequirementChip(*entry.queued.requires_, shown), 0, Qt::AlignTop);
+    line->addWidget(new ShareableChip(m_state, id, shown), 0, Qt::AlignTop);
+    auto* people = new AvatarPair(task.owner, task.agent, 18, shown);
+    people->setObjectName(QStringLiteral("queue.people"));
+    line->addWidget(people, 0, Qt::AlignTop);
+    return shown;
+}

@@ -57,11 +57,6 @@ StrandedBannerBase::StrandedBannerBase(AppState& state, std::string subject, QWi
     });
 }
 
-bool StrandedBannerBase::concerns(const ListChanges&) const
-{
-    return true;
-}
-
 void StrandedBannerBase::refreshNow()
 {
     m_refreshCall.cancel();
@@ -83,6 +78,16 @@ OfflineBanner::OfflineBanner(AppState& state, std::string machineID, QWidget* pa
 {
     setObjectName(QStringLiteral("OfflineBanner.") + QString::fromStdString(m_subject));
     refreshNow();
+}
+
+// The rows show their tasks' titles and whether they may move.
+bool OfflineBanner::concerns(const ListChanges& changes) const
+{
+    const Machine* machine = m_state.machine(m_subject);
+    if (!machine)
+        return false;
+    const std::vector<Session> stranded = machine->stranded();
+    return std::ranges::any_of(stranded, [&](const Session& session) { return strandedBannerNames(changes, session.taskID); });
 }
 
 QWidget* OfflineBanner::makePanel()

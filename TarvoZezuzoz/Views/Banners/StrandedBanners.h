@@ -31,8 +31,8 @@ protected:
 
     // Builds the banner's panel, or answers none when there is nothing to tell.
     virtual QWidget* makePanel() = 0;
-    // Refreshes when any of these tasks changed; the task banners name their own.
-    virtual bool concerns(const ListChanges& changes) const;
+    // Whether a change of the task list touches what the banner shows.
+    virtual bool concerns(const ListChanges& changes) const = 0;
     void scheduleRefresh() { m_refreshCall.schedule(); }
     void refreshNow();
 
@@ -57,6 +57,7 @@ public:
 
 private:
     QWidget* makePanel() override;
+    bool concerns(const ListChanges& changes) const override;
     QWidget* heading(QWidget* panel);
 };
 

@@ -83,13 +83,13 @@ QWidget* StrandedRow::buttons(const ZezuzozTask& task)
     auto* line = Look::line(6);
     holder->setLayout(line);
     if (m_showsOpen) {
-        auto* open = new StrandedButton(QStringLiteral("Open"), false, 10, holder);
-        open->setObjectName(QStringLiteral("stranded.open"));
-        connect(open, &QAbstractButton::clicked, this, [this, id = task.id] {
+        auto* openButton = new StrandedButton(QStringLiteral("Open"), false, 10, holder);
+        openButton->setObjectName(QStringLiteral("stranded.open"));
+        connect(openButton, &QAbstractButton::clicked, this, [this, id = task.id] {
             if (const ZezuzozTask* shown = m_state.task(id))
-                StrandedRow::open(*shown);
+                open(*shown);
         });
-        line->addWidget(open);
+        line->addWidget(openButton);
     }
     if (Rules::offersResumeElsewhere(m_session.kind, LocalOwnership::isMine(m_machine.owner))) {
         auto* resume = new StrandedButton(QStringLiteral("Resume elsewhere"), true, 10, holder);

@@ -136,7 +136,6 @@ MachinesView::MachinesView(AppState& state, QWidget* parent) : QWidget(parent), 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* holder = new QWidget(m_scroll);
     holder->setAutoFillBackground(false);

@@ -108,6 +108,20 @@ TEST_F(LocalScreenStrandedTest, WhoMayMoveTheWorkDependsOnTheSessionAndWhoseMach
     }
 }
 
+TEST_F(LocalScreenStrandedTest, TheRowFollowsItsTask)
+{
+    screen();
+    state().update("DOC-7", [](ZezuzozTask& task) {
+        task.shareable = false;
+        task.title = "Version switcher, renamed";
+    });
+    settle();
+    StrandedRow* shown = row(screen(), "DOC-7");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(text(*shown, "stranded.title"), QStringLiteral("Version switcher, renamed"));
+    EXPECT_EQ(text(*shown, "stranded.outlook").toStdString(), "Not shareable: waits for one of " + ZezuzozData::oskar().firstName() + "'s machines.");
+}
+
 TEST_F(LocalScreenStrandedTest, ASessionWhoseTaskIsGoneShowsNoRowAndOpensNothing)
 {
     state().setMachines({localScreenMachine("far-box", ZezuzozData::me(), Machine::Offline{"7m"},

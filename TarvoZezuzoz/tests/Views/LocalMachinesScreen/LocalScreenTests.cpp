@@ -194,5 +194,30 @@ TEST_F(LocalScreenTest, OnlyTheExactDefaultBottomStartsTheScrollViewAtItsBottom)
     }
 }
 
+TEST_F(LocalScreenTest, StartedAtTheBottomTheViewKeepsToItUntilThePersonScrolls)
+{
+    appDefaults().setString("scroll", "bottom");
+    screen().resize(1200, 400);
+    QScrollBar* bar = find<QScrollArea>(QStringLiteral("localMachines.scroll"))->verticalScrollBar();
+    ASSERT_TRUE(livetest::waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+
+    std::vector<Machine> more = state().machines();
+    more.push_back(localScreenMachine("lab-box", ZezuzozData::me(), Machine::Online{}));
+    more.push_back(localScreenMachine("lab-box-2", ZezuzozData::me(), Machine::Online{}));
+    const int before = bar->maximum();
+    state().setMachines(more);
+    ASSERT_TRUE(livetest::waitUntil([&] { return bar->maximum() > before; }));
+    settle();
+    EXPECT_EQ(bar->value(), bar->maximum()) << "still at the bottom as the content grew";
+
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_FALSE(screen().keepsToBottom());
+    const int kept = bar->value();
+    more.push_back(localScreenMachine("lab-box-3", ZezuzozData::me(), Machine::Online{}));
+    state().setMachines(more);
+    settle();
+    EXPECT_EQ(bar->value(), kept) << "where the person scrolled to";
+}
+
 } // namespace
 } // namespace localscreentest

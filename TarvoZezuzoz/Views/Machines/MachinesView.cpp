@@ -147,6 +147,7 @@ MachinesView::MachinesView(AppState& state, QWidget* parent) : QWidget(parent), 
     m_scroll->setWidget(holder);
     outer->addWidget(m_scroll);
     followScrollStart();
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_growCall.schedule(); });
 
     for (auto signal : {&AppState::machinesChanged, &AppState::demoChanged, &AppState::windowChanged, &AppState::navigationChanged,
                         &AppState::composerChanged, &AppState::sheetsChanged})
@@ -216,6 +217,12 @@ QWidget* MachinesView::makeHeader(QWidget* column)
     return header;
 }
 
+void MachinesView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_growCall.schedule();
+}
+
 bool MachinesView::isNarrow() const
 {
     return MachinesScreenRules::isNarrow(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
@@ -255,16 +262,25 @@ void MachinesView::refreshBanners()
 }
 
 // A card stays while its machine does, so what it holds (an open menu, its own refresh) survives
-// the machine's changes; the grid is laid out again only when machines come, go or move, or the
-// number of columns changes.
+// the machine's changes; the grid is laid out again only when machines come, go or move, the
+// number of columns changes, or more rows come near the view.
 void MachinesView::refreshCards()
 {
     std::vector<std::string> order;
     for (const Machine& machine : m_state.machines())
         order.push_back(machine.id);
     const int columns = MachinesScreenRules::cardColumns(isNarrow());
-    if (order == m_cardOrder && columns == m_cardColumns)
-        return;
+    if (order != m_cardOrder || columns != m_cardColumns) {
+        dropCardsOfRemovedMachines(order);
+        m_cardOrder = std::move(order);
+        m_cardColumns = columns;
+        placeCards();
+    }
+    m_growCall.schedule();
+}
+
+void MachinesView::dropCardsOfRemovedMachines(const std::vector<std::string>& order)
+{
     const std::set<std::string> kept(order.begin(), order.end());
     for (auto it = m_cards.begin(); it != m_cards.end();) {
         if (kept.count(it->first)) {
@@ -274,18 +290,41 @@ void MachinesView::refreshCards()
         delete it->second;
         it = m_cards.erase(it);
     }
+}
+
+// The first `m_builtCount` machines have cards, and so does every machine that had one already:
+// a card once built is never hidden or built again.
+void MachinesView::placeCards()
+{
+    for (std::size_t index = 0; index < m_cardOrder.size(); ++index)
+        if (m_cards.count(m_cardOrder[index]))
+            m_builtCount = std::max(m_builtCount, index + 1);
+    m_builtCount = std::min(m_builtCount, m_cardOrder.size());
     while (QLayoutItem* item = m_gridLayout->takeAt(0))
         delete item;
     for (int column = 0; column < localMachinesMostColumns; ++column)
-        m_gridLayout->setColumnStretch(column, column < columns ? 1 : 0);
-    for (std::size_t index = 0; index < order.size(); ++index) {
-        MachineCard*& card = m_cards[order[index]];
+        m_gridLayout->setColumnStretch(column, column < m_cardColumns ? 1 : 0);
+    for (std::size_t index = 0; index < m_builtCount; ++index) {
+        MachineCard*& card = m_cards[m_cardOrder[index]];
         if (!card)
-            card = new MachineCard(m_state, order[index], m_grid);
-        m_gridLayout->addWidget(card, int(index) / columns, int(index) % columns, Qt::AlignTop);
+            card = new MachineCard(m_state, m_cardOrder[index], m_grid);
+        m_gridLayout->addWidget(card, int(index) / m_cardColumns, int(index) % m_cardColumns, Qt::AlignTop);
     }
-    m_cardOrder = std::move(order);
-    m_cardColumns = columns;
+}
+
+// One more row of cards while the end of the grid lies within a screenful below the view; the next
+// look waits for the layout to place that row.
+void MachinesView::growTowardView()
+{
+    if (m_builtCount >= m_cardOrder.size() || m_cardColumns == 0)
+        return;
+    QWidget* viewport = m_scroll->viewport();
+    const int gridEnd = m_grid->mapTo(viewport, QPoint(0, m_grid->height())).y();
+    if (gridEnd > 2 * viewport->height())
+        return;
+    m_builtCount += std::size_t(m_cardColumns);
+    placeCards();
+    m_growCall.schedule();
 }
 
 // Started at the bottom, the view keeps to it as its content grows, until the person scrolls.

@@ -5,7 +5,8 @@
 // with sessions left behind, a grid of machine cards and the queue. Everything it shows comes from
 // the app state and follows it; its only own action opens the set-up sheet for a new machine.
 // Cards follow their own machines: a machine keeps its card while it changes, a new machine gets
-// one and a removed machine's card goes.
+// one and a removed machine's card goes. Cards are built as their rows come near the view, so a
+// long list of machines does not build every card up front.
 
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
@@ -32,6 +33,11 @@ public:
     bool isNarrow() const;
     // Whether the scroll view keeps to its bottom, as the app defaults asked at start.
     bool keepsToBottom() const { return m_keepToBottom; }
+    // The cards built so far, in model order.
+    std::size_t builtCards() const { return m_builtCount; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* makeColumn();
@@ -41,10 +47,14 @@ private:
     void refreshStats();
     void refreshBanners();
     void refreshCards();
+    void dropCardsOfRemovedMachines(const std::vector<std::string>& order);
+    void placeCards();
+    void growTowardView();
     void followScrollStart();
 
     AppState& m_state;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
+    CoalescedCall m_growCall{*this, [this] { growTowardView(); }};
     bool m_keepToBottom = false;
 
     QScrollArea* m_scroll = nullptr;
@@ -58,4 +68,6 @@ private:
     std::map<std::string, MachineCard*> m_cards;
     std::vector<std::string> m_cardOrder;
     int m_cardColumns = 0;
+    // The cards built up front: enough to fill most windows without a second pass.
+    std::size_t m_builtCount = 4;
 };

@@ -175,6 +175,7 @@ protected:
             shown.setAutoFillBackground(true);
             shown.resize(width, 900);
             settle();
+            EXPECT_TRUE(livetest::waitUntil([&] { return shown.builtCards() == state().machines().size(); }));
             QWidget* content = findIn<QScrollArea>(shown, QStringLiteral("localMachines.scroll"))->widget();
             const int height = std::max(400, content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height());
             shown.resize(width, height + 4);

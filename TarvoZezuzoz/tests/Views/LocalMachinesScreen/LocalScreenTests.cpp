@@ -112,8 +112,7 @@ TEST_F(LocalScreenTest, CardsStayWhileTheirMachinesChangeAndFollowMachinesComing
     std::vector<Machine> more = state().machines();
     more.push_back(localScreenMachine("lab-box", ZezuzozData::me(), Machine::Sleeping{}));
     state().setMachines(more);
-    settle();
-    ASSERT_EQ(cards().size(), 5u);
+    ASSERT_TRUE(livetest::waitUntil([&] { return cards().size() == 5; }));
     EXPECT_TRUE(std::equal(before.begin(), before.end(), cards().begin()));
     EXPECT_EQ(cards().back()->machineID(), "lab-box") << "a sleeping machine still has its card";
 
@@ -122,6 +121,30 @@ TEST_F(LocalScreenTest, CardsStayWhileTheirMachinesChangeAndFollowMachinesComing
     settle();
     EXPECT_TRUE(studio.isNull()) << "a removed machine's card goes";
     EXPECT_EQ(cardOrder(), (std::vector<std::string>{"zezuzoz-mini", "mbp-14", "oskar-mbp", "lab-box"}));
+}
+
+TEST_F(LocalScreenTest, CardsAreBuiltAsTheirRowsComeNearTheView)
+{
+    std::vector<Machine> many;
+    for (int index = 0; index < 40; ++index)
+        many.push_back(localScreenMachine("box-" + std::to_string(index), ZezuzozData::me(), Machine::Online{}));
+    state().setMachines(many);
+    screen().resize(1200, 600);
+    settle();
+    ASSERT_GE(cards().size(), 4u);
+    EXPECT_LT(cards().size(), 40u) << "rows far below the view wait";
+    const std::vector<MachineCard*> first = cards();
+
+    QScrollBar* bar = find<QScrollArea>(QStringLiteral("localMachines.scroll"))->verticalScrollBar();
+    EXPECT_TRUE(livetest::waitUntil([&] {
+        bar->setValue(bar->maximum());
+        return cards().size() == 40;
+    }));
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), cards().begin())) << "cards built earlier stay";
+    std::vector<std::string> expected;
+    for (const Machine& machine : many)
+        expected.push_back(machine.id);
+    EXPECT_EQ(cardOrder(), expected);
 }
 
 TEST_F(LocalScreenTest, TheRoomLeftDecidesColumnsAndInsets)

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesView.h>
+#include <TarvoZezuzoz/Views/Machines/MachinesView.h>
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -35,7 +36,6 @@ constexpr std::array pageRows{
     PageRow{Kind::usage, "UsageView", "eye"_symbol},
     PageRow{Kind::statistics, "StatisticsView", "list.bullet.indent"_symbol},
     PageRow{Kind::needsHand, "NeedsHandView", "hand.raised"_symbol},
-    PageRow{Kind::machines, "MachinesView", "desktopcomputer"_symbol},
     PageRow{Kind::intake, "IntakeView", "tray.full"_symbol},
     PageRow{Kind::allGoals, "AllGoalsView", "list.bullet"_symbol},
     PageRow{Kind::docs, "DocsView", "doc.text"_symbol},
@@ -59,8 +59,11 @@ QWidget* page(const QString& view, EmptyState state, QWidget* parent)
 
 QWidget* destinationPage(const Destination& destination, AppState& app, QWidget* parent)
 {
-    if (destination.kind() == Kind::machines && app.client() && app.client()->isSignedIn())
-        return new LiveMachinesView(app, parent);
+    if (destination.kind() == Kind::machines) {
+        if (app.client() && app.client()->isSignedIn())
+            return new LiveMachinesView(app, parent);
+        return new MachinesView(app, parent);
+    }
     const PageRow* row = &pageRows.front();
     for (const PageRow& candidate : pageRows)
         if (candidate.kind == destination.kind())

@@ -21,7 +21,8 @@ struct ZezuzozTask;
 
 namespace PlaceholderPages {
 
-// The screen of a destination; signed in, the machines destination shows the live machines screen.
+// The screen of a destination. The machines destination shows the live machines screen while a
+// factory is signed in and the local machines screen otherwise.
 QWidget* destinationPage(const Destination& destination, AppState& state, QWidget* parent);
 QWidget* goalEditor(const std::string& target, QWidget* parent);
 // A popover under the top bar's Share button; it closes when the person clicks elsewhere.

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
+#include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 
@@ -173,6 +174,9 @@ QWidget* TaskPageMainColumn::banners(const ZezuzozTask& task)
     auto* box = new QWidget(this);
     auto* stack = sectionColumn(box, 32);
     stack->addWidget(new SinceLastViewedBanner(m_page.state(), task.id, false, box));
+    // Each shows only while its source tells of the task's machine going away.
+    stack->addWidget(new StrandedTaskBanner(m_page.state(), task.id, box));
+    stack->addWidget(new LiveStrandedBanner(m_page.state(), task.id, box));
     if (task.liveLog && (task.state == TaskState::planning || task.state == TaskState::building)) {
         auto* live = sectionLine(QString::fromStdString(*task.liveLog), Theme::textMuted, box);
         live->setObjectName(QStringLiteral("taskPage.liveLog"));

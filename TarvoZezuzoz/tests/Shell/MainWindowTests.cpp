@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
+#include <TarvoZezuzoz/Views/Machines/MachinesView.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
@@ -218,6 +219,9 @@ TEST_F(MainWindowTest, RouterShowsEachDestinationOnItsOwnPage)
         EXPECT_EQ(pageName(), QLatin1String(row.view));
         EXPECT_EQ(window().screenName().isEmpty(), false);
     }
+    state().setDestination(Destination(Kind::machines));
+    settle();
+    EXPECT_NE(qobject_cast<MachinesView*>(window().router().page()), nullptr) << "the local machines screen, not a placeholder";
 }
 
 // Goals are kept by id; a person reads the goal's name.

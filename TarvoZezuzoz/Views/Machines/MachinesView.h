@@ -1,0 +1,73 @@
+#pragma once
+
+// The machines screen over the app's own machines model, shown while no factory is signed in: a
+// header with the explainer and "Add this computer", the fleet's figures, one banner per machine
+// with sessions left behind, a grid of machine cards and the queue. Everything it shows comes from
+// the app state and follows it; its only own action opens the set-up sheet for a new machine.
+// Cards follow their own machines: a machine keeps its card while it changes, a new machine gets
+// one and a removed machine's card goes. Cards are built as their rows come near the view, so a
+// long list of machines does not build every card up front.
+
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
+
+#include <QWidget>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class AppState;
+class MachineCard;
+class OfflineBanner;
+class QGridLayout;
+class QScrollArea;
+class QVBoxLayout;
+
+class MachinesView final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MachinesView(AppState& state, QWidget* parent = nullptr);
+    ~MachinesView() override;
+
+    bool isNarrow() const;
+    // Whether the scroll view keeps to its bottom, as the app defaults asked at start.
+    bool keepsToBottom() const { return m_keepToBottom; }
+    // The cards built so far, in model order.
+    std::size_t builtCards() const { return m_builtCount; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* makeColumn();
+    QWidget* makeHeader(QWidget* column);
+    void scheduleRefresh() { m_refreshCall.schedule(); }
+    void refresh();
+    void refreshStats();
+    void refreshBanners();
+    void refreshCards();
+    void dropCardsOfRemovedMachines(const std::vector<std::string>& order);
+    void placeCards();
+    void growTowardView();
+    void followScrollStart();
+
+    AppState& m_state;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
+    CoalescedCall m_growCall{*this, [this] { growTowardView(); }};
+    bool m_keepToBottom = false;
+
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_column = nullptr;
+    QVBoxLayout* m_sections = nullptr;
+    QWidget* m_stats = nullptr;
+    QVBoxLayout* m_bannerColumn = nullptr;
+    std::vector<std::string> m_bannerIDs;
+    QWidget* m_grid = nullptr;
+    QGridLayout* m_gridLayout = nullptr;
+    std::map<std::string, MachineCard*> m_cards;
+    std::vector<std::string> m_cardOrder;
+    int m_cardColumns = 0;
+    // The cards built up front: enough to fill most windows without a second pass.
+    std::size_t m_builtCount = 4;
+};

@@ -512,9 +512,12 @@ public:
     void dispatch();
     // The first usage limit the machine has reached, as shown; none when it is under them all.
     std::optional<std::string> limitHit(const Machine& machine) const;
+    // Kept between none and the slots the machine's personal and lent sessions leave.
     void setTeamSlots(const std::string& id, int to);
+    // Lending idle personal slots to teammates' shareable tasks when no team slot is free.
     void setLendIdle(const std::string& id, bool on);
-    // `until` is the end as the person picked it, shown and never read as a time.
+    // `until` is the end as the person picked it, shown and never read as a time. With `handOff`,
+    // teammates' working sessions leave the machine and go first in the queue.
     void pauseMachine(const std::string& id, std::optional<std::string> until, bool handOff);
     void resumeMachine(const std::string& id);
     // Stores the set-up sheet's machine: `editing` is the id the sheet opened on, none for a new
@@ -524,10 +527,12 @@ public:
     void toggleOffline(const std::string& id);
     // Takes a stranded task off its machine and puts it first in the queue.
     void resumeElsewhere(const std::string& taskID);
-    // Why a queued task still waits, as one sentence.
+    // Why a queued task still waits, as one sentence; an entry whose task is unknown never starts,
+    // and its reason says so.
     std::string waitingReason(const QueuedTask& queued) const;
     FleetFigures fleet() const;
-    // The task's first working (not review) session, machines in list order.
+    // The task's first working (not review) session, machines in list order: `sessionPlacement`'s
+    // walk, as values.
     std::optional<MachineSession> sessionFor(std::string_view taskID) const;
     std::set<std::string> queuedIDs() const;
     // The task's session when it is cut off on an offline machine; none while a factory is signed in.
@@ -999,7 +1004,8 @@ public:
     // task cannot move to does nothing.
     void perform(const PaletteItem& item);
     void perform(TaskAction action, const std::string& taskID);
-    // Lets the task run on slots teammates share, or keeps it to the owner's.
+    // Lets the task run on slots teammates share, or keeps it to the owner's. Signed in, one edit goes
+    // to the factory; otherwise the sample task changes and the local dispatcher runs.
     void setShareable(const std::string& id, bool shareable);
     // Switched on and not snoozed, unless the person said otherwise; a snooze ends by itself.
     const NotificationSnooze& notificationSnooze() const { return m_notificationSnooze; }

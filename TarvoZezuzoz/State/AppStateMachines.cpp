@@ -20,12 +20,12 @@
 namespace {
 
 // The name an event of the task's agent session is written under.
-std::string agentName(const ZezuzozTask& task)
+std::string sessionAgent(const ZezuzozTask& task)
 {
     return task.agent ? task.agent->name : std::string("Agent");
 }
 
-std::string counted(std::size_t count, const std::string& noun)
+std::string countOf(std::size_t count, const std::string& noun)
 {
     std::string text = std::to_string(count) + " " + noun;
     if (count != 1)
@@ -150,13 +150,13 @@ void AppState::pauseMachine(const std::string& id, std::optional<std::string> un
     for (const Session& session : leaving)
         changeSampleInPlace(session.taskID, [&](ZezuzozTask& task) {
             task.detail = "Handing off · resumes elsewhere";
-            DemoTaskChanges::record(task, agentName(task), "Checkpointed and left " + id + " (paused by its owner)");
+            DemoTaskChanges::record(task, sessionAgent(task), "Checkpointed and left " + id + " (paused by its owner)");
         });
     std::string text = id + " paused";
     if (until)
         text += " until " + *until;
     if (!leaving.empty())
-        text += " · handed off " + counted(leaving.size(), "team session");
+        text += " · handed off " + countOf(leaving.size(), "team session");
     showToast(std::move(text), "pause.circle.fill", Palette::awaitingApproval);
     dispatch();
 }
@@ -198,11 +198,11 @@ void AppState::toggleOffline(const std::string& id)
             continue;
         changeSampleInPlace(session.taskID, [&](ZezuzozTask& task) {
             task.detail = goingOffline ? offlineDetail(session) : std::string("Back online");
-            DemoTaskChanges::record(task, agentName(task), (goingOffline ? "Lost contact with " : "Reconnected to ") + id);
+            DemoTaskChanges::record(task, sessionAgent(task), (goingOffline ? "Lost contact with " : "Reconnected to ") + id);
         });
     }
     if (goingOffline)
-        showToast(id + " went offline · " + counted(sessions.size(), "session") + " paused", "wifi.slash", Palette::cancelled);
+        showToast(id + " went offline · " + countOf(sessions.size(), "session") + " paused", "wifi.slash", Palette::cancelled);
     else
         showToast(id + " is back online", "wifi", Palette::merged);
 }

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/DemoDoc.h>
+#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
@@ -427,11 +428,27 @@ void AppState::setShareable(const std::string& id, bool shareable)
     const ZezuzozTask* found = taskForAction(id, "setShareable");
     if (!found || found->shareable == shareable)
         return;
-    Wire::ClientMessageTaskEdit message;
-    message.id = id;
-    message.shareable = shareable;
-    editTask(id, [shareable](ZezuzozTask& task) { task.shareable = shareable; }, message,
-             shareable ? "Let it run on teammates' machines" : "Kept it to the owner's machines");
+    const auto change = [shareable](ZezuzozTask& task) { task.shareable = shareable; };
+    if (isLive()) {
+        Wire::ClientMessageTaskEdit message;
+        message.id = id;
+        message.shareable = shareable;
+        if (!sendTaskAction(id, change, message))
+            return;
+    } else {
+        const Agent who = me();
+        changeSampleTask(id, [&](ZezuzozTask& task) {
+            change(task);
+            DemoTaskChanges::record(task, who, shareable ? "Let it run on teammates' machines" : "Kept it to their own machines");
+        });
+    }
+    if (shareable)
+        showToast(id + " can use team slots now", "person.3.fill", Palette::accent);
+    else
+        showToast(id + " will only run on its owner's machines", "lock.fill", Palette::accent);
+    // Signed in, the factory's own dispatcher decides where the task runs.
+    if (!isLive())
+        dispatch();
 }
 
 // Notifications ------------------------------------------------------------------------------------

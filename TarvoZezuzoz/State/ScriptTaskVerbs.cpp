@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/DemoScript.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Models/PauseEndText.h>
 #include <TarvoZezuzoz/Models/SchedulePicks.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cctype>
 #include <charconv>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 namespace ScriptVerbs {
@@ -207,6 +209,14 @@ void editDraft(AppState& s, std::string ComposeDraft::*field, std::string text)
     s.setDraft(std::move(draft));
 }
 
+void teamSlots(AppState& s, const Words& w)
+{
+    if (w.size() < 3)
+        return;
+    const long long count = std::clamp<long long>(integer(word(w, 2), 1), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    s.setTeamSlots(w[1], static_cast<int>(count));
+}
+
 } // namespace
 
 const Table& tasks()
@@ -219,6 +229,13 @@ const Table& tasks()
          }},
         {"backlog", [](AppState& s, const Words& w) { s.sendToBacklog(w[1]); }},
         {"drive", [](AppState& s, const Words& w) { s.takeWheel(w[1]); }},
+        {"teamslots", teamSlots},
+        {"offline", [](AppState& s, const Words& w) { s.toggleOffline(w[1]); }},
+        {"resume", [](AppState& s, const Words& w) { s.resumeElsewhere(w[1]); }},
+        {"pause", [](AppState& s, const Words& w) {
+             s.pauseMachine(w[1], PauseEndText::oneHourFrom(s.clock().wallNow()), false);
+         }},
+        {"handoff", [](AppState& s, const Words& w) { s.pauseMachine(w[1], std::nullopt, true); }},
         {"plan", [](AppState& s, const Words& w) { s.plan(w[1]); }},
         {"queued", [](AppState& s, const Words& w) {
              s.update(w[1], [](ZezuzozTask& task) {

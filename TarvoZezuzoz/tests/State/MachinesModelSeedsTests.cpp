@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 namespace statetest {
+namespace machinesmodeltest {
 namespace {
 
 class MachinesModelSeeds : public TaskActionFixture {};
@@ -30,4 +31,5 @@ TEST_F(MachinesModelSeeds, TheSeededQueueSaysWhyEachTaskWaits)
 }
 
 } // namespace
+} // namespace machinesmodeltest
 } // namespace statetest

@@ -211,8 +211,9 @@ const std::vector<QueuedTask>& seedQueue()
 
 const std::set<std::string>& seedShareable()
 {
+    // ONB-25 is the queued empty-states task (see queuedTasks); the sign-in task ONB-24 is not shareable.
     static const std::set<std::string> ids{"ATL-144", "ATL-149", "ATL-150", "ATL-158", "ATL-160", "BIL-93", "BIL-95",
-        "DOC-5", "DOC-7", "ONB-21", "ONB-24"};
+        "DOC-5", "DOC-7", "ONB-21", "ONB-25"};
     return ids;
 }
 

@@ -23,10 +23,10 @@ TEST_F(MachinesModelSeeds, TheSeededQueueSaysWhyEachTaskWaits)
     const auto& queue = state().queue();
     ASSERT_EQ(queue.size(), 3u);
     EXPECT_EQ(state().waitingReason(queue[0]), "Only zezuzoz-mini has Stripe test keys, and it's full.");
-    // The empty-states task is not among the seeded shareable ones, and the teammate's desktop is
-    // past the teammate's Claude Code session limit.
-    EXPECT_EQ(state().waitingReason(queue[1]),
-              "Not shareable, so it waits for Oskar's machines: oskar-studio is at its usage limit, oskar-mbp is offline.");
+    // The empty-states task starts out shareable; the teammate's desktop is past the teammate's
+    // Claude Code session limit, and every team slot is taken.
+    EXPECT_EQ(state().waitingReason(queue[1]), "Shareable, but Oskar's machines are busy (oskar-studio is at its usage "
+                                               "limit, oskar-mbp is offline) and every team slot is taken.");
     EXPECT_EQ(state().waitingReason(queue[2]), "Not shareable, so it waits for Oskar's machines: oskar-studio is at its usage limit, oskar-mbp is offline.");
 }
 

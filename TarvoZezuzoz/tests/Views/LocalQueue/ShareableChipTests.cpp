@@ -27,7 +27,7 @@ TEST_F(LocalQueueChip, SaysWhoseMachinesTheTaskMayUse)
         {"ATL-144", true, true, "Shareable", "Can run in teammates' team slots. Click to keep it on your machines."},
         {"ATL-161", false, true, "Your machines", "Only runs on your machines. Click to let it use team slots."},
         {"BIL-95", true, false, "Shareable", "Oskar lets this run in team slots."},
-        {"ONB-25", false, false, "Oskar's machines", "Oskar keeps this on their own machines."},
+        {"PRF-15", false, false, "Oskar's machines", "Oskar keeps this on their own machines."},
     };
     for (const LocalQueueChipCase& row : cases) {
         SCOPED_TRACE(row.taskID);
@@ -58,7 +58,7 @@ TEST_F(LocalQueueChip, TheOwnerSwitchesItByClickAndByKey)
 
 TEST_F(LocalQueueChip, ATeammatesTaskStaysAsItIs)
 {
-    for (const std::string id : {"BIL-95", "ONB-25"}) {
+    for (const std::string id : {"BIL-95", "PRF-15"}) {
         SCOPED_TRACE(id);
         const bool before = state().task(id)->shareable;
         ShareableChip& shown = chip(id);

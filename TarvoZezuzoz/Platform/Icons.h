@@ -113,6 +113,7 @@ inline constexpr std::array symbols{
     Symbol{"macwindow", "view-paged-symbolic.svg"},
     Symbol{"magnifyingglass", "edit-find-symbolic.svg"},
     Symbol{"memorychip", "drive-harddisk-solidstate-symbolic.svg"},
+    Symbol{"minus", "list-remove-symbolic.svg"},
     Symbol{"moon", "weather-clear-night-symbolic.svg"},
     Symbol{"moon.zzz.fill", "weather-clear-night-symbolic.svg"},
     Symbol{"note.text", "text-x-generic-symbolic.svg"},

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AccountLimitEditor final : public QWidget {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFont>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>

@@ -171,6 +171,7 @@ void setVisibleIn(QWidget* widget, bool visible)
 using namespace machinesetupsheetparts;
 
 struct MachineSetupSheet::Parts {
+    QScrollArea* scroll = nullptr;
     QLineEdit* name = nullptr;
     Stepper sessions;
     Stepper team;
@@ -212,6 +213,23 @@ MachineSetupSheet::MachineSetupSheet(AppState& state, MachineSheet sheet, QWidge
 
 MachineSetupSheet::~MachineSetupSheet() = default;
 
+bool MachineSetupSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool resized = watched == m_parts->scroll->viewport() && event->type() == QEvent::Resize;
+    const bool relaid = watched == m_parts->scroll->widget() && event->type() == QEvent::LayoutRequest;
+    if (resized || relaid)
+        m_fitCall.schedule();
+    return QDialog::eventFilter(watched, event);
+}
+
+void MachineSetupSheet::fitContent()
+{
+    // Wrapped texts make the content's height depend on its width; the scroll area alone would
+    // squeeze it below that height rather than scroll. Asked once the layout has settled.
+    QWidget* content = m_parts->scroll->widget();
+    content->setMinimumHeight(content->heightForWidth(m_parts->scroll->viewport()->width()));
+}
+
 void MachineSetupSheet::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -231,14 +249,15 @@ void MachineSetupSheet::build()
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* parts = column(content, sectionSpacing, sheetPadding);
-    // Never squeezed below what its parts need: beyond that the sheet scrolls.
-    parts->setSizeConstraint(QLayout::SetMinimumSize);
     parts->addWidget(buildHeader());
     parts->addWidget(buildSlots());
     parts->addWidget(buildLimits());
     parts->addWidget(buildSummary());
     parts->addStretch(1);
     scroll->setWidget(content);
+    m_parts->scroll = scroll;
+    scroll->viewport()->installEventFilter(this);
+    content->installEventFilter(this);
     outer->addWidget(scroll, 1);
     outer->addWidget(new Hairline(false, this));
     outer->addWidget(buildFooter());
@@ -443,6 +462,7 @@ void MachineSetupSheet::refresh()
     refreshSummary();
     m_refusal = MachineSaveRules::refusal(m_state.machines(), m_machine, m_sheet.editing);
     refreshFooter();
+    m_fitCall.schedule();
 }
 
 void MachineSetupSheet::refreshSlots()

@@ -46,6 +46,7 @@ public:
     bool save();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -64,6 +65,7 @@ private:
     void refreshLimits();
     void refreshSummary();
     void refreshFooter();
+    void fitContent();
 
     AppState& m_state;
     const MachineSheet m_sheet;
@@ -74,4 +76,5 @@ private:
     std::optional<std::string> m_refusal;
     std::unique_ptr<Parts> m_parts;
     CoalescedCall m_followCall{*this, [this] { followModel(); }};
+    CoalescedCall m_fitCall{*this, [this] { fitContent(); }};
 };

@@ -3,6 +3,8 @@
 
 #include "MachineSetupFixture.h"
 
+#include <QScrollArea>
+
 namespace machinesetuptest {
 
 class MachineSetupSheetTest : public MachineSetupFixture {};
@@ -189,6 +191,18 @@ TEST_F(MachineSetupSheetTest, CancelAndEscapeLeaveTheModelAsItWas)
         EXPECT_FALSE(shown.isVisible());
         settle();
         EXPECT_EQ(state().machines(), before) << (escape ? "Escape" : "Cancel");
+    }
+}
+
+TEST_F(MachineSetupSheetTest, TheContentScrollsRatherThanSqueezeItsRows)
+{
+    for (const MachineSheet& opened : {MachineSheet::makeNew(), MachineSheet::edit("mbp-14"), MachineSheet::edit("oskar-studio")}) {
+        open(opened);
+        settle();
+        QWidget* content = part<QScrollArea>(QStringLiteral("setup.scroll"))->widget();
+        EXPECT_GE(content->height(), content->heightForWidth(content->width())) << opened.editing.value_or("new");
+        for (auto* editor : sheet().findChildren<AccountLimitEditor*>())
+            EXPECT_GE(editor->height(), editor->minimumSizeHint().height()) << editor->objectName().toStdString();
     }
 }
 

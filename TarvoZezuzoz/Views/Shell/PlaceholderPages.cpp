@@ -110,17 +110,6 @@ QWidget* commandPalette(QWidget* parent)
     return palette;
 }
 
-QWidget* machineSetup(const MachineSheet& sheet, const Machine& start, QWidget* parent)
-{
-    QString title = sheet.isNew() ? QStringLiteral("Set up this Mac") : QStringLiteral("Edit ");
-    if (!sheet.isNew())
-        title += QString::fromStdString(start.id);
-    QString detail = QString::fromStdString(start.id);
-    detail += QStringLiteral(" · ");
-    detail += QString::fromStdString(start.model);
-    return page(QStringLiteral("MachineSetupView"), EmptyState{title, "desktopcomputer"_symbol, detail, std::nullopt, std::nullopt}, parent);
-}
-
 Viewer viewerOf(const ProofLightbox& lightbox)
 {
     struct Naming {

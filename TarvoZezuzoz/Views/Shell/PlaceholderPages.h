@@ -14,8 +14,6 @@
 #include <string>
 
 class AppState;
-struct Machine;
-struct MachineSheet;
 struct ProofLightbox;
 struct ZezuzozTask;
 
@@ -29,8 +27,6 @@ QWidget* goalEditor(const std::string& target, QWidget* parent);
 QWidget* sharePopover(QWidget* anchor);
 
 QWidget* commandPalette(QWidget* parent);
-// Setting up a machine, starting from `start`: the machine edited, or this computer for a new one.
-QWidget* machineSetup(const MachineSheet& sheet, const Machine& start, QWidget* parent);
 
 // The viewer a proof opens in: pages and diagrams have viewers of their own, images and videos
 // the proof lightbox.

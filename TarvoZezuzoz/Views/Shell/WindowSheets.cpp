@@ -2,39 +2,26 @@
 
 #include "KeyboardShortcutsSheet.h"
 #include "ReleaseNotesSheet.h"
-#include "PlaceholderPages.h"
 #include "ShellCommands.h"
 #include "ShellTexts.h"
 
 #include <TarvoZezuzoz/Models/LineStop.h>
 #include <TarvoZezuzoz/Views/CheckLog/CheckLogSheet.h>
+#include <TarvoZezuzoz/Views/Machines/MachineSetupSheet.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
-#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <map>
 
 namespace {
 
-// A window-modal sheet around a view of another area, with a Done button.
-QDialog* sheetAround(QWidget* content, const QString& name, const QString& title, QWidget& window)
+// A new machine's sheet and the sheet editing a machine named "new" are different sheets.
+QString machineSheetKey(const MachineSheet& sheet)
 {
-    auto* sheet = new QDialog(&window);
-    sheet->setObjectName(name);
-    sheet->setWindowTitle(title);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setMinimumSize(520, 360);
-    auto* column = new QVBoxLayout(sheet);
-    content->setParent(sheet);
-    column->addWidget(content, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, sheet);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
-    column->addWidget(buttons);
-    return sheet;
+    return sheet.editing ? QStringLiteral("edit:") + QString::fromStdString(*sheet.editing) : QStringLiteral("new");
 }
 
 std::vector<Wire::MergeHold> holdsOf(const AppState& state)
@@ -69,7 +56,7 @@ void WindowSheets::sync()
     present(m_checkLog, m_checkLogKey, checkLog ? QString::fromStdString(checkLog->id()) : QString(), [this] { return makeCheckLog(); },
             [this] { m_state.setCheckLogShown(std::nullopt); });
     const auto& machine = m_state.machineSheet();
-    present(m_machineSetup, m_machineSetupKey, machine ? QString::fromStdString(machine->editing.value_or("new")) : QString(),
+    present(m_machineSetup, m_machineSetupKey, machine ? machineSheetKey(*machine) : QString(),
             [this] { return makeMachineSetup(); }, [this] { m_state.setMachineSheet(std::nullopt); });
     const auto& archiving = m_state.archiving();
     present(m_archive, m_archiveKey, archiving ? QString::fromStdString(*archiving) : QString(), [this] { return makeArchive(); },
@@ -130,10 +117,7 @@ QDialog* WindowSheets::makeCheckLog()
 
 QDialog* WindowSheets::makeMachineSetup()
 {
-    const MachineSheet sheet = *m_state.machineSheet();
-    QWidget* content = PlaceholderPages::machineSetup(sheet, m_state.setupMachine(sheet), nullptr);
-    const QString title = sheet.isNew() ? QStringLiteral("Set Up a Machine") : QStringLiteral("Machine Settings");
-    return sheetAround(content, QStringLiteral("MachineSetupSheet"), title, m_window);
+    return new MachineSetupSheet(m_state, *m_state.machineSheet(), &m_window);
 }
 
 QDialog* WindowSheets::makeArchive()

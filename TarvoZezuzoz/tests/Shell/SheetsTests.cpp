@@ -4,9 +4,9 @@
 
 #include "ShellFixture.h"
 
-#include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Views/Machines/MachineSetupSheet.h>
 #include <TarvoZezuzoz/Views/Shell/FeedbackSheet.h>
 #include <TarvoZezuzoz/Views/Shell/KeyboardShortcutsSheet.h>
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
@@ -198,27 +198,72 @@ TEST_F(DemoSheetsTest, KeyedSheetsFollowTheirItem)
 
     struct Row {
         MachineSheet sheet;
+        // The sheet's title and the machine it starts from.
         const char* title;
-        // The machine the sheet starts from, as its empty state names it.
-        const char* heading;
-        const char* detail;
+        const char* name;
+        const char* model;
     };
-    const Row rows[] = {{MachineSheet::makeNew(), "Set Up a Machine", "Set up this Mac", "mbp-16 · MacBook Pro 16″ · M4 Max · 48 GB"},
-                        {MachineSheet::edit("mbp-14"), "Machine Settings", "Edit mbp-14", "mbp-14 · MacBook Pro 14″"},
-                        {MachineSheet::edit("mac-gone"), "Machine Settings", "Edit mbp-16", "mbp-16 · MacBook Pro 16″ · M4 Max · 48 GB"}};
+    const Row rows[] = {{MachineSheet::makeNew(), "Set up this computer", "mbp-16", "· MacBook Pro 16″ · M4 Max · 48 GB"},
+                        {MachineSheet::edit("mbp-14"), "Edit mbp-14", "mbp-14", "· MacBook Pro 14″"},
+                        {MachineSheet::edit("mac-gone"), "Edit mbp-16", "mbp-16", "· MacBook Pro 16″ · M4 Max · 48 GB"}};
     for (const Row& row : rows) {
         state().setMachineSheet(row.sheet);
-        ASSERT_NE(sheets().machineSetup(), nullptr);
-        EXPECT_EQ(sheets().machineSetup()->windowTitle(), QString::fromLatin1(row.title));
-        const auto* empty = sheets().machineSetup()->findChild<EmptyStateView*>();
-        ASSERT_NE(empty, nullptr);
-        EXPECT_EQ(empty->state().title, QString::fromUtf8(row.heading));
-        EXPECT_EQ(empty->state().detail, QString::fromUtf8(row.detail));
+        auto* setup = qobject_cast<MachineSetupSheet*>(sheets().machineSetup());
+        ASSERT_NE(setup, nullptr);
+        EXPECT_EQ(setup->sheet(), row.sheet);
+        EXPECT_EQ(setup->windowTitle(), QString::fromUtf8(row.title));
+        EXPECT_EQ(setup->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(setup->findChild<QLabel*>(QStringLiteral("setup.title"))->text(), QString::fromUtf8(row.title));
+        EXPECT_EQ(setup->findChild<QLineEdit*>(QStringLiteral("setup.name"))->text(), QString::fromUtf8(row.name));
+        EXPECT_EQ(setup->findChild<QLabel*>(QStringLiteral("setup.model"))->text(), QString::fromUtf8(row.model));
     }
     QDialog* edit = sheets().machineSetup();
     state().setMachineSheet(std::nullopt);
     EXPECT_EQ(sheets().machineSetup(), nullptr) << "cleared from outside, the sheet goes";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !edit->isVisible(); }, 20000));
+}
+
+TEST_F(DemoSheetsTest, TheMachineSheetClosesBySavingOrCancellingAndClearsItsValue)
+{
+    window();
+    state().setQueue({});
+    state().setMachineSheet(MachineSheet::edit("mbp-14"));
+    auto* setup = qobject_cast<MachineSetupSheet*>(sheets().machineSetup());
+    ASSERT_NE(setup, nullptr);
+    click(setup, QStringLiteral("setup.lend.switch"));
+    const Machine copy = setup->machine();
+    click(setup, QStringLiteral("setup.save"));
+    EXPECT_FALSE(state().machineSheet().has_value()) << "saving closes the sheet";
+    EXPECT_EQ(sheets().machineSetup(), nullptr);
+    ASSERT_NE(state().machine("mbp-14"), nullptr);
+    EXPECT_EQ(*state().machine("mbp-14"), copy);
+
+    const std::vector<Machine> saved = state().machines();
+    state().setMachineSheet(MachineSheet::makeNew());
+    setup = qobject_cast<MachineSetupSheet*>(sheets().machineSetup());
+    ASSERT_NE(setup, nullptr);
+    click(setup, QStringLiteral("setup.sessions.plus"));
+    click(setup, QStringLiteral("setup.cancel"));
+    EXPECT_FALSE(state().machineSheet().has_value()) << "cancelling closes the sheet";
+    EXPECT_EQ(state().machines(), saved);
+}
+
+TEST_F(DemoSheetsTest, TheSheetOfAMachineNamedNewIsNotTheNewMachinesSheet)
+{
+    window();
+    Machine named = ZezuzozData::thisMac();
+    named.id = "new";
+    std::vector<Machine> machines = state().machines();
+    machines.push_back(named);
+    state().setMachines(std::move(machines));
+    state().setMachineSheet(MachineSheet::makeNew());
+    QDialog* fresh = sheets().machineSetup();
+    ASSERT_NE(fresh, nullptr);
+    state().setMachineSheet(MachineSheet::edit("new"));
+    auto* edit = qobject_cast<MachineSetupSheet*>(sheets().machineSetup());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_NE(edit, fresh);
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("Edit new"));
 }
 
 TEST_F(DemoSheetsTest, DontArchiveLeavesTheGoalAsItWas)

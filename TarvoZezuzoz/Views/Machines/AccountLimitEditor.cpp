@@ -1,0 +1,200 @@
+#include "AccountLimitEditor.h"
+
+#include "MachineSetupParts.h"
+
+#include <TarvoZezuzoz/Components/AgentMark.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/AccountLimitRules.h>
+#include <TarvoZezuzoz/Models/UsageSummary.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QSlider>
+#include <QVBoxLayout>
+
+using namespace MachineSetupLabels;
+
+namespace accountlimitparts {
+
+// The Claude Code product colour; Codex accounts use it for their bars too.
+constexpr ThemeColor claudeColor = ThemeColor::hex(0xD97757, 0xD97757);
+constexpr double markSize = 19;
+constexpr int markFrame = 20;
+constexpr int chipHeight = 18;
+constexpr int chipPadding = 6;
+
+QString text(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+// The plan as a small capsule in the fixed-width font.
+QWidget* planChip(const std::string& plan)
+{
+    auto* chip = new MachineSetupBox(Theme::fill, std::nullopt, chipHeight / 2.0);
+    chip->setObjectName(QStringLiteral("limit.plan"));
+    auto* row = new QHBoxLayout(chip);
+    row->setContentsMargins(chipPadding, 0, chipPadding, 0);
+    auto* name = new ThemedLabel(text(plan), Theme::textMuted, Theme::monospacedFont(11));
+    name->setObjectName(QStringLiteral("limit.plan.text"));
+    row->addWidget(name);
+    chip->setFixedHeight(chipHeight);
+    return chip;
+}
+
+QWidget* productMark(UsageProduct product)
+{
+    const bool codex = product == UsageProduct::codex;
+    auto* mark = new AgentIcon(codex ? "codex" : "claude", markSize, codex ? Theme::text : claudeColor);
+    mark->setObjectName(QStringLiteral("limit.mark"));
+    mark->setFixedSize(markFrame, markFrame);
+    return mark;
+}
+
+void setVisibleIn(QWidget* widget, bool visible)
+{
+    if (widget->isHidden() == visible)
+        widget->setVisible(visible);
+}
+
+} // namespace accountlimitparts
+
+using namespace accountlimitparts;
+
+// One window's row: its switch and level, and, while the cap is set, the bar, slider and note.
+struct AccountLimitEditor::CapRow {
+    UsageWindow window;
+    std::optional<double> UsageLimit::*cap = nullptr;
+    QCheckBox* toggle = nullptr;
+    ThemedLabel* level = nullptr;
+    QWidget* details = nullptr;
+    MachineSetupBar* bar = nullptr;
+    QSlider* slider = nullptr;
+    ThemedLabel* note = nullptr;
+
+    void show(const UsageLimit& limit) const
+    {
+        const std::optional<double>& value = limit.*cap;
+        const bool reached = AccountLimitRules::reached(value, window.used);
+        const QSignalBlocker toggleBlocker(toggle);
+        const QSignalBlocker sliderBlocker(slider);
+        toggle->setChecked(value.has_value());
+        level->setText(text(AccountLimitRules::capText(value)));
+        level->setFont(value ? Theme::font(12.5, QFont::DemiBold) : Theme::font(12));
+        level->setColor(value ? (reached ? Theme::State::awaitingApproval : Theme::text) : Theme::textFaint);
+        setVisibleIn(details, value.has_value());
+        if (!value)
+            return;
+        bar->setShare(window.used, reached ? Theme::State::awaitingApproval : claudeColor, *value);
+        slider->setValue(AccountLimitRules::stepPosition(*value));
+        note->setText(text(AccountLimitRules::capNote(window, *value)));
+        note->setColor(reached ? Theme::State::awaitingApproval : Theme::textMuted);
+    }
+};
+
+AccountLimitEditor::AccountLimitEditor(UsageAccount account, UsageLimit limit, QWidget* parent)
+    : QWidget(parent), m_account(std::move(account)), m_limit(std::move(limit))
+{
+    setObjectName(QStringLiteral("limit.") + text(m_account.id));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 4);
+    column->setSpacing(12);
+    buildHeader();
+    if (const UsageWindow* session = UsageSummary::sessionWindow(m_account))
+        addCapRow(QStringLiteral("5-hour session"), QStringLiteral("limit.session"), *session, &UsageLimit::session);
+    if (const UsageWindow* week = UsageSummary::weekWindow(m_account))
+        addCapRow(QStringLiteral("Week"), QStringLiteral("limit.week"), *week, &UsageLimit::weekly);
+    refresh();
+}
+
+AccountLimitEditor::~AccountLimitEditor() = default;
+
+void AccountLimitEditor::setLimit(const UsageLimit& limit)
+{
+    if (limit == m_limit)
+        return;
+    m_limit = limit;
+    refresh();
+}
+
+void AccountLimitEditor::buildHeader()
+{
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(productMark(m_account.product));
+    header->addWidget(named(label(text(AccountLimitRules::productName(m_account.product)), Theme::text, 13, QFont::DemiBold),
+                            QStringLiteral("limit.product")));
+    header->addWidget(planChip(m_account.plan));
+    header->addWidget(named(label(text(m_account.accountName.value_or(std::string())), Theme::textMuted, 12),
+                            QStringLiteral("limit.accountName")));
+    header->addStretch(1);
+    static_cast<QVBoxLayout*>(layout())->addLayout(header);
+}
+
+void AccountLimitEditor::addCapRow(const QString& title, const QString& name, const UsageWindow& window,
+                                   std::optional<double> UsageLimit::*cap)
+{
+    auto row = std::make_unique<CapRow>();
+    row->window = window;
+    row->cap = cap;
+    auto* holder = new QWidget(this);
+    holder->setObjectName(name);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(7);
+
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    row->toggle = new QCheckBox(holder);
+    row->toggle->setObjectName(name + QStringLiteral(".toggle"));
+    row->toggle->setAccessibleName(title);
+    line->addWidget(row->toggle);
+    line->addWidget(named(label(title, Theme::text, 12.5, QFont::Medium), name + QStringLiteral(".title")));
+    line->addStretch(1);
+    row->level = named(label(QString(), Theme::text, 12.5, QFont::DemiBold), name + QStringLiteral(".level"));
+    line->addWidget(row->level);
+    column->addLayout(line);
+
+    row->details = new QWidget(holder);
+    auto* details = new QVBoxLayout(row->details);
+    details->setContentsMargins(0, 0, 0, 0);
+    details->setSpacing(7);
+    row->bar = new MachineSetupBar(row->details);
+    row->bar->setObjectName(name + QStringLiteral(".bar"));
+    details->addWidget(row->bar);
+    row->slider = new QSlider(Qt::Horizontal, row->details);
+    row->slider->setObjectName(name + QStringLiteral(".slider"));
+    row->slider->setAccessibleName(title);
+    row->slider->setRange(AccountLimitRules::stepPosition(AccountLimitRules::lowestCap),
+                          AccountLimitRules::stepPosition(AccountLimitRules::highestCap));
+    row->slider->setPageStep(1);
+    details->addWidget(row->slider);
+    row->note = named(wrapped(QString(), Theme::textMuted, 11.5), name + QStringLiteral(".note"));
+    details->addWidget(row->note);
+    column->addWidget(row->details);
+    layout()->addWidget(holder);
+
+    connect(row->toggle, &QCheckBox::toggled, this, [this, cap](bool on) { edit(cap, AccountLimitRules::switched(on)); });
+    connect(row->slider, &QSlider::valueChanged, this, [this, cap](int position) {
+        using namespace AccountLimitRules;
+        edit(cap, sliderValue(positionValue(position), lowestCap, highestCap));
+    });
+    m_rows.push_back(std::move(row));
+}
+
+void AccountLimitEditor::edit(std::optional<double> UsageLimit::*cap, std::optional<double> value)
+{
+    UsageLimit changed = m_limit;
+    changed.*cap = value;
+    if (changed == m_limit)
+        return;
+    setLimit(changed);
+    emit limitEdited(m_limit);
+}
+
+void AccountLimitEditor::refresh()
+{
+    for (const auto& row : m_rows)
+        row->show(m_limit);
+}

@@ -7,11 +7,6 @@
 
 namespace {
 
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
-
 } // namespace
 
 TaskListModel::TaskListModel(AppState& state, QObject* parent) : QAbstractListModel(parent), m_state(state)
@@ -50,10 +45,10 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const
     if (!shown)
         return {};
     switch (role) {
-    case Qt::DisplayRole: return text(shown->title);
-    case idRole: return text(shown->id);
-    case goalRole: return text(shown->goalID);
-    case goalNameRole: return text(shown->goalName);
+    case Qt::DisplayRole: return QString::fromStdString(shown->title);
+    case idRole: return QString::fromStdString(shown->id);
+    case goalRole: return QString::fromStdString(shown->goalID);
+    case goalNameRole: return QString::fromStdString(shown->goalName);
     case stateRole: return static_cast<int>(shown->state);
     default: return {};
     }

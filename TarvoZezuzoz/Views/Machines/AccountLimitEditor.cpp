@@ -2,6 +2,7 @@
 
 #include "MachineSetupParts.h"
 
+#include <TarvoZezuzoz/Components/Visibility.h>
 #include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/AccountLimitRules.h>
@@ -19,15 +20,10 @@ namespace accountlimitparts {
 
 // The Claude Code product colour; Codex accounts use it for their bars too.
 constexpr ThemeColor claudeColor = ThemeColor::hex(0xD97757, 0xD97757);
-constexpr double markSize = 19;
+constexpr double productMarkSize = 19;
 constexpr int markFrame = 20;
 constexpr int chipHeight = 18;
 constexpr int chipPadding = 6;
-
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
 
 // The plan as a small capsule in the fixed-width font.
 QWidget* planChip(const std::string& plan)
@@ -36,7 +32,7 @@ QWidget* planChip(const std::string& plan)
     chip->setObjectName(QStringLiteral("limit.plan"));
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(chipPadding, 0, chipPadding, 0);
-    auto* name = new ThemedLabel(text(plan), Theme::textMuted, Theme::monospacedFont(11));
+    auto* name = new ThemedLabel(QString::fromStdString(plan), Theme::textMuted, Theme::monospacedFont(11));
     name->setObjectName(QStringLiteral("limit.plan.text"));
     row->addWidget(name);
     chip->setFixedHeight(chipHeight);
@@ -46,16 +42,10 @@ QWidget* planChip(const std::string& plan)
 QWidget* productMark(UsageProduct product)
 {
     const bool codex = product == UsageProduct::codex;
-    auto* mark = new AgentIcon(codex ? "codex" : "claude", markSize, codex ? Theme::text : claudeColor);
+    auto* mark = new AgentIcon(codex ? "codex" : "claude", productMarkSize, codex ? Theme::text : claudeColor);
     mark->setObjectName(QStringLiteral("limit.mark"));
     mark->setFixedSize(markFrame, markFrame);
     return mark;
-}
-
-void setVisibleIn(QWidget* widget, bool visible)
-{
-    if (widget->isHidden() == visible)
-        widget->setVisible(visible);
 }
 
 } // namespace accountlimitparts
@@ -80,15 +70,15 @@ struct AccountLimitEditor::CapRow {
         const QSignalBlocker toggleBlocker(toggle);
         const QSignalBlocker sliderBlocker(slider);
         toggle->setChecked(value.has_value());
-        level->setText(text(AccountLimitRules::capText(value)));
+        level->setText(QString::fromStdString(AccountLimitRules::capText(value)));
         level->setFont(value ? Theme::font(12.5, QFont::DemiBold) : Theme::font(12));
         level->setColor(value ? (reached ? Theme::State::awaitingApproval : Theme::text) : Theme::textFaint);
-        setVisibleIn(details, value.has_value());
+        setShown(details, value.has_value());
         if (!value)
             return;
         bar->setShare(window.used, reached ? Theme::State::awaitingApproval : claudeColor, *value);
         slider->setValue(AccountLimitRules::stepPosition(*value));
-        note->setText(text(AccountLimitRules::capNote(window, *value)));
+        note->setText(QString::fromStdString(AccountLimitRules::capNote(window, *value)));
         note->setColor(reached ? Theme::State::awaitingApproval : Theme::textMuted);
     }
 };
@@ -96,7 +86,7 @@ struct AccountLimitEditor::CapRow {
 AccountLimitEditor::AccountLimitEditor(UsageAccount account, UsageLimit limit, QWidget* parent)
     : QWidget(parent), m_account(std::move(account)), m_limit(std::move(limit))
 {
-    setObjectName(QStringLiteral("limit.") + text(m_account.id));
+    setObjectName(QStringLiteral("limit.") + QString::fromStdString(m_account.id));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(12);
@@ -123,10 +113,10 @@ void AccountLimitEditor::buildHeader()
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(productMark(m_account.product));
-    header->addWidget(named(label(text(AccountLimitRules::productName(m_account.product)), Theme::text, 13, QFont::DemiBold),
+    header->addWidget(named(label(QString::fromStdString(AccountLimitRules::productName(m_account.product)), Theme::text, 13, QFont::DemiBold),
                             QStringLiteral("limit.product")));
     header->addWidget(planChip(m_account.plan));
-    header->addWidget(named(label(text(m_account.accountName.value_or(std::string())), Theme::textMuted, 12),
+    header->addWidget(named(label(QString::fromStdString(m_account.accountName.value_or(std::string())), Theme::textMuted, 12),
                             QStringLiteral("limit.accountName")));
     header->addStretch(1);
     static_cast<QVBoxLayout*>(layout())->addLayout(header);

@@ -1,5 +1,6 @@
 #include "MachineSettingsSheet.h"
 
+#include <TarvoZezuzoz/Components/Visibility.h>
 #include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/FlowLayout.h>
@@ -257,13 +258,6 @@ private:
     std::function<void(int)> m_chosen;
 };
 
-// Shows or hides a part, touching it only when that changes something.
-void setVisibleIn(QWidget* widget, bool visible)
-{
-    if (widget->isHidden() == visible)
-        widget->setVisible(visible);
-}
-
 } // namespace machinesettingsparts
 
 using namespace machinesettingsparts;
@@ -350,7 +344,7 @@ void showProblem(ThemedLabel* line, const std::vector<Problem>& problems, Proble
         if (problem.field == field)
             texts << QString::fromStdString(problem.text);
     line->setText(texts.join(QLatin1Char('\n')));
-    setVisibleIn(line, !texts.isEmpty());
+    setShown(line, !texts.isEmpty());
 }
 
 using Edit = std::function<void(const std::function<void(SettingsDraft&)>&)>;
@@ -401,7 +395,7 @@ std::pair<QWidget*, std::function<void(const SettingsDraft&)>> machineCapRow(con
         const auto cap = read(draft);
         toggle->setChecked(cap.has_value());
         value->setText(QString::fromStdString(machineCapText(cap)));
-        setVisibleIn(slider, cap.has_value());
+        setShown(slider, cap.has_value());
         if (cap)
             slider->setValue(sliderPosition(*cap));
     };
@@ -449,7 +443,7 @@ std::pair<QWidget*, std::function<void(const SettingsDraft&)>> readingCapRow(con
         capText->setText(QString::fromStdString(readingCapText(cap)));
         capText->setColor(!cap ? Theme::textFaint : (reached ? Theme::State::awaitingApproval : Theme::text));
         bar->show(window.used, cap, reached ? Theme::State::awaitingApproval : Theme::accent);
-        setVisibleIn(slider, cap.has_value());
+        setShown(slider, cap.has_value());
         if (cap)
             slider->setValue(sliderPosition(*cap));
         status->setText(QString::fromStdString(readingStatus(cap, window.used, window.resetsAt)));
@@ -860,8 +854,8 @@ void MachineSettingsSheet::refreshSlots(const Wire::Machine& machine, const std:
                                        QSignalBlocker(parts.loadSlider)};
     parts.automatic->setChecked(draft.automatic);
     parts.automaticSessions->setText(QString::fromStdString(automaticSessionsText(machine)));
-    setVisibleIn(parts.automaticRow, draft.automatic);
-    setVisibleIn(parts.fixedRow, !draft.automatic);
+    setShown(parts.automaticRow, draft.automatic);
+    setShown(parts.fixedRow, !draft.automatic);
     // Steppers never change a value under the person's hands: one out of bounds shows as a problem
     // and can be stepped back from.
     parts.sessions->setRange(0, int(std::max(draft.capacity, mostSessions)));
@@ -875,8 +869,8 @@ void MachineSettingsSheet::refreshSlots(const Wire::Machine& machine, const std:
     parts.loadCapText->setText(QString::fromStdString(loadCapText(draft.loadCap)));
     parts.loadSlider->setValue(sliderPosition(draft.loadCap));
     const auto load = machineLoad(machine);
-    setVisibleIn(parts.loadBar, load.has_value());
-    setVisibleIn(parts.loadLine, load.has_value());
+    setShown(parts.loadBar, load.has_value());
+    setShown(parts.loadLine, load.has_value());
     if (load) {
         const bool over = loadOverCap(*load, draft.loadCap);
         parts.loadBar->show(*load, draft.loadCap, over ? Theme::State::awaitingApproval : Theme::State::building);
@@ -894,13 +888,13 @@ void MachineSettingsSheet::refreshPause(const Wire::Machine& machine)
     const QSignalBlocker handOffBlocker(parts.handOff);
     const auto teammates = teammatesTasks(m_state.client()->zezuzozTasks(), machine);
     parts.paused->setChecked(draft.paused);
-    setVisibleIn(parts.pauseScope, draft.paused);
+    setShown(parts.pauseScope, draft.paused);
     parts.pauseScope->choose(draft.pauseScope == PauseScope::newWork ? 0 : 1);
     // A machine already paused keeps the end its pause has; only a new pause picks one.
     const bool choosingLength = draft.paused && !alreadyPaused(machine);
-    setVisibleIn(parts.pauseFor, choosingLength);
+    setShown(parts.pauseFor, choosingLength);
     parts.pauseFor->choose(int(draft.pauseFor));
-    setVisibleIn(parts.handOff, choosingLength && !teammates.empty() && draft.pauseScope == PauseScope::everything);
+    setShown(parts.handOff, choosingLength && !teammates.empty() && draft.pauseScope == PauseScope::everything);
     parts.handOff->setText(teammates.empty() ? QString() : QString::fromStdString(handOffLabel(teammates)));
     parts.handOff->setChecked(draft.handOff);
     parts.pauseHelp->setText(QString::fromStdString(pauseHelp(draft, machine, !teammates.empty())));
@@ -1012,7 +1006,7 @@ void MachineSettingsSheet::refreshTags(const Wire::Machine& machine)
     const auto refusal = tagRefusal(m_draft.newTag, m_draft.extraTags);
     parts.addTag->setEnabled(cleanedTag(m_draft.newTag, m_draft.extraTags).has_value());
     parts.tagRefusal->setText(refusal ? QString::fromStdString(*refusal) : QString());
-    setVisibleIn(parts.tagRefusal, refusal.has_value());
+    setShown(parts.tagRefusal, refusal.has_value());
 }
 
 void MachineSettingsSheet::rebuildTags(const Wire::Machine& machine)
@@ -1062,5 +1056,5 @@ void MachineSettingsSheet::rebuildTags(const Wire::Machine& machine)
     }
     showAll(parts.detected->layout());
     showAll(parts.own->layout());
-    setVisibleIn(parts.own, !m_draft.extraTags.empty());
+    setShown(parts.own, !m_draft.extraTags.empty());
 }

@@ -3,6 +3,7 @@
 #include "AccountLimitEditor.h"
 #include "MachineSetupParts.h"
 
+#include <TarvoZezuzoz/Components/Visibility.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -34,11 +35,6 @@ constexpr int sectionSpacing = 24;
 constexpr int footerHeight = 60;
 constexpr int stepSide = 28;
 constexpr int nameFieldSlack = 6;
-
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
 
 Symbol kindSymbol(Machine::Kind kind)
 {
@@ -100,7 +96,7 @@ struct Stepper {
         value->setText(QString::number(current));
         minus->setEnabled(range.canStepDown(current));
         plus->setEnabled(range.canStepUp(current));
-        detail->setText(text(detailText));
+        detail->setText(QString::fromStdString(detailText));
     }
 };
 
@@ -160,12 +156,6 @@ MachineSetupButton* footerButton(const QString& title, bool primary, const QStri
     return button;
 }
 
-void setVisibleIn(QWidget* widget, bool visible)
-{
-    if (widget->isHidden() == visible)
-        widget->setVisible(visible);
-}
-
 } // namespace machinesetupsheetparts
 
 using namespace machinesetupsheetparts;
@@ -201,7 +191,7 @@ MachineSetupSheet::MachineSetupSheet(AppState& state, MachineSheet sheet, QWidge
       m_parts(std::make_unique<Parts>())
 {
     setObjectName(QStringLiteral("MachineSetupSheet"));
-    setWindowTitle(text(MachineSetupRules::title(m_sheet, m_openedID)));
+    setWindowTitle(QString::fromStdString(MachineSetupRules::title(m_sheet, m_openedID)));
     setWindowModality(Qt::WindowModal);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int room = screen ? screen->availableGeometry().height() : sheetHeight;
@@ -282,10 +272,10 @@ QWidget* MachineSetupSheet::buildHeader()
     auto* words = new QWidget;
     auto* wordsColumn = column(words, 4);
     wordsColumn->addWidget(
-        named(label(text(MachineSetupRules::title(m_sheet, m_openedID)), Theme::text, 20, QFont::DemiBold), QStringLiteral("setup.title")));
+        named(label(QString::fromStdString(MachineSetupRules::title(m_sheet, m_openedID)), Theme::text, 20, QFont::DemiBold), QStringLiteral("setup.title")));
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    m_parts->name = new QLineEdit(text(m_machine.id));
+    m_parts->name = new QLineEdit(QString::fromStdString(m_machine.id));
     m_parts->name->setObjectName(QStringLiteral("setup.name"));
     m_parts->name->setPlaceholderText(QStringLiteral("Machine name"));
     m_parts->name->setAccessibleName(QStringLiteral("Machine name"));
@@ -297,7 +287,7 @@ QWidget* MachineSetupSheet::buildHeader()
     clear.setColor(QPalette::Base, Qt::transparent);
     m_parts->name->setPalette(clear);
     nameRow->addWidget(m_parts->name);
-    nameRow->addWidget(named(label(QStringLiteral("· ") + text(m_machine.model), Theme::textMuted, 12.5), QStringLiteral("setup.model")));
+    nameRow->addWidget(named(label(QStringLiteral("· ") + QString::fromStdString(m_machine.model), Theme::textMuted, 12.5), QStringLiteral("setup.model")));
     nameRow->addStretch(1);
     wordsColumn->addLayout(nameRow);
     row->addWidget(words, 1);
@@ -371,8 +361,8 @@ QWidget* MachineSetupSheet::buildLimits()
     auto* scopeRow = new QHBoxLayout;
     scopeRow->setSpacing(10);
     scopeRow->addWidget(label(QStringLiteral("Limits apply to"), Theme::textMuted, 12.5));
-    const QStringList scopes{text(std::string(UsageLimit::text(UsageLimit::Scope::all))),
-                             text(std::string(UsageLimit::text(UsageLimit::Scope::team)))};
+    const QStringList scopes{QString::fromStdString(std::string(UsageLimit::text(UsageLimit::Scope::all))),
+                             QString::fromStdString(std::string(UsageLimit::text(UsageLimit::Scope::team)))};
     m_parts->scope = new MachineSetupSegments(scopes, QStringLiteral("setup.scope"), [this](int index) {
         edit([index](Machine& machine) { machine.limitScope = index == 1 ? UsageLimit::Scope::team : UsageLimit::Scope::all; });
     });
@@ -418,7 +408,7 @@ QWidget* MachineSetupSheet::buildFooter()
     row->addStretch(1);
     auto* cancel = footerButton(QStringLiteral("Cancel"), false, QStringLiteral("setup.cancel"));
     row->addWidget(cancel);
-    m_parts->primary = footerButton(text(MachineSetupRules::primaryTitle(m_sheet)), true, QStringLiteral("setup.save"));
+    m_parts->primary = footerButton(QString::fromStdString(MachineSetupRules::primaryTitle(m_sheet)), true, QStringLiteral("setup.save"));
     row->addWidget(m_parts->primary);
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_parts->primary, &QAbstractButton::clicked, this, [this] { save(); });
@@ -453,8 +443,8 @@ bool MachineSetupSheet::save()
 
 void MachineSetupSheet::refresh()
 {
-    if (m_parts->name->text() != text(m_machine.id))
-        m_parts->name->setText(text(m_machine.id));
+    if (m_parts->name->text() != QString::fromStdString(m_machine.id))
+        m_parts->name->setText(QString::fromStdString(m_machine.id));
     const QString shownName = m_parts->name->text().isEmpty() ? m_parts->name->placeholderText() : m_parts->name->text();
     m_parts->name->setFixedWidth(m_parts->name->fontMetrics().horizontalAdvance(shownName) + nameFieldSlack);
     refreshSlots();
@@ -474,11 +464,11 @@ void MachineSetupSheet::refreshSlots()
     m_parts->lendIdle->setChecked(m_machine.lendIdle);
     const bool over = overLoadCap(m_machine);
     const ThemeColor loadColor = over ? Theme::State::awaitingApproval : Theme::State::building;
-    m_parts->loadCap->setText(text(loadCapText(m_machine)));
+    m_parts->loadCap->setText(QString::fromStdString(loadCapText(m_machine)));
     m_parts->loadBar->setShare(m_machine.load, loadColor, m_machine.loadCap);
     const QSignalBlocker sliderBlocker(m_parts->loadSlider);
     m_parts->loadSlider->setValue(AccountLimitRules::stepPosition(m_machine.loadCap));
-    m_parts->loadNote->setText(text(loadNote(m_sheet, m_machine)));
+    m_parts->loadNote->setText(QString::fromStdString(loadNote(m_sheet, m_machine)));
     m_parts->loadNote->setColor(over ? Theme::State::awaitingApproval : Theme::textMuted);
 }
 
@@ -488,13 +478,13 @@ void MachineSetupSheet::refreshLimits()
         editor->setLimit(m_machine.limits[index]);
     const bool team = m_machine.limitScope == UsageLimit::Scope::team;
     m_parts->scope->choose(team ? 1 : 0);
-    m_parts->scopeNote->setText(text(MachineSetupRules::scopeNote(m_machine.limitScope)));
+    m_parts->scopeNote->setText(QString::fromStdString(MachineSetupRules::scopeNote(m_machine.limitScope)));
 }
 
 void MachineSetupSheet::refreshSummary()
 {
     const MachineSetupRules::Summary summary = MachineSetupRules::summary(m_machine, ZezuzozData::usageAccounts());
-    m_parts->headline->setText(text(summary.headline));
+    m_parts->headline->setText(QString::fromStdString(summary.headline));
     std::vector<ThemedLabel*>& shown = m_parts->summaryLines;
     while (shown.size() < summary.lines.size()) {
         shown.push_back(named(wrapped(QString(), Theme::textMuted, 12), QStringLiteral("setup.summary.line")));
@@ -505,13 +495,13 @@ void MachineSetupSheet::refreshSummary()
         shown.pop_back();
     }
     for (std::size_t index = 0; index < shown.size(); ++index)
-        shown[index]->setText(text(summary.lines[index]));
+        shown[index]->setText(QString::fromStdString(summary.lines[index]));
 }
 
 void MachineSetupSheet::refreshFooter()
 {
-    m_parts->refusal->setText(text(m_refusal.value_or(std::string())));
-    setVisibleIn(m_parts->refusal, m_refusal.has_value());
+    m_parts->refusal->setText(QString::fromStdString(m_refusal.value_or(std::string())));
+    setShown(m_parts->refusal, m_refusal.has_value());
     m_parts->primary->setEnabled(!m_refusal);
-    m_parts->primary->setToolTip(text(m_refusal.value_or(std::string())));
+    m_parts->primary->setToolTip(QString::fromStdString(m_refusal.value_or(std::string())));
 }

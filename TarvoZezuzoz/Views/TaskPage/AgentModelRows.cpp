@@ -44,27 +44,22 @@ QFont modelFont(bool monospaced)
     return font;
 }
 
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
-
 } // namespace agentmodelrows
 
 CustomModelDialog::CustomModelDialog(AppState& state, const ZezuzozTask& task, QWidget* parent)
     : QDialog(parent), m_state(state), m_taskID(task.id), m_builder(task.builder)
 {
     setObjectName(QStringLiteral("CustomModelDialog"));
-    setWindowTitle(agentmodelrows::text(AgentModelRules::customModelTitle(task.id)));
+    setWindowTitle(QString::fromStdString(AgentModelRules::customModelTitle(task.id)));
     setWindowModality(Qt::WindowModal);
     auto* stack = new QVBoxLayout(this);
-    auto* message = new QLabel(agentmodelrows::text(AgentModelRules::customModelMessage(task.builder)), this);
+    auto* message = new QLabel(QString::fromStdString(AgentModelRules::customModelMessage(task.builder)), this);
     message->setWordWrap(true);
     stack->addWidget(message);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("customModel.field"));
-    m_field->setPlaceholderText(agentmodelrows::text(AgentModelRules::modelPlaceholder(task.builder)));
-    m_field->setText(agentmodelrows::text(AgentModelRules::customModel(task).value_or("")));
+    m_field->setPlaceholderText(QString::fromStdString(AgentModelRules::modelPlaceholder(task.builder)));
+    m_field->setText(QString::fromStdString(AgentModelRules::customModel(task).value_or("")));
     stack->addWidget(m_field);
     m_problem = new ThemedLabel(QString(), Theme::State::cancelled, Theme::font(11.5), this);
     m_problem->setObjectName(QStringLiteral("customModel.problem"));
@@ -90,7 +85,7 @@ void CustomModelDialog::use()
 {
     const std::string typed = m_field->text().toStdString();
     if (const std::optional<std::string> problem = AgentModelRules::customModelProblem(typed)) {
-        m_problem->setText(agentmodelrows::text(*problem));
+        m_problem->setText(QString::fromStdString(*problem));
         m_problem->show();
         m_field->setFocus();
         return;
@@ -158,13 +153,13 @@ void AgentModelRows::refresh()
     if (!task)
         return;
     const bool locked = AgentModelRules::isLocked(task->state);
-    m_agentButton->setText(agentmodelrows::text(AgentModelRules::agentTitle(task->builder)));
+    m_agentButton->setText(QString::fromStdString(AgentModelRules::agentTitle(task->builder)));
     m_agentButton->setIcon(AgentMark::image(task->builder, 14));
-    m_agentButton->setToolTip(agentmodelrows::text(AgentModelRules::agentHelp(task->state)));
+    m_agentButton->setToolTip(QString::fromStdString(AgentModelRules::agentHelp(task->state)));
     m_agentButton->setEnabled(!locked);
-    m_modelButton->setText(task->model ? agentmodelrows::text(*task->model) : tr("Default"));
+    m_modelButton->setText(task->model ? QString::fromStdString(*task->model) : tr("Default"));
     m_modelButton->setFont(agentmodelrows::modelFont(task->model.has_value()));
-    m_modelButton->setToolTip(agentmodelrows::text(AgentModelRules::modelHelp(task->builder, task->model)));
+    m_modelButton->setToolTip(QString::fromStdString(AgentModelRules::modelHelp(task->builder, task->model)));
     m_modelButton->setEnabled(!locked);
     m_caption->setVisible(m_hasSession && !locked);
     fillAgentMenu(*task);
@@ -177,8 +172,8 @@ void AgentModelRows::fillAgentMenu(const ZezuzozTask& task)
     auto* group = new QActionGroup(m_agentMenu);
     group->setExclusive(true);
     for (const std::string& kind : AgentModelRules::agentOptions(m_state.isLive(), m_state.liveAgents(), task.builder)) {
-        QAction* option = m_agentMenu->addAction(agentmodelrows::text(AgentModelRules::agentTitle(kind)));
-        option->setData(agentmodelrows::text(kind));
+        QAction* option = m_agentMenu->addAction(QString::fromStdString(AgentModelRules::agentTitle(kind)));
+        option->setData(QString::fromStdString(kind));
         option->setIcon(AgentMark::image(kind, 14));
         option->setCheckable(true);
         option->setChecked(kind == task.builder);
@@ -199,12 +194,12 @@ void AgentModelRows::fillModelMenu(const ZezuzozTask& task)
     connect(byDefault, &QAction::triggered, this, [this] { chooseModel(std::nullopt); });
     m_modelMenu->addSeparator();
     for (const std::string& model : AgentModelRules::modelOptions(task.builder)) {
-        QAction* entry = m_modelMenu->addAction(agentmodelrows::text(model));
+        QAction* entry = m_modelMenu->addAction(QString::fromStdString(model));
         mark(entry, task.model == model);
         connect(entry, &QAction::triggered, this, [this, model] { chooseModel(model); });
     }
     if (const std::optional<std::string> custom = AgentModelRules::customModel(task)) {
-        QAction* entry = m_modelMenu->addAction(agentmodelrows::text(*custom));
+        QAction* entry = m_modelMenu->addAction(QString::fromStdString(*custom));
         mark(entry, true);
         entry->setEnabled(false);
     }

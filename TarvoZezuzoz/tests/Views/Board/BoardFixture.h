@@ -83,7 +83,11 @@ protected:
         return *m_board;
     }
 
-    void dropBoard() { m_board.reset(); }
+    void dropBoard()
+    {
+        endHoveringDrag();
+        m_board.reset();
+    }
 
     // Lets queued work run, then lays out what is still pending.
     void settle()
@@ -165,9 +169,20 @@ protected:
         return resets;
     }
 
-    void TearDown() override { m_board.reset(); }
+    void TearDown() override { dropBoard(); }
 
 private:
+    // A test may leave a drag hovering over the board. Qt keeps the widget that took the drag's entry
+    // as a plain pointer and sends the next drag's moves and drop to it, even once it is gone: the
+    // drag leaves, as a real one does, before the board goes.
+    void endHoveringDrag()
+    {
+        if (!m_board)
+            return;
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(m_board.get(), &leave);
+    }
+
     std::unique_ptr<BoardColumns> m_board;
 };
 

@@ -37,8 +37,9 @@ function(tarvo_test_program target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   tarvo_warnings(${target})
   # In the optimised build the libraries under test are compiled as people run them; a test's own
-  # code only drives them, and optimising it fully took most of that build's time.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  # code only drives them. Optimised, the test programs took half of that build's time (at -O1, of
+  # 4,190 job-seconds on two cores, 1,990); unoptimised, a test file compiles in half the time.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0>)
   # In a batched build test files compile in batches like every other source, so the names a test file
   # keeps to itself (fixtures, helpers, table rows) say what they are and are unique to it. The test
   # framework's headers, which every one of them parses, are compiled once per program.

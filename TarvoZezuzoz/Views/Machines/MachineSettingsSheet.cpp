@@ -1,5 +1,6 @@
 #include "MachineSettingsSheet.h"
 
+#include "CardSurface.h"
 #include "MachineSetupParts.h"
 
 #include <TarvoZezuzoz/Components/Visibility.h>
@@ -57,12 +58,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(m_border ? QPen(m_border->in(*this), 1) : Qt::NoPen);
-        painter.setBrush(m_fill.in(*this));
-        painter.drawRoundedRect(area, cornerRadius, cornerRadius);
+        paintCardSurface(*this, cornerRadius, m_fill, m_border);
     }
 
 private:

@@ -9,15 +9,6 @@ namespace LocalMachineCardRules {
 
 namespace {
 
-std::string ownerPossessive(const Machine& machine, bool mine, std::string_view yours)
-{
-    if (mine)
-        return std::string(yours);
-    std::string text = machine.owner.firstName();
-    text += "'s";
-    return text;
-}
-
 std::string percentText(double fraction)
 {
     return std::to_string(percent(fraction));
@@ -92,7 +83,7 @@ bool over(double value, double cap)
 
 std::string ownerText(const Machine& machine, bool mine)
 {
-    return (mine ? std::string("Yours") : ownerPossessive(machine, false, {})) + " · " + machine.model;
+    return (mine ? std::string("Yours") : machine.ownerPossessive(false, {})) + " · " + machine.model;
 }
 
 bool showsPauseMenu(const Machine& machine, bool mine)
@@ -118,7 +109,7 @@ std::string limitNotice(const Machine& machine, const std::string& hit, bool min
 {
     std::string text = "At its usage limit: " + hit + ". ";
     if (machine.limitScope == UsageLimit::Scope::team)
-        text += "Only " + ownerPossessive(machine, mine, "your") + " own tasks start.";
+        text += "Only " + machine.ownerPossessive(mine, "your") + " own tasks start.";
     else
         text += "Not starting new work.";
     return text;

@@ -5,6 +5,7 @@
 // layout follows the signed-in screen's rule (MachinesScreenRules).
 
 #include <TarvoZezuzoz/Models/Machine.h>
+#include <TarvoZezuzoz/Models/StatPill.h>
 
 #include <optional>
 #include <string>
@@ -19,12 +20,7 @@ inline constexpr std::string_view explainer =
     "only tasks marked shareable can use those. Anyone can watch or steer any session, wherever it runs.";
 
 enum class StatTone { running, team, queued, offline };
-struct StatPill {
-    std::string value;
-    std::string label;
-    StatTone tone = StatTone::running;
-    friend bool operator==(const StatPill&, const StatPill&) = default;
-};
+using StatPill = StatPillOf<StatTone>;
 // Running, busy team slots and queued always; offline only when a machine is.
 std::vector<StatPill> statPills(const FleetFigures& fleet, std::size_t queued, std::size_t offline);
 std::size_t offlineCount(const std::vector<Machine>& machines);

@@ -157,6 +157,15 @@ std::vector<Session> Machine::stranded() const
     return result;
 }
 
+std::string Machine::ownerPossessive(bool mine, std::string_view yours) const
+{
+    if (mine)
+        return std::string(yours);
+    std::string text = owner.firstName();
+    text += "'s";
+    return text;
+}
+
 namespace ZezuzozData {
 
 std::string claudeAccountID(const Agent& owner)

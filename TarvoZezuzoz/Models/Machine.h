@@ -116,6 +116,8 @@ struct Machine {
     // A lent session takes a personal slot.
     int personalUsed() const;
     std::vector<Session> stranded() const;
+    // The owner's first name with "'s" ("Ada's"), or `yours` on the person's own machine.
+    std::string ownerPossessive(bool mine, std::string_view yours) const;
 
     friend bool operator==(const Machine&, const Machine&) = default;
 };

@@ -5,6 +5,7 @@
 // at once, the session a new-session request turned into, and the session opened at start-up.
 
 #include <TarvoZezuzoz/Models/ColorPair.h>
+#include <TarvoZezuzoz/Models/StatPill.h>
 
 #include <TarvoKit/Wire/Machines.h>
 #include <TarvoKit/Wire/Sessions.h>
@@ -45,12 +46,7 @@ Stats stats(const std::vector<Wire::Machine>& machines, const std::vector<Wire::
 bool endedUnexpectedly(const Wire::EndCause& cause);
 
 enum class StatTone { online, sessions, waiting, unexpected };
-struct StatPill {
-    std::string value;
-    std::string label;
-    StatTone tone = StatTone::online;
-    friend bool operator==(const StatPill&, const StatPill&) = default;
-};
+using StatPill = StatPillOf<StatTone>;
 // The pills left to right; the waiting and unexpected ones only when they count something.
 std::vector<StatPill> statPills(const Stats& stats);
 

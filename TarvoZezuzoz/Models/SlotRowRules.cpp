@@ -11,15 +11,6 @@ bool isOffline(const Machine& machine)
     return std::holds_alternative<Machine::Offline>(machine.status);
 }
 
-std::string ownerPossessive(const Machine& machine, bool mine, std::string_view yours)
-{
-    if (mine)
-        return std::string(yours);
-    std::string text = machine.owner.firstName();
-    text += "'s";
-    return text;
-}
-
 } // namespace
 
 bool isTeamSlot(const Machine& machine, int slot)
@@ -57,10 +48,10 @@ std::string idleLabel(const Machine& machine, bool isTeam, bool mine)
     if (machine.pause)
         return "Idle · paused";
     if (isTeam)
-        return "Idle · " + ownerPossessive(machine, mine, "your") + " tasks first, then shareable ones";
+        return "Idle · " + machine.ownerPossessive(mine, "your") + " tasks first, then shareable ones";
     if (std::holds_alternative<Machine::Online>(machine.status) && machine.lendIdle)
         return "Idle · lendable to shareable tasks";
-    return "Idle · " + ownerPossessive(machine, mine, "yours") + " only";
+    return "Idle · " + machine.ownerPossessive(mine, "yours") + " only";
 }
 
 std::string tooltip(const std::optional<Session>& occupant)

@@ -1,5 +1,6 @@
 #include "LiveMachineCard.h"
 
+#include "CardSurface.h"
 #include "LiveMachineCardHeader.h"
 #include "MachineCardLive.h"
 #include "MachineCardSections.h"
@@ -194,11 +195,5 @@ void LiveMachineCard::removeConfirmed(const std::string& machineID)
 
 void LiveMachineCard::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath card;
-    card.addRoundedRect(box, cornerRadius, cornerRadius);
-    painter.fillPath(card, Theme::cardBG.in(*this));
-    painter.strokePath(card, QPen(Theme::stroke.in(*this), 1));
+    paintCardSurface(*this, cornerRadius, Theme::cardBG, Theme::stroke);
 }

@@ -2,6 +2,7 @@
 
 #include "ConnectionPill.h"
 #include "LiveMachineCard.h"
+#include "MachinesScreenParts.h"
 #include "RecentEnds.h"
 
 #include <TarvoZezuzoz/Components/Buttons.h>
@@ -17,8 +18,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -26,59 +25,11 @@
 
 using namespace SymbolLiterals;
 namespace ScreenRules = MachinesScreenRules;
+namespace Parts = MachinesScreenParts;
 
 namespace {
 
-constexpr int machinesColumnMaximumWidth = 1160;
-constexpr int machinesColumnVerticalPadding = 30;
-constexpr int machinesSectionSpacing = 22;
-constexpr int machinesCardSpacing = 16;
-constexpr int machinesSubtitleMaximumWidth = 760;
-constexpr int machinesColumnShare = 1000;
-
-// A quiet control on the neutral fill with an inner border: a symbol, then its title.
-class MachinesPlainButton final : public QAbstractButton {
-public:
-    MachinesPlainButton(const QString& title, Symbol symbol, ThemeColor symbolColor, double fontSize, int height, QWidget* parent)
-        : QAbstractButton(parent), m_symbol(symbol), m_symbolColor(symbolColor), m_font(Theme::font(fontSize, QFont::Medium)), m_height(height)
-    {
-        setText(title);
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        return {padding + glyph + gap + QFontMetrics(m_font).horizontalAdvance(text()) + padding, m_height};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        painter.fillPath(shape, Theme::fill.in(*this));
-        painter.setPen(QPen(Theme::stroke.in(*this), 1));
-        painter.drawPath(shape);
-        painter.setOpacity(isEnabled() ? 1 : Theme::disabledOpacity);
-        const QPixmap mark = Icons::pixmap(m_symbol, m_symbolColor.in(*this), glyph, devicePixelRatioF());
-        painter.drawPixmap(QPointF(padding, (height() - glyph) / 2.0), mark);
-        painter.setPen(Theme::text.in(*this));
-        painter.setFont(m_font);
-        painter.drawText(QRectF(padding + glyph + gap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-
-private:
-    static constexpr int padding = 12;
-    static constexpr int glyph = 11;
-    static constexpr int gap = 6;
-    Symbol m_symbol;
-    ThemeColor m_symbolColor;
-    QFont m_font;
-    int m_height;
-};
+const QString machinesPrefix = QStringLiteral("machines");
 
 // A rounded surface whose whole area takes a click.
 class MachinesTapSurface final : public NativePanel {
@@ -112,46 +63,6 @@ ThemeColor machinesStatColor(ScreenRules::StatTone tone)
     return Theme::State::merged;
 }
 
-QWidget* machinesMakeStatPill(const ScreenRules::StatPill& stat, QWidget* parent)
-{
-    auto* pill = new NativePanel(NativeSurface{Theme::fill, 1, std::nullopt, 1, 15}, parent);
-    pill->setObjectName(QStringLiteral("machines.stat.") + QString::fromStdString(stat.label));
-    pill->setFixedHeight(30);
-    auto* row = new QHBoxLayout(pill);
-    row->setContentsMargins(11, 0, 11, 0);
-    row->setSpacing(6);
-    auto* dot = new NativePanel(NativeSurface{machinesStatColor(stat.tone), 1, std::nullopt, 1, 3.5}, pill);
-    dot->setFixedSize(7, 7);
-    row->addWidget(dot, 0, Qt::AlignVCenter);
-    QFont valueFont = Theme::font(13, QFont::DemiBold);
-    auto* value = new ThemedLabel(QString::fromStdString(stat.value), Theme::text, valueFont, pill);
-    value->setObjectName(QStringLiteral("stat.value"));
-    row->addWidget(value);
-    auto* label = new ThemedLabel(QString::fromStdString(stat.label), Theme::textMuted, Theme::font(12.5), pill);
-    label->setObjectName(QStringLiteral("stat.label"));
-    row->addWidget(label);
-    return pill;
-}
-
-// The widget at the leading edge, no wider than its maximum. A row asks a wrapping text for its
-// height at the width it gets, where a column would ask at the column's whole width.
-QHBoxLayout* machinesLeadingRow(QWidget* widget)
-{
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(widget, 1);
-    row->addStretch(0);
-    return row;
-}
-
-void machinesClearLayout(QLayout& layout)
-{
-    while (QLayoutItem* item = layout.takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
 } // namespace
 
 LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
@@ -161,21 +72,7 @@ LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("machines.scroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    auto* holder = new QWidget(m_scroll);
-    holder->setAutoFillBackground(false);
-    auto* centring = new QHBoxLayout(holder);
-    centring->setContentsMargins(0, 0, 0, 0);
-    // The column takes the width up to its maximum, and the rest falls evenly to both sides.
-    centring->addStretch(1);
-    centring->addWidget(makeColumn(), machinesColumnShare);
-    centring->addStretch(1);
-    m_scroll->setWidget(holder);
+    m_scroll = Parts::makeCentredScroll(this, makeColumn(), QStringLiteral("machines.scroll"));
     outer->addWidget(m_scroll);
 
     if (ZezuzozClient* client = m_state.client()) {
@@ -195,34 +92,22 @@ LiveMachinesView::~LiveMachinesView() = default;
 
 QWidget* LiveMachinesView::makeColumn()
 {
-    m_column = new QWidget(this);
-    m_column->setObjectName(QStringLiteral("machines.column"));
-    m_column->setMaximumWidth(machinesColumnMaximumWidth);
-    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_sections = new QVBoxLayout(m_column);
-    m_sections->setSpacing(machinesSectionSpacing);
+    m_sections = Parts::makeColumn(this, machinesPrefix);
+    m_column = m_sections->parentWidget();
     m_sections->addWidget(makeHeader());
     m_tooNew = new TooNewBanner(m_state, m_column);
     m_sections->addWidget(m_tooNew);
     m_empty = makeEmptyState();
-    m_sections->addLayout(machinesLeadingRow(m_empty));
+    m_sections->addLayout(Parts::leadingRow(m_empty));
     m_content = new QWidget(m_column);
     m_content->setObjectName(QStringLiteral("machines.content"));
     m_contentSections = new QVBoxLayout(m_content);
     m_contentSections->setContentsMargins(0, 0, 0, 0);
-    m_contentSections->setSpacing(machinesSectionSpacing);
-    m_stats = new QWidget(m_content);
-    m_stats->setObjectName(QStringLiteral("machines.stats"));
-    auto* statsRow = new QHBoxLayout(m_stats);
-    statsRow->setContentsMargins(0, 0, 0, 0);
-    statsRow->setSpacing(10);
+    m_contentSections->setSpacing(Parts::sectionSpacing);
+    m_stats = Parts::makeStatsRow(machinesPrefix, m_content);
     m_contentSections->addWidget(m_stats);
-    m_grid = new QWidget(m_content);
-    m_grid->setObjectName(QStringLiteral("machines.grid"));
-    m_gridLayout = new QGridLayout(m_grid);
-    m_gridLayout->setContentsMargins(0, 0, 0, 0);
-    m_gridLayout->setHorizontalSpacing(machinesCardSpacing);
-    m_gridLayout->setVerticalSpacing(machinesCardSpacing);
+    m_gridLayout = Parts::makeCardGrid(machinesPrefix, m_content);
+    m_grid = m_gridLayout->parentWidget();
     m_contentSections->addWidget(m_grid);
     m_queue = new QWidget(m_content);
     m_queue->setObjectName(QStringLiteral("machines.queue"));
@@ -237,30 +122,16 @@ QWidget* LiveMachinesView::makeColumn()
 
 QWidget* LiveMachinesView::makeHeader()
 {
-    auto* header = new QWidget(m_column);
-    header->setObjectName(QStringLiteral("machines.header"));
-    auto* column = new QVBoxLayout(header);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(10);
-    auto* title = new ThemedLabel(QStringLiteral("Machines"), Theme::text, Theme::font(28, QFont::DemiBold), header);
-    title->setObjectName(QStringLiteral("machines.title"));
-    row->addWidget(title, 0, Qt::AlignVCenter);
-    row->addWidget(new ConnectionPill(m_state, header), 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    auto* add = new MachinesPlainButton(QStringLiteral("Add machine"), "plus"_symbol, Theme::accent, 13, 30, header);
+    const Parts::Header header = Parts::makeHeader(machinesPrefix, QStringLiteral("machines.subtitle"), m_column);
+    header.titleRow->addWidget(new ConnectionPill(m_state, header.widget), 0, Qt::AlignVCenter);
+    header.titleRow->addStretch(1);
+    auto* add = new Parts::PlainButton(QStringLiteral("Add machine"), "plus"_symbol, Theme::accent, 13, 30, header.widget);
     add->setObjectName(QStringLiteral("machines.add"));
     add->setToolTip(QStringLiteral("Add a machine to this factory"));
     connect(add, &QAbstractButton::clicked, this, [this] { addMachine(AddMachineSheet::Method::shell); });
-    row->addWidget(add, 0, Qt::AlignVCenter);
-    column->addLayout(row);
-    m_subtitle = new ThemedLabel(QString(), Theme::textMuted, Theme::font(13.5), header);
-    m_subtitle->setObjectName(QStringLiteral("machines.subtitle"));
-    m_subtitle->setWordWrap(true);
-    m_subtitle->setMaximumWidth(machinesSubtitleMaximumWidth);
-    column->addLayout(machinesLeadingRow(m_subtitle));
-    return header;
+    header.titleRow->addWidget(add, 0, Qt::AlignVCenter);
+    m_subtitle = header.explainer;
+    return header.widget;
 }
 
 QWidget* LiveMachinesView::makeEmptyState()
@@ -323,7 +194,7 @@ void LiveMachinesView::refresh()
 void LiveMachinesView::refreshLayout()
 {
     const int padding = ScreenRules::sidePadding(isNarrow());
-    m_sections->setContentsMargins(padding, machinesColumnVerticalPadding, padding, machinesColumnVerticalPadding);
+    m_sections->setContentsMargins(padding, Parts::verticalPadding, padding, Parts::verticalPadding);
 }
 
 void LiveMachinesView::refreshStats()
@@ -331,11 +202,7 @@ void LiveMachinesView::refreshStats()
     std::vector<Wire::EndCause> causes;
     for (const ZezuzozClient::EndRecord& record : m_state.client()->ends())
         causes.push_back(record.end.cause);
-    auto* row = static_cast<QHBoxLayout*>(m_stats->layout());
-    machinesClearLayout(*row);
-    for (const ScreenRules::StatPill& stat : ScreenRules::statPills(ScreenRules::stats(machines(), causes)))
-        row->addWidget(machinesMakeStatPill(stat, m_stats));
-    row->addStretch(1);
+    Parts::showStats(*m_stats, machinesPrefix, ScreenRules::statPills(ScreenRules::stats(machines(), causes)), machinesStatColor);
 }
 
 // Each card follows its own machine; the grid changes only when machines come, go or move, or the
@@ -350,9 +217,8 @@ void LiveMachinesView::refreshCards()
         return;
     m_cardIDs = std::move(ids);
     m_cardColumns = columns;
-    machinesClearLayout(*m_gridLayout);
-    for (int column = 0; column < 2; ++column)
-        m_gridLayout->setColumnStretch(column, column < columns ? 1 : 0);
+    Parts::clearLayout(*m_gridLayout);
+    Parts::setCardColumns(*m_gridLayout, columns);
     for (std::size_t index = 0; index < m_cardIDs.size(); ++index) {
         auto* card = new LiveMachineCard(m_state, m_cardIDs[index], m_grid);
         m_gridLayout->addWidget(card, int(index) / columns, int(index) % columns, Qt::AlignTop);
@@ -366,7 +232,7 @@ void LiveMachinesView::refreshQueue()
         tasks.push_back(&task);
     const std::vector<const Wire::Task*> queue = ScreenRules::waitingQueue(tasks);
     auto* column = static_cast<QVBoxLayout*>(m_queue->layout());
-    machinesClearLayout(*column);
+    Parts::clearLayout(*column);
     m_queue->setVisible(!queue.empty());
     if (queue.empty())
         return;
@@ -405,7 +271,7 @@ QWidget* LiveMachinesView::makeQueueRow(const Wire::Task& task)
     waiting->setElidedAtEnd(true);
     line->addWidget(waiting);
     if (ScreenRules::offersRunNow(task)) {
-        auto* runNow = new MachinesPlainButton(QStringLiteral("Run now"), "bolt"_symbol, Theme::State::awaitingApproval, 11.5, 24, row);
+        auto* runNow = new Parts::PlainButton(QStringLiteral("Run now"), "bolt"_symbol, Theme::State::awaitingApproval, 11.5, 24, row);
         runNow->setObjectName(QStringLiteral("queued.runNow"));
         runNow->setToolTip(QString::fromLatin1(runNowHelp));
         connect(runNow, &QAbstractButton::clicked, this, [this, id] { m_state.forceStart(id); });

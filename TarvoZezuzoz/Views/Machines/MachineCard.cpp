@@ -1,5 +1,6 @@
 #include "MachineCard.h"
 
+#include "CardSurface.h"
 #include "LocalCardParts.h"
 #include "PauseMenu.h"
 #include "SlotPips.h"
@@ -17,8 +18,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace LocalCardFace {
@@ -399,12 +398,6 @@ QWidget* MachineCard::buildLendRow(const Machine& machine)
 
 void MachineCard::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath card;
-    card.addRoundedRect(box, cornerRadius, cornerRadius);
-    painter.fillPath(card, Theme::cardBG.in(*this));
     const ThemeColor border = m_offline ? LocalCardParts::faded(Theme::State::cancelled, offlineBorderOpacity) : Theme::stroke;
-    painter.strokePath(card, QPen(border.in(*this), 1));
+    paintCardSurface(*this, cornerRadius, Theme::cardBG, border);
 }

@@ -1,5 +1,8 @@
 #include "MachineSettingsSheet.h"
 
+#include "CardSurface.h"
+#include "MachineSetupParts.h"
+
 #include <TarvoZezuzoz/Components/Visibility.h>
 #include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/Buttons.h>
@@ -43,23 +46,9 @@ constexpr int cornerRadius = 10;
 // Sliders move in steps of 0.05: positions 6 to 20 stand for 0.30 to 1.00.
 constexpr int sliderSteps = 20;
 
-ThemedLabel* label(const QString& text, ThemeColor color, double size, QFont::Weight weight = QFont::Normal)
-{
-    return new ThemedLabel(text, color, Theme::font(size, weight));
-}
-
-ThemedLabel* wrapped(const QString& text, ThemeColor color, double size)
-{
-    auto* line = label(text, color, size);
-    line->setWordWrap(true);
-    return line;
-}
-
-ThemedLabel* named(ThemedLabel* line, const QString& name)
-{
-    line->setObjectName(name);
-    return line;
-}
+using MachineSetupLabels::label;
+using MachineSetupLabels::named;
+using MachineSetupLabels::wrapped;
 
 // A rounded card filled and bordered in theme colours.
 class Card final : public QWidget {
@@ -69,12 +58,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(m_border ? QPen(m_border->in(*this), 1) : Qt::NoPen);
-        painter.setBrush(m_fill.in(*this));
-        painter.drawRoundedRect(area, cornerRadius, cornerRadius);
+        paintCardSurface(*this, cornerRadius, m_fill, m_border);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "QueueSection.h"
 
+#include "CardSurface.h"
 #include "ShareableChip.h"
 
 #include <TarvoZezuzoz/Components/AvatarPair.h>
@@ -35,14 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF inside = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath card;
-        card.addRoundedRect(inside, listCorner, listCorner);
-        painter.fillPath(card, Theme::cardBG.in(*this));
-        painter.setPen(QPen(Theme::stroke.in(*this), 1));
-        painter.drawPath(card);
+        paintCardSurface(*this, listCorner, Theme::cardBG, Theme::stroke);
     }
 };
 

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+using namespace SymbolLiterals;
+
 namespace LocalSlotFace {
 
 std::string statusKey(const SlotRowRules::OccupantStatus& status)

@@ -1,8 +1,10 @@
-// The window's page area routes the machines destination to the live machines screen while signed
-// in, a session opened there to the live session screen, and back.
+// The window's page area routes the machines destination to the local machines screen while no
+// factory is signed in and to the live machines screen once one is, a session opened there to the
+// live session screen, and back.
 
 #include <TarvoZezuzoz/tests/Views/Machines/MachinesScreenFixture.h>
 
+#include <TarvoZezuzoz/Views/Machines/MachinesView.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 
@@ -44,6 +46,17 @@ protected:
 
     std::unique_ptr<DestinationRouter> m_router;
 };
+
+TEST_F(MachinesRoutingTest, SignedOutTheMachinesPageIsTheLocalScreenAndSignedInTheLiveOne)
+{
+    state().setDestination(Destination(Destination::Kind::machines));
+    ASSERT_EQ(pageName(), QStringLiteral("MachinesView"));
+    EXPECT_EQ(router().page()->findChild<QWidget*>(QStringLiteral("page.empty")), nullptr) << "no placeholder";
+
+    goLiveWith(threeMachines());
+    ASSERT_TRUE(waitUntil([&] { return pageName() == QStringLiteral("LiveMachinesView"); }));
+    EXPECT_EQ(router().page()->findChild<MachinesView*>(), nullptr);
+}
 
 TEST_F(MachinesRoutingTest, SignedInMachinesShowTheLiveScreenAndItsSessionsOpenInItsPlace)
 {

@@ -1,6 +1,6 @@
 #include "LiveMachineCard.h"
 
-#include "CardSurface.h"
+#include <TarvoZezuzoz/Components/CardSurface.h>
 #include "LiveMachineCardHeader.h"
 #include "MachineCardLive.h"
 #include "MachineCardSections.h"

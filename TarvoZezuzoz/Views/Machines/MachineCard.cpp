@@ -1,6 +1,6 @@
 #include "MachineCard.h"
 
-#include "CardSurface.h"
+#include <TarvoZezuzoz/Components/CardSurface.h>
 #include "LocalCardParts.h"
 #include "PauseMenu.h"
 #include "SlotPips.h"

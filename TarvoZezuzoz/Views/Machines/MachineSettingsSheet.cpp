@@ -1,6 +1,6 @@
 #include "MachineSettingsSheet.h"
 
-#include "CardSurface.h"
+#include <TarvoZezuzoz/Components/CardSurface.h>
 #include "MachineSetupParts.h"
 
 #include <TarvoZezuzoz/Components/Visibility.h>

@@ -1,12 +1,12 @@
 #include "MachinesScreenParts.h"
 
+#include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -37,13 +37,9 @@ QSize PlainButton::sizeHint() const
 
 void PlainButton::paintEvent(QPaintEvent*)
 {
+    paintCardSurface(*this, 8, Theme::fill, Theme::stroke);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    painter.fillPath(shape, Theme::fill.in(*this));
-    painter.setPen(QPen(Theme::stroke.in(*this), 1));
-    painter.drawPath(shape);
     painter.setOpacity(isEnabled() ? 1 : Theme::disabledOpacity);
     const QPixmap mark = Icons::pixmap(m_symbol, m_symbolColor.in(*this), buttonGlyph, devicePixelRatioF());
     painter.drawPixmap(QPointF(buttonPadding, (height() - buttonGlyph) / 2.0), mark);

@@ -1,6 +1,6 @@
 #include "QueueSection.h"
 
-#include "CardSurface.h"
+#include <TarvoZezuzoz/Components/CardSurface.h>
 #include "ShareableChip.h"
 
 #include <TarvoZezuzoz/Components/AvatarPair.h>

@@ -2,6 +2,7 @@
 
 #include "TaskButtons.h"
 
+#include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -14,8 +15,6 @@
 #include <QEvent>
 #include <QVariantAnimation>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
@@ -162,13 +161,7 @@ void SuggestedTitleRow::colourBox()
 
 void SuggestedTitleRow::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    painter.fillPath(shape, Theme::fill.in(*this));
-    painter.setPen(QPen(Theme::stroke.in(*this), 1));
-    painter.drawPath(shape);
+    paintCardSurface(*this, 8, Theme::fill, Theme::stroke);
 }
 
 PlanDecisionCard::PlanDecisionCard(AppState& state, std::string taskID, QWidget* parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-// The rounded card the Machines area draws under its cards, lists and sheet groups: filled, and
+// The rounded card drawn under cards, lists, sheet groups and framed rows: filled, and
 // bordered inside its edge when it has a border.
 
 #include <TarvoZezuzoz/Platform/ThemeColor.h>

@@ -3,7 +3,9 @@
 // The generated tasks the benchmarks measure with: a plain task, a discussed one as a busy
 // organisation's snapshot holds it, and such an organisation's snapshot.
 
+#include <TarvoKit/Wire/Members.h>
 #include <TarvoKit/Wire/Protocol.h>
+#include <TarvoKit/Wire/ServerToClientSnapshot.h>
 #include <TarvoKit/Wire/Task.h>
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 // The main of the benchmarks that run over Qt: an application object that lives for the whole run,
 // then Google Benchmark's own steps.
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <benchmark/benchmark.h>

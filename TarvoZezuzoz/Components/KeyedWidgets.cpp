@@ -1,0 +1,68 @@
+#include "KeyedWidgets.h"
+
+#include <QBoxLayout>
+
+#include <algorithm>
+#include <map>
+
+KeyedWidgets::KeyedWidgets(QBoxLayout& layout, int first) : m_layout(layout), m_first(first) {}
+
+void KeyedWidgets::show(const std::vector<std::string>& keys, const Make& make)
+{
+    std::map<std::string, QPointer<QWidget>> old;
+    for (auto& [key, widget] : m_parts)
+        if (widget)
+            old.emplace(key, widget);
+    std::vector<std::pair<std::string, QPointer<QWidget>>> next;
+    for (const std::string& key : keys) {
+        if (std::ranges::any_of(next, [&](const auto& part) { return part.first == key; }))
+            continue;
+        QPointer<QWidget> widget;
+        if (const auto kept = old.find(key); kept != old.end()) {
+            widget = kept->second;
+            old.erase(kept);
+        } else {
+            widget = make(key);
+        }
+        if (widget)
+            next.emplace_back(key, widget);
+    }
+    for (auto& [key, widget] : old) {
+        m_layout.removeWidget(widget);
+        letGo(widget);
+    }
+    for (std::size_t index = 0; index < next.size(); ++index) {
+        QWidget* widget = next[index].second;
+        const int wanted = m_first + int(index);
+        if (m_layout.indexOf(widget) == wanted)
+            continue;
+        m_layout.removeWidget(widget);
+        m_layout.insertWidget(wanted, widget);
+    }
+    m_parts = std::move(next);
+}
+
+QWidget* KeyedWidgets::part(const std::string& key) const
+{
+    const auto found = std::ranges::find(m_parts, key, &std::pair<std::string, QPointer<QWidget>>::first);
+    return found == m_parts.end() ? nullptr : found->second.data();
+}
+
+std::vector<std::string> KeyedWidgets::keys() const
+{
+    std::vector<std::string> shown;
+    for (const auto& [key, widget] : m_parts)
+        if (widget)
+            shown.push_back(key);
+    return shown;
+}
+
+void KeyedWidgets::letGo(QWidget* widget)
+{
+    if (!widget)
+        return;
+    // Out of its parent at once, so that nothing looking through the view finds it any more.
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}

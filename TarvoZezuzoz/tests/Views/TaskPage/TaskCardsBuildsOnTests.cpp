@@ -30,6 +30,13 @@ protected:
 
     QStringList shownIDs() { return labelTexts(*m_chips, QStringLiteral("dependency.id")); }
 
+    // Opens the picker from the chips' add button; none when it did not open.
+    BuildsOnPopover* openPicker()
+    {
+        click(m_chips->findChild<QToolButton*>(QStringLiteral("buildsOn.add")));
+        return waitFor([&] { return m_chips->pickerOpen(); }) ? m_chips->findChild<BuildsOnPopover*>() : nullptr;
+    }
+
     QToolButton* removeButton(int chip)
     {
         const auto chips = m_chips->findChildren<QWidget*>(QStringLiteral("dependency"));
@@ -103,9 +110,7 @@ TEST_F(BuildsOnLive, AnUpdateSentBeforeTheFactoryTookTheEditKeepsShowingTheNewLi
 TEST_F(BuildsOnLive, PickingATaskPutsItFirstAndSendsTheWholeList)
 {
     livetest::FakeSocket socket = goLiveWithDependencies();
-    click(m_chips->findChild<QToolButton*>(QStringLiteral("buildsOn.add")));
-    ASSERT_TRUE(waitFor([&] { return m_chips->pickerOpen(); }));
-    auto* picker = m_chips->findChild<BuildsOnPopover*>();
+    BuildsOnPopover* picker = openPicker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->offered(), QStringList{"t4"});
     click(picker->findChild<QPushButton*>(QStringLiteral("candidate.t4")));
@@ -117,9 +122,7 @@ TEST_F(BuildsOnLive, PickingATaskPutsItFirstAndSendsTheWholeList)
 TEST_F(BuildsOnLive, AnOpenPickerFollowsTheTasksAndRefusesACandidateThatBecameALoop)
 {
     livetest::FakeSocket socket = goLiveWithDependencies();
-    click(m_chips->findChild<QToolButton*>(QStringLiteral("buildsOn.add")));
-    ASSERT_TRUE(waitFor([&] { return m_chips->pickerOpen(); }));
-    auto* picker = m_chips->findChild<BuildsOnPopover*>();
+    BuildsOnPopover* picker = openPicker();
     ASSERT_NE(picker, nullptr);
     ASSERT_EQ(picker->offered(), QStringList{"t4"});
     QPointer<QPushButton> row = picker->findChild<QPushButton*>(QStringLiteral("candidate.t4"));

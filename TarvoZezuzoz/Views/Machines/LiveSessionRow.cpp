@@ -79,6 +79,11 @@ LiveSessionRow::LiveSessionRow(AppState& state, std::string machineID, std::stri
     refresh();
 }
 
+SessionSharePopover* LiveSessionRow::sharePopover() const
+{
+    return m_sharePopover;
+}
+
 LiveSessionRow::~LiveSessionRow()
 {
     delete m_sharePopover.data();

@@ -40,7 +40,7 @@ public:
     void open();
     // Shows who may open the session, for its owner or an admin.
     void openSharing();
-    SessionSharePopover* sharePopover() const { return m_sharePopover; }
+    SessionSharePopover* sharePopover() const;
 
 protected:
     void enterEvent(QEnterEvent* event) override;

@@ -13,12 +13,15 @@
 #include <TarvoZezuzoz/Models/LocalMachineCardRules.h>
 #include <TarvoZezuzoz/Models/LocalOwnership.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+using namespace SymbolLiterals;
 
 namespace LocalCardFace {
 

@@ -5,6 +5,7 @@
 #include "MachinesScreenParts.h"
 #include "QueueSection.h"
 
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/LocalMachinesScreenRules.h>
 #include <TarvoZezuzoz/Models/MachineSheet.h>
 #include <TarvoZezuzoz/Models/MachinesScreenRules.h>

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/InlineMarkdown.h>
 #include <TarvoZezuzoz/Models/LiveSessionRules.h>
 #include <TarvoZezuzoz/Models/RunnerChanges.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
@@ -23,6 +24,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+using namespace SymbolLiterals;
 
 namespace runnerchangessheetparts {
 

@@ -1,9 +1,12 @@
 #include "KeyedWidgets.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QEvent>
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 KeyedWidgets::KeyedWidgets(QBoxLayout& layout, int first) : m_layout(layout), m_first(first) {}
 
@@ -65,4 +68,52 @@ void KeyedWidgets::letGo(QWidget* widget)
     widget->hide();
     widget->setParent(nullptr);
     widget->deleteLater();
+}
+
+QWidget* KeyedWidgets::openWindowFrom(const QWidget& widget)
+{
+    for (QWidget* open : {QApplication::activePopupWidget(), QApplication::activeModalWidget()})
+        for (const QWidget* up = open; up; up = up->parentWidget())
+            if (up == &widget)
+                return open;
+    return nullptr;
+}
+
+namespace {
+
+// Runs its call once, when the window it watches hides or is destroyed.
+class ClosingWatch final : public QObject {
+public:
+    ClosingWatch(QWidget& window, QObject& context, std::function<void()> then) : QObject(&context), m_then(std::move(then))
+    {
+        window.installEventFilter(this);
+        connect(&window, &QObject::destroyed, this, &ClosingWatch::fire);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            fire();
+        return false;
+    }
+
+private:
+    void fire()
+    {
+        if (!m_then)
+            return;
+        // Later: the window is still closing, and the call may take its opener apart.
+        QMetaObject::invokeMethod(parent(), std::exchange(m_then, nullptr), Qt::QueuedConnection);
+        deleteLater();
+    }
+
+    std::function<void()> m_then;
+};
+
+} // namespace
+
+void KeyedWidgets::afterClosing(QWidget& window, QObject& context, std::function<void()> then)
+{
+    new ClosingWatch(window, context, std::move(then));
 }

@@ -50,6 +50,12 @@ public:
 
     // Hides `widget`, takes it out of its parent and deletes it once control is back in the event loop.
     static void letGo(QWidget* widget);
+    // The popup or modal dialog open now that `widget` or a widget inside it opened (a menu's own
+    // event loop may be running under it); none while nothing is open from it. A rebuild that would
+    // take `widget` apart waits for it.
+    static QWidget* openWindowFrom(const QWidget& widget);
+    // Calls `then` once `window` hides or goes, while `context` lives.
+    static void afterClosing(QWidget& window, QObject& context, std::function<void()> then);
 
 private:
     struct Version {

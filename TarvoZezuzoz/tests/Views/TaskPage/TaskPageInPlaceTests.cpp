@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>

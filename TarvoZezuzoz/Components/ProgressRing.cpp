@@ -8,6 +8,12 @@ ProgressRing::ProgressRing(double progress, ThemeColor color, double size, QWidg
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void ProgressRing::setColor(ThemeColor color)
+{
+    m_color = color;
+    update();
+}
+
 void ProgressRing::setProgress(double progress)
 {
     if (progress == m_progress)

@@ -18,6 +18,7 @@ public:
 
     double progress() const { return m_progress; }
     void setProgress(double progress);
+    void setColor(ThemeColor color);
     QSize sizeHint() const override;
 
     // The arc's span in Qt's sixteenths of a degree, negative for clockwise.

@@ -151,6 +151,11 @@ std::vector<const ZezuzozTask*> buildsOnCandidates(const ZezuzozTask& task, cons
     return candidates;
 }
 
+bool mayBuildOn(const ZezuzozTask& task, const std::string& id, const std::vector<ZezuzozTask>& tasks)
+{
+    return std::ranges::any_of(buildsOnCandidates(task, tasks, ""), [&](const ZezuzozTask* candidate) { return candidate->id == id; });
+}
+
 std::vector<std::string> withDependency(const std::vector<std::string>& after, const std::string& id)
 {
     std::vector<std::string> list{id};

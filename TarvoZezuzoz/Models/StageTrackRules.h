@@ -51,5 +51,7 @@ std::vector<std::string> withoutDependency(const std::vector<std::string>& after
 // whose id or title holds `filter` (any case), in list order.
 std::vector<const ZezuzozTask*> buildsOnCandidates(const ZezuzozTask& task, const std::vector<ZezuzozTask>& tasks,
                                                    const std::string& filter);
+// Whether `task` may be made to wait on the task `id`: the rule of the candidates, on these tasks.
+bool mayBuildOn(const ZezuzozTask& task, const std::string& id, const std::vector<ZezuzozTask>& tasks);
 // The list after picking `id`: it first, then what the task waited on before.
 std::vector<std::string> withDependency(const std::vector<std::string>& after, const std::string& id);

@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/Views/Diff/ReviewBar.h>
 #include <TarvoZezuzoz/Views/Diff/ReviewExtras.h>
 #include <TarvoZezuzoz/Views/Diff/ReviewThreadCard.h>
+#include <TarvoZezuzoz/Views/Diff/ThreadFolds.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -78,7 +79,7 @@ protected:
 } // namespace
 
 DiffView::DiffView(AppState& state, std::string taskID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_taskID(std::move(taskID))
+    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_threadFolds(new ThreadFolds(this))
 {
     setObjectName(QStringLiteral("diff.view"));
     auto* outer = new QVBoxLayout(this);
@@ -560,7 +561,7 @@ void DiffView::refreshExtras(const std::vector<DiffFile>& shownFiles)
 {
     const bool commitShown = readOnly();
     ReviewExtras placed = reviewExtras(m_state, m_taskID, shownFiles, commitShown ? std::vector<Wire::ReviewThread>{} : threads(),
-                                       m_composing, m_showThreads, commitShown);
+                                       m_composing, m_showThreads, commitShown, m_threadFolds);
     // The composer the screen opens answers to the screen, which closes it.
     if (m_composing) {
         const std::string composerID = ReviewExtraIDs::composer(*m_composing);
@@ -587,7 +588,7 @@ void DiffView::refreshElsewhere()
         delete item;
     }
     for (const auto& thread : m_elsewhere)
-        stack->addWidget(new ReviewThreadCard(m_state, m_taskID, thread, m_elsewhereCards));
+        stack->addWidget(new ReviewThreadCard(m_state, m_taskID, thread, m_elsewhereCards, m_threadFolds));
     m_elsewhereCards->setVisible(!m_elsewhere.empty());
 }
 

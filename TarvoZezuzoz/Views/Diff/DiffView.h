@@ -36,6 +36,7 @@ class LineCommentComposer;
 class QStackedWidget;
 class ReviewBar;
 class Spinner;
+class ThreadFolds;
 class ZezuzozClient;
 struct ZezuzozTask;
 
@@ -80,6 +81,8 @@ public:
     // Threads that land on no row of the shown files, shown above them.
     std::vector<Wire::ReviewThread> threadsElsewhere() const { return m_elsewhere; }
     double treeWidth() const;
+    // The screen's `toggledThreads`: the folds the reader flipped, by thread id.
+    ThreadFolds& threadFolds() const { return *m_threadFolds; }
 
     // Shows all changes (none) or one commit; the same choice again changes nothing.
     void choose(const std::optional<std::string>& sha);
@@ -175,6 +178,7 @@ private:
     bool m_hiddenForUnknownTask = false;
 
     QPointer<ZezuzozClient> m_watchedClient;
+    ThreadFolds* m_threadFolds;
     DiffToolbar* m_toolbar;
     DiffCommitStrip* m_strip;
     Hairline* m_stripLine;

@@ -5,6 +5,8 @@
 #include <TarvoZezuzoz/Views/Diff/LineComments.h>
 #include <TarvoZezuzoz/Views/Diff/ReviewThreadCard.h>
 
+#include <QPointer>
+
 #include <functional>
 #include <map>
 #include <set>
@@ -37,7 +39,8 @@ namespace {
 using ReviewRowCards = std::map<std::size_t, std::vector<DiffFilesView::Extra>>;
 
 void placeReviewThreads(AppState& state, const std::string& taskID, const DiffFile& file, const std::vector<DiffLine>& rows,
-                  const std::vector<Wire::ReviewThread>& threads, ReviewRowCards& cards, std::vector<Wire::ReviewThread>& elsewhere)
+                  const std::vector<Wire::ReviewThread>& threads, ThreadFolds* folds, ReviewRowCards& cards,
+                  std::vector<Wire::ReviewThread>& elsewhere)
 {
     std::vector<Wire::ReviewThread> own;
     for (const auto& thread : threads)
@@ -46,8 +49,9 @@ void placeReviewThreads(AppState& state, const std::string& taskID, const DiffFi
     DiffReview::Placement placed = DiffReview::place(own, rows);
     for (auto& [row, onRow] : placed.rows)
         for (auto& thread : onRow)
-            cards[row].push_back({ReviewExtraIDs::thread(thread), file.path(), row, [&state, taskID, thread](QWidget* parent) {
-                                      return new ReviewThreadCard(state, taskID, thread, parent);
+            cards[row].push_back({ReviewExtraIDs::thread(thread), file.path(), row,
+                                  [&state, taskID, thread, screenFolds = QPointer<ThreadFolds>(folds)](QWidget* parent) {
+                                      return new ReviewThreadCard(state, taskID, thread, parent, screenFolds.data());
                                   }});
     elsewhere.insert(elsewhere.end(), placed.elsewhere.begin(), placed.elsewhere.end());
 }
@@ -83,7 +87,7 @@ void placeReviewComposer(AppState& state, const std::string& taskID, const DiffF
 
 ReviewExtras reviewExtras(AppState& state, const std::string& taskID, const std::vector<DiffFile>& files,
                           const std::vector<Wire::ReviewThread>& threads, const std::optional<LineSelection>& composing,
-                          bool showThreads, bool readOnly)
+                          bool showThreads, bool readOnly, ThreadFolds* folds)
 {
     ReviewExtras result;
     if (readOnly)
@@ -94,7 +98,7 @@ ReviewExtras reviewExtras(AppState& state, const std::string& taskID, const std:
         const std::vector<DiffLine> rows = DiffReview::rows(file.hunks);
         ReviewRowCards cards;
         if (showThreads)
-            placeReviewThreads(state, taskID, file, rows, threads, cards, result.elsewhere);
+            placeReviewThreads(state, taskID, file, rows, threads, folds, cards, result.elsewhere);
         placeReviewNotes(state, taskID, file, rows, cards);
         if (composing)
             placeReviewComposer(state, taskID, file, rows, *composing, cards);

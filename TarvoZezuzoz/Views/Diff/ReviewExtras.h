@@ -17,6 +17,7 @@
 #include <vector>
 
 class AppState;
+class ThreadFolds;
 
 struct ReviewExtras {
     std::vector<DiffFilesView::Extra> extras;
@@ -27,10 +28,11 @@ struct ReviewExtras {
 // selection the composer is open for, none while it is closed. Under one row the thread cards come
 // first, then the note cards in draft order, then the composer. A read-only screen (one commit on
 // its own) shows none of them. A note whose line the rows no longer show sits after the file's
-// last row; a composer past the last row sits after it too.
+// last row; a composer past the last row sits after it too. The thread cards read and flip their
+// folds in `folds`, the screen's, when one is given.
 ReviewExtras reviewExtras(AppState& state, const std::string& taskID, const std::vector<DiffFile>& files,
                           const std::vector<Wire::ReviewThread>& threads, const std::optional<LineSelection>& composing,
-                          bool showThreads, bool readOnly);
+                          bool showThreads, bool readOnly, ThreadFolds* folds = nullptr);
 
 // The ids the extras carry, so the screen and tests can find the widgets made for them.
 namespace ReviewExtraIDs {

@@ -61,8 +61,9 @@ private:
 
 } // namespace
 
-ReviewThreadCard::ReviewThreadCard(AppState& state, std::string taskID, Wire::ReviewThread thread, QWidget* parent)
-    : DiffCardFrame(Theme::stroke, parent), m_state(&state), m_taskID(std::move(taskID)), m_thread(std::move(thread))
+ReviewThreadCard::ReviewThreadCard(AppState& state, std::string taskID, Wire::ReviewThread thread, QWidget* parent, ThreadFolds* folds)
+    : DiffCardFrame(Theme::stroke, parent), m_state(&state), m_taskID(std::move(taskID)), m_thread(std::move(thread)),
+      m_folds(folds ? folds : new ThreadFolds(this))
 {
     setObjectName(QStringLiteral("ReviewThreadCard"));
     auto* column = new QVBoxLayout(this);
@@ -75,6 +76,10 @@ ReviewThreadCard::ReviewThreadCard(AppState& state, std::string taskID, Wire::Re
     buildComments();
     column->addWidget(m_comments);
     column->addStretch(1);
+    connect(m_folds, &ThreadFolds::toggled, this, [this](const std::string& id) {
+        if (id == m_thread.id)
+            showFold();
+    });
     showFold();
 }
 
@@ -162,13 +167,13 @@ QWidget* ReviewThreadCard::commentEntry(const Wire::ReviewThreadComment& comment
 
 bool ReviewThreadCard::isExpanded() const
 {
-    return DiffNotes::isExpanded(m_thread, m_toggled);
+    return DiffNotes::isExpanded(m_thread, m_folds && m_folds->isToggled(m_thread.id));
 }
 
 void ReviewThreadCard::toggle()
 {
-    m_toggled = !m_toggled;
-    showFold();
+    if (m_folds)
+        m_folds->toggle(m_thread.id);
 }
 
 void ReviewThreadCard::showFold()

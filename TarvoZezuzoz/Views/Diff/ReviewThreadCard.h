@@ -2,11 +2,13 @@
 
 // The card of one review thread of the task's pull request, among the rows it talks about: a header
 // naming its lines and state, and its comments, which fold away behind the header. Open threads
-// start expanded, resolved or outdated ones folded; a click on the header flips the fold. The
+// start expanded, resolved or outdated ones folded; a click on the header flips the fold, which the
+// screen keeps by thread id (a card alone keeps it in folds of its own). The
 // comments come from outside the app: their links open only on the web's secure scheme or as the
 // app's own task links, and no picture in them loads by itself.
 
 #include <TarvoZezuzoz/Views/Diff/SmallButton.h>
+#include <TarvoZezuzoz/Views/Diff/ThreadFolds.h>
 
 #include <TarvoKit/Wire/ReviewThreads.h>
 
@@ -28,7 +30,8 @@ class ReviewThreadCard final : public DiffCardFrame {
     Q_OBJECT
 
 public:
-    ReviewThreadCard(AppState& state, std::string taskID, Wire::ReviewThread thread, QWidget* parent = nullptr);
+    ReviewThreadCard(AppState& state, std::string taskID, Wire::ReviewThread thread, QWidget* parent = nullptr,
+                     ThreadFolds* folds = nullptr);
 
     const Wire::ReviewThread& thread() const { return m_thread; }
     bool isExpanded() const;
@@ -57,7 +60,7 @@ private:
     QPointer<AppState> m_state;
     std::string m_taskID;
     Wire::ReviewThread m_thread;
-    bool m_toggled = false;
+    QPointer<ThreadFolds> m_folds;
     QWidget* m_header = nullptr;
     ThemedLabel* m_lineLabel = nullptr;
     std::vector<QWidget*> m_tags;

@@ -33,6 +33,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 using namespace SymbolLiterals;
 using InspectorRules::Block;
@@ -138,32 +140,38 @@ void TaskInspector::scheduleRefresh()
     m_refreshCall.schedule();
 }
 
+// The panel is built once: an update of the task changes in place the blocks whose data changed,
+// so an open menu or dialog, a reply being typed, a choice made and the scroll position stay.
 void TaskInspector::refresh()
 {
     m_refreshCall.cancel();
     const ZezuzozTask* task = m_state.task(m_taskID);
     setVisible(task != nullptr);
-    // An update of the task rebuilds the column; the person's place in it stays.
-    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    for (QWidget* part : {m_header, static_cast<QWidget*>(m_scroll), m_footer})
-        delete part;
-    m_header = nullptr;
-    m_scroll = nullptr;
-    m_footer = nullptr;
-    m_close = nullptr;
-    m_escape = nullptr;
-    m_blocks.clear();
-    if (!task)
+    if (!task) {
+        // A task that went leaves nothing to act on.
+        for (QWidget* part : {m_header, static_cast<QWidget*>(m_scroll), m_footer})
+            KeyedWidgets::letGo(part);
+        m_header = nullptr;
+        m_scroll = nullptr;
+        m_footer = nullptr;
+        m_close = nullptr;
+        m_escape = nullptr;
+        m_viewerParts.reset();
+        m_blockParts.reset();
+        m_blocks.clear();
         return;
-    m_stack->insertWidget(0, header(*task));
-    m_stack->insertWidget(1, middle(*task), 1);
-    m_stack->insertWidget(2, footer());
-    m_scroll->widget()->adjustSize();
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    }
+    if (!m_header) {
+        m_stack->insertWidget(0, header());
+        m_stack->insertWidget(1, middle(), 1);
+        m_stack->insertWidget(2, footer());
+    }
+    showViewer(*task);
+    showBlocks(*task);
     updateEscape();
 }
 
-QWidget* TaskInspector::header(const ZezuzozTask& task)
+QWidget* TaskInspector::header()
 {
     m_header = new QWidget(this);
     m_header->setObjectName(QStringLiteral("inspector.header"));
@@ -173,13 +181,10 @@ QWidget* TaskInspector::header(const ZezuzozTask& task)
     row->setSpacing(8);
     QFont idFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     idFont.setPixelSize(12);
-    auto* id = new ThemedLabel(QString::fromStdString(task.id), Theme::textMuted, idFont, m_header);
+    auto* id = new ThemedLabel(QString::fromStdString(m_taskID), Theme::textMuted, idFont, m_header);
     id->setObjectName(QStringLiteral("inspector.id"));
     row->addWidget(id);
-    if (!task.viewers.empty()) {
-        row->addSpacing(4);
-        row->addWidget(new ViewerPill(task.viewers.front(), m_header));
-    }
+    m_viewerParts.emplace(*row, 1);
     row->addStretch(1);
     auto* expand = InspectorParts::iconButton("arrow.up.left.and.arrow.down.right"_symbol, 12, InspectorParts::openFullTooltip(), m_header);
     expand->setObjectName(QStringLiteral("inspector.expand"));
@@ -198,7 +203,22 @@ QWidget* TaskInspector::header(const ZezuzozTask& task)
     return m_header;
 }
 
-QWidget* TaskInspector::middle(const ZezuzozTask& task)
+// The first viewer's pill, after the id, with a spacing before it.
+void TaskInspector::showViewer(const ZezuzozTask& task)
+{
+    std::vector<std::string> keys;
+    if (!task.viewers.empty())
+        keys.push_back(m_viewerParts->versioned("viewer", task.viewers.front()));
+    m_viewerParts->show(keys, [this, viewer = task.viewers.empty() ? Agent{} : task.viewers.front()](const std::string&) {
+        auto* holder = new QWidget(m_header);
+        auto* line = new QHBoxLayout(holder);
+        line->setContentsMargins(4, 0, 0, 0);
+        line->addWidget(new ViewerPill(viewer, holder));
+        return holder;
+    });
+}
+
+QWidget* TaskInspector::middle()
 {
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("inspector.middle"));
@@ -210,19 +230,58 @@ QWidget* TaskInspector::middle(const ZezuzozTask& task)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(18, 0, 18, 20);
     column->setSpacing(20);
-    const bool hasOpenRequests = !InspectorRules::openRequests(m_state.changeRequests(task)).empty();
-    const bool hasComments = !InspectorRules::comments(task, m_state.postedComments()).empty();
-    m_blocks = InspectorRules::blocks(task, hasOpenRequests, hasComments);
-    std::vector<Block> placed;
-    for (const Block shown : m_blocks)
-        if (QWidget* widget = block(shown, task, content)) {
-            column->addWidget(widget);
-            placed.push_back(shown);
-        }
-    m_blocks = std::move(placed);
     column->addStretch(1);
+    m_blockParts.emplace(*column, 0);
     m_scroll->setWidget(content);
     return m_scroll;
+}
+
+void TaskInspector::showBlocks(const ZezuzozTask& task)
+{
+    const bool hasOpenRequests = !InspectorRules::openRequests(m_state.changeRequests(task)).empty();
+    const bool hasComments = !InspectorRules::comments(task, m_state.postedComments()).empty();
+    const std::vector<Block> wanted = InspectorRules::blocks(task, hasOpenRequests, hasComments);
+    std::vector<std::string> keys;
+    std::map<std::string, Block> blockOf;
+    for (const Block shown : wanted) {
+        const std::string key = blockKey(shown, task);
+        keys.push_back(key);
+        blockOf.emplace(key, shown);
+    }
+    QWidget* content = m_scroll->widget();
+    m_blockParts->show(keys, [&](const std::string& key) { return block(blockOf.at(key), task, content); });
+    m_blocks.clear();
+    for (const std::string& key : m_blockParts->keys())
+        m_blocks.push_back(blockOf.at(key));
+    if (auto* title = content->findChild<ThemedLabel*>(QStringLiteral("inspector.title")))
+        title->setText(QString::fromStdString(task.title));
+}
+
+// A block that follows the task itself keeps its key; one built from what the task holds now is
+// made again when that changes.
+std::string TaskInspector::blockKey(Block block, const ZezuzozTask& task)
+{
+    KeyedWidgets& parts = *m_blockParts;
+    switch (block) {
+    case Block::title: return task.state == TaskState::backlog ? "title" : "title.actions";
+    case Block::sinceLastViewed: return "sinceLastViewed";
+    case Block::stepper: return parts.versioned("stepper", task.state);
+    case Block::brief: return parts.versioned("brief", task.brief);
+    case Block::summaries:
+        return parts.versioned("summaries", std::make_tuple(InspectorRules::planTitle(task.state), task.plan.empty() ? std::string() : InspectorRules::planDetail(task),
+                                                            task.doneWhen.empty() ? std::string() : InspectorRules::doneWhenDetail(task),
+                                                            InspectorRules::reviewDetail(task), task.pr));
+    case Block::changesRequested: return parts.versioned("changesRequested", InspectorRules::openRequests(m_state.changeRequests(task)));
+    case Block::discussion: return parts.versioned("discussion", InspectorRules::comments(task, m_state.postedComments()));
+    case Block::timeCard: return "timeCard";
+    case Block::question: return "question";
+    case Block::approval: return "approval";
+    case Block::backlog: return "backlog";
+    case Block::reviewActions: return "reviewActions";
+    case Block::liveStrip: return "liveStrip";
+    case Block::handCallout: return "handCallout";
+    }
+    return {};
 }
 
 QWidget* TaskInspector::block(Block block, const ZezuzozTask& task, QWidget* parent)

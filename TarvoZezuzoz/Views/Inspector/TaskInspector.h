@@ -6,6 +6,7 @@
 // It fills the width and height it is given; only its middle scrolls. An id that names no task
 // (a stale selection) shows nothing and acts on nothing.
 
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Models/InspectorRules.h>
 #include <TarvoZezuzoz/Models/TaskComposerRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class AppState;
@@ -52,8 +54,11 @@ private:
     void refresh();
     void markSeenOnLeaving();
     void updateEscape();
-    QWidget* header(const ZezuzozTask& task);
-    QWidget* middle(const ZezuzozTask& task);
+    QWidget* header();
+    QWidget* middle();
+    void showViewer(const ZezuzozTask& task);
+    void showBlocks(const ZezuzozTask& task);
+    std::string blockKey(InspectorRules::Block block, const ZezuzozTask& task);
     QWidget* block(InspectorRules::Block block, const ZezuzozTask& task, QWidget* parent);
     QWidget* titleBlock(const ZezuzozTask& task, QWidget* parent);
     QWidget* summaries(const ZezuzozTask& task, QWidget* parent);
@@ -74,6 +79,8 @@ private:
     QWidget* m_header = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_footer = nullptr;
+    std::optional<KeyedWidgets> m_viewerParts;
+    std::optional<KeyedWidgets> m_blockParts;
     TaskComposer* m_composer = nullptr;
     QToolButton* m_close = nullptr;
     QShortcut* m_escape = nullptr;

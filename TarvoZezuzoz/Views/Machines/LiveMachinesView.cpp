@@ -1,6 +1,7 @@
 #include "LiveMachinesView.h"
 
 #include "ConnectionPill.h"
+#include "LazyCardGrid.h"
 #include "LiveMachineCard.h"
 #include "MachinesScreenParts.h"
 #include "RecentEnds.h"
@@ -22,6 +23,8 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <map>
+#include <tuple>
 
 using namespace SymbolLiterals;
 namespace ScreenRules = MachinesScreenRules;
@@ -75,11 +78,10 @@ LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
     m_scroll = Parts::makeCentredScroll(this, makeColumn(), QStringLiteral("machines.scroll"));
     outer->addWidget(m_scroll);
 
-    if (ZezuzozClient* client = m_state.client()) {
-        for (auto signal : {&ZezuzozClient::machinesChanged, &ZezuzozClient::tasksChanged, &ZezuzozClient::endsChanged,
-                            &ZezuzozClient::statusChanged, &ZezuzozClient::factoryChanged})
-            connect(client, signal, this, &LiveMachinesView::scheduleRefresh);
-    }
+    m_cards = new LazyCardGrid(*m_gridLayout, *m_scroll, [this](const std::string& id, QWidget* grid) { return new LiveMachineCard(m_state, id, grid); }, this);
+    followClient();
+    connect(&m_state, &AppState::clientChanged, this, &LiveMachinesView::followClient);
+    connect(&m_state, &AppState::clientChanged, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state, &AppState::windowChanged, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state, &AppState::navigationChanged, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state, &AppState::popoversChanged, this, &LiveMachinesView::takeOpeningRequest);
@@ -89,6 +91,24 @@ LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
 }
 
 LiveMachinesView::~LiveMachinesView() = default;
+
+// The machines, queue and ends come from the client of the moment, also one signed in later.
+void LiveMachinesView::followClient()
+{
+    ZezuzozClient* client = m_state.client();
+    if (!client)
+        return;
+    for (auto signal : {&ZezuzozClient::machinesChanged, &ZezuzozClient::tasksChanged, &ZezuzozClient::endsChanged,
+                        &ZezuzozClient::statusChanged, &ZezuzozClient::factoryChanged})
+        connect(client, signal, this, &LiveMachinesView::scheduleRefresh, Qt::UniqueConnection);
+}
+
+void LiveMachinesView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_cards)
+        m_cards->lookAgain();
+}
 
 QWidget* LiveMachinesView::makeColumn()
 {
@@ -107,13 +127,17 @@ QWidget* LiveMachinesView::makeColumn()
     m_stats = Parts::makeStatsRow(machinesPrefix, m_content);
     m_contentSections->addWidget(m_stats);
     m_gridLayout = Parts::makeCardGrid(machinesPrefix, m_content);
-    m_grid = m_gridLayout->parentWidget();
-    m_contentSections->addWidget(m_grid);
+    m_contentSections->addWidget(m_gridLayout->parentWidget());
     m_queue = new QWidget(m_content);
     m_queue->setObjectName(QStringLiteral("machines.queue"));
     auto* queueColumn = new QVBoxLayout(m_queue);
     queueColumn->setContentsMargins(0, 0, 0, 0);
     queueColumn->setSpacing(10);
+    auto* queueRows = new QVBoxLayout;
+    queueRows->setSpacing(6);
+    queueColumn->addLayout(queueRows);
+    m_queueTitle.emplace(*queueColumn);
+    m_queueRows.emplace(*queueRows);
     m_contentSections->addWidget(m_queue);
     m_sections->addWidget(m_content);
     m_sections->addStretch(1);
@@ -205,43 +229,33 @@ void LiveMachinesView::refreshStats()
     Parts::showStats(*m_stats, machinesPrefix, ScreenRules::statPills(ScreenRules::stats(machines(), causes)), machinesStatColor);
 }
 
-// Each card follows its own machine; the grid changes only when machines come, go or move, or the
-// number of columns changes.
+// Each card follows its own machine and stays while it does; cards are made as they near the view.
 void LiveMachinesView::refreshCards()
 {
     std::vector<std::string> ids;
     for (const Wire::Machine& machine : machines())
         ids.push_back(machine.id);
-    const int columns = ScreenRules::cardColumns(isNarrow());
-    if (ids == m_cardIDs && columns == m_cardColumns)
-        return;
-    m_cardIDs = std::move(ids);
-    m_cardColumns = columns;
-    Parts::clearLayout(*m_gridLayout);
-    Parts::setCardColumns(*m_gridLayout, columns);
-    for (std::size_t index = 0; index < m_cardIDs.size(); ++index) {
-        auto* card = new LiveMachineCard(m_state, m_cardIDs[index], m_grid);
-        m_gridLayout->addWidget(card, int(index) / columns, int(index) % columns, Qt::AlignTop);
-    }
+    m_cards->show(std::move(ids), ScreenRules::cardColumns(isNarrow()));
 }
 
+// A queued task keeps its row while what the row shows stays the same.
 void LiveMachinesView::refreshQueue()
 {
     std::vector<const Wire::Task*> tasks;
     for (const Wire::Task& task : m_state.client()->feed().tasks())
         tasks.push_back(&task);
     const std::vector<const Wire::Task*> queue = ScreenRules::waitingQueue(tasks);
-    auto* column = static_cast<QVBoxLayout*>(m_queue->layout());
-    Parts::clearLayout(*column);
     m_queue->setVisible(!queue.empty());
-    if (queue.empty())
-        return;
-    column->addWidget(new SectionLabel(QString::fromStdString(ScreenRules::queueTitle(queue.size())), m_queue), 0, Qt::AlignLeft);
-    auto* rows = new QVBoxLayout;
-    rows->setSpacing(6);
-    for (const Wire::Task* task : queue)
-        rows->addWidget(makeQueueRow(*task));
-    column->addLayout(rows);
+    const std::string title = ScreenRules::queueTitle(queue.size());
+    m_queueTitle->show(queue.empty() ? std::vector<std::string>{} : std::vector{m_queueTitle->versioned("title", title)},
+                       [&](const std::string&) { return new SectionLabel(QString::fromStdString(title), m_queue); });
+    std::vector<std::string> keys;
+    std::map<std::string, const Wire::Task*> taskOf;
+    for (const Wire::Task* task : queue) {
+        keys.push_back(m_queueRows->versioned(task->id, std::make_tuple(task->title, task->shareable, task->waiting, ScreenRules::offersRunNow(*task))));
+        taskOf.emplace(keys.back(), task);
+    }
+    m_queueRows->show(keys, [&](const std::string& key) { return makeQueueRow(*taskOf.at(key)); });
 }
 
 QWidget* LiveMachinesView::makeQueueRow(const Wire::Task& task)
@@ -286,7 +300,7 @@ void LiveMachinesView::refreshEnds()
     if (any == (m_ends != nullptr))
         return;
     if (!any) {
-        delete m_ends;
+        KeyedWidgets::letGo(m_ends);
         m_ends = nullptr;
         return;
     }

@@ -7,6 +7,7 @@
 // a card, a request from elsewhere in the app, a new session asked for from a card once its machine
 // reports it, and the "liveSession" default at start-up all open one.
 
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Machines/AddMachineSheet.h>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class LazyCardGrid;
 class QGridLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -61,8 +63,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void followClient();
     QWidget* makeColumn();
     QWidget* makeHeader();
     QWidget* makeEmptyState();
@@ -102,10 +106,10 @@ private:
     QWidget* m_content = nullptr;
     QVBoxLayout* m_contentSections = nullptr;
     QWidget* m_stats = nullptr;
-    QWidget* m_grid = nullptr;
     QGridLayout* m_gridLayout = nullptr;
-    std::vector<std::string> m_cardIDs;
-    int m_cardColumns = 0;
+    LazyCardGrid* m_cards = nullptr;
     QWidget* m_queue = nullptr;
+    std::optional<KeyedWidgets> m_queueTitle;
+    std::optional<KeyedWidgets> m_queueRows;
     RecentEnds* m_ends = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/LocalMachineCardRules.h>
@@ -189,6 +190,13 @@ void MachineCard::refresh()
     }
     std::optional<std::string> limitHit = LocalMachineCardRules::isAwake(*machine) ? m_state.limitHit(*machine) : std::nullopt;
     if (!m_shown || *m_shown != *machine || m_shownLimitHit != limitHit) {
+        // The card is made again from its machine; a menu or dialog opened from it (the pause
+        // menu runs its own event loop) is let go first, and the card follows once it closes.
+        if (QWidget* open = KeyedWidgets::openWindowFrom(*this)) {
+            KeyedWidgets::afterClosing(*open, *this, [this] { refresh(); });
+            setVisible(true);
+            return;
+        }
         m_shown = *machine;
         m_shownLimitHit = std::move(limitHit);
         rebuild(*machine);

@@ -1,5 +1,6 @@
 #include "MachinesView.h"
 
+#include "LazyCardGrid.h"
 #include "MachineCard.h"
 #include "MachinesScreenParts.h"
 #include "QueueSection.h"
@@ -18,8 +19,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <set>
 
 using namespace SymbolLiterals;
 namespace Rules = LocalMachinesScreenRules;
@@ -50,7 +49,7 @@ MachinesView::MachinesView(AppState& state, QWidget* parent) : QWidget(parent), 
     m_scroll = Parts::makeCentredScroll(this, makeColumn(), QStringLiteral("localMachines.scroll"));
     outer->addWidget(m_scroll);
     followScrollStart();
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_growCall.schedule(); });
+    m_cards = new LazyCardGrid(*m_gridLayout, *m_scroll, [this](const std::string& id, QWidget* grid) { return new MachineCard(m_state, id, grid); }, this);
 
     for (auto signal : {&AppState::machinesChanged, &AppState::demoChanged, &AppState::windowChanged, &AppState::navigationChanged,
                         &AppState::composerChanged, &AppState::sheetsChanged})
@@ -71,9 +70,9 @@ QWidget* MachinesView::makeColumn()
     m_bannerColumn->setContentsMargins(0, 0, 0, 0);
     m_bannerColumn->setSpacing(Parts::sectionSpacing);
     m_sections->addLayout(m_bannerColumn);
+    m_banners.emplace(*m_bannerColumn);
     m_gridLayout = Parts::makeCardGrid(localMachinesPrefix, m_column);
-    m_grid = m_gridLayout->parentWidget();
-    m_sections->addWidget(m_grid);
+    m_sections->addWidget(m_gridLayout->parentWidget());
     auto* queue = new QueueSection(m_state, m_column);
     queue->setObjectName(QStringLiteral("localMachines.queue"));
     m_sections->addWidget(queue);
@@ -97,7 +96,13 @@ QWidget* MachinesView::makeHeader(QWidget* column)
 void MachinesView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_growCall.schedule();
+    if (m_cards)
+        m_cards->lookAgain();
+}
+
+std::size_t MachinesView::builtCards() const
+{
+    return m_cards->madeCount();
 }
 
 bool MachinesView::isNarrow() const
@@ -121,82 +126,18 @@ void MachinesView::refreshStats()
                      localMachinesStatColor);
 }
 
-// Each banner follows its own machine; the column changes only when machines gain or lose their
-// stranded sessions.
+// Each banner follows its own machine and stays while the machine has stranded sessions.
 void MachinesView::refreshBanners()
 {
-    std::vector<std::string> ids = Rules::bannerMachines(m_state.machines());
-    if (ids == m_bannerIDs)
-        return;
-    m_bannerIDs = std::move(ids);
-    Parts::clearLayout(*m_bannerColumn);
-    for (const std::string& id : m_bannerIDs)
-        m_bannerColumn->addWidget(new OfflineBanner(m_state, id, m_column));
+    m_banners->show(Rules::bannerMachines(m_state.machines()), [this](const std::string& id) { return new OfflineBanner(m_state, id, m_column); });
 }
 
-// A card stays while its machine does, so what it holds (an open menu, its own refresh) survives
-// the machine's changes; the grid is laid out again only when machines come, go or move, the
-// number of columns changes, or more rows come near the view.
 void MachinesView::refreshCards()
 {
     std::vector<std::string> order;
     for (const Machine& machine : m_state.machines())
         order.push_back(machine.id);
-    const int columns = MachinesScreenRules::cardColumns(isNarrow());
-    if (order != m_cardOrder || columns != m_cardColumns) {
-        dropCardsOfRemovedMachines(order);
-        m_cardOrder = std::move(order);
-        m_cardColumns = columns;
-        placeCards();
-    }
-    m_growCall.schedule();
-}
-
-void MachinesView::dropCardsOfRemovedMachines(const std::vector<std::string>& order)
-{
-    const std::set<std::string> kept(order.begin(), order.end());
-    for (auto it = m_cards.begin(); it != m_cards.end();) {
-        if (kept.count(it->first)) {
-            ++it;
-            continue;
-        }
-        delete it->second;
-        it = m_cards.erase(it);
-    }
-}
-
-// The first `m_builtCount` machines have cards, and so does every machine that had one already:
-// a card once built is never hidden or built again.
-void MachinesView::placeCards()
-{
-    for (std::size_t index = 0; index < m_cardOrder.size(); ++index)
-        if (m_cards.count(m_cardOrder[index]))
-            m_builtCount = std::max(m_builtCount, index + 1);
-    m_builtCount = std::min(m_builtCount, m_cardOrder.size());
-    while (QLayoutItem* item = m_gridLayout->takeAt(0))
-        delete item;
-    Parts::setCardColumns(*m_gridLayout, m_cardColumns);
-    for (std::size_t index = 0; index < m_builtCount; ++index) {
-        MachineCard*& card = m_cards[m_cardOrder[index]];
-        if (!card)
-            card = new MachineCard(m_state, m_cardOrder[index], m_grid);
-        m_gridLayout->addWidget(card, int(index) / m_cardColumns, int(index) % m_cardColumns, Qt::AlignTop);
-    }
-}
-
-// One more row of cards while the end of the grid lies within a screenful below the view; the next
-// look waits for the layout to place that row.
-void MachinesView::growTowardView()
-{
-    if (m_builtCount >= m_cardOrder.size() || m_cardColumns == 0)
-        return;
-    QWidget* viewport = m_scroll->viewport();
-    const int gridEnd = m_grid->mapTo(viewport, QPoint(0, m_grid->height())).y();
-    if (gridEnd > 2 * viewport->height())
-        return;
-    m_builtCount += std::size_t(m_cardColumns);
-    placeCards();
-    m_growCall.schedule();
+    m_cards->show(std::move(order), MachinesScreenRules::cardColumns(isNarrow()));
 }
 
 // Started at the bottom, the view keeps to it as its content grows, until the person scrolls.

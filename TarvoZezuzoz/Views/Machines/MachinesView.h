@@ -8,16 +8,17 @@
 // one and a removed machine's card goes. Cards are built as their rows come near the view, so a
 // long list of machines does not build every card up front.
 
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QWidget>
 
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 class AppState;
-class MachineCard;
+class LazyCardGrid;
 class OfflineBanner;
 class QGridLayout;
 class QScrollArea;
@@ -34,7 +35,7 @@ public:
     // Whether the scroll view keeps to its bottom, as the app defaults asked at start.
     bool keepsToBottom() const { return m_keepToBottom; }
     // The cards built so far, in model order.
-    std::size_t builtCards() const { return m_builtCount; }
+    std::size_t builtCards() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -47,14 +48,10 @@ private:
     void refreshStats();
     void refreshBanners();
     void refreshCards();
-    void dropCardsOfRemovedMachines(const std::vector<std::string>& order);
-    void placeCards();
-    void growTowardView();
     void followScrollStart();
 
     AppState& m_state;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
-    CoalescedCall m_growCall{*this, [this] { growTowardView(); }};
     bool m_keepToBottom = false;
 
     QScrollArea* m_scroll = nullptr;
@@ -62,12 +59,7 @@ private:
     QVBoxLayout* m_sections = nullptr;
     QWidget* m_stats = nullptr;
     QVBoxLayout* m_bannerColumn = nullptr;
-    std::vector<std::string> m_bannerIDs;
-    QWidget* m_grid = nullptr;
+    std::optional<KeyedWidgets> m_banners;
     QGridLayout* m_gridLayout = nullptr;
-    std::map<std::string, MachineCard*> m_cards;
-    std::vector<std::string> m_cardOrder;
-    int m_cardColumns = 0;
-    // The cards built up front: enough to fill most windows without a second pass.
-    std::size_t m_builtCount = 4;
+    LazyCardGrid* m_cards = nullptr;
 };

@@ -34,6 +34,17 @@ void SidebarGoalDrops::drop()
         emit changed();
 }
 
+void SidebarGoalDrops::startDrag()
+{
+    m_dragging = true;
+}
+
+void SidebarGoalDrops::endDrag()
+{
+    m_dragging = false;
+    emit dragEnded();
+}
+
 SidebarGoalDropRow::SidebarGoalDropRow(std::string dropId, SidebarGoalDrops& drops, std::function<bool(const QByteArray&)> perform,
                                        QWidget* parent)
     : SidebarRow(parent), m_dropId(std::move(dropId)), m_drops(drops), m_perform(std::move(perform))

@@ -20,12 +20,19 @@ public:
     void enter(const std::string& row);
     void leave(const std::string& row);
     void drop();
+    // A row's drag runs from here to its end (inside `QDrag::exec`, which runs events meanwhile): the
+    // section keeps every row where it is until then, the dragged one above all.
+    void startDrag();
+    void endDrag();
+    bool dragging() const { return m_dragging; }
 
 signals:
     void changed();
+    void dragEnded();
 
 private:
     SidebarRules::GoalDropTarget m_target;
+    bool m_dragging = false;
 };
 
 class SidebarGoalDropRow : public SidebarRow {
@@ -45,6 +52,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    SidebarGoalDrops& drops() const { return m_drops; }
 
 private:
     std::string m_dropId;

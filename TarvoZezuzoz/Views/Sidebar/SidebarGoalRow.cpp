@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -21,13 +22,31 @@ SidebarGoalRow::SidebarGoalRow(const Goal& goal, SidebarGoalDrops& drops, std::f
     QFont countFont = Theme::font(11);
     m_count = new ThemedLabel(QStringLiteral("0/0"), Theme::textMuted, countFont, this);
     m_count->setObjectName(QStringLiteral("count"));
-    auto* name = new ThemedLabel(QString::fromStdString(goal.name), foreground(false), Theme::uiFont(), this);
-    name->setObjectName(QStringLiteral("name"));
-    name->setElidedAtEnd(true);
+    m_name = new ThemedLabel(QString::fromStdString(goal.name), foreground(false), Theme::uiFont(), this);
+    m_name->setObjectName(QStringLiteral("name"));
+    m_name->setElidedAtEnd(true);
     m_ring->setFixedWidth(16);
     content()->addWidget(m_ring);
-    content()->addWidget(name, 1);
+    content()->addWidget(m_name, 1);
     content()->addWidget(m_count);
+}
+
+void SidebarGoalRow::showGoal(const Goal& goal, bool followed)
+{
+    if (goal.name != m_goal.name)
+        m_name->setText(QString::fromStdString(goal.name));
+    if (!(goal.color == m_goal.color))
+        m_ring->setColor(ThemeColor::of(goal.color));
+    m_goal = goal;
+    if (followed == !graphicsEffect())
+        return;
+    if (followed) {
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* faded = new QGraphicsOpacityEffect(this);
+    faded->setOpacity(0.6);
+    setGraphicsEffect(faded);
 }
 
 void SidebarGoalRow::showStats(std::int64_t merged, std::int64_t total)
@@ -69,6 +88,7 @@ void SidebarGoalRow::contextMenuEvent(QContextMenuEvent* event)
 
 void SidebarGoalRow::startDrag()
 {
+    drops().startDrag();
     auto* drag = new QDrag(this);
     drag->setMimeData(dragData());
     // The preview is the row itself, 200 pixels wide.
@@ -80,4 +100,5 @@ void SidebarGoalRow::startDrag()
     drag->setPixmap(preview);
     drag->setHotSpot(m_pressAt);
     drag->exec(Qt::MoveAction);
+    drops().endDrag();
 }

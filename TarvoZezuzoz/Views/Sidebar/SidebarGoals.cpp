@@ -11,10 +11,11 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace SymbolLiterals;
 
@@ -38,7 +39,7 @@ bool sampleOrLiveGoalsExist(const LiveData& liveData)
 } // namespace
 
 SidebarGoals::SidebarGoals(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_drops(new SidebarGoalDrops(this)), m_list(new QVBoxLayout(this)),
+    : QWidget(parent), m_state(state), m_drops(new SidebarGoalDrops(this)), m_list(new QVBoxLayout(this)), m_rowParts(*m_list, 1),
       m_schedule(new SidebarSchedule([this] { refresh(); }, this)), m_statsSchedule(new SidebarSchedule([this] { showStats(); }, this))
 {
     setObjectName(QStringLiteral("sidebar.goals"));
@@ -61,6 +62,7 @@ SidebarGoals::SidebarGoals(AppState& state, QWidget* parent)
     for (const auto signal : {&AppState::goalListChanged, &AppState::navigationChanged, &AppState::preferencesChanged, &AppState::demoChanged})
         connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
     connect(&state.changes(), &ChangeStream::goalsChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(m_drops, &SidebarGoalDrops::dragEnded, m_schedule, &SidebarSchedule::schedule);
     connect(&state.liveData(), &LiveData::goalsChanged, m_schedule, &SidebarSchedule::schedule);
     // Task changes only move the counts.
     connect(&state.changes(), &ChangeStream::tasksChanged, m_statsSchedule, &SidebarSchedule::schedule);
@@ -107,15 +109,12 @@ void SidebarGoals::flush()
 
 void SidebarGoals::refresh()
 {
+    // The rows stay put while one of them is dragged; the drag's end brings the refresh.
+    if (m_drops->dragging())
+        return;
     const bool loading = m_state.isLoadingZezuzoz();
     const std::vector<Goal> goals = loading ? std::vector<Goal>{} : m_state.sidebarGoals();
-    std::vector<std::pair<Goal, bool>> builtFrom;
-    for (const Goal& goal : goals)
-        builtFrom.emplace_back(goal, m_state.isFollowing(goal));
-    if (builtFrom != m_builtFrom) {
-        m_builtFrom = std::move(builtFrom);
-        rebuildRows(goals);
-    }
+    showRows(goals);
     m_skeleton->setVisible(loading);
     m_allGoals->setVisible(sampleOrLiveGoalsExist(m_state.liveData()));
     m_allGoals->setSelected(m_state.destination() == Destination(Destination::Kind::allGoals));
@@ -126,25 +125,32 @@ void SidebarGoals::refresh()
     showStats();
 }
 
-void SidebarGoals::rebuildRows(const std::vector<Goal>& goals)
+// One row per goal id, kept while the goal is listed: a goal that changes or moves changes its row
+// in place, so a menu open on it stays.
+void SidebarGoals::showRows(const std::vector<Goal>& goals)
 {
-    for (SidebarGoalRow* row : m_rows)
-        delete row;
+    std::vector<std::string> ids;
+    for (const Goal& goal : goals)
+        ids.push_back(goal.id);
+    m_rowParts.show(ids, [&](const std::string& id) -> QWidget* {
+        const Goal& goal = *std::ranges::find(goals, id, &Goal::id);
+        auto* row = new SidebarGoalRow(goal, *m_drops, [this, id](const QByteArray& payload) { return dropGoal(payload, position(id)); }, this);
+        connect(row, &SidebarRow::clicked, this, [this, id] { m_state.setDestination(Destination::goal(id)); });
+        connect(row, &SidebarGoalRow::menuRequested, this, [this, id](const QPoint& at) { showGoalMenu(id, at); });
+        return row;
+    });
     m_rows.clear();
-    for (std::size_t position = 0; position < goals.size(); ++position) {
-        const Goal& goal = goals[position];
-        auto* row = new SidebarGoalRow(goal, *m_drops,
-                                       [this, position](const QByteArray& payload) { return dropGoal(payload, position); }, this);
-        if (!m_builtFrom[position].second) {
-            auto* faded = new QGraphicsOpacityEffect(row);
-            faded->setOpacity(0.6);
-            row->setGraphicsEffect(faded);
-        }
-        connect(row, &SidebarRow::clicked, this, [this, id = goal.id] { m_state.setDestination(Destination::goal(id)); });
-        connect(row, &SidebarGoalRow::menuRequested, this, [this, goal](const QPoint& at) { showGoalMenu(goal, at); });
-        m_list->insertWidget(int(position) + 1, row);
+    for (const Goal& goal : goals) {
+        auto* row = static_cast<SidebarGoalRow*>(m_rowParts.part(goal.id));
+        row->showGoal(goal, m_state.isFollowing(goal));
         m_rows.push_back(row);
     }
+}
+
+std::size_t SidebarGoals::position(const std::string& goalId) const
+{
+    const auto found = std::ranges::find(m_rows, goalId, [](const SidebarGoalRow* row) { return row->goal().id; });
+    return std::size_t(found - m_rows.begin());
 }
 
 void SidebarGoals::showStats()
@@ -155,8 +161,14 @@ void SidebarGoals::showStats()
     }
 }
 
-void SidebarGoals::showGoalMenu(const Goal& goal, const QPoint& at)
+// The menu is the section's, not the row's, and opens for the goal as it is listed now.
+void SidebarGoals::showGoalMenu(const std::string& goalId, const QPoint& at)
 {
+    const std::vector<Goal> goals = m_state.sidebarGoals();
+    const auto listed = std::ranges::find(goals, goalId, &Goal::id);
+    if (listed == goals.end())
+        return;
+    const Goal& goal = *listed;
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("sidebar.goalMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);

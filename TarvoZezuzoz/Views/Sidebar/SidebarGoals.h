@@ -2,9 +2,10 @@
 
 // The goals section: a placeholder while the factory's first snapshot is on its way, one row per
 // sidebar goal (dragged to reorder, with a context menu of moves), "All goals", and "New goal" in a
-// factory without goals. The rows are rebuilt only when the list of goals changes; a task change
-// updates the counts in place.
+// factory without goals. A row stays while its goal is listed and changes in place; a task change
+// updates the counts. Nothing moves while a row is dragged.
 
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Models/Goal.h>
 
 #include <QWidget>
@@ -32,20 +33,22 @@ public:
     // Moves a dragged goal above the row at `position`; false when the payload names no listed goal.
     bool dropGoal(const QByteArray& payload, std::size_t position);
     void flush();
+    // The drop mark and the drag the rows share.
+    SidebarGoalDrops& drops() const { return *m_drops; }
 
 private:
     void refresh();
-    void rebuildRows(const std::vector<Goal>& goals);
+    void showRows(const std::vector<Goal>& goals);
+    std::size_t position(const std::string& goalId) const;
     void showStats();
-    void showGoalMenu(const Goal& goal, const QPoint& at);
+    void showGoalMenu(const std::string& goalId, const QPoint& at);
 
     AppState& m_state;
     SidebarGoalDrops* m_drops;
     QVBoxLayout* m_list;
+    KeyedWidgets m_rowParts;
     QWidget* m_skeleton;
     std::vector<SidebarGoalRow*> m_rows;
-    // What the rows were built from: the goals as shown and whether each is followed.
-    std::vector<std::pair<Goal, bool>> m_builtFrom;
     SidebarGoalDropRow* m_allGoals;
     SidebarRow* m_newGoal;
     SidebarSchedule* m_schedule;

@@ -18,6 +18,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <map>
+#include <tuple>
+
 using namespace SymbolLiterals;
 
 namespace {
@@ -57,7 +61,7 @@ std::optional<std::string> myLogin(const ZezuzozClient& client)
 } // namespace
 
 SidebarMachines::SidebarMachines(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_list(new QVBoxLayout(this)), m_schedule(new SidebarSchedule([this] { rebuild(); }, this)),
+    : QWidget(parent), m_state(state), m_list(new QVBoxLayout(this)), m_rowParts(*m_list), m_schedule(new SidebarSchedule([this] { rebuild(); }, this)),
       m_selection(new SidebarSchedule([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("sidebar.machines"));
@@ -83,23 +87,34 @@ void SidebarMachines::refresh()
         row->setSelected(selected);
 }
 
+// A row stays while its machine shows the same; a machine that changes gets its row made again in
+// its place, and the other rows, a press on one of them included, stay.
 void SidebarMachines::rebuild()
 {
-    for (SidebarRow* row : m_rows)
-        delete row;
-    m_rows.clear();
+    std::vector<std::string> keys;
+    std::map<std::string, std::function<SidebarRow*()>> makeOf;
     const ZezuzozClient* client = m_state.client();
     if (client && client->isSignedIn()) {
-        for (const Wire::Machine& machine : client->sidebarMachines())
-            m_rows.push_back(liveMachineRow(machine));
+        for (const Wire::Machine& machine : client->sidebarMachines()) {
+            const Agent owner = LiveAdapter::person(machine.owner, client->feed().members());
+            const auto badge = machine.online ? ZezuzozMachines::sidebarBadge(machine, client->feed().runnerLatest()) : std::nullopt;
+            keys.push_back(m_rowParts.versioned(machine.id, std::make_tuple(machine, myLogin(*client), owner, badge)));
+            makeOf.emplace(keys.back(), [this, machine] { return liveMachineRow(machine); });
+        }
     } else {
-        for (const Machine& machine : SidebarRules::demoSidebarMachines(m_state.machines(), ZezuzozData::me()))
-            m_rows.push_back(machineRow(machine));
+        for (const Machine& machine : SidebarRules::demoSidebarMachines(m_state.machines(), ZezuzozData::me())) {
+            keys.push_back(m_rowParts.versioned(machine.id, machine));
+            makeOf.emplace(keys.back(), [this, machine] { return machineRow(machine); });
+        }
     }
-    for (SidebarRow* row : m_rows) {
-        m_list->addWidget(row);
+    m_rowParts.show(keys, [&](const std::string& key) {
+        SidebarRow* row = makeOf.at(key)();
         connect(row, &SidebarRow::clicked, this, &SidebarMachines::openMachinesPage);
-    }
+        return row;
+    });
+    m_rows.clear();
+    for (const std::string& key : m_rowParts.keys())
+        m_rows.push_back(static_cast<SidebarRow*>(m_rowParts.part(key)));
     refresh();
 }
 

@@ -2,9 +2,14 @@
 
 // The machines section: signed in, the factory's machines for the sidebar (the person's own first);
 // in demo mode the local machines model. Every row leads to the machines page, and all rows are
-// selected together while that page shows with no task open.
+// selected together while that page shows with no task open. A row is made again only when what it
+// shows of its machine changed.
+
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 
 #include <QWidget>
+
+#include <vector>
 
 class AppState;
 class QVBoxLayout;
@@ -33,6 +38,7 @@ private:
 
     AppState& m_state;
     QVBoxLayout* m_list;
+    KeyedWidgets m_rowParts;
     std::vector<SidebarRow*> m_rows;
     SidebarSchedule* m_schedule;
     SidebarSchedule* m_selection;

@@ -17,22 +17,16 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <map>
+#include <optional>
+#include <tuple>
+#include <utility>
+
 using namespace SymbolLiterals;
 using SidebarRules::SidebarMember;
 using SidebarRules::SidebarPerson;
 
 namespace {
-
-bool samePeople(const std::vector<SidebarPerson>& one, const std::vector<SidebarPerson>& other)
-{
-    const auto shownAlike = [](const SidebarPerson& a, const SidebarPerson& b) {
-        const bool sameStatus = a.status.has_value() == b.status.has_value() &&
-                                (!a.status || (a.status->emoji == b.status->emoji && a.status->text == b.status->text));
-        return a.key == b.key && a.person == b.person && a.viewing == b.viewing && a.online == b.online && a.mobile == b.mobile &&
-               a.isYou == b.isYou && sameStatus;
-    };
-    return std::ranges::equal(one, other, shownAlike);
-}
 
 QWidget* avatarFrame(const SidebarPerson& person, QWidget* parent)
 {
@@ -49,7 +43,7 @@ QWidget* avatarFrame(const SidebarPerson& person, QWidget* parent)
 } // namespace
 
 SidebarPeople::SidebarPeople(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_list(new QVBoxLayout(this)), m_schedule(new SidebarSchedule([this] { refresh(); }, this))
+    : QWidget(parent), m_state(state), m_list(new QVBoxLayout(this)), m_rowParts(*m_list), m_schedule(new SidebarSchedule([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("sidebar.people"));
     m_list->setContentsMargins(0, 0, 0, 0);
@@ -80,20 +74,21 @@ std::vector<SidebarPerson> SidebarPeople::listed() const
     return SidebarRules::demoPeople(presence ? *presence : ZezuzozData::seedPresence(), ZezuzozData::seedStatus(), ZezuzozData::me());
 }
 
+// A person keeps their row, and an open hover card on it, while what the row shows of them stays.
 void SidebarPeople::refresh()
 {
-    std::vector<SidebarPerson> people = listed();
-    if (samePeople(people, m_people) && m_rows.size() == people.size())
-        return;
-    m_people = std::move(people);
-    for (QWidget* row : m_rows)
-        delete row;
-    m_rows.clear();
+    m_people = listed();
+    std::vector<std::string> keys;
+    std::map<std::string, const SidebarPerson*> personOf;
     for (const SidebarPerson& person : m_people) {
-        QWidget* row = personRow(person);
-        m_list->addWidget(row);
-        m_rows.push_back(row);
+        const auto status = person.status ? std::optional(std::make_pair(person.status->emoji, person.status->text)) : std::nullopt;
+        keys.push_back(m_rowParts.versioned(person.key, std::make_tuple(person.person, person.viewing, person.online, person.mobile, person.isYou, status)));
+        personOf.emplace(keys.back(), &person);
     }
+    m_rowParts.show(keys, [&](const std::string& key) { return personRow(*personOf.at(key)); });
+    m_rows.clear();
+    for (const std::string& key : m_rowParts.keys())
+        m_rows.push_back(m_rowParts.part(key));
 }
 
 QWidget* SidebarPeople::personRow(const SidebarPerson& person)

@@ -1,11 +1,15 @@
 #pragma once
 
 // The people section: one row per person with presence, what they have open and their status emoji.
-// Signed in, the factory's sidebar members and who is online; in demo mode the sample presence.
+// Signed in, the factory's sidebar members and who is online; in demo mode the sample presence. A row
+// is made again only when what it shows of its person changed.
 
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Models/SidebarRules.h>
 
 #include <QWidget>
+
+#include <vector>
 
 class AppState;
 class QVBoxLayout;
@@ -27,6 +31,7 @@ private:
 
     AppState& m_state;
     QVBoxLayout* m_list;
+    KeyedWidgets m_rowParts;
     std::vector<SidebarRules::SidebarPerson> m_people;
     std::vector<QWidget*> m_rows;
     SidebarSchedule* m_schedule;

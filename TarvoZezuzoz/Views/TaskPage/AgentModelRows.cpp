@@ -47,18 +47,17 @@ QFont modelFont(bool monospaced)
 } // namespace agentmodelrows
 
 CustomModelDialog::CustomModelDialog(AppState& state, const ZezuzozTask& task, QWidget* parent)
-    : QDialog(parent), m_state(state), m_taskID(task.id), m_builder(task.builder)
+    : QDialog(parent), m_state(state), m_taskID(task.id)
 {
     setObjectName(QStringLiteral("CustomModelDialog"));
     setWindowTitle(QString::fromStdString(AgentModelRules::customModelTitle(task.id)));
     setWindowModality(Qt::WindowModal);
     auto* stack = new QVBoxLayout(this);
-    auto* message = new QLabel(QString::fromStdString(AgentModelRules::customModelMessage(task.builder)), this);
-    message->setWordWrap(true);
-    stack->addWidget(message);
+    m_message = new QLabel(this);
+    m_message->setWordWrap(true);
+    stack->addWidget(m_message);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("customModel.field"));
-    m_field->setPlaceholderText(QString::fromStdString(AgentModelRules::modelPlaceholder(task.builder)));
     m_field->setText(QString::fromStdString(AgentModelRules::customModel(task).value_or("")));
     stack->addWidget(m_field);
     m_problem = new ThemedLabel(QString(), Theme::State::cancelled, Theme::font(11.5), this);
@@ -74,6 +73,21 @@ CustomModelDialog::CustomModelDialog(AppState& state, const ZezuzozTask& task, Q
     connect(useButton, &QPushButton::clicked, this, &CustomModelDialog::use);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_field, &QLineEdit::textEdited, this, [this] { m_problem->hide(); });
+    connect(&m_state, &AppState::tasksChanged, this, &CustomModelDialog::followTask);
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &CustomModelDialog::followTask);
+    followTask();
+}
+
+// The words follow the agent the task has now; the typed name stays.
+void CustomModelDialog::followTask()
+{
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    if (!task) {
+        reject();
+        return;
+    }
+    m_message->setText(QString::fromStdString(AgentModelRules::customModelMessage(task->builder)));
+    m_field->setPlaceholderText(QString::fromStdString(AgentModelRules::modelPlaceholder(task->builder)));
 }
 
 QString CustomModelDialog::problem() const
@@ -90,7 +104,13 @@ void CustomModelDialog::use()
         m_field->setFocus();
         return;
     }
-    m_state.setAgent(m_taskID, m_builder, typed);
+    // The agent of the task as it is now: it may have changed while the dialog was open.
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    if (!task || AgentModelRules::isLocked(task->state)) {
+        reject();
+        return;
+    }
+    m_state.setAgent(m_taskID, task->builder, typed);
     accept();
 }
 
@@ -229,8 +249,8 @@ void AgentModelRows::chooseOtherModel()
     if (!task)
         return;
     delete m_dialog;
-    m_dialog = new CustomModelDialog(m_state, *task, this);
+    // The window owns the dialog: the rows may be built again while it is open.
+    m_dialog = new CustomModelDialog(m_state, *task, window());
     m_dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_dialog, &QObject::destroyed, this, [this] { m_dialog = nullptr; });
     m_dialog->open();
 }

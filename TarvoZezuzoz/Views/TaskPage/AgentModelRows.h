@@ -3,9 +3,11 @@
 // Two rows of the task page's details: which agent kind builds the task and which model its
 // sessions run with. Both menus change the task through `AppState::setAgent`; a change applies from
 // the task's next session. A model typed by hand is checked before anything is sent, because it is
-// handed on to the agent's command line; a refused name keeps the dialog open with its text.
+// handed on to the agent's command line; a refused name keeps the dialog open with its text. The
+// dialog follows the task while open and sends with the agent the task has when "Use" is pressed.
 
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -33,9 +35,11 @@ public:
     void use();
 
 private:
+    void followTask();
+
     AppState& m_state;
     std::string m_taskID;
-    std::string m_builder;
+    QLabel* m_message = nullptr;
     QLineEdit* m_field = nullptr;
     QLabel* m_problem = nullptr;
 };
@@ -78,5 +82,5 @@ private:
     QMenu* m_agentMenu = nullptr;
     QMenu* m_modelMenu = nullptr;
     ThemedLabel* m_caption = nullptr;
-    CustomModelDialog* m_dialog = nullptr;
+    QPointer<CustomModelDialog> m_dialog;
 };

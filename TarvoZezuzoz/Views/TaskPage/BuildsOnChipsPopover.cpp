@@ -13,9 +13,13 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
 
 constexpr int pickerWidth = 300;
+// The key of the line shown while no task may be waited on; no task id has a space.
+constexpr const char* noCandidateKey = "no candidate";
 
 QPushButton* candidateRow(const ZezuzozTask& candidate, QWidget* parent)
 {
@@ -45,10 +49,13 @@ BuildsOnPopover::BuildsOnPopover(AppState& state, std::string taskID, QWidget* p
     m_filter->setObjectName(QStringLiteral("buildsOn.filter"));
     m_filter->setPlaceholderText(tr("Filter by id or title"));
     column->addWidget(m_filter);
-    m_rows = new QVBoxLayout;
-    m_rows->setSpacing(2);
-    column->addLayout(m_rows);
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(2);
+    column->addLayout(rows);
+    m_rowParts.emplace(*rows);
     connect(m_filter, &QLineEdit::textChanged, this, &BuildsOnPopover::refresh);
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &BuildsOnPopover::scheduleRefresh);
+    connect(&m_state, &AppState::tasksChanged, this, &BuildsOnPopover::scheduleRefresh);
     refresh();
 }
 
@@ -77,16 +84,21 @@ QStringList BuildsOnPopover::offered() const
     return m_offered;
 }
 
+// The rule is read again against the tasks as they are now: a task that started waiting on this one
+// since the row was drawn would close a loop, and is refused.
 void BuildsOnPopover::pick(const std::string& id)
 {
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    if (!task || !mayBuildOn(*task, id, m_state.tasks())) {
+        refresh();
+        return;
+    }
     // Closed before the edit, whose redraws may take the picker's owner away.
     AppState& state = m_state;
     const std::string taskID = m_taskID;
-    const ZezuzozTask* task = state.task(taskID);
-    const std::optional<std::vector<std::string>> after = task ? std::optional(withDependency(task->after, id)) : std::nullopt;
+    const std::vector<std::string> after = withDependency(task->after, id);
     close();
-    if (after)
-        state.setAfter(taskID, *after);
+    state.setAfter(taskID, after);
 }
 
 void BuildsOnPopover::closeEvent(QCloseEvent* event)
@@ -106,24 +118,33 @@ void BuildsOnPopover::paintEvent(QPaintEvent*)
     painter.drawPath(shape);
 }
 
+void BuildsOnPopover::scheduleRefresh()
+{
+    m_refreshCall.schedule();
+}
+
+// The rows follow the tasks while the picker is open; the filter and the row under the keyboard stay.
 void BuildsOnPopover::refresh()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    m_refreshCall.cancel();
     m_offered.clear();
     const ZezuzozTask* task = m_state.task(m_taskID);
-    if (!task)
-        return;
-    const auto candidates = buildsOnCandidates(*task, m_state.tasks(), m_filter->text().toStdString());
+    const auto candidates = task ? buildsOnCandidates(*task, m_state.tasks(), m_filter->text().toStdString()) : std::vector<const ZezuzozTask*>{};
+    std::vector<std::string> keys;
+    std::map<std::string, const ZezuzozTask*> candidateOf;
     for (const ZezuzozTask* candidate : candidates) {
-        auto* row = candidateRow(*candidate, this);
-        connect(row, &QPushButton::clicked, this, [this, id = candidate->id] { pick(id); });
-        m_rows->addWidget(row);
+        keys.push_back(m_rowParts->versioned(candidate->id, candidate->title));
+        candidateOf.emplace(keys.back(), candidate);
         m_offered.append(QString::fromStdString(candidate->id));
     }
-    if (candidates.empty())
-        m_rows->addWidget(new ThemedLabel(tr("No other open task of this goal to wait on"), Theme::textFaint, Theme::font(12), this));
+    if (task && candidates.empty())
+        keys.emplace_back(noCandidateKey);
+    m_rowParts->show(keys, [&](const std::string& key) -> QWidget* {
+        if (key == noCandidateKey)
+            return new ThemedLabel(tr("No other open task of this goal to wait on"), Theme::textFaint, Theme::font(12), this);
+        auto* row = candidateRow(*candidateOf.at(key), this);
+        connect(row, &QPushButton::clicked, this, [this, id = candidateOf.at(key)->id] { pick(id); });
+        return row;
+    });
     adjustSize();
 }

@@ -3,15 +3,18 @@
 // The picker of a task for another to wait on: a filter field over the tasks it may wait on
 // (its goal's open tasks that do not already wait on it), one row each; picking one adds it first
 // to the task's list through the app state and closes the picker. Escape or a click outside closes
-// it unchanged.
+// it unchanged. While open it follows the tasks, and a pick is checked again against them.
+
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class AppState;
 class QLineEdit;
-class QVBoxLayout;
 
 class BuildsOnPopover final : public QWidget {
     Q_OBJECT
@@ -35,11 +38,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void scheduleRefresh();
     void refresh();
 
     AppState& m_state;
     std::string m_taskID;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     QLineEdit* m_filter = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    std::optional<KeyedWidgets> m_rowParts;
     QStringList m_offered;
 };

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/SessionScript.h>
@@ -69,10 +70,8 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
     for (auto signal : {&AppState::clientChanged, &AppState::windowChanged, &AppState::preferencesChanged, &AppState::foldsChanged,
                         &AppState::machinesChanged, &AppState::sessionsChanged, &AppState::demoChanged, &AppState::tasksChanged})
         connect(&m_state, signal, this, &TaskFocusView::scheduleRefresh);
-    if (ZezuzozClient* client = m_state.client()) {
-        connect(client, &ZezuzozClient::taskChangesChanged, this, &TaskFocusView::scheduleRefresh);
-        connect(client, &ZezuzozClient::machinesChanged, this, &TaskFocusView::scheduleRefresh);
-    }
+    connect(&m_state, &AppState::clientChanged, this, &TaskFocusView::followClient);
+    followClient();
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
     loadChanges();
     build();
@@ -83,6 +82,17 @@ TaskFocusView::~TaskFocusView()
 {
     if (m_stateAlive && isVisible())
         markSeen();
+}
+
+// The task's changes and its worker's machine come from the client of the moment: one signed in
+// after the page opened is followed too.
+void TaskFocusView::followClient()
+{
+    ZezuzozClient* client = m_state.client();
+    if (!client)
+        return;
+    for (const auto signal : {&ZezuzozClient::taskChangesChanged, &ZezuzozClient::machinesChanged})
+        connect(client, signal, this, &TaskFocusView::scheduleRefresh, Qt::UniqueConnection);
 }
 
 const ZezuzozTask* TaskFocusView::task() const
@@ -241,7 +251,8 @@ void TaskFocusView::build()
     m_decisionCards = nullptr;
     m_infoCards = nullptr;
     m_composer = nullptr;
-    delete m_body;
+    // Later, not now: the tab bar whose click led here stands in the old body.
+    KeyedWidgets::letGo(m_body);
     if (!m_knownTask)
         m_body = notFound();
     else if (m_form == Form::session)

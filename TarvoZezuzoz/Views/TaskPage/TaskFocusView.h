@@ -106,6 +106,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void followClient();
     void scheduleRefresh();
     void refresh();
     void build();

@@ -18,6 +18,9 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <map>
+#include <tuple>
+
 using namespace SymbolLiterals;
 using Section = TaskPageSection;
 
@@ -85,43 +88,71 @@ QString counted(std::size_t count, const char* one, const char* many)
 
 } // namespace
 
-TaskPageMainColumn::TaskPageMainColumn(TaskFocusView& page, QWidget* parent) : QWidget(parent), m_page(page), m_stack(sectionColumn(this, sectionSpacing))
+TaskPageMainColumn::TaskPageMainColumn(TaskFocusView& page, QWidget* parent)
+    : QWidget(parent), m_page(page), m_stack(sectionColumn(this, sectionSpacing)), m_sections(*m_stack)
 {
     setObjectName(QStringLiteral("taskPage.mainColumn"));
     refresh();
 }
 
-QString TaskPageMainColumn::signature(const ZezuzozTask& task) const
-{
-    QString folds;
-    for (Section section : TaskPageLayout::allSections)
-        folds += m_page.state().isFolded(task.id, section, TaskPageLayout::foldedByDefault(task.state, section)) ? QLatin1Char('1') : QLatin1Char('0');
-    return folds + QLatin1Char('/') + QString::number(m_page.comments().size()) + QLatin1Char('/') + QString::number(m_page.diffFiles().size());
-}
-
+// Each section keeps its widgets while what it shows stays the same, so a change of one field (a
+// viewer arriving, the time ticking) leaves the others, and what a person holds in them, alone.
 void TaskPageMainColumn::refresh()
 {
     const ZezuzozTask* task = m_page.task();
     if (!task)
         return;
-    const QString now = signature(*task);
-    if (m_builtFor == *task && now == m_signature)
-        return;
-    m_builtFor = *task;
-    m_signature = now;
-    while (QLayoutItem* item = m_stack->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_shown.clear();
+    std::vector<std::string> keys;
+    std::map<std::string, Section> sectionOf;
     for (Section each : TaskPageLayout::arrangement(task->state).order) {
-        QWidget* view = section(each, *task);
-        if (!view)
-            continue;
-        view->setObjectName(QStringLiteral("taskPage.section.") + QString::fromUtf8(rawValue(each).data()));
-        m_stack->addWidget(view);
-        m_shown.emplace_back(each, view);
+        keys.push_back(sectionKey(each, *task));
+        sectionOf.emplace(keys.back(), each);
     }
+    m_sections.show(keys, [&](const std::string& key) {
+        const Section each = sectionOf.at(key);
+        QWidget* view = section(each, *task);
+        if (view)
+            view->setObjectName(QStringLiteral("taskPage.section.") + QString::fromUtf8(rawValue(each).data()));
+        return view;
+    });
+    m_shown.clear();
+    for (const std::string& key : m_sections.keys())
+        m_shown.emplace_back(sectionOf.at(key), m_sections.part(key));
+    for (const auto& [shown, view] : m_shown)
+        if (auto* fold = qobject_cast<FoldableSection*>(view); fold && fold->folded() != folded(shown, *task))
+            fold->setFolded(folded(shown, *task));
+    showBanners(*task);
+}
+
+// A section's key changes with what it was built from; the banners follow the task themselves, and a
+// foldable section takes its fold in place.
+std::string TaskPageMainColumn::sectionKey(TaskPageSection section, const ZezuzozTask& task)
+{
+    const std::string name(rawValue(section));
+    switch (section) {
+    case Section::banners: return name;
+    case Section::reviewSummary:
+        return m_sections.versioned(name, std::make_tuple(task.doneWhen.size(), bool(task.autoReview), bool(task.pr), m_page.diffFiles().empty()));
+    case Section::doneWhen: {
+        std::vector<std::string> lines;
+        for (const DoneCriterion& criterion : task.doneWhen)
+            lines.push_back(sectionCriterionMark(criterion.status).toStdString() + criterion.text);
+        for (const Wire::TaskNotRun& check : task.checksNotRun)
+            lines.push_back(check.command + '\n' + check.reason);
+        return m_sections.versioned(name, std::make_tuple(lines, task.checksNotRun.empty()));
+    }
+    case Section::autoReview:
+        return m_sections.versioned(name, std::make_tuple(bool(task.autoReview), task.autoReview ? task.autoReview->rounds.size() : 0, task.state == TaskState::cancelled));
+    case Section::artifacts: return m_sections.versioned(name, task.artifacts.size());
+    case Section::mockups: return m_sections.versioned(name, std::make_tuple(task.mockups.size(), task.diagrams.size()));
+    case Section::brief:
+        return m_sections.versioned(name, std::make_tuple(task.spec, task.brief, TaskPageLayout::hasBrief(task), TaskPageLayout::foldedByDefault(task.state, section)));
+    case Section::plan:
+        return m_sections.versioned(name, std::make_tuple(task.plan, planSummary(task), TaskPageLayout::foldedByDefault(task.state, section)));
+    case Section::timeline:
+        return m_sections.versioned(name, std::make_tuple(m_page.comments().size(), m_page.state().changeRequests(task).size(), task.activity.size()));
+    }
+    return name;
 }
 
 std::vector<TaskPageSection> TaskPageMainColumn::shownSections() const
@@ -169,22 +200,39 @@ QWidget* TaskPageMainColumn::section(TaskPageSection section, const ZezuzozTask&
     return nullptr;
 }
 
-QWidget* TaskPageMainColumn::banners(const ZezuzozTask& task)
+QWidget* TaskPageMainColumn::banners(const ZezuzozTask&)
 {
     auto* box = new QWidget(this);
-    auto* stack = sectionColumn(box, 32);
-    stack->addWidget(new SinceLastViewedBanner(m_page.state(), task.id, false, box));
-    // Each shows only while its source tells of the task's machine going away.
-    stack->addWidget(new StrandedTaskBanner(m_page.state(), task.id, box));
-    stack->addWidget(new LiveStrandedBanner(m_page.state(), task.id, box));
-    if (task.liveLog && (task.state == TaskState::planning || task.state == TaskState::building)) {
+    m_bannerParts.emplace(*sectionColumn(box, 32));
+    return box;
+}
+
+// The banners of the task: each stranded banner shows only while its source tells of the task's
+// machine going away; the question block stays while the question is open, with the reply typed.
+void TaskPageMainColumn::showBanners(const ZezuzozTask& task)
+{
+    QWidget* box = sectionView(Section::banners);
+    if (!box || !m_bannerParts)
+        return;
+    std::vector<std::string> keys{"sinceLastViewed", "stranded", "liveStranded"};
+    const bool showsLog = task.liveLog && (task.state == TaskState::planning || task.state == TaskState::building);
+    if (showsLog)
+        keys.push_back(m_bannerParts->versioned("liveLog", *task.liveLog));
+    if (task.question && !task.hand)
+        keys.emplace_back("question");
+    m_bannerParts->show(keys, [&](const std::string& key) -> QWidget* {
+        if (key == "sinceLastViewed")
+            return new SinceLastViewedBanner(m_page.state(), task.id, false, box);
+        if (key == "stranded")
+            return new StrandedTaskBanner(m_page.state(), task.id, box);
+        if (key == "liveStranded")
+            return new LiveStrandedBanner(m_page.state(), task.id, box);
+        if (key == "question")
+            return new QuestionBlock(m_page.state(), task.id, *task.question, box);
         auto* live = sectionLine(QString::fromStdString(*task.liveLog), Theme::textMuted, box);
         live->setObjectName(QStringLiteral("taskPage.liveLog"));
-        stack->addWidget(live);
-    }
-    if (task.question && !task.hand)
-        stack->addWidget(new QuestionBlock(m_page.state(), task.id, *task.question, box));
-    return box;
+        return live;
+    });
 }
 
 QWidget* TaskPageMainColumn::reviewSummary(const ZezuzozTask& task)

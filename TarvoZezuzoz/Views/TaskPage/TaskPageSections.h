@@ -3,9 +3,9 @@
 // The overview's main column: one section per entry of the task state's arrangement, in its order.
 // Each section is built by one function that reads as its layout and yields nothing when the task
 // has nothing for it. A section that a jump can reach carries its anchor, so the page can scroll to
-// it. The column rebuilds only when what it shows changed: the task, its comments, its diff or the
-// fold memory.
+// it. A section is made again only when what it was built from changed; the others stay as they are.
 
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Models/TaskPageLayout.h>
 
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 class QVBoxLayout;
@@ -37,8 +38,10 @@ public:
     QWidget* anchored(const QString& anchor) const;
 
 private:
+    std::string sectionKey(TaskPageSection section, const ZezuzozTask& task);
     QWidget* section(TaskPageSection section, const ZezuzozTask& task);
     QWidget* banners(const ZezuzozTask& task);
+    void showBanners(const ZezuzozTask& task);
     QWidget* reviewSummary(const ZezuzozTask& task);
     QWidget* doneWhen(const ZezuzozTask& task);
     QWidget* autoReview(const ZezuzozTask& task);
@@ -56,12 +59,10 @@ private:
     // Where the view of a later piece of work will stand: the shared empty state naming it.
     QWidget* comingView(const QString& view, const QString& detail);
     bool folded(TaskPageSection section, const ZezuzozTask& task) const;
-    // What the column shows besides the task itself: folds, comments and changed files.
-    QString signature(const ZezuzozTask& task) const;
 
     TaskFocusView& m_page;
     QVBoxLayout* m_stack;
-    QString m_signature;
-    std::optional<ZezuzozTask> m_builtFor;
+    KeyedWidgets m_sections;
+    std::optional<KeyedWidgets> m_bannerParts;
     std::vector<std::pair<TaskPageSection, QWidget*>> m_shown;
 };

@@ -199,7 +199,10 @@ void QuestionBlock::refresh()
         m_hiddenAsUnknown = false;
         show();
     }
-    const std::string key = questionKey(*task);
+    // The question the agent asks now; the one the host gave while the task holds none.
+    if (task->question)
+        m_question = *task->question;
+    const std::string key = m_question + '\n' + questionKey(*task);
     if (m_content && key == m_shownKey)
         return;
     m_shownKey = key;

@@ -401,8 +401,11 @@ void ReviewActions::resolveWith(const char* optionTitle)
 RequestReviewSheet* ReviewActions::openRequestReview()
 {
     if (!m_sheet) {
-        m_sheet = new RequestReviewSheet(m_taskID, [this](const std::string& focus) { return m_state.requestReview(m_taskID, focus); },
-                                         window());
+        // The sheet belongs to the window and may outlive this area, which an update of the task
+        // can take away: it reaches the state, not the area, when the person sends.
+        QPointer<AppState> state(&m_state);
+        m_sheet = new RequestReviewSheet(
+            m_taskID, [state, id = m_taskID](const std::string& focus) { return state && state->requestReview(id, focus); }, window());
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_sheet->open();

@@ -4,9 +4,12 @@
 
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Views/Diff/ReviewThreadCard.h>
+#include <TarvoZezuzoz/Views/Diff/ThreadFolds.h>
 #include <TarvoZezuzoz/tests/Views/Diff/DiffScreenFixture.h>
 
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 #include <atomic>
@@ -161,6 +164,41 @@ TEST_F(DiffScreenLive, ThreadsAreAskedForOncePerChangeSetOnlyWithAPullRequest)
     EXPECT_FALSE(view().showThreads());
     EXPECT_TRUE(view().threadsElsewhere().empty());
     EXPECT_EQ(toggle->toolTip(), "Show the pull request's review threads (1 open)");
+}
+
+TEST_F(DiffScreenLive, AThreadFoldedByTheReaderStaysFoldedWhenItsThreadChangesOnALaterLoad)
+{
+    const auto threadsWith = [](const char* comments) {
+        return fake::Reply::json(200, std::string(R"([{"id":"T1","path":"a.txt","line":2,"side":"new","resolved":false,"outdated":false,"comments":[)") +
+                                          comments + "]}]");
+    };
+    factory.route("GET", "/api/tasks/t1/diff", fake::Reply::text(200, diffOf("a.txt")));
+    factory.route("GET", "/api/tasks/t1/commits", fake::Reply::json(200, "[]"));
+    factory.route("GET", "/api/tasks/t1/threads", threadsWith(R"({"author":"ada","body":"Why new?","at":1})"));
+    goLiveWith(withChanges(1, true));
+    open("t1");
+    const auto shownCard = [&]() -> ReviewThreadCard* {
+        for (ReviewThreadCard* card : view().findChildren<ReviewThreadCard*>())
+            if (card->thread().id == "T1" && !card->isHidden())
+                return card;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { settle(); return shownCard() != nullptr; }));
+    ASSERT_TRUE(shownCard()->isExpanded()) << "an open thread starts expanded";
+    shownCard()->toggle();
+    EXPECT_FALSE(shownCard()->isExpanded());
+    QPointer<ReviewThreadCard> before = shownCard();
+    // A new change set: the thread comes again with a reply, and its card is made anew.
+    factory.route("GET", "/api/tasks/t1/threads",
+                  threadsWith(R"({"author":"ada","body":"Why new?","at":1},{"author":"sam","body":"Because.","at":2})"));
+    client().apply(Wire::ServerToClient{Wire::ServerToClientTaskUpdated{withChanges(2, true).tasks[0]}});
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        ReviewThreadCard* card = shownCard();
+        return card && card != before.data() && card->thread().comments.size() == 2;
+    }));
+    EXPECT_FALSE(shownCard()->isExpanded()) << "the reader's fold is the screen's, by thread id";
+    EXPECT_TRUE(view().threadFolds().isToggled("T1"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -194,6 +195,27 @@ TEST_F(AgentModelRowsTest, AHandTypedModelIsCheckedBeforeAnythingIsSent)
     rows.otherModelDialog()->use();
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.edit","id":"t1","agent":"codex","model":"gpt-5.1-mini"})"));
     EXPECT_TRUE(eventually([&] { return rows.otherModelDialog() == nullptr; }));
+}
+
+TEST_F(AgentModelRowsTest, TheModelDialogFollowsTheTaskAndSendsWithTheAgentItHasWhenUsed)
+{
+    liveTask("codex", std::nullopt);
+    QWidget window;
+    auto* rows = new AgentModelRows(state(), "t1", &window);
+    rows->chooseOtherModel();
+    QPointer<CustomModelDialog> dialog = rows->otherModelDialog();
+    ASSERT_TRUE(dialog);
+    const QString codexPlaceholder = dialog->field()->placeholderText();
+    dialog->field()->setText(QStringLiteral("opus"));
+    // Someone else switches the agent while the dialog is open, and the rows go with a rebuild.
+    Wire::Task switched = livetest::task("t1");
+    switched.agent = "claude";
+    reply(Wire::ServerToClientTaskUpdated{switched}, [&] { return state().task("t1")->builder == "claude"; });
+    delete rows;
+    ASSERT_TRUE(eventually([&] { return dialog && dialog->field()->placeholderText() != codexPlaceholder; }));
+    EXPECT_EQ(dialog->field()->text(), QStringLiteral("opus")) << "the typed name stays";
+    dialog->use();
+    EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.edit","id":"t1","agent":"claude","model":"opus"})"));
 }
 
 TEST_F(AgentModelRowsTest, Renders)

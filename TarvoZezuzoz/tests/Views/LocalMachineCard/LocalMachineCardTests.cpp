@@ -4,6 +4,11 @@
 #include "LocalCardFixture.h"
 
 #include <TarvoZezuzoz/Views/Machines/LocalCardParts.h>
+#include <TarvoZezuzoz/Views/Machines/PauseMenu.h>
+
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
 
 namespace localcardtest {
 namespace {
@@ -225,6 +230,32 @@ TEST_F(LocalCardControls, ThePauseMenuInTheHeaderPausesAndTheCardShowsIt)
     EXPECT_TRUE(cardShows(QStringLiteral("card.pausedChip")));
     EXPECT_EQ(textOf(inCard(QStringLiteral("card.pausedBanner")), QStringLiteral("notice.text")),
               "Not taking new work until you resume. Running sessions finish their tasks here.");
+}
+
+TEST_F(LocalCardControls, AChangeWhileThePauseMenuIsOpenWaitsUntilTheMenuCloses)
+{
+    useMachines({localCardMachine()});
+    card("box");
+    QPointer<PauseMenu> pause = inCard<PauseMenu>(QStringLiteral("machine.pause"));
+    ASSERT_TRUE(pause);
+    bool keptWhileOpen = false;
+    // The menu runs its own event loop: the machine changes under it, then the person closes it.
+    QTimer::singleShot(0, pause->menu(), [&] {
+        Machine paused = localCardMachine();
+        paused.pause = Machine::Pause{};
+        state().setMachines({paused});
+        settle();
+        keptWhileOpen = pause && pause->menu()->isVisible();
+        if (pause)
+            pause->menu()->close();
+    });
+    pause->showMenu();
+    EXPECT_TRUE(keptWhileOpen);
+    ASSERT_TRUE(pause) << "the button whose menu ran is still there when the menu returns";
+    EXPECT_TRUE(livetest::waitUntil([&] {
+        settle();
+        return cardShows(QStringLiteral("card.pausedChip"));
+    })) << "the card follows once the menu closed";
 }
 
 TEST_F(LocalCardControls, LendExplanationWarnsOnBattery)

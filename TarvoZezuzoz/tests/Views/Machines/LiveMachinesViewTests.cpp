@@ -5,6 +5,10 @@
 #include <TarvoZezuzoz/tests/Views/Machines/MachinesScreenFixture.h>
 
 #include <TarvoZezuzoz/Models/MachinesScreenRules.h>
+#include <TarvoZezuzoz/Views/Machines/MachineRenameDialog.h>
+
+#include <QLineEdit>
+#include <QPointer>
 
 namespace machinesscreentest {
 namespace {
@@ -66,11 +70,43 @@ TEST_F(LiveMachinesViewTest, ManyMachinesScrollAndNoCardIsSqueezed)
     settle();
     auto* scroll = find<QScrollArea>(QStringLiteral("machines.scroll"));
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_LT(screen().findChildren<LiveMachineCard*>().size(), qsizetype(many.size())) << "cards far below the view are not made yet";
+    // Scrolling down brings the rest, a row at a time as they near the view.
+    ASSERT_TRUE(waitUntil([&] {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        settle();
+        return screen().findChildren<LiveMachineCard*>().size() == qsizetype(many.size());
+    }));
     for (const Wire::Machine& machine : many) {
         LiveMachineCard* placed = card(machine.id);
         ASSERT_TRUE(placed) << machine.id;
         EXPECT_GE(placed->height(), placed->sizeHint().height()) << machine.id;
     }
+}
+
+TEST_F(LiveMachinesViewTest, MachinesComingGoingAndChangingKeepTheOpenDialogAndItsText)
+{
+    goLiveWith(threeMachines());
+    state().windowResized(1600);
+    LiveMachineCard* studio = card("m1");
+    ASSERT_TRUE(studio);
+    studio->startRename();
+    QPointer<MachineRenameDialog> rename = studio->renameDialog();
+    ASSERT_TRUE(rename);
+    rename->field().setText(QStringLiteral("studio-renamed"));
+    // A burst from the factory: one machine comes, one goes, another changes, the window narrows.
+    updateMachine(liveMachine("m4", "render-node", "mira", true));
+    removeMachine("m3");
+    Wire::Machine busier = threeMachines()[1];
+    busier.sessions.push_back(liveSession("s9"));
+    updateMachine(busier);
+    state().windowResized(700);
+    settle();
+    EXPECT_EQ(card("m1"), studio) << "the card of a machine that stayed is the same card";
+    ASSERT_TRUE(rename) << "the rename dialog is still there";
+    EXPECT_TRUE(rename->isVisible());
+    EXPECT_EQ(rename->field().text(), QStringLiteral("studio-renamed"));
+    EXPECT_EQ(cardOrder(), (std::vector<QString>{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m4")}));
 }
 
 TEST_F(LiveMachinesViewTest, NarrowWindowStacksTheCards)

@@ -110,6 +110,15 @@ protected:
         settle();
     }
 
+    // The factory removes the machine; waits until the client no longer holds it.
+    void removeMachine(const std::string& id)
+    {
+        deliver(*m_socket, Wire::ServerToClientMachineRemoved{id}, [&] {
+            return std::ranges::none_of(client().feed().machines(), [&](const Wire::Machine& held) { return held.id == id; });
+        });
+        settle();
+    }
+
     void endSession(std::string machine, Wire::SessionEnd end)
     {
         const std::size_t before = client().ends().size();

@@ -4,6 +4,10 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <utility>
 
 namespace sidebartest {
 namespace {
@@ -73,6 +77,49 @@ TEST_F(SidebarGoalsTest, DraggingReordersTheRows)
         EXPECT_EQ(sidebar().goals().shownIds(), row.order) << row.name;
         EXPECT_EQ(state().sidebarGoals().front().id, row.order.front()) << row.name;
     }
+}
+
+TEST_F(SidebarGoalsTest, ABurstDuringADragLeavesTheDraggedRowAndTheRowsMoveWhenItEnds)
+{
+    const auto ids = followThree();
+    QPointer<SidebarGoalRow> dragged = sidebar().goals().row(ids[0]);
+    ASSERT_TRUE(dragged);
+    std::vector<std::string> duringDrag;
+    // The row's drag starts when it makes its QDrag; from then until the drag ends events run
+    // inside the drag. Here the goal is dropped on another row and the list changes meanwhile.
+    struct WhileDragging : QObject {
+        std::function<void()> run;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (run && event->type() == QEvent::ChildAdded && !static_cast<QChildEvent*>(event)->child()->isWidgetType())
+                std::exchange(run, nullptr)();
+            return false;
+        }
+    } whileDragging;
+    whileDragging.run = [&] {
+        std::unique_ptr<QMimeData> data(dragged->dragData());
+        dropOn(goalRow(ids[2]), *data);
+        const auto goals = ZezuzozData::activeGoals(liveData);
+        state().setFollowing(*std::ranges::find(goals, ids[1], &Goal::id), false);
+        settle();
+        duringDrag = sidebar().goals().shownIds();
+    };
+    dragged->installEventFilter(&whileDragging);
+    const QPoint from(20, dragged->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), dragged->mapToGlobal(QPointF(from)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dragged, &press);
+    const QPoint to = from + QPoint(QApplication::startDragDistance() + 10, 0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), dragged->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dragged, &move);
+    ASSERT_TRUE(dragged) << "the dragged row lives through its drag";
+    dragged->removeEventFilter(&whileDragging);
+    EXPECT_EQ(duringDrag, ids) << "nothing moved while the drag ran";
+    settle();
+    std::vector<std::string> listed;
+    for (const Goal& goal : state().sidebarGoals())
+        listed.push_back(goal.id);
+    EXPECT_EQ(sidebar().goals().shownIds(), listed) << "the rows follow once the drag ended";
+    EXPECT_EQ(sidebar().goals().row(ids[0]), dragged.data()) << "the dragged goal keeps its row";
 }
 
 TEST_F(SidebarGoalsTest, ForeignDropsAreRefusedAndChangeNothing)

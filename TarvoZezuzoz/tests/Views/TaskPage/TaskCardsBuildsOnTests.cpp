@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -28,6 +29,13 @@ protected:
     }
 
     QStringList shownIDs() { return labelTexts(*m_chips, QStringLiteral("dependency.id")); }
+
+    // Opens the picker from the chips' add button; none when it did not open.
+    BuildsOnPopover* openPicker()
+    {
+        click(m_chips->findChild<QToolButton*>(QStringLiteral("buildsOn.add")));
+        return waitFor([&] { return m_chips->pickerOpen(); }) ? m_chips->findChild<BuildsOnPopover*>() : nullptr;
+    }
 
     QToolButton* removeButton(int chip)
     {
@@ -102,15 +110,33 @@ TEST_F(BuildsOnLive, AnUpdateSentBeforeTheFactoryTookTheEditKeepsShowingTheNewLi
 TEST_F(BuildsOnLive, PickingATaskPutsItFirstAndSendsTheWholeList)
 {
     livetest::FakeSocket socket = goLiveWithDependencies();
-    click(m_chips->findChild<QToolButton*>(QStringLiteral("buildsOn.add")));
-    ASSERT_TRUE(waitFor([&] { return m_chips->pickerOpen(); }));
-    auto* picker = m_chips->findChild<BuildsOnPopover*>();
+    BuildsOnPopover* picker = openPicker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->offered(), QStringList{"t4"});
     click(picker->findChild<QPushButton*>(QStringLiteral("candidate.t4")));
     ASSERT_TRUE(waitFor([&] { return editsReceived(socket).size() == 1; }));
     EXPECT_EQ(editsReceived(socket).front(), livetest::json(R"({"type":"task.edit","id":"t1","after":["t4","t2","t3"]})"));
     EXPECT_TRUE(waitFor([&] { return toastText() == "t1 now builds after t4" && !m_chips->pickerOpen(); }));
+}
+
+TEST_F(BuildsOnLive, AnOpenPickerFollowsTheTasksAndRefusesACandidateThatBecameALoop)
+{
+    livetest::FakeSocket socket = goLiveWithDependencies();
+    BuildsOnPopover* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->offered(), QStringList{"t4"});
+    QPointer<QPushButton> row = picker->findChild<QPushButton*>(QStringLiteral("candidate.t4"));
+    // While the picker is open, t4 starts waiting on t1: waiting on t4 now would close a loop.
+    Wire::Task loops = livetest::task("t4");
+    loops.after = {"t1"};
+    deliver(socket, Wire::ServerToClientTaskUpdated{loops}, [&] { return state().task("t4") && !state().task("t4")->after.empty(); });
+    picker->pick("t4");
+    settle();
+    EXPECT_TRUE(editsReceived(socket).empty());
+    EXPECT_EQ(state().task("t1")->after, (std::vector<std::string>{"t2", "t3"}));
+    EXPECT_TRUE(waitFor([&] { return picker->offered().isEmpty(); }));
+    EXPECT_TRUE(m_chips->pickerOpen());
+    EXPECT_TRUE(waitFor([&] { return !row; })) << "the row of the refused candidate went";
 }
 
 TEST_F(BuildsOnLive, OfflineNothingChangesNothingIsSentAndThePersonIsTold)
@@ -205,6 +231,47 @@ TEST_F(BuildsOnDemo, HeadlessSnapshotsKnowWhereThePickerHangs)
     chips->setAdding(false);
     EXPECT_TRUE(waitFor([&] { return !HeadlessAnchor::current().has_value(); }));
     HeadlessAnchor::setRecording(false);
+}
+
+TEST_F(BuildsOnDemo, AnOpenPickerKeepsItsFilterAndOffersATaskThatCameMeanwhile)
+{
+    useTasks({cardTask("A-1", TaskState::backlog), cardTask("A-2", TaskState::building)});
+    BuildsOnPopover picker(state(), "A-1");
+    picker.setFilter(QStringLiteral("A-"));
+    ASSERT_EQ(picker.offered(), QStringList{"A-2"});
+    QPointer<QPushButton> kept = picker.findChild<QPushButton*>(QStringLiteral("candidate.A-2"));
+    useTasks({cardTask("A-1", TaskState::backlog), cardTask("A-2", TaskState::building), cardTask("A-3", TaskState::planning)});
+    EXPECT_TRUE(waitFor([&] { return picker.offered() == QStringList({"A-2", "A-3"}); }));
+    EXPECT_EQ(picker.findChild<QLineEdit*>(QStringLiteral("buildsOn.filter"))->text(), QStringLiteral("A-"));
+    EXPECT_TRUE(kept) << "the row of a candidate that stayed is the same row";
+}
+
+TEST_F(BuildsOnDemo, ManyChangesInOneTurnRefreshThePickerOnce)
+{
+    useTasks({cardTask("A-1", TaskState::backlog), cardTask("A-2", TaskState::building)});
+    BuildsOnPopover picker(state(), "A-1");
+    // Every refresh that sees a new title makes that candidate's row again.
+    int rowsMade = 0;
+    struct CountRows : QObject {
+        int& count;
+        explicit CountRows(int& counter) : count(counter) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType())
+                ++count;
+            return false;
+        }
+    } counter(rowsMade);
+    picker.installEventFilter(&counter);
+    for (const char* title : {"Rate limits", "Rate limits per key", "Rate limits per key and day"}) {
+        ZezuzozTask renamed = cardTask("A-2", TaskState::building);
+        renamed.title = title;
+        useTasks({cardTask("A-1", TaskState::backlog), renamed});
+    }
+    settle();
+    picker.removeEventFilter(&counter);
+    EXPECT_EQ(rowsMade, 1) << "one refresh, after the last change";
+    EXPECT_EQ(picker.findChild<QPushButton*>(QStringLiteral("candidate.A-2"))->text(), QStringLiteral("A-2  Rate limits per key and day"));
 }
 
 TEST_F(BuildsOnDemo, ThePickerOffersNoTaskThatWouldCloseALoopAndFiltersByIdOrTitle)

@@ -1,0 +1,108 @@
+// The task page taking a burst of updates while a person holds something in it: the reply typed in
+// the question block and the sections that did not change stay, in demo mode and from the fake
+// factory; and a page opened before signing in follows the client signed in later.
+
+#include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
+#include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+namespace taskpagetest {
+namespace {
+
+namespace fake = tarvo::fake;
+
+class TaskPageInPlace : public TaskPageFixture {};
+
+TEST_F(TaskPageInPlace, ABurstOfUpdatesKeepsTheTypedReplyAndTheSectionsThatStayed)
+{
+    struct Source {
+        const char* name;
+        bool live;
+    };
+    for (const Source source : {Source{"demo", false}, Source{"fake factory", true}}) {
+        SCOPED_TRACE(source.name);
+        std::string id;
+        std::function<void(int)> update;
+        if (!source.live) {
+            id = "A-1";
+            const auto askingInRound = [](int round) {
+                ZezuzozTask task = statetest::sampleTask("A-1", TaskState::building);
+                task.question = "Keep the old table?";
+                task.plan = {statetest::planStep("Add the table"), statetest::planStep("Wire the form")};
+                task.title = "Passkeys, round " + std::to_string(round);
+                task.liveLog = "Running step " + std::to_string(round);
+                if (round > 2)
+                    task.viewers = {ZezuzozData::agents().front()};
+                return task;
+            };
+            useTasks({askingInRound(0)});
+            update = [this, askingInRound](int round) { useTasks({askingInRound(round)}); };
+        } else {
+            Wire::ServerToClientSnapshot first = livetest::snapshot();
+            first.tasks[0].state = Wire::TaskState::building;
+            first.tasks[0].question = Wire::Question{.text = "Keep the old table?"};
+            goLiveWith(first);
+            id = "t1";
+            update = [this, task = first.tasks[0]](int round) mutable {
+                task.title = "Passkeys, round " + std::to_string(round);
+                task.liveLog = "Running step " + std::to_string(round);
+                reply(Wire::ServerToClientTaskUpdated{task}, [&] { return state().task("t1")->title == task.title; });
+            };
+        }
+        TaskFocusView& shown = open(id);
+        QPointer<QuestionBlock> question = shown.findChild<QuestionBlock*>();
+        ASSERT_TRUE(question);
+        QPointer<QWidget> timeline = shown.mainColumn()->sectionView(TaskPageSection::timeline);
+        auto* field = question->findChild<QLineEdit*>();
+        field->setFocus();
+        QTest::keyClicks(field, "yes, keep it");
+        for (int round = 1; round <= 5; ++round) {
+            update(round);
+            settle();
+        }
+        ASSERT_TRUE(question) << "the question block was kept";
+        EXPECT_EQ(shown.findChild<QuestionBlock*>(), question.data());
+        EXPECT_EQ(question->findChild<QLineEdit*>()->text(), QStringLiteral("yes, keep it"));
+        EXPECT_TRUE(timeline) << "a section whose data stayed is the same section";
+        QStringList logs;
+        for (const QLabel* label : shown.findChildren<QLabel*>(QStringLiteral("taskPage.liveLog")))
+            logs.append(label->text());
+        EXPECT_EQ(logs, QStringList{QStringLiteral("Running step 5")});
+        closePage();
+    }
+}
+
+class TaskPageClient : public TaskPageFixture {
+protected:
+    static std::string diffOf(const std::string& path)
+    {
+        return "diff --git a/" + path + " b/" + path + "\n--- a/" + path + "\n+++ b/" + path + "\n@@ -1,2 +1,2 @@\n keep\n-old\n+new\n";
+    }
+};
+
+TEST_F(TaskPageClient, APageOpenedBeforeSigningInFollowsTheClientSignedInLater)
+{
+    factory.route("GET", "/api/tasks/t1/diff", fake::Reply::text(200, diffOf("a")));
+    factory.route("GET", "/api/tasks/t1/commits",
+                  fake::Reply::json(200, R"([{"sha":"abc1234567","subject":"Fix","author":"ada","at":1700000000000,"added":1,"removed":1,)"
+                                         R"("files":[{"path":"a","added":1,"removed":1}],"patch":"","truncated":false}])"));
+    TaskFocusView& shown = open("t1");
+    auto first = livetest::snapshot();
+    first.tasks[0].state = Wire::TaskState::reviewing;
+    first.tasks[0].diff = Wire::Diff{1, 1, {"a"}};
+    goLiveWith(first);
+    // The commits are asked for once the diff came in, which only a page following the client sees.
+    ASSERT_TRUE(livetest::waitUntil([&] {
+        settle();
+        return shown.commitCount() == 1;
+    }));
+    settle();
+    EXPECT_EQ(tab(TaskPageTab::diff).badgeText(), QStringLiteral("1 file · 1 commit +1 \u22121"));
+}
+
+} // namespace
+} // namespace taskpagetest

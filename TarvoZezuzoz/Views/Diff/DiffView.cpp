@@ -3,7 +3,9 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/DiffNoteRules.h>
 #include <TarvoZezuzoz/Models/DiffReview.h>
 #include <TarvoZezuzoz/Models/DiffScreen.h>
 #include <TarvoZezuzoz/Models/SampleDiffs.h>
@@ -146,6 +148,9 @@ QStackedWidget* DiffView::buildPages(QWidget* parent)
     auto* elsewhereStack = new QVBoxLayout(m_elsewhereCards);
     elsewhereStack->setContentsMargins(12, 10, 12, 10);
     elsewhereStack->setSpacing(8);
+    auto* elsewhereHeading = new ThemedLabel(QStringLiteral("Not on the lines shown"), Theme::textMuted, Theme::font(11, QFont::Medium), m_elsewhereCards);
+    elsewhereHeading->setObjectName(QStringLiteral("diff.threadsElsewhere.heading"));
+    elsewhereStack->addWidget(elsewhereHeading);
     m_elsewhereCards->hide();
     filesStack->addWidget(m_elsewhereCards);
     m_filesView = new DiffFilesView(m_filesPage);
@@ -421,6 +426,13 @@ void DiffView::endComposing()
     scheduleRefresh();
 }
 
+void DiffView::setComposerAside()
+{
+    m_composing.reset();
+    m_filesView->setComposing(false);
+    scheduleRefresh();
+}
+
 void DiffView::setShowThreads(bool shown)
 {
     if (shown == m_showThreads)
@@ -581,8 +593,10 @@ void DiffView::refreshElsewhere()
     if (ids == m_elsewhereShown)
         return;
     m_elsewhereShown = ids;
+    // The heading stays first; the cards under it are made again.
     auto* stack = static_cast<QVBoxLayout*>(m_elsewhereCards->layout());
-    while (QLayoutItem* item = stack->takeAt(0)) {
+    while (stack->count() > 1) {
+        QLayoutItem* item = stack->takeAt(1);
         delete item->widget();
         delete item;
     }
@@ -599,6 +613,7 @@ QWidget* DiffView::makeComposer(const LineSelection& rows, QWidget* parent)
     made->setObjectName(QStringLiteral("diff.composer"));
     connect(made, &LineCommentComposer::cancelled, this, &DiffView::endComposing);
     connect(made, &LineCommentComposer::added, this, &DiffView::endComposing);
+    connect(made, &LineCommentComposer::setAside, this, &DiffView::setComposerAside);
     return made;
 }
 
@@ -683,6 +698,7 @@ void DiffView::demoSelect(const std::vector<std::string>& parts)
 
 void DiffView::demoType(const std::string& text)
 {
+    m_demoText = text;
     if (!m_composing)
         return;
     scrollToRow(m_composing->path, std::size_t(std::max(m_composing->anchor, m_composing->head)));
@@ -690,13 +706,24 @@ void DiffView::demoType(const std::string& text)
         open->editor().setPlainText(QString::fromStdString(text));
 }
 
+// The typed comment goes on the selected rows of the file on show, whether or not a composer shows;
+// an open composer adds its own text.
 void DiffView::demoAdd()
 {
-    if (!current() || !m_composing)
+    const auto shown = current();
+    if (!shown)
         return;
-    scrollToRow(m_composing->path, std::size_t(std::max(m_composing->anchor, m_composing->head)));
-    if (LineCommentComposer* open = composer())
+    if (LineCommentComposer* open = m_composing ? composer() : nullptr) {
+        scrollToRow(m_composing->path, std::size_t(std::max(m_composing->anchor, m_composing->head)));
         open->add();
+        return;
+    }
+    const auto note = DiffNotes::commentNote(shown->path(), DiffReview::rows(hunks(*shown)), selection(), m_demoText);
+    if (!note)
+        return;
+    m_state.reviewDraft(m_taskID)->add(*note);
+    m_demoText.clear();
+    endComposing();
 }
 
 void DiffView::demoScroll(const std::string& rest)

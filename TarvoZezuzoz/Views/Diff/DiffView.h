@@ -141,6 +141,7 @@ private:
     void refreshElsewhere();
     QWidget* makeComposer(const LineSelection& rows, QWidget* parent);
     void endComposing();
+    void setComposerAside();
     void showStatus(Status status);
     void demoSelect(const std::vector<std::string>& parts);
     void demoType(const std::string& text);
@@ -162,6 +163,8 @@ private:
     bool m_showThreads = true;
     std::optional<LineSelection> m_composing;
     std::optional<LineSelection> m_demoSelection;
+    // The comment the demo types: kept by the screen, so it is there also while no composer shows.
+    std::string m_demoText;
     std::vector<Wire::ReviewThread> m_elsewhere;
     // The sample files with the hunks loaded for them, in demo mode.
     std::vector<DiffFile> m_sampleFiles;

@@ -1,8 +1,11 @@
 // The review screen in demo mode, on the sample changes: commits and the strip, made-up hunks after
 // a delay, the tree width kept across screens, the demo steps, and the task page's Changes tab.
 
+#include <TarvoZezuzoz/Components/Spinner.h>
+#include <TarvoZezuzoz/Models/SampleDiffs.h>
 #include <TarvoZezuzoz/Views/Diff/LineComments.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskPageTabBar.h>
 #include <TarvoZezuzoz/tests/Views/Diff/DiffScreenFixture.h>
 
 #include <QMenu>
@@ -90,9 +93,16 @@ TEST_F(DiffScreenDemo, ACollapsedFileLoadsItsHunksFromItsLoadButtonOnly)
     EXPECT_FALSE(screen.loadingPaths().contains("lib/auth/session.ts")) << "the text is not the button";
     QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, QPoint(files.viewport()->width() / 2, middle + 16));
     EXPECT_TRUE(screen.loadingPaths().contains("lib/auth/session.ts"));
+    settle();
+    const auto* spinner = files.viewport()->findChild<Spinner*>(QStringLiteral("diff.fileLoading"));
+    ASSERT_NE(spinner, nullptr) << "a loading file shows a spinner";
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_TRUE(spinner->isSpinning());
+    EXPECT_LT(spinner->geometry().bottom(), middle) << "the spinner stands above the text";
     clock.advance(600ms);
     const auto shown = screen.files();
     EXPECT_EQ(std::ranges::find(shown, std::string("lib/auth/session.ts"), &DiffFile::path)->hunks.size(), 1u);
+    EXPECT_TRUE(waitFor([&] { return files.viewport()->findChild<Spinner*>(QStringLiteral("diff.fileLoading")) == nullptr; }));
 }
 
 TEST_F(DiffScreenDemo, AFileWithoutHunksGetsMadeUpOnesAfterADelayAndOnlyOnce)
@@ -213,6 +223,46 @@ TEST_F(DiffScreenDemo, DemoStepsPickSelectCommentAndSubmit)
     EXPECT_TRUE(state().reviewDraft("ATL-141")->isEmpty()) << "demo mode records the review and empties the draft";
 }
 
+// Editing a note closes the open composer but keeps the rows it was for selected.
+TEST_F(DiffScreenDemo, EditingANoteKeepsTheSelection)
+{
+    DiffView& screen = open("ATL-141", {1200, 900});
+    play({"file", "package.json"});
+    play({"select", "0", "0"});
+    play({"comment"});
+    play({"type", "First"});
+    play({"add"});
+    play({"select", "1", "2"});
+    play({"comment"});
+    ASSERT_TRUE(screen.composing());
+    DraftNoteCard* card = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (card = screen.findChild<DraftNoteCard*>()) != nullptr; }));
+    card->startEditing();
+    settle();
+    EXPECT_FALSE(screen.composing());
+    ASSERT_TRUE(screen.selection());
+    EXPECT_EQ(*screen.selection(), (LineSelection{"package.json", 1, 2}));
+    EXPECT_TRUE(card->isEditing());
+}
+
+// "type" and "add" need no open composer: the typed text goes on the selected rows of the file shown.
+TEST_F(DiffScreenDemo, DemoTypeAndAddWorkWithoutTheComposer)
+{
+    DiffView& screen = open("ATL-141", {1200, 900});
+    play({"file", "package.json"});
+    play({"add"});
+    EXPECT_TRUE(state().reviewDraft("ATL-141")->notes().empty()) << "no selection, nothing to add";
+    play({"select", "1", "2"});
+    play({"type", "Pin these"});
+    ASSERT_FALSE(screen.composing());
+    play({"add"});
+    const auto draft = state().reviewDraft("ATL-141");
+    ASSERT_EQ(draft->notes().size(), 1u);
+    EXPECT_EQ(draft->notes()[0].note.text, "Pin these");
+    EXPECT_EQ(draft->notes()[0].note.path, "package.json");
+    EXPECT_FALSE(screen.selection()) << "a saved comment clears the selection";
+}
+
 TEST_F(DiffScreenDemo, DemoStepsMoveThroughCommitsThreadsAndTheScroll)
 {
     DiffView& screen = open("ATL-141", {1000, 500});
@@ -269,7 +319,14 @@ TEST_F(DiffScreenDemo, TheTaskPagesChangesTabIsTheReviewScreen)
     TaskFocusView page(state(), "ATL-141");
     page.resize(1400, 900);
     page.show();
-    page.setTab(TaskPageTab::diff);
+    settle();
+    EXPECT_EQ(page.diffFiles().size(), 9u) << "the sample changes count on the page as on the screen";
+    EXPECT_EQ(page.commitCount(), int(ZezuzozData::commits("ATL-141", clock.wallNow()).size()));
+    TaskPageTabButton& changes = *page.tabBar()->button(TaskPageTab::diff);
+    EXPECT_TRUE(changes.canBeChosen());
+    EXPECT_NE(changes.badgeText(), QStringLiteral("No changes yet"));
+    QTest::mouseClick(&changes, Qt::LeftButton);
+    EXPECT_EQ(page.tab(), TaskPageTab::diff);
     settle();
     auto* screen = page.findChild<DiffView*>(QStringLiteral("taskPage.changes"));
     ASSERT_TRUE(screen);

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/tests/Views/Diff/DiffScreenFixture.h>
 
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 
@@ -157,6 +158,10 @@ TEST_F(DiffScreenLive, ThreadsAreAskedForOncePerChangeSetOnlyWithAPullRequest)
     EXPECT_EQ(toggle->toolTip(), "Hide the pull request's review threads (1 open)");
     ASSERT_EQ(view().threadsElsewhere().size(), 1u) << "a thread on a file the change set lacks shows above the files";
     EXPECT_EQ(view().threadsElsewhere()[0].id, "T2");
+    auto* heading = view().findChild<QLabel*>(QStringLiteral("diff.threadsElsewhere.heading"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), QStringLiteral("Not on the lines shown"));
+    EXPECT_TRUE(heading->isVisibleTo(&view()));
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_FALSE(view().showThreads());
     EXPECT_TRUE(view().threadsElsewhere().empty());

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 
+#include <TarvoZezuzoz/Components/TurnAnimation.h>
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -32,13 +34,8 @@ void SymbolView::setTurning(bool turning)
         update();
         return;
     }
-    m_turn = new QVariantAnimation(this);
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(360.0);
-    m_turn->setDuration(1'000);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_angle = value.toDouble();
+    m_turn = makeTurnAnimation(this, [this](double degrees) {
+        m_angle = degrees;
         update();
     });
     if (isVisible())

@@ -44,13 +44,13 @@ public:
 
     // Read-only: keys, pastes and clipboard writes from the program are all refused.
     void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
 
     // The text the program last asked to put on the clipboard, while the person has not answered.
     const std::optional<QString>& clipboardOffer() const { return m_clipboardOffer; }
     // The person's answer to the offer: yes copies the text, no drops it.
     void acceptClipboardOffer();
     void declineClipboardOffer();
-    bool isReadOnly() const { return m_readOnly; }
 
     // Opens a link the person clicked: the app's link opener, given by the owner; without one a click
     // opens nothing.

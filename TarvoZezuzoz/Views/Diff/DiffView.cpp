@@ -533,29 +533,29 @@ void DiffView::refreshBody(const std::vector<DiffFile>& shownFiles)
 
 void DiffView::refreshFiles(const std::vector<DiffFile>& shownFiles)
 {
+    // The tree lists every file; the file column shows the current one alone, from its top.
+    const std::optional<DiffFile> shown = current();
+    const std::vector<DiffFile> alone = shown ? std::vector<DiffFile>{*shown} : std::vector<DiffFile>{};
     // Sample files are made afresh on every pass; what they hold changes only with the hunks loaded.
     const void* data = signedIn() ? static_cast<const void*>(shownFiles.data()) : nullptr;
-    const Shown now{filesKey(), data, shownFiles.size(), m_loaded.size()};
+    const Shown now{filesKey(), data, shownFiles.size(), m_loaded.size(), shown ? shown->path() : std::string()};
     const bool fresh = m_shown != now;
     if (fresh) {
-        const bool newKey = !m_shown || m_shown->key != now.key;
+        const bool otherFile = !m_shown || m_shown->path != now.path;
         m_shown = now;
         m_tree->setTask(*task());
         m_tree->setFiles(shownFiles);
         m_filesView->setTask(*task());
-        m_filesView->setFiles(shownFiles, now.key);
-        if (newKey)
-            if (const auto shown = current(); shown && shown->path() != shownFiles.front().path())
-                m_filesView->scrollToFile(shown->path());
+        m_filesView->setFiles(alone, now.key);
+        if (otherFile)
+            m_filesView->verticalScrollBar()->setValue(0);
     }
     const bool commitShown = readOnly();
     m_filesView->setReadOnly(commitShown);
     m_filesView->setCollapsedFiles(!signedIn(), m_loading);
-    if (fresh) {
-        const auto shown = current();
+    if (fresh)
         m_tree->setSelected(shown ? std::optional(shown->path()) : std::nullopt);
-    }
-    refreshExtras(shownFiles);
+    refreshExtras(shownFiles, alone);
     if (commitShown) {
         m_tree->setPending({});
         m_tree->setThreaded({});
@@ -568,11 +568,19 @@ void DiffView::refreshFiles(const std::vector<DiffFile>& shownFiles)
     m_tree->setThreaded(std::move(threaded));
 }
 
-void DiffView::refreshExtras(const std::vector<DiffFile>& shownFiles)
+// The cards of the file on show; a thread on a file the changes do not hold is listed with them, so
+// that no thread goes unseen.
+void DiffView::refreshExtras(const std::vector<DiffFile>& shownFiles, const std::vector<DiffFile>& alone)
 {
     const bool commitShown = readOnly();
-    ReviewExtras placed = reviewExtras(m_state, m_taskID, shownFiles, commitShown ? std::vector<Wire::ReviewThread>{} : threads(),
-                                       m_composing, m_showThreads, commitShown);
+    std::vector<Wire::ReviewThread> shownThreads;
+    if (!commitShown)
+        for (const Wire::ReviewThread& thread : threads()) {
+            const bool onShownFile = !alone.empty() && alone.front().path() == thread.path;
+            if (onShownFile || std::ranges::find(shownFiles, thread.path, &DiffFile::path) == shownFiles.end())
+                shownThreads.push_back(thread);
+        }
+    ReviewExtras placed = reviewExtras(m_state, m_taskID, alone, shownThreads, m_composing, m_showThreads, commitShown);
     // The composer the screen opens answers to the screen, which closes it.
     if (m_composing) {
         const std::string composerID = ReviewExtraIDs::composer(*m_composing);

@@ -115,6 +115,7 @@ private:
         const void* data = nullptr;
         std::size_t size = 0;
         std::size_t loadedCount = 0;
+        std::string path;
 
         friend bool operator==(const Shown&, const Shown&) = default;
     };
@@ -137,7 +138,7 @@ private:
     void refreshBody(const std::vector<DiffFile>& files);
     void refreshFiles(const std::vector<DiffFile>& files);
     std::vector<DiffFile> sampleFilesWithLoadedHunks() const;
-    void refreshExtras(const std::vector<DiffFile>& files);
+    void refreshExtras(const std::vector<DiffFile>& files, const std::vector<DiffFile>& alone);
     void refreshElsewhere();
     QWidget* makeComposer(const LineSelection& rows, QWidget* parent);
     void endComposing();

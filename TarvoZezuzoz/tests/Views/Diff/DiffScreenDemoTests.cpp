@@ -10,6 +10,7 @@
 
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QTest>
 
@@ -79,30 +80,57 @@ TEST_F(DiffScreenDemo, TheCommitMenuListsAllChangesAndEveryCommit)
     EXPECT_FALSE(screen.toolbar()->commitMenu()->actions()[0]->isChecked());
 }
 
+// A sample file listed without its hunks asks for them from its "Load diff" button only, and turns
+// a spinner above its text while they load.
 TEST_F(DiffScreenDemo, ACollapsedFileLoadsItsHunksFromItsLoadButtonOnly)
 {
-    DiffView& screen = open("ATL-141");
-    DiffFilesView& files = *screen.filesView();
-    files.scrollToFile("lib/auth/session.ts");
+    const auto& sample = ZezuzozData::sampleFiles("ATL-141");
+    const auto session = std::ranges::find(sample, std::string("lib/auth/session.ts"), &DiffFile::path);
+    ASSERT_NE(session, sample.end());
+    ASSERT_TRUE(session->hunks.empty());
+    DiffFilesView files;
+    files.resize(900, 500);
+    files.setFiles({*session}, "ATL-141");
+    files.setCollapsedFiles(true, {});
+    files.show();
     settle();
+    QSignalSpy asked(&files, &DiffFilesView::loadRequested);
     const std::optional<QRect> header = files.fileHeaderRect("lib/auth/session.ts");
     ASSERT_TRUE(header);
     // The placeholder lies under the header: its text above the centre, the button just below it.
     const int middle = header->bottom() + 1 + int(files.layout().metrics().placeholder / 2);
     QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, QPoint(files.viewport()->width() / 2, middle - 30));
-    EXPECT_FALSE(screen.loadingPaths().contains("lib/auth/session.ts")) << "the text is not the button";
+    EXPECT_EQ(asked.count(), 0) << "the text is not the button";
     QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, QPoint(files.viewport()->width() / 2, middle + 16));
-    EXPECT_TRUE(screen.loadingPaths().contains("lib/auth/session.ts"));
-    settle();
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.front().front().toString(), QStringLiteral("lib/auth/session.ts"));
+    files.setCollapsedFiles(true, {"lib/auth/session.ts"});
     const auto* spinner = files.viewport()->findChild<Spinner*>(QStringLiteral("diff.fileLoading"));
     ASSERT_NE(spinner, nullptr) << "a loading file shows a spinner";
     EXPECT_TRUE(spinner->isVisible());
     EXPECT_TRUE(spinner->isSpinning());
     EXPECT_LT(spinner->geometry().bottom(), middle) << "the spinner stands above the text";
-    clock.advance(600ms);
-    const auto shown = screen.files();
-    EXPECT_EQ(std::ranges::find(shown, std::string("lib/auth/session.ts"), &DiffFile::path)->hunks.size(), 1u);
-    EXPECT_TRUE(waitFor([&] { return files.viewport()->findChild<Spinner*>(QStringLiteral("diff.fileLoading")) == nullptr; }));
+    files.setCollapsedFiles(true, {});
+    EXPECT_EQ(files.viewport()->findChild<Spinner*>(QStringLiteral("diff.fileLoading")), nullptr);
+}
+
+// The file column shows the picked file alone, from its top.
+TEST_F(DiffScreenDemo, PickingAFileShowsItAloneFromItsTop)
+{
+    DiffView& screen = open("ATL-144");
+    const auto files = screen.files();
+    ASSERT_GE(files.size(), 2u);
+    screen.pick(*std::ranges::find(files, std::string("lib/generated/routes.ts"), &DiffFile::path));
+    settle();
+    EXPECT_EQ(pathsOf(screen.filesView()->files()), std::vector<std::string>{"lib/generated/routes.ts"});
+    QScrollBar* bar = screen.filesView()->verticalScrollBar();
+    bar->setValue(1800);
+    ASSERT_GT(bar->value(), 0);
+    const auto other = std::ranges::find_if(files, [](const DiffFile& file) { return file.path() != "lib/generated/routes.ts"; });
+    screen.pick(*other);
+    settle();
+    EXPECT_EQ(pathsOf(screen.filesView()->files()), std::vector<std::string>{other->path()});
+    EXPECT_EQ(bar->value(), 0) << "a picked file starts at its top";
 }
 
 TEST_F(DiffScreenDemo, AFileWithoutHunksGetsMadeUpOnesAfterADelayAndOnlyOnce)
@@ -114,6 +142,11 @@ TEST_F(DiffScreenDemo, AFileWithoutHunksGetsMadeUpOnesAfterADelayAndOnlyOnce)
     screen.pick(session);
     EXPECT_EQ(screen.selected(), "lib/auth/session.ts");
     EXPECT_TRUE(screen.loadingPaths().contains("lib/auth/session.ts"));
+    settle();
+    EXPECT_EQ(pathsOf(screen.filesView()->files()), std::vector<std::string>{"lib/auth/session.ts"}) << "the picked file alone";
+    const auto* spinner = screen.filesView()->viewport()->findChild<Spinner*>(QStringLiteral("diff.fileLoading"));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
     screen.pick(session);
     EXPECT_EQ(clock.pendingCount(), pendingBefore + 1) << "picking it again starts no second load";
     clock.advance(599ms);

@@ -42,7 +42,7 @@ TEST_F(DiffScreenLive, TheCurrentChangeSetShowsLoadingThenItsFilesTreeAndCommits
     ASSERT_TRUE(waitFor([&] { return screen.status() == DiffView::Status::files && screen.commits().size() == 2; }));
     EXPECT_EQ(pathsOf(screen.files()), (std::vector<std::string>{"a.txt", "lib/b.txt"}));
     EXPECT_EQ(screen.selected(), "a.txt") << "the first file with hunks opens";
-    EXPECT_EQ(pathsOf(screen.filesView()->files()), pathsOf(screen.files()));
+    EXPECT_EQ(pathsOf(screen.filesView()->files()), std::vector<std::string>{"a.txt"}) << "the file column shows the current file alone";
     EXPECT_TRUE(screen.fileTree()->isVisibleTo(&screen));
     EXPECT_EQ(screen.toolbar()->fileCountText(), "2 files");
     EXPECT_EQ(screen.toolbar()->totalsText(), QStringLiteral("+2 \u22122"));

@@ -3,6 +3,7 @@
 #include <TarvoKit/Client/UnicodeText.h>
 
 #include <charconv>
+#include <utility>
 
 namespace {
 
@@ -61,6 +62,34 @@ struct LinkLine {
     std::string target;
 };
 
+bool isAsciiPunctuation(char c)
+{
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+}
+
+// The link text that opens `line` after its "[", without the backslashes of escaped punctuation,
+// and the index of its closing "]". Escaped brackets and balanced pairs stay inside the text.
+std::optional<std::pair<std::string, std::size_t>> linkText(std::string_view line)
+{
+    std::string text;
+    std::size_t depth = 0;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\\' && i + 1 < line.size() && isAsciiPunctuation(line[i + 1])) {
+            text += line[++i];
+            continue;
+        }
+        if (c == ']' && depth == 0)
+            return std::pair{std::move(text), i};
+        if (c == '[')
+            ++depth;
+        else if (c == ']')
+            --depth;
+        text += c;
+    }
+    return std::nullopt;
+}
+
 std::optional<LinkLine> linkLine(std::string_view line)
 {
     LinkLine link;
@@ -70,13 +99,16 @@ std::optional<LinkLine> linkLine(std::string_view line)
     }
     if (!startsWith(line, "["))
         return std::nullopt;
-    const std::size_t close = line.find(']');
-    if (close == std::string_view::npos || line.substr(close, 2) != "](" || line.back() != ')')
+    auto text = linkText(line);
+    if (!text)
+        return std::nullopt;
+    const std::size_t close = text->second;
+    if (line.substr(close, 2) != "](" || line.back() != ')')
         return std::nullopt;
     const std::string_view target = line.substr(close + 2, line.size() - close - 3);
     if (UnicodeText::containsWhitespace(target))
         return std::nullopt;
-    link.text = std::string(line.substr(1, close - 1));
+    link.text = std::move(text->first);
     link.target = std::string(target);
     return link;
 }

@@ -51,15 +51,8 @@ void LivePips::recount()
     if (!m_sharedOnly) {
         m_row = LivePipRules::sessionRow(m_machine);
     } else {
-        const TaskList* tasks = m_client ? &m_client->feed().tasks() : nullptr;
-        const LivePipRules::TaskOwner ownerOf = [tasks](std::string_view id) -> std::optional<std::string> {
-            if (!tasks)
-                return std::nullopt;
-            for (const Wire::Task& task : *tasks)
-                if (task.id == id)
-                    return task.owner;
-            return std::nullopt;
-        };
+        static const TaskList noTasks;
+        const LivePipRules::TaskOwner ownerOf = LivePipRules::ownersIn(m_client ? m_client->feed().tasks() : noTasks);
         m_row = LivePipRules::sharedRow(m_machine, ownerOf);
     }
     const std::size_t sessions = m_machine.sessions.size();

@@ -1,21 +1,18 @@
 #include <TarvoZezuzoz/Components/Spinner.h>
 
+#include <TarvoZezuzoz/Components/TurnAnimation.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QPainter>
 #include <QVariantAnimation>
 
-Spinner::Spinner(double size, QWidget* parent) : QWidget(parent), m_size(size), m_turn(new QVariantAnimation(this))
+Spinner::Spinner(double size, QWidget* parent)
+    : QWidget(parent), m_size(size), m_turn(makeTurnAnimation(this, [this](double degrees) {
+          m_angle = degrees;
+          update();
+      }))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(360.0);
-    m_turn->setDuration(1'000);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_angle = value.toDouble();
-        update();
-    });
 }
 
 bool Spinner::isSpinning() const

@@ -1,11 +1,14 @@
 #pragma once
 
-// One symbol of the icon set drawn in a theme colour, at a given size, centred in its own box.
+// One symbol of the icon set drawn in a theme colour, at a given size, centred in its own box;
+// optionally turning about its centre, once a second, while it is shown.
 
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QWidget>
+
+class QVariantAnimation;
 
 class SymbolView final : public QWidget {
     Q_OBJECT
@@ -17,13 +20,19 @@ public:
     const Symbol& symbol() const { return m_symbol; }
     void setSymbol(Symbol symbol);
     void setColor(ThemeColor color);
+    void setTurning(bool turning);
+    bool isTurning() const;
     QSize sizeHint() const override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Symbol m_symbol;
     ThemeColor m_color;
     double m_pixelSize;
+    double m_angle = 0;
+    QVariantAnimation* m_turn = nullptr;
 };

@@ -220,7 +220,7 @@ public:
     static std::vector<NotificationReason> mentionReasons(const Wire::Task* was, const Wire::Task& now,
                                                           const std::optional<std::string>& me,
                                                           const std::vector<Wire::Member>& members);
-    // The tasks whose viewers differ from the map (by name and phone flag, in order), with the new list.
+    // The tasks whose viewers differ from the map (by login, name and phone flag, in order), with the new list.
     static std::vector<std::pair<std::size_t, std::vector<Agent>>> viewerChanges(
         const std::vector<ZezuzozTask>& tasks, const std::map<std::string, std::vector<Agent>>& viewers);
 

@@ -15,7 +15,7 @@ ColorPair goalColor(const std::string& text)
 bool sameViewers(const std::vector<Agent>& a, const std::vector<Agent>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const Agent& x, const Agent& y) { return x.name == y.name && x.mobile == y.mobile; });
+                      [](const Agent& x, const Agent& y) { return x.github == y.github && x.name == y.name && x.mobile == y.mobile; });
 }
 
 } // namespace
@@ -26,7 +26,7 @@ std::map<std::string, std::vector<Agent>> ZezuzozClient::viewers(const std::vect
 {
     std::map<std::string, std::vector<Agent>> map;
     for (const Wire::Presence& entry : online) {
-        if (!entry.viewing || (me && entry.login == *me))
+        if (!entry.viewing || (me && !me->empty() && entry.login == *me))
             continue;
         Agent viewer = LiveAdapter::person(entry.login, members);
         viewer.mobile = entry.mobile.value_or(false);

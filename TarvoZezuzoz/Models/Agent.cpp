@@ -93,7 +93,7 @@ std::optional<std::string> Agent::avatarURL() const
 
 bool isSameMember(const Agent& one, const Agent& other)
 {
-    return one.github && other.github && *one.github == *other.github;
+    return one.github && other.github && !one.github->empty() && *one.github == *other.github;
 }
 
 bool includesMember(const std::vector<Agent>& people, const Agent& member)

@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/Models/DemoChecks.h>
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace DemoChecks {
 namespace {
@@ -135,21 +137,48 @@ std::string fixRequest(const std::vector<std::string>& failed)
 
 CheckLog sampleLog(const std::string& check, bool failed)
 {
-    std::string text = "Run ";
-    text += check;
-    text += "\n$ npm ci\nadded 1287 packages in 21s\n$ npm run ";
-    text += check;
-    text += '\n';
-    if (!failed) {
-        text += "All specs passed (212 tests, 0 failures)\nDone in 74s.";
-        return CheckLog{std::move(text), false, std::nullopt, std::nullopt};
+    static constexpr std::string_view exitFailure = "Process completed with exit code 1.";
+    std::vector<std::string> lines{
+        "##[group]Run actions/checkout@v4",
+        "Syncing repository: acme/web",
+        "Determining the checkout info",
+        "##[endgroup]",
+        "##[group]Run actions/setup-node@v4",
+        "Found in cache @ /opt/hostedtoolcache/node/20.11.1/x64",
+        "##[endgroup]",
+        "##[group]Run npm ci",
+        "added 1287 packages, and audited 1288 packages in 21s",
+        "found 0 vulnerabilities",
+        "##[endgroup]",
+        "##[group]Run npm run " + check,
+        "> acme-web@2.14.0 " + check,
+    };
+    for (int i = 1; i <= 14; ++i) {
+        const std::string kept = i == 1 ? std::string("alive") : "warm after " + std::to_string(5 * i) + "m";
+        lines.push_back("  \u2713 auth/session.spec.ts \u203A keeps the session " + kept + " (" + std::to_string(13 * i + 80) + "ms)");
     }
-    text += "FAIL src/auth/session.test.ts\n  \u25CF refresh \u203A keeps the session alive across a token rotation\n\n"
-            "    expect(received).toBe(expected)\n\n    Expected: 200\n    Received: 401\n\n"
-            "Tests: 1 failed, 211 passed, 212 total\nError: Process completed with exit code 1.";
-    std::string step = "Run npm run ";
-    step += check;
-    return CheckLog{std::move(text), false, std::move(step), std::nullopt};
+    if (failed) {
+        lines.insert(lines.end(), {
+            "  \u2717 auth/sign-out.spec.ts \u203A signs out every other device (5012ms)",
+            "",
+            "    Error: Timed out 5000ms waiting for expect(locator).toBeHidden()",
+            "    Locator: getByTestId('device-list').getByRole('listitem')",
+            "      at auth/sign-out.spec.ts:41:57",
+            "",
+            "  1 failed, 14 passed (38.2s)",
+            "##[error]" + std::string(exitFailure),
+        });
+    } else {
+        lines.emplace_back("  15 passed (36.9s)");
+    }
+    lines.emplace_back("##[endgroup]");
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+    return CheckLog{std::move(text), false, failed ? std::optional<std::string>(exitFailure) : std::nullopt, std::nullopt};
 }
 
 } // namespace DemoChecks

@@ -210,7 +210,7 @@ Collapsed collapsed(std::int64_t changedLines, bool signedIn, bool loading)
         return {"No text changes to show", false};
     const std::string count = std::to_string(changedLines);
     if (loading)
-        return {"Loading " + count + " lines\u2026", false};
+        return {"Loading " + count + " lines\u2026", false, true};
     return {"Collapsed: " + count + " changed lines", true};
 }
 

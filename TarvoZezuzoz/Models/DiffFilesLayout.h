@@ -144,6 +144,8 @@ DragState dragTo(DragState state, std::int64_t row, const std::string& path, std
 struct Collapsed {
     std::string text;
     bool offersLoad = false;
+    // A spinner turns above the text while the hunks load.
+    bool spins = false;
 
     friend bool operator==(const Collapsed&, const Collapsed&) = default;
 };

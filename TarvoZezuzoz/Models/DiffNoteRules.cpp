@@ -48,7 +48,7 @@ std::vector<DiffLine> selectedRows(const std::optional<LineSelection>& selection
     if (!selection)
         return {};
     const auto held = selection->clamped(rows.size());
-    if (!held || held->last < held->first)
+    if (!held)
         return {};
     return {rows.begin() + held->first, rows.begin() + held->last + 1};
 }

@@ -9,9 +9,9 @@ LineSelection::Rows LineSelection::rows() const
 
 std::optional<LineSelection::Rows> LineSelection::clamped(std::size_t rowCount) const
 {
-    if (rowCount == 0)
-        return std::nullopt;
-    const auto last = std::int64_t(rowCount) - 1;
     const Rows selected = rows();
-    return Rows{std::clamp(selected.first, std::int64_t(0), last), std::clamp(selected.last, std::int64_t(0), last)};
+    const Rows held{std::max(selected.first, std::int64_t(0)), std::min(selected.last, std::int64_t(rowCount) - 1)};
+    if (held.last < held.first)
+        return std::nullopt;
+    return held;
 }

@@ -23,7 +23,7 @@ struct LineSelection {
 
     // The selected rows as selected, not yet held to any file.
     Rows rows() const;
-    // The selected rows held to a file of `rowCount` rows; none when the file has no rows.
+    // The selected rows held to a file of `rowCount` rows; none when none of them is in the file.
     std::optional<Rows> clamped(std::size_t rowCount) const;
 
     friend bool operator==(const LineSelection&, const LineSelection&) = default;

@@ -12,6 +12,14 @@ TaskOwner ownersIn(const std::vector<Wire::Task>& tasks)
     };
 }
 
+TaskOwner ownersIn(const TaskList& tasks)
+{
+    return [&tasks](std::string_view taskID) -> std::optional<std::string> {
+        const auto found = std::ranges::find_if(tasks, [&](const Wire::Task& task) { return task.id == taskID; });
+        return found == tasks.end() ? std::nullopt : std::optional(found->owner);
+    };
+}
+
 std::vector<Wire::LiveSession> teamSessions(const Wire::Machine& machine, const TaskOwner& ownerOf)
 {
     std::vector<Wire::LiveSession> team;

@@ -4,6 +4,7 @@
 // form, the machine's slots teammates may use, filled where a teammate's session runs. The count
 // comes from the server, so only so many dots are drawn and the rest is told as a number.
 
+#include <TarvoKit/Client/TaskList.h>
 #include <TarvoKit/Wire/Machines.h>
 #include <TarvoKit/Wire/Sessions.h>
 #include <TarvoKit/Wire/Task.h>
@@ -19,8 +20,9 @@ namespace LivePipRules {
 
 // The owner of the task with this id; none when no task has it.
 using TaskOwner = std::function<std::optional<std::string>(std::string_view taskID)>;
-// The owner lookup over a list of tasks: the first task with the id.
+// The owner lookup over a list of tasks: the first task with the id. The list must outlive it.
 TaskOwner ownersIn(const std::vector<Wire::Task>& tasks);
+TaskOwner ownersIn(const TaskList& tasks);
 
 enum class Tone { faint, building, awaitingApproval, merged, drafting };
 enum class Shape { ring, filled, openSlot };

@@ -16,7 +16,8 @@ std::string agentTitle(std::string_view kind)
 
 ColorPair ticketColor(TicketLink::System system)
 {
-    return system == TicketLink::System::jira ? ColorPair::fromHex(0x0052CC, 0x4C9AFF) : ColorPair::fromHex(0x5E6AD2, 0x8B93E8);
+    // Each system's brand colour, the same in light and dark.
+    return system == TicketLink::System::jira ? ColorPair::fromHex(0x2684FF, 0x2684FF) : ColorPair::fromHex(0x5E6AD2, 0x5E6AD2);
 }
 
 } // namespace ReadingPanelLabels

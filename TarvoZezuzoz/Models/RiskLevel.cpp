@@ -7,6 +7,19 @@ std::optional<RiskLevel> riskLevelFromRaw(int raw)
     return allRiskLevels[static_cast<std::size_t>(raw)];
 }
 
+std::string_view riskShieldSymbol(RiskLevel level)
+{
+    switch (level) {
+    case RiskLevel::low:
+        return "checkmark.shield";
+    case RiskLevel::medium:
+        return "exclamationmark.shield";
+    case RiskLevel::high:
+        return "exclamationmark.shield.fill";
+    }
+    return "checkmark.shield";
+}
+
 std::string_view name(RiskFactor::Source source)
 {
     static constexpr std::array<std::string_view, 5> names{"planner", "check", "size", "classifier", "acceptance"};

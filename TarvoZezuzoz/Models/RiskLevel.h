@@ -15,6 +15,8 @@ inline constexpr std::array allRiskLevels{RiskLevel::low, RiskLevel::medium, Ris
 
 // None for any number but 0, 1 and 2.
 std::optional<RiskLevel> riskLevelFromRaw(int raw);
+// The symbol name of the level's shield, shown with every risk badge.
+std::string_view riskShieldSymbol(RiskLevel level);
 
 struct RiskFactor {
     enum class Source { planner, check, size, classifier, acceptance };

@@ -259,19 +259,15 @@ std::string_view liveMachineSymbol(const Wire::Machine& machine)
     return machine.health && machine.health->battery ? "laptopcomputer" : "desktopcomputer";
 }
 
-std::uint32_t teamSlots(const Wire::Machine& machine)
-{
-    return machine.settings ? machine.settings->teamSlots : 0;
-}
-
-std::string liveMachineStatusLine(const Wire::Machine& machine, bool mine, const std::string& ownerFirstName)
+std::string liveMachineStatusLine(const Wire::Machine& machine, bool mine, const std::string& ownerFirstName,
+                                  const LivePipRules::TaskOwner& ownerOf)
 {
     const std::string owner = mine ? "Yours \u00B7 " : "Shared by " + ownerFirstName + " \u00B7 ";
     if (!machine.online)
         return owner + "offline";
     if (mine)
         return owner + std::to_string(machine.sessions.size()) + " sessions";
-    return owner + std::to_string(teamSlots(machine)) + " team slots";
+    return owner + std::to_string(LivePipRules::sharedCount(machine, ownerOf)) + " team slots";
 }
 
 std::string liveMachineTooltip(const std::string& statusLine, const std::optional<std::string>& badgeLine)

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/GoalOrder.h>
 #include <TarvoZezuzoz/Models/LiveData.h>
+#include <TarvoZezuzoz/Models/LivePips.h>
 #include <TarvoZezuzoz/Models/Machine.h>
 #include <TarvoZezuzoz/Models/NotificationSnooze.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
@@ -149,10 +150,10 @@ std::string presenceText(const SidebarPerson& row);
 // Live machine rows.
 bool isMine(const Wire::Machine& machine, const std::optional<std::string>& myLogin);
 std::string_view liveMachineSymbol(const Wire::Machine& machine);
-// Slots open to teammates, as the machine's settings say.
-std::uint32_t teamSlots(const Wire::Machine& machine);
-// "Yours · 2 sessions", "Shared by Mira · 3 team slots", or "… · offline".
-std::string liveMachineStatusLine(const Wire::Machine& machine, bool mine, const std::string& ownerFirstName);
+// "Yours · 2 sessions", "Shared by Mira · 3 team slots", or "… · offline". The team slots are
+// counted as the machine's pips count them, idle slots lent to the team included.
+std::string liveMachineStatusLine(const Wire::Machine& machine, bool mine, const std::string& ownerFirstName,
+                                  const LivePipRules::TaskOwner& ownerOf);
 // The status line, then the update badge's line when there is one.
 std::string liveMachineTooltip(const std::string& statusLine, const std::optional<std::string>& badgeLine);
 

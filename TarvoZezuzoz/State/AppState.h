@@ -238,6 +238,8 @@ public:
     // Every assignment, even of the page shown, closes the task page, the composer and the goal
     // sheet and clears the keyboard cursor.
     void setDestination(Destination destination);
+    // The page changes as `setDestination` changes it, but a task open in full stays open.
+    void setDestinationKeepingTask(Destination destination);
     const std::optional<std::string>& focusedTask() const { return m_focusedTask; }
     void setFocusedTask(std::optional<std::string> id);
     // A live session open in full on the machines page: its machine and its id. Any new destination
@@ -939,10 +941,14 @@ public:
     std::string link(const std::string& id) const;
     // The branch's page, or else the shell command that checks it out, quoted, on the clipboard.
     void openBranch(const std::string& id);
-    // Where pages and copied text go; the desktop's browser and clipboard unless replaced.
-    static void openWithDesktop(const QUrl& address);
+    // Every page the app opens goes through `openInBrowser`: to the browser, and when no browser
+    // took it the person is told in a toast. Tests replace it to see what was opened, or `browser`
+    // (the desktop's hand-off, true when a browser took the address) to see the toast.
+    static bool handToDesktop(const QUrl& address);
     static void copyWithDesktop(const std::string& text);
-    std::function<void(const QUrl&)> openInBrowser = &AppState::openWithDesktop;
+    void openLink(const QUrl& address);
+    std::function<bool(const QUrl&)> browser = &AppState::handToDesktop;
+    std::function<void(const QUrl&)> openInBrowser = [this](const QUrl& address) { openLink(address); };
     std::function<void(const std::string&)> copyToClipboard = &AppState::copyWithDesktop;
     // The web host of the GitHub the factory's repositories live on.
     std::string githubHost = "github.com";

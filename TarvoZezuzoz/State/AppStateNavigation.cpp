@@ -27,6 +27,13 @@ void AppState::setDestination(Destination destination)
         rememberRecent(PaletteItem::doc(m_destination.payload()));
 }
 
+void AppState::setDestinationKeepingTask(Destination destination)
+{
+    std::optional<std::string> open = m_focusedTask;
+    setDestination(std::move(destination));
+    setFocusedTask(std::move(open));
+}
+
 void AppState::openLiveSession(std::string machine, std::string session)
 {
     setDestination(Destination(Destination::Kind::machines));

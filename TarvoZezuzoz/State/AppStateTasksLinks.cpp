@@ -13,9 +13,19 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 
-void AppState::openWithDesktop(const QUrl& address)
+bool AppState::handToDesktop(const QUrl& address)
 {
-    QDesktopServices::openUrl(address);
+    return QDesktopServices::openUrl(address);
+}
+
+void AppState::openLink(const QUrl& address)
+{
+    if (browser && browser(address))
+        return;
+    std::string text = "Couldn't open ";
+    text += address.toDisplayString().toStdString();
+    text += ": no browser took it.";
+    showToast(std::move(text), "exclamationmark.triangle.fill", Palette::cancelled);
 }
 
 void AppState::copyWithDesktop(const std::string& text)

@@ -3,7 +3,6 @@
 #include <TarvoZezuzoz/Components/Terminal/Term.h>
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -28,8 +27,7 @@ bool isAllSpaces(const QString& text)
 } // namespace
 
 TerminalView::TerminalView(TerminalScreen& screen, QWidget* parent)
-    : QWidget(parent), m_screen(screen), m_openLink([](const QUrl& url) { QDesktopServices::openUrl(url); }),
-      m_font(Term::terminalFont())
+    : QWidget(parent), m_screen(screen), m_font(Term::terminalFont())
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -50,7 +48,7 @@ TerminalView::TerminalView(TerminalScreen& screen, QWidget* parent)
     m_screen.setCallbacks({
         [this](std::string_view bytes) { emit typed(QByteArray(bytes.data(), qsizetype(bytes.size()))); },
         [this] { emit bellRang(); },
-        [this](const QString& text) { writeClipboard(text); },
+        [this](const QString& text) { offerClipboard(text); },
     });
     m_paintedTop = m_screen.screenTop();
     m_screen.takeDamagedRows();
@@ -82,6 +80,8 @@ void TerminalView::resetScreen()
 void TerminalView::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
+    if (readOnly)
+        declineClipboardOffer();
 }
 
 bool TerminalView::opensLink(const QUrl& target)
@@ -91,13 +91,30 @@ bool TerminalView::opensLink(const QUrl& target)
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-// The program may only write the clipboard of a person who drives the session: a watcher's clipboard
-// is theirs alone.
-void TerminalView::writeClipboard(const QString& text)
+// Output may come from anyone who can make the program print, so it never changes the clipboard by
+// itself: a person who drives the session is asked, and a watcher's clipboard is theirs alone.
+void TerminalView::offerClipboard(const QString& text)
 {
     if (m_readOnly)
         return;
-    QGuiApplication::clipboard()->setText(text);
+    m_clipboardOffer = text;
+    emit clipboardOfferChanged();
+}
+
+void TerminalView::acceptClipboardOffer()
+{
+    if (!m_clipboardOffer || m_readOnly)
+        return;
+    QGuiApplication::clipboard()->setText(*m_clipboardOffer);
+    declineClipboardOffer();
+}
+
+void TerminalView::declineClipboardOffer()
+{
+    if (!m_clipboardOffer)
+        return;
+    m_clipboardOffer.reset();
+    emit clipboardOfferChanged();
 }
 
 // Repaints -------------------------------------------------------------------------------------

@@ -6,8 +6,9 @@
 //
 // It encodes the person's keys through the model (unless read-only), selects and copies text,
 // scrolls back through the lines kept above the screen with the wheel, shows a link's target on
-// hover and opens it on a click (http and https only), and puts text the program sends on the
-// clipboard only while the person drives the session.
+// hover and opens it on a click (http and https only). Text the program asks to put on the clipboard
+// is only offered: while the person drives the session they are asked, and only their yes copies it;
+// a watcher is never asked.
 
 #include <TarvoZezuzoz/Components/Terminal/TerminalScreen.h>
 
@@ -45,7 +46,14 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
-    // Opens a link the person clicked; by default the desktop's handler.
+    // The text the program last asked to put on the clipboard, while the person has not answered.
+    const std::optional<QString>& clipboardOffer() const { return m_clipboardOffer; }
+    // The person's answer to the offer: yes copies the text, no drops it.
+    void acceptClipboardOffer();
+    void declineClipboardOffer();
+
+    // Opens a link the person clicked: the app's link opener, given by the owner; without one a click
+    // opens nothing.
     void setLinkOpener(std::function<void(const QUrl&)> opener) { m_openLink = std::move(opener); }
     // Whether a link's target may be opened from terminal output at all.
     static bool opensLink(const QUrl& target);
@@ -71,6 +79,8 @@ signals:
     void gridSizeChanged(int columns, int rows);
     void bellRang();
     void painted();
+    // The program asks to put text on the clipboard (see `clipboardOffer`), or the offer went away.
+    void clipboardOfferChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -90,7 +100,7 @@ private:
 
     void scheduleRepaint();
     void repaintDamage();
-    void writeClipboard(const QString& text);
+    void offerClipboard(const QString& text);
     bool handleShortcut(QKeyEvent* event);
     void pasteClipboard();
 
@@ -109,6 +119,7 @@ private:
 
     TerminalScreen& m_screen;
     bool m_readOnly = false;
+    std::optional<QString> m_clipboardOffer;
     std::function<void(const QUrl&)> m_openLink;
 
     QFont m_font;

@@ -11,7 +11,6 @@
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QResizeEvent>
 #include <QScreen>
@@ -167,8 +166,8 @@ bool MarkdownPreview::open(const QString& link)
 {
     const auto id = TaskRefQuery::id(link);
     if (!id) {
-        if (m_secureLinksOnly ? MarkdownPreviewDocument::isSecureLink(link) : InlineMarkdown::isAllowedLink(link))
-            QDesktopServices::openUrl(QUrl(link));
+        if (m_state && (m_secureLinksOnly ? MarkdownPreviewDocument::isSecureLink(link) : InlineMarkdown::isAllowedLink(link)))
+            m_state->openInBrowser(QUrl(link));
         return false;
     }
     if (!m_state || !m_known.contains(*id))

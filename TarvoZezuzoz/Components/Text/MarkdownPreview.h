@@ -62,8 +62,8 @@ public:
     // The styled text of one block with this preview's people and known tasks.
     InlineText inlineText(const QString& text) const;
     // What a click on a link does: a known task opens in the app (in the full view when one is open
-    // there); other task links do nothing; web and mail links go to the desktop. Returns whether a
-    // task link was handled here.
+    // there); other task links do nothing; web and mail links go to the app's link opener (none
+    // without an app state). Returns whether a task link was handled here.
     bool open(const QString& link);
     // The demo's request to open a task reference, when this preview's source holds it.
     void openReference(const QString& id);

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/Task/ScheduleBadge.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
+#include <TarvoZezuzoz/Models/RiskLevel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
@@ -116,15 +117,7 @@ TaskPaint::Chip priorityChip(const std::string& priority, Scheme scheme)
 
 Symbol riskSymbol(RiskLevel level)
 {
-    switch (level) {
-    case RiskLevel::low:
-        return "checkmark.shield"_symbol;
-    case RiskLevel::medium:
-        return "exclamationmark.shield"_symbol;
-    case RiskLevel::high:
-        return "exclamationmark.shield.fill"_symbol;
-    }
-    return "checkmark.shield"_symbol;
+    return Icons::find(riskShieldSymbol(level)).value_or("checkmark.shield"_symbol);
 }
 
 ThemeColor riskColor(RiskLevel level)

@@ -80,7 +80,7 @@ bool canRerun(const CICheck& check, const PullRequest& pr)
 {
     const bool finished = check.status == CICheck::Status::passed || check.status == CICheck::Status::failed;
     const bool open = pr.state == PullRequest::State::open || pr.state == PullRequest::State::draft;
-    return finished && open;
+    return finished && open && !pr.isLocal();
 }
 
 Symbol statusIcon(const CICheck* check)

@@ -27,7 +27,7 @@ QString subtitle(const std::string& taskID, const ZezuzozTask* task, const CIChe
 // The check's page on GitHub: its own address, else the pull request's checks page. Only https
 // addresses: both come from the factory, and another scheme could start a local program.
 std::optional<QUrl> checkPage(const PullRequest& pr, const CICheck& check);
-// A check runs again once it has finished, on a pull request that is still open.
+// A check runs again once it has finished, on a pull request that is still open and not a local branch.
 bool canRerun(const CICheck& check, const PullRequest& pr);
 Symbol statusIcon(const CICheck* check);
 ThemeColor statusColor(const CICheck* check);

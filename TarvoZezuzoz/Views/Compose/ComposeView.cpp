@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/Views/Compose/ComposeButton.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeTemplates.h>
 #include <TarvoZezuzoz/Views/Compose/ZezuzozReadingPanel.h>
+#include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
 #include <TarvoZezuzoz/Views/Shell/ShellRefresh.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -105,6 +106,7 @@ public:
     {
         m_preview->setBaseSize(13.5);
         m_preview->setThumbnails(false);
+        PreviewHover::follow(*m_preview, state);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_preview);
@@ -189,6 +191,8 @@ void ComposeView::watchClient()
     m_clientConnections[1] = connect(client, &ZezuzozClient::zezuzozGoalsChanged, m_refresh, &ShellRefresh::schedule);
     m_clientConnections[2] = connect(client, &ZezuzozClient::policyChanged, m_refresh, &ShellRefresh::schedule);
     m_clientConnections[3] = connect(client, &ZezuzozClient::intakeChanged, m_refresh, &ShellRefresh::schedule);
+    // The factory's record of the draft decides whether "Draft with AI" is busy.
+    m_clientConnections[4] = connect(client, &ZezuzozClient::draftsChanged, m_refresh, &ShellRefresh::schedule);
 }
 
 QWidget* ComposeView::buildContent()

@@ -74,7 +74,7 @@ private:
     double m_editorWidth;
     double m_panelWidth;
     ShellRefresh* m_refresh = nullptr;
-    QMetaObject::Connection m_clientConnections[4];
+    QMetaObject::Connection m_clientConnections[5];
     int m_seenFocusRequest = 0;
     bool m_stacked = false;
     std::optional<QString> m_templatesKey;

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
+#include <TarvoZezuzoz/Models/RiskLevel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 using namespace SymbolLiterals;
 
@@ -61,8 +63,21 @@ private:
 };
 
 // A panelLabel on a rounded fill: tinted capsules for areas and the risk badge, solid tags for tickets.
+// A capsule may lead with a symbol in its colour, 4 px before the text.
 class PanelTag final : public QLabel {
 public:
+    PanelTag(const QString& text, ThemeColor color, bool solid, QWidget* parent, std::optional<Symbol> symbol, double symbolSize)
+        : PanelTag(text, color, solid, parent)
+    {
+        if (!symbol)
+            return;
+        auto* mark = new SymbolView(*symbol, color, symbolSize, this);
+        mark->setObjectName(QStringLiteral("readingPanel.tagSymbol"));
+        const QSize box = mark->sizeHint();
+        mark->setGeometry(7, (height() - box.height()) / 2, box.width(), box.height());
+        setContentsMargins(7 + box.width() + 4, 0, 7, 0);
+    }
+
     PanelTag(const QString& text, ThemeColor color, bool solid, QWidget* parent) : QLabel(text, parent), m_color(color), m_solid(solid)
     {
         setFont(Theme::font(11, QFont::Medium));
@@ -179,6 +194,15 @@ protected:
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
 };
+
+// The steps' text: the theme's text colour at 90 %.
+ThemeColor panelStepText()
+{
+    ThemeColor colour = Theme::text;
+    colour.light.alpha *= 0.9;
+    colour.dark.alpha *= 0.9;
+    return colour;
+}
 
 QString panelText(const std::string& text)
 {
@@ -530,7 +554,7 @@ QWidget* ZezuzozReadingPanel::riskCard()
     const ThemeColor areaColor = ThemeColor::of(ReadingPanel::areaColour(level));
     auto* card = new PanelCard(9, m_content);
     card->setObjectName(QStringLiteral("readingPanel.risk"));
-    auto* badge = new PanelTag(panelRiskTitle(level), areaColor, false, card);
+    auto* badge = new PanelTag(panelRiskTitle(level), areaColor, false, card, Icons::find(riskShieldSymbol(level)), 11);
     badge->setObjectName(QStringLiteral("readingPanel.riskBadge"));
     card->rows().addWidget(panelHeaderRow(card, new SectionLabel(QStringLiteral("Risk preview"), card), badge));
     if (m_reading.areas.empty()) {
@@ -541,7 +565,7 @@ QWidget* ZezuzozReadingPanel::riskCard()
         auto* chips = new QHBoxLayout;
         chips->setSpacing(5);
         for (const std::string& area : m_reading.areas) {
-            auto* chip = new PanelTag(panelText(area), areaColor, false, card);
+            auto* chip = new PanelTag(panelText(area), areaColor, false, card, "lock.shield"_symbol, 9.5);
             chip->setObjectName(QStringLiteral("readingPanel.areaChip"));
             chips->addWidget(chip);
         }
@@ -566,7 +590,7 @@ QWidget* ZezuzozReadingPanel::nextCard()
         auto* line = new QHBoxLayout;
         line->setSpacing(8);
         line->addWidget(new PanelStepNumber(int(i + 1), card), 0, Qt::AlignTop);
-        ThemedLabel* text = panelWrapped(panelText(steps[i]), Theme::text, 12, card);
+        ThemedLabel* text = panelWrapped(panelText(steps[i]), panelStepText(), 12, card);
         text->setObjectName(QStringLiteral("readingPanel.step") + QString::number(i + 1));
         line->addWidget(text, 1);
         card->rows().addLayout(line);

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Diff/DiffFilesView.h>
 
+#include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/Text/SyntaxHighlighterColours.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
@@ -36,6 +37,7 @@ constexpr int plusSize = 18;
 constexpr int cardsMaxWidth = 860;
 constexpr int cardsTrailing = 16;
 constexpr int tabWidth = 4;
+constexpr double loadingSpinnerSize = 14;
 // A card not made yet is laid out at this height until its widget tells its own.
 constexpr double cardEstimate = 96;
 constexpr double headerSpacing = 8;
@@ -363,6 +365,7 @@ void DiffFilesView::relayout()
         verticalScrollBar()->setValue(int(std::lround(top.value_or(m_layout.fileTop(anchor->first)) + anchorOffset)));
     }
     placeExtras();
+    placeLoadingSpinners();
     viewport()->update();
 }
 
@@ -599,6 +602,11 @@ void DiffFilesView::paintPlaceholder(QPainter& painter, const DiffFile& file, co
     const QString text = QString::fromStdString(shown.text);
     painter.setFont(Theme::font(12));
     painter.setPen(Theme::textMuted.in(*this));
+    if (shown.spins) {
+        const QRect spinner = loadingSpinnerRect(box);
+        painter.drawText(QRectF(box.left(), spinner.bottom() + 1 + 8, box.width(), box.bottom() - spinner.bottom()), Qt::AlignHCenter | Qt::AlignTop, text);
+        return;
+    }
     if (!shown.offersLoad) {
         painter.drawText(box, Qt::AlignCenter, text);
         return;
@@ -775,6 +783,7 @@ void DiffFilesView::resizeEvent(QResizeEvent* event)
 void DiffFilesView::scrollContentsBy(int, int)
 {
     placeExtras();
+    placeLoadingSpinners();
     makeExtrasNear();
     noteVisibleFile();
     viewport()->update();
@@ -851,7 +860,45 @@ void DiffFilesView::setCollapsedFiles(bool loadable, std::set<std::string> loadi
         return;
     m_collapsedLoadable = loadable;
     m_loadingFiles = std::move(loading);
+    std::erase_if(m_loadingSpinners, [this](const auto& entry) {
+        if (m_loadingFiles.contains(entry.first))
+            return false;
+        delete entry.second;
+        return true;
+    });
+    for (const std::string& path : m_loadingFiles)
+        if (!m_loadingSpinners.contains(path)) {
+            auto* spinner = new Spinner(DiffRowsPaint::loadingSpinnerSize, viewport());
+            spinner->setObjectName(QStringLiteral("diff.fileLoading"));
+            spinner->hide();
+            m_loadingSpinners.emplace(path, spinner);
+        }
+    placeLoadingSpinners();
     viewport()->update();
+}
+
+QRect DiffFilesView::loadingSpinnerRect(const QRectF& box)
+{
+    const int side = int(DiffRowsPaint::loadingSpinnerSize);
+    return {int(std::lround(box.center().x())) - side / 2, int(std::lround(box.center().y())) - 4 - side, side, side};
+}
+
+// A spinner shows on the placeholder of each loading file that lies in view.
+void DiffFilesView::placeLoadingSpinners()
+{
+    for (const auto& [path, spinner] : m_loadingSpinners)
+        spinner->hide();
+    const double scroll = verticalScrollBar()->value();
+    for (const DiffFilesLayout::Block& block : m_layout.blocks()) {
+        if (block.kind != DiffFilesLayout::Block::Kind::placeholder)
+            continue;
+        const auto found = m_loadingSpinners.find(m_files[block.file].path());
+        if (found == m_loadingSpinners.end() || !collapsedOf(m_files[block.file]).spins)
+            continue;
+        const QRectF box(0, block.top - scroll, viewport()->width(), block.height);
+        found->second->setGeometry(loadingSpinnerRect(box));
+        found->second->setVisible(box.bottom() >= 0 && box.top() <= viewport()->height());
+    }
 }
 
 void DiffFilesView::requestLoad(const DiffFile& file, QPoint point)

@@ -28,6 +28,7 @@
 
 struct ZezuzozTask;
 class QPainter;
+class Spinner;
 
 class DiffFilesView final : public QAbstractScrollArea {
     Q_OBJECT
@@ -144,6 +145,9 @@ private:
     void requestLoad(const DiffFile& file, QPoint point);
     // Where "Load diff" sits in a placeholder of this box.
     static QRectF loadButtonRect(const QRectF& box);
+    // Where the spinner of a loading file sits in a placeholder of this box.
+    static QRect loadingSpinnerRect(const QRectF& box);
+    void placeLoadingSpinners();
     void paintHunkHeader(QPainter& painter, const DiffHunk& hunk, const QRectF& box);
     void paintRows(QPainter& painter, const DiffFilesLayout::Block& block, double top);
 
@@ -163,6 +167,7 @@ private:
     bool m_readOnly = false;
     bool m_collapsedLoadable = false;
     std::set<std::string> m_loadingFiles;
+    std::map<std::string, Spinner*> m_loadingSpinners;
     bool m_dragging = false;
     bool m_composing = false;
     QString m_visibleFile;

@@ -3,7 +3,9 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/DiffNoteRules.h>
 #include <TarvoZezuzoz/Models/DiffReview.h>
 #include <TarvoZezuzoz/Models/DiffScreen.h>
 #include <TarvoZezuzoz/Models/SampleDiffs.h>
@@ -147,6 +149,9 @@ QStackedWidget* DiffView::buildPages(QWidget* parent)
     auto* elsewhereStack = new QVBoxLayout(m_elsewhereCards);
     elsewhereStack->setContentsMargins(12, 10, 12, 10);
     elsewhereStack->setSpacing(8);
+    auto* elsewhereHeading = new ThemedLabel(QStringLiteral("Not on the lines shown"), Theme::textMuted, Theme::font(11, QFont::Medium), m_elsewhereCards);
+    elsewhereHeading->setObjectName(QStringLiteral("diff.threadsElsewhere.heading"));
+    elsewhereStack->addWidget(elsewhereHeading);
     m_elsewhereCards->hide();
     filesStack->addWidget(m_elsewhereCards);
     m_filesView = new DiffFilesView(m_filesPage);
@@ -422,6 +427,13 @@ void DiffView::endComposing()
     scheduleRefresh();
 }
 
+void DiffView::setComposerAside()
+{
+    m_composing.reset();
+    m_filesView->setComposing(false);
+    scheduleRefresh();
+}
+
 void DiffView::setShowThreads(bool shown)
 {
     if (shown == m_showThreads)
@@ -522,29 +534,29 @@ void DiffView::refreshBody(const std::vector<DiffFile>& shownFiles)
 
 void DiffView::refreshFiles(const std::vector<DiffFile>& shownFiles)
 {
+    // The tree lists every file; the file column shows the current one alone, from its top.
+    const std::optional<DiffFile> shown = current();
+    const std::vector<DiffFile> alone = shown ? std::vector<DiffFile>{*shown} : std::vector<DiffFile>{};
     // Sample files are made afresh on every pass; what they hold changes only with the hunks loaded.
     const void* data = signedIn() ? static_cast<const void*>(shownFiles.data()) : nullptr;
-    const Shown now{filesKey(), data, shownFiles.size(), m_loaded.size()};
+    const Shown now{filesKey(), data, shownFiles.size(), m_loaded.size(), shown ? shown->path() : std::string()};
     const bool fresh = m_shown != now;
     if (fresh) {
-        const bool newKey = !m_shown || m_shown->key != now.key;
+        const bool otherFile = !m_shown || m_shown->path != now.path;
         m_shown = now;
         m_tree->setTask(*task());
         m_tree->setFiles(shownFiles);
         m_filesView->setTask(*task());
-        m_filesView->setFiles(shownFiles, now.key);
-        if (newKey)
-            if (const auto shown = current(); shown && shown->path() != shownFiles.front().path())
-                m_filesView->scrollToFile(shown->path());
+        m_filesView->setFiles(alone, now.key);
+        if (otherFile)
+            m_filesView->verticalScrollBar()->setValue(0);
     }
     const bool commitShown = readOnly();
     m_filesView->setReadOnly(commitShown);
     m_filesView->setCollapsedFiles(!signedIn(), m_loading);
-    if (fresh) {
-        const auto shown = current();
+    if (fresh)
         m_tree->setSelected(shown ? std::optional(shown->path()) : std::nullopt);
-    }
-    refreshExtras(shownFiles);
+    refreshExtras(shownFiles, alone);
     if (commitShown) {
         m_tree->setPending({});
         m_tree->setThreaded({});
@@ -557,11 +569,20 @@ void DiffView::refreshFiles(const std::vector<DiffFile>& shownFiles)
     m_tree->setThreaded(std::move(threaded));
 }
 
-void DiffView::refreshExtras(const std::vector<DiffFile>& shownFiles)
+// The cards of the file on show; a thread on a file the changes do not hold is listed with them, so
+// that no thread goes unseen.
+void DiffView::refreshExtras(const std::vector<DiffFile>& shownFiles, const std::vector<DiffFile>& alone)
 {
     const bool commitShown = readOnly();
-    ReviewExtras placed = reviewExtras(m_state, m_taskID, shownFiles, commitShown ? std::vector<Wire::ReviewThread>{} : threads(),
-                                       m_composing, m_showThreads, commitShown, m_threadFolds);
+    std::vector<Wire::ReviewThread> shownThreads;
+    if (!commitShown)
+        for (const Wire::ReviewThread& thread : threads()) {
+            const bool onShownFile = !alone.empty() && alone.front().path() == thread.path;
+            if (onShownFile || std::ranges::find(shownFiles, thread.path, &DiffFile::path) == shownFiles.end())
+                shownThreads.push_back(thread);
+        }
+    ReviewExtras placed = reviewExtras(m_state, m_taskID, alone, shownThreads, m_composing, m_showThreads, commitShown,
+                                       m_threadFolds);
     // The composer the screen opens answers to the screen, which closes it.
     if (m_composing) {
         const std::string composerID = ReviewExtraIDs::composer(*m_composing);
@@ -582,8 +603,10 @@ void DiffView::refreshElsewhere()
     if (ids == m_elsewhereShown)
         return;
     m_elsewhereShown = ids;
+    // The heading stays first; the cards under it are made again.
     auto* stack = static_cast<QVBoxLayout*>(m_elsewhereCards->layout());
-    while (QLayoutItem* item = stack->takeAt(0)) {
+    while (stack->count() > 1) {
+        QLayoutItem* item = stack->takeAt(1);
         delete item->widget();
         delete item;
     }
@@ -600,6 +623,7 @@ QWidget* DiffView::makeComposer(const LineSelection& rows, QWidget* parent)
     made->setObjectName(QStringLiteral("diff.composer"));
     connect(made, &LineCommentComposer::cancelled, this, &DiffView::endComposing);
     connect(made, &LineCommentComposer::added, this, &DiffView::endComposing);
+    connect(made, &LineCommentComposer::setAside, this, &DiffView::setComposerAside);
     return made;
 }
 
@@ -684,6 +708,7 @@ void DiffView::demoSelect(const std::vector<std::string>& parts)
 
 void DiffView::demoType(const std::string& text)
 {
+    m_demoText = text;
     if (!m_composing)
         return;
     scrollToRow(m_composing->path, std::size_t(std::max(m_composing->anchor, m_composing->head)));
@@ -691,13 +716,24 @@ void DiffView::demoType(const std::string& text)
         open->editor().setPlainText(QString::fromStdString(text));
 }
 
+// The typed comment goes on the selected rows of the file on show, whether or not a composer shows;
+// an open composer adds its own text.
 void DiffView::demoAdd()
 {
-    if (!current() || !m_composing)
+    const auto shown = current();
+    if (!shown)
         return;
-    scrollToRow(m_composing->path, std::size_t(std::max(m_composing->anchor, m_composing->head)));
-    if (LineCommentComposer* open = composer())
+    if (LineCommentComposer* open = m_composing ? composer() : nullptr) {
+        scrollToRow(m_composing->path, std::size_t(std::max(m_composing->anchor, m_composing->head)));
         open->add();
+        return;
+    }
+    const auto note = DiffNotes::commentNote(shown->path(), DiffReview::rows(hunks(*shown)), selection(), m_demoText);
+    if (!note)
+        return;
+    m_state.reviewDraft(m_taskID)->add(*note);
+    m_demoText.clear();
+    endComposing();
 }
 
 void DiffView::demoScroll(const std::string& rest)

@@ -118,6 +118,7 @@ private:
         const void* data = nullptr;
         std::size_t size = 0;
         std::size_t loadedCount = 0;
+        std::string path;
 
         friend bool operator==(const Shown&, const Shown&) = default;
     };
@@ -140,10 +141,11 @@ private:
     void refreshBody(const std::vector<DiffFile>& files);
     void refreshFiles(const std::vector<DiffFile>& files);
     std::vector<DiffFile> sampleFilesWithLoadedHunks() const;
-    void refreshExtras(const std::vector<DiffFile>& files);
+    void refreshExtras(const std::vector<DiffFile>& files, const std::vector<DiffFile>& alone);
     void refreshElsewhere();
     QWidget* makeComposer(const LineSelection& rows, QWidget* parent);
     void endComposing();
+    void setComposerAside();
     void showStatus(Status status);
     void demoSelect(const std::vector<std::string>& parts);
     void demoType(const std::string& text);
@@ -165,6 +167,8 @@ private:
     bool m_showThreads = true;
     std::optional<LineSelection> m_composing;
     std::optional<LineSelection> m_demoSelection;
+    // The comment the demo types: kept by the screen, so it is there also while no composer shows.
+    std::string m_demoText;
     std::vector<Wire::ReviewThread> m_elsewhere;
     // The sample files with the hunks loaded for them, in demo mode.
     std::vector<DiffFile> m_sampleFiles;

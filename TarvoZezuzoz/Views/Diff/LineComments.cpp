@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/DiffReview.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
 
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
@@ -235,6 +236,7 @@ DraftNoteCard::DraftNoteCard(AppState& state, std::string taskID, DraftNote note
     bodyColumn->setSpacing(8);
     m_body = new MarkdownPreview(&state, bodyArea);
     m_body->setObjectName(QStringLiteral("NoteBody"));
+    PreviewHover::follow(*m_body, state);
     m_body->setBaseSize(13);
     m_body->setThumbnails(false);
     followHeightOf(*m_body);
@@ -304,7 +306,7 @@ void DraftNoteCard::draftChanged()
 void DraftNoteCard::startEditing()
 {
     for (LineCommentComposer* composer : noteCardsBeside<LineCommentComposer>(*this))
-        emit composer->cancelled();
+        emit composer->setAside();
     for (DraftNoteCard* card : noteCardsBeside<DraftNoteCard>(*this))
         card->cancelEditing();
     m_editor->setPlainText(QString::fromStdString(m_note.note.text));

@@ -68,6 +68,8 @@ public:
 signals:
     void cancelled();
     void added();
+    // A note card went into edit mode: the composer closes, the selection and the text stay.
+    void setAside();
 
 protected:
     void showEvent(QShowEvent* event) override;

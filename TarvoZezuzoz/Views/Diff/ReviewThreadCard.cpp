@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/DiffNoteRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
 
 #include <QBoxLayout>
 #include <QMouseEvent>
@@ -155,6 +156,7 @@ QWidget* ReviewThreadCard::commentEntry(const Wire::ReviewThreadComment& comment
     column->addLayout(head);
     auto* body = new MarkdownPreview(m_state.data(), entry);
     body->setObjectName(QStringLiteral("ThreadCommentBody"));
+    PreviewHover::follow(*body, m_state.data());
     body->setSecureLinksOnly(true);
     body->setThumbnails(false);
     body->setBaseSize(13);

@@ -23,4 +23,10 @@ void follow(MarkdownPreview& preview, AppState& state)
     QObject::connect(&preview, &MarkdownPreview::rebuilt, &preview, [&preview, &state] { attachAll(preview, state); });
 }
 
+void follow(MarkdownPreview& preview, AppState* state)
+{
+    if (state)
+        follow(preview, *state);
+}
+
 } // namespace PreviewHover

@@ -10,5 +10,7 @@ class MarkdownPreview;
 namespace PreviewHover {
 
 void follow(MarkdownPreview& preview, AppState& state);
+// The same for a preview that may have no app state: without one there are no task cards.
+void follow(MarkdownPreview& preview, AppState* state);
 
 } // namespace PreviewHover

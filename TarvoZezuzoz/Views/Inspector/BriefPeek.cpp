@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
 
 #include <QEvent>
 #include <QGraphicsEffect>
@@ -194,6 +195,7 @@ BriefPeek::BriefPeek(AppState* state, const QString& brief, QWidget* parent) : Q
     m_preview = new MarkdownPreview(state, m_clip);
     m_preview->setBaseSize(12.5);
     m_preview->setThumbnails(true);
+    PreviewHover::follow(*m_preview, state);
     m_preview->installEventFilter(this);
     m_clip->installEventFilter(this);
     m_fade = new briefpeek::FadeEffect(m_clip);

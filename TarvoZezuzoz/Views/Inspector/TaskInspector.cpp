@@ -353,6 +353,7 @@ QWidget* TaskInspector::summaries(const ZezuzozTask& task, QWidget* parent)
     if (task.pr) {
         auto* pr = new PullRequestRow(*task.pr);
         connect(pr, &PullRequestRow::openFull, this, [this] { m_state.openFocus(m_taskID); });
+        connect(pr, &PullRequestRow::pageRequested, this, [this](const QUrl& page) { m_state.openInBrowser(page); });
         group->addRow(pr);
     }
     return group;

@@ -13,7 +13,6 @@
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -327,7 +326,7 @@ void AgentLoginPanel::openLink()
     if (!m_status)
         return;
     if (const auto link = LoginRules::signInLink(m_status->url))
-        QDesktopServices::openUrl(*link);
+        m_state.openInBrowser(*link);
 }
 
 void AgentLoginPanel::paintEvent(QPaintEvent*)

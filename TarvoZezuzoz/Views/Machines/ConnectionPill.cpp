@@ -9,7 +9,6 @@
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -118,7 +117,7 @@ void ConnectionPill::paintEvent(QPaintEvent*)
 }
 
 TooNewBanner::TooNewBanner(AppState& state, QWidget* parent)
-    : QWidget(parent), openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }), m_state(state)
+    : QWidget(parent), openUrl([&state](const QUrl& url) { state.openInBrowser(url); }), m_state(state)
 {
     setObjectName(QStringLiteral("tooNewBanner"));
     auto* row = new QHBoxLayout(this);

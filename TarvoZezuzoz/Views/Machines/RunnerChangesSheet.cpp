@@ -15,7 +15,6 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -114,7 +113,7 @@ void showLaidOut(QLayout& layout)
 RunnerChangesSheet::RunnerChangesSheet(AppState& state, std::string machineID, std::optional<std::string> since,
                                        OpenUrl openUrl, QWidget* parent)
     : QDialog(parent), m_state(state), m_machineID(std::move(machineID)), m_since(std::move(since)),
-      m_openUrl(openUrl ? std::move(openUrl) : OpenUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }))
+      m_openUrl(openUrl ? std::move(openUrl) : OpenUrl([&state](const QUrl& url) { state.openInBrowser(url); }))
 {
     setObjectName(QStringLiteral("RunnerChangesSheet"));
     setWindowTitle(QStringLiteral("What's New in the Runner"));

@@ -13,6 +13,8 @@
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shell/UpdateToast.h>
+#include <TarvoZezuzoz/Views/Sidebar/SettingsFooter.h>
+#include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
 
 #include <QKeySequence>
 #include <QMenu>
@@ -190,10 +192,7 @@ RailItem* SidebarRail::settingsItem()
     auto* item = new RailItem(QStringLiteral("Settings"), QKeySequence(Qt::CTRL | Qt::Key_Comma).toString(QKeySequence::NativeText),
                               tileSymbol("gearshape"_symbol, railFaded(Theme::text, 0.75), 14), m_state.clock(), this);
     item->tooltip().followDemo(m_state);
-    connect(item, &RailItem::clicked, this, [this] {
-        if (m_state.openSettings)
-            m_state.openSettings();
-    });
+    connect(item, &RailItem::clicked, this, [this] { SidebarSettingsFooter::openByClick(m_state); });
     return item;
 }
 
@@ -392,13 +391,9 @@ void SidebarRail::refreshFactorySlot()
 
 void SidebarRail::openFactoryMenu()
 {
-    auto* menu = new QMenu(this);
+    auto* menu = new ZezuzozMenu(m_state, this);
     menu->setObjectName(QStringLiteral("rail.factory.menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(QStringLiteral("Add new factory…"), this, [this] { m_state.startOnboarding(); });
-    const ZezuzozClient* client = m_state.client();
-    if (client && client->isSignedIn())
-        menu->addAction(QStringLiteral("Sign out"), this, [this] { m_state.signOut(); });
     menu->popup(m_factorySlot->mapToGlobal(QPoint(railWidth, factorySpace)));
 }
 

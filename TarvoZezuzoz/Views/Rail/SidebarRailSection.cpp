@@ -183,8 +183,8 @@ void SidebarRailSection::rebuild(const Listed& listed)
         auto* ring = new ProgressRing(0, ThemeColor::of(goal.color), 16);
         auto* item = new RailItem(QString::fromStdString(goal.name), std::nullopt, ring, m_state.clock(), content);
         item->tooltip().followDemo(m_state);
-        // Goal pages are named by id: two goals may share a name.
-        connect(item, &RailItem::clicked, this, [this, id = goal.id] { m_state.setDestination(Destination::goal(id)); });
+        // Goal pages are named by id: two goals may share a name. An open task stays open.
+        connect(item, &RailItem::clicked, this, [this, id = goal.id] { m_state.setDestinationKeepingTask(Destination::goal(id)); });
         m_stack->addWidget(item, 0, Qt::AlignHCenter);
         m_goals.push_back(item);
         m_rings.push_back(ring);

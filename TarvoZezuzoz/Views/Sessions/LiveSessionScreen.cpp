@@ -513,6 +513,7 @@ void LiveSessionScreen::showTerminal()
                                       LiveTerminal::Services{m_client->transport(), m_state.clock()}, readOnlyIn(SessionViewMode::terminal));
         m_terminal->setObjectName(QStringLiteral("liveTerminal"));
         m_terminal->setContentsMargins(12, 8, 0, 0);
+        m_terminal->view().setLinkOpener([this](const QUrl& url) { m_state.openInBrowser(url); });
         connect(m_terminal, &LiveTerminal::stateChanged, this, &LiveSessionScreen::setLink);
         m_sessionSlot->addWidget(m_terminal);
         m_link = m_terminal->state();

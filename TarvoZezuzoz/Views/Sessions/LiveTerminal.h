@@ -2,7 +2,8 @@
 
 // A live terminal of an agent's session: the terminal view over its own socket to the factory. It
 // connects on the next turn of the event loop after it is made, and closes its socket normally when
-// it goes. The owning screen shows its `state()` as a notice.
+// it goes. The owning screen shows its `state()` as a notice. When the program asks to put text on
+// the clipboard of the person driving, a bar above the terminal shows the text and asks first.
 
 #include <TarvoZezuzoz/Components/Terminal/TerminalScreen.h>
 #include <TarvoZezuzoz/Components/Terminal/TerminalView.h>
@@ -13,6 +14,8 @@
 #include <memory>
 #include <string>
 
+class QAbstractButton;
+class ThemedLabel;
 class ZezuzozClientLink;
 
 class LiveTerminal final : public QWidget {
@@ -35,12 +38,19 @@ public:
 
     TerminalView& view() { return *m_view; }
     TerminalLink& link() { return m_link; }
+    // The bar that asks before the program's text goes on the clipboard; shown only while it asks.
+    QWidget& clipboardAsk() { return *m_clipboardAsk; }
 
 signals:
     void stateChanged(const TerminalLink::State& state);
 
 private:
+    QWidget* makeClipboardAsk();
+    void showClipboardOffer();
+
     TerminalScreen m_screen;
     TerminalView* m_view;
     TerminalLink m_link;
+    QWidget* m_clipboardAsk = nullptr;
+    ThemedLabel* m_clipboardText = nullptr;
 };

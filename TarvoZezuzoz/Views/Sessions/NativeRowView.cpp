@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/NativeRowTexts.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeThinkingRow.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeToolCard.h>
@@ -92,6 +93,7 @@ QWidget* assistantRow(const NativeRow::Assistant& assistant, AppState* state)
 {
     auto* preview = new MarkdownPreview(state);
     preview->setObjectName(QStringLiteral("assistantRow"));
+    PreviewHover::follow(*preview, state);
     preview->setBaseSize(NativePanel::messageSize);
     preview->setThumbnails(false);
     preview->setSource(QString::fromStdString(assistant.markdown));

@@ -1,16 +1,12 @@
 #include "ShellCommands.h"
 
-#include <TarvoZezuzoz/Models/Palette.h>
-
 #include <QApplication>
-#include <QDesktopServices>
 #include <QWidget>
 
 #include <algorithm>
 
 ShellCommands::ShellCommands(AppState& state, QObject* parent)
-    : QObject(parent), openUrl([this](const QUrl& url) { openInBrowser(url); }),
-      browser([](const QUrl& url) { return QDesktopServices::openUrl(url); }), m_state(state)
+    : QObject(parent), openUrl([this](const QUrl& url) { m_state.openInBrowser(url); }), m_state(state)
 {
     m_state.openSettings = [this] { emit settingsRequested(); };
     m_state.checkForUpdates = [this] { checkForUpdates(); };
@@ -20,16 +16,6 @@ ShellCommands::~ShellCommands()
 {
     m_state.openSettings = nullptr;
     m_state.checkForUpdates = nullptr;
-}
-
-void ShellCommands::openInBrowser(const QUrl& url)
-{
-    if (browser && browser(url))
-        return;
-    std::string text = "Couldn't open ";
-    text += url.toDisplayString().toStdString();
-    text += ": no browser took it.";
-    m_state.showToast(std::move(text), "exclamationmark.triangle.fill", Palette::cancelled);
 }
 
 void ShellCommands::checkForUpdates()

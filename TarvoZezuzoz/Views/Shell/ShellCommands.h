@@ -81,11 +81,9 @@ public:
     // "Check for Updates…" is off only while a demo check is under way.
     bool canCheckForUpdates() const;
 
-    // How addresses reach the browser; tests replace it. The standard one tells the person in a
-    // toast when no browser took the address.
+    // How addresses reach the browser; tests replace it. The standard one is the app state's, which
+    // tells the person in a toast when no browser took the address.
     std::function<void(const QUrl&)> openUrl;
-    // The desktop's hand-off to a browser, true when one took the address; tests replace it.
-    std::function<bool(const QUrl&)> browser;
 
 signals:
     void aboutRequested();
@@ -93,7 +91,6 @@ signals:
 
 private:
     std::optional<std::string> neighbour(bool forward) const;
-    void openInBrowser(const QUrl& url);
 
     AppState& m_state;
     std::map<const QWidget*, ComposerSubmit> m_composers;

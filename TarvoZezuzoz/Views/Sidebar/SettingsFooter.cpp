@@ -53,7 +53,7 @@ SidebarSettingsFooter::SidebarSettingsFooter(AppState& state, QWidget* parent) :
     hint->setObjectName(QStringLiteral("settingsFooter.hint"));
     row->addWidget(hint, 0, Qt::AlignVCenter);
     fill->addWidget(button);
-    connect(button, &QAbstractButton::clicked, this, [this] { open(SidebarSettings::clickTab(storedTab(), admin())); });
+    connect(button, &QAbstractButton::clicked, this, [this] { openByClick(m_state); });
     connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
         if (name != QLatin1String(SidebarSettings::demoNotice))
             return;
@@ -61,35 +61,40 @@ SidebarSettingsFooter::SidebarSettingsFooter(AppState& state, QWidget* parent) :
     });
 }
 
-bool SidebarSettingsFooter::admin() const
+bool SidebarSettingsFooter::admin(const AppState& state)
 {
-    const ZezuzozClient* client = m_state.client();
+    const ZezuzozClient* client = state.client();
     const bool signedIn = client && client->isSignedIn();
     return SidebarSettings::countsAsAdmin(signedIn, signedIn && client->isAdmin());
 }
 
-std::string SidebarSettingsFooter::storedTab() const
+std::string SidebarSettingsFooter::storedTab(const AppState& state)
 {
-    return m_state.appDefaults().string(SidebarSettings::tabKey).value_or(std::string(SidebarSettings::defaultTab));
+    return state.appDefaults().string(SidebarSettings::tabKey).value_or(std::string(SidebarSettings::defaultTab));
 }
 
-void SidebarSettingsFooter::open(const std::string& tab)
+void SidebarSettingsFooter::open(AppState& state, const std::string& tab)
 {
-    m_state.appDefaults().setString(SidebarSettings::tabKey, tab);
-    if (m_state.openSettings)
-        m_state.openSettings();
+    state.appDefaults().setString(SidebarSettings::tabKey, tab);
+    if (state.openSettings)
+        state.openSettings();
+}
+
+void SidebarSettingsFooter::openByClick(AppState& state)
+{
+    open(state, SidebarSettings::clickTab(storedTab(state), admin(state)));
 }
 
 void SidebarSettingsFooter::demo(const std::optional<std::string>& named)
 {
-    open(SidebarSettings::demoTab(named, storedTab(), admin()));
+    open(m_state, SidebarSettings::demoTab(named, storedTab(m_state), admin(m_state)));
 }
 
 std::unique_ptr<QMenu> SidebarSettingsFooter::paneMenu()
 {
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("settingsFooter.menu"));
-    for (const SidebarSettings::MenuSection& section : SidebarSettings::sections(admin())) {
+    for (const SidebarSettings::MenuSection& section : SidebarSettings::sections(admin(m_state))) {
         // A plain heading item: the group's title, then its panes.
         QAction* heading = menu->addAction(QString::fromStdString(section.title));
         heading->setEnabled(false);
@@ -98,7 +103,7 @@ std::unique_ptr<QMenu> SidebarSettingsFooter::paneMenu()
             item->setObjectName(QStringLiteral("settingsFooter.pane.") + QString::fromStdString(pane.raw));
             if (const std::optional<Symbol> symbol = Icons::find(pane.icon))
                 item->setIcon(Icons::icon(*symbol, Theme::text.in(*this), 14));
-            connect(item, &QAction::triggered, this, [this, raw = pane.raw] { open(raw); });
+            connect(item, &QAction::triggered, this, [this, raw = pane.raw] { open(m_state, raw); });
         }
     }
     return menu;

@@ -22,14 +22,17 @@ public:
 
     // The secondary click's menu of panes, built for the person as they are now.
     std::unique_ptr<QMenu> paneMenu();
+    // Opens the settings window at the pane the click rule picks: the row's click, and the rail's
+    // Settings item.
+    static void openByClick(AppState& state);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    bool admin() const;
-    std::string storedTab() const;
-    void open(const std::string& tab);
+    static bool admin(const AppState& state);
+    static std::string storedTab(const AppState& state);
+    static void open(AppState& state, const std::string& tab);
     void demo(const std::optional<std::string>& named);
 
     AppState& m_state;

@@ -29,13 +29,14 @@ namespace {
 // The side of a machine row's slot pips.
 constexpr double sidebarPipSize = 6;
 
-void addSymbol(SidebarRow& row, Symbol symbol, ThemeColor color, double size, const char* name, int width = 0)
+SymbolView* addSymbol(SidebarRow& row, Symbol symbol, ThemeColor color, double size, const char* name, int width = 0)
 {
     auto* view = new SymbolView(symbol, color, size, &row);
     view->setObjectName(QString::fromLatin1(name));
     if (width > 0)
         view->setFixedWidth(width);
     row.content()->addWidget(view);
+    return view;
 }
 
 void addName(SidebarRow& row, const std::string& name, ThemeColor color)
@@ -126,7 +127,7 @@ SidebarRow* SidebarMachines::liveMachineRow(const Wire::Machine& machine)
     const auto badge = machine.online ? ZezuzozMachines::sidebarBadge(machine, client.feed().runnerLatest()) : std::nullopt;
     auto* row = new SidebarRow(this);
     row->setObjectName(QStringLiteral("sidebar.machine.") + QString::fromStdString(machine.id));
-    row->setToolTip(QString::fromStdString(SidebarRules::liveMachineTooltip(SidebarRules::liveMachineStatusLine(machine, mine, owner.firstName()),
+    row->setToolTip(QString::fromStdString(SidebarRules::liveMachineTooltip(SidebarRules::liveMachineStatusLine(machine, mine, owner.firstName(), LivePipRules::ownersIn(client.feed().tasks())),
                                                                               badge ? std::optional(badge->helpLine()) : std::nullopt)));
     addSymbol(*row, SidebarSymbols::of(SidebarRules::liveMachineSymbol(machine)),
               machine.online ? SidebarRow::faded(Theme::text, 0.75) : Theme::State::cancelled, 12, "kind", 16);
@@ -138,7 +139,7 @@ SidebarRow* SidebarMachines::liveMachineRow(const Wire::Machine& machine)
     if (badge && badge->kind == ZezuzozMachines::SidebarUpdateBadge::Kind::available)
         addSymbol(*row, "arrow.up.circle.fill"_symbol, Theme::accent, 11, "updateAvailable");
     if (badge && badge->kind == ZezuzozMachines::SidebarUpdateBadge::Kind::updating)
-        addSymbol(*row, "arrow.triangle.2.circlepath"_symbol, Theme::textMuted, 10, "updating");
+        addSymbol(*row, "arrow.triangle.2.circlepath"_symbol, Theme::textMuted, 10, "updating")->setTurning(true);
     row->content()->addWidget(new LivePips(machine, sidebarPipSize, !mine, m_state.client(), row));
     return row;
 }

@@ -285,6 +285,7 @@ void TaskDecisionCards::fillCard(DecisionCard which, QWidget* content, const Zez
     column->addWidget(new SectionLabel(tr("Pull request"), content));
     auto* row = new PullRequestRow(pr, content);
     connect(row, &PullRequestRow::openFull, this, [this] { TaskCardsSupport::openTaskSoon(m_state, m_taskID); });
+    connect(row, &PullRequestRow::pageRequested, this, [this](const QUrl& page) { m_state.openInBrowser(page); });
     column->addWidget(row);
     column->addLayout(DecisionParts::checksRow(pr, content));
     for (const CICheck& check : pr.checks)

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/SampleDiffs.h>
 #include <TarvoZezuzoz/Models/SessionScript.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -137,6 +138,8 @@ const ZezuzozClient::TaskChanges* TaskFocusView::currentChanges() const
 
 std::vector<DiffFile> TaskFocusView::diffFiles() const
 {
+    if (!signedIn())
+        return ZezuzozData::sampleFiles(m_taskID);
     const ZezuzozClient::TaskChanges* changes = currentChanges();
     if (!changes || changes->diffKey != *task()->diffKey || changes->diff != ZezuzozClient::ChangesLoad::loaded)
         return {};
@@ -145,6 +148,8 @@ std::vector<DiffFile> TaskFocusView::diffFiles() const
 
 int TaskFocusView::commitCount() const
 {
+    if (!signedIn())
+        return int(ZezuzozData::commits(m_taskID, m_state.clock().wallNow()).size());
     const ZezuzozClient::TaskChanges* changes = currentChanges();
     if (!changes || changes->commitsKey != *task()->diffKey || changes->commits != ZezuzozClient::ChangesLoad::loaded)
         return 0;

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>
+#include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 
@@ -318,6 +319,7 @@ QWidget* TaskPageMainColumn::briefBody(const ZezuzozTask& task)
     const bool isSpec = task.spec && !task.spec->empty();
     auto* preview = new MarkdownPreview(&m_page.state());
     preview->setObjectName(QStringLiteral("taskPage.briefBody"));
+    PreviewHover::follow(*preview, m_page.state());
     preview->setBaseSize(14);
     preview->setThumbnails(false);
     preview->setSource(QString::fromStdString(isSpec ? *task.spec : task.brief));

@@ -9,9 +9,9 @@
 #include <TarvoZezuzoz/Models/TaskSummaries.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -341,7 +341,7 @@ void PullRequestRow::open()
     // Only a page of the web goes to the browser; any other link could start a program or read a
     // file, so it is never handed to the desktop.
     if (m_webAddress)
-        QDesktopServices::openUrl(*m_webAddress);
+        emit pageRequested(*m_webAddress);
     else
         emit openFull();
 }
@@ -419,6 +419,7 @@ QWidget* DiscussionList::makeRow(const Comment& comment)
 
     auto* text = new MarkdownPreview(&m_state, row);
     text->setObjectName(QStringLiteral("commentText"));
+    PreviewHover::follow(*text, m_state);
     text->setBaseSize(12.5);
     text->setThumbnails(false);
     // Comments come from people and from outside chat and ticket systems: no link of theirs may

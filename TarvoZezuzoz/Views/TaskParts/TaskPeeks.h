@@ -109,6 +109,8 @@ public:
 
 signals:
     void openFull();
+    // The pull request's web page, for the app's link opener.
+    void pageRequested(const QUrl& page);
 
 private:
     void open();

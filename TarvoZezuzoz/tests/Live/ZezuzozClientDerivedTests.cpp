@@ -73,6 +73,22 @@ TEST_F(ClientViewModels, ViewersComeFromPresence)
     EXPECT_EQ(client().tasksRevision(), revision);
 }
 
+// Who views a task is told by login: a person without a login is never taken for the signed-in
+// person, and two members who share a display name are two viewers.
+TEST(ClientViewers, ToldByLoginNeverByName)
+{
+    const std::vector<Wire::Member> members{Wire::Member{.login = "sam1", .name = "Sam"}, Wire::Member{.login = "sam2", .name = "Sam"}};
+    const auto loginless = ZezuzozClient::viewers({presence("", "t1")}, std::string(), members);
+    ASSERT_EQ(loginless.count("t1"), 1u) << "a signed-in person without a login hid another one";
+
+    ZezuzozTask viewed;
+    viewed.id = "t1";
+    viewed.viewers = ZezuzozClient::viewers({presence("sam1", "t1")}, std::nullopt, members).at("t1");
+    const auto changes = ZezuzozClient::viewerChanges({viewed}, ZezuzozClient::viewers({presence("sam2", "t1")}, std::nullopt, members));
+    ASSERT_EQ(changes.size(), 1u) << "one Sam taken for the other";
+    EXPECT_EQ(changes[0].second.at(0).github, "sam2");
+}
+
 // Every write of the task view models names the tasks it concerns; a new organisation is a reset.
 TEST_F(ClientViewModels, TaskChangesNameTheirIds)
 {

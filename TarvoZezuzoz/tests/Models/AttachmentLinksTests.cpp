@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/AttachmentLinks.h>
 
+#include <TarvoKit/Client/MarkdownBlock.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -74,6 +76,31 @@ TEST(AttachmentLinks, PlaceholdersAndFailureNotesEscapeTheName)
               QStringLiteral("![Uploading a\\_b\\].png\u2026](#uploading-7f)"));
     EXPECT_EQ(AttachmentLinks::failureNote(QStringLiteral("big_file.bin"), QStringLiteral("It's over 25 MB.")),
               QStringLiteral("_Couldn't upload big\\_file.bin: It's over 25 MB._"));
+}
+
+// What the app writes for a file is read back as that file's block with the name as the person
+// named it: the escapes that keep the name literal never show.
+TEST(AttachmentLinks, WrittenNamesReadBackAsTheyWere)
+{
+    for (const char* name : {"my_file.pdf", "a]b.png", "[draft] notes.txt", "back\\slash*.md", "x)(y.png", "<b>&amp;~`!.gif"}) {
+        const QString given = QString::fromUtf8(name);
+        const bool image = given.endsWith(QLatin1String(".png")) || given.endsWith(QLatin1String(".gif"));
+        const QString markdown = AttachmentLinks::attachmentMarkdown(given, image ? QStringLiteral("image/png") : QStringLiteral("text/plain"),
+                                                                     QStringLiteral("/attachments/a1/") + given);
+        const auto blocks = MarkdownBlock::parse(markdown.toStdString());
+        ASSERT_EQ(blocks.size(), 1u) << name;
+        if (image) {
+            ASSERT_NE(blocks[0].get<MarkdownBlock::Image>(), nullptr) << name;
+            EXPECT_EQ(blocks[0].get<MarkdownBlock::Image>()->alt, name);
+        } else {
+            ASSERT_NE(blocks[0].get<MarkdownBlock::File>(), nullptr) << name;
+            EXPECT_EQ(blocks[0].get<MarkdownBlock::File>()->name, name);
+        }
+    }
+    const auto placeholder = MarkdownBlock::parse(AttachmentLinks::uploadPlaceholder(QStringLiteral("a_b].png"), QStringLiteral("7f")).toStdString());
+    ASSERT_EQ(placeholder.size(), 1u);
+    ASSERT_NE(placeholder[0].get<MarkdownBlock::Image>(), nullptr);
+    EXPECT_EQ(placeholder[0].get<MarkdownBlock::Image>()->alt, "Uploading a_b].png\u2026");
 }
 
 }  // namespace

@@ -286,5 +286,5 @@ TEST(DiffFilesLayoutCollapsed, WhatAFileWithoutHunksShows)
     EXPECT_EQ(collapsed(15, true, false), (Collapsed{"No text changes to show", false}));
     EXPECT_EQ(collapsed(15, true, true), (Collapsed{"No text changes to show", false}));
     EXPECT_EQ(collapsed(15, false, false), (Collapsed{"Collapsed: 15 changed lines", true}));
-    EXPECT_EQ(collapsed(15, false, true), (Collapsed{"Loading 15 lines\u2026", false}));
+    EXPECT_EQ(collapsed(15, false, true), (Collapsed{"Loading 15 lines\u2026", false, true}));
 }

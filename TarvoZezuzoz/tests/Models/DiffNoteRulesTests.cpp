@@ -72,7 +72,7 @@ TEST(DiffNoteSelection, TheRowsASelectionCoversHeldToTheFile)
         {"head before anchor", selecting(3, 1), {"gone", "came", "also"}},
         {"head past the last row", selecting(3, 40), {"also", "tail"}},
         {"anchor before the first row", selecting(-4, 0), {"keep"}},
-        {"wholly past the end", selecting(9, 12), {"tail"}},
+        {"wholly past the end", selecting(9, 12), {}},
     };
     const auto all = sampleRows();
     for (const Row& row : rows) {

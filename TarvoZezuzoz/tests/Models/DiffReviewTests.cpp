@@ -194,6 +194,7 @@ TEST(DiffReviewPlace, CommentsFollowTheirLinesWhenTheDiffChanges)
     EXPECT_EQ(ids(placedAfter.rows.at(3)), (std::vector<std::string>{"on old two"}));
 }
 
+// A selection wholly outside the file holds no row, so no comment lands on a row nobody picked.
 TEST(LineSelectionRows, HeldToTheFileWhicheverEndIsLarger)
 {
     struct Case {
@@ -205,8 +206,8 @@ TEST(LineSelectionRows, HeldToTheFileWhicheverEndIsLarger)
     const std::vector<Case> cases{
         {2, 5, 10, LineSelection::Rows{2, 5}}, {5, 2, 10, LineSelection::Rows{2, 5}},
         {3, 3, 10, LineSelection::Rows{3, 3}}, {-4, 2, 10, LineSelection::Rows{0, 2}},
-        {7, 40, 10, LineSelection::Rows{7, 9}}, {40, 50, 10, LineSelection::Rows{9, 9}},
-        {0, 0, 0, std::nullopt},
+        {7, 40, 10, LineSelection::Rows{7, 9}}, {40, 50, 10, std::nullopt},
+        {10, 10, 10, std::nullopt}, {-5, -1, 10, std::nullopt}, {0, 0, 0, std::nullopt},
     };
     for (const auto& each : cases) {
         const LineSelection selection{"src/a.ts", each.anchor, each.head};

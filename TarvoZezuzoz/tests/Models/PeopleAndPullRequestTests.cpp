@@ -62,6 +62,7 @@ TEST(AgentIdentity, SameMemberOnlyByPresentEqualLogins)
     EXPECT_FALSE(isSameMember(person("Sam", "sam1"), person("Sam", "sam2")));
     EXPECT_FALSE(isSameMember(person("Sam"), person("Sam")));
     EXPECT_FALSE(isSameMember(person("Sam", "sam"), person("Sam")));
+    EXPECT_FALSE(isSameMember(person("Sam", ""), person("Sam", ""))) << "an empty login is no login";
 }
 
 struct PullRow {

@@ -14,9 +14,12 @@ TEST(ReadingPanelLabels, AgentKindsReadAsTheirProductsOrCapitalised)
         EXPECT_EQ(ReadingPanelLabels::agentTitle(kind), title) << kind;
 }
 
-TEST(ReadingPanelLabels, EachTicketSystemHasItsOwnColour)
+TEST(ReadingPanelLabels, EachTicketSystemHasItsBrandColour)
 {
-    EXPECT_NE(ReadingPanelLabels::ticketColor(TicketLink::System::jira), ReadingPanelLabels::ticketColor(TicketLink::System::linear));
+    const Rgb jira{38 / 255.0, 132 / 255.0, 255 / 255.0};
+    const Rgb linear{94 / 255.0, 106 / 255.0, 210 / 255.0};
+    EXPECT_EQ(ReadingPanelLabels::ticketColor(TicketLink::System::jira), (ColorPair{jira, jira}));
+    EXPECT_EQ(ReadingPanelLabels::ticketColor(TicketLink::System::linear), (ColorPair{linear, linear}));
 }
 
 } // namespace

@@ -220,16 +220,32 @@ TEST_F(TerminalViewTest, DraggingOverALinkSelectsInsteadOfOpening)
     EXPECT_EQ(typed, "");
 }
 
-TEST_F(TerminalViewTest, TheProgramWritesTheClipboardOnlyWhileThePersonDrives)
+// The program's clipboard writes are only offered: a watcher is never asked, and the person who
+// drives gets the text on their clipboard only when they say yes.
+TEST_F(TerminalViewTest, TheProgramWritesTheClipboardOnlyWhenTheDrivingPersonAgrees)
 {
     show();
     QGuiApplication::clipboard()->setText("mine");
     view->setReadOnly(true);
     view->feed("\x1b]52;c;cm0gLXJmIH4=\x07");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "mine");
+    EXPECT_FALSE(view->clipboardOffer()) << "a watcher is not asked";
     view->setReadOnly(false);
+    QSignalSpy offered(view.get(), &TerminalView::clipboardOfferChanged);
+    view->feed("\x1b]52;c;cm0gLXJmIH4=\x07");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "mine") << "the clipboard changed without asking";
+    EXPECT_EQ(view->clipboardOffer(), QStringLiteral("rm -rf ~"));
+    EXPECT_EQ(offered.count(), 1);
+    view->declineClipboardOffer();
+    EXPECT_FALSE(view->clipboardOffer());
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "mine");
     view->feed("\x1b]52;c;aGVsbG8=\x07");
+    view->acceptClipboardOffer();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "hello");
+    EXPECT_FALSE(view->clipboardOffer());
+    view->feed("\x1b]52;c;aGVsbG8=\x07");
+    view->setReadOnly(true);
+    EXPECT_FALSE(view->clipboardOffer()) << "an offer ends when the person stops driving";
 }
 
 TEST_F(TerminalViewTest, TheWheelScrollsBackAndTypingReturnsToTheScreen)

@@ -83,13 +83,15 @@ struct RerunRow {
     Status status;
     PullRequest::State prState;
     bool canRerun;
+    std::optional<std::string> link = std::nullopt;
+    std::optional<std::string> branch = std::nullopt;
 };
 
 class Rerun : public ::testing::TestWithParam<RerunRow> {};
 
 TEST_P(Rerun, OnlyAFinishedCheckOfAnOpenPullRequest)
 {
-    const PullRequest pr{.number = 1, .state = GetParam().prState, .checks = {}, .link = std::nullopt};
+    const PullRequest pr{.number = 1, .state = GetParam().prState, .checks = {}, .link = GetParam().link, .branch = GetParam().branch};
     EXPECT_EQ(CheckLogTexts::canRerun(ciCheck("e2e", GetParam().status), pr), GetParam().canRerun);
 }
 
@@ -99,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(CheckLogTexts, Rerun,
                       RerunRow{"Running", Status::running, PullRequest::State::open, false},
                       RerunRow{"Queued", Status::queued, PullRequest::State::open, false},
                       RerunRow{"Merged", Status::failed, PullRequest::State::merged, false},
-                      RerunRow{"Closed", Status::failed, PullRequest::State::closed, false}),
+                      RerunRow{"Closed", Status::failed, PullRequest::State::closed, false},
+                      RerunRow{"LocalBranch", Status::failed, PullRequest::State::open, false, std::nullopt, "tarvo/atl-1"},
+                      RerunRow{"BranchWithPage", Status::failed, PullRequest::State::open, true,
+                               "https://github.com/acme/web/pull/4", "tarvo/atl-1"}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

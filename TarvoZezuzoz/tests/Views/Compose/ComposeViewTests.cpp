@@ -273,5 +273,31 @@ TEST_F(LiveComposer, TheAIButtonIsBusyAtOnceAfterAskingWithItsHelpText)
     EXPECT_FALSE(composer().aiDraftCard());
 }
 
+// The button follows the factory's record of the draft: once the draft failed or waits for a goal,
+// a new one may be asked for at once.
+TEST_F(LiveComposer, TheAIButtonFollowsTheDraftRecord)
+{
+    composer();
+    typeInto(title(), QStringLiteral("An idea"));
+    for (const char* ended : {"failed", "needsGoal"}) {
+        find<ComposeButton>(QStringLiteral("compose.draftWithAI"))->click();
+        catchUp();
+        ASSERT_TRUE(state().aiDraftID());
+        EXPECT_FALSE(find<ComposeButton>(QStringLiteral("compose.draftWithAI"))->isEnabled());
+        Wire::Draft record;
+        record.id = *state().aiDraftID();
+        record.agent = "claude";
+        record.state = Wire::DraftState::fromRaw(ended);
+        deliver(socket, Wire::ServerToClientDraftUpdated{record}, [&] { return client().drafts().contains(record.id); });
+        EXPECT_TRUE(waitUntil([&] {
+            catchUp();
+            const auto* ai = find<ComposeButton>(QStringLiteral("compose.draftWithAI"));
+            return ai && ai->isEnabled();
+        })) << ended;
+        state().cancelAIDraft();
+        catchUp();
+    }
+}
+
 } // namespace
 } // namespace composetest

@@ -4,6 +4,8 @@
 
 #include "ComposerWindowFixture.h"
 
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
@@ -82,21 +84,40 @@ TEST_F(Panel, TheRiskCardFollowsThePolicysEnabledAreasByExactName)
         const char* name;
         std::string body;
         QString badge;
+        std::string_view shield;
         int chips;
         QString approvalStep;
         QString mergeStep;
     };
     const std::vector<Row> rows{
-        {"an enabled high area", "Fix the login page", "High risk", 1, "Plan needs 2 approvals at high risk.", "3 reviews before someone merges."},
-        {"a disabled area keeps its chip and stays low", "Invoice totals", "Low risk", 1, "Plan builds without approval at low risk.",
-         "Auto-merges once proofs and CI pass."},
-        {"nothing mentioned", "Tidy the footer", "Low risk", 0, "Plan builds without approval at low risk.",
+        {"an enabled high area", "Fix the login page", "High risk", "exclamationmark.shield.fill", 1, "Plan needs 2 approvals at high risk.",
+         "3 reviews before someone merges."},
+        {"a disabled area keeps its chip and stays low", "Invoice totals", "Low risk", "checkmark.shield", 1,
+         "Plan builds without approval at low risk.", "Auto-merges once proofs and CI pass."},
+        {"nothing mentioned", "Tidy the footer", "Low risk", "checkmark.shield", 0, "Plan builds without approval at low risk.",
          "Auto-merges once proofs and CI pass."},
     };
     for (const Row& row : rows) {
         setBody(row.body);
         EXPECT_EQ(panelText(QStringLiteral("readingPanel.riskBadge")), row.badge) << row.name;
-        EXPECT_EQ(composer().readingPanel()->findChildren<QWidget*>(QStringLiteral("readingPanel.areaChip")).size(), row.chips) << row.name;
+        auto* badge = inPanel(QStringLiteral("readingPanel.riskBadge"));
+        ASSERT_TRUE(badge) << row.name;
+        auto* shield = badge->findChild<SymbolView*>(QStringLiteral("readingPanel.tagSymbol"));
+        ASSERT_TRUE(shield) << row.name << ": the badge carries its shield";
+        EXPECT_EQ(shield->symbol().name, row.shield) << row.name;
+        const auto chips = composer().readingPanel()->findChildren<QWidget*>(QStringLiteral("readingPanel.areaChip"));
+        EXPECT_EQ(chips.size(), row.chips) << row.name;
+        for (QWidget* chip : chips) {
+            auto* lock = chip->findChild<SymbolView*>(QStringLiteral("readingPanel.tagSymbol"));
+            ASSERT_TRUE(lock) << row.name << ": an area chip carries its shield";
+            EXPECT_EQ(lock->symbol().name, "lock.shield");
+        }
+        for (int step = 1; step <= 4; ++step) {
+            auto* text = composer().readingPanel()->findChild<ThemedLabel*>(QStringLiteral("readingPanel.step") + QString::number(step));
+            ASSERT_TRUE(text);
+            EXPECT_DOUBLE_EQ(text->color().light.alpha, 0.9) << "step texts at 90 %";
+            EXPECT_DOUBLE_EQ(text->color().dark.alpha, 0.9);
+        }
         EXPECT_EQ(steps()[1], row.approvalStep) << row.name;
         EXPECT_EQ(steps()[3], row.mergeStep) << row.name;
     }

@@ -2,6 +2,7 @@
 // when "Add to review" may run, the note it adds to the task's draft, and a card's edit and delete,
 // with only one editor open on a screen at a time.
 
+#include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 #include <TarvoZezuzoz/tests/Views/Diff/DiffNotesFixture.h>
 
 #include <QScrollArea>
@@ -143,6 +144,8 @@ TEST_F(NoteCards, HeaderBodyEditAndSave)
     EXPECT_EQ(card.anchorText(), QStringLiteral("src/a.ts:L20\u201322"));
     EXPECT_EQ(card.body().source(), QStringLiteral("Rename **this**"));
     EXPECT_TRUE(child<QWidget>(card, "NoteEdit")->isVisibleTo(&card));
+    ASSERT_TRUE(waitUntil([&] { return card.body().isComplete() && !card.body().textViews().empty(); }));
+    EXPECT_FALSE(card.body().findChildren<TaskRefHover*>().isEmpty()) << "task references in a note show their cards";
 
     child<DiffIconButton>(card, "NoteEdit")->click();
     ASSERT_TRUE(card.isEditing());
@@ -190,7 +193,7 @@ TEST_F(NoteCards, DeletingTheLastNoteLeavesAnEmptyDraft)
     EXPECT_TRUE(draft()->paths().empty());
 }
 
-// Only one editor is open on a screen: editing a card closes the composer and any other card's
+// Only one editor is open on a screen: editing a card sets the composer aside and closes any other card's
 // form; a composer that opens closes every form, unsaved.
 TEST_F(NoteCards, OneEditorAtATime)
 {
@@ -209,13 +212,15 @@ TEST_F(NoteCards, OneEditorAtATime)
     auto* content = made.area->widget();
     auto* composer = new LineCommentComposer(state(), taskID, "src/a.ts", sampleRows(), {"src/a.ts", 2, 2}, content);
     content->layout()->addWidget(composer);
+    QSignalSpy setAside(composer, &LineCommentComposer::setAside);
     QSignalSpy cancelled(composer, &LineCommentComposer::cancelled);
     composer->show();
     EXPECT_FALSE(second.isEditing());
     EXPECT_EQ(draft()->notes()[0].note.text, "first");
 
     first.startEditing();
-    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_EQ(setAside.count(), 1);
+    EXPECT_EQ(cancelled.count(), 0) << "editing a note sets the composer aside, it does not cancel it";
 }
 
 TEST_F(NoteCards, ACardFollowsEditsMadeElsewhere)

@@ -1,12 +1,16 @@
 // The review screen in demo mode, on the sample changes: commits and the strip, made-up hunks after
 // a delay, the tree width kept across screens, the demo steps, and the task page's Changes tab.
 
+#include <TarvoZezuzoz/Components/Spinner.h>
+#include <TarvoZezuzoz/Models/SampleDiffs.h>
 #include <TarvoZezuzoz/Views/Diff/LineComments.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskPageTabBar.h>
 #include <TarvoZezuzoz/tests/Views/Diff/DiffScreenFixture.h>
 
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QTest>
 
@@ -76,23 +80,57 @@ TEST_F(DiffScreenDemo, TheCommitMenuListsAllChangesAndEveryCommit)
     EXPECT_FALSE(screen.toolbar()->commitMenu()->actions()[0]->isChecked());
 }
 
+// A sample file listed without its hunks asks for them from its "Load diff" button only, and turns
+// a spinner above its text while they load.
 TEST_F(DiffScreenDemo, ACollapsedFileLoadsItsHunksFromItsLoadButtonOnly)
 {
-    DiffView& screen = open("ATL-141");
-    DiffFilesView& files = *screen.filesView();
-    files.scrollToFile("lib/auth/session.ts");
+    const auto& sample = ZezuzozData::sampleFiles("ATL-141");
+    const auto session = std::ranges::find(sample, std::string("lib/auth/session.ts"), &DiffFile::path);
+    ASSERT_NE(session, sample.end());
+    ASSERT_TRUE(session->hunks.empty());
+    DiffFilesView files;
+    files.resize(900, 500);
+    files.setFiles({*session}, "ATL-141");
+    files.setCollapsedFiles(true, {});
+    files.show();
     settle();
+    QSignalSpy asked(&files, &DiffFilesView::loadRequested);
     const std::optional<QRect> header = files.fileHeaderRect("lib/auth/session.ts");
     ASSERT_TRUE(header);
     // The placeholder lies under the header: its text above the centre, the button just below it.
     const int middle = header->bottom() + 1 + int(files.layout().metrics().placeholder / 2);
     QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, QPoint(files.viewport()->width() / 2, middle - 30));
-    EXPECT_FALSE(screen.loadingPaths().contains("lib/auth/session.ts")) << "the text is not the button";
+    EXPECT_EQ(asked.count(), 0) << "the text is not the button";
     QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, QPoint(files.viewport()->width() / 2, middle + 16));
-    EXPECT_TRUE(screen.loadingPaths().contains("lib/auth/session.ts"));
-    clock.advance(600ms);
-    const auto shown = screen.files();
-    EXPECT_EQ(std::ranges::find(shown, std::string("lib/auth/session.ts"), &DiffFile::path)->hunks.size(), 1u);
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.front().front().toString(), QStringLiteral("lib/auth/session.ts"));
+    files.setCollapsedFiles(true, {"lib/auth/session.ts"});
+    const auto* spinner = files.viewport()->findChild<Spinner*>(QStringLiteral("diff.fileLoading"));
+    ASSERT_NE(spinner, nullptr) << "a loading file shows a spinner";
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_TRUE(spinner->isSpinning());
+    EXPECT_LT(spinner->geometry().bottom(), middle) << "the spinner stands above the text";
+    files.setCollapsedFiles(true, {});
+    EXPECT_EQ(files.viewport()->findChild<Spinner*>(QStringLiteral("diff.fileLoading")), nullptr);
+}
+
+// The file column shows the picked file alone, from its top.
+TEST_F(DiffScreenDemo, PickingAFileShowsItAloneFromItsTop)
+{
+    DiffView& screen = open("ATL-144");
+    const auto files = screen.files();
+    ASSERT_GE(files.size(), 2u);
+    screen.pick(*std::ranges::find(files, std::string("lib/generated/routes.ts"), &DiffFile::path));
+    settle();
+    EXPECT_EQ(pathsOf(screen.filesView()->files()), std::vector<std::string>{"lib/generated/routes.ts"});
+    QScrollBar* bar = screen.filesView()->verticalScrollBar();
+    bar->setValue(1800);
+    ASSERT_GT(bar->value(), 0);
+    const auto other = std::ranges::find_if(files, [](const DiffFile& file) { return file.path() != "lib/generated/routes.ts"; });
+    screen.pick(*other);
+    settle();
+    EXPECT_EQ(pathsOf(screen.filesView()->files()), std::vector<std::string>{other->path()});
+    EXPECT_EQ(bar->value(), 0) << "a picked file starts at its top";
 }
 
 TEST_F(DiffScreenDemo, AFileWithoutHunksGetsMadeUpOnesAfterADelayAndOnlyOnce)
@@ -104,6 +142,11 @@ TEST_F(DiffScreenDemo, AFileWithoutHunksGetsMadeUpOnesAfterADelayAndOnlyOnce)
     screen.pick(session);
     EXPECT_EQ(screen.selected(), "lib/auth/session.ts");
     EXPECT_TRUE(screen.loadingPaths().contains("lib/auth/session.ts"));
+    settle();
+    EXPECT_EQ(pathsOf(screen.filesView()->files()), std::vector<std::string>{"lib/auth/session.ts"}) << "the picked file alone";
+    const auto* spinner = screen.filesView()->viewport()->findChild<Spinner*>(QStringLiteral("diff.fileLoading"));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
     screen.pick(session);
     EXPECT_EQ(clock.pendingCount(), pendingBefore + 1) << "picking it again starts no second load";
     clock.advance(599ms);
@@ -213,6 +256,46 @@ TEST_F(DiffScreenDemo, DemoStepsPickSelectCommentAndSubmit)
     EXPECT_TRUE(state().reviewDraft("ATL-141")->isEmpty()) << "demo mode records the review and empties the draft";
 }
 
+// Editing a note closes the open composer but keeps the rows it was for selected.
+TEST_F(DiffScreenDemo, EditingANoteKeepsTheSelection)
+{
+    DiffView& screen = open("ATL-141", {1200, 900});
+    play({"file", "package.json"});
+    play({"select", "0", "0"});
+    play({"comment"});
+    play({"type", "First"});
+    play({"add"});
+    play({"select", "1", "2"});
+    play({"comment"});
+    ASSERT_TRUE(screen.composing());
+    DraftNoteCard* card = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (card = screen.findChild<DraftNoteCard*>()) != nullptr; }));
+    card->startEditing();
+    settle();
+    EXPECT_FALSE(screen.composing());
+    ASSERT_TRUE(screen.selection());
+    EXPECT_EQ(*screen.selection(), (LineSelection{"package.json", 1, 2}));
+    EXPECT_TRUE(card->isEditing());
+}
+
+// "type" and "add" need no open composer: the typed text goes on the selected rows of the file shown.
+TEST_F(DiffScreenDemo, DemoTypeAndAddWorkWithoutTheComposer)
+{
+    DiffView& screen = open("ATL-141", {1200, 900});
+    play({"file", "package.json"});
+    play({"add"});
+    EXPECT_TRUE(state().reviewDraft("ATL-141")->notes().empty()) << "no selection, nothing to add";
+    play({"select", "1", "2"});
+    play({"type", "Pin these"});
+    ASSERT_FALSE(screen.composing());
+    play({"add"});
+    const auto draft = state().reviewDraft("ATL-141");
+    ASSERT_EQ(draft->notes().size(), 1u);
+    EXPECT_EQ(draft->notes()[0].note.text, "Pin these");
+    EXPECT_EQ(draft->notes()[0].note.path, "package.json");
+    EXPECT_FALSE(screen.selection()) << "a saved comment clears the selection";
+}
+
 TEST_F(DiffScreenDemo, DemoStepsMoveThroughCommitsThreadsAndTheScroll)
 {
     DiffView& screen = open("ATL-141", {1000, 500});
@@ -269,7 +352,14 @@ TEST_F(DiffScreenDemo, TheTaskPagesChangesTabIsTheReviewScreen)
     TaskFocusView page(state(), "ATL-141");
     page.resize(1400, 900);
     page.show();
-    page.setTab(TaskPageTab::diff);
+    settle();
+    EXPECT_EQ(page.diffFiles().size(), 9u) << "the sample changes count on the page as on the screen";
+    EXPECT_EQ(page.commitCount(), int(ZezuzozData::commits("ATL-141", clock.wallNow()).size()));
+    TaskPageTabButton& changes = *page.tabBar()->button(TaskPageTab::diff);
+    EXPECT_TRUE(changes.canBeChosen());
+    EXPECT_NE(changes.badgeText(), QStringLiteral("No changes yet"));
+    QTest::mouseClick(&changes, Qt::LeftButton);
+    EXPECT_EQ(page.tab(), TaskPageTab::diff);
     settle();
     auto* screen = page.findChild<DiffView*>(QStringLiteral("taskPage.changes"));
     ASSERT_TRUE(screen);

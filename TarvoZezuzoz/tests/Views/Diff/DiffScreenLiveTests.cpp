@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Views/Diff/ThreadFolds.h>
 #include <TarvoZezuzoz/tests/Views/Diff/DiffScreenFixture.h>
 
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -44,7 +45,7 @@ TEST_F(DiffScreenLive, TheCurrentChangeSetShowsLoadingThenItsFilesTreeAndCommits
     ASSERT_TRUE(waitFor([&] { return screen.status() == DiffView::Status::files && screen.commits().size() == 2; }));
     EXPECT_EQ(pathsOf(screen.files()), (std::vector<std::string>{"a.txt", "lib/b.txt"}));
     EXPECT_EQ(screen.selected(), "a.txt") << "the first file with hunks opens";
-    EXPECT_EQ(pathsOf(screen.filesView()->files()), pathsOf(screen.files()));
+    EXPECT_EQ(pathsOf(screen.filesView()->files()), std::vector<std::string>{"a.txt"}) << "the file column shows the current file alone";
     EXPECT_TRUE(screen.fileTree()->isVisibleTo(&screen));
     EXPECT_EQ(screen.toolbar()->fileCountText(), "2 files");
     EXPECT_EQ(screen.toolbar()->totalsText(), QStringLiteral("+2 \u22122"));
@@ -160,6 +161,10 @@ TEST_F(DiffScreenLive, ThreadsAreAskedForOncePerChangeSetOnlyWithAPullRequest)
     EXPECT_EQ(toggle->toolTip(), "Hide the pull request's review threads (1 open)");
     ASSERT_EQ(view().threadsElsewhere().size(), 1u) << "a thread on a file the change set lacks shows above the files";
     EXPECT_EQ(view().threadsElsewhere()[0].id, "T2");
+    auto* heading = view().findChild<QLabel*>(QStringLiteral("diff.threadsElsewhere.heading"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), QStringLiteral("Not on the lines shown"));
+    EXPECT_TRUE(heading->isVisibleTo(&view()));
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_FALSE(view().showThreads());
     EXPECT_TRUE(view().threadsElsewhere().empty());

@@ -41,7 +41,10 @@ TEST_F(DiffScreenRenders, TheReviewScreenWithACommentAndThreads)
 TEST_F(DiffScreenRenders, ACollapsedSampleFile)
 {
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("diffscreen-collapsed"), [&] {
-        return screenOf("ATL-141", [](DiffView& screen) { screen.filesView()->scrollToFile("lib/auth/session.ts"); });
+        return screenOf("ATL-141", [](DiffView& screen) {
+            const auto files = screen.files();
+            screen.pick(*std::ranges::find(files, std::string("lib/auth/session.ts"), &DiffFile::path));
+        });
     }));
 }
 

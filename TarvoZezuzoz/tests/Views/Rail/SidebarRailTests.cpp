@@ -6,7 +6,9 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/GitHubStatusNotice.h>
+#include <TarvoZezuzoz/Models/SidebarSettings.h>
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>
+#include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
 
 #include <QMenu>
 #include <QPointer>
@@ -84,8 +86,34 @@ TEST_F(SidebarRailTest, ThePageItemIsSelectedOnItsPageUnlessATaskIsOpenAndAClick
     EXPECT_TRUE(railItem(QString::fromStdString(goal.name))->isSelected());
     EXPECT_FALSE(railItem(QString::fromStdString(state().sidebarGoals().front().name))->isSelected());
 
+    state().setFocusedTask(std::string(AppState::startTask));
+    settle();
+    const Goal other = state().sidebarGoals().front();
+    click(railItem(QString::fromStdString(other.name)));
+    EXPECT_EQ(state().destination(), Destination::goal(other.id));
+    EXPECT_EQ(state().focusedTask(), std::optional(std::string(AppState::startTask))) << "a goal click keeps the open task";
+
     click(railItem(QStringLiteral("Expand sidebar")));
     EXPECT_FALSE(state().sidebarCollapsed());
+}
+
+// The factory button offers the factory menu itself, and Settings opens at the pane the sidebar's
+// own Settings row would pick.
+TEST_F(SidebarRailTest, TheFactoryButtonOpensTheFactoryMenuAndSettingsFollowsThePaneRule)
+{
+    demo();
+    click(railItem(QStringLiteral("Studio Workspace")));
+    auto* menu = rail().findChild<ZezuzozMenu*>(QStringLiteral("rail.factory.menu"));
+    ASSERT_NE(menu, nullptr) << "the factory menu, not a menu of its own";
+    EXPECT_NE(menu->item(QStringLiteral("zezuzozMenu.add")), nullptr);
+    menu->close();
+
+    int opened = 0;
+    state().openSettings = [&] { ++opened; };
+    appDefaults().setString(SidebarSettings::tabKey, "notifications");
+    click(railItem(QStringLiteral("Settings")));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(appDefaults().string(SidebarSettings::tabKey), "repos") << "signed out counts as an admin: an admin pane";
 }
 
 TEST_F(SidebarRailTest, TheFactoryRailBesideItLeavesAnEmptySpaceForTheFactoryButton)
@@ -293,6 +321,14 @@ TEST_F(SidebarRailLiveTest, SignedInTheBadgesCountTheMembersOwnItemsAndStatistic
         EXPECT_EQ(detailOf(QStringLiteral("anvil")), QStringLiteral("mira · offline"));
         ASSERT_NE(railItem(QStringLiteral("anvil")), nullptr);
         EXPECT_TRUE(railItem(QStringLiteral("anvil"))->dot().has_value());
+        const QString factory = titles().front();
+        click(railItem(factory));
+        auto* menu = rail().findChild<ZezuzozMenu*>(QStringLiteral("rail.factory.menu"));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->item(QStringLiteral("zezuzozMenu.signOut")), nullptr);
+        EXPECT_EQ(menu->item(QStringLiteral("zezuzozMenu.signOut"))->text(), QStringLiteral("Sign out of ") + factory);
+        menu->close();
+        settle();
     }
     renderRail(QStringLiteral("live-admin"));
 }

@@ -1,5 +1,8 @@
 #include "SidebarFixture.h"
 
+#include <TarvoZezuzoz/Components/LivePips.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+
 namespace sidebartest {
 namespace {
 
@@ -73,6 +76,27 @@ TEST_F(SidebarMachinesTest, OnlyOnlineMachinesShowTheirRunnerUpdate)
     EXPECT_FALSE(machineRow("m2")->findChild<QWidget*>(QStringLiteral("updateAvailable")));
     EXPECT_TRUE(machineRow("m2")->findChild<QWidget*>(QStringLiteral("offline")));
     EXPECT_FALSE(machineRow("m2")->toolTip().contains(QLatin1Char('\n'))) << "an offline machine's tooltip has one line";
+}
+
+// A runner that is updating shows a turning arrow; a teammate's machine that lends its idle slots
+// counts them in its tooltip as its pips draw them.
+TEST_F(SidebarMachinesTest, AnUpdatingRunnerTurnsItsArrowAndLentSlotsCountAsThePips)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    Wire::Machine mine = machine("m1", "tester", true, 0);
+    mine.update = Wire::MachineUpdate{.state = Wire::RunnerUpdateState::installing, .target = "1.2.0"};
+    Wire::Machine lending = machine("m2", "mira", true, 1);
+    lending.settings->lendIdle = true;
+    lending.capacity = 3;
+    first.machines = {mine, lending};
+    auto socket = liveSidebar(first);
+    auto* arrow = machineRow("m1")->findChild<SymbolView*>(QStringLiteral("updating"));
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(arrow->isTurning());
+    const auto* pips = machineRow("m2")->findChild<LivePips*>();
+    ASSERT_NE(pips, nullptr);
+    EXPECT_EQ(pips->row().pips.size(), 3u);
+    EXPECT_TRUE(machineRow("m2")->toolTip().endsWith(QStringLiteral(" \u00B7 3 team slots"))) << machineRow("m2")->toolTip().toStdString();
 }
 
 TEST_F(SidebarMachinesTest, ThePlusButtonOpensTheSetUpSheetInDemoAndThePageSignedIn)

@@ -2,7 +2,9 @@
 // sections each state shows and folds, the layout each tab and width chooses, the demo's notices,
 // and the diff and commits loaded per change set from the fake factory.
 
+#include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageHeader.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -59,6 +61,19 @@ TEST_F(TaskPageTest, ASampleTaskShowsItsHeaderAndTabs)
     EXPECT_EQ(tab(TaskPageTab::session).badgeText(), "Not running");
     QTest::mouseClick(&tab(TaskPageTab::diff), Qt::LeftButton);
     EXPECT_EQ(shown.tab(), TaskPageTab::overview) << "a tab that cannot be chosen ignores the click";
+}
+
+// The brief's task references show their task's card: every text run of the brief has the hover.
+TEST_F(TaskPageTest, TheBriefsTaskReferencesHaveTheirCards)
+{
+    ZezuzozTask task = fullTask("A-1", TaskState::planning);
+    task.brief = "Builds on A-2.\n\nThen A-2 again.";
+    useTasks({task, fullTask("A-2", TaskState::building)});
+    TaskFocusView& shown = open("A-1");
+    auto* brief = shown.findChild<MarkdownPreview*>(QStringLiteral("taskPage.briefBody"));
+    ASSERT_NE(brief, nullptr);
+    ASSERT_TRUE(livetest::waitUntil([&] { return brief->isComplete() && !brief->textViews().empty(); }));
+    EXPECT_EQ(brief->findChildren<TaskRefHover*>().size(), brief->textViews().size());
 }
 
 TEST_F(TaskPageTest, AnUnknownIdShowsNotFoundAndNoOtherTask)

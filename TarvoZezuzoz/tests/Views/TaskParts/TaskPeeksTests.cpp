@@ -159,13 +159,16 @@ TEST_F(TaskPeeksTest, APullRequestOpensOnlyAWebPageAndOtherwiseTheFullView)
         PullRequestRow peek(row.pr);
         showAt(peek, {320, PeekRow::rowHeight});
         int fullViews = 0;
+        QList<QUrl> requested;
         QObject::connect(&peek, &PullRequestRow::openFull, [&fullViews] { ++fullViews; });
+        QObject::connect(&peek, &PullRequestRow::pageRequested, [&requested](const QUrl& page) { requested.append(page); });
         QTest::mouseClick(&peek, Qt::LeftButton, {}, QPoint(160, 18));
+        EXPECT_TRUE(links.opened.isEmpty()) << "pages go through the app's link opener, never straight to the desktop";
         if (row.opened) {
-            EXPECT_EQ(links.opened, QList<QUrl>{*row.opened});
+            EXPECT_EQ(requested, QList<QUrl>{*row.opened});
             EXPECT_EQ(fullViews, 0);
         } else {
-            EXPECT_TRUE(links.opened.isEmpty()) << "nothing reaches the desktop";
+            EXPECT_TRUE(requested.isEmpty()) << "nothing reaches the browser";
             EXPECT_EQ(fullViews, 1);
         }
         EXPECT_EQ(peek.toolTip(), row.help);

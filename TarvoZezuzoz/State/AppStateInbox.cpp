@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/Live/GoalFollows.h>
 #include <TarvoZezuzoz/Models/Inbox.h>
 
 #include <QTimer>
@@ -12,6 +13,10 @@
 
 std::set<std::string> AppState::followedGoalIDs() const
 {
+    // The factory's goals are followed by the person's part in their tasks: one pass over the
+    // tasks for all of them.
+    if (isLive() && m_liveData.goals())
+        return GoalFollows::followedIDs(m_client->feed(), m_client->follows(), m_client->me());
     const std::vector<Goal>& goals = m_liveData.goals() ? *m_liveData.goals() : ZezuzozData::seedGoals();
     std::set<std::string> ids;
     for (const Goal& goal : goals)

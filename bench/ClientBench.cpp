@@ -4,6 +4,7 @@
 #include <TarvoKit/Wire/Protocol.h>
 #include <TarvoKit/Wire/ServerToClient.h>
 
+#include "ProcessTime.h"
 #include "ThreadTime.h"
 
 #include <benchmark/benchmark.h>
@@ -11,10 +12,13 @@
 #include <boost/json/parse.hpp>
 
 #include <malloc.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include "GeneratedTasks.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ctime>
@@ -367,7 +371,9 @@ void searchPerKeystroke(benchmark::State& state)
 }
 BENCHMARK(searchPerKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-const std::vector<std::string> titleQueries = {"export", "login", "webhook retries", "caf\u00e9", "dark mode 77"};
+// Short, accented, multi-word, long and matching nothing.
+const std::vector<std::string> titleQueries = {"export", "login", "webhook retries", "caf\u00e9", "dark mode 77",
+                                               "speed up the billing report 4242", "kubernetes"};
 
 // One fresh query over the tasks (all their fields, the titles among them) against a plain
 // substring scan of the titles alone, the reference when fzf is not at hand. vs_scan is scan time
@@ -402,6 +408,67 @@ void searchTitlesAgainstScan(benchmark::State& state)
     state.counters["matches"] = static_cast<double>(found);
     state.counters["vs_scan"] = scanSeconds / searchSeconds;
 }
-BENCHMARK(searchTitlesAgainstScan)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(searchTitlesAgainstScan)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The same titles, one a line, in a file for fzf; removed at the end of the run.
+const std::string& titlesFile()
+{
+    static const struct Written {
+        std::filesystem::path path = std::filesystem::temp_directory_path() / ("tarvo-titles-" + std::to_string(getpid()));
+        Written()
+        {
+            std::ofstream out(path, std::ios::binary);
+            for (const Wire::Task& task : searchTasks())
+                out << task.title << '\n';
+        }
+        ~Written() { std::filesystem::remove(path); }
+    } written;
+    static const std::string path = written.path.string();
+    return path;
+}
+
+// One fresh query, the kit's search over every field of the tasks on this thread, against
+// `fzf --filter` over the titles alone as a fresh process held to one core (pinned, one Go thread),
+// in turns within each iteration: the one-shot ranking (`SearchRank::tasks`, which folds every
+// task's fields as it goes, as fzf reads its lines) and the palette's first keystroke on its kept
+// index. fzf's time is its processor time, start and reading its input included; vs_fzf is fzf's
+// time over the one-shot ranking's and vs_fzf_index over the index's: 1.0 or more is the goal.
+void searchTitlesAgainstFzf(benchmark::State& state)
+{
+    const std::vector<Wire::Task> tasks = searchTasks();
+    const std::string& query = titleQueries[static_cast<std::size_t>(state.range(0))];
+    SearchRank::TaskIndex index;
+    index.sync(tasks, goalNameOf);
+    const std::string& titles = titlesFile();
+    const std::string core = std::to_string(sched_getcpu());
+    double fzfSeconds = 0;
+    double oneShotSeconds = 0;
+    double indexSeconds = 0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const double oneShotStart = bench::threadSeconds();
+        const auto ranked = SearchRank::tasks(query, tasks, goalNameOf);
+        benchmark::DoNotOptimize(ranked.data());
+        const double oneShot = secondsSince(oneShotStart);
+        oneShotSeconds += oneShot;
+        state.SetIterationTime(oneShot);
+        found = ranked.size();
+        index.search("");
+        const double indexStart = bench::threadSeconds();
+        const auto results = index.search(query);
+        benchmark::DoNotOptimize(results.data());
+        indexSeconds += secondsSince(indexStart);
+        // fzf ends with 1 when nothing matched.
+        fzfSeconds += bench::timedProcess({"taskset", "--cpu-list", core, "env", "GOMAXPROCS=1", "fzf", "--filter", query}, titles, {1}).processor;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["matches"] = static_cast<double>(found);
+    state.counters["one_shot_ms"] = oneShotSeconds * 1e3 / iterations;
+    state.counters["index_ms"] = indexSeconds * 1e3 / iterations;
+    state.counters["fzf_ms"] = fzfSeconds * 1e3 / iterations;
+    state.counters["vs_fzf"] = fzfSeconds / oneShotSeconds;
+    state.counters["vs_fzf_index"] = fzfSeconds / indexSeconds;
+}
+BENCHMARK(searchTitlesAgainstFzf)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace

@@ -1,8 +1,10 @@
 // The code highlighter's speed in bytes of code per second, beside GNU source-highlight colouring the
-// same bytes in the same run: the Boost.Asio headers (C-family code, read with the script grammar,
-// whose comments and quotes are C's) and a large generated unified diff. Each of our measurements
-// reports its ratio to the program's on the same corpus as "vs_<its language>"; above 1 is faster. Built, never run
-// as a test.
+// same bytes with the same grammar in the same run: the Boost.Asio headers (C-family code, read by
+// both with the script grammar, whose comments and quotes are C's) and a large generated unified
+// diff (both with the diff grammar). Both run as fresh processes reading the same file, in turns
+// within each iteration; "vs_source_highlight" is the program's processor time over ours (above 1
+// ours is faster), "vs_source_highlight_wall" the same on the wall clock. In process, the
+// highlighter's own speed from the bytes to the runs is reported alone. Built, never run as a test.
 
 #include <TarvoZezuzoz/Models/CodeHighlighter.h>
 
@@ -15,16 +17,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <vector>
+#include "ProcessTime.h"
 
-extern char** environ;
+#include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -91,38 +88,29 @@ const std::map<std::string, Corpus>& corpora()
     return written;
 }
 
-// Bytes per second of source-highlight by corpus and language ("asio/cpp"), taken earlier in this run.
-std::map<std::string, double>& baselines()
-{
-    static std::map<std::string, double> measured;
-    return measured;
-}
-
-bool runProgram(std::vector<std::string> arguments)
-{
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void BM_SourceHighlight(benchmark::State& state, std::string corpus, std::string language)
+// Each iteration runs our highlighter and then source-highlight, each as a fresh process on the
+// corpus's file with the same grammar; the iteration's time is ours.
+void BM_BesideSourceHighlight(benchmark::State& state, std::string corpus, std::string ours, std::string theirs)
 {
     const Corpus& input = corpora().at(corpus);
-    const auto started = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        if (!runProgram({"source-highlight", "--failsafe", "-f", "esc", "-s", language, "-i", input.path.toStdString(), "-o", "/dev/null"}))
-            state.SkipWithError("source-highlight failed");
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-    const double bytes = double(input.bytes.size()) * double(state.iterations());
-    state.SetBytesProcessed(std::int64_t(bytes));
-    if (elapsed.count() > 0)
-        baselines()[corpus + '/' + language] = bytes / elapsed.count();
+    const std::string path = input.path.toStdString();
+    bench::ProcessTime highlighting;
+    bench::ProcessTime program;
+    for (auto _ : state) {
+        const bench::ProcessTime one = bench::timedProcess({TARVO_HIGHLIGHT_ONCE, path, ours});
+        program += bench::timedProcess({"source-highlight", "--failsafe", "-f", "esc", "-s", theirs, "-i", path, "-o", "/dev/null"});
+        highlighting += one;
+        state.SetIterationTime(one.wall);
+    }
+    const double iterations = double(state.iterations());
+    state.SetBytesProcessed(std::int64_t(double(input.bytes.size()) * iterations));
+    state.counters["ms"] = highlighting.wall / iterations * 1e3;
+    state.counters["cpu_ms"] = highlighting.processor / iterations * 1e3;
+    state.counters["source_highlight_ms"] = program.wall / iterations * 1e3;
+    state.counters["source_highlight_cpu_ms"] = program.processor / iterations * 1e3;
+    state.counters["vs_source_highlight"] = program.processor / highlighting.processor;
+    state.counters["vs_source_highlight_wall"] = program.wall / highlighting.wall;
+    state.counters["MB"] = double(input.bytes.size()) / 1e6;
 }
 
 // From the bytes, as the Markdown preview gets them, to the runs.
@@ -131,27 +119,18 @@ void BM_CodeHighlighter(benchmark::State& state, std::string corpus, std::string
     const Corpus& input = corpora().at(corpus);
     const QString name = QString::fromStdString(language);
     std::size_t runs = 0;
-    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const QString code = QString::fromUtf8(input.bytes);
         runs = CodeHighlighter::runs(code, QStringView(name)).size();
         benchmark::DoNotOptimize(runs);
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-    const double bytes = double(input.bytes.size()) * double(state.iterations());
-    state.SetBytesProcessed(std::int64_t(bytes));
+    state.SetBytesProcessed(std::int64_t(double(input.bytes.size()) * double(state.iterations())));
     state.counters["MB"] = double(input.bytes.size()) / 1e6;
     state.counters["runs"] = double(runs);
-    if (elapsed.count() <= 0)
-        return;
-    for (const auto& [key, baseline] : baselines())
-        if (key.starts_with(corpus + '/'))
-            state.counters["vs_" + key.substr(corpus.size() + 1)] = bytes / elapsed.count() / baseline;
 }
 
-BENCHMARK_CAPTURE(BM_SourceHighlight, asio_javascript, "asio", "javascript")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(BM_SourceHighlight, asio_cpp, "asio", "cpp")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(BM_SourceHighlight, diff, "diff", "diff")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_BesideSourceHighlight, asio_script, "asio", "js", "javascript")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_BesideSourceHighlight, diff, "diff", "diff", "diff")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK_CAPTURE(BM_CodeHighlighter, asio_js, "asio", "js")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_CodeHighlighter, diff, "diff", "diff")->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,56 +1,68 @@
 // The review screen's diff parser on a real `git diff` of seeded edits to a generated 13,000-file
 // C++ tree (changed, added, removed, renamed and binary files, long lines, files without a final
-// line feed), beside `git apply --numstat` reading the same diff as a whole process, in the same
-// run. The "vs_git" counter is git's time over the parser's: above 1 the parser is the faster.
-#include <TarvoKit/Client/DiffFile.h>
-
+// line feed), beside `git apply --numstat` reading the same diff, in the same run. Both are fresh
+// processes that read the diff file, so the parser's page faults and start count as git's do:
+//   - one core against one core: both pinned to the same core, their processor time (user and
+//     system) and their wall time;
+//   - all cores: neither pinned (the parser uses the threads it chooses, git one), wall time.
+// The "vs_git" counters are git's time over the parser's: above 1 the parser is the faster.
 #include <benchmark/benchmark.h>
 
 #include "GeneratedDiff.h"
+#include "ProcessTime.h"
 
-#include <chrono>
+#include <sched.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
 
-double secondsOf(auto&& work)
+std::vector<std::string> pinned(std::vector<std::string> arguments, bool oneCore)
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (oneCore)
+        arguments.insert(arguments.begin(), {"taskset", "--cpu-list", std::to_string(sched_getcpu())});
+    return arguments;
 }
 
-// Each iteration parses the text in memory and then runs git's numstat on the same diff, so both
-// see the same load; the iteration's time is the parser's.
-void parseAgainstGitNumstat(benchmark::State& state)
+// Each iteration runs the parser and then git on the same file, so both see the same load; the
+// iteration's time is the parser's wall time.
+void race(benchmark::State& state, bool oneCore)
 {
     const bench::GeneratedDiff& diff = bench::generatedDiff();
-    double parsing = 0;
-    double gitting = 0;
-    std::size_t files = 0;
+    const std::string path = diff.diffPath.string();
+    bench::ProcessTime parsing;
+    bench::ProcessTime gitting;
     for (auto _ : state) {
-        // The files are freed after the clock stops: the screen waits on the parse, not on that.
-        std::vector<DiffFile> parsed;
-        const double parse = secondsOf([&] {
-            parsed = DiffFile::parse(diff.text);
-            benchmark::DoNotOptimize(parsed);
-        });
-        files = parsed.size();
-        parsed = {};
-        gitting += secondsOf([&] { bench::git(diff.root, {"apply", "--numstat", diff.diffPath.string()}); });
+        const bench::ProcessTime parse = bench::timedProcess(pinned({TARVO_DIFF_PARSE_ONCE, path}, oneCore));
+        gitting += bench::timedProcess(pinned({"git", "-C", diff.root.string(), "apply", "--numstat", path}, oneCore));
         parsing += parse;
-        state.SetIterationTime(parse);
+        state.SetIterationTime(parse.wall);
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["parse_ms"] = parsing / iterations * 1000;
-    state.counters["git_ms"] = gitting / iterations * 1000;
-    state.counters["vs_git"] = gitting / parsing;
+    state.counters["parse_ms"] = parsing.wall / iterations * 1000;
+    state.counters["git_ms"] = gitting.wall / iterations * 1000;
+    state.counters["vs_git"] = gitting.wall / parsing.wall;
+    if (oneCore) {
+        state.counters["parse_cpu_ms"] = parsing.processor / iterations * 1000;
+        state.counters["git_cpu_ms"] = gitting.processor / iterations * 1000;
+        state.counters["vs_git_cpu"] = gitting.processor / parsing.processor;
+    }
     state.counters["diff_MB"] = static_cast<double>(diff.text.size()) / 1e6;
-    state.counters["files"] = static_cast<double>(files);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * diff.text.size()));
 }
-BENCHMARK(parseAgainstGitNumstat)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
+
+void freshProcessOneCore(benchmark::State& state)
+{
+    race(state, true);
+}
+BENCHMARK(freshProcessOneCore)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
+
+void freshProcessAllCores(benchmark::State& state)
+{
+    race(state, false);
+}
+BENCHMARK(freshProcessAllCores)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
 
 } // namespace

@@ -1,9 +1,10 @@
-// Scrolling the review screen's files view through the largest file of a real 50 MB `git diff` of a
-// generated 13,000-file tree, every file of the diff in the view, three rows a frame as a wheel
-// notch moves it. Each frame is the scroll and the window's repaint it leads to, then, once the
+// Scrolling the review screen's files view through a long file of 24,000 rows (a generated source
+// rewritten in runs of changed lines) shown after every file of a real 50 MB `git diff` of a
+// generated 13,000-file tree, three rows a frame as a wheel notch moves it. Each frame is the scroll and the window's repaint it leads to, then, once the
 // worker has coloured the rows that came into view, the repaint that shows their colours. Beside it,
 // in the same run, a plain widget paints the same rows' text with QPainter, one drawText per row,
-// scrolled the same way and repainted as often through the event loop.
+// scrolled the same way and repainted as often through the event loop. Each frame runs the event
+// loop until it is idle.
 // "frame_ms_max" is the slowest frame of the view; "vs_plain" the view's frame time over the plain
 // widget's: the cost of gutters, tints and colours over bare text.
 
@@ -17,9 +18,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "EventLoopIdle.h"
 #include "GeneratedDiff.h"
 #include "QtBenchMain.h"
 #include "ThreadTime.h"
@@ -37,6 +40,27 @@ std::size_t rowCountOf(const DiffFile& file)
     return rows;
 }
 
+constexpr int longFileRuns = 2000;
+
+// A generated source of 20,000 lines rewritten in runs: each run 6 unchanged lines, 4 removed and
+// 2 added, so 24,000 rows of context, removed and added lines in one hunk.
+std::string longFileDiff()
+{
+    std::mt19937_64 random(20'000);
+    std::string body;
+    for (int run = 0; run < longFileRuns; ++run) {
+        for (int line = 0; line < 6; ++line)
+            body += " " + bench::codeLine(random) + "\n";
+        for (int line = 0; line < 4; ++line)
+            body += "-" + bench::codeLine(random) + "\n";
+        for (int line = 0; line < 2; ++line)
+            body += "+" + bench::codeLine(random) + "\n";
+    }
+    const std::string path = "src/generated/long_tables.cpp";
+    return "diff --git a/" + path + " b/" + path + "\n--- a/" + path + "\n+++ b/" + path + "\n@@ -1,"
+        + std::to_string(longFileRuns * 10) + " +1," + std::to_string(longFileRuns * 8) + " @@\n" + body;
+}
+
 struct ParsedDiff {
     std::vector<DiffFile> files;
     std::size_t largest = 0;
@@ -44,10 +68,9 @@ struct ParsedDiff {
     ParsedDiff()
         : files(DiffFile::parse(bench::generatedDiff().text))
     {
-        for (std::size_t index = 1; index < files.size(); ++index) {
-            if (rowCountOf(files[index]) > rowCountOf(files[largest]))
-                largest = index;
-        }
+        std::vector<DiffFile> longFile = DiffFile::parse(longFileDiff());
+        files.insert(files.end(), std::make_move_iterator(longFile.begin()), std::make_move_iterator(longFile.end()));
+        largest = files.size() - 1;
     }
 };
 
@@ -93,7 +116,7 @@ private:
     int m_top = 0;
 };
 
-void scrollThroughLargestFile(benchmark::State& state)
+void scrollThroughLongFile(benchmark::State& state)
 {
     const ParsedDiff& diff = parsedDiff();
     const DiffFile& largest = diff.files[diff.largest];
@@ -101,11 +124,11 @@ void scrollThroughLargestFile(benchmark::State& state)
     view.resize(windowSize);
     view.setFiles(diff.files, "bench");
     view.show();
-    QCoreApplication::processEvents();
+    bench::runUntilIdle();
     PlainRows plain(largest);
     plain.resize(windowSize);
     plain.show();
-    QCoreApplication::processEvents();
+    bench::runUntilIdle();
 
     const int fileTop = int(view.layout().fileTop(diff.largest));
     const int fileHeight = int(view.layout().fileTop(diff.largest + 1)) - fileTop;
@@ -119,11 +142,11 @@ void scrollThroughLargestFile(benchmark::State& state)
         for (int offset = 0; offset < fileHeight; offset += step) {
             double start = bench::threadSeconds();
             view.verticalScrollBar()->setValue(fileTop + offset);
-            QCoreApplication::processEvents();
+            bench::runUntilIdle();
             const double scrolled = bench::threadSeconds() - start;
             view.renderCache().waitForWorkers();
             start = bench::threadSeconds();
-            QCoreApplication::processEvents();
+            bench::runUntilIdle();
             const double coloured = bench::threadSeconds() - start;
             slowest = std::max({slowest, scrolled, coloured});
             viewSeconds += scrolled + coloured;
@@ -133,9 +156,9 @@ void scrollThroughLargestFile(benchmark::State& state)
             start = bench::threadSeconds();
             plain.setTop(offset);
             plain.update();
-            QCoreApplication::processEvents();
+            bench::runUntilIdle();
             plain.update();
-            QCoreApplication::processEvents();
+            bench::runUntilIdle();
             plainSeconds += bench::threadSeconds() - start;
         }
         state.SetIterationTime(iteration);
@@ -150,12 +173,12 @@ void scrollThroughLargestFile(benchmark::State& state)
     state.counters["file_rows"] = double(rowCountOf(largest));
     state.counters["files"] = double(diff.files.size());
 }
-BENCHMARK(scrollThroughLargestFile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(scrollThroughLongFile)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     bench::drawOffscreen();
-    return bench::runBenchmarks<QApplication>(argc, argv);
+    return bench::runBenchmarks<QApplication>(argc, argv, [] { parsedDiff(); });
 }

@@ -1,7 +1,8 @@
-// The goal board with 5,000 tasks in one goal, in demo mode, beside a bare list view with a plain
-// delegate showing the same 5,000 titles, in the same run: a full layout of the board (built and
-// painted whole), one task update applied and repainted, and scrolling a column by a page (each
-// until the event loop has painted what changed on screen). Each board step reports its time
+// The goal board with 5,000 tasks in one goal, in demo mode, beside a bare list view at its best (a
+// plain delegate, rows of one height) showing the same 5,000 titles, in the same run: a full layout
+// of the board (built and painted whole), one task update applied and repainted, and scrolling a
+// column by a page (each until the event loop is idle again, the app state's coalesced work and the
+// paint of what changed on screen included). The shared app state is built before any timed step. Each board step reports its time
 // (ms) and its time over the bare list's same step (vs_list); the aim is an update under 16 ms and
 // no step above 3 times the bare list's. Times are this thread's time on a core, so other programs
 // on the machine do not count.
@@ -24,6 +25,7 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
+#include "EventLoopIdle.h"
 #include "QtBenchMain.h"
 #include "ThreadTime.h"
 
@@ -79,12 +81,11 @@ QStringList titles(const std::vector<ZezuzozTask>& tasks)
     return shown;
 }
 
-// Lets the event loop run what is due: the views' coalesced work and the paint of what changed on
-// screen, as a window does after a change.
+// Lets the event loop run until it is idle: the views' coalesced and deferred work, the app state's
+// and the paint of what changed on screen, as a window does after a change.
 void paintChanges()
 {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    bench::runUntilIdle();
 }
 
 // Paints the whole widget, as a window's first frame would.
@@ -108,7 +109,7 @@ struct BoardHarness {
     BoardHarness()
     {
         state.setTasks(generatedTasks());
-        QCoreApplication::processEvents();
+        bench::runUntilIdle();
     }
 
     GoalTaskScope scope() const { return {goalID, GoalTaskFilter::everyone, state.me()}; }
@@ -120,7 +121,7 @@ struct BoardHarness {
         made->resize(boardSize);
         made->setScope(scope());
         made->show();
-        QCoreApplication::processEvents();
+        bench::runUntilIdle();
         made->flush();
         return made;
     }
@@ -132,7 +133,8 @@ BoardHarness& harness()
     return shared;
 }
 
-// The bare list: a plain delegate over the same titles.
+// The bare list at its best: a plain delegate over the same titles, rows of one height so that an
+// update or a scroll lays out no row it does not show.
 struct BareList {
     QStringListModel model{titles(harness().state.tasks())};
     QStyledItemDelegate delegate;
@@ -140,12 +142,13 @@ struct BareList {
 
     BareList()
     {
+        view.setUniformItemSizes(true);
         view.setItemDelegate(&delegate);
         view.setPalette(Theme::palette(Scheme::light));
         view.resize(boardSize);
         view.setModel(&model);
         view.show();
-        QCoreApplication::processEvents();
+        bench::runUntilIdle();
         view.doItemsLayout();
     }
 };
@@ -273,5 +276,5 @@ BENCHMARK(boardScroll)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillis
 int main(int argc, char** argv)
 {
     bench::drawOffscreen();
-    return bench::runBenchmarks<QApplication>(argc, argv);
+    return bench::runBenchmarks<QApplication>(argc, argv, [] { harness(); });
 }

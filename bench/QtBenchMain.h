@@ -1,12 +1,14 @@
 #pragma once
 
 // The main of the benchmarks that run over Qt: an application object that lives for the whole run,
-// then Google Benchmark's own steps.
+// the state the benchmarks share built before any timed step, then Google Benchmark's own steps.
 
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 namespace bench {
 
@@ -18,12 +20,14 @@ inline void drawOffscreen()
 }
 
 template <class Application>
-int runBenchmarks(int argc, char** argv)
+int runBenchmarks(int argc, char** argv, const std::function<void()>& buildSharedState = {})
 {
     Application application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    if (buildSharedState)
+        buildSharedState();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

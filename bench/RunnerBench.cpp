@@ -495,12 +495,20 @@ std::optional<double> read_control(const std::vector<std::string>& tmux, const s
 }
 
 // The same pane read by a control client directly, in a private tmux server set up as the runner's.
+// A session that outlives the measured ones keeps the server up between iterations: killing the
+// only session ends the server, and the next iteration's new session would race its exit.
 void terminalOutputTmuxControl(benchmark::State& state) {
     const Scratch scratch;
     const auto env = scratch.environment();
     write_file(scratch.root / "tmux.conf", tmux::kConfig);
     const TmuxServer server{
         {"tmux", "-S", (scratch.root / "b.sock").string(), "-f", (scratch.root / "tmux.conf").string()}, env};
+    if (!run(server.command + std::vector<std::string>{"new-session", "-d", "-s", "bench-keeper", "-x", "20", "-y", "5",
+                                                       "sleep 86400"},
+             env)) {
+        state.SkipWithError("tmux could not start its server");
+        return;
+    }
     std::size_t bytes = 0;
     double seconds = 0;
     int n = 0;

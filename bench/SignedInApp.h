@@ -3,6 +3,7 @@
 // The client and the app state over it, as the app makes them, signed in to a factory that never
 // answers, with a snapshot applied: what the benchmarks of views over live data start from.
 
+#include "EventLoopIdle.h"
 #include "SilentTimers.h"
 
 #include <TarvoZezuzoz/Live/QtExecutor.h>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace bench {
@@ -23,18 +25,23 @@ namespace bench {
 struct SignedInApp {
     QTemporaryDir folder;
     QtExecutor executor;
-    QtHTTPTransport transport{executor};
+    std::unique_ptr<HTTPTransport> transport;
     MemoryUserDefaults defaults;
     LiveData liveData;
     SystemClock clock;
     DefaultsStore boardDefaults{folder.filePath("board.ini")};
     DefaultsStore appDefaults{folder.filePath("app.ini")};
-    ZezuzozClient client{ZezuzozClient::Services{defaults, std::make_shared<MemoryKeychainBackend>(executor), transport,
+    ZezuzozClient client{ZezuzozClient::Services{defaults, std::make_shared<MemoryKeychainBackend>(executor), *transport,
                                                  nullptr, std::make_unique<SilentTimers>(), &std::chrono::system_clock::now,
                                                  false, &liveData}};
     AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
 
-    explicit SignedInApp(Wire::ServerToClientSnapshot snapshot)
+    using TransportMaker = std::function<std::unique_ptr<HTTPTransport>(Executor&)>;
+
+    // By default the factory's HTTP side is an address where nothing answers.
+    explicit SignedInApp(Wire::ServerToClientSnapshot snapshot,
+                         const TransportMaker& makeTransport = [](Executor& on) { return std::make_unique<QtHTTPTransport>(on); })
+        : transport(makeTransport(executor))
     {
         state.setClient(&client);
         ZezuzozAPI::SignInResult signIn;
@@ -44,7 +51,7 @@ struct SignedInApp {
         signIn.org = "acme";
         client.signIn(signIn);
         client.apply(Wire::ServerToClient(std::move(snapshot)));
-        QCoreApplication::processEvents();
+        bench::runUntilIdle();
     }
 };
 

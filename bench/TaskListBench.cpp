@@ -1,11 +1,12 @@
-// The task list over 5,000 generated tasks in one goal, each step beside a bare QListView with a
-// plain QStyledItemDelegate showing the same 5,000 titles, in the same run and window size:
+// The task list over 5,000 generated tasks in one goal, each step beside a bare QListView at its best
+// (a plain QStyledItemDelegate, uniform item sizes) showing the same 5,000 titles, in the same run
+// and window size, both built before any timed step:
 //   - a full layout of the list and the paint of its first screen;
 //   - one task.updated applied through the live client (a bare list: one title set) and the screen
 //     painted again;
 //   - a page scrolled and painted.
-// Each step is timed with the events it leaves run to the end (deferred layout and painting, the
-// app state's coalesced work). Each reports ms per step for both (list_ms, bare_ms, list_deferred_ms
+// Each step is timed with the events it leaves run until the event loop is idle (deferred layout and
+// painting, the app state's coalesced work). Each reports ms per step for both (list_ms, bare_ms, list_deferred_ms
 // the list's share after the step itself) and their ratio (vs_bare, 3 or less is the goal); the
 // update's list_ms should stay under 16. The update is measured once more with the list hidden, for
 // the app state's own share. Times are this thread's time on a core.
@@ -28,6 +29,7 @@
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 
+#include "EventLoopIdle.h"
 #include "QtBenchMain.h"
 #include "ThreadTime.h"
 
@@ -77,7 +79,7 @@ struct ListHarness {
         list->setScope(GoalTaskScope{"goal-0", GoalTaskFilter::everyone, state.me()});
         list->resize(windowSize);
         list->show();
-        QCoreApplication::processEvents();
+        bench::runUntilIdle();
     }
 
     QListView& view() { return list->view(); }
@@ -105,11 +107,12 @@ struct BareHarness {
         for (std::size_t i = 0; i < taskCount; ++i)
             titles.push_back(QString::fromStdString(bench::generatedTask(i).title));
         model.setStringList(titles);
+        view.setUniformItemSizes(true);
         view.setModel(&model);
         view.setItemDelegate(&delegate);
         view.resize(windowSize);
         view.show();
-        QCoreApplication::processEvents();
+        bench::runUntilIdle();
     }
 };
 
@@ -140,11 +143,11 @@ void measure(benchmark::State& state, const std::function<Step(ListHarness&, Bar
         double start = bench::threadSeconds();
         step.list();
         const double listStep = bench::threadSeconds() - start;
-        QCoreApplication::processEvents();
+        bench::runUntilIdle();
         const double listSpent = bench::threadSeconds() - start;
         start = bench::threadSeconds();
         step.bare();
-        QCoreApplication::processEvents();
+        bench::runUntilIdle();
         const double bareSpent = bench::threadSeconds() - start;
         state.SetIterationTime(listSpent);
         listSeconds += listSpent;

@@ -1,15 +1,17 @@
 // What a task update costs on its way from the factory's message to the views' item model, among
 // 10,000 tasks: a lone update against a burst of 1,000 updates applied back to back. Each reports
-// its time per update, from the message applied to the model's signal told; the burst also reports
-// that time over the lone one's (burst_vs_lone, 1.5 or less is the goal). Both count the model's
-// signals per update: rows_changed should be 1 and resets 0. The work the app state defers to the
-// event loop after updates (the inbox and the counts waiting on the person, coalesced) runs after
-// each update or burst, outside the timed part, and is reported as deferred_us per update.
+// all the GUI-thread work per update, from the message applied until the event loop is idle again:
+// the work the app state defers to the event loop (the inbox and the counts waiting on the person,
+// coalesced) is part of it, and is also reported on its own as deferred_us per update. A lone
+// update's us_per_update should stay under 4,000 (a quarter frame); the burst also reports its time
+// over the lone one's (burst_vs_lone, 1.5 or less is the goal). Both count the model's signals per
+// update: rows_changed should be 1 and resets 0.
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
+#include "EventLoopIdle.h"
 #include "GeneratedTasks.h"
 #include "SignedInApp.h"
 
@@ -51,11 +53,11 @@ struct Harness {
         QObject::connect(model.get(), &QAbstractItemModel::modelReset, model.get(), [this] { ++resets; });
     }
 
-    // Runs what the updates left for the event loop; its time.
+    // Runs what the updates left for the event loop until it is idle; its time.
     static double runDeferred()
     {
         const double start = bench::threadSeconds();
-        QCoreApplication::processEvents();
+        bench::runUntilIdle();
         return bench::threadSeconds() - start;
     }
 
@@ -93,10 +95,11 @@ void loneTaskUpdate(benchmark::State& state)
         std::vector<Wire::ServerToClient> messages = harness.updates(1);
         const double start = bench::threadSeconds();
         harness.client.apply(std::move(messages.front()));
+        const double later = harness.runDeferred();
         const double spent = bench::threadSeconds() - start;
         state.SetIterationTime(spent);
         seconds += spent;
-        deferred += harness.runDeferred();
+        deferred += later;
         ++updates;
     }
     loneMicroseconds = seconds * 1e6 / static_cast<double>(updates);
@@ -116,10 +119,11 @@ void burstOfTaskUpdates(benchmark::State& state)
         const double start = bench::threadSeconds();
         for (Wire::ServerToClient& message : messages)
             harness.client.apply(std::move(message));
+        const double later = harness.runDeferred();
         const double spent = bench::threadSeconds() - start;
         state.SetIterationTime(spent);
         seconds += spent;
-        deferred += harness.runDeferred();
+        deferred += later;
         updates += static_cast<std::int64_t>(burstSize);
     }
     const double microseconds = seconds * 1e6 / static_cast<double>(updates);

@@ -4,8 +4,8 @@
 // alone fed the same bytes in the same run: modelAndPainter reports vs_libvterm (its speed over
 // libvterm's; 0.8 or more is the aim) and vs_libvterm_keeping_lines, against libvterm handing over
 // each line that scrolls off (what libvterm itself spends on a scrollback, which it alone keeps
-// none of). streamAtOneMegabytePerSecond reports the share of a core the
-// view's thread uses while 1 MB/s streams into a shown view (0.25 or less is the aim). The latencies
+// none of); the three take turns in each iteration. streamAtOneMegabytePerSecond reports the share
+// of a core the view's thread uses while 1 MB/s streams into a shown view (0.25 or less is the aim). The latencies
 // go through a live terminal on a socket to the fake factory: a key press to its bytes at the
 // factory, and an output frame sent by the factory to the view's repaint (each under 10 ms is the
 // aim).
@@ -116,9 +116,6 @@ const std::string& stream()
     return made;
 }
 
-double libvtermSeconds = 0;
-double keepingLinesSeconds = 0;
-
 int keepNoLine(int, const VTermScreenCell*, void*)
 {
     return 1;
@@ -144,65 +141,46 @@ double feedLibvterm(const std::string& bytes, bool keepLines)
     return spent;
 }
 
-// Feeds libvterm alone each iteration; the seconds of one feed, on average.
-double timeLibvterm(benchmark::State& state, bool keepLines)
-{
-    const std::string& bytes = stream();
-    double total = 0;
-    for (auto _ : state) {
-        const double spent = feedLibvterm(bytes, keepLines);
-        total += spent;
-        state.SetIterationTime(spent);
-    }
-    const double seconds = total / double(state.iterations());
-    state.counters["MB_per_s"] = double(bytes.size()) / 1e6 / seconds;
-    state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));
-    return seconds;
-}
-
-void libvtermAlone(benchmark::State& state)
-{
-    libvtermSeconds = timeLibvterm(state, false);
-}
-BENCHMARK(libvtermAlone)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void libvtermKeepingLines(benchmark::State& state)
-{
-    keepingLinesSeconds = timeLibvterm(state, true);
-    if (libvtermSeconds > 0)
-        state.counters["vs_libvterm"] = libvtermSeconds / keepingLinesSeconds;
-}
-BENCHMARK(libvtermKeepingLines)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
 // The view shown offscreen; between chunks the event loop runs, so the repaint timers fire when due.
+double feedView(const std::string& bytes, int& paints)
+{
+    TerminalScreen screen({columns, rows});
+    TerminalView view(screen);
+    view.resize(int(view.cellSize().width() * columns + 1), int(view.cellSize().height() * rows));
+    view.show();
+    QCoreApplication::processEvents();
+    QObject::connect(&view, &TerminalView::painted, &view, [&paints] { ++paints; });
+    const double start = bench::threadSeconds();
+    for (std::size_t at = 0; at < bytes.size(); at += chunkSize) {
+        view.feed(std::string_view(bytes).substr(at, chunkSize));
+        QCoreApplication::processEvents();
+    }
+    return bench::threadSeconds() - start;
+}
+
+// The three take turns within each iteration, so that a change in the machine's load falls on
+// all of them alike; the iteration's time is the view's.
 void modelAndPainter(benchmark::State& state)
 {
     const std::string& bytes = stream();
-    double total = 0;
+    double ours = 0;
+    double alone = 0;
+    double keeping = 0;
     int paints = 0;
     for (auto _ : state) {
-        TerminalScreen screen({columns, rows});
-        TerminalView view(screen);
-        view.resize(int(view.cellSize().width() * columns + 1), int(view.cellSize().height() * rows));
-        view.show();
-        QCoreApplication::processEvents();
-        QObject::connect(&view, &TerminalView::painted, &view, [&paints] { ++paints; });
-        const double start = bench::threadSeconds();
-        for (std::size_t at = 0; at < bytes.size(); at += chunkSize) {
-            view.feed(std::string_view(bytes).substr(at, chunkSize));
-            QCoreApplication::processEvents();
-        }
-        const double spent = bench::threadSeconds() - start;
-        total += spent;
+        alone += feedLibvterm(bytes, false);
+        const double spent = feedView(bytes, paints);
+        keeping += feedLibvterm(bytes, true);
+        ours += spent;
         state.SetIterationTime(spent);
     }
-    const double seconds = total / double(state.iterations());
-    state.counters["MB_per_s"] = double(bytes.size()) / 1e6 / seconds;
-    state.counters["paints"] = double(paints) / double(state.iterations());
-    if (libvtermSeconds > 0)
-        state.counters["vs_libvterm"] = libvtermSeconds / seconds;
-    if (keepingLinesSeconds > 0)
-        state.counters["vs_libvterm_keeping_lines"] = keepingLinesSeconds / seconds;
+    const double iterations = double(state.iterations());
+    state.counters["MB_per_s"] = double(bytes.size()) / 1e6 / (ours / iterations);
+    state.counters["libvterm_MB_per_s"] = double(bytes.size()) / 1e6 / (alone / iterations);
+    state.counters["libvterm_keeping_lines_MB_per_s"] = double(bytes.size()) / 1e6 / (keeping / iterations);
+    state.counters["paints"] = double(paints) / iterations;
+    state.counters["vs_libvterm"] = alone / ours;
+    state.counters["vs_libvterm_keeping_lines"] = keeping / ours;
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));
 }
 BENCHMARK(modelAndPainter)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

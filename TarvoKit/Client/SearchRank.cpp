@@ -58,6 +58,18 @@ icu::BreakIterator* clusterBreaks()
     return iterator.get();
 }
 
+// Below the combining diacritical marks (U+0300) no code point joins the one before it in a
+// cluster, so a folded text made only of those, without CR LF, needs no break iterator.
+bool everyCodePointAlone(const icu::UnicodeString& folded)
+{
+    for (std::int32_t i = 0; i < folded.length(); ++i) {
+        const char16_t unit = folded.charAt(i);
+        if (unit >= 0x0300 || (unit == u'\r' && i + 1 < folded.length() && folded.charAt(i + 1) == u'\n'))
+            return false;
+    }
+    return true;
+}
+
 Folded fold(std::string_view text)
 {
     Folded out;
@@ -74,10 +86,12 @@ Folded fold(std::string_view text)
     }
     const icu::UnicodeString folded = canonicalFold(text);
     std::vector<std::int32_t> breaks;
-    if (icu::BreakIterator* iterator = clusterBreaks()) {
-        iterator->setText(folded);
-        for (std::int32_t at = iterator->next(); at != icu::BreakIterator::DONE; at = iterator->next())
-            breaks.push_back(at);
+    if (!everyCodePointAlone(folded)) {
+        if (icu::BreakIterator* iterator = clusterBreaks()) {
+            iterator->setText(folded);
+            for (std::int32_t at = iterator->next(); at != icu::BreakIterator::DONE; at = iterator->next())
+                breaks.push_back(at);
+        }
     }
     std::size_t nextBreak = 0;
     for (std::int32_t i = 0; i < folded.length();) {
@@ -238,10 +252,15 @@ struct FoldedText {
     Folded clusters;
     std::uint64_t buckets = 0;
 
-    explicit FoldedText(std::string_view text)
+    FoldedText() = default;
+    explicit FoldedText(std::string_view text) { assign(text); }
+
+    // Folds another text into this one, keeping the room the bytes already had.
+    void assign(std::string_view text)
     {
         plain = isASCII(text) && text.find("\r\n") == std::string_view::npos;
         if (plain) {
+            bytes.clear();
             bytes.reserve(text.size());
             for (char c : text)
                 bytes.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
@@ -759,13 +778,84 @@ std::vector<Ranked<const Wire::Task*>> TaskIndex::search(std::string_view query)
     return ranked(std::move(scored));
 }
 
+namespace {
+
+// The buckets of a plain text (ASCII without CR LF) read straight from its bytes, lower-cased as
+// `FoldedText` would fold them; none for any other text, which only folding can tell.
+std::optional<std::uint64_t> plainBuckets(std::string_view text)
+{
+    std::uint64_t buckets = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            return std::nullopt;
+        buckets |= bucketOf(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return buckets;
+}
+
+// The goal names and state labels of a one-shot search, folded once for all the tasks that share them.
+class SharedFields {
+public:
+    explicit SharedFields(const GoalName& goalName) : m_goalName(goalName) {}
+
+    const FoldedText& goal(const std::string& id)
+    {
+        if (const auto found = m_goals.find(id); found != m_goals.end())
+            return *found->second;
+        return *m_goals.emplace(id, &text(m_goalName(id))).first->second;
+    }
+
+    const FoldedText& state(const Wire::TaskState& state)
+    {
+        const std::string_view raw = state.rawValue();
+        for (const auto& [known, folded] : m_states)
+            if (known == raw)
+                return *folded;
+        return *m_states.emplace_back(std::string(raw), &text(stateLabel(state))).second;
+    }
+
+private:
+    const FoldedText& text(const std::string& shown) { return m_texts.try_emplace(shown, shown).first->second; }
+
+    const GoalName& m_goalName;
+    // Node-based, so the goals and states can point into it.
+    std::unordered_map<std::string, FoldedText> m_texts;
+    std::unordered_map<std::string, const FoldedText*> m_goals;
+    std::vector<std::pair<std::string, const FoldedText*>> m_states;
+};
+
+} // namespace
+
+// One pass over the list, without an index: a task whose fields lack a word's characters is ruled
+// out from its bytes before anything of it is folded, so most tasks cost a read of their id and title.
 std::vector<Ranked<const Wire::Task*>> tasks(std::string_view query, const std::vector<Wire::Task>& list, const GoalName& goalName)
 {
-    if (words(query).empty())
+    std::vector<QueryWord> queryWords;
+    for (const std::string& word : words(query))
+        queryWords.emplace_back(word);
+    if (queryWords.empty())
         return {};
-    TaskIndex index;
-    index.sync(list, goalName);
-    return index.search(query);
+    SharedFields shared(goalName);
+    FoldedText id;
+    FoldedText title;
+    std::vector<std::pair<const Wire::Task*, std::int64_t>> scored;
+    for (const Wire::Task& task : list) {
+        const FoldedText& goal = shared.goal(task.goal);
+        const FoldedText& state = shared.state(task.state);
+        const std::optional<std::uint64_t> idBuckets = plainBuckets(task.id);
+        const std::optional<std::uint64_t> titleBuckets = plainBuckets(task.title);
+        if (idBuckets && titleBuckets && lacksAWord(queryWords, {*idBuckets, *titleBuckets, goal.buckets, state.buckets}))
+            continue;
+        id.assign(task.id);
+        title.assign(task.title);
+        if (lacksAWord(queryWords, {id.buckets, title.buckets, goal.buckets, state.buckets}))
+            continue;
+        const TaskResult result = scoreTask(queryWords, {viewOf(id), viewOf(title), viewOf(goal), viewOf(state)}, isFinished(task.state));
+        if (result.score)
+            scored.emplace_back(&task, *result.score);
+    }
+    return ranked(std::move(scored));
 }
 
 std::vector<Ranked<const Wire::Goal*>> goals(std::string_view query, const std::vector<Wire::Goal>& list)

@@ -104,7 +104,7 @@ private:
 };
 
 // The tasks that match the query, ranked, pointing into `tasks`; `goalName` gives the display name
-// of a goal id and is asked once per task. An empty query matches nothing.
+// of a goal id and is asked once per goal. An empty query matches nothing.
 std::vector<Ranked<const Wire::Task*>> tasks(std::string_view query, const std::vector<Wire::Task>& tasks, const GoalName& goalName);
 
 // The goals whose name or prefix match the query, ranked, pointing into `goals`. An empty query

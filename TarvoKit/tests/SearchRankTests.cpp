@@ -182,7 +182,7 @@ TEST(SearchRank, RanksProtocolTasks)
     };
 
     EXPECT_EQ(rankOf("login"), (std::vector<std::string>{"login=4000", "WEB-2=1201", "WEB-1=1200", "WEB-3=801"}));
-    EXPECT_EQ(asked, (std::vector<std::string>{"g1", "g1", "g2", "g1", "g2"})) << "the goal name is asked once per task";
+    EXPECT_EQ(asked, (std::vector<std::string>{"g1", "g2"})) << "the goal name is asked once per goal, in the order the tasks name them";
     EXPECT_EQ(rankOf("awaiting approval"), (std::vector<std::string>{"WEB-3=1401"}));
     EXPECT_EQ(rankOf("parked"), (std::vector<std::string>{"WEB-4=1001"})) << "an unknown state keeps its raw text";
     EXPECT_EQ(rankOf("cancelled"), (std::vector<std::string>{"login=1000"}));

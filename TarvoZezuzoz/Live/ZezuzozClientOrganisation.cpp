@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
+#include <TarvoZezuzoz/Live/GoalFollows.h>
+
 #include <TarvoKit/Wire/JSONValue.h>
 
 #include <QDateTime>
@@ -31,22 +33,7 @@ std::uint64_t millisecondsOf(const QDateTime& time)
 
 bool ZezuzozClient::isFollowing(const Wire::Goal& goal) const
 {
-    const auto follows = this->follows();
-    if (const auto found = follows.find(goal.id); found != follows.end())
-        return found->second;
-    const auto& person = me();
-    if (!person)
-        return true;
-    if (goal.lead == person->login)
-        return true;
-    if (goal.team && std::any_of(person->teams.begin(), person->teams.end(),
-                                 [&](const std::string& team) { return boost::algorithm::iequals(team, *goal.team); }))
-        return true;
-    return std::any_of(m_feed.tasks().begin(), m_feed.tasks().end(), [&](const Wire::Task& task) {
-        return task.goal == goal.id &&
-               (task.owner == person->login ||
-                std::find(task.reviews.begin(), task.reviews.end(), person->login) != task.reviews.end());
-    });
+    return GoalFollows::isFollowing(goal, m_feed, follows(), me());
 }
 
 std::vector<std::string> ZezuzozClient::teams() const

@@ -87,37 +87,52 @@ bool stillHolds(const InboxItem& sample, const ZezuzozTask* task, const Agent& m
     return false;
 }
 
+// One task's items: those that go first in the inbox into `priority`, the rest into `main`.
+void appendItems(const ZezuzozTask& task, const Agent& me, const std::set<std::string>& dismissed,
+                 std::vector<InboxItem>& priority, std::vector<InboxItem>& main)
+{
+    const bool requested = includesMember(task.requested, me);
+    const bool reviewedByMe = includesMember(task.reviews, me);
+    const std::string version = std::to_string(task.planVersion);
+    if (task.state == TaskState::awaitingApproval && !includesMember(task.approvals, me)) {
+        if (requested)
+            priority.push_back(item(InboxItem::Kind::approval, task, me, "Your review is requested · plan v" + version));
+        else
+            main.push_back(item(InboxItem::Kind::approval, task, me, "Plan v" + version + " is ready for your approval"));
+    }
+    if (task.state == TaskState::reviewing && requested && !reviewedByMe)
+        priority.push_back(item(InboxItem::Kind::review, task, me, "Your review is requested"));
+    if (task.question)
+        main.push_back(item(InboxItem::Kind::question, task, task.owner, *task.question));
+    if (task.state == TaskState::reviewing && !requested && passedAutoReview(task) && !reviewedByMe)
+        main.push_back(item(InboxItem::Kind::review, task, isSameMember(task.owner, me) ? me : task.owner,
+                            "Passed automatic review; ready for yours"));
+    if (task.state != TaskState::merged && hasFailedCheck(task))
+        main.push_back(item(InboxItem::Kind::failing, task, task.owner, "Checks are failing"));
+    for (InboxItem& mention : mentionItems(task, me))
+        if (!dismissed.contains(mention.id()))
+            main.push_back(std::move(mention));
+}
+
 } // namespace
 
 std::vector<InboxItem> live(const std::vector<ZezuzozTask>& tasks, const Agent& me, const std::set<std::string>& dismissed)
 {
     std::vector<InboxItem> priority;
     std::vector<InboxItem> main;
-    for (const ZezuzozTask& task : tasks) {
-        const bool requested = includesMember(task.requested, me);
-        const bool reviewedByMe = includesMember(task.reviews, me);
-        const std::string version = std::to_string(task.planVersion);
-        if (task.state == TaskState::awaitingApproval && !includesMember(task.approvals, me)) {
-            if (requested)
-                priority.push_back(item(InboxItem::Kind::approval, task, me, "Your review is requested · plan v" + version));
-            else
-                main.push_back(item(InboxItem::Kind::approval, task, me, "Plan v" + version + " is ready for your approval"));
-        }
-        if (task.state == TaskState::reviewing && requested && !reviewedByMe)
-            priority.push_back(item(InboxItem::Kind::review, task, me, "Your review is requested"));
-        if (task.question)
-            main.push_back(item(InboxItem::Kind::question, task, task.owner, *task.question));
-        if (task.state == TaskState::reviewing && !requested && passedAutoReview(task) && !reviewedByMe)
-            main.push_back(item(InboxItem::Kind::review, task, isSameMember(task.owner, me) ? me : task.owner,
-                                "Passed automatic review; ready for yours"));
-        if (task.state != TaskState::merged && hasFailedCheck(task))
-            main.push_back(item(InboxItem::Kind::failing, task, task.owner, "Checks are failing"));
-        for (InboxItem& mention : mentionItems(task, me))
-            if (!dismissed.contains(mention.id()))
-                main.push_back(std::move(mention));
-    }
+    for (const ZezuzozTask& task : tasks)
+        appendItems(task, me, dismissed, priority, main);
     priority.insert(priority.end(), std::make_move_iterator(main.begin()), std::make_move_iterator(main.end()));
     numberRepeats(priority);
+    return priority;
+}
+
+std::vector<InboxItem> liveItemsOf(const ZezuzozTask& task, const Agent& me, const std::set<std::string>& dismissed)
+{
+    std::vector<InboxItem> priority;
+    std::vector<InboxItem> main;
+    appendItems(task, me, dismissed, priority, main);
+    priority.insert(priority.end(), std::make_move_iterator(main.begin()), std::make_move_iterator(main.end()));
     return priority;
 }
 

@@ -23,6 +23,8 @@ using TaskLookup = std::function<const ZezuzozTask*(const std::string& id)>;
 // A factory's inbox for `me`: review requests first, then approvals, questions, automatic reviews
 // passed, failing checks and the mentions not dismissed, each group in task order.
 std::vector<InboxItem> live(const std::vector<ZezuzozTask>& tasks, const Agent& me, const std::set<std::string>& dismissed);
+// The items of `live` that one task gives, before repeats are numbered: review requests first.
+std::vector<InboxItem> liveItemsOf(const ZezuzozTask& task, const Agent& me, const std::set<std::string>& dismissed);
 // The task's comments by others that mention `me`'s login; none when `me` has no login.
 std::vector<InboxItem> mentionItems(const ZezuzozTask& task, const Agent& me);
 

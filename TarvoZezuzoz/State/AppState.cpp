@@ -92,6 +92,9 @@ AppState::AppState(Services services, QObject* parent)
         m_selectedNote = m_mockNotes.front().id;
     readPreferences();
     applyLaunchKeys();
+    // Before any view hears of a change, so that their lookups find the index carried over.
+    connect(&m_changes, &ChangeStream::tasksChanged, this,
+            [this](const ListChanges& changes) { m_taskCache.follow(changes, tasksRevision(), isLive()); });
     followWaitingOnMe();
     connect(&m_appearanceSetting, &AppearanceSetting::changed, this, &AppState::appearanceChanged);
 }

@@ -36,6 +36,7 @@
 #include <TarvoZezuzoz/Models/TaskPageSection.h>
 #include <TarvoZezuzoz/Models/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/TaskRanks.h>
+#include <TarvoZezuzoz/Models/WaitingOnMe.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Appearance.h>
@@ -1058,11 +1059,9 @@ public:
     // Records the task's activity as seen; for this run only.
     void markSeen(const std::string& taskID);
     // What the launcher badge counts: the inbox items and raised hands waiting on the person.
-    struct WaitingOnMe {
-        int inboxItems = 0;
-        int handRaises = 0;
-        friend bool operator==(const WaitingOnMe&, const WaitingOnMe&) = default;
-    };
+    // Signed in, it counts again only the tasks changed since the last count, unless whose inbox it
+    // is or which goals it holds changed.
+    using WaitingOnMe = WaitingOnMeCount;
     WaitingOnMe waitingOnMe() const;
 
     // CI check logs and re-runs (AppStateTasksChecks.cpp)
@@ -1188,10 +1187,17 @@ private:
     bool concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const;
     void scheduleWaitingOnMe();
     void followWaitingOnMe();
+    WaitingOnMeScope waitingOnMeScope() const;
+    WaitingOnMe countWaitingOnMeAfresh() const;
+    void noteWaitingOnMeChanges(const ListChanges& changes);
     void followClientForWaitingOnMe();
     void keepSelectionInInbox();
     bool m_waitingOnMeScheduled = false;
     std::optional<WaitingOnMe> m_lastWaitingOnMe;
+    mutable WaitingOnMeTally m_waitingOnMeTally;
+    // The tasks changed since the tally last counted, or the whole list.
+    mutable bool m_waitingOnMeCountsAll = true;
+    mutable std::set<std::string> m_waitingOnMeChanged;
 
     std::set<std::string> m_keptWhole;
     std::set<std::string> m_autoMerging;

@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/Live/GoalFollows.h>
 #include <TarvoZezuzoz/Models/Inbox.h>
 
 #include <QTimer>
@@ -12,6 +13,10 @@
 
 std::set<std::string> AppState::followedGoalIDs() const
 {
+    // The factory's goals are followed by the person's part in their tasks: one pass over the
+    // tasks for all of them.
+    if (isLive() && m_liveData.goals())
+        return GoalFollows::followedIDs(m_client->feed(), m_client->follows(), m_client->me());
     const std::vector<Goal>& goals = m_liveData.goals() ? *m_liveData.goals() : ZezuzozData::seedGoals();
     std::set<std::string> ids;
     for (const Goal& goal : goals)
@@ -33,7 +38,7 @@ std::vector<InboxItem> AppState::allInbox() const
 
 bool AppState::concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const
 {
-    return isSameMember(task.owner, myself) || followed.contains(task.goalID);
+    return concernsMember(task, followed, myself);
 }
 
 std::vector<InboxItem> AppState::inbox() const
@@ -138,10 +143,50 @@ void AppState::markSeen(const std::string& taskID)
 
 AppState::WaitingOnMe AppState::waitingOnMe() const
 {
+    if (!isLive())
+        return countWaitingOnMeAfresh();
+    WaitingOnMeScope scope = waitingOnMeScope();
+    const std::vector<ZezuzozTask>& list = tasks();
+    if (m_waitingOnMeCountsAll || !m_waitingOnMeTally.countedFor(scope)) {
+        m_waitingOnMeTally.recount(list, std::move(scope));
+    } else {
+        for (const std::string& id : m_waitingOnMeChanged)
+            m_waitingOnMeTally.recount(id, task(id));
+        // A list that moved on without telling every change is counted whole.
+        if (!m_waitingOnMeTally.holds(list.size()))
+            m_waitingOnMeTally.recount(list, std::move(scope));
+    }
+    m_waitingOnMeCountsAll = false;
+    m_waitingOnMeChanged.clear();
+    return m_waitingOnMeTally.total();
+}
+
+// The sample organisation's inbox is its own, small list: it is counted whole.
+AppState::WaitingOnMe AppState::countWaitingOnMeAfresh() const
+{
     const Agent myself = me();
     const auto items = inbox();
     const auto mine = std::ranges::count_if(items, [&](const InboxItem& item) { return isSameMember(item.assignee, myself); });
     return WaitingOnMe{static_cast<int>(mine), static_cast<int>(myHandRaises().size())};
+}
+
+WaitingOnMeScope AppState::waitingOnMeScope() const
+{
+    const bool everyGoal = m_goalScope == GoalScope::all;
+    return WaitingOnMeScope{me(), m_dismissedMentions, everyGoal, everyGoal ? std::set<std::string>() : followedGoalIDs()};
+}
+
+void AppState::noteWaitingOnMeChanges(const ListChanges& changes)
+{
+    if (changes.reset) {
+        m_waitingOnMeCountsAll = true;
+        m_waitingOnMeChanged.clear();
+        return;
+    }
+    if (m_waitingOnMeCountsAll)
+        return;
+    for (const std::vector<std::string>* ids : {&changes.added, &changes.removed, &changes.updated})
+        m_waitingOnMeChanged.insert(ids->begin(), ids->end());
 }
 
 // Many changes in one pass of the event loop (a snapshot, a batch of task updates) count once.
@@ -167,6 +212,10 @@ void AppState::followWaitingOnMe()
         connect(this, signal, this, &AppState::scheduleWaitingOnMe);
     connect(&m_liveData, &LiveData::goalsChanged, this, &AppState::scheduleWaitingOnMe);
     connect(&m_liveData, &LiveData::peopleChanged, this, &AppState::scheduleWaitingOnMe);
+    connect(&m_changes, &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
+        noteWaitingOnMeChanges(changes);
+        scheduleWaitingOnMe();
+    });
     scheduleWaitingOnMe();
 }
 

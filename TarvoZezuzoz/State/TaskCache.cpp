@@ -15,6 +15,16 @@ void TaskCache::sync(const std::vector<ZezuzozTask>& tasks, std::uint64_t revisi
     m_handRaises.reset();
 }
 
+void TaskCache::follow(const ListChanges& changes, std::uint64_t revision, bool live)
+{
+    const bool inPlace = !changes.reset && !changes.reordered && changes.added.empty() && changes.removed.empty();
+    if (!inPlace || !m_builtFor || *m_builtFor != std::pair{revision - 1, live})
+        return;
+    m_builtFor = std::pair{revision, live};
+    m_inbox.reset();
+    m_handRaises.reset();
+}
+
 std::optional<std::size_t> TaskCache::index(std::string_view id) const
 {
     const auto found = m_index.find(std::string(id));

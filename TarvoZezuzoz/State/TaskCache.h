@@ -5,6 +5,7 @@
 // that reading them does not walk the list on every read.
 
 #include <TarvoZezuzoz/Models/InboxItem.h>
+#include <TarvoZezuzoz/Models/ListChanges.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <cstdint>
@@ -20,6 +21,10 @@ public:
     // Rebuilds the index, and drops the derived lists, when the revision or the source differs from
     // the one it was built for.
     void sync(const std::vector<ZezuzozTask>& tasks, std::uint64_t revision, bool live);
+    // Follows one change of the list to `revision`, the one after the revision it was built for:
+    // a change that only updated tasks in place keeps the index (and drops the derived lists);
+    // any other leaves the next `sync` to rebuild it.
+    void follow(const ListChanges& changes, std::uint64_t revision, bool live);
     // The position of the first task with exactly this id.
     std::optional<std::size_t> index(std::string_view id) const;
     // The live inbox of the synced tasks for `me`, computed again only when the tasks, `me`'s name

@@ -2,6 +2,13 @@
 
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace statetest {
 namespace {
 
@@ -93,6 +100,65 @@ TEST_F(Inboxes, TheBadgeCountFollowsTheInboxOnceForManyChanges)
     ASSERT_TRUE(livetest::waitUntil([&] { return !told.empty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{2, 1}}));
+}
+
+// The count as it was always made: every inbox item and raised hand, read from the whole list.
+AppState::WaitingOnMe recounted(const AppState& state)
+{
+    const Agent myself = state.me();
+    const auto items = state.inbox();
+    const auto mine = std::ranges::count_if(items, [&](const InboxItem& item) { return isSameMember(item.assignee, myself); });
+    return {static_cast<int>(mine), static_cast<int>(state.myHandRaises().size())};
+}
+
+TEST_F(Inboxes, TheCountFollowingEachChangeEqualsTheWholeRecount)
+{
+    goLiveWithTwoGoals();
+    const auto withTask = [this](std::string id, std::string goal, const std::function<void(Wire::Task&)>& change) {
+        return [this, id = std::move(id), goal = std::move(goal), change] {
+            const Wire::Task* held = client().feed().task(id);
+            Wire::Task task = held ? *held : livetest::task(id, goal);
+            change(task);
+            client().apply(Wire::ServerToClient(Wire::ServerToClientTaskUpdated{std::move(task)}));
+        };
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"a review asked of me", withTask("t2", "g2", [](Wire::Task& task) {
+             task.state = Wire::TaskState::reviewing;
+             task.requested = {"tester"};
+         })},
+        {"the hand lowered", withTask("t2", "g2", [](Wire::Task& task) { task.hand.reset(); })},
+        {"a question on my own task", withTask("t1", "g1", [](Wire::Task& task) { task.question = Wire::Question{.text = "Which port?"}; })},
+        {"a new task in an unfollowed goal", withTask("t9", "g2", [](Wire::Task& task) {
+             task.state = Wire::TaskState::awaitingApproval;
+             task.hand = Wire::Hand{.assignee = "tester"};
+         })},
+        {"a mention on the new task", withTask("t9", "g2", [](Wire::Task& task) {
+             task.comments.push_back(Wire::Comment{.id = "c9", .author = "mira", .text = "@tester over to you"});
+         })},
+        {"every goal shown", [this] { state().setGoalScope(AppState::GoalScope::all); }},
+        {"a mention dismissed", [this] { state().setDismissedMentions({"mention-c1"}); }},
+        {"my review given", withTask("t2", "g2", [](Wire::Task& task) { task.reviews = {"tester"}; })},
+        {"an unchanged task sent again", withTask("t1", "g1", [](Wire::Task&) {})},
+        {"followed goals only", [this] { state().setGoalScope(AppState::GoalScope::following); }},
+        {"the new task taken over by me", withTask("t9", "g2", [](Wire::Task& task) { task.owner = "tester"; })},
+        {"the new task removed", [this] { client().apply(Wire::ServerToClient(Wire::ServerToClientTaskRemoved{"t9"})); }},
+        {"two changes in one pass", [withTask] {
+             withTask("t1", "g1", [](Wire::Task& task) { task.question.reset(); })();
+             withTask("t2", "g2", [](Wire::Task& task) { task.hand = Wire::Hand{.assignee = "tester"}; })();
+         }},
+    };
+    EXPECT_EQ(state().waitingOnMe(), recounted(state()));
+    std::set<std::pair<int, int>> counts;
+    for (const auto& [change, apply] : steps) {
+        apply();
+        const AppState::WaitingOnMe now = state().waitingOnMe();
+        EXPECT_EQ(now, recounted(state())) << "after " << change << ", read at once";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(state().waitingOnMe(), recounted(state())) << "after " << change << ", read after the event loop";
+        counts.emplace(now.inboxItems, now.handRaises);
+    }
+    EXPECT_GE(counts.size(), 4u) << "the table moves the count both ways";
 }
 
 TEST_F(Inboxes, DemoRequestsReplaceTheSampleApprovalOfTheSameTask)

@@ -1,0 +1,70 @@
+#include <TarvoZezuzoz/Live/GoalFollows.h>
+
+#include <TarvoKit/Client/FeedState.h>
+#include <TarvoKit/Wire/Goals.h>
+#include <TarvoKit/Wire/Members.h>
+#include <TarvoKit/Wire/Task.h>
+
+#include <boost/algorithm/string/predicate.hpp>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace GoalFollows {
+
+std::optional<bool> withoutTasks(const Wire::Goal& goal, const std::map<std::string, bool>& chosen,
+                                 const std::optional<Wire::Member>& me)
+{
+    if (const auto found = chosen.find(goal.id); found != chosen.end())
+        return found->second;
+    if (!me)
+        return true;
+    if (goal.lead == me->login)
+        return true;
+    if (goal.team && std::any_of(me->teams.begin(), me->teams.end(),
+                                 [&](const std::string& team) { return boost::algorithm::iequals(team, *goal.team); }))
+        return true;
+    return std::nullopt;
+}
+
+bool worksOn(const Wire::Task& task, const Wire::Member& me)
+{
+    return task.owner == me.login || std::find(task.reviews.begin(), task.reviews.end(), me.login) != task.reviews.end();
+}
+
+bool isFollowing(const Wire::Goal& goal, const FeedState& feed, const std::map<std::string, bool>& chosen,
+                 const std::optional<Wire::Member>& me)
+{
+    if (const std::optional<bool> known = withoutTasks(goal, chosen, me))
+        return *known;
+    return std::any_of(feed.tasks().begin(), feed.tasks().end(),
+                       [&](const Wire::Task& task) { return task.goal == goal.id && worksOn(task, *me); });
+}
+
+std::set<std::string> followedIDs(const FeedState& feed, const std::map<std::string, bool>& chosen,
+                                  const std::optional<Wire::Member>& me)
+{
+    std::set<std::string> followed;
+    std::vector<const Wire::Goal*> byTasks;
+    for (const Wire::Goal& goal : feed.goals()) {
+        if (const std::optional<bool> known = withoutTasks(goal, chosen, me)) {
+            if (*known)
+                followed.insert(goal.id);
+        } else {
+            byTasks.push_back(&goal);
+        }
+    }
+    if (byTasks.empty())
+        return followed;
+    std::set<std::string_view> workedIn;
+    for (const Wire::Task& task : feed.tasks())
+        if (worksOn(task, *me))
+            workedIn.insert(task.goal);
+    for (const Wire::Goal* goal : byTasks)
+        if (workedIn.contains(goal->id))
+            followed.insert(goal->id);
+    return followed;
+}
+
+} // namespace GoalFollows

@@ -1,0 +1,29 @@
+// Reads a diff file and parses it once, as a fresh process: what the diff parse benchmark times
+// beside `git apply --numstat` on the same file, page faults and all. It ends as soon as the files
+// are parsed: the review screen waits on the parse, never on freeing them, and git does not free
+// what it read either.
+#include <TarvoKit/Client/DiffFile.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: tarvo-diff-parse-once DIFF-FILE\n", stderr);
+        return 2;
+    }
+    std::ifstream input(argv[1], std::ios::binary | std::ios::ate);
+    if (!input) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 1;
+    }
+    std::string text(static_cast<std::size_t>(input.tellg()), '\0');
+    input.seekg(0);
+    input.read(text.data(), static_cast<std::streamsize>(text.size()));
+    const std::vector<DiffFile> files = DiffFile::parse(text);
+    std::_Exit(files.empty() ? 1 : 0);
+}

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -108,30 +109,33 @@ struct Received {
 };
 
 // The fake's answers to the runner's pings, counted per connection once each is queued behind what the
-// fake queued before.
+// fake queued before. The count lives as long as the fake's handler that keeps it.
 class Pongs {
 public:
-    explicit Pongs(FakeFactory& factory) {
-        factory.onFrame(Endpoint::Runner, [this](FakeSocket socket, const Frame& frame) {
-            if (!frame.isText() || frame.data != "ping" || !m_answering.load()) return;
+    explicit Pongs(FakeFactory& factory) : m_state(std::make_shared<State>()) {
+        factory.onFrame(Endpoint::Runner, [state = m_state](FakeSocket socket, const Frame& frame) {
+            if (!frame.isText() || frame.data != "ping" || !state->answering.load()) return;
             socket.sendText("pong");
-            const std::lock_guard lock(m_mutex);
-            ++m_queued[socket.id()];
+            const std::lock_guard lock(state->mutex);
+            ++state->queued[socket.id()];
         });
     }
 
     std::size_t queued(const FakeSocket& socket) {
-        const std::lock_guard lock(m_mutex);
-        return m_queued[socket.id()];
+        const std::lock_guard lock(m_state->mutex);
+        return m_state->queued[socket.id()];
     }
 
     // A factory that answers no ping confirms nothing.
-    void answer(bool answering) { m_answering.store(answering); }
+    void answer(bool answering) { m_state->answering.store(answering); }
 
 private:
-    std::atomic<bool> m_answering{true};
-    std::mutex m_mutex;
-    std::map<std::uint64_t, std::size_t> m_queued;
+    struct State {
+        std::atomic<bool> answering{true};
+        std::mutex mutex;
+        std::map<std::uint64_t, std::size_t> queued;
+    };
+    std::shared_ptr<State> m_state;
 };
 
 // Text frames the test sends only to learn that the runner has read everything the fake queued before.
@@ -411,22 +415,26 @@ TEST(Reliability, OnlyUnconfirmedResultsAreSentAgain) {
         EXPECT_EQ(frame.data.find("\"written\""), std::string::npos) << "a confirmed result went out again";
 }
 
-// Requests that come right before the factory drops the socket: the runner answers each one it read, and
-// every such answer reaches the factory, on that connection or a later one, also when the runner wrote it
-// into a socket the factory had already dropped.
+// Requests that come right before the factory drops the socket: the fake has stopped reading, the runner
+// answers into the socket's buffers, and the socket drops with the answer unread. Every answer still
+// reaches the factory, on a later connection.
 TEST(Reliability, AnswersToRequestsRightBeforeADropAllArrive) {
     FakeFactory factory;
     factory.addRunner("runner-1", "runner-token");
     Pongs pongs(factory);
     ConnectionHarness harness;
     std::mutex asked_mutex;
-    std::vector<std::string> asked;
+    std::set<std::string> asked;
     harness.wiring.handle = [&](std::string text) {
         const auto request = json::parse(text).as_object();
         const std::string req_id(request.at("reqId").as_string());
         harness.outbox.emit(out::FsListing{req_id, "/home/made", {}, false, "/home/made", std::nullopt});
         const std::lock_guard lock(asked_mutex);
-        asked.push_back(req_id);
+        asked.insert(req_id);
+    };
+    const auto was_asked = [&](const std::string& req_id) {
+        const std::lock_guard lock(asked_mutex);
+        return asked.contains(req_id);
     };
     harness.start_loop(harness.settings_for(factory), runner::Backoff{2ms, 40ms}, {}, {});
 
@@ -435,33 +443,31 @@ TEST(Reliability, AnswersToRequestsRightBeforeADropAllArrive) {
         auto socket = factory.waitForConnection(Endpoint::Runner, 30s);
         ASSERT_TRUE(socket) << socket.error();
         ASSERT_TRUE(socket->waitFor(tarvo::fake::jsonType("hello"), 10s));
-        socket->sendText(R"({"type":"fs.mkdir","reqId":"mk-)" + std::to_string(drop) + R"(","path":"~/made"})");
+        const auto req_id = "mk-" + std::to_string(drop);
+        socket->stall();
+        socket->sendText(R"({"type":"fs.mkdir","reqId":")" + req_id + R"(","path":"~/made"})");
+        ASSERT_TRUE(eventually("the runner to answer " + req_id,
+                               [&] { return was_asked(req_id) && harness.outbox.size() == 0; }));
         socket->drop();
         ASSERT_TRUE(socket->waitClosed(10s));
     }
 
     auto last = factory.waitForConnection(Endpoint::Runner, 30s);
     ASSERT_TRUE(last) << last.error();
-    const auto answered = [&] {
+    const auto unanswered = [&] {
         std::set<std::string> answers;
         for (const auto& socket : factory.connections(Endpoint::Runner))
             for (const auto& frame : socket.frames())
                 if (type_of(frame) == "fs.listing")
                     answers.insert(std::string(json::parse(frame.data).at("reqId").as_string()));
-        return answers;
-    };
-    const auto unanswered = [&] {
-        const auto answers = answered();
         const std::lock_guard lock(asked_mutex);
         std::vector<std::string> missing;
         for (const auto& req_id : asked)
             if (!answers.contains(req_id)) missing.push_back(req_id);
         return missing;
     };
-    EXPECT_TRUE(eventually_seen("every request the runner read to be answered (those still unanswered)", unanswered,
+    EXPECT_TRUE(eventually_seen("every request to be answered (those still unanswered)", unanswered,
                                 [](const std::vector<std::string>& missing) { return missing.empty(); }));
-    const std::lock_guard lock(asked_mutex);
-    EXPECT_FALSE(asked.empty()) << "no request reached the runner before its drop";
 }
 
 }  // namespace

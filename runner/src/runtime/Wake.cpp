@@ -1,25 +1,35 @@
 #include "runtime/Wake.h"
 
-#include <boost/asio/deferred.hpp>
-#include <boost/asio/experimental/parallel_group.hpp>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 namespace asio = boost::asio;
+using namespace boost::asio::experimental::awaitable_operators;
 
 namespace runtime {
 
-// Both outcomes are looked at, not only the first: when the period runs out in the turn a raise arrives,
+namespace {
+
+// Receives a raise and says so in `taken`, also when the wait it belongs to has been decided meanwhile.
+asio::awaitable<void> take(asio::experimental::concurrent_channel<void(boost::system::error_code)>& raised,
+                           bool& taken) {
+    const auto [error] = co_await raised.async_receive(asio::as_tuple(asio::use_awaitable));
+    taken = !error;
+}
+
+}  // namespace
+
+// The receive is looked at however the race ended: when the period runs out in the turn a raise arrives,
 // the receive can complete after the timer did. That raise was taken off the channel, and dropping it
 // would leave the flag set, so that no later raise were ever sent again.
 asio::awaitable<bool> Wake::wait(std::chrono::steady_clock::duration period) {
     asio::steady_timer timer(co_await asio::this_coro::executor, period);
-    const auto [order, receive_failed, timer_failed] =
-        co_await asio::experimental::make_parallel_group(m_raised.async_receive(asio::deferred),
-                                                         timer.async_wait(asio::deferred))
-            .async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
-    if (receive_failed) co_return false;
+    bool taken = false;
+    co_await (take(m_raised, taken) || timer.async_wait(asio::as_tuple(asio::use_awaitable)));
+    if (!taken) co_return false;
     received();
     co_return true;
 }

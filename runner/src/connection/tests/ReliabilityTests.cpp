@@ -141,12 +141,11 @@ private:
 // Text frames the test sends only to learn that the runner has read everything the fake queued before.
 class Probes {
 public:
-    // For the harness's frame handler: true when the frame was a probe.
-    bool record(const std::string& text) {
-        if (!text.starts_with("probe-")) return false;
+    // For the harness's frame handler: keeps the frame when it is a probe.
+    void record(const std::string& text) {
+        if (!text.starts_with("probe-")) return;
         const std::lock_guard lock(m_mutex);
         m_read.insert(text);
-        return true;
     }
 
     // Sends a probe and waits until the runner has read it.
@@ -217,9 +216,10 @@ TEST(Reliability, ManyDropsLoseNothingAndFollowTheBackoff) {
 
     auto timing = quick_timing();
     timing.idle_limit = 1s;
+    // Declared before the harness, whose frame handler uses it: the harness's thread ends first.
+    Probes probes;
     ConnectionHarness harness(timing);
     Session session(harness.outbox);
-    Probes probes;
     harness.wiring.handle = [&](std::string text) {
         if (text.find("\"session.events.subscribe\"") != std::string::npos) session.subscribe(text);
         probes.record(text);
@@ -384,8 +384,8 @@ TEST(Reliability, OnlyUnconfirmedResultsAreSentAgain) {
     factory.addRunner("runner-1", "runner-token");
     Pongs pongs(factory);
     pongs.answer(false);
-    ConnectionHarness harness;
     Probes probes;
+    ConnectionHarness harness;
     harness.wiring.handle = [&](std::string text) { probes.record(text); };
     harness.start_loop(harness.settings_for(factory), runner::Backoff{2ms, 40ms}, {}, {});
     const auto next = [&] {
@@ -422,9 +422,9 @@ TEST(Reliability, AnswersToRequestsRightBeforeADropAllArrive) {
     FakeFactory factory;
     factory.addRunner("runner-1", "runner-token");
     Pongs pongs(factory);
-    ConnectionHarness harness;
     std::mutex asked_mutex;
     std::set<std::string> asked;
+    ConnectionHarness harness;
     harness.wiring.handle = [&](std::string text) {
         const auto request = json::parse(text).as_object();
         const std::string req_id(request.at("reqId").as_string());

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <boost/asio/as_tuple.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/read_until.hpp>
@@ -284,14 +283,10 @@ asio::awaitable<void> flow(Context context, std::string agent, std::shared_ptr<S
 
 void Stop::notify() {
     if (m_requested.exchange(true)) return;
-    // Sent, not tried: once a wait was cancelled the channel refuses a try_send even with room in its buffer,
-    // and the stop would be lost to a wait that begins after it. A send waits for that wait instead.
-    m_signal.async_send(boost::system::error_code{}, asio::detached);
+    m_signal.raise();
 }
 
-asio::awaitable<void> Stop::wait() {
-    co_await m_signal.async_receive(asio::use_awaitable);
-}
+asio::awaitable<void> Stop::wait() { co_await m_signal.raised(); }
 
 Command codex_command() {
     return {agents::login_shell(), {"-l", "-i", "-c", "exec 2>&1; exec codex login --device-auth"}};

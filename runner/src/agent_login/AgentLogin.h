@@ -4,12 +4,12 @@
 // prints go to the factory (which shows them to the person signing in), and the end of the command, a stop
 // or the code's expiry ends the flow with a final status. Any other agent is told to sign in at a terminal.
 #include "runtime/TaskGroup.h"
+#include "runtime/Wake.h"
 
 #include <TarvoKit/Wire/Machines.h>
 #include <atomic>
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/experimental/concurrent_channel.hpp>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -28,7 +28,7 @@ using Status = Wire::AgentLoginStatus;
 // A flow's stop signal: a notification given while the flow is not waiting is kept for its next wait.
 class Stop {
 public:
-    explicit Stop(boost::asio::any_io_executor executor) : m_signal(std::move(executor), 1) {}
+    explicit Stop(boost::asio::any_io_executor executor) : m_signal(std::move(executor)) {}
     // From any thread.
     void notify();
     bool requested() const { return m_requested.load(); }
@@ -36,7 +36,7 @@ public:
 
 private:
     std::atomic<bool> m_requested{false};
-    boost::asio::experimental::concurrent_channel<void(boost::system::error_code)> m_signal;
+    runtime::Wake m_signal;
 };
 
 // One flow under way: the status last reported and its stop signal.

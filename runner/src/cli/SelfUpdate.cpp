@@ -18,14 +18,21 @@ void say_up_to_date(const update::SemVer& running, const std::string& latest) {
     std::cout << fmt::format("tarvo-runner {} is up to date (the latest release is {}).\n", running.text(), latest);
 }
 
-// The verdict of a check once the release has a build here: nothing is downloaded.
+// The verdict of a check once the release has a build here: what the same command without --check would
+// do, and nothing is downloaded. A release that is not newer gets this far only with --force, which
+// installs it.
 void say_checked(const update::SemVer& running, const update::Manifest& manifest) {
-    if (manifest.version <= running) {
-        say_up_to_date(running, manifest.version.text());
+    const std::string latest = manifest.version.text();
+    if (manifest.version > running) {
+        std::cout << fmt::format("tarvo-runner {} is out (this is {}); `tarvo-runner update` installs it.\n", latest,
+                                 running.text());
         return;
     }
-    std::cout << fmt::format("tarvo-runner {} is out (this is {}); `tarvo-runner update` installs it.\n",
-                             manifest.version.text(), running.text());
+    const std::string against = manifest.version == running ? "the same as this one"
+                                                             : fmt::format("older than this one ({})", running.text());
+    std::cout << fmt::format(
+        "tarvo-runner {} is the latest release, {}; `tarvo-runner update --force` installs it over this one.\n",
+        latest, against);
 }
 
 // A release without a build for this machine: a check says so, an update has nothing to install.

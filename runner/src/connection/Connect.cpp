@@ -4,15 +4,19 @@
 #include "base/Text.h"
 #include "base/TextMessage.h"
 #include "base/Version.h"
+#include "runtime/Wake.h"
 
 #include <TarvoKit/Wire/Strict/RunnerMessage.h>
 
+#include <algorithm>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/experimental/channel.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <cstdint>
+#include <deque>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
@@ -33,10 +37,19 @@ struct Silence {};
 struct OutboxReady {};
 using Item = std::variant<connection::Incoming, Tick, Silence, OutboxReady>;
 using Items = asio::experimental::channel<void(boost::system::error_code, Item)>;
-using Signal = asio::experimental::channel<void(boost::system::error_code)>;
 
 // Events written per wake-up before frames and ticks that came meanwhile get their turn.
 constexpr int kBatch = 64;
+
+// A result written on this connection that the factory has not confirmed yet: the factory answers each
+// "ping" with a "pong" in turn, after reading every frame written before that ping, so the answer to the
+// ping written after the result says it arrived. A written frame is not yet a received one: when the
+// factory drops the socket, what the kernel still held for it is lost.
+struct Unconfirmed {
+    // The number of the ping (counted from 1 on this connection) whose answer confirms the result.
+    std::uint64_t ping = 0;
+    connection::Event event;
+};
 
 // Marks the outbound channel connected for as long as it lives: terminal output then waits for the
 // connection instead of being dropped.
@@ -61,12 +74,13 @@ Error refused(const connection::Refused& answer) {
 class Connection {
 public:
     Connection(std::shared_ptr<connection::Socket> socket, connection::Wiring& wiring, asio::any_io_executor executor)
-        : m_socket(std::move(socket)), m_wiring(wiring), m_items(executor, 16), m_drained(executor, 1),
+        : m_socket(std::move(socket)), m_wiring(wiring), m_items(executor, 16), m_drained(executor),
           m_last(Clock::now()) {}
 
     asio::awaitable<Ended> run() {
         // The helpers never end by themselves; the writer ends the connection and the rest is torn down.
         co_await (writer() || (reader() && ticker() && watcher() && forwarder()));
+        put_back_unconfirmed();
         co_return std::move(m_ended);
     }
 
@@ -117,7 +131,7 @@ private:
         for (;;) {
             co_await m_wiring.outbox.ready();
             co_await m_items.async_send({}, Item(OutboxReady{}), asio::use_awaitable);
-            co_await m_drained.async_receive(asio::use_awaitable);
+            co_await m_drained.raised();
         }
     }
 
@@ -167,7 +181,8 @@ private:
         using Kind = connection::Incoming::Kind;
         switch (incoming.kind) {
         case Kind::Text:
-            if (incoming.data != "pong") m_wiring.handle(std::move(incoming.data));
+            if (incoming.data == "pong") confirmed();
+            else m_wiring.handle(std::move(incoming.data));
             co_return std::nullopt;
         case Kind::Binary: {
             if (incoming.data.size() < 16) co_return std::nullopt;
@@ -189,8 +204,38 @@ private:
 
     asio::awaitable<std::optional<Ended>> ping() {
         if (auto written = co_await m_socket->write(false, "ping"); !written) co_return write_failed(written.error());
+        ++m_pings;
         co_return std::nullopt;
     }
+
+    // A "pong": the answer to the oldest ping not answered yet. One the runner never asked for confirms
+    // nothing.
+    void confirmed() {
+        m_pongs = std::min(m_pongs + 1, m_pings);
+        while (!m_unconfirmed.empty() && m_unconfirmed.front().ping <= m_pongs) m_unconfirmed.pop_front();
+    }
+
+    // Kept for the ping written next; past the outbound channel's capacity the oldest gives way, as it
+    // does in the channel itself.
+    void keep_unconfirmed(connection::Event event) {
+        if (m_unconfirmed.size() >= connection::kOutboxCapacity) {
+            if (m_given_up++ % 1000 == 0)
+                spdlog::warn("the factory confirmed none of the last {} results; no longer keeping the oldest",
+                             m_unconfirmed.size());
+            m_unconfirmed.pop_front();
+        }
+        m_unconfirmed.push_back({m_pings + 1, std::move(event)});
+    }
+
+    // However the connection ended, the results the factory did not confirm go first on the next one, in
+    // the order they were written.
+    void put_back_unconfirmed() {
+        for (auto kept = m_unconfirmed.rbegin(); kept != m_unconfirmed.rend(); ++kept)
+            m_wiring.outbox.put_back(std::move(kept->event));
+        m_unconfirmed.clear();
+    }
+
+    bool awaiting_next_ping() const { return !m_unconfirmed.empty() && m_unconfirmed.back().ping > m_pings; }
 
     asio::awaitable<std::optional<Ended>> silence() {
         spdlog::warn("nothing from the hub for {}s; dropping the connection",
@@ -204,7 +249,10 @@ private:
             if (!event) break;
             if (auto end = co_await send(std::move(*event))) co_return end;
         }
-        m_drained.try_send(boost::system::error_code{});
+        // The results just written are confirmed at once rather than at the next tick.
+        if (awaiting_next_ping())
+            if (auto end = co_await ping()) co_return end;
+        m_drained.raise();
         co_return std::nullopt;
     }
 
@@ -228,6 +276,7 @@ private:
             if (m_wiring.outbox.is_result(event)) m_wiring.outbox.put_back(std::move(event));
             co_return write_failed(written.error());
         }
+        if (m_wiring.outbox.is_result(event)) keep_unconfirmed(std::move(event));
         co_return std::nullopt;
     }
 
@@ -239,8 +288,12 @@ private:
     std::shared_ptr<connection::Socket> m_socket;
     connection::Wiring& m_wiring;
     Items m_items;
-    Signal m_drained;
+    runtime::Wake m_drained;
     Clock::time_point m_last;
+    std::uint64_t m_pings = 0;
+    std::uint64_t m_pongs = 0;
+    std::deque<Unconfirmed> m_unconfirmed;
+    std::size_t m_given_up = 0;
     Ended m_ended;
     bool m_write_failed = false;
 };

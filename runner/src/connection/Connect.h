@@ -2,8 +2,10 @@
 // `connect`: one WebSocket session with the factory. It opens the runner socket with the runner's
 // token, writes `hello`, then until the connection ends hands every text frame to the dispatcher, every
 // binary frame to the addressed session's terminal, and writes what the rest of the runner queued on the
-// outbound channel. A text "ping" goes out every ping period (the first at once); the connection is given
-// up after the idle limit passes with no frame of any kind from the factory.
+// outbound channel. A text "ping" goes out every ping period (the first at once) and after each batch that
+// wrote results; the connection is given up after the idle limit passes with no frame of any kind from the
+// factory. A result stays with the connection until the "pong" to a ping written after it comes back; the
+// ones still waiting for it when the connection ends go back to the outbound channel, first in line.
 #include "base/Errors.h"
 #include "connection/Outbox.h"
 #include "connection/Settings.h"

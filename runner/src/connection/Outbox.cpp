@@ -1,19 +1,11 @@
 #include "connection/Outbox.h"
 
 #include <algorithm>
-#include <boost/asio/experimental/concurrent_channel.hpp>
-#include <boost/asio/use_awaitable.hpp>
 #include <spdlog/spdlog.h>
 
 namespace asio = boost::asio;
 
 namespace connection {
-
-// A doorbell of one permit: ringing it while it is already rung changes nothing.
-struct Outbox::Bell {
-    explicit Bell(asio::any_io_executor executor) : channel(std::move(executor), 1) {}
-    asio::experimental::concurrent_channel<void(boost::system::error_code)> channel;
-};
 
 namespace {
 
@@ -26,7 +18,7 @@ Outbox::Outbox(asio::any_io_executor executor, protocol::Delivery delivery, std:
     : m_delivery(delivery),
       m_capacity(capacity),
       m_output_backlog(output_backlog),
-      m_bell(std::make_unique<Bell>(std::move(executor))) {}
+      m_bell(std::move(executor)) {}
 
 Outbox::~Outbox() = default;
 
@@ -96,7 +88,7 @@ void Outbox::make_room() {
     --m_messages;
 }
 
-void Outbox::ring() { m_bell->channel.try_send(boost::system::error_code{}); }
+void Outbox::ring() { m_bell.raise(); }
 
 void Outbox::count_out(const Event& event) {
     if (const auto* output = std::get_if<TerminalOutput>(&event)) {
@@ -139,7 +131,7 @@ void Outbox::set_connected(bool connected) {
 
 asio::awaitable<void> Outbox::ready() {
     if (size() > 0) co_return;
-    co_await m_bell->channel.async_receive(asio::use_awaitable);
+    co_await m_bell.raised();
 }
 
 std::size_t Outbox::keep_results() {

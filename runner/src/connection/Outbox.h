@@ -12,9 +12,10 @@
 // reaches the backlog limit has its reader wait in `wait_for_room` (so tmux stops reading its pane) until
 // the connection has taken some. While offline the reader does not wait; output over the limit is dropped.
 // Between connections `keep_results` drops everything but results, which the next connection sends
-// right after its hello.
+// right after its hello; a connection puts back the results it wrote that the factory did not confirm.
 #include "connection/Sender.h"
 #include "protocol/Outbound.h"
+#include "runtime/Wake.h"
 
 #include <TarvoKit/Wire/Strict/Uuid.h>
 
@@ -91,7 +92,6 @@ private:
     void count_out(const Event& event);
     void ring();
 
-    struct Bell;
     const protocol::Delivery m_delivery;
     const std::size_t m_capacity;
     const std::size_t m_output_backlog;
@@ -102,7 +102,8 @@ private:
     std::map<wire::Uuid, std::size_t> m_output;
     bool m_connected = false;
     std::size_t m_refused = 0;
-    std::unique_ptr<Bell> m_bell;
+    // The doorbell of one permit: ringing it while it is already rung changes nothing.
+    runtime::Wake m_bell;
 };
 
 }  // namespace connection

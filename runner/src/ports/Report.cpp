@@ -23,13 +23,13 @@ struct Machine {
     Parents parents;
 };
 
-Machine read_machine() {
+Machine read_machine(const proc::Source& source) {
     Machine machine;
-    machine.listeners = dedupe(proc::listening(), static_cast<std::uint32_t>(::getpid()));
+    machine.listeners = dedupe(proc::listening(source), static_cast<std::uint32_t>(::getpid()));
     std::vector<std::uint32_t> pids;
     for (const auto& listener : machine.listeners) pids.push_back(listener.pid);
-    machine.cwds = proc::working_folders(pids);
-    machine.parents = proc::parents();
+    machine.cwds = proc::working_folders(pids, source);
+    machine.parents = proc::parents(source);
     return machine;
 }
 
@@ -41,9 +41,10 @@ SessionPids session_pids(const sessions::Sessions& sessions) {
 
 }  // namespace
 
-asio::awaitable<Report> scan(const sessions::Sessions& sessions, const std::optional<Tailscale>& tailscale) {
+asio::awaitable<Report> scan(const sessions::Sessions& sessions, const std::optional<Tailscale>& tailscale,
+                             proc::Source source) {
     // /proc is read on the blocking pool.
-    const auto read = [] { return read_machine(); };
+    const auto read = [source = std::move(source)] { return read_machine(source); };
     const auto machine = co_await runtime::blocking(read);
     co_return build(machine.listeners, machine.parents, machine.cwds, session_pids(sessions), tailscale);
 }

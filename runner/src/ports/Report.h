@@ -1,9 +1,10 @@
 #pragma once
-// The ports watcher: every 5 seconds, or at once when woken, one round lists the listening TCP sockets,
-// ties each to a session through the process tree, and sends the report when it changed, once a minute,
+// The ports watcher: every 5 seconds, or at once when woken, one round lists the listening TCP sockets of
+// the runner's own user's processes, ties each to a session through the process tree, and sends the report when it changed, once a minute,
 // and after a new connection.
 #include "connection/Sender.h"
 #include "ports/Listeners.h"
+#include "ports/Proc.h"
 #include "ports/Watch.h"
 #include "sessions/Sessions.h"
 
@@ -12,8 +13,9 @@
 
 namespace ports {
 
-// One round's report.
-boost::asio::awaitable<Report> scan(const sessions::Sessions& sessions, const std::optional<Tailscale>& tailscale);
+// One round's report, of the processes of the source's user alone.
+boost::asio::awaitable<Report> scan(const sessions::Sessions& sessions, const std::optional<Tailscale>& tailscale,
+                                    proc::Source source = proc::Source::machine());
 
 // The watcher; runs until cancelled.
 boost::asio::awaitable<void> report(sessions::Sessions sessions, std::shared_ptr<Watch> watch,

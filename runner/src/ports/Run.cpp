@@ -107,8 +107,6 @@ Ran decide(const std::string& name, const Exit& exit, std::chrono::steady_clock:
         return errors::Error(fmt::format("{} didn't finish in {}s", name, seconds));
     }
     if (exit.status == 0 && !exit.signal) return out;
-    // lsof exits with 1 when it found nothing to list; that is an empty answer, not a failure.
-    if (name == "lsof" && err.empty()) return out;
     if (!err.empty()) return errors::Error(err);
     if (!out.empty()) return errors::Error(out);
     return errors::Error(fmt::format("{} failed ({})", name, exit_words(exit)));

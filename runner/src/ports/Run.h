@@ -1,5 +1,5 @@
 #pragma once
-// ports::run: one short outside command (the socket listing, the Tailscale tool) with a time limit, giving
+// ports::run: one short outside command (the Tailscale tool) with a time limit, giving
 // its standard output or one line a person can read. Those lines reach the factory in "port.error", so
 // their wording is fixed here.
 #include "base/Errors.h"

@@ -1,16 +1,13 @@
 #include "runtime/TaskGroup.h"
 
-#include <boost/asio/as_tuple.hpp>
+#include "runtime/Wake.h"
+
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/dispatch.hpp>
-#include <boost/asio/experimental/awaitable_operators.hpp>
-#include <boost/asio/experimental/concurrent_channel.hpp>
-#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/error.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
 #include <boost/system/system_error.hpp>
 #include <cstdint>
 #include <exception>
@@ -60,14 +57,15 @@ std::string reason(const std::exception_ptr& failure) {
 }  // namespace
 
 struct TaskGroup::State {
-    explicit State(const asio::any_io_executor& executor) : ended(executor, 1) {}
+    explicit State(const asio::any_io_executor& executor) : ended(executor) {}
 
     mutable std::mutex mutex;
     std::map<std::uint64_t, std::shared_ptr<Child>> children;
     std::uint64_t next = 0;
     bool stopping = false;
-    // Nudged whenever a child ends, so that a stop waiting for the last one wakes.
-    asio::experimental::concurrent_channel<void(boost::system::error_code)> ended;
+    // Raised whenever a child ends, so that a stop waiting for the last one wakes, also when an earlier
+    // stop gave up waiting.
+    Wake ended;
 
     bool is_stopping() const {
         std::lock_guard lock(mutex);
@@ -81,7 +79,7 @@ struct TaskGroup::State {
             std::lock_guard lock(mutex);
             children.erase(id);
         }
-        ended.try_send(boost::system::error_code{});
+        ended.raise();
     }
 };
 
@@ -131,13 +129,9 @@ void TaskGroup::cancel() {
 
 asio::awaitable<Stopped> TaskGroup::stop(std::chrono::milliseconds grace) {
     cancel();
-    using namespace asio::experimental::awaitable_operators;
     const auto deadline = std::chrono::steady_clock::now() + grace;
-    asio::steady_timer timer(co_await asio::this_coro::executor, deadline);
-    while (running() > 0 && std::chrono::steady_clock::now() < deadline) {
-        co_await (m_state->ended.async_receive(asio::as_tuple(asio::use_awaitable)) ||
-                  timer.async_wait(asio::as_tuple(asio::use_awaitable)));
-    }
+    while (running() > 0 && std::chrono::steady_clock::now() < deadline)
+        co_await m_state->ended.wait(deadline - std::chrono::steady_clock::now());
     Stopped stopped;
     {
         std::lock_guard lock(m_state->mutex);

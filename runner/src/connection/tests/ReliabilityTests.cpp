@@ -2,15 +2,24 @@
 // codes, goes silent, refuses the token, goes away and comes back on the same port, while a session's
 // event stream grows and results are produced online and offline. Shows that reconnects follow the
 // back-off rules, `hello` comes before anything queued, every session event reaches the factory exactly
-// once and in order, and no result is lost.
+// once and in order, and no result is lost: not those made offline, not those confirmed before a drop
+// (sent once), and not the answers to requests the factory dropped the socket right after.
 #include "ConnectionHarness.h"
 #include "Eventually.h"
 #include "events/EventStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace runner_test;
 using tarvo::fake::Endpoint;
@@ -99,6 +108,90 @@ struct Received {
     std::vector<std::string> firsts;  // the first frame's type on each connection
 };
 
+// The fake's answers to the runner's pings, counted per connection once each is queued behind what the
+// fake queued before. The count lives as long as the fake's handler that keeps it.
+class Pongs {
+public:
+    explicit Pongs(FakeFactory& factory) : m_state(std::make_shared<State>()) {
+        factory.onFrame(Endpoint::Runner, [state = m_state](FakeSocket socket, const Frame& frame) {
+            if (!frame.isText() || frame.data != "ping" || !state->answering.load()) return;
+            socket.sendText("pong");
+            const std::lock_guard lock(state->mutex);
+            ++state->queued[socket.id()];
+        });
+    }
+
+    std::size_t queued(const FakeSocket& socket) {
+        const std::lock_guard lock(m_state->mutex);
+        return m_state->queued[socket.id()];
+    }
+
+    // A factory that answers no ping confirms nothing.
+    void answer(bool answering) { m_state->answering.store(answering); }
+
+private:
+    struct State {
+        std::atomic<bool> answering{true};
+        std::mutex mutex;
+        std::map<std::uint64_t, std::size_t> queued;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+// Text frames the test sends only to learn that the runner has read everything the fake queued before.
+class Probes {
+public:
+    // For the harness's frame handler: keeps the frame when it is a probe.
+    void record(const std::string& text) {
+        if (!text.starts_with("probe-")) return;
+        const std::lock_guard lock(m_mutex);
+        m_read.insert(text);
+    }
+
+    // Sends a probe and waits until the runner has read it.
+    ::testing::AssertionResult round_trip(const FakeSocket& socket) {
+        const auto probe = [&] {
+            const std::lock_guard lock(m_mutex);
+            return "probe-" + std::to_string(m_sent++);
+        }();
+        socket.sendText(probe);
+        return eventually("the runner to read " + probe, [&] {
+            const std::lock_guard lock(m_mutex);
+            return m_read.contains(probe);
+        });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::set<std::string> m_read;
+    int m_sent = 0;
+};
+
+// How many pings the runner wrote up to and including the first one after the first frame holding
+// `needle`; none while there is no such ping yet.
+std::optional<std::size_t> pings_through_the_one_after(const FakeSocket& socket, std::string_view needle) {
+    std::size_t pings = 0;
+    bool after = false;
+    for (const auto& frame : socket.frames()) {
+        const bool ping = frame.isText() && frame.data == "ping";
+        pings += ping ? 1 : 0;
+        if (after && ping) return pings;
+        after = after || (frame.isText() && frame.data.find(needle) != std::string::npos);
+    }
+    return std::nullopt;
+}
+
+// Waits until the runner has the fake's answer to a ping written after the frame holding `needle`: the
+// fake queues a probe behind that answer, so once the runner has the probe it has the answer too.
+::testing::AssertionResult confirmed(const FakeSocket& socket, Pongs& pongs, Probes& probes, std::string_view needle) {
+    auto answered = eventually("the answer to the ping after " + std::string(needle), [&] {
+        const auto pings = pings_through_the_one_after(socket, needle);
+        return pings && pongs.queued(socket) >= *pings;
+    });
+    if (!answered) return answered;
+    return probes.round_trip(socket);
+}
+
 Received received(const FakeFactory& factory) {
     Received r;
     for (const auto& socket : factory.connections(Endpoint::Runner)) {
@@ -119,16 +212,17 @@ Received received(const FakeFactory& factory) {
 TEST(Reliability, ManyDropsLoseNothingAndFollowTheBackoff) {
     FakeFactory factory;
     factory.addRunner("runner-1", "runner-token");
-    factory.onFrame(Endpoint::Runner, [](FakeSocket socket, const Frame& frame) {
-        if (frame.isText() && frame.data == "ping") socket.sendText("pong");
-    });
+    Pongs pongs(factory);
 
     auto timing = quick_timing();
     timing.idle_limit = 1s;
+    // Declared before the harness, whose frame handler uses it: the harness's thread ends first.
+    Probes probes;
     ConnectionHarness harness(timing);
     Session session(harness.outbox);
     harness.wiring.handle = [&](std::string text) {
         if (text.find("\"session.events.subscribe\"") != std::string::npos) session.subscribe(text);
+        probes.record(text);
     };
 
     std::mutex attempts_mutex;
@@ -177,6 +271,8 @@ TEST(Reliability, ManyDropsLoseNothingAndFollowTheBackoff) {
         online_results.push_back(id);
         harness.outbox.emit(out::DraftDone{id, "sent", std::nullopt});
         ASSERT_TRUE(socket->waitFor(tarvo::fake::textContaining(id), 10s)) << id;
+        // Delivered once the factory answered a ping written after it: no later connection sends it again.
+        ASSERT_TRUE(confirmed(*socket, pongs, probes, id));
         const auto attempts_before = attempts_made();
 
         switch (cycle % 6) {
@@ -279,6 +375,99 @@ TEST(Reliability, ManyDropsLoseNothingAndFollowTheBackoff) {
     }
     EXPECT_GT(refusals, 0);
     EXPECT_GT(doubled, 0);
+}
+
+// A result written but not confirmed when the socket drops goes out again on the next connection; one the
+// factory confirmed does not.
+TEST(Reliability, OnlyUnconfirmedResultsAreSentAgain) {
+    FakeFactory factory;
+    factory.addRunner("runner-1", "runner-token");
+    Pongs pongs(factory);
+    pongs.answer(false);
+    Probes probes;
+    ConnectionHarness harness;
+    harness.wiring.handle = [&](std::string text) { probes.record(text); };
+    harness.start_loop(harness.settings_for(factory), runner::Backoff{2ms, 40ms}, {}, {});
+    const auto next = [&] {
+        auto socket = factory.waitForConnection(Endpoint::Runner, 30s);
+        if (!socket) throw std::runtime_error(socket.error());
+        if (!socket->waitFor(tarvo::fake::jsonType("hello"), 10s)) throw std::runtime_error("no hello");
+        return *socket;
+    };
+
+    const auto first = next();
+    harness.outbox.emit(out::DraftDone{"written", "1", std::nullopt});
+    ASSERT_TRUE(first.waitFor(tarvo::fake::textContaining("\"written\""), 10s));
+    first.drop();
+    ASSERT_TRUE(first.waitClosed(10s));
+
+    const auto second = next();
+    ASSERT_TRUE(second.waitFor(tarvo::fake::textContaining("\"written\""), 10s)) << "an unconfirmed result was lost";
+    pongs.answer(true);
+    ASSERT_TRUE(confirmed(second, pongs, probes, "\"written\""));
+    second.drop();
+    ASSERT_TRUE(second.waitClosed(10s));
+
+    const auto third = next();
+    harness.outbox.emit(out::DraftDone{"later", "2", std::nullopt});
+    ASSERT_TRUE(third.waitFor(tarvo::fake::textContaining("\"later\""), 10s));
+    for (const auto& frame : third.frames())
+        EXPECT_EQ(frame.data.find("\"written\""), std::string::npos) << "a confirmed result went out again";
+}
+
+// Requests that come right before the factory drops the socket: the fake has stopped reading, the runner
+// answers into the socket's buffers, and the socket drops with the answer unread. Every answer still
+// reaches the factory, on a later connection.
+TEST(Reliability, AnswersToRequestsRightBeforeADropAllArrive) {
+    FakeFactory factory;
+    factory.addRunner("runner-1", "runner-token");
+    Pongs pongs(factory);
+    std::mutex asked_mutex;
+    std::set<std::string> asked;
+    ConnectionHarness harness;
+    harness.wiring.handle = [&](std::string text) {
+        const auto request = json::parse(text).as_object();
+        const std::string req_id(request.at("reqId").as_string());
+        harness.outbox.emit(out::FsListing{req_id, "/home/made", {}, false, "/home/made", std::nullopt});
+        const std::lock_guard lock(asked_mutex);
+        asked.insert(req_id);
+    };
+    const auto was_asked = [&](const std::string& req_id) {
+        const std::lock_guard lock(asked_mutex);
+        return asked.contains(req_id);
+    };
+    harness.start_loop(harness.settings_for(factory), runner::Backoff{2ms, 40ms}, {}, {});
+
+    constexpr int kDrops = 60;
+    for (int drop = 0; drop < kDrops; ++drop) {
+        auto socket = factory.waitForConnection(Endpoint::Runner, 30s);
+        ASSERT_TRUE(socket) << socket.error();
+        ASSERT_TRUE(socket->waitFor(tarvo::fake::jsonType("hello"), 10s));
+        const auto req_id = "mk-" + std::to_string(drop);
+        socket->stall();
+        socket->sendText(R"({"type":"fs.mkdir","reqId":")" + req_id + R"(","path":"~/made"})");
+        ASSERT_TRUE(eventually("the runner to answer " + req_id,
+                               [&] { return was_asked(req_id) && harness.outbox.size() == 0; }));
+        socket->drop();
+        ASSERT_TRUE(socket->waitClosed(10s));
+    }
+
+    auto last = factory.waitForConnection(Endpoint::Runner, 30s);
+    ASSERT_TRUE(last) << last.error();
+    const auto unanswered = [&] {
+        std::set<std::string> answers;
+        for (const auto& socket : factory.connections(Endpoint::Runner))
+            for (const auto& frame : socket.frames())
+                if (type_of(frame) == "fs.listing")
+                    answers.insert(std::string(json::parse(frame.data).at("reqId").as_string()));
+        const std::lock_guard lock(asked_mutex);
+        std::vector<std::string> missing;
+        for (const auto& req_id : asked)
+            if (!answers.contains(req_id)) missing.push_back(req_id);
+        return missing;
+    };
+    EXPECT_TRUE(eventually_seen("every request to be answered (those still unanswered)", unanswered,
+                                [](const std::vector<std::string>& missing) { return missing.empty(); }));
 }
 
 }  // namespace

@@ -29,8 +29,7 @@ TEST_F(CommandRun, OutcomesBecomeOutputOrOneReadableLine) {
         {"success gives the output trimmed", "tool", "printf '\\n\\n  hello\\nworld  \\n\\n'", true, "hello\nworld"},
         {"silent failure names the exit status", "tool", "exit 1", false, "tool failed (exit status: 1)"},
         {"a signal is named", "tool", "kill -9 $$", false, "tool failed (signal: 9)"},
-        {"a silent lsof that finds nothing is an empty answer", "lsof", "exit 1", true, ""},
-        {"lsof's error output is the error", "lsof", "echo 'lsof: bad option' >&2; exit 1", false, "lsof: bad option"},
+        {"a silent exit 1 is a failure whatever the program's name", "lsof", "exit 1", false, "lsof failed (exit status: 1)"},
         {"output of a failed command is the error", "tool", "echo '  it broke  '; exit 3", false, "it broke"},
         {"standard error wins over output", "tool", "echo out; echo err >&2; exit 2", false, "err"},
         {"invalid bytes are replaced", "tool", "printf 'a\\377b'", true, "a\xEF\xBF\xBD" "b"},
@@ -77,7 +76,7 @@ TEST_F(CommandRun, OverTheLimitIsKilledAndSaysWhatItPrinted) {
 
 TEST(ProgramName, IsTheLastComponent) {
     const std::pair<const char*, const char*> rows[] = {
-        {"lsof", "lsof"}, {"/usr/sbin/lsof", "lsof"}, {"/usr/bin/", "bin"}, {"/", ""}, {"", ""}, {"a/..", ""}};
+        {"tailscale", "tailscale"}, {"/usr/bin/tailscale", "tailscale"}, {"/usr/bin/", "bin"}, {"/", ""}, {"", ""}, {"a/..", ""}};
     for (const auto& [path, name] : rows) EXPECT_EQ(ports::program_name(path), name) << path;
 }
 

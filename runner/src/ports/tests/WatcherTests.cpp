@@ -1,22 +1,30 @@
 // The ports watcher on this machine: a web server started in a real tmux session is reported with its
-// session and folder, and the HTTP proxy reaches it through the watcher's report.
+// session and folder, and the HTTP proxy reaches it through the watcher's report; another user's servers
+// and folders are never reported, in a folder laid out as /proc is and, where the test may start a program
+// as another user, on the machine itself.
+#include "ports/Proc.h"
 #include "ports/Report.h"
 #include "proxy/Proxy.h"
 
 #include "Eventually.h"
 #include "Messages.h"
 #include "NoTmux.h"
+#include "Support.h"
 #include "TmuxServer.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <cstdint>
+#include <filesystem>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -57,14 +65,18 @@ protected:
         ASSERT_TRUE(started) << started.error().chain();
         const auto pane = server->run(tmux::Command("display-message").args({"-p", "-t", name, "#{pane_pid}"}));
         ASSERT_TRUE(pane) << pane.error().chain();
-        sessions::Session session;
-        session.id = id;
-        session.pid = static_cast<std::uint32_t>(std::stoul(*pane));
-        std::lock_guard lock(table->state()->table_mutex);
-        table->state()->table.emplace(id, std::move(session));
+        record_session(id, static_cast<std::uint32_t>(std::stoul(*pane)));
     }
 
     ports::Report scan() { return runner_test::run_async(ports::scan(*table, std::nullopt)); }
+
+    void record_session(const wire::Uuid& id, std::uint32_t pid) {
+        sessions::Session session;
+        session.id = id;
+        session.pid = pid;
+        std::lock_guard lock(table->state()->table_mutex);
+        table->state()->table.emplace(id, std::move(session));
+    }
 
     boost::asio::io_context io;
     std::optional<sessions::Sessions> table;
@@ -119,6 +131,99 @@ TEST_F(Watcher, ServersFoundWithNothingOnPath) {
         return found == expected;
     }));
     EXPECT_EQ(found, expected);
+}
+
+// A folder laid out as /proc is: the listening sockets' table and, per process, its stat line, its users,
+// working folder and descriptors.
+class ProcFolder {
+public:
+    explicit ProcFolder(std::filesystem::path root) : m_root(std::move(root)) {
+        std::filesystem::create_directories(m_root / "net");
+        runner_test::write_file(m_root / "net" / "tcp6", kHeading);
+    }
+
+    // A process of `user`, child of `parent`, working in `cwd` and holding the sockets `inodes`.
+    void process(std::uint32_t pid, std::uint32_t parent, std::uint32_t user, const std::string& name,
+                 const std::string& cwd, const std::vector<std::uint64_t>& inodes) {
+        const auto folder = m_root / std::to_string(pid);
+        std::filesystem::create_directories(folder / "fd");
+        runner_test::write_file(folder / "stat", fmt::format("{} ({}) S {} {} {} 0 -1 4194560 0 0\n", pid, name, parent, pid, pid));
+        runner_test::write_file(folder / "status", fmt::format("Name:\t{}\nUid:\t{}\t{}\t{}\t{}\n", name, user, user, user, user));
+        std::filesystem::create_symlink(cwd, folder / "cwd");
+        int fd = 3;
+        for (const auto inode : inodes)
+            std::filesystem::create_symlink(fmt::format("socket:[{}]", inode), folder / "fd" / std::to_string(fd++));
+    }
+
+    // A socket listening on 127.0.0.1, made by `user`.
+    void listening(std::uint16_t port, std::uint32_t user, std::uint64_t inode) {
+        m_rows += fmt::format("  {}: 0100007F:{:04X} 00000000:0000 0A 00000000:00000000 00:00000000 00000000 {:5} "
+                              "       0 {} 1 0000000000000000 100 0 0 10 0\n",
+                              m_count++, port, user, inode);
+        runner_test::write_file(m_root / "net" / "tcp", std::string(kHeading) + m_rows);
+    }
+
+private:
+    static constexpr const char* kHeading =
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
+    std::filesystem::path m_root;
+    std::string m_rows;
+    int m_count = 0;
+};
+
+// The runner's user has a shell of a session with a server under it; another user has a server under
+// that same shell and one of their own. Only the runner's user's server is reported, with its session and
+// folder; nothing of the other user's servers, not even the folders they work in.
+TEST_F(Watcher, AnotherUsersServersAndFoldersAreNeverReported) {
+    constexpr std::uint32_t own = 4100, other = 4200;
+    ProcFolder proc(root / "proc");
+    proc.process(300, 1, own, "sh", "/home/me/app", {});
+    proc.process(301, 300, own, "devserver", "/home/me/app", {71});
+    proc.process(302, 300, other, "theirs", "/srv/theirs/under-the-session", {72});
+    proc.process(303, 1, other, "theirs", "/srv/theirs/elsewhere", {73});
+    proc.listening(8080, own, 71);
+    proc.listening(8081, other, 72);
+    proc.listening(3000, other, 73);
+    record_session(kAgentSession, 300);
+
+    const auto report = runner_test::run_async(ports::scan(*table, std::nullopt, ports::proc::Source{root / "proc", own}));
+    ASSERT_EQ(report.ports.size(), 1u);
+    const auto& port = report.ports.front();
+    EXPECT_EQ(port.port, 8080);
+    EXPECT_EQ(port.pid, 301u);
+    EXPECT_EQ(port.cwd, "/home/me/app");
+    EXPECT_EQ(port.sessionId, kAgentSession.text());
+    EXPECT_EQ(ports::proc::working_folders({301, 302, 303}, ports::proc::Source{root / "proc", own}),
+              (std::map<std::uint32_t, std::string>{{301, "/home/me/app"}}));
+}
+
+// On the machine itself: a server run as another user (here "nobody", which needs the rights of the
+// superuser to start) is not reported beside this user's own.
+TEST_F(Watcher, AnotherUsersServerOnThisMachineIsNeverReported) {
+    if (::geteuid() != 0) GTEST_SKIP() << "starting a program as another user needs the superuser";
+    const auto own_port = free_port();
+    const auto their_port = free_port();
+    start_app(own_port);
+    const auto command = fmt::format(
+        "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/python3 -m http.server {} --bind "
+        "127.0.0.1 --directory /; true",
+        their_port);
+    const auto started = server->run(tmux::Command("new-session").args({"-d", "-s", "theirs", "-c", "/", "/bin/sh", "-c", command}));
+    ASSERT_TRUE(started) << started.error().chain();
+    const auto accepts = [](std::uint16_t port) {
+        boost::asio::io_context probe_io;
+        boost::asio::ip::tcp::socket probe(probe_io);
+        boost::system::error_code failed;
+        probe.connect({boost::asio::ip::make_address("127.0.0.1"), port}, failed);
+        return !failed;
+    };
+    ASSERT_TRUE(eventually("both servers to listen", [&] { return accepts(own_port) && accepts(their_port); }));
+    ports::Report report;
+    ASSERT_TRUE(eventually("this user's server to be reported", [&] {
+        report = scan();
+        return listed(report, own_port).has_value();
+    }));
+    EXPECT_FALSE(listed(report, their_port)) << "another user's server was reported";
 }
 
 // The runner's own sockets are never reported.

@@ -2,10 +2,12 @@
 // whatever ended the one before, so no raise is lost.
 #include "runtime/Wake.h"
 
+#include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -41,6 +43,26 @@ TEST(Wake, ARaiseAfterAWaitRanOutIsKept) {
         wake.raise();
         const bool raised = co_await wake.wait(10s);
         co_return timed_out && raised;
+    }));
+}
+
+// Raised from another thread all along while waits run out at once: now and then a raise completes the
+// receive in the turn the period ran out. Such a raise must count, else the wake stays marked as raised
+// for ever and no later raise is sent: the last wait below would sleep through its raise.
+TEST(Wake, ARaiseMeetingTheEndOfAPeriodIsNeverLost) {
+    EXPECT_TRUE(run([](asio::io_context& io) -> asio::awaitable<bool> {
+        runtime::Wake wake(io.get_executor());
+        std::atomic<bool> raising{true};
+        std::jthread raiser([&] {
+            while (raising.load()) wake.raise();
+        });
+        for (int round = 0; round < 20'000; ++round) co_await wake.wait(0ms);
+        raising.store(false);
+        raiser.join();
+        while (co_await wake.wait(0ms)) {
+        }
+        wake.raise();
+        co_return co_await wake.wait(10s);
     }));
 }
 

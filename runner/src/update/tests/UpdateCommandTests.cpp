@@ -5,6 +5,7 @@
 #include "Feed.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -102,14 +103,25 @@ TEST_F(UpdateCommand, UpToDate) {
     EXPECT_TRUE(same.out.starts_with(checking())) << same.out;
 }
 
-// --force installs the latest release even when it is the running version; with --check it only looks.
+// --force installs the latest release even when it is not newer; with --check it says so and only looks.
 TEST_F(UpdateCommand, ForceTakesAnEqualRelease) {
     const std::string same_version = stand_in_binary("echo 'tarvo-runner 0.114.0'");
+    const std::pair<const char*, const char*> checks[] = {
+        {"0.114.0", "tarvo-runner 0.114.0 is the latest release, the same as this one; "
+                    "`tarvo-runner update --force` installs it over this one.\n"},
+        {"0.113.0", "tarvo-runner 0.113.0 is the latest release, older than this one (0.114.0); "
+                    "`tarvo-runner update --force` installs it over this one.\n"},
+    };
+    for (const auto& [release, said] : checks) {
+        offer(same_version, std::nullopt, release);
+        const auto looked = update({"--check", "--force"});
+        EXPECT_EQ(looked.status, 0) << release << ": " << looked.err;
+        EXPECT_NE(looked.out.find(said), std::string::npos) << looked.out;
+        EXPECT_EQ(looked.out.find("up to date"), std::string::npos) << looked.out;
+        EXPECT_EQ(file_sha256_hex(runner), original) << release;
+    }
+
     offer(same_version, std::nullopt, "0.114.0");
-    const auto looked = update({"--check", "--force"});
-    EXPECT_EQ(looked.status, 0) << looked.err;
-    EXPECT_NE(looked.out.find("tarvo-runner 0.114.0 is up to date"), std::string::npos) << looked.out;
-    EXPECT_EQ(file_sha256_hex(runner), original);
 
     const auto forced = update({"--force"});
     EXPECT_EQ(forced.status, 0) << forced.err;

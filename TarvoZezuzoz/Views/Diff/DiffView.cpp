@@ -4,9 +4,9 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/DiffReview.h>
-#include <TarvoZezuzoz/Models/DiffScreen.h>
-#include <TarvoZezuzoz/Models/SampleDiffs.h>
+#include <TarvoZezuzoz/Models/Diff/DiffReview.h>
+#include <TarvoZezuzoz/Models/Diff/DiffScreen.h>
+#include <TarvoZezuzoz/Models/Diff/SampleDiffs.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>

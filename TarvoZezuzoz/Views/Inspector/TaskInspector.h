@@ -6,7 +6,7 @@
 // It fills the width and height it is given; only its middle scrolls. An id that names no task
 // (a stale selection) shows nothing and acts on nothing.
 
-#include <TarvoZezuzoz/Models/InspectorRules.h>
+#include <TarvoZezuzoz/Models/Inspector/InspectorRules.h>
 #include <TarvoZezuzoz/Models/TaskComposerRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 

@@ -6,7 +6,7 @@
 // it. The column rebuilds only when what it shows changed: the task, its comments, its diff or the
 // fold memory.
 
-#include <TarvoZezuzoz/Models/TaskPageLayout.h>
+#include <TarvoZezuzoz/Models/TaskPage/TaskPageLayout.h>
 
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 

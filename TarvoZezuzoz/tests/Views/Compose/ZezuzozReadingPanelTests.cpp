@@ -4,7 +4,7 @@
 
 #include "ComposerWindowFixture.h"
 
-#include <TarvoZezuzoz/Models/ReadingPanel.h>
+#include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
 #include <QAbstractItemView>

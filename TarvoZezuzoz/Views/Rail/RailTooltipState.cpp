@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/Rail/RailTooltipState.h>
+#include <TarvoZezuzoz/Views/Rail/RailTooltipState.h>
 
 RailTooltipState::RailTooltipState(Clock& clock, QString title, QObject* parent)
     : QObject(parent), m_clock(clock), m_title(std::move(title))

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/HoverCards/HoverTiming.h>
+#include <TarvoZezuzoz/Views/HoverCards/HoverTiming.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/HoverCards/PersonHoverTiming.h>
+#include <TarvoZezuzoz/Views/HoverCards/PersonHoverTiming.h>
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,14 @@
 # Checks that the code's folders form layers, each including only folders below it:
 #   - no include cycle between the runner's modules (directly or through others), and every module's
 #     CMakeLists.txt declaring as DEPS exactly the modules its files include;
-#   - the kit's records layer (Wire) including nothing of its client layer (Client).
+#   - the kit's records layer (Wire) including nothing of its client layer (Client);
+#   - the app's folders (Models, Live, Platform, ...) in the layers their libraries link, each including
+#     only folders of the layers below it, and the view models' area folders (Models/<Area>/) forming no
+#     cycle, the records they share at Models/'s top including none of them.
 # Only includes that name another folder of the same tree ("<folder>/File.h") count; tests and fuzz
 # targets are left out, as they may reach across the layers.
-#   cmake -DRUNNER=<folder of the runner's modules> -DKIT=<folder of the kit> -P CheckLayers.cmake
+#   cmake -DRUNNER=<folder of the runner's modules> -DKIT=<folder of the kit> -DAPP=<folder of the app>
+#     -P CheckLayers.cmake
 # Any cycle fails: no module may be on one.
 cmake_minimum_required(VERSION 3.25)
 
@@ -32,6 +36,9 @@ macro(read_includes root prefix folders)
   set(tree_folders ${folders})
   foreach(folder ${tree_folders})
     set(edges_${folder} "")
+    foreach(other ${tree_folders})
+      unset(files_${folder}_${other})
+    endforeach()
     file(GLOB_RECURSE sources RELATIVE ${root} ${root}/${folder}/*.h ${root}/${folder}/*.hpp
          ${root}/${folder}/*.cpp ${root}/${folder}/*.cc)
     foreach(source ${sources})
@@ -149,6 +156,65 @@ if(DEFINED KIT)
       endif()
     endforeach()
     list(APPEND below ${layer})
+  endforeach()
+endif()
+
+if(DEFINED APP)
+  get_filename_component(APP ${APP} ABSOLUTE)
+  # Lowest first, as the app's libraries link: a folder includes only the folders of the layers before
+  # its own. Folders named together sit side by side and include neither.
+  set(app_layers Models "Live,Platform" State Components Views App)
+  string(REPLACE "," ";" layered "${app_layers}")
+  folders_of(${APP} children)
+  set(app_folders "")
+  foreach(child ${children})
+    file(GLOB_RECURSE code ${APP}/${child}/*.h ${APP}/${child}/*.cpp)
+    if(NOT code)
+      continue()
+    endif()
+    list(APPEND app_folders ${child})
+    if(NOT child IN_LIST layered)
+      problem("the app's folder ${child} is in no layer: name it in CheckLayers.cmake's app_layers")
+    endif()
+  endforeach()
+  read_includes(${APP} "TarvoZezuzoz/" "${app_folders}")
+  foreach(folder ${app_folders})
+    cycle_through(${folder} cycle)
+    if(cycle)
+      problem("app folder ${folder} includes itself through others:${cycle}")
+    endif()
+  endforeach()
+  set(below "")
+  foreach(layer ${app_layers})
+    string(REPLACE "," ";" side_by_side "${layer}")
+    foreach(folder ${side_by_side})
+      foreach(target ${edges_${folder}})
+        if(NOT target IN_LIST below)
+          list(GET files_${folder}_${target} 0 file)
+          problem("the app's ${folder} includes ${target}, a folder not below it (${file})")
+        endif()
+      endforeach()
+    endforeach()
+    list(APPEND below ${side_by_side})
+  endforeach()
+
+  # The view models' areas: no cycle among them, and the shared records at the top reach none.
+  set(models ${APP}/Models)
+  folders_of(${models} areas)
+  read_includes(${models} "TarvoZezuzoz/Models/" "${areas}")
+  foreach(area ${areas})
+    cycle_through(${area} cycle)
+    if(cycle)
+      problem("models area ${area} includes itself through others:${cycle}")
+    endif()
+  endforeach()
+  file(GLOB shared RELATIVE ${models} ${models}/*.h ${models}/*.cpp)
+  foreach(source ${shared})
+    file(STRINGS ${models}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]TarvoZezuzoz/Models/[A-Za-z_0-9]+/")
+    foreach(line ${lines})
+      string(REGEX REPLACE ".*TarvoZezuzoz/Models/([A-Za-z_0-9]+)/.*" "\\1" area "${line}")
+      problem("the shared model Models/${source} includes the area ${area}, which lies above it")
+    endforeach()
   endforeach()
 endif()
 

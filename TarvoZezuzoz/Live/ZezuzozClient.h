@@ -10,7 +10,7 @@
 
 #include <TarvoZezuzoz/Live/LiveSocketDriver.h>
 #include <TarvoZezuzoz/Live/LiveTimers.h>
-#include <TarvoZezuzoz/Models/NativeSessionStore.h>
+#include <TarvoZezuzoz/Models/Sessions/NativeSessionStore.h>
 #include <TarvoZezuzoz/Live/UserNotifier.h>
 #include <TarvoZezuzoz/Live/ZezuzozAttachments.h>
 #include <TarvoZezuzoz/Live/ZezuzozClientLink.h>
@@ -19,11 +19,11 @@
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Live/ZezuzozRequests.h>
 #include <TarvoZezuzoz/Live/ZezuzozReviewData.h>
-#include <TarvoZezuzoz/Models/CheckLog.h>
+#include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>
 #include <TarvoZezuzoz/Models/Goal.h>
 #include <TarvoZezuzoz/Models/IntakeRequest.h>
 #include <TarvoZezuzoz/Models/LiveData.h>
-#include <TarvoZezuzoz/Models/ListChanges.h>
+#include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 

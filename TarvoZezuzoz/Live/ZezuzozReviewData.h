@@ -7,7 +7,7 @@
 // as it was; a commit's diff that failed is marked so, since it has no value to fall back on.
 
 #include <TarvoZezuzoz/Live/ZezuzozRequests.h>
-#include <TarvoZezuzoz/Models/CheckLog.h>
+#include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>
 
 #include <TarvoKit/Client/DiffFile.h>
 #include <TarvoKit/Wire/Coding.h>

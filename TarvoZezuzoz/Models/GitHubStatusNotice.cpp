@@ -1,4 +1,4 @@
-#include "GitHubStatusNotice.h"
+#include <TarvoZezuzoz/Models/GitHubStatusNotice.h>
 
 #include <QString>
 #include <QUrl>

@@ -1,6 +1,6 @@
-#include "Machine.h"
+#include <TarvoZezuzoz/Models/Machine.h>
 
-#include "ZezuzozData.h"
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
 
 #include <QString>
 

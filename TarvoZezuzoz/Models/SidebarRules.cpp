@@ -1,4 +1,4 @@
-#include "SidebarRules.h"
+#include <TarvoZezuzoz/Models/SidebarRules.h>
 
 #include <TarvoKit/Client/FeedState.h>
 

@@ -1,4 +1,4 @@
-#include "TaskPageLinks.h"
+#include <TarvoZezuzoz/Models/TaskPageLinks.h>
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "UpdatePhase.h"
+#include <TarvoZezuzoz/Models/UpdatePhase.h>
 
 #include <algorithm>
 #include <cmath>

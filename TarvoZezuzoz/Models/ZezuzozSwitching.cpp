@@ -1,4 +1,4 @@
-#include "ZezuzozSwitching.h"
+#include <TarvoZezuzoz/Models/ZezuzozSwitching.h>
 
 #include <QTextBoundaryFinder>
 

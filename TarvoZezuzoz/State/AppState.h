@@ -11,21 +11,21 @@
 // still run after every assignment. The actions are split by family into AppState*.cpp files.
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/CheckLog.h>
+#include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>
 #include <TarvoZezuzoz/Models/CommandPalette.h>
 #include <TarvoZezuzoz/Models/ColorPair.h>
-#include <TarvoZezuzoz/Models/ComposeDraft.h>
+#include <TarvoZezuzoz/Models/Compose/ComposeDraft.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/GoalLayout.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 #include <TarvoZezuzoz/Models/GoalOrder.h>
-#include <TarvoZezuzoz/Models/MachineSheet.h>
+#include <TarvoZezuzoz/Models/Machines/MachineSheet.h>
 #include <TarvoZezuzoz/Models/MergeGate.h>
 #include <TarvoZezuzoz/Models/Note.h>
 #include <TarvoZezuzoz/Models/NotificationSnooze.h>
 #include <TarvoZezuzoz/Models/InboxItem.h>
 #include <TarvoZezuzoz/Models/IntakeRequest.h>
-#include <TarvoZezuzoz/Models/LineStop.h>
+#include <TarvoZezuzoz/Models/Shell/LineStop.h>
 #include <TarvoZezuzoz/Models/Machine.h>
 #include <TarvoZezuzoz/Models/PaletteItem.h>
 #include <TarvoZezuzoz/Models/QueuedTask.h>
@@ -33,7 +33,7 @@
 #include <TarvoZezuzoz/Models/SessionScript.h>
 #include <TarvoZezuzoz/Models/SessionTranscript.h>
 #include <TarvoZezuzoz/Models/SessionViewMode.h>
-#include <TarvoZezuzoz/Models/TaskPageSection.h>
+#include <TarvoZezuzoz/Models/TaskPage/TaskPageSection.h>
 #include <TarvoZezuzoz/Models/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/TaskRanks.h>
 #include <TarvoZezuzoz/Models/WaitingOnMe.h>

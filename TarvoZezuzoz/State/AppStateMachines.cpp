@@ -8,7 +8,7 @@
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/LocalDispatch.h>
 #include <TarvoZezuzoz/Models/LocalOwnership.h>
-#include <TarvoZezuzoz/Models/MachineSaveRules.h>
+#include <TarvoZezuzoz/Models/Machines/MachineSaveRules.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/SessionScript.h>
 #include <TarvoZezuzoz/Models/UsageLimitHit.h>

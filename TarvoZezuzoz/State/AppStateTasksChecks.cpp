@@ -4,7 +4,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
-#include <TarvoZezuzoz/Models/DemoChecks.h>
+#include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 

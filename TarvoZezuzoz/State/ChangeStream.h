@@ -5,7 +5,7 @@
 // members are compared with the last ones told whenever the published organisation changes.
 
 #include <TarvoZezuzoz/Models/Goal.h>
-#include <TarvoZezuzoz/Models/ListChanges.h>
+#include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 
 #include <QObject>
 

@@ -3,7 +3,7 @@
 
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 
-#include <TarvoZezuzoz/Models/DemoClaim.h>
+#include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Models/DemoScript.h>
 
 namespace ScriptVerbs {

@@ -5,7 +5,7 @@
 
 #include <TarvoZezuzoz/Models/DemoScript.h>
 #include <TarvoZezuzoz/Models/Palette.h>
-#include <TarvoZezuzoz/Models/PauseEndText.h>
+#include <TarvoZezuzoz/Models/Machines/PauseEndText.h>
 #include <TarvoZezuzoz/Models/SchedulePicks.h>
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // that reading them does not walk the list on every read.
 
 #include <TarvoZezuzoz/Models/InboxItem.h>
-#include <TarvoZezuzoz/Models/ListChanges.h>
+#include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <cstdint>

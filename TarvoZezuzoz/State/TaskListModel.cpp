@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
-#include <TarvoZezuzoz/Models/RowRuns.h>
+#include <TarvoZezuzoz/Models/TaskList/RowRuns.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <algorithm>

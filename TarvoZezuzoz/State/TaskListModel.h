@@ -5,7 +5,7 @@
 // changed task one `dataChanged` row, a new order a layout change with the selection kept; only a
 // whole new organisation resets it.
 
-#include <TarvoZezuzoz/Models/ListChanges.h>
+#include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <QAbstractListModel>

@@ -3,7 +3,7 @@
 // The composer's drafts kept between launches, per factory, as the JSON form of `ComposeDraft`; and
 // the goal the last task went to, per factory.
 
-#include <TarvoZezuzoz/Models/ComposeDraft.h>
+#include <TarvoZezuzoz/Models/Compose/ComposeDraft.h>
 #include <TarvoZezuzoz/Models/Goal.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 

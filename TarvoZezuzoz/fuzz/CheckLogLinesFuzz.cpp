@@ -2,7 +2,7 @@
 // the lines must be numbered 0, 1, 2 ... in order, hold no control character but the tab, not end
 // on an empty line, and the first error must be an error line.
 
-#include <TarvoZezuzoz/Models/CheckLogLines.h>
+#include <TarvoZezuzoz/Models/CheckLog/CheckLogLines.h>
 
 #include <cstdint>
 #include <cstdlib>

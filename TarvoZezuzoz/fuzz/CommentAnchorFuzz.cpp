@@ -5,7 +5,7 @@
 // - a comment that splits has a snippet no longer than itself, and any text written as a quoting
 //   comment (the rest as the snippet) splits back to that snippet and body.
 
-#include <TarvoZezuzoz/Models/DiffReview.h>
+#include <TarvoZezuzoz/Models/Diff/DiffReview.h>
 
 #include <cstdint>
 #include <cstdlib>

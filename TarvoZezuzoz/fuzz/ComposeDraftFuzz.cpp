@@ -1,7 +1,7 @@
 // Unsent drafts are read back from the preferences file, which anything may have written: reading
 // must never crash, and a draft that reads must write back to text that reads to the same draft.
 
-#include <TarvoZezuzoz/Models/ComposeDraft.h>
+#include <TarvoZezuzoz/Models/Compose/ComposeDraft.h>
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // miscellaneous event. Reading them must never crash; every diff line must be a whole line of the
 // input with the kind its marker says, and a shown summary is never empty.
 
-#include <TarvoZezuzoz/Models/NativeDiffLine.h>
-#include <TarvoZezuzoz/Models/NativeRow.h>
+#include <TarvoZezuzoz/Models/Sessions/NativeDiffLine.h>
+#include <TarvoZezuzoz/Models/Sessions/NativeRow.h>
 
 #include <cstdint>
 #include <cstdlib>

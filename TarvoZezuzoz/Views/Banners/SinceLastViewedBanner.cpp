@@ -2,8 +2,8 @@
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/ActivityIdentity.h>
-#include <TarvoZezuzoz/Models/SinceLastViewed.h>
+#include <TarvoZezuzoz/Models/Banners/ActivityIdentity.h>
+#include <TarvoZezuzoz/Models/Banners/SinceLastViewed.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>

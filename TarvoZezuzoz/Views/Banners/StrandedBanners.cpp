@@ -8,8 +8,8 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/ListChanges.h>
-#include <TarvoZezuzoz/Models/StrandedBannerRules.h>
+#include <TarvoZezuzoz/Models/Banners/ListChanges.h>
+#include <TarvoZezuzoz/Models/Banners/StrandedBannerRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>

@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/LocalOwnership.h>
-#include <TarvoZezuzoz/Models/StrandedBannerRules.h>
+#include <TarvoZezuzoz/Models/Banners/StrandedBannerRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>

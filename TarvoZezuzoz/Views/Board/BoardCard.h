@@ -5,7 +5,7 @@
 // paint, so a column's delegate can draw thousands of them; each row keeps a margin around its card,
 // in which the ring and the drop line sit.
 
-#include <TarvoZezuzoz/Models/BoardDrops.h>
+#include <TarvoZezuzoz/Models/Board/BoardDrops.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 #include <TarvoZezuzoz/Views/Board/TaskCard.h>
 

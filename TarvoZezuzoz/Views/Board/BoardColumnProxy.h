@@ -5,7 +5,7 @@
 // column in the model's order. It follows the model's rows, so a changed task moves between columns
 // as one removed and one inserted row, never as a reset.
 
-#include <TarvoZezuzoz/Models/BoardColumnsModel.h>
+#include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 
 #include <QSortFilterProxyModel>

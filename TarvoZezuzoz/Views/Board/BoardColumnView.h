@@ -5,7 +5,7 @@
 // it holds drafts) and the queue take drops and light their outline while a drag that they would
 // take hovers over them.
 
-#include <TarvoZezuzoz/Models/BoardColumnsModel.h>
+#include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 // drag marks, which start over when the scope names another goal or filter. It keeps the keyboard
 // grid in step with the cards shown and fades its right edge while more columns lie beyond it.
 
-#include <TarvoZezuzoz/Models/BoardColumnsModel.h>
+#include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 

@@ -5,7 +5,7 @@
 // shifts the rows after it, the page stays as long as its limit), so views never see a reset for a
 // change of the tasks.
 
-#include <TarvoZezuzoz/Models/BoardColumnsModel.h>
+#include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 
 #include <QAbstractListModel>
 #include <QPersistentModelIndex>

@@ -5,7 +5,7 @@
 // the column has, then it fills that room and scrolls. Clicks follow the card click rules, cards of
 // the drafts and the queue can be dragged, and a drop on a card puts the task ahead of it.
 
-#include <TarvoZezuzoz/Models/BoardDrops.h>
+#include <TarvoZezuzoz/Models/Board/BoardDrops.h>
 #include <TarvoZezuzoz/Models/TaskActions.h>
 #include <TarvoZezuzoz/Views/Board/ColumnPageFooter.h>
 #include <TarvoZezuzoz/Views/Board/TaskCard.h>

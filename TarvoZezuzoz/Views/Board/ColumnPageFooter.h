@@ -4,7 +4,7 @@
 // second after it comes into view it asks for the next page by itself, so a column keeps growing
 // page by page while its end stays in view; leaving the view first cancels the request.
 
-#include <TarvoZezuzoz/Models/BoardColumnsModel.h>
+#include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 
 #include <QPointer>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // and its title turned on its side, with the column's hint as the help text. Clicking it does
 // nothing.
 
-#include <TarvoZezuzoz/Models/BoardColumnsModel.h>
+#include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 
 #include <QWidget>
 

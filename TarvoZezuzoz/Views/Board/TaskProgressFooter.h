@@ -4,7 +4,7 @@
 // the change size with its checks, an open question, planning, or the plain detail. Painted, so a
 // delegate draws it; the task list and goal rows use its compact form.
 
-#include <TarvoZezuzoz/Models/TaskProgress.h>
+#include <TarvoZezuzoz/Models/Board/TaskProgress.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 

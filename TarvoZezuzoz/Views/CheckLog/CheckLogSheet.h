@@ -5,7 +5,7 @@
 // footer to copy the log, run the check again, open it on GitHub, load it again and close. All it
 // shows comes from the app state; the sheet keeps only which request it shows.
 
-#include <TarvoZezuzoz/Models/CheckLog.h>
+#include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>
 
 #include <QDialog>
 #include <QUrl>

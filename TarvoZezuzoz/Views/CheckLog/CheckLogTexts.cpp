@@ -1,6 +1,6 @@
 #include "CheckLogTexts.h"
 
-#include <TarvoZezuzoz/Models/DemoChecks.h>
+#include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 

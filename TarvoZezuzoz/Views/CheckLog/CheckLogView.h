@@ -4,8 +4,8 @@
 // over the numbered lines in a read-only, selectable monospaced text, error rows tinted. Each time
 // it comes on screen with an error in the log, it scrolls so the first error has six lines above it.
 
-#include <TarvoZezuzoz/Models/CheckLog.h>
-#include <TarvoZezuzoz/Models/CheckLogLines.h>
+#include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>
+#include <TarvoZezuzoz/Models/CheckLog/CheckLogLines.h>
 
 #include <QPointer>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // tool calls, 220 pixels high. While the draft runs, every new batch of lines brings the end back
 // into view; once it stopped, the box stays where the person left it.
 
-#include <TarvoZezuzoz/Models/DraftTranscript.h>
+#include <TarvoZezuzoz/Models/Compose/DraftTranscript.h>
 
 #include <QTextEdit>
 

@@ -6,8 +6,8 @@
 // state: it is rebuilt from the reading and the app state whenever something it shows changed, and
 // only then, so a picker a person holds open stays open while unrelated state moves on.
 
-#include <TarvoZezuzoz/Models/BriefReading.h>
-#include <TarvoZezuzoz/Models/ComposeDraft.h>
+#include <TarvoZezuzoz/Models/Compose/BriefReading.h>
+#include <TarvoZezuzoz/Models/Compose/ComposeDraft.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
 
 #include <QWidget>

@@ -6,7 +6,7 @@
 // and leaves the highlight to the screen. Folders start open and stay as the person left them
 // while the tree lives, also across new file lists.
 
-#include <TarvoZezuzoz/Models/DiffTree.h>
+#include <TarvoZezuzoz/Models/Diff/DiffTree.h>
 
 #include <QListView>
 

@@ -4,7 +4,7 @@
 // below a closed folder, with the marks each row carries. Folders are remembered as closed by id, so
 // a closed folder stays closed when the file list is rebuilt and the folder is still there.
 
-#include <TarvoZezuzoz/Models/DiffTree.h>
+#include <TarvoZezuzoz/Models/Diff/DiffTree.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <QAbstractListModel>

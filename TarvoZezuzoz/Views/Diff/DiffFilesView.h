@@ -7,9 +7,9 @@
 // worker. Cards (a comment composer, draft notes, review threads) sit under the rows they belong
 // to as child widgets of the viewport, made only when scrolled near.
 
-#include <TarvoZezuzoz/Models/DiffFilesLayout.h>
-#include <TarvoZezuzoz/Models/DiffRenderCache.h>
-#include <TarvoZezuzoz/Models/LineSelection.h>
+#include <TarvoZezuzoz/Models/Diff/DiffFilesLayout.h>
+#include <TarvoZezuzoz/Models/Diff/DiffRenderCache.h>
+#include <TarvoZezuzoz/Models/Diff/LineSelection.h>
 
 #include <TarvoKit/Client/DiffFile.h>
 

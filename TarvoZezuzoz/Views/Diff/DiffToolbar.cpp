@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Views/Diff/DiffToolbar.h>
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/DiffScreen.h>
+#include <TarvoZezuzoz/Models/Diff/DiffScreen.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 

@@ -5,10 +5,10 @@
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/DiffNoteRules.h>
-#include <TarvoZezuzoz/Models/DiffReview.h>
-#include <TarvoZezuzoz/Models/DiffScreen.h>
-#include <TarvoZezuzoz/Models/SampleDiffs.h>
+#include <TarvoZezuzoz/Models/Diff/DiffNoteRules.h>
+#include <TarvoZezuzoz/Models/Diff/DiffReview.h>
+#include <TarvoZezuzoz/Models/Diff/DiffScreen.h>
+#include <TarvoZezuzoz/Models/Diff/SampleDiffs.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>

@@ -7,7 +7,7 @@
 // never shows as current. Without a factory it shows the sample changes. The scripted demo drives it
 // with "DiffView.demo" notices.
 
-#include <TarvoZezuzoz/Models/LineSelection.h>
+#include <TarvoZezuzoz/Models/Diff/LineSelection.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <TarvoKit/Client/DiffFile.h>

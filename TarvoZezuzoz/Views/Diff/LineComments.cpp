@@ -6,8 +6,8 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/DiffNoteRules.h>
-#include <TarvoZezuzoz/Models/DiffReview.h>
+#include <TarvoZezuzoz/Models/Diff/DiffNoteRules.h>
+#include <TarvoZezuzoz/Models/Diff/DiffReview.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>

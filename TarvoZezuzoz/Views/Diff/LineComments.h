@@ -5,7 +5,7 @@
 // can be edited or deleted until the review is submitted. Within one screen only one of them holds
 // an open editor: opening one closes the other.
 
-#include <TarvoZezuzoz/Models/LineSelection.h>
+#include <TarvoZezuzoz/Models/Diff/LineSelection.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/Views/Diff/SmallButton.h>
 

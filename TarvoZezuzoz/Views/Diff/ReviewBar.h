@@ -5,7 +5,7 @@
 // count, the summary field, "Discard" and "Submit review"; otherwise a hint on how to comment. The
 // review leaves through the app state, which keeps the draft whenever it could not send it.
 
-#include <TarvoZezuzoz/Models/DiffNoteRules.h>
+#include <TarvoZezuzoz/Models/Diff/DiffNoteRules.h>
 
 #include <TarvoKit/Client/DiffFile.h>
 

@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Views/Diff/ReviewExtras.h>
 
-#include <TarvoZezuzoz/Models/DiffReview.h>
+#include <TarvoZezuzoz/Models/Diff/DiffReview.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Diff/LineComments.h>
 #include <TarvoZezuzoz/Views/Diff/ReviewThreadCard.h>

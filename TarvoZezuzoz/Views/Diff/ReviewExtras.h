@@ -5,7 +5,7 @@
 // pull request's review threads, each under the row it belongs to. Threads that land on no row of
 // the files shown are handed back, so the screen can list them above the files.
 
-#include <TarvoZezuzoz/Models/LineSelection.h>
+#include <TarvoZezuzoz/Models/Diff/LineSelection.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFilesView.h>
 

@@ -3,7 +3,7 @@
 // A thin bar of how a goal's tasks divide among the task states, one segment per state that has
 // tasks, with a wrapping legend of the states and their counts under it.
 
-#include <TarvoZezuzoz/Models/GoalFlow.h>
+#include <TarvoZezuzoz/Models/Goal/GoalFlow.h>
 
 #include <QWidget>
 

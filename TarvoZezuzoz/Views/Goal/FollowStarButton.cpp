@@ -1,6 +1,6 @@
 #include "FollowStarButton.h"
 
-#include <TarvoZezuzoz/Models/GoalButtons.h>
+#include <TarvoZezuzoz/Models/Goal/GoalButtons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QPainter>

@@ -5,7 +5,7 @@
 // and the flow bar. It shows what it is given and sends every action to the app state or the
 // client; the only things it keeps are whether the risk policy popover and the runs sheet are open.
 
-#include <TarvoZezuzoz/Models/GoalHeader.h>
+#include <TarvoZezuzoz/Models/Goal/GoalHeader.h>
 
 #include <TarvoKit/Wire/Planning.h>
 

@@ -5,7 +5,7 @@
 #include "GoalPageHeader.h"
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
-#include <TarvoZezuzoz/Models/GoalHeader.h>
+#include <TarvoZezuzoz/Models/Goal/GoalHeader.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>

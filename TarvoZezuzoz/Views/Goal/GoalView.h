@@ -5,7 +5,7 @@
 // reads everything from the app state and its client and follows their changes in place; opening
 // another goal or switching the filter hands the board or list a new scope, keeping the page.
 
-#include <TarvoZezuzoz/Models/GoalContent.h>
+#include <TarvoZezuzoz/Models/Goal/GoalContent.h>
 #include <TarvoZezuzoz/Models/GoalLayout.h>
 
 #include <QPointer>

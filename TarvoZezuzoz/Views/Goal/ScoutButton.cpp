@@ -1,6 +1,6 @@
 #include "ScoutButton.h"
 
-#include <TarvoZezuzoz/Models/GoalButtons.h>
+#include <TarvoZezuzoz/Models/Goal/GoalButtons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 using namespace SymbolLiterals;

@@ -5,8 +5,8 @@
 // card at once, and so does a click anywhere. The scripted demo opens a person's card by their
 // GitHub login. The widget keeps its own look and its own clicks.
 
-#include <TarvoZezuzoz/Models/PersonHoverTiming.h>
 #include <TarvoZezuzoz/Views/HoverCards/PersonHoverCard.h>
+#include <TarvoZezuzoz/Views/HoverCards/PersonHoverTiming.h>
 
 #include <QObject>
 #include <QPointer>

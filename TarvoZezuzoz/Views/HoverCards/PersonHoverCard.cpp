@@ -3,7 +3,7 @@
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/PersonStatusLine.h>
+#include <TarvoZezuzoz/Models/HoverCards/PersonStatusLine.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/HoverCards/CardElements.h>
 

@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Views/HoverCards/TaskCardHover.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Models/DemoClaim.h>
+#include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Views/HoverCards/DueTimer.h>
 #include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>

@@ -8,7 +8,7 @@
 // A card opens only for a task that is in the app's task list when it is due: a place whose task
 // is gone shows nothing, never an empty card, and an open card whose task leaves the list closes.
 
-#include <TarvoZezuzoz/Models/HoverTiming.h>
+#include <TarvoZezuzoz/Views/HoverCards/HoverTiming.h>
 
 #include <QObject>
 #include <QPointer>

@@ -5,7 +5,7 @@
 // (TaskRefQuery) and carries a "tarvo-task://" link to that same id. Document positions are the
 // UTF-16 offsets of the document's raw text.
 
-#include <TarvoZezuzoz/Models/HoverTiming.h>
+#include <TarvoZezuzoz/Views/HoverCards/HoverTiming.h>
 
 #include <QPointF>
 #include <QRectF>

@@ -5,8 +5,8 @@
 // `PipelineStepper`: where the task stands from drafting to merged, a row of step dots joined by
 // connectors with a one-line caption under it.
 
-#include <TarvoZezuzoz/Models/BriefFade.h>
-#include <TarvoZezuzoz/Models/PipelineSteps.h>
+#include <TarvoZezuzoz/Models/Inspector/BriefFade.h>
+#include <TarvoZezuzoz/Models/Inspector/PipelineSteps.h>
 
 #include <QString>
 #include <QWidget>

@@ -7,7 +7,7 @@
 // (a stale selection) shows nothing and acts on nothing.
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
-#include <TarvoZezuzoz/Models/InspectorRules.h>
+#include <TarvoZezuzoz/Models/Inspector/InspectorRules.h>
 #include <TarvoZezuzoz/Models/TaskComposerRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 

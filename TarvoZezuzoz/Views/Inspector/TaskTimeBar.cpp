@@ -1,7 +1,7 @@
 #include "TaskTimeCard.h"
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Models/TaskTimeLayout.h>
+#include <TarvoZezuzoz/Models/Inspector/TaskTimeLayout.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QHelpEvent>

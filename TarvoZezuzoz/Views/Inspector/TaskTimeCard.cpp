@@ -4,7 +4,7 @@
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Models/TaskTimeLayout.h>
+#include <TarvoZezuzoz/Models/Inspector/TaskTimeLayout.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskInfoCardsSupport.h>

@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Components/Visibility.h>
 #include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/AccountLimitRules.h>
+#include <TarvoZezuzoz/Models/Machines/AccountLimitRules.h>
 #include <TarvoZezuzoz/Models/UsageSummary.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 

@@ -7,7 +7,7 @@
 // the scripted update where one is set up and otherwise opens the product's web site, since no
 // update framework runs here. Neither sends anything to the factory.
 
-#include <TarvoZezuzoz/Models/ConnectionPillRules.h>
+#include <TarvoZezuzoz/Models/Machines/ConnectionPillRules.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesMemory.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/MachinesScreenRules.h>
+#include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 
 #include <algorithm>
 

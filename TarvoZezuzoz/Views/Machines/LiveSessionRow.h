@@ -6,7 +6,7 @@
 // also gets the control that shares it with teammates. It reads the machine and session afresh from
 // the client each time the factory reports them, and hides itself while the session is not there.
 
-#include <TarvoZezuzoz/Models/LiveSessionRowRules.h>
+#include <TarvoZezuzoz/Models/Machines/LiveSessionRowRules.h>
 #include <TarvoZezuzoz/Views/Machines/MachineCardSections.h>
 
 #include <TarvoKit/Wire/Sessions.h>

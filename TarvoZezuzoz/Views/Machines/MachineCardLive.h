@@ -3,7 +3,7 @@
 // What every part of a machine card reads from the live client: the machine by its id, and where
 // its runner's update stands.
 
-#include <TarvoZezuzoz/Models/MachineCardRules.h>
+#include <TarvoZezuzoz/Models/Machines/MachineCardRules.h>
 
 #include <TarvoKit/Wire/Machines.h>
 

@@ -6,7 +6,7 @@
 // items send at once through the client; the items that open a dialog ask the card through the
 // signals. The items follow the machine and the client as they are each time the menu opens.
 
-#include <TarvoZezuzoz/Models/MachineCardRules.h>
+#include <TarvoZezuzoz/Models/Machines/MachineCardRules.h>
 
 #include <QAbstractButton>
 

@@ -4,7 +4,7 @@
 // and outlined when it is set aside for teammates' work, the slots line, and the pause when factory
 // work on the machine is paused.
 
-#include <TarvoZezuzoz/Models/MachineCardRules.h>
+#include <TarvoZezuzoz/Models/Machines/MachineCardRules.h>
 
 #include <QWidget>
 

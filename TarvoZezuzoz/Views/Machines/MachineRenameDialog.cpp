@@ -1,7 +1,7 @@
 #include "MachineRenameDialog.h"
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/MachineCardRules.h>
+#include <TarvoZezuzoz/Models/Machines/MachineCardRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QDialogButtonBox>

@@ -8,7 +8,7 @@
 // could not hand over, sends nothing and keeps the sheet open with everything typed. "Cancel" and
 // any other way of closing send nothing.
 
-#include <TarvoZezuzoz/Models/MachineSettingsRules.h>
+#include <TarvoZezuzoz/Models/Machines/MachineSettingsRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QDialog>

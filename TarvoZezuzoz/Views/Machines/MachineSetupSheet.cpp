@@ -7,9 +7,9 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/AccountLimitRules.h>
-#include <TarvoZezuzoz/Models/MachineSaveRules.h>
-#include <TarvoZezuzoz/Models/MachineSetupRules.h>
+#include <TarvoZezuzoz/Models/Machines/AccountLimitRules.h>
+#include <TarvoZezuzoz/Models/Machines/MachineSaveRules.h>
+#include <TarvoZezuzoz/Models/Machines/MachineSetupRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>

@@ -13,7 +13,7 @@
 // following the machine in the model, so a save never takes back a session started meanwhile.
 
 #include <TarvoZezuzoz/Models/Machine.h>
-#include <TarvoZezuzoz/Models/MachineSheet.h>
+#include <TarvoZezuzoz/Models/Machines/MachineSheet.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QDialog>

@@ -3,7 +3,7 @@
 // The pieces the machines screen builds alike whether or not a factory is signed in: the centred
 // scroll column, the header, the row of figure pills, the card grid and the quiet header button.
 
-#include <TarvoZezuzoz/Models/StatPill.h>
+#include <TarvoZezuzoz/Models/Machines/StatPill.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 

@@ -6,9 +6,9 @@
 #include "QueueSection.h"
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/LocalMachinesScreenRules.h>
-#include <TarvoZezuzoz/Models/MachineSheet.h>
-#include <TarvoZezuzoz/Models/MachinesScreenRules.h>
+#include <TarvoZezuzoz/Models/Machines/LocalMachinesScreenRules.h>
+#include <TarvoZezuzoz/Models/Machines/MachineSheet.h>
+#include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>

@@ -6,7 +6,7 @@
 // accented "play" while it is paused, hides itself for an id no machine has, and follows the machine
 // as it changes.
 
-#include <TarvoZezuzoz/Models/PauseMenuRules.h>
+#include <TarvoZezuzoz/Models/Machines/PauseMenuRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QToolButton>

@@ -5,7 +5,7 @@
 // and whose it is. A row opens its task. An empty queue shows its heading and a line saying so.
 // It follows the queue, the tasks and the machines (which change the reasons).
 
-#include <TarvoZezuzoz/Models/QueueSectionRules.h>
+#include <TarvoZezuzoz/Models/Machines/QueueSectionRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QWidget>

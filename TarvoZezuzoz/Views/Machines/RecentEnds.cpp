@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Components/Terminal/Term.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/LiveSessionRules.h>
-#include <TarvoZezuzoz/Models/RecentEndRules.h>
+#include <TarvoZezuzoz/Models/Machines/RecentEndRules.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>

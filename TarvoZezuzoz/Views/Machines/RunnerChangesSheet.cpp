@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/Models/InlineMarkdown.h>
 #include <TarvoZezuzoz/Models/LiveSessionRules.h>
-#include <TarvoZezuzoz/Models/RunnerChanges.h>
+#include <TarvoZezuzoz/Models/Machines/RunnerChanges.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>

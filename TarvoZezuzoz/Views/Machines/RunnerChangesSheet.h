@@ -10,7 +10,7 @@
 // "RunnerChangesSheet.demoOpen" with that machine's id.
 
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
-#include <TarvoZezuzoz/Models/RunnerChanges.h>
+#include <TarvoZezuzoz/Models/Machines/RunnerChanges.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QDialog>

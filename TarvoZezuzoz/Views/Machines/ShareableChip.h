@@ -4,7 +4,7 @@
 // on its owner's machines. The owner switches it with a click (or Space); on anyone else's task a
 // click does nothing. It hides itself while no task has its id and follows the task as it changes.
 
-#include <TarvoZezuzoz/Models/ShareableChipRules.h>
+#include <TarvoZezuzoz/Models/Machines/ShareableChipRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QFont>

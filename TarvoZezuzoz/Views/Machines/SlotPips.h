@@ -4,7 +4,7 @@
 // only the slots open to teammates' work. It draws what it is given and reads nothing else.
 
 #include <TarvoZezuzoz/Models/Machine.h>
-#include <TarvoZezuzoz/Models/SlotRowRules.h>
+#include <TarvoZezuzoz/Models/Machines/SlotRowRules.h>
 
 #include <QWidget>
 

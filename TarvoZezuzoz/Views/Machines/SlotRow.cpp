@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/LocalOwnership.h>
-#include <TarvoZezuzoz/Models/SlotRowRules.h>
+#include <TarvoZezuzoz/Models/Machines/SlotRowRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>

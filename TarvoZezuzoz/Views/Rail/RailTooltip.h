@@ -5,7 +5,7 @@
 // so the narrow rail never clips it, and it lets the pointer through: moving onto it is leaving
 // the item. When it shows is decided by RailTooltipState.
 
-#include <TarvoZezuzoz/Models/RailTooltipState.h>
+#include <TarvoZezuzoz/Views/Rail/RailTooltipState.h>
 
 #include <QObject>
 #include <QPointer>

@@ -6,7 +6,7 @@
 // settings item and the expand-sidebar item. Items are made once and changed in place: a task
 // update only changes counts, rings and details, coalesced into one pass.
 
-#include <TarvoZezuzoz/Models/RailRules.h>
+#include <TarvoZezuzoz/Models/Rail/RailRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QMetaObject>

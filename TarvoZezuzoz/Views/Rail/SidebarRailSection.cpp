@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Components/ProgressRing.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/RailRules.h>
+#include <TarvoZezuzoz/Models/Rail/RailRules.h>
 #include <TarvoZezuzoz/Models/SidebarRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>

@@ -4,7 +4,7 @@
 // backgrounds (not selectable, at most 240 high, scrolling inside), a block of selectable code or
 // output (at most 200 high), and a middle-elided one-line label for paths and commands.
 
-#include <TarvoZezuzoz/Models/NativeDiffLine.h>
+#include <TarvoZezuzoz/Models/Sessions/NativeDiffLine.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QLabel>

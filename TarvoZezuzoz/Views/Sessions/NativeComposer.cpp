@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Views/Sessions/NativeComposer.h>
 
-#include <TarvoZezuzoz/Models/NativeDemoStep.h>
+#include <TarvoZezuzoz/Models/Sessions/NativeDemoStep.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>

@@ -4,7 +4,7 @@
 // Return or the button; while a command is typed, a picker above lists the agent's matching ones and
 // follows the arrow keys and Tab. What was typed stays until it has been handed on.
 
-#include <TarvoZezuzoz/Models/NativeComposerState.h>
+#include <TarvoZezuzoz/Models/Sessions/NativeComposerState.h>
 
 #include <QPointer>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // trailing edge, the agent's Markdown, folded thinking, a tool card, a note on a failed or
 // interrupted turn, or the text of a miscellaneous event beside a bar.
 
-#include <TarvoZezuzoz/Models/NativeRow.h>
+#include <TarvoZezuzoz/Models/Sessions/NativeRow.h>
 
 #include <QWidget>
 

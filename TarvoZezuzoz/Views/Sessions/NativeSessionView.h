@@ -6,7 +6,7 @@
 // session…" until the store exists, and says so when the session has no transcript or its agent is
 // not one it can show.
 
-#include <TarvoZezuzoz/Models/NativeSessionStore.h>
+#include <TarvoZezuzoz/Models/Sessions/NativeSessionStore.h>
 
 #include <QPointer>
 #include <QWidget>

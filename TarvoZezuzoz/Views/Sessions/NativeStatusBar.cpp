@@ -2,7 +2,7 @@
 
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/NativeStatusLine.h>
+#include <TarvoZezuzoz/Models/Sessions/NativeStatusLine.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Views/Sessions/NativeTerminalToggle.h>
 
-#include <TarvoZezuzoz/Models/NativeDemoStep.h>
+#include <TarvoZezuzoz/Models/Sessions/NativeDemoStep.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QButtonGroup>

@@ -2,8 +2,8 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/NativeDemoStep.h>
-#include <TarvoZezuzoz/Models/NativeRowTexts.h>
+#include <TarvoZezuzoz/Models/Sessions/NativeDemoStep.h>
+#include <TarvoZezuzoz/Models/Sessions/NativeRowTexts.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 

@@ -4,8 +4,8 @@
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/NativeDemoStep.h>
-#include <TarvoZezuzoz/Models/NativeToolCall.h>
+#include <TarvoZezuzoz/Models/Sessions/NativeDemoStep.h>
+#include <TarvoZezuzoz/Models/Sessions/NativeToolCall.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeCodeBlocks.h>

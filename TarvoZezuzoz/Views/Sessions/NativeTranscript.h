@@ -5,7 +5,7 @@
 // lightly as a short one. While the reader stays at the bottom, new rows keep the bottom in view;
 // once they scroll up, the list stays where they left it until they come back down.
 
-#include <TarvoZezuzoz/Models/NativeRow.h>
+#include <TarvoZezuzoz/Models/Sessions/NativeRow.h>
 
 #include <QAbstractScrollArea>
 #include <QPointer>

@@ -6,7 +6,7 @@
 // said: each edit goes out as the session's whole new grant list, and the next edit waits for the
 // factory's answer to the one before, so quick edits build on each other and none is lost.
 
-#include <TarvoZezuzoz/Models/SessionShareEdits.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionShareEdits.h>
 
 #include <TarvoKit/Wire/Machines.h>
 #include <TarvoKit/Wire/Sessions.h>

@@ -5,7 +5,7 @@
 #include "ShellCommands.h"
 #include "ShellTexts.h"
 
-#include <TarvoZezuzoz/Models/LineStop.h>
+#include <TarvoZezuzoz/Models/Shell/LineStop.h>
 #include <TarvoZezuzoz/Views/CheckLog/CheckLogSheet.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSetupSheet.h>
 #include <TarvoZezuzoz/Platform/Theme.h>

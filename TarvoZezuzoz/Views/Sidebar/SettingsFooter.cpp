@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/PaletteItem.h>
-#include <TarvoZezuzoz/Models/SidebarSettings.h>
+#include <TarvoZezuzoz/Models/Sidebar/SidebarSettings.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Shell/KeyboardShortcutsSheet.h>

@@ -2,7 +2,7 @@
 
 #include "TaskFilterProxy.h"
 
-#include <TarvoZezuzoz/Models/RowRuns.h>
+#include <TarvoZezuzoz/Models/TaskList/RowRuns.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 

@@ -5,7 +5,7 @@
 // header and none of its rows. Every change of the source, a reset included, reaches the views as
 // removed, inserted, moved and changed rows, so the list keeps its place and its selection.
 
-#include <TarvoZezuzoz/Models/TaskListRules.h>
+#include <TarvoZezuzoz/Models/TaskList/TaskListRules.h>
 
 #include <QAbstractProxyModel>
 

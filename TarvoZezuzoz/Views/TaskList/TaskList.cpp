@@ -6,7 +6,7 @@
 #include "TaskRowDelegate.h"
 #include "TaskRowMenu.h"
 
-#include <TarvoZezuzoz/Models/TaskListRules.h>
+#include <TarvoZezuzoz/Models/TaskList/TaskListRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>

@@ -5,7 +5,7 @@
 // task's row (id, title, badges, effort, goal, progress, people, age) with its selection, cursor and
 // separator marks. Symbols, avatars and tags are drawn once and kept.
 
-#include <TarvoZezuzoz/Models/TaskListRules.h>
+#include <TarvoZezuzoz/Models/TaskList/TaskListRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 

@@ -5,7 +5,7 @@
 // merge, and the pull request. The page connects the two signals: a request for changes puts its
 // composer into steer mode with the keyboard, and opening the session switches to the Session tab.
 
-#include <TarvoZezuzoz/Models/TaskPageCards.h>
+#include <TarvoZezuzoz/Models/TaskPage/TaskPageCards.h>
 
 #include <TarvoKit/Wire/Sessions.h>
 

@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/SessionScript.h>
-#include <TarvoZezuzoz/Models/TaskPageCards.h>
+#include <TarvoZezuzoz/Models/TaskPage/TaskPageCards.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>

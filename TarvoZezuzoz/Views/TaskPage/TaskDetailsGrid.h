@@ -5,7 +5,7 @@
 // plan, proofs, size of change and branch. A row whose fact is missing is left out. Follow-up lines
 // and tag chips are told apart by their place in their lists, so equal titles or tags stay apart.
 
-#include <TarvoZezuzoz/Models/TaskDetails.h>
+#include <TarvoZezuzoz/Models/TaskPage/TaskDetails.h>
 
 #include <QString>
 #include <QWidget>

@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/TaskCompanions.h>
 #include <TarvoZezuzoz/Models/TaskComposerRules.h>
-#include <TarvoZezuzoz/Models/TaskPageLayout.h>
+#include <TarvoZezuzoz/Models/TaskPage/TaskPageLayout.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <TarvoKit/Client/DiffFile.h>

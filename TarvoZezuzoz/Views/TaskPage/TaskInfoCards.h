@@ -5,7 +5,7 @@
 // names. Each card is made once and kept while it shows, so what a person does inside one
 // (an open picker, a scroll) survives other changes of the task.
 
-#include <TarvoZezuzoz/Models/TaskPageCards.h>
+#include <TarvoZezuzoz/Models/TaskPage/TaskPageCards.h>
 
 #include <QString>
 #include <QWidget>

@@ -6,7 +6,7 @@
 // it. A section is made again only when what it was built from changed; the others stay as they are.
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
-#include <TarvoZezuzoz/Models/TaskPageLayout.h>
+#include <TarvoZezuzoz/Models/TaskPage/TaskPageLayout.h>
 
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 

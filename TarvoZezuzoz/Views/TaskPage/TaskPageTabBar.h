@@ -5,7 +5,7 @@
 // session where. A tab that cannot be chosen ignores clicks; the chosen one keeps its underline
 // even when it can no longer be chosen.
 
-#include <TarvoZezuzoz/Models/TaskPageLayout.h>
+#include <TarvoZezuzoz/Models/TaskPage/TaskPageLayout.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QAbstractButton>

@@ -3,7 +3,7 @@
 // The small rows the merge area is made of: a gate row (symbol, label, detail), the status row under
 // the actions, and the gathering of what the merge rules read from the app state for one task.
 
-#include <TarvoZezuzoz/Models/MergeGateRules.h>
+#include <TarvoZezuzoz/Models/TaskParts/MergeGateRules.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QWidget>

@@ -7,7 +7,7 @@
 // comes from the merge rules, worked out afresh whenever the task or the state it reads changes;
 // every control calls one app state operation. "Request review…" opens the request-review sheet.
 
-#include <TarvoZezuzoz/Models/MergeGateRules.h>
+#include <TarvoZezuzoz/Models/TaskParts/MergeGateRules.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Views/TaskParts/RequestReviewSheet.h>

@@ -5,7 +5,7 @@
 // task without such a step shows nothing and takes no room. While a plan approval of the task is on
 // its way, the alternatives are disabled so that no second step starts before it lands.
 
-#include <TarvoZezuzoz/Models/TaskNextAction.h>
+#include <TarvoZezuzoz/Models/TaskParts/TaskNextAction.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QWidget>

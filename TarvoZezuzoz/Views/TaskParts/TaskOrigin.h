@@ -6,7 +6,7 @@
 // there, else the way the person opens tasks, and hovering it shows the task's card. A task with no
 // origin shows nothing and takes no room.
 
-#include <TarvoZezuzoz/Models/TaskOriginRules.h>
+#include <TarvoZezuzoz/Models/TaskParts/TaskOriginRules.h>
 
 #include <QWidget>
 

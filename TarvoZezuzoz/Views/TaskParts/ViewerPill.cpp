@@ -2,7 +2,7 @@
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/PriorityChipRules.h>
+#include <TarvoZezuzoz/Models/TaskParts/PriorityChipRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QCoreApplication>

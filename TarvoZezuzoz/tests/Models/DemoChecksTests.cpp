@@ -1,7 +1,7 @@
 // The log a check of the sample organisation shows: a GitHub Actions job of a Node.js project, line
 // by line as a person reads it, passing and failing.
 
-#include <TarvoZezuzoz/Models/DemoChecks.h>
+#include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/GoalColors.h>
+#include <TarvoZezuzoz/Models/Goal/GoalColors.h>
 #include <TarvoZezuzoz/Models/GoalOrder.h>
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include <TarvoZezuzoz/Models/ComposeDraft.h>
+#include <TarvoZezuzoz/Models/Compose/ComposeDraft.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/GoalLayout.h>
-#include <TarvoZezuzoz/Models/CheckLog.h>
+#include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>
 #include <TarvoZezuzoz/Models/InboxItem.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "TextQueryPrinting.h"
+#include <TarvoZezuzoz/tests/Models/TextQueryPrinting.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
-#include <TarvoZezuzoz/Models/DemoClaim.h>
+#include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 
 namespace statetest {
 namespace {

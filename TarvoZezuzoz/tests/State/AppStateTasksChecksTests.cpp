@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
-#include <TarvoZezuzoz/Models/DemoChecks.h>
+#include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
 
 namespace statetest {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
-#include <TarvoZezuzoz/Models/PauseEndText.h>
+#include <TarvoZezuzoz/Models/Machines/PauseEndText.h>
 
 #include <QTimeZone>
 

@@ -1,7 +1,7 @@
 // A task's unsent review: the draft's own edits and what they tell views, the app state's map that
 // keeps only drafts worth keeping, and a review the socket took and lost coming back into the draft.
 
-#include <TarvoZezuzoz/Models/DiffReview.h>
+#include <TarvoZezuzoz/Models/Diff/DiffReview.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <boost/json/serialize.hpp>

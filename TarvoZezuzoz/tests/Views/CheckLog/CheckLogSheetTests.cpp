@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/tests/Views/CheckLog/CheckLogFixture.h>
 
-#include <TarvoZezuzoz/Models/DemoChecks.h>
+#include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 // sends is read back from the factory's side. Widgets are real and offscreen.
 
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
-#include <TarvoZezuzoz/Models/DiffReview.h>
+#include <TarvoZezuzoz/Models/Diff/DiffReview.h>
 #include <TarvoZezuzoz/Views/Diff/LineComments.h>
 #include <TarvoZezuzoz/Views/Diff/ReviewBar.h>
 #include <TarvoZezuzoz/Views/Diff/ReviewThreadCard.h>

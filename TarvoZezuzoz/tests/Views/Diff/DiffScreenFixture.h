@@ -4,7 +4,7 @@
 // demo mode, or over the fake factory on a real socket.
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/DiffReview.h>
+#include <TarvoZezuzoz/Models/Diff/DiffReview.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFileTree.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFilesView.h>
 #include <TarvoZezuzoz/Views/Diff/DiffToolbar.h>

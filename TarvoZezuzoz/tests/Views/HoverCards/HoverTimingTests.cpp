@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/HoverTiming.h>
+#include <TarvoZezuzoz/Views/HoverCards/HoverTiming.h>
 #include <TarvoZezuzoz/tests/State/ManualClock.h>
 
 #include <gtest/gtest.h>

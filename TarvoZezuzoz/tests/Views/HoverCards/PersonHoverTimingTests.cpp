@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/PersonHoverTiming.h>
+#include <TarvoZezuzoz/Views/HoverCards/PersonHoverTiming.h>
 #include <TarvoZezuzoz/tests/State/ManualClock.h>
 
 #include <gtest/gtest.h>

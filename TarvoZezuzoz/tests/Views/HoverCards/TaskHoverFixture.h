@@ -5,7 +5,7 @@
 #include "HoverFixture.h"
 
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Models/DemoClaim.h>
+#include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>

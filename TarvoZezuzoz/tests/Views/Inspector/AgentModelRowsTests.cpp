@@ -4,7 +4,7 @@
 
 #include "InspectorFixture.h"
 
-#include <TarvoZezuzoz/Models/AgentModelRules.h>
+#include <TarvoZezuzoz/Models/TaskPage/AgentModelRules.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
 
 #include <QLineEdit>

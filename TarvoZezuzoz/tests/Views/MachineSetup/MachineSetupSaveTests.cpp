@@ -4,7 +4,7 @@
 
 #include "MachineSetupFixture.h"
 
-#include <TarvoZezuzoz/Models/MachineSaveRules.h>
+#include <TarvoZezuzoz/Models/Machines/MachineSaveRules.h>
 
 namespace machinesetuptest {
 

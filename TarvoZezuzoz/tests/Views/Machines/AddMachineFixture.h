@@ -5,7 +5,7 @@
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/EnrolmentExpiry.h>
+#include <TarvoZezuzoz/Models/Machines/EnrolmentExpiry.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Machines/AddMachineSheet.h>
 #include <TarvoZezuzoz/tests/Live/LiveFakeRequests.h>

@@ -4,7 +4,7 @@
 
 #include <TarvoZezuzoz/tests/Views/Machines/MachinesScreenFixture.h>
 
-#include <TarvoZezuzoz/Models/MachinesScreenRules.h>
+#include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Views/Machines/MachineRenameDialog.h>
 
 #include <QLineEdit>

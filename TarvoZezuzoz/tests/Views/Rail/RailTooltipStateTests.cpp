@@ -1,7 +1,7 @@
 // When a rail item's tip shows, on a clock the test moves: the rest before it shows, leaving, a
 // quick return that an earlier wait answers, and the demo naming an item.
 
-#include <TarvoZezuzoz/Models/RailTooltipState.h>
+#include <TarvoZezuzoz/Views/Rail/RailTooltipState.h>
 #include <TarvoZezuzoz/tests/State/ManualClock.h>
 
 #include <gtest/gtest.h>

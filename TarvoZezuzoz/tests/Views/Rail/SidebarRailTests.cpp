@@ -6,7 +6,7 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/GitHubStatusNotice.h>
-#include <TarvoZezuzoz/Models/SidebarSettings.h>
+#include <TarvoZezuzoz/Models/Sidebar/SidebarSettings.h>
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
 

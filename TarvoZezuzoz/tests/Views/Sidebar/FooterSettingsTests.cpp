@@ -1,7 +1,7 @@
 // The sidebar's Settings row: the pane a click opens for admins, members and the demo, the menu of
 // panes a secondary click offers, and the scripted demo's notice.
 
-#include <TarvoZezuzoz/Models/SidebarSettings.h>
+#include <TarvoZezuzoz/Models/Sidebar/SidebarSettings.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Views/Sidebar/SettingsFooter.h>
 #include <TarvoZezuzoz/tests/Shell/ShellFixture.h>

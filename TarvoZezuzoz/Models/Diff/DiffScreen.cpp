@@ -1,0 +1,214 @@
+#include <TarvoZezuzoz/Models/Diff/DiffScreen.h>
+
+#include <TarvoZezuzoz/Models/DemoScript.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace DiffScreen {
+
+namespace {
+
+const std::string minusSign = "\u2212";
+
+std::optional<long long> decimal(std::string_view word)
+{
+    long long value = 0;
+    const char* end = word.data() + word.size();
+    const auto [stop, error] = std::from_chars(word.data(), end, value);
+    return error == std::errc() && stop == end && !word.empty() ? std::optional(value) : std::nullopt;
+}
+
+std::size_t clampedRow(long long row, std::size_t rowCount)
+{
+    return static_cast<std::size_t>(std::clamp<long long>(row, 0, static_cast<long long>(rowCount) - 1));
+}
+
+} // namespace
+
+std::string initialSelected(const std::vector<DiffFile>& files)
+{
+    const auto withHunks = std::ranges::find_if(files, [](const DiffFile& file) { return !file.hunks.empty(); });
+    if (withHunks != files.end())
+        return withHunks->path();
+    return files.empty() ? std::string() : files.front().path();
+}
+
+std::optional<DiffFile> current(const std::vector<DiffFile>& files, const std::string& selected)
+{
+    if (const auto found = std::ranges::find(files, selected, &DiffFile::path); found != files.end())
+        return *found;
+    const std::vector<DiffFile> inTreeOrder = DiffTree::files(DiffTreeNode::build(files));
+    const auto withHunks = std::ranges::find_if(inTreeOrder, [](const DiffFile& file) { return !file.hunks.empty(); });
+    if (withHunks != inTreeOrder.end())
+        return *withHunks;
+    if (inTreeOrder.empty())
+        return std::nullopt;
+    return inTreeOrder.front();
+}
+
+std::optional<std::size_t> commitIndex(const std::vector<DiffCommit>& commits, const std::optional<std::string>& commit)
+{
+    if (!commit)
+        return std::nullopt;
+    const auto found = std::ranges::find(commits, *commit, &DiffCommit::sha);
+    if (found == commits.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - commits.begin());
+}
+
+std::optional<std::string> stepTarget(const std::vector<DiffCommit>& commits, const std::optional<std::string>& commit,
+                                      int delta)
+{
+    // Position 0 is all changes, position i + 1 the commit at i.
+    const auto index = commitIndex(commits, commit);
+    const long long position = index ? static_cast<long long>(*index) + 1 : 0;
+    const long long target = std::clamp<long long>(position + delta, 0, static_cast<long long>(commits.size()));
+    if (target == 0)
+        return std::nullopt;
+    return commits[static_cast<std::size_t>(target - 1)].sha;
+}
+
+bool isReadOnly(const std::vector<DiffCommit>& commits, const std::optional<std::string>& commit)
+{
+    return commitIndex(commits, commit).has_value();
+}
+
+std::string fileCountText(std::size_t count)
+{
+    return count == 1 ? std::string("1 file") : std::to_string(count) + " files";
+}
+
+std::string addedText(const std::vector<DiffFile>& files)
+{
+    std::int64_t sum = 0;
+    for (const auto& file : files)
+        sum += file.added();
+    return "+" + std::to_string(sum);
+}
+
+std::string removedText(const std::vector<DiffFile>& files)
+{
+    std::int64_t sum = 0;
+    for (const auto& file : files)
+        sum += file.removed();
+    return minusSign + std::to_string(sum);
+}
+
+std::string commitCounterText(const std::vector<DiffCommit>& commits, const std::optional<std::string>& commit)
+{
+    if (const auto index = commitIndex(commits, commit))
+        return std::to_string(*index + 1) + "/" + std::to_string(commits.size());
+    return std::to_string(commits.size()) + (commits.size() == 1 ? " commit" : " commits");
+}
+
+std::string commitRowTitle(std::size_t position, const DiffCommit& commit)
+{
+    return std::to_string(position + 1) + ". " + commit.subject + "   " + commit.shortSHA() + "   +" +
+        std::to_string(commit.added) + " " + minusSign + std::to_string(commit.removed);
+}
+
+std::string threadsHelpText(bool shown, const std::vector<Wire::ReviewThread>& threads)
+{
+    const auto open = std::ranges::count_if(threads, [](const Wire::ReviewThread& thread) { return !thread.resolved; });
+    return std::string(shown ? "Hide" : "Show") + " the pull request's review threads (" + std::to_string(open) + " open)";
+}
+
+double clampedTreeWidth(double width)
+{
+    if (!std::isfinite(width))
+        return treeWidthDefault;
+    return std::clamp(width, treeWidthMinimum, treeWidthMaximum);
+}
+
+double storedTreeWidth(const std::optional<std::string>& stored)
+{
+    if (!stored)
+        return treeWidthDefault;
+    double width = 0;
+    const char* end = stored->data() + stored->size();
+    const auto [stop, error] = std::from_chars(stored->data(), end, width);
+    if (error != std::errc() || stop != end || stored->empty())
+        return treeWidthDefault;
+    return clampedTreeWidth(width);
+}
+
+std::optional<DemoStep> demoStep(const std::vector<std::string>& parts)
+{
+    if (parts.empty())
+        return std::nullopt;
+    return DemoStep{parts.front(), DemoScript::rest(parts, 1), parts};
+}
+
+std::optional<DemoRows> demoRows(const std::vector<std::string>& parts, std::size_t rowCount)
+{
+    if (rowCount == 0 || parts.size() < 2)
+        return std::nullopt;
+    const auto anchor = decimal(parts[1]);
+    if (!anchor)
+        return std::nullopt;
+    const long long head = parts.size() > 2 ? decimal(parts[2]).value_or(*anchor) : *anchor;
+    return DemoRows{clampedRow(*anchor, rowCount), clampedRow(head, rowCount)};
+}
+
+std::optional<std::string> demoCommit(const std::vector<DiffCommit>& commits, std::string_view number)
+{
+    const auto n = decimal(number);
+    if (!n || *n < 1 || *n > static_cast<long long>(commits.size()))
+        return std::nullopt;
+    return commits[static_cast<std::size_t>(*n - 1)].sha;
+}
+
+} // namespace DiffScreen
+
+namespace DiffScreen {
+
+namespace {
+
+std::string counted(long long count, std::string_view unit)
+{
+    return std::to_string(count) + " " + std::string(unit) + (count == 1 ? "" : "s");
+}
+
+std::string pastOrAhead(long long count, std::string_view unit, bool ahead)
+{
+    return ahead ? "in " + counted(count, unit) : counted(count, unit) + " ago";
+}
+
+} // namespace
+
+std::string relativeDate(std::chrono::system_clock::time_point at, std::chrono::system_clock::time_point now)
+{
+    using namespace std::chrono;
+    const bool ahead = at > now;
+    const long long secondsApart = std::llabs(duration_cast<seconds>(now - at).count());
+    const long long minutes = secondsApart / 60;
+    const long long hours = minutes / 60;
+    const long long days = hours / 24;
+    if (minutes < 1)
+        return "now";
+    if (hours < 1)
+        return pastOrAhead(minutes, "minute", ahead);
+    if (days < 1)
+        return pastOrAhead(hours, "hour", ahead);
+    if (days == 1)
+        return ahead ? "tomorrow" : "yesterday";
+    if (days < 7)
+        return pastOrAhead(days, "day", ahead);
+    if (days < 14)
+        return ahead ? "next week" : "last week";
+    if (days < 30)
+        return pastOrAhead(days / 7, "week", ahead);
+    if (days < 365)
+        return pastOrAhead(std::max<long long>(days / 30, 1), "month", ahead);
+    return pastOrAhead(days / 365, "year", ahead);
+}
+
+std::string bylineText(const DiffCommit& commit, std::chrono::system_clock::time_point now)
+{
+    return commit.author + " committed " + relativeDate(commit.at, now);
+}
+
+} // namespace DiffScreen

@@ -1,0 +1,39 @@
+#include <TarvoZezuzoz/Models/Goal/GoalContent.h>
+
+#include <algorithm>
+
+namespace GoalContent {
+
+std::vector<ZezuzozTask> visibleTasks(const std::vector<ZezuzozTask>& goalTasks, const GoalTaskScope& scope)
+{
+    std::vector<ZezuzozTask> shown;
+    std::ranges::copy_if(goalTasks, std::back_inserter(shown), [&](const ZezuzozTask& task) { return scope.shows(task); });
+    return shown;
+}
+
+std::optional<EmptyKind> emptyKind(std::size_t goalTasks, std::size_t visibleTasks, GoalTaskFilter filter)
+{
+    if (goalTasks == 0)
+        return EmptyKind{EmptyKind::Case::noTasks, GoalTaskFilter::everyone};
+    if (visibleTasks == 0)
+        return EmptyKind{EmptyKind::Case::filtered, filter};
+    return std::nullopt;
+}
+
+EmptyTexts emptyTexts(const EmptyKind& kind, const std::string& goalName, std::size_t goalTasks)
+{
+    if (kind.kind == EmptyKind::Case::noTasks)
+        return {"No tasks in this goal yet", "Tasks you start in " + goalName + " show up here as agents plan and build them.",
+                "New Task"};
+    return {"No tasks match " + std::string(rawValue(kind.filter)),
+            "None of this goal's " + std::to_string(goalTasks) + " tasks are yours.", "Clear filter"};
+}
+
+std::optional<std::string> countText(GoalTaskFilter filter, std::size_t shown, std::size_t total)
+{
+    if (filter != GoalTaskFilter::mine)
+        return std::nullopt;
+    return std::to_string(shown) + " of " + std::to_string(total) + " tasks";
+}
+
+} // namespace GoalContent

@@ -1,0 +1,164 @@
+#include <TarvoZezuzoz/Models/TaskPage/StageTrackRules.h>
+
+#include <QString>
+
+#include <algorithm>
+
+namespace {
+
+std::string buildingNote(const ZezuzozTask& task)
+{
+    if (task.plan.empty())
+        return "In progress";
+    const auto active = std::ranges::find(task.plan, PlanStep::Progress::active, &PlanStep::progress);
+    const auto step = active == task.plan.end() ? 1 : (active - task.plan.begin()) + 1;
+    return "Step " + std::to_string(step) + " of " + std::to_string(task.plan.size());
+}
+
+std::string reviewingNote(const ZezuzozTask& task)
+{
+    if (task.autoReview && !task.autoReview->rounds.empty())
+        return "Review round " + std::to_string(task.autoReview->rounds.back().number) + " of "
+            + std::to_string(task.autoReview->maxRounds);
+    return std::to_string(task.proven()) + " of " + std::to_string(task.doneWhen.size()) + " proofs";
+}
+
+std::optional<std::string> endNote(const ZezuzozTask& task, TaskState stage)
+{
+    if (stage != TaskState::merged)
+        return std::nullopt;
+    if (task.state == TaskState::closed)
+        return "Closed, nothing to merge";
+    if (task.state == TaskState::cancelled)
+        return "Cancelled before merge";
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string currentStageNote(const ZezuzozTask& task)
+{
+    switch (task.state) {
+    case TaskState::planning:
+        return task.question ? "Blocked on a question" : "Agent is drafting";
+    case TaskState::awaitingApproval:
+        return std::to_string(task.approvals.size()) + " of " + std::to_string(task.approvalsNeeded) + " approvals";
+    case TaskState::backlog:
+        return task.plan.empty() ? "Not planned" : "Plan v" + std::to_string(task.planVersion);
+    case TaskState::building:
+        return buildingNote(task);
+    case TaskState::reviewing:
+        return reviewingNote(task);
+    case TaskState::drafting:
+    case TaskState::merged:
+    case TaskState::cancelled:
+    case TaskState::closed:
+        return "Now";
+    }
+    return "Now";
+}
+
+std::vector<StageColumn> stageColumns(const ZezuzozTask& task)
+{
+    const std::vector<TaskState> shown = stages(task.state);
+    const auto found = std::ranges::find(shown, task.state);
+    const std::optional<std::size_t> current = found == shown.end() ? std::nullopt : std::optional(std::size_t(found - shown.begin()));
+    std::vector<StageColumn> columns;
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        StageColumn column{.stage = shown[k], .reached = current && *current >= k, .current = current == k};
+        if (column.current)
+            column.note = currentStageNote(task);
+        else if (auto ended = endNote(task, shown[k])) {
+            column.note = std::move(ended);
+            column.endNote = true;
+        }
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+DependencyChipLook dependencyChipLook(const std::string& id, const std::vector<ZezuzozTask>& tasks)
+{
+    const ZezuzozTask* found = taskWithID(tasks, id);
+    if (!found)
+        return {.tone = DependencyChipLook::Tone::open, .help = id};
+    if (found->state == TaskState::merged || found->state == TaskState::closed)
+        return {.tone = DependencyChipLook::Tone::done, .help = found->title + " · merged"};
+    if (found->state == TaskState::cancelled)
+        return {.tone = DependencyChipLook::Tone::cancelled, .help = found->title + " · cancelled: take it off so this can build"};
+    return {.tone = DependencyChipLook::Tone::open, .help = found->title + " · it builds once " + id + " merges"};
+}
+
+std::vector<BuildsOnEntry> buildsOnEntries(const std::vector<std::string>& after, bool editable)
+{
+    std::vector<BuildsOnEntry> entries;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        entries.push_back({i});
+    if (editable)
+        entries.push_back({std::nullopt});
+    return entries;
+}
+
+std::vector<std::string> withoutDependency(const std::vector<std::string>& after, const std::string& id)
+{
+    std::vector<std::string> kept;
+    std::ranges::copy_if(after, std::back_inserter(kept), [&](const std::string& entry) { return entry != id; });
+    return kept;
+}
+
+namespace {
+
+// Whether `from` waits on `target` through its own list or the lists of what it waits on.
+bool waitsOn(const ZezuzozTask& from, const std::string& target, const std::vector<ZezuzozTask>& tasks)
+{
+    std::vector<std::string> toVisit = from.after;
+    std::vector<std::string> seen;
+    while (!toVisit.empty()) {
+        const std::string id = toVisit.back();
+        toVisit.pop_back();
+        if (id == target)
+            return true;
+        if (std::ranges::find(seen, id) != seen.end())
+            continue;
+        seen.push_back(id);
+        if (const ZezuzozTask* next = taskWithID(tasks, id))
+            toVisit.insert(toVisit.end(), next->after.begin(), next->after.end());
+    }
+    return false;
+}
+
+bool holdsText(const std::string& text, const QString& filter)
+{
+    return QString::fromStdString(text).contains(filter, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+std::vector<const ZezuzozTask*> buildsOnCandidates(const ZezuzozTask& task, const std::vector<ZezuzozTask>& tasks,
+                                                   const std::string& filter)
+{
+    const QString wanted = QString::fromStdString(filter).trimmed();
+    std::vector<const ZezuzozTask*> candidates;
+    for (const auto& other : tasks) {
+        const bool ended = other.state == TaskState::merged || other.state == TaskState::cancelled || other.state == TaskState::closed;
+        if (other.goalID != task.goalID || other.id == task.id || ended || std::ranges::find(task.after, other.id) != task.after.end())
+            continue;
+        if (waitsOn(other, task.id, tasks))
+            continue;
+        if (wanted.isEmpty() || holdsText(other.id, wanted) || holdsText(other.title, wanted))
+            candidates.push_back(&other);
+    }
+    return candidates;
+}
+
+bool mayBuildOn(const ZezuzozTask& task, const std::string& id, const std::vector<ZezuzozTask>& tasks)
+{
+    return std::ranges::any_of(buildsOnCandidates(task, tasks, ""), [&](const ZezuzozTask* candidate) { return candidate->id == id; });
+}
+
+std::vector<std::string> withDependency(const std::vector<std::string>& after, const std::string& id)
+{
+    std::vector<std::string> list{id};
+    list.insert(list.end(), after.begin(), after.end());
+    return list;
+}

@@ -1,0 +1,97 @@
+// The rules of the recently ended sessions: the explanation line, the last screen, the open row,
+// and the title of each end as the section shows it.
+
+#include <TarvoZezuzoz/Models/LiveSessionRules.h>
+#include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Models/Machines/RecentEndRules.h>
+
+#include <gtest/gtest.h>
+
+namespace recentendrulestest {
+
+using namespace RecentEndRules;
+
+Wire::SessionEnd end(Wire::EndCause cause, std::optional<std::string> by = std::nullopt, std::optional<std::string> detail = std::nullopt)
+{
+    Wire::SessionEnd made;
+    made.id = "e1";
+    made.cause = cause;
+    made.by = std::move(by);
+    made.detail = std::move(detail);
+    return made;
+}
+
+TEST(RecentEndTitles, KilledNamesWhoElseTheCauseSpeaks)
+{
+    using C = Wire::EndCause;
+    struct Row {
+        const char* name;
+        Wire::SessionEnd end;
+        std::optional<std::string> me;
+        std::string title;
+    };
+    const std::vector<Row> rows = {
+        {"killed by me", end(C::killed, "ana"), "ana", "You ended it"},
+        {"killed by another", end(C::killed, "bo"), "ana", "Ended by bo"},
+        {"killed by nobody known", end(C::killed), "ana", "Ended by someone"},
+        {"killed, nobody signed in", end(C::killed, "bo"), std::nullopt, "Ended by bo"},
+        {"by counts only for killed", end(C::exited, "ana"), "ana", "Exited"},
+        {"out of memory", end(C::outOfMemory), "ana", "Out of memory"},
+        {"unknown", end(C::unknown), "ana", "Ended, cause unknown"},
+        {"unrecognised", end(C::fromRaw("meteor")), "ana", "Ended, cause unknown"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(LiveSessionRules::endTitle(row.end, row.me), row.title) << row.name;
+}
+
+TEST(RecentEndTitles, UnknownAndUnrecognisedDifferOnlyInTheirSentence)
+{
+    const Wire::SessionEnd unknown = end(Wire::EndCause::unknown);
+    const Wire::SessionEnd strange = end(Wire::EndCause::fromRaw("meteor"));
+    EXPECT_EQ(LiveSessionRules::endIcon(unknown.cause), "questionmark");
+    EXPECT_EQ(LiveSessionRules::endIcon(strange.cause), "questionmark");
+    EXPECT_EQ(LiveSessionRules::endColor(unknown.cause), Palette::cancelled);
+    EXPECT_EQ(LiveSessionRules::endColor(strange.cause), Palette::cancelled);
+    EXPECT_EQ(explanation(unknown), "The runner couldn't tell what ended it.");
+    EXPECT_EQ(explanation(strange), "It ended for a reason this version of the app doesn't know.");
+}
+
+TEST(RecentEndExplanation, DetailThenWhoEndedItThenTheCause)
+{
+    using C = Wire::EndCause;
+    const std::vector<std::tuple<const char*, Wire::SessionEnd, std::string>> rows = {
+        {"detail wins for any cause", end(C::outOfMemory, std::nullopt, "cgroup limit"), "cgroup limit"},
+        {"detail wins over by", end(C::killed, "bo", "pressed Kill twice"), "pressed Kill twice"},
+        {"by without detail", end(C::killed, "bo"), "Killed from Tarvo."},
+        {"by on another cause", end(C::signaled, "bo"), "Killed from Tarvo."},
+        {"the cause's own", end(C::machineSlept), "The machine went to sleep and the session didn't survive it."},
+        {"exited", end(C::exited), "The agent exited on its own."},
+        {"killed without by", end(C::killed), "Someone pressed Kill or cancelled the task."},
+    };
+    for (const auto& [name, shown, text] : rows)
+        EXPECT_EQ(explanation(shown), text) << name;
+}
+
+TEST(RecentEndLastScreen, TheLastTwelveLinesJoinedByLineFeeds)
+{
+    std::vector<std::string> twenty;
+    for (int line = 1; line <= 20; ++line)
+        twenty.push_back("line " + std::to_string(line));
+    std::string expected;
+    for (int line = 9; line <= 20; ++line)
+        expected += (line > 9 ? "\n" : "") + std::string("line ") + std::to_string(line);
+    EXPECT_EQ(lastScreen(twenty), expected);
+    EXPECT_EQ(lastScreen({"a", "b"}), "a\nb");
+    EXPECT_EQ(lastScreen({}), "");
+    EXPECT_EQ(lastScreen({"", "x", ""}), "\nx\n");
+}
+
+TEST(RecentEndToggle, OneRowOpenAtMost)
+{
+    EXPECT_EQ(toggled(std::nullopt, "a"), "a");
+    EXPECT_EQ(toggled(std::string("a"), "a"), std::nullopt);
+    EXPECT_EQ(toggled(std::string("a"), "b"), "b");
+    EXPECT_EQ(shownEnds, 6u);
+}
+
+} // namespace recentendrulestest

@@ -1,0 +1,3 @@
+#pragma once
+#include <TarvoZezuzoz/Platform/P.h>
+#include <TarvoZezuzoz/State/S.h>

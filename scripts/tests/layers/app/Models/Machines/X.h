@@ -1,0 +1,3 @@
+#pragma once
+#include <TarvoZezuzoz/Models/M.h>
+#include <TarvoZezuzoz/Models/Diff/Y.h>

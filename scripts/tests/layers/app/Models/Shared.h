@@ -1,0 +1,2 @@
+#pragma once
+#include <TarvoZezuzoz/Models/Machines/X.h>

@@ -1,0 +1,2 @@
+#include <TarvoZezuzoz/Models/Machines/X.h>
+#include <TarvoZezuzoz/State/S.h>

@@ -27,13 +27,13 @@ bool TaskPresentations::offers(TaskPresentation presentation)
     return presentation != TaskPresentation::assigning;
 }
 
-bool TaskPresentations::open(TaskPresentation presentation, const ZezuzozTask& task, const QRect& anchor)
+bool TaskPresentations::open(TaskPresentation presentation, const ZezuzozTask& task, const QRect& anchor, Opening opening)
 {
     if (!offers(presentation))
         return false;
     if (isOpen(presentation))
         return true;
-    m_open[slot(presentation)] = make(presentation, task, anchor);
+    m_open[slot(presentation)] = make(presentation, task, anchor, opening);
     return true;
 }
 
@@ -43,7 +43,7 @@ void TaskPresentations::ended(TaskPresentation presentation)
     emit closed(presentation);
 }
 
-QWidget* TaskPresentations::make(TaskPresentation presentation, const ZezuzozTask& task, const QRect& anchor)
+QWidget* TaskPresentations::make(TaskPresentation presentation, const ZezuzozTask& task, const QRect& anchor, Opening opening)
 {
     switch (presentation) {
     case TaskPresentation::confirmCancel: {
@@ -54,6 +54,8 @@ QWidget* TaskPresentations::make(TaskPresentation presentation, const ZezuzozTas
     }
     case TaskPresentation::rename: {
         auto* dialog = new RenameTaskDialog(m_state, task, m_host.window());
+        if (opening == Opening::askedAtFirstShow)
+            dialog->titleField()->clear();
         connect(dialog, &QDialog::finished, this, [this, presentation] { ended(presentation); });
         dialog->open();
         return dialog;

@@ -91,6 +91,35 @@ TEST_F(MenusTest, KeyboardCursorWalksTheBoard)
     EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-1"));
 }
 
+// The keys the Go menu names move the cursor on the board, and Space peeks; typing in a text field
+// keeps its letters.
+TEST_F(MenusTest, TheKeysTheGoMenuNamesWalkTheBoard)
+{
+    QWidget& shown = window();
+    state().setNavLayout(TaskKeyNav::Layout::board({{"A-1", "A-2"}, {}, {"C-1"}}));
+    shown.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+    struct Row {
+        Qt::Key key;
+        const char* cursor;
+    };
+    const Row rows[] = {{Qt::Key_J, "A-1"}, {Qt::Key_Down, "A-2"}, {Qt::Key_L, "C-1"}, {Qt::Key_H, "A-1"}, {Qt::Key_K, "A-1"}};
+    for (const Row& row : rows) {
+        QTest::keyClick(&shown, row.key);
+        EXPECT_EQ(state().keyboardCursor(), std::optional<std::string>(row.cursor)) << QKeySequence(row.key).toString().toStdString();
+    }
+    QTest::keyClick(&shown, Qt::Key_Space);
+    EXPECT_EQ(state().selectedTask(), "A-1") << "Space peeks at the task";
+    EXPECT_TRUE(state().showInspector());
+
+    QLineEdit field(&shown);
+    field.show();
+    field.setFocus();
+    QTest::keyClicks(&field, QStringLiteral("jk"));
+    EXPECT_EQ(field.text(), QStringLiteral("jk"));
+    EXPECT_EQ(state().keyboardCursor(), std::optional<std::string>("A-1"));
+}
+
 TEST_F(MenusTest, StepsThroughTheListInTheFullView)
 {
     window();

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
 #include <TarvoZezuzoz/Components/Task/TaskDialogs.h>
+#include <TarvoZezuzoz/Components/WindowSheet.h>
 
 #include <QWidget>
 
@@ -57,7 +58,7 @@ QWidget* TaskPresentations::make(TaskPresentation presentation, const ZezuzozTas
         if (opening == Opening::askedAtFirstShow)
             dialog->titleField()->clear();
         connect(dialog, &QDialog::finished, this, [this, presentation] { ended(presentation); });
-        dialog->open();
+        WindowSheet::present(*dialog, *m_host.window());
         return dialog;
     }
     case TaskPresentation::scheduling:

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -314,8 +315,7 @@ void LiveMachinesView::addMachine(AddMachineSheet::Method method)
     }
     m_addSheet = AddMachineSheet::forApp(m_state, method, this);
     m_addSheet->setAttribute(Qt::WA_DeleteOnClose);
-    m_addSheet->setWindowModality(Qt::WindowModal);
-    m_addSheet->open();
+    WindowSheet::present(*m_addSheet, *window());
 }
 
 void LiveMachinesView::showEvent(QShowEvent* event)

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/AgentModelRules.h>
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 
@@ -36,20 +37,6 @@ std::optional<std::string> cleanedModel(const std::optional<std::string>& model)
         return std::nullopt;
     std::string trimmed = Wire::trimSpacesAndTabs(*model);
     return trimmed.empty() ? std::nullopt : std::optional(trimmed);
-}
-
-std::string agentTitle(const std::string& kind)
-{
-    if (kind == "claude")
-        return "Claude Code";
-    if (kind == "codex")
-        return "Codex";
-    if (kind == "shell")
-        return "Shell";
-    std::string title = kind;
-    if (!title.empty())
-        title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
-    return title;
 }
 
 Wire::ClientMessageTaskEdit afterEdit(const std::string& id, const std::vector<std::string>& after)
@@ -301,7 +288,7 @@ void AppState::setAgent(const std::string& id, const std::string& agent, const s
                                        : "Switched it to " + agent + (cleaned ? " · " + *cleaned : std::string());
     if (!editTask(id, change, message, line))
         return;
-    std::string done = id + ": " + agentTitle(agent) + " · " + cleaned.value_or("default model");
+    std::string done = id + ": " + ReadingPanelLabels::agentTitle(agent) + " · " + cleaned.value_or("default model");
     if (!isLive())
         return showToast(std::move(done), "cpu", Palette::accent);
     watchPendingEdits();

@@ -79,20 +79,13 @@ void AppMenus::build(QMenuBar& bar)
     const auto navigation = [&commands] { return commands.cursorNavigation(); };
     const auto cursor = [&commands] { return commands.hasCursor(); };
     using Direction = ShellCommands::Direction;
-    // The keys the titles name work on the board and the list; a text field that has the focus keeps
-    // its own keys, since it takes them before any shortcut.
-    add(go, "menu.nextRow", title("Next Row  (↓ or J)"), navigation, [&commands] { commands.moveCursor(Direction::down); })
-        ->setShortcuts({QKeySequence(Qt::Key_Down), QKeySequence(Qt::Key_J)});
-    add(go, "menu.previousRow", title("Previous Row  (↑ or K)"), navigation, [&commands] { commands.moveCursor(Direction::up); })
-        ->setShortcuts({QKeySequence(Qt::Key_Up), QKeySequence(Qt::Key_K)});
-    add(go, "menu.nextColumn", title("Next Column  (→ or L)"), navigation, [&commands] { commands.moveCursor(Direction::right); })
-        ->setShortcuts({QKeySequence(Qt::Key_Right), QKeySequence(Qt::Key_L)});
-    add(go, "menu.previousColumn", title("Previous Column  (← or H)"), navigation, [&commands] { commands.moveCursor(Direction::left); })
-        ->setShortcuts({QKeySequence(Qt::Key_Left), QKeySequence(Qt::Key_H)});
+    add(go, "menu.nextRow", title("Next Row  (↓ or J)"), navigation, [&commands] { commands.moveCursor(Direction::down); });
+    add(go, "menu.previousRow", title("Previous Row  (↑ or K)"), navigation, [&commands] { commands.moveCursor(Direction::up); });
+    add(go, "menu.nextColumn", title("Next Column  (→ or L)"), navigation, [&commands] { commands.moveCursor(Direction::right); });
+    add(go, "menu.previousColumn", title("Previous Column  (← or H)"), navigation, [&commands] { commands.moveCursor(Direction::left); });
     go->addSeparator();
     add(go, "menu.openTask", title("Open Task  (Return)"), cursor, [&commands] { commands.openCursor(); });
-    add(go, "menu.peek", title("Peek in Panel  (Space)"), cursor, [&commands] { commands.peekCursor(); })
-        ->setShortcut(QKeySequence(Qt::Key_Space));
+    add(go, "menu.peek", title("Peek in Panel  (Space)"), cursor, [&commands] { commands.peekCursor(); });
     add(go, "menu.primary", title("Do Primary Action  (A)"), [&commands, &state] { return commands.hasCursor() && bool(state.navPrimary); },
         [&commands] { commands.doPrimary(); });
     go->addSeparator();

@@ -91,8 +91,8 @@ TEST_F(MenusTest, KeyboardCursorWalksTheBoard)
     EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-1"));
 }
 
-// The keys the Go menu names move the cursor on the board, and Space peeks; typing in a text field
-// keeps its letters.
+// The keys the Go menu names move the cursor on the board, and Space peeks, when no widget takes
+// them: typing in a text field keeps its letters.
 TEST_F(MenusTest, TheKeysTheGoMenuNamesWalkTheBoard)
 {
     QWidget& shown = window();

@@ -6,10 +6,9 @@
 // its own keys (Return for its default button, Escape to cancel); when it finishes or goes, the
 // backdrop goes with it.
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
-
-class QDialog;
 
 class WindowSheet final : public QWidget {
     Q_OBJECT

@@ -4,8 +4,8 @@
 #include <TarvoZezuzoz/Components/Task/TaskDialogs.h>
 #include <TarvoZezuzoz/Components/WindowSheet.h>
 
+#include <QLineEdit>
 #include <QWidget>
-
 
 TaskPresentations::TaskPresentations(AppState& state, QWidget& host) : QObject(&host), m_state(state), m_host(host) {}
 

@@ -20,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+using namespace SymbolLiterals;
+
 namespace LocalCardFace {
 
 namespace Rules = LocalMachineCardRules;

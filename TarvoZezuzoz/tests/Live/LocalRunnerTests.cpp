@@ -122,8 +122,8 @@ TEST_F(LocalRunnerTest, WithoutARunnerTheErrorSaysSo)
 {
     LocalRunner missing(std::nullopt);
     EXPECT_EQ(add(missing).second,
-              QStringLiteral("No tarvo-runner beside the app or on PATH: build the runner (it lands beside the app) "
-                             "and try again."));
+              QStringLiteral("No tarvo-runner beside the app or in its install prefix: build the runner (it lands beside "
+                             "the app) and try again."));
     LocalRunner gone(temporary.filePath(QStringLiteral("gone/tarvo-runner")));
     EXPECT_EQ(add(gone).second, QStringLiteral("Couldn't start %1: it is missing or not executable.")
                                     .arg(temporary.filePath(QStringLiteral("gone/tarvo-runner"))));

@@ -45,7 +45,12 @@ WindowSheet::WindowSheet(QDialog& dialog, QWidget& window) : QWidget(&window), m
     dialog.setAttribute(Qt::WA_Moved);
     layout->addWidget(&dialog);
     window.installEventFilter(this);
-    connect(&dialog, &QDialog::finished, this, &QWidget::hide);
+    // A dialog inside a window is only hidden when it finishes; one that goes when closed goes now.
+    connect(&dialog, &QDialog::finished, this, [this] {
+        hide();
+        if (m_dialog && m_dialog->testAttribute(Qt::WA_DeleteOnClose))
+            m_dialog->deleteLater();
+    });
     connect(&dialog, &QObject::destroyed, this, &QObject::deleteLater);
 }
 

@@ -523,18 +523,25 @@ namespace {
 
 // Every ping waits for an answer: anything heard answers it, and a silent link is replaced. Texts
 // sent while the ping waits are held: written once the factory answers, or on the next live socket.
+// Signs in and goes live on the first socket, then starts a ping: texts sent now are held.
+LiveConnection::SocketId liveWithPingWaiting(NumberedDriver& driver, LiveConnection& connection)
+{
+    connection.signIn(boost::urls::url("https://f.example.com"), "tok");
+    const auto first = driver.opened.back().first;
+    connection.socketOpened(first);
+    connection.textReceived(first, snapshotText());
+    EXPECT_EQ(connection.status().phase, Phase::live);
+    connection.timerFired(Timer::keepAlive, driver.timer(Timer::keepAlive)->ticket);
+    return first;
+}
+
 TEST(LiveConnection, APingWaitsForItsAnswer)
 {
     for (const bool answered : {true, false}) {
         SCOPED_TRACE(answered ? "answered" : "silent");
         NumberedDriver driver;
         LiveConnection connection(driver);
-        connection.signIn(boost::urls::url("https://f.example.com"), "tok");
-        const auto first = driver.opened.back().first;
-        connection.socketOpened(first);
-        connection.textReceived(first, snapshotText());
-        ASSERT_EQ(connection.status().phase, Phase::live);
-        connection.timerFired(Timer::keepAlive, driver.timer(Timer::keepAlive)->ticket);
+        const auto first = liveWithPingWaiting(driver, connection);
         const auto deadline = driver.timer(Timer::pongDeadline);
         ASSERT_TRUE(deadline);
         EXPECT_EQ(deadline->delay, LiveConnection::pongTimeout);
@@ -579,11 +586,7 @@ TEST(LiveConnection, TextsHeldWhenSignInIsNeededAreReportedUnsent)
         SCOPED_TRACE(row.name);
         NumberedDriver driver;
         LiveConnection connection(driver);
-        connection.signIn(boost::urls::url("https://f.example.com"), "tok");
-        const auto first = driver.opened.back().first;
-        connection.socketOpened(first);
-        connection.textReceived(first, snapshotText());
-        connection.timerFired(Timer::keepAlive, driver.timer(Timer::keepAlive)->ticket);
+        liveWithPingWaiting(driver, connection);
         ASSERT_EQ(connection.send("kept"), LiveConnection::Sending::held);
         ASSERT_EQ(connection.send("after"), LiveConnection::Sending::held);
         connection.timerFired(Timer::pongDeadline, driver.timer(Timer::pongDeadline)->ticket);

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,13 +46,28 @@ WindowSheet::WindowSheet(QDialog& dialog, QWidget& window) : QWidget(&window), m
     dialog.setAttribute(Qt::WA_Moved);
     layout->addWidget(&dialog);
     window.installEventFilter(this);
-    // A dialog inside a window is only hidden when it finishes; one that goes when closed goes now.
-    connect(&dialog, &QDialog::finished, this, [this] {
-        hide();
-        if (m_dialog && m_dialog->testAttribute(Qt::WA_DeleteOnClose))
-            m_dialog->deleteLater();
+    // The sheet goes in the next pass of the event loop once its dialog finishes, with the dialog when
+    // that one goes when closed; a dialog the caller keeps goes back to being a hidden window of its own.
+    connect(&dialog, &QDialog::finished, this, &WindowSheet::leaveSoon);
+    connect(&dialog, &QObject::destroyed, this, &WindowSheet::leaveSoon);
+}
+
+void WindowSheet::leaveSoon()
+{
+    hide();
+    QTimer::singleShot(0, parentWidget(), [sheet = QPointer<WindowSheet>(this)] {
+        if (sheet)
+            sheet->leave();
     });
-    connect(&dialog, &QObject::destroyed, this, &QObject::deleteLater);
+}
+
+void WindowSheet::leave()
+{
+    if (m_dialog && m_dialog->testAttribute(Qt::WA_DeleteOnClose))
+        delete m_dialog.data();
+    else if (m_dialog)
+        m_dialog->setParent(parentWidget(), Qt::Dialog);
+    delete this;
 }
 
 void WindowSheet::place()

@@ -33,6 +33,9 @@ private:
     WindowSheet(QDialog& dialog, QWidget& window);
     void place();
     void focusFirstField();
+    // Takes the sheet away in the next pass of the event loop, once its dialog finished or went.
+    void leaveSoon();
+    void leave();
 
     QPointer<QDialog> m_dialog;
     QWidget* m_card;

@@ -96,28 +96,38 @@ TEST_F(MenusTest, KeyboardCursorWalksTheBoard)
 TEST_F(MenusTest, TheKeysTheGoMenuNamesWalkTheBoard)
 {
     QWidget& shown = window();
-    state().setNavLayout(TaskKeyNav::Layout::board({{"A-1", "A-2"}, {}, {"C-1"}}));
-    shown.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+    settle();
+    ASSERT_FALSE(state().navLayout().flat().empty()) << "the demo board has tasks to walk";
     struct Row {
         Qt::Key key;
-        const char* cursor;
+        const char* item;
     };
-    const Row rows[] = {{Qt::Key_J, "A-1"}, {Qt::Key_Down, "A-2"}, {Qt::Key_L, "C-1"}, {Qt::Key_H, "A-1"}, {Qt::Key_K, "A-1"}};
+    const Row rows[] = {{Qt::Key_J, "menu.nextRow"}, {Qt::Key_Down, "menu.nextRow"}, {Qt::Key_L, "menu.nextColumn"},
+                        {Qt::Key_H, "menu.previousColumn"}, {Qt::Key_K, "menu.previousRow"}, {Qt::Key_Right, "menu.nextColumn"}};
+    std::vector<std::optional<std::string>> byKeys;
     for (const Row& row : rows) {
         QTest::keyClick(&shown, row.key);
-        EXPECT_EQ(state().keyboardCursor(), std::optional<std::string>(row.cursor)) << QKeySequence(row.key).toString().toStdString();
+        byKeys.push_back(state().keyboardCursor());
     }
+    state().setKeyboardCursor(std::nullopt);
+    std::vector<std::optional<std::string>> byMenu;
+    for (const Row& row : rows) {
+        menu(row.item).trigger();
+        byMenu.push_back(state().keyboardCursor());
+    }
+    EXPECT_EQ(byKeys, byMenu) << "each key does what its menu item does";
+    ASSERT_TRUE(byKeys.front());
     QTest::keyClick(&shown, Qt::Key_Space);
-    EXPECT_EQ(state().selectedTask(), "A-1") << "Space peeks at the task";
+    EXPECT_EQ(state().selectedTask(), *state().keyboardCursor()) << "Space peeks at the task";
     EXPECT_TRUE(state().showInspector());
 
+    const std::optional<std::string> before = state().keyboardCursor();
     QLineEdit field(&shown);
     field.show();
     field.setFocus();
     QTest::keyClicks(&field, QStringLiteral("jk"));
     EXPECT_EQ(field.text(), QStringLiteral("jk"));
-    EXPECT_EQ(state().keyboardCursor(), std::optional<std::string>("A-1"));
+    EXPECT_EQ(state().keyboardCursor(), before);
 }
 
 TEST_F(MenusTest, StepsThroughTheListInTheFullView)

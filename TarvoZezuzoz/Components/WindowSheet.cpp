@@ -52,6 +52,12 @@ WindowSheet::WindowSheet(QDialog& dialog, QWidget& window) : QWidget(&window), m
     connect(&dialog, &QObject::destroyed, this, &WindowSheet::leaveSoon);
 }
 
+WindowSheet::~WindowSheet()
+{
+    if (m_dialog)
+        m_dialog->disconnect(this);
+}
+
 void WindowSheet::leaveSoon()
 {
     hide();

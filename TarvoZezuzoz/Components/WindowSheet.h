@@ -20,6 +20,9 @@ public:
 
     // Opens `dialog` as a sheet over `window`; the dialog becomes a child of the sheet's card.
     static WindowSheet* present(QDialog& dialog, QWidget& window);
+    // A window that goes takes its sheet and the dialog on it; the dialog's going then finds no
+    // sheet to take away.
+    ~WindowSheet() override;
 
     QDialog* dialog() const { return m_dialog; }
     QWidget* card() const { return m_card; }

@@ -34,7 +34,9 @@ WindowSheet* WindowSheet::present(QDialog& dialog, QWidget& window)
     return sheet;
 }
 
-WindowSheet::WindowSheet(QDialog& dialog, QWidget& window) : QWidget(&window), m_dialog(&dialog), m_card(new SheetCard(this))
+WindowSheet::WindowSheet(QDialog& dialog, QWidget& window)
+    : QWidget(&window), m_dialog(&dialog), m_dialogGoesWhenClosed(dialog.testAttribute(Qt::WA_DeleteOnClose)),
+      m_card(new SheetCard(this))
 {
     setObjectName(QStringLiteral("windowSheet"));
     setAttribute(Qt::WA_NoMousePropagation);
@@ -69,7 +71,7 @@ void WindowSheet::leaveSoon()
 
 void WindowSheet::leave()
 {
-    if (m_dialog && m_dialog->testAttribute(Qt::WA_DeleteOnClose))
+    if (m_dialog && m_dialogGoesWhenClosed)
         delete m_dialog.data();
     else if (m_dialog)
         m_dialog->setParent(parentWidget(), Qt::Dialog);

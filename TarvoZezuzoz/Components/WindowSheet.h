@@ -41,5 +41,8 @@ private:
     void leave();
 
     QPointer<QDialog> m_dialog;
+    // Read when the sheet opens: closing clears the attribute and leaves a deletion for later that a
+    // caller's wait may never run.
+    bool m_dialogGoesWhenClosed;
     QWidget* m_card;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -265,8 +266,10 @@ void LiveConnection::tooNew(const std::string& description)
 // Trying again with the same token cannot help, so no timer is started.
 void LiveConnection::needSignIn(std::string reason)
 {
-    m_held.clear();
+    const std::vector<std::string> held = std::exchange(m_held, {});
     closeCurrent();
     ++m_generation;
     setStatus(Status{Phase::signInNeeded, m_status.attempt, std::move(reason)});
+    if (!held.empty())
+        m_driver.heldUnsent(held);
 }

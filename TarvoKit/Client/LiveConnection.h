@@ -93,6 +93,9 @@ public:
         // A frame that could not be read, with the reader's description, for the log; the frame is
         // skipped and the link stays as it was.
         virtual void frameUnreadable(const std::string& description) = 0;
+        // Texts that were held to be sent and never will be, since the link first needs a new
+        // sign-in: the program tells the person and takes back what it showed as sent.
+        virtual void heldUnsent(const std::vector<std::string>& texts) = 0;
     };
 
     static constexpr std::uint16_t goingAway = 1001;

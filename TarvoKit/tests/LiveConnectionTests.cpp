@@ -14,8 +14,10 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/url/url_view.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -47,6 +49,7 @@ public:
     void statusChanged(const LiveConnection::Status& status) override { statuses.push_back(status); }
     void messageArrived(Wire::ServerToClient& message) override { kinds.emplace_back(message.kind()); }
     void frameUnreadable(const std::string& description) override { unreadable.push_back(description); }
+    void heldUnsent(const std::vector<std::string>& texts) override { std::ranges::copy(texts, std::back_inserter(unsent)); }
 
     // The latest timer of that kind, as the driver would keep it.
     std::optional<StartedTimer> timer(Timer timer) const
@@ -62,6 +65,7 @@ public:
     std::vector<LiveConnection::Status> statuses;
     std::vector<std::string> kinds;
     std::vector<std::string> unreadable;
+    std::vector<std::string> unsent;
 };
 
 // Opens real WebSockets with Beast on an io_context that the test runs itself, on its own thread,
@@ -519,18 +523,25 @@ namespace {
 
 // Every ping waits for an answer: anything heard answers it, and a silent link is replaced. Texts
 // sent while the ping waits are held: written once the factory answers, or on the next live socket.
+// Signs in and goes live on the first socket, then starts a ping: texts sent now are held.
+LiveConnection::SocketId liveWithPingWaiting(NumberedDriver& driver, LiveConnection& connection)
+{
+    connection.signIn(boost::urls::url("https://f.example.com"), "tok");
+    const auto first = driver.opened.back().first;
+    connection.socketOpened(first);
+    connection.textReceived(first, snapshotText());
+    EXPECT_EQ(connection.status().phase, Phase::live);
+    connection.timerFired(Timer::keepAlive, driver.timer(Timer::keepAlive)->ticket);
+    return first;
+}
+
 TEST(LiveConnection, APingWaitsForItsAnswer)
 {
     for (const bool answered : {true, false}) {
         SCOPED_TRACE(answered ? "answered" : "silent");
         NumberedDriver driver;
         LiveConnection connection(driver);
-        connection.signIn(boost::urls::url("https://f.example.com"), "tok");
-        const auto first = driver.opened.back().first;
-        connection.socketOpened(first);
-        connection.textReceived(first, snapshotText());
-        ASSERT_EQ(connection.status().phase, Phase::live);
-        connection.timerFired(Timer::keepAlive, driver.timer(Timer::keepAlive)->ticket);
+        const auto first = liveWithPingWaiting(driver, connection);
         const auto deadline = driver.timer(Timer::pongDeadline);
         ASSERT_TRUE(deadline);
         EXPECT_EQ(deadline->delay, LiveConnection::pongTimeout);
@@ -560,6 +571,30 @@ TEST(LiveConnection, APingWaitsForItsAnswer)
         const std::vector<std::pair<LiveConnection::SocketId, std::string>> tail(driver.sent.end() - 2, driver.sent.end());
         EXPECT_EQ(tail, (std::vector<std::pair<LiveConnection::SocketId, std::string>>{{second, "kept"}, {second, "after"}}));
         EXPECT_EQ(connection.heldCount(), 0u);
+    }
+}
+
+// Texts held across a drop are never lost without a word: when the next socket is refused for an
+// expired sign-in or a revoked access, the driver hears which texts will not go out.
+TEST(LiveConnection, TextsHeldWhenSignInIsNeededAreReportedUnsent)
+{
+    struct Row {
+        const char* name;
+        LiveConnection::SocketEnd end;
+    };
+    for (const Row& row : {Row{"expired", {std::nullopt, 401, std::nullopt}}, Row{"revoked", {4003, std::nullopt, std::nullopt}}}) {
+        SCOPED_TRACE(row.name);
+        NumberedDriver driver;
+        LiveConnection connection(driver);
+        liveWithPingWaiting(driver, connection);
+        ASSERT_EQ(connection.send("kept"), LiveConnection::Sending::held);
+        ASSERT_EQ(connection.send("after"), LiveConnection::Sending::held);
+        connection.timerFired(Timer::pongDeadline, driver.timer(Timer::pongDeadline)->ticket);
+        connection.timerFired(Timer::reconnect, driver.timer(Timer::reconnect)->ticket);
+        connection.socketEnded(driver.opened.back().first, row.end);
+        EXPECT_EQ(connection.status().phase, Phase::signInNeeded);
+        EXPECT_EQ(connection.heldCount(), 0u);
+        EXPECT_EQ(driver.unsent, (std::vector<std::string>{"kept", "after"}));
     }
 }
 

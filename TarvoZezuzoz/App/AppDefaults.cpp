@@ -41,12 +41,12 @@ QSize launchSize(const DefaultsStore& defaults)
     return {int(std::lround(storedSize(defaults, "width", defaultWidth))), int(std::lround(storedSize(defaults, "height", defaultHeight)))};
 }
 
-QSize fitToScreen(QSize wanted, QSize available, QSize minimum)
+QSize fitToScreen(QSize wanted, QSize available, QSize minimum, QMargins frame)
 {
     if (available.isEmpty())
         return wanted;
-    const QSize fitted = wanted.boundedTo(available);
-    return fitted.expandedTo(minimum);
+    const QSize room = available.shrunkBy(frame);
+    return wanted.boundedTo(room).expandedTo(minimum.boundedTo(room));
 }
 
 std::optional<int> storedWidth(const DefaultsStore& defaults)

@@ -7,6 +7,7 @@
 
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 
+#include <QMargins>
 #include <QSize>
 #include <QString>
 
@@ -28,9 +29,11 @@ QString crashRecordPath();
 // A stored or launch-given size counts only when it is a number above zero.
 double storedSize(const DefaultsStore& defaults, const char* key, double fallback);
 QSize launchSize(const DefaultsStore& defaults);
-// The size a window opens at on a screen: the wanted size cut to the screen's available area, but
-// never below the window's minimum. An empty area (no screen known) leaves the wanted size.
-QSize fitToScreen(QSize wanted, QSize available, QSize minimum);
+// The size a window opens at on a screen: the wanted size cut so that the window with its frame
+// (the window manager's title bar and borders) fits the screen's available area, never below the
+// window's minimum unless the screen is smaller still. An empty area (no screen known) leaves the
+// wanted size.
+QSize fitToScreen(QSize wanted, QSize available, QSize minimum, QMargins frame = {});
 // The stored or launch-given width, when it counts.
 std::optional<int> storedWidth(const DefaultsStore& defaults);
 // Gives the first visible window this width, keeping its origin and height; false when no window

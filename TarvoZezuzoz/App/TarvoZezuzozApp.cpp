@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QDBusConnection>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -44,6 +45,38 @@ QSize availableArea(const QWidget& window)
 {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry().size() : QSize();
+}
+
+// The window at `wanted`, cut so that it fits the screen with the window manager's frame; the
+// window's minimum gives way to a smaller screen, so that it can never be held taller than it.
+void fitWindow(QWidget& window, QSize wanted)
+{
+    const QMargins frame = window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+    const QSize fitted = AppDefaults::fitToScreen(wanted, availableArea(window), window.minimumSize(), frame);
+    window.setMinimumSize(window.minimumSize().boundedTo(fitted));
+    window.resize(fitted);
+}
+
+// How far a span moves to lie inside the room's span: back from the far edge, but never past the near one.
+int shiftInside(int start, int end, int roomStart, int roomEnd)
+{
+    const int back = end > roomEnd ? roomEnd - end : 0;
+    return start + back < roomStart ? roomStart - start : back;
+}
+
+// Once the window manager has framed the window, the frame is known: the window is fitted again and
+// its frame moved inside the screen's available area.
+void fitFramedWindow(QWidget& window)
+{
+    fitWindow(window, window.size());
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect framed = window.frameGeometry();
+    if (!room.contains(framed))
+        window.move(window.pos() + QPoint(shiftInside(framed.left(), framed.right(), room.left(), room.right()),
+                                          shiftInside(framed.top(), framed.bottom(), room.top(), room.bottom())));
 }
 
 } // namespace
@@ -118,13 +151,15 @@ bool TarvoZezuzozApp::listenForLinks(QString* error)
 
 void TarvoZezuzozApp::start(const QString& link)
 {
-    m_window->resize(AppDefaults::fitToScreen(AppDefaults::launchSize(m_defaults), availableArea(*m_window), m_window->minimumSize()));
+    fitWindow(*m_window, AppDefaults::launchSize(m_defaults));
     if (m_headless) {
         // Drawn for snapshots, never put on the screen or in the desktop's window list.
         m_window->setAttribute(Qt::WA_DontShowOnScreen);
         m_window->setWindowFlag(Qt::Tool);
     }
     m_window->show();
+    if (!m_headless)
+        QTimer::singleShot(0, m_window.get(), [window = m_window.get()] { fitFramedWindow(*window); });
     showOnLauncher();
     // Headless runs too: a snapshot can show the update demo's toast.
     m_state->updater().start();

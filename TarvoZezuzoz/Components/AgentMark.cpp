@@ -5,6 +5,11 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QSvgRenderer>
+
+#include <functional>
+#include <map>
+#include <string>
 
 using namespace SymbolLiterals;
 
@@ -15,20 +20,90 @@ std::string agentTitle(std::string_view kind)
 
 namespace AgentMark {
 
-Symbol symbol(std::string_view kind)
+namespace {
+
+// Logos are drawn once at this many pixels square and scaled down for each use.
+constexpr int logoPixels = 256;
+constexpr double symbolShare = 0.85;
+
+std::optional<Symbol> logoSymbol(std::string_view kind)
 {
     if (kind == "claude")
         return Symbol{"claude", "agent-claude.svg"};
     if (kind == "codex")
         return Symbol{"codex", "agent-codex.svg"};
-    if (kind == "shell")
-        return "terminal"_symbol;
-    return "cpu"_symbol;
+    return std::nullopt;
+}
+
+std::map<std::string, QImage, std::less<>>& logos()
+{
+    static std::map<std::string, QImage, std::less<>> loaded;
+    return loaded;
+}
+
+std::optional<QImage> loadLogo(const Symbol& logo)
+{
+    QSvgRenderer renderer(Icons::resourcePath(logo));
+    if (!renderer.isValid())
+        return std::nullopt;
+    QImage image(logoPixels, logoPixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, logoPixels, logoPixels));
+    return image;
+}
+
+// The logo in one colour: its shape kept, every drawn pixel in `color`.
+QPixmap tinted(const QImage& logo, int side, const QColor& color)
+{
+    QImage image = logo.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), color);
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
+
+std::optional<QImage> bundled(std::string_view kind)
+{
+    const std::optional<Symbol> logo = logoSymbol(kind);
+    if (!logo)
+        return std::nullopt;
+    if (const auto found = logos().find(kind); found != logos().end())
+        return found->second;
+    std::optional<QImage> loaded = loadLogo(*logo);
+    if (loaded)
+        logos().emplace(std::string(kind), *loaded);
+    return loaded;
+}
+
+Symbol symbol(std::string_view kind)
+{
+    if (const std::optional<Symbol> logo = logoSymbol(kind); logo && bundled(kind))
+        return *logo;
+    return kind == "shell" ? "terminal"_symbol : "cpu"_symbol;
 }
 
 QPixmap pixmap(std::string_view kind, double size, const QColor& color, qreal devicePixelRatio)
 {
-    return Icons::pixmap(symbol(kind), color, size, devicePixelRatio);
+    const int side = qMax(1, qRound(size * devicePixelRatio));
+    QPixmap result;
+    if (const std::optional<QImage> logo = bundled(kind)) {
+        result = tinted(*logo, side, color);
+    } else {
+        result = QPixmap(side, side);
+        result.fill(Qt::transparent);
+        QPixmap mark = Icons::pixmap(symbol(kind), color, size * symbolShare, devicePixelRatio);
+        mark.setDevicePixelRatio(1);
+        QPainter painter(&result);
+        painter.drawPixmap(QPointF((side - mark.width()) / 2.0, (side - mark.height()) / 2.0), mark);
+    }
+    result.setDevicePixelRatio(devicePixelRatio);
+    return result;
 }
 
 QIcon image(std::string_view kind, double size)

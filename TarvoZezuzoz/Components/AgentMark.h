@@ -8,9 +8,11 @@
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,10 +21,15 @@ std::string agentTitle(std::string_view kind);
 
 namespace AgentMark {
 
-// The drawing the kind is shown with: a bundled mark for "claude" and "codex", the "terminal"
-// symbol for "shell", the "cpu" symbol for everything else.
+// The logo the app carries for "claude" or "codex", read from its resources on first use and kept
+// for the program's run; none for any other kind, and none while the logo is missing or unreadable
+// (it is looked for again on the next call).
+std::optional<QImage> bundled(std::string_view kind);
+// The drawing the kind is shown with: its bundled logo when there is one, else the "terminal"
+// symbol for "shell" and the "cpu" symbol for everything else.
 Symbol symbol(std::string_view kind);
-// The mark in one colour, `size` device-independent pixels square.
+// The mark in one colour, `size` device-independent pixels square; a symbol in place of a logo is
+// drawn at 0.85 of that size, centred.
 QPixmap pixmap(std::string_view kind, double size, const QColor& color, qreal devicePixelRatio = 1);
 // The mark as a menu image: drawn in the application palette's text colour, with the palette's
 // highlighted and disabled text colours for those states.

@@ -24,9 +24,19 @@ AppearanceButton::AppearanceButton(AppearanceSetting& setting, QWidget* parent) 
 {
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
-    connect(this, &QAbstractButton::clicked, this, [this] { m_setting.set(nextAppearance(m_setting.value())); });
+    connect(this, &QAbstractButton::clicked, this, [this] { m_setting.set(next(m_setting.value(), schemeOf(*this))); });
     connect(&m_setting, &AppearanceSetting::changed, this, &AppearanceButton::showSetting);
     showSetting();
+}
+
+// Only the desktop's own setting can look like a pinned scheme; a pinned scheme the desktop may
+// share is never passed over, as the desktop's scheme is not known here.
+Appearance AppearanceButton::next(Appearance current, Scheme shown)
+{
+    const Appearance following = nextAppearance(current);
+    const bool looksTheSame = current == Appearance::system
+                              && following == (shown == Scheme::dark ? Appearance::dark : Appearance::light);
+    return looksTheSame ? nextAppearance(following) : following;
 }
 
 QSize AppearanceButton::sizeHint() const

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
 #include <QDateTime>
@@ -163,10 +164,8 @@ std::optional<std::string> checksLine(const Wire::PullRequest& pr)
     const CheckCounts counts = countChecks(pr.checks);
     if (counts.total == 0)
         return "Waiting for checks";
-    if (counts.failed == 1)
-        return "1 check failing";
-    if (counts.failed > 1)
-        return std::to_string(counts.failed) + " checks failing";
+    if (counts.failed > 0)
+        return countText(std::size_t(counts.failed), "check", "checks") + " failing";
     if (counts.pending > 0)
         return "Checks running · " + std::to_string(counts.passed) + "/" + std::to_string(counts.total);
     return std::nullopt;
@@ -206,7 +205,7 @@ std::string mergeLine(const Wire::Task& task)
     }
     if (task.reviewsNeeded == 0)
         return "Ready to merge";
-    return std::to_string(task.reviews.size()) + " of " + std::to_string(task.reviewsNeeded) + " reviews";
+    return partText(task.reviews.size(), std::size_t(task.reviewsNeeded), "review", "reviews");
 }
 
 std::string detail(const Wire::Task& task, const std::optional<std::string>& me)

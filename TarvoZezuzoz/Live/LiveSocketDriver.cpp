@@ -132,6 +132,11 @@ void LiveSocketDriver::frameUnreadable(const std::string& description)
     m_listener.connectionUnreadableFrame(description);
 }
 
+void LiveSocketDriver::heldUnsent(const std::vector<std::string>& texts)
+{
+    m_listener.connectionHeldUnsent(texts);
+}
+
 // A socket that never opened was refused or never reached the factory: the plain request says which.
 void LiveSocketDriver::socketFailed(LiveConnection::SocketId id, QAbstractSocket::SocketError error)
 {

@@ -26,6 +26,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QWebSocket;
 
@@ -40,6 +42,8 @@ public:
         virtual void connectionStatusChanged(const LiveConnection::Status& status) = 0;
         virtual void connectionMessage(Wire::ServerToClient& message) = 0;
         virtual void connectionUnreadableFrame(const std::string& description) = 0;
+        // Messages held for sending that will not go out: the link needs a new sign-in first.
+        virtual void connectionHeldUnsent(const std::vector<std::string>& texts) = 0;
         // Work on a message read on a worker thread that can be done there too, so that less is
         // left for the listener's thread: asked on the listener's thread when the frame arrives,
         // run on the worker once the frame is read. What it makes is handed over with the message
@@ -87,6 +91,7 @@ private:
     void statusChanged(const LiveConnection::Status& status) override;
     void messageArrived(Wire::ServerToClient& message) override;
     void frameUnreadable(const std::string& description) override;
+    void heldUnsent(const std::vector<std::string>& texts) override;
 
     void socketFailed(LiveConnection::SocketId id, QAbstractSocket::SocketError error);
     void socketClosed(LiveConnection::SocketId id);

@@ -23,16 +23,15 @@ bool isProgram(const QString& path)
 
 }  // namespace localrunnerparts
 
-std::optional<QString> LocalRunner::find(const QString& appFolder, const QString& searchPath)
+std::optional<QString> LocalRunner::find(const QString& appFolder)
 {
-    const QString beside = QDir(appFolder).filePath(QString::fromLatin1(programName));
-    if (!appFolder.isEmpty() && localrunnerparts::isProgram(beside))
-        return beside;
-    for (const QString& folder : searchPath.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        const QString candidate = QDir(folder).filePath(QString::fromLatin1(programName));
-        if (QDir::isAbsolutePath(folder) && localrunnerparts::isProgram(candidate))
+    if (appFolder.isEmpty())
+        return std::nullopt;
+    const QDir folder(appFolder);
+    for (const QString& candidate : {folder.filePath(QString::fromLatin1(programName)),
+                                     QDir::cleanPath(folder.filePath(QStringLiteral("../bin/") + QString::fromLatin1(programName)))})
+        if (localrunnerparts::isProgram(candidate))
             return candidate;
-    }
     return std::nullopt;
 }
 
@@ -52,7 +51,7 @@ QString LocalRunner::enrolmentRecord(const QString& home)
 
 std::optional<QString> LocalRunner::forThisApp()
 {
-    return find(QCoreApplication::applicationDirPath(), qEnvironmentVariable("PATH"));
+    return find(QCoreApplication::applicationDirPath());
 }
 
 LocalRunner::LocalRunner(std::optional<QString> program, QObject* parent)
@@ -65,8 +64,8 @@ void LocalRunner::add(const QString& server, const QString& code)
     if (running())
         return;
     if (!m_program) {
-        end(QStringLiteral("No tarvo-runner beside the app or on PATH: build the runner (it lands beside the app) "
-                           "and try again."));
+        end(QStringLiteral("No tarvo-runner beside the app or in its install prefix: build the runner (it lands beside "
+                           "the app) and try again."));
         return;
     }
     m_enrolling = true;
@@ -103,9 +102,9 @@ void LocalRunner::exited(int code, QProcess::ExitStatus status)
     const QString command = m_enrolling ? QStringLiteral("enroll") : QStringLiteral("install");
     m_process->deleteLater();
     m_process = nullptr;
+    // The runner's own words say what went wrong; only a silent failure gets words of ours.
     if (status != QProcess::NormalExit || code != 0) {
-        const QString failed = QStringLiteral("tarvo-runner %1 failed").arg(command);
-        end(output.isEmpty() ? failed + QLatin1Char('.') : failed + QStringLiteral(": ") + output);
+        end(output.isEmpty() ? QStringLiteral("tarvo-runner %1 failed.").arg(command) : output);
         return;
     }
     if (!m_enrolling) {

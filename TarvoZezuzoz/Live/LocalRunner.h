@@ -1,7 +1,7 @@
 #pragma once
 
-// Joins this computer to the factory with the `tarvo-runner` built beside the app (else the one on
-// PATH): `enroll` with the one-time code written to its standard input, so that it never shows in the
+// Joins this computer to the factory with the `tarvo-runner` built beside the app or installed in its
+// install prefix, never another one found on PATH: `enroll` with the one-time code written to its standard input, so that it never shows in the
 // process list, then `install`, which runs it at login. Nothing downloaded is ever run.
 //
 // The app and the runner agree on one home folder, the runner's: HOME, or the account's home folder
@@ -19,9 +19,10 @@ class LocalRunner : public QObject {
 public:
     static constexpr const char* programName = "tarvo-runner";
 
-    // The runner beside `appFolder`, else the first on `searchPath` (PATH's form), or none.
-    static std::optional<QString> find(const QString& appFolder, const QString& searchPath);
-    // The runner for this copy of the app: beside its binary, then on PATH.
+    // The runner beside `appFolder`, else in the "bin" folder of the prefix the app is installed in
+    // (the folder above `appFolder`), or none.
+    static std::optional<QString> find(const QString& appFolder);
+    // The runner for this copy of the app, by `find` from the folder of its binary.
     static std::optional<QString> forThisApp();
 
     // The home folder by the runner's rule: HOME when set, else the account's home folder.

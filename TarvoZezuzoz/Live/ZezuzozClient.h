@@ -410,6 +410,7 @@ private:
     void connectionStatusChanged(const LiveConnection::Status& status) override;
     void connectionMessage(Wire::ServerToClient& message) override;
     void connectionUnreadableFrame(const std::string& description) override;
+    void connectionHeldUnsent(const std::vector<std::string>& texts) override;
     Preparation preparation() override;
 
     // The task view models of a snapshot, made on the worker that read it, with what they were made from.

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
+#include <TarvoKit/Wire/Coding.h>
+
 #include <QTimer>
 
 #include <algorithm>
@@ -77,4 +79,13 @@ void ZezuzozClient::sendFailed(const Wire::ClientMessage& message)
         undo();
     if (onSendFailed)
         onSendFailed(message);
+}
+
+// Messages held for a link that now needs a new sign-in never go out: each is taken back and
+// reported like any other failed send, so what was typed comes back and the person is told.
+void ZezuzozClient::connectionHeldUnsent(const std::vector<std::string>& texts)
+{
+    for (const std::string& text : texts)
+        if (const auto message = Wire::decodeJSON<Wire::ClientMessage>(text); message && !isQuiet(*message))
+            sendFailed(*message);
 }

@@ -3,7 +3,6 @@
 #include <TarvoZezuzoz/Models/HandOff.h>
 
 #include <TarvoKit/Client/FeedState.h>
-#include <TarvoKit/Client/SavedZezuzoz.h>
 #include <TarvoKit/Wire/ClientMessage.h>
 
 #include <QDir>
@@ -13,6 +12,8 @@
 
 #include <boost/json/parse.hpp>
 #include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
+#include <boost/url/url_view.hpp>
 
 #include <algorithm>
 
@@ -38,6 +39,16 @@ const Wire::Machine* findMachine(const std::vector<Wire::Machine>& machines, std
     return found == machines.end() ? nullptr : &*found;
 }
 
+// The record names the factory by where it is reached: the hosts as written (percent-encoded) and
+// the ports, none filled in for a scheme. Scheme and path do not count; this only finds the machine
+// to show, the token is kept apart by scheme elsewhere.
+bool sameHostAndPort(boost::urls::url_view enrolled, const boost::urls::url& server)
+{
+    if (enrolled.encoded_host() != server.encoded_host() || enrolled.has_port() != server.has_port())
+        return false;
+    return !enrolled.has_port() || enrolled.port_number() == server.port_number();
+}
+
 // The runner id of this computer's enrolment with `server`, read from the runner's settings file.
 std::optional<std::string> enrolledRunner(const QString& home, const boost::urls::url& server)
 {
@@ -61,7 +72,7 @@ std::optional<std::string> enrolledRunner(const QString& home, const boost::urls
     if (!url || !runnerId)
         return std::nullopt;
     const auto enrolledWith = boost::urls::parse_absolute_uri(*url);
-    if (!enrolledWith || SavedZezuzoz::key(*enrolledWith) != SavedZezuzoz::key(server))
+    if (!enrolledWith || !sameHostAndPort(*enrolledWith, server))
         return std::nullopt;
     return runnerId;
 }

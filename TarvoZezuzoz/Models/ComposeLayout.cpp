@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/ComposeLayout.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
+
 namespace ComposeLayout {
 
 bool isStacked(double windowWidth, double sidebarSpace, bool taskPanelVisible)
@@ -28,8 +30,8 @@ std::string checklistLine(std::size_t checks, std::string_view planner)
         line += " will propose one with the plan.";
         return line;
     }
-    line = std::to_string(checks);
-    line += " checks become proof requirements for ";
+    line = countText(checks, "check becomes a proof requirement", "checks become proof requirements");
+    line += " for ";
     line += planner;
     line += '.';
     return line;

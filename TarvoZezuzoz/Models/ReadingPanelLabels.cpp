@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 
+#include <QString>
+
 namespace ReadingPanelLabels {
 
 std::string agentTitle(std::string_view kind)
@@ -8,10 +10,16 @@ std::string agentTitle(std::string_view kind)
         return "Claude Code";
     if (kind == "codex")
         return "Codex";
-    std::string title(kind);
-    if (!title.empty() && title.front() >= 'a' && title.front() <= 'z')
-        title.front() = char(title.front() - 'a' + 'A');
-    return title;
+    if (kind == "shell")
+        return "Shell";
+    QString title = QString::fromUtf8(kind.data(), qsizetype(kind.size())).toLower();
+    bool wordStart = true;
+    for (QChar& character : title) {
+        if (wordStart && character.isLetter())
+            character = character.toUpper();
+        wordStart = !character.isLetterOrNumber() && character != QLatin1Char('\'');
+    }
+    return title.toStdString();
 }
 
 ColorPair ticketColor(TicketLink::System system)

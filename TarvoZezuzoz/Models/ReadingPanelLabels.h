@@ -11,7 +11,9 @@
 
 namespace ReadingPanelLabels {
 
-// "Claude Code" for "claude", "Codex" for "codex", else the kind with its first letter capitalised.
+// The title of an agent kind, which every screen shows: "Claude Code" for "claude", "Codex" for
+// "codex", "Shell" for "shell"; any other kind capitalised word by word, the first letter of each
+// word upper case and the rest lower case ("AIDER" reads "Aider").
 std::string agentTitle(std::string_view kind);
 ColorPair ticketColor(TicketLink::System system);
 

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/SidebarRules.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
+
 #include <TarvoKit/Client/FeedState.h>
 
 #include <QDateTime>
@@ -266,8 +268,8 @@ std::string liveMachineStatusLine(const Wire::Machine& machine, bool mine, const
     if (!machine.online)
         return owner + "offline";
     if (mine)
-        return owner + std::to_string(machine.sessions.size()) + " sessions";
-    return owner + std::to_string(LivePipRules::sharedCount(machine, ownerOf)) + " team slots";
+        return owner + countText(machine.sessions.size(), "session", "sessions");
+    return owner + countText(LivePipRules::sharedCount(machine, ownerOf), "team slot", "team slots");
 }
 
 std::string liveMachineTooltip(const std::string& statusLine, const std::optional<std::string>& badgeLine)
@@ -320,8 +322,8 @@ std::string statusWord(const Machine::Status& status)
 std::string demoMachineTooltip(const Machine& machine, bool mine)
 {
     const std::string owner = mine ? "Your" : machine.owner.firstName() + "'s";
-    return owner + " " + machine.model + " \u00B7 " + statusWord(machine.status) + " \u00B7 " + std::to_string(machine.sessions.size()) +
-           " of " + std::to_string(machine.capacity) + " slots busy";
+    return owner + " " + machine.model + " \u00B7 " + statusWord(machine.status) + " \u00B7 "
+           + partText(machine.sessions.size(), std::size_t(machine.capacity), "slot", "slots") + " busy";
 }
 
 bool machinesSelected(const Destination& destination, const std::optional<std::string>& focusedTask)

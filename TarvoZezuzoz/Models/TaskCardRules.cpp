@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/TaskCardRules.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -96,9 +98,7 @@ std::optional<std::string> unseenHelp(int count)
 {
     if (count < 1)
         return std::nullopt;
-    if (count == 1)
-        return "1 change since you last looked";
-    return std::to_string(count) + " changes since you last looked";
+    return countText(std::size_t(count), "change", "changes") + " since you last looked";
 }
 
 std::string repoLabel(std::string_view repo)
@@ -189,9 +189,7 @@ std::optional<std::string> queuedChangesText(int count)
 {
     if (count < 1)
         return std::nullopt;
-    if (count == 1)
-        return "1 change queued";
-    return std::to_string(count) + " changes queued";
+    return countText(std::size_t(count), "change", "changes") + " queued";
 }
 
 std::string nextStage(TaskState state)

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Models/TaskSummaries.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/PullRequest.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
@@ -104,7 +105,7 @@ std::optional<std::string> checkSummary(const PullRequest& pr)
         return std::nullopt;
     const auto passed = std::ranges::count_if(
         pr.checks, [](const CICheck& check) { return check.status == CICheck::Status::passed; });
-    return std::to_string(passed) + " of " + std::to_string(pr.checks.size()) + " checks";
+    return partText(std::size_t(passed), pr.checks.size(), "check", "checks");
 }
 
 bool isWebAddress(const QUrl& url)

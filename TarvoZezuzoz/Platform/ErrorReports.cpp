@@ -263,7 +263,10 @@ void ErrorReports::tag(const QString& key, const QString& value)
 
 void ErrorReports::tagOrganisation(const QString& org)
 {
-    tag(QStringLiteral("org"), org);
+    if (org.isEmpty())
+        m_tags.erase(QStringLiteral("org"));
+    else
+        tag(QStringLiteral("org"), org);
 }
 
 void ErrorReports::addSecret(const QString& secret)

@@ -93,6 +93,7 @@ public:
     void screen(const QString& name);
     void settingsDidClose();
     void tag(const QString& key, const QString& value);
+    // An empty organisation removes the tag.
     void tagOrganisation(const QString& org);
     const std::optional<QString>& lastScreen() const { return m_lastScreen; }
     const std::optional<QString>& screenUnder() const { return m_screenUnder; }

@@ -72,6 +72,7 @@ inline constexpr std::array symbols{
     Symbol{"clock", "preferences-system-time-symbolic.svg"},
     Symbol{"cpu", "drive-harddisk-solidstate-symbolic.svg"},
     Symbol{"desktopcomputer", "computer-symbolic.svg"},
+    Symbol{"desktopcomputer.and.arrow.down", "system-software-install-symbolic.svg"},
     Symbol{"doc", "x-office-document-symbolic.svg"},
     Symbol{"doc.badge.plus", "document-new-symbolic.svg"},
     Symbol{"doc.on.doc", "x-office-document-symbolic.svg"},

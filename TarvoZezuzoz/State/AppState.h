@@ -1109,6 +1109,10 @@ private:
     // Signed in: the new builds-on list shown at once and sent, waiting as a pending edit; the toast
     // once the frame went out.
     void setAfterLive(const std::string& id, const std::vector<std::string>& after, const std::string& toast);
+    // The live edit's toast in the next pass of the event loop, while the task still shows the edit;
+    // otherwise the pending edit is let go.
+    void toastOnceSent(const std::string& id, PendingTaskEdits::Field field,
+                       std::function<bool(const ZezuzozTask&)> stillShown, std::string toast, std::string icon);
     // The shared roads of startNow and forceStart.
     void startSampleNow(const std::string& id);
     void startLive(const std::string& id, bool force);

@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/LocalDispatch.h>
 #include <TarvoZezuzoz/Models/LocalOwnership.h>
@@ -173,8 +174,8 @@ std::optional<std::string> AppState::saveMachine(Machine machine, const std::opt
 {
     if (auto refused = MachineSaveRules::refusal(m_machines, machine, editing))
         return refused;
-    std::string text = machine.id + " saved · " + std::to_string(machine.capacity) + " slots, " + std::to_string(machine.teamSlots)
-        + " for the team";
+    std::string text = machine.id + " saved · " + countText(std::size_t(machine.capacity), "slot", "slots") + ", "
+        + std::to_string(machine.teamSlots) + " for the team";
     setMachines(MachineSaveRules::saved(m_machines, std::move(machine), editing));
     showToast(std::move(text), "cpu", Palette::accent);
     dispatch();

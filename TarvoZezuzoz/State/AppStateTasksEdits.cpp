@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/TaskPage/AgentModelRules.h>
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 
@@ -36,20 +37,6 @@ std::optional<std::string> cleanedModel(const std::optional<std::string>& model)
         return std::nullopt;
     std::string trimmed = Wire::trimSpacesAndTabs(*model);
     return trimmed.empty() ? std::nullopt : std::optional(trimmed);
-}
-
-std::string agentTitle(const std::string& kind)
-{
-    if (kind == "claude")
-        return "Claude Code";
-    if (kind == "codex")
-        return "Codex";
-    if (kind == "shell")
-        return "Shell";
-    std::string title = kind;
-    if (!title.empty())
-        title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
-    return title;
 }
 
 Wire::ClientMessageTaskEdit afterEdit(const std::string& id, const std::vector<std::string>& after)
@@ -253,14 +240,21 @@ void AppState::setAfterLive(const std::string& id, const std::vector<std::string
         return;
     watchPendingEdits();
     m_pendingEdits.add(id, PendingTaskEdits::Field::after, afterWaiting(after));
-    // A frame the socket took but could not send is reported, and the change undone, in the next
-    // pass of the event loop; only an edit still shown then went out.
-    QTimer::singleShot(0, this, [this, id, after, toast] {
+    toastOnceSent(id, PendingTaskEdits::Field::after, [after](const ZezuzozTask& shown) { return shown.after == after; },
+                  toast, "arrow.triangle.branch");
+}
+
+// A frame the socket took but could not send is reported, and the change undone, in the next
+// pass of the event loop; only an edit still shown then went out.
+void AppState::toastOnceSent(const std::string& id, PendingTaskEdits::Field field,
+                             std::function<bool(const ZezuzozTask&)> stillShown, std::string toast, std::string icon)
+{
+    QTimer::singleShot(0, this, [this, id, field, stillShown = std::move(stillShown), toast = std::move(toast), icon = std::move(icon)] {
         const ZezuzozTask* shown = task(id);
-        if (shown && shown->after == after)
-            showToast(toast, "arrow.triangle.branch", Palette::accent);
+        if (shown && stillShown(*shown))
+            showToast(toast, icon, Palette::accent);
         else
-            m_pendingEdits.forget(id, PendingTaskEdits::Field::after);
+            m_pendingEdits.forget(id, field);
     });
 }
 
@@ -294,11 +288,14 @@ void AppState::setAgent(const std::string& id, const std::string& agent, const s
                                        : "Switched it to " + agent + (cleaned ? " · " + *cleaned : std::string());
     if (!editTask(id, change, message, line))
         return;
-    if (isLive()) {
-        watchPendingEdits();
-        m_pendingEdits.add(id, PendingTaskEdits::Field::agent, agentWaiting(agent, cleaned));
-    }
-    showToast(id + ": " + agentTitle(agent) + " · " + cleaned.value_or("default model"), "cpu", Palette::accent);
+    std::string done = id + ": " + ReadingPanelLabels::agentTitle(agent) + " · " + cleaned.value_or("default model");
+    if (!isLive())
+        return showToast(std::move(done), "cpu", Palette::accent);
+    watchPendingEdits();
+    m_pendingEdits.add(id, PendingTaskEdits::Field::agent, agentWaiting(agent, cleaned));
+    toastOnceSent(id, PendingTaskEdits::Field::agent,
+                  [agent, cleaned](const ZezuzozTask& shown) { return shown.builder == agent && shown.model == cleaned; },
+                  std::move(done), "cpu");
 }
 
 // Edits sent to another factory have nothing left to wait for.

@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 
@@ -56,8 +57,8 @@ void AppState::approveChangesInMockup(const std::string& id)
     if (!found)
         return;
     const MergeGate gate = mergeGate(*found);
-    showToast("You approved the changes on " + id + " · " + std::to_string(found->reviews.size()) + " of " +
-                  std::to_string(gate.reviewsNeeded) + " reviews",
+    showToast("You approved the changes on " + id + " · "
+                  + partText(found->reviews.size(), std::size_t(gate.reviewsNeeded), "review", "reviews"),
               "checkmark.circle.fill", Palette::accent);
     if (!gate.reviewsReady)
         m_clock.after(secondReviewerDelay, this, [this, id] { playSecondReviewer(id); });

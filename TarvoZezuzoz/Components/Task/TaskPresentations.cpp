@@ -2,9 +2,10 @@
 
 #include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
 #include <TarvoZezuzoz/Components/Task/TaskDialogs.h>
+#include <TarvoZezuzoz/Components/WindowSheet.h>
 
+#include <QLineEdit>
 #include <QWidget>
-
 
 TaskPresentations::TaskPresentations(AppState& state, QWidget& host) : QObject(&host), m_state(state), m_host(host) {}
 
@@ -27,13 +28,13 @@ bool TaskPresentations::offers(TaskPresentation presentation)
     return presentation != TaskPresentation::assigning;
 }
 
-bool TaskPresentations::open(TaskPresentation presentation, const ZezuzozTask& task, const QRect& anchor)
+bool TaskPresentations::open(TaskPresentation presentation, const ZezuzozTask& task, const QRect& anchor, Opening opening)
 {
     if (!offers(presentation))
         return false;
     if (isOpen(presentation))
         return true;
-    m_open[slot(presentation)] = make(presentation, task, anchor);
+    m_open[slot(presentation)] = make(presentation, task, anchor, opening);
     return true;
 }
 
@@ -43,7 +44,7 @@ void TaskPresentations::ended(TaskPresentation presentation)
     emit closed(presentation);
 }
 
-QWidget* TaskPresentations::make(TaskPresentation presentation, const ZezuzozTask& task, const QRect& anchor)
+QWidget* TaskPresentations::make(TaskPresentation presentation, const ZezuzozTask& task, const QRect& anchor, Opening opening)
 {
     switch (presentation) {
     case TaskPresentation::confirmCancel: {
@@ -54,8 +55,10 @@ QWidget* TaskPresentations::make(TaskPresentation presentation, const ZezuzozTas
     }
     case TaskPresentation::rename: {
         auto* dialog = new RenameTaskDialog(m_state, task, m_host.window());
+        if (opening == Opening::askedAtFirstShow)
+            dialog->titleField()->clear();
         connect(dialog, &QDialog::finished, this, [this, presentation] { ended(presentation); });
-        dialog->open();
+        WindowSheet::present(*dialog, *m_host.window());
         return dialog;
     }
     case TaskPresentation::scheduling:

@@ -36,9 +36,14 @@ public:
     // Whether this app can present it at all; menus leave out what it cannot.
     static bool offers(TaskPresentation presentation);
 
+    // `askedAtFirstShow`: the host was made with the presentation already asked for. The rename
+    // dialog's field then opens empty; every later opening fills it with the current title.
+    enum class Opening { asked, askedAtFirstShow };
+
     // Opens the presentation for the task, a popover beside `anchor` (in the host's coordinates; the
     // host's whole rectangle when empty). False when it cannot open; one already open stays as it is.
-    bool open(TaskPresentation presentation, const ZezuzozTask& task, const QRect& anchor = {});
+    bool open(TaskPresentation presentation, const ZezuzozTask& task, const QRect& anchor = {},
+              Opening opening = Opening::asked);
     void close(TaskPresentation presentation);
     bool isOpen(TaskPresentation presentation) const;
     // The open presentation's window, for tests and placement; none while closed.
@@ -49,7 +54,7 @@ signals:
     void closed(TaskPresentation presentation);
 
 private:
-    QWidget* make(TaskPresentation presentation, const ZezuzozTask& task, const QRect& anchor);
+    QWidget* make(TaskPresentation presentation, const ZezuzozTask& task, const QRect& anchor, Opening opening);
     QRect globalAnchor(const QRect& anchor) const;
     void ended(TaskPresentation presentation);
     static std::size_t slot(TaskPresentation presentation);

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 
 #include <algorithm>
@@ -13,11 +14,6 @@ Value entryOr(const std::map<RiskLevel, Value>& entries, RiskLevel level, Value 
 {
     const auto found = entries.find(level);
     return found == entries.end() ? fallback : found->second;
-}
-
-std::string counted(int count, const char* noun)
-{
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
 // The first of the words between spaces; empty when there is none.
@@ -84,7 +80,7 @@ bool autoMerges(const RiskPolicy& policy, RiskLevel level)
 
 std::string checkCount(std::size_t items)
 {
-    return std::to_string(items) + " checks";
+    return countText(items, "check", "checks");
 }
 
 std::string_view proofSymbol(DoneCriterion::ProofKind proof)
@@ -110,10 +106,10 @@ std::array<std::string, 4> steps(const std::string& assignee, const RiskPolicy& 
     const int reviewCount = reviews(policy, level);
     const std::string word = levelWord(level);
     std::string approval = approvalCount == 0 ? "Plan builds without approval at " + word + " risk."
-                                              : "Plan needs " + counted(approvalCount, "approval") + " at " + word + " risk.";
+                                              : "Plan needs " + countText(std::size_t(approvalCount), "approval", "approvals") + " at " + word + " risk.";
     std::string merge = autoMerges(policy, level) ? "Auto-merges once proofs and CI pass."
                         : reviewCount == 0        ? "Merges without a human review."
-                                                  : counted(reviewCount, "review") + " before someone merges.";
+                                                  : countText(std::size_t(reviewCount), "review", "reviews") + " before someone merges.";
     return {assignee + " drafts a plan: steps, files and estimated size.", std::move(approval),
             assignee + " builds, opens a PR and attaches proof for each check.", std::move(merge)};
 }

@@ -39,7 +39,7 @@ int approvals(const RiskPolicy& policy, RiskLevel level);
 int reviews(const RiskPolicy& policy, RiskLevel level);
 bool autoMerges(const RiskPolicy& policy, RiskLevel level);
 
-// "3 checks"; the count has no singular form.
+// "1 check", "3 checks".
 std::string checkCount(std::size_t items);
 inline constexpr const char* emptyChecklistHint =
     "Add a \u201C## Done when\u201D checklist. Each item becomes a check the builder must prove with a screenshot, "

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalButtons.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
+
 #include <QString>
 #include <QTextBoundaryFinder>
 
@@ -31,9 +33,7 @@ std::string draftedText(std::size_t drafted)
 {
     if (drafted == 0)
         return "Nothing left over";
-    if (drafted == 1)
-        return "1 plan drafted";
-    return std::to_string(drafted) + " plans drafted";
+    return countText(drafted, "plan", "plans") + " drafted";
 }
 
 } // namespace

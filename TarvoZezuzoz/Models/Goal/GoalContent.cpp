@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalContent.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
+
 #include <algorithm>
 
 namespace GoalContent {
@@ -26,14 +28,16 @@ EmptyTexts emptyTexts(const EmptyKind& kind, const std::string& goalName, std::s
         return {"No tasks in this goal yet", "Tasks you start in " + goalName + " show up here as agents plan and build them.",
                 "New Task"};
     return {"No tasks match " + std::string(rawValue(kind.filter)),
-            "None of this goal's " + std::to_string(goalTasks) + " tasks are yours.", "Clear filter"};
+            goalTasks == 1 ? std::string("This goal's one task is not yours.")
+                           : "None of this goal's " + ::countText(goalTasks, "task", "tasks") + " are yours.",
+            "Clear filter"};
 }
 
 std::optional<std::string> countText(GoalTaskFilter filter, std::size_t shown, std::size_t total)
 {
     if (filter != GoalTaskFilter::mine)
         return std::nullopt;
-    return std::to_string(shown) + " of " + std::to_string(total) + " tasks";
+    return partText(shown, total, "task", "tasks");
 }
 
 } // namespace GoalContent

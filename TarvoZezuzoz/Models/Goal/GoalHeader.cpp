@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalHeader.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
+
 #include <algorithm>
 #include <set>
 
@@ -56,7 +58,7 @@ std::size_t agentCount(const std::vector<ZezuzozTask>& tasks)
 
 std::string contributorsHelp(std::size_t people, std::size_t agents)
 {
-    return std::to_string(people) + " people \u00B7 " + std::to_string(agents) + " agents";
+    return countText(people, "person", "people") + " \u00B7 " + countText(agents, "agent", "agents");
 }
 
 } // namespace GoalHeader

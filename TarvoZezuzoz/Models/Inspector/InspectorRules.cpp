@@ -1,15 +1,12 @@
 #include <TarvoZezuzoz/Models/Inspector/InspectorRules.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
+
 #include <algorithm>
 
 namespace InspectorRules {
 
 namespace {
-
-std::string counted(std::size_t count, const char* one, const char* many)
-{
-    return count == 1 ? std::string("1 ") + one : std::to_string(count) + " " + many;
-}
 
 bool isAny(TaskState state, std::initializer_list<TaskState> states)
 {
@@ -98,7 +95,7 @@ std::string planTitle(TaskState state)
 
 std::string planDetail(const ZezuzozTask& task)
 {
-    const std::string steps = counted(task.plan.size(), "step", "steps");
+    const std::string steps = countText(task.plan.size(), "step", "steps");
     if (task.state != TaskState::building)
         return steps;
     const auto done = std::ranges::count_if(task.plan, [](const PlanStep& step) { return step.progress == PlanStep::Progress::done; });
@@ -108,7 +105,7 @@ std::string planDetail(const ZezuzozTask& task)
 std::string doneWhenDetail(const ZezuzozTask& task)
 {
     if (!provenPhase(task.state))
-        return counted(task.doneWhen.size(), "check", "checks");
+        return countText(task.doneWhen.size(), "check", "checks");
     return std::to_string(task.proven()) + " of " + std::to_string(task.doneWhen.size()) + " proven";
 }
 

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Models/Machines/LocalMachineCardRules.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/UsageSummary.h>
 
 #include <algorithm>
@@ -151,7 +152,7 @@ std::string meterHelp(const Meter& meter)
 
 std::string sharingDetail(const Machine& machine)
 {
-    return std::to_string(machine.teamSlots) + " of " + std::to_string(machine.capacity) + " slots · "
+    return partText(std::size_t(machine.teamSlots), std::size_t(machine.capacity), "slot", "slots") + " · "
            + std::to_string(machine.capacity - machine.teamSlots) + " just for you";
 }
 
@@ -162,7 +163,18 @@ bool canStepDown(const Machine& machine)
 
 bool canStepUp(const Machine& machine)
 {
-    return machine.teamSlots < machine.capacity;
+    return !stepUpRefusal(machine);
+}
+
+std::optional<std::string> stepUpRefusal(const Machine& machine)
+{
+    if (machine.capacity == 0)
+        return "This machine has no slots";
+    if (machine.teamSlots >= machine.capacity)
+        return "Every slot is shared with the team";
+    if (machine.teamSlots >= machine.capacity - machine.personalUsed())
+        return "The other slots are running your own sessions";
+    return std::nullopt;
 }
 
 LendExplanation lendExplanation(const Machine& machine)
@@ -179,7 +191,7 @@ std::string demoLinkText(const Machine& machine)
 
 std::string lockLine(const Machine& machine)
 {
-    return std::to_string(machine.teamSlots) + " of " + std::to_string(machine.capacity) + " slots shared with the team. Only "
+    return partText(std::size_t(machine.teamSlots), std::size_t(machine.capacity), "slot", "slots") + " shared with the team. Only "
            + machine.owner.firstName() + " can change that.";
 }
 

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Machine.h>
 #include <TarvoZezuzoz/Models/UsageAccount.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,9 @@ std::string meterHelp(const Meter& meter);
 std::string sharingDetail(const Machine& machine);
 bool canStepDown(const Machine& machine);
 bool canStepUp(const Machine& machine);
+// Why the team may have no further slot: every slot is shared already, or the rest run the owner's
+// own work (lent sessions sit in personal slots); none while one is free.
+std::optional<std::string> stepUpRefusal(const Machine& machine);
 
 struct LendExplanation {
     std::string text;

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Models/Machines/MachineSettingsRules.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 
 #include <QDateTime>
@@ -150,7 +151,7 @@ std::uint32_t sessionBound(const SettingsDraft& draft, const Wire::Machine& mach
 std::string automaticSessionsText(const Wire::Machine& machine)
 {
     return std::to_string(machine.capacity.value_or(1)) + " (from "
-        + std::to_string(machine.health ? machine.health->cores : 0) + " cores)";
+        + countText(std::size_t(machine.health ? machine.health->cores : 0), "core", "cores") + ")";
 }
 
 std::string teamSlotsText(std::uint32_t teamSlots)
@@ -285,8 +286,8 @@ std::vector<Problem> problems(const SettingsDraft& draft, const Wire::Machine& m
         found.push_back({Field::sessions, "Sessions at once go from 0 to " + std::to_string(mostSessions) + "."});
     const auto bound = sessionBound(draft, machine);
     if (draft.teamSlots > bound)
-        found.push_back({Field::teamSlots, "Team slots can't be more than the " + std::to_string(bound)
-                                               + " sessions at once: lower the team slots or raise the sessions."});
+        found.push_back({Field::teamSlots, "Team slots can't be more than the " + countText(std::size_t(bound), "session", "sessions")
+                                               + " at once: lower the team slots or raise the sessions."});
     if (!std::isfinite(draft.loadCap) || draft.loadCap < lowestLoadCap || draft.loadCap > highestLoadCap)
         found.push_back({Field::loadCap, "The load cap goes from 30% to 100% CPU."});
     bool capsOutOfRange = !isCap(draft.sessionCap) || !isCap(draft.weeklyCap);

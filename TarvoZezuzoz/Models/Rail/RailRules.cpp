@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Models/Rail/RailRules.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/SidebarRules.h>
 #include <TarvoZezuzoz/Models/UsageSummary.h>
 
@@ -37,8 +38,8 @@ std::vector<PageItem> pageItems(const Counts& counts)
         {"Day report", "doc.text", Destination(Kind::dayReport), 0, Tint::awaitingApproval, std::nullopt},
         {"Needs a hand", "hand.raised", Destination(Kind::needsHand), counts.handRaises, Tint::cancelled, waitingDetail(counts.handRaises)},
         {"Activity", "waveform.path.ecg", Destination(Kind::activity), 0, Tint::awaitingApproval, std::nullopt},
-        {"Scratchpad", "note.text", Destination(Kind::scratchpad), 0, Tint::awaitingApproval, std::to_string(counts.notes) + " notes"},
-        {"Docs", "doc.richtext", Destination(Kind::docs), 0, Tint::awaitingApproval, std::to_string(counts.docs) + " docs"},
+        {"Scratchpad", "note.text", Destination(Kind::scratchpad), 0, Tint::awaitingApproval, countText(std::size_t(counts.notes), "note", "notes")},
+        {"Docs", "doc.richtext", Destination(Kind::docs), 0, Tint::awaitingApproval, countText(std::size_t(counts.docs), "doc", "docs")},
         {"Usage", "gauge.with.dots.needle.33percent", Destination(Kind::usage), 0, Tint::awaitingApproval, counts.usage},
     };
     if (showsStatistics(counts.signedIn, counts.isAdmin))
@@ -87,7 +88,7 @@ MachineItem liveMachine(const Wire::Machine& machine, const std::optional<std::s
     item.title = machine.name;
     item.mine = meLogin && *meLogin == machine.owner;
     const std::string owner = item.mine ? std::string("Yours") : machine.owner;
-    item.detail = owner + " · " + (machine.online ? std::to_string(machine.sessions.size()) + " sessions" : std::string("offline"));
+    item.detail = owner + " · " + (machine.online ? countText(machine.sessions.size(), "session", "sessions") : std::string("offline"));
     item.icon = machine.health && machine.health->battery ? "laptopcomputer" : "desktopcomputer";
     item.faint = !machine.online;
     if (!machine.online)

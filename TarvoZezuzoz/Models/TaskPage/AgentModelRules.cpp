@@ -5,7 +5,6 @@
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace AgentModelRules {
 
@@ -45,20 +44,6 @@ std::optional<std::string> modelAfterSwitch(const std::optional<std::string>& mo
         return std::nullopt;
     const auto offered = modelOptions(agent);
     return std::ranges::find(offered, *model) != offered.end() ? model : std::nullopt;
-}
-
-std::string agentTitle(std::string_view kind)
-{
-    if (kind == "claude")
-        return "Claude Code";
-    if (kind == "codex")
-        return "Codex";
-    if (kind == "shell")
-        return "Shell";
-    std::string title(kind);
-    if (!title.empty())
-        title[0] = char(std::toupper(static_cast<unsigned char>(title[0])));
-    return title;
 }
 
 std::string agentHelp(TaskState state)

@@ -4,6 +4,7 @@
 // switch keeps, the help texts, and the check a model typed by hand must pass before it is sent,
 // since it ends up as its own argument on an agent's command line.
 
+#include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <optional>
@@ -25,7 +26,7 @@ std::optional<std::string> customModel(const ZezuzozTask& task);
 // The model kept when the task switches to `agent`: only one that agent offers too.
 std::optional<std::string> modelAfterSwitch(const std::optional<std::string>& model, std::string_view agent);
 
-std::string agentTitle(std::string_view kind);
+using ReadingPanelLabels::agentTitle;
 std::string agentHelp(TaskState state);
 std::string modelHelp(const std::string& builder, const std::optional<std::string>& model);
 std::string modelPlaceholder(std::string_view builder);

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/TaskPage/StageTrackRules.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
+
 #include <QString>
 
 #include <algorithm>
@@ -20,7 +22,7 @@ std::string reviewingNote(const ZezuzozTask& task)
     if (task.autoReview && !task.autoReview->rounds.empty())
         return "Review round " + std::to_string(task.autoReview->rounds.back().number) + " of "
             + std::to_string(task.autoReview->maxRounds);
-    return std::to_string(task.proven()) + " of " + std::to_string(task.doneWhen.size()) + " proofs";
+    return partText(std::size_t(task.proven()), task.doneWhen.size(), "proof", "proofs");
 }
 
 std::optional<std::string> endNote(const ZezuzozTask& task, TaskState stage)
@@ -42,7 +44,7 @@ std::string currentStageNote(const ZezuzozTask& task)
     case TaskState::planning:
         return task.question ? "Blocked on a question" : "Agent is drafting";
     case TaskState::awaitingApproval:
-        return std::to_string(task.approvals.size()) + " of " + std::to_string(task.approvalsNeeded) + " approvals";
+        return partText(task.approvals.size(), std::size_t(task.approvalsNeeded), "approval", "approvals");
     case TaskState::backlog:
         return task.plan.empty() ? "Not planned" : "Plan v" + std::to_string(task.planVersion);
     case TaskState::building:

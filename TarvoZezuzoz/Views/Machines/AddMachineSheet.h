@@ -37,7 +37,7 @@ public:
     AddMachineSheet(Method method, ZezuzozClient* client, Clock& clock, std::optional<QString> runner,
                     QWidget* parent = nullptr);
     // The sheet over the app's own state: its client (none in demo mode), its clock, and the runner
-    // beside the app's binary or on PATH.
+    // beside the app's binary or in its install prefix.
     static AddMachineSheet* forApp(AppState& state, Method method, QWidget* parent);
     ~AddMachineSheet() override;
 

@@ -12,6 +12,7 @@
 #include "RunnerChangesSheet.h"
 #include "RunnerUpdateRow.h"
 
+#include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Machines/MachineCardRules.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
@@ -129,8 +130,7 @@ void LiveMachineCard::openSettings()
         return;
     m_settingsSheet = new MachineSettingsSheet(m_state, m_machineID, this);
     m_settingsSheet->setAttribute(Qt::WA_DeleteOnClose);
-    m_settingsSheet->setWindowModality(Qt::WindowModal);
-    m_settingsSheet->open();
+    WindowSheet::present(*m_settingsSheet, *window());
 }
 
 void LiveMachineCard::showChanges()
@@ -164,7 +164,7 @@ void LiveMachineCard::startRename()
     connect(m_renameDialog, &MachineRenameDialog::renamed, this, [this, id = m_machineID](const std::string& nickname) {
         m_state.client()->send(Wire::ClientMessage(Wire::ClientMessageMachineRename{id, nickname}));
     });
-    m_renameDialog->open();
+    WindowSheet::present(*m_renameDialog, *window());
 }
 
 void LiveMachineCard::confirmRemove()

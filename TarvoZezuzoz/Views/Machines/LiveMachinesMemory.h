@@ -32,8 +32,6 @@ public:
     void awaitNewSession(const std::string& machine);
     // Asks `machine` for a new session of `agent` in the home folder, to be opened once it reports it.
     void startSession(const std::string& machine, const std::string& agent);
-    bool firstSessionServed() const { return m_firstSessionServed; }
-    void serveFirstSession() { m_firstSessionServed = true; }
 
 private:
     explicit LiveMachinesMemory(AppState& state);
@@ -43,7 +41,6 @@ private:
 
     AppState& m_state;
     std::optional<Awaiting> m_awaiting;
-    bool m_firstSessionServed = false;
     // The working folder new sessions start in.
     static constexpr auto newSessionFolder = "~";
     QMetaObject::Connection m_machinesWatch;

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -166,7 +167,9 @@ QWidget* LiveMachinesView::makeEmptyState()
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(14);
-    column->addWidget(new SymbolView("desktopcomputer"_symbol, Theme::accent, 26, card), 0, Qt::AlignLeft);
+    auto* symbol = new SymbolView("desktopcomputer.and.arrow.down"_symbol, Theme::accent, 26, card);
+    symbol->setObjectName(QStringLiteral("machines.empty.symbol"));
+    column->addWidget(symbol, 0, Qt::AlignLeft);
     column->addWidget(new ThemedLabel(QStringLiteral("Add your first machine"), Theme::text, Theme::font(18, QFont::DemiBold), card));
     auto* detail = new ThemedLabel(QStringLiteral("Install the runner on a Mac or Linux box you work on. It dials out to the factory, so "
                                                   "nothing needs to be opened up; sessions keep running in tmux even when the runner restarts."),
@@ -326,8 +329,7 @@ void LiveMachinesView::addMachine(AddMachineSheet::Method method)
     }
     m_addSheet = AddMachineSheet::forApp(m_state, method, this);
     m_addSheet->setAttribute(Qt::WA_DeleteOnClose);
-    m_addSheet->setWindowModality(Qt::WindowModal);
-    m_addSheet->open();
+    WindowSheet::present(*m_addSheet, *window());
 }
 
 void LiveMachinesView::showEvent(QShowEvent* event)
@@ -353,11 +355,11 @@ void LiveMachinesView::takeOpeningRequest()
     open(request);
 }
 
-// One search at a time, and only while the screen shows: leaving the screen ends it, so it never
-// opens a session behind the person's back. Once it has opened one it is done for the app's run.
+// One search at a time, started each time the screen comes into view, and only while it shows:
+// leaving the screen ends it, so it never opens a session behind the person's back.
 void LiveMachinesView::startLookingForFirstSession()
 {
-    if (m_lookingForFirst || m_memory.firstSessionServed())
+    if (m_lookingForFirst)
         return;
     if (!ScreenRules::opensFirstSession(m_state.appDefaults().string(ScreenRules::liveSessionKey)))
         return;
@@ -379,7 +381,6 @@ void LiveMachinesView::lookForFirstSession(std::uint64_t search)
     ++m_launchTries;
     if (const auto first = ScreenRules::firstSession(machines())) {
         stopLookingForFirstSession();
-        m_memory.serveFirstSession();
         open({first->machine, first->session});
         return;
     }

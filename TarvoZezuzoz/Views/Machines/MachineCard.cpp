@@ -377,7 +377,9 @@ QWidget* MachineCard::buildStepper(const Machine& machine)
     count->setFixedWidth(26);
     auto* plus = new LocalCardParts::FlatButton("plus"_symbol, QStringLiteral("More team slots"), LocalCardFace::stepLook(), stepper);
     plus->setObjectName(QStringLiteral("card.stepUp"));
-    plus->setEnabled(LocalMachineCardRules::canStepUp(machine));
+    const std::optional<std::string> refusal = LocalMachineCardRules::stepUpRefusal(machine);
+    plus->setEnabled(!refusal);
+    plus->setToolTip(refusal ? QString::fromStdString(*refusal) : QStringLiteral("More team slots"));
     connect(plus, &QAbstractButton::clicked, this, [this, to = machine.teamSlots + 1] { m_state.setTeamSlots(m_machineID, to); });
     row->addWidget(minus);
     row->addWidget(count);

@@ -279,6 +279,8 @@ QWidget* MachineSetupSheet::buildHeader()
     m_parts->name->setObjectName(QStringLiteral("setup.name"));
     m_parts->name->setPlaceholderText(QStringLiteral("Machine name"));
     m_parts->name->setAccessibleName(QStringLiteral("Machine name"));
+    // A machine keeps its name; only a new one is named here.
+    m_parts->name->setEnabled(m_sheet.isNew());
     m_parts->name->setFont(Theme::monospacedFont(13));
     m_parts->name->setFrame(false);
     m_parts->name->setTextMargins(0, 0, 0, 0);

@@ -61,7 +61,6 @@ ConnectionBanner::ConnectionBanner(ShellCommands& commands, WallClock now, QWidg
     setFont(Theme::font(12));
     m_tick->setInterval(tick);
     connect(m_tick, &QTimer::timeout, this, &ConnectionBanner::evaluate);
-    m_tick->start();
     connect(this, &QAbstractButton::clicked, this, [this] {
         m_commands.closeFocus();
         // A refused sign-in is only mended by signing in again.
@@ -100,6 +99,22 @@ QString ConnectionBanner::reason(const LiveConnection::Status& status)
     return QStringLiteral("This factory is newer than the app. Update Tarvo Zezuzoz to keep working.");
 }
 
+// Only a reconnecting link turns into the offline pill as time passes; any other change arrives as
+// a change of the client, so the tick runs only while a signed-in client reconnects.
+void ConnectionBanner::followTime(const ZezuzozClient* client)
+{
+    const bool waiting = client && client->isSignedIn() && client->status().phase == LiveConnection::Phase::reconnecting;
+    if (!waiting)
+        m_tick->stop();
+    else if (!m_tick->isActive())
+        m_tick->start();
+}
+
+bool ConnectionBanner::ticking() const
+{
+    return m_tick->isActive();
+}
+
 void ConnectionBanner::evaluate()
 {
     const ZezuzozClient* client = m_state.client();
@@ -108,6 +123,7 @@ void ConnectionBanner::evaluate()
         kind = kindAt(client->isSignedIn(), client->status(), client->reconnectingSince(), m_now());
     const bool changed = kind != m_kind;
     m_kind = kind;
+    followTime(client);
     if (client && kind)
         setToolTip(reason(client->status()));
     setAccessibleName(label());

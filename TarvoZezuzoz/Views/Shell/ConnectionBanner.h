@@ -18,6 +18,7 @@ class QTimer;
 class Spinner;
 class ShellCommands;
 class ShellRefresh;
+class ZezuzozClient;
 
 class ConnectionBanner final : public QAbstractButton {
     Q_OBJECT
@@ -46,6 +47,8 @@ public:
     Spinner& spinner() const { return *m_spinner; }
     // Decides the kind again now, as the tick does.
     void evaluate();
+    // Whether the tick runs: only while the link reconnects, when time alone can change the pill.
+    bool ticking() const;
     QSize sizeHint() const override;
 
 signals:
@@ -59,6 +62,7 @@ private:
     // The pill's own rectangle inside the room kept for its shadow.
     QRectF pillRect() const;
     void place(bool entering);
+    void followTime(const ZezuzozClient* client);
 
     ShellCommands& m_commands;
     AppState& m_state;

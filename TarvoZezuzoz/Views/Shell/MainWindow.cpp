@@ -15,6 +15,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -108,6 +109,13 @@ void MainWindow::flush()
     reportScreen();
     m_menus->refresh();
     m_workspace->flush();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (m_commands.takeNavigationKey(event->key(), event->modifiers()))
+        return event->accept();
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

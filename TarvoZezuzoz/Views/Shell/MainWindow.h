@@ -63,6 +63,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Keys no widget took reach the window: the board's and the list's navigation keys.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void reportScreen();

@@ -9,7 +9,9 @@
 
 using namespace SymbolLiterals;
 
-SidebarSectionHeader::SidebarSectionHeader(const QString& title, std::function<void()> add, QWidget* parent) : QWidget(parent)
+SidebarSectionHeader::SidebarSectionHeader(const QString& title, const QString& tooltip, std::function<void()> add,
+                                           std::function<bool()> available, QWidget* parent)
+    : QWidget(parent), m_available(std::move(available))
 {
     setObjectName(QStringLiteral("sidebar.section.") + title);
     ChromeButton::Face face;
@@ -21,6 +23,8 @@ SidebarSectionHeader::SidebarSectionHeader(const QString& title, std::function<v
     face.height = 18;
     auto* button = new ChromeButton(face, this);
     button->setObjectName(QStringLiteral("add"));
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
     connect(button, &QAbstractButton::clicked, this, [add = std::move(add)] {
         if (add)
             add();
@@ -32,4 +36,10 @@ SidebarSectionHeader::SidebarSectionHeader(const QString& title, std::function<v
     row->addWidget(new SectionLabel(title, this));
     row->addStretch(1);
     row->addWidget(button);
+    refresh();
+}
+
+void SidebarSectionHeader::refresh()
+{
+    m_add->setVisible(!m_available || m_available());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// A section's caption with its plus button, always drawn; the button does what the section says,
-// and nothing where the section gives it nothing to do.
+// A section's caption with its plus button. The button does what its tooltip says, and shows only
+// while it can: a section that gives it nothing to do (goals and people while signed out) hides it.
 
 #include <QWidget>
 
@@ -13,10 +13,15 @@ class SidebarSectionHeader final : public QWidget {
     Q_OBJECT
 
 public:
-    SidebarSectionHeader(const QString& title, std::function<void()> add, QWidget* parent = nullptr);
+    // `available` says whether `add` can do anything now; none means always.
+    SidebarSectionHeader(const QString& title, const QString& tooltip, std::function<void()> add,
+                         std::function<bool()> available = {}, QWidget* parent = nullptr);
 
     QAbstractButton* addButton() const { return m_add; }
+    // Shows the button while it is available.
+    void refresh();
 
 private:
     QAbstractButton* m_add;
+    std::function<bool()> m_available;
 };

@@ -72,6 +72,20 @@ ZezuzozSidebar::ZezuzozSidebar(AppState& state, QWidget* parent) : QWidget(paren
         if (name == QLatin1String("AppState.demoSettings") && m_state.openSettings)
             m_state.openSettings();
     });
+    connect(&state, &AppState::clientChanged, this, &ZezuzozSidebar::watchSignIn);
+    watchSignIn();
+}
+
+void ZezuzozSidebar::watchSignIn()
+{
+    disconnect(m_signInWatch);
+    const auto follow = [this] {
+        m_addGoal->refresh();
+        m_invite->refresh();
+    };
+    if (ZezuzozClient* client = m_state.client())
+        m_signInWatch = connect(client, &ZezuzozClient::factoryChanged, this, follow);
+    follow();
 }
 
 QWidget* ZezuzozSidebar::makeSections(QWidget* parent)
@@ -90,14 +104,19 @@ QWidget* ZezuzozSidebar::makeSections(QWidget* parent)
     m_goals = new SidebarGoals(m_state, sections);
     m_people = new SidebarPeople(m_state, sections);
     m_machines = new SidebarMachines(m_state, sections);
-    column->addWidget(new SidebarSectionHeader(QStringLiteral("Goals"), [this] {
+    const auto whenSignedIn = [this] { return signedIn(); };
+    m_addGoal = new SidebarSectionHeader(QStringLiteral("Goals"), QStringLiteral("New goal"), [this] {
         if (signedIn())
             m_state.setGoalSheet(MachineSheet::makeNew());
-    }, sections));
+    }, whenSignedIn, sections);
+    column->addWidget(m_addGoal);
     column->addWidget(m_goals);
-    column->addWidget(new SidebarSectionHeader(QStringLiteral("People"), [this] { openPeopleSettings(); }, sections));
+    m_invite = new SidebarSectionHeader(QStringLiteral("People"), QStringLiteral("Invite people"), [this] { openPeopleSettings(); },
+                                        whenSignedIn, sections);
+    column->addWidget(m_invite);
     column->addWidget(m_people);
-    column->addWidget(new SidebarSectionHeader(QStringLiteral("Machines"), [this] { addMachine(); }, sections));
+    column->addWidget(new SidebarSectionHeader(QStringLiteral("Machines"), QStringLiteral("Add a machine"), [this] { addMachine(); },
+                                               {}, sections));
     column->addWidget(m_machines);
     column->addStretch(1);
     scroll->setWidget(sections);

@@ -49,6 +49,8 @@ private:
     void openPeopleSettings();
     void addMachine();
     bool signedIn() const;
+    // The plus buttons that need a factory follow the sign-in.
+    void watchSignIn();
 
     AppState& m_state;
     QVBoxLayout* m_headerSlot;
@@ -58,5 +60,8 @@ private:
     SidebarGoals* m_goals;
     SidebarPeople* m_people;
     SidebarMachines* m_machines;
+    SidebarSectionHeader* m_addGoal = nullptr;
+    SidebarSectionHeader* m_invite = nullptr;
     QAbstractButton* m_collapse;
+    QMetaObject::Connection m_signInWatch;
 };

@@ -108,6 +108,13 @@ void TaskListView::build()
     connect(m_presentations, &TaskPresentations::closed, this, &TaskListView::presentationClosed);
     m_redraw->setInterval(TaskProgressFooter::redrawInterval);
     connect(m_redraw, &QTimer::timeout, this, &TaskListView::redrawMovingFooters);
+    // The redraw runs only while a row on screen moves: any change of rows or scroll looks again.
+    const auto look = [this] { followMovingFooters(); };
+    connect(m_groups, &QAbstractItemModel::dataChanged, this, look);
+    connect(m_groups, &QAbstractItemModel::rowsInserted, this, look);
+    connect(m_groups, &QAbstractItemModel::modelReset, this, look);
+    connect(m_groups, &QAbstractItemModel::layoutChanged, this, look);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, look);
 }
 
 void TaskListView::setScope(const GoalTaskScope& scope)
@@ -170,7 +177,7 @@ void TaskListView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     publishKeyboardLayout();
-    m_redraw->start();
+    followMovingFooters();
 }
 
 void TaskListView::hideEvent(QHideEvent* event)
@@ -181,13 +188,38 @@ void TaskListView::hideEvent(QHideEvent* event)
 
 // Spinners and merge countdowns move by themselves: only the rows on screen that show one are drawn
 // again.
-void TaskListView::redrawMovingFooters()
+std::vector<QRect> TaskListView::movingFooterRows() const
 {
+    std::vector<QRect> moving;
     const QRect visible = m_view->viewport()->rect();
     QModelIndex row = m_view->indexAt(visible.topLeft());
     for (; row.isValid() && m_view->visualRect(row).top() <= visible.bottom(); row = row.siblingAtRow(row.row() + 1))
         if (const ZezuzozTask* task = m_groups->task(row); task && TaskProgressFooter(m_state, *task, true).animates())
-            m_view->viewport()->update(m_view->visualRect(row));
+            moving.push_back(m_view->visualRect(row));
+    return moving;
+}
+
+bool TaskListView::redrawsFooters() const
+{
+    return m_redraw->isActive();
+}
+
+void TaskListView::followMovingFooters()
+{
+    if (!isVisible() || movingFooterRows().empty())
+        m_redraw->stop();
+    else if (!m_redraw->isActive())
+        m_redraw->start();
+}
+
+// Nothing on screen moving, nothing to redraw: the timer stops until a change brings a moving row.
+void TaskListView::redrawMovingFooters()
+{
+    const std::vector<QRect> moving = movingFooterRows();
+    for (const QRect& row : moving)
+        m_view->viewport()->update(row);
+    if (moving.empty())
+        m_redraw->stop();
 }
 
 void TaskListView::followArrangement()

@@ -15,12 +15,14 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 class AppState;
 class EmptyStateView;
@@ -66,6 +68,8 @@ public:
     QListView& view() const { return *m_view; }
     TaskGroupsProxy& groups() const { return *m_groups; }
     PinnedGroupHeader& pinnedHeader() const { return *m_pinned; }
+    // Whether the redraw of moving progress footers runs; it stops while no row on screen moves.
+    bool redrawsFooters() const;
     EmptyStateView* emptyState() const { return m_empty; }
     // The actions menu open now, if any.
     QMenu* menu() const { return m_menu; }
@@ -97,6 +101,9 @@ private:
     void presentationClosed(TaskPresentation presentation);
     void followSchedulingTask();
     void redrawMovingFooters();
+    // The rows on screen whose progress footer moves.
+    std::vector<QRect> movingFooterRows() const;
+    void followMovingFooters();
 
     AppState& m_state;
     TaskListModel* m_model;

@@ -164,6 +164,7 @@ TaskDetailsGrid::TaskDetailsGrid(AppState& state, std::string taskID, QWidget* p
     connect(&m_state.changes(), &ChangeStream::goalsChanged, this, later);
     connect(&m_state.changes(), &ChangeStream::membersChanged, this, later);
     connect(&m_state, &AppState::machinesChanged, this, later);
+    connect(&m_state, &AppState::demoChanged, this, later);
     connect(&m_state, &AppState::sessionsChanged, this, later);
     connect(&m_state, &AppState::clientChanged, this, later);
     refresh();
@@ -180,10 +181,8 @@ QStringList TaskDetailsGrid::rowLabels() const
 RunsOnFacts TaskDetailsGrid::runsOnFacts(const ZezuzozTask& task) const
 {
     const auto where = m_state.sessionPlacement(task.id);
-    const auto queue = m_state.queueOrder();
-    return {.signedIn = m_state.isLive(),
-            .hasLocalSession = where.machine && where.session,
-            .queued = std::ranges::find(queue, task.id, &ZezuzozTask::id) != queue.end()};
+    // The machines model's queue, which waits for a free slot, not the board's queued flag.
+    return {.signedIn = m_state.isLive(), .hasLocalSession = where.machine && where.session, .queued = m_state.queuedIDs().contains(task.id)};
 }
 
 void TaskDetailsGrid::refresh()

@@ -21,7 +21,6 @@
 #include <TarvoZezuzoz/Views/TaskPage/TaskInfoCards.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskComposer.h>
 
-#include <QFontDatabase>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
@@ -288,14 +287,16 @@ QWidget* TaskFocusView::titleRow()
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(13);
-    line->addWidget(new ThemedLabel(QString::fromStdString(shown.id), Theme::textMuted, mono, box));
+    line->addWidget(new ThemedLabel(QString::fromStdString(shown.id), Theme::textMuted, Theme::monospacedFont(12.5), box));
     auto* title = new ThemedLabel(QString::fromStdString(shown.title), Theme::text, Theme::font(18, QFont::DemiBold), box);
     title->setObjectName(QStringLiteral("taskPage.rowTitle"));
     title->setElidedAtEnd(true);
-    line->addWidget(title, 1);
-    line->addWidget(new StateBadge(shown.state, box));
+    line->addWidget(title);
+    auto* badge = new StateBadge(shown.state, box);
+    badge->setObjectName(QStringLiteral("taskPage.rowState"));
+    line->addWidget(badge);
+    // The badge follows the title; the room left over goes after them.
+    line->addStretch(1);
     return box;
 }
 

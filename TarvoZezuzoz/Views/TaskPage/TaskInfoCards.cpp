@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
@@ -90,7 +91,8 @@ void risk(QVBoxLayout& column, QWidget* parent, const RiskAssessment& assessment
                                                                           : Theme::State::merged;
     auto* level = text(riskWords(assessment.level), levelColor, Theme::font(13, QFont::DemiBold), parent);
     level->setObjectName(QStringLiteral("risk.level"));
-    std::string size = std::to_string(assessment.files) + " files \u00B7 " + std::to_string(assessment.lines) + " lines";
+    std::string size = countText(std::size_t(assessment.files), "file", "files") + " \u00B7 "
+                       + countText(std::size_t(assessment.lines), "line", "lines");
     if (assessment.estimated)
         size += " (estimated)";
     column.addWidget(row(parent, 8, {level, text(size, Theme::textMuted, Theme::font(11.5), parent)}));

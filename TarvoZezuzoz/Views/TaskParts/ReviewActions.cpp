@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -407,7 +408,7 @@ RequestReviewSheet* ReviewActions::openRequestReview()
         m_sheet = new RequestReviewSheet(
             m_taskID, [state, id = m_taskID](const std::string& focus) { return state && state->requestReview(id, focus); }, window());
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+        WindowSheet::present(*m_sheet, *window());
     }
-    m_sheet->open();
     return m_sheet;
 }

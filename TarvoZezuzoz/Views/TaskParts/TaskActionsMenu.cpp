@@ -114,8 +114,8 @@ TaskActionsMenu::TaskActionsMenu(AppState& state, std::string taskID, int side, 
     openMenus().push_back(this);
     connect(this, &QToolButton::clicked, this, &TaskActionsMenu::openItems);
     connect(m_presentations, &TaskPresentations::closed, this, &TaskActionsMenu::presentationClosed);
-    connect(&state, &AppState::popoversChanged, this, &TaskActionsMenu::follow);
-    follow();
+    connect(&state, &AppState::popoversChanged, this, [this] { follow(); });
+    follow(TaskPresentations::Opening::askedAtFirstShow);
 }
 
 void TaskActionsMenu::changeEvent(QEvent* event)
@@ -164,7 +164,7 @@ void TaskActionsMenu::raise(TaskPresentation presentation)
 {
     m_raised[slot(presentation)] = true;
     if (m_items)
-        connect(m_items, &QObject::destroyed, this, &TaskActionsMenu::follow, Qt::QueuedConnection);
+        connect(m_items, &QObject::destroyed, this, [this] { follow(); }, Qt::QueuedConnection);
     else
         follow();
 }
@@ -214,7 +214,7 @@ bool TaskActionsMenu::openElsewhere(TaskPresentation presentation) const
     });
 }
 
-void TaskActionsMenu::follow()
+void TaskActionsMenu::follow(TaskPresentations::Opening opening)
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
     for (const TaskPresentation presentation : TaskPresentations::all) {
@@ -224,7 +224,7 @@ void TaskActionsMenu::follow()
             m_raised[slot(presentation)] = false;
             continue;
         }
-        if (!task || !m_presentations->open(presentation, *task, rect()))
+        if (!task || !m_presentations->open(presentation, *task, rect(), opening))
             presentationClosed(presentation);
     }
 }

@@ -83,7 +83,7 @@ private:
     void tintLabel();
     void raise(TaskPresentation presentation);
     // Opens what this menu's flags or the state's ids ask for.
-    void follow();
+    void follow(TaskPresentations::Opening opening = TaskPresentations::Opening::asked);
     bool asked(TaskPresentation presentation) const;
     bool openElsewhere(TaskPresentation presentation) const;
     std::optional<std::string> stateRequest(TaskPresentation presentation) const;

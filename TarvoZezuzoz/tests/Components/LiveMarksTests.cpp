@@ -22,6 +22,41 @@ Wire::Member memberNamed(std::string login, std::optional<std::string> name, std
     return member;
 }
 
+// The area the drawn pixels of a mark cover.
+QRect drawnArea(const QPixmap& mark)
+{
+    const QImage image = mark.toImage();
+    QRect area;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+// Logos are read once and kept; only the two agents with a logo have one. A symbol standing in for
+// a logo takes 0.85 of the mark's square, centred, so it looks as large as the logos beside it.
+TEST(AgentMark, LogosAreKeptAndSymbolsSitSmallerInTheirSquare)
+{
+    const std::optional<QImage> first = AgentMark::bundled("claude");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(AgentMark::bundled("claude")->cacheKey(), first->cacheKey()) << "drawn once";
+    EXPECT_TRUE(AgentMark::bundled("codex"));
+    for (const char* kind : {"Claude", "shell", "aider", ""})
+        EXPECT_FALSE(AgentMark::bundled(kind)) << kind;
+
+    for (const char* kind : {"shell", "aider"}) {
+        SCOPED_TRACE(kind);
+        const QPixmap mark = AgentMark::pixmap(kind, 40, Qt::black);
+        EXPECT_EQ(mark.size(), QSize(40, 40));
+        const QRect full = drawnArea(Icons::pixmap(AgentMark::symbol(kind), Qt::black, 40));
+        const QRect drawn = drawnArea(mark);
+        EXPECT_NEAR(double(drawn.width()) / full.width(), 0.85, 0.06);
+        EXPECT_NEAR(drawn.center().x(), full.center().x(), 2);
+        EXPECT_NEAR(drawn.center().y(), full.center().y(), 2);
+    }
+}
+
 TEST(AgentMark, EachKindHasItsDrawingAndTitle)
 {
     struct Case {

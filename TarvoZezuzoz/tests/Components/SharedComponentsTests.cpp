@@ -223,19 +223,35 @@ TEST(AppearanceButton, EachChoiceHasItsSymbolAndTooltip)
     }
 }
 
-TEST(AppearanceButton, ThreeClicksComeBackToTheStart)
+// Every click changes what is shown: from the desktop's setting the first click goes to the other
+// scheme, never to the one already on screen.
+TEST(AppearanceButton, EveryClickChangesWhatIsShown)
 {
-    MemoryUserDefaults defaults;
-    AppearanceSetting setting(defaults);
-    AppearanceButton button(setting);
-    button.show();
-    const std::vector<Appearance> expected{Appearance::light, Appearance::dark, Appearance::system};
-    for (const Appearance next : expected) {
-        QTest::mouseClick(&button, Qt::LeftButton);
-        EXPECT_EQ(setting.value(), next);
-        EXPECT_EQ(button.toolTip(), AppearanceButton::tooltip(next));
+    struct Row {
+        const char* name;
+        Scheme shown;
+        std::vector<Appearance> clicks;
+    };
+    const Row rows[] = {
+        {"light desktop", Scheme::light, {Appearance::dark, Appearance::system}},
+        {"dark desktop", Scheme::dark, {Appearance::light, Appearance::dark, Appearance::system}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MemoryUserDefaults defaults;
+        AppearanceSetting setting(defaults);
+        AppearanceButton button(setting);
+        button.setPalette(Theme::palette(row.shown));
+        button.show();
+        for (const Appearance next : row.clicks) {
+            QTest::mouseClick(&button, Qt::LeftButton);
+            EXPECT_EQ(setting.value(), next);
+            EXPECT_EQ(button.toolTip(), AppearanceButton::tooltip(next));
+            // What the theme switcher then shows.
+            button.setPalette(Theme::palette(next == Appearance::system ? row.shown : next == Appearance::dark ? Scheme::dark : Scheme::light));
+        }
+        EXPECT_EQ(defaults.data(AppearanceSetting::key), std::optional<std::string>("system"));
     }
-    EXPECT_EQ(defaults.data(AppearanceSetting::key), std::optional<std::string>("system"));
 }
 
 // Every component side by side, for a person to look at.

@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterMergeLine,
                 w.appleChecks = appleChecks(Wire::AppleChecksState::passed);
                 w.reviewsNeeded = 1;
             },
-            "0 of 1 reviews"},
+            "0 of 1 review"},
         MergeRow{"appleUnknown",
             [](Wire::Task& w) { w.appleChecks = appleChecks(Wire::AppleChecksState::fromRaw("skipped")); },
             "Ready to merge"}),

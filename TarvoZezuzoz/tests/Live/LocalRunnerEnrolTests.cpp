@@ -117,8 +117,7 @@ TEST_F(LocalRunnerEnrolTest, ARefusedCodeSaysWhatTheFactoryAnsweredAndInstallsNo
 {
     const auto [steps, error] = add(QStringLiteral("WXYZ-9876"));
     ASSERT_TRUE(error);
-    EXPECT_TRUE(error->startsWith(QStringLiteral("tarvo-runner enroll failed: "))) << error->toStdString();
-    EXPECT_TRUE(error->contains(QStringLiteral("enrollment failed (401)"))) << error->toStdString();
+    EXPECT_TRUE(error->startsWith(QStringLiteral("Error: enrollment failed (401)"))) << "the runner's own words: " << error->toStdString();
     EXPECT_EQ(steps, QStringList{QStringLiteral("Joining the factory")});
     EXPECT_FALSE(QFileInfo::exists(LocalRunner::enrolmentRecord(home)));
     EXPECT_FALSE(QFileInfo::exists(QDir(home).filePath(QStringLiteral(".local/share/tarvo/bin/tarvo-runner"))));

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/Live/EventLoopWait.h>
 
 #include <TarvoZezuzoz/Live/LocalRunner.h>
+#include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
 
 #include <QDir>
 #include <QFile>
@@ -56,17 +57,22 @@ protected:
     QTemporaryDir temporary;
 };
 
-TEST_F(LocalRunnerTest, IsFoundBesideTheAppThenOnThePath)
+// Only the runner that came with this app is run: beside it, or in the prefix it is installed in;
+// another tarvo-runner on PATH is never taken.
+TEST_F(LocalRunnerTest, IsFoundBesideTheAppOrInItsInstallPrefixNeverOnThePath)
 {
-    const QString app = temporary.filePath(QStringLiteral("app"));
-    const QString bin = temporary.filePath(QStringLiteral("bin"));
-    const QString onPath = placeRunner(bin);
-    EXPECT_EQ(LocalRunner::find(app, QStringLiteral("relative:") + bin), onPath);
+    const QString app = temporary.filePath(QStringLiteral("prefix/libexec"));
+    ASSERT_TRUE(QDir().mkpath(app));
+    ScopedEnvironment environment;
+    environment.set("PATH", placeRunner(temporary.filePath(QStringLiteral("elsewhere"))).section(QLatin1Char('/'), 0, -2).toUtf8());
+    EXPECT_EQ(LocalRunner::find(app), std::nullopt) << "the one on PATH is not this app's";
+    const QString installed = placeRunner(temporary.filePath(QStringLiteral("prefix/bin")));
+    EXPECT_EQ(LocalRunner::find(app), installed);
     const QString beside = placeRunner(app);
-    EXPECT_EQ(LocalRunner::find(app, bin), beside);
-    EXPECT_EQ(LocalRunner::find(temporary.filePath(QStringLiteral("none")), QStringLiteral("relative")), std::nullopt);
-    QFile::setPermissions(onPath, QFile::ReadOwner);
-    EXPECT_EQ(LocalRunner::find(QString(), bin), std::nullopt) << "a file that isn't executable";
+    EXPECT_EQ(LocalRunner::find(app), beside);
+    EXPECT_EQ(LocalRunner::find(QString()), std::nullopt);
+    QFile::setPermissions(beside, QFile::ReadOwner);
+    EXPECT_EQ(LocalRunner::find(app), installed) << "a file that isn't executable";
 }
 
 TEST_F(LocalRunnerTest, EnrolsWithTheCodeOnStandardInputThenInstalls)
@@ -92,7 +98,7 @@ TEST_F(LocalRunnerTest, AFailureNamesWhatIsMissingOrWhatTheRunnerSaid)
         int runs;
     };
     const std::vector<Row> rows = {
-        {"enroll refused", "enroll", "  enrollment failed (401)\n", "tarvo-runner enroll failed: enrollment failed (401)", 1},
+        {"enroll refused", "enroll", "  enrollment failed (401)\n", "enrollment failed (401)", 1},
         {"install silent", "install", "", "tarvo-runner install failed.", 2},
     };
     for (const auto& row : rows) {
@@ -116,8 +122,8 @@ TEST_F(LocalRunnerTest, WithoutARunnerTheErrorSaysSo)
 {
     LocalRunner missing(std::nullopt);
     EXPECT_EQ(add(missing).second,
-              QStringLiteral("No tarvo-runner beside the app or on PATH: build the runner (it lands beside the app) "
-                             "and try again."));
+              QStringLiteral("No tarvo-runner beside the app or in its install prefix: build the runner (it lands beside "
+                             "the app) and try again."));
     LocalRunner gone(temporary.filePath(QStringLiteral("gone/tarvo-runner")));
     EXPECT_EQ(add(gone).second, QStringLiteral("Couldn't start %1: it is missing or not executable.")
                                     .arg(temporary.filePath(QStringLiteral("gone/tarvo-runner"))));

@@ -189,6 +189,24 @@ TEST_F(ClientConnection, ASilentLinkIsReplacedAndKeepsWhatWasSentMeanwhile)
         EXPECT_EQ(frame.data.find("task.merge"), std::string::npos) << "sent on the silent socket";
 }
 
+// What waited on a silent link cannot go out when the next socket finds the sign-in expired: it is
+// reported as not sent, so the person hears of it and gets back what they typed.
+TEST_F(ClientConnection, WhatWaitedForAnExpiredSignInIsReportedUnsent)
+{
+    FakeSocket silent = goLive();
+    ASSERT_TRUE(silent.stall());
+    std::vector<Wire::ClientMessage> failed;
+    client().onSendFailed = [&](const Wire::ClientMessage& message) { failed.push_back(message); };
+    ASSERT_TRUE(timers->fire("live.keepAlive"));
+    EXPECT_TRUE(client().send(Wire::ClientMessageTaskMerge{"t1"}));
+    ASSERT_TRUE(timers->fire("live.pongDeadline"));
+    factory.setRefusal(Endpoint::Client, tarvo::fake::Reply::text(401, "unauthorized"));
+    ASSERT_TRUE(timers->fire("live.reconnect"));
+    ASSERT_TRUE(waitUntil([&] { return client().status().phase == Phase::signInNeeded; }));
+    EXPECT_EQ(failed, (std::vector<Wire::ClientMessage>{Wire::ClientMessageTaskMerge{"t1"}}));
+    ASSERT_TRUE(silent.resume());
+}
+
 // An answered ping lets what waited for it go at once, on the same socket.
 TEST_F(ClientConnection, AnAnsweredPingKeepsTheLinkAndSendsWhatWaited)
 {

@@ -3,6 +3,8 @@
 #include <TarvoKit/Wire/ClientMessageSettings.h>
 #include <TarvoKit/Wire/CodingImpl.h>
 
+#include <boost/url/url.hpp>
+
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -327,6 +329,25 @@ TEST_F(ZezuzozMachinesTest, ResetForgetsChecksAndSignInsOfTheFactory)
 
 class ThisComputer : public ZezuzozMachinesTest {
 protected:
+    static std::string otherScheme(const std::string& address)
+    {
+        boost::urls::url changed(address);
+        changed.set_scheme(changed.scheme() == "https" ? "http" : "https");
+        return std::string(changed.buffer());
+    }
+    static std::string withoutPort(const std::string& address)
+    {
+        boost::urls::url changed(address);
+        changed.remove_port();
+        return std::string(changed.buffer());
+    }
+    static std::string onLocalhost(const std::string& address)
+    {
+        boost::urls::url changed(address);
+        changed.set_encoded_host("localhost");
+        return std::string(changed.buffer());
+    }
+
     void writeSettings(const std::string& json)
     {
         const QString folder = temporary.filePath("home/.config/tarvo");
@@ -344,6 +365,9 @@ TEST_F(ThisComputer, IsTheMachineEnrolledWithTheSignedInFactory)
         {"enrolled", R"({"url":")" + factory.baseUrl() + R"(","runnerId":"m1","token":"t"})", "m1"},
         {"snake case", R"({"url":")" + factory.baseUrl() + R"(/","runner_id":"m2"})", "m2"},
         {"another factory", R"({"url":"https://elsewhere.example.com","runnerId":"m1"})", std::nullopt},
+        {"another scheme and path", R"({"url":")" + otherScheme(factory.baseUrl()) + R"(/api","runnerId":"m1"})", "m1"},
+        {"no port", R"({"url":")" + withoutPort(factory.baseUrl()) + R"(","runnerId":"m1"})", std::nullopt},
+        {"another name for the host", R"({"url":")" + onLocalhost(factory.baseUrl()) + R"(","runnerId":"m1"})", std::nullopt},
         {"unknown machine", R"({"url":")" + factory.baseUrl() + R"(","runnerId":"m9"})", std::nullopt},
         {"unreadable", "{not json", std::nullopt},
         {"no runner id", R"({"url":")" + factory.baseUrl() + R"("})", std::nullopt},

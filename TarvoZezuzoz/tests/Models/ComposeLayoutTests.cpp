@@ -55,7 +55,7 @@ TEST(ComposeLayout, TheAIButtonIsBusyFromTheAskUntilTheDraftStopsRunning)
 TEST(ComposeLayout, TheChecklistLineCountsChecksOrAsksThePlannerForThem)
 {
     EXPECT_EQ(ComposeLayout::checklistLine(0, "Planner"), "No “Done when” checklist yet. Planner will propose one with the plan.");
-    EXPECT_EQ(ComposeLayout::checklistLine(1, "Nova"), "1 checks become proof requirements for Nova.");
+    EXPECT_EQ(ComposeLayout::checklistLine(1, "Nova"), "1 check becomes a proof requirement for Nova.");
     EXPECT_EQ(ComposeLayout::checklistLine(3, "Planner"), "3 checks become proof requirements for Planner.");
 }
 

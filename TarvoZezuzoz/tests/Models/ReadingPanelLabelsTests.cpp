@@ -6,10 +6,12 @@
 
 namespace {
 
-TEST(ReadingPanelLabels, AgentKindsReadAsTheirProductsOrCapitalised)
+TEST(ReadingPanelLabels, AgentKindsReadAsTheirProductsOrCapitalisedWordByWord)
 {
     const std::vector<std::pair<std::string, std::string>> rows{
-        {"claude", "Claude Code"}, {"codex", "Codex"}, {"gemini", "Gemini"}, {"Aider", "Aider"}, {"", ""}};
+        {"claude", "Claude Code"}, {"codex", "Codex"}, {"shell", "Shell"}, {"gemini", "Gemini"}, {"Aider", "Aider"},
+        {"AIDER", "Aider"}, {"CLAUDE", "Claude"}, {"open interpreter", "Open Interpreter"}, {"gpt-ENGINEER", "Gpt-Engineer"},
+        {"", ""}};
     for (const auto& [kind, title] : rows)
         EXPECT_EQ(ReadingPanelLabels::agentTitle(kind), title) << kind;
 }

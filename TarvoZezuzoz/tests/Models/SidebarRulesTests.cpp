@@ -270,7 +270,7 @@ TEST(SidebarMachines, LiveStatusLines)
     const std::vector<Case> cases{
         {"mine offline", liveMachine("tester", false, 0, 0), "tester", "Yours \u00B7 offline"},
         {"shared lending idle slots, counted as its pips", lending, "tester", "Shared by Mira \u00B7 4 team slots"},
-        {"mine with one session", liveMachine("tester", true, 1, 0), "tester", "Yours \u00B7 1 sessions"},
+        {"mine with one session", liveMachine("tester", true, 1, 0), "tester", "Yours \u00B7 1 session"},
         {"shared offline", liveMachine("mira", false, 0, 2), "tester", "Shared by Mira \u00B7 offline"},
         {"shared online", liveMachine("mira", true, 3, 2), "tester", "Shared by Mira \u00B7 2 team slots"},
         {"no member known", liveMachine("tester", true, 1, 0), std::nullopt, "Shared by Mira \u00B7 0 team slots"},
@@ -278,8 +278,8 @@ TEST(SidebarMachines, LiveStatusLines)
     for (const Case& row : cases)
         EXPECT_EQ(liveMachineStatusLine(row.machine, isMine(row.machine, row.me), "Mira", LivePipRules::ownersIn(tasks)), row.line) << row.name;
     EXPECT_EQ(liveMachineTooltip("Yours \u00B7 offline", std::nullopt), "Yours \u00B7 offline");
-    EXPECT_EQ(liveMachineTooltip("Yours \u00B7 1 sessions", std::string("Updating its runner…")),
-              "Yours \u00B7 1 sessions\nUpdating its runner…");
+    EXPECT_EQ(liveMachineTooltip("Yours \u00B7 1 session", std::string("Updating its runner…")),
+              "Yours \u00B7 1 session\nUpdating its runner…");
 }
 
 TEST(SidebarMachines, LiveSymbolFollowsTheBattery)

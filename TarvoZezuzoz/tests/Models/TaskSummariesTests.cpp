@@ -127,7 +127,7 @@ TEST(TaskSummaries, CheckSummaryCountsPassedOutOfAll)
     const Case cases[] = {
         {"no checks", {}, std::nullopt},
         {"mixed", {S::passed, S::passed, S::passed, S::failed, S::running}, "3 of 5 checks"},
-        {"one queued stays plural", {S::queued}, "0 of 1 checks"},
+        {"one queued stays plural", {S::queued}, "0 of 1 check"},
         {"all passed", {S::passed, S::passed}, "2 of 2 checks"},
     };
     for (const Case& row : cases) {

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Platform/TarvoIcon.h>
 #include <TarvoZezuzoz/tests/Live/EventLoopWait.h>
 #include <TarvoZezuzoz/tests/Support/PrivateSessionBus.h>
+#include <TarvoZezuzoz/tests/Support/RequiredPrograms.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QApplication>
@@ -177,8 +178,7 @@ class LauncherOnBus : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!PrivateSessionBus::available())
-            GTEST_SKIP() << "dbus-daemon is not installed";
+        TARVO_REQUIRE_PROGRAMS(PrivateSessionBus::available(), "dbus-daemon (Debian package dbus)");
         ASSERT_FALSE(bus.address().isEmpty()) << "the private session bus did not start";
         app = bus.connect(QStringLiteral("app"));
         dock = bus.connect(QStringLiteral("dock"));

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
 #include <TarvoZezuzoz/tests/Live/EventLoopWait.h>
 #include <TarvoZezuzoz/tests/Support/PrivateSessionBus.h>
+#include <TarvoZezuzoz/tests/Support/RequiredPrograms.h>
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -246,8 +247,7 @@ class DesktopSchemeOnBus : public ThemeSwitching {
 protected:
     void SetUp() override
     {
-        if (!PrivateSessionBus::available())
-            GTEST_SKIP() << "dbus-daemon is not installed";
+        TARVO_REQUIRE_PROGRAMS(PrivateSessionBus::available(), "dbus-daemon (Debian package dbus)");
         ASSERT_FALSE(bus.address().isEmpty()) << "the private session bus did not start";
         portalSide = bus.connect(QStringLiteral("portal"));
         appSide = bus.connect(QStringLiteral("app"));

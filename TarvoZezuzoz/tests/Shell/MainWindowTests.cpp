@@ -86,6 +86,15 @@ TEST_F(MainWindowTest, DemoWindowRendersWideAndNarrowInBothSchemes)
     }
 }
 
+// Idle in demo mode the window runs no clock of its own: the connection pill's tick waits for a
+// reconnecting factory.
+TEST_F(MainWindowTest, TheDemoWindowRunsNoConnectionClock)
+{
+    window();
+    settle();
+    EXPECT_FALSE(window().banner().ticking());
+}
+
 TEST_F(MainWindowTest, LayoutPickerSwitchesTheGoalLayout)
 {
     window();
@@ -339,11 +348,13 @@ TEST_F(SignedInWindowTest, StatusBarAndBannerFollowTheConnection)
     EXPECT_EQ(connection->text(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(connection->toolTip(), QStringLiteral("Connected to 127.0.0.1. Click for machines."));
     EXPECT_FALSE(window().banner().kind());
+    EXPECT_FALSE(window().banner().ticking()) << "a live link needs no clock";
 
     // The factory goes away: the client reconnects, and after three seconds on its clock the pill shows.
     socket.drop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return client().status().phase == LiveConnection::Phase::reconnecting; }, 10000));
     settle();
+    EXPECT_TRUE(window().banner().ticking()) << "time alone turns reconnecting into offline";
     EXPECT_EQ(labelText(QStringLiteral("statusbar.word")), QStringLiteral("Reconnecting…"));
     EXPECT_FALSE(window().banner().kind()) << "not before three seconds";
     wallClock += 3s;

@@ -91,6 +91,45 @@ TEST_F(MenusTest, KeyboardCursorWalksTheBoard)
     EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-1"));
 }
 
+// The keys the Go menu names move the cursor on the board, and Space peeks, when no widget takes
+// them: typing in a text field keeps its letters.
+TEST_F(MenusTest, TheKeysTheGoMenuNamesWalkTheBoard)
+{
+    QWidget& shown = window();
+    settle();
+    ASSERT_FALSE(state().navLayout().flat().empty()) << "the demo board has tasks to walk";
+    struct Row {
+        Qt::Key key;
+        const char* item;
+    };
+    const Row rows[] = {{Qt::Key_J, "menu.nextRow"}, {Qt::Key_Down, "menu.nextRow"}, {Qt::Key_L, "menu.nextColumn"},
+                        {Qt::Key_H, "menu.previousColumn"}, {Qt::Key_K, "menu.previousRow"}, {Qt::Key_Right, "menu.nextColumn"}};
+    std::vector<std::optional<std::string>> byKeys;
+    for (const Row& row : rows) {
+        QTest::keyClick(&shown, row.key);
+        byKeys.push_back(state().keyboardCursor());
+    }
+    state().setKeyboardCursor(std::nullopt);
+    std::vector<std::optional<std::string>> byMenu;
+    for (const Row& row : rows) {
+        menu(row.item).trigger();
+        byMenu.push_back(state().keyboardCursor());
+    }
+    EXPECT_EQ(byKeys, byMenu) << "each key does what its menu item does";
+    ASSERT_TRUE(byKeys.front());
+    QTest::keyClick(&shown, Qt::Key_Space);
+    EXPECT_EQ(state().selectedTask(), *state().keyboardCursor()) << "Space peeks at the task";
+    EXPECT_TRUE(state().showInspector());
+
+    const std::optional<std::string> before = state().keyboardCursor();
+    QLineEdit field(&shown);
+    field.show();
+    field.setFocus();
+    QTest::keyClicks(&field, QStringLiteral("jk"));
+    EXPECT_EQ(field.text(), QStringLiteral("jk"));
+    EXPECT_EQ(state().keyboardCursor(), before);
+}
+
 TEST_F(MenusTest, StepsThroughTheListInTheFullView)
 {
     window();

@@ -1,5 +1,5 @@
-// Error reports follow the factory: the organisation tag moves with each snapshot and switch, and
-// the live token never leaves in a report.
+// Error reports follow the factory: the organisation tag moves with each snapshot and switch, leaves
+// with the sign-out, and the live token never leaves in a report.
 
 #include "ShellFixture.h"
 
@@ -64,6 +64,10 @@ TEST_F(ReportFollowerTest, TheOrganisationTagFollowsTheSnapshotAndTheTokenNeverL
             EXPECT_EQ(request.body.find(memberToken), std::string::npos) << request.body;
             EXPECT_NE(request.body.find("renamed-org"), std::string::npos) << request.body;
         }
+
+    client().signOut();
+    ASSERT_TRUE(livetest::waitUntil([&] { return !client().isSignedIn(); }));
+    EXPECT_EQ(orgTag(), QString()) << "a report after signing out names no organisation";
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 TEST(RunnerBesideApp, TheBuiltAppFindsTheRunnerBuiltBesideIt)
 {
     const QString appFolder = QFileInfo(QStringLiteral(TARVO_APP_PROGRAM)).path();
-    const auto found = LocalRunner::find(appFolder, QString());
+    const auto found = LocalRunner::find(appFolder);
     ASSERT_TRUE(found) << "no tarvo-runner beside " << appFolder.toStdString();
     EXPECT_EQ(*found, QDir(appFolder).filePath(QStringLiteral("tarvo-runner")));
 

@@ -186,26 +186,31 @@ TEST(AppDefaultsTest, LaunchSizeCountsOnlyNumbersAboveZero)
     }
 }
 
-// The launch size fits the screen's available area and never goes below the window's minimum.
+// The launch size fits the screen's available area with the window manager's frame, and goes below
+// the window's minimum only on a screen smaller still: the window is never taller than its screen.
 TEST(ShellTextsTest, LaunchSizeFitsTheScreen)
 {
     const QSize minimum(720, 620);
+    const QMargins titleBar(1, 30, 1, 1);
     struct Row {
         const char* name;
         QSize wanted;
         QSize available;
+        QMargins frame;
         QSize expected;
     };
     const Row rows[] = {
-        {"room to spare", {1600, 1000}, {2560, 1400}, {1600, 1000}},
-        {"laptop", {1600, 1000}, {1366, 728}, {1366, 728}},
-        {"too wide only", {1600, 800}, {1280, 1024}, {1280, 800}},
-        {"smaller than the minimum", {1600, 1000}, {640, 480}, {720, 620}},
-        {"no screen known", {1600, 1000}, {}, {1600, 1000}},
-        {"stored small size kept", {900, 700}, {1920, 1080}, {900, 700}},
+        {"room to spare", {1600, 1000}, {2560, 1400}, {}, {1600, 1000}},
+        {"laptop", {1600, 1000}, {1366, 728}, {}, {1366, 728}},
+        {"laptop with a title bar", {1600, 1000}, {1366, 728}, titleBar, {1364, 697}},
+        {"room for the title bar", {1600, 1000}, {1920, 1050}, titleBar, {1600, 1000}},
+        {"too wide only", {1600, 800}, {1280, 1024}, {}, {1280, 800}},
+        {"smaller than the minimum", {1600, 1000}, {640, 480}, titleBar, {638, 449}},
+        {"no screen known", {1600, 1000}, {}, titleBar, {1600, 1000}},
+        {"stored small size kept", {900, 700}, {1920, 1080}, titleBar, {900, 700}},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(AppDefaults::fitToScreen(row.wanted, row.available, minimum), row.expected) << row.name;
+        EXPECT_EQ(AppDefaults::fitToScreen(row.wanted, row.available, minimum, row.frame), row.expected) << row.name;
 }
 
 TEST(ShellTextsTest, ArchiveMessageNamesSixTasksAndAgreesInNumber)

@@ -5,7 +5,9 @@
 
 #include <TarvoZezuzoz/tests/Live/LiveTesting.h>
 #include <TarvoZezuzoz/tests/Support/PrivateSessionBus.h>
+#include <TarvoZezuzoz/tests/Support/RequiredPrograms.h>
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
@@ -143,10 +145,14 @@ bool hasFrame(const FakeSocket& socket, const std::string& needle)
     return false;
 }
 
+bool desktopServicesInstalled()
+{
+    return PrivateSessionBus::available() && !QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty();
+}
+
 TEST(SignInRestart, ASecondRunIsLiveWithTheTokenFromTheSecretService)
 {
-    if (!PrivateSessionBus::available() || QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty())
-        GTEST_SKIP() << "needs dbus-daemon and gnome-keyring-daemon (Debian packages dbus and gnome-keyring)";
+    TARVO_REQUIRE_PROGRAMS(desktopServicesInstalled(), "dbus-daemon and gnome-keyring-daemon (Debian packages dbus and gnome-keyring)");
     Desktop desktop;
     std::string why;
     ASSERT_TRUE(desktop.startKeyring(&why)) << why;
@@ -193,6 +199,30 @@ TEST(SignInRestart, ASecondRunIsLiveWithTheTokenFromTheSecretService)
     quit(*second);
     EXPECT_TRUE(viewing) << secondLines.contains({}) << secondLines.text.toStdString();
     EXPECT_FALSE(hasFrame(*secondSocket, R"("type":"task.get")")) << "the task was not known from the snapshot";
+}
+
+// Without the keyring's programs the restart test cannot run: a CI run then fails rather than
+// passing with the test skipped, and a developer's run skips it.
+TEST(SignInRestart, MissingDesktopServicesFailUnderCIAndSkipElsewhere)
+{
+    struct Row {
+        const char* ci;
+        int exitCode;
+    };
+    const QTemporaryDir emptyPath;
+    for (const Row& row : {Row{"true", 1}, Row{"", 0}}) {
+        SCOPED_TRACE(row.ci);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), emptyPath.path());
+        environment.insert(QStringLiteral("CI"), QString::fromLatin1(row.ci));
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=SignInRestart.ASecondRunIsLiveWithTheTokenFromTheSecretService")});
+        ASSERT_TRUE(run.waitForFinished(eventWait));
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), row.exitCode) << run.readAllStandardOutput().toStdString();
+    }
 }
 
 // A sign-in address that cannot be used is said plainly, and the app keeps running on onboarding.

@@ -73,6 +73,28 @@ INSTANTIATE_TEST_SUITE_P(Live, EditsSkip,
                               std::string(HandOff::modelNameRule)}),
     [](const auto& info) { return info.param.name; });
 
+// The socket reports a frame it took but could not send in the next pass of the event loop, and the
+// change is undone then: a live edit's toast waits for that pass and stays away when the edit is gone.
+class EditsToastOnceSent : public TaskActionFixture, public ::testing::WithParamInterface<EditRow> {};
+
+TEST_P(EditsToastOnceSent, NotBeforeTheNextPassNorWhenTheEditIsGone)
+{
+    auto first = livetest::snapshot();
+    first.tasks[0].after = {"t2"};
+    goLiveWith(first);
+    GetParam().act(state());
+    EXPECT_EQ(toastText(), "") << "the frame was only handed to the socket";
+    client().signOut();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toastText(), "") << "the edited task is no longer shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Live, EditsToastOnceSent,
+    ::testing::Values(
+        EditRow{"Agent", [](AppState& s) { s.setAgent("t1", "codex", "gpt-5"); }, "", ""},
+        EditRow{"After", [](AppState& s) { s.setAfter("t1", {"t2", "t9"}); }, "", ""}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(Edits, OfflineEditsChangeNothingAndSayOffline)
 {
     auto first = livetest::snapshot();

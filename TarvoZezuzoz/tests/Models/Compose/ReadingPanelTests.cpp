@@ -93,7 +93,7 @@ TEST(ReadingPanel, StepsFollowThePolicyAtTheLevel)
 TEST(ReadingPanel, CountsSymbolsAndNotes)
 {
     EXPECT_EQ(ReadingPanel::checkCount(0), "0 checks");
-    EXPECT_EQ(ReadingPanel::checkCount(1), "1 checks");
+    EXPECT_EQ(ReadingPanel::checkCount(1), "1 check");
     const std::vector<std::pair<DoneCriterion::ProofKind, std::string_view>> symbols{
         {DoneCriterion::ProofKind::screenshot, "photo"}, {DoneCriterion::ProofKind::video, "play.rectangle"},
         {DoneCriterion::ProofKind::terminal, "terminal"}, {DoneCriterion::ProofKind::tests, "checklist"}};

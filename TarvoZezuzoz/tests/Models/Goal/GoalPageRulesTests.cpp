@@ -113,7 +113,7 @@ TEST(GoalHeader, ContributorsArePeopleWhoOwnATaskInThePeoplesOrder)
     EXPECT_EQ(shown[0].name, "Mira Holt");
     EXPECT_EQ(shown[1].name, "Oskar");
     EXPECT_EQ(GoalHeader::agentCount(tasks), 1u);
-    EXPECT_EQ(GoalHeader::contributorsHelp(shown.size(), GoalHeader::agentCount(tasks)), "2 people \u00B7 1 agents");
+    EXPECT_EQ(GoalHeader::contributorsHelp(shown.size(), GoalHeader::agentCount(tasks)), "2 people \u00B7 1 agent");
 }
 
 TEST(GoalHeader, AgentsCountByDistinctName)
@@ -132,7 +132,7 @@ TEST(GoalHeader, AgentsCountByDistinctName)
     };
     for (const Case& row : cases)
         EXPECT_EQ(GoalHeader::agentCount(row.tasks), row.agents) << row.name;
-    EXPECT_EQ(GoalHeader::contributorsHelp(1, 1), "1 people \u00B7 1 agents");
+    EXPECT_EQ(GoalHeader::contributorsHelp(1, 1), "1 person \u00B7 1 agent");
 }
 
 TEST(GoalContent, VisibleTasksAreTheScopesInOrder)

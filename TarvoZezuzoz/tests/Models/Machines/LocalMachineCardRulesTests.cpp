@@ -182,25 +182,34 @@ struct StepperCase {
     int teamSlots;
     std::string detail;
     bool down;
-    bool up;
+    std::optional<std::string> upRefusal;
+    std::vector<Session::Kind> running = {};
 };
 
-TEST(LocalMachineCardRules, StepperStaysWithinTheCapacity)
+// The team gets no slot that the owner's own or lent sessions fill, and the faint "+" says why.
+TEST(LocalMachineCardRules, StepperStaysWithinTheFreeSlots)
 {
+    using Kind = Session::Kind;
     const std::vector<StepperCase> cases{
-        {"none shared", 3, 0, "0 of 3 slots · 3 just for you", false, true},
-        {"some shared", 3, 1, "1 of 3 slots · 2 just for you", true, true},
-        {"all shared", 3, 3, "3 of 3 slots · 0 just for you", true, false},
-        {"no slots", 0, 0, "0 of 0 slots · 0 just for you", false, false},
+        {"none shared", 3, 0, "0 of 3 slots · 3 just for you", false, std::nullopt},
+        {"some shared", 3, 1, "1 of 3 slots · 2 just for you", true, std::nullopt},
+        {"all shared", 3, 3, "3 of 3 slots · 0 just for you", true, "Every slot is shared with the team"},
+        {"no slots", 0, 0, "0 of 0 slots · 0 just for you", false, "This machine has no slots"},
+        {"the rest run own work", 3, 1, "1 of 3 slots · 2 just for you", true, "The other slots are running your own sessions",
+         {Kind::personal, Kind::lent}},
+        {"one own session leaves room", 3, 1, "1 of 3 slots · 2 just for you", true, std::nullopt, {Kind::personal, Kind::team}},
     };
     for (const StepperCase& row : cases) {
         SCOPED_TRACE(row.name);
         Machine machine = machineIn(Machine::Online{});
         machine.capacity = row.capacity;
         machine.teamSlots = row.teamSlots;
+        for (const Session::Kind kind : row.running)
+            machine.sessions.push_back(Session{.taskID = "T-" + std::to_string(machine.sessions.size()), .kind = kind});
         EXPECT_EQ(sharingDetail(machine), row.detail);
         EXPECT_EQ(canStepDown(machine), row.down);
-        EXPECT_EQ(canStepUp(machine), row.up);
+        EXPECT_EQ(stepUpRefusal(machine), row.upRefusal);
+        EXPECT_EQ(canStepUp(machine), !row.upRefusal);
     }
 }
 

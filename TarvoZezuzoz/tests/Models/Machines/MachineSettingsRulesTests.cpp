@@ -219,7 +219,7 @@ TEST(MachineSettingsProblems, OutOfBoundsValuesAndBadTagsAreNamedAndAGoodDraftHa
          {{Field::teamSlots, "Team slots can't be more than the 2 sessions at once: lower the team slots or raise the sessions."}}},
         {"team slots above a machine that reports no count",
          [](SettingsDraft& d, Wire::Machine&) { d.teamSlots = 2; },
-         {{Field::teamSlots, "Team slots can't be more than the 1 sessions at once: lower the team slots or raise the sessions."}}},
+         {{Field::teamSlots, "Team slots can't be more than the 1 session at once: lower the team slots or raise the sessions."}}},
         {"team slots within the machine's own count",
          [](SettingsDraft& d, Wire::Machine& m) {
              m.capacity = 4;
@@ -264,7 +264,7 @@ TEST(MachineSettingsProblems, OutOfBoundsValuesAndBadTagsAreNamedAndAGoodDraftHa
              d.loadCap = 0;
              d.teamSlots = 5;
          },
-         {{Field::teamSlots, "Team slots can't be more than the 1 sessions at once: lower the team slots or raise the sessions."},
+         {{Field::teamSlots, "Team slots can't be more than the 1 session at once: lower the team slots or raise the sessions."},
           {Field::loadCap, "The load cap goes from 30% to 100% CPU."},
           {Field::tags, "\"-x\": Tags start with a letter or a digit."}}},
     };

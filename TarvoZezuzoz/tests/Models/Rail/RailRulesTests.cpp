@@ -96,7 +96,7 @@ TEST(RailPageItems, ShowTheirBadgesAndDetailsAndStatisticsOnlyWhereAllowed)
     EXPECT_EQ(items[1].detail, std::nullopt);
     EXPECT_EQ(items[4].detail, "120 waiting");
     EXPECT_EQ(items[4].badgeTint, RailRules::Tint::cancelled);
-    EXPECT_EQ(items[6].detail, "1 notes");
+    EXPECT_EQ(items[6].detail, "1 note");
     EXPECT_EQ(items[7].detail, "0 docs");
     EXPECT_EQ(items[8].detail, RailRules::demoUsage);
     EXPECT_EQ(items[9].destination, Destination(Destination::Kind::statistics));
@@ -177,7 +177,7 @@ TEST(RailMachines, LiveMachinesReadTheirOwnerAndState)
     };
     const Row rows[] = {
         {"the member's own", railWireMachine("forge", "ada", true, true, 2), "Yours · 2 sessions", "laptopcomputer", std::nullopt, true},
-        {"another member's", railWireMachine("anvil", "mira", true, false, 1), "mira · 1 sessions", "desktopcomputer", std::nullopt, false},
+        {"another member's", railWireMachine("anvil", "mira", true, false, 1), "mira · 1 session", "desktopcomputer", std::nullopt, false},
         {"offline", railWireMachine("kiln", "mira", false, false, 0), "mira · offline", "desktopcomputer", RailRules::Tint::cancelled, false},
     };
     for (const Row& row : rows) {

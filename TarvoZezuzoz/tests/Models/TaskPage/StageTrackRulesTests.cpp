@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CurrentNote,
                          t.doneWhen = {DoneCriterion{}};
                      });
                  },
-                 "0 of 1 proofs"}),
+                 "0 of 1 proof"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(StageSymbols, EveryStateHasItsSymbol)

@@ -135,6 +135,23 @@ TEST_F(Composer, TheActionBarShowsDiscardAndTheSetAsideNoteOnlyForDraftsWorthKee
     EXPECT_FALSE(state().isComposing());
 }
 
+// The brief's placeholder suggests a "## Done when" heading: typing it opens no picker or popup,
+// empty or not, and nothing stays open over the composer.
+TEST_F(Composer, TypingTheSuggestedHeadingOpensNothing)
+{
+    composer();
+    typeInto(brief(), QStringLiteral("## Done when"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    for (QWidget* shown : window().findChildren<QWidget*>())
+        if (qobject_cast<TaskRefPicker*>(shown) || qobject_cast<MentionPicker*>(shown))
+            EXPECT_FALSE(shown->isVisible()) << shown->metaObject()->className();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != &window() && top->isVisible())
+            EXPECT_TRUE(top->windowFlags().testFlag(Qt::ToolTip)) << "open over the composer: " << top->metaObject()->className()
+                                                                  << " " << top->objectName().toStdString();
+    EXPECT_EQ(state().draft().body, "## Done when");
+}
+
 TEST_F(Composer, ThePreviewTabRendersTheBriefAtTheComposersSize)
 {
     ComposeView& view = composer();

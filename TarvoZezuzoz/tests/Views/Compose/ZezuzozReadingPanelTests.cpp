@@ -66,7 +66,7 @@ TEST_F(Panel, OneChecklistItemStillCountsInThePlural)
 {
     composer();
     setBody("## Done when\n- [ ] Tests pass");
-    EXPECT_EQ(panelText(QStringLiteral("readingPanel.checksCount")), QStringLiteral("1 checks"));
+    EXPECT_EQ(panelText(QStringLiteral("readingPanel.checksCount")), QStringLiteral("1 check"));
     EXPECT_FALSE(inPanel(QStringLiteral("readingPanel.checklistHint")));
     EXPECT_EQ(composer().readingPanel()->findChildren<QWidget*>(QStringLiteral("readingPanel.criterion")).size(), 1);
 }

@@ -132,7 +132,7 @@ TEST_F(GoalViewTest, ContributorsAndFlowBarCountAllTheGoalsTasksWhateverTheFilte
         state().setGoalTaskFilter(filter);
         settle();
         QWidget* pile = find(QStringLiteral("goal.contributors"));
-        EXPECT_EQ(pile->toolTip(), QStringLiteral("2 people \u00B7 1 agents"));
+        EXPECT_EQ(pile->toolTip(), QStringLiteral("2 people \u00B7 1 agent"));
         EXPECT_EQ(pile->childAt(pile->width() / 2, pile->height() / 2), nullptr) << "the pointer rests on the pile, not on one face";
         const auto populated = find<FlowBar>(QStringLiteral("FlowBar"))->populated();
         EXPECT_EQ(populated, (std::vector<GoalFlow::StateCount>{{TaskState::building, 2}, {TaskState::merged, 1}, {TaskState::cancelled, 1}}));

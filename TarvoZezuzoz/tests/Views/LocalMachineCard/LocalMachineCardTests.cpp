@@ -158,6 +158,7 @@ TEST_F(LocalCardStates, NoSlotsNoRowsAndAnUnknownMachineHidesTheCard)
     EXPECT_EQ(cardText(QStringLiteral("card.sharingDetail")), "0 of 0 slots · 0 just for you");
     EXPECT_FALSE(inCard<QAbstractButton>(QStringLiteral("card.stepDown"))->isEnabled());
     EXPECT_FALSE(inCard<QAbstractButton>(QStringLiteral("card.stepUp"))->isEnabled());
+    EXPECT_EQ(inCard<QAbstractButton>(QStringLiteral("card.stepUp"))->toolTip(), QStringLiteral("This machine has no slots"));
     useMachines({});
     EXPECT_FALSE(shown.isVisible());
 }

@@ -1,6 +1,6 @@
 // Saving from the set-up sheet: the model then holds exactly the working copy; a copy the model
 // refuses (no name, or the name of another machine) keeps the sheet open with what was typed and
-// says why; an edit may rename its machine; what the sheet does not edit follows the model.
+// says why; an edit keeps its machine's name; what the sheet does not edit follows the model.
 
 #include "MachineSetupFixture.h"
 
@@ -112,22 +112,20 @@ TEST_F(MachineSetupSaveTest, ARefusedSaveKeepsTheSheetOpenWithEverythingTyped)
     EXPECT_EQ(state().machine("mbp-18")->capacity, 4);
 }
 
-TEST_F(MachineSetupSaveTest, AnEditMayRenameItsOwnMachine)
+// A machine keeps its name: only a new one is named on the sheet.
+TEST_F(MachineSetupSaveTest, AnEditKeepsItsMachinesName)
 {
     const std::size_t count = state().machines().size();
     open(MachineSheet::edit("mbp-14"));
-    EXPECT_TRUE(enabled(QStringLiteral("setup.save"))) << "its own name is not taken";
+    auto* name = part<QLineEdit>(QStringLiteral("setup.name"));
+    EXPECT_FALSE(name->isEnabled());
     typeName(QStringLiteral("mbp-14-work"));
-    EXPECT_EQ(textOf(QStringLiteral("setup.title")), QStringLiteral("Edit mbp-14")) << "the title names the machine opened";
-    EXPECT_EQ(textOf(QStringLiteral("setup.summary.headline")), QStringLiteral("mbp-14-work stops taking new work"));
-    typeName(QStringLiteral("zezuzoz-mini"));
-    EXPECT_FALSE(enabled(QStringLiteral("setup.save")));
-    typeName(QStringLiteral("mbp-14-work"));
-    const Machine copy = sheet().machine();
+    EXPECT_EQ(name->text(), QStringLiteral("mbp-14"));
+    click(QStringLiteral("setup.sessions.plus"));
     ASSERT_TRUE(sheet().save());
-    EXPECT_EQ(state().machine("mbp-14"), nullptr);
-    ASSERT_NE(state().machine("mbp-14-work"), nullptr);
-    EXPECT_EQ(*state().machine("mbp-14-work"), copy);
+    ASSERT_NE(state().machine("mbp-14"), nullptr);
+    EXPECT_EQ(state().machine("mbp-14")->capacity, sheet().machine().capacity);
+    EXPECT_EQ(state().machine("mbp-14-work"), nullptr);
     EXPECT_EQ(state().machines().size(), count);
 }
 

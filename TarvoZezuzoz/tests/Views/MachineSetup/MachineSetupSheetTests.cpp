@@ -181,7 +181,6 @@ TEST_F(MachineSetupSheetTest, CancelAndEscapeLeaveTheModelAsItWas)
         QSignalSpy finished(&shown, &QDialog::finished);
         click(QStringLiteral("setup.team.plus"));
         click(QStringLiteral("setup.lend.switch"));
-        typeName(QStringLiteral("renamed"));
         if (escape)
             QTest::keyClick(&shown, Qt::Key_Escape);
         else

@@ -144,7 +144,7 @@ TEST_F(AddMachineSheetTest, ARunnerFailureShowsItsOwnWords)
     ASSERT_TRUE(waitForText(QStringLiteral("addMachine.code"), QStringLiteral("ABCD-EFGH")));
     click(QStringLiteral("addMachine.addThisComputer"));
     ASSERT_TRUE(waitForText(QStringLiteral("addMachine.errorAbove"),
-                            QStringLiteral("tarvo-runner enroll failed: enrollment failed (401)")));
+                            QStringLiteral("enrollment failed (401)")));
     EXPECT_EQ(textOf(QStringLiteral("addMachine.thisComputer.subtitle")), QStringLiteral("Runs agents here, starting at login."));
 }
 

@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/tests/Views/Machines/MachinesScreenFixture.h>
 
+#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Views/Machines/MachineRenameDialog.h>
 
@@ -142,6 +143,9 @@ TEST_F(LiveMachinesViewTest, NoMachineShowsOnlyTheEmptyState)
     goLiveWith({}, {queuedTask("T-1", "Queued", "Waiting for a free slot", 1)});
     screen();
     EXPECT_TRUE(shows(QStringLiteral("machines.empty")));
+    const auto* symbol = screen().findChild<SymbolView*>(QStringLiteral("machines.empty.symbol"));
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->symbol().name, "desktopcomputer.and.arrow.down");
     EXPECT_FALSE(shows(QStringLiteral("machines.stats")));
     EXPECT_FALSE(shows(QStringLiteral("machines.queue")));
     EXPECT_FALSE(shows(QStringLiteral("tooNewBanner")));
@@ -264,7 +268,7 @@ TEST_F(LiveMachinesViewTest, LeavingTheMachinesPageDropsTheAskedForSession)
     EXPECT_FALSE(state().liveSessionShown());
 }
 
-TEST_F(LiveMachinesViewTest, StartUpOpensTheFirstSessionOnceOneShowsUp)
+TEST_F(LiveMachinesViewTest, EachShowingOpensTheFirstSessionOnceOneShowsUp)
 {
     launch({"app", "-liveSession", "first"});
     goLiveWith({liveMachine("m1", "studio", "tester", true)});
@@ -281,8 +285,9 @@ TEST_F(LiveMachinesViewTest, StartUpOpensTheFirstSessionOnceOneShowsUp)
     state().closeLiveSession();
     closeScreen();
     screen();
-    EXPECT_FALSE(screen().lookingForFirstSession()) << "served once";
-    EXPECT_FALSE(state().liveSessionShown());
+    ASSERT_TRUE(state().liveSessionShown()) << "each time the screen comes into view";
+    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s1"}));
+    EXPECT_FALSE(screen().lookingForFirstSession());
 }
 
 TEST_F(LiveMachinesViewTest, StartUpSearchStopsWhenTheScreenHidesAndIgnoresOtherValues)

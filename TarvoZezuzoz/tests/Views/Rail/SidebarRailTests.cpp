@@ -47,7 +47,7 @@ TEST_F(SidebarRailTest, DemoModeShowsTheSampleOrganisationAndEveryPage)
     EXPECT_EQ(shown.mid(0, demoTitles.size()), demoTitles);
     EXPECT_EQ(shown.mid(shown.size() - 2), (QStringList{"Settings", "Expand sidebar"}));
     EXPECT_EQ(detailOf(QStringLiteral("Studio Workspace")), QStringLiteral("Switch or add factories"));
-    EXPECT_EQ(detailOf(QStringLiteral("Docs")), QStringLiteral("1 docs"));
+    EXPECT_EQ(detailOf(QStringLiteral("Docs")), QStringLiteral("1 doc"));
     EXPECT_EQ(detailOf(QStringLiteral("Usage")), QStringLiteral("34% session · 41% week"));
     EXPECT_EQ(detailOf(QStringLiteral("Scratchpad")), QString::number(state().notes().size()) + QStringLiteral(" notes"));
     const int mine = RailRules::inboxBadge(state().inbox(), state().me());
@@ -171,7 +171,7 @@ TEST_F(SidebarRailTest, ATipShowsBesideTheItemAfterTheRestAndHidesOnLeaving)
     EXPECT_TRUE(tip->isWindow());
     EXPECT_EQ(tip->windowType(), Qt::ToolTip);
     EXPECT_TRUE(tip->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_EQ(tip->texts(), (QStringList{"Docs", "1 docs"}));
+    EXPECT_EQ(tip->texts(), (QStringList{"Docs", "1 doc"}));
     const QPoint anchor = docs->mapToGlobal(QPoint(0, docs->height() / 2));
     EXPECT_EQ(tip->pos(), docs->tooltip().restingPlace());
     EXPECT_EQ(tip->geometry().left() + RailTip::shadowMargin, anchor.x() + RailTooltip::offset);

@@ -53,7 +53,7 @@ TEST_F(SidebarMachinesTest, LiveRowsShowOwnershipOfflineAndTooltips)
     ASSERT_EQ(sidebar().machines().rows().size(), 2U) << "a teammate's machine without team slots is not listed";
     EXPECT_FALSE(machineRow("m3"));
     EXPECT_EQ(sidebar().machines().rows().front(), machineRow("m1")) << "the person's own machines come first";
-    EXPECT_EQ(machineRow("m1")->toolTip(), QStringLiteral("Yours \u00B7 1 sessions"));
+    EXPECT_EQ(machineRow("m1")->toolTip(), QStringLiteral("Yours \u00B7 1 session"));
     EXPECT_FALSE(machineRow("m1")->findChild<QWidget*>(QStringLiteral("owner")));
     EXPECT_TRUE(machineRow("m2")->findChild<QWidget*>(QStringLiteral("owner")));
     EXPECT_TRUE(machineRow("m2")->findChild<QWidget*>(QStringLiteral("offline")));

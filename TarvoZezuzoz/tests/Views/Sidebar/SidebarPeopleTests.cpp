@@ -83,18 +83,30 @@ TEST_F(SidebarPeopleTest, DemoListsTheSamplePresence)
     }
 }
 
-TEST_F(SidebarPeopleTest, ThePlusButtonOpensPeopleSettingsOnlySignedIn)
+// A plus button that would do nothing is not shown: goals and people have one only signed in, and
+// each does what its tooltip says.
+TEST_F(SidebarPeopleTest, ThePlusButtonsShowOnlyWhereTheyDoSomething)
 {
     int opened = 0;
     state().openSettings = [&] { ++opened; };
-    auto* add = find(QStringLiteral("sidebar.section.People"))->findChild<QAbstractButton*>(QStringLiteral("add"));
-    add->click();
-    EXPECT_EQ(opened, 0);
-    EXPECT_FALSE(appDefaults().string(ZezuzozSidebar::settingsTabKey));
+    QWidget* people = find(QStringLiteral("sidebar.section.People"));
+    QWidget* goals = find(QStringLiteral("sidebar.section.Goals"));
+    auto* invite = people->findChild<QAbstractButton*>(QStringLiteral("add"));
+    auto* newGoal = goals->findChild<QAbstractButton*>(QStringLiteral("add"));
+    EXPECT_FALSE(invite->isVisibleTo(people)) << "demo mode has no people to invite";
+    EXPECT_FALSE(newGoal->isVisibleTo(goals));
+    EXPECT_TRUE(find(QStringLiteral("sidebar.section.Machines"))->findChild<QAbstractButton*>(QStringLiteral("add"))->isVisibleTo(
+        find(QStringLiteral("sidebar.section.Machines"))));
     auto socket = liveSidebar();
-    add->click();
+    EXPECT_TRUE(invite->isVisibleTo(people));
+    EXPECT_TRUE(newGoal->isVisibleTo(goals));
+    EXPECT_EQ(invite->toolTip(), QStringLiteral("Invite people"));
+    EXPECT_EQ(newGoal->toolTip(), QStringLiteral("New goal"));
+    invite->click();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(appDefaults().string(ZezuzozSidebar::settingsTabKey), "people");
+    newGoal->click();
+    EXPECT_EQ(state().goalSheet(), MachineSheet::makeNew());
 }
 
 } // namespace

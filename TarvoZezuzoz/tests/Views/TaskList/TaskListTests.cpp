@@ -107,6 +107,28 @@ TEST_F(TaskListTest, ChangedTasksChangeRowsNeverResetTheList)
     EXPECT_EQ(QPersistentModelIndex(list().groups().rowOf("A2")), held);
 }
 
+// Idle, the list wakes no timer: the redraw of moving progress footers runs only while a row on
+// screen moves (a planning task's footer does), and stops once none does.
+TEST_F(TaskListTest, TheFooterRedrawRunsOnlyWhileARowMoves)
+{
+    goalList();
+    EXPECT_FALSE(list().redrawsFooters()) << "nothing on screen moves";
+    std::vector<ZezuzozTask> tasks = state().tasks();
+    tasks.push_back(sampleTask("P1", TS::planning));
+    state().setTasks(tasks);
+    settle();
+    EXPECT_TRUE(list().redrawsFooters());
+    tasks.back().state = TS::building;
+    state().setTasks(tasks);
+    settle();
+    EXPECT_TRUE(livetest::waitUntil([&] { return !list().redrawsFooters(); }));
+    list().hide();
+    tasks.back().state = TS::planning;
+    state().setTasks(tasks);
+    settle();
+    EXPECT_FALSE(list().redrawsFooters()) << "a hidden list draws nothing";
+}
+
 TEST_F(TaskListTest, ATaskThatLeavesTheScopeLeavesTheList)
 {
     goalList();

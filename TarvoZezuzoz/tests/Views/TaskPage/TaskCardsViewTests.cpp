@@ -276,9 +276,13 @@ TEST_F(TaskCardsViews, AnOpenBuildsOnPickerSurvivesOtherTasksChanging)
 
 TEST_F(TaskCardsViews, RunsOnFollowsTheQueueAndTheMachinesModel)
 {
+    state().setQueue({});
     auto grid = std::make_unique<TaskDetailsGrid>(state(), "A-1");
     show(grid);
-    EXPECT_EQ(labelTexts(*grid, {}).filter(QStringLiteral("Queued for a slot")).size(), 1);
+    EXPECT_EQ(labelTexts(*grid, {}).filter(QStringLiteral("Queued for a slot")).size(), 0)
+        << "queued on the board, but no machine queue waits for a slot for it";
+    state().setQueue({QueuedTask{.taskID = "A-1"}});
+    ASSERT_TRUE(waitFor([&] { return labelTexts(*grid, {}).filter(QStringLiteral("Queued for a slot")).size() == 1; }));
     EXPECT_TRUE(grid->rowLabels().contains(QStringLiteral("Waiting")));
     Machine laptop;
     laptop.id = "ines-laptop";

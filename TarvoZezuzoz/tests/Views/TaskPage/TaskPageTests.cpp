@@ -197,6 +197,21 @@ TEST_F(TaskPageTest, TheLayoutFollowsTheTabAndTheRoom)
     EXPECT_EQ(narrow.form(), TaskFocusView::Form::changes) << "widening moves the changes to their own page";
 }
 
+// The title row keeps its parts together at the leading edge: the state badge sits just after the
+// title, however wide the page.
+TEST_F(TaskPageTest, TheTitleRowsBadgeFollowsTheTitle)
+{
+    useTasks({fullTask("A-1", TaskState::building)});
+    TaskFocusView& shown = open("A-1", 1600);
+    shown.setTab(TaskPageTab::diff);
+    settle();
+    auto* title = shown.findChild<QWidget*>(QStringLiteral("taskPage.rowTitle"));
+    auto* badge = shown.findChild<QWidget*>(QStringLiteral("taskPage.rowState"));
+    ASSERT_TRUE(title && badge);
+    EXPECT_EQ(badge->geometry().left() - title->geometry().right() - 1, 10);
+    EXPECT_LT(badge->geometry().right(), shown.width() / 2);
+}
+
 TEST_F(TaskPageTest, TheDemosNoticesSwitchTabsAndJump)
 {
     useTasks({fullTask("A-1", TaskState::reviewing)});

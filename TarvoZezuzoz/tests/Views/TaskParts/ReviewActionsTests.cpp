@@ -278,7 +278,8 @@ TEST_F(RequestReviewFromGate, DemoSendAddsARoundAndClosesTheSheet)
     RequestReviewSheet* sheet = openSheet();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(sheet->isWindow()) << "a sheet inside the window, over a backdrop";
+    EXPECT_EQ(sheet->window(), gate().window());
     QTest::keyClicks(&sheet->field(), "error paths");
     QTest::keyClick(&sheet->field(), Qt::Key_Return);
     settle();

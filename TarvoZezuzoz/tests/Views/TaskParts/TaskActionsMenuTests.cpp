@@ -126,6 +126,26 @@ TEST_F(TaskActionsMenuTest, TheStatesRequestOpensAndClosingClearsBoth)
     EXPECT_EQ(taskNamed("A-1").title, "Task A-1");
 }
 
+// A menu made while the rename is already asked for opens the dialog with an empty field; only a
+// later opening fills it with the current title.
+TEST_F(TaskActionsMenuTest, RenameAskedBeforeTheMenuExistsOpensEmptyThenRefills)
+{
+    useTasks({ownTask("A-1", TS::building)});
+    state().setRenamingTask("A-1");
+    auto& menu = shown<TaskActionsMenu>(std::string("A-1"));
+    ASSERT_TRUE(waitFor([&] { return menu.isPresenting(TaskPresentation::rename); }));
+    auto* first = qobject_cast<RenameTaskDialog*>(menu.presentations().presented(TaskPresentation::rename));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->titleField()->text(), QString());
+    first->findChild<QPushButton*>(QStringLiteral("renameTask.cancel"))->click();
+    ASSERT_TRUE(waitFor([&] { return !menu.isPresenting(TaskPresentation::rename); }));
+    state().setRenamingTask("A-1");
+    ASSERT_TRUE(waitFor([&] { return menu.isPresenting(TaskPresentation::rename); }));
+    auto* second = qobject_cast<RenameTaskDialog*>(menu.presentations().presented(TaskPresentation::rename));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->titleField()->text(), QStringLiteral("Task A-1"));
+}
+
 TEST_F(TaskActionsMenuTest, ReopeningRenameShowsTheCurrentTitleNotTheAbandonedText)
 {
     useTasks({ownTask("A-1", TS::building)});

@@ -98,3 +98,11 @@ ThemeColor fixedColor(const QColor& color)
     const Rgba rgba{color.redF(), color.greenF(), color.blueF(), color.alphaF()};
     return {rgba, rgba};
 }
+
+LiveSessionControl* terminalRetryControl(const QString& objectName)
+{
+    auto* retry = new LiveSessionControl(std::nullopt, QObject::tr("Retry"), {Theme::text, Theme::fill, 1, Theme::stroke},
+                                         Theme::font(12, QFont::Medium));
+    retry->setObjectName(objectName);
+    return retry;
+}

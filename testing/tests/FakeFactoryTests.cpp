@@ -650,6 +650,7 @@ TEST_F(FakeFactoryTest, RunnerPingsAreAnsweredSoAnIdleRunnerStaysConnected)
         ended.push_back(socket.id());
     });
     auto [client, server] = connectRunner();
+    const std::uint64_t serverId = server.id();
     run(io, transmit(*client.socket, Frame::text("ping")));
     EXPECT_EQ(run(io, receive(*client.socket)).frame, Frame::text("pong"));
     run(io, transmit(*client.socket, Frame::text("pings")));
@@ -660,7 +661,7 @@ TEST_F(FakeFactoryTest, RunnerPingsAreAnsweredSoAnIdleRunnerStaysConnected)
     ASSERT_TRUE(server.waitClosed());
     const auto heard = [&] {
         std::lock_guard lock(endedMutex);
-        return ended == std::vector<std::uint64_t>{server.id()};
+        return ended == std::vector<std::uint64_t>{serverId};
     };
     EXPECT_TRUE(eventually(heard)) << "the close handler never heard the end";
 }
@@ -693,7 +694,7 @@ protected:
             if (!got.frame->isText())
                 continue;
             json::object object = parsed(got.frame->data);
-            if (object.contains("type") && object.at("type") == type)
+            if (object.contains("type") && object.at("type").is_string() && object.at("type").get_string() == type)
                 return object;
         }
         ADD_FAILURE() << "no " << type;
@@ -764,7 +765,7 @@ TEST_F(FakeOrganisationTest, AConnectedRunnerIsAMachineOfEveryAppAndCarriesItsSe
         R"({"type":"session.opened","session":{"id":")" + id + R"(","agent":"shell","cwd":"/home/t","startedAt":1}})")));
     const json::object opened = next(*person.socket, "machine.updated");
     ASSERT_EQ(opened.at("machine").at("sessions").as_array().size(), 1u);
-    EXPECT_EQ(opened.at("machine").at("sessions").at(0).at("session").at("id"), id);
+    EXPECT_EQ(opened.at("machine").at("sessions").at(0).at("session").at("id"), json::value(id));
 
     // The app's terminal: the screen as it stands first, then output one way and keys the other.
     auto terminal = open("/client/terminal?machine=studio&session=" + id + "&cols=100&rows=30", "member-token");
@@ -773,7 +774,7 @@ TEST_F(FakeOrganisationTest, AConnectedRunnerIsAMachineOfEveryAppAndCarriesItsSe
     EXPECT_EQ(resize.at("cols"), 100);
     EXPECT_EQ(resize.at("rows"), 30);
     const json::object replay = next(*machine.socket, "session.replay");
-    EXPECT_EQ(replay.at("id"), id);
+    EXPECT_EQ(replay.at("id"), json::value(id));
     run(io, transmit(*machine.socket, Frame::text(R"({"type":"session.replay","id":")" + id + R"(","nonce":")" +
                                                   std::string(replay.at("nonce").as_string()) + R"(","data":"JCA="})")));
     EXPECT_EQ(run(io, receive(*terminal.socket)).frame, Frame::binary("$ "));
@@ -788,7 +789,7 @@ TEST_F(FakeOrganisationTest, AConnectedRunnerIsAMachineOfEveryAppAndCarriesItsSe
         R"({"type":"session.ended","end":{"id":")" + id + R"(","cause":"exited","code":0,"at":2,"lastOutput":[]}})")));
     const json::object ended = next(*person.socket, "session.ended");
     EXPECT_EQ(ended.at("machine"), "studio");
-    EXPECT_EQ(ended.at("end").at("id"), id);
+    EXPECT_EQ(ended.at("end").at("id"), json::value(id));
     EXPECT_TRUE(next(*person.socket, "machine.updated").at("machine").at("sessions").as_array().empty());
 
     run(io, closeFromClient(*machine.socket, 1000, "bye"));

@@ -261,6 +261,8 @@ struct FakeOrganisation::State {
             machine.capabilities = capabilities->capabilities;
         } else if (const auto* health = message.get<Wire::RunnerMessageHealth>()) {
             machine.health = health->health;
+            // A factory counts a slot per core until the owner says otherwise.
+            machine.capacity = health->health.cores;
         } else if (const auto* usage = message.get<Wire::RunnerMessageUsage>()) {
             machine.usage = usage->agents;
         } else if (const auto* opened = message.get<Wire::RunnerMessageSessionOpened>()) {

@@ -73,11 +73,14 @@ public:
           m_process(desktop.launch(runnerProgram(), {QStringLiteral("run"), QStringLiteral("--tmux-socket"), tmuxSocket}))
     {
     }
-    // The runner leaves its tmux server running, as it does for a person's sessions.
+    // The runner leaves its tmux server running, as it does for a person's sessions; it is gone
+    // already when the last session ended.
     ~RunningRunner()
     {
         stop(*m_process);
-        QProcess::execute(QStringLiteral("tmux"), {QStringLiteral("-S"), m_tmuxServer, QStringLiteral("kill-server")});
+        QProcess tmux;
+        tmux.start(QStringLiteral("tmux"), {QStringLiteral("-S"), m_tmuxServer, QStringLiteral("kill-server")});
+        tmux.waitForFinished(10'000);
     }
     QProcess& process() { return *m_process; }
 
@@ -115,6 +118,8 @@ bool screenHasLine(LiveTerminal& terminal, const std::string& line)
 // What the window shows at a step of the road, for a person to look at.
 void snap(MainWindow& window, const QString& step)
 {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     window.flush();
     EXPECT_TRUE(window.grab().save(renderPath(QStringLiteral("Road-") + step))) << step.toStdString();
 }

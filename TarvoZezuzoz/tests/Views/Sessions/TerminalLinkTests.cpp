@@ -111,7 +111,8 @@ TEST_F(TerminalFixture, ARefusalIsShownAndNeverRetried)
         }
         ASSERT_TRUE(waitForState(State::closed(QString::fromStdString(test.shown))))
             << terminal->state().text().toStdString();
-        EXPECT_EQ(clock.pendingCount(), 0u);
+        // No retry waits; only a socket that opened left its output deadline behind.
+        EXPECT_EQ(clock.pendingCount(), test.closeCode ? 1u : 0u);
         clock.advance(60s);
         drain();
         EXPECT_EQ(terminal->state(), State::closed(QString::fromStdString(test.shown)));

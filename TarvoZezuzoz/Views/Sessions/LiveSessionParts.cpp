@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
 
+#include <TarvoZezuzoz/Platform/Theme.h>
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>

@@ -166,6 +166,8 @@ TEST(Road, ARunnersMachineAndItsShellReachTheAppThroughOneFactory)
         << "no machine named " << hostname << " in the app; the runner said: " << outputOf(runner.process());
     const Wire::Machine& machine = *machineNamed(*state.client(), hostname);
     EXPECT_EQ(machine.tmuxSocket, std::optional(tmuxSocket.toStdString()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return machineNamed(*state.client(), hostname)->health.has_value(); }, patience))
+        << "the machine's meters never reached the app";
 
     // The machine's card offers a new session; the person picks the shell.
     state.setDestination(Destination(Destination::Kind::machines));

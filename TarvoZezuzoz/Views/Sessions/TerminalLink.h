@@ -63,7 +63,7 @@ public:
     };
 
     static constexpr std::string_view notSignedIn = "Not signed in.";
-    static constexpr std::string_view silent = "The session's terminal sent nothing. Retry to attach again.";
+    static constexpr std::string_view silent = "The session's terminal sent nothing yet.";
     // How long an opened socket may stay without output before the link says it is silent.
     static constexpr std::chrono::seconds outputDeadline{15};
     // How long a closing socket waits for the factory's answer to its close.

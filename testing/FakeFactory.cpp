@@ -378,6 +378,7 @@ struct FakeFactory::Impl {
     std::map<Endpoint, std::vector<std::function<void(FakeSocket)>>> connectHandlers;
     std::map<Endpoint, std::vector<std::function<void(FakeSocket, const Frame&)>>> frameHandlers;
     std::map<Endpoint, std::vector<std::function<void(FakeSocket)>>> closeHandlers;
+    std::atomic<bool> answeringPings = false;
     std::vector<std::shared_ptr<SocketState>> sockets;
     std::vector<HttpRequest> requestLog;
     std::vector<bool> requestTaken;
@@ -805,12 +806,12 @@ struct FakeFactory::Impl {
             handler(FakeSocket(state));
     }
 
-    // The factory's side of the runner's keep-alive, so that no idle runner drops its connection,
-    // and the secrets it asks for.
+    // The factory's side of the runner's keep-alive, once asked for, and the secrets it asks for.
     void answerRunner(const FakeSocket& socket, std::string_view text)
     {
         if (text == "ping") {
-            socket.sendText("pong");
+            if (answeringPings)
+                socket.sendText("pong");
             return;
         }
         answerSecrets(socket, text);
@@ -1380,6 +1381,8 @@ void FakeFactory::onFrame(Endpoint endpoint, std::function<void(FakeSocket, cons
     std::lock_guard lock(m_impl->hub->mutex);
     m_impl->frameHandlers[endpoint].push_back(std::move(handler));
 }
+
+void FakeFactory::answerPings() { m_impl->answeringPings = true; }
 
 void FakeFactory::onClose(Endpoint endpoint, std::function<void(FakeSocket)> handler)
 {

@@ -294,9 +294,11 @@ public:
     // signature, as the .sig file holds it.
     static std::string signRelease(std::string_view bytes);
 
-    // A runner's text frame "ping" is always answered with "pong", as the factory keeps a runner's
-    // connection alive; runners drop a connection that stays silent for a minute.
-    //
+    // Answer every runner's text frame "ping" with "pong" from now on, as the factory keeps a runner's
+    // connection alive: runners drop a connection that stays silent for a minute. Off unless asked,
+    // since a write to a runner that has gone makes the kernel throw away what it sent last.
+    void answerPings();
+
     // Repository secrets. Once any are set, every "secrets.request" a runner sends is answered with a
     // "secrets.reply" that carries its reqId and the repository's values, or, for a repository the fake
     // has none for, the error "Unknown repository." with the code "unknown_repo".

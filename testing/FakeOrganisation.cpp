@@ -429,6 +429,7 @@ FakeOrganisation::FakeOrganisation(FakeFactory& factory, OrganisationOptions opt
     factory.setHealth(health);
     factory.approveDeviceSignIn(SignIn{m_state->options.memberToken, m_state->signInMember(), m_state->options.org});
     factory.addMemberToken(m_state->options.memberToken);
+    factory.answerPings();
 
     const std::shared_ptr<State> state = m_state;
     factory.onConnect(Endpoint::Runner, [state](FakeSocket socket) { state->runnerConnected(socket); });

@@ -161,6 +161,7 @@ int main(int argc, char** argv)
 
     try {
         FakeFactory factory(arguments->options);
+        factory.answerPings();
         std::unique_ptr<FakeOrganisation> organisation;
         if (arguments->organisation)
             organisation = std::make_unique<FakeOrganisation>(factory);

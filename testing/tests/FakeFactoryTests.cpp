@@ -641,7 +641,7 @@ TEST_F(FakeFactoryTest, SecretsRequestsAreAnsweredWithTheirReqId)
               Frame::text(R"({"type":"secrets.reply","reqId":"r2","error":"Unknown repository.","code":"unknown_repo"})"));
 }
 
-TEST_F(FakeFactoryTest, RunnerPingsAreAnsweredSoAnIdleRunnerStaysConnected)
+TEST_F(FakeFactoryTest, RunnerPingsAreAnsweredOnceAskedSoAnIdleRunnerStaysConnected)
 {
     std::vector<std::uint64_t> ended;
     std::mutex endedMutex;
@@ -651,6 +651,11 @@ TEST_F(FakeFactoryTest, RunnerPingsAreAnsweredSoAnIdleRunnerStaysConnected)
     });
     auto [client, server] = connectRunner();
     const std::uint64_t serverId = server.id();
+    run(io, transmit(*client.socket, Frame::text("ping")));
+    ASSERT_TRUE(server.waitFor(textContaining("ping")));
+    server.sendText("marker");
+    EXPECT_EQ(run(io, receive(*client.socket)).frame, Frame::text("marker")) << "no keep-alive answer before it is asked for";
+    factory.answerPings();
     run(io, transmit(*client.socket, Frame::text("ping")));
     EXPECT_EQ(run(io, receive(*client.socket)).frame, Frame::text("pong"));
     run(io, transmit(*client.socket, Frame::text("pings")));

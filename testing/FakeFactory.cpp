@@ -377,6 +377,8 @@ struct FakeFactory::Impl {
     std::map<Endpoint, Reply> refusals;
     std::map<Endpoint, std::vector<std::function<void(FakeSocket)>>> connectHandlers;
     std::map<Endpoint, std::vector<std::function<void(FakeSocket, const Frame&)>>> frameHandlers;
+    std::map<Endpoint, std::vector<std::function<void(FakeSocket)>>> closeHandlers;
+    std::atomic<bool> answeringPings = false;
     std::vector<std::shared_ptr<SocketState>> sockets;
     std::vector<HttpRequest> requestLog;
     std::vector<bool> requestTaken;
@@ -790,7 +792,29 @@ struct FakeFactory::Impl {
         for (auto& handler : handlers)
             handler(FakeSocket(state), frame);
         if (state->endpoint == Endpoint::Runner && frame.isText())
-            answerSecrets(FakeSocket(state), frame.data);
+            answerRunner(FakeSocket(state), frame.data);
+    }
+
+    void notifyClosed(const std::shared_ptr<SocketState>& state)
+    {
+        std::vector<std::function<void(FakeSocket)>> handlers;
+        {
+            std::lock_guard lock(hub->mutex);
+            handlers = closeHandlers[state->endpoint];
+        }
+        for (auto& handler : handlers)
+            handler(FakeSocket(state));
+    }
+
+    // The factory's side of the runner's keep-alive, once asked for, and the secrets it asks for.
+    void answerRunner(const FakeSocket& socket, std::string_view text)
+    {
+        if (text == "ping") {
+            if (answeringPings)
+                socket.sendText("pong");
+            return;
+        }
+        answerSecrets(socket, text);
     }
 
     void answerSecrets(const FakeSocket& socket, std::string_view text)
@@ -955,6 +979,7 @@ private:
             m_state->queued = 0;
         }
         m_state->hub->changed.notify_all();
+        m_impl.notifyClosed(m_state);
     }
 
     FakeFactory::Impl& m_impl;
@@ -1355,6 +1380,14 @@ void FakeFactory::onFrame(Endpoint endpoint, std::function<void(FakeSocket, cons
 {
     std::lock_guard lock(m_impl->hub->mutex);
     m_impl->frameHandlers[endpoint].push_back(std::move(handler));
+}
+
+void FakeFactory::answerPings() { m_impl->answeringPings = true; }
+
+void FakeFactory::onClose(Endpoint endpoint, std::function<void(FakeSocket)> handler)
+{
+    std::lock_guard lock(m_impl->hub->mutex);
+    m_impl->closeHandlers[endpoint].push_back(std::move(handler));
 }
 
 std::vector<HttpRequest> FakeFactory::requests() const

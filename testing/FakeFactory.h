@@ -226,7 +226,7 @@ struct DeviceCode {
 // The answer of /auth/device/poll once the sign-in is approved. `member` is JSON text.
 struct SignIn {
     std::string token = "member-token";
-    std::string member = R"({"id":"m1","login":"tester","name":"Test Member"})";
+    std::string member = R"({"id":"m1","login":"tester","name":"Test Member","role":"member","teams":[]})";
     std::string org = "test-org";
 };
 
@@ -294,6 +294,11 @@ public:
     // signature, as the .sig file holds it.
     static std::string signRelease(std::string_view bytes);
 
+    // Answer every runner's text frame "ping" with "pong" from now on, as the factory keeps a runner's
+    // connection alive: runners drop a connection that stays silent for a minute. Off unless asked,
+    // since a write to a runner that has gone makes the kernel throw away what it sent last.
+    void answerPings();
+
     // Repository secrets. Once any are set, every "secrets.request" a runner sends is answered with a
     // "secrets.reply" that carries its reqId and the repository's values, or, for a repository the fake
     // has none for, the error "Unknown repository." with the code "unknown_repo".
@@ -314,6 +319,8 @@ public:
     // recorded). Handlers may call any member of the socket but must not wait.
     void onConnect(Endpoint endpoint, std::function<void(FakeSocket)> handler);
     void onFrame(Endpoint endpoint, std::function<void(FakeSocket, const Frame&)> handler);
+    // Called on the fake's own thread once a connection on the endpoint has ended, however it ended.
+    void onClose(Endpoint endpoint, std::function<void(FakeSocket)> handler);
 
     // Every HTTP request answered, in order, WebSocket upgrades included.
     std::vector<HttpRequest> requests() const;

@@ -1,17 +1,22 @@
 // fake-factory: the tests' fake factory as a program, for running a runner or the app against it by hand.
 //
-//   fake-factory [--port N] [--tls] [--script FILE]
+//   fake-factory [--port N] [--tls] [--script FILE] [--organisation]
 //
 // Prints its address (and with --tls the CA file to trust), then every request and every frame it
-// receives, until interrupted.
+// receives, until interrupted. With --organisation it plays a sample organisation for the app and
+// runners at once: it approves every device sign-in by itself, shows each runner that connects to
+// the app as a machine, and prints the line that enrols a runner (a new code once one is used).
 
 #include "testing/FakeFactory.h"
 #include "testing/FakeFactoryScript.h"
+#include "testing/FakeOrganisation.h"
 
+#include <algorithm>
 #include <csignal>
 #include <charconv>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 
@@ -19,11 +24,12 @@ namespace {
 
 using namespace tarvo::fake;
 
-constexpr std::string_view kUsage = "usage: fake-factory [--port N] [--tls] [--script FILE]\n";
+constexpr std::string_view kUsage = "usage: fake-factory [--port N] [--tls] [--script FILE] [--organisation]\n";
 
 struct Arguments {
     Options options;
     std::string script;
+    bool organisation = false;
 };
 
 std::optional<Arguments> parse(int argc, char** argv, std::string& error)
@@ -34,6 +40,8 @@ std::optional<Arguments> parse(int argc, char** argv, std::string& error)
         const bool hasValue = i + 1 < argc;
         if (argument == "--tls") {
             out.options.tls = true;
+        } else if (argument == "--organisation") {
+            out.organisation = true;
         } else if (argument == "--port" && hasValue) {
             const std::string_view value = argv[++i];
             unsigned port = 0;
@@ -107,6 +115,32 @@ void print(const std::string& line)
     std::cout << line << std::endl;
 }
 
+// One-time enrolment codes of the sample organisation, each good for one runner.
+class EnrolCodes {
+public:
+    explicit EnrolCodes(FakeFactory& factory) : m_factory(factory) {}
+
+    // Adds the next code and prints the command that uses it.
+    void offerNext()
+    {
+        ++m_count;
+        const std::string number = std::to_string(m_count);
+        const std::string code = "TRYX-" + std::string(4 - std::min<std::size_t>(4, number.size()), '0') + number;
+        m_factory.addEnrollCode(code, "runner-token-" + number);
+        print("enrol a runner with: tarvo-runner enroll --url " + m_factory.baseUrl() + " --code " + code +
+              "\n  then start it with: tarvo-runner run");
+    }
+
+private:
+    FakeFactory& m_factory;
+    unsigned m_count = 0;
+};
+
+void announceOrganisation(const FakeFactory& factory)
+{
+    print("sign the app in with the address " + factory.baseUrl() + " (device sign-ins are approved at once)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -127,6 +161,10 @@ int main(int argc, char** argv)
 
     try {
         FakeFactory factory(arguments->options);
+        factory.answerPings();
+        std::unique_ptr<FakeOrganisation> organisation;
+        if (arguments->organisation)
+            organisation = std::make_unique<FakeOrganisation>(factory);
         if (!arguments->script.empty()) {
             std::ifstream in(arguments->script);
             if (!in) {
@@ -153,14 +191,22 @@ int main(int argc, char** argv)
         print("fake factory at " + factory.baseUrl());
         if (arguments->options.tls)
             print("trust the CA in " + factory.caCertificateFile());
+        EnrolCodes codes(factory);
+        if (organisation) {
+            announceOrganisation(factory);
+            codes.offerNext();
+        }
 
         std::size_t shown = 0;
         const timespec tick{0, 200'000'000};
         while (sigtimedwait(&signals, nullptr, &tick) < 0) {
             const auto requests = factory.requests();
-            for (; shown < requests.size(); ++shown)
-                print(requests[shown].method + " " + requests[shown].target + " -> " +
-                      std::to_string(requests[shown].status));
+            for (; shown < requests.size(); ++shown) {
+                const HttpRequest& request = requests[shown];
+                print(request.method + " " + request.target + " -> " + std::to_string(request.status));
+                if (organisation && request.path == "/runner/enroll" && request.status == 200)
+                    codes.offerNext();
+            }
         }
     } catch (const std::exception& e) {
         std::cerr << "fake-factory: " << e.what() << '\n';

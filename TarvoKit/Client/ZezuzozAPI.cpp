@@ -107,8 +107,8 @@ std::string ZezuzozAPI::describe(const Failure& failure, std::optional<int> resp
 {
     if (responseStatus == 401)
         return "Your sign-in expired.";
-    if (std::holds_alternative<Wire::CodingError>(failure))
-        return std::string(tooNewMessage);
+    if (const auto* unread = std::get_if<Wire::CodingError>(&failure))
+        return "The factory sent something this app doesn't understand (" + unread->message() + ").";
     if (const auto* client = std::get_if<ClientError>(&failure))
         return client->message;
     const auto& transport = std::get<TransportError>(failure);

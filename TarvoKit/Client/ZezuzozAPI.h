@@ -143,7 +143,8 @@ public:
     }
 
     // The one line shown to a person for a failure; `responseStatus` is the HTTP status of the
-    // answer that came with it, when there was one.
+    // answer that came with it, when there was one. An answer that cannot be read is no sign of a
+    // newer factory (a factory says its protocol in its health): the line names what was unreadable.
     static std::string describe(const Failure& failure, std::optional<int> responseStatus = std::nullopt);
 
     // An absolute address as written, with its host and port as URLAuthority reads them; none

@@ -1,6 +1,7 @@
 #include <TarvoKit/Client/SavedZezuzoz.h>
 #include <TarvoKit/Client/ZezuzozAPI.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
@@ -158,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, LoadAnswers,
     ::testing::Values(
         AnswerCase{"ok", 200, R"({"ok":true,"protocol":2,"signIn":"github","extra":1})", ""},
-        AnswerCase{"noContentForRequiredFields", 204, "ignored", std::string(ZezuzozAPI::tooNewMessage)},
+        AnswerCase{"noContentForRequiredFields", 204, "ignored",
+                   "The factory sent something this app doesn't understand (ok: missing key)."},
         AnswerCase{"shortSentence", 500, "  Database is down.\n", "Database is down."},
         AnswerCase{"htmlPage", 502, "<html>Bad gateway</html>", "The server answered 502."},
         AnswerCase{"emptyBody", 404, "", "The server answered 404."},
@@ -182,7 +184,10 @@ TEST(ZezuzozAPI, Describe)
     const ZezuzozAPI::Failure refused = ZezuzozAPI::ClientError{"Go away."};
     EXPECT_EQ(ZezuzozAPI::describe(refused), "Go away.");
     EXPECT_EQ(ZezuzozAPI::describe(refused, 401), "Your sign-in expired.");
-    EXPECT_EQ(ZezuzozAPI::describe(Wire::CodingError{"x", "missing key"}), ZezuzozAPI::tooNewMessage);
+    EXPECT_EQ(ZezuzozAPI::describe(Wire::CodingError{"member.role", "missing key"}),
+              "The factory sent something this app doesn't understand (member.role: missing key).");
+    EXPECT_EQ(ZezuzozAPI::describe(Wire::CodingError{"", "expected an object", "snapshot"}),
+              "The factory sent something this app doesn't understand (\"snapshot\": expected an object).");
 }
 
 struct AddressCase {
@@ -386,7 +391,8 @@ TEST(ZezuzozAPI, DeviceCodeSignIn)
     transport.answer(200, R"({"token":"t0k","org":"acme"})");
     pollOnce();
     ASSERT_FALSE(*poll);
-    EXPECT_EQ(failureText(poll->error()), ZezuzozAPI::tooNewMessage);
+    EXPECT_THAT(failureText(poll->error()), ::testing::StartsWith("The factory sent something this app doesn't understand ("));
+    EXPECT_THAT(failureText(poll->error()), ::testing::HasSubstr("member"));
 
     transport.answer(400, "  expired_token ");
     pollOnce();

@@ -49,6 +49,11 @@ QString LocalRunner::enrolmentRecord(const QString& home)
     return QDir(home).filePath(QStringLiteral(".config/tarvo/runner.json"));
 }
 
+QString LocalRunner::userService(const QString& home)
+{
+    return QDir(home).filePath(QStringLiteral(".config/systemd/user/tarvo-runner.service"));
+}
+
 std::optional<QString> LocalRunner::forThisApp()
 {
     return find(QCoreApplication::applicationDirPath());

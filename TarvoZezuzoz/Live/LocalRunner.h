@@ -29,6 +29,8 @@ public:
     static QString home();
     // The runner's enrolment record under `home`.
     static QString enrolmentRecord(const QString& home);
+    // The user service `install` writes under `home`, which starts the runner at login.
+    static QString userService(const QString& home);
 
     explicit LocalRunner(std::optional<QString> program, QObject* parent = nullptr);
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -132,6 +133,11 @@ std::optional<Wire::Machine> ZezuzozMachines::thisMac() const
         return std::nullopt;
     const auto* machine = findMachine(m_requests.link().feed().machines(), *runnerId);
     return machine ? std::optional(*machine) : std::nullopt;
+}
+
+bool ZezuzozMachines::runnerStartsAtLogin() const
+{
+    return QFileInfo::exists(LocalRunner::userService(m_home));
 }
 
 ZezuzozMachines::RunnerAction ZezuzozMachines::runnerAction(const Wire::Machine& machine) const

@@ -279,6 +279,8 @@ public:
     // Resets the page after the connection moved to another factory or to none.
     void didSwitchZezuzoz();
     void startOnboarding();
+    // Onboarding to sign in to the current factory again, its address filled in.
+    void signInAgain();
     void signOut();
 
     // Palette recents ------------------------------------------------------------------------------
@@ -458,6 +460,8 @@ public:
     bool showOnboarding() const { return m_showOnboarding; }
     void setShowOnboarding(bool show) { assign(m_showOnboarding, show, &AppState::onboardingChanged); }
     bool onboardingCanCancel() const { return m_onboardingCanCancel; }
+    // The address onboarding begins with; empty for a factory still to be named.
+    const QString& onboardingAddress() const { return m_onboardingAddress; }
     void setOnboardingCanCancel(bool canCancel) { assign(m_onboardingCanCancel, canCancel, &AppState::onboardingChanged); }
 
     // Demo data and the local queue ---------------------------------------------------------------------
@@ -771,6 +775,7 @@ private:
     std::optional<Wire::NewGoalIdea> m_goalPrefill;
     bool m_showOnboarding = false;
     bool m_onboardingCanCancel = false;
+    QString m_onboardingAddress;
     double m_windowWidth = 1600;
     bool m_sidebarCollapsed = false;
     // The collapsed state chosen while the window was wide.

@@ -138,8 +138,19 @@ void AppState::didSwitchZezuzoz()
 
 void AppState::startOnboarding()
 {
+    m_onboardingAddress.clear();
     setOnboardingCanCancel(m_demoLaunch || isLive());
     setShowOnboarding(true);
+}
+
+void AppState::signInAgain()
+{
+    const std::optional<boost::urls::url> server = m_client ? m_client->server() : std::nullopt;
+    startOnboarding();
+    if (!server)
+        return;
+    m_onboardingAddress = QString::fromUtf8(server->buffer().data(), qsizetype(server->buffer().size()));
+    emit onboardingChanged();
 }
 
 // Signing out may fall back to another saved factory, whose token is read asynchronously; the

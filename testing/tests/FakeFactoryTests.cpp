@@ -2,6 +2,7 @@
 
 #include "testing/FakeFactory.h"
 #include "testing/FakeFactoryScript.h"
+#include "testing/FakeOrganisation.h"
 #include "testing/ReleaseKey.h"
 
 #include <boost/asio.hpp>
@@ -18,6 +19,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <unistd.h>
@@ -213,6 +217,18 @@ asio::awaitable<bool> closeFromClient(Socket& socket, std::uint16_t code, std::s
 }
 
 json::object parsed(const std::string& body) { return json::parse(body).as_object(); }
+
+// Whether `done` came to hold before the deadline, for what the fake does on its own thread.
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds deadline = kDefaultWait)
+{
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
 
 // A path in the temporary folder that no other copy of these tests running at the same time uses.
 std::filesystem::path ownTempPath(const std::string& name)
@@ -623,6 +639,175 @@ TEST_F(FakeFactoryTest, SecretsRequestsAreAnsweredWithTheirReqId)
     run(io, transmit(*client.socket, Frame::text(R"({"type":"secrets.request","reqId":"r2","repo":"acme/other"})")));
     EXPECT_EQ(run(io, receive(*client.socket)).frame,
               Frame::text(R"({"type":"secrets.reply","reqId":"r2","error":"Unknown repository.","code":"unknown_repo"})"));
+}
+
+TEST_F(FakeFactoryTest, RunnerPingsAreAnsweredOnceAskedSoAnIdleRunnerStaysConnected)
+{
+    std::vector<std::uint64_t> ended;
+    std::mutex endedMutex;
+    factory.onClose(Endpoint::Runner, [&](FakeSocket socket) {
+        std::lock_guard lock(endedMutex);
+        ended.push_back(socket.id());
+    });
+    auto [client, server] = connectRunner();
+    const std::uint64_t serverId = server.id();
+    run(io, transmit(*client.socket, Frame::text("ping")));
+    ASSERT_TRUE(server.waitFor(textContaining("ping")));
+    server.sendText("marker");
+    EXPECT_EQ(run(io, receive(*client.socket)).frame, Frame::text("marker")) << "no keep-alive answer before it is asked for";
+    factory.answerPings();
+    run(io, transmit(*client.socket, Frame::text("ping")));
+    EXPECT_EQ(run(io, receive(*client.socket)).frame, Frame::text("pong"));
+    run(io, transmit(*client.socket, Frame::text("pings")));
+    run(io, transmit(*client.socket, Frame::text("ping")));
+    EXPECT_EQ(run(io, receive(*client.socket)).frame, Frame::text("pong")) << "only the exact ping is answered";
+
+    run(io, closeFromClient(*client.socket, 1000, "bye"));
+    ASSERT_TRUE(server.waitClosed());
+    const auto heard = [&] {
+        std::lock_guard lock(endedMutex);
+        return ended == std::vector<std::uint64_t>{serverId};
+    };
+    EXPECT_TRUE(eventually(heard)) << "the close handler never heard the end";
+}
+
+// The organisation: a runner and an app on one fake, from both ends of each socket.
+class FakeOrganisationTest : public FakeFactoryTest {
+protected:
+    FakeOrganisationTest() { factory.addRunner("studio", "runner-token"); }
+
+    Opened<PlainSocket> runner()
+    {
+        auto opened = open("/runner/connect?runner=studio", "runner-token");
+        EXPECT_EQ(opened.status, 101u) << opened.body;
+        return opened;
+    }
+    Opened<PlainSocket> app()
+    {
+        auto opened = open("/client/connect", "member-token");
+        EXPECT_EQ(opened.status, 101u) << opened.body;
+        return opened;
+    }
+
+    // The next text frame of that type the client reads, skipping others.
+    json::object next(PlainSocket& socket, std::string_view type)
+    {
+        for (int skipped = 0; skipped < 20; ++skipped) {
+            const Received got = run(io, receive(socket));
+            if (!got.frame)
+                break;
+            if (!got.frame->isText())
+                continue;
+            json::object object = parsed(got.frame->data);
+            if (object.contains("type") && object.at("type").is_string() && object.at("type").get_string() == type)
+                return object;
+        }
+        ADD_FAILURE() << "no " << type;
+        return {};
+    }
+
+    static std::string sessionBytes(std::string_view id)
+    {
+        std::string out;
+        for (std::size_t i = 0; i + 1 < id.size(); ++i) {
+            if (id[i] == '-')
+                continue;
+            out += static_cast<char>(std::stoi(std::string(id.substr(i, 2)), nullptr, 16));
+            ++i;
+        }
+        return out;
+    }
+
+    FakeOrganisation organisation{factory};
+};
+
+TEST_F(FakeOrganisationTest, SignsInAtOnceAsAMemberTheAppCanRead)
+{
+    const Answer started = post("/auth/device/start", "{}");
+    ASSERT_EQ(started.status, 200u) << started.body;
+    const Answer polled = post("/auth/device/poll", R"({"deviceCode":"device-code-1"})");
+    ASSERT_EQ(polled.status, 200u) << polled.body;
+    const json::object answer = parsed(polled.body);
+    EXPECT_EQ(answer.at("token"), "member-token");
+    EXPECT_EQ(answer.at("member").at("login"), "tester");
+    EXPECT_EQ(answer.at("member").at("role"), "member");
+}
+
+TEST_F(FakeOrganisationTest, AConnectedRunnerIsAMachineOfEveryAppAndCarriesItsSessions)
+{
+    auto machine = runner();
+    run(io, transmit(*machine.socket, Frame::text(
+        R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"0.114.0",)"
+        R"("sessions":[],"ended":[],"capabilities":["linux"],"tmuxSocket":"tarvo-studio"})")));
+    ASSERT_TRUE(eventually([&] { return !organisation.machines().empty() && organisation.machines()[0].online; }));
+
+    auto person = app();
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
+    const json::object snapshot = next(*person.socket, "snapshot");
+    ASSERT_EQ(snapshot.at("machines").as_array().size(), 1u);
+    const json::object& shown = snapshot.at("machines").at(0).as_object();
+    EXPECT_EQ(shown.at("id"), "studio");
+    EXPECT_EQ(shown.at("name"), "studio-box");
+    EXPECT_EQ(shown.at("online"), true);
+    EXPECT_EQ(shown.at("owner"), "tester");
+    EXPECT_EQ(shown.at("tmuxSocket"), "tarvo-studio");
+    EXPECT_EQ(snapshot.at("me").at("login"), "tester");
+
+    run(io, transmit(*machine.socket, Frame::text(
+        R"({"type":"health","health":{"cpu":12.5,"cores":8,"load1":0.5,"memUsed":1,"memTotal":2,"diskUsed":3,"diskTotal":4,"uptime":5,"agents":[]}})")));
+    EXPECT_EQ(next(*person.socket, "machine.updated").at("machine").at("health").at("cores"), 8);
+
+    // The app opens a shell: the runner is asked with a session id of the factory's own.
+    run(io, transmit(*person.socket, Frame::text(
+        R"({"type":"session.open","machine":"studio","agent":"shell","cwd":"~","cols":120,"rows":36})")));
+    const json::object order = next(*machine.socket, "session.open");
+    EXPECT_EQ(order.at("agent"), "shell");
+    EXPECT_EQ(order.at("cols"), 120);
+    const std::string id(order.at("id").as_string());
+    ASSERT_EQ(sessionBytes(id).size(), 16u) << id;
+
+    run(io, transmit(*machine.socket, Frame::text(
+        R"({"type":"session.opened","session":{"id":")" + id + R"(","agent":"shell","cwd":"/home/t","startedAt":1}})")));
+    const json::object opened = next(*person.socket, "machine.updated");
+    ASSERT_EQ(opened.at("machine").at("sessions").as_array().size(), 1u);
+    EXPECT_EQ(opened.at("machine").at("sessions").at(0).at("session").at("id"), json::value(id));
+
+    // The app's terminal: the screen as it stands first, then output one way and keys the other.
+    auto terminal = open("/client/terminal?machine=studio&session=" + id + "&cols=100&rows=30", "member-token");
+    ASSERT_EQ(terminal.status, 101u) << terminal.body;
+    const json::object resize = next(*machine.socket, "session.resize");
+    EXPECT_EQ(resize.at("cols"), 100);
+    EXPECT_EQ(resize.at("rows"), 30);
+    const json::object replay = next(*machine.socket, "session.replay");
+    EXPECT_EQ(replay.at("id"), json::value(id));
+    run(io, transmit(*machine.socket, Frame::text(R"({"type":"session.replay","id":")" + id + R"(","nonce":")" +
+                                                  std::string(replay.at("nonce").as_string()) + R"(","data":"JCA="})")));
+    EXPECT_EQ(run(io, receive(*terminal.socket)).frame, Frame::binary("$ "));
+    run(io, transmit(*terminal.socket, Frame::binary("ls\r")));
+    EXPECT_EQ(run(io, receive(*machine.socket)).frame, Frame::binary(sessionBytes(id) + "ls\r"));
+    run(io, transmit(*terminal.socket, Frame::text(R"({"type":"session.resize","cols":90,"rows":20})")));
+    EXPECT_EQ(next(*machine.socket, "session.resize").at("cols"), 90);
+    run(io, transmit(*machine.socket, Frame::binary(sessionBytes(id) + "file.txt\r\n")));
+    EXPECT_EQ(run(io, receive(*terminal.socket)).frame, Frame::binary("file.txt\r\n"));
+
+    run(io, transmit(*machine.socket, Frame::text(
+        R"({"type":"session.ended","end":{"id":")" + id + R"(","cause":"exited","code":0,"at":2,"lastOutput":[]}})")));
+    const json::object ended = next(*person.socket, "session.ended");
+    EXPECT_EQ(ended.at("machine"), "studio");
+    EXPECT_EQ(ended.at("end").at("id"), json::value(id));
+    EXPECT_TRUE(next(*person.socket, "machine.updated").at("machine").at("sessions").as_array().empty());
+
+    run(io, closeFromClient(*machine.socket, 1000, "bye"));
+    EXPECT_EQ(next(*person.socket, "machine.updated").at("machine").at("online"), false);
+}
+
+TEST_F(FakeOrganisationTest, ATerminalOfASessionThatIsNotLiveIsClosed)
+{
+    auto terminal = open("/client/terminal?machine=studio&session=123e4567-e89b-12d3-a456-426614174000", "member-token");
+    ASSERT_EQ(terminal.status, 101u) << terminal.body;
+    const Received closed = run(io, receive(*terminal.socket));
+    EXPECT_EQ(closed.error, websocket::error::closed);
+    EXPECT_EQ(closed.closeCode, 4004);
 }
 
 TEST_F(FakeFactoryTest, HandlersAnswerFramesOnTheFakesThread)

@@ -9,6 +9,13 @@ QString enrolmentExpiryTime(double expiresAt, const QLocale& locale)
     return locale.toString(QDateTime::fromMSecsSinceEpoch(qint64(expiresAt)).time(), QLocale::ShortFormat);
 }
 
+QString enrolmentCodeLifetime(std::optional<double> expiresAt, const QLocale& locale)
+{
+    if (!expiresAt)
+        return QStringLiteral("The code works once.");
+    return QStringLiteral("The code works once, until %1.").arg(enrolmentExpiryTime(*expiresAt, locale));
+}
+
 EnrolmentExpiry enrolmentExpiry(double expiresAt, std::chrono::system_clock::time_point now, const QLocale& locale)
 {
     const double nowMs = double(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());

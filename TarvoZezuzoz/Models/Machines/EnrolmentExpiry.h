@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 struct EnrolmentExpiry {
     QString text;
@@ -21,3 +22,7 @@ EnrolmentExpiry enrolmentExpiry(double expiresAt, std::chrono::system_clock::tim
 
 // The moment `expiresAt` as the locale's short time, without a date.
 QString enrolmentExpiryTime(double expiresAt, const QLocale& locale = QLocale());
+
+// How long a code is good for, from its own expiry: "The code works once, until 14:32.", or without a
+// code yet "The code works once." Factories choose the lifetime, so no fixed one is promised.
+QString enrolmentCodeLifetime(std::optional<double> expiresAt, const QLocale& locale = QLocale());

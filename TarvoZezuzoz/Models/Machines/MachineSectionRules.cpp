@@ -42,9 +42,9 @@ std::string bytes(std::uint64_t value)
 {
     const double gigabytes = static_cast<double>(value) / gibibyte;
     if (gigabytes >= 100)
-        return std::to_string(static_cast<std::uint64_t>(gigabytes)) + " GB";
+        return std::to_string(static_cast<std::uint64_t>(gigabytes)) + " GiB";
     char text[16];
-    std::snprintf(text, sizeof text, "%.1f GB", gigabytes);
+    std::snprintf(text, sizeof text, "%.1f GiB", gigabytes);
     return text;
 }
 

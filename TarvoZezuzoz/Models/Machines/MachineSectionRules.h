@@ -28,7 +28,7 @@ inline constexpr double warnAbove = 0.85;
 // Below this charge in percent the battery warns.
 inline constexpr double lowBattery = 20;
 
-// A byte count in binary gigabytes: whole ones from 100 up, one decimal below ("0.0 GB", "150 GB").
+// A byte count in gibibytes, named so: whole ones from 100 up, one decimal below ("0.0 GiB", "150 GiB").
 std::string bytes(std::uint64_t value);
 
 struct Meter {

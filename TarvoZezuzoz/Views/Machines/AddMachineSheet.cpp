@@ -335,8 +335,10 @@ void AddMachineSheet::rebuildThisComputer()
     QString subtitle;
     if (m_thisComputer)
         subtitle = *m_thisComputer;
-    else if (enrolledAs)
+    else if (enrolledAs && m_client->machines().runnerStartsAtLogin())
         subtitle = QStringLiteral("As %1. Its runner starts at login.").arg(*enrolledAs);
+    else if (enrolledAs)
+        subtitle = QStringLiteral("As %1.").arg(*enrolledAs);
     else if (!m_runner.program())
         subtitle = QStringLiteral("Build tarvo-runner beside the app to add it from here.");
     else
@@ -374,9 +376,15 @@ void AddMachineSheet::rebuildMethodSection()
 
 void AddMachineSheet::addShellSection(QVBoxLayout& section)
 {
-    section.addWidget(addmachineparts::wrapped(QStringLiteral("Or run this on the Linux machine you're adding: it installs the runner and joins "
-                                             "the machine as yours. The code works once, for 15 minutes."),
-                              Theme::textMuted, Theme::font(13), m_methodSection));
+    std::optional<double> expiresAt;
+    if (m_codes && m_codes->enrollment())
+        expiresAt = m_codes->enrollment()->expiresAt;
+    auto* intro = addmachineparts::wrapped(QStringLiteral("Or run this on the Linux machine you're adding: it installs the runner and joins "
+                                                          "the machine as yours. ") +
+                                               enrolmentCodeLifetime(expiresAt),
+                                           Theme::textMuted, Theme::font(13), m_methodSection);
+    intro->setObjectName(QStringLiteral("addMachine.shellIntro"));
+    section.addWidget(intro);
     if (!m_codes || !m_codes->enrollment()) {
         addWaitingOrError(section);
         return;

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
 
+#include <TarvoZezuzoz/Platform/Theme.h>
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -97,4 +99,12 @@ ThemeColor fixedColor(const QColor& color)
 {
     const Rgba rgba{color.redF(), color.greenF(), color.blueF(), color.alphaF()};
     return {rgba, rgba};
+}
+
+LiveSessionControl* terminalRetryControl(const QString& objectName)
+{
+    auto* retry = new LiveSessionControl(std::nullopt, QObject::tr("Retry"), {Theme::text, Theme::fill, 1, Theme::stroke},
+                                         Theme::font(12, QFont::Medium));
+    retry->setObjectName(objectName);
+    return retry;
 }

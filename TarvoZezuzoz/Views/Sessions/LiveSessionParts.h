@@ -79,3 +79,6 @@ private:
 
 // A colour the same in both schemes.
 ThemeColor fixedColor(const QColor& color);
+
+// The Retry of a terminal's notice, which attaches the terminal again at once.
+LiveSessionControl* terminalRetryControl(const QString& objectName);

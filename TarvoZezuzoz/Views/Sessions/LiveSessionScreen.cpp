@@ -284,6 +284,12 @@ QWidget* LiveSessionScreen::makeNotice()
     m_noticeText = new ThemedLabel(QString(), Theme::text, Theme::font(12.5));
     m_noticeText->setObjectName(QStringLiteral("liveNoticeText"));
     layout->addWidget(m_noticeText);
+    auto* retry = terminalRetryControl(QStringLiteral("liveNoticeRetry"));
+    connect(retry, &QAbstractButton::clicked, this, [this] {
+        if (m_terminal)
+            m_terminal->link().retry();
+    });
+    layout->addWidget(retry);
     m_notice->hide();
     return m_notice;
 }

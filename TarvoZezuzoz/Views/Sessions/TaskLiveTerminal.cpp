@@ -177,6 +177,12 @@ QWidget* TaskLiveTerminal::makeNotice()
     m_noticeText = new ThemedLabel(QString(), Theme::text, Theme::font(12));
     m_noticeText->setObjectName(QStringLiteral("taskLiveNoticeText"));
     layout->addWidget(m_noticeText);
+    auto* retry = terminalRetryControl(QStringLiteral("taskLiveNoticeRetry"));
+    connect(retry, &QAbstractButton::clicked, this, [this] {
+        if (m_terminal)
+            m_terminal->link().retry();
+    });
+    layout->addWidget(retry);
     m_notice->hide();
     return m_notice;
 }

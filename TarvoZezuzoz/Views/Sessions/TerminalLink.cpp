@@ -83,9 +83,12 @@ void TerminalLink::connect()
     m_ended = false;
     m_socket = new QWebSocket();
     QWebSocket* socket = m_socket;
-    QObject::connect(socket, &QWebSocket::connected, this, [this, socket] {
-        if (socket == m_socket)
-            m_opened = true;
+    const int attempt = ++m_attempt;
+    QObject::connect(socket, &QWebSocket::connected, this, [this, socket, attempt] {
+        if (socket != m_socket)
+            return;
+        m_opened = true;
+        m_clock.after(outputDeadline, this, [this, attempt] { outputOverdue(attempt); });
     });
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, this,
                      [this, socket](const QByteArray& bytes) { binaryArrived(socket, bytes); });
@@ -98,6 +101,14 @@ void TerminalLink::connect()
     setState(State::connecting());
     if (m_view->window() && m_view->window()->isVisible())
         m_view->setFocus(Qt::OtherFocusReason);
+}
+
+void TerminalLink::retry()
+{
+    if (m_closing)
+        return;
+    m_question.cancel();
+    connect();
 }
 
 void TerminalLink::close()
@@ -232,8 +243,16 @@ void TerminalLink::retryLater()
 {
     ++m_retries;
     m_resetOnData = true;
-    m_clock.after(backOff(m_retries), this, [this] {
-        if (!m_closing)
+    m_clock.after(backOff(m_retries), this, [this, attempt = m_attempt] {
+        if (!m_closing && attempt == m_attempt)
             connect();
     });
+}
+
+// The socket stays open: output that comes late still brings the terminal live.
+void TerminalLink::outputOverdue(int attempt)
+{
+    if (m_closing || attempt != m_attempt || m_state.kind() != State::Kind::connecting)
+        return;
+    setState(State::closed(QString::fromUtf8(silent.data(), qsizetype(silent.size()))));
 }

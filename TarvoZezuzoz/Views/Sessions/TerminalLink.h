@@ -3,8 +3,10 @@
 // The socket of one live terminal to the factory's terminal endpoint. Output that arrives is fed to
 // the terminal view; the person's keys and the view's size go back (never from a watcher who may only
 // read). The link reconnects by itself after a failure, waiting 2, 4, 8, then 15 seconds between
-// tries, and stops for good when the factory refuses the terminal. Its condition is published as a
-// `State` for the screen that shows it.
+// tries, and stops for good when the factory refuses the terminal. A socket that opens but brings no
+// output within `outputDeadline` is said to be silent, so a person is not left attaching for ever;
+// `retry` connects again at once. Its condition is published as a `State` for the screen that shows
+// it.
 //
 // Frames: binary both ways carries raw terminal bytes; a text frame from the factory is a JSON object
 // of strings whose `message` is a text to show; the app's one text frame is the resize object.
@@ -61,6 +63,9 @@ public:
     };
 
     static constexpr std::string_view notSignedIn = "Not signed in.";
+    static constexpr std::string_view silent = "The session's terminal sent nothing yet.";
+    // How long an opened socket may stay without output before the link says it is silent.
+    static constexpr std::chrono::seconds outputDeadline{15};
     // How long a closing socket waits for the factory's answer to its close.
     static constexpr std::chrono::seconds closingDeadline{5};
 
@@ -77,6 +82,8 @@ public:
 
     // Opens a socket for the view's current size.
     void connect();
+    // The person's Retry: a new socket now, in place of the current one and of any retry to come.
+    void retry();
     // The view is taken down: the socket closes normally and nothing reconnects, ever.
     void close();
 
@@ -100,6 +107,7 @@ private:
     void askWhyRefused(TransportError error);
     void judgeFailure(ZezuzozAPI::TerminalFailure failure, ZezuzozAPI::Failure error, std::optional<int> status);
     void retryLater();
+    void outputOverdue(int attempt);
     void dropSocket();
 
     Request m_request;
@@ -118,4 +126,6 @@ private:
     bool m_closing = false;
     int m_retries = 0;
     bool m_resetOnData = false;
+    // Counts sockets opened, so that a wait started for an earlier one does nothing.
+    int m_attempt = 0;
 };

@@ -65,7 +65,7 @@ ConnectionBanner::ConnectionBanner(ShellCommands& commands, WallClock now, QWidg
         m_commands.closeFocus();
         // A refused sign-in is only mended by signing in again.
         if (m_kind == Kind::signInNeeded)
-            return m_state.startOnboarding();
+            return m_state.signInAgain();
         m_state.setDestination(Destination(Destination::Kind::machines));
     });
     m_spinner->hide();

@@ -252,6 +252,8 @@ void OnboardingView::stateChanged()
         connect(client, &ZezuzozClient::savedFactoriesChanged, this, &OnboardingView::rebuildSaved, Qt::UniqueConnection);
     if (!m_state.showOnboarding())
         m_flow.reset();
+    else if (m_flow.step() == OnboardingFlow::Step::address && m_flow.address().isEmpty())
+        m_flow.setAddress(m_state.onboardingAddress());
     rebuildSaved();
     refresh();
 }

@@ -382,4 +382,16 @@ TEST_F(ThisComputer, IsTheMachineEnrolledWithTheSignedInFactory)
     EXPECT_FALSE(machines.thisMac());
 }
 
+TEST_F(ThisComputer, StartsAtLoginOnlyOnceTheRunnersUserServiceIsInstalled)
+{
+    writeSettings(R"({"url":")" + factory.baseUrl() + R"(","runnerId":"m1","token":"t"})");
+    EXPECT_FALSE(machines.runnerStartsAtLogin()) << "enrolled is not installed";
+    const QString folder = temporary.filePath("home/.config/systemd/user");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile service(QDir(folder).filePath("tarvo-runner.service"));
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.close();
+    EXPECT_TRUE(machines.runnerStartsAtLogin());
+}
+
 }  // namespace

@@ -15,6 +15,9 @@
 #include <QAbstractButton>
 #include <QSignalSpy>
 #include <QDialog>
+#include <QLineEdit>
+
+#include <TarvoKit/Client/SavedZezuzoz.h>
 
 #include <TarvoZezuzoz/Views/Shell/ZezuzozTopBar.h>
 
@@ -398,8 +401,16 @@ TEST_F(SignedInWindowTest, ARevokedMemberIsToldAndOfferedTheWayBackToSignIn)
     EXPECT_EQ(window().banner().kind(), ConnectionBanner::Kind::signInNeeded) << "at once, without the three seconds";
     EXPECT_EQ(window().banner().toolTip(), QStringLiteral("Your access to this factory was revoked. Click to sign in again."));
     EXPECT_FALSE(state().showOnboarding());
+    client().setSavedFactories({client().savedFactories().front(),
+                                SavedZezuzoz(boost::urls::url("https://other.example.com"), "other", "Other Factory", wallClock)});
     QTest::mouseClick(&window().banner(), Qt::LeftButton);
     EXPECT_TRUE(state().showOnboarding());
+    settle();
+    // Signing in again starts at this factory's address, not an empty page, with the others offered.
+    auto* address = find<QLineEdit>(QStringLiteral("onboarding.address"));
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->text(), QString::fromStdString(factory.baseUrl()));
+    EXPECT_TRUE(shows(QStringLiteral("onboarding.saved.0")));
 }
 
 } // namespace

@@ -4,16 +4,15 @@
 // gnome-keyring on a session bus of the test's own.
 
 #include <TarvoZezuzoz/tests/Live/LiveTesting.h>
+#include <TarvoZezuzoz/tests/Support/PrivateDesktop.h>
 #include <TarvoZezuzoz/tests/Support/PrivateSessionBus.h>
 #include <TarvoZezuzoz/tests/Support/RequiredPrograms.h>
 
 #include <QCoreApplication>
-#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,82 +25,8 @@ namespace {
 using tarvo::fake::Endpoint;
 using tarvo::fake::FakeSocket;
 
-constexpr int startWait = 10'000;
 constexpr int eventWait = 30'000;
-
-// One home folder with its XDG folders, the private bus and the keyring running on it.
-class Desktop {
-public:
-    Desktop()
-    {
-        for (const char* name : {"config", "data", "cache"})
-            QDir().mkpath(path(name));
-        QDir().mkpath(path("runtime"));
-        QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("HOME"), m_home.path());
-        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
-        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
-        m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), path("cache"));
-        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
-        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_environment.insert(QStringLiteral("TARVO_TELEMETRY"), QStringLiteral("off"));
-        m_environment.remove(QStringLiteral("GNOME_KEYRING_CONTROL"));
-    }
-
-    ~Desktop()
-    {
-        if (m_keyring.state() == QProcess::NotRunning)
-            return;
-        m_keyring.terminate();
-        if (!m_keyring.waitForFinished(5'000))
-            m_keyring.kill();
-        m_keyring.waitForFinished(5'000);
-    }
-
-    // Starts the keyring with a new, unlocked login keyring, and waits until it serves secrets.
-    bool startKeyring(std::string* why)
-    {
-        if (m_bus.address().isEmpty()) {
-            *why = "the private session bus did not start";
-            return false;
-        }
-        m_keyring.setProcessEnvironment(m_environment);
-        m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
-                        {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"), QStringLiteral("--unlock")});
-        if (!m_keyring.waitForStarted(startWait)) {
-            *why = "gnome-keyring-daemon did not start";
-            return false;
-        }
-        m_keyring.write("test-keyring-password");
-        m_keyring.closeWriteChannel();
-        QDBusConnection bus = m_bus.connect(QStringLiteral("keyring-watch"));
-        const bool serving = QTest::qWaitFor(
-            [&] { return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value(); }, startWait);
-        if (!serving)
-            *why = "the keyring never served secrets: " + m_keyring.readAllStandardError().toStdString();
-        return serving;
-    }
-
-    // Starts the app's program in this home folder.
-    std::unique_ptr<QProcess> launch(const QStringList& arguments) const
-    {
-        auto app = std::make_unique<QProcess>();
-        app->setProcessEnvironment(m_environment);
-        app->start(QStringLiteral(TARVO_APP_PROGRAM), arguments);
-        EXPECT_TRUE(app->waitForStarted(startWait));
-        return app;
-    }
-
-private:
-    QString path(const char* name) const { return QDir(m_home.path()).filePath(QString::fromLatin1(name)); }
-
-    QTemporaryDir m_home;
-    PrivateSessionBus m_bus;
-    QProcessEnvironment m_environment;
-    QProcess m_keyring;
-};
+QString appProgram() { return QStringLiteral(TARVO_APP_PROGRAM); }
 
 // What a run wrote to its standard error so far, read while the event loop runs.
 struct ErrorLines {
@@ -153,7 +78,7 @@ bool desktopServicesInstalled()
 TEST(SignInRestart, ASecondRunIsLiveWithTheTokenFromTheSecretService)
 {
     TARVO_REQUIRE_PROGRAMS(desktopServicesInstalled(), "dbus-daemon and gnome-keyring-daemon (Debian packages dbus and gnome-keyring)");
-    Desktop desktop;
+    PrivateDesktop desktop;
     std::string why;
     ASSERT_TRUE(desktop.startKeyring(&why)) << why;
 
@@ -165,7 +90,7 @@ TEST(SignInRestart, ASecondRunIsLiveWithTheTokenFromTheSecretService)
             socket.sendText(snapshotText);
     });
 
-    auto first = desktop.launch({QStringLiteral("-signInTo"), QString::fromStdString(factory.baseUrl())});
+    auto first = desktop.launch(appProgram(), {QStringLiteral("-signInTo"), QString::fromStdString(factory.baseUrl())});
     ErrorLines firstLines{*first, {}};
     const bool signedIn = QTest::qWaitFor([&] { return firstLines.contains(QStringLiteral("Signed in to 127.0.0.1.")); }, eventWait);
     const std::optional<FakeSocket> firstSocket = subscribedWith(factory, "member-token");
@@ -173,7 +98,7 @@ TEST(SignInRestart, ASecondRunIsLiveWithTheTokenFromTheSecretService)
     ASSERT_TRUE(signedIn) << firstLines.text.toStdString();
     ASSERT_TRUE(firstSocket) << "the first run never connected";
 
-    auto second = desktop.launch({});
+    auto second = desktop.launch(appProgram(), {});
     std::optional<FakeSocket> secondSocket;
     const auto secondConnected = [&] {
         const auto all = factory.connections(Endpoint::Client);
@@ -192,7 +117,7 @@ TEST(SignInRestart, ASecondRunIsLiveWithTheTokenFromTheSecretService)
 
     // A later launch hands the task's link to the running window, which opens the task it knows
     // from the snapshot and tells the factory it is looking at it.
-    auto link = desktop.launch({QStringLiteral("tarvofactory://task/t1")});
+    auto link = desktop.launch(appProgram(), {QStringLiteral("tarvofactory://task/t1")});
     EXPECT_TRUE(link->waitForFinished(eventWait));
     EXPECT_EQ(link->exitCode(), 0) << link->readAllStandardError().toStdString();
     const bool viewing = QTest::qWaitFor([&] { return hasFrame(*secondSocket, R"("viewing":"t1")"); }, eventWait);
@@ -236,10 +161,10 @@ TEST(SignInRestart, AnUnusableSignInAddressIsRefusedWithAClearLine)
         {"ftp://factory.example.com", "Couldn't sign in: \"ftp://factory.example.com\" is not a factory address."},
         {"http://factory.example.com", "Couldn't sign in: \"http://factory.example.com\" is not a factory address."},
     };
-    Desktop desktop;
+    PrivateDesktop desktop;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
-        auto app = desktop.launch({QStringLiteral("-signInTo"), QString::fromLatin1(row.typed)});
+        auto app = desktop.launch(appProgram(), {QStringLiteral("-signInTo"), QString::fromLatin1(row.typed)});
         ErrorLines lines{*app, {}};
         const bool said = QTest::qWaitFor([&] { return lines.contains(QString::fromLatin1(row.line)); }, eventWait);
         const bool running = app->state() == QProcess::Running;

@@ -49,13 +49,13 @@ Wire::LiveSession sessionShared(std::optional<std::vector<Wire::SessionShare>> s
 TEST(MachineSectionRules, BytesInBinaryGigabytes)
 {
     const std::vector<std::pair<std::uint64_t, std::string>> rows{
-        {0, "0.0 GB"},
-        {gib, "1.0 GB"},
-        {gib / 2, "0.5 GB"},
-        {100 * gib, "100 GB"},
-        {100 * gib - 1, "100.0 GB"},
-        {static_cast<std::uint64_t>(150.9 * double(gib)), "150 GB"},
-        {std::numeric_limits<std::uint64_t>::max(), "17179869184 GB"},
+        {0, "0.0 GiB"},
+        {gib, "1.0 GiB"},
+        {gib / 2, "0.5 GiB"},
+        {100 * gib, "100 GiB"},
+        {100 * gib - 1, "100.0 GiB"},
+        {static_cast<std::uint64_t>(150.9 * double(gib)), "150 GiB"},
+        {std::numeric_limits<std::uint64_t>::max(), "17179869184 GiB"},
     };
     for (const auto& [value, text] : rows)
         EXPECT_EQ(bytes(value), text) << value;
@@ -99,9 +99,9 @@ TEST(MachineSectionRules, MemoryMeterShowsItsShareAndAMissingTotalAsUnknown)
         Meter meter;
     };
     const std::vector<Row> rows{
-        {8 * gib, 16 * gib, {"Memory", 0.5, "50%", false, "8.0 GB of 16.0 GB used"}},
-        {14 * gib, 16 * gib, {"Memory", 0.875, "88%", true, "14.0 GB of 16.0 GB used"}},
-        {20 * gib, 16 * gib, {"Memory", 1, "100%", true, "20.0 GB of 16.0 GB used"}},
+        {8 * gib, 16 * gib, {"Memory", 0.5, "50%", false, "8.0 GiB of 16.0 GiB used"}},
+        {14 * gib, 16 * gib, {"Memory", 0.875, "88%", true, "14.0 GiB of 16.0 GiB used"}},
+        {20 * gib, 16 * gib, {"Memory", 1, "100%", true, "20.0 GiB of 16.0 GiB used"}},
         {0, 0, {"Memory", 0, unknown, false, std::nullopt}},
         {gib, 0, {"Memory", 0, unknown, false, std::nullopt}},
     };
@@ -117,10 +117,10 @@ TEST(MachineSectionRules, DiskMeterNeverWrapsWhenMoreIsUsedThanThereIs)
         Meter meter;
     };
     const std::vector<Row> rows{
-        {200 * gib, 500 * gib, {"Disk", 0.4, "300 GB free", false, std::nullopt}},
-        {490 * gib, 500 * gib, {"Disk", 0.98, "10.0 GB free", true, std::nullopt}},
-        {500 * gib, 500 * gib, {"Disk", 1, "0.0 GB free", true, std::nullopt}},
-        {600 * gib, 500 * gib, {"Disk", 1, "0.0 GB free", true, std::nullopt}},
+        {200 * gib, 500 * gib, {"Disk", 0.4, "300 GiB free", false, std::nullopt}},
+        {490 * gib, 500 * gib, {"Disk", 0.98, "10.0 GiB free", true, std::nullopt}},
+        {500 * gib, 500 * gib, {"Disk", 1, "0.0 GiB free", true, std::nullopt}},
+        {600 * gib, 500 * gib, {"Disk", 1, "0.0 GiB free", true, std::nullopt}},
         {5 * gib, 0, {"Disk", 0, unknown, false, std::nullopt}},
     };
     for (const auto& row : rows)

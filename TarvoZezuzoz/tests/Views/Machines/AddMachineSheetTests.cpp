@@ -25,6 +25,13 @@ TEST(AddMachineExpiry, SecondsInTheLastMinuteMinutesRoundedUpBefore)
     }
 }
 
+TEST(AddMachineExpiry, TheCodesLifetimeComesFromItsOwnExpiry)
+{
+    const double expiresAt = 1.8e12;
+    EXPECT_EQ(enrolmentCodeLifetime(expiresAt), QStringLiteral("The code works once, until %1.").arg(enrolmentExpiryTime(expiresAt)));
+    EXPECT_EQ(enrolmentCodeLifetime(std::nullopt), QStringLiteral("The code works once."));
+}
+
 TEST(AddMachineMethod, RawValuesNameTheMethods)
 {
     const std::vector<std::pair<QString, std::optional<Method>>> rows = {
@@ -44,9 +51,12 @@ class AddMachineSheetTest : public AddMachineFixture {};
 
 TEST_F(AddMachineSheetTest, ShowsTheFactorysCommandsAndCopiesOneAtATime)
 {
-    factory.route("POST", enrollPath, fake::Reply::json(200, enrollment("ABCD-EFGH")));
+    factory.route("POST", enrollPath, fake::Reply::json(200, enrollment("ABCD-EFGH", 40min)));
     open();
     ASSERT_TRUE(waitForText(QStringLiteral("addMachine.code"), QStringLiteral("ABCD-EFGH")));
+    const double expiresAt = double(std::chrono::duration_cast<std::chrono::milliseconds>((clock.wallNow() + 40min).time_since_epoch()).count());
+    EXPECT_TRUE(textOf(QStringLiteral("addMachine.shellIntro")).endsWith(QStringLiteral(" The code works once, until %1.").arg(enrolmentExpiryTime(expiresAt))))
+        << textOf(QStringLiteral("addMachine.shellIntro")).toStdString();
     const QStringList commands = {QStringLiteral("curl -fsSL https://f.example/install | sh"),
                                   QStringLiteral("tarvo-runner enroll --code-stdin"), QStringLiteral("tarvo-runner install")};
     EXPECT_TRUE(visible(QStringLiteral("addMachine.command.2")));

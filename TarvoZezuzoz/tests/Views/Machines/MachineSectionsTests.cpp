@@ -63,7 +63,7 @@ TEST_F(MachineSectionsTest, MetersShowUnknownAndClampedReadingsNeverGarbage)
     EXPECT_EQ(meters.meterCount(), 3);
     EXPECT_EQ(textOf(QStringLiteral("machineMeter.CPU.detail")), QStringLiteral("\u2014"));
     EXPECT_EQ(textOf(QStringLiteral("machineMeter.Memory.detail")), QStringLiteral("\u2014"));
-    EXPECT_EQ(textOf(QStringLiteral("machineMeter.Disk.detail")), QStringLiteral("0.0 GB free"));
+    EXPECT_EQ(textOf(QStringLiteral("machineMeter.Disk.detail")), QStringLiteral("0.0 GiB free"));
     EXPECT_EQ(part<ThemedLabel>(QStringLiteral("machineMeter.Disk.detail"))->color(), Theme::State::cancelled);
     EXPECT_NE(part<ThemedLabel>(QStringLiteral("machineMeter.CPU.detail"))->color(), Theme::State::cancelled);
     render(QStringLiteral("MachineSessionsMetersOdd"));
@@ -73,8 +73,8 @@ TEST_F(MachineSectionsTest, MetersShowUnknownAndClampedReadingsNeverGarbage)
     EXPECT_EQ(meters.meterCount(), 4);
     EXPECT_EQ(textOf(QStringLiteral("machineMeter.CPU.detail")), QStringLiteral("42%"));
     EXPECT_EQ(textOf(QStringLiteral("machineMeter.Memory.detail")), QStringLiteral("75%"));
-    EXPECT_EQ(part(QStringLiteral("machineMeter.Memory"))->toolTip(), QStringLiteral("12.0 GB of 16.0 GB used"));
-    EXPECT_EQ(textOf(QStringLiteral("machineMeter.Disk.detail")), QStringLiteral("90.0 GB free"));
+    EXPECT_EQ(part(QStringLiteral("machineMeter.Memory"))->toolTip(), QStringLiteral("12.0 GiB of 16.0 GiB used"));
+    EXPECT_EQ(textOf(QStringLiteral("machineMeter.Disk.detail")), QStringLiteral("90.0 GiB free"));
     EXPECT_EQ(textOf(QStringLiteral("machineMeter.Battery.detail")), QStringLiteral("19% \u26A1\uFE0E"));
     EXPECT_EQ(part<ThemedLabel>(QStringLiteral("machineMeter.Battery.detail"))->color(), Theme::State::cancelled);
     render(QStringLiteral("MachineSessionsMeters"));

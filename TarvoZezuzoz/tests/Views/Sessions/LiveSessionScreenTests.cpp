@@ -269,6 +269,31 @@ TEST_F(Screen, StatusBarFollowsTheTerminalSocket)
     EXPECT_EQ(textOf("liveLinkText").toStdString(), "Native · events relayed through " + host);
 }
 
+TEST_F(Screen, ASilentTerminalSaysSoAndItsRetryAttachesAgain)
+{
+    goLiveAs(person("tester"));
+    screen(SessionViewMode::terminal);
+    ASSERT_TRUE(waitUntil([&] { return !factory.connections(tarvo::fake::Endpoint::Terminal).empty(); }));
+    auto first = factory.waitForConnection(tarvo::fake::Endpoint::Terminal, 1s);
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_TRUE(waitUntil([&] { return clock.pendingCount() > 0; })) << "no deadline once the socket opened";
+    clock.advance(TerminalLink::outputDeadline);
+    ASSERT_TRUE(waitUntil([&] { return screen().link().kind() == TerminalLink::State::Kind::closed; }));
+    EXPECT_TRUE(shows("liveNotice"));
+    EXPECT_EQ(textOf("liveNoticeText").toStdString(), TerminalLink::silent);
+    ASSERT_TRUE(shows("liveNoticeRetry"));
+    settle();
+    EXPECT_TRUE(drawInScheme(screen(), Scheme::light).save(renderPath(QStringLiteral("live-session-silent-terminal"))));
+
+    click(find("liveNoticeRetry"));
+    ASSERT_TRUE(waitUntil([&] { return factory.connections(tarvo::fake::Endpoint::Terminal).size() == 2u; }));
+    auto second = factory.waitForConnection(tarvo::fake::Endpoint::Terminal, 1s);
+    ASSERT_TRUE(second) << second.error();
+    second->sendBinary("$ ");
+    ASSERT_TRUE(waitUntil([&] { return screen().link() == TerminalLink::State::live(); }));
+    EXPECT_FALSE(shows("liveNotice"));
+}
+
 TEST_F(Screen, SignedOutTerminalShowsItsNoticeAcrossTheToggle)
 {
     screen(SessionViewMode::terminal);

@@ -129,7 +129,8 @@ TEST_F(TerminalFixture, ARefusalIsShownAndNeverRetried)
         }
         ASSERT_TRUE(waitForState(State::closed(QString::fromStdString(test.shown))))
             << terminal->state().text().toStdString();
-        EXPECT_EQ(clock.pendingCount(), 0u);
+        // No retry waits; only a socket that opened left its output deadline behind.
+        EXPECT_EQ(clock.pendingCount(), test.closeCode ? 1u : 0u);
         clock.advance(60s);
         drain();
         EXPECT_EQ(terminal->state(), State::closed(QString::fromStdString(test.shown)));
@@ -221,6 +222,49 @@ TEST_F(TerminalFixture, AConnectionThatNeverSendsOutputKeepsCountingFailures)
     clock.advance(3999ms);
     drain();
     EXPECT_EQ(factory.connections(Endpoint::Terminal).size(), 2u);
+}
+
+TEST_F(TerminalFixture, ASocketThatOpensButStaysSilentIsSaidToBeAndRetryAttachesAgain)
+{
+    const State silent = State::closed(QString::fromUtf8(TerminalLink::silent.data(), qsizetype(TerminalLink::silent.size())));
+    open();
+    FakeSocket first = nextSocket();
+    ASSERT_TRUE(waitUntil([&] { return clock.pendingCount() == 1u; })) << "no deadline once the socket opened";
+    clock.advance(TerminalLink::outputDeadline - 1ms);
+    drain();
+    EXPECT_EQ(terminal->state(), State::connecting());
+    clock.advance(1ms);
+    ASSERT_TRUE(waitForState(silent));
+    EXPECT_TRUE(first.isOpen()) << "late output may still come";
+    first.sendBinary("late");
+    ASSERT_TRUE(waitForState(State::live()));
+    EXPECT_EQ(states, (std::vector<State>{silent, State::live()}));
+
+    // Retry opens a new socket at once, and the first one's deadline does nothing to it.
+    terminal->link().retry();
+    FakeSocket second = nextSocket();
+    ASSERT_TRUE(waitUntil([&] { return !first.isOpen(); }));
+    ASSERT_TRUE(waitForState(State::connecting()));
+    second.sendBinary("$ ");
+    ASSERT_TRUE(waitForState(State::live()));
+    clock.advance(TerminalLink::outputDeadline);
+    drain();
+    EXPECT_EQ(terminal->state(), State::live());
+}
+
+TEST_F(TerminalFixture, RetryDuringTheBackOffConnectsOnceAndTheOldWaitDoesNothing)
+{
+    FakeSocket first = live();
+    first.drop();
+    ASSERT_TRUE(waitForState(State::closed("The connection dropped.")));
+    terminal->link().retry();
+    FakeSocket second = nextSocket();
+    second.sendBinary("back");
+    ASSERT_TRUE(waitForState(State::live()));
+    clock.advance(TerminalLink::backOff(1));
+    drain();
+    EXPECT_EQ(factory.connections(Endpoint::Terminal).size(), 2u);
+    EXPECT_TRUE(second.isOpen());
 }
 
 TEST_F(TerminalFixture, WithoutASignedInFactoryNothingConnects)

@@ -1,0 +1,460 @@
+#include "testing/FakeOrganisation.h"
+
+#include <TarvoKit/Wire/ClientMessage.h>
+#include <TarvoKit/Wire/Protocol.h>
+#include <TarvoKit/Wire/RunnerMessage.h>
+#include <TarvoKit/Wire/ServerToClient.h>
+#include <TarvoKit/Wire/ServerToRunner.h>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace tarvo::fake {
+
+namespace {
+
+constexpr std::size_t kUuidBytes = 16;
+
+// A session id as text, "8-4-4-4-12" lower-case hex digits, from its 16 bytes.
+std::string uuidText(std::string_view bytes)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < kUuidBytes; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            out += '-';
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
+    return out;
+}
+
+std::optional<std::string> uuidBytes(std::string_view text)
+{
+    std::string out;
+    int high = -1;
+    for (char c : text) {
+        if (c == '-')
+            continue;
+        int value = -1;
+        if (c >= '0' && c <= '9')
+            value = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            value = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            value = c - 'A' + 10;
+        if (value < 0)
+            return std::nullopt;
+        if (high < 0) {
+            high = value;
+        } else {
+            out += static_cast<char>(high << 4 | value);
+            high = -1;
+        }
+    }
+    if (out.size() != kUuidBytes || high >= 0)
+        return std::nullopt;
+    return out;
+}
+
+// A new random session id (version 4).
+std::string newUuid()
+{
+    std::array<unsigned char, kUuidBytes> bytes{};
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
+        throw std::runtime_error("no random bytes for a session id");
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
+    return uuidText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// Standard Base64 with padding, as the runner sends a session's replayed screen; none when malformed.
+std::optional<std::string> fromBase64(std::string_view text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    std::string out(text.size() / 4 * 3, '\0');
+    const int written = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (written < 0)
+        return std::nullopt;
+    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+    out.resize(static_cast<std::size_t>(written) - padding);
+    return out;
+}
+
+std::uint64_t nowMilliseconds()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+template <class Message>
+std::optional<std::string> encoded(const Message& message)
+{
+    auto text = Wire::encodeJSON(message);
+    if (!text)
+        return std::nullopt;
+    return std::move(*text);
+}
+
+}  // namespace
+
+struct FakeOrganisation::State {
+    struct Runner {
+        std::optional<FakeSocket> socket;  // while connected
+        Wire::Machine machine;
+    };
+    struct Terminal {
+        FakeSocket socket;
+        std::string machine;
+        std::string session;
+    };
+
+    OrganisationOptions options;
+    mutable std::mutex mutex;
+    std::map<std::string, Runner> runners;  // runner id -> runner, in the order of ids
+    std::vector<Wire::EndedSession> ended;
+    std::map<std::uint64_t, FakeSocket> subscribers;  // app connections that subscribed
+    std::map<std::uint64_t, Terminal> terminals;      // open terminal sockets by socket id
+    std::map<std::string, std::uint64_t> replays;     // replay nonce -> terminal socket id
+
+    explicit State(OrganisationOptions opts) : options(std::move(opts)) {}
+
+    Wire::Member me() const
+    {
+        Wire::Member member;
+        member.login = options.memberLogin;
+        member.name = options.memberName;
+        member.role = "member";
+        return member;
+    }
+
+    std::string signInMember() const
+    {
+        auto text = encoded(me());
+        return text.value_or("{}");
+    }
+
+    // Callers hold the lock.
+    std::string snapshotText() const
+    {
+        Wire::ServerToClientSnapshot snapshot;
+        snapshot.org = options.org;
+        snapshot.name = options.name;
+        snapshot.me = me();
+        snapshot.members = {me()};
+        for (const auto& [id, runner] : runners)
+            snapshot.machines.push_back(runner.machine);
+        snapshot.ended = ended;
+        snapshot.protocolVersion = Wire::protocolVersion;
+        return encoded(Wire::ServerToClient(std::move(snapshot))).value_or("{}");
+    }
+
+    void broadcast(const Wire::ServerToClient& message)
+    {
+        const auto text = encoded(message);
+        if (!text)
+            return;
+        for (const auto& [id, socket] : subscribers)
+            socket.sendText(*text);
+    }
+
+    void machineChanged(const Wire::Machine& machine) { broadcast(Wire::ServerToClient(Wire::ServerToClientMachineUpdated{machine})); }
+
+    Runner* runnerOf(const std::string& machine)
+    {
+        const auto found = runners.find(machine);
+        return found == runners.end() ? nullptr : &found->second;
+    }
+
+    void toRunner(const std::string& machine, const Wire::ServerToRunner& order)
+    {
+        Runner* runner = runnerOf(machine);
+        if (!runner || !runner->socket)
+            return;
+        if (const auto text = encoded(order))
+            runner->socket->sendText(*text);
+    }
+
+    // The runner's side -----------------------------------------------------------------------
+
+    void runnerConnected(const FakeSocket& socket)
+    {
+        const auto id = socket.upgrade().query("runner");
+        if (!id)
+            return;
+        std::lock_guard lock(mutex);
+        Runner& runner = runners[*id];
+        runner.socket = socket;
+        runner.machine.id = *id;
+        runner.machine.owner = options.memberLogin;
+        if (runner.machine.name.empty())
+            runner.machine.name = *id;
+    }
+
+    void runnerClosed(const FakeSocket& socket)
+    {
+        std::lock_guard lock(mutex);
+        for (auto& [id, runner] : runners) {
+            if (!runner.socket || runner.socket->id() != socket.id())
+                continue;
+            runner.socket.reset();
+            runner.machine.online = false;
+            runner.machine.lastSeen = nowMilliseconds();
+            machineChanged(runner.machine);
+        }
+    }
+
+    void runnerFrame(const FakeSocket& socket, const Frame& frame)
+    {
+        std::lock_guard lock(mutex);
+        Runner* runner = nullptr;
+        for (auto& [id, candidate] : runners)
+            if (candidate.socket && candidate.socket->id() == socket.id())
+                runner = &candidate;
+        if (!runner)
+            return;
+        if (!frame.isText())
+            return terminalOutput(runner->machine.id, frame.data);
+        auto message = Wire::decodeJSON<Wire::RunnerMessage>(frame.data);
+        if (message)
+            runnerMessage(*runner, *message);
+    }
+
+    void terminalOutput(const std::string& machine, std::string_view data)
+    {
+        if (data.size() < kUuidBytes)
+            return;
+        const std::string session = uuidText(data.substr(0, kUuidBytes));
+        const std::string output(data.substr(kUuidBytes));
+        for (const auto& [id, terminal] : terminals)
+            if (terminal.machine == machine && terminal.session == session)
+                terminal.socket.sendBinary(output);
+    }
+
+    void runnerMessage(Runner& runner, const Wire::RunnerMessage& message)
+    {
+        Wire::Machine& machine = runner.machine;
+        if (const auto* hello = message.get<Wire::RunnerMessageHello>()) {
+            machine.name = hello->hostname;
+            machine.online = true;
+            machine.version = hello->version;
+            machine.os = hello->os;
+            machine.sessions = hello->sessions;
+            machine.capabilities = hello->capabilities;
+            machine.tmuxSocket = hello->tmuxSocket;
+            for (const auto& end : hello->ended)
+                ended.push_back({machine.id, end});
+        } else if (const auto* capabilities = message.get<Wire::RunnerMessageCapabilities>()) {
+            machine.capabilities = capabilities->capabilities;
+        } else if (const auto* health = message.get<Wire::RunnerMessageHealth>()) {
+            machine.health = health->health;
+            // A factory counts a slot per core until the owner says otherwise.
+            machine.capacity = health->health.cores;
+        } else if (const auto* usage = message.get<Wire::RunnerMessageUsage>()) {
+            machine.usage = usage->agents;
+        } else if (const auto* opened = message.get<Wire::RunnerMessageSessionOpened>()) {
+            std::erase_if(machine.sessions, [&](const Wire::LiveSession& live) { return live.session.id == opened->session.id; });
+            machine.sessions.push_back(Wire::LiveSession{opened->session, std::nullopt, std::nullopt});
+        } else if (const auto* activity = message.get<Wire::RunnerMessageSessionActivity>()) {
+            for (auto& live : machine.sessions)
+                if (live.session.id == activity->id)
+                    live.activity = activity->activity;
+        } else if (const auto* end = message.get<Wire::RunnerMessageSessionEnded>()) {
+            std::erase_if(machine.sessions, [&](const Wire::LiveSession& live) { return live.session.id == end->end.id; });
+            Wire::EndedSession endedSession{machine.id, end->end};
+            ended.push_back(endedSession);
+            broadcast(Wire::ServerToClient(endedSession));
+        } else if (const auto* replay = message.get<Wire::RunnerMessageSessionReplay>()) {
+            return replayed(*replay);
+        } else {
+            return;
+        }
+        machineChanged(machine);
+    }
+
+    void replayed(const Wire::RunnerMessageSessionReplay& replay)
+    {
+        const auto nonce = replays.find(replay.nonce);
+        if (nonce == replays.end())
+            return;
+        const auto terminal = terminals.find(nonce->second);
+        replays.erase(nonce);
+        const auto screen = fromBase64(replay.data);
+        if (terminal != terminals.end() && screen && !screen->empty())
+            terminal->second.socket.sendBinary(*screen);
+    }
+
+    // The app's side --------------------------------------------------------------------------
+
+    void clientFrame(const FakeSocket& socket, const Frame& frame)
+    {
+        if (!frame.isText())
+            return;
+        auto message = Wire::decodeJSON<Wire::ClientMessage>(frame.data);
+        if (!message)
+            return;
+        std::lock_guard lock(mutex);
+        if (message->get<Wire::ClientMessageSubscribe>()) {
+            subscribers.insert_or_assign(socket.id(), socket);
+            socket.sendText(snapshotText());
+        } else if (const auto* open = message->get<Wire::ClientMessageSessionOpen>()) {
+            Wire::ServerToRunnerSessionOpen order;
+            order.id = newUuid();
+            order.agent = open->agent;
+            order.cwd = open->cwd;
+            order.prompt = open->prompt;
+            order.cols = open->cols;
+            order.rows = open->rows;
+            toRunner(open->machine, Wire::ServerToRunner(std::move(order)));
+        } else if (const auto* kill = message->get<Wire::ClientMessageSessionKill>()) {
+            toRunner(kill->machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionKill{kill->id}));
+        } else if (const auto* resize = message->get<Wire::ClientMessageSessionResize>()) {
+            toRunner(resize->machine,
+                     Wire::ServerToRunner(Wire::ServerToRunnerSessionResize{resize->id, resize->cols, resize->rows}));
+        } else if (const auto* input = message->get<Wire::ClientMessageSessionSendInput>()) {
+            Wire::ServerToRunnerSessionInput order;
+            order.id = input->id;
+            order.input = input->input;
+            order.by = options.memberLogin;
+            toRunner(input->machine, Wire::ServerToRunner(std::move(order)));
+        }
+    }
+
+    void clientClosed(const FakeSocket& socket)
+    {
+        std::lock_guard lock(mutex);
+        subscribers.erase(socket.id());
+    }
+
+    // A terminal socket of a live session asks the runner for the screen as it stands, so the app
+    // shows it at once, and sizes the session to the app's terminal.
+    void terminalConnected(const FakeSocket& socket)
+    {
+        const HttpRequest& upgrade = socket.upgrade();
+        const std::string machine = upgrade.query("machine").value_or("");
+        const std::string session = upgrade.query("session").value_or("");
+        std::lock_guard lock(mutex);
+        Runner* runner = runnerOf(machine);
+        const bool live = runner && runner->socket &&
+                          std::ranges::any_of(runner->machine.sessions,
+                                              [&](const Wire::LiveSession& s) { return s.session.id == session; });
+        if (!live) {
+            socket.closeWith(kCloseNoSession, "no such session");
+            return;
+        }
+        terminals.insert_or_assign(socket.id(), Terminal{socket, machine, session});
+        if (const auto size = sizeOf(upgrade))
+            toRunner(machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionResize{session, size->first, size->second}));
+        const std::string nonce = newUuid();
+        replays[nonce] = socket.id();
+        toRunner(machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionReplay{session, nonce}));
+    }
+
+    static std::optional<std::pair<std::uint16_t, std::uint16_t>> sizeOf(const HttpRequest& upgrade)
+    {
+        const auto number = [](const std::optional<std::string>& text) -> std::optional<std::uint16_t> {
+            if (!text || text->empty() || text->size() > 5 || !std::ranges::all_of(*text, [](char c) { return c >= '0' && c <= '9'; }))
+                return std::nullopt;
+            const unsigned long value = std::stoul(*text);
+            if (value == 0 || value > 65535)
+                return std::nullopt;
+            return static_cast<std::uint16_t>(value);
+        };
+        const auto columns = number(upgrade.query("cols"));
+        const auto rows = number(upgrade.query("rows"));
+        if (!columns || !rows)
+            return std::nullopt;
+        return std::pair{*columns, *rows};
+    }
+
+    void terminalFrame(const FakeSocket& socket, const Frame& frame)
+    {
+        std::lock_guard lock(mutex);
+        const auto terminal = terminals.find(socket.id());
+        if (terminal == terminals.end())
+            return;
+        const std::string& machine = terminal->second.machine;
+        const std::string& session = terminal->second.session;
+        if (!frame.isText()) {
+            Runner* runner = runnerOf(machine);
+            const auto id = uuidBytes(session);
+            if (runner && runner->socket && id)
+                runner->socket->sendBinary(*id + frame.data);
+            return;
+        }
+        auto resize = Wire::parseJSON(frame.data);
+        if (!resize || !resize->is_object())
+            return;
+        const auto& object = resize->as_object();
+        const auto* cols = object.if_contains("cols");
+        const auto* rows = object.if_contains("rows");
+        if (!cols || !rows || !cols->is_int64() || !rows->is_int64())
+            return;
+        const auto inRange = [](std::int64_t value) { return value > 0 && value <= 65535; };
+        if (!inRange(cols->as_int64()) || !inRange(rows->as_int64()))
+            return;
+        toRunner(machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionResize{
+                              session, static_cast<std::uint16_t>(cols->as_int64()), static_cast<std::uint16_t>(rows->as_int64())}));
+    }
+
+    void terminalClosed(const FakeSocket& socket)
+    {
+        std::lock_guard lock(mutex);
+        terminals.erase(socket.id());
+        std::erase_if(replays, [&](const auto& entry) { return entry.second == socket.id(); });
+    }
+
+    // The close code of a terminal socket for a session that is not live.
+    static constexpr std::uint16_t kCloseNoSession = 4004;
+};
+
+FakeOrganisation::FakeOrganisation(FakeFactory& factory, OrganisationOptions options)
+    : m_state(std::make_shared<State>(std::move(options)))
+{
+    Health health;
+    health.org = m_state->options.name;
+    factory.setHealth(health);
+    factory.approveDeviceSignIn(SignIn{m_state->options.memberToken, m_state->signInMember(), m_state->options.org});
+    factory.addMemberToken(m_state->options.memberToken);
+    factory.answerPings();
+
+    const std::shared_ptr<State> state = m_state;
+    factory.onConnect(Endpoint::Runner, [state](FakeSocket socket) { state->runnerConnected(socket); });
+    factory.onFrame(Endpoint::Runner, [state](FakeSocket socket, const Frame& frame) { state->runnerFrame(socket, frame); });
+    factory.onClose(Endpoint::Runner, [state](FakeSocket socket) { state->runnerClosed(socket); });
+    factory.onFrame(Endpoint::Client, [state](FakeSocket socket, const Frame& frame) { state->clientFrame(socket, frame); });
+    factory.onClose(Endpoint::Client, [state](FakeSocket socket) { state->clientClosed(socket); });
+    factory.onConnect(Endpoint::Terminal, [state](FakeSocket socket) { state->terminalConnected(socket); });
+    factory.onFrame(Endpoint::Terminal, [state](FakeSocket socket, const Frame& frame) { state->terminalFrame(socket, frame); });
+    factory.onClose(Endpoint::Terminal, [state](FakeSocket socket) { state->terminalClosed(socket); });
+}
+
+FakeOrganisation::~FakeOrganisation() = default;
+
+std::vector<OrganisationMachine> FakeOrganisation::machines() const
+{
+    std::lock_guard lock(m_state->mutex);
+    std::vector<OrganisationMachine> out;
+    for (const auto& [id, runner] : m_state->runners) {
+        OrganisationMachine machine{id, runner.machine.name, runner.machine.online, {}};
+        for (const auto& live : runner.machine.sessions)
+            machine.sessions.push_back(live.session.id);
+        out.push_back(std::move(machine));
+    }
+    return out;
+}
+
+}  // namespace tarvo::fake

@@ -11,11 +11,19 @@
 #include "worktrees/Programs.h"
 
 #include <csignal>
+#include <ostream>
 #include <fmt/format.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
+
+namespace worktrees {
+
+// A program in a failed comparison reads as its name and id.
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name << " (pid " << program.pid << ")"; }
+
+}  // namespace worktrees
 
 namespace {
 

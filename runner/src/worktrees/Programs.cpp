@@ -30,6 +30,7 @@ namespace {
 
 constexpr std::chrono::milliseconds POLL{100};
 
+// The held process itself as the kernel shows it now, whatever source found it.
 bool ended(std::int32_t pid) {
     const auto stat = ports::proc::stat(static_cast<std::uint32_t>(pid));
     return stat && stat->state == 'Z';
@@ -59,21 +60,23 @@ private:
 };
 
 // Whether the process's working folder, as the system sees it now, lies in the folder.
-bool works_in(std::int32_t pid, const fs::path& folder) {
-    std::error_code ec;
-    const auto cwd = fs::read_symlink(fmt::format("/proc/{}/cwd", pid), ec);
-    return !ec && fs_browse::inside(worktrees::canonical(cwd), worktrees::canonical(folder));
+bool works_in(std::int32_t pid, const fs::path& folder, const ports::proc::Source& source) {
+    const auto cwd = ports::proc::working_folder(static_cast<std::uint32_t>(pid), source);
+    return cwd && fs_browse::inside(worktrees::canonical(*cwd), worktrees::canonical(folder));
 }
 
-// Takes hold of each program that still exists; with a folder, only those that still work in it once held.
-std::vector<Held> hold(const std::vector<Program>& programs, const std::optional<fs::path>& folder) {
+// Takes hold of each program that still exists and is the source's user's once held (its id may have
+// gone to another user's process since it was found); with a folder, only those that still work in it.
+std::vector<Held> hold(const std::vector<Program>& programs, const std::optional<fs::path>& folder,
+                       const ports::proc::Source& source) {
     std::vector<Held> held;
     for (const auto& program : programs) {
         if (program.pid <= 1) continue;
         const int fd = static_cast<int>(::syscall(SYS_pidfd_open, program.pid, 0));
         if (fd < 0) continue;
         Held one(program, fd);
-        if (folder && !works_in(program.pid, *folder)) continue;
+        if (!ports::proc::owned(static_cast<std::uint32_t>(program.pid), source)) continue;
+        if (folder && !works_in(program.pid, *folder, source)) continue;
         held.push_back(std::move(one));
     }
     return held;
@@ -103,13 +106,15 @@ asio::awaitable<void> end_held(std::vector<Held> held, std::chrono::milliseconds
     }
 }
 
-// Every process the runner may read with its command name and working folder.
-std::vector<Running> running_processes() {
+// Every process of the source's user with its command name and working folder. Another user's programs are
+// never the runner's to find or stop, also when it runs with the rights to read and signal them.
+std::vector<Running> running_processes(const ports::proc::Source& source) {
     std::vector<Running> running;
-    for (const auto pid : ports::proc::process_ids()) {
-        auto cwd = ports::proc::working_folder(pid);
+    for (const auto pid : ports::proc::process_ids(source)) {
+        if (!ports::proc::owned(pid, source)) continue;
+        auto cwd = ports::proc::working_folder(pid, source);
         if (!cwd) continue;
-        const auto stat = ports::proc::stat(pid);
+        const auto stat = ports::proc::stat(pid, source);
         running.push_back(Running{static_cast<std::int32_t>(pid), stat ? stat->name : std::string(), std::move(*cwd)});
     }
     return running;
@@ -150,10 +155,10 @@ std::string and_list(const std::vector<std::string>& texts) {
     return out;
 }
 
-asio::awaitable<std::vector<Program>> programs_in(Registry& registry, fs::path dir) {
+asio::awaitable<std::vector<Program>> programs_in(Registry& registry, fs::path dir, ports::proc::Source source) {
     const auto turn = co_await registry.process_scans.lock(fs::path());
     // /proc is read on the blocking pool.
-    const auto read = [dir] { return working_in(running_processes(), dir); };
+    const auto read = [dir, source] { return working_in(running_processes(source), dir); };
     auto found = co_await runtime::blocking(read);
     const std::int32_t own = ::getpid();
     const std::int32_t parent = ::getppid();
@@ -161,32 +166,34 @@ asio::awaitable<std::vector<Program>> programs_in(Registry& registry, fs::path d
     co_return found;
 }
 
-asio::awaitable<void> stop(std::vector<Program> programs, std::chrono::milliseconds grace) {
-    co_await end_held(hold(programs, std::nullopt), grace);
+asio::awaitable<void> stop(std::vector<Program> programs, std::chrono::milliseconds grace, ports::proc::Source source) {
+    co_await end_held(hold(programs, std::nullopt, source), grace);
 }
 
-asio::awaitable<std::vector<Program>> stop_leftovers(Registry& registry, fs::path folder) {
-    auto programs = co_await programs_in(registry, folder);
+asio::awaitable<std::vector<Program>> stop_leftovers(Registry& registry, fs::path folder, ports::proc::Source source) {
+    auto programs = co_await programs_in(registry, folder, source);
     if (programs.empty()) co_return programs;
     const ports::Pids own{static_cast<std::uint32_t>(::getpid())};
-    const auto parents = co_await ports::parents();
+    const auto read_parents = [source] { return ports::proc::parents(source); };
+    const auto parents = co_await runtime::blocking(read_parents);
     std::erase_if(programs, [&](const Program& p) {
         return p.pid <= 1 || ports::descends_in(static_cast<std::uint32_t>(p.pid), own, parents);
     });
-    co_await end_held(hold(programs, folder), std::chrono::duration_cast<std::chrono::milliseconds>(LEFTOVER_GRACE));
+    co_await end_held(hold(programs, folder, source),
+                      std::chrono::duration_cast<std::chrono::milliseconds>(LEFTOVER_GRACE));
     co_return programs;
 }
 
-std::vector<Program> pane_programs(std::uint32_t pane_pid, const fs::path& folder) {
+std::vector<Program> pane_programs(std::uint32_t pane_pid, const fs::path& folder, const ports::proc::Source& source) {
     std::vector<Program> found;
     const auto own = static_cast<std::uint32_t>(::getpid());
-    for (const auto pid : ports::proc::process_ids()) {
-        if (pid == own) continue;
+    for (const auto pid : ports::proc::process_ids(source)) {
+        if (pid == own || !ports::proc::owned(pid, source)) continue;
         // Any process of the machine can end while the folder is listed.
-        const auto stat = ports::proc::stat(pid);
+        const auto stat = ports::proc::stat(pid, source);
         if (!stat || stat->session != pane_pid || stat->state == 'Z') continue;
         const auto id = static_cast<std::int32_t>(pid);
-        if (works_in(id, folder)) found.push_back(Program{stat->name, id});
+        if (works_in(id, folder, source)) found.push_back(Program{stat->name, id});
     }
     return found;
 }
@@ -211,17 +218,17 @@ asio::awaitable<std::optional<fs::path>> own_worktree(const sessions::Leftover& 
 
 }  // namespace
 
-asio::awaitable<std::vector<Program>> stop_after_session(sessions::Leftover leftover,
-                                                         std::chrono::milliseconds grace) {
+asio::awaitable<std::vector<Program>> stop_after_session(sessions::Leftover leftover, std::chrono::milliseconds grace,
+                                                         ports::proc::Source source) {
     const auto top = co_await own_worktree(leftover);
     if (!top) co_return std::vector<Program>{};
     // /proc is read on the blocking pool.
-    const auto read = [pane = leftover.pane_pid, folder = *top] { return pane_programs(pane, folder); };
+    const auto read = [pane = leftover.pane_pid, folder = *top, source] { return pane_programs(pane, folder, source); };
     auto programs = co_await runtime::blocking(read);
     for (const auto& program : programs)
         spdlog::info("task {}: stopping {} (pid {}) left running in {}", leftover.task, program.name, program.pid,
                      abbreviate(*top));
-    co_await end_held(hold(programs, *top), grace);
+    co_await end_held(hold(programs, *top, source), grace);
     co_return programs;
 }
 

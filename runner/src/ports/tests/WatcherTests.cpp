@@ -9,6 +9,7 @@
 #include "Eventually.h"
 #include "Messages.h"
 #include "NoTmux.h"
+#include "ProcFolder.h"
 #include "Support.h"
 #include "TmuxServer.h"
 
@@ -133,50 +134,12 @@ TEST_F(Watcher, ServersFoundWithNothingOnPath) {
     EXPECT_EQ(found, expected);
 }
 
-// A folder laid out as /proc is: the listening sockets' table and, per process, its stat line, its users,
-// working folder and descriptors.
-class ProcFolder {
-public:
-    explicit ProcFolder(std::filesystem::path root) : m_root(std::move(root)) {
-        std::filesystem::create_directories(m_root / "net");
-        runner_test::write_file(m_root / "net" / "tcp6", kHeading);
-    }
-
-    // A process of `user`, child of `parent`, working in `cwd` and holding the sockets `inodes`.
-    void process(std::uint32_t pid, std::uint32_t parent, std::uint32_t user, const std::string& name,
-                 const std::string& cwd, const std::vector<std::uint64_t>& inodes) {
-        const auto folder = m_root / std::to_string(pid);
-        std::filesystem::create_directories(folder / "fd");
-        runner_test::write_file(folder / "stat", fmt::format("{} ({}) S {} {} {} 0 -1 4194560 0 0\n", pid, name, parent, pid, pid));
-        runner_test::write_file(folder / "status", fmt::format("Name:\t{}\nUid:\t{}\t{}\t{}\t{}\n", name, user, user, user, user));
-        std::filesystem::create_symlink(cwd, folder / "cwd");
-        int fd = 3;
-        for (const auto inode : inodes)
-            std::filesystem::create_symlink(fmt::format("socket:[{}]", inode), folder / "fd" / std::to_string(fd++));
-    }
-
-    // A socket listening on 127.0.0.1, made by `user`.
-    void listening(std::uint16_t port, std::uint32_t user, std::uint64_t inode) {
-        m_rows += fmt::format("  {}: 0100007F:{:04X} 00000000:0000 0A 00000000:00000000 00:00000000 00000000 {:5} "
-                              "       0 {} 1 0000000000000000 100 0 0 10 0\n",
-                              m_count++, port, user, inode);
-        runner_test::write_file(m_root / "net" / "tcp", std::string(kHeading) + m_rows);
-    }
-
-private:
-    static constexpr const char* kHeading =
-        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
-    std::filesystem::path m_root;
-    std::string m_rows;
-    int m_count = 0;
-};
-
 // The runner's user has a shell of a session with a server under it; another user has a server under
 // that same shell and one of their own. Only the runner's user's server is reported, with its session and
 // folder; nothing of the other user's servers, not even the folders they work in.
 TEST_F(Watcher, AnotherUsersServersAndFoldersAreNeverReported) {
     constexpr std::uint32_t own = 4100, other = 4200;
-    ProcFolder proc(root / "proc");
+    runner_test::ProcFolder proc(root / "proc");
     proc.process(300, 1, own, "sh", "/home/me/app", {});
     proc.process(301, 300, own, "devserver", "/home/me/app", {71});
     proc.process(302, 300, other, "theirs", "/srv/theirs/under-the-session", {72});

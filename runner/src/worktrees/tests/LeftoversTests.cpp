@@ -1,16 +1,29 @@
 // Programs left running in a worktree: picking them by working folder, the texts about them, and stopping
-// real processes whose working folder lies in a real worktree.
+// real processes whose working folder lies in a real worktree; another user's programs there are never
+// found or stopped, in a folder laid out as /proc is and, where the test may start a program as another
+// user, on the machine itself.
 #include "Eventually.h"
 #include "GitFixture.h"
 #include "PrivateServer.h"
+#include "ProcFolder.h"
+#include "ports/Proc.h"
 #include "worktrees/Names.h"
 #include "worktrees/Programs.h"
 
 #include <csignal>
+#include <ostream>
+#include <fmt/format.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
+
+namespace worktrees {
+
+// A program in a failed comparison reads as its name and id.
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name << " (pid " << program.pid << ")"; }
+
+}  // namespace worktrees
 
 namespace {
 
@@ -93,10 +106,20 @@ protected:
     // and leaves it to the system. `ignore_term` makes it ignore SIGTERM. Its process id.
     // With `own_terminal` it leads a terminal session of its own, as a pane's first program does.
     pid_t foreign(bool ignore_term, bool own_terminal = false) {
-        const fs::path pid_file = root / ("pid-" + std::to_string(started.size()));
         const std::string trap = ignore_term ? "trap '' TERM; " : "";
-        const std::string sleep = own_terminal ? "exec setsid sleep 600" : "exec sleep 600";
-        const std::string command = "cd '" + folder.string() + "' && (" + trap + sleep + ") >/dev/null 2>&1 & echo $! > '" +
+        return left_in_folder(trap + (own_terminal ? "exec setsid sleep 600" : "exec sleep 600"));
+    }
+
+    // A program of the user "nobody" working in the folder, leading a terminal session of its own; starting
+    // it needs the rights of the superuser.
+    pid_t nobodys() {
+        return left_in_folder("exec setsid /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups sleep 600");
+    }
+
+    // Runs `program` in the folder through a shell that ends at once; its process id.
+    pid_t left_in_folder(const std::string& program) {
+        const fs::path pid_file = root / ("pid-" + std::to_string(started.size()));
+        const std::string command = "cd '" + folder.string() + "' && (" + program + ") >/dev/null 2>&1 & echo $! > '" +
                                     pid_file.string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
         const pid_t pid = std::stoi(runner_test::read_file(pid_file));
@@ -118,7 +141,56 @@ protected:
 
 
     std::size_t seen() { return run_async(worktrees::programs_in(registry, folder)).size(); }
+
+    // The end of a task's session in the worktree whose pane `pane` leads.
+    static sessions::Leftover ended_pane(pid_t pane) {
+        return {"t1", "~/.worktrees/proj/w", static_cast<std::uint32_t>(pane), {}};
+    }
 };
+
+// Two real programs work in the worktree; the /proc-like folder says one is the runner's user's and the
+// other another user's. Only the first is found and stopped, by every way in; the other is never named,
+// never signalled, also when it is handed to be stopped by its id or leads the ended session's pane.
+TEST_F(Leftovers, AnotherUsersProgramsInTheFolderAreNeverFoundOrStopped) {
+    constexpr std::uint32_t own = 4100, other = 4200;
+    const pid_t mine = foreign(false);
+    const pid_t theirs = foreign(false);
+    runner_test::ProcFolder proc(root / "proc");
+    proc.process(static_cast<std::uint32_t>(mine), 1, own, "sleep", folder.string(), {});
+    proc.process(static_cast<std::uint32_t>(theirs), 1, other, "sleep", folder.string(), {});
+    const ports::proc::Source source{root / "proc", own};
+    const std::vector<Program> only_mine{{"sleep", mine}};
+
+    EXPECT_EQ(run_async(worktrees::programs_in(registry, folder, source)), only_mine);
+    EXPECT_EQ(worktrees::pane_programs(static_cast<std::uint32_t>(theirs), folder, source), std::vector<Program>{});
+    EXPECT_TRUE(run_async(worktrees::stop_after_session(ended_pane(theirs), 100ms, source)).empty());
+    run_async(worktrees::stop({{"sleep", theirs}}, 100ms, source));
+    EXPECT_EQ(run_async(worktrees::stop_leftovers(registry, worktrees::canonical(folder), source)), only_mine);
+    EXPECT_TRUE(runner_test::eventually("this user's program gone", [&] { return runner_test::process_gone(mine); }));
+    EXPECT_FALSE(runner_test::process_gone(theirs)) << "another user's program was stopped";
+}
+
+// On the machine itself, with the superuser's rights to read and signal every process: a program of
+// "nobody" in the worktree is not found, not stopped with the leftovers, and not stopped after a session
+// whose pane it leads; the runner's user's own leftover beside it is.
+TEST_F(Leftovers, AnotherUsersProgramOnThisMachineIsNeverFoundOrStopped) {
+    if (::geteuid() != 0) GTEST_SKIP() << "starting a program as another user needs the superuser";
+    const pid_t theirs = nobodys();
+    const auto as_nobody = [&] {
+        const auto status = runner_test::read_file(fmt::format("/proc/{}/status", theirs));
+        return status.find("Uid:\t65534\t65534") != std::string::npos;
+    };
+    ASSERT_TRUE(runner_test::eventually("the program to run as nobody", as_nobody));
+    const pid_t mine = foreign(false);
+    ASSERT_TRUE(runner_test::eventually("this user's program seen", [&] { return seen() >= 1; }));
+
+    EXPECT_EQ(run_async(worktrees::programs_in(registry, folder)), (std::vector<Program>{{"sleep", mine}}));
+    EXPECT_TRUE(run_async(worktrees::stop_after_session(ended_pane(theirs), 100ms)).empty());
+    EXPECT_EQ(run_async(worktrees::stop_leftovers(registry, worktrees::canonical(folder))),
+              (std::vector<Program>{{"sleep", mine}}));
+    EXPECT_TRUE(runner_test::eventually("this user's program gone", [&] { return runner_test::process_gone(mine); }));
+    EXPECT_FALSE(runner_test::process_gone(theirs)) << "another user's program was stopped";
+}
 
 TEST_F(Leftovers, ForeignProgramsAreStoppedAndTheRunnersOwnAreNot) {
     const pid_t polite = foreign(false);

@@ -140,6 +140,9 @@ TEST(SignInRestart, MissingDesktopServicesFailUnderCIAndSkipElsewhere)
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PATH"), emptyPath.path());
         environment.insert(QStringLiteral("CI"), QString::fromLatin1(row.ci));
+        // Run as one of CTest's shards, the program would run only its share of the one test named.
+        for (const char* shardVariable : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE"})
+            environment.remove(QString::fromLatin1(shardVariable));
         QProcess run;
         run.setProcessEnvironment(environment);
         run.start(QCoreApplication::applicationFilePath(),

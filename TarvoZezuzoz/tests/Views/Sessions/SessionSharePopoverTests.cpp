@@ -120,7 +120,7 @@ TEST_F(SharePanel, EachEditSendsTheWholeListBuiltOnTheLastAnswer)
 
     echo({shareFor("mira", true, "boss"), shareFor("boss", false, "boss")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    popover.findChildren<QAbstractButton*>("shareRemove").front()->click();
+    inside(popover, "shareRow-mira")->findChild<QAbstractButton*>("shareRemove")->click();
     ASSERT_TRUE(waitUntil([&] { return shareFrames().size() == 3; }));
     EXPECT_EQ(shareFrames()[2], shareJSON(R"({"login":"boss","canType":false})"));
 }

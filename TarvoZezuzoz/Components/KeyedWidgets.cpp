@@ -8,7 +8,7 @@
 #include <map>
 #include <utility>
 
-KeyedWidgets::KeyedWidgets(QBoxLayout& layout, int first) : m_layout(layout), m_first(first) {}
+KeyedWidgets::KeyedWidgets(QLayout& layout, int first) : m_layout(layout), m_first(first) {}
 
 void KeyedWidgets::show(const std::vector<std::string>& keys, const Make& make)
 {
@@ -34,15 +34,35 @@ void KeyedWidgets::show(const std::vector<std::string>& keys, const Make& make)
         m_layout.removeWidget(widget);
         letGo(widget);
     }
-    for (std::size_t index = 0; index < next.size(); ++index) {
-        QWidget* widget = next[index].second;
-        const int wanted = m_first + int(index);
-        if (m_layout.indexOf(widget) == wanted)
-            continue;
-        m_layout.removeWidget(widget);
-        m_layout.insertWidget(wanted, widget);
-    }
+    std::vector<QWidget*> widgets;
+    for (const auto& [key, widget] : next)
+        widgets.push_back(widget);
+    place(widgets);
     m_parts = std::move(next);
+}
+
+void KeyedWidgets::place(const std::vector<QWidget*>& widgets)
+{
+    if (auto* box = qobject_cast<QBoxLayout*>(&m_layout)) {
+        for (std::size_t index = 0; index < widgets.size(); ++index) {
+            const int wanted = m_first + int(index);
+            if (box->indexOf(widgets[index]) == wanted)
+                continue;
+            box->removeWidget(widgets[index]);
+            box->insertWidget(wanted, widgets[index]);
+        }
+        return;
+    }
+    // A layout without places to insert at: its parts go in again, in order, once the order differs.
+    bool inOrder = m_layout.count() == int(widgets.size());
+    for (std::size_t index = 0; inOrder && index < widgets.size(); ++index)
+        inOrder = m_layout.itemAt(int(index))->widget() == widgets[index];
+    if (inOrder)
+        return;
+    for (QWidget* widget : widgets)
+        m_layout.removeWidget(widget);
+    for (QWidget* widget : widgets)
+        m_layout.addWidget(widget);
 }
 
 QWidget* KeyedWidgets::part(const std::string& key) const

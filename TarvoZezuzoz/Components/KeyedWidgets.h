@@ -1,6 +1,6 @@
 #pragma once
 
-// The parts of a view that come and go with its data, kept by key in one box layout. A refresh names
+// The parts of a view that come and go with its data, kept by key in one layout. A refresh names
 // the keys it shows, in order: a part whose key stays is kept as it is (with whatever a person holds
 // in it: typed text, an open menu, focus), a new key makes its part, and a part whose key went is
 // hidden and let go later, never under its own event. A key names what its part shows: a part that
@@ -17,14 +17,15 @@
 #include <utility>
 #include <vector>
 
-class QBoxLayout;
+class QLayout;
 
 class KeyedWidgets final {
 public:
     using Make = std::function<QWidget*(const std::string& key)>;
 
-    // The parts stand in `layout` from `first` on; other items may stand before them and after them.
-    explicit KeyedWidgets(QBoxLayout& layout, int first = 0);
+    // The parts stand in `layout` from `first` on; in a box layout other items may stand before them
+    // and after them, any other layout (a flow of chips) holds the parts alone.
+    explicit KeyedWidgets(QLayout& layout, int first = 0);
 
     // Shows the parts of `keys` in that order. `make` may answer none for a key: it is then left out.
     void show(const std::vector<std::string>& keys, const Make& make);
@@ -58,12 +59,14 @@ public:
     static void afterClosing(QWidget& window, QObject& context, std::function<void()> then);
 
 private:
+    void place(const std::vector<QWidget*>& widgets);
+
     struct Version {
         std::any value;
         int number = 0;
     };
 
-    QBoxLayout& m_layout;
+    QLayout& m_layout;
     int m_first;
     std::vector<std::pair<std::string, QPointer<QWidget>>> m_parts;
     std::map<std::string, Version> m_versions;

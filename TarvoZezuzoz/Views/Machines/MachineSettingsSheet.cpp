@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/FlowLayout.h>
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 using namespace MachineSettingsRules;
 using namespace SymbolLiterals;
@@ -106,14 +108,21 @@ private:
 // A tag as a small capsule: struck through while hidden, tinted when it is the owner's own.
 class TagChip final : public QAbstractButton {
 public:
-    TagChip(const std::string& tag, bool added, bool hidden) : m_added(added), m_hidden(hidden)
+    TagChip(const std::string& tag, bool added, bool hidden) : m_added(added)
     {
         setText(QString::fromStdString(tag));
         setCursor(Qt::PointingHandCursor);
+        setStruck(hidden);
+    }
+
+    void setStruck(bool hidden)
+    {
+        m_hidden = hidden;
         QFont font = Theme::monospacedFont(11);
         font.setStrikeOut(hidden);
         setFont(font);
-        setAccessibleName(QString::fromStdString(tag) + (hidden ? QStringLiteral(" (hidden)") : QString()));
+        setAccessibleName(text() + (hidden ? QStringLiteral(" (hidden)") : QString()));
+        update();
     }
 
     QSize sizeHint() const override
@@ -140,7 +149,7 @@ protected:
 
 private:
     bool m_added;
-    bool m_hidden;
+    bool m_hidden = false;
 };
 
 // A label on the left and its value, muted, on the right.
@@ -268,19 +277,21 @@ struct MachineSettingsSheet::Parts {
     ThemedLabel* loadLine = nullptr;
     ThemedLabel* loadCapError = nullptr;
 
-    QVBoxLayout* limits = nullptr;
-    std::string limitsShape;
-    std::vector<std::function<void(const SettingsDraft&)>> limitRefreshers;
+    std::unique_ptr<KeyedWidgets> limits;
+    // What brings each kept row of the limits up to the draft, by the row's key.
+    std::map<std::string, DraftRefreshers> limitRefreshers;
     Segments* teamOnly = nullptr;
     ThemedLabel* footnote = nullptr;
     ThemedLabel* capsError = nullptr;
 
     ThemedLabel* headline = nullptr;
-    QVBoxLayout* summaryLines = nullptr;
+    std::unique_ptr<KeyedWidgets> summaryLines;
 
+    ThemedLabel* noDetected = nullptr;
     QWidget* detected = nullptr;
+    std::unique_ptr<KeyedWidgets> detectedChips;
     QWidget* own = nullptr;
-    std::string tagsShape;
+    std::unique_ptr<KeyedWidgets> ownChips;
     QLineEdit* newTag = nullptr;
     QPushButton* addTag = nullptr;
     ThemedLabel* tagRefusal = nullptr;
@@ -446,43 +457,19 @@ QWidget* planCapsule(const std::string& plan)
     return capsule;
 }
 
-// The shape of the plan limits: which rows there are, not what they show.
-std::string limitsShape(const Wire::Machine& machine)
+// The keys of the plan limits' rows: a key names what its row is made from, so a row stays, with
+// whatever the person holds in it, while the reading it stands for stays.
+std::vector<std::string> limitKeys(const Wire::Machine& machine)
 {
-    std::string shape = machine.usage.empty() ? "machine-wide" : "accounts";
-    for (const auto& usage : machine.usage)
-        shape += "|" + usage.agent + (sessionReading(usage) ? "+5h" : "") + (weekReading(usage) ? "+7d" : "")
-            + "|" + usage.plan.value_or("") + "|" + (usage.account ? usage.account->name.value_or("") : "");
-    return shape;
-}
-
-std::string tagsShape(const Wire::Machine& machine, const SettingsDraft& draft)
-{
-    std::string shape;
-    for (const auto& tag : detectedTags(machine))
-        shape += tag + (draft.hiddenTags.contains(tag) ? "-" : "+") + "|";
-    shape += "#";
-    for (const auto& tag : draft.extraTags)
-        shape += tag + "|";
-    return shape;
-}
-
-// Parts added to a sheet already on screen show at once rather than on the event loop's next turn.
-void showAll(QLayout* layout)
-{
-    for (int index = 0; index < layout->count(); ++index)
-        if (auto* widget = layout->itemAt(index)->widget())
-            widget->show();
-}
-
-void clear(QLayout* layout)
-{
-    while (auto* item = layout->takeAt(0)) {
-        delete item->widget();
-        if (auto* inner = item->layout())
-            clear(inner);
-        delete item;
+    if (machine.usage.empty())
+        return {"sessionCap", "weeklyCap", "capsHint"};
+    std::vector<std::string> keys;
+    for (std::size_t index = 0; index < machine.usage.size(); ++index) {
+        const auto& usage = machine.usage[index];
+        keys.push_back(std::to_string(index) + "|" + usage.agent + (sessionReading(usage) ? "+5h" : "") + (weekReading(usage) ? "+7d" : "")
+                       + "|" + usage.plan.value_or("") + "|" + (usage.account ? usage.account->name.value_or("") : ""));
     }
+    return keys;
 }
 
 } // namespace machinesettingsparts
@@ -672,9 +659,10 @@ void MachineSettingsSheet::buildPlanLimits(QVBoxLayout& column)
     auto& parts = *m_parts;
     QVBoxLayout* limits = nullptr;
     column.addWidget(sheetGroup(QStringLiteral("Plan limits"), QStringLiteral("machineSettings.planLimits"), limits));
-    parts.limits = new QVBoxLayout;
-    parts.limits->setSpacing(12);
-    limits->addLayout(parts.limits);
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(12);
+    limits->addLayout(rows);
+    parts.limits = std::make_unique<KeyedWidgets>(*rows);
     auto* applies = new QHBoxLayout;
     applies->setSpacing(10);
     applies->addWidget(label(QStringLiteral("Limits apply to"), Theme::textMuted, 12.5));
@@ -703,9 +691,10 @@ void MachineSettingsSheet::buildSummary(QVBoxLayout& column)
     parts.headline = named(wrapped(QString(), Theme::text, 12.5), QStringLiteral("machineSettings.headline"));
     parts.headline->setFont(Theme::font(12.5, QFont::Medium));
     summaryColumn->addWidget(parts.headline);
-    parts.summaryLines = new QVBoxLayout;
-    parts.summaryLines->setSpacing(4);
-    summaryColumn->addLayout(parts.summaryLines);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    summaryColumn->addLayout(lines);
+    parts.summaryLines = std::make_unique<KeyedWidgets>(*lines);
     summaryRow->addLayout(summaryColumn, 1);
     column.addWidget(summary);
 }
@@ -715,15 +704,21 @@ void MachineSettingsSheet::buildTags(QVBoxLayout& column)
     auto& parts = *m_parts;
     QVBoxLayout* tags = nullptr;
     column.addWidget(sheetGroup(QStringLiteral("Tags"), QStringLiteral("machineSettings.tags"), tags));
+    parts.noDetected = named(wrapped(QStringLiteral("Nothing detected yet: its runner reports tags once it's updated and online."),
+                                     Theme::textFaint, 11.5),
+                             QStringLiteral("machineSettings.noDetectedTags"));
+    tags->addWidget(parts.noDetected);
     parts.detected = new QWidget;
     parts.detected->setObjectName(QStringLiteral("machineSettings.detectedTags"));
-    new QVBoxLayout(parts.detected);
-    parts.detected->layout()->setContentsMargins(0, 0, 0, 0);
+    auto* detectedFlow = new FlowLayout(parts.detected);
+    detectedFlow->setSpacing(5);
+    parts.detectedChips = std::make_unique<KeyedWidgets>(*detectedFlow);
     tags->addWidget(parts.detected);
     parts.own = new QWidget;
     parts.own->setObjectName(QStringLiteral("machineSettings.ownTags"));
     auto* ownFlow = new FlowLayout(parts.own);
     ownFlow->setSpacing(5);
+    parts.ownChips = std::make_unique<KeyedWidgets>(*ownFlow);
     tags->addWidget(parts.own);
     auto* addRow = new QHBoxLayout;
     addRow->setSpacing(8);
@@ -886,46 +881,48 @@ void MachineSettingsSheet::refreshPause(const Wire::Machine& machine)
 
 void MachineSettingsSheet::refreshLimits(const Wire::Machine& machine)
 {
-    if (const auto shape = limitsShape(machine); shape != m_parts->limitsShape) {
-        m_parts->limitsShape = shape;
-        rebuildLimits(machine);
-    }
-    for (const auto& refresh : m_parts->limitRefreshers)
-        refresh(m_draft);
+    auto& parts = *m_parts;
+    parts.limits->show(limitKeys(machine), [&](const std::string& key) { return makeLimits(machine, key); });
+    std::erase_if(parts.limitRefreshers, [&](const auto& row) { return !parts.limits->part(row.first); });
+    for (const std::string& key : parts.limits->keys())
+        if (QWidget* row = parts.limits->part(key))
+            row->show();
+    for (const auto& [key, refreshers] : parts.limitRefreshers)
+        for (const auto& refresh : refreshers)
+            refresh(m_draft);
 }
 
-void MachineSettingsSheet::rebuildLimits(const Wire::Machine& machine)
+QWidget* MachineSettingsSheet::makeLimits(const Wire::Machine& machine, const std::string& key)
 {
-    clear(m_parts->limits);
-    m_parts->limitRefreshers.clear();
-    if (machine.usage.empty()) {
-        addMachineCap(QStringLiteral("Stop at this much of the 5-hour session"), QStringLiteral("machineSettings.sessionCap"),
-                      &SettingsDraft::sessionCap);
-        addMachineCap(QStringLiteral("Stop at this much of the week"), QStringLiteral("machineSettings.weeklyCap"),
-                      &SettingsDraft::weeklyCap);
-        m_parts->limits->addWidget(named(wrapped(QStringLiteral("Applies to every agent account signed in here. "
-                                                                "Per-account limits show up once an agent reports its usage."),
-                                                 Theme::textFaint, 11.5),
-                                         QStringLiteral("machineSettings.capsHint")));
-        showAll(m_parts->limits);
-        return;
-    }
-    for (std::size_t index = 0; index < machine.usage.size(); ++index)
-        addAccountLimits(machine.usage[index], int(index));
-    showAll(m_parts->limits);
+    auto& refreshers = m_parts->limitRefreshers[key];
+    refreshers.clear();
+    if (key == "sessionCap")
+        return makeMachineCap(QStringLiteral("Stop at this much of the 5-hour session"), QStringLiteral("machineSettings.sessionCap"),
+                              &SettingsDraft::sessionCap, refreshers);
+    if (key == "weeklyCap")
+        return makeMachineCap(QStringLiteral("Stop at this much of the week"), QStringLiteral("machineSettings.weeklyCap"),
+                              &SettingsDraft::weeklyCap, refreshers);
+    if (key == "capsHint")
+        return named(wrapped(QStringLiteral("Applies to every agent account signed in here. "
+                                            "Per-account limits show up once an agent reports its usage."),
+                             Theme::textFaint, 11.5),
+                     QStringLiteral("machineSettings.capsHint"));
+    const std::size_t index = std::stoul(key.substr(0, key.find('|')));
+    return makeAccountLimits(machine.usage.at(index), int(index), refreshers);
 }
 
-void MachineSettingsSheet::addMachineCap(const QString& title, const QString& name,
-                                         std::optional<double> SettingsDraft::*cap)
+QWidget* MachineSettingsSheet::makeMachineCap(const QString& title, const QString& name, std::optional<double> SettingsDraft::*cap,
+                                              DraftRefreshers& refreshers)
 {
     auto [widget, refresh] = machineCapRow(
         title, name, [this](const auto& change) { edit(change); }, [cap](const SettingsDraft& d) { return d.*cap; },
         [cap](SettingsDraft& d, std::optional<double> value) { d.*cap = value; });
-    m_parts->limits->addWidget(widget);
-    m_parts->limitRefreshers.push_back(std::move(refresh));
+    refreshers.push_back(std::move(refresh));
+    return widget;
 }
 
-void MachineSettingsSheet::addAccountLimits(const Wire::AgentUsage& usage, int index)
+QWidget* MachineSettingsSheet::makeAccountLimits(const Wire::AgentUsage& usage, int index,
+                                                 DraftRefreshers& refreshers)
 {
     const QString name = QStringLiteral("machineSettings.account.%1").arg(index);
     QVBoxLayout* layout = nullptr;
@@ -954,7 +951,7 @@ void MachineSettingsSheet::addAccountLimits(const Wire::AgentUsage& usage, int i
     const auto addRow = [&](const QString& title, const QString& rowName, ReadCap read, WriteCap write, ReadReading reading) {
         auto [widget, refresh] = readingCapRow(title, rowName, editing, read, write, std::move(reading), m_state.clock());
         layout->addWidget(widget);
-        m_parts->limitRefreshers.push_back(std::move(refresh));
+        refreshers.push_back(std::move(refresh));
     };
     if (sessionReading(usage))
         addRow(QStringLiteral("5-hour session"), name + QStringLiteral(".session"),
@@ -966,79 +963,77 @@ void MachineSettingsSheet::addAccountLimits(const Wire::AgentUsage& usage, int i
                [agent](const SettingsDraft& d) { return capsOf(d, agent).weekly; },
                [agent](SettingsDraft& d, std::optional<double> cap) { setWeeklyCap(d, agent, cap); },
                readingAt([](const Wire::AgentUsage& u) { return weekReading(u); }));
-    m_parts->limits->addWidget(block);
+    return block;
 }
 
 void MachineSettingsSheet::refreshSummary(const Wire::Machine& machine)
 {
     m_parts->headline->setText(QString::fromStdString(summaryHeadline(m_draft, machine)));
-    clear(m_parts->summaryLines);
-    int index = 0;
-    for (const auto& line : summaryLines(m_draft, machine))
-        m_parts->summaryLines->addWidget(
-            named(wrapped(QString::fromStdString(line), Theme::textMuted, 12), QStringLiteral("machineSettings.summaryLine.%1").arg(index++)));
-    showAll(m_parts->summaryLines);
+    const auto lines = summaryLines(m_draft, machine);
+    std::vector<std::string> keys;
+    for (std::size_t index = 0; index < lines.size(); ++index)
+        keys.push_back(std::to_string(index));
+    auto& shown = *m_parts->summaryLines;
+    shown.show(keys, [](const std::string& key) {
+        return named(wrapped(QString(), Theme::textMuted, 12), QStringLiteral("machineSettings.summaryLine.") + QString::fromStdString(key));
+    });
+    for (std::size_t index = 0; index < lines.size(); ++index)
+        if (auto* line = qobject_cast<QLabel*>(shown.part(keys[index]))) {
+            line->setText(QString::fromStdString(lines[index]));
+            line->show();
+        }
 }
 
 void MachineSettingsSheet::refreshTags(const Wire::Machine& machine)
 {
-    if (const auto shape = tagsShape(machine, m_draft); shape != m_parts->tagsShape) {
-        m_parts->tagsShape = shape;
-        rebuildTags(machine);
-    }
     auto& parts = *m_parts;
+    const auto detected = detectedTags(machine);
+    setShown(parts.noDetected, detected.empty());
+    setShown(parts.detected, !detected.empty());
+    parts.detectedChips->show(detected, [this](const std::string& tag) { return makeDetectedTag(tag); });
+    for (const auto& tag : detected)
+        if (auto* chip = static_cast<TagChip*>(parts.detectedChips->part(tag))) {
+            chip->setStruck(m_draft.hiddenTags.contains(tag));
+            chip->show();
+        }
+    parts.ownChips->show(m_draft.extraTags, [this](const std::string& tag) { return makeOwnTag(tag); });
+    for (const auto& tag : m_draft.extraTags)
+        parts.ownChips->part(tag)->show();
+    setShown(parts.own, !m_draft.extraTags.empty());
     const auto refusal = tagRefusal(m_draft.newTag, m_draft.extraTags);
     parts.addTag->setEnabled(cleanedTag(m_draft.newTag, m_draft.extraTags).has_value());
     parts.tagRefusal->setText(refusal ? QString::fromStdString(*refusal) : QString());
     setShown(parts.tagRefusal, refusal.has_value());
 }
 
-void MachineSettingsSheet::rebuildTags(const Wire::Machine& machine)
+QWidget* MachineSettingsSheet::makeDetectedTag(const std::string& tag)
 {
-    auto& parts = *m_parts;
-    clear(parts.detected->layout());
-    const auto detected = detectedTags(machine);
-    if (detected.empty()) {
-        parts.detected->layout()->addWidget(named(
-            wrapped(QStringLiteral("Nothing detected yet: its runner reports tags once it's updated and online."),
-                    Theme::textFaint, 11.5),
-            QStringLiteral("machineSettings.noDetectedTags")));
-    } else {
-        auto* chips = new QWidget;
-        auto* flow = new FlowLayout(chips);
-        flow->setSpacing(5);
-        for (const auto& tag : detected) {
-            auto* chip = new TagChip(tag, false, m_draft.hiddenTags.contains(tag));
-            chip->setObjectName(QStringLiteral("machineSettings.detectedTag.") + QString::fromStdString(tag));
-            connect(chip, &QAbstractButton::clicked, this, [this, tag] { edit([&tag](SettingsDraft& d) { toggleHidden(d, tag); }); });
-            flow->addWidget(chip);
-        }
-        parts.detected->layout()->addWidget(chips);
-    }
-    clear(parts.own->layout());
-    for (const auto& tag : m_draft.extraTags) {
-        auto* item = new QWidget;
-        auto* layout = new QHBoxLayout(item);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(3);
-        auto* chip = new TagChip(tag, true, false);
-        chip->setObjectName(QStringLiteral("machineSettings.ownTag.") + QString::fromStdString(tag));
-        layout->addWidget(chip);
-        auto* remove = new QPushButton;
-        remove->setObjectName(QStringLiteral("machineSettings.removeTag.") + QString::fromStdString(tag));
-        remove->setFlat(true);
-        remove->setAutoDefault(false);
-        remove->setFixedSize(16, 16);
-        auto* cross = new QHBoxLayout(remove);
-        cross->setContentsMargins(0, 0, 0, 0);
-        cross->addWidget(new SymbolView("xmark"_symbol, Theme::textMuted, 8), 0, Qt::AlignCenter);
-        remove->setToolTip(QStringLiteral("Remove ") + QString::fromStdString(tag));
-        remove->setAccessibleName(remove->toolTip());
-        connect(remove, &QAbstractButton::clicked, this, [this, tag] { edit([&tag](SettingsDraft& d) { removeTag(d, tag); }); });
-        layout->addWidget(remove);
-        parts.own->layout()->addWidget(item);
-    }
-    showAll(parts.detected->layout());
-    showAll(parts.own->layout());
-    setShown(parts.own, !m_draft.extraTags.empty());
+    auto* chip = new TagChip(tag, false, m_draft.hiddenTags.contains(tag));
+    chip->setObjectName(QStringLiteral("machineSettings.detectedTag.") + QString::fromStdString(tag));
+    connect(chip, &QAbstractButton::clicked, this, [this, tag] { edit([&tag](SettingsDraft& d) { toggleHidden(d, tag); }); });
+    return chip;
+}
+
+QWidget* MachineSettingsSheet::makeOwnTag(const std::string& tag)
+{
+    auto* item = new QWidget;
+    auto* layout = new QHBoxLayout(item);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    auto* chip = new TagChip(tag, true, false);
+    chip->setObjectName(QStringLiteral("machineSettings.ownTag.") + QString::fromStdString(tag));
+    layout->addWidget(chip);
+    auto* remove = new QPushButton;
+    remove->setObjectName(QStringLiteral("machineSettings.removeTag.") + QString::fromStdString(tag));
+    remove->setFlat(true);
+    remove->setAutoDefault(false);
+    remove->setFixedSize(16, 16);
+    auto* cross = new QHBoxLayout(remove);
+    cross->setContentsMargins(0, 0, 0, 0);
+    cross->addWidget(new SymbolView("xmark"_symbol, Theme::textMuted, 8), 0, Qt::AlignCenter);
+    remove->setToolTip(QStringLiteral("Remove ") + QString::fromStdString(tag));
+    remove->setAccessibleName(remove->toolTip());
+    connect(remove, &QAbstractButton::clicked, this, [this, tag] { edit([&tag](SettingsDraft& d) { removeTag(d, tag); }); });
+    layout->addWidget(remove);
+    return item;
 }

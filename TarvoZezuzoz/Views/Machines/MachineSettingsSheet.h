@@ -56,13 +56,18 @@ private:
     void refresh();
     void refreshSlots(const Wire::Machine& machine, const std::vector<MachineSettingsRules::Problem>& found);
     void refreshPause(const Wire::Machine& machine);
+    // The plan limits' rows and the tag chips are kept by what they stand for: an update of the
+    // machine makes only the rows of readings and tags that are new, so a row being edited stays.
     void refreshLimits(const Wire::Machine& machine);
-    void rebuildLimits(const Wire::Machine& machine);
-    void addMachineCap(const QString& title, const QString& name, std::optional<double> MachineSettingsRules::SettingsDraft::*cap);
-    void addAccountLimits(const Wire::AgentUsage& usage, int index);
+    QWidget* makeLimits(const Wire::Machine& machine, const std::string& key);
+    using DraftRefreshers = std::vector<std::function<void(const MachineSettingsRules::SettingsDraft&)>>;
+    QWidget* makeMachineCap(const QString& title, const QString& name, std::optional<double> MachineSettingsRules::SettingsDraft::*cap,
+                            DraftRefreshers& refreshers);
+    QWidget* makeAccountLimits(const Wire::AgentUsage& usage, int index, DraftRefreshers& refreshers);
     void refreshSummary(const Wire::Machine& machine);
     void refreshTags(const Wire::Machine& machine);
-    void rebuildTags(const Wire::Machine& machine);
+    QWidget* makeDetectedTag(const std::string& tag);
+    QWidget* makeOwnTag(const std::string& tag);
     void edit(const std::function<void(MachineSettingsRules::SettingsDraft&)>& change);
 
     AppState& m_state;

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/AvatarPair.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
@@ -17,6 +18,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <map>
+#include <tuple>
 
 using namespace SymbolLiterals;
 
@@ -43,11 +47,16 @@ protected:
 // The entry's place in the queue in a small filled circle.
 class PositionBadge final : public QWidget {
 public:
-    PositionBadge(std::size_t position, QWidget* parent) : QWidget(parent), m_text(QString::number(position))
+    explicit PositionBadge(QWidget* parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("queue.position"));
-        setAccessibleName(m_text);
         setFixedSize(positionSide, positionSide);
+    }
+    void setPosition(std::size_t position)
+    {
+        m_text = QString::number(position);
+        setAccessibleName(m_text);
+        update();
     }
     const QString& text() const { return m_text; }
 
@@ -179,9 +188,10 @@ QueueSection::QueueSection(AppState& state, QWidget* parent) : QWidget(parent), 
 
     m_list = new QueueSectionParts::ListFrame(this);
     m_list->setObjectName(QStringLiteral("queue.list"));
-    m_rows = new QVBoxLayout(m_list);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
+    auto* rows = new QVBoxLayout(m_list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    m_rows = std::make_unique<KeyedWidgets>(*rows);
     column->addWidget(m_list);
 
     connect(&m_state, &AppState::demoChanged, this, [this] { m_refreshCall.schedule(); });
@@ -192,27 +202,55 @@ QueueSection::QueueSection(AppState& state, QWidget* parent) : QWidget(parent), 
     refresh();
 }
 
+QueueSection::~QueueSection() = default;
+
 void QueueSection::refresh()
 {
     m_entries = QueueSectionRules::shownEntries(m_state.queue(), [this](std::string_view id) { return m_state.task(id) != nullptr; });
     m_count->setText(QString::fromStdString(QueueSectionRules::countLine(m_entries.size())));
     m_empty->setVisible(m_entries.empty());
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    // Rows are kept by task, so a row or chip with the focus or under a press stays as the queue
+    // moves; a row is made again only when its chip or avatars would show something else.
+    std::vector<std::string> keys;
+    std::map<std::string, std::size_t> entryOf;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (i > 0) {
-            auto* divider = new QWidget(m_list);
-            divider->setObjectName(QStringLiteral("queue.divider"));
-            auto* indent = new QHBoxLayout(divider);
-            indent->setContentsMargins(QueueSectionParts::dividerIndent, 0, 0, 0);
-            indent->addWidget(new Hairline(false, divider));
-            m_rows->addWidget(divider);
-        }
-        m_rows->addWidget(row(m_entries[i]));
+        const QueueSectionRules::Entry& entry = m_entries[i];
+        const ZezuzozTask& task = *m_state.task(entry.queued.taskID);
+        if (i > 0)
+            keys.push_back("divider:" + task.id);
+        keys.push_back(m_rows->versioned("row:" + task.id, std::tuple(entry.queued.requires_, task.owner, task.agent)));
+        entryOf.emplace(keys.back(), i);
     }
+    m_rows->show(keys, [&](const std::string& key) {
+        const auto entry = entryOf.find(key);
+        return entry == entryOf.end() ? divider() : row(m_entries[entry->second]);
+    });
+    for (const auto& [key, index] : entryOf)
+        fill(*m_rows->part(key), m_entries[index]);
+    for (const std::string& key : keys)
+        m_rows->part(key)->show();
     m_list->setVisible(!m_entries.empty());
+}
+
+QWidget* QueueSection::divider()
+{
+    auto* divider = new QWidget(m_list);
+    divider->setObjectName(QStringLiteral("queue.divider"));
+    auto* indent = new QHBoxLayout(divider);
+    indent->setContentsMargins(QueueSectionParts::dividerIndent, 0, 0, 0);
+    indent->addWidget(new Hairline(false, divider));
+    return divider;
+}
+
+// What a kept row shows that moves with the queue and the task: its place, title, goal and reason.
+void QueueSection::fill(QWidget& shown, const QueueSectionRules::Entry& entry)
+{
+    const ZezuzozTask& task = *m_state.task(entry.queued.taskID);
+    shown.setAccessibleName(QString::fromStdString(task.id + " " + task.title));
+    static_cast<QueueSectionParts::PositionBadge*>(shown.findChild<QWidget*>(QStringLiteral("queue.position")))->setPosition(entry.position);
+    shown.findChild<ThemedLabel*>(QStringLiteral("queue.title"))->setText(QString::fromStdString(task.title));
+    shown.findChild<ColorDot*>(QStringLiteral("queue.goalDot"))->setColor(ThemeColor::of(ZezuzozData::goal(m_state.liveData(), task.goalID).color));
+    shown.findChild<ThemedLabel*>(QStringLiteral("queue.reason"))->setText(QString::fromStdString(m_state.waitingReason(entry.queued)));
 }
 
 QWidget* QueueSection::row(const QueueSectionRules::Entry& entry)
@@ -222,29 +260,28 @@ QWidget* QueueSection::row(const QueueSectionRules::Entry& entry)
     const std::string id = task.id;
     auto* shown = new QueueSectionParts::Row([this, id] { m_state.openTask(id); }, m_list);
     shown->setObjectName(QStringLiteral("queue.row.") + QString::fromStdString(id));
-    shown->setAccessibleName(QString::fromStdString(id + " " + task.title));
     auto* line = new QHBoxLayout(shown);
     line->setContentsMargins(QueueSectionParts::rowInset, QueueSectionParts::rowInset, QueueSectionParts::rowInset, QueueSectionParts::rowInset);
     line->setSpacing(12);
-    line->addWidget(new QueueSectionParts::PositionBadge(entry.position, shown), 0, Qt::AlignTop);
+    line->addWidget(new QueueSectionParts::PositionBadge(shown), 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(5);
     auto* top = new QHBoxLayout;
     top->setSpacing(7);
     top->addWidget(QueueSectionParts::label(id, Theme::textMuted, Theme::monospacedFont(11.5), QStringLiteral("queue.taskID"), shown));
-    auto* title = QueueSectionParts::label(task.title, Theme::text, Theme::font(13, QFont::Medium), QStringLiteral("queue.title"), shown);
+    auto* title = QueueSectionParts::label({}, Theme::text, Theme::font(13, QFont::Medium), QStringLiteral("queue.title"), shown);
     title->setElidedAtEnd(true);
     // A long title gives way to the chips beside it, cut short at its end.
     title->setMinimumWidth(QueueSectionParts::shortestTitle);
     top->addWidget(title);
-    auto* dot = new ColorDot(ThemeColor::of(ZezuzozData::goal(m_state.liveData(), task.goalID).color), shown);
+    auto* dot = new ColorDot(Theme::textFaint, shown);
     dot->setObjectName(QStringLiteral("queue.goalDot"));
     dot->setFixedSize(6, 6);
     top->addWidget(dot, 0, Qt::AlignVCenter);
     top->addStretch(1);
     texts->addLayout(top);
-    auto* reason = QueueSectionParts::label(m_state.waitingReason(entry.queued), Theme::textMuted, Theme::font(12), QStringLiteral("queue.reason"), shown);
+    auto* reason = QueueSectionParts::label({}, Theme::textMuted, Theme::font(12), QStringLiteral("queue.reason"), shown);
     reason->setWordWrap(true);
     texts->addWidget(reason);
     line->addLayout(texts, 1);

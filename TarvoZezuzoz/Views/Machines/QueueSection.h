@@ -10,10 +10,11 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class AppState;
-class QVBoxLayout;
+class KeyedWidgets;
 class ThemedLabel;
 
 class QueueSection final : public QWidget {
@@ -21,6 +22,7 @@ class QueueSection final : public QWidget {
 
 public:
     explicit QueueSection(AppState& state, QWidget* parent = nullptr);
+    ~QueueSection() override;
 
     // The entries listed now, in order.
     const std::vector<QueueSectionRules::Entry>& entries() const { return m_entries; }
@@ -28,12 +30,14 @@ public:
 private:
     void refresh();
     QWidget* row(const QueueSectionRules::Entry& entry);
+    QWidget* divider();
+    void fill(QWidget& shown, const QueueSectionRules::Entry& entry);
 
     AppState& m_state;
     ThemedLabel* m_count;
     ThemedLabel* m_empty;
     QWidget* m_list;
-    QVBoxLayout* m_rows;
+    std::unique_ptr<KeyedWidgets> m_rows;
     std::vector<QueueSectionRules::Entry> m_entries;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

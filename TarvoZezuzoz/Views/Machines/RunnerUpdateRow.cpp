@@ -144,16 +144,32 @@ void RunnerUpdateRow::refresh()
     ZezuzozClient* client = m_state.client();
     const Wire::Machine* machine =
         client ? runnerupdaterowparts::machineWithID(client->feed().machines(), m_machineID) : nullptr;
-    clear();
     if (!machine) {
+        clear();
+        m_shown.reset();
         m_phase.reset();
         hide();
         return;
     }
     m_phase = ZezuzozMachines::updatePhase(*machine, client->feed().runnerLatest());
-    build(*machine);
-    runnerupdaterowparts::showLaidOut(*m_line);
+    // Most news of a machine (its load, its sessions) leaves the line as it is: its parts are made
+    // again only when what they show changes, so a hovered or pressed button and a selected failure
+    // message stay under the person's hands.
+    Shown shown = shownOf(*machine);
+    if (shown != m_shown) {
+        m_shown = std::move(shown);
+        clear();
+        build(*machine);
+        runnerupdaterowparts::showLaidOut(*m_line);
+    }
     setVisible(m_phase->kind != Phase::Kind::current);
+}
+
+RunnerUpdateRow::Shown RunnerUpdateRow::shownOf(const Wire::Machine& machine) const
+{
+    const auto here = m_state.client()->machines().thisMac();
+    return Shown{*m_phase, canUpdate(machine), machine.online, machine.name, !m_state.client()->runnerReleases().empty(),
+                 here && here->id == machine.id};
 }
 
 void RunnerUpdateRow::build(const Wire::Machine& machine)

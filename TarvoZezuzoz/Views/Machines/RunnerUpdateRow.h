@@ -60,10 +60,23 @@ private:
     bool canUpdate(const Wire::Machine& machine) const;
     void clear();
 
+    // Everything the line's parts are made from.
+    struct Shown {
+        Phase phase;
+        bool canUpdate = false;
+        bool online = false;
+        std::string name;
+        bool hasReleases = false;
+        bool thisComputer = false;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    Shown shownOf(const Wire::Machine& machine) const;
+
     AppState& m_state;
     std::string m_machineID;
     std::optional<bool> m_canUpdate;
     std::optional<Phase> m_phase;
+    std::optional<Shown> m_shown;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     QHBoxLayout* m_line;
 };

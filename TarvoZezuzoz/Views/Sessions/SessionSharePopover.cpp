@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -15,10 +16,12 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 using namespace SymbolLiterals;
@@ -67,14 +70,14 @@ SessionSharePopover::SessionSharePopover(AppState& state, Wire::Machine machine,
     setObjectName(QStringLiteral("SessionSharePopover"));
     setAutoFillBackground(true);
     setFixedWidth(panelWidth);
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(16, 16, 16, 16);
-    m_column->setSpacing(14);
+    build();
     if (m_client)
         for (auto signal : {&ZezuzozClient::membersChanged, &ZezuzozClient::meChanged, &ZezuzozClient::onlineChanged})
-            connect(m_client, signal, this, &SessionSharePopover::rebuild);
-    rebuild();
+            connect(m_client, signal, this, [this] { m_refreshCall.schedule(); });
+    refresh();
 }
+
+SessionSharePopover::~SessionSharePopover() = default;
 
 void SessionSharePopover::setSession(Wire::Machine machine, Wire::LiveSession live)
 {
@@ -90,7 +93,7 @@ void SessionSharePopover::setSession(Wire::Machine machine, Wire::LiveSession li
     // Other news of the machine leaves an open choice list alone.
     if (Edits::sameGrants(now, before) && shownBy == grantedBy(m_live) && shownMachine == std::tie(m_machine.name, m_machine.owner))
         return;
-    rebuild();
+    refresh();
 }
 
 void SessionSharePopover::set(const std::string& login, bool canType)
@@ -147,22 +150,100 @@ void SessionSharePopover::copyLink()
     m_state.showToast("Copied a link to this session: it opens for the people it's shared with", "link", Palette::accent);
 }
 
-void SessionSharePopover::rebuild()
+// Built once; an update changes the parts in place, so an open add menu or choice list stays open.
+void SessionSharePopover::build()
 {
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
-    m_column->addWidget(makeHeader());
-    m_column->addWidget(makeGrants());
-    if (QWidget* menu = makeAddMenu())
-        m_column->addWidget(menu, 0, Qt::AlignLeft);
-    if (Edits::anyoneMayType(m_live.shares))
-        m_column->addWidget(makeWarning());
-    m_column->addWidget(new Hairline);
-    m_column->addWidget(makeCopyLink());
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(14);
+    column->addWidget(makeHeader());
+    m_column = column;
+    auto* grants = new QWidget;
+    grants->setObjectName(QStringLiteral("shareGrants"));
+    auto* grantColumn = new QVBoxLayout(grants);
+    grantColumn->setContentsMargins(0, 0, 0, 0);
+    grantColumn->setSpacing(2);
+    m_grantRows = std::make_unique<KeyedWidgets>(*grantColumn);
+    column->addWidget(grants);
+    m_offers = std::make_unique<KeyedWidgets>(*column, column->count());
+    column->addWidget(new Hairline);
+    column->addWidget(makeCopyLink());
+}
+
+void SessionSharePopover::refresh()
+{
+    const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
+    m_detail->setText(tr("Teammates you add can open its terminal from Machines. ") + shareText(Edits::ownerName(me, m_machine.owner)) +
+                      tr(" and admins always can."));
+    refreshGrants();
+    refreshOffers();
     adjustSize();
+}
+
+// The add menu while there is anyone to add, or while it is open; the warning while anyone may type.
+void SessionSharePopover::refreshOffers()
+{
+    std::vector<std::pair<std::string, QString>> entries;
+    for (const Wire::Member& member : addable())
+        entries.emplace_back(member.login, shareText(Edits::addTitle(member)));
+    auto* menu = m_offers->part("add") ? m_offers->part("add")->findChild<QMenu*>(QStringLiteral("shareAddMenu")) : nullptr;
+    std::vector<std::string> keys;
+    if (!entries.empty() || (menu && menu->isVisible()))
+        keys.emplace_back("add");
+    if (Edits::anyoneMayType(m_live.shares))
+        keys.emplace_back("warning");
+    m_offers->show(keys, [this](const std::string& key) { return key == "add" ? makeAddMenu() : makeWarning(); });
+    if (QWidget* add = m_offers->part("add")) {
+        m_column->setAlignment(add, Qt::AlignLeft);
+        add->show();
+        refreshAddMenu(*add->findChild<QMenu*>(QStringLiteral("shareAddMenu")), std::move(entries));
+    }
+    if (QWidget* warning = m_offers->part("warning")) {
+        warning->findChild<QLabel*>(QStringLiteral("shareWarningText"))->setText(shareText(Edits::warning(m_machine.name)));
+        warning->show();
+    }
+}
+
+// A row is made again only when what it shows of its grant changed; the others stay as they are.
+void SessionSharePopover::refreshGrants()
+{
+    const std::vector<Wire::Member> none;
+    const std::vector<Wire::Member>& members = m_client ? m_client->feed().members() : none;
+    const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
+    const std::vector<Wire::SessionShare> shares = m_live.shares.value_or(std::vector<Wire::SessionShare>{});
+    std::vector<std::string> keys;
+    std::map<std::string, const Wire::SessionShare*> byKey;
+    for (const Wire::SessionShare& share : shares) {
+        const std::string key = m_grantRows->versioned(
+            "grant:" + share.login,
+            std::tuple(share.canType, Edits::displayName(share.login, members), Edits::grantLine(share, me), isOnline(share.login)));
+        keys.push_back(key);
+        byKey.emplace(key, &share);
+    }
+    if (shares.empty())
+        keys.emplace_back("none");
+    m_grantRows->show(keys, [&](const std::string& key) -> QWidget* {
+        if (key == "none") {
+            auto* nobody = new ThemedLabel(tr("Not shared with anyone."), Theme::textFaint, Theme::font(12));
+            nobody->setObjectName(QStringLiteral("shareNone"));
+            nobody->setContentsMargins(0, 6, 0, 6);
+            return nobody;
+        }
+        return makeGrantRow(*byKey.at(key));
+    });
+    for (const std::string& key : keys)
+        m_grantRows->part(key)->show();
+}
+
+bool SessionSharePopover::isOnline(const std::string& login) const
+{
+    return m_client && std::ranges::any_of(m_client->feed().online(), [&](const Wire::Presence& each) { return each.login == login; });
+}
+
+std::vector<Wire::Member> SessionSharePopover::addable() const
+{
+    const std::vector<Wire::Member> none;
+    return Edits::addable(m_client ? m_client->feed().members() : none, m_machine.owner, m_live.shares);
 }
 
 QWidget* SessionSharePopover::makeHeader()
@@ -174,32 +255,10 @@ QWidget* SessionSharePopover::makeHeader()
     auto* title = new ThemedLabel(tr("Share this session"), Theme::text, Theme::font(15, QFont::DemiBold));
     title->setObjectName(QStringLiteral("shareTitle"));
     column->addWidget(title);
-    const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
-    auto* detail = shareWrapped(tr("Teammates you add can open its terminal from Machines. ") + shareText(Edits::ownerName(me, m_machine.owner)) +
-                               tr(" and admins always can."),
-                           Theme::textMuted, Theme::font(12));
-    detail->setObjectName(QStringLiteral("shareDetail"));
-    column->addWidget(detail);
+    m_detail = shareWrapped(QString(), Theme::textMuted, Theme::font(12));
+    m_detail->setObjectName(QStringLiteral("shareDetail"));
+    column->addWidget(m_detail);
     return header;
-}
-
-QWidget* SessionSharePopover::makeGrants()
-{
-    auto* grants = new QWidget;
-    grants->setObjectName(QStringLiteral("shareGrants"));
-    auto* column = new QVBoxLayout(grants);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    const std::vector<Wire::SessionShare> shares = m_live.shares.value_or(std::vector<Wire::SessionShare>{});
-    for (const Wire::SessionShare& share : shares)
-        column->addWidget(makeGrantRow(share));
-    if (shares.empty()) {
-        auto* none = new ThemedLabel(tr("Not shared with anyone."), Theme::textFaint, Theme::font(12));
-        none->setObjectName(QStringLiteral("shareNone"));
-        none->setContentsMargins(0, 6, 0, 6);
-        column->addWidget(none);
-    }
-    return grants;
 }
 
 QWidget* SessionSharePopover::makeGrantRow(const Wire::SessionShare& share)
@@ -212,8 +271,7 @@ QWidget* SessionSharePopover::makeGrantRow(const Wire::SessionShare& share)
     auto* layout = shareRow(row, 10);
     layout->setContentsMargins(0, 5, 0, 5);
 
-    const bool online = m_client && std::ranges::any_of(m_client->feed().online(), [&](const Wire::Presence& each) { return each.login == share.login; });
-    layout->addWidget(new AgentAvatar(LiveAdapter::person(share.login, members), 24, online, false));
+    layout->addWidget(new AgentAvatar(LiveAdapter::person(share.login, members), 24, isOnline(share.login), false));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     auto* name = new ThemedLabel(shareText(Edits::displayName(share.login, members)), Theme::text, Theme::font(12.5, QFont::Medium));
@@ -248,22 +306,32 @@ QWidget* SessionSharePopover::makeGrantRow(const Wire::SessionShare& share)
 
 QWidget* SessionSharePopover::makeAddMenu()
 {
-    const std::vector<Wire::Member> none;
-    const std::vector<Wire::Member> offered = Edits::addable(m_client ? m_client->feed().members() : none, m_machine.owner, m_live.shares);
-    if (offered.empty())
-        return nullptr;
     auto* button = new LiveSessionControl("person.badge.plus"_symbol, tr("Add a teammate"), {Theme::text, Theme::fill, 1, Theme::stroke},
                                           Theme::font(12.5, QFont::Medium));
     button->setObjectName(QStringLiteral("shareAdd"));
     button->setFixedHeight(28);
     auto* menu = new QMenu(button);
     menu->setObjectName(QStringLiteral("shareAddMenu"));
-    for (const Wire::Member& member : offered) {
-        QAction* action = menu->addAction(shareText(Edits::addTitle(member)));
-        connect(action, &QAction::triggered, this, [this, login = member.login] { set(login, false); });
-    }
     connect(button, &QAbstractButton::clicked, menu, [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
+    m_addEntries.clear();
     return button;
+}
+
+// The menu follows the members while open; a choice is checked again when it is taken, so a
+// teammate granted meanwhile keeps the grant they have.
+void SessionSharePopover::refreshAddMenu(QMenu& menu, std::vector<std::pair<std::string, QString>> entries)
+{
+    if (entries == m_addEntries)
+        return;
+    m_addEntries = std::move(entries);
+    menu.clear();
+    for (const auto& [login, title] : m_addEntries) {
+        QAction* action = menu.addAction(title);
+        connect(action, &QAction::triggered, this, [this, login = login] {
+            if (std::ranges::any_of(addable(), [&](const Wire::Member& member) { return member.login == login; }))
+                set(login, false);
+        });
+    }
 }
 
 QWidget* SessionSharePopover::makeWarning()
@@ -272,7 +340,7 @@ QWidget* SessionSharePopover::makeWarning()
     warning->setObjectName(QStringLiteral("shareWarning"));
     auto* layout = shareRow(warning, 6);
     layout->addWidget(new SymbolView("exclamationmark.triangle.fill"_symbol, Theme::State::awaitingApproval, 11.5), 0, Qt::AlignTop);
-    auto* text = new ThemedLabel(shareText(Edits::warning(m_machine.name)), Theme::State::awaitingApproval, Theme::font(11.5));
+    auto* text = new ThemedLabel(QString(), Theme::State::awaitingApproval, Theme::font(11.5));
     text->setObjectName(QStringLiteral("shareWarningText"));
     text->setWordWrap(true);
     layout->addWidget(text, 1);

@@ -7,6 +7,7 @@
 // factory's answer to the one before, so quick edits build on each other and none is lost.
 
 #include <TarvoZezuzoz/Models/Sessions/SessionShareEdits.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <TarvoKit/Wire/Machines.h>
 #include <TarvoKit/Wire/Sessions.h>
@@ -16,11 +17,17 @@
 
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class AppState;
+class KeyedWidgets;
+class QMenu;
 class QVBoxLayout;
+class ThemedLabel;
 class ZezuzozClient;
 
 class SessionSharePopover final : public QWidget {
@@ -33,6 +40,7 @@ public:
     static constexpr std::chrono::seconds answerWait{5};
 
     SessionSharePopover(AppState& state, Wire::Machine machine, Wire::LiveSession live, QWidget* parent = nullptr);
+    ~SessionSharePopover() override;
 
     // The machine and session as the factory reports them now.
     void setSession(Wire::Machine machine, Wire::LiveSession live);
@@ -46,9 +54,14 @@ public:
     void copyLink();
 
 private:
-    void rebuild();
+    void build();
+    void refresh();
+    void refreshGrants();
+    void refreshOffers();
+    void refreshAddMenu(QMenu& menu, std::vector<std::pair<std::string, QString>> entries);
+    bool isOnline(const std::string& login) const;
+    std::vector<Wire::Member> addable() const;
     QWidget* makeHeader();
-    QWidget* makeGrants();
     QWidget* makeGrantRow(const Wire::SessionShare& share);
     QWidget* makeAddMenu();
     QWidget* makeWarning();
@@ -62,11 +75,18 @@ private:
     QPointer<ZezuzozClient> m_client;
     Wire::Machine m_machine;
     Wire::LiveSession m_live;
+    ThemedLabel* m_detail = nullptr;
+    std::unique_ptr<KeyedWidgets> m_grantRows;
     QVBoxLayout* m_column = nullptr;
+    // The add menu and the warning, each there only while it has something to say.
+    std::unique_ptr<KeyedWidgets> m_offers;
+    // The members the add menu offers, by login and title, as it last showed them.
+    std::vector<std::pair<std::string, QString>> m_addEntries;
 
     std::deque<SessionShareEdits::Edit> m_held;
     // The list sent last, while its answer is awaited, and which send that was.
     std::optional<std::vector<Wire::ShareGrant>> m_sent;
     std::vector<Wire::ShareGrant> m_sentOver;
     unsigned m_sendCount = 0;
+    CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

@@ -6,6 +6,12 @@
 
 #include <TarvoZezuzoz/Components/AvatarPair.h>
 
+#include <QPointer>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace localqueuetest {
 namespace {
 
@@ -13,12 +19,17 @@ class LocalQueueSection : public LocalQueueFixture {
 protected:
     QueueSection& section() { return show<QueueSection>(900); }
 
+    // The rows shown, top to bottom.
     static QStringList rowNames(const QueueSection& shown)
     {
-        QStringList names;
+        std::vector<std::pair<int, QString>> placed;
         for (const QWidget* row : shown.findChildren<QWidget*>())
             if (row->objectName().startsWith(QStringLiteral("queue.row.")) && row->isVisibleTo(&shown))
-                names.append(row->objectName().mid(10));
+                placed.emplace_back(row->mapTo(&shown, QPoint()).y(), row->objectName().mid(10));
+        std::ranges::sort(placed, {}, &std::pair<int, QString>::first);
+        QStringList names;
+        for (const auto& [y, name] : placed)
+            names.append(name);
         return names;
     }
 
@@ -108,6 +119,37 @@ TEST_F(LocalQueueSection, FollowsTheQueueAndTheTasks)
     state().setTasks(std::move(tasks));
     settle();
     EXPECT_EQ(textIn(*row(shown, "PRF-15"), QStringLiteral("queue.title")), QStringLiteral("Lazy-load every route"));
+}
+
+TEST_F(LocalQueueSection, ABurstOfChangesKeepsTheRowsAPersonHolds)
+{
+    QueueSection& shown = section();
+    QPointer<QWidget> held = row(shown, "ONB-25");
+    QPointer<ShareableChip> focused = row(shown, "PRF-15")->findChild<ShareableChip*>();
+    ASSERT_TRUE(held && focused);
+    focused->setFocus();
+    QTest::mousePress(held, Qt::LeftButton, {}, QPoint(held->width() / 2, held->height() / 2));
+    // While a row is pressed: the queue reorders and loses its head, a title changes, a machine moves.
+    std::vector<QueuedTask> queue{state().queue()[2], state().queue()[1]};
+    state().setQueue(queue);
+    std::vector<ZezuzozTask> tasks = state().tasks();
+    for (ZezuzozTask& task : tasks)
+        if (task.id == "ONB-25")
+            task.title = "Onboarding, renamed";
+    state().setTasks(std::move(tasks));
+    changeMachine(state().machines().front().id, [](Machine& machine) { machine.capacity += 1; });
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(held) << "the pressed row is the same row";
+    ASSERT_TRUE(focused) << "the focused chip is the same chip";
+    EXPECT_EQ(row(shown, "ONB-25"), held.data());
+    EXPECT_EQ(shown.window()->focusWidget(), focused.data());
+    EXPECT_EQ(rowNames(shown), QStringList({"PRF-15", "ONB-25"}));
+    EXPECT_EQ(held->findChild<QWidget*>(QStringLiteral("queue.position"))->accessibleName(), QStringLiteral("2"));
+    EXPECT_EQ(textIn(*held, QStringLiteral("queue.title")), QStringLiteral("Onboarding, renamed"));
+    EXPECT_EQ(visibleCount(shown, QStringLiteral("queue.divider")), 1);
+    QTest::mouseRelease(held, Qt::LeftButton, {}, QPoint(held->width() / 2, held->height() / 2));
+    EXPECT_EQ(state().selectedTask(), "ONB-25") << "the press that began before the changes ends in a click";
 }
 
 TEST_F(LocalQueueSection, ARowOpensItsTaskButItsChipDoesNot)

@@ -1,5 +1,8 @@
 #include <TarvoZezuzoz/tests/Views/Machines/MachineSettingsFixture.h>
 
+#include <QPointer>
+#include <QSlider>
+
 namespace machinesettingstest {
 namespace {
 
@@ -175,6 +178,51 @@ TEST_F(MachineSettingsSheetTest, LiveUpdatesShowWithoutUndoingEdits)
     EXPECT_EQ(textOf("loadCap.text"), QStringLiteral("75% CPU"));
     EXPECT_TRUE(part<QCheckBox>("lendIdle")->isChecked());
     EXPECT_EQ(colorNameOf("loadLine"), Theme::State::awaitingApproval.in(Scheme::light).name());
+}
+
+TEST_F(MachineSettingsSheetTest, ABurstOfUpdatesKeepsTheRowsBeingEditedAndWhatTheyHold)
+{
+    goLiveWith({workbench()});
+    open("m-1");
+    type("newTag", QStringLiteral("half"));
+    click("detectedTag.gpu");
+    QPointer<QSlider> slider = part<QSlider>("account.0.session.slider");
+    QPointer<QAbstractButton> linuxChip = part<QAbstractButton>("detectedTag.linux");
+    QPointer<QWidget> ownTag = part("ownTag.big-disk");
+    ASSERT_TRUE(slider && linuxChip && ownTag);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    settle();
+    ASSERT_EQ(textOf("account.0.session.cap"), QStringLiteral("Stop at 75%"));
+    // A burst from the factory: Claude's reading moves, Codex starts reporting its week, a tag is
+    // detected, the load climbs and the machine is renamed.
+    for (int step = 1; step <= 4; ++step) {
+        auto changed = workbench();
+        changed.name = "Workbench " + std::to_string(step);
+        changed.usage[0].windows[0].usedPercent = 45.4 + step;
+        changed.usage[1].windows.push_back(usageReading("7d", 10.0 * step, 40h));
+        changed.tags->push_back("arm64");
+        changed.health->load1 = 3.2 + step;
+        deliver(socket(), Wire::ServerToClientMachineUpdated{changed},
+                [&] { return textOf("title") == QString::fromStdString("Zezuzoz work on " + changed.name); });
+    }
+    ASSERT_TRUE(slider) << "the row being edited is the same row";
+    EXPECT_EQ(part<QSlider>("account.0.session.slider"), slider.data());
+    EXPECT_EQ(sheet().focusWidget(), slider.data()) << "its slider keeps the focus";
+    EXPECT_EQ(textOf("account.0.session.cap"), QStringLiteral("Stop at 75%"));
+    EXPECT_TRUE(textOf("account.0.session.status").startsWith(QStringLiteral("Now 49% · resets ")));
+    EXPECT_TRUE(visible("account.1.week"));
+    ASSERT_TRUE(linuxChip) << "a tag chip that stays is the same chip";
+    EXPECT_EQ(part<QAbstractButton>("detectedTag.linux"), linuxChip.data());
+    EXPECT_TRUE(ownTag);
+    EXPECT_EQ(part<QAbstractButton>("detectedTag.gpu")->accessibleName(), QStringLiteral("gpu (hidden)"));
+    EXPECT_TRUE(visible("detectedTag.arm64"));
+    EXPECT_EQ(part<QLineEdit>("newTag")->text(), QStringLiteral("half"));
+    // Hiding a tag strikes its chip in place.
+    click("detectedTag.linux");
+    EXPECT_EQ(part<QAbstractButton>("detectedTag.linux"), linuxChip.data());
+    EXPECT_EQ(linuxChip->accessibleName(), QStringLiteral("linux (hidden)"));
+    render(QStringLiteral("AfterBurst"));
 }
 
 TEST_F(MachineSettingsSheetTest, AnUnknownOrRemovedMachineHidesTheSheet)

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
 
 #include <QPlainTextEdit>
+#include <QPointer>
 
 namespace runnerupdaterowtest {
 namespace {
@@ -152,6 +153,35 @@ TEST_F(RunnerUpdateRowTest, UpdateAndRetrySendOneMachineUpdateForTheLatestVersio
     click(row, QStringLiteral("runnerUpdate.retry"));
     ASSERT_TRUE(waitUntil([&] { return sentOfType(socket, "machine.update").size() == 2; }));
     EXPECT_EQ(sentOfType(socket, "machine.update").back(), expected);
+}
+
+TEST_F(RunnerUpdateRowTest, NewsOfTheMachineLeavesAPressedButtonAndASelectedMessageInPlace)
+{
+    auto failed = with(machine("m1", "1.2"), update(State::failed, "1.3", "disk full on /var"));
+    auto socket = live(organisation({failed}, latest, feed));
+    auto& row = open();
+    QPointer<QLabel> message = part<QLabel>(row, QStringLiteral("runnerUpdate.message"));
+    QPointer<QAbstractButton> retry = part<QAbstractButton>(row, QStringLiteral("runnerUpdate.retry"));
+    ASSERT_TRUE(message && retry);
+    message->setSelection(0, 9);
+    QTest::mousePress(retry, Qt::LeftButton);
+    // A burst from the factory while the button is held down: the machine's load moves.
+    for (int step = 1; step <= 3; ++step) {
+        auto busier = failed;
+        busier.health = Wire::Health{};
+        busier.health->load1 = step;
+        deliver(socket, Wire::ServerToClient(Wire::ServerToClientMachineUpdated{busier}), [&] {
+            const auto& health = client().feed().machines().front().health;
+            return health && health->load1 == double(step);
+        });
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(retry) << "the held button is the same button";
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->selectedText(), QStringLiteral("disk full"));
+    QTest::mouseRelease(retry, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sentOfType(socket, "machine.update").size() == 1; }));
 }
 
 TEST_F(RunnerUpdateRowTest, TheChangeListLinkAsksTheCallerAndWorksWithoutTheButtons)

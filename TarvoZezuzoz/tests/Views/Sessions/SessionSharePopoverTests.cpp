@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QMenu>
+#include <QPointer>
 
 namespace tasksessiontest {
 namespace {
@@ -119,7 +120,7 @@ TEST_F(SharePanel, EachEditSendsTheWholeListBuiltOnTheLastAnswer)
 
     echo({shareFor("mira", true, "boss"), shareFor("boss", false, "boss")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    popover.findChildren<QAbstractButton*>("shareRemove").front()->click();
+    inside(popover, "shareRow-mira")->findChild<QAbstractButton*>("shareRemove")->click();
     ASSERT_TRUE(waitUntil([&] { return shareFrames().size() == 3; }));
     EXPECT_EQ(shareFrames()[2], shareJSON(R"({"login":"boss","canType":false})"));
 }
@@ -160,6 +161,41 @@ TEST_F(SharePanel, OtherNewsOfTheMachineLeavesAnOpenChoiceAlone)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(kind);
     EXPECT_EQ(inside<QComboBox>(popover, "shareKind")->currentText(), "Can type");
+}
+
+TEST_F(SharePanel, AnOpenAddMenuStaysOpenThroughABurstOfUpdatesAndFollowsTheMembers)
+{
+    SessionSharePopover& popover = open(std::vector{shareFor("mira", false)});
+    settle();
+    click(inside(popover, "shareAdd"));
+    QPointer<QMenu> menu = inside<QMenu>(popover, "shareAddMenu");
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(menu->isVisible());
+    // A burst from the factory: other news of the machine, a grant changed by someone else, a new
+    // member, a teammate coming online.
+    Wire::Machine busier = machineSharing(std::vector{shareFor("mira", false)});
+    busier.sessions.front().activity->state = Wire::AgentState::working;
+    updateMachine(busier);
+    echo({shareFor("mira", true)});
+    deliver(*m_socket, Wire::ServerToClientMembersUpdated{{person("tester"), person("mira"), person("boss", "admin"), person("zed")}},
+            [&] { return client().feed().members().size() == 4; });
+    Wire::Presence mira;
+    mira.login = "mira";
+    deliver(*m_socket, Wire::ServerToClientPresence{{mira}}, [&] { return client().feed().online().size() == 1; });
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(menu) << "the add menu is the same menu";
+    EXPECT_TRUE(menu->isVisible());
+    QStringList offered;
+    for (QAction* action : menu->actions())
+        offered << action->text();
+    EXPECT_EQ(offered, (QStringList{"boss (@boss)", "zed (@zed)"}));
+    EXPECT_EQ(inside<QComboBox>(popover, "shareKind")->currentText(), "Can type");
+    ASSERT_TRUE(inside(popover, "shareWarning"));
+    menu->actions().back()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return shareFrames().size() == 1; }));
+    EXPECT_EQ(shareFrames()[0], shareJSON(R"({"login":"mira","canType":true},{"login":"zed","canType":false})"));
+    menu->close();
 }
 
 TEST_F(SharePanel, CopiesTheEncodedLinkAndSaysSo)

@@ -77,7 +77,7 @@ struct ScreenBody {
     // What the screen does with the files the client holds.
     void show(const std::vector<DiffFile>& all)
     {
-        toolbar->setContent({{}, std::nullopt, all, {}, true, false});
+        toolbar->setContent({{}, std::nullopt, DiffScreen::totals(all), {}, true, false});
         const std::optional<DiffFile> shown = DiffScreen::current(all, DiffScreen::initialSelected(all));
         tree->setFiles(all);
         files->setFiles(shown ? std::vector<DiffFile>{*shown} : std::vector<DiffFile>{}, "bench");

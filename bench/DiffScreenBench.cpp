@@ -1,18 +1,22 @@
 // The review screen's first screen for a real 50 MB `git diff` of a generated 13,000-file tree: the
-// text parsed on a worker as the client does, the changed-file tree filled, and the files column
-// laid out and painted, beside the same text loaded into a plain QPlainTextEdit and painted, in the
-// same run. Counters: the time to the parsed files (parse_ms), to the tree (tree_ms) and to the first screen (first_screen_ms), the
+// text parsed on a worker as the client does, then what the screen does with the files: the toolbar's
+// counts, the changed-file tree of every file, the current file picked and shown alone in the files
+// column, all laid out and painted, beside the same text loaded into a plain QPlainTextEdit and painted, in the
+// same run. Counters: the time to the parsed files (parse_ms), to the screen filled (tree_ms) and to the first screen (first_screen_ms), the
 // plain view's time (plain_ms) and the plain view's time over the screen's (vs_plain: above 1 the
 // screen is the faster). Times are wall-clock, since the parse runs on another thread. Aim: the first
 // screen under 300 ms and faster than the plain view.
 
+#include <TarvoZezuzoz/Models/DiffScreen.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFileTree.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFilesView.h>
+#include <TarvoZezuzoz/Views/Diff/DiffToolbar.h>
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QVBoxLayout>
 #include <QPlainTextEdit>
 #include <QtConcurrent/QtConcurrent>
 
@@ -45,9 +49,10 @@ void paintFirstScreen(QWidget& widget)
     benchmark::DoNotOptimize(frame.constBits());
 }
 
-// The screen's body as the review screen places it: the tree beside the files column.
+// The screen as the review screen places it: the toolbar over the tree beside the files column.
 struct ScreenBody {
     QWidget frame;
+    DiffToolbar* toolbar;
     DiffFileTree* tree;
     DiffFilesView* files;
 
@@ -55,13 +60,28 @@ struct ScreenBody {
     {
         frame.setPalette(Theme::palette(Scheme::light));
         frame.resize(screenSize);
-        auto* row = new QHBoxLayout(&frame);
-        row->setContentsMargins(0, 0, 0, 0);
+        auto* column = new QVBoxLayout(&frame);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        toolbar = new DiffToolbar(&frame);
+        column->addWidget(toolbar);
+        auto* row = new QHBoxLayout;
         tree = new DiffFileTree(&frame);
         tree->setFixedWidth(treeWidth);
         files = new DiffFilesView(&frame);
         row->addWidget(tree);
         row->addWidget(files, 1);
+        column->addLayout(row, 1);
+    }
+
+    // What the screen does with the files the client holds.
+    void show(const std::vector<DiffFile>& all)
+    {
+        toolbar->setContent({{}, std::nullopt, DiffScreen::totals(all), {}, true, false});
+        const std::optional<DiffFile> shown = DiffScreen::current(all, DiffScreen::initialSelected(all));
+        tree->setFiles(all);
+        files->setFiles(shown ? std::vector<DiffFile>{*shown} : std::vector<DiffFile>{}, "bench");
+        tree->setSelected(shown ? std::optional(shown->path()) : std::nullopt);
     }
 };
 
@@ -103,11 +123,8 @@ void reviewScreen(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         std::vector<DiffFile> files = QtConcurrent::run([&text] { return DiffFile::parse(text); }).result();
         toParsed += secondsSince(start);
-        body->tree->setFiles(files);
-        body->tree->setSelected(files.front().path());
+        body->show(files);
         toTree += secondsSince(start);
-        // The screen hands the files column a copy of what the client holds, and so does this.
-        body->files->setFiles(files, "bench");
         paintFirstScreen(body->frame);
         const double spent = secondsSince(start);
         toScreen += spent;

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_map>
 
 namespace DiffScreen {
 
@@ -40,13 +42,18 @@ std::optional<DiffFile> current(const std::vector<DiffFile>& files, const std::s
 {
     if (const auto found = std::ranges::find(files, selected, &DiffFile::path); found != files.end())
         return *found;
+    // The tree's rows carry no hunks, so the file picked in tree order is taken from the list itself.
+    std::unordered_map<std::string_view, const DiffFile*> byPath;
+    for (const DiffFile& file : files)
+        byPath.try_emplace(file.path(), &file);
     const std::vector<DiffFile> inTreeOrder = DiffTree::files(DiffTreeNode::build(files));
-    const auto withHunks = std::ranges::find_if(inTreeOrder, [](const DiffFile& file) { return !file.hunks.empty(); });
+    const auto withHunks = std::ranges::find_if(
+        inTreeOrder, [&](const DiffFile& row) { return !byPath.at(row.path())->hunks.empty(); });
     if (withHunks != inTreeOrder.end())
-        return *withHunks;
+        return *byPath.at(withHunks->path());
     if (inTreeOrder.empty())
         return std::nullopt;
-    return inTreeOrder.front();
+    return *byPath.at(inTreeOrder.front().path());
 }
 
 std::optional<std::size_t> commitIndex(const std::vector<DiffCommit>& commits, const std::optional<std::string>& commit)
@@ -81,21 +88,23 @@ std::string fileCountText(std::size_t count)
     return count == 1 ? std::string("1 file") : std::to_string(count) + " files";
 }
 
-std::string addedText(const std::vector<DiffFile>& files)
+FileTotals totals(const std::vector<DiffFile>& files)
 {
-    std::int64_t sum = 0;
-    for (const auto& file : files)
-        sum += file.added();
-    return "+" + std::to_string(sum);
+    FileTotals sum{files.size(), 0, 0};
+    for (const auto& file : files) {
+        sum.added += file.added();
+        sum.removed += file.removed();
+    }
+    return sum;
 }
 
-std::string removedText(const std::vector<DiffFile>& files)
-{
-    std::int64_t sum = 0;
-    for (const auto& file : files)
-        sum += file.removed();
-    return minusSign + std::to_string(sum);
-}
+std::string addedText(const std::vector<DiffFile>& files) { return addedText(totals(files).added); }
+
+std::string removedText(const std::vector<DiffFile>& files) { return removedText(totals(files).removed); }
+
+std::string addedText(std::int64_t added) { return "+" + std::to_string(added); }
+
+std::string removedText(std::int64_t removed) { return minusSign + std::to_string(removed); }
 
 std::string commitCounterText(const std::vector<DiffCommit>& commits, const std::optional<std::string>& commit)
 {

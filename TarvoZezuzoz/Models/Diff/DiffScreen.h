@@ -9,6 +9,7 @@
 #include <TarvoKit/Wire/ReviewThreads.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,9 +41,18 @@ bool isReadOnly(const std::vector<DiffCommit>& commits, const std::optional<std:
 
 // "1 file", "3 files", "0 files".
 std::string fileCountText(std::size_t count);
+// How many files there are and their summed line counts.
+struct FileTotals {
+    std::size_t files = 0;
+    std::int64_t added = 0;
+    std::int64_t removed = 0;
+};
+FileTotals totals(const std::vector<DiffFile>& files);
 // "+12" and "−3" (a minus sign) for the line totals of these files.
 std::string addedText(const std::vector<DiffFile>& files);
 std::string removedText(const std::vector<DiffFile>& files);
+std::string addedText(std::int64_t added);
+std::string removedText(std::int64_t removed);
 // The picker's counter: "3 commits", "1 commit", or the picked position as "2/5".
 std::string commitCounterText(const std::vector<DiffCommit>& commits, const std::optional<std::string>& commit);
 // A menu row: "2. Fix the parser   a1b2c3d   +12 −3".

@@ -98,6 +98,13 @@ QString fileName(const DiffFile* const& file)
 
 std::vector<DiffTreeNode> nodes(const Folder& folder, const std::string& prefix, const NaturalOrder& order);
 
+// A row needs the file's name, counts and marks, not its hunks: a large diff's hunks are the bulk
+// of it, and they stay with the list the tree is built from.
+DiffFile rowOf(const DiffFile& file)
+{
+    return DiffFile(file.path(), file.added(), file.removed(), file.step, {}, file.inProgress);
+}
+
 DiffTreeNode folderNode(const FolderEntry& entry, const std::string& prefix, const NaturalOrder& order)
 {
     std::string label = entry.first;
@@ -120,7 +127,7 @@ std::vector<DiffTreeNode> nodes(const Folder& folder, const std::string& prefix,
     for (const FolderEntry* entry : sortedByName(folder.folders, order, &folderName))
         result.push_back(folderNode(*entry, prefix, order));
     for (const DiffFile* const* file : sortedByName(folder.files, order, &fileName))
-        result.push_back(DiffTreeNode{(*file)->path(), DiffTree::lastComponent((*file)->path()), **file, {}});
+        result.push_back(DiffTreeNode{(*file)->path(), DiffTree::lastComponent((*file)->path()), rowOf(**file), {}});
     return result;
 }
 

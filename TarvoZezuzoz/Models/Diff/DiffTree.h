@@ -17,7 +17,7 @@ struct DiffTreeNode {
     std::string id;
     // The row's text: the file's last path component, a folder's own component or a merged chain.
     std::string name;
-    // Present on file nodes only.
+    // Present on file nodes only: the file's path, counts, step and editing mark, without its hunks.
     std::optional<DiffFile> file;
     // A folder's sub-folders followed by its files, in display order; empty for a file.
     std::vector<DiffTreeNode> children;
@@ -26,7 +26,7 @@ struct DiffTreeNode {
 
     // The top-level nodes for a diff's files.
     static std::vector<DiffTreeNode> build(const std::vector<DiffFile>& files);
-    // The node's files in the order the tree shows them.
+    // The node's files in the order the tree shows them, without their hunks.
     std::vector<DiffFile> files() const;
 
     // The files' other fields are left out on purpose: a count or hunk changing is not a new tree.
@@ -35,7 +35,7 @@ struct DiffTreeNode {
 
 namespace DiffTree {
 
-// Every file under the top-level nodes, in the order the tree shows them.
+// Every file under the top-level nodes, in the order the tree shows them, without their hunks.
 std::vector<DiffFile> files(const std::vector<DiffTreeNode>& nodes);
 // The last non-empty component of a path; a path with none is its own name.
 std::string lastComponent(const std::string& path);

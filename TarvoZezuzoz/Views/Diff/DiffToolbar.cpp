@@ -181,9 +181,9 @@ void DiffToolbar::setContent(Content content)
     m_menuButton->setVisible(hasCommits);
     m_previous->setVisible(hasCommits);
     m_next->setVisible(hasCommits);
-    m_fileCount->setText(fromStd(DiffScreen::fileCountText(m_content.files.size())));
-    m_added->setText(fromStd(DiffScreen::addedText(m_content.files)));
-    m_removed->setText(fromStd(DiffScreen::removedText(m_content.files)));
+    m_fileCount->setText(fromStd(DiffScreen::fileCountText(m_content.files.files)));
+    m_added->setText(fromStd(DiffScreen::addedText(m_content.files.added)));
+    m_removed->setText(fromStd(DiffScreen::removedText(m_content.files.removed)));
     m_threads->setVisible(!m_content.threads.empty() && !m_content.readOnly);
     static_cast<DiffThreadsChip*>(m_threads)->setCount(m_content.threads.size());
     m_threads->setChecked(m_content.showThreads);

@@ -5,6 +5,8 @@
 // shows or hides the pull request's threads; and the strip that describes a picked commit. Both
 // only show what the screen gives them and report what the person asks for.
 
+#include <TarvoZezuzoz/Models/DiffScreen.h>
+
 #include <TarvoKit/Client/DiffFile.h>
 #include <TarvoKit/Wire/ReviewThreads.h>
 
@@ -28,11 +30,12 @@ public:
     static constexpr int barHeight = 38;
 
     // What the bar shows: the task's commits and the one picked (a hash `commits` may lack), the
-    // files on show, and the threads with whether they are shown.
+    // totals of the files on show (the screen holds the files; a large diff's are not copied here),
+    // and the threads with whether they are shown.
     struct Content {
         std::vector<DiffCommit> commits;
         std::optional<std::string> commit;
-        std::vector<DiffFile> files;
+        DiffScreen::FileTotals files;
         std::vector<Wire::ReviewThread> threads;
         bool showThreads = true;
         bool readOnly = false;

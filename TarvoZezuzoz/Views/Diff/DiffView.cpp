@@ -386,12 +386,16 @@ void DiffView::choose(const std::optional<std::string>& sha)
 
 void DiffView::stepCommit(int delta) { choose(DiffScreen::stepTarget(commits(), m_commit, delta)); }
 
+// The tree's rows carry no hunks; whether the file has any is the shown list's to say.
 void DiffView::pick(const DiffFile& file)
 {
     m_selected = file.path();
     m_selectedChosen = true;
-    if (file.hunks.empty() && !m_loaded.contains(file.path()) && !m_loading.contains(file.path()))
-        loadHunks(file);
+    const std::vector<DiffFile>& listed = shownFiles();
+    const auto found = std::ranges::find(listed, file.path(), &DiffFile::path);
+    const bool withoutHunks = found == listed.end() || found->hunks.empty();
+    if (withoutHunks && !m_loaded.contains(file.path()) && !m_loading.contains(file.path()))
+        loadHunks(found == listed.end() ? file : *found);
     refresh();
     m_filesView->scrollToFile(file.path());
 }
@@ -509,7 +513,7 @@ void DiffView::refresh()
         m_selected = DiffScreen::initialSelected(shownFiles);
     const std::vector<DiffCommit> list = commits();
     const bool commitShown = DiffScreen::isReadOnly(list, m_commit);
-    m_toolbar->setContent({list, m_commit, shownFiles, threads(), m_showThreads, commitShown});
+    m_toolbar->setContent({list, m_commit, DiffScreen::totals(shownFiles), threads(), m_showThreads, commitShown});
     const auto index = DiffScreen::commitIndex(list, m_commit);
     m_strip->setVisible(index.has_value());
     m_stripLine->setVisible(index.has_value());

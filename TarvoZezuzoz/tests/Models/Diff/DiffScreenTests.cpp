@@ -60,6 +60,10 @@ TEST(DiffScreenFiles, TheShownFileFallsBackInTreeOrder)
     for (const auto& row : rows) {
         const auto shown = DiffScreen::current(filesWith(row.files), row.selected);
         EXPECT_EQ(shown ? std::optional(shown->path()) : std::nullopt, row.shown) << row.selected;
+        // The file picked in tree order comes with its hunks, though the tree's rows carry none.
+        for (const auto& [path, hasHunks] : row.files)
+            if (shown && shown->path() == path)
+                EXPECT_EQ(shown->hunks.size(), hasHunks ? 1u : 0u) << row.selected;
     }
 }
 

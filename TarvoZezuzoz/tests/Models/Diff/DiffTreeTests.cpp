@@ -119,10 +119,11 @@ TEST(DiffTreeBuild, DigitsCompareByValueInEveryLocale)
     QLocale::setDefault(before);
 }
 
-TEST(DiffTreeBuild, FileNodesKeepTheirFileAndPathAsId)
+TEST(DiffTreeBuild, FileNodesKeepTheirFileWithoutItsHunksAndPathAsId)
 {
     std::vector<DiffFile> files;
-    files.emplace_back("/a//b/c.txt", 3, 2, 4, std::vector<DiffHunk>{}, true);
+    files.emplace_back("/a//b/c.txt", 3, 2, 4,
+                       std::vector<DiffHunk>{DiffHunk(1, 1, "", std::nullopt, std::vector<std::string>{"+x"})}, true);
     const std::vector<DiffTreeNode> nodes = DiffTreeNode::build(files);
     ASSERT_EQ(nodes.size(), 1u);
     ASSERT_EQ(nodes[0].children.size(), 1u);
@@ -134,6 +135,7 @@ TEST(DiffTreeBuild, FileNodesKeepTheirFileAndPathAsId)
     EXPECT_EQ(leaf.file->removed(), 2);
     EXPECT_EQ(leaf.file->step, 4);
     EXPECT_TRUE(leaf.file->inProgress);
+    EXPECT_TRUE(leaf.file->hunks.empty());
     EXPECT_TRUE(leaf.children.empty());
 }
 

@@ -7,7 +7,7 @@
 // screen is the faster). Times are wall-clock, since the parse runs on another thread. Aim: the first
 // screen under 300 ms and faster than the plain view.
 
-#include <TarvoZezuzoz/Models/DiffScreen.h>
+#include <TarvoZezuzoz/Models/Diff/DiffScreen.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFileTree.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFilesView.h>

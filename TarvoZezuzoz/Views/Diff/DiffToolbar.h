@@ -5,7 +5,7 @@
 // shows or hides the pull request's threads; and the strip that describes a picked commit. Both
 // only show what the screen gives them and report what the person asks for.
 
-#include <TarvoZezuzoz/Models/DiffScreen.h>
+#include <TarvoZezuzoz/Models/Diff/DiffScreen.h>
 
 #include <TarvoKit/Client/DiffFile.h>
 #include <TarvoKit/Wire/ReviewThreads.h>

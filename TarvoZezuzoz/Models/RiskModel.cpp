@@ -51,6 +51,14 @@ std::vector<SensitiveArea> RiskPolicy::defaultSensitiveAreas()
     };
 }
 
+RiskLevel RiskPolicy::areaLevel(const std::vector<std::string>& areas) const
+{
+    RiskLevel level = RiskLevel::low;
+    for (const auto& area : trippedAreas(sensitiveAreas, areas))
+        level = std::max(level, area.level);
+    return level;
+}
+
 std::optional<RiskAssessment> RiskPolicy::assess(const ZezuzozTask& task,
                                                  const std::optional<RiskAcceptance>& acceptance) const
 {
@@ -66,9 +74,7 @@ std::optional<RiskAssessment> RiskPolicy::assess(const ZezuzozTask& task,
     result.overLines = result.lines > maxLines;
     const bool overBudget = result.overFiles || result.overLines;
 
-    result.level = std::max(overBudget ? RiskLevel::medium : RiskLevel::low, task.plannedRisk);
-    for (const auto& area : result.areas)
-        result.level = std::max(result.level, area.level);
+    result.level = std::max({overBudget ? RiskLevel::medium : RiskLevel::low, task.plannedRisk, areaLevel(task.areas)});
 
     const bool classifierGate = classifierEnabled && task.classifierReview;
     const bool accepted = !classifierGate && acceptance && acceptance->autoMergeUpTo >= result.level;

@@ -71,6 +71,10 @@ struct RiskPolicy {
 
     static std::vector<SensitiveArea> defaultSensitiveAreas();
 
+    // The highest level among the enabled checks that `areas` names, low when none: the floor of a
+    // task's assessment, and what the composer previews for the task its brief will make.
+    RiskLevel areaLevel(const std::vector<std::string>& areas) const;
+
     // None for a task without a footprint: it has no size to judge yet.
     std::optional<RiskAssessment> assess(const ZezuzozTask& task,
                                          const std::optional<RiskAcceptance>& acceptance) const;

@@ -295,7 +295,7 @@ std::vector<ZezuzozTask> buildTasks()
     size(atl149, 6, 260, false, {"Auth"});
     atl149.pr = pullRequest(488, PR::draft, {}, {"e2e"});
     auto& atl141 = add({"ATL-141", "Auth overhaul", "Replace jsonwebtoken with jose", State::reviewing, tarvo(2),
-        teammate, "Ready to merge", "1h", {5, 12}});
+        teammate, "0 of 2 reviews", "1h", {5, 12}});
     atl141.diff = LineCounts{170, 128};
     joseSwap(atl141);
     size(atl141, 9, 298, false, {"Auth"});
@@ -352,7 +352,7 @@ std::vector<ZezuzozTask> buildTasks()
         "Drafting plan \u00B7 2 of 4", "5m", {10, 21}});
     size(onb21, 6, 340, true);
     auto& onb19 = add({"ONB-19", "Onboarding revamp", "Invite-teammates step", State::reviewing, tarvo(4), linnea,
-        "Ready to merge", "40m", {5, 12}});
+        "Needs a hand", "40m", {5, 12}});
     onb19.diff = LineCounts{88, 14};
     onb19.doneWhen = {{"The invite email renders correctly in two common mail clients", ProofKind::screenshot,
         ProofStatus::proving, std::nullopt}};

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Models/Compose/BriefReading.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
@@ -129,7 +130,11 @@ void AppState::submitDemo(bool sendToPlanning, const std::string& title)
     made.detail = sendToPlanning ? "Reading the brief…" : "Edited just now";
     made.span = DayRange{11, 17};
     made.updated = "now";
-    made.brief = QString::fromStdString(m_draft.body).trimmed().toStdString();
+    // The task takes what the composer read from the brief, so it gets the risk the composer previewed.
+    BriefReading reading(m_draft.body, ZezuzozData::people(m_liveData));
+    made.brief = std::move(reading.summary);
+    made.doneWhen = std::move(reading.doneWhen);
+    made.areas = std::move(reading.areas);
     made.spec = m_draft.body;
     if (sendToPlanning) {
         made.plan = {PlanStep{"Drafting the plan…", "", std::nullopt, PlanStep::Progress::active}};

@@ -82,9 +82,14 @@ bool isPendingMerge(const ZezuzozTask& task, const std::set<std::string>& autoMe
     return found.proofsReady && found.checksReady && found.reviewsReady && found.autoReviewReady && !found.autoMerge;
 }
 
+bool inQueue(const ZezuzozTask& task)
+{
+    return task.queued;
+}
+
 ColumnID columnOf(const ZezuzozTask& task, const PendingMergeTest& pendingMerge)
 {
-    if (task.queued)
+    if (inQueue(task))
         return ColumnID::queued();
     if (pendingMerge(task))
         return ColumnID::pendingMerge();
@@ -94,11 +99,11 @@ ColumnID columnOf(const ZezuzozTask& task, const PendingMergeTest& pendingMerge)
 bool belongsTo(const ZezuzozTask& task, const ColumnID& id, const PendingMergeTest& pendingMerge)
 {
     switch (id.kind) {
-    case ColumnID::Kind::queued: return task.queued;
-    case ColumnID::Kind::pendingMerge: return !task.queued && pendingMerge(task);
+    case ColumnID::Kind::queued: return inQueue(task);
+    case ColumnID::Kind::pendingMerge: return !inQueue(task) && pendingMerge(task);
     case ColumnID::Kind::task: break;
     }
-    if (task.queued || task.state != id.state)
+    if (inQueue(task) || task.state != id.state)
         return false;
     return id.state != TaskState::reviewing || !pendingMerge(task);
 }

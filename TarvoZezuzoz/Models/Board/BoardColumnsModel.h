@@ -65,6 +65,10 @@ using PendingMergeTest = std::function<bool(const ZezuzozTask&)>;
 bool isPendingMerge(const ZezuzozTask& task, const std::set<std::string>& autoMerging,
                     const std::function<MergeGate(const ZezuzozTask&)>& gate);
 
+// The task waits in the queue, whatever its state: the board's queue column and the flow bar's
+// queue entry both hold it.
+bool inQueue(const ZezuzozTask& task);
+
 // Queued first, whatever the state; then pending merge; else the state's own column.
 ColumnID columnOf(const ZezuzozTask& task, const PendingMergeTest& pendingMerge);
 // columnOf(task) == id, asking the pending-merge test only when the answer depends on it.

@@ -36,11 +36,7 @@ struct SourceName {
 
 RiskLevel areaLevel(const RiskPolicy& policy, const std::vector<std::string>& areas)
 {
-    RiskLevel level = RiskLevel::low;
-    for (const SensitiveArea& area : policy.sensitiveAreas)
-        if (area.enabled && std::ranges::find(areas, area.name) != areas.end())
-            level = std::max(level, area.level);
-    return level;
+    return policy.areaLevel(areas);
 }
 
 ColorPair areaColour(RiskLevel level)

@@ -1,19 +1,34 @@
 #include <TarvoZezuzoz/Models/Goal/GoalFlow.h>
 
+#include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
+
 #include <algorithm>
 #include <array>
 
 namespace GoalFlow {
 
+std::string_view StateCount::label() const
+{
+    return state ? ::label(*state) : std::string_view("Queued");
+}
+
 std::vector<StateCount> populated(const std::vector<ZezuzozTask>& tasks)
 {
     std::array<std::size_t, allTaskStates.size()> counts{};
-    for (const ZezuzozTask& task : tasks)
-        ++counts[static_cast<std::size_t>(task.state)];
+    std::size_t queued = 0;
+    for (const ZezuzozTask& task : tasks) {
+        if (Board::inQueue(task))
+            ++queued;
+        else
+            ++counts[static_cast<std::size_t>(task.state)];
+    }
     std::vector<StateCount> result;
-    for (const TaskState state : allTaskStates)
+    for (const TaskState state : allTaskStates) {
         if (const std::size_t count = counts[static_cast<std::size_t>(state)]; count > 0)
             result.push_back({state, count});
+        if (state == TaskState::drafting && queued > 0)
+            result.push_back({std::nullopt, queued});
+    }
     return result;
 }
 

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Models/ChangeSize.h>
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
@@ -114,7 +115,7 @@ double paintChecks(QPainter& painter, const QRectF& row, Scheme scheme, const Ta
 
 TaskProgressFooter::TaskProgressFooter(const ZezuzozTask& task, bool merging, bool compact)
     : m_reading(TaskProgress::reading(task, merging)), m_compact(compact), m_state(task.state),
-      m_detail(QString::fromStdString(task.detail)), m_progress(task.progress), m_diff(task.diff),
+      m_detail(QString::fromStdString(task.detail)), m_progress(task.progress), m_diff(changeSize(task, {}, false)),
       m_checksFailing(task.checksFailing), m_mergeAt(task.mergeAt)
 {
     if (task.pr)

@@ -27,8 +27,8 @@ protected:
         painter.setPen(Qt::NoPen);
         const std::vector<QRectF> rects = m_owner.segmentRects();
         for (std::size_t index = 0; index < rects.size(); ++index) {
-            const TaskState state = m_owner.populated()[index].state;
-            QColor fill = Theme::State::of(state).in(*this);
+            const std::optional<TaskState> state = m_owner.populated()[index].state;
+            QColor fill = FlowBar::color(m_owner.populated()[index]).in(*this);
             if (state == TaskState::cancelled)
                 fill.setAlphaF(fill.alphaF() * float(cancelledOpacity));
             painter.setBrush(fill);
@@ -49,13 +49,13 @@ QWidget* legendEntry(const GoalFlow::StateCount& entry, QWidget* parent)
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
-    auto* dot = new ColorDot(Theme::State::of(entry.state), holder);
+    auto* dot = new ColorDot(FlowBar::color(entry), holder);
     dot->setFixedSize(6, 6);
     row->addWidget(dot, 0, Qt::AlignVCenter);
     auto* count = new ThemedLabel(QString::number(entry.count), Theme::text, Theme::font(11.5), holder);
     count->setObjectName(QStringLiteral("flowBar.count"));
     row->addWidget(count);
-    const std::string_view name = label(entry.state);
+    const std::string_view name = entry.label();
     auto* stateLabel = new ThemedLabel(QString::fromUtf8(name.data(), qsizetype(name.size())), Theme::textMuted, Theme::font(11.5), holder);
     stateLabel->setObjectName(QStringLiteral("flowBar.label"));
     row->addWidget(stateLabel);
@@ -92,6 +92,11 @@ void FlowBar::setTasks(const std::vector<ZezuzozTask>& tasks)
     m_populated = std::move(populated);
     fillLegend();
     m_bar->update();
+}
+
+ThemeColor FlowBar::color(const GoalFlow::StateCount& entry)
+{
+    return entry.state ? Theme::State::of(*entry.state) : Theme::textMuted;
 }
 
 std::vector<QRectF> FlowBar::segmentRects() const

@@ -1,9 +1,10 @@
 #pragma once
 
-// A thin bar of how a goal's tasks divide among the task states, one segment per state that has
-// tasks, with a wrapping legend of the states and their counts under it.
+// A thin bar of how a goal's tasks divide among the task states and the queue, one segment per
+// entry that has tasks, with a wrapping legend of the entries and their counts under it.
 
 #include <TarvoZezuzoz/Models/Goal/GoalFlow.h>
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QWidget>
 
@@ -27,6 +28,8 @@ public:
     // The segments as drawn now, in the bar's coordinates.
     std::vector<QRectF> segmentRects() const;
     QWidget* bar() const { return m_bar; }
+    // The state's colour; the queue takes the board's queue colour.
+    static ThemeColor color(const GoalFlow::StateCount& entry);
 
 private:
     class Bar;

@@ -139,10 +139,15 @@ std::vector<DiffFile> TaskFocusView::diffFiles() const
 {
     if (!signedIn())
         return ZezuzozData::sampleFiles(m_taskID);
+    return diffLoaded() ? currentChanges()->files : std::vector<DiffFile>();
+}
+
+bool TaskFocusView::diffLoaded() const
+{
+    if (!signedIn())
+        return !ZezuzozData::sampleFiles(m_taskID).empty();
     const ZezuzozClient::TaskChanges* changes = currentChanges();
-    if (!changes || changes->diffKey != *task()->diffKey || changes->diff != ZezuzozClient::ChangesLoad::loaded)
-        return {};
-    return changes->files;
+    return changes && changes->diffKey == *task()->diffKey && changes->diff == ZezuzozClient::ChangesLoad::loaded;
 }
 
 int TaskFocusView::commitCount() const

@@ -76,6 +76,8 @@ public:
     int commitCount() const;
     // The diff of the task's current change set failed to load.
     bool changesFailed() const;
+    // The current change set's files are here: the loaded ones while signed in, the samples in demo mode.
+    bool diffLoaded() const;
     // Signed in: the task has a worker. In demo mode: a local machine slot runs it.
     bool hasSession() const;
     // Less than the compact width is left beside the sidebar.

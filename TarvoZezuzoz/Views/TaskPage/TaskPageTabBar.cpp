@@ -5,6 +5,8 @@
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/Board/TaskProgress.h>
+#include <TarvoZezuzoz/Models/ChangeSize.h>
 #include <TarvoZezuzoz/Models/Machine.h>
 #include <TarvoZezuzoz/Models/SessionScript.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -13,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-#include <numeric>
 
 namespace {
 
@@ -135,16 +136,21 @@ void TaskPageTabBar::refresh()
 TaskPageBadge TaskPageTabBar::changesBadge() const
 {
     const std::vector<DiffFile> files = m_page.diffFiles();
-    if (files.empty())
-        return {std::nullopt, {{m_page.changesFailed() ? tr("Changes didn't load") : tr("No changes yet"), Theme::textFaint}}};
     const ZezuzozTask* task = m_page.task();
-    const bool building = task && task->state == TaskState::building;
-    const auto added = std::accumulate(files.begin(), files.end(), std::int64_t(0), [](std::int64_t sum, const DiffFile& file) { return sum + file.added(); });
-    const auto removed = std::accumulate(files.begin(), files.end(), std::int64_t(0), [](std::int64_t sum, const DiffFile& file) { return sum + file.removed(); });
-    return {std::nullopt,
-            {{QString::fromStdString(TaskPageLayout::changesCountText(files.size(), m_page.commitCount(), building)), Theme::textMuted},
-             {QStringLiteral("+") + QString::number(added), Theme::State::merged},
-             {QStringLiteral("\u2212") + QString::number(removed), Theme::State::cancelled}}};
+    if (m_page.changesFailed())
+        return {std::nullopt, {{tr("Changes didn't load"), Theme::textFaint}}};
+    const std::optional<LineCounts> size = task ? changeSize(*task, files, m_page.diffLoaded()) : std::nullopt;
+    if (!size)
+        return {std::nullopt, {{tr("No changes yet"), Theme::textFaint}}};
+    TaskPageBadge badge;
+    if (!files.empty()) {
+        const bool building = task->state == TaskState::building;
+        badge.pieces.push_back(
+            {QString::fromStdString(TaskPageLayout::changesCountText(files.size(), m_page.commitCount(), building)), Theme::textMuted});
+    }
+    badge.pieces.push_back({QString::fromStdString(TaskProgress::addedText(size->added)), Theme::State::merged});
+    badge.pieces.push_back({QString::fromStdString(TaskProgress::removedText(size->removed)), Theme::State::cancelled});
+    return badge;
 }
 
 TaskPageBadge TaskPageTabBar::sessionBadge() const

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
+#include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
 #include <algorithm>
@@ -66,6 +67,26 @@ TEST_F(SampleData, SampleReviewsDecideTheMergeGate)
     EXPECT_FALSE(running.autoReviewReady);
     EXPECT_EQ(running.autoReviewRound, 3);
     EXPECT_EQ(running.autoReviewDetail, "Round 3 in progress");
+}
+
+// A sample task the list calls ready to merge is ready on its page too: its merge gate holds nothing
+// back, and no raised hand waits on it (a raised hand is what the list says first). A task the gate
+// holds back on reviews says so in the list in the gate's own count.
+TEST_F(SampleData, TheListsMergeLineAgreesWithThePagesGate)
+{
+    state().setGoalScope(AppState::GoalScope::all);
+    for (const ZezuzozTask& task : state().tasks()) {
+        if (task.detail != "Ready to merge")
+            continue;
+        EXPECT_TRUE(state().mergeGate(task).ready()) << task.id;
+        EXPECT_FALSE(task.hand) << task.id;
+    }
+    EXPECT_TRUE(sample("ONB-19").hand);
+    EXPECT_EQ(sample("ONB-19").detail, "Needs a hand");
+    const ZezuzozTask& jose = sample("ATL-141");
+    const MergeGate gate = state().mergeGate(jose);
+    EXPECT_TRUE(gate.proofsReady && gate.checksReady && gate.autoReviewReady);
+    EXPECT_EQ(jose.detail, partText(jose.reviews.size(), std::size_t(gate.reviewsNeeded), "review", "reviews"));
 }
 
 TEST_F(SampleData, ADiagramSourceGivenAtLaunchReplacesTheSamplesSource)

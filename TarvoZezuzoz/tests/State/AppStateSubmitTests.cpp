@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Models/Compose/BriefReading.h>
+#include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
 #include <boost/json/serialize.hpp>
@@ -98,6 +100,39 @@ TEST_F(Submit, ADemoDraftSentToPlanningGoesToTheLeastBusyAgent)
     state().setDraft(draftIn("G", "Two"));
     state().submitDraft(true);
     EXPECT_EQ(state().task("NEW-2")->agent->name, agents[1].name);
+}
+
+// The composer's risk preview and the created task's assessment give the same level: the task takes
+// the areas, the done-when list and the summary the composer read from the brief.
+TEST_F(Submit, TheCreatedTaskHasTheRiskTheComposerPreviewed)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        RiskLevel level;
+    };
+    const std::vector<Case> cases{
+        {"auth", "Rotate the session tokens on sign-in.\n\n## Done when\n- Old tokens stop working", RiskLevel::high},
+        {"migration", "Add a migration for the new table.", RiskLevel::medium},
+        {"nothing sensitive", "Tidy the footer links.", RiskLevel::low},
+    };
+    for (const Case& row : cases) {
+        std::vector<ZezuzozTask> none;
+        state().setTasks(none);
+        const BriefReading reading(row.body, ZezuzozData::people(state().liveData()));
+        const RiskLevel previewed = ReadingPanel::areaLevel(state().policy(), reading.areas);
+        state().setDraft(draftIn("G", "Task", row.body));
+        state().submitDraft(true);
+        const ZezuzozTask* made = state().task("NEW-1");
+        ASSERT_NE(made, nullptr) << row.name;
+        const std::optional<RiskAssessment> assessed = state().risk(*made);
+        ASSERT_TRUE(assessed) << row.name;
+        EXPECT_EQ(assessed->level, previewed) << row.name;
+        EXPECT_EQ(assessed->level, row.level) << row.name;
+        EXPECT_EQ(made->areas, reading.areas) << row.name;
+        EXPECT_EQ(made->doneWhen.size(), reading.doneWhen.size()) << row.name;
+        EXPECT_EQ(made->brief, reading.summary) << row.name;
+    }
 }
 
 TEST_F(Submit, ADemoDraftFromANoteLinksTheNote)

@@ -1,9 +1,11 @@
 // The flow bar's states and segment widths, narrow bars included.
 
+#include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Models/Goal/GoalFlow.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 namespace goalflowtest {
@@ -21,6 +23,22 @@ std::vector<ZezuzozTask> tasksIn(std::initializer_list<TaskState> states)
     return tasks;
 }
 
+std::vector<ZezuzozTask> queuedIn(std::initializer_list<TaskState> states)
+{
+    std::vector<ZezuzozTask> tasks = tasksIn(states);
+    for (ZezuzozTask& task : tasks) {
+        task.id = "Q" + task.id;
+        task.queued = true;
+    }
+    return tasks;
+}
+
+std::vector<ZezuzozTask> joined(std::vector<ZezuzozTask> first, const std::vector<ZezuzozTask>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 using GoalFlow::StateCount;
 
 TEST(GoalFlow, PopulatedStatesInTheStatesOrder)
@@ -35,9 +53,34 @@ TEST(GoalFlow, PopulatedStatesInTheStatesOrder)
         {"mixed", tasksIn({TaskState::cancelled, TaskState::building, TaskState::merged, TaskState::building}),
          {{TaskState::building, 2}, {TaskState::merged, 1}, {TaskState::cancelled, 1}}},
         {"firstAndLast", tasksIn({TaskState::closed, TaskState::drafting, TaskState::closed}), {{TaskState::drafting, 1}, {TaskState::closed, 2}}},
+        {"queuedCountInTheQueue", joined(tasksIn({TaskState::building, TaskState::drafting}), queuedIn({TaskState::building, TaskState::planning})),
+         {{TaskState::drafting, 1}, {std::nullopt, 2}, {TaskState::building, 1}}},
+        {"queueAlone", queuedIn({TaskState::reviewing}), {{std::nullopt, 1}}},
     };
     for (const Case& row : cases)
         EXPECT_EQ(GoalFlow::populated(row.tasks), row.populated) << row.name;
+}
+
+// The flow bar's legend and the board's column headers count the same tasks in the same place:
+// a building task waiting for a slot and a new task waiting to be planned are queued on both.
+TEST(GoalFlow, CountsAgreeWithTheBoardsColumns)
+{
+    const std::vector<ZezuzozTask> tasks = joined(
+        tasksIn({TaskState::building, TaskState::planning, TaskState::reviewing, TaskState::drafting, TaskState::merged}),
+        queuedIn({TaskState::building, TaskState::planning, TaskState::drafting}));
+    const auto noPendingMerge = [](const ZezuzozTask&) { return false; };
+    std::vector<StateCount> board;
+    for (const Board::Column& column : Board::columns(tasks, true, noPendingMerge)) {
+        const std::optional<TaskState> state =
+            column.id == Board::ColumnID::queued() ? std::nullopt : std::optional<TaskState>(column.id.state);
+        board.push_back({state, column.tasks.size()});
+    }
+    std::vector<StateCount> flow = GoalFlow::populated(tasks);
+    const auto byLabel = [](const StateCount& a, const StateCount& b) { return a.label() < b.label(); };
+    std::ranges::sort(board, byLabel);
+    std::ranges::sort(flow, byLabel);
+    EXPECT_EQ(flow, board);
+    EXPECT_EQ(GoalFlow::populated(tasks)[1], (StateCount{std::nullopt, 3}));
 }
 
 TEST(GoalFlow, SegmentWidthsShareTheRoomLeftByTheGaps)

@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Models/Diff/SampleDiffs.h>
+#include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 #include <TarvoZezuzoz/Views/Diff/LineComments.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageTabBar.h>
@@ -344,6 +345,25 @@ TEST_F(DiffScreenDemo, TheScriptsDiffVerbReachesTheScreen)
     }));
     EXPECT_EQ(screen.selected(), "package.json");
     EXPECT_FALSE(screen.showThreads());
+}
+
+// The list's row and the task page's Changes tab show the same change size, with sample files and
+// without them.
+TEST_F(DiffScreenDemo, TheListAndTheChangesTabShowTheSameChangeSize)
+{
+    for (const std::string id : {"ATL-141", "ONB-19", "BIL-91"}) {
+        const ZezuzozTask* task = state().task(id);
+        ASSERT_TRUE(task && task->diff) << id;
+        const QString listed = TaskProgressFooter(state(), *task, false).text(clock.wallNow());
+        TaskFocusView page(state(), id);
+        page.resize(1400, 900);
+        page.show();
+        settle();
+        const QString figure = QStringLiteral("+%1 \u2212%2").arg(task->diff->added).arg(task->diff->removed);
+        EXPECT_TRUE(listed.endsWith(figure)) << id << " " << listed.toStdString();
+        EXPECT_TRUE(page.tabBar()->button(TaskPageTab::diff)->badgeText().endsWith(figure))
+            << id << " " << page.tabBar()->button(TaskPageTab::diff)->badgeText().toStdString();
+    }
 }
 
 TEST_F(DiffScreenDemo, TheTaskPagesChangesTabIsTheReviewScreen)

@@ -3,7 +3,7 @@
 namespace runtime {
 
 boost::asio::thread_pool& blocking_pool() {
-    static boost::asio::thread_pool pool(8);
+    static boost::asio::thread_pool pool(blocking_threads);
     return pool;
 }
 

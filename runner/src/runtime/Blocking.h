@@ -15,6 +15,8 @@
 
 namespace runtime {
 
+inline constexpr int blocking_threads = 8;
+
 boost::asio::thread_pool& blocking_pool();
 
 // Runs `job` on the blocking pool and resumes the caller with its result; an exception thrown by the

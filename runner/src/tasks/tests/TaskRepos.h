@@ -2,6 +2,7 @@
 // Real repositories for the task tests: a bare repository standing in for origin, the main checkout cloned
 // from it under a private HOME, and task worktrees beside it on "agent/" branches; and the runner's own
 // handlers reached through the fake factory over a loopback socket.
+#include "BlockingPool.h"
 #include "ConnectionHarness.h"
 #include "Eventually.h"
 #include "TaskGit.h"
@@ -98,6 +99,7 @@ public:
     ~ThroughFactory() {
         // A handler may still be unwinding after its answer went out; the loop stops once none runs.
         EXPECT_TRUE(runner_test::eventually("the handlers to end", [this] { return shared->tasks->running() == 0; }));
+        runner_test::drain_blocking_pool();
         harness.io.stop();
         if (harness.thread.joinable()) harness.thread.join();
         shared.reset();

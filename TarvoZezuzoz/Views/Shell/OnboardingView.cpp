@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <string_view>
+
 namespace {
 
 constexpr int markSide = 64;
@@ -142,6 +144,7 @@ QWidget* OnboardingView::addressStep()
     m_saved->setObjectName(QStringLiteral("onboarding.saved"));
     m_savedRows = column(m_saved, 6);
     m_savedRows->setContentsMargins(0, 14, 0, 0);
+    m_savedParts = std::make_unique<KeyedWidgets>(*m_savedRows);
     layout->addWidget(m_saved, 0, Qt::AlignHCenter);
     return step;
 }
@@ -260,10 +263,6 @@ void OnboardingView::stateChanged()
 
 void OnboardingView::rebuildSaved()
 {
-    while (QLayoutItem* item = m_savedRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const ZezuzozClient* client = m_state.client();
     std::vector<SavedZezuzoz> others;
     if (client)
@@ -271,15 +270,40 @@ void OnboardingView::rebuildSaved()
             if (factory.id() != client->serverKey())
                 others.push_back(factory);
     m_saved->setVisible(!others.empty());
-    if (others.empty())
-        return;
-    m_savedRows->addWidget(new ThemedLabel(QStringLiteral("Signed in before"), Theme::textMuted, Theme::font(12, QFont::Medium)), 0,
-                           Qt::AlignHCenter);
+    // Rows are kept by factory id: a change of the list, even inside a row's own click, never
+    // deletes a row under a person's press or hover.
+    std::vector<std::string> keys;
+    if (!others.empty())
+        keys.push_back("heading");
+    for (const SavedZezuzoz& factory : others)
+        keys.push_back("saved:" + factory.id());
+    m_savedParts->show(keys, [this](const std::string& key) -> QWidget* {
+        if (key == "heading")
+            return new ThemedLabel(QStringLiteral("Signed in before"), Theme::textMuted, Theme::font(12, QFont::Medium));
+        return savedRow(key.substr(std::string_view("saved:").size()));
+    });
     for (std::size_t index = 0; index < others.size(); ++index) {
-        auto* row = named(new TextButton(savedTitle(others[index])), QStringLiteral("onboarding.saved.%1").arg(index));
-        connect(row, &QAbstractButton::clicked, this, [this, factory = others[index]] { m_flow.useSaved(factory); });
-        m_savedRows->addWidget(row, 0, Qt::AlignHCenter);
+        auto* row = static_cast<QAbstractButton*>(m_savedParts->part("saved:" + others[index].id()));
+        row->setObjectName(QStringLiteral("onboarding.saved.%1").arg(index));
+        row->setText(savedTitle(others[index]));
     }
+    for (const std::string& key : m_savedParts->keys())
+        m_savedRows->setAlignment(m_savedParts->part(key), Qt::AlignHCenter);
+}
+
+QWidget* OnboardingView::savedRow(const std::string& factoryId)
+{
+    auto* row = new TextButton(QString());
+    // The factory is looked up when the row is clicked, so the click uses what is saved then.
+    connect(row, &QAbstractButton::clicked, this, [this, factoryId] {
+        const ZezuzozClient* client = m_state.client();
+        if (!client)
+            return;
+        for (const SavedZezuzoz& factory : client->savedFactories())
+            if (factory.id() == factoryId)
+                return m_flow.useSaved(factory);
+    });
+    return row;
 }
 
 void OnboardingView::refresh()

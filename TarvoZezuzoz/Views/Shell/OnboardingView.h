@@ -9,9 +9,13 @@
 
 #include "OnboardingFlow.h"
 
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
+
 #include <QWidget>
 
 #include <array>
+#include <memory>
+#include <string>
 
 class AppState;
 class QLabel;
@@ -45,6 +49,7 @@ private:
     QWidget* footer();
     void refresh();
     void rebuildSaved();
+    QWidget* savedRow(const std::string& factoryId);
     void stateChanged();
 
     ShellCommands& m_commands;
@@ -59,6 +64,7 @@ private:
     QWidget* m_continue = nullptr;
     QWidget* m_saved = nullptr;
     QVBoxLayout* m_savedRows = nullptr;
+    std::unique_ptr<KeyedWidgets> m_savedParts;
     ThemedLabel* m_checking = nullptr;
     ThemedLabel* m_code = nullptr;
     ThemedLabel* m_pageAddress = nullptr;

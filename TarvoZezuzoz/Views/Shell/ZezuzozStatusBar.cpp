@@ -13,6 +13,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include <string>
+#include <vector>
+
 using namespace SymbolLiterals;
 
 namespace {
@@ -71,8 +74,13 @@ ZezuzozStatusBar::ZezuzozStatusBar(ShellCommands& commands, WallClock now, QWidg
 {
     setObjectName(QStringLiteral("statusbar"));
     setFixedHeight(barHeight);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 0, 14, 0);
+    row->setSpacing(16);
+    row->addStretch(1);
+    // The left holds the one connection item, so the right's parts start after it and the stretch.
+    m_left = std::make_unique<KeyedWidgets>(*row, 0);
+    m_right = std::make_unique<KeyedWidgets>(*row, 2);
     rebuild();
 }
 
@@ -129,42 +137,44 @@ void ZezuzozStatusBar::flush()
 
 void ZezuzozStatusBar::rebuild()
 {
-    if (m_content) {
-        layout()->removeWidget(m_content);
-        delete m_content;
-    }
-    m_content = new QWidget(this);
-    auto* row = new QHBoxLayout(m_content);
-    row->setContentsMargins(14, 0, 14, 0);
-    row->setSpacing(16);
-    row->addWidget(connectionItem());
-    row->addStretch(1);
-    row->addWidget(usageItem());
-    const ZezuzozClient* client = m_state.client();
-    if (client && client->isSignedIn()) {
-        auto* word = new ThemedLabel(statusWord(client->status()), Theme::textMuted, Theme::font(12), m_content);
-        word->setObjectName(QStringLiteral("statusbar.word"));
-        row->addWidget(word);
-    }
-    layout()->addWidget(m_content);
-    m_content->show();
+    // Each item is made again only when what it shows changes, so a press or hover on a shortcut
+    // outlives refreshes, and a refresh inside a click never deletes the button under its event.
+    const ConnectionShown connection = connectionShown();
+    m_left->show({m_left->versioned("connection", connection)}, [&](const std::string&) { return connectionItem(connection); });
+    const std::optional<UsageShown> usage = usageShown();
+    const std::optional<QString> word = wordShown();
+    std::vector<std::string> keys;
+    if (usage)
+        keys.push_back(m_right->versioned("usage", *usage));
+    if (word)
+        keys.push_back(m_right->versioned("word", *word));
+    m_right->show(keys, [&](const std::string& key) -> QWidget* {
+        if (key.starts_with("usage#"))
+            return usageItem(*usage);
+        return wordItem(*word);
+    });
 }
 
-QWidget* ZezuzozStatusBar::connectionItem()
+ZezuzozStatusBar::ConnectionShown ZezuzozStatusBar::connectionShown() const
 {
     const ZezuzozClient* client = m_state.client();
-    if (!client || !client->isSignedIn()) {
-        auto* dot = new ConnectionFace(Theme::State::merged, QString(), m_content);
-        dot->setObjectName(QStringLiteral("statusbar.connection"));
-        dot->setEnabled(false);
-        return dot;
-    }
+    if (!client || !client->isSignedIn())
+        return {};
     const std::optional<QString> host = hostOf(*client);
-    const bool live = client->status().phase == Phase::live;
-    auto* item = new ConnectionFace(live ? Theme::State::merged : Theme::State::awaitingApproval, host.value_or(QString()), m_content);
+    return {true, client->status().phase == Phase::live, host.value_or(QString()), connectionHelp(client->status(), host)};
+}
+
+QWidget* ZezuzozStatusBar::connectionItem(const ConnectionShown& shown)
+{
+    const ThemeColor dot = !shown.signedIn || shown.live ? Theme::State::merged : Theme::State::awaitingApproval;
+    auto* item = new ConnectionFace(dot, shown.host, this);
     item->setObjectName(QStringLiteral("statusbar.connection"));
+    if (!shown.signedIn) {
+        item->setEnabled(false);
+        return item;
+    }
     item->setCursor(Qt::PointingHandCursor);
-    item->setToolTip(connectionHelp(client->status(), host));
+    item->setToolTip(shown.help);
     connect(item, &QAbstractButton::clicked, this, [this] {
         m_commands.closeFocus();
         m_state.setDestination(Destination(Destination::Kind::machines));
@@ -182,28 +192,7 @@ ThemeColor ZezuzozStatusBar::usageColor(const UsageWindow& session)
     return Theme::textMuted;
 }
 
-QAbstractButton* ZezuzozStatusBar::usageButton(const QString& text, ThemeColor color)
-{
-    ChromeButton::Face face;
-    face.symbol = "hammer"_symbol;
-    face.symbolSize = 13 * 0.55;
-    face.symbolColor = color;
-    face.label = text;
-    face.font = Theme::font(12);
-    face.textColor = color;
-    face.leftPadding = face.rightPadding = 0;
-    face.spacing = 5;
-    face.height = 20;
-    auto* usage = new ChromeButton(face, m_content);
-    usage->setObjectName(QStringLiteral("statusbar.usage"));
-    connect(usage, &QAbstractButton::clicked, this, [this] {
-        m_state.setDestination(Destination(Destination::Kind::usage));
-        m_state.setFocusedTask(std::nullopt);
-    });
-    return usage;
-}
-
-QWidget* ZezuzozStatusBar::liveUsageItem(const ZezuzozClient& client)
+std::optional<ZezuzozStatusBar::UsageShown> ZezuzozStatusBar::liveUsageShown(const ZezuzozClient& client) const
 {
     const FeedState& feed = client.feed();
     const std::vector<UsageAccount> accounts = LiveAdapter::usageAccounts(feed.machines(), feed.members(), {}, m_now());
@@ -211,25 +200,55 @@ QWidget* ZezuzozStatusBar::liveUsageItem(const ZezuzozClient& client)
     const std::optional<UsageAccount> busiest = UsageSummary::busiest(accounts, me);
     const UsageWindow* session = busiest ? UsageSummary::sessionWindow(*busiest) : nullptr;
     const std::optional<std::string> text = busiest ? UsageSummary::text(*busiest, !m_state.isWide()) : std::nullopt;
-    if (!session || !text) {
-        // No machine reports plan usage: the item is absent.
-        auto* nothing = new QWidget(m_content);
-        nothing->hide();
-        return nothing;
-    }
-    QAbstractButton* usage = usageButton(QString::fromStdString(*text), usageColor(*session));
-    QString tip = QString::fromStdString(UsageSummary::title(*busiest));
-    tip += QStringLiteral(": the busiest of your plan accounts. Click for all of them.");
-    usage->setToolTip(tip);
-    return usage;
+    // No machine reports plan usage: the item is absent.
+    if (!session || !text)
+        return std::nullopt;
+    QString help = QString::fromStdString(UsageSummary::title(*busiest));
+    help += QStringLiteral(": the busiest of your plan accounts. Click for all of them.");
+    return UsageShown{QString::fromStdString(*text), usageColor(*session), help};
 }
 
-QWidget* ZezuzozStatusBar::usageItem()
+std::optional<ZezuzozStatusBar::UsageShown> ZezuzozStatusBar::usageShown() const
 {
     const ZezuzozClient* client = m_state.client();
     if (client && client->isSignedIn())
-        return liveUsageItem(*client);
-    QAbstractButton* usage = usageButton(demoUsage(m_state.windowWidth()), Theme::textMuted);
-    usage->setToolTip(QStringLiteral("Usage across all accounts"));
+        return liveUsageShown(*client);
+    return UsageShown{demoUsage(m_state.windowWidth()), Theme::textMuted, QStringLiteral("Usage across all accounts")};
+}
+
+QWidget* ZezuzozStatusBar::usageItem(const UsageShown& shown)
+{
+    ChromeButton::Face face;
+    face.symbol = "hammer"_symbol;
+    face.symbolSize = 13 * 0.55;
+    face.symbolColor = shown.color;
+    face.label = shown.text;
+    face.font = Theme::font(12);
+    face.textColor = shown.color;
+    face.leftPadding = face.rightPadding = 0;
+    face.spacing = 5;
+    face.height = 20;
+    auto* usage = new ChromeButton(face, this);
+    usage->setObjectName(QStringLiteral("statusbar.usage"));
+    usage->setToolTip(shown.help);
+    connect(usage, &QAbstractButton::clicked, this, [this] {
+        m_state.setDestination(Destination(Destination::Kind::usage));
+        m_state.setFocusedTask(std::nullopt);
+    });
     return usage;
+}
+
+std::optional<QString> ZezuzozStatusBar::wordShown() const
+{
+    const ZezuzozClient* client = m_state.client();
+    if (!client || !client->isSignedIn())
+        return std::nullopt;
+    return statusWord(client->status());
+}
+
+QWidget* ZezuzozStatusBar::wordItem(const QString& word)
+{
+    auto* label = new ThemedLabel(word, Theme::textMuted, Theme::font(12), this);
+    label->setObjectName(QStringLiteral("statusbar.word"));
+    return label;
 }

@@ -4,6 +4,7 @@
 // is up (left, a shortcut to the machines screen), the plan usage (right, a shortcut to the usage
 // screen) and the connection in one word. Without a factory it shows a plain dot and sample usage.
 
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Models/UsageAccount.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
@@ -14,10 +15,10 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppState;
-class QAbstractButton;
 class ZezuzozClient;
 class ShellCommands;
 class ShellRefresh;
@@ -45,15 +46,36 @@ public:
     void flush();
 
 private:
+    // What the connection item shows; it is made again only when this changes.
+    struct ConnectionShown {
+        bool signedIn = false;
+        bool live = false;
+        QString host;
+        QString help;
+        friend bool operator==(const ConnectionShown&, const ConnectionShown&) = default;
+    };
+    // What the usage item shows, when there is usage to show.
+    struct UsageShown {
+        QString text;
+        ThemeColor color;
+        QString help;
+        friend bool operator==(const UsageShown&, const UsageShown&) = default;
+    };
+
     void rebuild();
-    QWidget* connectionItem();
-    QWidget* usageItem();
-    QWidget* liveUsageItem(const ZezuzozClient& client);
-    QAbstractButton* usageButton(const QString& text, ThemeColor color);
+    ConnectionShown connectionShown() const;
+    std::optional<UsageShown> usageShown() const;
+    std::optional<UsageShown> liveUsageShown(const ZezuzozClient& client) const;
+    std::optional<QString> wordShown() const;
+    QWidget* connectionItem(const ConnectionShown& shown);
+    QWidget* usageItem(const UsageShown& shown);
+    QWidget* wordItem(const QString& word);
 
     ShellCommands& m_commands;
     AppState& m_state;
     WallClock m_now;
     ShellRefresh* m_refresh;
-    QWidget* m_content = nullptr;
+    // The connection on the left; the usage and the word on the right, after the stretch.
+    std::unique_ptr<KeyedWidgets> m_left;
+    std::unique_ptr<KeyedWidgets> m_right;
 };

@@ -12,6 +12,8 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTcpServer>
 
 namespace {
@@ -460,6 +462,49 @@ TEST_F(OnboardingViewTest, AddingAFactoryGoesBackToTheWorkspace)
 }
 
 // What a factory answers is shown as it is written, never read as markup.
+TEST_F(OnboardingViewTest, SavedRowsOutliveChangesOfTheSavedList)
+{
+    firstRun();
+    const SavedZezuzoz other(boost::urls::url("https://other.example.com"), "other", "Other Factory", wallClock);
+    const SavedZezuzoz third(boost::urls::url("https://third.example.com"), "third", "Third Factory", wallClock);
+    client().setSavedFactories({other, third});
+    settle();
+    QPointer<QAbstractButton> row = button(QStringLiteral("onboarding.saved.0"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->text(), QStringLiteral("Other Factory — other.example.com"));
+
+    // A click whose handling changes the saved list at once: the clicked row is neither freed nor
+    // made again under its own click, and it follows its factory to its new place.
+    const auto reorder = QObject::connect(row, &QAbstractButton::clicked, [&] { client().setSavedFactories({third, other}); });
+    QTest::mouseClick(row, Qt::LeftButton);
+    QObject::disconnect(reorder);
+    settle();
+    ASSERT_TRUE(row) << "the clicked row was deleted";
+    EXPECT_EQ(row->objectName(), QStringLiteral("onboarding.saved.1"));
+    EXPECT_EQ(button(QStringLiteral("onboarding.saved.0"))->text(), QStringLiteral("Third Factory — third.example.com"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { settle(); return !view().flow().error().isEmpty(); }, 10000));
+    EXPECT_EQ(view().flow().error(), QStringLiteral("No sign-in to Other Factory is kept on this computer: sign in again."))
+        << "the click uses the factory of its row";
+
+    // A burst of changes while the row is held down keeps the press; the release acts once.
+    QSignalSpy clicks(row.data(), &QAbstractButton::clicked);
+    QTest::mousePress(row, Qt::LeftButton);
+    for (int step = 0; step < 12; ++step) {
+        client().setSavedFactories(step % 2 ? std::vector<SavedZezuzoz>{other, third} : std::vector<SavedZezuzoz>{third, other});
+        settle();
+    }
+    ASSERT_TRUE(row) << "the held row was deleted";
+    EXPECT_TRUE(row->isDown());
+    QTest::mouseRelease(row, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(clicks.count(), 1);
+
+    client().setSavedFactories({third});
+    settle();
+    EXPECT_TRUE(!row || !view().isAncestorOf(row)) << "a factory no longer saved loses its row";
+    EXPECT_EQ(find(QStringLiteral("onboarding.saved.1")), nullptr);
+}
+
 TEST_F(OnboardingViewTest, TheFactorysWordsShowAsPlainText)
 {
     firstRun();

@@ -20,6 +20,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 namespace {
@@ -370,6 +372,42 @@ TEST_F(SheetsTest, SignedInTheStatusBarShowsTheBusiestPlanAccount)
     QTest::mouseClick(find<ChromeButton>(QStringLiteral("statusbar.usage")), Qt::LeftButton);
     settle();
     EXPECT_EQ(state().destination().kind(), Destination::Kind::usage);
+}
+
+TEST_F(SheetsTest, AStatusBarShortcutHeldDownOutlivesABurstOfUpdates)
+{
+    struct Row {
+        const char* button;
+        Destination::Kind goesTo;
+    };
+    const Row rows[] = {{"statusbar.usage", Destination::Kind::usage}, {"statusbar.connection", Destination::Kind::machines}};
+    const auto observed = std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(wallClock.time_since_epoch()).count());
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.machines = {machineReporting(40, observed)};
+    livetest::FakeSocket socket = live(first);
+    window({1400, 860});
+    ASSERT_TRUE(QTest::qWaitFor([&] { settle(); return labelText(QStringLiteral("statusbar.word")) == QStringLiteral("Live"); }, 10000));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        state().setDestination(Destination(Destination::Kind::inbox));
+        settle();
+        QPointer<QAbstractButton> held = find<QAbstractButton>(QString::fromLatin1(row.button));
+        ASSERT_NE(held, nullptr);
+        QSignalSpy clicks(held.data(), &QAbstractButton::clicked);
+        QTest::mousePress(held, Qt::LeftButton);
+        // Every step refreshes the bar; none changes what the held button shows.
+        for (int step = 0; step < 12; ++step) {
+            window().resize(1400 + 10 * (step % 3), 860);
+            settle();
+        }
+        ASSERT_TRUE(held) << "the held button was made again";
+        EXPECT_TRUE(held->isDown());
+        EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox) << "a press alone goes nowhere";
+        QTest::mouseRelease(held, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(clicks.count(), 1);
+        EXPECT_EQ(state().destination().kind(), row.goesTo);
+    }
 }
 
 TEST_F(SheetsTest, WithoutPlanUsageTheStatusBarShowsOnlyTheConnection)

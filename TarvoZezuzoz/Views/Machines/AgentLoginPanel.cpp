@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -18,6 +19,10 @@
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace SymbolLiterals;
 namespace LoginRules = AgentLoginRules;
@@ -69,6 +74,7 @@ AgentLoginPanel::AgentLoginPanel(AppState& state, std::string machineID, std::st
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(12, 12, 12, 12);
     m_column->setSpacing(10);
+    m_parts = std::make_unique<KeyedWidgets>(*m_column);
     if (m_client)
         connect(&m_client->machines(), &ZezuzozMachines::agentLoginsChanged, this,
                 [this] { QTimer::singleShot(0, this, &AgentLoginPanel::refresh); });
@@ -127,38 +133,50 @@ void AgentLoginPanel::dismiss()
 
 void AgentLoginPanel::rebuild()
 {
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
+    using Maker = QWidget* (AgentLoginPanel::*)();
+    std::vector<std::pair<std::string, Maker>> shown;
+    if (m_status) {
+        const std::string agentName = agentTitle(m_status->agent);
+        shown.emplace_back(m_parts->versioned("header", agentName + (LoginRules::offersCancel(m_status->state) ? "|cancel" : "|close")),
+                           &AgentLoginPanel::makeHeader);
+        switch (LoginRules::stage(m_status->state)) {
+        case LoginRules::Stage::asking:
+            shown.emplace_back("asking", &AgentLoginPanel::makeAsking);
+            break;
+        case LoginRules::Stage::waiting:
+            if (const auto link = LoginRules::signInLink(m_status->url))
+                shown.emplace_back(m_parts->versioned("link", *m_status->url), &AgentLoginPanel::makeLink);
+            if (m_status->code)
+                shown.emplace_back(m_parts->versioned("code", *m_status->code), &AgentLoginPanel::makeCode);
+            shown.emplace_back(m_parts->versioned("waiting", m_status->expiresAt ? LoginRules::expiryText(*m_status->expiresAt) : std::nullopt),
+                               &AgentLoginPanel::makeWaiting);
+            shown.emplace_back("warning", &AgentLoginPanel::makeWarning);
+            break;
+        case LoginRules::Stage::done:
+        case LoginRules::Stage::failed:
+        case LoginRules::Stage::cancelled:
+            shown.emplace_back(m_parts->versioned("outcome", std::pair(int(LoginRules::stage(m_status->state)),
+                                                                       LoginRules::outcomeText(*m_status))),
+                               &AgentLoginPanel::makeOutcome);
+            break;
         }
-        delete item;
     }
+    std::vector<std::string> keys;
+    for (const auto& [key, maker] : shown)
+        keys.push_back(key);
+    m_parts->show(keys, [this, &shown](const std::string& key) -> QWidget* {
+        for (const auto& [shownKey, maker] : shown)
+            if (shownKey == key)
+                return (this->*maker)();
+        return nullptr;
+    });
     m_copy = nullptr;
-    if (!m_status) {
-        hide();
-        return;
-    }
-    m_column->addWidget(makeHeader());
-    switch (LoginRules::stage(m_status->state)) {
-    case LoginRules::Stage::asking:
-        m_column->addWidget(makeAsking());
-        break;
-    case LoginRules::Stage::waiting:
-        if (LoginRules::signInLink(m_status->url))
-            m_column->addWidget(makeLink());
-        if (m_status->code)
-            m_column->addWidget(makeCode());
-        m_column->addWidget(makeWaiting());
-        m_column->addWidget(makeWarning());
-        break;
-    case LoginRules::Stage::done:
-    case LoginRules::Stage::failed:
-    case LoginRules::Stage::cancelled:
-        m_column->addWidget(makeOutcome());
-        break;
-    }
-    show();
+    for (const auto& [key, maker] : shown)
+        if (maker == &AgentLoginPanel::makeCode)
+            m_copy = m_parts->part(key)->findChild<QAbstractButton*>(QStringLiteral("agentLogin.copy"));
+    if (m_copy)
+        m_copy->setText(m_copied ? QStringLiteral("Copied") : QStringLiteral("Copy"));
+    setVisible(m_status.has_value());
 }
 
 QWidget* AgentLoginPanel::makeHeader()

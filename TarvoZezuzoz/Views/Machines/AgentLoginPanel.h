@@ -12,10 +12,12 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 class AppState;
+class KeyedWidgets;
 class QAbstractButton;
 class QVBoxLayout;
 class ZezuzozClient;
@@ -62,6 +64,9 @@ private:
     std::string m_agent;
     std::optional<Wire::AgentLoginStatus> m_status;
     QVBoxLayout* m_column = nullptr;
+    // The header and the stage's blocks, each made again only when what it shows changes: a new expiry
+    // leaves the code, its selection and the focus on Copy as they are.
+    std::unique_ptr<KeyedWidgets> m_parts;
     QAbstractButton* m_copy = nullptr;
     bool m_copied = false;
     // Tells each timed job from the ones that replaced it: the automatic close and the copy's reset.

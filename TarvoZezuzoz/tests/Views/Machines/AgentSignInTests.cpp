@@ -5,6 +5,10 @@
 #include "MachineSessionsFixture.h"
 
 #include <QDesktopServices>
+#include <QLabel>
+#include <QPointer>
+
+#include <cstdint>
 
 namespace machinesessionstest {
 namespace {
@@ -150,6 +154,37 @@ TEST_F(AgentSignInTest, CopiedResetsAfterAWhileAndWhenANewCodeArrives)
     EXPECT_EQ(part<QAbstractButton>(QStringLiteral("agentLogin.copy"))->text(), QStringLiteral("Copy"))
         << "the pasteboard no longer holds the code shown";
     EXPECT_FALSE(panel()->copied());
+}
+
+// The machine sends its status again with only a later expiry: the code stays the same widget, with the
+// part of it the person selected and the focus on Copy.
+TEST_F(AgentSignInTest, ALaterExpiryLeavesTheCodeItsSelectionAndTheFocusOnCopy)
+{
+    agentsOfOwnMachine();
+    click(signInButton);
+    auto status = waiting("CCCC-3333");
+    status.expiresAt = 1'900'000'000'000;
+    reportSignIn("m1", status);
+    const QPointer<QLabel> code = part<QLabel>(QStringLiteral("agentLogin.code"));
+    const QPointer<QAbstractButton> copy = part<QAbstractButton>(QStringLiteral("agentLogin.copy"));
+    ASSERT_TRUE(code && copy);
+    code->setSelection(0, 4);
+    copy->setFocus();
+    const QString firstExpiry = textOf(QStringLiteral("agentLogin.expires"));
+
+    for (std::uint64_t later = 1; later <= 3; ++later) {
+        status.expiresAt = 1'900'000'000'000 + later * 600'000;
+        reportSignIn("m1", status);
+    }
+    // The fixture waits for what the client holds of a status but its expiry: wait for the last expiry.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->status() && panel()->status()->expiresAt == status.expiresAt; }, 10'000));
+    settle();
+    ASSERT_TRUE(code) << "the code was made again";
+    EXPECT_EQ(code, part<QLabel>(QStringLiteral("agentLogin.code")));
+    EXPECT_EQ(code->selectedText(), QStringLiteral("CCCC"));
+    ASSERT_TRUE(copy) << "the Copy button was made again";
+    EXPECT_TRUE(copy->hasFocus());
+    EXPECT_NE(textOf(QStringLiteral("agentLogin.expires")), firstExpiry) << "the expiry shown follows the machine";
 }
 
 TEST_F(AgentSignInTest, OnlyAnHttpsLinkIsOfferedAndOpened)

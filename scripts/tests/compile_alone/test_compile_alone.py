@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""scripts/compile-alone on a small batched project: a file that leans on its batch neighbour's include is
+caught, a recorded proof spares the check, and a change to anything the check read brings it back."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "compile-alone")
+
+FILES = {
+    "CMakeLists.txt": """cmake_minimum_required(VERSION 3.25)
+project(Alone LANGUAGES CXX)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+set(CMAKE_UNITY_BUILD ON)
+add_library(alone STATIC runner/First.cpp runner/Second.cpp)
+target_include_directories(alone PRIVATE ${CMAKE_SOURCE_DIR})
+""",
+    "runner/First.cpp": "#include <map>\nstd::map<int, int> first;\n",
+    "runner/Second.cpp": '#include "runner/Names.h"\nNames second;\n',
+    "runner/Names.h": "#pragma once\n#include <map>\n#include <string>\nusing Names = std::map<std::string, int>;\n",
+}
+
+
+class CompileAlone(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.root = self.folder.name
+        for name, text in FILES.items():
+            self.write(name, text)
+        os.makedirs(os.path.join(self.root, "scripts"))
+        subprocess.run(["cmake", "-S", self.root, "-B", self.build_dir(), "-G", "Ninja",
+                        "-DCMAKE_CXX_COMPILER=clang++"], check=True, capture_output=True)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def build_dir(self):
+        return os.path.join(self.root, "build")
+
+    def write(self, name, text):
+        path = os.path.join(self.root, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as file:
+            file.write(text)
+
+    def run_check(self, *extra):
+        done = subprocess.run([sys.executable, SCRIPT, self.build_dir(), "--jobs", "2", *extra],
+                              capture_output=True, text=True)
+        return done.returncode, done.stdout + done.stderr
+
+    def test_a_proof_spares_the_check_until_what_it_read_changes(self):
+        status, output = self.run_check("--record")
+        self.assertEqual(status, 0, output)
+        self.assertIn("0 of them unchanged since they were proved and 1 checked now", output)
+
+        status, output = self.run_check()
+        self.assertEqual(status, 0, output)
+        self.assertIn("1 of them unchanged since they were proved and 0 checked now", output)
+
+        # Second.cpp is untouched, but the header it reads now leans on First.cpp's include.
+        self.write("runner/Names.h", "#pragma once\n#include <string>\nusing Names = std::map<std::string, int>;\n")
+        status, output = self.run_check("--record")
+        self.assertEqual(status, 1, output)
+        self.assertIn("runner/Second.cpp does not compile on its own", output)
+
+    def test_a_failed_check_is_never_recorded(self):
+        self.write("runner/Second.cpp", "std::string second;\n")
+        status, output = self.run_check("--record")
+        self.assertEqual(status, 1, output)
+        self.assertFalse(os.path.exists(os.path.join(self.root, "scripts", "compile-alone.proved")))
+        status, output = self.run_check()
+        self.assertIn("0 of them unchanged", output)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 
 namespace LiveAdapter {
@@ -181,6 +182,20 @@ std::optional<std::string> appleChecksLine(const Wire::AppleChecks& checks)
     return std::nullopt;
 }
 
+// The line for the done-when criteria not yet proven, which hold the merge back as the task page's
+// gate does; none when every criterion is proven. A failed proof is said before pending ones.
+std::optional<std::string> proofsLine(const std::vector<Wire::DoneItem>& doneWhen)
+{
+    const auto failed = std::size_t(std::ranges::count(doneWhen, Wire::ProofStatus::failed, &Wire::DoneItem::status));
+    const auto unproven = std::size_t(std::ranges::count_if(
+        doneWhen, [](const Wire::DoneItem& item) { return item.status != Wire::ProofStatus::proven; }));
+    if (failed > 0)
+        return countText(failed, "proof", "proofs") + " failing";
+    if (unproven > 0)
+        return countText(unproven, "proof", "proofs") + " pending";
+    return std::nullopt;
+}
+
 std::int64_t millisecondsSinceEpoch(TimePoint moment)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
@@ -203,6 +218,8 @@ std::string mergeLine(const Wire::Task& task)
         if (auto line = appleChecksLine(*task.appleChecks))
             return *line;
     }
+    if (auto line = proofsLine(task.doneWhen))
+        return *line;
     if (task.reviewsNeeded == 0)
         return "Ready to merge";
     return partText(task.reviews.size(), std::size_t(task.reviewsNeeded), "review", "reviews");

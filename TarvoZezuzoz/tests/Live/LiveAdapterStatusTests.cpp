@@ -162,6 +162,14 @@ Wire::AppleChecks appleChecks(Wire::AppleChecksState state)
     return checks;
 }
 
+Wire::DoneItem doneItem(Wire::ProofStatus status)
+{
+    Wire::DoneItem item;
+    item.text = "The page loads";
+    item.status = std::move(status);
+    return item;
+}
+
 const auto passed = Wire::CheckStatus::passed;
 const auto failed = Wire::CheckStatus::failed;
 
@@ -202,6 +210,30 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterMergeLine,
             "1 of 2 reviews"},
         MergeRow{"allPassedNoReviewsNeeded", [](Wire::Task& w) { w.pr = pullRequest({check("a", passed)}); },
             "Ready to merge"},
+        MergeRow{"aPendingProofHoldsTheMerge",
+            [](Wire::Task& w) {
+                w.pr = pullRequest({check("a", passed)});
+                w.doneWhen = {doneItem(Wire::ProofStatus::proven), doneItem(Wire::ProofStatus::proving)};
+            },
+            "1 proof pending"},
+        MergeRow{"failedProofsComeBeforePendingOnes",
+            [](Wire::Task& w) {
+                w.doneWhen = {doneItem(Wire::ProofStatus::failed), doneItem(Wire::ProofStatus::pending),
+                    doneItem(Wire::ProofStatus::failed)};
+            },
+            "2 proofs failing"},
+        MergeRow{"checksComeBeforeProofs",
+            [](Wire::Task& w) {
+                w.pr = pullRequest({check("a", failed)});
+                w.doneWhen = {doneItem(Wire::ProofStatus::failed)};
+            },
+            "1 check failing"},
+        MergeRow{"provenProofsLeaveTheReviews",
+            [](Wire::Task& w) {
+                w.doneWhen = {doneItem(Wire::ProofStatus::proven)};
+                w.reviewsNeeded = 2;
+            },
+            "0 of 2 reviews"},
         MergeRow{"appleWaiting", [](Wire::Task& w) { w.appleChecks = appleChecks(Wire::AppleChecksState::waiting); },
             "Waiting for Apple checks"},
         MergeRow{"appleRunning", [](Wire::Task& w) { w.appleChecks = appleChecks(Wire::AppleChecksState::running); },

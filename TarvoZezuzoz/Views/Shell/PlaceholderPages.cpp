@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Docs/DocPage.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
 
@@ -28,7 +29,6 @@ struct PageRow {
 };
 
 constexpr std::array pageRows{
-    PageRow{Kind::doc, "DocPage", "doc.text"_symbol},
     PageRow{Kind::inbox, "InboxView", "tray"_symbol},
     PageRow{Kind::dayReport, "DayReportView", "doc.text"_symbol},
     PageRow{Kind::activity, "ActivityView", "list.bullet"_symbol},
@@ -59,6 +59,8 @@ QWidget* page(const QString& view, EmptyState state, QWidget* parent)
 
 QWidget* destinationPage(const Destination& destination, AppState& app, QWidget* parent)
 {
+    if (destination.kind() == Kind::doc)
+        return new DocPage(app, destination.payload(), parent);
     if (destination.kind() == Kind::machines) {
         if (app.client() && app.client()->isSignedIn())
             return new LiveMachinesView(app, parent);
@@ -71,8 +73,6 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
     const QString view = QString::fromLatin1(row->view);
     QString title = ShellTexts::pageTitle(destination.kind()).title;
     EmptyState state{title, row->icon, std::nullopt, std::nullopt, std::nullopt};
-    if (destination.kind() == Kind::doc)
-        state.detail = QString::fromStdString(destination.payload());
     return page(view, std::move(state), parent);
 }
 

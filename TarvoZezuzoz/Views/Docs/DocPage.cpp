@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/DemoDoc.h>
@@ -25,6 +26,8 @@
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace SymbolLiterals;
 
@@ -293,16 +296,18 @@ void DocPage::showStatus()
     m_error->setVisible(m_status.error().has_value());
     m_errorText->setText(m_status.error().value_or(QString()));
 
+    const ZezuzozClient* client = m_state.client();
+    const auto& all = m_status.peers();
+    const std::vector<DocEditor::Peer> peers(all.begin(), all.begin() + std::ptrdiff_t(std::min(all.size(), std::size_t(peersShown))));
+    if (peers == m_shownPeers)
+        return;
+    m_shownPeers = peers;
     auto* row = static_cast<QHBoxLayout*>(m_peers->layout());
     while (QLayoutItem* item = row->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
+        KeyedWidgets::letGo(item->widget());
         delete item;
     }
-    const ZezuzozClient* client = m_state.client();
-    const auto& peers = m_status.peers();
-    for (std::size_t index = 0; index < peers.size() && index < std::size_t(peersShown); ++index) {
-        DocEditor::Peer peer = peers[index];
+    for (DocEditor::Peer peer : peers) {
         if (!peer.avatar && client)
             for (const Wire::Member& member : client->feed().members())
                 if (text(member.login) == peer.login && member.avatarUrl) {

@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class AppState;
 class ColorDot;
@@ -63,6 +64,7 @@ private:
     ColorDot* m_light = nullptr;
     ThreadBadge* m_threads = nullptr;
     QWidget* m_peers = nullptr;
+    std::vector<DocEditor::Peer> m_shownPeers;
     QWidget* m_error = nullptr;
     QLabel* m_errorText = nullptr;
     QStackedLayout* m_content = nullptr;

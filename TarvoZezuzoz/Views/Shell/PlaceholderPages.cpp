@@ -6,7 +6,9 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Decisions/DecisionsView.h>
 #include <TarvoZezuzoz/Views/Docs/DocPage.h>
+#include <TarvoZezuzoz/Views/Docs/DocsView.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
 
@@ -38,8 +40,6 @@ constexpr std::array pageRows{
     PageRow{Kind::needsHand, "NeedsHandView", "hand.raised"_symbol},
     PageRow{Kind::intake, "IntakeView", "tray.full"_symbol},
     PageRow{Kind::allGoals, "AllGoalsView", "list.bullet"_symbol},
-    PageRow{Kind::docs, "DocsView", "doc.text"_symbol},
-    PageRow{Kind::decisions, "DecisionsView", "checkmark.circle"_symbol},
 };
 
 QWidget* page(const QString& view, EmptyState state, QWidget* parent)
@@ -61,6 +61,10 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
 {
     if (destination.kind() == Kind::doc)
         return new DocPage(app, destination.payload(), parent);
+    if (destination.kind() == Kind::docs)
+        return new DocsView(app, parent);
+    if (destination.kind() == Kind::decisions)
+        return new DecisionsView(app, parent);
     if (destination.kind() == Kind::machines) {
         if (app.client() && app.client()->isSignedIn())
             return new LiveMachinesView(app, parent);

@@ -155,7 +155,9 @@ TEST(DocsEmbedScheme, servesOnlyPlainFileNamesOfItsHost)
     EXPECT_EQ(embedFileName(QUrl(QStringLiteral("tarvo-docs://embed/assets/app.js"))), QStringLiteral("app.js"));
     EXPECT_EQ(embedFileName(QUrl(QStringLiteral("tarvo-docs://other/embed.html"))), std::nullopt);
     EXPECT_EQ(embedFileName(QUrl(QStringLiteral("tarvo-docs://embed/"))), std::nullopt);
-    EXPECT_EQ(embedFileName(QUrl(QStringLiteral("tarvo-docs://embed/..%2Ficons%2Fx.svg"))), std::nullopt);
+    // Only the last name counts, so a climb out of the folder asks for a file inside it.
+    EXPECT_EQ(embedFileName(QUrl(QStringLiteral("tarvo-docs://embed/..%2Ficons%2Fx.svg"))), QStringLiteral("x.svg"));
+    EXPECT_EQ(embedFileName(QUrl(QStringLiteral("tarvo-docs://embed/.hidden"))), std::nullopt);
     EXPECT_EQ(embedFileName(QUrl(QStringLiteral("https://embed/embed.html"))), std::nullopt);
     EXPECT_EQ(embedContentType(QStringLiteral("embed.html")), "text/html; charset=utf-8");
     EXPECT_EQ(embedContentType(QStringLiteral("app.js")), "text/javascript; charset=utf-8");

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/Decisions/DecisionsView.h>
 #include <TarvoZezuzoz/Views/Docs/DocPage.h>
 #include <TarvoZezuzoz/Views/Docs/DocsView.h>
+#include <TarvoZezuzoz/Views/Scratchpad/ScratchpadView.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
 
@@ -34,7 +35,6 @@ constexpr std::array pageRows{
     PageRow{Kind::inbox, "InboxView", "tray"_symbol},
     PageRow{Kind::dayReport, "DayReportView", "doc.text"_symbol},
     PageRow{Kind::activity, "ActivityView", "list.bullet"_symbol},
-    PageRow{Kind::scratchpad, "ScratchpadView", "pencil.line"_symbol},
     PageRow{Kind::usage, "UsageView", "eye"_symbol},
     PageRow{Kind::statistics, "StatisticsView", "list.bullet.indent"_symbol},
     PageRow{Kind::needsHand, "NeedsHandView", "hand.raised"_symbol},
@@ -65,6 +65,8 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
         return new DocsView(app, parent);
     if (destination.kind() == Kind::decisions)
         return new DecisionsView(app, parent);
+    if (destination.kind() == Kind::scratchpad)
+        return new ScratchpadView(app, parent);
     if (destination.kind() == Kind::machines) {
         if (app.client() && app.client()->isSignedIn())
             return new LiveMachinesView(app, parent);

@@ -300,6 +300,7 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
 {
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("scratchpad.editor"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* editor = new QWidget(scroll);

@@ -8,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,7 +36,7 @@ CapsuleStyle badgeStyle(const Wire::Decision& decision)
 } // namespace
 
 DecisionRow::DecisionRow(AppState& state, Wire::Decision decision, QWidget* parent)
-    : QWidget(parent), m_state(state), m_decision(std::move(decision)), m_firstLine(new QHBoxLayout),
+    : HoverRow(parent), m_state(state), m_decision(std::move(decision)), m_firstLine(new QHBoxLayout),
       m_question(new ThemedLabel(QString(), Theme::text, Theme::font(13, QFont::Medium), this)),
       m_chosen(new ThemedLabel(QString(), Theme::textMuted, Theme::font(11.5, QFont::DemiBold), this)),
       m_who(new ThemedLabel(QString(), Theme::textMuted, Theme::font(11.5), this)),
@@ -95,34 +94,9 @@ void DecisionRow::bind(const Wire::Decision& decision)
 
 void DecisionRow::mouseReleaseEvent(QMouseEvent* event)
 {
-    QWidget::mouseReleaseEvent(event);
+    HoverRow::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
     m_state.closeFocus();
     m_state.setDestination(Destination::doc(m_decision.doc));
-}
-
-void DecisionRow::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    m_hovering = true;
-    update();
-}
-
-void DecisionRow::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    m_hovering = false;
-    update();
-}
-
-void DecisionRow::paintEvent(QPaintEvent*)
-{
-    if (!m_hovering)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::fill.in(*this));
-    painter.drawRoundedRect(QRectF(rect()), 7, 7);
 }

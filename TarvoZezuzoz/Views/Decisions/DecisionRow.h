@@ -5,14 +5,14 @@
 
 #include <TarvoKit/Wire/Decisions.h>
 
-#include <QWidget>
+#include <TarvoZezuzoz/Components/HoverRow.h>
 
 class AppState;
 class CapsuleBadge;
 class QHBoxLayout;
 class ThemedLabel;
 
-class DecisionRow final : public QWidget {
+class DecisionRow final : public HoverRow {
     Q_OBJECT
 public:
     DecisionRow(AppState& state, Wire::Decision decision, QWidget* parent = nullptr);
@@ -22,14 +22,10 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     AppState& m_state;
     Wire::Decision m_decision;
-    bool m_hovering = false;
     QHBoxLayout* m_firstLine;
     CapsuleBadge* m_badge = nullptr;
     ThemedLabel* m_question;

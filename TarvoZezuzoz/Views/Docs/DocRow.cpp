@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 
 using namespace SymbolLiterals;
 
@@ -34,7 +33,7 @@ std::optional<int> threadCount(const Wire::Doc& doc)
 } // namespace
 
 DocRow::DocRow(AppState& state, Wire::Doc doc, QWidget* parent)
-    : QWidget(parent),
+    : HoverRow(parent),
       m_state(state),
       m_doc(std::move(doc)),
       m_title(new ThemedLabel(QString(), Theme::text, Theme::font(13, QFont::Medium), this)),
@@ -146,7 +145,7 @@ bool DocRow::eventFilter(QObject* watched, QEvent* event)
 
 void DocRow::mouseReleaseEvent(QMouseEvent* event)
 {
-    QWidget::mouseReleaseEvent(event);
+    HoverRow::mouseReleaseEvent(event);
     if (m_renaming || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
     m_state.closeFocus();
@@ -158,29 +157,4 @@ void DocRow::contextMenuEvent(QContextMenuEvent* event)
     QMenu* menu = makeMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
-}
-
-void DocRow::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    m_hovering = true;
-    update();
-}
-
-void DocRow::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    m_hovering = false;
-    update();
-}
-
-void DocRow::paintEvent(QPaintEvent*)
-{
-    if (!m_hovering)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::fill.in(*this));
-    painter.drawRoundedRect(QRectF(rect()), 7, 7);
 }

@@ -6,7 +6,7 @@
 
 #include <TarvoKit/Wire/Docs.h>
 
-#include <QWidget>
+#include <TarvoZezuzoz/Components/HoverRow.h>
 
 class AppState;
 class QLineEdit;
@@ -14,7 +14,7 @@ class QMenu;
 class ThemedLabel;
 class ThreadBadge;
 
-class DocRow final : public QWidget {
+class DocRow final : public HoverRow {
     Q_OBJECT
 public:
     DocRow(AppState& state, Wire::Doc doc, QWidget* parent = nullptr);
@@ -30,9 +30,6 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -42,7 +39,6 @@ private:
     AppState& m_state;
     Wire::Doc m_doc;
     bool m_renaming = false;
-    bool m_hovering = false;
     ThemedLabel* m_title;
     QLineEdit* m_field;
     ThreadBadge* m_threads;

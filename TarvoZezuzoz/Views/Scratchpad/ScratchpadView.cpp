@@ -2,10 +2,11 @@
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/HoverRow.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownEditor.h>
-#include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
+#include <TarvoZezuzoz/Components/Text/MarkdownPreviewTab.h>
 #include <TarvoZezuzoz/Components/Text/MentionPicker.h>
 #include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -54,28 +54,13 @@ QWidget* centred(QWidget* content, QWidget* parent)
     return holder;
 }
 
-// The Preview tab of a note: the app's Markdown renderer.
-class NotePreview final : public QWidget, public MarkdownPreviewPane {
-public:
-    NotePreview(AppState& state, QWidget* parent) : QWidget(parent), m_preview(new MarkdownPreview(&state, this))
-    {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_preview);
-    }
-    void setSource(const QString& source) override { m_preview->setSource(source); }
-
-private:
-    MarkdownPreview* m_preview;
-};
-
 } // namespace
 
 // One note in the list: title and age, the first line of its body, and the task it became.
-class NoteRow final : public QWidget {
+class NoteRow final : public HoverRow {
 public:
     NoteRow(AppState& state, const Note& note, QWidget* parent)
-        : QWidget(parent), m_state(state), m_id(note.id),
+        : HoverRow(parent), m_state(state), m_id(note.id),
           m_title(new ThemedLabel(QString(), Theme::text, Theme::font(13, QFont::Medium), this)),
           m_age(new ThemedLabel(QString(), Theme::textFaint, Theme::font(11), this)),
           m_preview(new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), this)),
@@ -112,11 +97,7 @@ public:
         m_preview->setVisible(!preview.empty());
         m_task->setText(note.taskID ? QStringLiteral("↳ ") + text(*note.taskID) : QString());
         m_task->setVisible(note.taskID.has_value());
-        const bool selected = m_state.selectedNote() == m_id;
-        if (selected != m_selected) {
-            m_selected = selected;
-            update();
-        }
+        setSelected(m_state.selectedNote() == m_id);
     }
 
 protected:
@@ -140,21 +121,9 @@ protected:
         menu->popup(event->globalPos());
     }
 
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!m_selected)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::fillSelected.in(*this));
-        painter.drawRoundedRect(QRectF(rect()), 7, 7);
-    }
-
 private:
     AppState& m_state;
     QUuid m_id;
-    bool m_selected = false;
     ThemedLabel* m_title;
     ThemedLabel* m_age;
     ThemedLabel* m_preview;
@@ -346,7 +315,7 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
     MarkdownEditor::Services services;
     services.state = &m_state;
     services.client = m_state.client();
-    services.makePreview = [this](QWidget* host) { return new NotePreview(m_state, host); };
+    services.makePreview = [this](QWidget* host) { return new MarkdownPreviewTab(m_state, host); };
     m_body = new MarkdownEditor(QStringLiteral("Jot it down…"), 480, {}, std::move(services), editor);
     m_body->setObjectName(QStringLiteral("scratchpad.body"));
     connect(m_body, &MarkdownEditor::textEdited, this, [this, id](const QString& body) { writeBody(id, body); });

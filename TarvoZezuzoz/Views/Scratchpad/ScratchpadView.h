@@ -5,18 +5,19 @@
 // while signed in); the page keeps its rows by note id and its editor by the selected note, so a
 // field being typed in is never set from under the person.
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
 #include <map>
 #include <optional>
+#include <vector>
 
 class AppState;
 class MarkdownEditor;
 class NoteRow;
 class QLineEdit;
-class QMessageBox;
 class QStackedLayout;
 class QVBoxLayout;
 class SidebarSchedule;

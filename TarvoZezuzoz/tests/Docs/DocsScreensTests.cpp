@@ -6,7 +6,9 @@
 #include <TarvoZezuzoz/Views/Decisions/DecisionRow.h>
 #include <TarvoZezuzoz/Views/Decisions/DecisionsView.h>
 #include <TarvoZezuzoz/Views/Docs/DocRow.h>
+#include <TarvoZezuzoz/Views/Docs/DocBadges.h>
 #include <TarvoZezuzoz/Views/Docs/DocsView.h>
+#include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Scratchpad/ScratchpadView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -223,6 +225,44 @@ TEST_F(DocsScreens, scratchpadEditsTheSelectedNoteAndConfirmsDeletes)
     EXPECT_FALSE(state().selectedNote());
     EXPECT_TRUE(pad.findChild<QWidget*>(QStringLiteral("scratchpad.noNotes"))->isVisibleTo(&pad));
     render(pad, QStringLiteral("scratchpad-empty"));
+}
+
+} // namespace docsscreens
+
+namespace docsscreens {
+
+TEST_F(DocsScreens, goalDocsSectionListsTheGoalsDocsWithTheirBadges)
+{
+    auto demo = std::make_unique<GoalDocsSection>(state(), "Auth overhaul");
+    demo->resize(600, 200);
+    EXPECT_TRUE(demo->row("demo"));
+    EXPECT_FALSE(demo->findChild<QPushButton*>(QStringLiteral("goalDocs.new"))->isVisibleTo(demo.get()));
+    auto other = std::make_unique<GoalDocsSection>(state(), "Billing v2");
+    EXPECT_FALSE(other->row("demo"));
+    EXPECT_TRUE(other->findChild<QWidget*>(QStringLiteral("goalDocs.none"))->isVisibleTo(other.get()));
+
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    Wire::Doc plan = doc("d1", "Plan", "g1", 2);
+    plan.openThreads = 2;
+    Wire::Doc spec = doc("d2", "Spec", "g1", 1);
+    spec.openThreads = 1;
+    first.docs = std::vector<Wire::Doc>{plan, spec, doc("d3", "Elsewhere", "g2", 3)};
+    first.decisions = std::vector<Wire::Decision>{decision("x1", "proposed", "ann", 1), decision("x2", "accepted", "ann", 2)};
+    livetest::FakeSocket socket = live(first);
+    GoalDocsSection section(state(), "Launch");
+    section.resize(600, 200);
+    section.show();
+    section.flush();
+    EXPECT_TRUE(section.row("d1") && section.row("d2"));
+    EXPECT_FALSE(section.row("d3"));
+    EXPECT_EQ(section.findChild<ThemedLabel*>(QStringLiteral("goalDocs.count"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(section.findChild<ThreadBadge*>()->count(), 3);
+    EXPECT_EQ(section.findChild<DecisionBadge*>()->count(), 1);
+    EXPECT_TRUE(section.findChild<QPushButton*>(QStringLiteral("goalDocs.new"))->isVisibleTo(&section));
+    for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+        section.setPalette(Theme::palette(scheme));
+        EXPECT_TRUE(section.grab().save(renderPath(QStringLiteral("goal-docs-") + QLatin1String(schemeName(scheme)))));
+    }
 }
 
 } // namespace docsscreens

@@ -106,3 +106,45 @@ TEST(MemoryFilterTexts, provenanceSaysWhoAndHowOften)
 }
 
 } // namespace memoryfilter
+
+#include <TarvoZezuzoz/Models/Memory/MemoryRowRules.h>
+
+namespace memoryrowrules {
+
+using namespace MemoryRowRules;
+using memoryfilter::memory;
+using memoryfilter::now;
+using memoryfilter::nowMs;
+
+TEST(MemoryRow, chipsStalenessAndActions)
+{
+    EXPECT_EQ(capitalised("gotcha"), "Gotcha");
+    EXPECT_EQ(capitalised("team rule"), "Team Rule");
+    EXPECT_EQ(kindTint(Wire::MemoryKind::fromRaw("weird")), Tint::grey);
+    Wire::Memory old = memory("m", "org", std::nullopt);
+    old.createdAt = nowMs - 91ull * 86'400'000;
+    EXPECT_TRUE(isStale(old, now));
+    old.createdAt = nowMs - 90ull * 86'400'000;
+    EXPECT_FALSE(isStale(old, now)) << "exactly 90 days is not stale";
+    old.createdAt = nowMs - 91ull * 86'400'000;
+    old.lastUsedAt = nowMs - 86'400'000;
+    EXPECT_FALSE(isStale(old, now));
+    old.lastUsedAt.reset();
+    old.status = Wire::MemoryStatus::proposed;
+    EXPECT_FALSE(isStale(old, now));
+    EXPECT_EQ(actions(Wire::MemoryStatus::proposed), (std::vector<Action>{Action::accept, Action::edit, Action::archive}));
+    EXPECT_EQ(actions(Wire::MemoryStatus::archived), (std::vector<Action>{Action::edit, Action::restore}));
+    EXPECT_EQ(actions(Wire::MemoryStatus::fromRaw("odd")), (std::vector<Action>{Action::edit, Action::archive}));
+}
+
+TEST(MemoryRow, tagsParseAndJoin)
+{
+    EXPECT_EQ(parseTags("api,  auth , ,db"), (std::vector<std::string>{"api", "auth", "db"}));
+    EXPECT_EQ(parseTags("a,b,,c, "), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(parseTags("").empty());
+    EXPECT_TRUE(parseTags(" , ,").empty());
+    EXPECT_EQ(parseTags("x, x"), (std::vector<std::string>{"x", "x"}));
+    EXPECT_EQ(joinTags({"x", "y"}), "x, y");
+}
+
+} // namespace memoryrowrules

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Models/DemoDoc.h>
 #include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Sidebar/SidebarSchedule.h>

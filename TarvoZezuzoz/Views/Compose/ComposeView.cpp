@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownEditor.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
+#include <TarvoZezuzoz/Components/Text/MarkdownPreviewTab.h>
 #include <TarvoZezuzoz/Components/Text/MentionPicker.h>
 #include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -100,22 +101,14 @@ private:
 };
 
 // The Preview tab of the brief: the app's Markdown renderer at the composer's body size.
-class ComposeBriefPreview final : public QWidget, public MarkdownPreviewPane {
-public:
-    ComposeBriefPreview(AppState& state, QWidget* parent) : QWidget(parent), m_preview(new MarkdownPreview(&state, this))
-    {
-        m_preview->setBaseSize(13.5);
-        m_preview->setThumbnails(false);
-        PreviewHover::follow(*m_preview, state);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_preview);
-    }
-    void setSource(const QString& source) override { m_preview->setSource(source); }
-
-private:
-    MarkdownPreview* m_preview;
-};
+QWidget* briefPreview(AppState& state, QWidget* parent)
+{
+    auto* tab = new MarkdownPreviewTab(state, parent);
+    tab->preview().setBaseSize(13.5);
+    tab->preview().setThumbnails(false);
+    PreviewHover::follow(tab->preview(), state);
+    return tab;
+}
 
 QWidget* actionBarDivider(QWidget* parent)
 {
@@ -273,7 +266,7 @@ void ComposeView::buildEditor(QWidget* parent)
     MarkdownEditor::Services services;
     services.state = &m_state;
     services.client = m_state.client();
-    services.makePreview = [this](QWidget* host) { return new ComposeBriefPreview(m_state, host); };
+    services.makePreview = [this](QWidget* host) { return briefPreview(m_state, host); };
     m_editor = new MarkdownEditor(QStringLiteral("Describe the outcome, context and constraints.\n\nAdd a “## Done when” checklist: "
                                                  "each item becomes a check the builder has to prove."),
                                   briefMinHeight, [this] { focusTitle(); }, std::move(services), parent);

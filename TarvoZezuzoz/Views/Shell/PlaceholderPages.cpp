@@ -6,6 +6,10 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Decisions/DecisionsView.h>
+#include <TarvoZezuzoz/Views/Docs/DocPage.h>
+#include <TarvoZezuzoz/Views/Docs/DocsView.h>
+#include <TarvoZezuzoz/Views/Scratchpad/ScratchpadView.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
 
@@ -28,18 +32,14 @@ struct PageRow {
 };
 
 constexpr std::array pageRows{
-    PageRow{Kind::doc, "DocPage", "doc.text"_symbol},
     PageRow{Kind::inbox, "InboxView", "tray"_symbol},
     PageRow{Kind::dayReport, "DayReportView", "doc.text"_symbol},
     PageRow{Kind::activity, "ActivityView", "list.bullet"_symbol},
-    PageRow{Kind::scratchpad, "ScratchpadView", "pencil.line"_symbol},
     PageRow{Kind::usage, "UsageView", "eye"_symbol},
     PageRow{Kind::statistics, "StatisticsView", "list.bullet.indent"_symbol},
     PageRow{Kind::needsHand, "NeedsHandView", "hand.raised"_symbol},
     PageRow{Kind::intake, "IntakeView", "tray.full"_symbol},
     PageRow{Kind::allGoals, "AllGoalsView", "list.bullet"_symbol},
-    PageRow{Kind::docs, "DocsView", "doc.text"_symbol},
-    PageRow{Kind::decisions, "DecisionsView", "checkmark.circle"_symbol},
 };
 
 QWidget* page(const QString& view, EmptyState state, QWidget* parent)
@@ -59,6 +59,14 @@ QWidget* page(const QString& view, EmptyState state, QWidget* parent)
 
 QWidget* destinationPage(const Destination& destination, AppState& app, QWidget* parent)
 {
+    if (destination.kind() == Kind::doc)
+        return new DocPage(app, destination.payload(), parent);
+    if (destination.kind() == Kind::docs)
+        return new DocsView(app, parent);
+    if (destination.kind() == Kind::decisions)
+        return new DecisionsView(app, parent);
+    if (destination.kind() == Kind::scratchpad)
+        return new ScratchpadView(app, parent);
     if (destination.kind() == Kind::machines) {
         if (app.client() && app.client()->isSignedIn())
             return new LiveMachinesView(app, parent);
@@ -71,8 +79,6 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
     const QString view = QString::fromLatin1(row->view);
     QString title = ShellTexts::pageTitle(destination.kind()).title;
     EmptyState state{title, row->icon, std::nullopt, std::nullopt, std::nullopt};
-    if (destination.kind() == Kind::doc)
-        state.detail = QString::fromStdString(destination.payload());
     return page(view, std::move(state), parent);
 }
 

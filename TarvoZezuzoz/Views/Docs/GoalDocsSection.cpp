@@ -1,0 +1,119 @@
+#include "GoalDocsSection.h"
+
+#include "DocBadges.h"
+#include "DocRow.h"
+#include "NewDocSheet.h"
+
+#include <TarvoKit/Client/FeedState.h>
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Components/WindowSheet.h>
+#include <TarvoZezuzoz/Models/DemoDoc.h>
+#include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Sidebar/SidebarSchedule.h>
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+GoalDocsSection::GoalDocsSection(AppState& state, std::string goalName, QWidget* parent)
+    : QWidget(parent), m_state(state), m_goalName(std::move(goalName)), m_schedule(new SidebarSchedule([this] { refresh(); }, this)),
+      m_count(new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), this)), m_threads(new ThreadBadge(this)),
+      m_decisions(new DecisionBadge([this] { m_state.setDestination(Destination(Destination::Kind::decisions)); }, this)),
+      m_new(new QPushButton(Icons::icon("plus"_symbol, Theme::text.in(*this), 11), QStringLiteral("New doc"), this)),
+      m_none(new ThemedLabel(QStringLiteral("No docs for this goal yet."), Theme::textFaint, Theme::font(12), this)), m_rows(new QVBoxLayout)
+{
+    setObjectName(QStringLiteral("GoalDocsSection"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* header = new QHBoxLayout;
+    header->addWidget(new ThemedLabel(QStringLiteral("Docs"), Theme::text, Theme::font(13, QFont::DemiBold), this));
+    m_count->setObjectName(QStringLiteral("goalDocs.count"));
+    header->addWidget(m_count);
+    header->addWidget(m_threads);
+    header->addWidget(m_decisions);
+    header->addStretch(1);
+    m_new->setObjectName(QStringLiteral("goalDocs.new"));
+    m_new->setFlat(true);
+    connect(m_new, &QPushButton::clicked, this, &GoalDocsSection::openSheet);
+    header->addWidget(m_new);
+    column->addLayout(header);
+    m_none->setObjectName(QStringLiteral("goalDocs.none"));
+    m_none->setContentsMargins(0, 4, 0, 4);
+    column->addWidget(m_none);
+    m_rows->setSpacing(0);
+    column->addLayout(m_rows);
+    m_schedule->followClient(m_state, {&ZezuzozClient::statusChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::docsChanged,
+                                       &ZezuzozClient::decisionsChanged});
+    refresh();
+}
+
+void GoalDocsSection::flush()
+{
+    m_schedule->flush();
+}
+
+DocRow* GoalDocsSection::row(const std::string& id) const
+{
+    const auto found = m_rowById.find(id);
+    return found == m_rowById.end() ? nullptr : found->second;
+}
+
+std::optional<std::string> GoalDocsSection::goalId() const
+{
+    const ZezuzozClient* client = m_state.client();
+    const bool signedIn = client && client->isSignedIn();
+    return DocsIndex::goalId(m_goalName, {signedIn, client ? &client->feed().goals() : nullptr});
+}
+
+void GoalDocsSection::openSheet()
+{
+    const ZezuzozClient* client = m_state.client();
+    if (!client || !client->isSignedIn() || m_sheet)
+        return;
+    auto* sheet = new NewDocSheet(m_state, goalId());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet = sheet;
+    WindowSheet::present(*sheet, *window());
+}
+
+void GoalDocsSection::refresh()
+{
+    const ZezuzozClient* client = m_state.client();
+    const bool signedIn = client && client->isSignedIn();
+    const std::optional<std::string> goal = goalId();
+    const std::vector<Wire::Doc> candidates =
+        signedIn ? FeedState::activeDocs(client->feed().docs()) : std::vector<Wire::Doc>{DemoDoc::doc()};
+    std::vector<Wire::Doc> listed;
+    for (const Wire::Doc& doc : candidates)
+        if (goal && doc.goal == goal)
+            listed.push_back(doc);
+    m_count->setText(QString::number(listed.size()));
+    m_threads->setCount(int(FeedState::openThreadTotal(listed)));
+    m_decisions->setCount(goal && client ? int(FeedState::openDecisionCount(client->feed().decisions(), *goal)) : 0);
+    m_new->setVisible(signedIn);
+    m_none->setVisible(listed.empty());
+
+    while (QLayoutItem* item = m_rows->takeAt(0))
+        delete item;
+    std::map<std::string, DocRow*> kept;
+    for (const Wire::Doc& doc : listed) {
+        DocRow* docRow = row(doc.id);
+        if (docRow)
+            docRow->bind(doc);
+        else
+            docRow = new DocRow(m_state, doc, this);
+        kept[doc.id] = docRow;
+        m_rows->addWidget(docRow);
+    }
+    for (const auto& [id, docRow] : m_rowById)
+        if (!kept.contains(id))
+            KeyedWidgets::letGo(docRow);
+    m_rowById = std::move(kept);
+}

@@ -1,0 +1,32 @@
+#include "PeerAvatar.h"
+
+#include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <QPainter>
+#include <QPainterPath>
+
+PeerAvatar::PeerAvatar(DocEditor::Peer peer, int size, QWidget* parent) : QWidget(parent), m_peer(std::move(peer)), m_size(size)
+{
+    setFixedSize(size, size);
+    setToolTip(m_peer.name + QStringLiteral(" is editing"));
+}
+
+void PeerAvatar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = QColor::fromRgb(DocEditor::peerColor(m_peer.color));
+    const QRectF outer(0, 0, m_size, m_size);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(outer, 0.28 * m_size, 0.28 * m_size);
+    const double inner = m_size - 4;
+    if (!m_peer.name.isEmpty()) {
+        painter.setPen(Qt::white);
+        painter.setFont(Theme::font(0.45 * inner, QFont::Bold));
+        painter.drawText(outer, Qt::AlignCenter, m_peer.name.left(1).toUpper());
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Theme::editorBG.in(*this), 1));
+    painter.drawRoundedRect(outer.adjusted(0.5, 0.5, -0.5, -0.5), 0.28 * m_size, 0.28 * m_size);
+}

@@ -1,0 +1,168 @@
+// The doc page over the app state: the demo doc offline, a factory's doc against the fake factory
+// (which serves the app's own editor page as its own), with the real web engine offscreen.
+
+#include <TarvoZezuzoz/Components/ColorDot.h>
+#include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Docs/DocEditorRules.h>
+#include <TarvoZezuzoz/Views/Docs/DocBadges.h>
+#include <TarvoZezuzoz/Views/Docs/DocEditorView.h>
+#include <TarvoZezuzoz/Views/Docs/DocPage.h>
+#include <TarvoZezuzoz/Views/Docs/PeerAvatar.h>
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+namespace docpagetest {
+
+constexpr int engineDeadline = 30000;
+
+class DocPageFixture : public statetest::StateFixture {
+protected:
+    DocPage& page(const std::string& id)
+    {
+        m_page = std::make_unique<DocPage>(state(), id);
+        m_page->resize(1000, 640);
+        m_page->setPalette(Theme::palette(Scheme::light));
+        m_page->show();
+        return *m_page;
+    }
+
+    bool synced()
+    {
+        return QTest::qWaitFor([this] { return m_page->status().synced(); }, engineDeadline);
+    }
+
+    QString text(const QString& name) { return m_page->findChild<QLabel*>(name)->text(); }
+    bool shows(const QString& name) { return m_page->findChild<QWidget*>(name)->isVisibleTo(m_page.get()); }
+    QString lightHelp() { return m_page->findChild<ColorDot*>(QStringLiteral("doc.sync"))->toolTip(); }
+
+    // The factory serves the app's own editor page as its page.
+    void serveEditorPage()
+    {
+        for (const char* name : {"embed.html", "embed.js", "embed.css"}) {
+            QFile file(QStringLiteral(":/DocsEmbed/") + QLatin1String(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const std::string path = std::string(name) == "embed.html" ? "/app/docs/embed" : std::string("/app/docs/") + name;
+            factory.route("GET", path,
+                          tarvo::fake::Reply::bytes(200, file.readAll().toStdString(),
+                                                    DocEditor::embedContentType(QLatin1String(name)).toStdString()));
+        }
+    }
+
+    static std::size_t threadRequests(const livetest::FakeSocket& socket)
+    {
+        std::size_t count = 0;
+        for (const auto& frame : sent(socket))
+            if (frame.as_object().at("type") == "doc.threads")
+                ++count;
+        return count;
+    }
+
+    void TearDown() override { m_page.reset(); }
+
+    std::unique_ptr<DocPage> m_page;
+};
+
+TEST_F(DocPageFixture, demoDocOpensOfflineWithItsTitleGoalAndEditor)
+{
+    DocPage& doc = page("demo");
+    EXPECT_EQ(text(QStringLiteral("doc.title")), QStringLiteral("Docs in Tarvo Zezuzoz"));
+    EXPECT_EQ(text(QStringLiteral("doc.goal")), QStringLiteral("Auth overhaul"));
+    EXPECT_EQ(lightHelp(), QStringLiteral("Connecting"));
+    ASSERT_TRUE(doc.editor());
+    ASSERT_TRUE(synced());
+    EXPECT_EQ(lightHelp(), QStringLiteral("Synced"));
+    EXPECT_EQ(doc.editor()->inputs()->source.kind, DocEditor::Source::Kind::demo);
+    EXPECT_FALSE(shows(QStringLiteral("doc.error")));
+    for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+        doc.setPalette(Theme::palette(scheme));
+        doc.flush();
+        QTest::qWait(300);
+        EXPECT_TRUE(doc.grab().save(renderPath(QStringLiteral("doc-page-demo-") + QLatin1String(schemeName(scheme)))));
+    }
+}
+
+TEST_F(DocPageFixture, anotherDocOfflineIsNotFound)
+{
+    DocPage& doc = page("d42");
+    EXPECT_FALSE(doc.editor());
+    EXPECT_TRUE(shows(QStringLiteral("doc.notFound")));
+    EXPECT_EQ(text(QStringLiteral("doc.title")), QStringLiteral("Doc"));
+    EXPECT_TRUE(doc.grab().save(renderPath(QStringLiteral("doc-page-not-found-light"))));
+}
+
+TEST_F(DocPageFixture, demoPeersShowAsAvatarsUpToFive)
+{
+    DocPage& doc = page("demo");
+    ASSERT_TRUE(synced());
+    doc.addDemoPeer(QJsonObject{{QStringLiteral("name"), QStringLiteral("No login")}});
+    EXPECT_TRUE(doc.status().peers().empty());
+    for (const char* login : {"ann", "bo", "cy", "di", "ed", "fa", "gu"})
+        doc.addDemoPeer(QJsonObject{{QStringLiteral("login"), QLatin1String(login)}, {QStringLiteral("name"), QLatin1String(login)},
+                                    {QStringLiteral("color"), QStringLiteral("#3b82f6")}});
+    EXPECT_EQ(doc.status().peers().size(), 7u);
+    const auto avatars = doc.findChildren<PeerAvatar*>(QStringLiteral("doc.peer"));
+    ASSERT_EQ(avatars.size(), 5);
+    EXPECT_EQ(avatars[0]->toolTip(), QStringLiteral("ann is editing"));
+    EXPECT_TRUE(doc.grab().save(renderPath(QStringLiteral("doc-page-peers-light"))));
+}
+
+TEST_F(DocPageFixture, anErrorShowsTheStripAndRetryReloads)
+{
+    DocPage& doc = page("demo");
+    ASSERT_TRUE(synced());
+    doc.status().setError(QStringLiteral("The connection dropped."));
+    EXPECT_TRUE(shows(QStringLiteral("doc.error")));
+    EXPECT_EQ(text(QStringLiteral("doc.errorText")), QStringLiteral("The connection dropped."));
+    EXPECT_TRUE(doc.grab().save(renderPath(QStringLiteral("doc-page-error-light"))));
+    QTest::mouseClick(doc.findChild<QPushButton*>(QStringLiteral("doc.retry")), Qt::LeftButton);
+    EXPECT_EQ(doc.reloadCount(), 1);
+    EXPECT_EQ(doc.editor()->inputs()->reloadToken, 1);
+    EXPECT_FALSE(shows(QStringLiteral("doc.error")));
+    ASSERT_TRUE(synced());
+}
+
+TEST_F(DocPageFixture, focusHandOverClearsTheRequestOnceInStep)
+{
+    state().setFocusDoc(std::string("demo"));
+    page("demo");
+    ASSERT_TRUE(synced());
+    EXPECT_EQ(state().focusDoc(), std::nullopt);
+}
+
+TEST_F(DocPageFixture, factoryDocOpensTheFactoryPageAndAsksForItsThreadsOnce)
+{
+    serveEditorPage();
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    Wire::Doc plan;
+    plan.id = "d1";
+    plan.title = "Launch plan";
+    plan.goal = "g1";
+    plan.openThreads = 3;
+    first.docs = std::vector<Wire::Doc>{plan};
+    livetest::FakeSocket socket = live(first);
+    DocPage& doc = page("d1");
+    doc.flush();
+    EXPECT_EQ(text(QStringLiteral("doc.title")), QStringLiteral("Launch plan"));
+    EXPECT_EQ(text(QStringLiteral("doc.goal")), QStringLiteral("Launch"));
+    EXPECT_EQ(doc.findChild<ThreadBadge*>()->count(), 3);
+    EXPECT_EQ(doc.findChild<ThreadBadge*>()->toolTip(), QStringLiteral("3 open comment threads"));
+    ASSERT_TRUE(synced());
+    EXPECT_EQ(doc.editor()->inputs()->source.kind, DocEditor::Source::Kind::live);
+    EXPECT_EQ(doc.editor()->inputs()->docGoal, QStringLiteral("g1"));
+    ASSERT_TRUE(livetest::waitUntil([&] { return threadRequests(socket) == 1; }));
+    doc.flush();
+    EXPECT_EQ(threadRequests(socket), 1u);
+
+    DocPage& unknown = page("d9");
+    unknown.flush();
+    EXPECT_EQ(text(QStringLiteral("doc.title")), QStringLiteral("Doc"));
+    EXPECT_FALSE(shows(QStringLiteral("doc.goal")));
+    EXPECT_TRUE(unknown.editor());
+}
+
+} // namespace docpagetest

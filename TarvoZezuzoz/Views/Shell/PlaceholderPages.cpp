@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
+#include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -34,7 +35,6 @@ constexpr std::array pageRows{
     PageRow{Kind::activity, "ActivityView", "list.bullet"_symbol},
     PageRow{Kind::scratchpad, "ScratchpadView", "pencil.line"_symbol},
     PageRow{Kind::usage, "UsageView", "eye"_symbol},
-    PageRow{Kind::statistics, "StatisticsView", "list.bullet.indent"_symbol},
     PageRow{Kind::needsHand, "NeedsHandView", "hand.raised"_symbol},
     PageRow{Kind::intake, "IntakeView", "tray.full"_symbol},
     PageRow{Kind::allGoals, "AllGoalsView", "list.bullet"_symbol},
@@ -64,6 +64,8 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
             return new LiveMachinesView(app, parent);
         return new MachinesView(app, parent);
     }
+    if (destination.kind() == Kind::statistics)
+        return new StatisticsView(app, parent);
     const PageRow* row = &pageRows.front();
     for (const PageRow& candidate : pageRows)
         if (candidate.kind == destination.kind())

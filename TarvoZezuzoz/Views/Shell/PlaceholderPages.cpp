@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
 #include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
+#include <TarvoZezuzoz/Views/Usage/UsageView.h>
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -34,7 +35,6 @@ constexpr std::array pageRows{
     PageRow{Kind::dayReport, "DayReportView", "doc.text"_symbol},
     PageRow{Kind::activity, "ActivityView", "list.bullet"_symbol},
     PageRow{Kind::scratchpad, "ScratchpadView", "pencil.line"_symbol},
-    PageRow{Kind::usage, "UsageView", "eye"_symbol},
     PageRow{Kind::needsHand, "NeedsHandView", "hand.raised"_symbol},
     PageRow{Kind::intake, "IntakeView", "tray.full"_symbol},
     PageRow{Kind::allGoals, "AllGoalsView", "list.bullet"_symbol},
@@ -66,6 +66,8 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
     }
     if (destination.kind() == Kind::statistics)
         return new StatisticsView(app, parent);
+    if (destination.kind() == Kind::usage)
+        return new UsageView(app, parent);
     const PageRow* row = &pageRows.front();
     for (const PageRow& candidate : pageRows)
         if (candidate.kind == destination.kind())

@@ -179,10 +179,10 @@ void DailyBars::paintContent(QPainter& painter, const QRectF& content)
         const double radius = std::min(width * 0.5, 3.0);
         // Rounded at the top only: the rounded shape, with its lower corners squared off by a plain rectangle.
         QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
         path.addRoundedRect(shape, radius, radius);
-        const QColor fill = values[index] > 0 ? filled : empty;
-        painter.fillPath(path, fill);
-        painter.fillRect(shape.adjusted(0, std::min(radius, height / 2), 0, 0), fill);
+        path.addRect(shape.adjusted(0, std::min(radius, height / 2), 0, 0));
+        painter.fillPath(path, values[index] > 0 ? filled : empty);
     }
     const QFont axis = Theme::font(10.5);
     const QRectF axisRow(content.left(), bars.bottom() + 12, content.width(), StatsPaint::lineHeight(axis));

@@ -30,7 +30,7 @@
 
 using StatsPaint::qs;
 
-namespace {
+namespace statisticsviewparts {
 
 constexpr int maximumColumn = 1120;
 
@@ -54,7 +54,9 @@ std::optional<std::string> nothing(const Wire::StatsCount&)
     return std::nullopt;
 }
 
-} // namespace
+} // namespace statisticsviewparts
+
+using namespace statisticsviewparts;
 
 StatisticsView::StatisticsView(AppState& state, QWidget* parent)
     : QWidget(parent),

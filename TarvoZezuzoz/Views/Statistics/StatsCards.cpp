@@ -23,16 +23,16 @@
 using StatsPaint::qs;
 using StatsCharts::Series;
 
-namespace {
+namespace statscardsparts {
 
-constexpr double rowText = 12.5;
+constexpr double cardRowText = 12.5;
 
 QFont body(QFont::Weight weight = QFont::Normal)
 {
-    return Theme::font(rowText, weight);
+    return Theme::font(cardRowText, weight);
 }
 
-QFont digits(double size = rowText, QFont::Weight weight = QFont::Normal)
+QFont digits(double size = cardRowText, QFont::Weight weight = QFont::Normal)
 {
     return Theme::monospacedFont(size, weight);
 }
@@ -47,7 +47,9 @@ void hairline(QPainter& painter, double left, double right, double y, const QWid
     painter.fillRect(QRectF(left, y, right - left, 1), Theme::border.in(widget));
 }
 
-} // namespace
+} // namespace statscardsparts
+
+using namespace statscardsparts;
 
 // MARK: tile
 
@@ -206,13 +208,15 @@ QString DailyBars::tooltipAt(const QPointF& point) const
 
 // MARK: when work lands
 
-namespace {
+namespace statscardsparts {
 
 constexpr double cellHeight = 18;
 constexpr double cellGap = 3;
 constexpr double weekdayColumn = 34;
 
-} // namespace
+} // namespace statscardsparts
+
+using namespace statscardsparts;
 
 WhenWorkLands::WhenWorkLands(QWidget* parent) : StatsCardView(parent), m_picker(new QButtonGroup(this))
 {
@@ -405,14 +409,16 @@ void WhenWorkLands::leaveEvent(QEvent* event)
 
 // MARK: bar list
 
-namespace {
+namespace statscardsparts {
 
 double listRowHeight()
 {
     return bodyLine() + 5 + 6;
 }
 
-} // namespace
+} // namespace statscardsparts
+
+using namespace statscardsparts;
 
 BarList::BarList(QString title, QWidget* parent) : StatsCardView(parent), m_title(std::move(title))
 {
@@ -504,7 +510,7 @@ QString BarList::tooltipAt(const QPointF& point) const
 
 // MARK: cost
 
-namespace {
+namespace statscardsparts {
 
 const QString costFootnote = QStringLiteral("$ is Claude Code's API-equivalent estimate for the session, not a subscription bill. Codex reports tokens only.");
 
@@ -513,7 +519,9 @@ bool priced(const Wire::StatsCostRow& row)
     return row.unpriced < row.sessions;
 }
 
-} // namespace
+} // namespace statscardsparts
+
+using namespace statscardsparts;
 
 CostCard::CostCard(QWidget* parent) : StatsCardView(parent)
 {
@@ -639,7 +647,7 @@ QString CostCard::tooltipAt(const QPointF& point) const
 
 // MARK: tables
 
-namespace {
+namespace statscardsparts {
 
 constexpr double tableCell = 74;
 
@@ -648,7 +656,9 @@ double tableRowHeight()
     return 7 + bodyLine() + 7;
 }
 
-} // namespace
+} // namespace statscardsparts
+
+using namespace statscardsparts;
 
 StatsTable::StatsTable(QString title, std::vector<QString> header, QWidget* parent)
     : StatsCardView(parent), m_title(std::move(title)), m_header(std::move(header))
@@ -718,7 +728,7 @@ std::optional<std::string> ClickableRows::taskAt(const QPointF& point) const
 
 // MARK: top tasks
 
-namespace {
+namespace statscardsparts {
 
 struct StateMark {
     Symbol symbol;
@@ -747,7 +757,9 @@ double topRowHeight()
     return 8 + bodyLine() + 8;
 }
 
-} // namespace
+} // namespace statscardsparts
+
+using namespace statscardsparts;
 
 TopTasksCard::TopTasksCard(QWidget* parent) : StatsCardView(parent)
 {
@@ -791,8 +803,8 @@ void TopTasksCard::paintContent(QPainter& painter, const QRectF& content)
         double left = line.left() + 16 + 10;
         left += StatsPaint::text(painter, QRectF(left, line.top(), 90, line.height()), qs(row.task), digits(12), Theme::textMuted.in(*this)) + 10;
         double right = line.right();
-        const double count = std::max(24.0, StatsPaint::textWidth(QString::number(row.touchpoints), digits(rowText, QFont::DemiBold)));
-        StatsPaint::text(painter, QRectF(right - count, line.top(), count, line.height()), QString::number(row.touchpoints), digits(rowText, QFont::DemiBold),
+        const double count = std::max(24.0, StatsPaint::textWidth(QString::number(row.touchpoints), digits(cardRowText, QFont::DemiBold)));
+        StatsPaint::text(painter, QRectF(right - count, line.top(), count, line.height()), QString::number(row.touchpoints), digits(cardRowText, QFont::DemiBold),
                          Theme::text.in(*this), Qt::AlignRight | Qt::AlignVCenter);
         right -= count + 10;
         if (row.costUsd)
@@ -860,7 +872,7 @@ void QualityCard::paintContent(QPainter& painter, const QRectF& content)
 
 // MARK: merged by people
 
-namespace {
+namespace statscardsparts {
 
 const QString splitFootnote = QStringLiteral("Changes are change requests and review requests people sent while it was in review.");
 
@@ -869,7 +881,9 @@ double headingLine()
     return StatsPaint::lineHeight(Theme::font(12, QFont::DemiBold));
 }
 
-} // namespace
+} // namespace statscardsparts
+
+using namespace statscardsparts;
 
 ManualMergesCard::ManualMergesCard(QWidget* parent) : StatsCardView(parent)
 {

@@ -21,7 +21,7 @@
 
 using namespace SymbolLiterals;
 
-namespace {
+namespace usageaccountcardparts {
 
 QString cardText(const std::string& text)
 {
@@ -39,7 +39,9 @@ ThemeColor meterColor(const UsageWindow& window, UsageProduct product)
     return Theme::accent;
 }
 
-} // namespace
+} // namespace usageaccountcardparts
+
+using namespace usageaccountcardparts;
 
 // One window: its title and share, the meter, and when it resets or runs out.
 class UsageWindowRow final : public QWidget {

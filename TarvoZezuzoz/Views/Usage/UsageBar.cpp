@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace {
+namespace usagebarparts {
 
 void capsule(QPainter& painter, const QRectF& box, const QColor& color)
 {
@@ -22,7 +22,9 @@ void capsule(QPainter& painter, const QRectF& box, const QColor& color)
     painter.fillPath(path, color);
 }
 
-} // namespace
+} // namespace usagebarparts
+
+using namespace usagebarparts;
 
 UsageBar::UsageBar(QWidget* parent) : QWidget(parent), m_color(Theme::accent)
 {

@@ -24,7 +24,7 @@
 
 using namespace SymbolLiterals;
 
-namespace {
+namespace usageviewparts {
 
 QString pageText(const std::string& text)
 {
@@ -60,7 +60,9 @@ protected:
     }
 };
 
-} // namespace
+} // namespace usageviewparts
+
+using namespace usageviewparts;
 
 // Agent time by goal: a title and note, then per goal its dot, name, tasks, amount and a bar.
 class GoalTimeCard final : public QWidget {

@@ -65,6 +65,10 @@ StatisticsView::StatisticsView(AppState& state, QWidget* parent)
       m_refresh(std::make_unique<CoalescedCall>(*this, [this] { refresh(); }))
 {
     setObjectName(QStringLiteral("StatisticsView"));
+    m_sampleSource = [this](std::uint32_t days) {
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(m_state.clock().wallNow().time_since_epoch()).count();
+        return StatsSample::summary(int(days), std::uint64_t(now), localZone(), QDate::currentDate());
+    };
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
@@ -301,6 +305,13 @@ void StatisticsView::setDays(std::uint32_t days)
     refresh();
 }
 
+void StatisticsView::setSampleSource(SampleSource source)
+{
+    m_sampleSource = std::move(source);
+    m_summary.reset();
+    refresh();
+}
+
 void StatisticsView::showFindings()
 {
     if (m_section == "findings")
@@ -344,8 +355,7 @@ void StatisticsView::refresh()
     } else if (m_summary && !m_summaryIsLive && m_summary->days == m_days) {
         summary = m_summary;
     } else {
-        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(m_state.clock().wallNow().time_since_epoch()).count();
-        summary = StatsSample::summary(int(m_days), std::uint64_t(now), localZone(), QDate::currentDate());
+        summary = m_sampleSource(m_days);
     }
     const auto identity = [](const Wire::StatsSummary& shown) { return std::tuple(shown.days, shown.generatedAt, shown.since); };
     const bool changed = summary.has_value() != m_summary.has_value() || m_summaryIsLive != signedIn ||

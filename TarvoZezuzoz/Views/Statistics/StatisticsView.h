@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -65,6 +66,10 @@ public:
     // The findings explorer's page; the screen owns it from here on.
     void setFindingsPage(QWidget* page);
     std::set<std::string>& pickedFindings() { return m_pickedFindings; }
+    // Where demo mode takes its summary for a range: the built-in sample unless replaced (the
+    // benchmark shows a year of a large organisation through it).
+    using SampleSource = std::function<Wire::StatsSummary(std::uint32_t days)>;
+    void setSampleSource(SampleSource source);
 
 signals:
     void shownSummaryChanged();
@@ -96,6 +101,7 @@ private:
     std::optional<Wire::StatsSummary> m_summary;
     bool m_summaryIsLive = false;
     StatsScreenRules::Answers m_answers;
+    SampleSource m_sampleSource;
     std::unique_ptr<CoalescedCall> m_refresh;
     std::optional<bool> m_laidOutNarrow;
 

@@ -1,17 +1,16 @@
 #include <TarvoZezuzoz/Views/Connectors/ConnectorSettings.h>
 
-#include <TarvoZezuzoz/Components/CardSurface.h>
-#include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Connectors/ConnectorDraft.h>
 #include <TarvoZezuzoz/Models/Palette.h>
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Connectors/ConnectorSheet.h>
+#include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
+#include <TarvoZezuzoz/Views/Sidebar/SidebarSchedule.h>
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -26,25 +25,6 @@ namespace connectorsettingsparts {
 QString paneText(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-class GroupBox final : public QWidget {
-public:
-    explicit GroupBox(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 10, Theme::cardBG, Theme::stroke); }
-};
-
-QWidget* unavailable(const QString& name, const QString& title, Symbol icon, const QString& detail, QWidget* parent)
-{
-    auto* holder = new QWidget(parent);
-    holder->setObjectName(name);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 40, 0, 40);
-    layout->addWidget(new EmptyStateView(EmptyState{title, icon, detail, std::nullopt, std::nullopt}, holder), 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return holder;
 }
 
 } // namespace connectorsettingsparts
@@ -102,7 +82,7 @@ struct ConnectorRow final : QWidget {
 };
 
 ConnectorSettings::ConnectorSettings(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_refresh(std::make_unique<CoalescedCall>(*this, [this] { refresh(); }))
+    : QWidget(parent), m_state(state), m_schedule(new SidebarSchedule([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("ConnectorSettings"));
     auto* column = new QVBoxLayout(this);
@@ -125,9 +105,9 @@ ConnectorSettings::ConnectorSettings(AppState& state, QWidget* parent)
     column->addLayout(header);
 
     m_body = new QStackedWidget(this);
-    m_notConnected = unavailable(QStringLiteral("connectors.notConnected"), QStringLiteral("Not connected"), "network.slash"_symbol,
+    m_notConnected = settingsUnavailable(QStringLiteral("connectors.notConnected"), QStringLiteral("Not connected"), "network.slash"_symbol,
                                  QStringLiteral("Connect to a factory to see its connectors."), m_body);
-    m_tooOld = unavailable(QStringLiteral("connectors.tooOld"), QStringLiteral("Needs a newer server"), "arrow.down.circle"_symbol,
+    m_tooOld = settingsUnavailable(QStringLiteral("connectors.tooOld"), QStringLiteral("Needs a newer server"), "arrow.down.circle"_symbol,
                            QStringLiteral("Update this factory's tarvo-server to use connectors."), m_body);
     m_section = new QWidget(m_body);
     m_section->setObjectName(QStringLiteral("connectors.section"));
@@ -137,7 +117,7 @@ ConnectorSettings::ConnectorSettings(AppState& state, QWidget* parent)
     m_sectionTitle = new ThemedLabel(QString(), Theme::text, Theme::font(12.5, QFont::DemiBold), m_section);
     m_sectionTitle->setObjectName(QStringLiteral("connectors.title"));
     section->addWidget(m_sectionTitle);
-    auto* box = new GroupBox(m_section);
+    auto* box = new SettingsGroupBox(m_section);
     m_rows = new QVBoxLayout(box);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
@@ -160,10 +140,7 @@ ConnectorSettings::ConnectorSettings(AppState& state, QWidget* parent)
         m_body->addWidget(page);
     column->addWidget(m_body, 1);
 
-    connect(&m_state, &AppState::clientChanged, this, [this] {
-        followClient();
-        m_refresh->schedule();
-    });
+    m_schedule->followClient(m_state, {&ZezuzozClient::settingsChanged, &ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged});
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         if (name != QLatin1String("ConnectorSettings.demoEdit"))
             return;
@@ -176,41 +153,31 @@ ConnectorSettings::ConnectorSettings(AppState& state, QWidget* parent)
                 }
         edit(ConnectorDraft());
     });
-    followClient();
     refresh();
 }
 
 ConnectorSettings::~ConnectorSettings() = default;
 
-void ConnectorSettings::followClient()
+ZezuzozClient* ConnectorSettings::client() const
 {
-    ZezuzozClient* client = m_state.client();
-    if (client == m_client)
-        return;
-    if (m_client)
-        disconnect(m_client, nullptr, this, nullptr);
-    m_client = client;
-    if (!client)
-        return;
-    for (auto signal : {&ZezuzozClient::settingsChanged, &ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged})
-        connect(client, signal, this, [this] { m_refresh->schedule(); });
+    return m_state.client();
 }
 
 bool ConnectorSettings::isAdmin() const
 {
-    return m_client && m_client->me() && m_client->me()->role == "admin";
+    return client() && client()->me() && client()->me()->role == "admin";
 }
 
 const std::vector<Wire::McpConnector>& ConnectorSettings::connectors() const
 {
     static const std::vector<Wire::McpConnector> none;
-    return m_client && m_client->connectors() ? *m_client->connectors() : none;
+    return client() && client()->connectors() ? *client()->connectors() : none;
 }
 
 void ConnectorSettings::refresh()
 {
-    const bool signedIn = m_client && m_client->isSignedIn();
-    const bool known = signedIn && m_client->connectors().has_value();
+    const bool signedIn = client() && client()->isSignedIn();
+    const bool known = signedIn && client()->connectors().has_value();
     const bool admin = isAdmin();
     m_add->setVisible(known && admin);
     m_body->setCurrentWidget(!signedIn ? m_notConnected : !known ? m_tooOld : m_section);
@@ -273,7 +240,7 @@ void ConnectorSettings::edit(const ConnectorDraft& draft)
 
 bool ConnectorSettings::send(std::vector<Wire::McpConnector> connectors)
 {
-    return m_client && m_client->send(Wire::ClientMessageConnectorsSave{std::move(connectors)});
+    return client() && client()->send(Wire::ClientMessageConnectorsSave{std::move(connectors)});
 }
 
 bool ConnectorSettings::saveFromSheet(const std::optional<std::string>& original, const std::optional<Wire::McpConnector>& record)

@@ -9,14 +9,13 @@
 #include <QWidget>
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include <TarvoKit/Wire/Connectors.h>
 
 class AppState;
-class CoalescedCall;
+class SidebarSchedule;
 struct ConnectorDraft;
 class ConnectorSheet;
 class QPushButton;
@@ -39,7 +38,7 @@ public:
     void edit(const ConnectorDraft& draft);
 
 private:
-    void followClient();
+    ZezuzozClient* client() const;
     void refresh();
     bool send(std::vector<Wire::McpConnector> connectors);
     bool saveFromSheet(const std::optional<std::string>& original, const std::optional<Wire::McpConnector>& record);
@@ -47,8 +46,7 @@ private:
     const std::vector<Wire::McpConnector>& connectors() const;
 
     AppState& m_state;
-    QPointer<ZezuzozClient> m_client;
-    std::unique_ptr<CoalescedCall> m_refresh;
+    SidebarSchedule* m_schedule;
     QPointer<ConnectorSheet> m_sheet;
 
     QPushButton* m_add = nullptr;

@@ -1,14 +1,13 @@
 #include <TarvoZezuzoz/Views/Connectors/IntegrationSettings.h>
 
-#include <TarvoZezuzoz/Components/CardSurface.h>
-#include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Diff/DiffNoteRules.h>
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
+#include <TarvoZezuzoz/Views/Sidebar/SidebarSchedule.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,25 +27,6 @@ namespace integrationsettingsparts {
 QString paneWords(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-class IntegrationGroup final : public QWidget {
-public:
-    explicit IntegrationGroup(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 10, Theme::cardBG, Theme::stroke); }
-};
-
-QWidget* unavailablePage(const QString& name, const QString& title, Symbol icon, const QString& detail, QWidget* parent)
-{
-    auto* holder = new QWidget(parent);
-    holder->setObjectName(name);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 40, 0, 40);
-    layout->addWidget(new EmptyStateView(EmptyState{title, icon, detail, std::nullopt, std::nullopt}, holder), 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return holder;
 }
 
 struct Tile {
@@ -308,7 +288,7 @@ private:
 };
 
 IntegrationSettings::IntegrationSettings(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_refresh(std::make_unique<CoalescedCall>(*this, [this] { refresh(); }))
+    : QWidget(parent), m_state(state), m_schedule(new SidebarSchedule([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("IntegrationSettings"));
     auto* column = new QVBoxLayout(this);
@@ -321,9 +301,9 @@ IntegrationSettings::IntegrationSettings(AppState& state, QWidget* parent)
     subtitle->setWordWrap(true);
     column->addWidget(subtitle);
     m_body = new QStackedWidget(this);
-    m_notConnected = unavailablePage(QStringLiteral("integrations.notConnected"), QStringLiteral("Not connected"), "network.slash"_symbol,
+    m_notConnected = settingsUnavailable(QStringLiteral("integrations.notConnected"), QStringLiteral("Not connected"), "network.slash"_symbol,
                                      QStringLiteral("Connect to a factory to see its integrations."), m_body);
-    m_tooOld = unavailablePage(QStringLiteral("integrations.tooOld"), QStringLiteral("Needs a newer server"), "arrow.down.circle"_symbol,
+    m_tooOld = settingsUnavailable(QStringLiteral("integrations.tooOld"), QStringLiteral("Needs a newer server"), "arrow.down.circle"_symbol,
                                QStringLiteral("Update this factory's tarvo-server to set up integrations here."), m_body);
     m_section = new QWidget(m_body);
     m_section->setObjectName(QStringLiteral("integrations.section"));
@@ -331,7 +311,7 @@ IntegrationSettings::IntegrationSettings(AppState& state, QWidget* parent)
     section->setContentsMargins(0, 0, 0, 0);
     section->setSpacing(10);
     section->addWidget(new ThemedLabel(QStringLiteral("Integrations"), Theme::text, Theme::font(12.5, QFont::DemiBold), m_section));
-    auto* box = new IntegrationGroup(m_section);
+    auto* box = new SettingsGroupBox(m_section);
     m_rows = new QVBoxLayout(box);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
@@ -344,60 +324,40 @@ IntegrationSettings::IntegrationSettings(AppState& state, QWidget* parent)
         m_body->addWidget(page);
     column->addWidget(m_body, 1);
 
-    connect(&m_state, &AppState::clientChanged, this, [this] {
-        followClient();
-        m_refresh->schedule();
-    });
+    m_schedule->followClient(m_state, {&ZezuzozClient::settingsChanged, &ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged});
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
         if (name == QLatin1String("IntegrationSettings.demoOpen") && object.typeId() == QMetaType::QString) {
             m_open.insert(object.toString().toStdString());
-            m_refresh->schedule();
+            m_schedule->schedule();
         }
     });
-    followClient();
     refresh();
 }
 
 IntegrationSettings::~IntegrationSettings() = default;
 
-void IntegrationSettings::followClient()
+ZezuzozClient* IntegrationSettings::client() const
 {
-    ZezuzozClient* client = m_state.client();
-    if (client == m_client)
-        return;
-    if (m_client)
-        disconnect(m_client, nullptr, this, nullptr);
-    m_client = client;
-    if (!client)
-        return;
-    connect(client, &ZezuzozClient::settingsChanged, this, [this] {
-        // The factory's list after a save: its drafts gave their values and go.
-        for (const std::string& kind : m_sent)
-            m_drafts.erase(kind);
-        m_sent.clear();
-        m_refresh->schedule();
-    });
-    for (auto signal : {&ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged})
-        connect(client, signal, this, [this] { m_refresh->schedule(); });
+    return m_state.client();
 }
 
 bool IntegrationSettings::isAdmin() const
 {
-    return m_client && m_client->me() && m_client->me()->role == "admin";
+    return client() && client()->me() && client()->me()->role == "admin";
 }
 
 std::optional<std::string> IntegrationSettings::server() const
 {
-    if (!m_client || !m_client->server())
+    if (!client() || !client()->server())
         return std::nullopt;
-    return std::string(m_client->server()->buffer());
+    return std::string(client()->server()->buffer());
 }
 
 const Wire::Integration* IntegrationSettings::integration(const std::string& kind) const
 {
-    if (!m_client || !m_client->integrations())
+    if (!client() || !client()->integrations())
         return nullptr;
-    for (const Wire::Integration& held : *m_client->integrations())
+    for (const Wire::Integration& held : *client()->integrations())
         if (held.kind.rawValue() == kind)
             return &held;
     return nullptr;
@@ -414,7 +374,7 @@ void IntegrationSettings::setDraftValue(const std::string& kind, const std::stri
 {
     m_drafts[kind].insert_or_assign(field, text);
     m_sent.erase(kind);
-    m_refresh->schedule();
+    m_schedule->schedule();
 }
 
 void IntegrationSettings::revert(const std::string& kind)
@@ -432,30 +392,37 @@ void IntegrationSettings::save(const std::string& kind)
     const auto draft = m_drafts.find(kind);
     const IntegrationRules::Values values = draft == m_drafts.end() ? IntegrationRules::Values{} : draft->second;
     // A refused save keeps what was typed; one that went out gives way to the factory's answer.
-    if (m_client->send(IntegrationRules::saveMessage(*held, values)))
+    if (client()->send(IntegrationRules::saveMessage(*held, values)))
         m_sent.insert(kind);
-    refresh();
+    m_schedule->schedule();
 }
 
 void IntegrationSettings::switchIntegration(const std::string& kind, bool enabled)
 {
     if (const Wire::Integration* held = integration(kind); held && isAdmin())
-        m_client->send(IntegrationRules::switchedMessage(*held, enabled));
+        client()->send(IntegrationRules::switchedMessage(*held, enabled));
 }
 
 void IntegrationSettings::refresh()
 {
-    const bool signedIn = m_client && m_client->isSignedIn();
-    const bool known = signedIn && m_client->integrations().has_value();
+    const bool signedIn = client() && client()->isSignedIn();
+    const bool known = signedIn && client()->integrations().has_value();
     m_body->setCurrentWidget(!signedIn ? m_notConnected : !known ? m_tooOld : m_section);
     if (!known)
         return;
+    // The factory's list after a save: the drafts that went out gave their values and go.
+    if (m_seen != *client()->integrations()) {
+        m_seen = *client()->integrations();
+        for (const std::string& kind : m_sent)
+            m_drafts.erase(kind);
+        m_sent.clear();
+    }
     const bool admin = isAdmin();
     m_caption->setVisible(!admin);
     const auto now = std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(m_state.clock().wallNow().time_since_epoch()).count());
     std::map<std::string, IntegrationRow*> kept;
     int position = 0;
-    for (const Wire::Integration& held : *m_client->integrations()) {
+    for (const Wire::Integration& held : *client()->integrations()) {
         const std::string kind(held.kind.rawValue());
         IntegrationRow*& row = m_rowsByKind[kind];
         if (!row)

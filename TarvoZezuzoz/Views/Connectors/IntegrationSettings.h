@@ -8,16 +8,15 @@
 
 #include <TarvoZezuzoz/Models/Connectors/IntegrationRules.h>
 
-#include <QPointer>
 #include <QWidget>
 
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class AppState;
-class CoalescedCall;
+class SidebarSchedule;
 class IntegrationRow;
 class QStackedWidget;
 class QVBoxLayout;
@@ -42,13 +41,13 @@ public:
     std::optional<std::string> server() const;
 
 private:
-    void followClient();
+    ZezuzozClient* client() const;
     void refresh();
     const Wire::Integration* integration(const std::string& kind) const;
 
     AppState& m_state;
-    QPointer<ZezuzozClient> m_client;
-    std::unique_ptr<CoalescedCall> m_refresh;
+    SidebarSchedule* m_schedule;
+    std::vector<Wire::Integration> m_seen;
     std::set<std::string> m_open;
     std::map<std::string, IntegrationRules::Values> m_drafts;
     // Saves that went out: their drafts give way to the factory's next list.

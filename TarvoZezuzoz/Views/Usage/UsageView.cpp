@@ -6,11 +6,11 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Usage/UsageAccountCard.h>
+#include <TarvoZezuzoz/Views/Sidebar/SidebarSchedule.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 
 #include <QBoxLayout>
@@ -132,7 +132,7 @@ private:
 };
 
 UsageView::UsageView(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_accounts(ZezuzozData::usageAccounts()), m_refresh(std::make_unique<CoalescedCall>(*this, [this] { refresh(); }))
+    : QWidget(parent), m_state(state), m_accounts(ZezuzozData::usageAccounts()), m_schedule(new SidebarSchedule([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("UsageView"));
     auto* outer = new QVBoxLayout(this);
@@ -216,12 +216,9 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     column->addStretch(1);
     scroll->setWidget(page);
 
-    connect(&m_state, &AppState::clientChanged, this, [this] {
-        followClient();
-        m_refresh->schedule();
-    });
-    connect(&m_state, &AppState::windowChanged, this, [this] { m_refresh->schedule(); });
-    followClient();
+    m_schedule->followClient(m_state, {&ZezuzozClient::machinesChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::zezuzozTasksChanged,
+                                       &ZezuzozClient::factoryChanged});
+    connect(&m_state, &AppState::windowChanged, m_schedule, &SidebarSchedule::schedule);
     refresh();
 }
 
@@ -264,23 +261,14 @@ QWidget* UsageView::buildRouting()
     return card;
 }
 
-void UsageView::followClient()
+ZezuzozClient* UsageView::client() const
 {
-    ZezuzozClient* client = m_state.client();
-    if (client == m_client)
-        return;
-    if (m_client)
-        disconnect(m_client, nullptr, this, nullptr);
-    m_client = client;
-    if (!client)
-        return;
-    for (auto signal : {&ZezuzozClient::machinesChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::zezuzozTasksChanged, &ZezuzozClient::factoryChanged})
-        connect(client, signal, this, [this] { m_refresh->schedule(); });
+    return m_state.client();
 }
 
 bool UsageView::live() const
 {
-    return m_client && m_client->isSignedIn();
+    return client() && client()->isSignedIn();
 }
 
 bool UsageView::narrow() const
@@ -294,7 +282,7 @@ std::vector<UsageAccount> UsageView::shownAccounts() const
 {
     if (!live())
         return m_accounts;
-    return LiveAdapter::usageAccounts(m_client->feed().machines(), m_client->feed().members(), m_client->zezuzozTasks(), m_state.clock().wallNow());
+    return LiveAdapter::usageAccounts(client()->feed().machines(), client()->feed().members(), client()->zezuzozTasks(), m_state.clock().wallNow());
 }
 
 void UsageView::askGoalTime()
@@ -302,7 +290,7 @@ void UsageView::askGoalTime()
     if (!live())
         return;
     m_goalTimeCall.cancel();
-    m_goalTimeCall = m_client->review().goalTime([this](std::vector<ZezuzozReviewData::GoalTime> goals) {
+    m_goalTimeCall = client()->review().goalTime([this](std::vector<ZezuzozReviewData::GoalTime> goals) {
         m_goalTime.clear();
         for (const ZezuzozReviewData::GoalTime& goal : goals) {
             std::vector<std::string> tasks;
@@ -310,7 +298,7 @@ void UsageView::askGoalTime()
                 tasks.push_back(task.id);
             m_goalTime.push_back({goal.goal, goal.name, goal.ms, std::move(tasks)});
         }
-        m_refresh->schedule();
+        m_schedule->schedule();
     });
 }
 
@@ -329,7 +317,7 @@ void UsageView::placeCards(const std::vector<UsageAccount>& accounts)
                 for (UsageAccount& sample : m_accounts)
                     if (sample.id == id)
                         sample = std::move(refreshed);
-                m_refresh->schedule();
+                m_schedule->schedule();
             };
         card->bind(account, std::move(refresh));
         m_grid->removeWidget(card);

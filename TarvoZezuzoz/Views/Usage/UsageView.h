@@ -10,16 +10,14 @@
 
 #include <TarvoKit/Client/HTTPTransport.h>
 
-#include <QPointer>
 #include <QWidget>
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 class AppState;
-class CoalescedCall;
+class SidebarSchedule;
 class GoalTimeCard;
 class QCheckBox;
 class QGridLayout;
@@ -46,18 +44,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void followClient();
+    ZezuzozClient* client() const;
     void refresh();
     void askGoalTime();
     void placeCards(const std::vector<UsageAccount>& accounts);
     QWidget* buildRouting();
 
     AppState& m_state;
-    QPointer<ZezuzozClient> m_client;
     std::vector<UsageAccount> m_accounts;
     std::vector<UsageScreenRules::GoalTime> m_goalTime;
     HTTPCall m_goalTimeCall;
-    std::unique_ptr<CoalescedCall> m_refresh;
+    SidebarSchedule* m_schedule;
     std::optional<bool> m_wasLive;
 
     QWidget* m_column = nullptr;

@@ -12,12 +12,12 @@
 #include <optional>
 #include <string>
 
+#include <TarvoZezuzoz/Views/Connectors/ConnectorSheet.h>
+
 #include <TarvoKit/Wire/Connectors.h>
 
 class AppState;
 class SidebarSchedule;
-struct ConnectorDraft;
-class ConnectorSheet;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;

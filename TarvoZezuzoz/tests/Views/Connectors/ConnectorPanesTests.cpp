@@ -204,6 +204,24 @@ TEST_F(PanesTest, AddingValidatesAndDeletingAsksFirst)
     EXPECT_EQ(framesOf(socket, "connectors.save").front().at("connectors").as_array().size(), 1u);
 }
 
+TEST_F(PanesTest, AnEditSavedOfflineStaysOpenWithWhatWasTyped)
+{
+    livetest::FakeSocket socket = liveWith("admin");
+    auto& connectors = pane<ConnectorSettings>();
+    connectors.findChild<QWidget*>("connector.row.jira")->findChild<QPushButton*>("connector.row.edit")->click();
+    ConnectorSheet* sheet = connectors.sheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClicks(sheet->findChildren<QLineEdit*>("connector.secret.value")[0], "new-token");
+    socket.drop();
+    ASSERT_TRUE(waitUntil([&] { return client().status().phase != ZezuzozClient::Phase::live; }));
+    sheet->findChild<QPushButton*>("connector.save")->click();
+    settle();
+    EXPECT_EQ(connectors.sheet(), sheet);
+    EXPECT_EQ(sheet->draft().secrets[0].value, "new-token");
+    ASSERT_TRUE(state().toast().has_value());
+    EXPECT_EQ(state().toast()->text, "You're offline: not sent");
+}
+
 TEST_F(PanesTest, ViewersSeeRowsButNoControls)
 {
     livetest::FakeSocket socket = liveWith("member");

@@ -240,6 +240,7 @@ TEST_F(StatisticsViewTest, NarrowWindowsStackTheCards)
 TEST_F(StatisticsViewTest, RendersTheDashboard)
 {
     for (const auto& [name, width] : {std::pair{"statistics-wide", 1300}, std::pair{"statistics-narrow", 700}}) {
+        state().windowResized(width < 1000 ? 800 : 1600);
         EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [&, width = width] {
             auto view = std::make_unique<StatisticsView>(state());
             view->resize(width, 3600);

@@ -682,14 +682,16 @@ void StatsTable::paintRow(QPainter& painter, const QRectF& line, const Row& row,
     const QFont font = header ? Theme::font(11.5, QFont::Medium) : body();
     const QColor color = (header ? Theme::textMuted : Theme::text).in(*this);
     const double cells = double(row.cells.size() - 1);
+    // Figures give up room before the first column does, so a narrow card still names its rows.
+    const double cell = cells > 0 ? std::min(tableCell, line.width() * 0.62 / cells - 8) : tableCell;
     double right = line.right();
     for (std::size_t index = row.cells.size() - 1; index >= 1; --index) {
-        StatsPaint::text(painter, QRectF(right - tableCell, line.top(), tableCell, line.height()), row.cells[index], header ? font : digits(),
-                         color, Qt::AlignRight | Qt::AlignVCenter);
-        right -= tableCell + 8;
+        StatsPaint::text(painter, QRectF(right - cell, line.top(), cell, line.height()), row.cells[index], header ? font : digits(), color,
+                         Qt::AlignRight | Qt::AlignVCenter);
+        right -= cell + 8;
     }
     double left = line.left();
-    const double firstWidth = line.width() - cells * (tableCell + 8);
+    const double firstWidth = line.width() - cells * (cell + 8);
     if (row.dot) {
         QPainterPath dot;
         dot.addEllipse(QRectF(left, line.center().y() - 3.5, 7, 7));

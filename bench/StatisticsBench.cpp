@@ -2,8 +2,9 @@
 // (goals), a daily bar per day of the year, the whole hour grid, a year of merge calendar, 200 most
 // touched tasks, 500 recent findings and 200 merges by people. Two steps, each until the event loop
 // is idle and the screen painted: the first screen (the view made, bound and painted), and a range
-// change (the new summary bound and painted). The aims are 100 ms and 16 ms; each step reports its
-// time (ms) and its share of the aim (of_aim). Times are this thread's time on a core.
+// change (the new summary bound and painted), and the demo summary's making alone, which the range
+// change includes. The aims are 100 ms and 16 ms; each step reports its time (ms) and its share of
+// the aim (of_aim). Times are this thread's time on a core.
 
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Models/Statistics/StatsSample.h>
@@ -140,6 +141,15 @@ void rangeChange(benchmark::State& state)
         });
 }
 BENCHMARK(rangeChange)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The demo summary alone, which the range change above includes: what the factory's answer spares
+// a signed-in screen.
+void yearSummary(benchmark::State& state)
+{
+    measure(
+        state, 16, [] {}, [] { benchmark::DoNotOptimize(yearOf(365)); });
+}
+BENCHMARK(yearSummary)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

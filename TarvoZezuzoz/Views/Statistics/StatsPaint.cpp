@@ -88,7 +88,11 @@ StatsCardView::StatsCardView(QWidget* parent) : QWidget(parent)
 
 int StatsCardView::heightForWidth(int width) const
 {
-    return int(std::ceil(contentHeight(width - 2 * StatsPaint::cardPadding) + 2 * StatsPaint::cardPadding));
+    if (m_heightAtWidth && m_heightAtWidth->first == width)
+        return m_heightAtWidth->second;
+    const int height = int(std::ceil(contentHeight(width - 2 * StatsPaint::cardPadding) + 2 * StatsPaint::cardPadding));
+    m_heightAtWidth = std::pair(width, height);
+    return height;
 }
 
 QSize StatsCardView::sizeHint() const
@@ -114,6 +118,7 @@ QString StatsCardView::tooltipAt(const QPointF&) const
 
 void StatsCardView::reshape()
 {
+    m_heightAtWidth.reset();
     updateGeometry();
     update();
 }

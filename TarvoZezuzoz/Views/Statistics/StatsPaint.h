@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QPainter;
 
@@ -63,4 +64,9 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+
+private:
+    // Layouts ask a card's height at the same width many times over; measuring wrapped text is
+    // what costs, so the last answer is kept until the content changes.
+    mutable std::optional<std::pair<int, int>> m_heightAtWidth;
 };

@@ -12,6 +12,8 @@
 #include <TarvoZezuzoz/Views/Scratchpad/ScratchpadView.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
+#include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
+#include <TarvoZezuzoz/Views/Usage/UsageView.h>
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -35,8 +37,6 @@ constexpr std::array pageRows{
     PageRow{Kind::inbox, "InboxView", "tray"_symbol},
     PageRow{Kind::dayReport, "DayReportView", "doc.text"_symbol},
     PageRow{Kind::activity, "ActivityView", "list.bullet"_symbol},
-    PageRow{Kind::usage, "UsageView", "eye"_symbol},
-    PageRow{Kind::statistics, "StatisticsView", "list.bullet.indent"_symbol},
     PageRow{Kind::needsHand, "NeedsHandView", "hand.raised"_symbol},
     PageRow{Kind::intake, "IntakeView", "tray.full"_symbol},
     PageRow{Kind::allGoals, "AllGoalsView", "list.bullet"_symbol},
@@ -72,6 +72,10 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
             return new LiveMachinesView(app, parent);
         return new MachinesView(app, parent);
     }
+    if (destination.kind() == Kind::statistics)
+        return new StatisticsView(app, parent);
+    if (destination.kind() == Kind::usage)
+        return new UsageView(app, parent);
     const PageRow* row = &pageRows.front();
     for (const PageRow& candidate : pageRows)
         if (candidate.kind == destination.kind())

@@ -1,0 +1,255 @@
+#include <TarvoZezuzoz/Models/Statistics/StatsSample.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
+#include <TarvoZezuzoz/Views/Statistics/StatsCards.h>
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QAbstractButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <boost/json.hpp>
+
+namespace statisticsviewtest {
+
+using livetest::waitUntil;
+
+class StatisticsViewTest : public statetest::StateFixture {
+protected:
+    StatisticsView& screen()
+    {
+        if (!m_screen) {
+            m_screen = std::make_unique<StatisticsView>(state());
+            m_screen->resize(1400, 1000);
+            m_screen->setPalette(Theme::palette(Scheme::light));
+            m_screen->show();
+            settle();
+        }
+        return *m_screen;
+    }
+
+    static void settle()
+    {
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+    }
+
+    template <class T = QWidget>
+    T* find(const QString& name)
+    {
+        return screen().findChild<T*>(name);
+    }
+
+    QStackedWidget* body()
+    {
+        for (QStackedWidget* stack : screen().findChildren<QStackedWidget*>())
+            return stack;
+        return nullptr;
+    }
+
+    livetest::FakeSocket liveAs(std::string role)
+    {
+        Wire::ServerToClientSnapshot first = livetest::snapshot();
+        first.me.role = std::move(role);
+        return live(std::move(first));
+    }
+
+    // The "stats.get" frames the factory received, as JSON objects.
+    static std::vector<boost::json::object> statsRequests(const livetest::FakeSocket& socket)
+    {
+        std::vector<boost::json::object> found;
+        for (const boost::json::value& frame : sent(socket))
+            if (frame.is_object() && frame.as_object().contains("type") && frame.at("type") == "stats.get")
+                found.push_back(frame.as_object());
+        return found;
+    }
+
+    void answer(livetest::FakeSocket& socket, std::uint32_t days)
+    {
+        Wire::StatsSummary summary = StatsSample::summary(int(days), 1'800'000'000'000, "UTC", QDate(2027, 1, 15));
+        summary.generatedAt += days;
+        deliver(socket, Wire::ServerToClientStats{summary}, [&] { return client().stats() && client().stats()->days == days; });
+        settle();
+    }
+
+    std::unique_ptr<StatisticsView> m_screen;
+};
+
+TEST_F(StatisticsViewTest, DemoShowsTheSampleAtOnceForEveryRange)
+{
+    EXPECT_EQ(screen().days(), 30u);
+    ASSERT_TRUE(screen().shownSummary());
+    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.dashboard");
+    EXPECT_EQ(find<StatTile>("stats.tile.0")->tile().detail, "12 auto · 35 by people");
+    EXPECT_EQ(find<DailyBars>("stats.daily.merges")->note(), "46 in 30 days");
+    find<QAbstractButton>("stats.range.1")->click();
+    settle();
+    EXPECT_EQ(screen().shownSummary()->days, 1u);
+    EXPECT_EQ(find<DailyBars>("stats.daily.merges")->note(), "14 in 24 hours");
+    EXPECT_EQ(appDefaults().string("statsDays"), "1");
+    EXPECT_TRUE(find<QWidget>("stats.range")->isVisible());
+}
+
+TEST_F(StatisticsViewTest, StoredRangeIsUsedOnTheNextVisit)
+{
+    appDefaults().setString("statsDays", "7");
+    EXPECT_EQ(screen().days(), 7u);
+    EXPECT_TRUE(find<QAbstractButton>("stats.range.7")->isChecked());
+    EXPECT_EQ(screen().shownSummary()->daily.size(), 7u);
+}
+
+TEST_F(StatisticsViewTest, MembersWhoAreNotAdminsSeeWhyAndNothingIsAsked)
+{
+    for (const std::string role : {"member", ""}) {
+        m_screen.reset();
+        livetest::FakeSocket socket = liveAs(role);
+        screen();
+        EXPECT_EQ(body()->currentWidget()->objectName(), "stats.adminOnly") << role;
+        EXPECT_FALSE(find<QWidget>("stats.range")->isVisible());
+        EXPECT_EQ(find<StatsMessageCard>("stats.adminOnly.text")->text(), "Only admins can see statistics.");
+        settle();
+        EXPECT_TRUE(statsRequests(socket).empty());
+        break;
+    }
+}
+
+TEST_F(StatisticsViewTest, LiveAsksForTheChosenRangeAndShowsOnlyItsAnswer)
+{
+    livetest::FakeSocket socket = liveAs("admin");
+    screen();
+    ASSERT_TRUE(waitUntil([&] { return statsRequests(socket).size() == 1; }));
+    const boost::json::object first = statsRequests(socket).front();
+    EXPECT_EQ(first.at("days"), 30);
+    EXPECT_FALSE(first.contains("goal"));
+    EXPECT_TRUE(first.contains("tz"));
+    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.loading");
+    answer(socket, 30);
+    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.dashboard");
+    find<QAbstractButton>("stats.range.7")->click();
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return statsRequests(socket).size() == 2; }));
+    EXPECT_EQ(statsRequests(socket).back().at("days"), 7);
+    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.loading");
+    answer(socket, 7);
+    EXPECT_EQ(screen().shownSummary()->days, 7u);
+    // A late answer for the range already left leaves the chosen range's answer on screen.
+    answer(socket, 30);
+    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.dashboard");
+    EXPECT_EQ(screen().shownSummary()->days, 7u);
+}
+
+TEST_F(StatisticsViewTest, AVisitMadeOfflineAsksOnceTheLinkIsLive)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.me.role = "admin";
+    state().setClient(&client());
+    signIn();
+    screen();
+    livetest::FakeSocket socket = nextSocket();
+    socket.sendText(livetest::text(Wire::ServerToClient(std::move(first))));
+    ASSERT_TRUE(waitUntil([&] { return client().status().phase == ZezuzozClient::Phase::live; }));
+    ASSERT_TRUE(waitUntil([&] { return statsRequests(socket).size() == 1; }));
+    answer(socket, 30);
+    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.dashboard");
+}
+
+TEST_F(StatisticsViewTest, ANewAnswerKeepsTheScrollTheHeatMapAndTheFindingsPage)
+{
+    livetest::FakeSocket socket = liveAs("admin");
+    screen().resize(1400, 700);
+    answer(socket, 30);
+    auto* heatMap = find<WhenWorkLands>("stats.whenWorkLands");
+    ASSERT_NE(heatMap, nullptr);
+    heatMap->setSeries(StatsCharts::Series::hands);
+    auto* scroll = find<QScrollArea>("stats.scroll");
+    scroll->verticalScrollBar()->setValue(400);
+    const int scrolled = scroll->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    for (int burst = 0; burst < 5; ++burst) {
+        Wire::StatsSummary summary = *client().stats();
+        summary.generatedAt += 1000 + std::uint64_t(burst);
+        summary.totals.merged += 1;
+        deliver(socket, Wire::ServerToClientStats{summary}, [&] { return client().stats()->generatedAt == summary.generatedAt; });
+    }
+    settle();
+    EXPECT_EQ(find<WhenWorkLands>("stats.whenWorkLands"), heatMap);
+    EXPECT_EQ(heatMap->series(), StatsCharts::Series::hands);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(find<StatTile>("stats.tile.0")->tile().value, "52");
+    auto* page = new QWidget;
+    page->setObjectName("findings.explorer");
+    screen().setFindingsPage(page);
+    find<QAbstractButton>("stats.seeAllFindings")->click();
+    settle();
+    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.findingsSlot");
+    answer(socket, 30);
+    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.findingsSlot");
+    EXPECT_EQ(screen().section(), "findings");
+}
+
+TEST_F(StatisticsViewTest, TopTasksOpenOnlyWhenSignedIn)
+{
+    screen();
+    auto* topTasks = find<TopTasksCard>("stats.topTasks");
+    topTasks->grab();
+    QTest::mouseClick(topTasks, Qt::LeftButton, {}, QPoint(100, 70));
+    EXPECT_FALSE(state().focusedTask().has_value());
+    m_screen.reset();
+    livetest::FakeSocket socket = liveAs("admin");
+    answer(socket, 30);
+    topTasks = find<TopTasksCard>("stats.topTasks");
+    topTasks->grab();
+    QTest::mouseClick(topTasks, Qt::LeftButton, {}, QPoint(100, 70));
+    EXPECT_EQ(state().focusedTask(), "ATL-147");
+}
+
+TEST_F(StatisticsViewTest, DemoWordsDriveTheHeatMapAndTheFindingsPage)
+{
+    screen();
+    auto* heatMap = find<WhenWorkLands>("stats.whenWorkLands");
+    emit state().demoPosted("WhenWorkLands.demo", QStringList{"2", "14"}, {});
+    EXPECT_EQ(heatMap->hovered(), std::pair(2, 14));
+    EXPECT_TRUE(heatMap->readout().contains(": 12 merges"));
+    emit state().demoPosted("WhenWorkLands.demo", QStringList{"hands"}, {});
+    EXPECT_EQ(heatMap->series(), StatsCharts::Series::hands);
+    emit state().demoPosted("AppState.demoFindings", QStringList{"open"}, {});
+    EXPECT_EQ(screen().section(), "findings");
+    emit state().demoPosted("AppState.demoFindings", QVariant(), {});
+    EXPECT_EQ(screen().section(), "findings");
+    emit state().demoPosted("AppState.demoFindings", QStringList{"back"}, {});
+    EXPECT_FALSE(screen().section().has_value());
+}
+
+TEST_F(StatisticsViewTest, NarrowWindowsStackTheCards)
+{
+    screen();
+    auto* merges = find<DailyBars>("stats.daily.merges");
+    auto* hands = find<DailyBars>("stats.daily.hands");
+    EXPECT_FALSE(screen().narrow());
+    EXPECT_EQ(merges->mapTo(&screen(), QPoint()).y(), hands->mapTo(&screen(), QPoint()).y());
+    state().windowResized(800);
+    settle();
+    EXPECT_TRUE(screen().narrow());
+    EXPECT_EQ(find<DailyBars>("stats.daily.merges"), merges);
+    EXPECT_GT(hands->mapTo(&screen(), QPoint()).y(), merges->mapTo(&screen(), QPoint()).y());
+}
+
+TEST_F(StatisticsViewTest, RendersTheDashboard)
+{
+    for (const auto& [name, width] : {std::pair{"statistics-wide", 1300}, std::pair{"statistics-narrow", 700}}) {
+        state().windowResized(width < 1000 ? 800 : 1600);
+        EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [&, width = width] {
+            auto view = std::make_unique<StatisticsView>(state());
+            view->resize(width, 3600);
+            view->findChild<QScrollArea*>("stats.scroll")->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            view->show();
+            settle();
+            return view;
+        }));
+    }
+}
+
+} // namespace statisticsviewtest

@@ -1,0 +1,156 @@
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/Usage/UsageAccountCard.h>
+#include <TarvoZezuzoz/Views/Usage/UsageBar.h>
+#include <TarvoZezuzoz/Views/Usage/UsageView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+namespace usageviewtest {
+
+using livetest::waitUntil;
+
+class UsageViewTest : public statetest::StateFixture {
+protected:
+    UsageView& screen()
+    {
+        if (!m_screen) {
+            m_screen = std::make_unique<UsageView>(state());
+            m_screen->resize(1300, 1200);
+            m_screen->show();
+            settle();
+        }
+        return *m_screen;
+    }
+
+    static void settle()
+    {
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+    }
+
+    template <class T = QWidget>
+    T* find(const QString& name)
+    {
+        return screen().findChild<T*>(name);
+    }
+
+    Wire::Machine machineWithUsage(std::uint64_t observedAt)
+    {
+        Wire::Machine machine;
+        machine.id = "m1";
+        machine.name = "studio";
+        machine.owner = "tester";
+        machine.online = true;
+        Wire::AgentUsage usage;
+        usage.agent = "claude";
+        usage.plan = "max";
+        usage.observedAt = observedAt;
+        usage.source = "statusline";
+        usage.windows = {{"5h", 42, 300, std::nullopt, std::nullopt}};
+        machine.usage = {usage};
+        return machine;
+    }
+
+    static QString firstCard() { return QStringLiteral("usage.card.") + QString::fromStdString(ZezuzozData::usageAccounts().front().id); }
+
+    std::unique_ptr<UsageView> m_screen;
+};
+
+TEST_F(UsageViewTest, DemoShowsTheSampleAccountsWithTheForecast)
+{
+    EXPECT_FALSE(screen().live());
+    EXPECT_EQ(screen().shownAccounts().size(), ZezuzozData::usageAccounts().size());
+    ASSERT_NE(find<UsageAccountCard>(firstCard()), nullptr);
+    EXPECT_TRUE(find<QWidget>("usage.banner")->isVisible());
+    EXPECT_TRUE(find<ThemedLabel>("usage.banner.text")->text().contains("account runs out Tue 3 PM at this pace"));
+    EXPECT_FALSE(find<QWidget>("usage.capHint")->isVisible());
+    EXPECT_TRUE(find<QWidget>("usage.routing")->isVisible());
+    screen().rule(1)->click();
+    EXPECT_FALSE(screen().rule(1)->isChecked());
+    EXPECT_TRUE(screen().rule(0)->isChecked());
+}
+
+TEST_F(UsageViewTest, RefreshingASampleAccountMovesItsReading)
+{
+    screen();
+    auto* card = find<UsageAccountCard>(firstCard());
+    auto* refresh = card->findChild<QPushButton*>("usage.refresh");
+    ASSERT_TRUE(refresh->isVisibleTo(card));
+    const double before = card->account().windows.front().used;
+    refresh->click();
+    QTRY_VERIFY_WITH_TIMEOUT(card->account().windows.front().used > before, 5000);
+    EXPECT_EQ(find<UsageAccountCard>(firstCard()), card);
+    EXPECT_DOUBLE_EQ(card->account().windows.front().used, before + 0.01);
+    EXPECT_EQ(card->account().updated, "just now");
+    EXPECT_DOUBLE_EQ(screen().sampleAccounts().front().windows.front().used, before + 0.01);
+}
+
+TEST_F(UsageViewTest, LiveWithoutReadingsSaysSoAndShowsTheGoalTime)
+{
+    factory.pushReply("GET", "/api/usage/goals",
+                      tarvo::fake::Reply::json(200, R"([{"goal":"g1","name":"Launch","ms":5400000,"tasks":[{"id":"t1","ms":5400000}]},)"
+                                                    R"({"goal":"g2","name":"Polish","ms":0,"tasks":[]}])"));
+    livetest::FakeSocket socket = live();
+    screen();
+    EXPECT_TRUE(screen().live());
+    EXPECT_TRUE(find<QWidget>("usage.noReadings")->isVisible());
+    EXPECT_TRUE(find<QWidget>("usage.capHint")->isVisible());
+    EXPECT_FALSE(find<QWidget>("usage.banner")->isVisible());
+    EXPECT_FALSE(find<QWidget>("usage.routing")->isVisibleTo(&screen()));
+    QTRY_VERIFY_WITH_TIMEOUT(find<QWidget>("usage.goalTime")->isVisible(), 5000);
+}
+
+TEST_F(UsageViewTest, LiveAccountsFollowTheMachinesAndHaveNoRefresh)
+{
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(clock.wallNow().time_since_epoch()).count();
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.machines = {machineWithUsage(std::uint64_t(now))};
+    livetest::FakeSocket socket = live(std::move(first));
+    screen();
+    auto* card = find<UsageAccountCard>("usage.card.claude-m1");
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->findChild<QPushButton*>("usage.refresh")->isVisibleTo(card));
+    EXPECT_FALSE(find<QWidget>("usage.noReadings")->isVisible());
+    Wire::Machine later = machineWithUsage(std::uint64_t(now) + 1000);
+    later.usage[0].windows[0].usedPercent = 80;
+    deliver(socket, Wire::ServerToClientMachineUpdated{later}, [&] { return client().feed().machines().front().usage[0].windows[0].usedPercent == 80; });
+    settle();
+    EXPECT_EQ(find<UsageAccountCard>("usage.card.claude-m1"), card);
+    EXPECT_DOUBLE_EQ(card->account().windows.front().used, 0.8);
+}
+
+TEST_F(UsageViewTest, UsageBarShowsADotForAnyUse)
+{
+    UsageBar bar;
+    bar.resize(200, 12);
+    bar.bind(0.004, Theme::accent, 0.5);
+    EXPECT_EQ(bar.pace(), 0.5);
+    const QImage drawn = bar.grab().toImage();
+    EXPECT_NE(drawn.pixelColor(3, 6), drawn.pixelColor(20, 6));
+}
+
+TEST_F(UsageViewTest, RendersThePage)
+{
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("usage-demo"), [&] {
+        auto view = std::make_unique<UsageView>(state());
+        view->resize(1300, 1500);
+        view->show();
+        settle();
+        return view;
+    }));
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("usage-account-card"), [&] {
+        auto card = std::make_unique<UsageAccountCard>();
+        card->bind(ZezuzozData::usageAccounts()[1], [](UsageAccount) {});
+        card->resize(560, card->sizeHint().height());
+        return card;
+    }));
+}
+
+} // namespace usageviewtest

@@ -1,0 +1,17 @@
+#pragma once
+
+// The theme colour of each proof tone and the icon-set symbol of a name the proof rules give.
+
+#include <TarvoZezuzoz/Models/Proofs/ProofRules.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
+
+#include <string_view>
+
+namespace ProofLooks {
+
+ThemeColor color(ProofRules::Tone tone);
+// The symbol of that name; a name outside the icon set draws the dashed circle.
+Symbol symbol(std::string_view name);
+
+} // namespace ProofLooks

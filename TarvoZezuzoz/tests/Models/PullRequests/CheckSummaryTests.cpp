@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Models/PullRequests/AppleChecksRules.h>
 #include <TarvoZezuzoz/Models/PullRequests/CheckSummary.h>
 #include <TarvoZezuzoz/Models/PullRequests/PullRequestRules.h>
 
@@ -180,6 +181,54 @@ TEST(PullRequestRules, NoLinkWithoutARealHttpsAddress)
     task.pr->link.reset();
     EXPECT_EQ(PullRequestRules::headBranch(task, *task.pr), task.mockBranch());
     EXPECT_EQ(PullRequestRules::baseBranch(*task.pr), "main");
+}
+
+} // namespace checksummarytest
+
+namespace checksummarytest {
+
+Wire::AppleChecks apple(Wire::AppleChecksState state)
+{
+    Wire::AppleChecks made;
+    made.state = std::move(state);
+    made.head = "0123456789abc";
+    made.needs = {"A", "B"};
+    return made;
+}
+
+TEST(AppleChecksRules, TheLineFollowsTheState)
+{
+    auto waiting = apple(Wire::AppleChecksState::waiting);
+    EXPECT_EQ(AppleChecksRules::text(waiting), "Waiting for a machine with A, B");
+    waiting.reason = "";
+    EXPECT_EQ(AppleChecksRules::text(waiting), "");
+    EXPECT_EQ(AppleChecksRules::text(apple(Wire::AppleChecksState::running)), "Waiting for a Mac");
+    auto passed = apple(Wire::AppleChecksState::passed);
+    passed.machine = "m";
+    EXPECT_EQ(AppleChecksRules::text(passed), "Passed on m · 0123456");
+    passed.state = Wire::AppleChecksState::failed;
+    EXPECT_EQ(AppleChecksRules::text(passed), "Failed on m · 0123456");
+    EXPECT_TRUE(AppleChecksRules::failed(passed));
+    const auto unknown = apple(Wire::AppleChecksState::other("paused"));
+    EXPECT_EQ(AppleChecksRules::text(unknown), "Failed on a Mac · 0123456");
+    EXPECT_EQ(AppleChecksRules::discStatus(unknown.state), CICheck::Status::queued);
+    EXPECT_FALSE(AppleChecksRules::failed(unknown));
+    auto shortHead = apple(Wire::AppleChecksState::passed);
+    shortHead.head = "abc";
+    shortHead.message = "rebased";
+    EXPECT_EQ(AppleChecksRules::headLine(shortHead), "Head abc · rebased");
+}
+
+TEST(AppleChecksRules, EachRunsResult)
+{
+    EXPECT_TRUE(AppleChecksRules::succeeded(Wire::CheckRun{"swift test", 0, false, 1500, ""}));
+    EXPECT_EQ(AppleChecksRules::result(Wire::CheckRun{"swift test", 0, false, 1500, ""}), "exit 0 · 1.5s");
+    EXPECT_FALSE(AppleChecksRules::succeeded(Wire::CheckRun{"swift test", 2, false, 300, ""}));
+    EXPECT_EQ(AppleChecksRules::result(Wire::CheckRun{"swift test", 2, false, 300, ""}), "exit 2 · 0.3s");
+    EXPECT_FALSE(AppleChecksRules::succeeded(Wire::CheckRun{"swift test", std::nullopt, false, 300, ""}));
+    EXPECT_EQ(AppleChecksRules::result(Wire::CheckRun{"swift test", std::nullopt, false, 300, ""}), "killed · 0.3s");
+    EXPECT_FALSE(AppleChecksRules::succeeded(Wire::CheckRun{"swift test", 0, true, 300, ""}));
+    EXPECT_EQ(AppleChecksRules::result(Wire::CheckRun{"swift test", 0, true, 300, ""}), "timed out");
 }
 
 } // namespace checksummarytest

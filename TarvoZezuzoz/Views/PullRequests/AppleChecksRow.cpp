@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace SymbolLiterals;
 
 namespace {
@@ -59,7 +61,9 @@ QWidget* runView(const Wire::CheckRun& run, QWidget* parent)
         output->setReadOnly(true);
         output->setFont(Theme::monospacedFont(10.5));
         output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        output->setMaximumHeight(AppleChecksRow::outputHeight);
+        const int lines = static_cast<int>(std::ranges::count(run.output, '\n')) + 1;
+        const int wanted = lines * QFontMetrics(output->font()).lineSpacing() + 2 * output->frameWidth() + 12;
+        output->setFixedHeight(std::min(AppleChecksRow::outputHeight, wanted));
         column->addWidget(output);
     }
     return box;

@@ -163,13 +163,14 @@ BranchPill::BranchPill(AppState& state, std::string name, const QString& role, Q
     setFixedHeight(20);
     setCursor(Qt::PointingHandCursor);
     setToolTip(tr("%1 branch %2: click to copy").arg(role, QString::fromStdString(m_name)));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 QSize BranchPill::sizeHint() const
 {
     const QFontMetrics metrics(Theme::monospacedFont(11, QFont::Medium));
-    return {metrics.horizontalAdvance(QString::fromStdString(m_name)) + 14, 20};
+    // Two pixels of slack, so a name given its whole width never elides by rounding.
+    return {metrics.horizontalAdvance(QString::fromStdString(m_name)) + 16, 20};
 }
 
 QSize BranchPill::minimumSizeHint() const

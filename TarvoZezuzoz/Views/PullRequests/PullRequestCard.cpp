@@ -204,12 +204,13 @@ QWidget* PullRequestCard::branches(const ZezuzozTask& task, const PullRequest& p
     box->setObjectName(QStringLiteral("pullRequest.branches"));
     box->setToolTip(tr("%1 into %2").arg(QString::fromStdString(head), QString::fromStdString(base)));
     QHBoxLayout* line = row(box, 6);
-    auto* headPill = new BranchPill(m_state, head, tr("Head"), box);
-    headPill->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    line->addWidget(headPill, 1);
+    // Short of room, the head pill gives way first and the base keeps its whole name.
+    line->addWidget(new BranchPill(m_state, head, tr("Head"), box));
     line->addWidget(new SymbolView("arrow.right"_symbol, Theme::textFaint, 9, box));
-    line->addWidget(new BranchPill(m_state, base, tr("Base"), box));
-    line->addStretch(0);
+    auto* basePill = new BranchPill(m_state, base, tr("Base"), box);
+    basePill->setMinimumWidth(basePill->sizeHint().width());
+    line->addWidget(basePill);
+    line->addStretch(1);
     return box;
 }
 

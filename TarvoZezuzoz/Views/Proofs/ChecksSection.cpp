@@ -39,13 +39,6 @@ QString shown(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-ThemedLabel* plain(const QString& text, ThemeColor color, const QFont& font, QWidget* parent)
-{
-    auto* label = new ThemedLabel(text, color, font, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // A row with its inset hairline above it unless it is the first.
 QVBoxLayout* rowWithHairline(QWidget* row, bool first)
 {
@@ -71,9 +64,9 @@ QWidget* ranRow(const CICheck& check, bool first, QWidget* parent)
     line->setSpacing(10);
     const ProofRules::CheckLook look = ProofRules::ranCheckLook(check.status);
     line->addWidget(new SymbolView(ProofLooks::symbol(look.symbol), ProofLooks::color(look.tone), 13, row));
-    line->addWidget(plain(QString::fromStdString(check.name), Theme::text, Theme::monospacedFont(12.5), row));
+    line->addWidget(ProofLooks::plainLabel(QString::fromStdString(check.name), Theme::text, Theme::monospacedFont(12.5), row));
     line->addStretch(1);
-    auto* label = plain(shown(look.label), Theme::textMuted, Theme::font(11.5), row);
+    auto* label = ProofLooks::plainLabel(shown(look.label), Theme::textMuted, Theme::font(11.5), row);
     label->setObjectName(QStringLiteral("checks.ran.status"));
     line->addWidget(label);
     auto* body = new QWidget(row);
@@ -98,17 +91,17 @@ NotRunRow::NotRunRow(const Wire::TaskNotRun& check, bool first, QWidget* parent)
     line->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto* command = plain(QString::fromStdString(check.command), ProofLooks::color(ProofRules::notRunCommandTone(check)),
+    auto* command = ProofLooks::plainLabel(QString::fromStdString(check.command), ProofLooks::color(ProofRules::notRunCommandTone(check)),
                           Theme::monospacedFont(12.5), this);
     command->setObjectName(QStringLiteral("notRun.command"));
     texts->addWidget(command);
-    auto* why = plain(QString::fromStdString(ProofRules::notRunWhy(check)), ProofLooks::color(ProofRules::notRunWhyTone(check)),
+    auto* why = ProofLooks::plainLabel(QString::fromStdString(ProofRules::notRunWhy(check)), ProofLooks::color(ProofRules::notRunWhyTone(check)),
                       Theme::font(11.5), this);
     why->setObjectName(QStringLiteral("notRun.why"));
     why->setWordWrap(true);
     texts->addWidget(why);
     if (const auto waiver = ProofRules::waiverLine(check)) {
-        auto* line2 = plain(QString::fromStdString(*waiver), Theme::textMuted, Theme::font(11.5), this);
+        auto* line2 = ProofLooks::plainLabel(QString::fromStdString(*waiver), Theme::textMuted, Theme::font(11.5), this);
         line2->setObjectName(QStringLiteral("notRun.waiver"));
         line2->setWordWrap(true);
         texts->addWidget(line2);
@@ -130,7 +123,7 @@ NotRunRow::NotRunRow(const Wire::TaskNotRun& check, bool first, QWidget* parent)
         connect(waive, &QPushButton::clicked, this, &NotRunRow::waiveAsked);
         line->addWidget(waive, 0, Qt::AlignTop);
     } else if (check.status == Wire::NotRunStatus::waived) {
-        auto* waived = plain(tr("Waived"), Theme::textMuted, Theme::font(11.5), this);
+        auto* waived = ProofLooks::plainLabel(tr("Waived"), Theme::textMuted, Theme::font(11.5), this);
         waived->setObjectName(QStringLiteral("notRun.waived"));
         line->addWidget(waived, 0, Qt::AlignTop);
     }
@@ -141,9 +134,9 @@ ChecksSection::ChecksSection(AppState& state, std::string taskID, QWidget* paren
     : QWidget(parent),
       m_state(state),
       m_taskID(std::move(taskID)),
-      m_summary(plain({}, Theme::textMuted, Theme::font(11.5, QFont::Medium), this)),
+      m_summary(ProofLooks::plainLabel({}, Theme::textMuted, Theme::font(11.5, QFont::Medium), this)),
       m_card(new ChecksCard(this)),
-      m_note(plain({}, Theme::textMuted, Theme::font(11.5), this))
+      m_note(ProofLooks::plainLabel({}, Theme::textMuted, Theme::font(11.5), this))
 {
     setObjectName(QStringLiteral("ChecksSection"));
     auto* column = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "ProofLooks.h"
 
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 namespace ProofLooks {
@@ -17,6 +18,13 @@ ThemeColor color(ProofRules::Tone tone)
     case ProofRules::Tone::cancelled: return Theme::State::cancelled;
     }
     return Theme::textFaint;
+}
+
+ThemedLabel* plainLabel(const QString& text, ThemeColor color, const QFont& font, QWidget* parent)
+{
+    auto* label = new ThemedLabel(text, color, font, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
 
 Symbol symbol(std::string_view name)

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/PullRequests/PullRequestRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Proofs/ProofLooks.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskInfoCardsSupport.h>
 
 #include <QAbstractButton>
@@ -28,13 +29,6 @@ using namespace SymbolLiterals;
 using Bulk = PullRequestRules::BulkAction;
 
 namespace {
-
-ThemedLabel* text(const QString& shown, ThemeColor color, const QFont& font, QWidget* parent)
-{
-    auto* label = new ThemedLabel(shown, color, font, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QHBoxLayout* row(QWidget* box, int spacing)
 {
@@ -56,7 +50,7 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
-    QSize sizeHint() const override { return {9 + 10 + 4 + fontMetrics().horizontalAdvance(text()) + 9, 24}; }
+    QSize sizeHint() const override { return {9 + 10 + 4 + fontMetrics().horizontalAdvance(ProofLooks::plainLabel()) + 9, 24}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -75,7 +69,7 @@ protected:
         const QColor ink = Theme::text.in(*this);
         painter.drawPixmap(QPointF(9, (height() - 10) / 2.0 - 0.5), Icons::pixmap(m_icon, ink, 10, devicePixelRatioF()));
         painter.setPen(ink);
-        painter.drawText(QRectF(23, 0, width() - 23, height() - 1), Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.drawText(QRectF(23, 0, width() - 23, height() - 1), Qt::AlignLeft | Qt::AlignVCenter, ProofLooks::plainLabel());
     }
 
 private:
@@ -159,7 +153,7 @@ QWidget* PullRequestCard::header(const ZezuzozTask& task, const PullRequest& pr)
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
     first->addWidget(new SymbolView(GitHubMarks::symbol(GitHubMark::logo), Theme::text, 16, box));
-    auto* kind = text(pr.isLocal() ? tr("Branch") : tr("Pull request"), Theme::text, Theme::font(12, QFont::DemiBold), box);
+    auto* kind = ProofLooks::plainLabel(pr.isLocal() ? tr("Branch") : tr("Pull request"), Theme::text, Theme::font(12, QFont::DemiBold), box);
     kind->setObjectName(QStringLiteral("pullRequest.kind"));
     first->addWidget(kind);
     first->addStretch(1);
@@ -170,7 +164,7 @@ QWidget* PullRequestCard::header(const ZezuzozTask& task, const PullRequest& pr)
         local->setToolTip(tr("A local repo: the branch is on its origin, with no pull request page"));
         QHBoxLayout* line = row(local, 4);
         line->addWidget(new SymbolView("externaldrive"_symbol, Theme::textMuted, 11, local));
-        line->addWidget(text(tr("Local branch"), Theme::textMuted, Theme::font(11, QFont::Medium), local));
+        line->addWidget(ProofLooks::plainLabel(tr("Local branch"), Theme::textMuted, Theme::font(11, QFont::Medium), local));
         first->addWidget(local);
     } else if (const auto page = PullRequestRules::pullRequestPage(pr)) {
         auto* open = new OpenOnGitHubButton(*page, box);
@@ -180,10 +174,10 @@ QWidget* PullRequestCard::header(const ZezuzozTask& task, const PullRequest& pr)
     column->addLayout(first);
     auto* second = new QHBoxLayout;
     second->setSpacing(6);
-    auto* number = text(QStringLiteral("#") + QString::number(pr.number), Theme::textMuted, Theme::monospacedFont(13.5, QFont::DemiBold), box);
+    auto* number = ProofLooks::plainLabel(QStringLiteral("#") + QString::number(pr.number), Theme::textMuted, Theme::monospacedFont(13.5, QFont::DemiBold), box);
     number->setObjectName(QStringLiteral("pullRequest.number"));
     second->addWidget(number);
-    auto* title = text(QString::fromStdString(task.title), Theme::text, Theme::font(13.5, QFont::DemiBold), box);
+    auto* title = ProofLooks::plainLabel(QString::fromStdString(task.title), Theme::text, Theme::font(13.5, QFont::DemiBold), box);
     title->setObjectName(QStringLiteral("pullRequest.title"));
     title->setElidedAtEnd(true);
     title->setToolTip(QString::fromStdString(task.title));
@@ -224,7 +218,7 @@ QWidget* PullRequestCard::noChecks(const ZezuzozTask& task, const PullRequest& p
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
     line->addWidget(new SymbolView(pr.isLocal() ? "checkmark.seal"_symbol : "circle.dashed"_symbol, Theme::textFaint, 12, box), 0, Qt::AlignTop);
-    auto* note = text(QString::fromStdString(PullRequestRules::noChecksNote(task, pr)), Theme::textMuted, Theme::font(11.5), box);
+    auto* note = ProofLooks::plainLabel(QString::fromStdString(PullRequestRules::noChecksNote(task, pr)), Theme::textMuted, Theme::font(11.5), box);
     note->setObjectName(QStringLiteral("pullRequest.note"));
     note->setWordWrap(true);
     line->addWidget(note, 1);
@@ -253,11 +247,11 @@ QWidget* PullRequestCard::summary(const PullRequest& pr)
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     line->addWidget(new SymbolView(GitHubMarks::toneSymbol(counted.tone()), GitHubMarks::toneColor(counted.tone()), 12.5, box));
-    auto* headline = text(QString::fromStdString(counted.headline()), Theme::text, Theme::font(12.5, QFont::DemiBold), box);
+    auto* headline = ProofLooks::plainLabel(QString::fromStdString(counted.headline()), Theme::text, Theme::font(12.5, QFont::DemiBold), box);
     headline->setObjectName(QStringLiteral("pullRequest.headline"));
     line->addWidget(headline);
     if (PullRequestRules::showsDetail(pr.checks)) {
-        auto* detail = text(QString::fromStdString(counted.detail()), Theme::textMuted, Theme::font(11.5), box);
+        auto* detail = ProofLooks::plainLabel(QString::fromStdString(counted.detail()), Theme::textMuted, Theme::font(11.5), box);
         detail->setObjectName(QStringLiteral("pullRequest.detail"));
         line->addWidget(detail);
     }

@@ -137,15 +137,7 @@ TEST_F(Checks, Renders)
     Wire::TaskNotRun open = notRun("xcodebuild test", Wire::NotRunStatus::open);
     open.machine = "ana-laptop";
     useTasks({taskWithChecks({open, waived, failed}, {CICheck{"lint", CICheck::Status::passed}, CICheck{"e2e", CICheck::Status::failed}})});
-    EXPECT_TRUE(renderBothSchemes(QStringLiteral("proofs-checks"), [this] {
-        auto view = std::make_unique<ChecksSection>(state(), "A-1");
-        view->resize(620, 100);
-        view->show();
-        settle();
-        view->resize(620, view->sizeHint().height());
-        settle();
-        return view;
-    }));
+    EXPECT_TRUE(renderTask<ChecksSection>(QStringLiteral("proofs-checks"), "A-1", 620));
 }
 
 } // namespace

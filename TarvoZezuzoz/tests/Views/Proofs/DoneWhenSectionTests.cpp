@@ -186,27 +186,11 @@ TEST_F(DoneWhen, RendersOfEveryEvidenceKind)
     task.doneWhen.push_back(criterion("Copy reviewed", Kind::screenshot, Status::proven,
                                       DoneCriterion::Attested{"ana", "Read every string on staging", "12m"}));
     useTasks({task});
-    EXPECT_TRUE(renderBothSchemes(QStringLiteral("proofs-done-when"), [this] {
-        auto view = std::make_unique<DoneWhenSection>(state(), "A-1");
-        view->resize(620, 100);
-        view->show();
-        settle();
-        view->resize(620, view->sizeHint().height());
-        settle();
-        return view;
-    }));
+    EXPECT_TRUE(renderTask<DoneWhenSection>(QStringLiteral("proofs-done-when"), "A-1", 620));
     auto planning = provingTask(TaskState::planning);
     planning.id = "A-2";
     useTasks({planning});
-    EXPECT_TRUE(renderBothSchemes(QStringLiteral("proofs-done-when-planning"), [this] {
-        auto view = std::make_unique<DoneWhenSection>(state(), "A-2");
-        view->resize(620, 100);
-        view->show();
-        settle();
-        view->resize(620, view->sizeHint().height());
-        settle();
-        return view;
-    }));
+    EXPECT_TRUE(renderTask<DoneWhenSection>(QStringLiteral("proofs-done-when-planning"), "A-2", 620));
 }
 
 } // namespace

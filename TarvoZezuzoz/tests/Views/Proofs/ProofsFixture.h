@@ -89,6 +89,21 @@ protected:
     }
 
     static bool waitFor(const std::function<bool()>& done) { return livetest::waitUntil(done, std::chrono::seconds(5)); }
+
+    // Draws a view of the task in both schemes, laid out at `width` and as tall as it wants.
+    template <class View>
+    bool renderTask(const QString& name, const std::string& taskID, int width)
+    {
+        return renderBothSchemes(name, [&] {
+            auto view = std::make_unique<View>(state(), taskID);
+            view->resize(width, 100);
+            view->show();
+            settle();
+            view->resize(width, view->sizeHint().height());
+            settle();
+            return view;
+        });
+    }
 };
 
 } // namespace prooftest

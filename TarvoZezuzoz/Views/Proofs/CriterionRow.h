@@ -7,6 +7,8 @@
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
+// The row keeps a guarded pointer to its form, which needs the form whole.
+#include <TarvoZezuzoz/Views/Proofs/AttestPopover.h>
 
 #include <QPointer>
 #include <QWidget>
@@ -16,8 +18,6 @@
 #include <string>
 
 class AppState;
-class AttestPopover;
-class CapsuleBadge;
 class Hairline;
 class QAbstractButton;
 class Spinner;

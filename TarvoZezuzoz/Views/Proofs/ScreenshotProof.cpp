@@ -2,6 +2,7 @@
 
 #include "EvidenceView.h"
 
+#include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -65,7 +67,8 @@ ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::stri
       m_caption(std::move(caption)),
       m_path(std::move(path)),
       m_loading(new ProofLoading(this)),
-      m_picture(new QLabel(this))
+      m_picture(new QLabel(this)),
+      m_openOutside(new TextButton(tr("Open in the browser"), this))
 {
     setObjectName(QStringLiteral("ScreenshotProof"));
     setMaximumWidth(widest);
@@ -76,6 +79,13 @@ ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::stri
     m_picture->setCursor(Qt::PointingHandCursor);
     m_picture->hide();
     column->addWidget(m_loading);
+    m_openOutside->setObjectName(QStringLiteral("screenshot.openOutside"));
+    m_openOutside->setToolTip(QString::fromStdString(m_path));
+    m_openOutside->hide();
+    // An address outside the factory is never fetched by the app: the person may open it themselves.
+    connect(m_openOutside, &QAbstractButton::clicked, this,
+            [this] { m_state.openInBrowser(QUrl(QString::fromStdString(m_path), QUrl::StrictMode)); });
+    column->addWidget(m_openOutside, 0, Qt::AlignLeft);
     column->addWidget(m_picture);
     column->addWidget(new ProofCaption("photo", m_caption, this));
     load();
@@ -107,8 +117,10 @@ void ScreenshotProof::load()
 void ScreenshotProof::fetch(std::function<void(const QByteArray&)> then, HTTPCall& call)
 {
     if (!ZezuzozAttachments::attachmentLink(m_path)) {
-        fail(HandOff::isWebAddress(m_path) ? tr("It's stored outside the factory: %1").arg(QString::fromStdString(m_path))
-                                           : QString::fromUtf8(ZezuzozAttachments::notAnAttachment.data()));
+        const bool web = HandOff::isWebAddress(m_path);
+        fail(web ? tr("It's stored outside the factory: %1").arg(QString::fromStdString(m_path))
+                 : QString::fromUtf8(ZezuzozAttachments::notAnAttachment.data()));
+        m_openOutside->setVisible(web);
         return;
     }
     ZezuzozClient* client = m_state.client();

@@ -21,6 +21,7 @@
 
 class AppState;
 class ProofLoading;
+class QAbstractButton;
 class QLabel;
 
 namespace ProofImages {
@@ -78,4 +79,5 @@ private:
     std::uint64_t m_generation = 0;
     ProofLoading* m_loading;
     QLabel* m_picture;
+    QAbstractButton* m_openOutside;
 };

@@ -50,7 +50,7 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
-    QSize sizeHint() const override { return {9 + 10 + 4 + fontMetrics().horizontalAdvance(ProofLooks::plainLabel()) + 9, 24}; }
+    QSize sizeHint() const override { return {9 + 10 + 4 + fontMetrics().horizontalAdvance(text()) + 9, 24}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -69,7 +69,7 @@ protected:
         const QColor ink = Theme::text.in(*this);
         painter.drawPixmap(QPointF(9, (height() - 10) / 2.0 - 0.5), Icons::pixmap(m_icon, ink, 10, devicePixelRatioF()));
         painter.setPen(ink);
-        painter.drawText(QRectF(23, 0, width() - 23, height() - 1), Qt::AlignLeft | Qt::AlignVCenter, ProofLooks::plainLabel());
+        painter.drawText(QRectF(23, 0, width() - 23, height() - 1), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 
 private:

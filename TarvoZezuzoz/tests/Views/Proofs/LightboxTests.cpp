@@ -186,9 +186,17 @@ TEST_F(Screenshot, OnlyTheFactorysAttachmentsAreFetched)
     auto outside = proof("https://example.com/shot.png");
     ASSERT_TRUE(settles(*outside));
     EXPECT_EQ(outside->failure(), QStringLiteral("It's stored outside the factory: https://example.com/shot.png"));
+    std::vector<QUrl> opened;
+    state().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
+    auto* open = outside->findChild<QAbstractButton*>(QStringLiteral("screenshot.openOutside"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->isVisibleTo(outside.get()));
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QStringLiteral("https://example.com/shot.png"))});
     auto local = proof("file:///etc/passwd");
     ASSERT_TRUE(settles(*local));
     EXPECT_EQ(local->failure(), QStringLiteral("Not an attachment."));
+    EXPECT_FALSE(local->findChild<QAbstractButton*>(QStringLiteral("screenshot.openOutside"))->isVisibleTo(local.get()));
 }
 
 TEST_F(Screenshot, WithoutASignedInFactoryItSaysSo)

@@ -261,10 +261,10 @@ ClientMessageTaskWaiveCheck waiveCheck(const std::string& id, const std::string&
     return {id, command, trimWhitespace(note)};
 }
 
-ClientMessageTaskCheckedIt attestCriterion(const std::string& id, std::uint32_t item, std::string_view note)
+ClientMessageTaskCheckedIt attestCriterion(const std::string& id, std::uint32_t item, const std::string& text, std::string_view note)
 {
     std::string trimmed = trimWhitespace(note);
-    return {id, item, trimmed.empty() ? std::nullopt : std::optional<std::string>(std::move(trimmed))};
+    return {id, item, trimmed.empty() ? std::nullopt : std::optional<std::string>(std::move(trimmed)), text};
 }
 
 std::optional<ClientMessageTaskMockupChange> askMockupChange(const std::string& id, const std::string& mockup, std::string_view text)

@@ -93,7 +93,7 @@ std::optional<ClientMessageTaskRequestReview> requestReview(const std::string& i
 // Task checks, mockups and data requests.
 
 ClientMessageTaskWaiveCheck waiveCheck(const std::string& id, const std::string& command, std::string_view note);
-ClientMessageTaskCheckedIt attestCriterion(const std::string& id, std::uint32_t item, std::string_view note);
+ClientMessageTaskCheckedIt attestCriterion(const std::string& id, std::uint32_t item, const std::string& text, std::string_view note);
 std::optional<ClientMessageTaskMockupChange> askMockupChange(const std::string& id, const std::string& mockup, std::string_view text);
 ClientMessageStatsGet statsRequest(std::uint32_t days, const std::string& timeZone);
 // The day holding `moment` in the host's calendar and time zone, from its start to the next day's.

@@ -246,8 +246,11 @@ struct ClientMessageTaskCheckedIt {
     // Position of the attested criterion in the task's done-when list, from 0.
     std::uint32_t item = 0;
     std::optional<std::string> note;
+    // The criterion as the person read it: a list that changed since leaves the factory a position
+    // that names another criterion, and the text lets it refuse the sign-off instead.
+    std::optional<std::string> text;
 };
-BOOST_DESCRIBE_STRUCT(ClientMessageTaskCheckedIt, (), (id, item, note))
+BOOST_DESCRIBE_STRUCT(ClientMessageTaskCheckedIt, (), (id, item, note, text))
 
 struct ClientMessageTaskMockupChange {
     std::string id;

@@ -966,8 +966,16 @@ public:
     // True when the request went out (live) or was played (demo); a refused one keeps nothing.
     bool requestReview(const std::string& id, const std::string& focus);
     void resolveHand(const std::string& id, const std::optional<HandRaise::Option>& option, const std::string& note);
-    void waiveCheck(const std::string& id, const std::string& command, const std::string& note);
+    // True when the waiver went out (live) or was applied (demo); a refused one leaves the sheet open.
+    bool waiveCheck(const std::string& id, const std::string& command, const std::string& note);
     void approveChangesInMockup(const std::string& id);
+
+    // Proofs (AppStateProofs.cpp)
+    // Signs off the criterion at `item` in the person's name, only while it still reads `text`, so a
+    // list that changed under the form never has another criterion signed off. Signed in: one
+    // message, and the row changes when the factory reports the task; in demo mode it is proven at
+    // once. True when sent or applied; otherwise the form stays open with its reason.
+    bool attest(const std::string& id, std::size_t item, const std::string& text, const std::string& reason);
 
     // Splitting (AppStateTasksSplit.cpp)
     // A count the factory cannot take (below 2, or beyond 32 bits) is refused with a toast.

@@ -148,14 +148,12 @@ void AppState::resolveHand(const std::string& id, const std::optional<HandRaise:
     showToast(agent + " is back on " + id, "hand.thumbsup.fill", Palette::building);
 }
 
-void AppState::waiveCheck(const std::string& id, const std::string& command, const std::string& note)
+bool AppState::waiveCheck(const std::string& id, const std::string& command, const std::string& note)
 {
     if (!taskForAction(id, "waiveCheck"))
-        return;
-    if (isLive()) {
-        sendAction(Wire::ClientMessageTaskWaiveCheck{id, command, note});
-        return;
-    }
+        return false;
+    if (isLive())
+        return sendAction(Wire::ClientMessageTaskWaiveCheck{id, command, note});
     changeSampleTask(id, [&](ZezuzozTask& task) {
         const auto open = std::ranges::find_if(task.checksNotRun, [&](const Wire::TaskNotRun& entry) {
             return entry.command == command && entry.status == Wire::NotRunStatus::open;
@@ -166,4 +164,5 @@ void AppState::waiveCheck(const std::string& id, const std::string& command, con
         open->note = note;
         open->by = "you";
     });
+    return true;
 }

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageCards.h>
 
+#include <TarvoZezuzoz/Models/PullRequests/CheckSummary.h>
+
 #include <algorithm>
 
 std::vector<DecisionCard> decisionCards(const ZezuzozTask& task, const std::optional<WaitingAgent>& waiting)
@@ -93,18 +95,7 @@ std::optional<std::string> waitingOnText(const ZezuzozTask& task, const std::vec
 
 std::string checksHeadline(const std::vector<CICheck>& checks)
 {
-    if (checks.empty())
-        return "No checks";
-    const auto count = [&](CICheck::Status status) { return std::ranges::count(checks, status, &CICheck::status); };
-    if (const auto failed = count(CICheck::Status::failed))
-        return std::to_string(failed) + " failing";
-    const auto running = count(CICheck::Status::running);
-    const auto queued = count(CICheck::Status::queued);
-    if (running == 0 && queued == 0)
-        return checks.size() == 1 ? "Check passed" : "All checks passed";
-    if (running)
-        return std::to_string(running) + " running";
-    return std::to_string(queued) + " queued";
+    return CheckSummary(checks).headline();
 }
 
 std::string riskWords(RiskLevel level)

@@ -1,6 +1,7 @@
 #include "CheckLogTexts.h"
 
 #include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
+#include <TarvoZezuzoz/Models/PullRequests/PullRequestRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
@@ -8,16 +9,6 @@ using namespace SymbolLiterals;
 
 namespace CheckLogTexts {
 namespace {
-
-std::optional<QUrl> httpsAddress(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    const QUrl url(QString::fromStdString(*text), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
-        return std::nullopt;
-    return url;
-}
 
 QString withDuration(const char* status, const char* joint, const std::string& duration)
 {
@@ -64,23 +55,12 @@ QString subtitle(const std::string& taskID, const ZezuzozTask* task, const CIChe
 
 std::optional<QUrl> checkPage(const PullRequest& pr, const CICheck& check)
 {
-    if (auto own = httpsAddress(check.url))
-        return own;
-    auto page = httpsAddress(pr.url());
-    if (!page)
-        return std::nullopt;
-    QString path = page->path();
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    page->setPath(path + QStringLiteral("checks"));
-    return page;
+    return PullRequestRules::checkPage(pr, check);
 }
 
 bool canRerun(const CICheck& check, const PullRequest& pr)
 {
-    const bool finished = check.status == CICheck::Status::passed || check.status == CICheck::Status::failed;
-    const bool open = pr.state == PullRequest::State::open || pr.state == PullRequest::State::draft;
-    return finished && open && !pr.isLocal();
+    return PullRequestRules::canRerun(check, pr);
 }
 
 Symbol statusIcon(const CICheck* check)

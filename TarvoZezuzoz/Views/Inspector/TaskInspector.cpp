@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
+#include <TarvoZezuzoz/Views/Proofs/ProofMeter.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
@@ -347,7 +348,8 @@ QWidget* TaskInspector::summaries(const ZezuzozTask& task, QWidget* parent)
         group->addRow(leadsToFullPage(new PeekRow("list.number"_symbol, QString::fromStdString(InspectorRules::planTitle(task.state)),
                                                   QString::fromStdString(InspectorRules::planDetail(task)))));
     if (!task.doneWhen.empty())
-        group->addRow(leadsToFullPage(new PeekRow("checkmark.seal"_symbol, tr("Done when"), QString::fromStdString(InspectorRules::doneWhenDetail(task)))));
+        group->addRow(leadsToFullPage(new PeekRow("checkmark.seal"_symbol, tr("Done when"), QString::fromStdString(InspectorRules::doneWhenDetail(task)),
+                                                  new ProofMeter(task.doneWhen))));
     if (const std::optional<std::string> review = InspectorRules::reviewDetail(task))
         group->addRow(leadsToFullPage(new PeekRow("eye"_symbol, tr("Review"), QString::fromStdString(*review))));
     if (task.pr) {

@@ -12,10 +12,10 @@
 #include <TarvoZezuzoz/Views/Scratchpad/ScratchpadView.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
+#include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
 #include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
 #include <TarvoZezuzoz/Views/Usage/UsageView.h>
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <array>
@@ -134,18 +134,14 @@ Viewer viewerOf(const ProofLightbox& lightbox)
     return std::visit(Naming{}, lightbox.proof);
 }
 
-QWidget* lightboxViewer(const ProofLightbox& lightbox, QWidget* parent)
+QWidget* lightboxViewer(const ProofLightbox& lightbox, AppState& state, QWidget* parent)
 {
+    if (const auto* image = std::get_if<ProofLightbox::Image>(&lightbox.proof); image && !image->image.isNull())
+        return new ProofLightboxView(state, image->image, image->caption, parent);
     const Viewer viewer = viewerOf(lightbox);
     QWidget* shown = page(viewer.view, EmptyState{viewer.caption, "eye"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
     shown->setMinimumSize(480, 320);
     shown->setAutoFillBackground(true);
-    if (const auto* image = std::get_if<ProofLightbox::Image>(&lightbox.proof); image && !image->image.isNull()) {
-        auto* picture = new QLabel(shown);
-        picture->setObjectName(QStringLiteral("lightbox.image"));
-        picture->setPixmap(QPixmap::fromImage(image->image.scaled(900, 600, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        static_cast<QVBoxLayout*>(shown->layout())->insertWidget(1, picture, 0, Qt::AlignHCenter);
-    }
     return shown;
 }
 

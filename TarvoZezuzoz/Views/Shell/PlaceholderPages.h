@@ -29,12 +29,12 @@ QWidget* sharePopover(QWidget* anchor);
 QWidget* commandPalette(QWidget* parent);
 
 // The viewer a proof opens in: pages and diagrams have viewers of their own, images and videos
-// the proof lightbox.
+// the proof lightbox. Images show in the zoomable lightbox; the others still show their viewer's name.
 struct Viewer {
     QString view;
     QString caption;
 };
 Viewer viewerOf(const ProofLightbox& lightbox);
-QWidget* lightboxViewer(const ProofLightbox& lightbox, QWidget* parent);
+QWidget* lightboxViewer(const ProofLightbox& lightbox, AppState& state, QWidget* parent);
 
 } // namespace PlaceholderPages

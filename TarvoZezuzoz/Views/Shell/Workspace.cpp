@@ -302,7 +302,7 @@ void Workspace::syncOverlays()
         lightboxKey = viewer.view + QLatin1Char('\n') + viewer.caption;
     }
     replace(m_lightbox, m_lightboxKey, lightboxKey, [&] {
-        auto* layer = new OverlayLayer(PlaceholderPages::lightboxViewer(*lightbox, nullptr), true, [this] { m_state.closeLightbox(); }, this);
+        auto* layer = new OverlayLayer(PlaceholderPages::lightboxViewer(*lightbox, m_state, nullptr), true, [this] { m_state.closeLightbox(); }, this);
         layer->setObjectName(QStringLiteral("lightbox.layer"));
         layer->show();
         layer->setFocus();

@@ -7,15 +7,15 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Proofs/ProofMeter.h>
+#include <TarvoZezuzoz/Views/PullRequests/PullRequestCard.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
 // The merge area keeps a guarded pointer to its sheet, which needs the sheet whole.
 #include <TarvoZezuzoz/Views/TaskParts/RequestReviewSheet.h>
 #include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
-#include <TarvoZezuzoz/Views/TaskParts/TaskPeeks.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,41 +59,6 @@ QHBoxLayout* line(int spacing)
     return box;
 }
 
-// The proven share of the done criteria as a count and a short bar.
-class ProofMeter final : public QWidget {
-public:
-    ProofMeter(int proven, int total, QWidget* parent) : QWidget(parent), m_proven(proven), m_total(total)
-    {
-        setObjectName(QStringLiteral("proofMeter"));
-        setFixedSize(90, 14);
-        setToolTip(QObject::tr("%1 of %2 proven").arg(proven).arg(total));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setFont(Theme::font(11));
-        painter.setPen(Theme::textMuted.in(*this));
-        const QRectF label(0, 0, 30, height());
-        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("%1/%2").arg(m_proven).arg(m_total));
-        const QRectF track(34, height() / 2.0 - 2, width() - 34, 4);
-        QPainterPath whole;
-        whole.addRoundedRect(track, 2, 2);
-        painter.fillPath(whole, Theme::fillSelected.in(*this));
-        if (m_total > 0 && m_proven > 0) {
-            QPainterPath done;
-            done.addRoundedRect(QRectF(track.left(), track.top(), track.width() * m_proven / m_total, track.height()), 2, 2);
-            painter.fillPath(done, Theme::State::merged.in(*this));
-        }
-    }
-
-private:
-    int m_proven;
-    int m_total;
-};
-
 ThemeColor checksColor(const std::vector<CICheck>& checks)
 {
     const auto any = [&](CICheck::Status status) { return std::ranges::count(checks, status, &CICheck::status) > 0; };
@@ -131,32 +96,6 @@ QLayout* checksRow(const PullRequest& pr, QWidget* parent)
     headline->setObjectName(QStringLiteral("checks.headline"));
     row->addWidget(headline);
     row->addStretch(1);
-    return row;
-}
-
-ThemeColor checkColor(CICheck::Status status)
-{
-    switch (status) {
-    case CICheck::Status::failed: return Theme::State::cancelled;
-    case CICheck::Status::passed: return Theme::State::merged;
-    case CICheck::Status::running:
-    case CICheck::Status::queued: return Theme::State::building;
-    }
-    return Theme::textFaint;
-}
-
-// One check: its state's dot, its name, and its run time when known.
-QWidget* checkLine(const CICheck& check, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("check"));
-    auto* box = line(6);
-    row->setLayout(box);
-    box->addWidget(new ChecksBadge(checkColor(check.status), row));
-    box->addWidget(text(check.name, Theme::text, Theme::font(11.5), row));
-    box->addStretch(1);
-    if (!check.duration.empty())
-        box->addWidget(text(check.duration, Theme::textMuted, Theme::font(11.5), row));
     return row;
 }
 
@@ -246,7 +185,12 @@ QWidget* TaskDecisionCards::makeCard(DecisionCard which, const ZezuzozTask& task
         return new TaskCardsSupport::CardFrame(holder, this);
     }
     case DecisionCard::readyToMerge: return mergeCard();
-    case DecisionCard::pullRequest: break;
+    case DecisionCard::pullRequest: {
+        // Made inside its holder, so that showing itself never makes it a window of its own.
+        QWidget* holder = DecisionParts::column(0);
+        holder->layout()->addWidget(new PullRequestCard(m_state, m_taskID, holder));
+        return new TaskCardsSupport::CardFrame(holder, this);
+    }
     }
     m_contents[which] = DecisionParts::column(12);
     return new TaskCardsSupport::CardFrame(m_contents[which], this);
@@ -269,27 +213,15 @@ void TaskDecisionCards::fillCard(DecisionCard which, QWidget* content, const Zez
 {
     auto* column = static_cast<QVBoxLayout*>(content->layout());
     TaskCardsSupport::clearLayout(column);
-    if (which == DecisionCard::readyToMerge) {
-        QHBoxLayout* heading = DecisionParts::line(8);
-        heading->addWidget(new SectionLabel(tr("Ready to merge?"), content));
-        heading->addStretch(1);
-        heading->addWidget(new DecisionParts::ProofMeter(task.proven(), int(task.doneWhen.size()), content));
-        column->addLayout(heading);
-        if (task.pr)
-            column->addLayout(DecisionParts::checksRow(*task.pr, content));
+    if (which != DecisionCard::readyToMerge)
         return;
-    }
-    if (which != DecisionCard::pullRequest || !task.pr)
-        return;
-    const PullRequest& pr = *task.pr;
-    column->addWidget(new SectionLabel(tr("Pull request"), content));
-    auto* row = new PullRequestRow(pr, content);
-    connect(row, &PullRequestRow::openFull, this, [this] { TaskCardsSupport::openTaskSoon(m_state, m_taskID); });
-    connect(row, &PullRequestRow::pageRequested, this, [this](const QUrl& page) { m_state.openInBrowser(page); });
-    column->addWidget(row);
-    column->addLayout(DecisionParts::checksRow(pr, content));
-    for (const CICheck& check : pr.checks)
-        column->addWidget(DecisionParts::checkLine(check, content));
+    QHBoxLayout* heading = DecisionParts::line(8);
+    heading->addWidget(new SectionLabel(tr("Ready to merge?"), content));
+    heading->addStretch(1);
+    heading->addWidget(new ProofMeter(task.doneWhen, content));
+    column->addLayout(heading);
+    if (task.pr)
+        column->addLayout(DecisionParts::checksRow(*task.pr, content));
 }
 
 QWidget* TaskDecisionCards::waitingCard(const ZezuzozTask& task)

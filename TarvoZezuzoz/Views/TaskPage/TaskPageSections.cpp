@@ -11,6 +11,8 @@
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
+#include <TarvoZezuzoz/Views/Proofs/ChecksSection.h>
+#include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 
@@ -49,17 +51,6 @@ QString sectionPlanStep(const PlanStep& step, std::size_t index)
     if (!step.file.empty())
         line += QStringLiteral("  ·  ") + QString::fromStdString(step.file);
     return line;
-}
-
-QString sectionCriterionMark(DoneCriterion::Status status)
-{
-    switch (status) {
-    case DoneCriterion::Status::proven: return QStringLiteral("✓");
-    case DoneCriterion::Status::failed: return QStringLiteral("✗");
-    case DoneCriterion::Status::proving: return QStringLiteral("…");
-    case DoneCriterion::Status::pending: break;
-    }
-    return QStringLiteral("○");
 }
 
 // The card a spec sits on: rounded, filled with the card colour, bordered inside.
@@ -134,14 +125,8 @@ std::string TaskPageMainColumn::sectionKey(TaskPageSection section, const Zezuzo
     case Section::banners: return name;
     case Section::reviewSummary:
         return m_sections.versioned(name, std::make_tuple(task.doneWhen.size(), bool(task.autoReview), bool(task.pr), m_page.diffFiles().empty()));
-    case Section::doneWhen: {
-        std::vector<std::string> lines;
-        for (const DoneCriterion& criterion : task.doneWhen)
-            lines.push_back(sectionCriterionMark(criterion.status).toStdString() + criterion.text);
-        for (const Wire::TaskNotRun& check : task.checksNotRun)
-            lines.push_back(check.command + '\n' + check.reason);
-        return m_sections.versioned(name, std::make_tuple(lines, task.checksNotRun.empty()));
-    }
+    // The done-when and checks cards follow the task themselves.
+    case Section::doneWhen: return m_sections.versioned(name, std::make_tuple(task.doneWhen.empty(), task.checksNotRun.empty()));
     case Section::autoReview:
         return m_sections.versioned(name, std::make_tuple(bool(task.autoReview), task.autoReview ? task.autoReview->rounds.size() : 0, task.state == TaskState::cancelled));
     case Section::artifacts: return m_sections.versioned(name, task.artifacts.size());
@@ -248,21 +233,9 @@ QWidget* TaskPageMainColumn::doneWhen(const ZezuzozTask& task)
     if (task.doneWhen.empty() && task.checksNotRun.empty())
         return nullptr;
     auto* box = new QWidget(this);
-    auto* stack = sectionColumn(box, 22);
-    if (!task.doneWhen.empty()) {
-        auto* criteria = new QWidget;
-        auto* lines = sectionColumn(criteria, 8);
-        for (const DoneCriterion& criterion : task.doneWhen)
-            lines->addWidget(sectionLine(sectionCriterionMark(criterion.status) + QLatin1Char(' ') + QString::fromStdString(criterion.text), Theme::text, criteria));
-        stack->addWidget(titled(tr("Done when"), criteria));
-    }
-    if (!task.checksNotRun.empty()) {
-        auto* checks = new QWidget;
-        auto* lines = sectionColumn(checks, 8);
-        for (const Wire::TaskNotRun& check : task.checksNotRun)
-            lines->addWidget(sectionLine(QString::fromStdString(check.command + " — " + check.reason), Theme::textMuted, checks));
-        stack->addWidget(titled(tr("Checks that did not run"), checks));
-    }
+    QVBoxLayout* stack = sectionColumn(box, 22);
+    stack->addWidget(new DoneWhenSection(m_page.state(), task.id, box));
+    stack->addWidget(new ChecksSection(m_page.state(), task.id, box));
     box->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::doneWhen).data()));
     return box;
 }

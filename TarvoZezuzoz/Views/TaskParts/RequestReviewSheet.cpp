@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/TaskParts/RequestReviewSheet.h>
 
+#include <TarvoZezuzoz/Components/GrowingTextField.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
@@ -16,14 +17,6 @@ constexpr int reviewSheetPadding = 20;
 constexpr int reviewSheetSpacing = 12;
 constexpr double reviewSheetTitleSize = 14;
 constexpr double reviewSheetExplanationSize = 12;
-// Room below the last line, so a full field does not clip its descenders.
-constexpr int reviewSheetFieldSlack = 4;
-
-bool isPlainReturn(const QKeyEvent& key)
-{
-    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
-           !(key.modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
-}
 
 } // namespace
 
@@ -103,7 +96,7 @@ void RequestReviewSheet::submit()
 
 bool RequestReviewSheet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_field && event->type() == QEvent::KeyPress && isPlainReturn(static_cast<QKeyEvent&>(*event))) {
+    if (watched == m_field && event->type() == QEvent::KeyPress && GrowingTextField::isPlainReturn(static_cast<QKeyEvent&>(*event))) {
         submit();
         return true;
     }
@@ -118,11 +111,5 @@ void RequestReviewSheet::followFocus()
 
 void RequestReviewSheet::fitField()
 {
-    const QFontMetrics metrics(m_field->font());
-    const int needed = static_cast<int>(m_field->document()->size().height());
-    const int lines = std::clamp(needed, fewestLines, mostLines);
-    const int frame = 2 * m_field->frameWidth() + static_cast<int>(2 * m_field->document()->documentMargin());
-    // Only a focus longer than the tallest field scrolls.
-    m_field->setVerticalScrollBarPolicy(needed > mostLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    m_field->setFixedHeight(lines * metrics.lineSpacing() + frame + reviewSheetFieldSlack);
+    GrowingTextField::fit(*m_field, fewestLines, mostLines);
 }

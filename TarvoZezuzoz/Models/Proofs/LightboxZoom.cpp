@@ -1,0 +1,82 @@
+#include "LightboxZoom.h"
+
+#include <algorithm>
+
+namespace LightboxZoom {
+
+namespace {
+
+double clampedPan(double pan, double fitted, double zoom, double room)
+{
+    const double limit = std::max(0.0, (fitted * zoom - room) / 2);
+    return std::clamp(pan, -limit, limit);
+}
+
+View clamped(View view, Size fitted, Size room, double maxZoom)
+{
+    view.zoom = std::clamp(view.zoom, 1.0, std::max(1.0, maxZoom));
+    view.pan.width = clampedPan(view.pan.width, fitted.width, view.zoom, room.width);
+    view.pan.height = clampedPan(view.pan.height, fitted.height, view.zoom, room.height);
+    return view;
+}
+
+} // namespace
+
+Size fitted(Size image, Size room)
+{
+    if (image.width <= 0 || image.height <= 0)
+        return {};
+    const double scale = std::min({1.0, room.width / image.width, room.height / image.height});
+    return {image.width * std::max(0.0, scale), image.height * std::max(0.0, scale)};
+}
+
+double maxZoom(double imagePixelWidth, double fittedWidth)
+{
+    if (fittedWidth <= 0)
+        return 1;
+    return std::clamp(2 * imagePixelWidth / fittedWidth, 1.0, mostZoom);
+}
+
+Size visible(Size fitted, Size room, double zoom)
+{
+    return {std::min(fitted.width * zoom, room.width), std::min(fitted.height * zoom, room.height)};
+}
+
+View zoomedTo(View view, double requested, Size anchor, Size fitted, Size room, double maxZoom)
+{
+    const double zoom = std::clamp(requested, 1.0, std::max(1.0, maxZoom));
+    const double ratio = zoom / view.zoom;
+    // The image point under the anchor stays under it.
+    View next{zoom, {anchor.width - (anchor.width - view.pan.width) * ratio, anchor.height - (anchor.height - view.pan.height) * ratio}};
+    return clamped(next, fitted, room, maxZoom);
+}
+
+View pannedTo(View view, Size requested, Size fitted, Size room)
+{
+    view.pan = requested;
+    return clamped(view, fitted, room, view.zoom);
+}
+
+View refitted(View view, Size fitted, Size room)
+{
+    return clamped(view, fitted, room, view.zoom);
+}
+
+double nextStop(double zoom, double maxZoom)
+{
+    for (const double stop : stops)
+        if (stop > zoom + 1e-9)
+            return std::min(stop, std::max(1.0, maxZoom));
+    return std::max(1.0, std::min(mostZoom, maxZoom));
+}
+
+double previousStop(double zoom)
+{
+    double below = 1;
+    for (const double stop : stops)
+        if (stop < zoom - 1e-9)
+            below = stop;
+    return below;
+}
+
+} // namespace LightboxZoom

@@ -1,0 +1,45 @@
+#pragma once
+
+// The lightbox's zoom and pan of one image: the image fits the room at zoom 1 (never scaled up), a
+// zoom keeps the image point under its anchor in place, and the pan never shows more than the
+// image's edge on either axis. Sizes are in device-independent pixels; a pan or an anchor is an
+// offset from the centre of the visible frame, y growing downwards.
+
+#include <vector>
+
+namespace LightboxZoom {
+
+struct Size {
+    double width = 0;
+    double height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+struct View {
+    double zoom = 1;
+    Size pan;
+    friend bool operator==(const View&, const View&) = default;
+};
+
+// The zoom stops the buttons and keys step through.
+inline const std::vector<double> stops{1, 1.5, 2, 3, 4, 6, 8};
+inline constexpr double mostZoom = 8;
+
+// The image's size at zoom 1: its own size in device-independent pixels, shrunk to fit the room.
+Size fitted(Size image, Size room);
+// The largest zoom: twice what shows every pixel of the image, at most `mostZoom`, at least 1.
+double maxZoom(double imagePixelWidth, double fittedWidth);
+// The part of the zoomed image that shows: the smaller of it and the room on each axis.
+Size visible(Size fitted, Size room, double zoom);
+
+// `view` zoomed to `requested` about `anchor`, clamped.
+View zoomedTo(View view, double requested, Size anchor, Size fitted, Size room, double maxZoom);
+// `view` panned to `requested`, clamped.
+View pannedTo(View view, Size requested, Size fitted, Size room);
+// The same view again in a room of another size (the window resized).
+View refitted(View view, Size fitted, Size room);
+// The next stop above or below the zoom.
+double nextStop(double zoom, double maxZoom);
+double previousStop(double zoom);
+
+} // namespace LightboxZoom

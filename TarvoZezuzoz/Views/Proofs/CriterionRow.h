@@ -1,0 +1,65 @@
+#pragma once
+
+// One "done when" criterion: its status icon, its text, the kind of proof it asks for, its status,
+// the Attest button while a person may sign it off, and its evidence. The row follows its task and
+// place in the list in place (`bind`); only the evidence view is made again, when the evidence
+// changes. Its attest form is open exactly while the app state's `attestingItem` holds its key.
+
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoZezuzoz/Models/ZezuzozTask.h>
+// The row keeps a guarded pointer to its form, which needs the form whole.
+#include <TarvoZezuzoz/Views/Proofs/AttestPopover.h>
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+class AppState;
+class Hairline;
+class QAbstractButton;
+class Spinner;
+class SymbolView;
+class ThemedLabel;
+
+class CriterionRow final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int hairlineInset = 36;
+
+    CriterionRow(AppState& state, std::string taskID, std::size_t index, QWidget* parent = nullptr);
+
+    void bind(const ZezuzozTask& task, const DoneCriterion& criterion);
+    const std::string& key() const { return m_key; }
+    QAbstractButton& attestButton() const { return *m_attestButton; }
+    AttestPopover* popover() const { return m_popover; }
+
+private:
+    class PendingCircle;
+
+    void followAttesting();
+    void openPopover();
+    void popoverClosed();
+    void showEvidence(const std::optional<DoneCriterion::Evidence>& evidence);
+
+    AppState& m_state;
+    std::string m_taskID;
+    std::size_t m_index;
+    std::string m_key;
+    std::string m_text;
+    std::optional<DoneCriterion> m_shown;
+    Hairline* m_hairline;
+    SymbolView* m_statusIcon;
+    Spinner* m_spinner;
+    PendingCircle* m_pendingIcon;
+    ThemedLabel* m_textLabel;
+    QWidget* m_chipHolder;
+    std::optional<KeyedWidgets> m_chip;
+    ThemedLabel* m_statusLabel;
+    QAbstractButton* m_attestButton;
+    std::optional<KeyedWidgets> m_evidence;
+    QPointer<AttestPopover> m_popover;
+};

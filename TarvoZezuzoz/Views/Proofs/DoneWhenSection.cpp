@@ -1,0 +1,120 @@
+#include "DoneWhenSection.h"
+
+#include "CriterionRow.h"
+#include "ProofMeter.h"
+
+#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/SectionLabel.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Proofs/ProofRules.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskInfoCardsSupport.h>
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+// The card under the rows: the card colour with a hairline inside its edge.
+class CriteriaCard final : public QWidget {
+public:
+    explicit CriteriaCard(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("doneWhen.card")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 10, Theme::cardBG, Theme::stroke); }
+};
+
+QWidget* addCheckRow(QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("doneWhen.addCheck"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new Hairline(false, box));
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(12, 0, 12, 0);
+    line->setSpacing(8);
+    line->addWidget(new SymbolView("plus"_symbol, Theme::textMuted, 10, box));
+    line->addWidget(new ThemedLabel(QObject::tr("Add a check"), Theme::textMuted, Theme::font(12), box));
+    line->addStretch(1);
+    auto* row = new QWidget(box);
+    row->setFixedHeight(34);
+    row->setLayout(line);
+    column->addWidget(row);
+    return box;
+}
+
+} // namespace
+
+DoneWhenSection::DoneWhenSection(AppState& state, std::string taskID, QWidget* parent)
+    : QWidget(parent),
+      m_state(state),
+      m_taskID(std::move(taskID)),
+      m_count(new ThemedLabel({}, Theme::textMuted, Theme::font(11.5, QFont::Medium), this)),
+      m_meter(new ProofMeter({}, this)),
+      m_builder(new ThemedLabel({}, Theme::textMuted, Theme::font(12), this)),
+      m_card(new CriteriaCard(this)),
+      m_addCheck(nullptr)
+{
+    setObjectName(QStringLiteral("DoneWhenSection"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(new SectionLabel(tr("Done when"), this));
+    m_count->setObjectName(QStringLiteral("doneWhen.count"));
+    heading->addWidget(m_count);
+    heading->addStretch(1);
+    heading->addWidget(m_meter);
+    column->addLayout(heading);
+    m_builder->setObjectName(QStringLiteral("doneWhen.builder"));
+    m_builder->setWordWrap(true);
+    m_builder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(m_builder);
+    auto* rows = new QVBoxLayout(m_card);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    m_rows.emplace(*rows);
+    m_addCheck = addCheckRow(m_card);
+    rows->addWidget(m_addCheck);
+    column->addWidget(m_card);
+    TaskCardsSupport::followTask(m_state, m_taskID, this, [this] { m_refreshCall.schedule(); });
+    refresh();
+}
+
+CriterionRow* DoneWhenSection::row(std::size_t index) const
+{
+    return qobject_cast<CriterionRow*>(m_rows->part("criterion#" + std::to_string(index)));
+}
+
+void DoneWhenSection::refresh()
+{
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    TaskCardsSupport::showWhileTaskExists(*this, task && !task->doneWhen.empty());
+    if (!task)
+        return;
+    const bool progress = ProofRules::showsProgress(task->state);
+    m_count->setText(QString::fromStdString(ProofRules::provenCount(*task)));
+    m_count->setVisible(progress);
+    m_meter->setCriteria(task->doneWhen);
+    m_meter->setVisible(progress);
+    m_builder->setText(QString::fromStdString(ProofRules::builderSentence(*task, ZezuzozData::reviewer())));
+    m_builder->setVisible(!progress);
+    m_addCheck->setVisible(!progress);
+    std::vector<std::string> keys;
+    for (std::size_t index = 0; index < task->doneWhen.size(); ++index)
+        keys.push_back("criterion#" + std::to_string(index));
+    m_rows->show(keys, [&](const std::string& key) {
+        return new CriterionRow(m_state, m_taskID, std::stoul(key.substr(key.find('#') + 1)), m_card);
+    });
+    for (std::size_t index = 0; index < task->doneWhen.size(); ++index)
+        row(index)->bind(*task, task->doneWhen[index]);
+}

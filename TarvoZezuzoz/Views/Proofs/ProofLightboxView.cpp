@@ -1,0 +1,238 @@
+#include "ProofLightboxView.h"
+
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <cmath>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+constexpr int barHeight = 44;
+constexpr ThemeColor onDark{Rgba::white(0.92), Rgba::white(0.92)};
+
+QToolButton* barButton(Symbol symbol, const QString& help, const QString& name, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setIcon(Icons::icon(symbol, QColor(255, 255, 255, 235), 16));
+    button->setToolTip(help);
+    button->setFixedSize(28, 28);
+    return button;
+}
+
+} // namespace
+
+ZoomableProofImage::ZoomableProofImage(QImage image, QWidget* parent) : QWidget(parent), m_image(std::move(image))
+{
+    setObjectName(QStringLiteral("lightbox.image"));
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void ZoomableProofImage::show(LightboxZoom::View view, LightboxZoom::Size fitted)
+{
+    m_view = view;
+    m_fitted = fitted;
+    followCursor();
+    update();
+}
+
+// Only the part of the zoomed image that shows is drawn, from the matching part of the source:
+// a large screenshot costs what the window shows, not what the image holds.
+void ZoomableProofImage::paintEvent(QPaintEvent*)
+{
+    if (m_image.isNull() || m_fitted.width <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_view.zoom < 3);
+    const double shownWidth = m_fitted.width * m_view.zoom;
+    const double shownHeight = m_fitted.height * m_view.zoom;
+    const QRectF target(width() / 2.0 - shownWidth / 2 + m_view.pan.width, height() / 2.0 - shownHeight / 2 + m_view.pan.height, shownWidth,
+                        shownHeight);
+    const QRectF visible = target.intersected(QRectF(rect()));
+    if (visible.isEmpty())
+        return;
+    const double scaleX = m_image.width() / shownWidth;
+    const double scaleY = m_image.height() / shownHeight;
+    const QRectF source((visible.left() - target.left()) * scaleX, (visible.top() - target.top()) * scaleY, visible.width() * scaleX,
+                        visible.height() * scaleY);
+    painter.drawImage(visible, m_image, source);
+}
+
+LightboxZoom::Size ZoomableProofImage::fromCentre(QPointF point) const
+{
+    return {point.x() - width() / 2.0, point.y() - height() / 2.0};
+}
+
+void ZoomableProofImage::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_view.zoom > 1) {
+        m_dragStart = event->position();
+        m_dragFrom = m_view.pan;
+        followCursor();
+    }
+}
+
+void ZoomableProofImage::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragStart)
+        return;
+    const QPointF moved = event->position() - *m_dragStart;
+    emit panAsked({m_dragFrom.width + moved.x(), m_dragFrom.height + moved.y()});
+}
+
+void ZoomableProofImage::mouseReleaseEvent(QMouseEvent*)
+{
+    m_dragStart.reset();
+    followCursor();
+}
+
+void ZoomableProofImage::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    emit zoomAsked(m_view.zoom > 1 ? 1 : 2, fromCentre(event->position()));
+}
+
+// Ctrl and the wheel zoom about the pointer; a plain wheel pans while zoomed and otherwise passes
+// on. A wheel's notch (an angle of 120) zooms by e^0.1, a touchpad's pixels by e^0.01 each.
+void ZoomableProofImage::wheelEvent(QWheelEvent* event)
+{
+    const bool precise = !event->pixelDelta().isNull();
+    const QPointF delta = precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
+    if (event->modifiers() & Qt::ControlModifier) {
+        const double k = precise ? 0.01 : 0.1;
+        emit zoomAsked(m_view.zoom * std::exp(k * delta.y()), fromCentre(event->position()));
+        event->accept();
+        return;
+    }
+    if (m_view.zoom > 1) {
+        const double m = precise ? 1 : 10;
+        emit panAsked({m_view.pan.width + m * delta.x(), m_view.pan.height + m * delta.y()});
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void ZoomableProofImage::followCursor()
+{
+    if (m_view.zoom > 1)
+        setCursor(m_dragStart ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
+    else
+        unsetCursor();
+}
+
+ProofLightboxView::ProofLightboxView(AppState& state, QImage image, std::string caption, QWidget* parent)
+    : QWidget(parent),
+      m_state(state),
+      m_bar(new QWidget(this)),
+      m_percent(new ThemedLabel(QStringLiteral("100%"), onDark, Theme::font(12, QFont::Medium), m_bar)),
+      m_picture(new ZoomableProofImage(std::move(image), this))
+{
+    setObjectName(QStringLiteral("ProofLightboxView"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(480, 320);
+    auto* bar = new QHBoxLayout(m_bar);
+    bar->setContentsMargins(16, 8, 12, 8);
+    bar->setSpacing(6);
+    auto* title = new ThemedLabel(QString::fromStdString(caption), onDark, Theme::font(13, QFont::DemiBold), m_bar);
+    title->setObjectName(QStringLiteral("lightbox.caption"));
+    title->setTextFormat(Qt::PlainText);
+    title->setElidedAtEnd(true);
+    bar->addWidget(title, 1);
+    QToolButton* out = barButton("minus.magnifyingglass"_symbol, tr("Zoom out"), QStringLiteral("lightbox.zoomOut"), m_bar);
+    m_percent->setObjectName(QStringLiteral("lightbox.percent"));
+    m_percent->setMinimumWidth(44);
+    m_percent->setAlignment(Qt::AlignCenter);
+    QToolButton* in = barButton("plus.magnifyingglass"_symbol, tr("Zoom in"), QStringLiteral("lightbox.zoomIn"), m_bar);
+    QToolButton* fit = barButton("arrow.up.left.and.arrow.down.right"_symbol, tr("Fit"), QStringLiteral("lightbox.fit"), m_bar);
+    QToolButton* close = barButton("xmark"_symbol, tr("Close"), QStringLiteral("lightbox.close"), m_bar);
+    for (QWidget* part : std::initializer_list<QWidget*>{out, m_percent, in, fit, close})
+        bar->addWidget(part);
+    connect(out, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::previousStop(m_view.zoom), {}); });
+    connect(in, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::nextStop(m_view.zoom, maxZoom()), {}); });
+    connect(fit, &QToolButton::clicked, this, [this] { zoomTo(1, {}); });
+    connect(close, &QToolButton::clicked, this, [this] { m_state.closeLightbox(); });
+    connect(m_picture, &ZoomableProofImage::zoomAsked, this, &ProofLightboxView::zoomTo);
+    connect(m_picture, &ZoomableProofImage::panAsked, this, &ProofLightboxView::panTo);
+}
+
+QSize ProofLightboxView::sizeHint() const
+{
+    if (const QWidget* layer = parentWidget())
+        return layer->size() - QSize(80, 80);
+    return {960, 640};
+}
+
+LightboxZoom::Size ProofLightboxView::room() const
+{
+    return {std::max(0.0, double(width() - 2 * margin)), std::max(0.0, double(height() - barHeight - 2 * margin))};
+}
+
+LightboxZoom::Size ProofLightboxView::fittedSize() const
+{
+    const QImage& image = m_picture->image();
+    const double ratio = std::max(1.0, image.devicePixelRatio());
+    return LightboxZoom::fitted({image.width() / ratio, image.height() / ratio}, room());
+}
+
+double ProofLightboxView::maxZoom() const
+{
+    return LightboxZoom::maxZoom(m_picture->image().width(), fittedSize().width);
+}
+
+void ProofLightboxView::zoomTo(double zoom, LightboxZoom::Size anchor)
+{
+    apply(LightboxZoom::zoomedTo(m_view, zoom, anchor, fittedSize(), room(), maxZoom()));
+}
+
+void ProofLightboxView::panTo(LightboxZoom::Size pan)
+{
+    apply(LightboxZoom::pannedTo(m_view, pan, fittedSize(), room()));
+}
+
+void ProofLightboxView::apply(LightboxZoom::View view)
+{
+    m_view = view;
+    m_percent->setText(QString::number(std::lround(m_view.zoom * 100)) + QLatin1Char('%'));
+    const LightboxZoom::Size fitted = fittedSize();
+    const LightboxZoom::Size shown = LightboxZoom::visible(fitted, room(), m_view.zoom);
+    const QPoint centre(width() / 2, barHeight + (height() - barHeight) / 2);
+    m_picture->setGeometry(QRect(QPoint(centre.x() - int(shown.width / 2), centre.y() - int(shown.height / 2)),
+                                 QSize(int(std::ceil(shown.width)), int(std::ceil(shown.height)))));
+    m_picture->show(m_view, fitted);
+}
+
+void ProofLightboxView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(12, 13, 16, 235));
+}
+
+void ProofLightboxView::resizeEvent(QResizeEvent*)
+{
+    m_bar->setGeometry(0, 0, width(), barHeight);
+    apply(LightboxZoom::refitted(m_view, fittedSize(), room()));
+}
+
+void ProofLightboxView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: zoomTo(LightboxZoom::nextStop(m_view.zoom, maxZoom()), {}); return;
+    case Qt::Key_Minus: zoomTo(LightboxZoom::previousStop(m_view.zoom), {}); return;
+    case Qt::Key_0: zoomTo(1, {}); return;
+    case Qt::Key_Escape: m_state.closeLightbox(); return;
+    default: QWidget::keyPressEvent(event);
+    }
+}

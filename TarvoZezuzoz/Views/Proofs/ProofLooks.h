@@ -1,0 +1,26 @@
+#pragma once
+
+// The theme colour of each proof tone and the icon-set symbol of a name the proof rules give.
+
+#include <TarvoZezuzoz/Models/Proofs/ProofRules.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
+
+#include <QFont>
+#include <QString>
+
+#include <string_view>
+
+class QWidget;
+class ThemedLabel;
+
+namespace ProofLooks {
+
+// A label of text from data: shown as it is, never read as markup.
+ThemedLabel* plainLabel(const QString& text, ThemeColor color, const QFont& font, QWidget* parent);
+
+ThemeColor color(ProofRules::Tone tone);
+// The symbol of that name; a name outside the icon set draws the dashed circle.
+Symbol symbol(std::string_view name);
+
+} // namespace ProofLooks

@@ -1,0 +1,49 @@
+#include "ProofMeter.h"
+
+#include "ProofLooks.h"
+
+#include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <QPainter>
+#include <QPainterPath>
+
+ProofMeter::ProofMeter(std::vector<DoneCriterion> criteria, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("proofMeter"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCriteria(std::move(criteria));
+}
+
+void ProofMeter::setCriteria(std::vector<DoneCriterion> criteria)
+{
+    if (criteria == m_criteria && !m_criteria.empty())
+        return;
+    m_criteria = std::move(criteria);
+    const auto proven = std::ranges::count(m_criteria, DoneCriterion::Status::proven, &DoneCriterion::status);
+    setToolTip(tr("%1 of %2 proven").arg(proven).arg(m_criteria.size()));
+    updateGeometry();
+    update();
+}
+
+QSize ProofMeter::sizeHint() const
+{
+    const int count = static_cast<int>(m_criteria.size());
+    return {count * capsuleWidth + std::max(0, count - 1) * spacing, capsuleHeight + 4};
+}
+
+void ProofMeter::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double top = (height() - capsuleHeight) / 2.0;
+    double left = 0;
+    for (const DoneCriterion& criterion : m_criteria) {
+        const ProofRules::CriterionLook look = ProofRules::criterionLook(criterion);
+        QColor fill = look.tone == ProofRules::Tone::faint ? Theme::fillSelected.in(*this) : ProofLooks::color(look.tone).in(*this);
+        fill.setAlphaF(fill.alphaF() * static_cast<float>(look.meterOpacity));
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(left, top, capsuleWidth, capsuleHeight), capsuleHeight / 2.0, capsuleHeight / 2.0);
+        painter.fillPath(capsule, fill);
+        left += capsuleWidth + spacing;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// A strip of small capsules, one per "done when" criterion in list order, each in its status's
+// colour: the task page's heading and the inspector show how far the proofs got at a glance.
+
+#include <TarvoZezuzoz/Models/TaskCompanions.h>
+
+#include <QWidget>
+
+#include <vector>
+
+class ProofMeter final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int capsuleWidth = 14;
+    static constexpr int capsuleHeight = 4;
+    static constexpr int spacing = 3;
+
+    explicit ProofMeter(std::vector<DoneCriterion> criteria, QWidget* parent = nullptr);
+
+    void setCriteria(std::vector<DoneCriterion> criteria);
+    const std::vector<DoneCriterion>& criteria() const { return m_criteria; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<DoneCriterion> m_criteria;
+};

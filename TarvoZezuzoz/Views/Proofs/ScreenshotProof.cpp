@@ -1,0 +1,209 @@
+#include "ScreenshotProof.h"
+
+#include "EvidenceView.h"
+
+#include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/HandOff.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QBuffer>
+#include <QCache>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace ProofImages {
+
+namespace {
+
+QString tooLarge()
+{
+    return QObject::tr("The image is larger than %1 megapixels.").arg(maxPixels / 1'000'000);
+}
+
+// Thumbnails by address; the budget counts their bytes.
+QCache<QString, QImage>& thumbnails()
+{
+    static QCache<QString, QImage> cache(64 * 1024 * 1024);
+    return cache;
+}
+
+} // namespace
+
+Decoded decode(const QByteArray& bytes, std::optional<int> width)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return {{}, QObject::tr("The file isn't an image this app can read.")};
+    if (qint64(size.width()) * size.height() > maxPixels)
+        return {{}, tooLarge()};
+    // Never scaled up; a narrower thumbnail is decoded straight at its size.
+    if (width && size.width() > *width)
+        reader.setScaledSize(QSize(*width, std::max(1, static_cast<int>(qint64(size.height()) * *width / size.width()))));
+    QImage image;
+    if (!reader.read(&image))
+        return {{}, QObject::tr("The file isn't an image this app can read.")};
+    if (qint64(image.width()) * image.height() > maxPixels)
+        return {{}, tooLarge()};
+    return {image, {}};
+}
+
+} // namespace ProofImages
+
+ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::string path, QWidget* parent)
+    : QWidget(parent),
+      m_state(state),
+      m_caption(std::move(caption)),
+      m_path(std::move(path)),
+      m_loading(new ProofLoading(this)),
+      m_picture(new QLabel(this)),
+      m_openOutside(new TextButton(tr("Open in the browser"), this))
+{
+    setObjectName(QStringLiteral("ScreenshotProof"));
+    setMaximumWidth(widest);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    m_picture->setObjectName(QStringLiteral("screenshot.picture"));
+    m_picture->setCursor(Qt::PointingHandCursor);
+    m_picture->hide();
+    column->addWidget(m_loading);
+    m_openOutside->setObjectName(QStringLiteral("screenshot.openOutside"));
+    m_openOutside->setToolTip(QString::fromStdString(m_path));
+    m_openOutside->hide();
+    // An address outside the factory is never fetched by the app: the person may open it themselves.
+    connect(m_openOutside, &QAbstractButton::clicked, this,
+            [this] { m_state.openInBrowser(QUrl(QString::fromStdString(m_path), QUrl::StrictMode)); });
+    column->addWidget(m_openOutside, 0, Qt::AlignLeft);
+    column->addWidget(m_picture);
+    column->addWidget(new ProofCaption("photo", m_caption, this));
+    load();
+}
+
+ScreenshotProof::~ScreenshotProof()
+{
+    m_call.cancel();
+    m_fullCall.cancel();
+}
+
+void ScreenshotProof::load()
+{
+    const QString key = QString::fromStdString(m_path);
+    if (const QImage* cached = ProofImages::thumbnails().object(key)) {
+        showThumbnail(*cached);
+        return;
+    }
+    const std::uint64_t generation = ++m_generation;
+    QPointer<ScreenshotProof> self(this);
+    fetch([self, generation](const QByteArray& bytes) {
+        if (self)
+            self->received(generation, bytes);
+    }, m_call);
+}
+
+// Only the factory's own attachments are fetched, with its token; any other address is a link the
+// person may open in the browser, never fetched by the app.
+void ScreenshotProof::fetch(std::function<void(const QByteArray&)> then, HTTPCall& call)
+{
+    if (!ZezuzozAttachments::attachmentLink(m_path)) {
+        const bool web = HandOff::isWebAddress(m_path);
+        fail(web ? tr("It's stored outside the factory: %1").arg(QString::fromStdString(m_path))
+                 : QString::fromUtf8(ZezuzozAttachments::notAnAttachment.data()));
+        m_openOutside->setVisible(web);
+        return;
+    }
+    ZezuzozClient* client = m_state.client();
+    if (!client || !client->isSignedIn()) {
+        fail(tr("Not signed in."));
+        return;
+    }
+    QPointer<ScreenshotProof> self(this);
+    call = client->attachments().attachment(m_path, [self, then = std::move(then)](ZezuzozAttachments::Bytes bytes) {
+        if (!self)
+            return;
+        if (bytes)
+            then(*bytes);
+        else
+            self->fail(QString::fromStdString(ZezuzozAPI::describe(bytes.error())));
+    });
+}
+
+void ScreenshotProof::received(std::uint64_t generation, const QByteArray& bytes)
+{
+    // Decoding a large screenshot would stall the window, so it runs off the GUI thread.
+    auto* watcher = new QFutureWatcher<ProofImages::Decoded>(this);
+    connect(watcher, &QFutureWatcher<ProofImages::Decoded>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != m_generation)
+            return;
+        const ProofImages::Decoded decoded = watcher->result();
+        if (decoded.image.isNull())
+            return fail(decoded.problem);
+        ProofImages::thumbnails().insert(QString::fromStdString(m_path), new QImage(decoded.image),
+                                         static_cast<qsizetype>(decoded.image.sizeInBytes()));
+        showThumbnail(decoded.image);
+    });
+    watcher->setFuture(QtConcurrent::run(ProofImages::decode, bytes, std::optional<int>(ProofImages::thumbnailWidth)));
+}
+
+void ScreenshotProof::showThumbnail(const QImage& image)
+{
+    m_thumbnail = image;
+    m_failure.reset();
+    const int shownWidth = std::min(widest, image.width());
+    const QPixmap picture = QPixmap::fromImage(image.scaledToWidth(shownWidth * 2, Qt::SmoothTransformation));
+    QPixmap shown = picture;
+    shown.setDevicePixelRatio(2);
+    m_picture->setPixmap(shown);
+    m_picture->setToolTip(tr("Open the screenshot"));
+    m_loading->hide();
+    m_picture->show();
+    emit settled();
+}
+
+void ScreenshotProof::fail(const QString& problem)
+{
+    m_failure = problem;
+    m_loading->setFailed(problem);
+    m_loading->show();
+    m_picture->hide();
+    emit settled();
+}
+
+void ScreenshotProof::openLightbox()
+{
+    if (m_thumbnail.isNull())
+        return;
+    QPointer<ScreenshotProof> self(this);
+    fetch([self](const QByteArray& bytes) {
+        if (!self)
+            return;
+        auto* watcher = new QFutureWatcher<ProofImages::Decoded>(self);
+        QObject::connect(watcher, &QFutureWatcher<ProofImages::Decoded>::finished, self, [self, watcher] {
+            watcher->deleteLater();
+            const ProofImages::Decoded decoded = watcher->result();
+            // A picture that fails to decode whole keeps the thumbnail on the page; the lightbox stays shut.
+            if (!decoded.image.isNull())
+                self->m_state.showLightbox(ProofLightbox{ProofLightbox::Image{decoded.image, self->m_caption, self->m_path}});
+        });
+        watcher->setFuture(QtConcurrent::run(ProofImages::decode, bytes, std::optional<int>()));
+    }, m_fullCall);
+}
+
+void ScreenshotProof::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_picture->isVisible() && m_picture->geometry().contains(event->position().toPoint()))
+        openLightbox();
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,197 @@
+#include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
+
+namespace prooftest {
+namespace {
+
+class DoneWhen : public ProofsFixture {
+protected:
+    DoneWhenSection& section(const std::string& id = "A-1")
+    {
+        if (!m_section)
+            m_section = std::make_unique<DoneWhenSection>(state(), id);
+        return shown(m_section);
+    }
+
+    AttestPopover* openForm(std::size_t index)
+    {
+        QTest::mouseClick(&section().row(index)->attestButton(), Qt::LeftButton);
+        settle();
+        return section().row(index)->popover();
+    }
+
+    std::unique_ptr<DoneWhenSection> m_section;
+};
+
+TEST_F(DoneWhen, BeforeBuildingItNamesTheBuilderAndOffersNoSignOff)
+{
+    ZezuzozTask task = provingTask(TaskState::planning);
+    for (DoneCriterion& each : task.doneWhen) {
+        each.status = Status::pending;
+        each.evidence.reset();
+    }
+    useTasks({task});
+    DoneWhenSection& view = section();
+    EXPECT_FALSE(view.findChild<QLabel*>(QStringLiteral("doneWhen.count"))->isVisibleTo(&view));
+    EXPECT_FALSE(view.meter().isVisibleTo(&view));
+    EXPECT_TRUE(shownTexts(view, QStringLiteral("doneWhen.builder")).front().startsWith(QStringLiteral("Claude has to attach proof")));
+    EXPECT_EQ(shownTexts(view, QStringLiteral("criterion.status")),
+              (QStringList{QStringLiteral("Needs proof"), QStringLiteral("Needs proof"), QStringLiteral("Needs proof")}));
+    for (std::size_t index = 0; index < 3; ++index)
+        EXPECT_FALSE(view.row(index)->attestButton().isVisibleTo(&view));
+    EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("doneWhen.addCheck"))->isVisibleTo(&view));
+}
+
+TEST_F(DoneWhen, WhileBuildingItCountsTheProofsAndOffersSignOffOnWhatIsNotProven)
+{
+    useTasks({provingTask(TaskState::building)});
+    DoneWhenSection& view = section();
+    EXPECT_EQ(shownTexts(view, QStringLiteral("doneWhen.count")), QStringList{QStringLiteral("1 of 3 proven")});
+    EXPECT_TRUE(view.meter().isVisibleTo(&view));
+    EXPECT_EQ(view.meter().criteria().size(), 3u);
+    EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("doneWhen.builder"))->isVisibleTo(&view));
+    EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("doneWhen.addCheck"))->isVisibleTo(&view));
+    EXPECT_EQ(shownTexts(view, QStringLiteral("criterion.status")),
+              (QStringList{QStringLiteral("Proven"), QStringLiteral("Collecting proof…"), QStringLiteral("Needs proof")}));
+    EXPECT_FALSE(view.row(0)->attestButton().isVisibleTo(&view));
+    EXPECT_TRUE(view.row(1)->attestButton().isVisibleTo(&view));
+    EXPECT_TRUE(view.row(2)->attestButton().isVisibleTo(&view));
+    EXPECT_EQ(shownTexts(view, QStringLiteral("tests.passed")), QStringList{QStringLiteral("31 passed")});
+}
+
+TEST_F(DoneWhen, AMergedTaskOffersNoSignOffEvenOnWhatIsNotProven)
+{
+    useTasks({provingTask(TaskState::merged)});
+    DoneWhenSection& view = section();
+    EXPECT_TRUE(view.meter().isVisibleTo(&view));
+    for (std::size_t index = 0; index < 3; ++index)
+        EXPECT_FALSE(view.row(index)->attestButton().isVisibleTo(&view));
+}
+
+TEST_F(DoneWhen, DemoAttestationSignsTheCriterionOffAndClosesTheForm)
+{
+    useTasks({provingTask(TaskState::building)});
+    AttestPopover* form = openForm(2);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(state().attestingItem(), "A-1#2");
+    QTest::keyClicks(&form->field(), "checked it by hand");
+    EXPECT_EQ(state().attestReason(), "checked it by hand");
+    QTest::mouseClick(&form->attestButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(state().attestingItem(), std::nullopt);
+    EXPECT_EQ(state().attestReason(), "");
+    EXPECT_EQ(section().row(2)->popover(), nullptr);
+    EXPECT_EQ(shownTexts(section(), QStringLiteral("criterion.status")).back(), QStringLiteral("Attested"));
+    EXPECT_EQ(shownTexts(section(), QStringLiteral("doneWhen.count")), QStringList{QStringLiteral("2 of 3 proven")});
+    EXPECT_EQ(shownTexts(section(), QStringLiteral("attested.age")), QStringList{QStringLiteral("just now")});
+    EXPECT_EQ(shownTexts(section(), QStringLiteral("attested.reason")), QStringList{QStringLiteral("“checked it by hand”")});
+    EXPECT_FALSE(section().row(2)->attestButton().isVisibleTo(&section()));
+}
+
+TEST_F(DoneWhen, OpeningAnotherFormClosesTheFirstAndStartsEmpty)
+{
+    useTasks({provingTask(TaskState::building)});
+    AttestPopover* first = openForm(1);
+    ASSERT_NE(first, nullptr);
+    QTest::keyClicks(&first->field(), "half typed");
+    state().setAttestReason({});
+    state().setAttestingItem("A-1#2");
+    settle();
+    EXPECT_EQ(section().row(1)->popover(), nullptr);
+    ASSERT_NE(section().row(2)->popover(), nullptr);
+    EXPECT_EQ(section().row(2)->popover()->field().toPlainText(), QString());
+    QTest::keyClick(&section().row(2)->popover()->field(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(state().attestingItem(), std::nullopt);
+}
+
+TEST_F(DoneWhen, TheOpenFormAndItsReasonSurviveUpdatesOfTheTask)
+{
+    useTasks({provingTask(TaskState::building)});
+    AttestPopover* form = openForm(2);
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(&form->field(), "seen on staging");
+    for (int round = 0; round < 5; ++round) {
+        ZezuzozTask task = taskNamed("A-1");
+        task.doneWhen[1].status = round % 2 ? Status::proven : Status::proving;
+        task.updated = std::to_string(round) + "m";
+        useTasks({task});
+        settle();
+    }
+    ASSERT_EQ(section().row(2)->popover(), form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->field().toPlainText(), QStringLiteral("seen on staging"));
+}
+
+TEST_F(DoneWhen, LiveAttestationSendsOnceAndTheRowWaitsForTheFactory)
+{
+    auto first = livetest::snapshot();
+    first.tasks[0].state = Wire::TaskState::building;
+    first.tasks[0].doneWhen = {Wire::DoneItem{"Invoices list loads"}, Wire::DoneItem{"Refund emails go out"}};
+    goLiveWith(first);
+    section("t1");
+    AttestPopover* form = openForm(1);
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(&form->field(), " seen it ");
+    QTest::keyClick(&form->field(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.checkedIt","id":"t1","item":1,"note":"seen it","text":"Refund emails go out"})"));
+    EXPECT_EQ(state().attestingItem(), std::nullopt);
+    EXPECT_EQ(shownTexts(section(), QStringLiteral("criterion.status")).back(), QStringLiteral("Needs proof"));
+}
+
+TEST_F(DoneWhen, OfflineTheFormStaysOpenWithTheReason)
+{
+    auto first = livetest::snapshot();
+    first.tasks[0].state = Wire::TaskState::building;
+    first.tasks[0].doneWhen = {Wire::DoneItem{"Invoices list loads"}};
+    goLiveWith(first);
+    section("t1");
+    AttestPopover* form = openForm(0);
+    ASSERT_NE(form, nullptr);
+    dropConnection();
+    QTest::keyClicks(&form->field(), "seen it");
+    QTest::mouseClick(&form->attestButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(toastText(), "You're offline: not sent");
+    ASSERT_EQ(section().row(0)->popover(), form);
+    EXPECT_EQ(form->field().toPlainText(), QStringLiteral("seen it"));
+    EXPECT_EQ(state().attestingItem(), "t1#0");
+}
+
+TEST_F(DoneWhen, CriterionTextRendersItsMarkdownButOpensOnlyWebLinks)
+{
+    ZezuzozTask task = provingTask(TaskState::building);
+    task.doneWhen[2].text = "See [the docs](https://example.com/docs) or [this](file:///etc/passwd)";
+    useTasks({task});
+    std::vector<QUrl> opened;
+    state().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
+    auto* text = section().row(2)->findChild<QLabel*>(QStringLiteral("criterion.text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->textFormat(), Qt::MarkdownText);
+    EXPECT_FALSE(text->openExternalLinks());
+    emit text->linkActivated(QStringLiteral("https://example.com/docs"));
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QStringLiteral("https://example.com/docs"))});
+}
+
+TEST_F(DoneWhen, RendersOfEveryEvidenceKind)
+{
+    ZezuzozTask task = provingTask(TaskState::reviewing);
+    task.doneWhen.push_back(criterion("Sign-in page looks right", Kind::screenshot, Status::proven,
+                                      DoneCriterion::Screenshot{"Login page on the preview deploy", std::nullopt}));
+    task.doneWhen.push_back(criterion("Sign out flow works", Kind::video, Status::proven,
+                                      DoneCriterion::Video{"Sign in → refresh → sign out", "0:42", std::nullopt}));
+    task.doneWhen.push_back(criterion("No tokens left", Kind::terminal, Status::proven,
+                                      DoneCriterion::Terminal{"grep -rc token app", {"app/a.ts:0", "", "app/b.ts:0"}}));
+    task.doneWhen.push_back(criterion("e2e passes", Kind::tests, Status::failed, DoneCriterion::Tests{"e2e/sign-out", 11, 1}));
+    task.doneWhen.push_back(criterion("Copy reviewed", Kind::screenshot, Status::proven,
+                                      DoneCriterion::Attested{"ana", "Read every string on staging", "12m"}));
+    useTasks({task});
+    EXPECT_TRUE(renderTask<DoneWhenSection>(QStringLiteral("proofs-done-when"), "A-1", 620));
+    auto planning = provingTask(TaskState::planning);
+    planning.id = "A-2";
+    useTasks({planning});
+    EXPECT_TRUE(renderTask<DoneWhenSection>(QStringLiteral("proofs-done-when-planning"), "A-2", 620));
+}
+
+} // namespace
+} // namespace prooftest

@@ -1,0 +1,210 @@
+#include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
+#include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
+#include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
+
+#include <QBuffer>
+#include <QWheelEvent>
+
+namespace prooftest {
+namespace {
+
+using tarvo::fake::Reply;
+
+const std::string shotLink = "/attachments/0a1b2c3d-0000-4000-8000-00000000abcd/shot.png";
+
+QImage picture(QSize size)
+{
+    QImage made(size, QImage::Format_RGB32);
+    made.fill(QColor(0x3A, 0x5F, 0xCD));
+    QPainter painter(&made);
+    painter.fillRect(QRect(QPoint(0, 0), size / 2), QColor(0xE9, 0xB0, 0x4A));
+    return made;
+}
+
+std::string png(QSize size)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture(size).save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+void wheel(QWidget& target, QPoint at, QPoint angle, Qt::KeyboardModifiers modifiers)
+{
+    QWheelEvent event(QPointF(at), QPointF(target.mapToGlobal(at)), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&target, &event);
+}
+
+class Lightbox : public ProofsFixture {
+protected:
+    ProofLightboxView& lightbox(QSize image = {6000, 4000})
+    {
+        if (!m_view) {
+            m_view = std::make_unique<ProofLightboxView>(state(), picture(image), "Login page on the preview deploy");
+            m_view->resize(1296, 940);
+            m_view->show();
+            settle();
+        }
+        return *m_view;
+    }
+
+    std::unique_ptr<ProofLightboxView> m_view;
+};
+
+TEST_F(Lightbox, FitsTheImageAndZoomsAboutThePointerWithCtrlAndTheWheel)
+{
+    ProofLightboxView& view = lightbox();
+    EXPECT_EQ(view.fittedSize(), (LightboxZoom::Size{1200, 800}));
+    EXPECT_EQ(view.picture().size(), QSize(1200, 800));
+    const QPoint corner(view.picture().width() / 4, view.picture().height() / 4);
+    wheel(view.picture(), corner, QPoint(0, 120), Qt::ControlModifier);
+    EXPECT_NEAR(view.zoomView().zoom, std::exp(0.1), 1e-9);
+    EXPECT_GT(view.zoomView().pan.width, 0);
+    EXPECT_GT(view.zoomView().pan.height, 0);
+    // A plain wheel pans while zoomed, and stops at the image's edge.
+    for (int notch = 0; notch < 50; ++notch)
+        wheel(view.picture(), corner, QPoint(0, -120), Qt::NoModifier);
+    const double limit = (800 * view.zoomView().zoom - view.room().height) / 2;
+    EXPECT_NEAR(view.zoomView().pan.height, -std::max(0.0, limit), 1e-9);
+}
+
+TEST_F(Lightbox, DoubleClickTogglesFitAndTwiceAndDragPans)
+{
+    ProofLightboxView& view = lightbox();
+    QTest::mouseDClick(&view.picture(), Qt::LeftButton, {}, view.picture().rect().center());
+    EXPECT_DOUBLE_EQ(view.zoomView().zoom, 2);
+    const LightboxZoom::Size start = view.zoomView().pan;
+    QWidget& picture = view.picture();
+    const auto send = [&picture](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, picture.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&picture, &event);
+    };
+    send(QEvent::MouseButtonPress, {600, 400}, Qt::LeftButton);
+    send(QEvent::MouseMove, {500, 350}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {500, 350}, Qt::NoButton);
+    EXPECT_DOUBLE_EQ(view.zoomView().pan.width, start.width - 100);
+    EXPECT_DOUBLE_EQ(view.zoomView().pan.height, start.height - 50);
+    QTest::mouseDClick(&view.picture(), Qt::LeftButton, {}, view.picture().rect().center());
+    EXPECT_EQ(view.zoomView(), (LightboxZoom::View{1, {0, 0}}));
+}
+
+TEST_F(Lightbox, KeysAndButtonsStepThroughTheStopsAndEscapeCloses)
+{
+    ProofLightboxView& view = lightbox();
+    QTest::keyClick(&view, Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1.5);
+    QTest::mouseClick(view.findChild<QAbstractButton*>(QStringLiteral("lightbox.zoomIn")), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(view.zoomView().zoom, 2);
+    EXPECT_EQ(shownTexts(view, QStringLiteral("lightbox.percent")), QStringList{QStringLiteral("200%")});
+    QTest::keyClick(&view, Qt::Key_0);
+    EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1);
+    state().showLightbox(ProofLightbox{ProofLightbox::Image{picture({10, 10}), "x", std::nullopt}});
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(state().lightbox());
+}
+
+TEST_F(Lightbox, ASmallImageIsNeverScaledUpAndAResizeKeepsThePanInside)
+{
+    ProofLightboxView& small = lightbox({300, 200});
+    EXPECT_EQ(small.fittedSize(), (LightboxZoom::Size{300, 200}));
+    m_view.reset();
+    ProofLightboxView& large = lightbox();
+    large.zoomTo(4, {});
+    large.panTo({10000, 10000});
+    large.resize(800, 600);
+    settle();
+    const double limit = (large.fittedSize().width * 4 - large.room().width) / 2;
+    EXPECT_NEAR(large.zoomView().pan.width, limit, 1e-9);
+}
+
+TEST_F(Lightbox, Renders)
+{
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("proofs-lightbox"), [this] {
+        auto view = std::make_unique<ProofLightboxView>(state(), picture({1600, 1000}), "Login page on the preview deploy");
+        view->resize(1000, 700);
+        view->show();
+        settle();
+        view->zoomTo(2, {-200, -120});
+        return view;
+    }));
+}
+
+class Screenshot : public ProofsFixture {
+protected:
+    std::unique_ptr<ScreenshotProof> proof(const std::string& path)
+    {
+        auto view = std::make_unique<ScreenshotProof>(state(), "Login page", path);
+        view->resize(560, 300);
+        view->show();
+        return view;
+    }
+
+    static bool settles(ScreenshotProof& view)
+    {
+        return waitFor([&view] { return !view.thumbnail().isNull() || view.failure().has_value(); });
+    }
+};
+
+TEST_F(Screenshot, LoadsFromTheFactoryAsAThumbnailAndOpensWholeInTheLightbox)
+{
+    goLiveWith();
+    factory.route("GET", shotLink, Reply::bytes(200, png({2880, 1800}), "image/png"));
+    auto view = proof(shotLink);
+    ASSERT_TRUE(settles(*view));
+    EXPECT_EQ(view->thumbnail().size(), QSize(ProofImages::thumbnailWidth, 900));
+    const auto request = factory.waitForRequest("GET", shotLink);
+    ASSERT_TRUE(request) << request.error();
+    EXPECT_EQ(request->bearer(), std::string(memberToken));
+    view->openLightbox();
+    ASSERT_TRUE(waitFor([this] { return state().lightbox().has_value(); }));
+    const auto& image = std::get<ProofLightbox::Image>(state().lightbox()->proof);
+    EXPECT_EQ(image.image.size(), QSize(2880, 1800));
+    EXPECT_EQ(image.caption, "Login page");
+    // A second view of the same address shows the kept thumbnail at once.
+    auto again = proof(shotLink);
+    EXPECT_FALSE(again->thumbnail().isNull());
+}
+
+TEST_F(Screenshot, AnOversizedImageIsRefusedBeforeDecoding)
+{
+    goLiveWith();
+    // The header of a picture of 9000 by 6000 pixels: refused from its size alone.
+    const std::string huge = "P6\n9000 6000\n255\n" + std::string(64, '\0');
+    const std::string link = "/attachments/0a1b2c3d-0000-4000-8000-00000000abcd/huge.ppm";
+    factory.route("GET", link, Reply::bytes(200, huge));
+    auto view = proof(link);
+    ASSERT_TRUE(settles(*view));
+    EXPECT_EQ(view->failure(), QStringLiteral("The image is larger than 40 megapixels."));
+    EXPECT_EQ(shownTexts(*view, QStringLiteral("proofLoading.text")),
+              QStringList{QStringLiteral("Couldn't load the proof: The image is larger than 40 megapixels.")});
+}
+
+TEST_F(Screenshot, OnlyTheFactorysAttachmentsAreFetched)
+{
+    goLiveWith();
+    auto outside = proof("https://example.com/shot.png");
+    ASSERT_TRUE(settles(*outside));
+    EXPECT_EQ(outside->failure(), QStringLiteral("It's stored outside the factory: https://example.com/shot.png"));
+    std::vector<QUrl> opened;
+    state().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
+    auto* open = outside->findChild<QAbstractButton*>(QStringLiteral("screenshot.openOutside"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->isVisibleTo(outside.get()));
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QStringLiteral("https://example.com/shot.png"))});
+    auto local = proof("file:///etc/passwd");
+    ASSERT_TRUE(settles(*local));
+    EXPECT_EQ(local->failure(), QStringLiteral("Not an attachment."));
+    EXPECT_FALSE(local->findChild<QAbstractButton*>(QStringLiteral("screenshot.openOutside"))->isVisibleTo(local.get()));
+}
+
+TEST_F(Screenshot, WithoutASignedInFactoryItSaysSo)
+{
+    auto view = proof("/attachments/0a1b2c3d-0000-4000-8000-00000000abcd/unsigned.png");
+    ASSERT_TRUE(settles(*view));
+    EXPECT_EQ(view->failure(), QStringLiteral("Not signed in."));
+}
+
+} // namespace
+} // namespace prooftest

@@ -1,0 +1,136 @@
+// Zooming and panning a 6000x4000 screenshot in the proof lightbox: 20 steps of zoom about the
+// pointer up to the cap and 40 steps of panning, each step the request and the repaint it leads
+// to. Beside it, in the same run, a bare QLabel showing the same image unscaled is repainted as
+// often. "frame_ms_max" is the slowest step; "vs_label" the lightbox's slowest step over the
+// label's slowest repaint. The aim is a slowest step under 16 ms. Times are this thread's time on
+// a core, so other programs on the machine do not count.
+
+#include <TarvoZezuzoz/Models/LiveData.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "EventLoopIdle.h"
+#include "QtBenchMain.h"
+#include "ThreadTime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QSize windowSize(1296, 940);
+constexpr int zoomSteps = 20;
+constexpr int panSteps = 40;
+
+double labelSlowest = 0;
+
+QImage screenshot()
+{
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (int row = 0; row < 40; ++row)
+        for (int column = 0; column < 60; ++column)
+            painter.fillRect(column * 100, row * 100, 100, 100, QColor::fromHsv((row * 7 + column * 5) % 360, 90, 230));
+    return image;
+}
+
+const QImage& sharedImage()
+{
+    static const QImage image = screenshot();
+    return image;
+}
+
+// The app state in demo mode, which the lightbox reaches only to close itself.
+struct Services {
+    QTemporaryDir folder;
+    LiveData liveData;
+    SystemClock clock;
+    DefaultsStore boardDefaults{folder.filePath("board.ini")};
+    DefaultsStore appDefaults{folder.filePath("app.ini")};
+    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+};
+
+Services& services()
+{
+    static Services made;
+    return made;
+}
+
+// Runs `step` and repaints `view` at once; returns this thread's time for both.
+template <class Step>
+double timed(QWidget& view, Step step)
+{
+    const double start = bench::threadSeconds();
+    step();
+    view.repaint();
+    return bench::threadSeconds() - start;
+}
+
+void label(benchmark::State& state)
+{
+    QLabel shown;
+    shown.setPixmap(QPixmap::fromImage(sharedImage()));
+    shown.resize(windowSize);
+    shown.show();
+    bench::runUntilIdle();
+    double slowest = 0;
+    for (auto _ : state) {
+        for (int step = 0; step < zoomSteps + panSteps; ++step) {
+            const double spent = timed(shown, [] {});
+            slowest = std::max(slowest, spent);
+        }
+        state.SetIterationTime(slowest);
+    }
+    labelSlowest = slowest;
+    state.counters["frame_ms_max"] = slowest * 1e3;
+}
+BENCHMARK(label)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void lightbox(benchmark::State& state)
+{
+    double slowest = 0;
+    for (auto _ : state) {
+        ProofLightboxView view(services().state, sharedImage(), "Settings page on the preview deploy");
+        view.setPalette(Theme::palette(Scheme::dark));
+        view.resize(windowSize);
+        view.show();
+        bench::runUntilIdle();
+        for (int step = 0; step < zoomSteps; ++step) {
+            const double spent = timed(view, [&] { view.zoomTo(view.zoomView().zoom * std::exp(0.1), {-200, -120}); });
+            slowest = std::max(slowest, spent);
+        }
+        for (int step = 0; step < panSteps; ++step) {
+            const LightboxZoom::Size pan = view.zoomView().pan;
+            const double spent = timed(view, [&] { view.panTo({pan.width + 40, pan.height + 25}); });
+            slowest = std::max(slowest, spent);
+        }
+        state.SetIterationTime(slowest);
+    }
+    state.counters["frame_ms_max"] = slowest * 1e3;
+    if (labelSlowest > 0)
+        state.counters["vs_label"] = slowest / labelSlowest;
+}
+BENCHMARK(lightbox)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::drawOffscreen();
+    return bench::runBenchmarks<QApplication>(argc, argv, [] {
+        sharedImage();
+        services();
+    });
+}

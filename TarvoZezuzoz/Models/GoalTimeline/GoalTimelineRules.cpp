@@ -43,8 +43,10 @@ Bar bar(const DayRange& span, TaskState state)
     return result;
 }
 
-std::vector<Day> dayColumns(const QDate& first, const QLocale& locale)
+std::vector<Day> dayColumns(const QDate& first, const QLocale& asked)
 {
+    // The C locale names days by number; without a language of its own the person reads English.
+    const QLocale locale = asked.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : asked;
     std::vector<Day> columns;
     columns.reserve(days);
     for (int i = 0; i < days; ++i) {

@@ -70,6 +70,7 @@ struct Day {
 
     friend bool operator==(const Day&, const Day&) = default;
 };
+// Names in `locale`, English for the C locale.
 std::vector<Day> dayColumns(const QDate& first, const QLocale& locale);
 
 // Day 0 of the window: eleven days before today in `zone` for a live organisation, the sample's

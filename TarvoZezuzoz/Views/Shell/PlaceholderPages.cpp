@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/GoalLists/AllGoalsView.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
 
@@ -37,7 +38,6 @@ constexpr std::array pageRows{
     PageRow{Kind::statistics, "StatisticsView", "list.bullet.indent"_symbol},
     PageRow{Kind::needsHand, "NeedsHandView", "hand.raised"_symbol},
     PageRow{Kind::intake, "IntakeView", "tray.full"_symbol},
-    PageRow{Kind::allGoals, "AllGoalsView", "list.bullet"_symbol},
     PageRow{Kind::docs, "DocsView", "doc.text"_symbol},
     PageRow{Kind::decisions, "DecisionsView", "checkmark.circle"_symbol},
 };
@@ -64,6 +64,8 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
             return new LiveMachinesView(app, parent);
         return new MachinesView(app, parent);
     }
+    if (destination.kind() == Kind::allGoals)
+        return new AllGoalsView(app, parent);
     const PageRow* row = &pageRows.front();
     for (const PageRow& candidate : pageRows)
         if (candidate.kind == destination.kind())

@@ -98,6 +98,7 @@ TEST(GoalTimelineRules, DayHeadersNameMonthsOnTheirFirstDayAndMarkMondays)
         EXPECT_EQ(day.weekStart, day.date.dayOfWeek() == Qt::Monday);
     const std::vector<Rules::Day> german = Rules::dayColumns(QDate(2027, 1, 20), QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(german[1].topLine, QStringLiteral("D"));
+    EXPECT_EQ(Rules::dayColumns(QDate(2027, 1, 20), QLocale::c())[1].topLine, QStringLiteral("T"));
 }
 
 struct ZoneRow {

@@ -144,6 +144,7 @@ AllGoalsRow::AllGoalsRow(AppState& state, const Goal& goal, QWidget* parent)
     nameLine->addStretch(1);
     text->addLayout(nameLine);
     m_summary->setElidedAtEnd(true);
+    m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     text->addWidget(m_summary);
     text->addStretch(1);
     row->addLayout(text, 1);
@@ -251,6 +252,7 @@ AllGoalsView::AllGoalsView(AppState& state, QWidget* parent) : QWidget(parent), 
     m_scroll->setObjectName(QStringLiteral("allGoals.list"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget;
     list->setAutoFillBackground(false);

@@ -367,7 +367,7 @@ void OverviewLane::paintEvent(QPaintEvent*)
 void OverviewLane::dragEnterEvent(QDragEnterEvent* event)
 {
     const std::optional<std::string> id = BoardDrag::taskID(event->mimeData());
-    if (!id || !laneDrop)
+    if (!id || !laneDrop || !laneDrop(*id, false))
         return event->ignore();
     event->acceptProposedAction();
     setTargeted(true);

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
+#include <QDropEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -157,6 +158,33 @@ TEST_F(GoalOverviewTest, DropsTakeOnlyTheAppsOwnTypeAndUnfinishedTasksOfTheGoal)
     EXPECT_EQ(BoardDrag::taskID(&plain), std::nullopt);
     ASSERT_TRUE(queue.laneDrop);
     EXPECT_TRUE(queue.laneDrop(page.sections().drafts.front().id, false));
+}
+
+// A drop lands on a row through the platform's drop events: the app's own type only, ahead of that row.
+TEST_F(GoalOverviewTest, ADraftDroppedOnADraftRowGoesAheadOfIt)
+{
+    GoalOverview& page = overview();
+    OverviewLaneList& list = page.lane(OverviewSection::drafts).list();
+    const std::vector<std::string> before = rowIDs(page.lane(OverviewSection::drafts));
+    ASSERT_EQ(before.size(), 2u);
+    const QPoint onFirst = list.visualRect(list.model()->index(0, 0)).center();
+    const auto drop = [&](QMimeData* data) {
+        QDragEnterEvent enter(onFirst, Qt::MoveAction, data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(list.viewport(), &enter);
+        QDragMoveEvent move(onFirst, Qt::MoveAction, data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(list.viewport(), &move);
+        QDropEvent dropped(onFirst, Qt::MoveAction, data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(list.viewport(), &dropped);
+        settle();
+        return dropped.isAccepted();
+    };
+    QMimeData plain;
+    plain.setText(QString::fromStdString(before[1]));
+    EXPECT_FALSE(drop(&plain));
+    EXPECT_EQ(rowIDs(page.lane(OverviewSection::drafts)), before);
+    std::unique_ptr<QMimeData> own(BoardDrag::carrying(before[1]));
+    EXPECT_TRUE(drop(own.get()));
+    EXPECT_EQ(rowIDs(page.lane(OverviewSection::drafts)), (std::vector<std::string>{before[1], before[0]}));
 }
 
 TEST_F(GoalOverviewTest, TheScriptedDemoLightsTheLaneAndDropsAMomentLater)

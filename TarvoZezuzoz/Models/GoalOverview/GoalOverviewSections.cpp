@@ -1,5 +1,7 @@
 #include "GoalOverviewSections.h"
 
+#include "StableTaskSort.h"
+
 #include <algorithm>
 #include <array>
 
@@ -34,7 +36,7 @@ bool finished(TaskState state)
 
 void sortByRank(std::vector<ZezuzozTask>& tasks, double ZezuzozTask::*rank)
 {
-    std::ranges::stable_sort(tasks, [rank](const ZezuzozTask& a, const ZezuzozTask& b) { return a.*rank < b.*rank; });
+    stableSortTasks(tasks, [rank](const ZezuzozTask& task) { return task.*rank; }, std::less<>());
 }
 
 constexpr std::array<std::string_view, 8> sectionNames{"needsYou", "upNext", "queue", "drafts", "planning", "inMotion", "landed", "memory"};
@@ -76,14 +78,14 @@ std::optional<std::pair<int, int>> GoalOverviewSections::steps(const ZezuzozTask
     return std::pair{int(done), int(task.plan.size())};
 }
 
-GoalOverviewSections::GoalOverviewSections(const std::vector<ZezuzozTask>& tasks, int today, const PendingMerge& pendingMerge, const Agent& me)
+GoalOverviewSections::GoalOverviewSections(std::vector<ZezuzozTask> tasks, int today, const PendingMerge& pendingMerge, const Agent& me)
 {
-    for (const ZezuzozTask& task : tasks) {
+    for (ZezuzozTask& task : tasks) {
         if (finished(task.state))
             continue;
         if (task.state == TaskState::merged) {
             if (today - task.span.last <= recentDays)
-                recentlyLanded.push_back(task);
+                recentlyLanded.push_back(std::move(task));
             continue;
         }
         const bool readyToMerge = task.state == TaskState::reviewing && !task.hand && pendingMerge && pendingMerge(task);
@@ -94,13 +96,13 @@ GoalOverviewSections::GoalOverviewSections(const std::vector<ZezuzozTask>& tasks
         if (task.state == TaskState::backlog)
             continue;
         if (task.queued)
-            queued.push_back(task);
+            queued.push_back(std::move(task));
         else if (task.state == TaskState::planning || task.state == TaskState::awaitingApproval)
-            planning.push_back(task);
+            planning.push_back(std::move(task));
         else if (task.state == TaskState::building || task.state == TaskState::reviewing)
-            inMotion.push_back(task);
+            inMotion.push_back(std::move(task));
         else if (task.state == TaskState::drafting)
-            drafts.push_back(task);
+            drafts.push_back(std::move(task));
     }
     std::ranges::stable_sort(needsYou, [&me](const Waiting& a, const Waiting& b) {
         const bool aFirst = a.reason != Reason::hand && asksMe(a.task, me);
@@ -111,7 +113,7 @@ GoalOverviewSections::GoalOverviewSections(const std::vector<ZezuzozTask>& tasks
     });
     sortByRank(drafts, &ZezuzozTask::draftRank);
     sortByRank(queued, &ZezuzozTask::queueRank);
-    std::ranges::stable_sort(recentlyLanded, [](const ZezuzozTask& a, const ZezuzozTask& b) { return a.span.last > b.span.last; });
+    stableSortTasks(recentlyLanded, [](const ZezuzozTask& task) { return task.span.last; }, std::greater<>());
 }
 
 std::string_view rawValue(OverviewSection section)

@@ -35,9 +35,9 @@ struct GoalOverviewSections {
     static constexpr int recentDays = 7;
 
     GoalOverviewSections() = default;
-    // `tasks` in the caller's order; `pendingMerge` is asked only about reviewing tasks without a
-    // raised hand, once each. `me` is the person the page is shown to.
-    GoalOverviewSections(const std::vector<ZezuzozTask>& tasks, int today, const PendingMerge& pendingMerge, const Agent& me);
+    // `tasks` in the caller's order, moved into the lists; `pendingMerge` is asked only about
+    // reviewing tasks without a raised hand, once each. `me` is the person the page is shown to.
+    GoalOverviewSections(std::vector<ZezuzozTask> tasks, int today, const PendingMerge& pendingMerge, const Agent& me);
 
     static std::optional<Waiting> waiting(const ZezuzozTask& task, bool pendingMerge, const Agent& me);
     // (done, total) of the task's plan; none when no step has a progress mark.

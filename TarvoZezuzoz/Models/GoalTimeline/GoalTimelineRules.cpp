@@ -1,19 +1,20 @@
 #include "GoalTimelineRules.h"
 
+#include <TarvoZezuzoz/Models/GoalOverview/StableTaskSort.h>
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace GoalTimelineRules {
 
-std::vector<ZezuzozTask> visibleRows(const std::vector<ZezuzozTask>& tasks, bool showMerged)
+std::vector<ZezuzozTask> visibleRows(std::vector<ZezuzozTask> tasks, bool showMerged)
 {
-    std::vector<ZezuzozTask> rows;
-    std::ranges::copy_if(tasks, std::back_inserter(rows),
-                         [showMerged](const ZezuzozTask& task) { return showMerged || task.state != TaskState::merged; });
-    std::ranges::stable_sort(rows, {}, [](const ZezuzozTask& task) { return task.span.first; });
-    return rows;
+    if (!showMerged)
+        std::erase_if(tasks, [](const ZezuzozTask& task) { return task.state == TaskState::merged; });
+    stableSortTasks(tasks, [](const ZezuzozTask& task) { return task.span.first; }, std::less<>());
+    return tasks;
 }
 
 int mergedCount(const std::vector<ZezuzozTask>& tasks)

@@ -29,7 +29,7 @@ inline constexpr double labelWidth = 290;
 inline constexpr double idShownFrom = 70;
 
 // The tasks to draw: merged ones only when `showMerged`, sorted stably by their first day.
-std::vector<ZezuzozTask> visibleRows(const std::vector<ZezuzozTask>& tasks, bool showMerged);
+std::vector<ZezuzozTask> visibleRows(std::vector<ZezuzozTask> tasks, bool showMerged);
 int mergedCount(const std::vector<ZezuzozTask>& tasks);
 
 // What besides the task rows the label column holds.

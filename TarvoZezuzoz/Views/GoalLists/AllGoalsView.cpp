@@ -3,6 +3,7 @@
 #include "GoalMenus.h"
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
@@ -272,11 +273,11 @@ AllGoalsView::AllGoalsView(AppState& state, QWidget* parent) : QWidget(parent), 
     connect(&state.changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.liveData(), &LiveData::goalsChanged, this, [this] { m_refresh.schedule(); });
-    connect(&state, &AppState::clientChanged, this, [this] {
-        followClient();
-        m_refresh.schedule();
-    });
-    followClient();
+    m_client = std::make_unique<ClientFollow>(state, *this,
+                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::statusChanged, &ZezuzozClient::followsChanged,
+                                                                                &ZezuzozClient::membersChanged, &ZezuzozClient::goalsChanged,
+                                                                                &ZezuzozClient::pagingChanged, &ZezuzozClient::factoryChanged},
+                                              [this] { m_refresh.schedule(); });
     refresh();
 }
 
@@ -376,19 +377,6 @@ QWidget* AllGoalsView::filters()
     });
     row->addWidget(m_archived);
     return bar;
-}
-
-void AllGoalsView::followClient()
-{
-    for (const QMetaObject::Connection& connection : m_clientConnections)
-        disconnect(connection);
-    m_clientConnections.clear();
-    m_client = m_state.client();
-    if (!m_client)
-        return;
-    for (auto signal : {&ZezuzozClient::statusChanged, &ZezuzozClient::followsChanged, &ZezuzozClient::membersChanged,
-                        &ZezuzozClient::goalsChanged, &ZezuzozClient::pagingChanged, &ZezuzozClient::factoryChanged})
-        m_clientConnections.push_back(connect(m_client, signal, this, [this] { m_refresh.schedule(); }));
 }
 
 std::vector<std::string> AllGoalsView::teams() const

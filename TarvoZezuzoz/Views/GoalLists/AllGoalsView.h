@@ -15,6 +15,7 @@
 #include <memory>
 
 class AppState;
+class ClientFollow;
 class ChromeButton;
 class EmptyStateView;
 class KeyedWidgets;
@@ -50,7 +51,6 @@ public:
 private:
     QWidget* header();
     QWidget* filters();
-    void followClient();
     void refresh();
     void presentFilters();
     void presentEmpty(AllGoalsRules::Empty kind);
@@ -72,8 +72,7 @@ private:
     QWidget* m_emptyBox = nullptr;
     EmptyStateView* m_empty = nullptr;
     AllGoalsRules::Empty m_emptyKind = AllGoalsRules::Empty::none;
-    QPointer<ZezuzozClient> m_client;
-    std::vector<QMetaObject::Connection> m_clientConnections;
+    std::unique_ptr<ClientFollow> m_client;
 };
 
 // One goal of the list; it shows the goal, its counts and its follow state as they are now.

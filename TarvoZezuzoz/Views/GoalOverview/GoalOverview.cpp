@@ -3,6 +3,7 @@
 #include "NeedsYouCard.h"
 #include "OverviewLane.h"
 
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
@@ -77,12 +78,11 @@ GoalOverview::GoalOverview(AppState& state, std::string goalID, QWidget* parent)
     for (auto signal : {&AppState::tasksChanged, &AppState::navigationChanged, &AppState::windowChanged, &AppState::autoMergeChanged})
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
     connect(&state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
-    connect(&state, &AppState::clientChanged, this, [this] {
-        followClient();
-        m_refresh.schedule();
-    });
+    // The memory header counts what the client holds for the goal.
+    m_client = std::make_unique<ClientFollow>(
+        state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::memoriesChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::statusChanged},
+        [this] { m_refresh.schedule(); });
     connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { onDemo(name, object); });
-    followClient();
     refresh();
 }
 
@@ -244,19 +244,6 @@ OverviewLane& GoalOverview::lane(OverviewSection section) const
     return *m_lanes.at(section);
 }
 
-// The memory header counts what the client holds for the goal.
-void GoalOverview::followClient()
-{
-    for (const QMetaObject::Connection& connection : m_clientConnections)
-        disconnect(connection);
-    m_clientConnections.clear();
-    m_client = m_state.client();
-    if (!m_client)
-        return;
-    for (auto signal : {&ZezuzozClient::memoriesChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::statusChanged})
-        m_clientConnections.push_back(connect(m_client, signal, this, [this] { m_refresh.schedule(); }));
-}
-
 void GoalOverview::refresh()
 {
     m_refresh.cancel();
@@ -337,9 +324,9 @@ void GoalOverview::presentWorkArea(const OverviewCollapse& folds)
     const auto header = upNext.findChild<OverviewLaneHeader*>();
     if (header)
         header->present(QStringLiteral("Up next"), int(m_sections.upNextCount()), !upNextFolded);
-    const auto laneOf = [&](OverviewSection section, std::vector<ZezuzozTask> tasks, bool shown) {
+    const auto laneOf = [&](OverviewSection section, const std::vector<ZezuzozTask>& tasks, bool shown) {
         OverviewLane& made = *m_lanes.at(section);
-        made.present(std::move(tasks), folds.folds(section));
+        made.present(tasks, folds.folds(section));
         made.setVisible(shown && !upNextFolded);
     };
     laneOf(OverviewSection::queue, m_sections.queued, true);
@@ -354,7 +341,7 @@ void GoalOverview::presentWorkArea(const OverviewCollapse& folds)
 void GoalOverview::presentMemory(const OverviewCollapse& folds)
 {
     const Wire::Goal* record = m_state.factoryGoal(m_goalID);
-    const std::size_t count = m_client ? OverviewRules::goalMemoryCount(record, m_client->memories()) : 0;
+    const std::size_t count = m_client->client() ? OverviewRules::goalMemoryCount(record, m_client->client()->memories()) : 0;
     m_memoryHeader->present(QStringLiteral("Memory"), int(count), !folds.folds(OverviewSection::memory));
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 
 class AppState;
+class ClientFollow;
 class NeedsYouCard;
 class OverviewLane;
 class OverviewLaneHeader;
@@ -61,7 +62,6 @@ protected:
 
 private:
     void build();
-    void followClient();
     void refresh();
     void presentNeedsYou(const OverviewCollapse& folds);
     void placeCards();
@@ -90,8 +90,7 @@ private:
     OverviewLane* m_inMotion = nullptr;
     OverviewLane* m_landed = nullptr;
     OverviewLaneHeader* m_memoryHeader = nullptr;
-    QPointer<ZezuzozClient> m_client;
-    std::vector<QMetaObject::Connection> m_clientConnections;
+    std::unique_ptr<ClientFollow> m_client;
     bool m_sideBySide = false;
     int m_columns = 0;
 };

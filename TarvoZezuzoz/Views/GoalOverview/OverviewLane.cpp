@@ -304,10 +304,10 @@ QWidget& OverviewLane::header() const
     return *m_header;
 }
 
-void OverviewLane::present(std::vector<ZezuzozTask> tasks, bool folded)
+void OverviewLane::present(const std::vector<ZezuzozTask>& tasks, bool folded)
 {
     const bool empty = tasks.empty();
-    m_model->setTasks(std::move(tasks));
+    m_model->setTasks(tasks);
     m_folded = folded && m_spec.section.has_value();
     if (m_header)
         m_header->present(m_spec.title, headerCount(), !m_folded);

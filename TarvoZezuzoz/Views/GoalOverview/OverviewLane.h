@@ -96,7 +96,7 @@ public:
     OverviewLane(AppState& state, Spec spec, QWidget* parent = nullptr);
 
     // Shows the tasks in this order, changing only the rows that differ; `folded` hides the rows.
-    void present(std::vector<ZezuzozTask> tasks, bool folded);
+    void present(const std::vector<ZezuzozTask>& tasks, bool folded);
     void setTitle(const QString& title);
     // Drawn as a drop target (the ring round the rows, or round the header while folded).
     void setTargeted(bool targeted);

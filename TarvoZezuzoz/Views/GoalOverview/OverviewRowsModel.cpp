@@ -6,7 +6,7 @@
 
 OverviewRowsModel::OverviewRowsModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void OverviewRowsModel::setTasks(std::vector<ZezuzozTask> next)
+void OverviewRowsModel::setTasks(const std::vector<ZezuzozTask>& next)
 {
     removeGone(next);
     for (int i = 0; i < int(next.size()); ++i) {

@@ -20,7 +20,8 @@ public:
 
     explicit OverviewRowsModel(QObject* parent = nullptr);
 
-    void setTasks(std::vector<ZezuzozTask> tasks);
+    // Copies only the rows that are new or changed.
+    void setTasks(const std::vector<ZezuzozTask>& tasks);
     const std::vector<ZezuzozTask>& tasks() const { return m_tasks; }
     // Whether rows can be dragged.
     void setDraggable(bool draggable) { m_draggable = draggable; }

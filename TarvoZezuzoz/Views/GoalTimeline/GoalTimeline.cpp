@@ -1,5 +1,6 @@
 #include "GoalTimeline.h"
 
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -361,13 +362,13 @@ GoalTimeline::GoalTimeline(AppState& state, std::string goalID, QWidget* parent)
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
     connect(&state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
-    connect(&state, &AppState::clientChanged, this, [this] {
-        followClient();
-        m_refresh.schedule();
-    });
-    followClient();
+    m_client = std::make_unique<ClientFollow>(
+        state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::goalsChanged, &ZezuzozClient::statusChanged, &ZezuzozClient::pagingChanged},
+        [this] { m_refresh.schedule(); });
     refresh();
 }
+
+GoalTimeline::~GoalTimeline() = default;
 
 void GoalTimeline::setGoal(std::string goalID)
 {
@@ -382,26 +383,14 @@ void GoalTimeline::flush()
     m_refresh.flush();
 }
 
-void GoalTimeline::followClient()
-{
-    for (const QMetaObject::Connection& connection : m_clientConnections)
-        disconnect(connection);
-    m_clientConnections.clear();
-    m_client = m_state.client();
-    if (!m_client)
-        return;
-    for (auto signal : {&ZezuzozClient::goalsChanged, &ZezuzozClient::statusChanged, &ZezuzozClient::pagingChanged})
-        m_clientConnections.push_back(connect(m_client, signal, this, [this] { m_refresh.schedule(); }));
-}
-
 void GoalTimeline::refresh()
 {
     m_refresh.cancel();
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
-    const std::vector<ZezuzozTask> tasks = m_state.tasks(goal);
+    std::vector<ZezuzozTask> tasks = m_state.tasks(goal);
     const bool showMerged = m_state.timelineShowsMerged();
-    m_rows = Rules::visibleRows(tasks, showMerged);
     m_mergedCount = Rules::mergedCount(tasks);
+    m_rows = Rules::visibleRows(std::move(tasks), showMerged);
     m_toggleCount = m_mergedCount + int(m_state.olderMerged(goal));
     const bool older = m_state.hasOlderTasks(goal);
     m_extras = Rules::extras(int(m_rows.size()), m_mergedCount, showMerged, older);

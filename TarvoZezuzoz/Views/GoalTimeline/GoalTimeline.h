@@ -13,10 +13,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class AppState;
+class ClientFollow;
 class QAbstractButton;
 class QScrollArea;
 class ZezuzozClient;
@@ -26,6 +28,7 @@ class GoalTimeline final : public QWidget {
 
 public:
     GoalTimeline(AppState& state, std::string goalID, QWidget* parent = nullptr);
+    ~GoalTimeline() override;
 
     void setGoal(std::string goalID);
     void flush();
@@ -51,7 +54,6 @@ public:
     AppState& state() const { return m_state; }
 
 private:
-    void followClient();
     void refresh();
     void placeButtons();
 
@@ -71,6 +73,5 @@ private:
     QWidget* m_chart;
     QAbstractButton* m_toggle;
     QAbstractButton* m_loadOlder;
-    QPointer<ZezuzozClient> m_client;
-    std::vector<QMetaObject::Connection> m_clientConnections;
+    std::unique_ptr<ClientFollow> m_client;
 };

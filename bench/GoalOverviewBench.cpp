@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/GoalOverview/GoalOverview.h>
+#include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
 
 #include <QApplication>
@@ -165,11 +165,11 @@ BENCHMARK(bareLayout)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisec
 
 void overviewFirstScreen(benchmark::State& state)
 {
-    std::unique_ptr<GoalOverview> page;
+    std::unique_ptr<GoalOverviewView> page;
     measure(
         state, bareLayoutSeconds, [&] { page.reset(); },
         [&] {
-            page = harness().shown<GoalOverview>();
+            page = harness().shown<GoalOverviewView>();
             paintWhole(*page);
         });
 }
@@ -205,7 +205,7 @@ BENCHMARK(bareUpdate)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillise
 // the drafts lane and joins the in-motion block, or the other way round.
 void overviewUpdate(benchmark::State& state)
 {
-    auto page = harness().shown<GoalOverview>();
+    auto page = harness().shown<GoalOverviewView>();
     bench::runUntilIdle();
     bool building = false;
     measure(

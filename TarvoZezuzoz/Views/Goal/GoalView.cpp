@@ -8,7 +8,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
-#include <TarvoZezuzoz/Views/GoalOverview/GoalOverview.h>
+#include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 
@@ -160,7 +160,7 @@ QWidget* GoalView::makeContent(const Goal& goal, const std::optional<GoalContent
         m_list = new TaskListView(m_state, this);
         return m_list;
     case GoalLayout::overview:
-        m_overview = new GoalOverview(m_state, goal.id, this);
+        m_overview = new GoalOverviewView(m_state, goal.id, this);
         return m_overview;
     case GoalLayout::timeline:
         m_timeline = new GoalTimeline(m_state, goal.id, this);

@@ -18,7 +18,7 @@
 class AppState;
 class BoardColumns;
 class GoalPageControls;
-class GoalOverview;
+class GoalOverviewView;
 class GoalPageHeader;
 class GoalTimeline;
 class QVBoxLayout;
@@ -61,7 +61,7 @@ private:
     QString m_contentKey;
     BoardColumns* m_board = nullptr;
     TaskListView* m_list = nullptr;
-    GoalOverview* m_overview = nullptr;
+    GoalOverviewView* m_overview = nullptr;
     GoalTimeline* m_timeline = nullptr;
     std::optional<GoalTaskScope> m_givenScope;
     QPointer<ZezuzozClient> m_client;

@@ -5,7 +5,7 @@
 #include "GoalFixture.h"
 
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
-#include <TarvoZezuzoz/Views/GoalOverview/GoalOverview.h>
+#include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 
@@ -310,7 +310,7 @@ TEST_F(GoalViewTest, TheContentFollowsTheLayout)
     const Case cases[] = {
         {GoalLayout::board, [](QWidget* content) { return qobject_cast<BoardColumns*>(content) != nullptr; }},
         {GoalLayout::list, [](QWidget* content) { return qobject_cast<TaskListView*>(content) != nullptr; }},
-        {GoalLayout::overview, [](QWidget* content) { return qobject_cast<GoalOverview*>(content) != nullptr; }},
+        {GoalLayout::overview, [](QWidget* content) { return qobject_cast<GoalOverviewView*>(content) != nullptr; }},
         {GoalLayout::timeline, [](QWidget* content) { return qobject_cast<GoalTimeline*>(content) != nullptr; }},
     };
     for (const Case& row : cases) {

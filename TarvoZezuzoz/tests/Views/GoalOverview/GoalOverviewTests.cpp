@@ -2,7 +2,7 @@
 #include <TarvoZezuzoz/Models/GoalOverview/GoalOverviewSections.h>
 #include <TarvoZezuzoz/Views/Board/BoardDrag.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
-#include <TarvoZezuzoz/Views/GoalOverview/GoalOverview.h>
+#include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalOverview/NeedsYouCard.h>
 #include <TarvoZezuzoz/Views/GoalOverview/OverviewLane.h>
 #include <TarvoZezuzoz/Views/GoalOverview/OverviewRowsModel.h>
@@ -33,10 +33,10 @@ std::vector<std::string> rowIDs(const OverviewLane& lane)
 
 class GoalOverviewTest : public statetest::TaskActionFixture {
 protected:
-    GoalOverview& overview(const std::string& goal = authGoal, QSize size = {1200, 900})
+    GoalOverviewView& overview(const std::string& goal = authGoal, QSize size = {1200, 900})
     {
         if (!m_overview) {
-            m_overview = std::make_unique<GoalOverview>(state(), goal);
+            m_overview = std::make_unique<GoalOverviewView>(state(), goal);
             m_overview->resize(size);
             m_overview->setPalette(Theme::palette(Scheme::light));
             m_overview->show();
@@ -54,7 +54,7 @@ protected:
 
     void TearDown() override { m_overview.reset(); }
 
-    std::unique_ptr<GoalOverview> m_overview;
+    std::unique_ptr<GoalOverviewView> m_overview;
 };
 
 TEST_F(GoalOverviewTest, TheGoalPageShowsTheOverviewForItsLayout)
@@ -72,7 +72,7 @@ TEST_F(GoalOverviewTest, TheGoalPageShowsTheOverviewForItsLayout)
 
 TEST_F(GoalOverviewTest, TheSampleGoalFillsEveryBlockInTheGroupingsOrder)
 {
-    GoalOverview& page = overview();
+    GoalOverviewView& page = overview();
     const GoalOverviewSections& sections = page.sections();
     EXPECT_FALSE(sections.isEmpty());
     std::vector<std::string> drafts;
@@ -92,7 +92,7 @@ TEST_F(GoalOverviewTest, RendersWideAndNarrowInBothSchemes)
         const QSize size = pageSize;
         state().windowResized(size.width() > 1000 ? size.width() + state().sidebarSpace() : size.width());
         EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [this, size] {
-            auto page = std::make_unique<GoalOverview>(state(), authGoal);
+            auto page = std::make_unique<GoalOverviewView>(state(), authGoal);
             page->resize(size);
             page->flush();
             return page;
@@ -102,7 +102,7 @@ TEST_F(GoalOverviewTest, RendersWideAndNarrowInBothSchemes)
 
 TEST_F(GoalOverviewTest, FoldingIsOneStoredTextForAllGoals)
 {
-    GoalOverview& page = overview();
+    GoalOverviewView& page = overview();
     page.toggle(OverviewSection::landed);
     EXPECT_EQ(state().appDefaults().string("overviewCollapsed"), std::string());
     EXPECT_FALSE(page.lane(OverviewSection::landed).folded());
@@ -116,7 +116,7 @@ TEST_F(GoalOverviewTest, FoldingIsOneStoredTextForAllGoals)
 // A task moving from the drafts to the queue moves one row; the page, its other rows and its scroll stay.
 TEST_F(GoalOverviewTest, ATaskMovingBetweenSectionsMovesOneRow)
 {
-    GoalOverview& page = overview(authGoal, {1200, 500});
+    GoalOverviewView& page = overview(authGoal, {1200, 500});
     page.scroll().verticalScrollBar()->setValue(120);
     const int scrolled = page.scroll().verticalScrollBar()->value();
     const std::vector<std::string> drafts = rowIDs(page.lane(OverviewSection::drafts));
@@ -138,7 +138,7 @@ TEST_F(GoalOverviewTest, ATaskMovingBetweenSectionsMovesOneRow)
 
 TEST_F(GoalOverviewTest, DropsTakeOnlyTheAppsOwnTypeAndUnfinishedTasksOfTheGoal)
 {
-    GoalOverview& page = overview();
+    GoalOverviewView& page = overview();
     OverviewLane& queue = page.lane(OverviewSection::queue);
     const auto revision = state().tasksRevision();
     EXPECT_FALSE(page.dropOnQueue("ATL-133")) << "merged";
@@ -163,7 +163,7 @@ TEST_F(GoalOverviewTest, DropsTakeOnlyTheAppsOwnTypeAndUnfinishedTasksOfTheGoal)
 // A drop lands on a row through the platform's drop events: the app's own type only, ahead of that row.
 TEST_F(GoalOverviewTest, ADraftDroppedOnADraftRowGoesAheadOfIt)
 {
-    GoalOverview& page = overview();
+    GoalOverviewView& page = overview();
     OverviewLaneList& list = page.lane(OverviewSection::drafts).list();
     const std::vector<std::string> before = rowIDs(page.lane(OverviewSection::drafts));
     ASSERT_EQ(before.size(), 2u);
@@ -189,7 +189,7 @@ TEST_F(GoalOverviewTest, ADraftDroppedOnADraftRowGoesAheadOfIt)
 
 TEST_F(GoalOverviewTest, TheScriptedDemoLightsTheLaneAndDropsAMomentLater)
 {
-    GoalOverview& page = overview();
+    GoalOverviewView& page = overview();
     const std::string draft = page.sections().drafts.front().id;
     state().postDemo("GoalOverview.demo", QStringList{QStringLiteral("toggle"), QStringLiteral("Landed")});
     state().postDemo("GoalOverview.demo", QStringList{QStringLiteral("dropqueue")});
@@ -211,7 +211,7 @@ TEST_F(GoalOverviewTest, LiveDropsSendTheQueueAndDraftMessages)
     first.tasks.push_back(livetest::task("t4"));
     first.tasks.back().state = Wire::TaskState::merged;
     goLiveWith(first);
-    GoalOverview& page = overview("g1");
+    GoalOverviewView& page = overview("g1");
     ASSERT_EQ(rowIDs(page.lane(OverviewSection::drafts)), (std::vector<std::string>{"t1", "t3"}));
     EXPECT_TRUE(page.dropOnDrafts("t1"));
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.rankDraft","id":"t1"})"));
@@ -225,7 +225,7 @@ TEST_F(GoalOverviewTest, LiveDropsSendTheQueueAndDraftMessages)
 // A burst of task changes while the person holds a row's menu open leaves the menu and its row.
 TEST_F(GoalOverviewTest, UpdatesKeepAnOpenMenu)
 {
-    GoalOverview& page = overview();
+    GoalOverviewView& page = overview();
     OverviewLaneList& list = page.lane(OverviewSection::drafts).list();
     const std::string held = rowIDs(page.lane(OverviewSection::drafts)).front();
     QContextMenuEvent event(QContextMenuEvent::Mouse, list.visualRect(list.model()->index(0, 0)).center(),

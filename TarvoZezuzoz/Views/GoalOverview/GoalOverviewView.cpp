@@ -1,4 +1,4 @@
-#include "GoalOverview.h"
+#include "GoalOverviewView.h"
 
 #include "NeedsYouCard.h"
 #include "OverviewLane.h"
@@ -57,7 +57,7 @@ QString overviewText(std::string_view text)
 
 } // namespace
 
-GoalOverview::GoalOverview(AppState& state, std::string goalID, QWidget* parent)
+GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget* parent)
     : QWidget(parent), m_state(state), m_goalID(std::move(goalID)), m_refresh(*this, [this] { refresh(); }),
       m_scroll(new QScrollArea(this)), m_content(new QWidget), m_column(new QVBoxLayout(m_content))
 {
@@ -86,9 +86,9 @@ GoalOverview::GoalOverview(AppState& state, std::string goalID, QWidget* parent)
     refresh();
 }
 
-GoalOverview::~GoalOverview() = default;
+GoalOverviewView::~GoalOverviewView() = default;
 
-void GoalOverview::setGoal(std::string goalID)
+void GoalOverviewView::setGoal(std::string goalID)
 {
     if (goalID == m_goalID)
         return;
@@ -96,23 +96,23 @@ void GoalOverview::setGoal(std::string goalID)
     refresh();
 }
 
-void GoalOverview::flush()
+void GoalOverviewView::flush()
 {
     m_refresh.flush();
 }
 
-std::string GoalOverview::collapsedRaw() const
+std::string GoalOverviewView::collapsedRaw() const
 {
     return m_state.appDefaults().string(collapsedKey).value_or(std::string(OverviewCollapse::defaultRaw));
 }
 
-void GoalOverview::toggle(OverviewSection section)
+void GoalOverviewView::toggle(OverviewSection section)
 {
     m_state.appDefaults().setString(collapsedKey, OverviewCollapse::toggled(collapsedRaw(), section));
     refresh();
 }
 
-void GoalOverview::build()
+void GoalOverviewView::build()
 {
     m_needsHeader = new OverviewLaneHeader("exclamationmark.circle.fill"_symbol, QStringLiteral("Needs you"), Theme::State::awaitingApproval,
                                            true, true, m_content);
@@ -148,7 +148,7 @@ void GoalOverview::build()
     const auto lane = [&](OverviewSection key, OverviewLane::Spec spec, QWidget* parent) {
         auto* made = new OverviewLane(m_state, std::move(spec), parent);
         made->setObjectName(QStringLiteral("overview.lane.") + overviewText(rawValue(key)));
-        connect(made, &OverviewLane::toggleRequested, this, &GoalOverview::toggle);
+        connect(made, &OverviewLane::toggleRequested, this, &GoalOverviewView::toggle);
         m_lanes[key] = made;
         return made;
     };
@@ -192,7 +192,7 @@ void GoalOverview::build()
 }
 
 // The lanes hand drops here; a drop is checked again against the tasks as they are when it lands.
-void GoalOverview::wireDrops()
+void GoalOverviewView::wireDrops()
 {
     const auto queueDrop = [this](const std::string& id, bool perform) {
         if (!OverviewRules::takesOnQueue(m_state.tasks(), m_goalID, id))
@@ -223,7 +223,7 @@ void GoalOverview::wireDrops()
     m_lanes.at(OverviewSection::drafts)->laneRowDrop = rowDrop;
 }
 
-bool GoalOverview::dropOnQueue(const std::string& id)
+bool GoalOverviewView::dropOnQueue(const std::string& id)
 {
     if (!OverviewRules::takesOnQueue(m_state.tasks(), m_goalID, id))
         return false;
@@ -231,7 +231,7 @@ bool GoalOverview::dropOnQueue(const std::string& id)
     return true;
 }
 
-bool GoalOverview::dropOnDrafts(const std::string& id)
+bool GoalOverviewView::dropOnDrafts(const std::string& id)
 {
     if (!OverviewRules::takesOnDrafts(m_sections.drafts, id))
         return false;
@@ -239,12 +239,12 @@ bool GoalOverview::dropOnDrafts(const std::string& id)
     return true;
 }
 
-OverviewLane& GoalOverview::lane(OverviewSection section) const
+OverviewLane& GoalOverviewView::lane(OverviewSection section) const
 {
     return *m_lanes.at(section);
 }
 
-void GoalOverview::refresh()
+void GoalOverviewView::refresh()
 {
     m_refresh.cancel();
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
@@ -258,7 +258,7 @@ void GoalOverview::refresh()
     presentMemory(folds);
 }
 
-void GoalOverview::presentNeedsYou(const OverviewCollapse& folds)
+void GoalOverviewView::presentNeedsYou(const OverviewCollapse& folds)
 {
     const bool any = !m_sections.needsYou.empty();
     const bool folded = folds.folds(OverviewSection::needsYou);
@@ -291,7 +291,7 @@ void GoalOverview::presentNeedsYou(const OverviewCollapse& folds)
 }
 
 // As many cards to a row as fit at their least width.
-void GoalOverview::placeCards()
+void GoalOverviewView::placeCards()
 {
     const int width = std::max(1, m_scroll->viewport()->width() - 48);
     const int columns = std::max(1, (width + cardSpacing) / (NeedsYouCard::minimumWidth + cardSpacing));
@@ -309,7 +309,7 @@ void GoalOverview::placeCards()
         m_cards->setColumnStretch(c, c < columns ? 1 : 0);
 }
 
-void GoalOverview::presentWorkArea(const OverviewCollapse& folds)
+void GoalOverviewView::presentWorkArea(const OverviewCollapse& folds)
 {
     const bool anything = !m_sections.isEmpty();
     m_noTasks->setVisible(!anything);
@@ -338,14 +338,14 @@ void GoalOverview::presentWorkArea(const OverviewCollapse& folds)
     m_landed->setVisible(anything && !m_sections.recentlyLanded.empty());
 }
 
-void GoalOverview::presentMemory(const OverviewCollapse& folds)
+void GoalOverviewView::presentMemory(const OverviewCollapse& folds)
 {
     const Wire::Goal* record = m_state.factoryGoal(m_goalID);
     const std::size_t count = m_client->client() ? OverviewRules::goalMemoryCount(record, m_client->client()->memories()) : 0;
     m_memoryHeader->present(QStringLiteral("Memory"), int(count), !folds.folds(OverviewSection::memory));
 }
 
-void GoalOverview::resizeEvent(QResizeEvent* event)
+void GoalOverviewView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeCards();
@@ -353,7 +353,7 @@ void GoalOverview::resizeEvent(QResizeEvent* event)
 
 // The scripted demo folds a block, or lights a lane and drops a task on it a moment later; the drop
 // happens even when the page has gone by then.
-void GoalOverview::onDemo(const QString& name, const QVariant& object)
+void GoalOverviewView::onDemo(const QString& name, const QVariant& object)
 {
     if (name != overviewText(demo))
         return;

@@ -4,7 +4,8 @@
 // up next (queue, planning and drafts, reordered by drag and drop), what is in motion, what landed
 // in the last week and the goal's memories. It is built once and follows the tasks in place: a task
 // moving between sections moves one row; folds, hover, an open menu or dialog and the scroll stay.
-// The folded blocks are one stored text for all goals, under "overviewCollapsed".
+// The folded blocks are one stored text for all goals, under "overviewCollapsed". The page is named
+// apart from the client kit's `GoalOverview`, the factory-side grouping of a goal's tasks.
 
 #include <TarvoZezuzoz/Models/GoalOverview/GoalOverviewSections.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
@@ -29,7 +30,7 @@ class ThemedLabel;
 class ZezuzozClient;
 struct Goal;
 
-class GoalOverview final : public QWidget {
+class GoalOverviewView final : public QWidget {
     Q_OBJECT
 
 public:
@@ -38,8 +39,8 @@ public:
     // How long the scripted demo shows a lane lit before it drops.
     static constexpr int demoDropDelayMs = 800;
 
-    GoalOverview(AppState& state, std::string goalID, QWidget* parent = nullptr);
-    ~GoalOverview() override;
+    GoalOverviewView(AppState& state, std::string goalID, QWidget* parent = nullptr);
+    ~GoalOverviewView() override;
 
     void setGoal(std::string goalID);
     // Runs a pending refresh now.

@@ -17,6 +17,7 @@
 class AppState;
 class ClientFollow;
 class ChromeButton;
+class QAbstractButton;
 class EmptyStateView;
 class KeyedWidgets;
 class QCheckBox;

@@ -30,18 +30,6 @@ QWidget* page(const QString& view, EmptyState state, QWidget* parent)
 
 } // namespace
 
-QWidget* overview(QWidget* parent)
-{
-    return page(QStringLiteral("GoalOverview"), EmptyState{QStringLiteral("Overview"), "square.grid.2x2"_symbol, std::nullopt, std::nullopt, std::nullopt},
-                parent);
-}
-
-QWidget* timeline(QWidget* parent)
-{
-    return page(QStringLiteral("GoalTimeline"), EmptyState{QStringLiteral("Timeline"), "chart.bar.xaxis"_symbol, std::nullopt, std::nullopt, std::nullopt},
-                parent);
-}
-
 QWidget* riskPolicyPopover(QWidget* anchor)
 {
     QWidget* shown = page(QStringLiteral("RiskPolicyEditor"),

@@ -1,6 +1,5 @@
 #include "GoalView.h"
 
-#include "ComingViews.h"
 #include "GoalPageControls.h"
 #include "GoalPageHeader.h"
 
@@ -9,6 +8,8 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
+#include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
+#include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 
 #include <QDateTime>
@@ -137,6 +138,8 @@ void GoalView::presentContent(const Goal& goal, std::size_t goalTasks, std::size
         delete m_content;
         m_board = nullptr;
         m_list = nullptr;
+        m_overview = nullptr;
+        m_timeline = nullptr;
         m_givenScope.reset();
         m_content = makeContent(goal, empty, goalTasks);
         m_contentKey = key;
@@ -157,11 +160,14 @@ QWidget* GoalView::makeContent(const Goal& goal, const std::optional<GoalContent
         m_list = new TaskListView(m_state, this);
         return m_list;
     case GoalLayout::overview:
-        return ComingViews::overview(this);
+        m_overview = new GoalOverviewView(m_state, goal.id, this);
+        return m_overview;
     case GoalLayout::timeline:
-        return ComingViews::timeline(this);
+        m_timeline = new GoalTimeline(m_state, goal.id, this);
+        return m_timeline;
     }
-    return ComingViews::overview(this);
+    m_board = new BoardColumns(m_state, this);
+    return m_board;
 }
 
 void GoalView::giveScope()
@@ -174,6 +180,10 @@ void GoalView::giveScope()
         m_board->setScope(scope);
     if (m_list)
         m_list->setScope(scope);
+    if (m_overview)
+        m_overview->setGoal(m_goalID);
+    if (m_timeline)
+        m_timeline->setGoal(m_goalID);
 }
 
 QWidget* GoalView::emptyState(const Goal& goal, const GoalContent::EmptyKind& kind, std::size_t goalTasks)

@@ -18,7 +18,9 @@
 class AppState;
 class BoardColumns;
 class GoalPageControls;
+class GoalOverviewView;
 class GoalPageHeader;
+class GoalTimeline;
 class QVBoxLayout;
 class TaskListView;
 class ZezuzozClient;
@@ -38,7 +40,7 @@ public:
 
     GoalPageHeader& header() const { return *m_header; }
     GoalPageControls& controls() const { return *m_controls; }
-    // The board, list, coming layout or empty state shown under the controls.
+    // The board, list, overview, timeline or empty state shown under the controls.
     QWidget* content() const { return m_content; }
 
 private:
@@ -59,6 +61,8 @@ private:
     QString m_contentKey;
     BoardColumns* m_board = nullptr;
     TaskListView* m_list = nullptr;
+    GoalOverviewView* m_overview = nullptr;
+    GoalTimeline* m_timeline = nullptr;
     std::optional<GoalTaskScope> m_givenScope;
     QPointer<ZezuzozClient> m_client;
     std::vector<QMetaObject::Connection> m_clientConnections;

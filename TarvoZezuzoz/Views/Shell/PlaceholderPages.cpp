@@ -9,10 +9,11 @@
 #include <TarvoZezuzoz/Views/Decisions/DecisionsView.h>
 #include <TarvoZezuzoz/Views/Docs/DocPage.h>
 #include <TarvoZezuzoz/Views/Docs/DocsView.h>
-#include <TarvoZezuzoz/Views/Scratchpad/ScratchpadView.h>
+#include <TarvoZezuzoz/Views/GoalLists/AllGoalsView.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
+#include <TarvoZezuzoz/Views/Scratchpad/ScratchpadView.h>
 #include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
 #include <TarvoZezuzoz/Views/Usage/UsageView.h>
 
@@ -39,7 +40,6 @@ constexpr std::array pageRows{
     PageRow{Kind::activity, "ActivityView", "list.bullet"_symbol},
     PageRow{Kind::needsHand, "NeedsHandView", "hand.raised"_symbol},
     PageRow{Kind::intake, "IntakeView", "tray.full"_symbol},
-    PageRow{Kind::allGoals, "AllGoalsView", "list.bullet"_symbol},
 };
 
 QWidget* page(const QString& view, EmptyState state, QWidget* parent)
@@ -76,6 +76,8 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
         return new StatisticsView(app, parent);
     if (destination.kind() == Kind::usage)
         return new UsageView(app, parent);
+    if (destination.kind() == Kind::allGoals)
+        return new AllGoalsView(app, parent);
     const PageRow* row = &pageRows.front();
     for (const PageRow& candidate : pageRows)
         if (candidate.kind == destination.kind())

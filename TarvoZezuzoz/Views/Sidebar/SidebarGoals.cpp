@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -168,22 +169,8 @@ void SidebarGoals::showGoalMenu(const std::string& goalId, const QPoint& at)
     const auto listed = std::ranges::find(goals, goalId, &Goal::id);
     if (listed == goals.end())
         return;
-    const Goal& goal = *listed;
-    auto* menu = new QMenu(this);
+    QMenu* menu = GoalContextMenu::build(m_state, *listed, this);
     menu->setObjectName(QStringLiteral("sidebar.goalMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu->addAction(QStringLiteral("Open")), &QAction::triggered, this, [this, id = goal.id] { m_state.setDestination(Destination::goal(id)); });
-    const bool following = m_state.isFollowing(goal);
-    connect(menu->addAction(following ? QStringLiteral("Unfollow") : QStringLiteral("Follow")), &QAction::triggered, this,
-            [this, goal, following] { m_state.setFollowing(goal, !following); });
-    menu->addSeparator();
-    const std::pair<const char*, GoalOrder::Move> moves[] = {
-        {"Move Up", GoalOrder::Up{}}, {"Move Down", GoalOrder::Down{}}, {"Move to Top", GoalOrder::Top{}}, {"Move to Bottom", GoalOrder::Bottom{}}};
-    for (const auto& entry : moves) {
-        QAction* action = menu->addAction(QString::fromLatin1(entry.first));
-        action->setEnabled(m_state.canMoveGoal(goal, entry.second));
-        connect(action, &QAction::triggered, this, [this, goal, move = entry.second] { m_state.moveGoal(goal, move); });
-    }
     menu->popup(at);
 }
 

@@ -5,6 +5,8 @@
 #include "GoalFixture.h"
 
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
+#include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
+#include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 
 #include <QDialog>
@@ -308,8 +310,8 @@ TEST_F(GoalViewTest, TheContentFollowsTheLayout)
     const Case cases[] = {
         {GoalLayout::board, [](QWidget* content) { return qobject_cast<BoardColumns*>(content) != nullptr; }},
         {GoalLayout::list, [](QWidget* content) { return qobject_cast<TaskListView*>(content) != nullptr; }},
-        {GoalLayout::overview, [](QWidget* content) { return content->objectName() == QStringLiteral("GoalOverview"); }},
-        {GoalLayout::timeline, [](QWidget* content) { return content->objectName() == QStringLiteral("GoalTimeline"); }},
+        {GoalLayout::overview, [](QWidget* content) { return qobject_cast<GoalOverviewView*>(content) != nullptr; }},
+        {GoalLayout::timeline, [](QWidget* content) { return qobject_cast<GoalTimeline*>(content) != nullptr; }},
     };
     for (const Case& row : cases) {
         state().setLayout(row.layout);
@@ -317,7 +319,7 @@ TEST_F(GoalViewTest, TheContentFollowsTheLayout)
         ASSERT_NE(page().content(), nullptr);
         EXPECT_TRUE(row.is(page().content())) << rawValue(row.layout);
     }
-    EXPECT_EQ(page().content()->findChild<EmptyStateView*>()->state().title, QStringLiteral("Timeline"));
+    EXPECT_EQ(page().content()->findChild<EmptyStateView*>(), nullptr);
 }
 
 TEST_F(GoalViewTest, FilterAndGoalChangesGiveTheListANewScopeOnTheSamePage)

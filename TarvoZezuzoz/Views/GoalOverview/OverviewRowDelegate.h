@@ -1,0 +1,50 @@
+#pragma once
+
+// Draws one overview row straight onto the painter, so a lane of thousands of tasks costs only the
+// rows on screen: a drag handle in the reorderable lanes, the queue place or the state's symbol, the
+// id, the title with its next step or its progress, a scheduled start, the effort and the people.
+
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
+
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class AppState;
+struct ZezuzozTask;
+
+class OverviewRowDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    static constexpr int rowHeight = 40;
+
+    struct Look {
+        // Queue rows show their place from 1.
+        bool numbered = false;
+        bool draggable = false;
+        bool showsProgress = false;
+    };
+
+    OverviewRowDelegate(AppState& state, Look look, QObject* parent = nullptr);
+
+    // The row under the pointer and the row a dragged task would go ahead of; -1 for none.
+    void setHovered(int row) { m_hovered = row; }
+    void setTargeted(int row) { m_targeted = row; }
+    int targeted() const { return m_targeted; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    int paintLeading(QPainter& painter, const QRect& rect, const ZezuzozTask& task, int row, bool hovered, Scheme scheme) const;
+    int paintTrailing(QPainter& painter, const QRect& rect, const ZezuzozTask& task, Scheme scheme) const;
+    void paintLines(QPainter& painter, const QRect& box, const ZezuzozTask& task, Scheme scheme) const;
+
+    AppState& m_state;
+    Look m_look;
+    int m_hovered = -1;
+    int m_targeted = -1;
+};

@@ -1,0 +1,436 @@
+#include "GoalTimeline.h"
+
+#include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/Task/TaskPaint.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace SymbolLiterals;
+namespace Rules = GoalTimelineRules;
+
+namespace {
+
+constexpr int rowHeightPx = int(Rules::rowHeight);
+constexpr int headerHeightPx = int(Rules::headerHeight);
+
+QString timelineText(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+Symbol timelineStateSymbol(TaskState state)
+{
+    return Icons::find(symbolName(state)).value_or("eye"_symbol);
+}
+
+QDateTime timelineNow(const AppState& state)
+{
+    const auto since = state.clock().wallNow().time_since_epoch();
+    return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+// The rows from `top`: the header, the merged message, then one row per task.
+int firstTaskRowY(const Rules::Extras& extras)
+{
+    return headerHeightPx + (extras.mergedMessage ? rowHeightPx : 0);
+}
+
+// "Show merged · 8" in its segmented well: a click flips the app-wide setting.
+class MergedToggleButton final : public QAbstractButton {
+public:
+    explicit MergedToggleButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("timeline.mergedToggle"));
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    void present(int count, bool on)
+    {
+        setText(Rules::toggleText(count));
+        setChecked(on);
+        setToolTip(on ? QStringLiteral("Hide merged tasks") : QStringLiteral("Show merged tasks"));
+        setFixedSize(sizeHint());
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        return {QFontMetrics(Theme::font(11.5, QFont::Medium)).horizontalAdvance(text()) + 18 + 4, 26};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath well;
+        well.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.fillPath(well, Theme::fill.in(*this));
+        const QRectF inner = QRectF(rect()).adjusted(2, 2, -2, -2);
+        if (isChecked()) {
+            QPainterPath face;
+            face.addRoundedRect(inner, 6, 6);
+            painter.fillPath(face.translated(0, 0.5), QColor(0, 0, 0, 20));
+            painter.fillPath(face, Theme::cardBG.in(*this));
+        }
+        painter.setFont(Theme::font(11.5, isChecked() ? QFont::Medium : QFont::Normal));
+        painter.setPen((isChecked() ? Theme::text : Theme::textMuted).in(*this));
+        painter.drawText(inner, Qt::AlignCenter, text());
+    }
+};
+
+// "Load older finished tasks", or the spinner while they load.
+class LoadOlderButton final : public QAbstractButton {
+public:
+    explicit LoadOlderButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("timeline.loadOlder"));
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("Finished tasks older than 14 days aren't loaded until you ask"));
+    }
+
+    void present(bool loading)
+    {
+        m_loading = loading;
+        setText(loading ? QStringLiteral("Loading older finished tasks…") : QStringLiteral("Load older finished tasks"));
+        setEnabled(!loading);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = Theme::accent.in(*this);
+        const qreal ratio = TaskPaint::pixelRatio(painter);
+        const QRectF slot(24, (height() - 14) / 2.0, 14, 14);
+        if (m_loading)
+            TaskPaint::paintSpinner(painter, slot.adjusted(1.5, 1.5, -1.5, -1.5), ink, std::chrono::system_clock::now());
+        else
+            painter.drawPixmap(slot.topLeft() + QPointF(1.5, 1.5), TaskPaint::symbol("clock.arrow.circlepath"_symbol, ink, 11, ratio));
+        painter.setFont(Theme::font(12.5));
+        painter.setPen(ink);
+        painter.drawText(QRectF(24 + 14 + 8, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    bool m_loading = false;
+};
+
+class TimelineLabels final : public QWidget {
+public:
+    explicit TimelineLabels(GoalTimeline& timeline, QWidget* parent) : QWidget(parent), m_timeline(timeline)
+    {
+        setObjectName(QStringLiteral("timeline.labels"));
+        setFixedWidth(int(Rules::labelWidth));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Rules::Extras& extras = m_timeline.extras();
+        const QColor border = Theme::border.in(*this);
+        painter.setFont(Theme::font(11, QFont::DemiBold));
+        painter.setPen(Theme::textMuted.in(*this));
+        painter.drawText(QRect(24, 0, 100, headerHeightPx), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("TASK"));
+        painter.drawText(QRect(width() - 24 - 100, 0, 100, headerHeightPx), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("OWNER"));
+        painter.fillRect(QRect(0, headerHeightPx - 1, width(), 1), border);
+        if (extras.mergedMessage) {
+            painter.setFont(Theme::font(12.5));
+            painter.setPen(Theme::textMuted.in(*this));
+            painter.drawText(QRect(24, headerHeightPx, width() - 48, rowHeightPx), Qt::AlignLeft | Qt::AlignVCenter,
+                             Rules::mergedMessage(m_timeline.mergedCount()));
+        }
+        const int top = firstTaskRowY(extras);
+        const auto& rows = m_timeline.rows();
+        const int first = std::max(0, (event->rect().top() - top) / rowHeightPx);
+        const int last = std::min(int(rows.size()) - 1, (event->rect().bottom() - top) / rowHeightPx);
+        const qreal ratio = TaskPaint::pixelRatio(painter);
+        const Scheme scheme = schemeOf(*this);
+        for (int i = first; i <= last; ++i) {
+            const ZezuzozTask& task = rows[std::size_t(i)];
+            const QRect row(0, top + i * rowHeightPx, width(), rowHeightPx);
+            if (m_timeline.isSelected(task))
+                painter.fillRect(row, Theme::fillSelected.in(scheme));
+            const int centreY = row.center().y();
+            painter.drawPixmap(QPointF(24 + 1, centreY - 5.5),
+                               TaskPaint::symbol(timelineStateSymbol(task.state), Theme::State::of(task.state).in(scheme), 11, ratio));
+            int x = 24 + 14 + 8;
+            painter.setFont(Theme::monospacedFont(11));
+            painter.setPen(Theme::textFaint.in(scheme));
+            const QString id = timelineText(task.id);
+            const int idWidth = QFontMetrics(painter.font()).horizontalAdvance(id);
+            painter.drawText(QRect(x, row.top(), idWidth + 1, row.height()), Qt::AlignLeft | Qt::AlignVCenter, id);
+            x += idWidth + 8;
+            const QPixmap pair = TaskPaint::avatarPair(task.owner, task.agent, 16, scheme, ratio);
+            const int pairX = width() - 12 - int(pair.deviceIndependentSize().width());
+            painter.drawPixmap(QPointF(pairX, centreY - pair.deviceIndependentSize().height() / 2), pair);
+            painter.setFont(Theme::font(12.5));
+            painter.setPen((task.state == TaskState::cancelled ? Theme::textMuted : Theme::text).in(scheme));
+            const QString title = QFontMetrics(painter.font()).elidedText(timelineText(task.title), Qt::ElideRight, std::max(0, pairX - 4 - x));
+            painter.drawText(QRect(x, row.top(), std::max(0, pairX - 4 - x), row.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (const ZezuzozTask* task = m_timeline.rowAt(event->position().toPoint().y()))
+            m_timeline.state().toggleTask(task->id);
+    }
+
+private:
+    GoalTimeline& m_timeline;
+};
+
+class TimelineChart final : public QWidget {
+public:
+    explicit TimelineChart(GoalTimeline& timeline, QWidget* parent) : QWidget(parent), m_timeline(timeline)
+    {
+        setObjectName(QStringLiteral("timeline.chart"));
+        setFixedWidth(int(Rules::dayWidth * Rules::days));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintDays(painter);
+        paintBars(painter, event->rect());
+        paintMarker(painter, Rules::today, Theme::accent.in(*this), false);
+        if (const std::optional<int> due = m_timeline.dueOffset(); due && *due >= 0 && *due < Rules::days)
+            paintMarker(painter, *due, Theme::State::cancelled.in(*this), true);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (const ZezuzozTask* task = m_timeline.rowAt(event->position().toPoint().y()))
+            m_timeline.state().toggleTask(task->id);
+    }
+
+private:
+    void paintDays(QPainter& painter) const
+    {
+        const auto& days = m_timeline.days();
+        const std::optional<int> due = m_timeline.dueOffset();
+        const Scheme scheme = schemeOf(*this);
+        for (int i = 0; i < int(days.size()); ++i) {
+            const Rules::Day& day = days[std::size_t(i)];
+            const QRectF column(Rules::dayWidth * i, 0, Rules::dayWidth, height());
+            if (day.weekend)
+                painter.fillRect(QRectF(column.left(), Rules::headerHeight, column.width(), height() - Rules::headerHeight),
+                                 Theme::fillSubtle.in(scheme));
+            if (day.weekStart)
+                painter.fillRect(QRectF(column.left(), 0, 1, height()), Theme::border.in(scheme));
+            painter.setFont(Theme::font(9.5, day.showsMonth ? QFont::Bold : QFont::Medium));
+            painter.setPen((day.showsMonth ? Theme::text : Theme::textFaint).in(scheme));
+            painter.drawText(QRectF(column.left() - 4, 6, column.width() + 8, 14), Qt::AlignCenter, day.topLine);
+            const QRectF number(column.center().x() - 11, 22, 22, 18);
+            const bool today = i == Rules::today;
+            const bool isDue = !today && due == i;
+            if (today || isDue) {
+                QPainterPath capsule;
+                capsule.addRoundedRect(number, 9, 9);
+                painter.fillPath(capsule, (today ? Theme::accent : Theme::State::cancelled).in(scheme));
+            }
+            painter.setFont(Theme::font(11, today || isDue ? QFont::DemiBold : QFont::Normal));
+            painter.setPen(today ? Theme::onAccent.in(scheme) : isDue ? QColor(Qt::white) : Theme::textMuted.in(scheme));
+            painter.drawText(number, Qt::AlignCenter, QString::number(day.dayOfMonth));
+        }
+        painter.fillRect(QRectF(0, Rules::headerHeight - 1, width(), 1), Theme::border.in(scheme));
+    }
+
+    void paintBars(QPainter& painter, const QRect& exposed) const
+    {
+        const auto& rows = m_timeline.rows();
+        const int top = firstTaskRowY(m_timeline.extras());
+        const int first = std::max(0, (exposed.top() - top) / rowHeightPx);
+        const int last = std::min(int(rows.size()) - 1, (exposed.bottom() - top) / rowHeightPx);
+        const Scheme scheme = schemeOf(*this);
+        for (int i = first; i <= last; ++i) {
+            const ZezuzozTask& task = rows[std::size_t(i)];
+            const double rowTop = top + i * Rules::rowHeight;
+            if (m_timeline.isSelected(task))
+                painter.fillRect(QRectF(0, rowTop, width(), Rules::rowHeight), Theme::fillSelected.in(scheme));
+            paintBar(painter, task, rowTop + (Rules::rowHeight - 20) / 2, scheme);
+        }
+    }
+
+    static void paintBar(QPainter& painter, const ZezuzozTask& task, double y, Scheme scheme)
+    {
+        const Rules::Bar bar = Rules::bar(task.span, task.state);
+        if (bar.width <= 0)
+            return;
+        QColor colour = Theme::State::of(task.state).in(scheme);
+        if (task.state == TaskState::cancelled)
+            colour = TaskPaint::faded(colour, 0.5);
+        const QRectF track(bar.x, y, bar.width, 20);
+        QPainterPath trackShape;
+        trackShape.addRoundedRect(track, 6, 6);
+        painter.fillPath(trackShape, TaskPaint::faded(colour, 0.12));
+        QPen dashed(TaskPaint::faded(colour, 0.55), 1);
+        dashed.setDashPattern({3, 3});
+        painter.setPen(dashed);
+        painter.drawPath(trackShape);
+        if (bar.fill > 0) {
+            QPainterPath fill;
+            const QRectF filled(bar.x, y, bar.fill, 20);
+            if (bar.roundedEnd) {
+                fill.addRoundedRect(filled, 6, 6);
+            } else {
+                fill.addRoundedRect(QRectF(bar.x, y, std::min(bar.fill, 12.0), 20), 6, 6);
+                fill.addRect(QRectF(bar.x + std::min(bar.fill, 6.0), y, std::max(0.0, bar.fill - std::min(bar.fill, 6.0)), 20));
+                fill.setFillRule(Qt::WindingFill);
+            }
+            painter.fillPath(fill.simplified(), TaskPaint::faded(colour, 0.85));
+        }
+        if (bar.showsID) {
+            painter.setFont(Theme::monospacedFont(10.5, QFont::DemiBold));
+            painter.setPen(Theme::onAccent.in(scheme));
+            painter.drawText(QRectF(bar.x + 8, y, std::max(0.0, bar.fill - 8), 20), Qt::AlignLeft | Qt::AlignVCenter, timelineText(task.id));
+        }
+    }
+
+    void paintMarker(QPainter& painter, int day, const QColor& colour, bool dashed) const
+    {
+        QPen pen(TaskPaint::faded(colour, 0.7), 1.5);
+        pen.setCapStyle(Qt::FlatCap);
+        if (dashed)
+            pen.setDashPattern({4 / 1.5, 4 / 1.5});
+        painter.setPen(pen);
+        const double x = Rules::dayWidth * (day + 0.5);
+        painter.drawLine(QPointF(x, Rules::headerHeight), QPointF(x, height()));
+    }
+
+    GoalTimeline& m_timeline;
+};
+
+} // namespace
+
+GoalTimeline::GoalTimeline(AppState& state, std::string goalID, QWidget* parent)
+    : QWidget(parent), m_state(state), m_goalID(std::move(goalID)), m_refresh(*this, [this] { refresh(); }), m_scroll(new QScrollArea(this)),
+      m_columns(new QWidget), m_labels(new TimelineLabels(*this, m_columns)), m_chartScroll(new QScrollArea(m_columns)),
+      m_chart(new TimelineChart(*this, nullptr)), m_toggle(new MergedToggleButton(m_labels)), m_loadOlder(new LoadOlderButton(m_labels))
+{
+    setObjectName(QStringLiteral("GoalTimeline"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new Hairline(false, this));
+    outer->addWidget(m_scroll);
+    m_scroll->setObjectName(QStringLiteral("timeline.scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* row = new QHBoxLayout(m_columns);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_labels, 0, Qt::AlignTop);
+    row->addWidget(new Hairline(true, m_columns));
+    row->addWidget(m_chartScroll, 1, Qt::AlignTop);
+    m_chartScroll->setObjectName(QStringLiteral("timeline.chartScroll"));
+    m_chartScroll->setFrameShape(QFrame::NoFrame);
+    m_chartScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chartScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chartScroll->viewport()->setAutoFillBackground(false);
+    m_chartScroll->setWidget(m_chart);
+    m_columns->setAutoFillBackground(false);
+    m_scroll->setWidget(m_columns);
+    connect(m_toggle, &QAbstractButton::clicked, this, [this] { m_state.setTimelineShowsMerged(!m_state.timelineShowsMerged()); });
+    connect(m_loadOlder, &QAbstractButton::clicked, this,
+            [this] { m_state.loadOlderTasks(ZezuzozData::goal(m_state.liveData(), m_goalID)); });
+    for (auto signal : {&AppState::tasksChanged, &AppState::navigationChanged, &AppState::preferencesChanged})
+        connect(&state, signal, this, [this] { m_refresh.schedule(); });
+    connect(&state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
+    m_client = std::make_unique<ClientFollow>(
+        state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::goalsChanged, &ZezuzozClient::statusChanged, &ZezuzozClient::pagingChanged},
+        [this] { m_refresh.schedule(); });
+    refresh();
+}
+
+GoalTimeline::~GoalTimeline() = default;
+
+void GoalTimeline::setGoal(std::string goalID)
+{
+    if (goalID == m_goalID)
+        return;
+    m_goalID = std::move(goalID);
+    refresh();
+}
+
+void GoalTimeline::flush()
+{
+    m_refresh.flush();
+}
+
+void GoalTimeline::refresh()
+{
+    m_refresh.cancel();
+    const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
+    std::vector<ZezuzozTask> tasks = m_state.tasks(goal);
+    const bool showMerged = m_state.timelineShowsMerged();
+    m_mergedCount = Rules::mergedCount(tasks);
+    m_rows = Rules::visibleRows(std::move(tasks), showMerged);
+    m_toggleCount = m_mergedCount + int(m_state.olderMerged(goal));
+    const bool older = m_state.hasOlderTasks(goal);
+    m_extras = Rules::extras(int(m_rows.size()), m_mergedCount, showMerged, older);
+    m_dueOffset = goal.dueOffset;
+    m_days = Rules::dayColumns(Rules::firstDay(m_state.liveData(), timelineNow(m_state), QTimeZone::systemTimeZone()), QLocale());
+    static_cast<MergedToggleButton*>(m_toggle)->present(m_toggleCount, showMerged);
+    m_toggle->setVisible(m_extras.toggle);
+    static_cast<LoadOlderButton*>(m_loadOlder)->present(m_state.isLoadingOlderTasks(goal));
+    m_loadOlder->setVisible(m_extras.loadOlder);
+    const int height = int(std::ceil(chartHeight()));
+    m_labels->setFixedHeight(height);
+    m_chart->setFixedHeight(height);
+    m_chartScroll->setFixedHeight(height);
+    placeButtons();
+    m_labels->update();
+    m_chart->update();
+}
+
+void GoalTimeline::placeButtons()
+{
+    const QSize toggle = m_toggle->sizeHint();
+    m_toggle->move(int(Rules::labelWidth) - 24 - 60 - toggle.width(), (headerHeightPx - toggle.height()) / 2);
+    m_loadOlder->setGeometry(0, firstTaskRowY(m_extras) + int(m_rows.size()) * rowHeightPx, int(Rules::labelWidth), rowHeightPx);
+}
+
+double GoalTimeline::chartHeight() const
+{
+    return Rules::chartHeight(int(m_rows.size()), m_extras);
+}
+
+const ZezuzozTask* GoalTimeline::rowAt(int y) const
+{
+    const int top = firstTaskRowY(m_extras);
+    if (y < top)
+        return nullptr;
+    const std::size_t index = std::size_t((y - top) / rowHeightPx);
+    return index < m_rows.size() ? &m_rows[index] : nullptr;
+}
+
+bool GoalTimeline::isSelected(const ZezuzozTask& task) const
+{
+    return m_state.showInspector() && m_state.selectedTask() == task.id;
+}

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Review/InspectorHandCallout.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
@@ -311,8 +312,8 @@ QWidget* TaskInspector::block(Block block, const ZezuzozTask& task, QWidget* par
         connect(actions, &ReviewActions::requestChanges, this, &TaskInspector::requestChanges);
         return actions;
     }
-    case Block::liveStrip:
-    case Block::handCallout: break;
+    case Block::handCallout: return new InspectorHandCallout(m_state, m_taskID, parent);
+    case Block::liveStrip: break;
     }
     return nullptr;
 }

@@ -5,12 +5,16 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Models/TaskSummaries.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
+#include <TarvoZezuzoz/Views/Review/AutoReviewSection.h>
+#include <TarvoZezuzoz/Views/Review/HandRaiseCard.h>
+#include <TarvoZezuzoz/Views/Review/ReviewSummaryStrip.h>
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 
@@ -132,8 +136,7 @@ std::string TaskPageMainColumn::sectionKey(TaskPageSection section, const Zezuzo
     const std::string name(rawValue(section));
     switch (section) {
     case Section::banners: return name;
-    case Section::reviewSummary:
-        return m_sections.versioned(name, std::make_tuple(task.doneWhen.size(), bool(task.autoReview), bool(task.pr), m_page.diffFiles().empty()));
+    case Section::reviewSummary: return m_sections.versioned(name, ReviewSummaryStrip::shownKey(task, m_page.diffFiles(), ReviewRules::summaryJumps(task)));
     case Section::doneWhen: {
         std::vector<std::string> lines;
         for (const DoneCriterion& criterion : task.doneWhen)
@@ -142,8 +145,7 @@ std::string TaskPageMainColumn::sectionKey(TaskPageSection section, const Zezuzo
             lines.push_back(check.command + '\n' + check.reason);
         return m_sections.versioned(name, std::make_tuple(lines, task.checksNotRun.empty()));
     }
-    case Section::autoReview:
-        return m_sections.versioned(name, std::make_tuple(bool(task.autoReview), task.autoReview ? task.autoReview->rounds.size() : 0, task.state == TaskState::cancelled));
+    case Section::autoReview: return m_sections.versioned(name, bool(task.autoReview) && !(task.state == TaskState::cancelled && task.autoReview->rounds.empty()));
     case Section::artifacts: return m_sections.versioned(name, task.artifacts.size());
     case Section::mockups: return m_sections.versioned(name, std::make_tuple(task.mockups.size(), task.diagrams.size()));
     case Section::brief:
@@ -221,6 +223,8 @@ void TaskPageMainColumn::showBanners(const ZezuzozTask& task)
         keys.push_back(m_bannerParts->versioned("liveLog", *task.liveLog));
     if (task.question && !task.hand)
         keys.emplace_back("question");
+    if (task.hand)
+        keys.emplace_back("hand");
     m_bannerParts->show(keys, [&](const std::string& key) -> QWidget* {
         if (key == "sinceLastViewed")
             return new SinceLastViewedBanner(m_page.state(), task.id, false, box);
@@ -230,6 +234,8 @@ void TaskPageMainColumn::showBanners(const ZezuzozTask& task)
             return new LiveStrandedBanner(m_page.state(), task.id, box);
         if (key == "question")
             return new QuestionBlock(m_page.state(), task.id, *task.question, box);
+        if (key == "hand")
+            return new HandRaiseCard(m_page.state(), task.id, false, box);
         auto* live = sectionLine(QString::fromStdString(*task.liveLog), Theme::textMuted, box);
         live->setObjectName(QStringLiteral("taskPage.liveLog"));
         return live;
@@ -238,9 +244,14 @@ void TaskPageMainColumn::showBanners(const ZezuzozTask& task)
 
 QWidget* TaskPageMainColumn::reviewSummary(const ZezuzozTask& task)
 {
-    if (task.doneWhen.empty() && !task.autoReview && !task.pr && m_page.diffFiles().empty())
+    const std::vector<DiffFile> files = m_page.diffFiles();
+    if (task.doneWhen.empty() && !task.autoReview && !task.pr && files.empty())
         return nullptr;
-    return comingView(QStringLiteral("ReviewSummaryStrip"), counted(task.doneWhen.size(), "criterion to check", "criteria to check"));
+    auto* strip = new ReviewSummaryStrip(task, files, ReviewRules::summaryJumps(task), this);
+    connect(strip, &ReviewSummaryStrip::jump, &m_page, &TaskFocusView::jump);
+    connect(strip, &ReviewSummaryStrip::openChanges, &m_page, [this] { m_page.setTab(TaskPageTab::diff); });
+    connect(strip, &ReviewSummaryStrip::openLink, &m_page, [this](const QUrl& page) { m_page.state().openInBrowser(page); });
+    return strip;
 }
 
 QWidget* TaskPageMainColumn::doneWhen(const ZezuzozTask& task)
@@ -271,7 +282,7 @@ QWidget* TaskPageMainColumn::autoReview(const ZezuzozTask& task)
 {
     if (!task.autoReview || (task.state == TaskState::cancelled && task.autoReview->rounds.empty()))
         return nullptr;
-    QWidget* view = comingView(QStringLiteral("AutoReviewSection"), counted(task.autoReview->rounds.size(), "review round", "review rounds"));
+    auto* view = new AutoReviewSection(m_page.state(), task.id, this);
     view->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::autoReview).data()));
     return view;
 }

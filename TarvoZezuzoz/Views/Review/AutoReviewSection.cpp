@@ -2,6 +2,7 @@
 
 #include "ReviewParts.h"
 
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -73,7 +74,7 @@ void AutoReviewSection::rebuild()
 {
     while (QLayoutItem* item = m_blocks->takeAt(0)) {
         if (QWidget* old = item->widget())
-            old->deleteLater();
+            KeyedWidgets::letGo(old);
         delete item;
     }
     const AutoReview& review = *m_review;

@@ -2,6 +2,7 @@
 
 #include "ReviewParts.h"
 
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -138,7 +139,7 @@ void HandRaiseCard::rebuild(const ZezuzozTask& task)
     const ReviewRules::Look reason = ReviewRules::reasonLook(m_hand->reason);
     m_frame->setLook({Theme::cardBG, ReviewParts::faded(ReviewParts::tone(reason.tone), 0.35), 12, ReviewParts::tone(reason.tone)});
     if (m_content)
-        m_content->deleteLater();
+        KeyedWidgets::letGo(m_content);
     m_content = new QWidget(m_frame);
     QBoxLayout* sections = ReviewParts::column(m_content, 16);
     sections->addWidget(topLine(task));

@@ -2,6 +2,7 @@
 
 #include "ReviewParts.h"
 
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
@@ -40,7 +41,7 @@ void InspectorHandCallout::refresh()
     const ThemeColor color = ReviewParts::tone(reason.tone);
     m_frame->setLook({ReviewParts::faded(color, 0.07), ReviewParts::faded(color, 0.25), 10, std::nullopt});
     if (m_content)
-        m_content->deleteLater();
+        KeyedWidgets::letGo(m_content);
     m_content = new QWidget(m_frame);
     QBoxLayout* lines = ReviewParts::column(m_content, 8);
     auto* top = new QWidget(m_content);

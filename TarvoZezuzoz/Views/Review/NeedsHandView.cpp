@@ -85,7 +85,7 @@ void clearNeedsHandLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* old = item->widget())
-            old->deleteLater();
+            KeyedWidgets::letGo(old);
         delete item;
     }
 }

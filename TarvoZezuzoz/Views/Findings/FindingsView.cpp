@@ -235,6 +235,8 @@ void clearFindingsLayout(QLayout* layout)
 }
 
 constexpr int findingRowHeight = 78;
+// Link-style buttons draw no fill.
+constexpr ThemeColor findingsNoFill{Rgba::black(0), Rgba::black(0)};
 
 } // namespace
 
@@ -391,7 +393,7 @@ FindingsView::FindingsView(AppState& state, Wire::StatsSummary summary, bool nar
     column->setContentsMargins(28, 24, 28, 24);
     column->setSpacing(22);
     auto* backLink = new ReviewParts::CardButton(tr("Statistics"), "chevron.left"_symbol,
-                                                 {Theme::textMuted, ThemeColor{}, std::nullopt, Theme::font(12.5, QFont::Medium), 24, 0, 5, 10.5}, content);
+                                                 {Theme::textMuted, findingsNoFill, std::nullopt, Theme::font(12.5, QFont::Medium), 24, 0, 5, 10.5}, content);
     backLink->setObjectName(QStringLiteral("findings.back"));
     backLink->setToolTip(tr("Back to Statistics"));
     connect(backLink, &QAbstractButton::clicked, this, &FindingsView::back);
@@ -850,7 +852,7 @@ void FindingsView::fillStatusLine()
     const bool active = m_filters.active();
     m_statusLine->setVisible(active || !m_shown.empty() || !m_picks.empty());
     const auto link = [&](const QString& title, const QString& name, auto action) {
-        auto* made = new ReviewParts::CardButton(title, std::nullopt, {Theme::accent, ThemeColor{}, std::nullopt, Theme::font(11.5), 20, 0, 0, 0}, m_statusLine);
+        auto* made = new ReviewParts::CardButton(title, std::nullopt, {Theme::accent, findingsNoFill, std::nullopt, Theme::font(11.5), 20, 0, 0, 0}, m_statusLine);
         made->setObjectName(name);
         connect(made, &QAbstractButton::clicked, this, action);
         line->addWidget(made);

@@ -31,18 +31,6 @@ using FindingsRules::Row;
 
 namespace {
 
-QString findingsText(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-QColor findingsShade(const QWidget& widget, ThemeColor color, double opacity)
-{
-    QColor shade = color.in(widget);
-    shade.setAlphaF(shade.alphaF() * float(opacity));
-    return shade;
-}
-
 // A statistics card: the content padded 20 on a rounded card.
 class FindingsCard final : public QWidget {
 public:
@@ -147,7 +135,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 7, 7);
-        painter.fillPath(shape, m_count > 0 ? findingsShade(*this, m_base, m_opacity) : Theme::fillSubtle.in(*this));
+        painter.fillPath(shape, m_count > 0 ? ReviewParts::faded(m_base, m_opacity).in(*this) : Theme::fillSubtle.in(*this));
         if (m_selected) {
             painter.setPen(QPen(Theme::text.in(*this), 1.5));
             painter.drawPath(shape);
@@ -161,34 +149,6 @@ private:
     ThemeColor m_base;
     double m_opacity;
     bool m_selected;
-};
-
-// A share bar: a track with a capsule over it, at least 4 wide.
-class FindingsShareBar final : public QWidget {
-public:
-    FindingsShareBar(double share, ThemeColor color, QWidget* parent) : QWidget(parent), m_share(share), m_color(color)
-    {
-        setFixedHeight(6);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath track;
-        track.addRoundedRect(QRectF(rect()), 3, 3);
-        painter.fillPath(track, Theme::fill.in(*this));
-        const double width = std::max(4.0, std::min(m_share, 1.0) * this->width());
-        QPainterPath filled;
-        filled.addRoundedRect(QRectF(0, 0, width, height()), 3, 3);
-        painter.fillPath(filled, m_color.in(*this));
-    }
-
-private:
-    double m_share;
-    ThemeColor m_color;
 };
 
 // The outcome bar: its segments 2 apart, clipped to a capsule.
@@ -265,9 +225,9 @@ public:
             return {};
         const Row& row = m_recent[m_shown[std::size_t(index.row())]];
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return findingsText(row.text.empty() ? std::string("(no text kept)") : row.text);
+            return ReviewParts::qt(row.text.empty() ? std::string("(no text kept)") : row.text);
         if (role == Qt::ToolTipRole)
-            return QStringLiteral("Open ") + findingsText(row.task);
+            return QStringLiteral("Open ") + ReviewParts::qt(row.task);
         return {};
     }
     const Row& rowAt(int shownRow) const { return m_recent[m_shown[std::size_t(shownRow)]]; }
@@ -322,12 +282,12 @@ public:
 
         const ReviewRules::Look status = FindingsRules::statusStyle(row.status);
         QFont badgeFont = Theme::font(11, QFont::Medium);
-        const QString badgeText = findingsText(status.text);
+        const QString badgeText = ReviewParts::qt(status.text);
         const int badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(badgeText) + 14;
         const QRect badge(box.right() - 6 - badgeWidth, box.top() + 10, badgeWidth, 18);
         QPainterPath capsule;
         capsule.addRoundedRect(QRectF(badge), 9, 9);
-        painter->fillPath(capsule, findingsShade(on, ReviewParts::tone(status.tone), 0.12));
+        painter->fillPath(capsule, ReviewParts::faded(ReviewParts::tone(status.tone), 0.12).in(on));
         painter->setFont(badgeFont);
         painter->setPen(ReviewParts::tone(status.tone).in(on));
         painter->drawText(badge, Qt::AlignCenter, badgeText);
@@ -341,13 +301,13 @@ public:
         QFont metaFont = Theme::font(11.5);
         painter->setFont(metaFont);
         painter->setPen(Theme::textMuted.in(on));
-        QString meta = findingsText(FindingsTask::capitalised(row.kind.rawValue()) + " \u00B7 " + FindingsTask::capitalised(row.severity.rawValue()));
+        QString meta = ReviewParts::qt(FindingsTask::capitalised(row.kind.rawValue()) + " \u00B7 " + FindingsTask::capitalised(row.severity.rawValue()));
         if (row.file)
-            meta += QStringLiteral("    ") + findingsText(*row.file);
+            meta += QStringLiteral("    ") + ReviewParts::qt(*row.file);
         painter->drawText(QRect(left, box.top() + 44, right - left, 15), Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetrics(metaFont).elidedText(meta, Qt::ElideMiddle, right - left));
         painter->setPen(Theme::textFaint.in(on));
-        const QString task = findingsText(row.task + "  " + row.title + "  \u00B7 round " + std::to_string(row.raisedIn));
+        const QString task = ReviewParts::qt(row.task + "  " + row.title + "  \u00B7 round " + std::to_string(row.raisedIn));
         painter->drawText(QRect(left, box.top() + 60, right - left, 15), Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetrics(metaFont).elidedText(task, Qt::ElideRight, right - left));
         painter->setPen(QPen(Theme::border.in(on), 1));
@@ -442,7 +402,7 @@ QWidget* FindingsView::header()
     QBoxLayout* items = ReviewParts::row(box, 8);
     items->addWidget(ReviewParts::line(tr("Review findings"), Theme::text, Theme::font(20, QFont::DemiBold), box));
     items->addStretch(1);
-    auto* totals = ReviewParts::line(findingsText(FindingsRules::totalsLine(m_summary.totals.findings, m_summary.totals.reviewRounds)), Theme::textFaint,
+    auto* totals = ReviewParts::line(ReviewParts::qt(FindingsRules::totalsLine(m_summary.totals.findings, m_summary.totals.reviewRounds)), Theme::textFaint,
                                      Theme::font(12), box);
     totals->setObjectName(QStringLiteral("findings.totals"));
     items->addWidget(totals);
@@ -591,14 +551,14 @@ void FindingsView::fillGrid()
     const auto& cells = m_summary.findings->matrix;
     int column = 1;
     for (const Wire::Severity& severity : FindingsRules::gridSeverities) {
-        auto* label = ReviewParts::line(findingsText(FindingsTask::capitalised(severity.rawValue())), Theme::textMuted, Theme::font(11.5, QFont::Medium), m_grid);
+        auto* label = ReviewParts::line(ReviewParts::qt(FindingsTask::capitalised(severity.rawValue())), Theme::textMuted, Theme::font(11.5, QFont::Medium), m_grid);
         label->setAlignment(Qt::AlignCenter);
         grid->addWidget(label, 0, column++);
     }
     const std::uint32_t top = FindingsRules::top(cells);
     int row = 1;
     for (const Wire::FindingKind& kind : FindingsRules::kindsByCount(cells)) {
-        auto* label = ReviewParts::line(findingsText(FindingsTask::capitalised(kind.rawValue())), Theme::text, Theme::font(12.5), m_grid);
+        auto* label = ReviewParts::line(ReviewParts::qt(FindingsTask::capitalised(kind.rawValue())), Theme::text, Theme::font(12.5), m_grid);
         label->setFixedWidth(56);
         grid->addWidget(label, row, 0);
         column = 1;
@@ -607,7 +567,7 @@ void FindingsView::fillGrid()
             const bool selected = m_filters.kind == kind && m_filters.severity == severity;
             auto* cell = new FindingsCell(count, ReviewParts::tone(FindingsRules::severityTone(severity)), FindingsRules::cellOpacity(count, top), selected, m_grid);
             cell->setObjectName(QStringLiteral("findings.cell"));
-            cell->setToolTip(findingsText(FindingsTask::capitalised(kind.rawValue()) + " \u00B7 " + FindingsTask::capitalised(severity.rawValue()) + ": "
+            cell->setToolTip(ReviewParts::qt(FindingsTask::capitalised(kind.rawValue()) + " \u00B7 " + FindingsTask::capitalised(severity.rawValue()) + ": "
                                           + std::to_string(count)));
             connect(cell, &QAbstractButton::clicked, this, [this, kind, severity, count, selected] {
                 if (count == 0)
@@ -630,7 +590,7 @@ QWidget* FindingsView::outcomeCard()
     auto* card = new FindingsCard;
     card->setObjectName(QStringLiteral("findings.outcomes"));
     const Wire::StatsFindingOutcomes& outcomes = m_summary.findings->outcomes;
-    card->stack()->addWidget(findingsCardTitle(tr("What happened to them"), findingsText(FindingsRules::outcomeNote(outcomes)), card));
+    card->stack()->addWidget(findingsCardTitle(tr("What happened to them"), ReviewParts::qt(FindingsRules::outcomeNote(outcomes)), card));
     card->stack()->addWidget(new FindingsOutcomeBar(outcomes, card));
     m_outcomes = new QWidget(card);
     ReviewParts::row(m_outcomes, 6);
@@ -646,11 +606,11 @@ void FindingsView::fillOutcomes()
         if (part.count == 0 && !part.status)
             continue;
         const bool selected = part.status && m_filters.status == part.status;
-        auto* item = new FindingsChip(findingsText(part.label + "  " + std::to_string(part.count)), ReviewParts::tone(part.tone), selected, false, m_outcomes);
+        auto* item = new FindingsChip(ReviewParts::qt(part.label + "  " + std::to_string(part.count)), ReviewParts::tone(part.tone), selected, false, m_outcomes);
         item->setObjectName(QStringLiteral("findings.outcome"));
         item->setToolTip(!part.status ? tr("Findings of tasks that are gone, whose status wasn't kept")
                          : selected   ? tr("Show every finding again")
-                                      : findingsText(part.label + ": " + std::to_string(part.count) + " · click to show only these"));
+                                      : ReviewParts::qt(part.label + ": " + std::to_string(part.count) + " · click to show only these"));
         if (part.status) {
             const Wire::FindingStatus status = *part.status;
             connect(item, &QAbstractButton::clicked, this, [this, status] {
@@ -678,17 +638,17 @@ QWidget* FindingsView::agentCard()
         auto* entry = new QWidget(card);
         entry->setObjectName(QStringLiteral("findings.agent"));
         const std::string title = FindingsRules::agentTitle(agent.agent);
-        entry->setToolTip(findingsText(title + ": " + std::to_string(agent.findings) + " findings over " + std::to_string(agent.rounds) + " review rounds, "
+        entry->setToolTip(ReviewParts::qt(title + ": " + std::to_string(agent.findings) + " findings over " + std::to_string(agent.rounds) + " review rounds, "
                                        + std::to_string(agent.serious) + " blockers or majors"));
         QBoxLayout* stack = ReviewParts::column(entry, 5);
         auto* lineBox = new QWidget(entry);
         QBoxLayout* items = ReviewParts::row(lineBox, 6);
-        items->addWidget(ReviewParts::line(findingsText(title), Theme::text, Theme::font(12.5), lineBox));
+        items->addWidget(ReviewParts::line(ReviewParts::qt(title), Theme::text, Theme::font(12.5), lineBox));
         items->addStretch(1);
-        items->addWidget(ReviewParts::line(findingsText(FindingsRules::agentLine(agent)), Theme::textFaint, Theme::font(12.5), lineBox));
-        items->addWidget(ReviewParts::line(findingsText(FindingsRules::agentRate(agent)), Theme::text, Theme::monospacedFont(12.5), lineBox));
+        items->addWidget(ReviewParts::line(ReviewParts::qt(FindingsRules::agentLine(agent)), Theme::textFaint, Theme::font(12.5), lineBox));
+        items->addWidget(ReviewParts::line(ReviewParts::qt(FindingsRules::agentRate(agent)), Theme::text, Theme::monospacedFont(12.5), lineBox));
         stack->addWidget(lineBox);
-        stack->addWidget(new FindingsShareBar(agent.perRound.value_or(0) / scale, Theme::accent, entry));
+        stack->addWidget(new ReviewParts::CapsuleBar(agent.perRound.value_or(0) / scale, Theme::accent, Theme::fill, 6, 4, entry));
         card->stack()->addWidget(entry);
     }
     return card;
@@ -723,19 +683,19 @@ void FindingsView::fillAreas()
         const bool selected = m_filters.area == area.key;
         auto* entry = new ReviewParts::ClickArea(m_areas);
         entry->setObjectName(QStringLiteral("findings.area"));
-        entry->setAccessibleName(findingsText(area.key));
-        entry->setToolTip(findingsText(area.key + ": " + std::to_string(area.count) + " findings on " + std::to_string(area.tasks) + (area.tasks == 1 ? " task" : " tasks")));
+        entry->setAccessibleName(ReviewParts::qt(area.key));
+        entry->setToolTip(ReviewParts::qt(area.key + ": " + std::to_string(area.count) + " findings on " + std::to_string(area.tasks) + (area.tasks == 1 ? " task" : " tasks")));
         QBoxLayout* stack = ReviewParts::column(entry, 5);
         stack->setContentsMargins(6, 4, 6, 4);
         auto* lineBox = new QWidget(entry);
         lineBox->setAttribute(Qt::WA_TransparentForMouseEvents);
         QBoxLayout* items = ReviewParts::row(lineBox, 6);
-        items->addWidget(ReviewParts::line(findingsText(area.key), Theme::text, area.key.starts_with('(') ? Theme::font(12) : Theme::monospacedFont(12), lineBox));
+        items->addWidget(ReviewParts::line(ReviewParts::qt(area.key), Theme::text, area.key.starts_with('(') ? Theme::font(12) : Theme::monospacedFont(12), lineBox));
         items->addStretch(1);
-        items->addWidget(ReviewParts::line(findingsText(FindingsRules::areaLine(area)), Theme::textFaint, Theme::font(12), lineBox));
+        items->addWidget(ReviewParts::line(ReviewParts::qt(FindingsRules::areaLine(area)), Theme::textFaint, Theme::font(12), lineBox));
         items->addWidget(ReviewParts::line(QString::number(area.count), Theme::text, Theme::monospacedFont(12.5), lineBox));
         stack->addWidget(lineBox);
-        auto* bar = new FindingsShareBar(double(area.count) / double(scale), selected ? Theme::text : Theme::accent, entry);
+        auto* bar = new ReviewParts::CapsuleBar(double(area.count) / double(scale), selected ? Theme::text : Theme::accent, Theme::fill, 6, 4, entry);
         bar->setAttribute(Qt::WA_TransparentForMouseEvents);
         stack->addWidget(bar);
         entry->setProperty("selected", selected);
@@ -800,7 +760,7 @@ void FindingsView::fillFilterBar()
     clearFindingsLayout(bar);
     const auto& recent = m_summary.findings->recent;
     const auto chip = [&](const std::string& label, std::optional<ThemeColor> dot, bool active, auto action) {
-        auto* made = new FindingsChip(findingsText(label), dot, active, true, m_filterBar);
+        auto* made = new FindingsChip(ReviewParts::qt(label), dot, active, true, m_filterBar);
         made->setObjectName(QStringLiteral("findings.chip"));
         connect(made, &QAbstractButton::clicked, this, action);
         bar->addWidget(made);
@@ -840,7 +800,7 @@ void FindingsView::fillFilterBar()
     bar->addStretch(1);
     bar->addWidget(m_search);
     if (m_search->text().toStdString() != m_filters.query)
-        m_search->setText(findingsText(m_filters.query));
+        m_search->setText(ReviewParts::qt(m_filters.query));
 }
 
 void FindingsView::fillStatusLine()
@@ -858,7 +818,7 @@ void FindingsView::fillStatusLine()
         line->addWidget(made);
     };
     if (active) {
-        auto* count = ReviewParts::line(findingsText(FindingsRules::shownCount(m_shown.size())), Theme::textFaint, Theme::font(11.5), m_statusLine);
+        auto* count = ReviewParts::line(ReviewParts::qt(FindingsRules::shownCount(m_shown.size())), Theme::textFaint, Theme::font(11.5), m_statusLine);
         count->setObjectName(QStringLiteral("findings.shownCount"));
         line->addWidget(count);
         link(tr("Clear filters"), QStringLiteral("findings.clearFilters"), [this] { setFilters({}); });
@@ -894,6 +854,6 @@ void FindingsView::rowMenu(const QPoint& at)
         m_picks.set(std::move(next));
         m_state.startCompose(FindingsTask::goal({row}, m_state.tasks()), FindingsTask::title({row}), FindingsTask::body({row}));
     });
-    menu.addAction(tr("Open ") + findingsText(row.task), this, [this, task = row.task] { open(task); });
+    menu.addAction(tr("Open ") + ReviewParts::qt(row.task), this, [this, task = row.task] { open(task); });
     menu.exec(m_list->viewport()->mapToGlobal(at));
 }

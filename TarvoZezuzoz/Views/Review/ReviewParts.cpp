@@ -203,6 +203,28 @@ void CardButton::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
+CapsuleBar::CapsuleBar(double share, ThemeColor color, std::optional<ThemeColor> track, int height, double minimumWidth, QWidget* parent)
+    : QWidget(parent), m_share(share), m_color(color), m_track(track), m_minimumWidth(minimumWidth)
+{
+    setFixedHeight(height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void CapsuleBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double radius = height() / 2.0;
+    if (m_track) {
+        QPainterPath track;
+        track.addRoundedRect(QRectF(rect()), radius, radius);
+        painter.fillPath(track, m_track->in(*this));
+    }
+    QPainterPath filled;
+    filled.addRoundedRect(QRectF(0, 0, std::max(m_minimumWidth, std::min(m_share, 1.0) * width()), height()), radius, radius);
+    painter.fillPath(filled, m_color.in(*this));
+}
+
 CapsuleStyle pillStyle(const ReviewRules::Look& look, double height, double padding)
 {
     CapsuleStyle style;
@@ -228,34 +250,12 @@ VerdictPill::VerdictPill(ReviewRound::Verdict verdict, QWidget* parent)
 
 namespace {
 
-class RoundBar final : public QWidget {
-public:
-    RoundBar(ThemeColor color, QWidget* parent) : QWidget(parent), m_color(color)
-    {
-        setFixedHeight(4);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(rect()), 2, 2);
-        painter.fillPath(capsule, m_color.in(*this));
-    }
-
-private:
-    ThemeColor m_color;
-};
-
 QWidget* roundSlotView(const ReviewRules::RoundSlot& slot, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("roundSlot.%1").arg(slot.number));
     QBoxLayout* stack = column(box, 5);
-    stack->addWidget(new RoundBar(slot.hasRound ? tone(slot.bar) : Theme::fill, box));
+    stack->addWidget(new CapsuleBar(1, slot.hasRound ? tone(slot.bar) : Theme::fill, std::nullopt, 4, 0, box));
     auto* labels = new QWidget(box);
     QBoxLayout* labelRow = row(labels, 4);
     labelRow->addWidget(line(QStringLiteral("R%1").arg(slot.number), slot.hasRound ? Theme::text : Theme::textFaint,

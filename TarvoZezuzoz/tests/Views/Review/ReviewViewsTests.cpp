@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
 #include <TarvoZezuzoz/Views/Review/AutoReviewSection.h>
 #include <TarvoZezuzoz/Views/Review/HandRaiseCard.h>
 #include <TarvoZezuzoz/Views/Review/InspectorHandCallout.h>
@@ -331,6 +332,15 @@ TEST_F(ReviewViews, TheInspectorCalloutNamesTheAgentAndOpensTheTask)
     click(button(*callout, QStringLiteral("callout.open")));
     EXPECT_EQ(state().focusedTask(), std::optional<std::string>("DOC-6"));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("hand-callout"), [&] { return shown(std::make_unique<InspectorHandCallout>(state(), "BIL-91"), 360); }));
+}
+
+TEST_F(ReviewViews, TheInspectorShowsTheCalloutAndTheVerdictOfARaisedHandsTask)
+{
+    auto inspector = shown(std::make_unique<TaskInspector>(state(), "BIL-91"), 380);
+    ASSERT_NE(inspector->findChild<InspectorHandCallout*>(), nullptr);
+    const auto* pill = inspector->findChild<QWidget*>(QStringLiteral("verdictPill"));
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->accessibleName(), QStringLiteral("Escalated to a human"));
 }
 
 TEST_F(ReviewViews, TheSummaryStripSumsUpTheReviewAndJumps)

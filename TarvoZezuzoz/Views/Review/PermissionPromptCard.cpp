@@ -86,20 +86,21 @@ QWidget* PermissionPromptCard::promptBlock(const PermissionPrompt& prompt)
         auto* scroll = new QScrollArea(detailBox);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
-        scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+        scroll->setAutoFillBackground(false);
+        scroll->viewport()->setAutoFillBackground(false);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* text = ReviewParts::wrapped(ReviewParts::qt(*prompt.detail), Theme::text, Theme::monospacedFont(12), scroll);
         text->setObjectName(QStringLiteral("permission.detailText"));
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         text->setContentsMargins(10, 10, 10, 10);
         text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        text->setAutoFillBackground(false);
         scroll->setWidget(text);
         auto* fill = new QVBoxLayout(detailBox);
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(scroll);
         // As tall as the detail up to 160, scrolling beyond.
-        const int wanted = text->heightForWidth(480);
-        detailBox->setFixedHeight(std::min(160, std::max(wanted, text->sizeHint().height()) + 2));
+        detailBox->setFixedHeight(std::min(160, text->heightForWidth(480) + 2));
         stack->addWidget(detailBox);
     }
     if (prompt.warning) {

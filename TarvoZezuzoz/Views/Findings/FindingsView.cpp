@@ -26,6 +26,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace SymbolLiterals;
 using FindingsRules::Row;
 
@@ -518,10 +520,18 @@ void FindingsView::refresh()
     if (!m_summary.findings)
         return;
     m_shown = FindingsRules::visible(m_summary.findings->recent, m_filters);
-    fillGrid();
-    fillOutcomes();
-    fillAreas();
-    fillFilterBar();
+    // A panel is made again only when the filter it highlights changed.
+    const std::optional<FindingsRules::Filters> before = std::exchange(m_built, m_filters);
+    const auto changed = [&](auto field) { return !before || (*before).*field != m_filters.*field; };
+    using F = FindingsRules::Filters;
+    if (changed(&F::kind) || changed(&F::severity))
+        fillGrid();
+    if (changed(&F::status))
+        fillOutcomes();
+    if (changed(&F::area))
+        fillAreas();
+    if (changed(&F::kind) || changed(&F::severity) || changed(&F::status) || changed(&F::area) || changed(&F::hideFixed))
+        fillFilterBar();
     fillStatusLine();
     m_model->show(m_shown);
     m_emptyText->setVisible(m_shown.empty());

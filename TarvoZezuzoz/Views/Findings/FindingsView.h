@@ -16,6 +16,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ private:
     bool m_narrow;
     FindingsPicks& m_picks;
     FindingsRules::Filters m_filters;
+    // The filters the panels were last made for.
+    std::optional<FindingsRules::Filters> m_built;
     std::vector<std::size_t> m_shown;
     std::vector<std::string> m_keys;
     QWidget* m_grid = nullptr;

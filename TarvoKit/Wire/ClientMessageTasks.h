@@ -141,8 +141,11 @@ BOOST_DESCRIBE_STRUCT(ClientMessageTaskAnswer, (), (id, text))
 struct ClientMessageTaskAnswerPrompt {
     std::string id;
     PromptChoice choice = PromptChoice::yes;
+    // The `at` of the waiting activity the answer was given for: the factory answers the agent only
+    // while that prompt is still the one it waits on, so a late answer never approves a later prompt.
+    std::optional<std::uint64_t> promptAt;
 };
-BOOST_DESCRIBE_STRUCT(ClientMessageTaskAnswerPrompt, (), (id, choice))
+BOOST_DESCRIBE_STRUCT(ClientMessageTaskAnswerPrompt, (), (id, choice, promptAt))
 
 struct ClientMessageTaskResolveHand {
     std::string id;

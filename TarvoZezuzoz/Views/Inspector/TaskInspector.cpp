@@ -5,11 +5,14 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofMeter.h>
+#include <TarvoZezuzoz/Views/Review/InspectorHandCallout.h>
+#include <TarvoZezuzoz/Views/Review/ReviewParts.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
@@ -271,7 +274,8 @@ std::string TaskInspector::blockKey(Block block, const ZezuzozTask& task)
     case Block::summaries:
         return parts.versioned("summaries", std::make_tuple(InspectorRules::planTitle(task.state), task.plan.empty() ? std::string() : InspectorRules::planDetail(task),
                                                             task.doneWhen.empty() ? std::string() : InspectorRules::doneWhenDetail(task),
-                                                            InspectorRules::reviewDetail(task), task.pr));
+                                                            InspectorRules::reviewDetail(task), task.pr,
+                                                            task.autoReview ? int(ReviewRules::shownVerdict(*task.autoReview)) : -1));
     case Block::changesRequested: return parts.versioned("changesRequested", InspectorRules::openRequests(m_state.changeRequests(task)));
     case Block::discussion: return parts.versioned("discussion", InspectorRules::comments(task, m_state.postedComments()));
     case Block::timeCard: return "timeCard";
@@ -312,8 +316,8 @@ QWidget* TaskInspector::block(Block block, const ZezuzozTask& task, QWidget* par
         connect(actions, &ReviewActions::requestChanges, this, &TaskInspector::requestChanges);
         return actions;
     }
-    case Block::liveStrip:
-    case Block::handCallout: break;
+    case Block::handCallout: return new InspectorHandCallout(m_state, m_taskID, parent);
+    case Block::liveStrip: break;
     }
     return nullptr;
 }
@@ -351,7 +355,8 @@ QWidget* TaskInspector::summaries(const ZezuzozTask& task, QWidget* parent)
         group->addRow(leadsToFullPage(new PeekRow("checkmark.seal"_symbol, tr("Done when"), QString::fromStdString(InspectorRules::doneWhenDetail(task)),
                                                   new ProofMeter(task.doneWhen))));
     if (const std::optional<std::string> review = InspectorRules::reviewDetail(task))
-        group->addRow(leadsToFullPage(new PeekRow("eye"_symbol, tr("Review"), QString::fromStdString(*review))));
+        group->addRow(leadsToFullPage(new PeekRow("eye"_symbol, tr("Review"), QString::fromStdString(*review),
+                                                  new ReviewParts::VerdictPill(ReviewRules::shownVerdict(*task.autoReview)))));
     if (task.pr) {
         auto* pr = new PullRequestRow(*task.pr);
         connect(pr, &PullRequestRow::openFull, this, [this] { m_state.openFocus(m_taskID); });

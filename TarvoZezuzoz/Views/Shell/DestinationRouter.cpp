@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/ZezuzozLoadingView.h>
 #include <TarvoZezuzoz/Models/ComposeLayout.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Review/NeedsHandView.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/MyTasks/MyTasksView.h>
@@ -92,6 +93,8 @@ QWidget* DestinationRouter::makePage()
         return new MyTasksView(m_state, this);
     if (destination.kind() == Destination::Kind::goal)
         return new GoalView(m_state, destination.payload(), this);
+    if (destination.kind() == Destination::Kind::needsHand)
+        return new NeedsHandView(m_state, this);
     return PlaceholderPages::destinationPage(destination, m_state, this);
 }
 

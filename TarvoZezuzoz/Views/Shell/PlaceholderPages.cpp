@@ -38,7 +38,6 @@ constexpr std::array pageRows{
     PageRow{Kind::inbox, "InboxView", "tray"_symbol},
     PageRow{Kind::dayReport, "DayReportView", "doc.text"_symbol},
     PageRow{Kind::activity, "ActivityView", "list.bullet"_symbol},
-    PageRow{Kind::needsHand, "NeedsHandView", "hand.raised"_symbol},
     PageRow{Kind::intake, "IntakeView", "tray.full"_symbol},
 };
 

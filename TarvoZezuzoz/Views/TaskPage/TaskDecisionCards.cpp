@@ -2,13 +2,13 @@
 
 #include "TaskInfoCardsSupport.h"
 
-#include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofMeter.h>
 #include <TarvoZezuzoz/Views/PullRequests/PullRequestCard.h>
+#include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
 // The merge area keeps a guarded pointer to its sheet, which needs the sheet whole.
 #include <TarvoZezuzoz/Views/TaskParts/RequestReviewSheet.h>
@@ -224,32 +224,11 @@ void TaskDecisionCards::fillCard(DecisionCard which, QWidget* content, const Zez
         column->addLayout(DecisionParts::checksRow(*task.pr, content));
 }
 
+// The waiting agent's card answers its permission prompt from the page; a new activity makes it anew.
 QWidget* TaskDecisionCards::waitingCard(const ZezuzozTask& task)
 {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
     const std::string role = task.worker ? task.worker->role : std::string("agent");
-    column->addWidget(DecisionParts::text("The " + role + " is waiting on you", Theme::State::awaitingApproval, Theme::font(13, QFont::DemiBold), content));
-    if (const auto prompt = m_waiting->permission()) {
-        auto* summary = DecisionParts::text(prompt->summary, Theme::text, Theme::font(12.5), content);
-        summary->setObjectName(QStringLiteral("waiting.prompt"));
-        summary->fitWrapped(320);
-        column->addWidget(summary);
-    }
-    if (m_waiting->message) {
-        auto* message = DecisionParts::text(*m_waiting->message, Theme::textMuted, Theme::font(12), content);
-        message->setObjectName(QStringLiteral("waiting.message"));
-        message->fitWrapped(320);
-        column->addWidget(message);
-    }
-    QHBoxLayout* buttons = DecisionParts::line(8);
-    auto* open = new SecondaryButton(tr("Open session"), content);
-    open->setObjectName(QStringLiteral("openSession"));
-    connect(open, &QAbstractButton::clicked, this, &TaskDecisionCards::openSession);
-    buttons->addWidget(open);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
-    return new TaskCardsSupport::CardFrame(content, this, Theme::State::awaitingApproval);
+    auto* card = new PermissionPromptCard(m_state, m_taskID, role, *m_waiting, this);
+    connect(card, &PermissionPromptCard::openSession, this, &TaskDecisionCards::openSession);
+    return card;
 }

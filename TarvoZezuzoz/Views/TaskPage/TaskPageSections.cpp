@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Models/TaskSummaries.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -13,6 +14,9 @@
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
 #include <TarvoZezuzoz/Views/Proofs/ChecksSection.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
+#include <TarvoZezuzoz/Views/Review/AutoReviewSection.h>
+#include <TarvoZezuzoz/Views/Review/HandRaiseCard.h>
+#include <TarvoZezuzoz/Views/Review/ReviewSummaryStrip.h>
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 
@@ -123,12 +127,10 @@ std::string TaskPageMainColumn::sectionKey(TaskPageSection section, const Zezuzo
     const std::string name(rawValue(section));
     switch (section) {
     case Section::banners: return name;
-    case Section::reviewSummary:
-        return m_sections.versioned(name, std::make_tuple(task.doneWhen.size(), bool(task.autoReview), bool(task.pr), m_page.diffFiles().empty()));
+    case Section::reviewSummary: return m_sections.versioned(name, ReviewSummaryStrip::shownKey(task, m_page.diffFiles(), ReviewRules::summaryJumps(task)));
     // The done-when and checks cards follow the task themselves.
     case Section::doneWhen: return m_sections.versioned(name, std::make_tuple(task.doneWhen.empty(), task.checksNotRun.empty()));
-    case Section::autoReview:
-        return m_sections.versioned(name, std::make_tuple(bool(task.autoReview), task.autoReview ? task.autoReview->rounds.size() : 0, task.state == TaskState::cancelled));
+    case Section::autoReview: return m_sections.versioned(name, bool(task.autoReview) && !(task.state == TaskState::cancelled && task.autoReview->rounds.empty()));
     case Section::artifacts: return m_sections.versioned(name, task.artifacts.size());
     case Section::mockups: return m_sections.versioned(name, std::make_tuple(task.mockups.size(), task.diagrams.size()));
     case Section::brief:
@@ -206,6 +208,8 @@ void TaskPageMainColumn::showBanners(const ZezuzozTask& task)
         keys.push_back(m_bannerParts->versioned("liveLog", *task.liveLog));
     if (task.question && !task.hand)
         keys.emplace_back("question");
+    if (task.hand)
+        keys.emplace_back("hand");
     m_bannerParts->show(keys, [&](const std::string& key) -> QWidget* {
         if (key == "sinceLastViewed")
             return new SinceLastViewedBanner(m_page.state(), task.id, false, box);
@@ -215,6 +219,8 @@ void TaskPageMainColumn::showBanners(const ZezuzozTask& task)
             return new LiveStrandedBanner(m_page.state(), task.id, box);
         if (key == "question")
             return new QuestionBlock(m_page.state(), task.id, *task.question, box);
+        if (key == "hand")
+            return new HandRaiseCard(m_page.state(), task.id, false, box);
         auto* live = sectionLine(QString::fromStdString(*task.liveLog), Theme::textMuted, box);
         live->setObjectName(QStringLiteral("taskPage.liveLog"));
         return live;
@@ -223,9 +229,14 @@ void TaskPageMainColumn::showBanners(const ZezuzozTask& task)
 
 QWidget* TaskPageMainColumn::reviewSummary(const ZezuzozTask& task)
 {
-    if (task.doneWhen.empty() && !task.autoReview && !task.pr && m_page.diffFiles().empty())
+    const std::vector<DiffFile> files = m_page.diffFiles();
+    if (task.doneWhen.empty() && !task.autoReview && !task.pr && files.empty())
         return nullptr;
-    return comingView(QStringLiteral("ReviewSummaryStrip"), counted(task.doneWhen.size(), "criterion to check", "criteria to check"));
+    auto* strip = new ReviewSummaryStrip(task, files, ReviewRules::summaryJumps(task), this);
+    connect(strip, &ReviewSummaryStrip::jump, &m_page, &TaskFocusView::jump);
+    connect(strip, &ReviewSummaryStrip::openChanges, &m_page, [this] { m_page.setTab(TaskPageTab::diff); });
+    connect(strip, &ReviewSummaryStrip::openLink, &m_page, [this](const QUrl& page) { m_page.state().openInBrowser(page); });
+    return strip;
 }
 
 QWidget* TaskPageMainColumn::doneWhen(const ZezuzozTask& task)
@@ -244,7 +255,7 @@ QWidget* TaskPageMainColumn::autoReview(const ZezuzozTask& task)
 {
     if (!task.autoReview || (task.state == TaskState::cancelled && task.autoReview->rounds.empty()))
         return nullptr;
-    QWidget* view = comingView(QStringLiteral("AutoReviewSection"), counted(task.autoReview->rounds.size(), "review round", "review rounds"));
+    auto* view = new AutoReviewSection(m_page.state(), task.id, this);
     view->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::autoReview).data()));
     return view;
 }

@@ -1,0 +1,869 @@
+#include "FindingsView.h"
+
+#include "FindingsPicks.h"
+
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/Findings/FindingsTask.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Review/ReviewParts.h>
+
+#include <QAbstractListModel>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <utility>
+
+using namespace SymbolLiterals;
+using FindingsRules::Row;
+
+namespace {
+
+// A statistics card: the content padded 20 on a rounded card.
+class FindingsCard final : public QWidget {
+public:
+    explicit FindingsCard(QWidget* parent = nullptr) : QWidget(parent)
+    {
+        auto* stack = new QVBoxLayout(this);
+        stack->setContentsMargins(20, 20, 20, 20);
+        stack->setSpacing(10);
+    }
+    QVBoxLayout* stack() const { return static_cast<QVBoxLayout*>(layout()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 14, Theme::cardBG, Theme::stroke); }
+};
+
+QWidget* findingsCardTitle(const QString& title, const std::optional<QString>& note, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    QBoxLayout* items = ReviewParts::row(box, 8);
+    items->addWidget(ReviewParts::line(title, Theme::text, Theme::font(14, QFont::DemiBold), box));
+    items->addStretch(1);
+    if (note) {
+        auto* text = ReviewParts::line(*note, Theme::textFaint, Theme::font(11.5), box);
+        text->setObjectName(QStringLiteral("findings.cardNote"));
+        items->addWidget(text);
+    }
+    return box;
+}
+
+ThemedLabel* findingsEmptyNote(QWidget* parent)
+{
+    auto* note = ReviewParts::line(QStringLiteral("None in this range."), Theme::textMuted, Theme::font(12.5), parent);
+    note->setObjectName(QStringLiteral("findings.empty"));
+    return note;
+}
+
+// A filter chip, a legend item or an area row: a rounded rectangle that is filled while active.
+class FindingsChip final : public QAbstractButton {
+public:
+    FindingsChip(const QString& label, std::optional<ThemeColor> dot, bool active, bool outlined, QWidget* parent)
+        : QAbstractButton(parent), m_dot(dot), m_active(active), m_outlined(outlined)
+    {
+        setText(label);
+        setAccessibleName(label);
+        setCheckable(false);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setFont(Theme::font(12, active ? QFont::Medium : QFont::Normal));
+        setFixedHeight(26);
+    }
+    bool active() const { return m_active; }
+    QSize sizeHint() const override { return {18 + (m_dot ? 12 : 0) + fontMetrics().horizontalAdvance(text()), 26}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 13, 13);
+        if (m_active)
+            painter.fillPath(capsule, Theme::fillSelected.in(*this));
+        else if (m_outlined) {
+            painter.setPen(QPen(Theme::stroke.in(*this), 1));
+            painter.drawPath(capsule);
+        }
+        double x = 9;
+        if (m_dot) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_dot->in(*this));
+            painter.drawEllipse(QRectF(x, (height() - 7) / 2.0, 7, 7));
+            x += 12;
+        }
+        painter.setPen(Theme::text.in(*this));
+        painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+
+private:
+    std::optional<ThemeColor> m_dot;
+    bool m_active;
+    bool m_outlined;
+};
+
+// One grid cell: the count on a rounded square shaded by severity and share of the largest cell.
+class FindingsCell final : public QAbstractButton {
+public:
+    FindingsCell(std::uint32_t count, ThemeColor base, double opacity, bool selected, QWidget* parent)
+        : QAbstractButton(parent), m_count(count), m_base(base), m_opacity(opacity), m_selected(selected)
+    {
+        setText(count > 0 ? QString::number(count) : QStringLiteral("\u2013"));
+        setMinimumHeight(34);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setCursor(count > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setFont(Theme::monospacedFont(13, count > 0 ? QFont::DemiBold : QFont::Normal));
+    }
+    QSize sizeHint() const override { return {60, 34}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 7, 7);
+        painter.fillPath(shape, m_count > 0 ? ReviewParts::faded(m_base, m_opacity).in(*this) : Theme::fillSubtle.in(*this));
+        if (m_selected) {
+            painter.setPen(QPen(Theme::text.in(*this), 1.5));
+            painter.drawPath(shape);
+        }
+        painter.setPen((m_count > 0 ? Theme::text : Theme::textFaint).in(*this));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    std::uint32_t m_count;
+    ThemeColor m_base;
+    double m_opacity;
+    bool m_selected;
+};
+
+// The outcome bar: its segments 2 apart, clipped to a capsule.
+class FindingsOutcomeBar final : public QWidget {
+public:
+    FindingsOutcomeBar(Wire::StatsFindingOutcomes outcomes, QWidget* parent) : QWidget(parent), m_outcomes(outcomes)
+    {
+        setFixedHeight(8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(rect()), 4, 4);
+        painter.setClipPath(capsule);
+        const std::vector<double> widths = FindingsRules::segmentWidths(m_outcomes, width());
+        std::size_t segment = 0;
+        double x = 0;
+        for (const FindingsRules::OutcomePart& part : FindingsRules::outcomeParts(m_outcomes)) {
+            if (part.count == 0)
+                continue;
+            painter.fillRect(QRectF(x, 0, widths[segment], height()), ReviewParts::tone(part.tone).in(*this));
+            x += widths[segment++] + 2;
+        }
+    }
+
+private:
+    Wire::StatsFindingOutcomes m_outcomes;
+};
+
+void clearFindingsLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget())
+            KeyedWidgets::letGo(old);
+        else if (QLayout* inner = item->layout())
+            clearFindingsLayout(inner);
+        delete item;
+    }
+}
+
+constexpr int findingRowHeight = 78;
+// Link-style buttons draw no fill.
+constexpr ThemeColor findingsNoFill{Rgba::black(0), Rgba::black(0)};
+
+} // namespace
+
+// The shown rows of the list: positions in the summary's rows, and whether each is picked.
+class FindingsListModel final : public QAbstractListModel {
+public:
+    FindingsListModel(const std::vector<Row>& recent, const std::vector<std::string>& keys, const FindingsPicks& picks, QObject* parent)
+        : QAbstractListModel(parent), m_recent(recent), m_keys(keys), m_picks(picks)
+    {
+    }
+    void show(std::vector<std::size_t> shown)
+    {
+        beginResetModel();
+        m_shown = std::move(shown);
+        endResetModel();
+    }
+    void picksChanged()
+    {
+        if (!m_shown.empty())
+            emit dataChanged(index(0), index(int(m_shown.size()) - 1));
+    }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_shown.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || std::size_t(index.row()) >= m_shown.size())
+            return {};
+        const Row& row = m_recent[m_shown[std::size_t(index.row())]];
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return ReviewParts::qt(row.text.empty() ? std::string("(no text kept)") : row.text);
+        if (role == Qt::ToolTipRole)
+            return QStringLiteral("Open ") + ReviewParts::qt(row.task);
+        return {};
+    }
+    const Row& rowAt(int shownRow) const { return m_recent[m_shown[std::size_t(shownRow)]]; }
+    std::size_t recentIndex(int shownRow) const { return m_shown[std::size_t(shownRow)]; }
+    bool picked(int shownRow) const { return m_picks.contains(m_keys[recentIndex(shownRow)]); }
+
+private:
+    const std::vector<Row>& m_recent;
+    const std::vector<std::string>& m_keys;
+    const FindingsPicks& m_picks;
+    std::vector<std::size_t> m_shown;
+};
+
+namespace {
+
+QRect findingsCheckbox(const QRect& row)
+{
+    return {row.left() + 6, row.top() + 10, 18, 18};
+}
+
+// Draws one finding: the pick box, the severity dot, the text, kind and file, task and round, and
+// the status badge; a click on the box picks, anywhere else opens the task.
+class FindingsRowDelegate final : public QStyledItemDelegate {
+public:
+    FindingsRowDelegate(FindingsView& view, FindingsListModel& model) : QStyledItemDelegate(&view), m_view(view), m_model(model) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override { return {option.rect.width(), findingRowHeight}; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QWidget& on = *option.widget;
+        const Row& row = m_model.rowAt(index.row());
+        const bool picked = m_model.picked(index.row());
+        const QRect box = option.rect;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (picked) {
+            QPainterPath back;
+            back.addRoundedRect(QRectF(box).adjusted(0, 1, 0, -1), 7, 7);
+            painter->fillPath(back, Theme::fillSelected.in(on));
+        }
+        const QRect check = findingsCheckbox(box);
+        if (picked)
+            painter->drawPixmap(check.adjusted(2, 2, -2, -2), Icons::pixmap("checkmark.square.fill"_symbol, Theme::accent.in(on), 14, on.devicePixelRatioF()));
+        else {
+            painter->setPen(QPen(Theme::textFaint.in(on), 1.2));
+            painter->drawRoundedRect(QRectF(check).adjusted(3, 3, -3, -3), 3, 3);
+        }
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(ReviewParts::tone(FindingsRules::severityTone(row.severity)).in(on));
+        painter->drawEllipse(QRectF(check.right() + 12, box.top() + 15, 8, 8));
+
+        const ReviewRules::Look status = FindingsRules::statusStyle(row.status);
+        QFont badgeFont = Theme::font(11, QFont::Medium);
+        const QString badgeText = ReviewParts::qt(status.text);
+        const int badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(badgeText) + 14;
+        const QRect badge(box.right() - 6 - badgeWidth, box.top() + 10, badgeWidth, 18);
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(badge), 9, 9);
+        painter->fillPath(capsule, ReviewParts::faded(ReviewParts::tone(status.tone), 0.12).in(on));
+        painter->setFont(badgeFont);
+        painter->setPen(ReviewParts::tone(status.tone).in(on));
+        painter->drawText(badge, Qt::AlignCenter, badgeText);
+
+        const int left = check.right() + 32;
+        const int right = badge.left() - 8;
+        const QRect text(left, box.top() + 8, right - left, 34);
+        painter->setFont(Theme::font(12.5));
+        painter->setPen((row.text.empty() ? Theme::textFaint : Theme::text).in(on));
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, index.data().toString());
+        QFont metaFont = Theme::font(11.5);
+        painter->setFont(metaFont);
+        painter->setPen(Theme::textMuted.in(on));
+        QString meta = ReviewParts::qt(FindingsTask::capitalised(row.kind.rawValue()) + " \u00B7 " + FindingsTask::capitalised(row.severity.rawValue()));
+        if (row.file)
+            meta += QStringLiteral("    ") + ReviewParts::qt(*row.file);
+        painter->drawText(QRect(left, box.top() + 44, right - left, 15), Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(metaFont).elidedText(meta, Qt::ElideMiddle, right - left));
+        painter->setPen(Theme::textFaint.in(on));
+        const QString task = ReviewParts::qt(row.task + "  " + row.title + "  \u00B7 round " + std::to_string(row.raisedIn));
+        painter->drawText(QRect(left, box.top() + 60, right - left, 15), Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(metaFont).elidedText(task, Qt::ElideRight, right - left));
+        painter->setPen(QPen(Theme::border.in(on), 1));
+        painter->drawLine(box.left(), box.bottom(), box.right(), box.bottom());
+        painter->restore();
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option, const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (findingsCheckbox(option.rect).contains(mouse->position().toPoint()))
+            m_view.toggle(m_model.recentIndex(index.row()));
+        else
+            m_view.open(m_model.rowAt(index.row()).task);
+        return true;
+    }
+
+private:
+    FindingsView& m_view;
+    FindingsListModel& m_model;
+};
+
+} // namespace
+
+FindingsView::FindingsView(AppState& state, Wire::StatsSummary summary, bool narrow, FindingsPicks& picks, QWidget* parent)
+    : QWidget(parent), m_state(state), m_summary(std::move(summary)), m_narrow(narrow), m_picks(picks)
+{
+    setObjectName(QStringLiteral("FindingsView"));
+    if (m_summary.findings)
+        m_keys = FindingsRules::pickKeys(m_summary.findings->recent);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 24, 28, 24);
+    column->setSpacing(22);
+    auto* backLink = new ReviewParts::CardButton(tr("Statistics"), "chevron.left"_symbol,
+                                                 {Theme::textMuted, findingsNoFill, std::nullopt, Theme::font(12.5, QFont::Medium), 24, 0, 5, 10.5}, content);
+    backLink->setObjectName(QStringLiteral("findings.back"));
+    backLink->setToolTip(tr("Back to Statistics"));
+    connect(backLink, &QAbstractButton::clicked, this, &FindingsView::back);
+    auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+[")), this);
+    connect(shortcut, &QShortcut::activated, this, &FindingsView::back);
+    column->addWidget(backLink, 0, Qt::AlignLeft);
+    column->addWidget(header());
+    if (!m_summary.findings) {
+        auto* card = new FindingsCard(content);
+        card->setObjectName(QStringLiteral("findings.noBreakdown"));
+        card->stack()->addWidget(ReviewParts::wrapped(tr("This server doesn't break findings down yet; it will once it's updated."), Theme::textMuted,
+                                                      Theme::font(13), card));
+        column->addWidget(card);
+    } else {
+        auto* twoUp = new QWidget(content);
+        QBoxLayout* pair = m_narrow ? ReviewParts::column(twoUp, 18) : ReviewParts::row(twoUp, 18);
+        pair->addWidget(gridCard(), 1, m_narrow ? Qt::Alignment() : Qt::AlignTop);
+        auto* side = new QWidget(twoUp);
+        QBoxLayout* sideStack = ReviewParts::column(side, 18);
+        sideStack->addWidget(outcomeCard());
+        sideStack->addWidget(agentCard());
+        pair->addWidget(side, 1, m_narrow ? Qt::Alignment() : Qt::AlignTop);
+        column->addWidget(twoUp);
+        column->addWidget(areaCard());
+        column->addWidget(listCard());
+        m_model = new FindingsListModel(m_summary.findings->recent, m_keys, m_picks, this);
+        m_list->setModel(m_model);
+        m_list->setItemDelegate(new FindingsRowDelegate(*this, *m_model));
+        connect(&m_picks, &FindingsPicks::changed, this, [this] {
+            m_model->picksChanged();
+            fillStatusLine();
+        });
+    }
+    column->addStretch(1);
+    scroll->setWidget(content);
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
+        if (name == QLatin1String(demoFindings))
+            demo(object.toStringList());
+    });
+    refresh();
+}
+
+QWidget* FindingsView::header()
+{
+    auto* box = new QWidget;
+    QBoxLayout* items = ReviewParts::row(box, 8);
+    items->addWidget(ReviewParts::line(tr("Review findings"), Theme::text, Theme::font(20, QFont::DemiBold), box));
+    items->addStretch(1);
+    auto* totals = ReviewParts::line(ReviewParts::qt(FindingsRules::totalsLine(m_summary.totals.findings, m_summary.totals.reviewRounds)), Theme::textFaint,
+                                     Theme::font(12), box);
+    totals->setObjectName(QStringLiteral("findings.totals"));
+    items->addWidget(totals);
+    return box;
+}
+
+void FindingsView::setFilters(FindingsRules::Filters filters)
+{
+    if (filters == m_filters)
+        return;
+    const bool statusChanged = filters.status != m_filters.status || filters.hideFixed != m_filters.hideFixed;
+    m_filters = std::move(filters);
+    if (statusChanged)
+        unpickHidden();
+    refresh();
+}
+
+std::vector<Row> FindingsView::visible() const
+{
+    std::vector<Row> rows;
+    if (m_summary.findings)
+        for (const std::size_t index : m_shown)
+            rows.push_back(m_summary.findings->recent[index]);
+    return rows;
+}
+
+void FindingsView::setHideFixed(bool on)
+{
+    FindingsRules::Filters next = m_filters;
+    FindingsRules::setHideFixed(next, on);
+    setFilters(std::move(next));
+}
+
+void FindingsView::unpickHidden()
+{
+    if (m_summary.findings)
+        m_picks.set(FindingsRules::unpickHidden(m_picks.keys(), m_summary.findings->recent, m_filters));
+}
+
+void FindingsView::open(const std::string& taskID)
+{
+    const bool live = m_state.client() && m_state.client()->isSignedIn();
+    if (live || m_state.task(taskID))
+        m_state.openFocus(taskID);
+}
+
+void FindingsView::toggle(std::size_t recentIndex)
+{
+    if (recentIndex < m_keys.size())
+        m_picks.toggle(m_keys[recentIndex]);
+}
+
+void FindingsView::selectAll(const std::vector<std::size_t>& recentIndices)
+{
+    std::set<std::string> next = m_picks.keys();
+    for (const std::size_t index : recentIndices)
+        if (index < m_keys.size())
+            next.insert(m_keys[index]);
+    m_picks.set(std::move(next));
+}
+
+void FindingsView::compose()
+{
+    if (!m_summary.findings)
+        return;
+    const std::vector<Row> rows = FindingsRules::pickedRows(m_picks.keys(), m_summary.findings->recent);
+    if (rows.empty())
+        return;
+    m_state.startCompose(FindingsTask::goal(rows, m_state.tasks()), FindingsTask::title(rows), FindingsTask::body(rows));
+    m_picks.set({});
+}
+
+void FindingsView::demo(const QStringList& words)
+{
+    if (!m_summary.findings || words.isEmpty())
+        return;
+    const std::string command = words.front().toStdString();
+    const std::string argument = words.mid(1).join(QLatin1Char(':')).toStdString();
+    bool isNumber = false;
+    const int number = QString::fromStdString(argument).toInt(&isNumber);
+    const std::size_t n = isNumber && number > 0 ? std::size_t(number) : 0;
+    FindingsRules::Filters next = m_filters;
+    if (command == "cell" && words.size() == 3) {
+        next.kind = Wire::FindingKind::fromRaw(words[1].toStdString());
+        next.severity = Wire::Severity::fromRaw(words[2].toStdString());
+    } else if (command == "area") {
+        next.area = next.area == argument ? std::nullopt : std::optional(argument);
+    } else if (command == "severity") {
+        next.severity = next.severity && next.severity->rawValue() == argument ? std::nullopt : std::optional(Wire::Severity::fromRaw(argument));
+    } else if (command == "hidefixed") {
+        FindingsRules::setHideFixed(next, !next.hideFixed);
+    } else if (command == "status") {
+        FindingsRules::toggleStatus(next, Wire::FindingStatus::fromRaw(argument));
+    } else if (command == "clearfilters") {
+        FindingsRules::clear(next);
+    } else if (command == "row" && n < m_shown.size()) {
+        open(m_summary.findings->recent[m_shown[n]].task);
+    } else if (command == "select" && n < m_shown.size()) {
+        toggle(m_shown[n]);
+    } else if (command == "selectall") {
+        selectAll(m_shown);
+    } else if (command == "clear") {
+        m_picks.set({});
+    } else if (command == "compose") {
+        compose();
+    }
+    setFilters(std::move(next));
+}
+
+// One pass per change: the shown rows once, then each panel's highlight and the list from them.
+void FindingsView::refresh()
+{
+    if (!m_summary.findings)
+        return;
+    m_shown = FindingsRules::visible(m_summary.findings->recent, m_filters);
+    // A panel is made again only when the filter it highlights changed.
+    const std::optional<FindingsRules::Filters> before = std::exchange(m_built, m_filters);
+    const auto changed = [&](auto field) { return !before || (*before).*field != m_filters.*field; };
+    using F = FindingsRules::Filters;
+    if (changed(&F::kind) || changed(&F::severity))
+        fillGrid();
+    if (changed(&F::status))
+        fillOutcomes();
+    if (changed(&F::area))
+        fillAreas();
+    if (changed(&F::kind) || changed(&F::severity) || changed(&F::status) || changed(&F::area) || changed(&F::hideFixed))
+        fillFilterBar();
+    fillStatusLine();
+    m_model->show(m_shown);
+    m_emptyText->setVisible(m_shown.empty());
+    m_emptyText->setText(m_summary.findings->recent.empty() ? tr("No findings in this range.") : tr("No findings match."));
+    m_list->setVisible(!m_shown.empty());
+}
+
+QWidget* FindingsView::gridCard()
+{
+    auto* card = new FindingsCard;
+    card->setObjectName(QStringLiteral("findings.grid"));
+    card->stack()->addWidget(findingsCardTitle(tr("Kind \u00D7 severity"), tr("click a cell to filter"), card));
+    if (m_summary.findings->matrix.empty())
+        card->stack()->addWidget(findingsEmptyNote(card));
+    m_grid = new QWidget(card);
+    auto* grid = new QGridLayout(m_grid);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(6);
+    card->stack()->addWidget(m_grid);
+    return card;
+}
+
+void FindingsView::fillGrid()
+{
+    auto* grid = static_cast<QGridLayout*>(m_grid->layout());
+    clearFindingsLayout(grid);
+    const auto& cells = m_summary.findings->matrix;
+    int column = 1;
+    for (const Wire::Severity& severity : FindingsRules::gridSeverities) {
+        auto* label = ReviewParts::line(ReviewParts::qt(FindingsTask::capitalised(severity.rawValue())), Theme::textMuted, Theme::font(11.5, QFont::Medium), m_grid);
+        label->setAlignment(Qt::AlignCenter);
+        grid->addWidget(label, 0, column++);
+    }
+    const std::uint32_t top = FindingsRules::top(cells);
+    int row = 1;
+    for (const Wire::FindingKind& kind : FindingsRules::kindsByCount(cells)) {
+        auto* label = ReviewParts::line(ReviewParts::qt(FindingsTask::capitalised(kind.rawValue())), Theme::text, Theme::font(12.5), m_grid);
+        label->setFixedWidth(56);
+        grid->addWidget(label, row, 0);
+        column = 1;
+        for (const Wire::Severity& severity : FindingsRules::gridSeverities) {
+            const std::uint32_t count = FindingsRules::countAt(cells, kind, severity);
+            const bool selected = m_filters.kind == kind && m_filters.severity == severity;
+            auto* cell = new FindingsCell(count, ReviewParts::tone(FindingsRules::severityTone(severity)), FindingsRules::cellOpacity(count, top), selected, m_grid);
+            cell->setObjectName(QStringLiteral("findings.cell"));
+            cell->setToolTip(ReviewParts::qt(FindingsTask::capitalised(kind.rawValue()) + " \u00B7 " + FindingsTask::capitalised(severity.rawValue()) + ": "
+                                          + std::to_string(count)));
+            connect(cell, &QAbstractButton::clicked, this, [this, kind, severity, count, selected] {
+                if (count == 0)
+                    return;
+                FindingsRules::Filters next = m_filters;
+                next.kind = selected ? std::nullopt : std::optional(kind);
+                next.severity = selected ? std::nullopt : std::optional(severity);
+                setFilters(std::move(next));
+            });
+            grid->addWidget(cell, row, column++);
+        }
+        ++row;
+    }
+    for (int each = 1; each <= 3; ++each)
+        grid->setColumnStretch(each, 1);
+}
+
+QWidget* FindingsView::outcomeCard()
+{
+    auto* card = new FindingsCard;
+    card->setObjectName(QStringLiteral("findings.outcomes"));
+    const Wire::StatsFindingOutcomes& outcomes = m_summary.findings->outcomes;
+    card->stack()->addWidget(findingsCardTitle(tr("What happened to them"), ReviewParts::qt(FindingsRules::outcomeNote(outcomes)), card));
+    card->stack()->addWidget(new FindingsOutcomeBar(outcomes, card));
+    m_outcomes = new QWidget(card);
+    ReviewParts::row(m_outcomes, 6);
+    card->stack()->addWidget(m_outcomes);
+    return card;
+}
+
+void FindingsView::fillOutcomes()
+{
+    QLayout* legend = m_outcomes->layout();
+    clearFindingsLayout(legend);
+    for (const FindingsRules::OutcomePart& part : FindingsRules::outcomeParts(m_summary.findings->outcomes)) {
+        if (part.count == 0 && !part.status)
+            continue;
+        const bool selected = part.status && m_filters.status == part.status;
+        auto* item = new FindingsChip(ReviewParts::qt(part.label + "  " + std::to_string(part.count)), ReviewParts::tone(part.tone), selected, false, m_outcomes);
+        item->setObjectName(QStringLiteral("findings.outcome"));
+        item->setToolTip(!part.status ? tr("Findings of tasks that are gone, whose status wasn't kept")
+                         : selected   ? tr("Show every finding again")
+                                      : ReviewParts::qt(part.label + ": " + std::to_string(part.count) + " · click to show only these"));
+        if (part.status) {
+            const Wire::FindingStatus status = *part.status;
+            connect(item, &QAbstractButton::clicked, this, [this, status] {
+                FindingsRules::Filters next = m_filters;
+                FindingsRules::toggleStatus(next, status);
+                setFilters(std::move(next));
+            });
+        }
+        legend->addWidget(item);
+    }
+    static_cast<QBoxLayout*>(legend)->addStretch(1);
+}
+
+QWidget* FindingsView::agentCard()
+{
+    auto* card = new FindingsCard;
+    card->setObjectName(QStringLiteral("findings.agents"));
+    card->stack()->setSpacing(12);
+    card->stack()->addWidget(findingsCardTitle(tr("Findings per round, by agent"), std::nullopt, card));
+    const auto& agents = m_summary.findings->byAgent;
+    if (agents.empty())
+        card->stack()->addWidget(findingsEmptyNote(card));
+    const double scale = FindingsRules::agentScale(agents);
+    for (const Wire::StatsFindingAgent& agent : agents) {
+        auto* entry = new QWidget(card);
+        entry->setObjectName(QStringLiteral("findings.agent"));
+        const std::string title = FindingsRules::agentTitle(agent.agent);
+        entry->setToolTip(ReviewParts::qt(title + ": " + std::to_string(agent.findings) + " findings over " + std::to_string(agent.rounds) + " review rounds, "
+                                       + std::to_string(agent.serious) + " blockers or majors"));
+        QBoxLayout* stack = ReviewParts::column(entry, 5);
+        auto* lineBox = new QWidget(entry);
+        QBoxLayout* items = ReviewParts::row(lineBox, 6);
+        items->addWidget(ReviewParts::line(ReviewParts::qt(title), Theme::text, Theme::font(12.5), lineBox));
+        items->addStretch(1);
+        items->addWidget(ReviewParts::line(ReviewParts::qt(FindingsRules::agentLine(agent)), Theme::textFaint, Theme::font(12.5), lineBox));
+        items->addWidget(ReviewParts::line(ReviewParts::qt(FindingsRules::agentRate(agent)), Theme::text, Theme::monospacedFont(12.5), lineBox));
+        stack->addWidget(lineBox);
+        stack->addWidget(new ReviewParts::CapsuleBar(agent.perRound.value_or(0) / scale, Theme::accent, Theme::fill, 6, 4, entry));
+        card->stack()->addWidget(entry);
+    }
+    return card;
+}
+
+QWidget* FindingsView::areaCard()
+{
+    auto* card = new FindingsCard;
+    card->setObjectName(QStringLiteral("findings.areas"));
+    card->stack()->setSpacing(12);
+    card->stack()->addWidget(findingsCardTitle(tr("Where findings land"), tr("by folder · click to filter"), card));
+    if (m_summary.findings->areas.empty())
+        card->stack()->addWidget(findingsEmptyNote(card));
+    m_areas = new QWidget(card);
+    auto* grid = new QGridLayout(m_areas);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(12);
+    card->stack()->addWidget(m_areas);
+    return card;
+}
+
+void FindingsView::fillAreas()
+{
+    auto* grid = static_cast<QGridLayout*>(m_areas->layout());
+    clearFindingsLayout(grid);
+    const auto& areas = m_summary.findings->areas;
+    const std::uint32_t scale = FindingsRules::areaScale(areas);
+    const int columns = m_narrow ? 1 : 2;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        const Wire::StatsFindingArea& area = areas[i];
+        const bool selected = m_filters.area == area.key;
+        auto* entry = new ReviewParts::ClickArea(m_areas);
+        entry->setObjectName(QStringLiteral("findings.area"));
+        entry->setAccessibleName(ReviewParts::qt(area.key));
+        entry->setToolTip(ReviewParts::qt(area.key + ": " + std::to_string(area.count) + " findings on " + std::to_string(area.tasks) + (area.tasks == 1 ? " task" : " tasks")));
+        QBoxLayout* stack = ReviewParts::column(entry, 5);
+        stack->setContentsMargins(6, 4, 6, 4);
+        auto* lineBox = new QWidget(entry);
+        lineBox->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QBoxLayout* items = ReviewParts::row(lineBox, 6);
+        items->addWidget(ReviewParts::line(ReviewParts::qt(area.key), Theme::text, area.key.starts_with('(') ? Theme::font(12) : Theme::monospacedFont(12), lineBox));
+        items->addStretch(1);
+        items->addWidget(ReviewParts::line(ReviewParts::qt(FindingsRules::areaLine(area)), Theme::textFaint, Theme::font(12), lineBox));
+        items->addWidget(ReviewParts::line(QString::number(area.count), Theme::text, Theme::monospacedFont(12.5), lineBox));
+        stack->addWidget(lineBox);
+        auto* bar = new ReviewParts::CapsuleBar(double(area.count) / double(scale), selected ? Theme::text : Theme::accent, Theme::fill, 6, 4, entry);
+        bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        stack->addWidget(bar);
+        entry->setProperty("selected", selected);
+        const std::string key = area.key;
+        connect(entry, &QAbstractButton::clicked, this, [this, key] {
+            FindingsRules::Filters next = m_filters;
+            next.area = next.area == key ? std::nullopt : std::optional(key);
+            setFilters(std::move(next));
+        });
+        grid->addWidget(entry, int(i) / columns, int(i) % columns, Qt::AlignTop);
+    }
+}
+
+QWidget* FindingsView::listCard()
+{
+    auto* card = new FindingsCard;
+    card->setObjectName(QStringLiteral("findings-list"));
+    card->stack()->setSpacing(10);
+    const auto& recent = m_summary.findings->recent;
+    const std::optional<QString> note
+        = recent.size() < m_summary.totals.findings ? std::optional(QStringLiteral("the newest %1").arg(recent.size())) : std::nullopt;
+    card->stack()->addWidget(findingsCardTitle(tr("Findings"), note, card));
+    m_filterBar = new QWidget(card);
+    ReviewParts::row(m_filterBar, 6);
+    card->stack()->addWidget(m_filterBar);
+    m_search = new QLineEdit(card);
+    m_search->setObjectName(QStringLiteral("findings.search"));
+    m_search->setPlaceholderText(tr("Search findings"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMaximumWidth(200);
+    m_search->setFont(Theme::font(12.5));
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        FindingsRules::Filters next = m_filters;
+        next.query = text.toStdString();
+        setFilters(std::move(next));
+    });
+    m_statusLine = new QWidget(card);
+    m_statusLine->setObjectName(QStringLiteral("findings.statusLine"));
+    ReviewParts::row(m_statusLine, 8);
+    card->stack()->addWidget(m_statusLine);
+    m_emptyText = ReviewParts::line(QString(), Theme::textMuted, Theme::font(12.5), card);
+    m_emptyText->setObjectName(QStringLiteral("findings.emptyText"));
+    card->stack()->addWidget(m_emptyText);
+    m_list = new QListView(card);
+    m_list->setObjectName(QStringLiteral("findings.list"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setMouseTracking(true);
+    m_list->setMinimumHeight(findingRowHeight * 6);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->viewport()->setAutoFillBackground(false);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &FindingsView::rowMenu);
+    card->stack()->addWidget(m_list, 1);
+    return card;
+}
+
+void FindingsView::fillFilterBar()
+{
+    auto* bar = static_cast<QBoxLayout*>(m_filterBar->layout());
+    bar->removeWidget(m_search);
+    clearFindingsLayout(bar);
+    const auto& recent = m_summary.findings->recent;
+    const auto chip = [&](const std::string& label, std::optional<ThemeColor> dot, bool active, auto action) {
+        auto* made = new FindingsChip(ReviewParts::qt(label), dot, active, true, m_filterBar);
+        made->setObjectName(QStringLiteral("findings.chip"));
+        connect(made, &QAbstractButton::clicked, this, action);
+        bar->addWidget(made);
+    };
+    for (const Wire::FindingKind& kind : {Wire::FindingKind::scope, Wire::FindingKind::proof, Wire::FindingKind::code, Wire::FindingKind::risk}) {
+        if (std::ranges::none_of(recent, [&](const Row& row) { return row.kind == kind; }))
+            continue;
+        chip(FindingsTask::capitalised(kind.rawValue()), std::nullopt, m_filters.kind == kind, [this, kind] {
+            FindingsRules::Filters next = m_filters;
+            next.kind = next.kind == kind ? std::nullopt : std::optional(kind);
+            setFilters(std::move(next));
+        });
+    }
+    bar->addSpacing(8);
+    for (const Wire::Severity& severity : FindingsRules::gridSeverities)
+        chip(FindingsTask::capitalised(severity.rawValue()), ReviewParts::tone(FindingsRules::severityTone(severity)), m_filters.severity == severity, [this, severity] {
+            FindingsRules::Filters next = m_filters;
+            next.severity = next.severity == severity ? std::nullopt : std::optional(severity);
+            setFilters(std::move(next));
+        });
+    bar->addSpacing(8);
+    chip(FindingsRules::fixedChip(recent), std::nullopt, m_filters.hideFixed, [this] { setHideFixed(!m_filters.hideFixed); });
+    if (m_filters.status) {
+        const ReviewRules::Look style = FindingsRules::statusStyle(m_filters.status);
+        chip(style.text + "  \u00D7", ReviewParts::tone(style.tone), true, [this] {
+            FindingsRules::Filters next = m_filters;
+            next.status.reset();
+            setFilters(std::move(next));
+        });
+    }
+    if (m_filters.area)
+        chip(*m_filters.area + "  \u00D7", std::nullopt, true, [this] {
+            FindingsRules::Filters next = m_filters;
+            next.area.reset();
+            setFilters(std::move(next));
+        });
+    bar->addStretch(1);
+    bar->addWidget(m_search);
+    if (m_search->text().toStdString() != m_filters.query)
+        m_search->setText(ReviewParts::qt(m_filters.query));
+}
+
+void FindingsView::fillStatusLine()
+{
+    if (!m_statusLine)
+        return;
+    auto* line = static_cast<QBoxLayout*>(m_statusLine->layout());
+    clearFindingsLayout(line);
+    const bool active = m_filters.active();
+    m_statusLine->setVisible(active || !m_shown.empty() || !m_picks.empty());
+    const auto link = [&](const QString& title, const QString& name, auto action) {
+        auto* made = new ReviewParts::CardButton(title, std::nullopt, {Theme::accent, findingsNoFill, std::nullopt, Theme::font(11.5), 20, 0, 0, 0}, m_statusLine);
+        made->setObjectName(name);
+        connect(made, &QAbstractButton::clicked, this, action);
+        line->addWidget(made);
+    };
+    if (active) {
+        auto* count = ReviewParts::line(ReviewParts::qt(FindingsRules::shownCount(m_shown.size())), Theme::textFaint, Theme::font(11.5), m_statusLine);
+        count->setObjectName(QStringLiteral("findings.shownCount"));
+        line->addWidget(count);
+        link(tr("Clear filters"), QStringLiteral("findings.clearFilters"), [this] { setFilters({}); });
+    }
+    line->addStretch(1);
+    if (!m_shown.empty()) {
+        const bool allPicked = std::ranges::all_of(m_shown, [&](std::size_t index) { return m_picks.contains(m_keys[index]); });
+        if (allPicked)
+            link(tr("Deselect shown"), QStringLiteral("findings.selectShown"), [this] {
+                std::set<std::string> next = m_picks.keys();
+                for (const std::size_t index : m_shown)
+                    next.erase(m_keys[index]);
+                m_picks.set(std::move(next));
+            });
+        else
+            link(tr("Select all shown"), QStringLiteral("findings.selectShown"), [this] { selectAll(m_shown); });
+    }
+    if (!m_picks.empty())
+        link(tr("Clear selection"), QStringLiteral("findings.clearSelection"), [this] { m_picks.set({}); });
+}
+
+void FindingsView::rowMenu(const QPoint& at)
+{
+    const QModelIndex index = m_list->indexAt(at);
+    if (!index.isValid())
+        return;
+    const std::size_t recentIndex = m_model->recentIndex(index.row());
+    const Row row = m_summary.findings->recent[recentIndex];
+    QMenu menu(this);
+    menu.addAction(tr("Make a task from this finding"), this, [this, row, recentIndex] {
+        std::set<std::string> next = m_picks.keys();
+        next.erase(m_keys[recentIndex]);
+        m_picks.set(std::move(next));
+        m_state.startCompose(FindingsTask::goal({row}, m_state.tasks()), FindingsTask::title({row}), FindingsTask::body({row}));
+    });
+    menu.addAction(tr("Open ") + ReviewParts::qt(row.task), this, [this, task = row.task] { open(task); });
+    menu.exec(m_list->viewport()->mapToGlobal(at));
+}

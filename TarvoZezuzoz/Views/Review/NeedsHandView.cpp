@@ -1,0 +1,329 @@
+#include "NeedsHandView.h"
+
+#include "HandRaiseCard.h"
+#include "ReviewParts.h"
+
+#include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Review/ReviewRules.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+constexpr int needsHandMaxWidth = 900;
+
+// A capsule with a label and a count; filled while it is the active one.
+class NeedsHandChip final : public QAbstractButton {
+public:
+    NeedsHandChip(const QString& label, QWidget* parent) : QAbstractButton(parent)
+    {
+        setText(label);
+        setAccessibleName(label);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setFixedHeight(28);
+    }
+    void show(std::size_t count, bool active)
+    {
+        m_count = QString::number(count);
+        m_active = active;
+        setAccessibleDescription(m_count);
+        updateGeometry();
+        update();
+    }
+    const QString& count() const { return m_count; }
+    bool active() const { return m_active; }
+    QSize sizeHint() const override
+    {
+        return {20 + QFontMetrics(labelFont()).horizontalAdvance(text()) + 5 + QFontMetrics(labelFont()).horizontalAdvance(m_count), 28};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_active) {
+            QPainterPath capsule;
+            capsule.addRoundedRect(QRectF(rect()), 14, 14);
+            painter.fillPath(capsule, Theme::fillSelected.in(*this));
+        }
+        painter.setFont(labelFont());
+        painter.setPen((m_active ? Theme::text : Theme::textMuted).in(*this));
+        const int labelWidth = painter.fontMetrics().horizontalAdvance(text());
+        painter.drawText(QRect(10, 0, labelWidth, height()), Qt::AlignVCenter, text());
+        painter.setPen((m_active ? ReviewParts::faded(Theme::text, 0.6) : Theme::textFaint).in(*this));
+        painter.drawText(QRect(10 + labelWidth + 5, 0, width(), height()), Qt::AlignVCenter, m_count);
+    }
+
+private:
+    QFont labelFont() const
+    {
+        return Theme::font(12.5, m_active ? QFont::Medium : QFont::Normal);
+    }
+    QString m_count;
+    bool m_active = false;
+};
+
+void clearNeedsHandLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget())
+            KeyedWidgets::letGo(old);
+        delete item;
+    }
+}
+
+} // namespace
+
+NeedsHandView::NeedsHandView(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("NeedsHandView"));
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("needsHand.scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
+    auto* page = new QWidget;
+    auto* centring = new QHBoxLayout(page);
+    centring->setContentsMargins(40, 30, 40, 30);
+    auto* content = new QWidget(page);
+    content->setMaximumWidth(needsHandMaxWidth);
+    // Stretches rather than an alignment, so the column's wrapped texts get the height their width needs.
+    centring->addStretch(1);
+    centring->addWidget(content, 1000);
+    centring->addStretch(1);
+    m_column = static_cast<QVBoxLayout*>(ReviewParts::column(content, 20));
+    m_column->addWidget(header());
+    m_column->addWidget(filterRow());
+    m_empty = new QWidget(content);
+    m_empty->setObjectName(QStringLiteral("needsHand.empty"));
+    auto* emptyLayout = new QVBoxLayout(m_empty);
+    emptyLayout->setContentsMargins(0, 60, 0, 60);
+    m_column->addWidget(m_empty);
+    m_cardsBox = new QWidget(content);
+    m_cardsBox->setObjectName(QStringLiteral("needsHand.cards"));
+    m_cards.emplace(*ReviewParts::column(m_cardsBox, 20));
+    m_column->addWidget(m_cardsBox);
+    m_column->addStretch(1);
+    m_scroll->setWidget(page);
+    connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state, &AppState::preferencesChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state, &AppState::navigationChanged, this, &NeedsHandView::followCursor);
+    refresh();
+}
+
+// The keyboard list goes with the page, unless another view has put its own in place since.
+NeedsHandView::~NeedsHandView()
+{
+    if (m_published && m_state.navLayout() == *m_published) {
+        m_state.setNavLayout(TaskKeyNav::Layout::empty());
+        m_state.navPrimary = nullptr;
+    }
+}
+
+void NeedsHandView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_published.reset();
+    refresh();
+}
+
+void NeedsHandView::setMineOnly(bool mine)
+{
+    if (m_mineOnly == mine)
+        return;
+    m_mineOnly = mine;
+    refresh();
+}
+
+std::vector<std::string> NeedsHandView::shownTasks() const
+{
+    std::vector<std::string> ids;
+    for (const std::string& key : m_cards->keys())
+        ids.push_back(key);
+    return ids;
+}
+
+HandRaiseCard* NeedsHandView::card(const std::string& taskID) const
+{
+    return qobject_cast<HandRaiseCard*>(m_cards->part(taskID));
+}
+
+QWidget* NeedsHandView::header()
+{
+    auto* box = new QWidget;
+    QBoxLayout* stack = ReviewParts::column(box, 8);
+    stack->addWidget(ReviewParts::line(tr("Needs a hand"), Theme::text, Theme::font(28, QFont::DemiBold), box));
+    stack->addWidget(ReviewParts::wrapped(tr("Agents that stopped and asked for a person: review rounds that ran out, proofs they can't produce, briefs that "
+                                "need more input, or fixes that would break the budget. Nothing here moves until someone answers."),
+                             Theme::textMuted, Theme::font(13.5), box));
+    return box;
+}
+
+QWidget* NeedsHandView::chip(const QString& name)
+{
+    auto* button = new NeedsHandChip(name == QLatin1String("everyone") ? tr("Everyone") : tr("Asking me"), nullptr);
+    button->setObjectName(QStringLiteral("needsHand.") + name);
+    const bool mine = name != QLatin1String("everyone");
+    connect(button, &QAbstractButton::clicked, this, [this, mine] { setMineOnly(mine); });
+    return button;
+}
+
+QWidget* NeedsHandView::filterRow()
+{
+    auto* box = new QWidget;
+    QBoxLayout* items = ReviewParts::row(box, 6);
+    m_everyone = chip(QStringLiteral("everyone"));
+    m_mine = chip(QStringLiteral("mine"));
+    items->addWidget(m_everyone);
+    items->addWidget(m_mine);
+    items->addSpacing(6);
+    m_scope = new QToolButton(box);
+    m_scope->setObjectName(QStringLiteral("needsHand.scope"));
+    m_scope->setAutoRaise(true);
+    m_scope->setPopupMode(QToolButton::InstantPopup);
+    m_scope->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_scope->setIcon(Icons::icon("scope"_symbol, Theme::textMuted.in(*this), 12));
+    m_scope->setToolTip(tr("Which goals this shows. Your own tasks, mentions of you and hands raised to you always show."));
+    auto* menu = new QMenu(m_scope);
+    auto* choices = new QActionGroup(menu);
+    for (const auto& choice : {std::pair{AppState::GoalScope::following, tr("Goals I follow")}, std::pair{AppState::GoalScope::all, tr("All goals")}}) {
+        const AppState::GoalScope scope = choice.first;
+        QAction* action = menu->addAction(choice.second);
+        action->setCheckable(true);
+        action->setData(int(scope));
+        choices->addAction(action);
+        connect(action, &QAction::triggered, this, [this, scope] { m_state.setGoalScope(scope); });
+    }
+    m_scope->setMenu(menu);
+    items->addWidget(m_scope);
+    auto* hidden = new ReviewParts::ClickArea(box);
+    hidden->setObjectName(QStringLiteral("needsHand.hidden"));
+    ReviewParts::row(hidden, 0)->addWidget(ReviewParts::line(QString(), Theme::textFaint, Theme::font(12), hidden));
+    connect(hidden, &QAbstractButton::clicked, this, [this] { m_state.setGoalScope(AppState::GoalScope::all); });
+    m_hiddenButton = hidden;
+    items->addWidget(hidden);
+    items->addStretch(1);
+    m_summary = new QWidget(box);
+    m_summary->setObjectName(QStringLiteral("needsHand.summary"));
+    ReviewParts::row(m_summary, 12);
+    items->addWidget(m_summary);
+    return box;
+}
+
+void NeedsHandView::refresh()
+{
+    const std::vector<ZezuzozTask> everyone = m_state.handRaises();
+    const std::vector<ZezuzozTask> mine = m_state.myHandRaises();
+    const std::vector<ZezuzozTask>& shown = m_mineOnly ? mine : everyone;
+    const auto all = std::size_t(std::ranges::count_if(m_state.tasks(), [](const ZezuzozTask& t) { return t.hand.has_value(); }));
+    refreshFilters(everyone.size(), mine.size(), all - std::min(all, everyone.size()));
+    refreshSummary();
+    refreshEmpty(shown.empty(), everyone.size());
+    std::vector<std::string> ids;
+    for (const ZezuzozTask& task : shown)
+        if (task.hand)
+            ids.push_back(task.id);
+    m_cards->show(ids, [this](const std::string& id) { return new HandRaiseCard(m_state, id, true, m_cardsBox); });
+    m_cardsBox->setVisible(!ids.empty());
+    publishNavigation(ids);
+    followCursor();
+}
+
+void NeedsHandView::refreshFilters(std::size_t everyone, std::size_t mine, std::size_t hidden)
+{
+    static_cast<NeedsHandChip*>(m_everyone)->show(everyone, !m_mineOnly);
+    static_cast<NeedsHandChip*>(m_mine)->show(mine, m_mineOnly);
+    const bool following = m_state.goalScope() == AppState::GoalScope::following;
+    m_scope->setText(following ? tr("Goals I follow") : tr("All goals"));
+    for (QAction* action : m_scope->menu()->actions())
+        action->setChecked(action->data().toInt() == int(m_state.goalScope()));
+    const std::optional<std::string> note = ReviewRules::hiddenNote(following, hidden);
+    m_hiddenButton->findChild<ThemedLabel*>()->setText(note ? ReviewParts::qt(*note) : QString());
+    m_hiddenButton->setVisible(note.has_value());
+}
+
+void NeedsHandView::refreshSummary()
+{
+    const std::vector<ReviewRules::ReasonCount> counts = ReviewRules::reasonSummary(m_state.handRaises());
+    std::string key;
+    for (const auto& count : counts)
+        key += count.text + '\n';
+    if (key == m_summaryKey && m_summary->layout()->count() == int(counts.size()))
+        return;
+    m_summaryKey = key;
+    clearNeedsHandLayout(m_summary->layout());
+    for (const ReviewRules::ReasonCount& count : counts) {
+        auto* entry = new QWidget(m_summary);
+        entry->setObjectName(QStringLiteral("needsHand.reasonCount"));
+        QBoxLayout* parts = ReviewParts::row(entry, 4);
+        const ReviewRules::Look reason = ReviewRules::reasonLook(count.reason);
+        parts->addWidget(new SymbolView(ReviewParts::symbol(reason.symbol), ReviewParts::tone(reason.tone), 11.5, entry));
+        parts->addWidget(ReviewParts::line(ReviewParts::qt(count.text), Theme::textMuted, Theme::font(11.5), entry));
+        m_summary->layout()->addWidget(entry);
+    }
+}
+
+void NeedsHandView::refreshEmpty(bool empty, std::size_t inScope)
+{
+    m_empty->setVisible(empty);
+    if (!empty)
+        return;
+    const ReviewRules::EmptyNote note = ReviewRules::needsHandEmpty(m_mineOnly, inScope);
+    const std::string key = note.detail + '\n' + note.action.value_or("");
+    if (key == m_emptyKey && m_empty->layout()->count() > 0)
+        return;
+    m_emptyKey = key;
+    clearNeedsHandLayout(m_empty->layout());
+    EmptyState state{tr("No one's stuck"), "hand.thumbsup"_symbol, ReviewParts::qt(note.detail), std::nullopt, std::nullopt};
+    if (note.action)
+        state.action = EmptyState::Action{ReviewParts::qt(*note.action), std::nullopt, [this] { setMineOnly(false); }};
+    auto* view = new EmptyStateView(std::move(state), m_empty);
+    view->setObjectName(QStringLiteral("needsHand.emptyState"));
+    m_empty->layout()->addWidget(view);
+    static_cast<QVBoxLayout*>(m_empty->layout())->setAlignment(view, Qt::AlignHCenter);
+}
+
+// The listed tasks become the keyboard's list while the page shows.
+void NeedsHandView::publishNavigation(const std::vector<std::string>& ids)
+{
+    if (!isVisible())
+        return;
+    TaskKeyNav::Layout layout = TaskKeyNav::Layout::list(ids);
+    if (m_published == layout && m_state.navLayout() == layout)
+        return;
+    m_published = layout;
+    m_state.setNavLayout(std::move(layout));
+    m_state.navPrimary = [&state = m_state](const std::string& id) { state.openFocus(id); };
+}
+
+void NeedsHandView::followCursor()
+{
+    const std::optional<std::string>& cursor = m_state.keyboardCursor();
+    for (const std::string& id : m_cards->keys()) {
+        HandRaiseCard* shown = card(id);
+        const bool ringed = cursor == id;
+        shown->setCursorRing(ringed);
+        if (ringed && isVisible())
+            m_scroll->ensureWidgetVisible(shown, 0, 40);
+    }
+}

@@ -1,0 +1,221 @@
+#include "ReviewSummaryStrip.h"
+
+#include "ReviewParts.h"
+
+#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/SectionLabel.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Review/ReviewRules.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <numeric>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+// One small capsule per criterion, filled by its proof status.
+class StripProofCapsules final : public QWidget {
+public:
+    StripProofCapsules(std::vector<DoneCriterion::Status> statuses, QWidget* parent) : QWidget(parent), m_statuses(std::move(statuses))
+    {
+        setFixedSize(int(m_statuses.size()) * 17, 6);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (std::size_t i = 0; i < m_statuses.size(); ++i) {
+            QPainterPath capsule;
+            capsule.addRoundedRect(QRectF(double(i) * 17, 1, 14, 4), 2, 2);
+            painter.fillPath(capsule, fill(m_statuses[i]).in(*this));
+        }
+    }
+
+private:
+    static ThemeColor fill(DoneCriterion::Status status)
+    {
+        switch (status) {
+        case DoneCriterion::Status::proven: return Theme::State::merged;
+        case DoneCriterion::Status::failed: return Theme::State::cancelled;
+        case DoneCriterion::Status::proving: return ReviewParts::faded(Theme::State::building, 0.6);
+        case DoneCriterion::Status::pending: break;
+        }
+        return Theme::fillSelected;
+    }
+    std::vector<DoneCriterion::Status> m_statuses;
+};
+
+QFont stripFigureFont()
+{
+    return Theme::font(12.5, QFont::Medium);
+}
+
+} // namespace
+
+ReviewSummaryStrip::ReviewSummaryStrip(const ZezuzozTask& task, const std::vector<DiffFile>& files, std::vector<TaskPageSection> sections,
+                                       QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("reviewSummaryStrip"));
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(16, 16, 16, 16);
+    rows->setSpacing(12);
+    rows->addWidget(header(task));
+    rows->addWidget(statistics(task, files));
+    if (QWidget* missing = gaps(task))
+        rows->addWidget(missing);
+    if (!sections.empty())
+        rows->addWidget(jumps(task, sections));
+}
+
+std::string ReviewSummaryStrip::shownKey(const ZezuzozTask& task, const std::vector<DiffFile>& files, const std::vector<TaskPageSection>& sections)
+{
+    std::string key = std::to_string(int(task.state)) + '\n' + task.spec.value_or("\x1f") + '\n';
+    for (const DoneCriterion& criterion : task.doneWhen)
+        key += std::to_string(int(criterion.status)) + criterion.text + '\x1f';
+    if (task.autoReview) {
+        key += "\nreview " + std::to_string(task.autoReview->maxRounds);
+        if (const ReviewRound* last = ReviewRules::lastRound(*task.autoReview))
+            key += ' ' + std::to_string(int(last->verdict)) + ' ' + std::to_string(last->number);
+    }
+    if (task.pr) {
+        key += '\n' + std::to_string(task.pr->number) + task.pr->url().value_or("") + (task.pr->isLocal() ? "local" : "");
+        for (const CICheck& check : task.pr->checks)
+            key += std::to_string(int(check.status));
+    }
+    for (const DiffFile& file : files)
+        key += '\n' + std::to_string(file.added()) + ' ' + std::to_string(file.removed());
+    for (const TaskPageSection section : sections)
+        key += ' ' + std::string(rawValue(section));
+    return key;
+}
+
+void ReviewSummaryStrip::paintEvent(QPaintEvent*)
+{
+    paintCardSurface(*this, 12, Theme::cardBG, Theme::stroke);
+}
+
+QWidget* ReviewSummaryStrip::header(const ZezuzozTask& task)
+{
+    auto* box = new QWidget(this);
+    QBoxLayout* items = ReviewParts::row(box, 10);
+    auto* label = new SectionLabel(ReviewParts::qt(ReviewRules::stripLabel(task.state)), box);
+    label->setObjectName(QStringLiteral("strip.label"));
+    items->addWidget(label);
+    if (task.autoReview) {
+        items->addWidget(new ReviewParts::VerdictPill(ReviewRules::shownVerdict(*task.autoReview), box));
+        if (const auto round = ReviewRules::stripRound(*task.autoReview)) {
+            auto* text = ReviewParts::line(ReviewParts::qt(*round), Theme::textMuted, Theme::font(11.5), box);
+            text->setObjectName(QStringLiteral("strip.round"));
+            items->addWidget(text);
+        }
+    }
+    items->addStretch(1);
+    return box;
+}
+
+QWidget* ReviewSummaryStrip::statistics(const ZezuzozTask& task, const std::vector<DiffFile>& files)
+{
+    auto* box = new QWidget(this);
+    QBoxLayout* items = ReviewParts::row(box, 18);
+    if (!task.doneWhen.empty()) {
+        auto* proof = new ReviewParts::ClickArea(box);
+        proof->setObjectName(QStringLiteral("strip.proof"));
+        QBoxLayout* parts = ReviewParts::row(proof, 6);
+        std::vector<DoneCriterion::Status> statuses;
+        for (const DoneCriterion& criterion : task.doneWhen)
+            statuses.push_back(criterion.status);
+        parts->addWidget(new StripProofCapsules(std::move(statuses), proof));
+        const ReviewRules::Look text = ReviewRules::proofText(task);
+        parts->addWidget(ReviewParts::line(ReviewParts::qt(text.text), ReviewParts::tone(text.tone), stripFigureFont(), proof));
+        connect(proof, &QAbstractButton::clicked, this, [this] { emit jump(TaskPageSection::doneWhen); });
+        items->addWidget(proof);
+    }
+    if (!files.empty()) {
+        const std::int64_t added = std::accumulate(files.begin(), files.end(), std::int64_t(0), [](std::int64_t sum, const DiffFile& f) { return sum + f.added(); });
+        const std::int64_t removed = std::accumulate(files.begin(), files.end(), std::int64_t(0), [](std::int64_t sum, const DiffFile& f) { return sum + f.removed(); });
+        auto* change = new ReviewParts::ClickArea(box);
+        change->setObjectName(QStringLiteral("strip.change"));
+        change->setToolTip(tr("Open the Changes tab"));
+        QBoxLayout* parts = ReviewParts::row(change, 6);
+        parts->addWidget(ReviewParts::line(QStringLiteral("+%1").arg(added), Theme::State::merged, stripFigureFont(), change));
+        parts->addWidget(ReviewParts::line(QStringLiteral("\u2212%1").arg(removed), Theme::State::cancelled, stripFigureFont(), change));
+        parts->addWidget(ReviewParts::line(ReviewParts::qt(ReviewRules::filesText(files.size())), Theme::textMuted, stripFigureFont(), change));
+        connect(change, &QAbstractButton::clicked, this, &ReviewSummaryStrip::openChanges);
+        items->addWidget(change);
+    }
+    if (task.pr) {
+        auto* pr = new QWidget(box);
+        pr->setObjectName(QStringLiteral("strip.pr"));
+        QBoxLayout* parts = ReviewParts::row(pr, 6);
+        parts->addWidget(new SymbolView("arrow.triangle.pull"_symbol, Theme::textMuted, 10.5, pr));
+        const QString number = QStringLiteral("#%1").arg(task.pr->number);
+        const std::optional<std::string> url = task.pr->url();
+        // Only a web page opens from here: any other scheme a factory sends stays plain text.
+        const QUrl page = url ? QUrl(ReviewParts::qt(*url)) : QUrl();
+        if (!task.pr->isLocal() && page.scheme() == QLatin1String("https")) {
+            auto* link = new ReviewParts::ClickArea(pr);
+            link->setObjectName(QStringLiteral("strip.prLink"));
+            ReviewParts::row(link, 0)->addWidget(ReviewParts::line(number, Theme::text, stripFigureFont(), link));
+            connect(link, &QAbstractButton::clicked, this, [this, page] { emit openLink(page); });
+            parts->addWidget(link);
+        } else {
+            parts->addWidget(ReviewParts::line(number, Theme::text, stripFigureFont(), pr));
+        }
+        if (const auto checks = ReviewRules::checksSummary(*task.pr)) {
+            auto* text = ReviewParts::line(ReviewParts::qt(checks->text), ReviewParts::tone(checks->tone), stripFigureFont(), pr);
+            text->setObjectName(QStringLiteral("strip.checks"));
+            parts->addWidget(text);
+        }
+        items->addWidget(pr);
+    }
+    items->addStretch(1);
+    return box;
+}
+
+QWidget* ReviewSummaryStrip::gaps(const ZezuzozTask& task)
+{
+    const std::vector<ReviewRules::Look> missing = ReviewRules::proofGaps(task);
+    if (missing.empty())
+        return nullptr;
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("strip.gaps"));
+    QBoxLayout* lines = ReviewParts::column(box, 5);
+    for (const ReviewRules::Look& gap : missing) {
+        auto* entry = new QWidget(box);
+        QBoxLayout* parts = ReviewParts::row(entry, 7);
+        parts->addWidget(new SymbolView(ReviewParts::symbol(gap.symbol), Theme::State::cancelled, 11, entry), 0, Qt::AlignTop);
+        auto* text = ReviewParts::wrapped(ReviewParts::qt(gap.text), Theme::State::cancelled, Theme::font(12), entry);
+        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
+        parts->addWidget(text, 1);
+        lines->addWidget(entry);
+    }
+    return box;
+}
+
+QWidget* ReviewSummaryStrip::jumps(const ZezuzozTask& task, const std::vector<TaskPageSection>& sections)
+{
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("strip.jumps"));
+    QBoxLayout* items = ReviewParts::row(box, 14);
+    items->addWidget(ReviewParts::line(tr("Jump to"), Theme::textFaint, Theme::font(12), box));
+    for (const TaskPageSection section : sections) {
+        auto* link = new ReviewParts::ClickArea(box);
+        link->setObjectName(QStringLiteral("strip.jump.") + QString::fromUtf8(rawValue(section).data()));
+        ReviewParts::row(link, 0)->addWidget(ReviewParts::line(ReviewParts::qt(ReviewRules::sectionTitle(section, task)), Theme::accent, Theme::font(12), link));
+        connect(link, &QAbstractButton::clicked, this, [this, section] { emit jump(section); });
+        items->addWidget(link);
+    }
+    items->addStretch(1);
+    return box;
+}

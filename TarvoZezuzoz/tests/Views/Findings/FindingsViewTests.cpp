@@ -1,0 +1,223 @@
+// The findings explorer over a generated summary: the grid, legend and area filters narrowing the
+// list in one pass, picks that survive filtering, the composer fed from the picks, the pick bar,
+// the scripted demo's words and a summary without a breakdown. Drawn light and dark.
+
+#include <TarvoZezuzoz/Views/Findings/FindingsPickBar.h>
+#include <TarvoZezuzoz/Views/Findings/FindingsPicks.h>
+#include <TarvoZezuzoz/Views/Findings/FindingsView.h>
+#include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+#include <memory>
+
+namespace findingsviewtest {
+namespace {
+
+using Row = Wire::StatsFindingRow;
+
+Row finding(std::string task, std::string text, Wire::FindingKind kind, Wire::Severity severity, std::optional<Wire::FindingStatus> status,
+            std::string area)
+{
+    Row row;
+    row.task = std::move(task);
+    row.title = "Task " + row.task;
+    row.text = std::move(text);
+    row.kind = std::move(kind);
+    row.severity = std::move(severity);
+    row.status = std::move(status);
+    row.area = std::move(area);
+    row.file = row.area + "/index.ts";
+    row.raisedIn = 1;
+    return row;
+}
+
+Wire::StatsSummary summary()
+{
+    using K = Wire::FindingKind;
+    using S = Wire::Severity;
+    using F = Wire::FindingStatus;
+    Wire::StatsSummary made;
+    made.totals.findings = 9;
+    made.totals.reviewRounds = 6;
+    Wire::StatsFindings findings;
+    findings.matrix = {{K::code, S::major, 3}, {K::scope, S::blocker, 1}, {K::proof, S::minor, 1}};
+    findings.outcomes = {2, 1, 2, 0, 1.5};
+    findings.byAgent = {{"claude", 4, 4, 2, 1.0}, {"codex", 2, 1, 0, 0.5}};
+    findings.areas = {{"lib/auth", 3, 2, 2}, {"(no file)", 1, 1, 0}};
+    findings.recent = {finding("ATL-141", "Missing await in the middleware", K::code, S::major, F::fixed, "lib/auth"),
+        finding("ATL-150", "Sessions stay cached at the edge", K::scope, S::blocker, F::open, "lib/auth"),
+        finding("BIL-91", "Out-of-order events flip two tests", K::code, S::major, F::open, "lib/billing"),
+        finding("ONB-19", "No third mail client render", K::proof, S::minor, F::disputed, "(no file)"),
+        finding("GONE-1", "Gone task", K::code, S::major, std::nullopt, "lib/auth")};
+    made.findings = findings;
+    return made;
+}
+
+void settle()
+{
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+}
+
+class FindingsViews : public statetest::TaskActionFixture {
+protected:
+    std::unique_ptr<FindingsView> explorer(bool narrow = false, Wire::StatsSummary made = summary())
+    {
+        auto view = std::make_unique<FindingsView>(state(), std::move(made), narrow, picks);
+        view->resize(narrow ? 760 : 1100, 1500);
+        view->show();
+        settle();
+        return view;
+    }
+    static QAbstractButton* named(const QWidget& root, const QString& name, const QString& text = {})
+    {
+        for (QAbstractButton* each : root.findChildren<QAbstractButton*>(name))
+            if (each->isVisibleTo(&root) && (text.isEmpty() || each->text().startsWith(text)))
+                return each;
+        return nullptr;
+    }
+    static void click(QAbstractButton* button)
+    {
+        ASSERT_NE(button, nullptr);
+        button->click();
+        settle();
+    }
+    static std::vector<std::string> tasksOf(const std::vector<Row>& rows)
+    {
+        std::vector<std::string> ids;
+        for (const Row& row : rows)
+            ids.push_back(row.task);
+        return ids;
+    }
+    FindingsPicks picks;
+};
+
+TEST_F(FindingsViews, PanelsFilterTheListAndPicksSurviveFiltering)
+{
+    auto view = explorer();
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("findings.totals"))->text(), QStringLiteral("9 findings in 6 rounds"));
+    EXPECT_EQ(view->listView()->model()->rowCount(), 5);
+
+    // A grid cell sets kind and severity together; clicked again it lifts both.
+    QAbstractButton* codeMajor = nullptr;
+    for (QAbstractButton* cell : view->findChildren<QAbstractButton*>(QStringLiteral("findings.cell")))
+        if (cell->toolTip() == QStringLiteral("Code · Major: 3"))
+            codeMajor = cell;
+    click(codeMajor);
+    EXPECT_EQ(tasksOf(view->visible()), (std::vector<std::string>{"ATL-141", "BIL-91", "GONE-1"}));
+    view->toggle(0);
+    click(named(*view, QStringLiteral("findings.cell"), QStringLiteral("3")));
+    EXPECT_EQ(view->visible().size(), 5u);
+
+    // The legend's "Open" unpicks the fixed pick it hides; the area filter never unpicks.
+    view->toggle(1);
+    EXPECT_EQ(picks.keys().size(), 2u);
+    click(named(*view, QStringLiteral("findings.area"), {}));
+    EXPECT_EQ(picks.keys().size(), 2u);
+    click(named(*view, QStringLiteral("findings.outcome"), QStringLiteral("Open")));
+    EXPECT_EQ(tasksOf(view->visible()), (std::vector<std::string>{"ATL-150"}));
+    EXPECT_EQ(picks.keys(), (std::set<std::string>{"ATL-150#1#Sessions stay cached at the edge"}));
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("findings.shownCount"))->text(), QStringLiteral("1 finding shown"));
+    click(named(*view, QStringLiteral("findings.clearFilters")));
+    EXPECT_EQ(view->visible().size(), 5u);
+    EXPECT_EQ(picks.keys().size(), 1u) << "clearing filters keeps the picks";
+
+    // The search matches text, file, task id and title, without blanks or case.
+    view->findChild<QLineEdit*>(QStringLiteral("findings.search"))->setText(QStringLiteral("  BILLING "));
+    settle();
+    EXPECT_EQ(tasksOf(view->visible()), (std::vector<std::string>{"BIL-91"}));
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("findings-explorer"), [&] {
+        auto shown = explorer();
+        shown->toggle(2);
+        settle();
+        return std::unique_ptr<QWidget>(std::move(shown));
+    }));
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("findings-explorer-narrow"), [&] { return std::unique_ptr<QWidget>(explorer(true)); }));
+}
+
+TEST_F(FindingsViews, PicksBecomeOneTaskThroughTheComposer)
+{
+    auto view = explorer();
+    view->toggle(1);
+    view->toggle(2);
+    FindingsPickBar bar(state(), *summary().findings, picks);
+    bar.show();
+    settle();
+    EXPECT_EQ(bar.findChild<QLabel*>(QStringLiteral("pickBar.count"))->text(), QStringLiteral("2 selected"));
+    EXPECT_EQ(bar.findChild<QAbstractButton*>(QStringLiteral("pickBar.make"))->text(), QStringLiteral("Make a task from 2 findings"));
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("findings-pick-bar"), [&] {
+        auto shown = std::make_unique<FindingsPickBar>(state(), *summary().findings, picks);
+        shown->resize(640, shown->sizeHint().height());
+        return shown;
+    }));
+    bar.makeTask();
+    EXPECT_TRUE(state().isComposing());
+    EXPECT_EQ(state().draft().title, "Fix 2 review findings in lib");
+    EXPECT_TRUE(picks.empty());
+    EXPECT_EQ(bar.findChild<QLabel*>(QStringLiteral("pickBar.count"))->text(), QStringLiteral("0 selected"));
+
+    // Picks no longer in the summary count for nothing and open no composer.
+    state().setComposing(false);
+    picks.set({"OLD#1#gone"});
+    bar.makeTask();
+    EXPECT_FALSE(state().isComposing());
+    EXPECT_TRUE(picks.empty());
+}
+
+TEST_F(FindingsViews, TheScriptedDemoDrivesTheFilters)
+{
+    auto view = explorer();
+    const auto post = [&](QStringList words) {
+        state().postDemo(FindingsView::demoFindings, words);
+        settle();
+    };
+    post({"cell", "code"});
+    EXPECT_EQ(view->filters().kind, std::nullopt) << "a cell needs its kind and severity";
+    post({"cell", "code", "major"});
+    EXPECT_EQ(view->visible().size(), 3u);
+    post({"area", "lib", "auth"});
+    EXPECT_EQ(view->filters().area, std::optional<std::string>("lib:auth"));
+    post({"area", "lib", "auth"});
+    EXPECT_EQ(view->filters().area, std::nullopt);
+    post({"hidefixed"});
+    EXPECT_TRUE(view->filters().hideFixed);
+    post({"status", "fixed"});
+    EXPECT_FALSE(view->filters().hideFixed) << "filtering on fixed shows them";
+    post({"clearfilters"});
+    post({"selectall"});
+    EXPECT_EQ(picks.keys().size(), 5u);
+    post({"select", "x"});
+    EXPECT_EQ(picks.keys().size(), 4u) << "a word that is not a number is row 0";
+    post({"select", "5"});
+    EXPECT_EQ(picks.keys().size(), 4u);
+    post({"compose"});
+    EXPECT_TRUE(state().isComposing());
+    EXPECT_TRUE(picks.empty());
+    post({"row", "0"});
+    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("ATL-141"));
+    post({"row", "4"});
+    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("ATL-141")) << "a task the sample data lacks opens nothing";
+}
+
+TEST_F(FindingsViews, ASummaryWithoutABreakdownSaysSo)
+{
+    Wire::StatsSummary bare;
+    bare.totals.findings = 1;
+    bare.totals.reviewRounds = 1;
+    auto view = explorer(false, bare);
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("findings.totals"))->text(), QStringLiteral("1 finding in 1 round"));
+    EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("findings.noBreakdown")), nullptr);
+    EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("findings.grid")), nullptr);
+    state().postDemo(FindingsView::demoFindings, QStringList{"clear"});
+    settle();
+    EXPECT_EQ(view->listView(), nullptr);
+}
+
+} // namespace
+} // namespace findingsviewtest

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
+#include <TarvoZezuzoz/Views/Inbox/InboxView.h>
 #include <TarvoZezuzoz/Views/MyTasks/MyTasksView.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
@@ -90,6 +91,8 @@ QWidget* DestinationRouter::makePage()
     const Destination& destination = m_state.destination();
     if (destination.kind() == Destination::Kind::myTasks)
         return new MyTasksView(m_state, this);
+    if (destination.kind() == Destination::Kind::inbox)
+        return new InboxView(m_state, this);
     if (destination.kind() == Destination::Kind::goal)
         return new GoalView(m_state, destination.payload(), this);
     return PlaceholderPages::destinationPage(destination, m_state, this);

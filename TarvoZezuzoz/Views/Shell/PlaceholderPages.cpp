@@ -29,7 +29,6 @@ struct PageRow {
 
 constexpr std::array pageRows{
     PageRow{Kind::doc, "DocPage", "doc.text"_symbol},
-    PageRow{Kind::inbox, "InboxView", "tray"_symbol},
     PageRow{Kind::dayReport, "DayReportView", "doc.text"_symbol},
     PageRow{Kind::activity, "ActivityView", "list.bullet"_symbol},
     PageRow{Kind::scratchpad, "ScratchpadView", "pencil.line"_symbol},

@@ -23,23 +23,6 @@ constexpr int whenWidth = 28;
 constexpr int buttonHeight = 26;
 constexpr int keyCapWidth = 17;
 
-ThemeColor kindColor(InboxItem::Kind kind)
-{
-    switch (kind) {
-    case InboxItem::Kind::mention:
-        return Theme::mention;
-    case InboxItem::Kind::approval:
-        return Theme::State::awaitingApproval;
-    case InboxItem::Kind::question:
-        return Theme::State::planning;
-    case InboxItem::Kind::failing:
-        return Theme::State::cancelled;
-    case InboxItem::Kind::review:
-        return Theme::State::reviewing;
-    }
-    return Theme::textMuted;
-}
-
 void paintSymbol(QPainter& painter, std::string_view name, const QColor& color, const QRectF& box, double size)
 {
     const std::optional<Symbol> symbol = Icons::find(name);
@@ -65,6 +48,23 @@ QString elided(const QString& text, const QFont& font, int width)
 }
 
 } // namespace
+
+ThemeColor inboxKindColor(InboxItem::Kind kind)
+{
+    switch (kind) {
+    case InboxItem::Kind::mention:
+        return Theme::mention;
+    case InboxItem::Kind::approval:
+        return Theme::State::awaitingApproval;
+    case InboxItem::Kind::question:
+        return Theme::State::planning;
+    case InboxItem::Kind::failing:
+        return Theme::State::cancelled;
+    case InboxItem::Kind::review:
+        return Theme::State::reviewing;
+    }
+    return Theme::textMuted;
+}
 
 InboxLineDelegate::InboxLineDelegate(AppState& state, QObject* parent) : QStyledItemDelegate(parent), m_state(state) {}
 
@@ -118,7 +118,7 @@ void InboxLineDelegate::paintHeader(QPainter& painter, const QRect& line, const 
     QRect box = column(line);
     box.setTop(box.bottom() - headerHeight + 1);
     box.setBottom(box.bottom() - 10);
-    paintSymbol(painter, look.symbol, kindColor(shown.kind).in(scheme), QRectF(box.left(), box.top(), 12, box.height()), 11);
+    paintSymbol(painter, look.symbol, inboxKindColor(shown.kind).in(scheme), QRectF(box.left(), box.top(), 12, box.height()), 11);
     const QFont titleFont = Theme::font(13, QFont::DemiBold);
     const QString title = QString::fromUtf8(look.groupTitle.data(), qsizetype(look.groupTitle.size()));
     painter.setFont(titleFont);
@@ -162,7 +162,7 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
         painter.drawLine(QPointF(card.left() + 52, card.bottom() + 0.5), QPointF(card.right(), card.bottom() + 0.5));
     }
 
-    const ThemeColor tint = kindColor(item.kind);
+    const ThemeColor tint = inboxKindColor(item.kind);
     const QRectF badge(card.left() + rowPadding, card.center().y() - badgeSize / 2.0 + 0.5, badgeSize, badgeSize);
     QColor wash = tint.in(scheme);
     wash.setAlphaF(0.13f);

@@ -4,12 +4,16 @@
 // badge, the task, who it concerns, the action button and the age. The marks that follow the app
 // state (keyboard cursor, selection, scope) are read at paint time.
 
+#include <TarvoZezuzoz/Models/InboxItem.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QStyledItemDelegate>
 
 class AppState;
 struct InboxLine;
+
+// The colour of a kind's symbol, badge and chip.
+ThemeColor inboxKindColor(InboxItem::Kind kind);
 
 class InboxLineDelegate final : public QStyledItemDelegate {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/CountPill.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -33,23 +34,6 @@ CountPill::Look chipLook()
 CountPill::Look scopeLook()
 {
     return CountPill::Look{28, 10, 12.5, 6.0, Theme::cardBG, Theme::textMuted, Theme::textMuted};
-}
-
-ThemeColor kindColor(InboxItem::Kind kind)
-{
-    switch (kind) {
-    case InboxItem::Kind::mention:
-        return Theme::mention;
-    case InboxItem::Kind::approval:
-        return Theme::State::awaitingApproval;
-    case InboxItem::Kind::question:
-        return Theme::State::planning;
-    case InboxItem::Kind::failing:
-        return Theme::State::cancelled;
-    case InboxItem::Kind::review:
-        return Theme::State::reviewing;
-    }
-    return Theme::textMuted;
 }
 
 std::vector<InboxLine> linesOf(const InboxScreen::Shown& shown)
@@ -139,7 +123,7 @@ InboxView::InboxView(AppState& state, QWidget* parent) : QWidget(parent), m_stat
     titleColumn->addWidget(m_sentence);
     titleRow->addLayout(titleColumn);
     titleRow->addStretch(1);
-    auto* scopeWell = new QWidget(header);
+    auto* scopeWell = new SegmentWell(8, header);
     scopeWell->setObjectName(QStringLiteral("inbox.scope"));
     auto* scopeLayout = new QHBoxLayout(scopeWell);
     scopeLayout->setContentsMargins(2, 2, 2, 2);
@@ -165,7 +149,7 @@ InboxView::InboxView(AppState& state, QWidget* parent) : QWidget(parent), m_stat
     for (const InboxItem::Kind kind : allInboxKinds) {
         auto* chip = new CountPill(fromView(InboxScreen::look(kind).chipLabel), chipLook(), m_chipRow);
         chip->setObjectName(QStringLiteral("inbox.chip.") + fromView(name(kind)));
-        chip->setSymbol(InboxScreen::look(kind).symbol, kindColor(kind));
+        chip->setSymbol(InboxScreen::look(kind).symbol, inboxKindColor(kind));
         chipLayout->addWidget(chip);
         connect(chip, &QAbstractButton::clicked, this, [this, kind] { setScope(InboxScreen::choosingKind(m_scope, kind)); });
         m_chips[static_cast<std::size_t>(kind)] = chip;

@@ -62,4 +62,7 @@ struct IntakeRequest {
     std::optional<std::string> relatedTask;
     // What the request still leaves open.
     std::vector<std::string> gaps;
+
+    // For the kit's triage filters.
+    IntakeStatus intakeStatus() const { return status; }
 };

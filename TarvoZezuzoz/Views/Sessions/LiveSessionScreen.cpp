@@ -27,7 +27,7 @@
 #include <algorithm>
 
 using namespace SymbolLiterals;
-namespace Rules = LiveSessionRules;
+namespace SessionRules = LiveSessionRules;
 
 namespace {
 
@@ -89,7 +89,7 @@ LiveSessionControl::Look shareControlLook(bool shared)
 
 Symbol endCauseSymbol(const Wire::EndCause& cause)
 {
-    return Icons::find(Rules::endIcon(cause)).value_or("questionmark"_symbol);
+    return Icons::find(SessionRules::endIcon(cause)).value_or("questionmark"_symbol);
 }
 
 } // namespace
@@ -308,7 +308,7 @@ QWidget* LiveSessionScreen::makeStatusBar()
     chip->setCursor(Qt::ArrowCursor);
     chip->setFixedHeight(16);
     layout->addWidget(chip);
-    auto* name = new ThemedLabel(utf8Text(Rules::shortTmuxName(m_sessionID)), statusBarGrey, Theme::monospacedFont(11));
+    auto* name = new ThemedLabel(utf8Text(SessionRules::shortTmuxName(m_sessionID)), statusBarGrey, Theme::monospacedFont(11));
     name->setObjectName(QStringLiteral("liveTmuxName"));
     layout->addWidget(name);
     layout->addStretch(1);
@@ -368,7 +368,7 @@ std::optional<std::string> LiveSessionScreen::factoryHost() const
 bool LiveSessionScreen::readOnlyIn(SessionViewMode mode) const
 {
     const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
-    return Rules::isReadOnly(mode, Rules::myShare(me, machine(), shownSession()), ended() != nullptr);
+    return SessionRules::isReadOnly(mode, SessionRules::myShare(me, machine(), shownSession()), ended() != nullptr);
 }
 
 double LiveSessionScreen::sessionOpacity() const
@@ -447,12 +447,12 @@ void LiveSessionScreen::refreshTitle()
     const bool pill = shown && shown->activity && !ended();
     m_pill->setVisible(pill);
     if (pill) {
-        const Rules::Tinted shownPill = Rules::activityPill(shown->activity->state);
+        const SessionRules::Tinted shownPill = SessionRules::activityPill(shown->activity->state);
         m_pillText->setText(utf8Text(shownPill.text));
         m_pillText->setColor(themeOf(shownPill.color));
         m_pillDot->setColor(themeOf(shownPill.color));
     }
-    const std::string where = shown ? Rules::homeAbbreviated(shown->session.cwd, QDir::homePath().toStdString()) : std::string();
+    const std::string where = shown ? SessionRules::homeAbbreviated(shown->session.cwd, QDir::homePath().toStdString()) : std::string();
     m_machineLine->setText(utf8Text(known ? known->name : m_machineID) + tr("  \u00B7  ") + utf8Text(where));
     const bool waiting = shown && shown->activity && shown->activity->state == Wire::AgentState::waiting && shown->activity->message;
     m_waiting->setVisible(waiting);
@@ -464,9 +464,9 @@ void LiveSessionScreen::refreshControls()
     const Wire::Machine* known = machine();
     const Wire::LiveSession* live = current();
     const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
-    const Rules::Controls offered = Rules::controls(me, known, live, false, ended() != nullptr);
+    const SessionRules::Controls offered = SessionRules::controls(me, known, live, false, ended() != nullptr);
 
-    const std::optional<std::string> command = Rules::attachCommand(known ? known->tmuxSocket : std::nullopt, m_sessionID);
+    const std::optional<std::string> command = SessionRules::attachCommand(known ? known->tmuxSocket : std::nullopt, m_sessionID);
     m_copy->setSymbol(m_copied ? "checkmark"_symbol : "doc.on.doc"_symbol);
     m_copy->setEnabled(command.has_value());
     const QString machineName = known ? utf8Text(known->name) : tr("the machine");
@@ -476,10 +476,10 @@ void LiveSessionScreen::refreshControls()
     m_share->setVisible(offered.share);
     if (offered.share) {
         const bool shared = live->shares && !live->shares->empty();
-        m_share->setText(utf8Text(Rules::shareLabel(live->shares)));
+        m_share->setText(utf8Text(SessionRules::shareLabel(live->shares)));
         m_share->setSymbol(shared ? "person.2.fill"_symbol : "person.badge.plus"_symbol);
         m_share->setLook(shareControlLook(shared));
-        m_share->setToolTip(utf8Text(Rules::shareHelp(live->shares)));
+        m_share->setToolTip(utf8Text(SessionRules::shareHelp(live->shares)));
         m_share->updateGeometry();
         if (m_sharePopover)
             m_sharePopover->setSession(*known, *live);
@@ -552,10 +552,10 @@ void LiveSessionScreen::refreshOverlay()
     m_banner->setVisible(end != nullptr);
     m_notice->setVisible(!end && m_link.kind() == TerminalLink::State::Kind::closed);
     if (end) {
-        const ThemeColor color = themeOf(Rules::endColor(end->end.cause));
+        const ThemeColor color = themeOf(SessionRules::endColor(end->end.cause));
         const std::optional<Wire::Member>& me = m_client->me();
-        m_bannerTitle->setText(tr("Session ended \u00B7 ") + utf8Text(Rules::endTitle(end->end, me ? std::optional(me->login) : std::nullopt)));
-        m_bannerDetail->setText(utf8Text(Rules::endExplanation(end->end)));
+        m_bannerTitle->setText(tr("Session ended \u00B7 ") + utf8Text(SessionRules::endTitle(end->end, me ? std::optional(me->login) : std::nullopt)));
+        m_bannerDetail->setText(utf8Text(SessionRules::endExplanation(end->end)));
         m_bannerIcon->setSymbol(endCauseSymbol(end->end.cause));
         m_bannerIcon->setColor(color);
         m_bannerDisc->setColor(faded(color, 0.15));
@@ -570,19 +570,19 @@ void LiveSessionScreen::refreshOverlay()
 void LiveSessionScreen::refreshStatusBar()
 {
     const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
-    const std::optional<Wire::SessionShare> mine = Rules::myShare(me, machine(), shownSession());
+    const std::optional<Wire::SessionShare> mine = SessionRules::myShare(me, machine(), shownSession());
     m_shareLine->setVisible(mine.has_value());
     if (mine) {
-        const Rules::Tinted line = Rules::shareLine(*mine);
+        const SessionRules::Tinted line = SessionRules::shareLine(*mine);
         m_shareLine->setText(utf8Text(line.text));
         m_shareLine->setColor(themeOf(line.color));
-        m_shareLine->setToolTip(utf8Text(Rules::shareLineHelp(*mine)));
+        m_shareLine->setToolTip(utf8Text(SessionRules::shareLineHelp(*mine)));
     }
     const auto kind = m_link.kind();
-    const Rules::Link link = kind == TerminalLink::State::Kind::live     ? Rules::Link::live
-                             : kind == TerminalLink::State::Kind::closed ? Rules::Link::closed
-                                                                          : Rules::Link::connecting;
-    const Rules::Tinted line = Rules::linkLine(m_mode, link, factoryHost());
+    const SessionRules::Link link = kind == TerminalLink::State::Kind::live     ? SessionRules::Link::live
+                             : kind == TerminalLink::State::Kind::closed ? SessionRules::Link::closed
+                                                                          : SessionRules::Link::connecting;
+    const SessionRules::Tinted line = SessionRules::linkLine(m_mode, link, factoryHost());
     m_linkText->setText(utf8Text(line.text));
     m_linkDot->setColor(themeOf(line.color));
 }
@@ -599,7 +599,7 @@ void LiveSessionScreen::setLink(const TerminalLink::State& state)
 void LiveSessionScreen::copyAttachCommand()
 {
     const Wire::Machine* known = machine();
-    const std::optional<std::string> command = Rules::attachCommand(known ? known->tmuxSocket : std::nullopt, m_sessionID);
+    const std::optional<std::string> command = SessionRules::attachCommand(known ? known->tmuxSocket : std::nullopt, m_sessionID);
     if (!command)
         return;
     QGuiApplication::clipboard()->setText(utf8Text(*command));

@@ -35,7 +35,6 @@ constexpr std::array pageRows{
     PageRow{Kind::usage, "UsageView", "eye"_symbol},
     PageRow{Kind::statistics, "StatisticsView", "list.bullet.indent"_symbol},
     PageRow{Kind::needsHand, "NeedsHandView", "hand.raised"_symbol},
-    PageRow{Kind::intake, "IntakeView", "tray.full"_symbol},
     PageRow{Kind::allGoals, "AllGoalsView", "list.bullet"_symbol},
     PageRow{Kind::docs, "DocsView", "doc.text"_symbol},
     PageRow{Kind::decisions, "DecisionsView", "checkmark.circle"_symbol},

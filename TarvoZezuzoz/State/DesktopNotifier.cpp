@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/State/DesktopNotifier.h>
 
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
+#include <TarvoZezuzoz/Models/Notify/QuietHoursEditing.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoKit/Wire/Task.h>
@@ -86,12 +87,7 @@ void DesktopNotifier::withdraw(const std::string& taskId)
 
 void DesktopNotifier::setQuietHours(const std::optional<Wire::QuietHours>& quietHours)
 {
-    const bool same = quietHours.has_value() == m_quietHours.has_value() &&
-                      (!quietHours || (quietHours->timeZone == m_quietHours->timeZone && quietHours->windows.size() == m_quietHours->windows.size() &&
-                                       std::equal(quietHours->windows.begin(), quietHours->windows.end(), m_quietHours->windows.begin(),
-                                                  [](const Wire::QuietWindow& a, const Wire::QuietWindow& b) {
-                                                      return a.days == b.days && a.start == b.start && a.end == b.end;
-                                                  })));
+    const bool same = QuietHoursEditing::same(quietHours, m_quietHours);
     if (same)
         return;
     m_quietHours = quietHours;

@@ -36,7 +36,8 @@ TEST_F(QuietHoursSectionTest, SwitchingOnSendsTheNightWindowInThisZoneAndOffSend
     livetest::FakeSocket socket = live();
     child<QCheckBox>(QStringLiteral("quiet.toggle")).click();
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
-    const boost::json::object& on = sent(socket)[1].as_object();
+    const boost::json::value first = sent(socket)[1];
+    const boost::json::object& on = first.as_object();
     EXPECT_EQ(on.at("type").as_string(), "quietHours.set");
     const boost::json::object& hours = on.at("quietHours").as_object();
     EXPECT_EQ(hours.at("windows"), livetest::json(R"([{"days":[0,1,2,3,4],"start":1320,"end":420}])"));

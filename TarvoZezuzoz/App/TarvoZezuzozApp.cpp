@@ -5,6 +5,8 @@
 #include "ReportFollower.h"
 
 #include <TarvoZezuzoz/Live/HeadlessNotifier.h>
+#include <TarvoZezuzoz/Platform/DesktopNotifications.h>
+#include <TarvoZezuzoz/State/DesktopNotifier.h>
 #include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
@@ -108,6 +110,11 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
         services.notifier = m_headlessNotifier.get();
         // A snapshot draws the open hover card where a person would see it.
         HeadlessAnchor::setRecording(true);
+    } else {
+        m_desktopNotifications = std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus(), QStringLiteral("tarvo-zezuzoz"));
+        m_desktopNotifier = std::make_unique<DesktopNotifier>(
+            *m_desktopNotifications, [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
+        services.notifier = m_desktopNotifier.get();
     }
     m_client = std::make_unique<ZezuzozClient>(std::move(services));
     followFactoryInReports(*m_client, *m_reports);
@@ -135,6 +142,14 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     m_window->sheets().feedbackHooks = [this] { return feedbackHooks(); };
     if (m_headlessNotifier)
         m_window->followNotifications(*m_headlessNotifier);
+    if (m_desktopNotifier) {
+        m_desktopNotifier->attach(*m_state);
+        QObject::connect(m_desktopNotifier.get(), &DesktopNotifier::opened, m_window.get(), [window = m_window.get()](const NotificationOpening& opening) {
+            window->raise();
+            window->activateWindow();
+            window->openNotification(opening);
+        });
+    }
     m_links = std::make_unique<DeepLinks>(DeepLinks::defaultSocketPath());
     QObject::connect(m_links.get(), &DeepLinks::opened, m_window.get(), &MainWindow::openLink);
     QObject::connect(m_links.get(), &DeepLinks::rejected, m_window.get(), [](const QString& link, const QString& reason) {

@@ -28,6 +28,8 @@ class LauncherBadge;
 class DeepLinks;
 class DesktopScheme;
 class ErrorReports;
+class DesktopNotifications;
+class DesktopNotifier;
 class HeadlessNotifier;
 class MainWindow;
 class ShellCommands;
@@ -67,6 +69,9 @@ private:
     std::unique_ptr<ErrorReports> m_reports;
     // Headless runs only: keeps the banners notifications would have posted.
     std::unique_ptr<HeadlessNotifier> m_headlessNotifier;
+    // Other runs: the desktop's notification server shows them.
+    std::unique_ptr<DesktopNotifications> m_desktopNotifications;
+    std::unique_ptr<DesktopNotifier> m_desktopNotifier;
     SystemClock m_clock;
     LiveData m_liveData;
     QtExecutor m_executor;

@@ -3,6 +3,7 @@
 // A request that reached the factory from a chat or ticket system before it became a task.
 
 #include <TarvoZezuzoz/Models/Agent.h>
+#include <TarvoZezuzoz/Models/ColorPair.h>
 #include <TarvoZezuzoz/Models/TicketLink.h>
 
 #include <TarvoKit/Wire/IntakeStatus.h>
@@ -62,4 +63,16 @@ struct IntakeRequest {
     std::optional<std::string> relatedTask;
     // What the request still leaves open.
     std::vector<std::string> gaps;
+
+    // For the kit's triage filters.
+    IntakeStatus intakeStatus() const { return status; }
+};
+
+// A way requests reach the organisation, for the "How requests come in" panel.
+struct IntakeIntegration {
+    std::string name;
+    std::string detail;
+    // A system symbol.
+    std::string icon;
+    ColorPair color;
 };

@@ -167,4 +167,14 @@ const std::map<std::string, std::vector<TicketLink>>& seedTicketLinks()
     return links;
 }
 
+const std::vector<IntakeIntegration>& integrations()
+{
+    static const std::vector<IntakeIntegration> sources{
+        {"Slack", "#tarvo-requests \u00B7 @tarvo anywhere", "number", ColorPair::fromHex(0xE01E5A, 0xE01E5A)},
+        {"Linear", "ENG, MOB \u00B7 issues labelled tarvo", "line.diagonal", ColorPair::fromHex(0x5E6AD2, 0x5E6AD2)},
+        {"Jira", "SUP \u00B7 tickets assigned to Tarvo", "diamond.fill", ColorPair::fromHex(0x2684FF, 0x2684FF)},
+    };
+    return sources;
+}
+
 } // namespace ZezuzozData

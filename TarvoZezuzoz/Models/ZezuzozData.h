@@ -83,6 +83,8 @@ const Agent& requesterA();
 const Agent& requesterB();
 const Agent& requesterC();
 const std::vector<IntakeRequest>& seedIntake();
+// The sample organisation's connected intake sources.
+const std::vector<IntakeIntegration>& integrations();
 
 // The agent plan accounts of demo mode: the person's and the teammate's Claude Code accounts, the
 // person's Codex account, and a Codex account nobody owns.

@@ -476,6 +476,25 @@ public:
     void setIntake(std::vector<IntakeRequest> requests);
     const std::optional<std::string>& selectedIntake() const { return m_selectedIntake; }
     void setSelectedIntake(std::optional<std::string> id) { assign(m_selectedIntake, std::move(id), &AppState::demoChanged); }
+    // Intake requests (AppStateIntake.cpp). Signed in, an action goes to the factory as one message and
+    // nothing changes here until the factory reports the request again; otherwise the sample request
+    // changes and the factory's and the requester's answers are imitated.
+    const IntakeRequest* intakeRequest(std::string_view id) const;
+    int newIntake() const;
+    // Opens the composer on a task drafted from the request; the draft carries the request's
+    // tickets and id only when the composer opened a new draft for it.
+    void composeFromIntake(const std::string& id);
+    void acceptIntake(const std::string& id, const std::string& taskID, const std::optional<std::string>& agent);
+    void attachIntake(const std::string& id, const std::string& taskID);
+    // An empty question is neither sent nor posted. True when it went out or was posted here.
+    bool askInThread(const std::string& id, const std::string& text);
+    static constexpr std::chrono::milliseconds demoReplyDelay{2000};
+    void declineIntake(const std::string& id);
+    // Demo mode only: signed in, whether the agent reads a ticket is the factory's to say.
+    bool canToggleTicketContext() const { return !isLive(); }
+    void toggleTicketContext(const std::string& taskID, const std::string& key);
+    // The state of the task with this id, for the intake filters; none for an unknown id.
+    std::optional<TaskState> taskState(std::string_view id) const;
     const std::vector<QueuedTask>& queue() const { return m_queue; }
     void setQueue(std::vector<QueuedTask> queue);
     // The local machines model, for demo mode and while no factory is signed in; every assignment
@@ -1059,6 +1078,9 @@ public:
     std::vector<InboxItem> inbox() const;
     // The items of one kind, only those waiting on the person when `mine`.
     std::vector<InboxItem> inbox(InboxItem::Kind kind, bool mine) const;
+    // The inbox's one-click action (AppStateInboxActions.cpp): a mention is dismissed and its task
+    // opened, a plan approved, failed checks run again, a question or a review opened.
+    void performInboxAction(const InboxItem& item);
     // Tasks with a raised hand, under the goal scope; a hand raised to the person always shows.
     std::vector<ZezuzozTask> handRaises() const;
     std::vector<ZezuzozTask> myHandRaises() const;

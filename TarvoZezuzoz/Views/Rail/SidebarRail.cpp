@@ -4,6 +4,8 @@
 #include "RailTooltip.h"
 #include "SidebarRailSection.h"
 
+#include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
+#include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -301,12 +303,13 @@ void SidebarRail::refreshNotifications()
     const NotificationSnooze& snooze = m_state.notificationSnooze();
     const auto now = m_state.clock().wallNow();
     auto* bell = static_cast<SymbolView*>(m_notifications->content());
-    bell->setSymbol(RailRules::notificationsOn(snooze, now) ? "bell"_symbol : "bell.slash"_symbol);
-    const bool dot = RailRules::notificationsDot(snooze, now);
+    const bool on = NotificationMenu::isOn(m_state);
+    bell->setSymbol(on ? "bell"_symbol : "bell.slash"_symbol);
+    const bool dot = RailRules::notificationsDot(snooze, now) || NotifierRules::isQuiet(NotificationMenu::quietHours(m_state), now);
     m_notifications->setDot(dot ? std::optional(Theme::State::awaitingApproval) : std::nullopt);
-    m_notifications->setDetail(QString::fromStdString(RailRules::notificationsStatus(snooze, now)));
+    m_notifications->setDetail(QString::fromStdString(NotificationMenu::statusText(m_state)));
     // The snooze ends by itself: look again then.
-    if (dot && m_watchedSnooze != snooze.snoozedUntil) {
+    if (dot && snooze.isSnoozed(now) && m_watchedSnooze != snooze.snoozedUntil) {
         m_watchedSnooze = snooze.snoozedUntil;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*snooze.snoozedUntil - now);
         m_state.clock().after(left, this, [this] { scheduleRefresh(); });
@@ -402,24 +405,7 @@ void SidebarRail::openNotificationsMenu()
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("rail.notifications.menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const NotificationSnooze snooze = m_state.notificationSnooze();
-    const auto now = m_state.clock().wallNow();
-    QAction* enabled = menu->addAction(QStringLiteral("Notifications on"), this, [this, snooze] {
-        NotificationSnooze changed = snooze;
-        changed.enabled = !snooze.enabled;
-        m_state.setNotificationSnooze(changed);
-    });
-    enabled->setCheckable(true);
-    enabled->setChecked(snooze.enabled);
-    if (snooze.isSnoozed(now))
-        menu->addAction(QStringLiteral("Resume now"), this, [this, snooze] {
-            NotificationSnooze changed = snooze;
-            changed.snoozedUntil.reset();
-            m_state.setNotificationSnooze(changed);
-        });
-    else
-        menu->addAction(QStringLiteral("Snooze until tomorrow"), this,
-                        [this, now] { m_state.snoozeNotifications(NotificationSnooze::tomorrowMorning(now)); });
+    NotificationMenu::fill(*menu, m_state);
     menu->popup(m_notifications->mapToGlobal(QPoint(RailItem::tileWidth, 0)));
 }
 

@@ -10,6 +10,8 @@
 #include <TarvoZezuzoz/Views/Review/NeedsHandView.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
+#include <TarvoZezuzoz/Views/Inbox/InboxView.h>
+#include <TarvoZezuzoz/Views/Intake/IntakeView.h>
 #include <TarvoZezuzoz/Views/MyTasks/MyTasksView.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
@@ -91,6 +93,10 @@ QWidget* DestinationRouter::makePage()
     const Destination& destination = m_state.destination();
     if (destination.kind() == Destination::Kind::myTasks)
         return new MyTasksView(m_state, this);
+    if (destination.kind() == Destination::Kind::inbox)
+        return new InboxView(m_state, this);
+    if (destination.kind() == Destination::Kind::intake)
+        return new IntakeView(m_state, this);
     if (destination.kind() == Destination::Kind::goal)
         return new GoalView(m_state, destination.payload(), this);
     if (destination.kind() == Destination::Kind::needsHand)

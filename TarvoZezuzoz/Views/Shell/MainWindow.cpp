@@ -72,6 +72,11 @@ void MainWindow::followNotifications(HeadlessNotifier& notifier)
     m_handlers->followNotifications(notifier);
 }
 
+void MainWindow::openNotification(const NotificationOpening& opening)
+{
+    m_handlers->open(opening);
+}
+
 void MainWindow::showOnboardingOrWorkspace()
 {
     m_pages->setCurrentWidget(m_state.showOnboarding() ? static_cast<QWidget*>(m_onboarding) : m_workspace);

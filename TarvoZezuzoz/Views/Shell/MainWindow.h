@@ -16,6 +16,7 @@ class AppState;
 class DefaultsStore;
 class DestinationRouter;
 class HeadlessNotifier;
+struct NotificationOpening;
 class QStackedWidget;
 class ShellCommands;
 class ShellRefresh;
@@ -44,6 +45,7 @@ public:
     OnboardingView& onboarding() const { return *m_onboarding; }
     // A headless run draws its notifications' banners in the window, and a click on one opens its task.
     void followNotifications(HeadlessNotifier& notifier);
+    void openNotification(const NotificationOpening& opening);
     ZezuzozTopBar& topBar() const;
     ZezuzozStatusBar& statusBarView() const;
     ConnectionBanner& banner() const;

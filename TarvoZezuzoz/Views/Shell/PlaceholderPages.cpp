@@ -35,10 +35,8 @@ struct PageRow {
 };
 
 constexpr std::array pageRows{
-    PageRow{Kind::inbox, "InboxView", "tray"_symbol},
     PageRow{Kind::dayReport, "DayReportView", "doc.text"_symbol},
     PageRow{Kind::activity, "ActivityView", "list.bullet"_symbol},
-    PageRow{Kind::intake, "IntakeView", "tray.full"_symbol},
 };
 
 QWidget* page(const QString& view, EmptyState state, QWidget* parent)

@@ -181,8 +181,7 @@ void WindowHandlers::followNotifications(HeadlessNotifier& notifier)
     connect(&notifier, &HeadlessNotifier::openingChanged, this, &WindowHandlers::openNotification);
 }
 
-// The banner the person clicked goes, and its task shows: from the needs-a-hand page for a raised
-// hand, else from the inbox, opened on its own page when the notification asks for that.
+// The banner the person clicked goes, and its task shows.
 void WindowHandlers::openNotification()
 {
     if (!m_notifier || !m_notifier->opening())
@@ -190,6 +189,11 @@ void WindowHandlers::openNotification()
     const NotificationOpening opening = *m_notifier->opening();
     m_notifier->setOpening(std::nullopt);
     m_notifier->clearBanner();
+    open(opening);
+}
+
+void WindowHandlers::open(const NotificationOpening& opening)
+{
     m_state.setDestination(Destination(opening.hand ? Destination::Kind::needsHand : Destination::Kind::inbox));
     if (m_state.selectedTask() != opening.id)
         m_state.setSelectedTask(opening.id);

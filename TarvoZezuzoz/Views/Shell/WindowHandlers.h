@@ -16,6 +16,7 @@
 class AppState;
 class DefaultsStore;
 class HeadlessNotifier;
+struct NotificationOpening;
 class ZezuzozClient;
 
 class WindowHandlers final : public QObject {
@@ -32,6 +33,9 @@ public:
 
     // Opens the task of each notification the person clicks, from now on.
     void followNotifications(HeadlessNotifier& notifier);
+    // The task of a clicked banner shows: from the needs-a-hand page for a raised hand, else from
+    // the inbox, opened on its own page when the notification asks for that.
+    void open(const NotificationOpening& opening);
 
 private:
     void stateChanged();

@@ -12,6 +12,7 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
 #include <TarvoZezuzoz/Views/Rail/SidebarRail.h>
 #include <TarvoZezuzoz/Views/Rail/ZezuzozRail.h>
@@ -117,7 +118,14 @@ QWidget* sidebarWithFooter(ShellCommands& commands, QWidget* parent)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     auto* sidebar = new ZezuzozSidebar(state, column);
-    sidebar->setHeader(new WorkspaceSwitcher(state, sidebar));
+    auto* header = new QWidget(sidebar);
+    header->setObjectName(QStringLiteral("sidebar.header"));
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(0);
+    headerRow->addWidget(new WorkspaceSwitcher(state, header), 1);
+    headerRow->addWidget(new NotificationBell(state, header), 0, Qt::AlignVCenter);
+    sidebar->setHeader(header);
     sidebar->addFooter(new GitHubStatusFooter(state, [&commands](const QUrl& url) { commands.openUrl(url); }, sidebar),
                        ZezuzozSidebar::FooterEdge::plain);
     sidebar->addFooter(new SidebarSettingsFooter(state, sidebar));

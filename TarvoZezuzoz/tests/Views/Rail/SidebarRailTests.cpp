@@ -227,8 +227,9 @@ TEST_F(SidebarRailTest, TheNotificationsItemShowsASnoozeUntilItEndsByItself)
     QStringList actions;
     for (QAction* action : menu->actions())
         actions.append(action->text());
-    EXPECT_EQ(actions, (QStringList{"Notifications on", "Snooze until tomorrow"}));
-    menu->actions().front()->trigger();
+    EXPECT_EQ(actions, (QStringList{"Snooze 30 Minutes", "Snooze 1 Hour", "Snooze 4 Hours", "Snooze Until Tomorrow, 9 AM", "",
+                                    "Turn Off Notifications"}));
+    menu->actions().back()->trigger();
     settle();
     EXPECT_FALSE(state().notificationSnooze().enabled);
     menu->close();

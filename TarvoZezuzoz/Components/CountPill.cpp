@@ -1,0 +1,90 @@
+#include <TarvoZezuzoz/Components/CountPill.h>
+
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr int partSpacing = 6;
+constexpr double symbolSize = 10;
+
+} // namespace
+
+CountPill::CountPill(const QString& label, Look look, QWidget* parent) : QAbstractButton(parent), m_label(label), m_look(look)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(label);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void CountPill::setCount(std::size_t count)
+{
+    if (m_count == count)
+        return;
+    m_count = count;
+    updateGeometry();
+    update();
+}
+
+void CountPill::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    updateGeometry();
+    update();
+}
+
+void CountPill::setSymbol(std::string_view symbol, ThemeColor color)
+{
+    m_symbol = symbol;
+    m_symbolColor = color;
+    update();
+}
+
+QFont CountPill::labelFont() const
+{
+    return Theme::font(m_look.textSize, m_selected ? QFont::Medium : QFont::Normal);
+}
+
+QSize CountPill::sizeHint() const
+{
+    const QFontMetrics metrics(labelFont());
+    double width = 2 * m_look.padding + metrics.horizontalAdvance(m_label) + partSpacing + metrics.horizontalAdvance(QString::number(m_count));
+    if (m_symbol)
+        width += symbolSize + partSpacing;
+    return QSize(int(std::ceil(width)) + 1, int(m_look.height));
+}
+
+void CountPill::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = m_look.radius.value_or(box.height() / 2);
+    painter.setBrush(m_selected ? m_look.selectedFill.in(*this) : QColor(Qt::transparent));
+    painter.setPen(!m_selected && !m_look.radius ? QPen(Theme::stroke.in(*this), 1) : QPen(Qt::NoPen));
+    painter.drawRoundedRect(box, radius, radius);
+    double x = m_look.padding;
+    if (m_symbol) {
+        if (const std::optional<Symbol> symbol = Icons::find(*m_symbol)) {
+            const QPixmap pixmap = Icons::pixmap(*symbol, m_symbolColor.in(*this), symbolSize, devicePixelRatioF());
+            painter.drawPixmap(QRectF(x, (height() - symbolSize) / 2, symbolSize, symbolSize), pixmap, pixmap.rect());
+        }
+        x += symbolSize + partSpacing;
+    }
+    const QFont font = labelFont();
+    const QFontMetrics metrics(font);
+    painter.setFont(font);
+    painter.setPen(m_selected ? Theme::text.in(*this) : m_look.idleText.in(*this));
+    const int labelWidth = metrics.horizontalAdvance(m_label);
+    painter.drawText(QRectF(x, 0, labelWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
+    x += labelWidth + partSpacing;
+    painter.setPen(m_look.countColor.in(*this));
+    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, QString::number(m_count));
+}

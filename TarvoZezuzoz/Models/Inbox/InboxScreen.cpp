@@ -1,0 +1,117 @@
+#include <TarvoZezuzoz/Models/Inbox/InboxScreen.h>
+
+#include <TarvoZezuzoz/Models/CountText.h>
+
+#include <array>
+#include <set>
+
+namespace InboxScreen {
+
+const KindLook& look(InboxItem::Kind kind)
+{
+    static const std::array<KindLook, allInboxKinds.size()> looks{
+        KindLook{"Mentions", "Mentions", "at", "Reply", false},
+        KindLook{"Plans awaiting approval", "Approvals", "hand.raised.fill", "Approve", true},
+        KindLook{"Questions from agents", "Questions", "questionmark.bubble.fill", "Reply", false},
+        KindLook{"Failing checks", "Failing", "xmark.octagon.fill", "Retry", false},
+        KindLook{"Ready for review", "Review", "eye.fill", "Review", true},
+    };
+    return looks[static_cast<std::size_t>(kind)];
+}
+
+std::string headerLine(int count, int goals, bool mine)
+{
+    const std::string who = mine ? "you" : "the team";
+    if (count < 1)
+        return "Nothing is waiting on " + who + ".";
+    return countText(std::size_t(count), "thing", "things") + " across " + countText(std::size_t(std::max(goals, 0)), "goal", "goals") +
+           (count == 1 ? " is" : " are") + " waiting on " + who + ".";
+}
+
+const std::vector<InboxItem>& Shown::list(InboxItem::Kind kind) const
+{
+    return groups[static_cast<std::size_t>(kind)].second;
+}
+
+std::vector<InboxItem> Shown::shownItems() const
+{
+    std::vector<InboxItem> shown;
+    for (const InboxItem::Kind kind : shownKinds)
+        shown.insert(shown.end(), list(kind).begin(), list(kind).end());
+    return shown;
+}
+
+Shown derive(const std::vector<InboxItem>& inbox, const Scope& scope, const IsMine& isMine, const GoalOf& goalOf)
+{
+    Shown shown;
+    for (const InboxItem::Kind kind : allInboxKinds)
+        shown.groups.emplace_back(kind, std::vector<InboxItem>{});
+    std::set<std::string> goals;
+    for (const InboxItem& item : inbox) {
+        const bool mine = isMine(item);
+        shown.mineCount += mine ? 1 : 0;
+        if (scope.mineOnly && !mine)
+            continue;
+        shown.items.push_back(item);
+        shown.groups[static_cast<std::size_t>(item.kind)].second.push_back(item);
+        if (const std::optional<std::string> goal = goalOf(item.taskID))
+            goals.insert(*goal);
+    }
+    shown.goalCount = int(goals.size());
+    std::set<std::string> seen;
+    for (const auto& [kind, items] : shown.groups) {
+        if (items.empty() || (scope.filter && *scope.filter != kind))
+            continue;
+        shown.shownKinds.push_back(kind);
+        for (const InboxItem& item : items)
+            if (seen.insert(item.taskID).second)
+                shown.rowTasks.push_back(item.taskID);
+    }
+    return shown;
+}
+
+Scope choosingKind(Scope scope, std::optional<InboxItem::Kind> kind)
+{
+    scope.filter = kind;
+    return scope;
+}
+
+Scope choosingScope(Scope, bool mineOnly)
+{
+    return Scope{std::nullopt, mineOnly};
+}
+
+Scope settled(Scope scope, const Shown& shown)
+{
+    if (scope.filter && shown.list(*scope.filter).empty())
+        scope.filter.reset();
+    return scope;
+}
+
+Scope fromDemoWord(Scope, std::string_view word)
+{
+    return Scope{std::nullopt, word != "team"};
+}
+
+std::optional<InboxItem> primaryItem(const Shown& shown, const std::string& taskID)
+{
+    for (const InboxItem::Kind kind : shown.shownKinds)
+        for (const InboxItem& item : shown.list(kind))
+            if (item.taskID == taskID)
+                return item;
+    return std::nullopt;
+}
+
+std::string caughtUpDetail(bool mine)
+{
+    return mine ? "Nothing needs your review, approval or answer right now." : "Nothing across the team is waiting on a person right now.";
+}
+
+std::optional<std::string> caughtUpAction(bool mine, std::size_t teamCount)
+{
+    if (!mine || teamCount == 0)
+        return std::nullopt;
+    return std::to_string(teamCount) + " waiting on the team";
+}
+
+} // namespace InboxScreen

@@ -1,0 +1,26 @@
+// The inbox's one-click actions, by kind of item.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+void AppState::performInboxAction(const InboxItem& item)
+{
+    switch (item.kind) {
+    case InboxItem::Kind::mention: {
+        std::set<std::string> dismissed = m_dismissedMentions;
+        dismissed.insert(item.id());
+        setDismissedMentions(std::move(dismissed));
+        openFocus(item.taskID);
+        return;
+    }
+    case InboxItem::Kind::approval:
+        approvePlan(item.taskID, false);
+        return;
+    case InboxItem::Kind::failing:
+        rerunFailedChecks(item.taskID);
+        return;
+    case InboxItem::Kind::question:
+    case InboxItem::Kind::review:
+        openFocus(item.taskID);
+        return;
+    }
+}

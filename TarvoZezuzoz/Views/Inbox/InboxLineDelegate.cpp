@@ -1,0 +1,255 @@
+#include "InboxLineDelegate.h"
+
+#include "InboxRows.h"
+
+#include <TarvoZezuzoz/Models/Inbox/InboxScreen.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int rowPadding = 12;
+constexpr int badgeSize = 28;
+constexpr int avatarSize = 20;
+constexpr int whenWidth = 28;
+constexpr int buttonHeight = 26;
+constexpr int keyCapWidth = 17;
+
+void paintSymbol(QPainter& painter, std::string_view name, const QColor& color, const QRectF& box, double size)
+{
+    const std::optional<Symbol> symbol = Icons::find(name);
+    if (!symbol)
+        return;
+    const QPixmap pixmap = Icons::pixmap(*symbol, color, size, painter.device() ? painter.device()->devicePixelRatioF() : 1);
+    painter.drawPixmap(QRectF(box.center().x() - size / 2, box.center().y() - size / 2, size, size), pixmap, pixmap.rect());
+}
+
+void paintAvatar(QPainter& painter, const Agent& agent, QRectF face, Scheme scheme)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ThemeColor::of(agent.color).in(scheme));
+    painter.drawEllipse(face);
+    painter.setPen(Qt::white);
+    painter.setFont(Theme::font(face.height() * 0.42, QFont::DemiBold));
+    painter.drawText(face, Qt::AlignCenter, QString::fromStdString(agent.initials()));
+}
+
+QString elided(const QString& text, const QFont& font, int width)
+{
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(width, 0));
+}
+
+} // namespace
+
+ThemeColor inboxKindColor(InboxItem::Kind kind)
+{
+    switch (kind) {
+    case InboxItem::Kind::mention:
+        return Theme::mention;
+    case InboxItem::Kind::approval:
+        return Theme::State::awaitingApproval;
+    case InboxItem::Kind::question:
+        return Theme::State::planning;
+    case InboxItem::Kind::failing:
+        return Theme::State::cancelled;
+    case InboxItem::Kind::review:
+        return Theme::State::reviewing;
+    }
+    return Theme::textMuted;
+}
+
+InboxLineDelegate::InboxLineDelegate(AppState& state, QObject* parent) : QStyledItemDelegate(parent), m_state(state) {}
+
+QRect InboxLineDelegate::column(const QRect& line)
+{
+    const int width = std::min(line.width() - 2 * sidePadding, columnMaximum - 2 * sidePadding);
+    return QRect(line.left() + sidePadding, line.top(), std::max(width, 0), line.height());
+}
+
+QSize InboxLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto& rows = static_cast<const InboxRows&>(*index.model());
+    const InboxLine& shown = rows.line(index.row());
+    if (shown.item)
+        return {option.rect.width(), rowHeight};
+    return {option.rect.width(), headerHeight + (shown.top ? 0 : groupGap)};
+}
+
+bool InboxLineDelegate::hinted(const InboxLine& shown) const
+{
+    return shown.item && m_state.keyboardCursor() == shown.item->taskID;
+}
+
+QRect InboxLineDelegate::actionButton(const QRect& line, const InboxLine& shown) const
+{
+    const QRect card = column(line);
+    const QString label = QString::fromUtf8(InboxScreen::look(shown.kind).actionLabel.data(), qsizetype(InboxScreen::look(shown.kind).actionLabel.size()));
+    const QFont font = Theme::font(12, InboxScreen::look(shown.kind).strongAction ? QFont::DemiBold : QFont::Medium);
+    const int width = QFontMetrics(font).horizontalAdvance(label) + 20 + (hinted(shown) ? 5 + keyCapWidth : 0);
+    const int right = card.right() - rowPadding - whenWidth - rowPadding;
+    return QRect(right - width + 1, card.center().y() - buttonHeight / 2 + 1, width, buttonHeight);
+}
+
+void InboxLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto& rows = static_cast<const InboxRows&>(*index.model());
+    const InboxLine& shown = rows.line(index.row());
+    const Scheme scheme = option.widget ? schemeOf(*option.widget) : schemeOf(option.palette);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (shown.item)
+        paintRow(*painter, option.rect, shown, scheme);
+    else
+        paintHeader(*painter, option.rect, shown, scheme);
+    painter->restore();
+}
+
+void InboxLineDelegate::paintHeader(QPainter& painter, const QRect& line, const InboxLine& shown, Scheme scheme) const
+{
+    const InboxScreen::KindLook& look = InboxScreen::look(shown.kind);
+    QRect box = column(line);
+    box.setTop(box.bottom() - headerHeight + 1);
+    box.setBottom(box.bottom() - 10);
+    paintSymbol(painter, look.symbol, inboxKindColor(shown.kind).in(scheme), QRectF(box.left(), box.top(), 12, box.height()), 11);
+    const QFont titleFont = Theme::font(13, QFont::DemiBold);
+    const QString title = QString::fromUtf8(look.groupTitle.data(), qsizetype(look.groupTitle.size()));
+    painter.setFont(titleFont);
+    painter.setPen(Theme::text.in(scheme));
+    const QRect titleBox(box.left() + 19, box.top(), QFontMetrics(titleFont).horizontalAdvance(title) + 2, box.height());
+    painter.drawText(titleBox, Qt::AlignVCenter | Qt::AlignLeft, title);
+    painter.setFont(Theme::font(12));
+    painter.setPen(Theme::textFaint.in(scheme));
+    painter.drawText(QRect(titleBox.right() + 7, box.top(), 60, box.height()), Qt::AlignVCenter | Qt::AlignLeft, QString::number(shown.groupSize));
+}
+
+void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const InboxLine& shown, Scheme scheme) const
+{
+    const InboxItem& item = *shown.item;
+    const QRect card = column(line);
+    // One card per group: each row draws its slice of the rounded rectangle.
+    QRectF outline = QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (!shown.first)
+        outline.setTop(outline.top() - 20);
+    if (!shown.last)
+        outline.setBottom(outline.bottom() + 20);
+    painter.save();
+    painter.setClipRect(card);
+    painter.setPen(QPen(Theme::stroke.in(scheme), 1));
+    painter.setBrush(Theme::cardBG.in(scheme));
+    painter.drawRoundedRect(outline, 12, 12);
+    const bool cursor = m_state.keyboardCursor() == item.taskID;
+    if (cursor || (m_state.showInspector() && m_state.selectedTask() == item.taskID)) {
+        QPainterPath inside;
+        inside.addRoundedRect(outline.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        painter.fillPath(inside, Theme::fillSubtle.in(scheme));
+    }
+    if (cursor) {
+        painter.setPen(QPen(Theme::accent.in(scheme), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(card).adjusted(2, 2, -2, -2), 8, 8);
+    }
+    painter.restore();
+    if (!shown.last) {
+        painter.setPen(QPen(Theme::stroke.in(scheme), 1));
+        painter.drawLine(QPointF(card.left() + 52, card.bottom() + 0.5), QPointF(card.right(), card.bottom() + 0.5));
+    }
+
+    const ThemeColor tint = inboxKindColor(item.kind);
+    const QRectF badge(card.left() + rowPadding, card.center().y() - badgeSize / 2.0 + 0.5, badgeSize, badgeSize);
+    QColor wash = tint.in(scheme);
+    wash.setAlphaF(0.13f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(wash);
+    painter.drawEllipse(badge);
+    paintSymbol(painter, InboxScreen::look(item.kind).symbol, tint.in(scheme), badge, 12);
+
+    const ZezuzozTask* task = m_state.task(item.taskID);
+    const QRect action = actionButton(line, shown);
+    int right = action.left() - rowPadding;
+    const Agent me = m_state.me();
+    if (m_mineOnly) {
+        if (task && task->agent) {
+            paintAvatar(painter, *task->agent, QRectF(right - avatarSize, card.center().y() - avatarSize / 2.0 + 0.5, avatarSize, avatarSize), scheme);
+            right -= avatarSize + rowPadding;
+        }
+    } else {
+        const QString who = isSameMember(item.assignee, me) ? QStringLiteral("You") : QString::fromStdString(item.assignee.firstName());
+        painter.setFont(Theme::font(12));
+        painter.setPen(Theme::textMuted.in(scheme));
+        painter.drawText(QRect(right - 34, card.top(), 34, card.height()), Qt::AlignVCenter | Qt::AlignLeft, who);
+        right -= 34 + 6;
+        paintAvatar(painter, item.assignee, QRectF(right - avatarSize, card.center().y() - avatarSize / 2.0 + 0.5, avatarSize, avatarSize), scheme);
+        right -= avatarSize;
+        if (task && task->agent) {
+            paintAvatar(painter, *task->agent, QRectF(right - avatarSize * 0.6, card.center().y() + 1, avatarSize * 0.6, avatarSize * 0.6), scheme);
+        }
+        right -= rowPadding;
+    }
+
+    const int textLeft = int(badge.right()) + rowPadding;
+    const int textWidth = right - textLeft;
+    const QFont titleFont = Theme::font(13, QFont::Medium);
+    painter.setFont(titleFont);
+    painter.setPen(Theme::text.in(scheme));
+    const QString title = task ? QString::fromStdString(task->title) : QString::fromStdString(item.taskID);
+    painter.drawText(QRect(textLeft, card.top() + 8, textWidth, 17), Qt::AlignLeft | Qt::AlignVCenter, elided(title, titleFont, textWidth));
+
+    const int subTop = card.top() + 27;
+    int x = textLeft;
+    const Goal goal = ZezuzozData::goal(m_state.liveData(), task ? task->goalID : std::string());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(task ? ThemeColor::of(goal.color).in(scheme) : Theme::textMuted.in(scheme));
+    painter.drawEllipse(QRectF(x, subTop + 5.5, 6, 6));
+    x += 12;
+    const QFont subFont = Theme::font(12);
+    const QFontMetrics sub(subFont);
+    painter.setFont(subFont);
+    painter.setPen(Theme::textMuted.in(scheme));
+    const QString goalName = QString::fromStdString(task ? task->goalName : goal.name);
+    painter.drawText(QRect(x, subTop, textWidth, 17), Qt::AlignLeft | Qt::AlignVCenter, goalName);
+    x += sub.horizontalAdvance(goalName) + 6;
+    const QFont idFont = Theme::monospacedFont(11);
+    const QString id = QString::fromStdString(item.taskID);
+    painter.setFont(idFont);
+    painter.setPen(Theme::textFaint.in(scheme));
+    painter.drawText(QRect(x, subTop, textWidth, 17), Qt::AlignLeft | Qt::AlignVCenter, id);
+    x += QFontMetrics(idFont).horizontalAdvance(id) + 6;
+    painter.setFont(subFont);
+    painter.drawText(QRect(x, subTop, 10, 17), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("\u00B7"));
+    x += sub.horizontalAdvance(QString::fromUtf8("\u00B7")) + 6;
+    painter.setPen(Theme::textMuted.in(scheme));
+    painter.drawText(QRect(x, subTop, right - x, 17), Qt::AlignLeft | Qt::AlignVCenter,
+                     elided(QString::fromStdString(item.message), subFont, right - x));
+
+    painter.setPen(QPen(Theme::stroke.in(scheme), 1));
+    painter.setBrush(Theme::fill.in(scheme));
+    painter.drawRoundedRect(QRectF(action).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    const InboxScreen::KindLook& look = InboxScreen::look(item.kind);
+    const QFont actionFont = Theme::font(12, look.strongAction ? QFont::DemiBold : QFont::Medium);
+    painter.setFont(actionFont);
+    painter.setPen(Theme::text.in(scheme));
+    const QString label = QString::fromUtf8(look.actionLabel.data(), qsizetype(look.actionLabel.size()));
+    painter.drawText(QRect(action.left() + 10, action.top(), QFontMetrics(actionFont).horizontalAdvance(label) + 1, action.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, label);
+    if (hinted(shown)) {
+        const QRectF cap(action.right() - 9 - keyCapWidth, action.center().y() - 7, keyCapWidth, 15);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Theme::stroke.in(scheme), 1));
+        painter.drawRoundedRect(cap.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        painter.setFont(Theme::font(10, QFont::DemiBold));
+        painter.setPen(Theme::textMuted.in(scheme));
+        painter.drawText(cap, Qt::AlignCenter, QStringLiteral("A"));
+    }
+    painter.setFont(Theme::font(11.5));
+    painter.setPen(Theme::textFaint.in(scheme));
+    painter.drawText(QRect(card.right() - rowPadding - whenWidth + 1, card.top(), whenWidth, card.height()), Qt::AlignVCenter | Qt::AlignRight,
+                     QString::fromStdString(item.when));
+}

@@ -1,0 +1,69 @@
+#include "InboxRows.h"
+
+#include <algorithm>
+
+std::string InboxLine::key() const
+{
+    return item ? item->id() : "group-" + std::string(name(kind));
+}
+
+bool operator==(const InboxLine& one, const InboxLine& other)
+{
+    const auto sameItem = [](const std::optional<InboxItem>& a, const std::optional<InboxItem>& b) {
+        if (!a || !b)
+            return !a && !b;
+        return a->id() == b->id() && a->message == b->message && a->when == b->when && a->assignee.name == b->assignee.name;
+    };
+    return one.kind == other.kind && sameItem(one.item, other.item) && one.groupSize == other.groupSize && one.first == other.first &&
+           one.last == other.last && one.top == other.top;
+}
+
+QVariant InboxRows::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return {};
+    const InboxLine& shown = line(index.row());
+    return QString::fromStdString(shown.item ? shown.item->message : std::string(name(shown.kind)));
+}
+
+void InboxRows::show(std::vector<InboxLine> lines)
+{
+    // The lines that stay at both ends are kept; only the middle is taken out and put in.
+    std::size_t head = 0;
+    while (head < m_lines.size() && head < lines.size() && m_lines[head].key() == lines[head].key())
+        ++head;
+    std::size_t tail = 0;
+    while (tail < m_lines.size() - head && tail < lines.size() - head &&
+           m_lines[m_lines.size() - 1 - tail].key() == lines[lines.size() - 1 - tail].key())
+        ++tail;
+    std::vector<std::size_t> changed;
+    for (std::size_t index = 0; index < head; ++index)
+        if (!(m_lines[index] == lines[index]))
+            changed.push_back(index);
+    const std::size_t oldMiddle = m_lines.size() - head - tail;
+    const std::size_t newMiddle = lines.size() - head - tail;
+    for (std::size_t index = 0; index < tail; ++index)
+        if (!(m_lines[m_lines.size() - 1 - index] == lines[lines.size() - 1 - index]))
+            changed.push_back(lines.size() - 1 - index);
+    if (oldMiddle > 0) {
+        beginRemoveRows({}, int(head), int(head + oldMiddle - 1));
+        m_lines.erase(m_lines.begin() + std::ptrdiff_t(head), m_lines.begin() + std::ptrdiff_t(head + oldMiddle));
+        endRemoveRows();
+    }
+    if (newMiddle > 0) {
+        beginInsertRows({}, int(head), int(head + newMiddle - 1));
+        m_lines.insert(m_lines.begin() + std::ptrdiff_t(head), std::make_move_iterator(lines.begin() + std::ptrdiff_t(head)),
+                       std::make_move_iterator(lines.begin() + std::ptrdiff_t(head + newMiddle)));
+        endInsertRows();
+    }
+    for (const std::size_t index : changed) {
+        m_lines[index] = std::move(lines[index]);
+        emit dataChanged(this->index(int(index)), this->index(int(index)));
+    }
+}
+
+void InboxRows::repaintAll()
+{
+    if (!m_lines.empty())
+        emit dataChanged(index(0), index(int(m_lines.size()) - 1));
+}

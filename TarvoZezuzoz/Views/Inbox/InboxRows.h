@@ -1,0 +1,45 @@
+#pragma once
+
+// The inbox's lines as an item model: a header per group and a row per item, kept by key so that
+// a change inserts and removes only the lines that differ, and the scroll position stays.
+
+#include <TarvoZezuzoz/Models/InboxItem.h>
+
+#include <QAbstractListModel>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct InboxLine {
+    InboxItem::Kind kind = InboxItem::Kind::mention;
+    // None for the group's header.
+    std::optional<InboxItem> item;
+    int groupSize = 0;
+    bool first = false;
+    bool last = false;
+    // The first line of the screen: its header has no gap above it.
+    bool top = false;
+
+    std::string key() const;
+    // Same key, same look.
+    friend bool operator==(const InboxLine&, const InboxLine&);
+};
+
+class InboxRows final : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_lines.size()); }
+    QVariant data(const QModelIndex& index, int role) const override;
+    const InboxLine& line(int row) const { return m_lines[std::size_t(row)]; }
+    // The lines of the groups shown, in order.
+    void show(std::vector<InboxLine> lines);
+    // Every line is drawn again: the cursor or the selection moved.
+    void repaintAll();
+
+private:
+    std::vector<InboxLine> m_lines;
+};

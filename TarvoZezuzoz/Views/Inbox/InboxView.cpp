@@ -1,0 +1,289 @@
+#include "InboxView.h"
+
+#include "InboxLineDelegate.h"
+#include "InboxRows.h"
+
+#include <TarvoZezuzoz/Components/CountPill.h>
+#include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoZezuzoz/Components/SegmentWell.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ChangeStream.h>
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+CountPill::Look chipLook()
+{
+    return CountPill::Look{28, 10, 12.5, std::nullopt, Theme::fillSelected, Theme::textMuted, Theme::text};
+}
+
+CountPill::Look scopeLook()
+{
+    return CountPill::Look{28, 10, 12.5, 6.0, Theme::cardBG, Theme::textMuted, Theme::textMuted};
+}
+
+std::vector<InboxLine> linesOf(const InboxScreen::Shown& shown)
+{
+    std::vector<InboxLine> lines;
+    for (const InboxItem::Kind kind : shown.shownKinds) {
+        const std::vector<InboxItem>& items = shown.list(kind);
+        lines.push_back(InboxLine{kind, std::nullopt, int(items.size()), false, false, lines.empty()});
+        for (std::size_t index = 0; index < items.size(); ++index)
+            lines.push_back(InboxLine{kind, items[index], int(items.size()), index == 0, index + 1 == items.size(), false});
+    }
+    return lines;
+}
+
+} // namespace
+
+InboxList::InboxList(AppState& state, InboxRows& rows, InboxLineDelegate& delegate, QWidget* parent)
+    : QListView(parent), m_state(state), m_rows(rows), m_delegate(delegate)
+{
+    setObjectName(QStringLiteral("inbox.list"));
+    setModel(&rows);
+    setItemDelegate(&delegate);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+}
+
+QRect InboxList::actionButton(int row) const
+{
+    const QModelIndex index = m_rows.index(row);
+    if (!index.isValid() || !m_rows.line(row).item)
+        return {};
+    return m_delegate.actionButton(visualRect(index), m_rows.line(row));
+}
+
+void InboxList::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !index.isValid() || !m_rows.line(index.row()).item)
+        return QListView::mouseReleaseEvent(event);
+    if (!InboxLineDelegate::column(visualRect(index)).contains(event->position().toPoint()))
+        return;
+    if (actionButton(index.row()).contains(event->position().toPoint())) {
+        emit actionClicked(index.row());
+        return;
+    }
+    const std::string taskID = m_rows.line(index.row()).item->taskID;
+    m_state.setKeyboardCursor(taskID);
+    m_state.toggleTask(taskID);
+}
+
+void InboxList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid() || !m_rows.line(index.row()).item || actionButton(index.row()).contains(event->position().toPoint()))
+        return;
+    if (m_state.taskOpening() == AppState::TaskOpening::panel)
+        m_state.openFocus(m_rows.line(index.row()).item->taskID);
+}
+
+InboxView::InboxView(AppState& state, QWidget* parent) : QWidget(parent), m_state(state), m_refresh(*this, [this] { refresh(); })
+{
+    setObjectName(QStringLiteral("InboxView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 22, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    header->setMaximumWidth(InboxLineDelegate::columnMaximum);
+    auto* headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(InboxLineDelegate::sidePadding, 0, InboxLineDelegate::sidePadding, 22);
+    headerLayout->setSpacing(14);
+    auto* titleRow = new QHBoxLayout;
+    auto* titleColumn = new QVBoxLayout;
+    titleColumn->setSpacing(6);
+    auto* title = new ThemedLabel(QStringLiteral("Inbox"), Theme::text, Theme::font(24, QFont::DemiBold), header);
+    title->setObjectName(QStringLiteral("inbox.title"));
+    m_sentence = new ThemedLabel(QString(), Theme::textMuted, Theme::font(13.5), header);
+    m_sentence->setObjectName(QStringLiteral("inbox.sentence"));
+    titleColumn->addWidget(title);
+    titleColumn->addWidget(m_sentence);
+    titleRow->addLayout(titleColumn);
+    titleRow->addStretch(1);
+    auto* scopeWell = new SegmentWell(8, header);
+    scopeWell->setObjectName(QStringLiteral("inbox.scope"));
+    auto* scopeLayout = new QHBoxLayout(scopeWell);
+    scopeLayout->setContentsMargins(2, 2, 2, 2);
+    scopeLayout->setSpacing(2);
+    m_forYou = new CountPill(QStringLiteral("For you"), scopeLook(), scopeWell);
+    m_forYou->setObjectName(QStringLiteral("inbox.scope.mine"));
+    m_team = new CountPill(QStringLiteral("Team"), scopeLook(), scopeWell);
+    m_team->setObjectName(QStringLiteral("inbox.scope.team"));
+    scopeLayout->addWidget(m_forYou);
+    scopeLayout->addWidget(m_team);
+    titleRow->addWidget(scopeWell, 0, Qt::AlignTop);
+    headerLayout->addLayout(titleRow);
+
+    m_chipRow = new QWidget(header);
+    m_chipRow->setObjectName(QStringLiteral("inbox.chips"));
+    auto* chipLayout = new QHBoxLayout(m_chipRow);
+    chipLayout->setContentsMargins(0, 0, 0, 0);
+    chipLayout->setSpacing(6);
+    m_allChip = new CountPill(QStringLiteral("All"), chipLook(), m_chipRow);
+    m_allChip->setObjectName(QStringLiteral("inbox.chip.all"));
+    chipLayout->addWidget(m_allChip);
+    connect(m_allChip, &QAbstractButton::clicked, this, [this] { setScope(InboxScreen::choosingKind(m_scope, std::nullopt)); });
+    for (const InboxItem::Kind kind : allInboxKinds) {
+        auto* chip = new CountPill(fromView(InboxScreen::look(kind).chipLabel), chipLook(), m_chipRow);
+        chip->setObjectName(QStringLiteral("inbox.chip.") + fromView(name(kind)));
+        chip->setSymbol(InboxScreen::look(kind).symbol, inboxKindColor(kind));
+        chipLayout->addWidget(chip);
+        connect(chip, &QAbstractButton::clicked, this, [this, kind] { setScope(InboxScreen::choosingKind(m_scope, kind)); });
+        m_chips[static_cast<std::size_t>(kind)] = chip;
+    }
+    chipLayout->addStretch(1);
+    headerLayout->addWidget(m_chipRow);
+    layout->addWidget(header);
+
+    m_rows = new InboxRows(this);
+    m_delegate = new InboxLineDelegate(state, this);
+    m_list = new InboxList(state, *m_rows, *m_delegate, this);
+    layout->addWidget(m_list, 1);
+    m_caughtUpHolder = new QWidget(this);
+    m_caughtUpHolder->setObjectName(QStringLiteral("inbox.caughtUp"));
+    auto* caughtUpLayout = new QVBoxLayout(m_caughtUpHolder);
+    caughtUpLayout->setContentsMargins(0, 60, 0, 32);
+    caughtUpLayout->addStretch(1);
+    layout->addWidget(m_caughtUpHolder, 1);
+
+    connect(m_forYou, &QAbstractButton::clicked, this, [this] { setScope(InboxScreen::choosingScope(m_scope, true)); });
+    connect(m_team, &QAbstractButton::clicked, this, [this] { setScope(InboxScreen::choosingScope(m_scope, false)); });
+    connect(m_list, &InboxList::actionClicked, this, [this](int row) {
+        if (const std::optional<InboxItem>& item = m_rows->line(row).item)
+            act(*item);
+    });
+    auto* primary = new QShortcut(QKeySequence(Qt::Key_A), this);
+    primary->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(primary, &QShortcut::activated, this, &InboxView::performPrimary);
+
+    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged, &AppState::clientChanged,
+                              &AppState::goalListChanged})
+        connect(&state, signal, this, &InboxView::scheduleRefresh);
+    connect(&state.changes(), &ChangeStream::tasksChanged, this, &InboxView::scheduleRefresh);
+    connect(&state, &AppState::navigationChanged, m_rows, &InboxRows::repaintAll);
+    connect(&state, &AppState::demoPosted, this, [this](const QString& posted, const QVariant& object) {
+        if (posted != fromView(demoName) || object.typeId() != QMetaType::QString)
+            return;
+        setScope(InboxScreen::fromDemoWord(m_scope, object.toString().toStdString()));
+    });
+    refresh();
+}
+
+void InboxView::refreshNow()
+{
+    m_refresh.cancel();
+    refresh();
+}
+
+void InboxView::setScope(InboxScreen::Scope scope)
+{
+    if (m_scope == scope)
+        return;
+    m_scope = scope;
+    refreshNow();
+}
+
+void InboxView::refresh()
+{
+    const std::vector<InboxItem> inbox = m_state.inbox();
+    const Agent me = m_state.me();
+    const auto isMine = [&me](const InboxItem& item) { return isSameMember(item.assignee, me); };
+    const auto goalOf = [this](const std::string& taskID) -> std::optional<std::string> {
+        const ZezuzozTask* task = m_state.task(taskID);
+        return task ? std::optional<std::string>(task->goalName) : std::nullopt;
+    };
+    m_shown = InboxScreen::derive(inbox, m_scope, isMine, goalOf);
+    const InboxScreen::Scope settled = InboxScreen::settled(m_scope, m_shown);
+    if (settled != m_scope) {
+        m_scope = settled;
+        m_shown = InboxScreen::derive(inbox, m_scope, isMine, goalOf);
+    }
+    m_delegate->setMineOnly(m_scope.mineOnly);
+    m_rows->show(linesOf(m_shown));
+    m_rows->repaintAll();
+    m_state.setNavLayout(TaskKeyNav::Layout::list(m_shown.rowTasks));
+    m_forYou->setCount(std::size_t(m_shown.mineCount));
+    m_team->setCount(inbox.size());
+    showHeader();
+    showCaughtUp();
+}
+
+void InboxView::showHeader()
+{
+    m_sentence->setText(QString::fromStdString(InboxScreen::headerLine(int(m_shown.items.size()), m_shown.goalCount, m_scope.mineOnly)));
+    m_forYou->setSelected(m_scope.mineOnly);
+    m_team->setSelected(!m_scope.mineOnly);
+    m_chipRow->setVisible(!m_shown.items.empty());
+    m_allChip->setCount(m_shown.items.size());
+    m_allChip->setSelected(!m_scope.filter);
+    for (const InboxItem::Kind kind : allInboxKinds) {
+        CountPill* chip = m_chips[static_cast<std::size_t>(kind)];
+        chip->setCount(m_shown.list(kind).size());
+        chip->setSelected(m_scope.filter == kind);
+        chip->setVisible(!m_shown.list(kind).empty());
+    }
+}
+
+void InboxView::showCaughtUp()
+{
+    const bool empty = m_shown.items.empty();
+    m_list->setVisible(!empty);
+    m_caughtUpHolder->setVisible(empty);
+    const std::string detail = InboxScreen::caughtUpDetail(m_scope.mineOnly);
+    const std::optional<std::string> action = InboxScreen::caughtUpAction(m_scope.mineOnly, std::size_t(m_team->count()));
+    const QString key = empty ? QString::fromStdString(detail + "|" + action.value_or("")) : QString();
+    if (key == m_caughtUpKey)
+        return;
+    m_caughtUpKey = key;
+    if (m_caughtUp)
+        KeyedWidgets::letGo(m_caughtUp);
+    m_caughtUp = nullptr;
+    if (!empty)
+        return;
+    EmptyState state{QStringLiteral("You're all caught up"), "checkmark.circle"_symbol, QString::fromStdString(detail), std::nullopt, std::nullopt};
+    if (action)
+        state.secondary = EmptyState::Action{QString::fromStdString(*action), std::nullopt,
+                                             [this] { setScope(InboxScreen::choosingScope(m_scope, false)); }};
+    m_caughtUp = new EmptyStateView(std::move(state), m_caughtUpHolder);
+    m_caughtUp->setObjectName(QStringLiteral("inbox.caughtUp.state"));
+    auto* holderLayout = static_cast<QVBoxLayout*>(m_caughtUpHolder->layout());
+    holderLayout->insertWidget(0, m_caughtUp, 0, Qt::AlignHCenter | Qt::AlignTop);
+}
+
+void InboxView::act(const InboxItem& item)
+{
+    m_state.setKeyboardCursor(item.taskID);
+    m_state.performInboxAction(item);
+}
+
+void InboxView::performPrimary()
+{
+    const std::optional<std::string>& cursor = m_state.keyboardCursor();
+    if (!cursor)
+        return;
+    if (const std::optional<InboxItem> item = InboxScreen::primaryItem(m_shown, *cursor))
+        m_state.performInboxAction(*item);
+}

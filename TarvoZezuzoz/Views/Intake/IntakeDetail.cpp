@@ -1,0 +1,354 @@
+#include "IntakeDetail.h"
+
+#include "IntakeParts.h"
+
+#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/SectionLabel.h>
+#include <TarvoZezuzoz/Components/TarvoMark.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Intake/IntakePage.h>
+#include <TarvoZezuzoz/Models/Intake/IntakeRules.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <tuple>
+
+namespace {
+
+QString detailText(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+QString age(const std::string& when)
+{
+    return when == "now" ? QStringLiteral("just now") : detailText(when) + QStringLiteral(" ago");
+}
+
+// What a message shows; the message's own id is made afresh with every copy from the factory.
+auto shownMessage(const ThreadMessage& message)
+{
+    return std::make_tuple(message.author.name, message.text, message.when, message.isBot, message.relayedFrom);
+}
+
+// A card of the reading column and the conversation.
+class IntakeCard final : public QWidget {
+public:
+    IntakeCard(QWidget* parent, double radius) : QWidget(parent), m_radius(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, m_radius, Theme::cardBG, Theme::stroke); }
+
+private:
+    double m_radius;
+};
+
+QWidget* card(QWidget* parent, QLayout* content, double radius = 10, int inset = 14)
+{
+    auto* frame = new IntakeCard(parent, radius);
+    content->setContentsMargins(inset, inset, inset, inset);
+    frame->setLayout(content);
+    return frame;
+}
+
+} // namespace
+
+IntakeDetail::IntakeDetail(AppState& state, const IntakeRequest& request, QWidget* parent) : QWidget(parent), m_state(state), m_request(request)
+{
+    setObjectName(QStringLiteral("IntakeDetail"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(32, 26, 32, 26);
+    column->setSpacing(22);
+
+    auto* header = new QVBoxLayout;
+    header->setSpacing(10);
+    auto* sourceLine = new QHBoxLayout;
+    sourceLine->setSpacing(8);
+    sourceLine->addWidget(new SourceGlyph(std::string(IntakeRules::glyph(request.source)), ThemeColor::of(IntakeRules::color(request.source)), 20, content));
+    m_source = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12.5, QFont::Medium), content);
+    sourceLine->addWidget(m_source);
+    sourceLine->addStretch(1);
+    m_pill = new StatusPill(QString(), Theme::textFaint, content);
+    m_pill->setObjectName(QStringLiteral("intake.detail.status"));
+    sourceLine->addWidget(m_pill);
+    m_openTask = new QPushButton(content);
+    m_openTask->setObjectName(QStringLiteral("intake.detail.openTask"));
+    connect(m_openTask, &QPushButton::clicked, this, [this] {
+        if (const std::string* taskID = m_request.status.taskID())
+            m_state.openFocus(*taskID);
+    });
+    sourceLine->addWidget(m_openTask);
+    header->addLayout(sourceLine);
+    m_title = new ThemedLabel(QString(), Theme::text, Theme::font(20, QFont::DemiBold), content);
+    m_title->setObjectName(QStringLiteral("intake.detail.title"));
+    m_title->setWordWrap(true);
+    header->addWidget(m_title);
+    auto* askerLine = new QHBoxLayout;
+    askerLine->setSpacing(6);
+    askerLine->addWidget(new AgentAvatar(request.requester, 18, false, false, content));
+    m_asker = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12.5), content);
+    m_asker->setObjectName(QStringLiteral("intake.detail.asker"));
+    askerLine->addWidget(m_asker);
+    askerLine->addStretch(1);
+    header->addLayout(askerLine);
+    column->addLayout(header);
+
+    m_main = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_main->setSpacing(28);
+    auto* conversation = new QVBoxLayout;
+    conversation->setSpacing(12);
+    auto* threadHead = new QHBoxLayout;
+    m_threadHeading = new ThemedLabel(QString(), Theme::textMuted, Theme::font(11, QFont::DemiBold), content);
+    m_threadHeading->setObjectName(QStringLiteral("intake.detail.threadHeading"));
+    threadHead->addWidget(m_threadHeading);
+    threadHead->addStretch(1);
+    threadHead->addWidget(new ThemedLabel(QStringLiteral("Synced both ways"), Theme::textFaint, Theme::font(11.5), content));
+    conversation->addLayout(threadHead);
+    auto* messages = new QVBoxLayout;
+    messages->setSpacing(16);
+    QWidget* messagesCard = card(content, messages, 12, 18);
+    messagesCard->setObjectName(QStringLiteral("intake.detail.thread"));
+    m_messages = std::make_unique<KeyedWidgets>(*messages);
+    conversation->addWidget(messagesCard);
+    conversation->addStretch(1);
+    m_main->addLayout(conversation, 1);
+    auto* reading = new QVBoxLayout;
+    reading->setSpacing(12);
+    m_cards = std::make_unique<KeyedWidgets>(*reading);
+    auto* readingHolder = new QWidget(content);
+    readingHolder->setObjectName(QStringLiteral("intake.detail.reading"));
+    readingHolder->setLayout(reading);
+    readingHolder->setFixedWidth(320);
+    reading->setContentsMargins(0, 0, 0, 0);
+    m_main->addWidget(readingHolder, 0, Qt::AlignTop);
+    column->addLayout(m_main);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    m_actionBar = new QWidget(this);
+    m_actionBar->setObjectName(QStringLiteral("intake.detail.actions"));
+    m_actionBar->setFixedHeight(60);
+    auto* bar = new QHBoxLayout(m_actionBar);
+    bar->setContentsMargins(24, 0, 24, 0);
+    bar->setSpacing(8);
+    bar->addWidget(new SourceGlyph(std::string(IntakeRules::glyph(request.source)), ThemeColor::of(IntakeRules::color(request.source)), 16, m_actionBar));
+    m_reply = new QLineEdit(m_actionBar);
+    m_reply->setObjectName(QStringLiteral("intake.detail.reply"));
+    m_reply->setPlaceholderText(QStringLiteral("Reply to %1 in %2\u2026").arg(detailText(request.requester.firstName()), detailText(IntakeRules::label(request.source))));
+    m_reply->setFixedHeight(34);
+    connect(m_reply, &QLineEdit::returnPressed, this, &IntakeDetail::send);
+    bar->addWidget(m_reply, 1);
+    auto* decline = new QPushButton(QStringLiteral("Decline"), m_actionBar);
+    decline->setObjectName(QStringLiteral("intake.detail.decline"));
+    connect(decline, &QPushButton::clicked, this, [this] { m_state.declineIntake(m_request.id); });
+    bar->addWidget(decline);
+    m_attach = new QPushButton(m_actionBar);
+    m_attach->setObjectName(QStringLiteral("intake.detail.attach"));
+    connect(m_attach, &QPushButton::clicked, this, [this] {
+        if (m_request.relatedTask)
+            m_state.attachIntake(m_request.id, *m_request.relatedTask);
+    });
+    bar->addWidget(m_attach);
+    auto* compose = new QPushButton(QStringLiteral("Turn into task"), m_actionBar);
+    compose->setObjectName(QStringLiteral("intake.detail.compose"));
+    compose->setDefault(true);
+    connect(compose, &QPushButton::clicked, this, [this] { m_state.composeFromIntake(m_request.id); });
+    bar->addWidget(compose);
+    outer->addWidget(new Hairline(false, this));
+    outer->addWidget(m_actionBar);
+
+    showRequest(request);
+}
+
+IntakeDetail::~IntakeDetail() = default;
+
+void IntakeDetail::showRequest(const IntakeRequest& request)
+{
+    m_request = request;
+    showHeader();
+    showThread();
+    showReading();
+    showActions();
+}
+
+void IntakeDetail::setNarrow(bool narrow)
+{
+    m_main->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
+void IntakeDetail::showHeader()
+{
+    m_source->setText(detailText(IntakeRules::label(m_request.source)));
+    m_title->setText(detailText(m_request.title));
+    m_asker->setText(detailText(m_request.requester.name) + QString::fromUtf8(" \u00B7 ") + (m_request.when == "now" ? QStringLiteral("just now") : detailText(m_request.when)));
+    const IntakePage::Pill pill = IntakePage::statusPill(m_request.status, [this](const std::string& id) { return m_state.taskState(id); });
+    m_pill->setPill(detailText(pill.text), pillColor(pill));
+    const std::string* taskID = m_request.status.taskID();
+    m_openTask->setVisible(taskID != nullptr);
+    if (taskID)
+        m_openTask->setText(QStringLiteral("Open %1").arg(detailText(*taskID)));
+    m_threadHeading->setText(IntakeRules::isChat(m_request.source) ? QStringLiteral("THREAD") : QStringLiteral("CONVERSATION"));
+}
+
+void IntakeDetail::showThread()
+{
+    std::vector<std::string> keys;
+    for (std::size_t index = 0; index < m_request.thread.size(); ++index)
+        keys.push_back(m_messages->versioned("message-" + std::to_string(index), shownMessage(m_request.thread[index])));
+    m_messages->show(keys, [this](const std::string& key) {
+        const std::size_t index = std::stoul(key.substr(std::string("message-").size()));
+        return makeMessage(m_request.thread[index]);
+    });
+}
+
+QWidget* IntakeDetail::makeMessage(const ThreadMessage& message)
+{
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("intake.message"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    if (message.isBot)
+        layout->addWidget(new TarvoMark(30, row), 0, Qt::AlignTop);
+    else
+        layout->addWidget(new AgentAvatar(message.author, 30, false, false, row), 0, Qt::AlignTop);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(4);
+    auto* nameLine = new QHBoxLayout;
+    nameLine->setSpacing(6);
+    nameLine->addWidget(new ThemedLabel(message.isBot ? QStringLiteral("Tarvo") : detailText(message.author.name), Theme::text, Theme::font(13, QFont::DemiBold), row));
+    if (message.isBot)
+        nameLine->addWidget(new ThemedLabel(QStringLiteral("APP"), Theme::textMuted, Theme::font(9, QFont::Bold), row));
+    nameLine->addWidget(new ThemedLabel(age(message.when), Theme::textFaint, Theme::font(11.5), row));
+    if (message.relayedFrom)
+        nameLine->addWidget(new ThemedLabel(QStringLiteral("from ") + detailText(*message.relayedFrom), Theme::State::planning, Theme::font(11, QFont::Medium), row));
+    nameLine->addStretch(1);
+    words->addLayout(nameLine);
+    // The thread's words come from outside: shown as plain text, never as markup or links.
+    auto* body = new ThemedLabel(detailText(message.text), Theme::text, Theme::font(13.5), row);
+    body->setObjectName(QStringLiteral("intake.message.text"));
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    words->addWidget(body);
+    layout->addLayout(words, 1);
+    return row;
+}
+
+void IntakeDetail::showReading()
+{
+    const Goal goal = ZezuzozData::goalNamed(m_state.liveData(), m_request.suggestedGoal);
+    const std::optional<std::string> relatedTitle = [&]() -> std::optional<std::string> {
+        if (!m_request.relatedTask)
+            return std::nullopt;
+        const ZezuzozTask* task = m_state.task(*m_request.relatedTask);
+        return task ? task->title : std::string();
+    }();
+    const auto goalKey = std::make_tuple(m_request.suggestedGoal, m_request.relatedTask, relatedTitle);
+    std::vector<std::string> keys{m_cards->versioned("goal", goalKey), m_cards->versioned("tickets", m_request.tickets)};
+    if (!m_request.gaps.empty())
+        keys.push_back(m_cards->versioned("gaps", m_request.gaps));
+    m_cards->show(keys, [this, goal, relatedTitle](const std::string& key) -> QWidget* {
+        if (key.starts_with("goal")) {
+            auto* content = new QVBoxLayout;
+            content->setSpacing(10);
+            auto* holder = card(nullptr, content);
+            holder->setObjectName(QStringLiteral("intake.card.goal"));
+            auto* goalRow = new QHBoxLayout;
+            goalRow->setSpacing(8);
+            auto* label = new ThemedLabel(QStringLiteral("Goal"), Theme::textMuted, Theme::font(12.5), holder);
+            label->setFixedWidth(64);
+            goalRow->addWidget(label);
+            auto* goalName = new ThemedLabel(detailText(m_request.suggestedGoal), ThemeColor::of(goal.color), Theme::font(12.5, QFont::Medium), holder);
+            goalName->setObjectName(QStringLiteral("intake.goal"));
+            goalRow->addWidget(goalName, 1);
+            content->addLayout(goalRow);
+            if (m_request.relatedTask) {
+                auto* related = new QHBoxLayout;
+                related->setSpacing(8);
+                auto* relatedLabel = new ThemedLabel(QStringLiteral("Related"), Theme::textMuted, Theme::font(12.5), holder);
+                relatedLabel->setFixedWidth(64);
+                related->addWidget(relatedLabel, 0, Qt::AlignTop);
+                auto* task = new QVBoxLayout;
+                task->setSpacing(2);
+                task->addWidget(new ThemedLabel(detailText(*m_request.relatedTask), Theme::textMuted, Theme::monospacedFont(12), holder));
+                auto* title = new ThemedLabel(detailText(relatedTitle.value_or("")), Theme::text, Theme::font(12.5), holder);
+                title->setWordWrap(true);
+                task->addWidget(title);
+                related->addLayout(task, 1);
+                content->addLayout(related);
+            }
+            return holder;
+        }
+        if (key.starts_with("tickets")) {
+            auto* content = new QVBoxLayout;
+            content->setSpacing(10);
+            auto* holder = card(nullptr, content);
+            holder->setObjectName(QStringLiteral("intake.card.tickets"));
+            auto* heading = new QHBoxLayout;
+            heading->addWidget(new SectionLabel(QStringLiteral("Tickets"), holder));
+            heading->addStretch(1);
+            heading->addWidget(new ThemedLabel(QStringLiteral("agent context"), Theme::textFaint, Theme::font(11), holder));
+            content->addLayout(heading);
+            for (const TicketLink& ticket : m_request.tickets)
+                content->addWidget(new TicketRow(ticket, {}, holder));
+            return holder;
+        }
+        return makeGaps();
+    });
+}
+
+QWidget* IntakeDetail::makeGaps()
+{
+    auto* content = new QVBoxLayout;
+    content->setSpacing(8);
+    auto* holder = card(nullptr, content);
+    holder->setObjectName(QStringLiteral("intake.card.gaps"));
+    content->addWidget(new SectionLabel(QStringLiteral("Missing before planning"), holder));
+    for (const std::string& gap : m_request.gaps) {
+        auto* row = new QPushButton(detailText(gap), holder);
+        row->setObjectName(QStringLiteral("intake.gap"));
+        row->setFlat(true);
+        row->setCursor(Qt::PointingHandCursor);
+        row->setStyleSheet(QStringLiteral("text-align: left;"));
+        connect(row, &QPushButton::clicked, this, [this, gap] { m_reply->setText(detailText(IntakeRules::gapQuestion(gap))); });
+        content->addWidget(row);
+    }
+    content->addWidget(new ThemedLabel(QStringLiteral("Click one to ask it in the thread."), Theme::textFaint, Theme::font(11.5), holder));
+    return holder;
+}
+
+void IntakeDetail::showActions()
+{
+    m_actionBar->setVisible(!m_request.status.isSettled());
+    m_attach->setVisible(m_request.relatedTask.has_value());
+    if (m_request.relatedTask)
+        m_attach->setText(QStringLiteral("Add to ") + detailText(*m_request.relatedTask));
+}
+
+void IntakeDetail::send()
+{
+    const std::string question = IntakeRules::trimmedReply(m_reply->text().toStdString());
+    if (question.empty()) {
+        m_reply->clear();
+        return;
+    }
+    if (m_state.askInThread(m_request.id, question))
+        m_reply->clear();
+}

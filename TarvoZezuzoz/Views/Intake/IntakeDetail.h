@@ -1,0 +1,59 @@
+#pragma once
+
+// One intake request read in full: where it came from and who asked, the conversation, how the
+// system reads it (goal, related task, tickets, what is still missing) and the actions: reply in
+// the thread, decline, add to the related task, or turn it into a task. Made for one request id;
+// a change to that request updates it in place and keeps the typed reply.
+
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoZezuzoz/Models/IntakeRequest.h>
+
+#include <QWidget>
+
+#include <memory>
+
+class AppState;
+class QBoxLayout;
+class QLineEdit;
+class QPushButton;
+class StatusPill;
+class ThemedLabel;
+
+class IntakeDetail final : public QWidget {
+    Q_OBJECT
+
+public:
+    IntakeDetail(AppState& state, const IntakeRequest& request, QWidget* parent = nullptr);
+    ~IntakeDetail() override;
+
+    const std::string& requestID() const { return m_request.id; }
+    void showRequest(const IntakeRequest& request);
+    // Lays the conversation and the reading column side by side, or one under the other.
+    void setNarrow(bool narrow);
+    QLineEdit& reply() const { return *m_reply; }
+    // Asks the trimmed reply in the thread; the field empties only once the question went out.
+    void send();
+
+private:
+    void showHeader();
+    void showThread();
+    void showReading();
+    void showActions();
+    QWidget* makeMessage(const ThreadMessage& message);
+    QWidget* makeGaps();
+
+    AppState& m_state;
+    IntakeRequest m_request;
+    ThemedLabel* m_title;
+    ThemedLabel* m_source;
+    ThemedLabel* m_asker;
+    StatusPill* m_pill;
+    QPushButton* m_openTask;
+    ThemedLabel* m_threadHeading;
+    QBoxLayout* m_main;
+    std::unique_ptr<KeyedWidgets> m_messages;
+    std::unique_ptr<KeyedWidgets> m_cards;
+    QWidget* m_actionBar;
+    QLineEdit* m_reply;
+    QPushButton* m_attach;
+};

@@ -1,0 +1,101 @@
+#include "NotificationMenu.h"
+
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QMenu>
+
+#include <chrono>
+
+using namespace SymbolLiterals;
+
+namespace NotificationMenu {
+
+std::optional<Wire::QuietHours> quietHours(const AppState& state)
+{
+    const ZezuzozClient* client = state.client();
+    return client && client->isSignedIn() ? client->quietHours() : std::nullopt;
+}
+
+bool isOn(const AppState& state)
+{
+    const auto now = state.clock().wallNow();
+    return NotifierRules::isOn(state.notificationSnooze(), quietHours(state), now, now);
+}
+
+std::string statusText(const AppState& state)
+{
+    return NotifierRules::statusText(state.notificationSnooze(), quietHours(state), state.clock().wallNow());
+}
+
+void fill(QMenu& menu, AppState& state)
+{
+    const std::vector<NotifierRules::MenuEntry> entries = NotifierRules::menu(isOn(state));
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const NotifierRules::MenuEntry& entry = entries[index];
+        if (index + 1 == entries.size())
+            menu.addSeparator();
+        QAction* action = menu.addAction(QString::fromStdString(entry.title));
+        QObject::connect(action, &QAction::triggered, &menu, [&state, entry] {
+            const auto now = state.clock().wallNow();
+            switch (entry.action) {
+            case NotifierRules::MenuEntry::Action::snooze:
+                state.snoozeNotifications(entry.seconds ? now + std::chrono::seconds(*entry.seconds) : NotificationSnooze::tomorrowMorning(now));
+                return;
+            case NotifierRules::MenuEntry::Action::turnOff:
+                state.setNotificationSnooze(NotificationSnooze{false, std::nullopt});
+                return;
+            case NotifierRules::MenuEntry::Action::resume:
+                state.setNotificationSnooze(NotificationSnooze{true, std::nullopt});
+                return;
+            }
+        });
+    }
+}
+
+} // namespace NotificationMenu
+
+NotificationBell::NotificationBell(AppState& state, QWidget* parent) : QToolButton(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("NotificationBell"));
+    setAutoRaise(true);
+    setFixedSize(28, 44);
+    setPopupMode(QToolButton::InstantPopup);
+    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("NotificationMenu"));
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        NotificationMenu::fill(*menu, m_state);
+    });
+    setMenu(menu);
+    connect(&state, &AppState::notificationsChanged, this, &NotificationBell::refresh);
+    connect(&state, &AppState::clientChanged, this, &NotificationBell::refresh);
+    refresh();
+}
+
+void NotificationBell::refresh()
+{
+    m_on = NotificationMenu::isOn(m_state);
+    setIcon(m_on ? Icons::icon("bell"_symbol, Theme::textMuted.in(*this), 13) : Icons::icon("bell.slash"_symbol, Theme::State::awaitingApproval.in(*this), 13));
+    setToolTip(QString::fromStdString(NotificationMenu::statusText(m_state)));
+    watchTheClock();
+}
+
+// Quiet hours begin and end by the clock: the bell looks again half a second after each minute.
+void NotificationBell::watchTheClock()
+{
+    if (!NotificationMenu::quietHours(m_state))
+        return;
+    const int watch = ++m_watch;
+    const auto now = m_state.clock().wallNow();
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    const auto next = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration_cast<std::chrono::minutes>(since) + std::chrono::minutes(1));
+    m_state.clock().after(next - since + std::chrono::milliseconds(500), this, [this, watch] {
+        if (watch == m_watch)
+            refresh();
+    });
+}

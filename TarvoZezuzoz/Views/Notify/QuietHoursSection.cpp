@@ -1,0 +1,235 @@
+#include "QuietHoursSection.h"
+
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
+#include <TarvoZezuzoz/Models/Notify/QuietHoursEditing.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QTimeZone>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+QString zoneText(const std::string& zone)
+{
+    return QString::fromStdString(QuietHoursEditing::zoneLabel(zone));
+}
+
+// A time of day of a window, shown in UTC so that the stored minutes show whatever the computer's zone.
+QTimeEdit* timePicker(std::uint16_t minutes, QWidget* parent)
+{
+    auto* picker = new QTimeEdit(parent);
+    picker->setTimeSpec(Qt::UTC);
+    picker->setDisplayFormat(QStringLiteral("HH:mm"));
+    picker->setTime(QTime(minutes / 60, minutes % 60));
+    return picker;
+}
+
+std::uint16_t minutesOf(const QTime& time)
+{
+    return std::uint16_t(time.hour() * 60 + time.minute());
+}
+
+} // namespace
+
+QuietHoursSection::QuietHoursSection(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("QuietHoursSection"));
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QHBoxLayout;
+    auto* heading = new QLabel(QStringLiteral("Quiet hours"), this);
+    heading->setFont(Theme::font(13, QFont::DemiBold));
+    title->addWidget(heading);
+    title->addStretch(1);
+    m_add = new QPushButton(QStringLiteral("Add Window"), this);
+    m_add->setObjectName(QStringLiteral("quiet.add"));
+    connect(m_add, &QPushButton::clicked, this, [this] {
+        std::optional<Wire::QuietHours> hours = shown();
+        if (!hours || !QuietHoursEditing::canAdd(*hours))
+            return;
+        hours->windows.push_back(QuietHoursEditing::added(*hours));
+        commit(hours);
+    });
+    title->addWidget(m_add);
+    layout->addLayout(title);
+    auto* caption = new QLabel(QStringLiteral("Applies on all your devices: no banners or pings during these hours. Snoozing stays on this computer."), this);
+    caption->setWordWrap(true);
+    layout->addWidget(caption);
+    auto* toggleRow = new QHBoxLayout;
+    m_toggle = new QCheckBox(QStringLiteral("Quiet hours"), this);
+    m_toggle->setObjectName(QStringLiteral("quiet.toggle"));
+    connect(m_toggle, &QCheckBox::clicked, this, [this](bool on) {
+        commit(on ? std::optional(QuietHoursEditing::switchedOn(QTimeZone::systemTimeZoneId().toStdString())) : std::nullopt);
+    });
+    toggleRow->addWidget(m_toggle);
+    m_detail = new QLabel(this);
+    m_detail->setObjectName(QStringLiteral("quiet.detail"));
+    toggleRow->addWidget(m_detail);
+    toggleRow->addStretch(1);
+    layout->addLayout(toggleRow);
+    m_windows = new QWidget(this);
+    m_windowRows = new QVBoxLayout(m_windows);
+    m_windowRows->setContentsMargins(0, 0, 0, 0);
+    auto* zoneRow = new QHBoxLayout;
+    zoneRow->addWidget(new QLabel(QStringLiteral("Time zone"), m_windows));
+    m_zone = new QComboBox(m_windows);
+    m_zone->setObjectName(QStringLiteral("quiet.zone"));
+    for (const QByteArray& zone : QTimeZone::availableTimeZoneIds())
+        m_zone->addItem(zoneText(zone.toStdString()), QString::fromLatin1(zone));
+    connect(m_zone, &QComboBox::activated, this, [this](int index) {
+        std::optional<Wire::QuietHours> hours = shown();
+        if (!hours)
+            return;
+        hours->timeZone = m_zone->itemData(index).toString().toStdString();
+        commit(hours);
+    });
+    zoneRow->addWidget(m_zone, 1);
+    auto* zoneHolder = new QWidget(m_windows);
+    zoneHolder->setLayout(zoneRow);
+    m_now = new QLabel(m_windows);
+    m_now->setObjectName(QStringLiteral("quiet.now"));
+    layout->addWidget(m_windows);
+    layout->addWidget(zoneHolder);
+    layout->addWidget(m_now);
+    zoneHolder->setObjectName(QStringLiteral("quiet.zoneRow"));
+    connect(&state, &AppState::clientChanged, this, &QuietHoursSection::followClient);
+    followClient();
+}
+
+void QuietHoursSection::followClient()
+{
+    ZezuzozClient* client = m_state.client();
+    if (client && client != m_client)
+        connect(client, &ZezuzozClient::quietHoursChanged, this, [this] {
+            m_sent.reset();
+            refresh();
+        }, Qt::UniqueConnection);
+    m_client = client;
+    refresh();
+}
+
+std::optional<Wire::QuietHours> QuietHoursSection::shown() const
+{
+    if (m_sent)
+        return *m_sent;
+    return m_client && m_client->isSignedIn() ? m_client->quietHours() : std::nullopt;
+}
+
+void QuietHoursSection::commit(std::optional<Wire::QuietHours> hours)
+{
+    if (m_state.sendAction(Wire::ClientMessageQuietHoursSet{hours}))
+        m_sent = std::move(hours);
+    refresh();
+}
+
+void QuietHoursSection::refresh()
+{
+    const std::optional<Wire::QuietHours> hours = shown();
+    m_toggle->setChecked(hours.has_value());
+    m_detail->setText(hours ? QString::fromStdString(QuietHoursEditing::toggleDetail(*hours)) : QString());
+    m_add->setVisible(hours.has_value());
+    m_add->setEnabled(hours && QuietHoursEditing::canAdd(*hours));
+    m_windows->setVisible(hours.has_value());
+    m_zone->parentWidget()->setVisible(hours.has_value());
+    m_now->setVisible(hours.has_value());
+    for (QWidget* row : m_windows->findChildren<QWidget*>(QStringLiteral("quiet.window"), Qt::FindDirectChildrenOnly))
+        KeyedWidgets::letGo(row);
+    if (!hours)
+        return;
+    for (std::size_t index = 0; index < hours->windows.size(); ++index)
+        m_windowRows->addWidget(windowRow(index, hours->windows[index], QuietHoursEditing::canDelete(*hours)));
+    int zone = m_zone->findData(QString::fromStdString(hours->timeZone));
+    if (zone < 0) {
+        m_zone->addItem(zoneText(hours->timeZone), QString::fromStdString(hours->timeZone));
+        zone = m_zone->count() - 1;
+    }
+    m_zone->setCurrentIndex(zone);
+    const auto now = m_state.clock().wallNow();
+    const std::optional<NotifierRules::TimePoint> until = NotifierRules::quietUntil(hours, now);
+    m_now->setText(QStringLiteral("Now: ") + (until ? QStringLiteral("Quiet until ") + QString::fromStdString(NotifierRules::untilText(*until, now))
+                                                    : QStringLiteral("Not quiet")));
+}
+
+QWidget* QuietHoursSection::windowRow(std::size_t index, const Wire::QuietWindow& window, bool canDelete)
+{
+    auto* row = new QWidget(m_windows);
+    row->setObjectName(QStringLiteral("quiet.window"));
+    auto* lines = new QVBoxLayout(row);
+    lines->setContentsMargins(0, 0, 0, 0);
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(4);
+    const auto change = [this, index](std::optional<Wire::QuietWindow> changed) {
+        std::optional<Wire::QuietHours> hours = shown();
+        if (!hours || index >= hours->windows.size())
+            return;
+        if (changed)
+            hours->windows[index] = *changed;
+        else
+            hours->windows.erase(hours->windows.begin() + std::ptrdiff_t(index));
+        commit(hours);
+    };
+    static const char* const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    for (std::uint16_t day = 0; day < 7; ++day) {
+        auto* chip = new QToolButton(row);
+        chip->setObjectName(QStringLiteral("quiet.day.%1").arg(day));
+        chip->setText(QString::fromUtf8(QuietHoursEditing::dayLetter(day).data(), 1));
+        chip->setCheckable(true);
+        chip->setChecked(std::ranges::find(window.days, day) != window.days.end());
+        chip->setToolTip(QString::fromLatin1(names[day]));
+        chip->setFixedSize(22, 22);
+        connect(chip, &QToolButton::clicked, this, [this, window, day, change] {
+            if (const std::optional<Wire::QuietWindow> changed = QuietHoursEditing::toggledDay(window, day))
+                change(changed);
+            else
+                refresh();
+        });
+        controls->addWidget(chip);
+    }
+    controls->addStretch(1);
+    QTimeEdit* start = timePicker(window.start, row);
+    start->setObjectName(QStringLiteral("quiet.start"));
+    controls->addWidget(start);
+    controls->addWidget(new QLabel(QStringLiteral("to"), row));
+    QTimeEdit* end = timePicker(window.end, row);
+    end->setObjectName(QStringLiteral("quiet.end"));
+    controls->addWidget(end);
+    connect(start, &QTimeEdit::editingFinished, this, [this, window, start, change] {
+        if (const std::optional<Wire::QuietWindow> changed = QuietHoursEditing::withStart(window, minutesOf(start->time())))
+            change(changed);
+        else
+            refresh();
+    });
+    connect(end, &QTimeEdit::editingFinished, this, [this, window, end, change] {
+        if (const std::optional<Wire::QuietWindow> changed = QuietHoursEditing::withEnd(window, minutesOf(end->time())))
+            change(changed);
+        else
+            refresh();
+    });
+    auto* remove = new QToolButton(row);
+    remove->setObjectName(QStringLiteral("quiet.delete"));
+    remove->setIcon(Icons::icon("trash"_symbol, Theme::textMuted.in(*this), 13));
+    remove->setAutoRaise(true);
+    remove->setEnabled(canDelete);
+    remove->setToolTip(canDelete ? QStringLiteral("Delete this window") : QStringLiteral("Turn quiet hours off to remove the last window"));
+    connect(remove, &QToolButton::clicked, this, [change] { change(std::nullopt); });
+    controls->addWidget(remove);
+    lines->addLayout(controls);
+    if (const std::optional<std::string> text = QuietHoursEditing::caption(window)) {
+        auto* caption = new QLabel(QString::fromStdString(*text), row);
+        caption->setObjectName(QStringLiteral("quiet.caption"));
+        lines->addWidget(caption);
+    }
+    return row;
+}

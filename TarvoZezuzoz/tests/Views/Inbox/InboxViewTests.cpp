@@ -1,0 +1,200 @@
+#include <TarvoZezuzoz/Components/CountPill.h>
+#include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Views/Inbox/InboxRows.h>
+#include <TarvoZezuzoz/Views/Inbox/InboxView.h>
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Kind = InboxItem::Kind;
+
+class InboxViewTest : public statetest::StateFixture {
+protected:
+    InboxView& page()
+    {
+        if (!m_page) {
+            m_page = std::make_unique<InboxView>(state());
+            m_page->resize(1000, 760);
+            m_page->show();
+            QCoreApplication::processEvents();
+        }
+        return *m_page;
+    }
+    template <class T>
+    T& child(const char* name)
+    {
+        T* found = page().findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return *found;
+    }
+    QString sentence() { return child<ThemedLabel>("inbox.sentence").text(); }
+    // The item ids of the rows, in order.
+    std::vector<std::string> rowIDs()
+    {
+        std::vector<std::string> ids;
+        for (int row = 0; row < page().rows().rowCount(); ++row)
+            if (const std::optional<InboxItem>& item = page().rows().line(row).item)
+                ids.push_back(item->id());
+        return ids;
+    }
+    int rowOf(std::string_view id)
+    {
+        for (int row = 0; row < page().rows().rowCount(); ++row)
+            if (page().rows().line(row).item && page().rows().line(row).item->id() == id)
+                return row;
+        return -1;
+    }
+    void clickAction(int row)
+    {
+        InboxList& list = page().list();
+        list.scrollTo(page().rows().index(row));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.actionButton(row).center());
+    }
+
+    std::unique_ptr<InboxView> m_page;
+};
+
+TEST_F(InboxViewTest, TheSampleInboxShowsGroupsInKindOrderWithTheHeaderCounts)
+{
+    const InboxScreen::Shown& shown = page().shown();
+    ASSERT_FALSE(shown.items.empty());
+    EXPECT_EQ(sentence().toStdString(), InboxScreen::headerLine(int(shown.items.size()), shown.goalCount, true));
+    std::vector<Kind> headers;
+    for (int row = 0; row < page().rows().rowCount(); ++row)
+        if (!page().rows().line(row).item)
+            headers.push_back(page().rows().line(row).kind);
+    EXPECT_EQ(headers, shown.shownKinds);
+    EXPECT_TRUE(std::ranges::is_sorted(headers));
+    EXPECT_EQ(child<CountPill>("inbox.chip.all").count(), shown.items.size());
+    for (const Kind kind : allInboxKinds) {
+        const auto& chip = child<CountPill>(("inbox.chip." + std::string(name(kind))).c_str());
+        EXPECT_EQ(chip.isVisible(), !shown.list(kind).empty()) << name(kind);
+    }
+    EXPECT_EQ(state().navLayout().flat(), shown.rowTasks);
+}
+
+TEST_F(InboxViewTest, ScopeAndChipsNarrowTheListAndScopeClearsTheFilter)
+{
+    const std::size_t mine = page().shown().items.size();
+    QTest::mouseClick(&child<CountPill>("inbox.scope.team"), Qt::LeftButton);
+    EXPECT_FALSE(page().scope().mineOnly);
+    EXPECT_GE(page().shown().items.size(), mine);
+    EXPECT_TRUE(sentence().endsWith(QStringLiteral("waiting on the team.")));
+    const Kind kind = page().shown().shownKinds.back();
+    QTest::mouseClick(&child<CountPill>(("inbox.chip." + std::string(name(kind))).c_str()), Qt::LeftButton);
+    EXPECT_EQ(page().scope().filter, kind);
+    for (const std::string& id : rowIDs())
+        EXPECT_EQ(id.rfind(std::string(name(kind)) + "-", 0), 0u) << id;
+    // The same scope clicked again still clears the filter.
+    QTest::mouseClick(&child<CountPill>("inbox.scope.team"), Qt::LeftButton);
+    EXPECT_EQ(page().scope(), (InboxScreen::Scope{std::nullopt, false}));
+    state().postDemo(std::string(InboxView::demoName), QStringLiteral("you"));
+    EXPECT_TRUE(page().scope().mineOnly);
+    state().postDemo(std::string(InboxView::demoName), 3);
+    EXPECT_TRUE(page().scope().mineOnly) << "a notice without a word changes nothing";
+}
+
+TEST_F(InboxViewTest, TheActionButtonMovesTheCursorThenActs)
+{
+    QTest::mouseClick(&child<CountPill>("inbox.scope.team"), Qt::LeftButton);
+    const std::optional<InboxItem> mention = [&]() -> std::optional<InboxItem> {
+        for (const InboxItem& item : page().shown().items)
+            if (item.kind == Kind::mention)
+                return item;
+        return std::nullopt;
+    }();
+    ASSERT_TRUE(mention);
+    clickAction(rowOf(mention->id()));
+    EXPECT_EQ(state().keyboardCursor(), mention->taskID);
+    EXPECT_TRUE(state().dismissedMentions().contains(mention->id()));
+    EXPECT_EQ(state().focusedTask(), mention->taskID);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowOf(mention->id()), -1) << "the dismissed mention stayed in the inbox";
+}
+
+TEST_F(InboxViewTest, TheAKeyActsOnTheFirstItemOfTheTaskUnderTheCursor)
+{
+    QTest::mouseClick(&child<CountPill>("inbox.scope.team"), Qt::LeftButton);
+    const InboxItem first = page().shown().shownItems().front();
+    state().setKeyboardCursor(first.taskID);
+    page().performPrimary();
+    if (first.kind == Kind::mention)
+        EXPECT_TRUE(state().dismissedMentions().contains(first.id()));
+    else
+        EXPECT_EQ(state().focusedTask(), first.taskID);
+    state().setKeyboardCursor(std::string("NOPE-1"));
+    page().performPrimary();
+}
+
+TEST_F(InboxViewTest, NothingWaitingShowsTheCaughtUpBlockWithTheWayToTheTeam)
+{
+    state().setDemoInboxTeamOnly(true);
+    page().refreshNow();
+    ASSERT_TRUE(page().shown().items.empty());
+    EXPECT_EQ(sentence(), QStringLiteral("Nothing is waiting on you."));
+    EXPECT_FALSE(page().list().isVisible());
+    const auto& caughtUp = child<EmptyStateView>("inbox.caughtUp.state");
+    ASSERT_TRUE(caughtUp.state().secondary);
+    EXPECT_EQ(caughtUp.state().secondary->title, QString::number(state().inbox().size()) + QStringLiteral(" waiting on the team"));
+    caughtUp.state().secondary->run();
+    EXPECT_EQ(page().scope(), (InboxScreen::Scope{std::nullopt, false}));
+    EXPECT_TRUE(page().list().isVisible());
+}
+
+TEST_F(InboxViewTest, AnUpdateKeepsTheScrollPositionAndTheRowsThatStay)
+{
+    // Many sample tasks under review make a list that scrolls.
+    std::vector<ZezuzozTask> tasks = state().tasks();
+    const ZezuzozTask model = tasks.front();
+    for (int index = 0; index < 60; ++index) {
+        ZezuzozTask copy = model;
+        copy.id = "EXTRA-" + std::to_string(index);
+        tasks.push_back(copy);
+    }
+    state().setTasks(tasks);
+    QTest::mouseClick(&child<CountPill>("inbox.scope.team"), Qt::LeftButton);
+    page().resize(1000, 400);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = page().list().verticalScrollBar();
+    if (bar->maximum() == 0)
+        GTEST_SKIP() << "the sample items do not fill the list";
+    bar->setValue(bar->maximum() / 2);
+    const int held = bar->value();
+    const std::vector<std::string> before = rowIDs();
+    state().setTasks(state().tasks());
+    page().refreshNow();
+    EXPECT_EQ(bar->value(), held);
+    EXPECT_EQ(rowIDs(), before);
+}
+
+TEST_F(InboxViewTest, RendersForYouAndTeam)
+{
+    for (const bool team : {false, true}) {
+        const QString name = team ? QStringLiteral("inbox-team") : QStringLiteral("inbox-for-you");
+        EXPECT_TRUE(renderBothSchemes(name, [&] {
+            auto view = std::make_unique<InboxView>(state());
+            if (team)
+                view->findChild<CountPill*>(QStringLiteral("inbox.scope.team"))->click();
+            view->resize(1000, 760);
+            state().setKeyboardCursor(view->shown().rowTasks.empty() ? std::nullopt : std::optional(view->shown().rowTasks.front()));
+            return view;
+        }));
+    }
+    state().setDemoInboxTeamOnly(true);
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("inbox-caught-up"), [&] {
+        auto view = std::make_unique<InboxView>(state());
+        view->resize(1000, 500);
+        return view;
+    }));
+}
+
+} // namespace

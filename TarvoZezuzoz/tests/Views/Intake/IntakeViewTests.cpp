@@ -1,0 +1,189 @@
+#include <TarvoZezuzoz/Components/CountPill.h>
+#include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Views/Intake/IntakeDetail.h>
+#include <TarvoZezuzoz/Views/Intake/IntakeParts.h>
+#include <TarvoZezuzoz/Views/Intake/IntakeView.h>
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class IntakeViewTest : public statetest::StateFixture {
+protected:
+    IntakeView& page()
+    {
+        if (!m_page) {
+            state().windowResized(1500);
+            m_page = std::make_unique<IntakeView>(state());
+            m_page->resize(1300, 800);
+            m_page->show();
+            QCoreApplication::processEvents();
+        }
+        return *m_page;
+    }
+    template <class T>
+    T& child(QWidget& under, const QString& name)
+    {
+        T* found = under.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return *found;
+    }
+    CountPill& pill(const char* raw) { return child<CountPill>(page(), QStringLiteral("intake.filter.") + QLatin1String(raw)); }
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        page().refreshNow();
+    }
+    std::vector<std::string> rowIDs()
+    {
+        std::vector<std::string> ids;
+        for (const std::string& key : page().listed())
+            ids.push_back(key.substr(0, key.find('#')));
+        return ids;
+    }
+
+    std::unique_ptr<IntakeView> m_page;
+};
+
+TEST_F(IntakeViewTest, OpeningThePageSelectsTheFirstRequestAndCountsEveryBucket)
+{
+    EXPECT_EQ(page().selection().selected, "req-mobile-logout");
+    EXPECT_EQ(state().selectedIntake(), "req-mobile-logout");
+    ASSERT_NE(page().detail(), nullptr);
+    EXPECT_EQ(page().detail()->requestID(), "req-mobile-logout");
+    EXPECT_EQ(rowIDs(), (std::vector<std::string>{"req-mobile-logout", "req-public-rate-limits", "req-invoice-pdf", "req-sso"}));
+    EXPECT_EQ(pill("all").count(), 4u);
+    EXPECT_EQ(pill("unanswered").count(), 2u);
+    EXPECT_EQ(pill("waiting").count(), 1u);
+    EXPECT_EQ(pill("inFlight").count() + pill("done").count(), 1u);
+    EXPECT_EQ(child<ThemedLabel>(page(), QStringLiteral("intake.count")).text(), QStringLiteral("4"));
+}
+
+TEST_F(IntakeViewTest, AFilterNarrowsTheListAndIsRemembered)
+{
+    QTest::mouseClick(&pill("waiting"), Qt::LeftButton);
+    EXPECT_EQ(rowIDs(), (std::vector<std::string>{"req-public-rate-limits"}));
+    EXPECT_EQ(state().selectedIntake(), "req-public-rate-limits");
+    EXPECT_EQ(state().appDefaults().string(IntakeView::filterKey), "waiting");
+    m_page.reset();
+    EXPECT_EQ(page().selection().filter, IntakeFilter::waiting);
+
+    state().postDemo(std::string(IntakeView::demoName), QStringList{QStringLiteral("filter"), QStringLiteral("Done")});
+    EXPECT_EQ(page().selection().filter, IntakeFilter::waiting) << "a filter is named by its raw value only";
+    state().postDemo(std::string(IntakeView::demoName), QStringList{QStringLiteral("filter"), QStringLiteral("done")});
+    EXPECT_EQ(page().selection().filter, IntakeFilter::done);
+}
+
+TEST_F(IntakeViewTest, AnsweredElsewhereTheSelectedRequestStaysListedAndTheTypedReplyStays)
+{
+    QTest::mouseClick(&pill("unanswered"), Qt::LeftButton);
+    state().setSelectedIntake(std::string("req-invoice-pdf"));
+    settle();
+    ASSERT_NE(page().detail(), nullptr);
+    IntakeDetail* detail = page().detail();
+    detail->reply().setText(QStringLiteral("half a tho"));
+    std::vector<IntakeRequest> requests = state().intake();
+    std::ranges::find(requests, "req-invoice-pdf", &IntakeRequest::id)->status = IntakeStatus::clarifying();
+    state().setIntake(requests);
+    settle();
+    EXPECT_EQ(page().selection().kept, "req-invoice-pdf");
+    EXPECT_EQ(rowIDs(), (std::vector<std::string>{"req-mobile-logout", "req-invoice-pdf"}));
+    EXPECT_EQ(pill("unanswered").count(), 1u);
+    EXPECT_EQ(pill("waiting").count(), 2u);
+    EXPECT_EQ(page().detail(), detail) << "the detail was made again under the person";
+    EXPECT_EQ(detail->reply().text(), QStringLiteral("half a tho"));
+    state().setSelectedIntake(std::string("req-mobile-logout"));
+    settle();
+    EXPECT_EQ(rowIDs(), (std::vector<std::string>{"req-mobile-logout"}));
+}
+
+TEST_F(IntakeViewTest, TheDetailAsksDeclinesAndTurnsTheRequestIntoATask)
+{
+    IntakeDetail& detail = *page().detail();
+    // A gap is asked with one question mark.
+    QPushButton& gap = child<QPushButton>(detail, QStringLiteral("intake.gap"));
+    gap.click();
+    EXPECT_EQ(detail.reply().text(), QStringLiteral("Quick question: which app versions are affected?"));
+    detail.reply().setText(QStringLiteral("   "));
+    detail.send();
+    EXPECT_TRUE(detail.reply().text().isEmpty());
+    const std::size_t before = state().intakeRequest("req-mobile-logout")->thread.size();
+    detail.reply().setText(QStringLiteral("  Which build?\t"));
+    detail.send();
+    EXPECT_TRUE(detail.reply().text().isEmpty());
+    EXPECT_EQ(state().intakeRequest("req-mobile-logout")->thread.back().text, "Which build?");
+    settle();
+    EXPECT_EQ(state().intakeRequest("req-mobile-logout")->thread.size(), before + 1);
+    EXPECT_EQ(child<StatusPill>(detail, QStringLiteral("intake.detail.status")).text(), QStringLiteral("Waiting on requester"));
+    EXPECT_EQ(child<QPushButton>(detail, QStringLiteral("intake.detail.attach")).text(), QStringLiteral("Add to ATL-147"));
+
+    child<QPushButton>(detail, QStringLiteral("intake.detail.compose")).click();
+    EXPECT_EQ(state().draft().intakeID, "req-mobile-logout");
+
+    child<QPushButton>(detail, QStringLiteral("intake.detail.decline")).click();
+    settle();
+    EXPECT_EQ(state().intakeRequest("req-mobile-logout")->status, IntakeStatus::declined());
+    EXPECT_FALSE(child<QWidget>(detail, QStringLiteral("intake.detail.actions")).isVisible()) << "a settled request keeps its actions";
+}
+
+TEST_F(IntakeViewTest, MessagesAreShownAsPlainText)
+{
+    std::vector<IntakeRequest> requests = state().intake();
+    requests.front().thread.back().text = "<a href=\"https://evil.example\">click</a> <b>bold</b>";
+    state().setIntake(requests);
+    settle();
+    QList<ThemedLabel*> texts = page().detail()->findChildren<ThemedLabel*>(QStringLiteral("intake.message.text"));
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.back()->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(texts.back()->openExternalLinks());
+}
+
+TEST_F(IntakeViewTest, NoRequestsAtAll)
+{
+    state().setIntake({});
+    settle();
+    EXPECT_FALSE(page().selection().selected);
+    EXPECT_EQ(page().detail(), nullptr);
+    EXPECT_EQ(child<EmptyStateView>(page(), QStringLiteral("intake.detail.empty")).state().title, QStringLiteral("No requests yet"));
+    EXPECT_EQ(child<EmptyStateView>(page(), QStringLiteral("intake.list.empty")).state().title, QStringLiteral("No requests yet"));
+}
+
+TEST_F(IntakeViewTest, SignedInTheDetailSendsTheFactoryTheRequestsActions)
+{
+    livetest::FakeSocket socket = live();
+    EXPECT_TRUE(state().intake().empty());
+    // The live list is the factory's: nothing to select yet, the actions go out by id.
+    state().declineIntake("req-9");
+    ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
+    EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"intake.decline","id":"req-9"})"));
+}
+
+TEST_F(IntakeViewTest, RendersTheRequestsPageAndItsDetail)
+{
+    for (const char* chosen : {"req-mobile-logout", "req-sso"}) {
+        EXPECT_TRUE(renderBothSchemes(QStringLiteral("intake-") + QLatin1String(chosen), [&] {
+            state().windowResized(1500);
+            state().setSelectedIntake(std::string(chosen));
+            auto view = std::make_unique<IntakeView>(state());
+            view->resize(1300, 820);
+            return view;
+        }));
+    }
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("intake-narrow"), [&] {
+        state().windowResized(1000);
+        auto view = std::make_unique<IntakeView>(state());
+        view->resize(900, 900);
+        return view;
+    }));
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// The inbox with 10,000 items, in demo mode, beside a bare list view at its best (a plain delegate,
+// rows of one height) showing the same 10,000 lines, in the same run: switching between "For you"
+// and "Team", and one action applied (a plan approved, so its item leaves) and repainted, each until
+// the event loop is idle again. Each inbox step reports its time (ms) and its time over the bare
+// list's same step (vs_list); the aim is under 16 ms. Times are this thread's time on a core.
+
+#include <TarvoZezuzoz/Components/CountPill.h>
+#include <TarvoZezuzoz/Models/LiveData.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Inbox/InboxRows.h>
+#include <TarvoZezuzoz/Views/Inbox/InboxView.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <QTemporaryDir>
+
+#include "EventLoopIdle.h"
+#include "QtBenchMain.h"
+#include "ThreadTime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int itemCount = 10000;
+constexpr QSize viewSize{1200, 900};
+
+// Plans to approve and changes to review, each asked of the sample person.
+std::vector<ZezuzozTask> generatedTasks(const Agent& me)
+{
+    std::vector<ZezuzozTask> tasks;
+    tasks.reserve(itemCount);
+    for (int i = 0; i < itemCount; ++i) {
+        ZezuzozTask task;
+        task.id = "INB-" + std::to_string(i);
+        task.goalID = "goal-" + std::to_string(i % 12);
+        task.goalName = "Goal " + std::to_string(i % 12);
+        task.title = "Make the export of report " + std::to_string(i) + " finish under load";
+        task.state = i % 2 == 0 ? TaskState::awaitingApproval : TaskState::reviewing;
+        task.owner.name = "Member " + std::to_string(i % 25);
+        task.owner.isHuman = true;
+        task.owner.github = "member" + std::to_string(i % 25);
+        task.requested = {me};
+        task.planVersion = 2;
+        task.updated = "5m";
+        tasks.push_back(std::move(task));
+    }
+    return tasks;
+}
+
+struct InboxHarness {
+    QTemporaryDir folder;
+    LiveData liveData;
+    SystemClock clock;
+    DefaultsStore boardDefaults{folder.filePath("board.ini")};
+    DefaultsStore appDefaults{folder.filePath("app.ini")};
+    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+
+    InboxHarness()
+    {
+        state.setTasks(generatedTasks(state.me()));
+        bench::runUntilIdle();
+    }
+
+    std::unique_ptr<InboxView> view()
+    {
+        auto made = std::make_unique<InboxView>(state);
+        made->setPalette(Theme::palette(Scheme::light));
+        made->resize(viewSize);
+        made->show();
+        bench::runUntilIdle();
+        return made;
+    }
+};
+
+InboxHarness& harness()
+{
+    static InboxHarness shared;
+    return shared;
+}
+
+QStringList lines(int count, const QString& prefix)
+{
+    QStringList shown;
+    for (int i = 0; i < count; ++i)
+        shown.append(prefix + QString::number(i));
+    return shown;
+}
+
+struct BareList {
+    QStringListModel model{lines(itemCount, QStringLiteral("Make the export of report "))};
+    QStyledItemDelegate delegate;
+    QListView view;
+
+    BareList()
+    {
+        view.setUniformItemSizes(true);
+        view.setItemDelegate(&delegate);
+        view.setPalette(Theme::palette(Scheme::light));
+        view.resize(viewSize);
+        view.setModel(&model);
+        view.show();
+        bench::runUntilIdle();
+    }
+};
+
+std::map<std::string, double> bareSeconds;
+
+template <class Step>
+void measure(benchmark::State& state, const std::string& name, bool bare, Step step)
+{
+    double total = 0;
+    for (auto _ : state) {
+        const double start = bench::threadSeconds();
+        step();
+        const double spent = bench::threadSeconds() - start;
+        total += spent;
+        state.SetIterationTime(spent);
+    }
+    const double seconds = total / static_cast<double>(state.iterations());
+    state.counters["ms"] = seconds * 1e3;
+    if (bare)
+        bareSeconds[name] = seconds;
+    else if (const auto found = bareSeconds.find(name); found != bareSeconds.end() && found->second > 0)
+        state.counters["vs_list"] = seconds / found->second;
+}
+
+// The bare list's counterpart of a scope switch: all its lines given again.
+void bareSwitch(benchmark::State& state)
+{
+    BareList list;
+    int round = 0;
+    measure(state, "switch", true, [&] {
+        list.model.setStringList(lines(itemCount, QStringLiteral("Round %1 report ").arg(++round)));
+        bench::runUntilIdle();
+    });
+}
+BENCHMARK(bareSwitch)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void inboxSwitch(benchmark::State& state)
+{
+    auto view = harness().view();
+    auto* team = view->findChild<CountPill*>(QStringLiteral("inbox.scope.team"));
+    auto* mine = view->findChild<CountPill*>(QStringLiteral("inbox.scope.mine"));
+    bool toTeam = true;
+    measure(state, "switch", false, [&] {
+        (toTeam ? team : mine)->click();
+        toTeam = !toTeam;
+        bench::runUntilIdle();
+    });
+    state.counters["rows"] = static_cast<double>(view->rows().rowCount());
+}
+BENCHMARK(inboxSwitch)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void bareAction(benchmark::State& state)
+{
+    BareList list;
+    measure(state, "action", true, [&] {
+        list.model.removeRows(0, 1);
+        bench::runUntilIdle();
+    });
+}
+BENCHMARK(bareAction)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The first plan on screen approved from its row: the item leaves the inbox.
+void inboxAction(benchmark::State& state)
+{
+    auto view = harness().view();
+    measure(state, "action", false, [&] {
+        const std::vector<InboxItem> shown = view->shown().shownItems();
+        const auto approval = std::ranges::find(shown, InboxItem::Kind::approval, &InboxItem::kind);
+        if (approval != shown.end())
+            harness().state.performInboxAction(*approval);
+        bench::runUntilIdle();
+    });
+}
+BENCHMARK(inboxAction)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::drawOffscreen();
+    return bench::runBenchmarks<QApplication>(argc, argv, [] { harness(); });
+}

@@ -57,6 +57,8 @@ std::string requestVerb(const ZezuzozTask& task)
 
 std::string eventName(const ActivityItem& line, const std::optional<Agent>& who, const Agent& me)
 {
+    if (line.who == me.name)
+        return "You";
     if (!who)
         return line.who;
     if (who->name == me.name)

@@ -36,7 +36,7 @@ CommentCard commentCard(const Comment& comment, const Agent& me);
 // "asked <agent> for a change", "the agent" when nobody works on the task.
 std::string requestVerb(const ZezuzozTask& task);
 
-// The actor of an event line: "You", an agent's full name or a person's first name when `who` is
+// The actor of an event line: "You" for the person using the app (by name or identity), an agent's full name or a person's first name when `who` is
 // known, else `who` as written.
 std::string eventName(const ActivityItem& line, const std::optional<Agent>& who, const Agent& me);
 // The line's text with its first character lower-cased, to follow the name.

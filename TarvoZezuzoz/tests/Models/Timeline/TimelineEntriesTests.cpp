@@ -246,6 +246,7 @@ TEST(TimelineCards, NamesAndSmallTexts)
     EXPECT_EQ(TimelineCards::eventName(line, tarvo, lea), "Tarvo 2");
     EXPECT_EQ(TimelineCards::eventName(line, oskar, lea), "Oskar");
     EXPECT_EQ(TimelineCards::eventText(line), "ödd first");
+    EXPECT_EQ(TimelineCards::eventName({lea.name, "Moved", "1m"}, std::nullopt, lea), "You");
     ZezuzozTask task;
     EXPECT_EQ(TimelineCards::requestVerb(task), "asked the agent for a change");
     EXPECT_EQ(TimelineCards::snippetLines("+a\n\n b"), (std::vector<std::string>{"+a", "", " b"}));

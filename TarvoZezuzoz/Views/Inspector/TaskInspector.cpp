@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
+#include <TarvoZezuzoz/Views/Steering/ChangeRequestList.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
@@ -362,20 +363,8 @@ QWidget* TaskInspector::summaries(const ZezuzozTask& task, QWidget* parent)
 // The open change requests, oldest first, each with who asked and where it stands.
 QWidget* TaskInspector::changesRequested(const ZezuzozTask& task, QWidget* parent)
 {
-    auto* list = new QWidget;
+    auto* list = new ChangeRequestList(task, InspectorRules::openRequests(m_state.changeRequests(task)), m_state.me());
     list->setObjectName(QStringLiteral("inspector.changeRequests"));
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(8);
-    for (const ChangeRequest& request : InspectorRules::openRequests(m_state.changeRequests(task))) {
-        auto* text = new ThemedLabel(QString::fromStdString(request.text), Theme::text, Theme::font(12.5), list);
-        text->setObjectName(QStringLiteral("changeRequest.text"));
-        text->setWordWrap(true);
-        rows->addWidget(text);
-        auto* status = new ThemedLabel(QString::fromStdString(InspectorRules::requestLine(request)), Theme::textMuted, Theme::font(11.5), list);
-        status->setObjectName(QStringLiteral("changeRequest.status"));
-        rows->addWidget(status);
-    }
     return new TaskSection(tr("Changes requested"), list, parent);
 }
 

@@ -14,6 +14,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,7 +25,7 @@ using namespace SymbolLiterals;
 
 namespace {
 
-QString qs(const std::string& text)
+QString planText(const std::string& text)
 {
     return QString::fromStdString(text);
 }
@@ -44,7 +46,7 @@ QWidget* indicator(const PlanStep& step, std::size_t index, QWidget* parent)
 CapsuleBadge* tag(const std::string& text, ThemeColor color, QWidget* parent)
 {
     CapsuleStyle style;
-    style.text = qs(text);
+    style.text = planText(text);
     style.textSize = 9.5;
     style.textWeight = QFont::Bold;
     style.color = color;
@@ -53,6 +55,34 @@ CapsuleBadge* tag(const std::string& text, ThemeColor color, QWidget* parent)
     style.fillOpacity = 0.14;
     return new CapsuleBadge(style, parent);
 }
+
+// A step's row: a step the new plan version added shows on a green tint with a bar at its edge.
+class StepRow final : public QWidget {
+public:
+    StepRow(bool added, QWidget* parent)
+        : QWidget(parent), m_added(added)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_added)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor green = Theme::State::merged.in(*this);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, -1), 7, 7);
+        green.setAlphaF(0.08F);
+        painter.fillPath(shape, green);
+        green.setAlphaF(1);
+        painter.fillRect(QRectF(0, 4, 2, height() - 9), green);
+    }
+
+private:
+    bool m_added;
+};
 
 } // namespace
 
@@ -131,13 +161,13 @@ void PlanSection::refresh()
 void PlanSection::refreshHeader(const ZezuzozTask& task)
 {
     m_title->setVisible(m_titled);
-    m_title->setText(qs(PlanSectionRules::title(task.state)).toUpper());
+    m_title->setText(planText(PlanSectionRules::title(task.state)).toUpper());
     const std::optional<std::string> progress = PlanSectionRules::progress(task);
     m_progress->setVisible(progress.has_value());
-    m_progress->setText(qs(progress.value_or("")));
+    m_progress->setText(planText(progress.value_or("")));
     const std::optional<std::string> version = PlanSectionRules::versionBadge(task);
     m_version->setVisible(version.has_value());
-    m_version->setText(qs(version.value_or("")));
+    m_version->setText(planText(version.value_or("")));
     m_version->setFont(Theme::font(10.5, QFont::DemiBold));
     const QColor planning = Theme::State::planning.in(*this);
     m_version->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2,%3,%4,0.13); border-radius: 8px; padding: 1px 6px;")
@@ -147,7 +177,7 @@ void PlanSection::refreshHeader(const ZezuzozTask& task)
                                  .arg(planning.blue()));
     const std::optional<std::string> toggle = PlanSectionRules::toggle(task, changesShown());
     m_toggle->setVisible(toggle.has_value());
-    m_toggle->setText(qs(toggle.value_or("")));
+    m_toggle->setText(planText(toggle.value_or("")));
 }
 
 // A row stays while its step, its marks, its pending requests and its open box stay the same.
@@ -175,7 +205,7 @@ QWidget* PlanSection::stepRow(const ZezuzozTask& task, std::size_t index)
 {
     const PlanStep& step = task.plan[index];
     const bool shown = changesShown();
-    auto* row = new QWidget(this);
+    auto* row = new StepRow(PlanSectionRules::addedShown(step, shown), this);
     row->setObjectName(QStringLiteral("plan.step"));
     row->setProperty("step", qulonglong(index));
     row->setAttribute(Qt::WA_Hover);
@@ -191,7 +221,7 @@ QWidget* PlanSection::stepRow(const ZezuzozTask& task, std::size_t index)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     if (const std::optional<std::string> old = PlanSectionRules::oldText(step, shown)) {
-        auto* struck = new ThemedLabel(qs(*old), Theme::textFaint, Theme::font(12), row);
+        auto* struck = new ThemedLabel(planText(*old), Theme::textFaint, Theme::font(12), row);
         QFont font = struck->font();
         font.setStrikeOut(true);
         struck->setFont(font);
@@ -201,7 +231,7 @@ QWidget* PlanSection::stepRow(const ZezuzozTask& task, std::size_t index)
     auto* textLine = new QHBoxLayout;
     textLine->setSpacing(6);
     const bool faint = step.progress == PlanStep::Progress::active && task.state == TaskState::planning;
-    auto* text = new ThemedLabel(qs(step.text), faint ? Theme::textMuted : Theme::text, Theme::font(13.5), row);
+    auto* text = new ThemedLabel(planText(step.text), faint ? Theme::textMuted : Theme::text, Theme::font(13.5), row);
     text->setObjectName(QStringLiteral("plan.stepText"));
     text->setWordWrap(true);
     textLine->addWidget(text, 1);
@@ -211,10 +241,10 @@ QWidget* PlanSection::stepRow(const ZezuzozTask& task, std::size_t index)
     if (!step.file.empty()) {
         QFont mono = Theme::font(11);
         mono.setFamily(QStringLiteral("monospace"));
-        texts->addWidget(new ThemedLabel(qs(step.file), Theme::textMuted, mono, row));
+        texts->addWidget(new ThemedLabel(planText(step.file), Theme::textMuted, mono, row));
     }
     for (const ChangeRequest& request : PlanSectionRules::pendingRequests(m_state.changeRequests(task), index)) {
-        auto* pending = new ThemedLabel(QStringLiteral("↩ ") + qs(PlanSectionRules::pendingLine(request)), Theme::State::awaitingApproval, Theme::font(11), row);
+        auto* pending = new ThemedLabel(QStringLiteral("↩ ") + planText(PlanSectionRules::pendingLine(request)), Theme::State::awaitingApproval, Theme::font(11), row);
         pending->setObjectName(QStringLiteral("plan.pending"));
         texts->addWidget(pending);
     }
@@ -249,21 +279,21 @@ QWidget* PlanSection::tweakBox(const ZezuzozTask& task, std::size_t index)
     column->setSpacing(8);
     m_field = new QLineEdit(box);
     m_field->setObjectName(QStringLiteral("plan.tweakField"));
-    m_field->setPlaceholderText(qs(PlanSectionRules::tweakPlaceholder(task, index)));
+    m_field->setPlaceholderText(planText(PlanSectionRules::tweakPlaceholder(task, index)));
     m_field->setText(m_tweakText);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { m_tweakText = text; });
     connect(m_field, &QLineEdit::returnPressed, this, &PlanSection::sendTweak);
     column->addWidget(m_field);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto* timing = new ThemedLabel(qs(Steering::steerTiming(task)), Theme::textMuted, Theme::font(11), box);
+    auto* timing = new ThemedLabel(planText(Steering::steerTiming(task)), Theme::textMuted, Theme::font(11), box);
     timing->setObjectName(QStringLiteral("plan.tweakTiming"));
     buttons->addWidget(timing);
     buttons->addStretch(1);
     auto* cancel = new QPushButton(tr("Cancel"), box);
     cancel->setObjectName(QStringLiteral("plan.tweakCancel"));
     cancel->setFlat(true);
-    auto* send = new QPushButton(qs(PlanSectionRules::sendLabel(task)), box);
+    auto* send = new QPushButton(planText(PlanSectionRules::sendLabel(task)), box);
     send->setObjectName(QStringLiteral("plan.tweakSend"));
     connect(cancel, &QPushButton::clicked, this, &PlanSection::closeTweak);
     connect(send, &QPushButton::clicked, this, &PlanSection::sendTweak);

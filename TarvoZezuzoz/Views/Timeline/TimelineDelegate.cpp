@@ -23,7 +23,7 @@ using Kind = TimelinePiece::Kind;
 
 constexpr std::size_t documentsKept = 20000;
 
-void paintSymbol(QPainter& painter, const QString& name, const QColor& color, const QRectF& box, double size)
+void paintTimelineSymbol(QPainter& painter, const QString& name, const QColor& color, const QRectF& box, double size)
 {
     const std::optional<Symbol> symbol = Icons::find(name.toStdString());
     if (!symbol)
@@ -35,7 +35,7 @@ void paintSymbol(QPainter& painter, const QString& name, const QColor& color, co
 void paintAction(QPainter& painter, const TimelinePiece& piece, const char* symbol, Scheme scheme)
 {
     const QColor color = Theme::textMuted.in(scheme);
-    paintSymbol(painter, QString::fromLatin1(symbol), color, QRectF(piece.rect.left() + 12, piece.rect.top(), 12, piece.rect.height()), 11);
+    paintTimelineSymbol(painter, QString::fromLatin1(symbol), color, QRectF(piece.rect.left() + 12, piece.rect.top(), 12, piece.rect.height()), 11);
     painter.setFont(piece.font);
     painter.setPen(color);
     painter.drawText(piece.rect.adjusted(12 + 16, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft, piece.text);
@@ -172,7 +172,7 @@ void TimelineDelegate::paintPiece(QPainter& painter, const TimelinePiece& piece,
             painter.setBrush(piece.fill.in(scheme));
             painter.drawEllipse(piece.rect);
         }
-        paintSymbol(painter, piece.text, piece.stroke.in(scheme), piece.rect, std::min(piece.rect.width() * 0.55, 11.0));
+        paintTimelineSymbol(painter, piece.text, piece.stroke.in(scheme), piece.rect, std::min(piece.rect.width() * 0.55, 11.0));
         return;
     case Kind::chip: {
         QPainterPath capsule;

@@ -19,12 +19,12 @@ constexpr double snippetLineHeight = 18;
 constexpr double chipHeight = 19;
 constexpr double memoriesShown = 5;
 
-QString qs(const std::string& text)
+QString rowText(const std::string& text)
 {
     return QString::fromStdString(text);
 }
 
-double textWidth(const QString& text, const QFont& font)
+double rowTextWidth(const QString& text, const QFont& font)
 {
     return QFontMetricsF(font).horizontalAdvance(text);
 }
@@ -139,11 +139,11 @@ double TimelineRowLayout::header(const QString& name, bool github, const QString
     const QFont nameFont = Theme::font(12.5, QFont::DemiBold);
     const QFont verbFont = Theme::font(12.5);
     const QFont whenFont = Theme::font(11.5);
-    const double whenWidth = textWidth(when, whenFont);
+    const double whenWidth = rowTextWidth(when, whenFont);
     const double right = m_left + m_width - cardPadding;
     double x = m_left + cardPadding;
     const auto line = [&](double width) { return QRectF(x, top, std::max(0.0, std::min(width, right - whenWidth - 6 - x)), headerHeight); };
-    const double nameWidth = textWidth(name, nameFont);
+    const double nameWidth = rowTextWidth(name, nameFont);
     textPiece(name, nameFont, Theme::text, line(nameWidth));
     x += nameWidth + 6;
     if (github) {
@@ -156,7 +156,7 @@ double TimelineRowLayout::header(const QString& name, bool github, const QString
         add(std::move(mark));
         x += 18;
     }
-    const double verbWidth = textWidth(verb, verbFont);
+    const double verbWidth = rowTextWidth(verb, verbFont);
     textPiece(verb, verbFont, Theme::textMuted, line(verbWidth));
     x += verbWidth + 6;
     const auto chip = [&](const QString& text, const QFont& font, double sideMargin, double height, ThemeColor color, const QString& help) {
@@ -167,17 +167,17 @@ double TimelineRowLayout::header(const QString& name, bool github, const QString
         piece.fill = Theme::fill;
         piece.stroke = color;
         piece.help = help;
-        piece.rect = line(textWidth(text, font) + 2 * sideMargin);
+        piece.rect = line(rowTextWidth(text, font) + 2 * sideMargin);
         piece.rect.setTop(top + (headerHeight - height) / 2);
         piece.rect.setHeight(height);
         x += piece.rect.width() + 6;
         add(std::move(piece));
     };
     if (file) {
-        const QString shown = qs(file->path) + (file->lines.empty() ? QString() : QLatin1Char(' ') + qs(file->lines));
+        const QString shown = rowText(file->path) + (file->lines.empty() ? QString() : QLatin1Char(' ') + rowText(file->lines));
         QFont mono = Theme::font(11, QFont::Medium);
         mono.setFamily(QStringLiteral("monospace"));
-        chip(shown, mono, 7, chipHeight, Theme::text, qs(TimelineCards::fileChipHelp(*file)));
+        chip(shown, mono, 7, chipHeight, Theme::text, rowText(TimelineCards::fileChipHelp(*file)));
     }
     if (anchor)
         chip(*anchor, Theme::font(10.5, QFont::Medium), 6, 17, Theme::textMuted, {});
@@ -187,7 +187,7 @@ double TimelineRowLayout::header(const QString& name, bool github, const QString
 
 double TimelineRowLayout::markdown(const std::string& source, double baseSize, double left, double width, double top)
 {
-    const QTextDocument& laid = m_context.documents(qs(source), baseSize, width);
+    const QTextDocument& laid = m_context.documents(rowText(source), baseSize, width);
     TimelinePiece piece;
     piece.kind = Kind::document;
     piece.document = &laid;
@@ -217,7 +217,7 @@ double TimelineRowLayout::snippet(const std::string& text, double top)
             band.fill = tinted(tint == TimelineCards::SnippetTint::added ? Theme::State::merged : Theme::State::cancelled, 0.09);
             add(std::move(band));
         }
-        textPiece(each.empty() ? QStringLiteral(" ") : qs(each), mono, Theme::text,
+        textPiece(each.empty() ? QStringLiteral(" ") : rowText(each), mono, Theme::text,
                   QRectF(m_left + cardPadding, y, m_width - 2 * cardPadding, snippetLineHeight));
         y += snippetLineHeight;
     }
@@ -229,8 +229,8 @@ double TimelineRowLayout::commentCard(const Comment& comment, double top)
     const TimelineCards::CommentCard card = TimelineCards::commentCard(comment, m_context.me);
     const std::size_t background = m_pieces.size();
     double y = top;
-    y += header(qs(card.name), card.github, qs(card.verb), card.anchorLabel ? std::optional(qs(*card.anchorLabel)) : std::nullopt,
-                card.file, qs(comment.when), y);
+    y += header(rowText(card.name), card.github, rowText(card.verb), card.anchorLabel ? std::optional(rowText(*card.anchorLabel)) : std::nullopt,
+                card.file, rowText(comment.when), y);
     hairline(y);
     y += 1;
     const double textLeft = m_left + cardPadding;
@@ -254,7 +254,7 @@ double TimelineRowLayout::commentCard(const Comment& comment, double top)
         open.link = *card.link;
         open.help = card.link->toString();
         open.font = Theme::font(11.5, QFont::Medium);
-        const double width = ::textWidth(open.text, open.font) + 24 + 16;
+        const double width = rowTextWidth(open.text, open.font) + 24 + 16;
         open.rect = QRectF(m_left + m_width - width, y, width, actionHeight);
         add(std::move(open));
         y += actionHeight;
@@ -291,10 +291,10 @@ double TimelineRowLayout::thread(const std::string& id, const std::optional<QUrl
     TimelinePiece button;
     button.kind = Kind::replyButton;
     button.commentID = id;
-    button.text = qs(TimelineCards::replyButtonTitle(m_row.replies.size()));
+    button.text = rowText(TimelineCards::replyButtonTitle(m_row.replies.size()));
     button.font = Theme::font(11.5, QFont::Medium);
     button.help = QStringLiteral("Reply in this thread. An agent in it, or one you @mention, answers here. (Ctrl+Return sends)");
-    button.rect = QRectF(m_left, y, textWidth(button.text, button.font) + 24 + 16, actionHeight);
+    button.rect = QRectF(m_left, y, rowTextWidth(button.text, button.font) + 24 + 16, actionHeight);
     add(std::move(button));
     if (link) {
         TimelinePiece open;
@@ -303,7 +303,7 @@ double TimelineRowLayout::thread(const std::string& id, const std::optional<QUrl
         open.link = *link;
         open.help = link->toString();
         open.font = Theme::font(11.5, QFont::Medium);
-        const double width = textWidth(open.text, open.font) + 24 + 16;
+        const double width = rowTextWidth(open.text, open.font) + 24 + 16;
         open.rect = QRectF(m_left + m_width - width, y, width, actionHeight);
         add(std::move(open));
     }
@@ -327,13 +327,13 @@ double TimelineRowLayout::reply(const Comment& reply, double top)
     const QFont nameFont = Theme::font(12, QFont::DemiBold);
     const QFont verbFont = Theme::font(12);
     const QFont whenFont = Theme::font(11);
-    const QString name = qs(TimelineCards::replyName(reply.author, m_context.me));
-    const double nameWidth = ::textWidth(name, nameFont);
-    const double whenWidth = ::textWidth(qs(reply.when), whenFont);
+    const QString name = rowText(TimelineCards::replyName(reply.author, m_context.me));
+    const double nameWidth = rowTextWidth(name, nameFont);
+    const double whenWidth = rowTextWidth(rowText(reply.when), whenFont);
     const double lineTop = top + margin;
     textPiece(name, nameFont, Theme::text, QRectF(textLeft, lineTop, std::min(nameWidth, textWidth - whenWidth - 60), 16));
     textPiece(QStringLiteral("replied"), verbFont, Theme::textMuted, QRectF(textLeft + nameWidth + 6, lineTop, 50, 16));
-    textPiece(qs(reply.when), whenFont, Theme::textFaint, QRectF(textLeft + textWidth - whenWidth, lineTop, whenWidth, 16));
+    textPiece(rowText(reply.when), whenFont, Theme::textFaint, QRectF(textLeft + textWidth - whenWidth, lineTop, whenWidth, 16));
     const double body = markdown(reply.text, 12.5, textLeft, textWidth, lineTop + 19);
     const double height = std::max(20.0, 19 + body) + 2 * margin;
     TimelinePiece back;
@@ -354,9 +354,9 @@ double TimelineRowLayout::requestCard(const ChangeRequest& request, double top)
 {
     const std::size_t background = m_pieces.size();
     double y = top;
-    y += header(qs(TimelineCards::cardName(request.author, m_context.me)), false,
-                qs(m_context.task ? TimelineCards::requestVerb(*m_context.task) : std::string("asked the agent for a change")),
-                request.anchor ? std::optional(qs(*request.anchor)) : std::nullopt, std::nullopt, qs(request.when), y);
+    y += header(rowText(TimelineCards::cardName(request.author, m_context.me)), false,
+                rowText(m_context.task ? TimelineCards::requestVerb(*m_context.task) : std::string("asked the agent for a change")),
+                request.anchor ? std::optional(rowText(*request.anchor)) : std::nullopt, std::nullopt, rowText(request.when), y);
     hairline(y);
     y += 1 + cardPadding;
     y += markdown(request.text, 13, m_left + cardPadding, m_width - 2 * cardPadding, y) + 8;
@@ -367,11 +367,11 @@ double TimelineRowLayout::requestCard(const ChangeRequest& request, double top)
     chip.font = Theme::font(10.5, QFont::DemiBold);
     chip.stroke = ofPair(status.color);
     chip.fill = tinted(ofPair(status.color), 0.13);
-    chip.rect = QRectF(m_left + cardPadding, y, textWidth(chip.text, chip.font) + 12, 18);
+    chip.rect = QRectF(m_left + cardPadding, y, rowTextWidth(chip.text, chip.font) + 12, 18);
     const double timingLeft = chip.rect.right() + 6;
     add(std::move(chip));
     if (request.timing)
-        textPiece(qs(*request.timing), Theme::font(11.5), Theme::textMuted,
+        textPiece(rowText(*request.timing), Theme::font(11.5), Theme::textMuted,
                   QRectF(timingLeft, y, m_left + m_width - cardPadding - timingLeft, 18));
     y += 18 + cardPadding;
     TimelinePiece shape;
@@ -389,15 +389,15 @@ double TimelineRowLayout::eventLine(const ActivityItem& line, double top)
     const QFont textFont = Theme::font(12.5);
     const QFont whenFont = Theme::font(11.5);
     const std::optional<Agent> who = ZezuzozData::identity(line, m_context.people);
-    const QString name = qs(TimelineCards::eventName(line, who, m_context.me));
-    const double nameWidth = textWidth(name, nameFont);
-    const double whenWidth = textWidth(qs(line.when), whenFont);
+    const QString name = rowText(TimelineCards::eventName(line, who, m_context.me));
+    const double nameWidth = rowTextWidth(name, nameFont);
+    const double whenWidth = rowTextWidth(rowText(line.when), whenFont);
     const double right = m_left + m_width;
     textPiece(name, nameFont, Theme::text, QRectF(m_left, top, std::min(nameWidth, m_width - whenWidth - 8), 22));
-    const double textLeft = m_left + nameWidth + textWidth(QStringLiteral(" "), textFont);
-    textPiece(qs(TimelineCards::eventText(line)), textFont, Theme::textMuted,
+    const double textLeft = m_left + nameWidth + rowTextWidth(QStringLiteral(" "), textFont);
+    textPiece(rowText(TimelineCards::eventText(line)), textFont, Theme::textMuted,
               QRectF(textLeft, top, std::max(0.0, right - whenWidth - 8 - textLeft), 22));
-    textPiece(qs(line.when), whenFont, Theme::textFaint, QRectF(right - whenWidth, top, whenWidth, 22));
+    textPiece(rowText(line.when), whenFont, Theme::textFaint, QRectF(right - whenWidth, top, whenWidth, 22));
     return 22;
 }
 
@@ -412,7 +412,7 @@ double TimelineRowLayout::memoriesCard(double top)
     double y = top + 30;
     const std::size_t shown = std::min<std::size_t>(count, std::size_t(memoriesShown));
     for (std::size_t i = 0; i < shown; ++i) {
-        textPiece(qs(written[i].text), Theme::font(12), Theme::textMuted, QRectF(m_left + cardPadding, y, m_width - 2 * cardPadding, 18));
+        textPiece(rowText(written[i].text), Theme::font(12), Theme::textMuted, QRectF(m_left + cardPadding, y, m_width - 2 * cardPadding, 18));
         y += 18;
     }
     if (count > shown) {

@@ -205,8 +205,10 @@ void TaskTimeline::showRows(std::vector<TimelineRow> rows)
     m_model.setRows(std::move(rows));
     followEditor();
     fitHeight();
+    // The page lays itself out again once control is back in the event loop; the place is put back
+    // after that, when the page's scroll range has grown with the rows.
     if (place)
-        keepPlace(*place);
+        QTimer::singleShot(0, this, [this, kept = *place] { keepPlace(kept); });
 }
 
 // The list shows all its rows at once: the page scrolls, not the list.
@@ -308,9 +310,7 @@ void TaskTimeline::keepPlace(const Place& place)
     const int row = m_model.rowOf(place.key);
     if (!scroll || row < 0)
         return;
-    int top = 0;
-    for (int each = 0; each < row; ++each)
-        top += m_list->sizeHintForRow(each);
+    const int top = m_list->visualRect(m_model.index(row)).top();
     const int viewTop = m_list->viewport()->mapFrom(scroll->viewport(), QPoint(0, 0)).y();
     const int shift = (top - viewTop) - place.offset;
     if (shift != 0)

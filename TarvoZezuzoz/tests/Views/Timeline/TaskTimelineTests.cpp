@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -191,6 +193,34 @@ TEST_F(TaskTimelineTest, NewEntriesChangeTheirOwnRowsAndLeaveTheOpenReplyAlone)
     ASSERT_TRUE(box) << "the open reply box is the same box";
     EXPECT_EQ(box->text(), QStringLiteral("half a thought"));
     EXPECT_EQ(shown.replyDraft(), QStringLiteral("half a thought"));
+}
+
+TEST_F(TaskTimelineTest, TheReaderKeepsTheirPlaceWhenEntriesArriveAboveIt)
+{
+    ZezuzozTask task = discussed();
+    for (int i = 0; i < 40; ++i)
+        task.activity.push_back(ActivityItem{"Tarvo 1", "Finished step " + std::to_string(i), std::to_string(100 + i) + "m"});
+    useTasks({task});
+    open("ATL-7", 1600, 500);
+    TaskTimeline& shown = timeline();
+    QScrollArea* scroll = page().scrollArea();
+    ASSERT_NE(scroll, nullptr);
+    const QPoint listTop = shown.list()->viewport()->mapTo(scroll->widget(), QPoint(0, 0));
+    scroll->verticalScrollBar()->setValue(listTop.y() + 400);
+    settle();
+    const auto topRow = [&] {
+        const int viewTop = shown.list()->viewport()->mapFrom(scroll->viewport(), QPoint(0, 0)).y();
+        const QModelIndex index = shown.list()->indexAt(QPoint(1, viewTop));
+        return std::make_pair(shown.rows().rows()[std::size_t(index.row())].key(), shown.list()->visualRect(index).top() - viewTop);
+    };
+    const auto before = topRow();
+    task.comments.push_back(comment(ZezuzozData::oskar(), "From long ago", "9d", "c-old"));
+    useTasks({task});
+    settle();
+    QTest::qWait(0);
+    settle();
+    EXPECT_EQ(shown.rows().rows().front().key(), "comment:c-old") << "the new entry is the oldest";
+    EXPECT_EQ(topRow(), before) << "the row at the top of the view stays where it was";
 }
 
 TEST_F(TaskTimelineTest, TheScriptedDemoOpensAndClosesReplyBoxes)

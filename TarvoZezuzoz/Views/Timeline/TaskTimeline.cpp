@@ -105,7 +105,7 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     column->addWidget(m_list);
     connect(m_delegate, &TimelineDelegate::replyClicked, this, &TaskTimeline::openReply);
-    connect(m_delegate, &TimelineDelegate::linkClicked, this, [this](const QUrl& link) { m_state.openLink(link); });
+    connect(m_delegate, &TimelineDelegate::linkClicked, this, [this](const QUrl& link) { m_state.openInBrowser(link); });
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskTimeline::followTasks);
     for (auto signal : {&AppState::demoChanged, &AppState::tasksChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, [this] { m_refreshCall.schedule(); });

@@ -248,15 +248,7 @@ double TimelineRowLayout::commentCard(const Comment& comment, double top)
     } else if (card.link) {
         hairline(y);
         y += 1;
-        TimelinePiece open;
-        open.kind = Kind::githubLink;
-        open.text = QStringLiteral("Open on GitHub");
-        open.link = *card.link;
-        open.help = card.link->toString();
-        open.font = Theme::font(11.5, QFont::Medium);
-        const double width = rowTextWidth(open.text, open.font) + 24 + 16;
-        open.rect = QRectF(m_left + m_width - width, y, width, actionHeight);
-        add(std::move(open));
+        githubLink(*card.link, y);
         y += actionHeight;
     }
     TimelinePiece shape;
@@ -296,18 +288,23 @@ double TimelineRowLayout::thread(const std::string& id, const std::optional<QUrl
     button.help = QStringLiteral("Reply in this thread. An agent in it, or one you @mention, answers here. (Ctrl+Return sends)");
     button.rect = QRectF(m_left, y, rowTextWidth(button.text, button.font) + 24 + 16, actionHeight);
     add(std::move(button));
-    if (link) {
-        TimelinePiece open;
-        open.kind = Kind::githubLink;
-        open.text = QStringLiteral("Open on GitHub");
-        open.link = *link;
-        open.help = link->toString();
-        open.font = Theme::font(11.5, QFont::Medium);
-        const double width = rowTextWidth(open.text, open.font) + 24 + 16;
-        open.rect = QRectF(m_left + m_width - width, y, width, actionHeight);
-        add(std::move(open));
-    }
+    if (link)
+        githubLink(*link, y);
     return y + actionHeight - top;
+}
+
+// "Open on GitHub" at the trailing end of an action row; its help is the whole address.
+void TimelineRowLayout::githubLink(const QUrl& link, double top)
+{
+    TimelinePiece open;
+    open.kind = Kind::githubLink;
+    open.text = QStringLiteral("Open on GitHub");
+    open.link = link;
+    open.help = link.toString();
+    open.font = Theme::font(11.5, QFont::Medium);
+    const double width = rowTextWidth(open.text, open.font) + 24 + 16;
+    open.rect = QRectF(m_left + m_width - width, top, width, actionHeight);
+    add(std::move(open));
 }
 
 double TimelineRowLayout::reply(const Comment& reply, double top)

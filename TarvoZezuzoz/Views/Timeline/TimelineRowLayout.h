@@ -87,6 +87,7 @@ private:
     double snippet(const std::string& text, double top);
     double markdown(const std::string& source, double baseSize, double left, double width, double top);
     void hairline(double top);
+    void githubLink(const QUrl& link, double top);
     void marker();
     void add(TimelinePiece piece) { m_pieces.push_back(std::move(piece)); }
     TimelinePiece& textPiece(const QString& text, const QFont& font, ThemeColor color, const QRectF& rect);

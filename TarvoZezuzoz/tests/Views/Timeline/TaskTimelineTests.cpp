@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/Views/Timeline/ReplyBox.h>
 #include <TarvoZezuzoz/Views/Timeline/TaskTimeline.h>
+#include <TarvoZezuzoz/Views/Timeline/TimelineDelegate.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
 
@@ -221,6 +222,42 @@ TEST_F(TaskTimelineTest, TheReaderKeepsTheirPlaceWhenEntriesArriveAboveIt)
     settle();
     EXPECT_EQ(shown.rows().rows().front().key(), "comment:c-old") << "the new entry is the oldest";
     EXPECT_EQ(topRow(), before) << "the row at the top of the view stays where it was";
+}
+
+TEST_F(TaskTimelineTest, GitHubCommentsOpenTheirOwnSecurePageOnly)
+{
+    ZezuzozTask task = sampleTask("ATL-9", TaskState::reviewing);
+    Comment review{ZezuzozData::pebblecat(), "Pin the algorithm.", "40m", std::string("Review \u00B7 requested changes")};
+    review.source = "github";
+    review.url = "https://github.com/acme/web/pull/489#pullrequestreview-1";
+    Comment unsafe = review;
+    unsafe.text = "Looks fine.";
+    unsafe.when = "30m";
+    unsafe.url = "file:///etc/passwd";
+    task.comments = {review, unsafe};
+    useTasks({task});
+    std::vector<QUrl> opened;
+    state().openInBrowser = [&](const QUrl& address) { opened.push_back(address); };
+    open("ATL-9");
+    TaskTimeline& shown = timeline();
+    ASSERT_EQ(shown.rows().rowCount(), 2);
+    auto* delegate = qobject_cast<TimelineDelegate*>(shown.list()->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const auto linkOf = [&](int row) -> std::optional<QRectF> {
+        const TimelineRowLayout laid = delegate->layout(shown.rows().rows()[std::size_t(row)]);
+        for (const TimelinePiece& piece : laid.pieces())
+            if (piece.kind == TimelinePiece::Kind::githubLink)
+                return piece.rect;
+        return std::nullopt;
+    };
+    const std::optional<QRectF> link = linkOf(0);
+    ASSERT_TRUE(link);
+    EXPECT_FALSE(linkOf(1)) << "a page that is not https has no link";
+    const QPoint at = shown.list()->visualRect(shown.rows().index(0)).topLeft() + link->center().toPoint();
+    QTest::mouseClick(shown.list()->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://github.com/acme/web/pull/489#pullrequestreview-1")));
+    render("github");
 }
 
 TEST_F(TaskTimelineTest, TheScriptedDemoOpensAndClosesReplyBoxes)

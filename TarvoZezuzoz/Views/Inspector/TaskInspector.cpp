@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 #include <TarvoZezuzoz/Views/Steering/ChangeRequestList.h>
+#include <TarvoZezuzoz/Views/Steering/LiveStrip.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
@@ -272,14 +273,16 @@ std::string TaskInspector::blockKey(Block block, const ZezuzozTask& task)
         return parts.versioned("summaries", std::make_tuple(InspectorRules::planTitle(task.state), task.plan.empty() ? std::string() : InspectorRules::planDetail(task),
                                                             task.doneWhen.empty() ? std::string() : InspectorRules::doneWhenDetail(task),
                                                             InspectorRules::reviewDetail(task), task.pr));
-    case Block::changesRequested: return parts.versioned("changesRequested", InspectorRules::openRequests(m_state.changeRequests(task)));
+    case Block::changesRequested:
+        return parts.versioned("changesRequested", std::make_tuple(InspectorRules::openRequests(m_state.changeRequests(task)), task.state,
+                                                                   task.approvals.empty(), task.planVersion, task.agent));
     case Block::discussion: return parts.versioned("discussion", InspectorRules::comments(task, m_state.postedComments()));
     case Block::timeCard: return "timeCard";
     case Block::question: return "question";
     case Block::approval: return "approval";
     case Block::backlog: return "backlog";
     case Block::reviewActions: return "reviewActions";
-    case Block::liveStrip: return "liveStrip";
+    case Block::liveStrip: return parts.versioned("liveStrip", std::make_tuple(task.liveLog, task.state, task.agent));
     case Block::handCallout: return "handCallout";
     }
     return {};
@@ -312,7 +315,7 @@ QWidget* TaskInspector::block(Block block, const ZezuzozTask& task, QWidget* par
         connect(actions, &ReviewActions::requestChanges, this, &TaskInspector::requestChanges);
         return actions;
     }
-    case Block::liveStrip:
+    case Block::liveStrip: return new LiveStrip(task, parent);
     case Block::handCallout: break;
     }
     return nullptr;

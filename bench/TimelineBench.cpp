@@ -4,7 +4,8 @@
 // painted), one new entry arriving while the page is scrolled to the middle, and scrolling the page
 // by one screen (each until the event loop is idle again). Each timeline step reports its time (ms)
 // and its time over the bare list's same step (vs_list); the aim is a first screen under 100 ms, one
-// entry under 16 ms and no step above 3 times the bare list's. Times are this thread's time on a core.
+// entry under 16 ms and no step above 3 times the bare list's. The state's own work for the new entry,
+// with no timeline on screen, is measured beside them. Times are this thread's time on a core.
 
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
@@ -201,6 +202,19 @@ void bareEntry(benchmark::State& state)
     });
 }
 BENCHMARK(bareEntry)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The same new line through the state with no timeline on screen: the state's own share of the step.
+void stateEntry(benchmark::State& state)
+{
+    int round = 0;
+    measure(state, "state", false, [] {}, [&] {
+        harness().state.update(taskID, [&round](ZezuzozTask& task) {
+            task.activity.insert(task.activity.begin(), ActivityItem{"Tarvo 1", "Arrived unseen " + std::to_string(++round), "now"});
+        });
+        paintChanges();
+    });
+}
+BENCHMARK(stateEntry)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // A new activity line arrives through the state while the page is scrolled to its middle.
 void timelineEntry(benchmark::State& state)

@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -105,6 +106,7 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     column->addWidget(m_list);
     connect(m_delegate, &TimelineDelegate::replyClicked, this, &TaskTimeline::openReply);
+    connect(m_delegate, &QAbstractItemDelegate::sizeHintChanged, this, [this] { m_fitCall.schedule(); });
     connect(m_delegate, &TimelineDelegate::linkClicked, this, [this](const QUrl& link) { m_state.openInBrowser(link); });
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskTimeline::followTasks);
     for (auto signal : {&AppState::demoChanged, &AppState::tasksChanged, &AppState::clientChanged})
@@ -214,12 +216,12 @@ void TaskTimeline::showRows(std::vector<TimelineRow> rows)
 // The list shows all its rows at once: the page scrolls, not the list.
 void TaskTimeline::fitHeight()
 {
+    const QStyleOptionViewItem option;
     int height = 0;
     for (int row = 0; row < m_model.rowCount(); ++row)
-        height += m_list->sizeHintForRow(row);
+        height += m_delegate->sizeHint(option, m_model.index(row)).height();
     if (m_list->height() != height)
         m_list->setFixedHeight(height);
-    m_list->doItemsLayout();
 }
 
 // The reply box is the open row's editor; it comes and goes with that row's reply room.
@@ -310,6 +312,7 @@ void TaskTimeline::keepPlace(const Place& place)
     const int row = m_model.rowOf(place.key);
     if (!scroll || row < 0)
         return;
+    m_list->doItemsLayout();
     const int top = m_list->visualRect(m_model.index(row)).top();
     const int viewTop = m_list->viewport()->mapFrom(scroll->viewport(), QPoint(0, 0)).y();
     const int shift = (top - viewTop) - place.offset;

@@ -6,6 +6,7 @@
 // changes redraws its own row, and the reader's place on the page stays put when rows arrive above
 // it. At most one reply box is open; what is typed in it stays until it is sent.
 
+#include "ReplyBox.h"
 #include "TimelineRowsModel.h"
 
 #include <TarvoZezuzoz/Models/Timeline/TimelineEntries.h>
@@ -21,7 +22,6 @@
 class AppState;
 class QAbstractButton;
 class QListView;
-class ReplyBox;
 class ThemedLabel;
 class TimelineDelegate;
 struct ListChanges;
@@ -89,4 +89,5 @@ private:
     QPointer<ReplyBox> m_box;
     QPointer<QObject> m_followed;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
+    CoalescedCall m_fitCall{*this, [this] { fitHeight(); }};
 };

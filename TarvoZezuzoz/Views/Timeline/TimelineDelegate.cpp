@@ -120,6 +120,7 @@ void TimelineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (!row)
         return;
     const TimelineRowLayout laid = layout(*row);
+    settleHeight(*row, laid.height(), index);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->translate(option.rect.topLeft());
@@ -194,12 +195,34 @@ void TimelineDelegate::paintPiece(QPainter& painter, const TimelinePiece& piece,
     }
 }
 
+// A row keeps the height it measured at this width; one not yet painted takes a guess.
 QSize TimelineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const TimelineRow* row = TimelineRowsModel::rowAt(index);
     if (!row)
         return {};
-    return QSize(int(m_width), int(std::ceil(layout(*row).height())));
+    if (!row->height || row->measuredWidth != m_width) {
+        row->height = TimelineRowLayout::estimate(*row, m_width, m_context);
+        row->measuredWidth = m_width;
+        row->exact = false;
+    }
+    return QSize(int(m_width), int(std::ceil(*row->height)));
+}
+
+// Painting lays the row out for real: a guess that was off is put right, and the list is told
+// once control is back in the event loop, so it places the rows below again.
+void TimelineDelegate::settleHeight(const TimelineRow& row, double height, const QModelIndex& index) const
+{
+    const bool changed = !row.height || std::ceil(*row.height) != std::ceil(height) || row.measuredWidth != m_width;
+    row.height = height;
+    row.measuredWidth = m_width;
+    row.exact = true;
+    if (!changed)
+        return;
+    QMetaObject::invokeMethod(const_cast<TimelineDelegate*>(this), [self = const_cast<TimelineDelegate*>(this), kept = QPersistentModelIndex(index)] {
+        if (kept.isValid())
+            emit self->sizeHintChanged(kept);
+    }, Qt::QueuedConnection);
 }
 
 QWidget* TimelineDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const

@@ -46,6 +46,7 @@ signals:
 
 private:
     const QTextDocument& document(const QString& source, double baseSize, double width) const;
+    void settleHeight(const TimelineRow& row, double height, const QModelIndex& index) const;
     QPixmap avatar(const Agent& agent, double size, const QWidget* widget) const;
     void paintPiece(QPainter& painter, const TimelinePiece& piece, const QWidget* widget) const;
     // The piece under `point` (in row coordinates) that takes clicks or shows help; none elsewhere.

@@ -60,6 +60,47 @@ TimelineRowLayout::TimelineRowLayout(const TimelineRow& row, double width, const
     marker();
 }
 
+namespace {
+
+// Lines of Markdown at a size and width, from its length and line breaks.
+double guessText(const std::string& text, double baseSize, double width)
+{
+    const double perLine = std::max(1.0, width / (baseSize * 0.52));
+    double lines = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines += std::max(1.0, std::ceil(double(end - start) / perLine));
+        start = end + 1;
+    }
+    return lines * baseSize * 1.45;
+}
+
+} // namespace
+
+double TimelineRowLayout::estimate(const TimelineRow& row, double width, const Context& context)
+{
+    const double content = std::max(120.0, width - gutterWidth - gutterSpacing);
+    const double text = content - 2 * cardPadding;
+    const TimelineEntries::Entry& entry = row.entry;
+    double height = 22;
+    if (const Comment* comment = entry.comment()) {
+        height = headerHeight + 1 + 2 * cardPadding + guessText(comment->text, 13, text);
+        if (comment->id) {
+            for (const Comment& reply : row.replies)
+                height += 10 + 19 + guessText(reply.text, 12.5, text - 44) + (reply.author.isHuman ? 0 : 16);
+            height += (row.replies.empty() ? 0 : 11) + 1 + (row.replying ? replyBoxHeight : actionHeight);
+        } else if (comment->source == "github" && comment->url) {
+            height += 1 + actionHeight;
+        }
+    } else if (const ChangeRequest* request = entry.request()) {
+        height = headerHeight + 1 + cardPadding + guessText(request->text, 13, text) + 8 + 18 + cardPadding;
+    } else if (!entry.event() || (TimelineEntries::reportsMemories(*entry.event()) && !context.written.empty())) {
+        height = 38 + 18 * double(std::min<std::size_t>(context.written.size(), std::size_t(memoriesShown) + 1));
+    }
+    return height + (row.last ? 0 : rowGap);
+}
+
 TimelinePiece& TimelineRowLayout::textPiece(const QString& text, const QFont& font, ThemeColor color, const QRectF& rect)
 {
     TimelinePiece piece;

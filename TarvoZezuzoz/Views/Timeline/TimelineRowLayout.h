@@ -71,6 +71,10 @@ public:
 
     TimelineRowLayout(const TimelineRow& row, double width, const Context& context);
 
+    // The row's height guessed from its texts' lengths without laying any of them out: what a row
+    // not yet on screen takes until it is painted.
+    static double estimate(const TimelineRow& row, double width, const Context& context);
+
     const std::vector<TimelinePiece>& pieces() const { return m_pieces; }
     double height() const { return m_height; }
 

@@ -1,6 +1,7 @@
 #include "TimelineRowsModel.h"
 
-#include <set>
+#include <string_view>
+#include <unordered_set>
 
 TimelineRowsModel::TimelineRowsModel(QObject* parent)
     : QAbstractListModel(parent)
@@ -22,7 +23,8 @@ void TimelineRowsModel::setRows(std::vector<TimelineRow> rows)
 
 void TimelineRowsModel::removeLost(const std::vector<TimelineRow>& rows)
 {
-    std::set<std::string> kept;
+    std::unordered_set<std::string_view> kept;
+    kept.reserve(rows.size());
     for (const TimelineRow& row : rows)
         kept.insert(row.key());
     for (int at = int(m_rows.size()) - 1; at >= 0; --at) {

@@ -8,6 +8,7 @@
 
 #include <QAbstractListModel>
 
+#include <optional>
 #include <vector>
 
 struct TimelineRow {
@@ -18,8 +19,18 @@ struct TimelineRow {
     // The comment's reply box is open.
     bool replying = false;
 
+    // The row's height at `measuredWidth`: guessed until the row is laid out to be painted, exact
+    // from then on. A row that changes comes as a new row, without a height.
+    mutable std::optional<double> height;
+    mutable double measuredWidth = 0;
+    mutable bool exact = false;
+
     const std::string& key() const { return entry.key; }
-    friend bool operator==(const TimelineRow&, const TimelineRow&) = default;
+    // What the row shows; the heights it measured do not count.
+    friend bool operator==(const TimelineRow& one, const TimelineRow& other)
+    {
+        return one.entry == other.entry && one.replies == other.replies && one.last == other.last && one.replying == other.replying;
+    }
 };
 
 class TimelineRowsModel final : public QAbstractListModel {

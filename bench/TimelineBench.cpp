@@ -106,10 +106,12 @@ struct Harness {
     }
 };
 
+// Lives until the process ends: its Qt objects must not outlive the application object, which
+// goes first at exit.
 Harness& harness()
 {
-    static Harness shared;
-    return shared;
+    static Harness* shared = new Harness;
+    return *shared;
 }
 
 // The timeline on a page that scrolls, as the task page holds it.

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 
+#include <TarvoZezuzoz/Models/Steering/SteeringRules.h>
+
 #include <algorithm>
 
 namespace DemoTaskChanges {
@@ -14,31 +16,12 @@ std::string agentName(const ZezuzozTask& task, std::string_view fallback)
 
 std::optional<std::size_t> activeStep(const ZezuzozTask& task)
 {
-    const auto found = std::find_if(task.plan.begin(), task.plan.end(),
-                                    [](const PlanStep& step) { return step.progress == PlanStep::Progress::active; });
-    if (found == task.plan.end())
-        return std::nullopt;
-    return static_cast<std::size_t>(found - task.plan.begin());
+    return Steering::activeStep(task);
 }
 
 std::string steerTiming(const ZezuzozTask& task)
 {
-    const std::string agent = agentName(task, "The agent");
-    switch (task.state) {
-    case TaskState::planning:
-        return agent + " will fold this into the plan";
-    case TaskState::awaitingApproval:
-    case TaskState::backlog:
-        return agent + " will post plan v" + std::to_string(task.planVersion + 1);
-    case TaskState::building:
-        if (const auto step = activeStep(task))
-            return "Applies after step " + std::to_string(*step + 1);
-        return "Applies at the next step";
-    case TaskState::reviewing:
-        return "Sends " + task.id + " back to Building";
-    default:
-        return "Queued";
-    }
+    return Steering::steerTiming(task);
 }
 
 void joinQueue(ZezuzozTask& task, std::chrono::system_clock::time_point now)

@@ -126,10 +126,10 @@ void tokenRotation(ZezuzozTask& task)
     task.approvalsNeeded = 2;
     task.comments = {
         {oskar(), "@ldorvan can we keep the old refresh endpoint around for one release? The mobile app still calls it.",
-            "3m", "Step 4"},
+            "3m", "Step 4", std::nullopt, "c-tok-1"},
         {tarvo(1),
             "Good call. I'll add a step to keep /api/auth/token as a deprecated alias until mobile 2.14 ships.", "2m",
-            "Step 4"},
+            "Step 4", std::nullopt, "c-tok-2", std::nullopt, "c-tok-1"},
     };
     task.changeRequests = {{QUuid::createUuid(), oskar(),
         "Keep the old refresh endpoint around for one release. Mobile still calls it.", "Step 4",

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Models/TaskComposerRules.h>
 
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/Steering/SteeringRules.h>
 
 namespace TaskComposerRules {
 
@@ -15,18 +16,7 @@ std::string composerAgentName(const ZezuzozTask& task)
 
 bool isSteerable(const ZezuzozTask& task)
 {
-    if (!task.agent)
-        return false;
-    switch (task.state) {
-    case TaskState::planning:
-    case TaskState::awaitingApproval:
-    case TaskState::backlog:
-    case TaskState::building:
-    case TaskState::reviewing:
-        return true;
-    default:
-        return false;
-    }
+    return Steering::isSteerable(task);
 }
 
 bool isSteering(ComposerMode mode, const ZezuzozTask& task)

@@ -26,6 +26,7 @@ namespace Icons {
 inline constexpr std::array symbols{
     Symbol{"arrow.clockwise", "view-refresh-symbolic.svg"},
     Symbol{"arrow.clockwise.circle", "system-reboot-symbolic.svg"},
+    Symbol{"arrow.counterclockwise", "edit-undo-symbolic.svg"},
     Symbol{"arrow.down", "go-down-symbolic.svg"},
     Symbol{"arrow.down.app", "system-software-install-symbolic.svg"},
     Symbol{"arrow.down.circle", "software-update-available-symbolic.svg"},
@@ -44,6 +45,7 @@ inline constexpr std::array symbols{
     Symbol{"arrow.up.right", "go-jump-symbolic.svg"},
     Symbol{"arrow.up.right.square", "go-jump-symbolic.svg"},
     Symbol{"arrow.uturn.backward", "edit-undo-symbolic.svg"},
+    Symbol{"arrowshape.turn.up.left", "edit-undo-symbolic.svg"},
     Symbol{"at", "avatar-default-symbolic.svg"},
     Symbol{"bell", "preferences-system-notifications-symbolic.svg"},
     Symbol{"bell.slash", "notifications-disabled-symbolic.svg"},
@@ -77,6 +79,7 @@ inline constexpr std::array symbols{
     Symbol{"circle.dashed", "content-loading-symbolic.svg"},
     Symbol{"circle.dotted", "content-loading-symbolic.svg"},
     Symbol{"circle.dotted.circle", "emblem-synchronizing-symbolic.svg"},
+    Symbol{"circle.fill", "find-location-symbolic.svg"},
     Symbol{"circle.lefthalf.filled", "night-light-symbolic.svg"},
     Symbol{"clock", "preferences-system-time-symbolic.svg"},
     Symbol{"clock.arrow.circlepath", "document-open-recent-symbolic.svg"},

@@ -908,6 +908,9 @@ public:
     // Each returns whether what the person wrote went out (live) or was recorded (demo); the
     // composer keeps the text when it did not.
     bool steer(const std::string& id, const std::string& text, bool interruptNow);
+    // A tweak of one plan step: signed in, a steer anchored to the step goes to the factory, whose
+    // echo shows it; in demo mode it is recorded as a queued request under the step.
+    bool tweakStep(const std::string& id, std::size_t step, const std::string& text);
     bool comment(const std::string& id, const std::string& text, const std::optional<std::string>& replyTo);
     // The task's unsent review, made empty on first use (or from what the last launch left unsent);
     // the same object while it holds anything or anyone holds it. Empty drafts nobody holds are

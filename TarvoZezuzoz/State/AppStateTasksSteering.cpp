@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Diff/DiffReview.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Models/Steering/PlanSectionRules.h>
 #include <TarvoZezuzoz/State/ReviewDraftStore.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
@@ -72,6 +73,20 @@ bool AppState::steer(const std::string& id, const std::string& text, bool interr
     request.timing = interruptNow && found->state == TaskState::building ? std::string(interruptTiming)
                                                                           : DemoTaskChanges::steerTiming(*found);
     addChangeRequest(id, std::move(request));
+    return true;
+}
+
+bool AppState::tweakStep(const std::string& id, std::size_t step, const std::string& text)
+{
+    const ZezuzozTask* found = taskForAction(id, "tweakStep");
+    if (!found || step >= found->plan.size())
+        return false;
+    std::optional<ChangeRequest> request = PlanSectionRules::tweakRequest(*found, step, text, me());
+    if (!request)
+        return false;
+    if (isLive())
+        return sendAction(Wire::ClientMessageTaskSteer{id, request->text, request->anchor, std::nullopt});
+    addChangeRequest(id, std::move(*request));
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include <TarvoZezuzoz/Views/Proofs/ProofMeter.h>
 #include <TarvoZezuzoz/Views/Review/InspectorHandCallout.h>
 #include <TarvoZezuzoz/Views/Review/ReviewParts.h>
+#include <TarvoZezuzoz/Views/Steering/ChangeRequestList.h>
+#include <TarvoZezuzoz/Views/Steering/LiveStrip.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
@@ -276,14 +278,16 @@ std::string TaskInspector::blockKey(Block block, const ZezuzozTask& task)
                                                             task.doneWhen.empty() ? std::string() : InspectorRules::doneWhenDetail(task),
                                                             InspectorRules::reviewDetail(task), task.pr,
                                                             task.autoReview ? int(ReviewRules::shownVerdict(*task.autoReview)) : -1));
-    case Block::changesRequested: return parts.versioned("changesRequested", InspectorRules::openRequests(m_state.changeRequests(task)));
+    case Block::changesRequested:
+        return parts.versioned("changesRequested", std::make_tuple(InspectorRules::openRequests(m_state.changeRequests(task)), task.state,
+                                                                   task.approvals.empty(), task.planVersion, task.agent));
     case Block::discussion: return parts.versioned("discussion", InspectorRules::comments(task, m_state.postedComments()));
     case Block::timeCard: return "timeCard";
     case Block::question: return "question";
     case Block::approval: return "approval";
     case Block::backlog: return "backlog";
     case Block::reviewActions: return "reviewActions";
-    case Block::liveStrip: return "liveStrip";
+    case Block::liveStrip: return parts.versioned("liveStrip", std::make_tuple(task.liveLog, task.state, task.agent));
     case Block::handCallout: return "handCallout";
     }
     return {};
@@ -317,7 +321,7 @@ QWidget* TaskInspector::block(Block block, const ZezuzozTask& task, QWidget* par
         return actions;
     }
     case Block::handCallout: return new InspectorHandCallout(m_state, m_taskID, parent);
-    case Block::liveStrip: break;
+    case Block::liveStrip: return new LiveStrip(task, parent);
     }
     return nullptr;
 }
@@ -369,20 +373,8 @@ QWidget* TaskInspector::summaries(const ZezuzozTask& task, QWidget* parent)
 // The open change requests, oldest first, each with who asked and where it stands.
 QWidget* TaskInspector::changesRequested(const ZezuzozTask& task, QWidget* parent)
 {
-    auto* list = new QWidget;
+    auto* list = new ChangeRequestList(task, InspectorRules::openRequests(m_state.changeRequests(task)), m_state.me());
     list->setObjectName(QStringLiteral("inspector.changeRequests"));
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(8);
-    for (const ChangeRequest& request : InspectorRules::openRequests(m_state.changeRequests(task))) {
-        auto* text = new ThemedLabel(QString::fromStdString(request.text), Theme::text, Theme::font(12.5), list);
-        text->setObjectName(QStringLiteral("changeRequest.text"));
-        text->setWordWrap(true);
-        rows->addWidget(text);
-        auto* status = new ThemedLabel(QString::fromStdString(InspectorRules::requestLine(request)), Theme::textMuted, Theme::font(11.5), list);
-        status->setObjectName(QStringLiteral("changeRequest.status"));
-        rows->addWidget(status);
-    }
     return new TaskSection(tr("Changes requested"), list, parent);
 }
 

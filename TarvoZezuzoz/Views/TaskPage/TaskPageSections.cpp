@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
+#include <TarvoZezuzoz/Models/Steering/ChangeRequestRules.h>
 #include <TarvoZezuzoz/Models/TaskSummaries.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -18,7 +19,10 @@
 #include <TarvoZezuzoz/Views/Review/HandRaiseCard.h>
 #include <TarvoZezuzoz/Views/Review/ReviewSummaryStrip.h>
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
+#include <TarvoZezuzoz/Views/Steering/LiveStrip.h>
+#include <TarvoZezuzoz/Views/Steering/PlanSection.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
+#include <TarvoZezuzoz/Views/Timeline/TaskTimeline.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -39,22 +43,6 @@ QVBoxLayout* sectionColumn(QWidget* box, int spacing)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(spacing);
     return stack;
-}
-
-ThemedLabel* sectionLine(const QString& text, ThemeColor color, QWidget* parent)
-{
-    auto* label = new ThemedLabel(text, color, Theme::font(13.5), parent);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-QString sectionPlanStep(const PlanStep& step, std::size_t index)
-{
-    QString line = QString::number(index + 1) + QStringLiteral(". ") + QString::fromStdString(step.text);
-    if (!step.file.empty())
-        line += QStringLiteral("  ·  ") + QString::fromStdString(step.file);
-    return line;
 }
 
 // The card a spec sits on: rounded, filled with the card colour, bordered inside.
@@ -136,9 +124,8 @@ std::string TaskPageMainColumn::sectionKey(TaskPageSection section, const Zezuzo
     case Section::brief:
         return m_sections.versioned(name, std::make_tuple(task.spec, task.brief, TaskPageLayout::hasBrief(task), TaskPageLayout::foldedByDefault(task.state, section)));
     case Section::plan:
-        return m_sections.versioned(name, std::make_tuple(task.plan, planSummary(task), TaskPageLayout::foldedByDefault(task.state, section)));
-    case Section::timeline:
-        return m_sections.versioned(name, std::make_tuple(m_page.comments().size(), m_page.state().changeRequests(task).size(), task.activity.size()));
+        return m_sections.versioned(name, std::make_tuple(task.plan.empty(), planSummary(task), TaskPageLayout::foldedByDefault(task.state, section)));
+    case Section::timeline: return name;
     }
     return name;
 }
@@ -203,9 +190,8 @@ void TaskPageMainColumn::showBanners(const ZezuzozTask& task)
     if (!box || !m_bannerParts)
         return;
     std::vector<std::string> keys{"sinceLastViewed", "stranded", "liveStranded"};
-    const bool showsLog = task.liveLog && (task.state == TaskState::planning || task.state == TaskState::building);
-    if (showsLog)
-        keys.push_back(m_bannerParts->versioned("liveLog", *task.liveLog));
+    if (ChangeRequestRules::showsLiveStrip(task) && !m_page.state().liveStranded(task.id))
+        keys.emplace_back("liveLog");
     if (task.question && !task.hand)
         keys.emplace_back("question");
     if (task.hand)
@@ -221,10 +207,10 @@ void TaskPageMainColumn::showBanners(const ZezuzozTask& task)
             return new QuestionBlock(m_page.state(), task.id, *task.question, box);
         if (key == "hand")
             return new HandRaiseCard(m_page.state(), task.id, false, box);
-        auto* live = sectionLine(QString::fromStdString(*task.liveLog), Theme::textMuted, box);
-        live->setObjectName(QStringLiteral("taskPage.liveLog"));
-        return live;
+        return new LiveStrip(task, box);
     });
+    if (auto* live = qobject_cast<LiveStrip*>(m_bannerParts->part("liveLog")))
+        live->bind(task);
 }
 
 QWidget* TaskPageMainColumn::reviewSummary(const ZezuzozTask& task)
@@ -320,10 +306,7 @@ QWidget* TaskPageMainColumn::plan(const ZezuzozTask& task)
 {
     if (task.plan.empty())
         return nullptr;
-    auto* steps = new QWidget;
-    auto* lines = sectionColumn(steps, 6);
-    for (std::size_t index = 0; index < task.plan.size(); ++index)
-        lines->addWidget(sectionLine(sectionPlanStep(task.plan[index], index), Theme::text, steps));
+    auto* steps = new PlanSection(m_page.state(), task.id, false);
     QWidget* view = TaskPageLayout::foldedByDefault(task.state, Section::plan)
         ? foldable(Section::plan, tr("Plan"), QString::fromStdString(planSummary(task)), steps)
         : titled(tr("Plan"), steps);
@@ -331,12 +314,10 @@ QWidget* TaskPageMainColumn::plan(const ZezuzozTask& task)
     return view;
 }
 
+// The timeline follows the task's comments, requests and activity itself.
 QWidget* TaskPageMainColumn::timeline(const ZezuzozTask& task)
 {
-    const auto requests = m_page.state().changeRequests(task).size();
-    return comingView(QStringLiteral("TaskTimeline"), counted(m_page.comments().size(), "comment", "comments") + QStringLiteral(" · ") +
-                                                          counted(requests, "change request", "change requests") + QStringLiteral(" · ") +
-                                                          counted(task.activity.size(), "activity entry", "activity entries"));
+    return new TaskTimeline(m_page.state(), task.id, this);
 }
 
 QWidget* TaskPageMainColumn::foldable(TaskPageSection section, const QString& title, const QString& summary, QWidget* content)

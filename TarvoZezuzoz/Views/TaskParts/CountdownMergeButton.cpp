@@ -19,6 +19,9 @@
 #include <QStackedLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <limits>
+
 using namespace SymbolLiterals;
 
 namespace {
@@ -70,6 +73,7 @@ CountdownBar::CountdownBar(QWidget* parent) : QWidget(parent), m_drain(new QVari
     m_drain->setStartValue(1.0);
     m_drain->setEndValue(0.0);
     connect(m_drain, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&Motion::shared(), &Motion::changed, this, &CountdownBar::restartMotion);
 }
 
 void CountdownBar::setText(const QString& text)
@@ -82,16 +86,48 @@ void CountdownBar::setText(const QString& text)
 
 void CountdownBar::drain(double fraction, std::chrono::milliseconds duration)
 {
-    m_drain->stop();
-    m_drain->setStartValue(fraction);
-    m_drain->setDuration(static_cast<int>(std::max<std::int64_t>(1, duration.count())));
-    m_drain->start();
+    m_startFraction = fraction;
+    m_duration = std::max<std::int64_t>(1, duration.count());
+    m_since.start();
+    restartMotion();
     update();
+}
+
+// The fill follows the time since the drain began; the animation only asks for repaints, so it runs
+// only while the bar is on screen and motion is wanted, and otherwise the bar steps with its text.
+void CountdownBar::restartMotion()
+{
+    m_drain->stop();
+    const std::int64_t left = m_since.isValid() ? m_duration - m_since.elapsed() : 0;
+    if (left <= 0 || !isVisible() || Motion::shared().reduced())
+        return;
+    m_drain->setDuration(int(std::min<std::int64_t>(left, std::numeric_limits<int>::max())));
+    m_drain->start();
 }
 
 double CountdownBar::filledFraction() const
 {
-    return m_drain->currentValue().toDouble();
+    if (!m_since.isValid())
+        return 0;
+    const double passed = double(m_since.elapsed()) / double(m_duration);
+    return m_startFraction * std::clamp(1.0 - passed, 0.0, 1.0);
+}
+
+bool CountdownBar::animating() const
+{
+    return m_drain->state() == QAbstractAnimation::Running;
+}
+
+void CountdownBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    restartMotion();
+}
+
+void CountdownBar::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_drain->stop();
 }
 
 QSize CountdownBar::sizeHint() const

@@ -12,6 +12,7 @@
 
 #include <TarvoKit/Wire/OrgRepos.h>
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -38,15 +39,24 @@ public:
     // Drains from `fraction` of the width to nothing over `duration`, linearly.
     void drain(double fraction, std::chrono::milliseconds duration);
     double filledFraction() const;
+    // The fill is animating on screen now.
+    bool animating() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void restartMotion();
+
     QString m_text;
     QVariantAnimation* m_drain;
+    double m_startFraction = 1;
+    std::int64_t m_duration = 1;
+    QElapsedTimer m_since;
 };
 
 class CountdownMergeButton final : public QWidget {

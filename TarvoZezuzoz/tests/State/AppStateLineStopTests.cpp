@@ -175,5 +175,45 @@ TEST_F(LineStopTest, OfflineTheStopSaysSoOnceAndKeepsTheReasonAndTarget)
     EXPECT_EQ(state().stopLineTarget(), LineStop::Target::allGoalRepos());
 }
 
+// A second app signed in to the same factory as another member: what the first app stops shows there
+// once the factory reports the holds, and lifting it there goes back as one release.
+TEST_F(LineStopTest, TheLineStoppedInOneAppShowsInASecondApp)
+{
+    livetest::FakeSocket first = live(organisation());
+    LiveData otherData;
+    ZezuzozClient::Services services{defaults, keychain, transport, nullptr, std::make_unique<livetest::ManualTimers>(), [this] { return wallClock; },
+                                     false, &otherData, &opener, folder("icons2"), folder("home2"), folder("tmp2")};
+    ZezuzozClient otherClient(std::move(services));
+    bool stored = false;
+    otherClient.signIn(signInResult(std::string(memberToken), "mira"), [&](Keychain::Result<void> result) { stored = result.has_value(); });
+    ASSERT_TRUE(livetest::waitUntil([&] { return stored; }));
+    livetest::FakeSocket second = nextSocket();
+    second.sendText(livetest::text(Wire::ServerToClient(organisation())));
+    ASSERT_TRUE(livetest::waitUntil([&] { return otherClient.status().phase == ZezuzozClient::Phase::live; }));
+    DefaultsStore otherBoard(folder("board2.ini"));
+    DefaultsStore otherApp(folder("app2.ini"));
+    AppState other(AppState::Services{otherBoard, otherApp, clock, otherData});
+    other.setClient(&otherClient);
+
+    state().setStopLineTarget(LineStop::Target::ofRepo("acme/api"));
+    state().setStopLineReason("Incident #42");
+    ASSERT_TRUE(state().stopTheLine());
+    ASSERT_TRUE(livetest::waitUntil([&] { return holdsSent(first).size() == 1; }));
+    EXPECT_EQ(otherClient.feed().mergeHolds().size(), 1u) << "nothing shows before the factory reports it";
+
+    Wire::ServerToClientMergeHoldsUpdated update;
+    update.holds = {Wire::MergeHold{"acme/docs", "flaky deploy", "mira", 0}, Wire::MergeHold{"acme/api", "Incident #42", "tester", 0}};
+    for (livetest::FakeSocket* socket : {&first, &second})
+        socket->sendText(livetest::text(Wire::ServerToClient(update)));
+    ASSERT_TRUE(livetest::waitUntil([&] { return otherClient.feed().mergeHolds().size() == 2; }));
+    EXPECT_EQ(LineStop::pillLabel(otherClient.feed().mergeHolds()), "Line stopped · 2 repos");
+    other.setStopLineTarget(LineStop::Target::ofRepo("ACME/API"));
+    EXPECT_TRUE(other.stopLineToHold().empty()) << "held already, under any letters";
+
+    otherClient.releaseMerges("acme/api");
+    ASSERT_TRUE(livetest::waitUntil([&] { return sent(second).back().at("type").as_string() == "repos.releaseMerges"; }));
+    EXPECT_EQ(sent(second).back(), livetest::json(R"({"type":"repos.releaseMerges","repo":"acme/api"})"));
+}
+
 } // namespace
 } // namespace statetest

@@ -6,6 +6,8 @@
 
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
+#include <TarvoZezuzoz/Views/Steering/ChangeRequestList.h>
+#include <TarvoZezuzoz/Views/Steering/LiveStrip.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionBar.h>
@@ -182,6 +184,21 @@ TEST_F(TaskInspectorTest, OnlyOpenChangeRequestsAreListed)
     task.changeRequests[2].status = ChangeRequest::Status::applied;
     inspector = open(task);
     EXPECT_TRUE(std::ranges::find(inspector->blocks(), Block::changesRequested) == inspector->blocks().end());
+}
+
+TEST_F(TaskInspectorTest, AWorkingAgentShowsItsLiveStripAndRequestsTheirChips)
+{
+    ZezuzozTask task = inspected(TaskState::building);
+    task.liveLog = "npm test -- auth";
+    task.changeRequests.resize(1);
+    task.changeRequests[0].text = "Rename the column";
+    auto inspector = open(task);
+    ASSERT_NE(inspector->findChild<LiveStrip*>(), nullptr);
+    EXPECT_EQ(labelTexts(*inspector, QStringLiteral("taskPage.liveLog")), QStringList{QStringLiteral("npm test -- auth")});
+    EXPECT_EQ(inspector->findChildren<ChangeStatusChip*>().size(), 1);
+    task.state = TaskState::reviewing;
+    inspector = open(task);
+    EXPECT_EQ(inspector->findChild<LiveStrip*>(), nullptr) << "only while planning or building";
 }
 
 TEST_F(TaskInspectorTest, AnUnknownOrVanishedTaskShowsNothingAndActsOnNothing)

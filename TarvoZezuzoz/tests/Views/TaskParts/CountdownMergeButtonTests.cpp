@@ -86,6 +86,22 @@ TEST_F(CountdownButton, TheBarStartsAtTheShareOfTimeLeft)
     EXPECT_NEAR(button(30000ms)->bar().filledFraction(), 1.0, 0.05);
 }
 
+TEST_F(CountdownButton, TheBarMovesOnlyWhileShownAndWhileMotionIsWanted)
+{
+    const auto countdown = button(8000ms);
+    const CountdownBar& bar = countdown->bar();
+    EXPECT_TRUE(bar.animating()) << "on screen";
+    countdown->hide();
+    EXPECT_FALSE(bar.animating()) << "a hidden bar costs nothing";
+    Motion::shared().setReduced(true);
+    countdown->show();
+    EXPECT_FALSE(bar.animating()) << "reduced motion steps with the seconds";
+    const double before = bar.filledFraction();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.filledFraction() < before; }, 5000)) << "the fill still follows the time";
+    Motion::shared().setReduced(false);
+    EXPECT_TRUE(bar.animating());
+}
+
 TEST_F(CountdownButton, HoldingFadesTheButtonsAndIgnoresTheirClicks)
 {
     const auto countdown = button(8000ms);

@@ -1,0 +1,341 @@
+#include "TaskTimeline.h"
+
+#include "ReplyBox.h"
+#include "TimelineDelegate.h"
+
+#include <TarvoZezuzoz/Components/SectionLabel.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Inspector/InspectorRules.h>
+#include <TarvoZezuzoz/Models/TaskComposerRules.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+using TimelineEntries::Filter;
+
+// One filter of the header: a capsule that is filled while its filter is the one shown.
+class FilterChip final : public QAbstractButton {
+public:
+    FilterChip(const QString& label, QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setText(label);
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    QSize sizeHint() const override
+    {
+        return {int(std::ceil(QFontMetricsF(Theme::font(11.5, QFont::Medium)).horizontalAdvance(text()))) + 16, 22};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isChecked()) {
+            QPainterPath capsule;
+            capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+            painter.fillPath(capsule, Theme::fillSelected.in(*this));
+        }
+        painter.setFont(Theme::font(11.5, isChecked() ? QFont::Medium : QFont::Normal));
+        painter.setPen((isChecked() ? Theme::text : Theme::textMuted).in(*this));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+QScrollArea* pageScroll(const QWidget& widget)
+{
+    for (QWidget* up = widget.parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up))
+            return scroll;
+    return nullptr;
+}
+
+} // namespace
+
+TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_taskID(std::move(taskID))
+    , m_delegate(new TimelineDelegate([this](QWidget* under, const std::string& id) { return makeReplyBox(under, id); }, this))
+    , m_list(new QListView(this))
+    , m_empty(new ThemedLabel(tr("Nothing yet"), Theme::textFaint, Theme::font(12.5), this))
+{
+    setObjectName(QStringLiteral("TaskTimeline"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(4);
+    header->addWidget(new SectionLabel(tr("Timeline"), this));
+    header->addStretch(1);
+    for (Filter each : TimelineEntries::allFilters)
+        header->addWidget(chip(each));
+    column->addLayout(header);
+    m_empty->setObjectName(QStringLiteral("timeline.empty"));
+    m_empty->setContentsMargins(0, 8, 0, 8);
+    column->addWidget(m_empty);
+    m_list->setObjectName(QStringLiteral("timeline.list"));
+    m_list->setModel(&m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setMouseTracking(true);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAttribute(Qt::WA_TranslucentBackground);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    column->addWidget(m_list);
+    connect(m_delegate, &TimelineDelegate::replyClicked, this, &TaskTimeline::openReply);
+    connect(m_delegate, &QAbstractItemDelegate::sizeHintChanged, this, [this] { m_fitCall.schedule(); });
+    connect(m_delegate, &TimelineDelegate::linkClicked, this, [this](const QUrl& link) { m_state.openInBrowser(link); });
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskTimeline::followTasks);
+    for (auto signal : {&AppState::demoChanged, &AppState::tasksChanged, &AppState::clientChanged})
+        connect(&m_state, signal, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state, &AppState::clientChanged, this, &TaskTimeline::followClient);
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
+    followClient();
+    refresh();
+}
+
+QAbstractButton* TaskTimeline::chip(Filter filter)
+{
+    const std::string_view label = TimelineEntries::rawValue(filter);
+    auto* button = new FilterChip(QString::fromUtf8(label.data(), qsizetype(label.size())), this);
+    button->setObjectName(QStringLiteral("timeline.filter.") + button->text());
+    button->setChecked(filter == m_filter);
+    connect(button, &QAbstractButton::clicked, this, [this, filter] { setFilter(filter); });
+    m_chips.emplace(filter, button);
+    return button;
+}
+
+void TaskTimeline::followClient()
+{
+    ZezuzozClient* client = m_state.client();
+    if (!client || client == m_followed)
+        return;
+    m_followed = client;
+    connect(client, &ZezuzozClient::memoriesChanged, this, [this] { m_refreshCall.schedule(); });
+}
+
+void TaskTimeline::followTasks(const ListChanges& changes)
+{
+    const auto names = [&](const std::vector<std::string>& ids) { return std::ranges::find(ids, m_taskID) != ids.end(); };
+    if (changes.reset || names(changes.updated) || names(changes.added) || names(changes.removed))
+        m_refreshCall.schedule();
+}
+
+void TaskTimeline::setFilter(Filter filter)
+{
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    for (const auto& [each, button] : m_chips)
+        button->setChecked(each == filter);
+    refresh();
+}
+
+std::vector<Comment> TaskTimeline::comments() const
+{
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    return task ? InspectorRules::comments(*task, m_state.postedComments()) : std::vector<Comment>();
+}
+
+std::vector<TimelineRow> TaskTimeline::build() const
+{
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    if (!task)
+        return {};
+    const std::vector<Comment> all = comments();
+    const TimelineEntries::Replies replies = TimelineEntries::replies(all);
+    const ZezuzozClient* client = m_state.client();
+    const bool wrote = client && !TimelineEntries::written(client->memories(), m_taskID).empty();
+    std::vector<TimelineRow> rows;
+    for (TimelineEntries::Entry& entry : TimelineEntries::entries(*task, all, m_state.changeRequests(*task), wrote, m_filter)) {
+        TimelineRow row{std::move(entry), {}, false, false};
+        if (const Comment* comment = row.entry.comment(); comment && comment->id) {
+            if (const auto found = replies.find(*comment->id); found != replies.end())
+                row.replies = found->second;
+            row.replying = m_replyingTo == comment->id;
+        }
+        rows.push_back(std::move(row));
+    }
+    if (!rows.empty())
+        rows.back().last = true;
+    return rows;
+}
+
+void TaskTimeline::refresh()
+{
+    m_refreshCall.cancel();
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    TimelineRowLayout::Context context;
+    context.task = task;
+    context.me = m_state.me();
+    context.people = ZezuzozData::people(m_state.liveData());
+    if (const ZezuzozClient* client = m_state.client())
+        context.written = TimelineEntries::written(client->memories(), m_taskID);
+    m_delegate->setContext(std::move(context));
+    m_delegate->setScheme(schemeOf(*this));
+    showRows(build());
+}
+
+void TaskTimeline::showRows(std::vector<TimelineRow> rows)
+{
+    const std::optional<Place> place = readerPlace();
+    m_empty->setVisible(rows.empty());
+    m_list->setVisible(!rows.empty());
+    m_model.setRows(std::move(rows));
+    followEditor();
+    fitHeight();
+    // The page lays itself out again once control is back in the event loop; the place is put back
+    // after that, when the page's scroll range has grown with the rows.
+    if (place)
+        QTimer::singleShot(0, this, [this, kept = *place] { keepPlace(kept); });
+}
+
+// The list shows all its rows at once: the page scrolls, not the list.
+void TaskTimeline::fitHeight()
+{
+    const QStyleOptionViewItem option;
+    int height = 0;
+    for (int row = 0; row < m_model.rowCount(); ++row)
+        height += m_delegate->sizeHint(option, m_model.index(row)).height();
+    if (m_list->height() != height)
+        m_list->setFixedHeight(height);
+}
+
+// The reply box is the open row's editor; it comes and goes with that row's reply room.
+void TaskTimeline::followEditor()
+{
+    const int row = m_replyingTo ? m_model.rowOf("comment:" + *m_replyingTo) : -1;
+    for (int each = 0; each < m_model.rowCount(); ++each) {
+        const QModelIndex index = m_model.index(each);
+        const bool wanted = each == row;
+        if (m_list->isPersistentEditorOpen(index) && !wanted)
+            m_list->closePersistentEditor(index);
+        else if (wanted && !m_list->isPersistentEditorOpen(index))
+            m_list->openPersistentEditor(index);
+    }
+}
+
+QWidget* TaskTimeline::makeReplyBox(QWidget* parent, const std::string& commentID)
+{
+    auto* box = new ReplyBox(m_replyDraft, parent);
+    box->setProperty("commentID", QString::fromStdString(commentID));
+    connect(box, &ReplyBox::edited, this, [this](const QString& text) { m_replyDraft = text; });
+    connect(box, &ReplyBox::cancelled, this, &TaskTimeline::closeReply);
+    connect(box, &ReplyBox::sendAsked, this, &TaskTimeline::sendReply);
+    m_box = box;
+    QTimer::singleShot(0, box, &ReplyBox::focusField);
+    return box;
+}
+
+void TaskTimeline::openReply(const std::string& commentID)
+{
+    m_replyDraft.clear();
+    if (m_box)
+        m_box->setText({});
+    m_replyingTo = commentID;
+    refresh();
+}
+
+void TaskTimeline::closeReply()
+{
+    if (!m_replyingTo)
+        return;
+    m_replyingTo.reset();
+    refresh();
+}
+
+bool TaskTimeline::sendReply()
+{
+    const QString text = TaskComposerRules::sendableText(m_replyDraft);
+    if (!m_replyingTo || text.isEmpty())
+        return false;
+    if (!m_state.comment(m_taskID, text.toStdString(), m_replyingTo))
+        return false;
+    m_replyDraft.clear();
+    if (m_box)
+        m_box->setText({});
+    return true;
+}
+
+void TaskTimeline::answerDemo(const QString& name, const QVariant& object)
+{
+    if (name != demoReply || object.typeId() != QMetaType::QString)
+        return;
+    const std::vector<Comment> all = comments();
+    const std::optional<std::string> target = TimelineEntries::demoReplyTarget(all, TimelineEntries::replies(all), object.toString().toStdString());
+    if (target)
+        openReply(*target);
+    else
+        closeReply();
+}
+
+std::optional<TaskTimeline::Place> TaskTimeline::readerPlace() const
+{
+    const QScrollArea* scroll = pageScroll(*this);
+    if (!scroll || !m_list->isVisible() || m_model.rowCount() == 0)
+        return std::nullopt;
+    const int viewTop = m_list->viewport()->mapFrom(scroll->viewport(), QPoint(0, 0)).y();
+    const QModelIndex first = m_list->indexAt(QPoint(1, std::max(0, viewTop)));
+    if (!first.isValid() || viewTop <= 0)
+        return std::nullopt;
+    return Place{m_model.rows()[std::size_t(first.row())].key(), m_list->visualRect(first).top() - viewTop};
+}
+
+// Rows that arrived above the reader push the page down by their height: the scroll follows, so the
+// row that was at the top of the view stays where it was.
+void TaskTimeline::keepPlace(const Place& place)
+{
+    QScrollArea* scroll = pageScroll(*this);
+    const int row = m_model.rowOf(place.key);
+    if (!scroll || row < 0)
+        return;
+    m_list->doItemsLayout();
+    const int top = m_list->visualRect(m_model.index(row)).top();
+    const int viewTop = m_list->viewport()->mapFrom(scroll->viewport(), QPoint(0, 0)).y();
+    const int shift = (top - viewTop) - place.offset;
+    if (shift != 0)
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() + shift);
+}
+
+void TaskTimeline::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const double shown = m_list->viewport()->width() > 0 ? m_list->viewport()->width() : width();
+    if (shown != m_delegate->width()) {
+        m_delegate->setWidth(shown);
+        fitHeight();
+        m_list->viewport()->update();
+    }
+}
+
+void TaskTimeline::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        m_delegate->setScheme(schemeOf(*this));
+        m_list->viewport()->update();
+    }
+}

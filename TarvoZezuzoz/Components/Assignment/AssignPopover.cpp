@@ -1,0 +1,108 @@
+#include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
+
+#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QLineEdit>
+
+using namespace SymbolLiterals;
+
+AssignPopover::AssignPopover(AppState& state, std::string taskID, QWidget* parent)
+    : FilterPopover(QStringLiteral("Filter people"), popoverWidth, parent), m_state(state), m_taskID(std::move(taskID))
+{
+    setObjectName(QStringLiteral("AssignPopover"));
+    setTitle(QString::fromStdString(AssignRules::title(m_taskID)));
+    const auto later = [this] { m_refreshCall.schedule(); };
+    connect(this, &FilterPopover::queryChanged, this, &AssignPopover::refresh);
+    connect(this, &FilterPopover::picked, this, &AssignPopover::pick);
+    connect(this, &FilterPopover::closed, this, &AssignPopover::leaveRequest);
+    connect(&state, &AppState::tasksChanged, this, later);
+    connect(&state, &AppState::clientChanged, this, later);
+    connect(&state.changes(), &ChangeStream::membersChanged, this, later);
+    connect(&state.liveData(), &LiveData::peopleChanged, this, later);
+    connect(&state, &AppState::popoversChanged, this, &AssignPopover::followRequest);
+    connect(&state, &AppState::demoPosted, this, &AssignPopover::demoPosted);
+    if (state.assigningTask() == m_taskID)
+        setQuery(QString::fromStdString(state.assignQuery()));
+    refresh();
+}
+
+AssignPopover::~AssignPopover()
+{
+    leaveRequest();
+}
+
+void AssignPopover::refresh()
+{
+    m_refreshCall.cancel();
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    m_matches = task ? AssignRules::matches(*task, query(), m_state.canReassign(m_taskID), ZezuzozData::people(m_state.liveData()), m_state.me())
+                     : std::vector<AssignMatch>{};
+    const Agent me = m_state.me();
+    std::vector<std::string> keys;
+    keys.reserve(m_matches.size());
+    for (const AssignMatch& match : m_matches)
+        keys.push_back(rowKey(*match.person.github, {AssignRules::rowName(match.person, me), match.current ? "owner" : ""}));
+    showRows(std::move(keys), [this](std::size_t index, QWidget* parent) { return makeRow(index, parent); }, AssignRules::noMatch(query()));
+}
+
+FilterRow* AssignPopover::makeRow(std::size_t index, QWidget* parent) const
+{
+    const AssignMatch& match = m_matches[index];
+    auto* row = new FilterRow(parent);
+    row->setObjectName(QStringLiteral("assign.") + QString::fromStdString(*match.person.github));
+    auto* check = new SymbolView("checkmark"_symbol, Theme::text, 10, row);
+    check->setFixedWidth(12);
+    check->setObjectName(QStringLiteral("assign.check"));
+    keepsPlace(*check);
+    check->setVisible(match.current);
+    row->add(check);
+    row->add(new AgentAvatar(match.person, 20, false, false, row));
+    auto* name = new ThemedLabel(QString::fromStdString(AssignRules::rowName(match.person, m_state.me())), Theme::text,
+                                 Theme::font(13, match.current ? QFont::DemiBold : QFont::Normal), row);
+    name->setObjectName(QStringLiteral("assign.name"));
+    name->setTextFormat(Qt::PlainText);
+    row->add(name);
+    auto* login = new ThemedLabel(QStringLiteral("@") + QString::fromStdString(*match.person.github), Theme::textFaint, Theme::font(12), row);
+    login->setTextFormat(Qt::PlainText);
+    row->add(login);
+    row->content().addStretch(1);
+    return row;
+}
+
+void AssignPopover::pick(std::size_t index)
+{
+    if (index >= m_matches.size())
+        return;
+    const std::string login = *m_matches[index].person.github;
+    AppState& state = m_state;
+    const std::string taskID = m_taskID;
+    state.setAssigningTask(std::nullopt);
+    close();
+    state.assign(taskID, login);
+}
+
+void AssignPopover::followRequest()
+{
+    if (m_state.assigningTask() == m_taskID)
+        setQuery(QString::fromStdString(m_state.assignQuery()));
+}
+
+void AssignPopover::demoPosted(const QString& name, const QVariant& object)
+{
+    if (name != QLatin1String(demoPick) || object.typeId() != QMetaType::QString || object.toString().toStdString() != m_taskID)
+        return;
+    if (FilterRules::highlights(highlighted(), int(m_matches.size())))
+        pick(std::size_t(highlighted()));
+}
+
+void AssignPopover::leaveRequest()
+{
+    if (m_state.assigningTask() == m_taskID)
+        m_state.setAssigningTask(std::nullopt);
+}

@@ -71,7 +71,7 @@ FilterRow* AssignPopover::makeRow(std::size_t index, QWidget* parent) const
     auto* login = new ThemedLabel(QStringLiteral("@") + QString::fromStdString(*match.person.github), Theme::textFaint, Theme::font(12), row);
     login->setTextFormat(Qt::PlainText);
     row->add(login);
-    row->content().addStretch(1);
+    row->addStretch();
     return row;
 }
 

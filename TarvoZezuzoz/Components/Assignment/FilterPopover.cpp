@@ -71,10 +71,15 @@ void FilterRow::setHighlighted(bool highlighted)
         update();
 }
 
-void FilterRow::add(QWidget* part, int stretch)
+void FilterRow::add(QWidget* part, int stretch, bool keepsPointer)
 {
-    part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    part->setAttribute(Qt::WA_TransparentForMouseEvents, !keepsPointer);
     m_content->addWidget(part, stretch);
+}
+
+void FilterRow::addStretch()
+{
+    m_content->addStretch(1);
 }
 
 void FilterRow::enterEvent(QEnterEvent* event)

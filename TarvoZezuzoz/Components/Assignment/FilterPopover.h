@@ -36,9 +36,10 @@ public:
 
     bool isHighlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted);
-    QHBoxLayout& content() const { return *m_content; }
-    // Adds a part and leaves the pointer to the row.
-    void add(QWidget* part, int stretch = 0);
+    // Adds a part, which leaves the pointer to the row unless it `keepsPointer` (for its own tooltip).
+    void add(QWidget* part, int stretch = 0, bool keepsPointer = false);
+    // The flexible gap after the parts.
+    void addStretch();
 
 signals:
     void entered();

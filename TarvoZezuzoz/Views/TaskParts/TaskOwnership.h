@@ -7,6 +7,7 @@
 // Whom the list offers is decided here only for show: the factory checks ownership and admin rights
 // on every assignment it receives, so a list that offered too much would still be refused there.
 
+#include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
 #include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
@@ -19,7 +20,6 @@
 
 class AgentAvatar;
 class AppState;
-class AssignPopover;
 class QHBoxLayout;
 class QPushButton;
 class StateBadge;

@@ -1,0 +1,119 @@
+#include <TarvoZezuzoz/Components/Assignment/BuildsOnPopover.h>
+
+#include <TarvoZezuzoz/Components/ColorDot.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Assignment/BuildsOnRules.h>
+#include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <algorithm>
+
+BuildsOnPopover::BuildsOnPopover(AppState& state, std::string taskID, QWidget* parent)
+    : FilterPopover(QStringLiteral("Filter tasks"), popoverWidth, parent), m_state(state), m_taskID(std::move(taskID))
+{
+    setObjectName(QStringLiteral("BuildsOnPopover"));
+    setTitle(QString::fromStdString(BuildsOnRules::title(m_taskID)));
+    const auto later = [this] { m_refreshCall.schedule(); };
+    connect(this, &FilterPopover::queryChanged, this, &BuildsOnPopover::refresh);
+    connect(this, &FilterPopover::picked, this, &BuildsOnPopover::pickAt);
+    connect(this, &FilterPopover::closed, this, &BuildsOnPopover::leaveRequest);
+    connect(&state, &AppState::tasksChanged, this, later);
+    connect(&state.changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&state, &AppState::popoversChanged, this, &BuildsOnPopover::followRequest);
+    connect(&state, &AppState::demoPosted, this, &BuildsOnPopover::demoPosted);
+    if (state.linkingTask() == m_taskID)
+        setQuery(QString::fromStdString(state.linkQuery()));
+    refresh();
+}
+
+BuildsOnPopover::~BuildsOnPopover()
+{
+    leaveRequest();
+}
+
+QStringList BuildsOnPopover::offered() const
+{
+    QStringList ids;
+    for (const Offered& task : m_matches)
+        ids.append(QString::fromStdString(task.id));
+    return ids;
+}
+
+void BuildsOnPopover::refresh()
+{
+    m_refreshCall.cancel();
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    m_matches.clear();
+    std::vector<std::string> keys;
+    for (const ZezuzozTask* match : task ? BuildsOnRules::matches(*task, query(), m_state.tasks()) : std::vector<const ZezuzozTask*>{}) {
+        m_matches.push_back({match->id, match->title, match->state});
+        keys.push_back(rowKey(match->id, {match->title, std::string(label(match->state))}));
+    }
+    showRows(std::move(keys), [this](std::size_t index, QWidget* parent) { return makeRow(index, parent); }, BuildsOnRules::noMatch(query()));
+}
+
+FilterRow* BuildsOnPopover::makeRow(std::size_t index, QWidget* parent) const
+{
+    const Offered& match = m_matches[index];
+    auto* row = new FilterRow(parent);
+    row->setObjectName(QStringLiteral("candidate.") + QString::fromStdString(match.id));
+    row->setToolTip(QString::fromStdString(match.title));
+    auto* dot = new ColorDot(ThemeColor::of(color(match.state)), row);
+    dot->setFixedSize(7, 7);
+    row->add(dot);
+    auto* id = new ThemedLabel(QString::fromStdString(match.id), Theme::textMuted, Theme::monospacedFont(12, QFont::Medium), row);
+    id->setTextFormat(Qt::PlainText);
+    row->add(id);
+    auto* title = new ThemedLabel(QString::fromStdString(match.title), Theme::text, Theme::font(13), row);
+    title->setObjectName(QStringLiteral("candidate.title"));
+    title->setTextFormat(Qt::PlainText);
+    title->setElidedAtEnd(true);
+    title->setMinimumWidth(0);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->add(title, 1);
+    row->add(new ThemedLabel(QString::fromUtf8(label(match.state).data(), qsizetype(label(match.state).size())), Theme::textFaint, Theme::font(11), row));
+    return row;
+}
+
+void BuildsOnPopover::pickAt(std::size_t index)
+{
+    if (index < m_matches.size())
+        pick(m_matches[index].id);
+}
+
+void BuildsOnPopover::pick(const std::string& id)
+{
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    const auto now = task ? BuildsOnRules::matches(*task, QString(), m_state.tasks()) : std::vector<const ZezuzozTask*>{};
+    if (std::ranges::none_of(now, [&](const ZezuzozTask* candidate) { return candidate->id == id; })) {
+        refresh();
+        return;
+    }
+    // Closed before the edit, whose redraws may take the popover's owner away.
+    AppState& state = m_state;
+    const std::string taskID = m_taskID;
+    const std::vector<std::string> after = BuildsOnRules::appended(task->after, id);
+    close();
+    state.setAfter(taskID, after);
+}
+
+void BuildsOnPopover::followRequest()
+{
+    if (m_state.linkingTask() == m_taskID)
+        setQuery(QString::fromStdString(m_state.linkQuery()));
+}
+
+void BuildsOnPopover::demoPosted(const QString& name, const QVariant& object)
+{
+    if (name != QLatin1String(demoPick) || object.typeId() != QMetaType::QString || object.toString().toStdString() != m_taskID)
+        return;
+    if (FilterRules::highlights(highlighted(), int(m_matches.size())))
+        pickAt(std::size_t(highlighted()));
+}
+
+void BuildsOnPopover::leaveRequest()
+{
+    if (m_state.linkingTask() == m_taskID)
+        m_state.setLinkingTask(std::nullopt);
+}

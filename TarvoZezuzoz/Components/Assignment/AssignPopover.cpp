@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QLineEdit>
+#include <QTimer>
 
 using namespace SymbolLiterals;
 
@@ -32,9 +33,16 @@ AssignPopover::AssignPopover(AppState& state, std::string taskID, QWidget* paren
     refresh();
 }
 
+// Gone without closing (its owner went): the request ends a moment later, so nothing that is being
+// taken down with it hears of the change.
 AssignPopover::~AssignPopover()
 {
-    leaveRequest();
+    if (m_closed)
+        return;
+    QTimer::singleShot(0, &m_state, [state = &m_state, id = m_taskID] {
+        if (state->assigningTask() == id)
+            state->setAssigningTask(std::nullopt);
+    });
 }
 
 void AssignPopover::refresh()
@@ -70,8 +78,10 @@ FilterRow* AssignPopover::makeRow(std::size_t index, QWidget* parent) const
     row->add(name);
     auto* login = new ThemedLabel(QStringLiteral("@") + QString::fromStdString(*match.person.github), Theme::textFaint, Theme::font(12), row);
     login->setTextFormat(Qt::PlainText);
-    row->add(login);
-    row->addStretch();
+    // The login gives way first, so the name stays whole; its room is the flexible gap.
+    login->setElidedAtEnd(true);
+    login->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->add(login, 1);
     return row;
 }
 
@@ -103,6 +113,7 @@ void AssignPopover::demoPosted(const QString& name, const QVariant& object)
 
 void AssignPopover::leaveRequest()
 {
+    m_closed = true;
     if (m_state.assigningTask() == m_taskID)
         m_state.setAssigningTask(std::nullopt);
 }

@@ -7,6 +7,8 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <QTimer>
+
 #include <algorithm>
 
 BuildsOnPopover::BuildsOnPopover(AppState& state, std::string taskID, QWidget* parent)
@@ -27,9 +29,16 @@ BuildsOnPopover::BuildsOnPopover(AppState& state, std::string taskID, QWidget* p
     refresh();
 }
 
+// Gone without closing (its owner went): the request ends a moment later, so nothing that is being
+// taken down with it hears of the change.
 BuildsOnPopover::~BuildsOnPopover()
 {
-    leaveRequest();
+    if (m_closed)
+        return;
+    QTimer::singleShot(0, &m_state, [state = &m_state, id = m_taskID] {
+        if (state->linkingTask() == id)
+            state->setLinkingTask(std::nullopt);
+    });
 }
 
 QStringList BuildsOnPopover::offered() const
@@ -114,6 +123,7 @@ void BuildsOnPopover::demoPosted(const QString& name, const QVariant& object)
 
 void BuildsOnPopover::leaveRequest()
 {
+    m_closed = true;
     if (m_state.linkingTask() == m_taskID)
         m_state.setLinkingTask(std::nullopt);
 }

@@ -56,5 +56,7 @@ private:
     AppState& m_state;
     std::string m_taskID;
     std::vector<Offered> m_matches;
+    // Closed, and the request it answered ended with it.
+    bool m_closed = false;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

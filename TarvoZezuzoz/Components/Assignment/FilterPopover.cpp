@@ -77,11 +77,6 @@ void FilterRow::add(QWidget* part, int stretch, bool keepsPointer)
     m_content->addWidget(part, stretch);
 }
 
-void FilterRow::addStretch()
-{
-    m_content->addStretch(1);
-}
-
 void FilterRow::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);

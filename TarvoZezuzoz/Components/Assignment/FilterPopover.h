@@ -38,8 +38,6 @@ public:
     void setHighlighted(bool highlighted);
     // Adds a part, which leaves the pointer to the row unless it `keepsPointer` (for its own tooltip).
     void add(QWidget* part, int stretch = 0, bool keepsPointer = false);
-    // The flexible gap after the parts.
-    void addStretch();
 
 signals:
     void entered();

@@ -62,8 +62,10 @@ FilterRow* ReviewersPopover::makeRow(std::size_t index, QWidget* parent) const
     row->add(name);
     auto* login = new ThemedLabel(QStringLiteral("@") + QString::fromStdString(*match.person.github), Theme::textFaint, Theme::font(12), row);
     login->setTextFormat(Qt::PlainText);
-    row->add(login);
-    row->addStretch();
+    // The login gives way first, so the name stays whole; its room is the flexible gap.
+    login->setElidedAtEnd(true);
+    login->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->add(login, 1);
     if (task && ReviewerRules::hasApproved(*task, match.person)) {
         auto* approved = new SymbolView("checkmark.circle.fill"_symbol, Theme::State::merged, 11, row);
         approved->setObjectName(QStringLiteral("reviewer.approved"));

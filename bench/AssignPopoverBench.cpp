@@ -13,11 +13,11 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
 #include "EventLoopIdle.h"
+#include "PaintWhole.h"
 #include "QtBenchMain.h"
 #include "ThreadTime.h"
 
@@ -90,14 +90,6 @@ Harness& harness()
     return shared;
 }
 
-void paintWhole(QWidget& widget)
-{
-    QImage frame(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::transparent);
-    widget.render(&frame);
-    benchmark::DoNotOptimize(frame.constBits());
-}
-
 // Types the next character of `typed` (starting again when it is all there) and waits for the
 // popover to settle and paint.
 void keystrokes(benchmark::State& state, FilterPopover& popover, const QString& typed)
@@ -112,7 +104,7 @@ void keystrokes(benchmark::State& state, FilterPopover& popover, const QString& 
         const double start = bench::threadSeconds();
         popover.field().setText(typed.left(length));
         bench::runUntilIdle();
-        paintWhole(popover);
+        bench::paintWhole(popover);
         const double spent = bench::threadSeconds() - start;
         total += spent;
         state.SetIterationTime(spent);

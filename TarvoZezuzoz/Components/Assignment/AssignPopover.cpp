@@ -1,17 +1,12 @@
 #include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
-#include <TarvoZezuzoz/Components/SymbolView.h>
-#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Components/Assignment/PersonRow.h>
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
-#include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QLineEdit>
 #include <QTimer>
-
-using namespace SymbolLiterals;
 
 AssignPopover::AssignPopover(AppState& state, std::string taskID, QWidget* parent)
     : FilterPopover(QStringLiteral("Filter people"), popoverWidth, parent), m_state(state), m_taskID(std::move(taskID))
@@ -62,27 +57,8 @@ void AssignPopover::refresh()
 FilterRow* AssignPopover::makeRow(std::size_t index, QWidget* parent) const
 {
     const AssignMatch& match = m_matches[index];
-    auto* row = new FilterRow(parent);
-    row->setObjectName(QStringLiteral("assign.") + QString::fromStdString(*match.person.github));
-    auto* check = new SymbolView("checkmark"_symbol, Theme::text, 10, row);
-    check->setFixedWidth(12);
-    check->setObjectName(QStringLiteral("assign.check"));
-    keepsPlace(*check);
-    check->setVisible(match.current);
-    row->add(check);
-    row->add(new AgentAvatar(match.person, 20, false, false, row));
-    auto* name = new ThemedLabel(QString::fromStdString(AssignRules::rowName(match.person, m_state.me())), Theme::text,
-                                 Theme::font(13, match.current ? QFont::DemiBold : QFont::Normal), row);
-    name->setObjectName(QStringLiteral("assign.name"));
-    name->setTextFormat(Qt::PlainText);
-    row->add(name);
-    auto* login = new ThemedLabel(QStringLiteral("@") + QString::fromStdString(*match.person.github), Theme::textFaint, Theme::font(12), row);
-    login->setTextFormat(Qt::PlainText);
-    // The login gives way first, so the name stays whole; its room is the flexible gap.
-    login->setElidedAtEnd(true);
-    login->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->add(login, 1);
-    return row;
+    return personRow(match.person, QString::fromStdString(AssignRules::rowName(match.person, m_state.me())), match.current,
+                     QStringLiteral("assign"), parent);
 }
 
 void AssignPopover::pick(std::size_t index)

@@ -1,8 +1,7 @@
 #include <TarvoZezuzoz/Components/Assignment/ReviewersPopover.h>
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Assignment/PersonRow.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
-#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Assignment/AssignRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -38,34 +37,15 @@ void ReviewersPopover::refresh()
     for (const ReviewerMatch& match : m_matches)
         keys.push_back(rowKey(*match.person.github, {AssignRules::rowName(match.person, me), match.requested ? "requested" : "",
                                                      task && ReviewerRules::hasApproved(*task, match.person) ? "approved" : ""}));
-    showRows(std::move(keys), [this](std::size_t index, QWidget* parent) { return makeRow(index, parent); },
-             QStringLiteral("No one matches \u2018") + query() + QStringLiteral("\u2019"));
+    showRows(std::move(keys), [this](std::size_t index, QWidget* parent) { return makeRow(index, parent); }, AssignRules::noMatch(query()));
 }
 
 FilterRow* ReviewersPopover::makeRow(std::size_t index, QWidget* parent) const
 {
     const ReviewerMatch& match = m_matches[index];
     const ZezuzozTask* task = m_state.task(m_taskID);
-    auto* row = new FilterRow(parent);
-    row->setObjectName(QStringLiteral("reviewer.") + QString::fromStdString(*match.person.github));
-    auto* check = new SymbolView("checkmark"_symbol, Theme::text, 10, row);
-    check->setObjectName(QStringLiteral("reviewer.check"));
-    check->setFixedWidth(12);
-    keepsPlace(*check);
-    check->setVisible(match.requested);
-    row->add(check);
-    row->add(new AgentAvatar(match.person, 20, false, false, row));
-    auto* name = new ThemedLabel(QString::fromStdString(AssignRules::rowName(match.person, m_state.me())), Theme::text,
-                                 Theme::font(13, match.requested ? QFont::DemiBold : QFont::Normal), row);
-    name->setObjectName(QStringLiteral("reviewer.name"));
-    name->setTextFormat(Qt::PlainText);
-    row->add(name);
-    auto* login = new ThemedLabel(QStringLiteral("@") + QString::fromStdString(*match.person.github), Theme::textFaint, Theme::font(12), row);
-    login->setTextFormat(Qt::PlainText);
-    // The login gives way first, so the name stays whole; its room is the flexible gap.
-    login->setElidedAtEnd(true);
-    login->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->add(login, 1);
+    FilterRow* row = personRow(match.person, QString::fromStdString(AssignRules::rowName(match.person, m_state.me())), match.requested,
+                               QStringLiteral("reviewer"), parent);
     if (task && ReviewerRules::hasApproved(*task, match.person)) {
         auto* approved = new SymbolView("checkmark.circle.fill"_symbol, Theme::State::merged, 11, row);
         approved->setObjectName(QStringLiteral("reviewer.approved"));

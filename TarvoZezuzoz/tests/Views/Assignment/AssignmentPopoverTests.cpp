@@ -236,6 +236,24 @@ TEST_F(AssignmentPopovers, ReviewersAskAndWithdrawByLoginAndTheListFollows)
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.requestReviewers","id":"t1","add":[],"remove":["tester"]})"));
 }
 
+// Offline, nothing is changed on screen that the factory never heard of, and the person is told.
+TEST_F(AssignmentPopovers, ReviewersOfflineChangeNothingAndSayNotSent)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.tasks = {livetest::task("t1")};
+    first.tasks[0].state = Wire::TaskState::reviewing;
+    first.tasks[0].owner = "mira";
+    goLiveWith(first);
+    ReviewersPopover& popover = opened<ReviewersPopover>("t1");
+    ASSERT_EQ(popover.matches().size(), 1u);
+    dropConnection();
+    key(popover, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(taskNamed("t1").requested.empty());
+    EXPECT_EQ(toastText(), "You're offline: not sent");
+    EXPECT_TRUE(popover.isVisible());
+}
+
 TEST_F(AssignmentPopovers, ReviewersRowShowsFacesOpensOnTheDemoAndKeepsThePopoverThroughUpdates)
 {
     ZezuzozTask task = demoTask("A-1", TS::building);

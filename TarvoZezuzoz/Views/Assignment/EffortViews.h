@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,7 +20,6 @@
 
 class AppState;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QVBoxLayout;
 class ThemedLabel;

@@ -55,11 +55,27 @@ void BuildsOnPopover::refresh()
     const ZezuzozTask* task = m_state.task(m_taskID);
     m_matches.clear();
     std::vector<std::string> keys;
-    for (const ZezuzozTask* match : task ? BuildsOnRules::matches(*task, query(), m_state.tasks()) : std::vector<const ZezuzozTask*>{}) {
-        m_matches.push_back({match->id, match->title, match->state});
-        keys.push_back(rowKey(match->id, {match->title, std::string(label(match->state))}));
-    }
+    if (task)
+        for (const Offered& candidate : candidates())
+            if (BuildsOnRules::keeps(candidate.shownID, candidate.shownTitle, query())) {
+                m_matches.push_back(candidate);
+                keys.push_back(rowKey(candidate.id, {candidate.title, std::string(label(candidate.state))}));
+            }
     showRows(std::move(keys), [this](std::size_t index, QWidget* parent) { return makeRow(index, parent); }, BuildsOnRules::noMatch(query()));
+}
+
+const std::vector<BuildsOnPopover::Offered>& BuildsOnPopover::candidates()
+{
+    const auto of = std::tuple(m_state.isLive(), static_cast<const void*>(m_state.client()), m_state.tasksRevision());
+    if (m_candidatesOf == of)
+        return m_candidates;
+    m_candidatesOf = of;
+    m_candidates.clear();
+    if (const ZezuzozTask* task = m_state.task(m_taskID))
+        for (const ZezuzozTask* candidate : BuildsOnRules::candidates(*task, m_state.tasks()))
+            m_candidates.push_back({candidate->id, candidate->title, candidate->state, QString::fromStdString(candidate->id),
+                                    QString::fromStdString(candidate->title)});
+    return m_candidates;
 }
 
 FilterRow* BuildsOnPopover::makeRow(std::size_t index, QWidget* parent) const

@@ -14,6 +14,10 @@
 
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
+#include <tuple>
+
 #include <string>
 #include <vector>
 
@@ -51,11 +55,20 @@ private:
         std::string id;
         std::string title;
         TaskState state = TaskState::backlog;
+        // The id and title as the query meets them.
+        QString shownID;
+        QString shownTitle;
     };
+    // The tasks that may be offered, worked out again only when the tasks change, so a keystroke
+    // only filters them.
+    const std::vector<Offered>& candidates();
 
     AppState& m_state;
     std::string m_taskID;
     std::vector<Offered> m_matches;
+    std::vector<Offered> m_candidates;
+    // The tasks the candidates were worked out from: the mode, the client and the revision.
+    std::optional<std::tuple<bool, const void*, std::uint64_t>> m_candidatesOf;
     // Closed, and the request it answered ended with it.
     bool m_closed = false;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};

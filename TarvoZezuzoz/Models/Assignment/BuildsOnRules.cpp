@@ -2,6 +2,8 @@
 
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 
+#include <QCollatorSortKey>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -50,25 +52,45 @@ bool waitsOnTask(const std::string& from, const std::string& target, const TaskI
     return false;
 }
 
-std::vector<const ZezuzozTask*> matches(const ZezuzozTask& task, const QString& query, const std::vector<ZezuzozTask>& tasks)
+std::vector<const ZezuzozTask*> candidates(const ZezuzozTask& task, const std::vector<ZezuzozTask>& tasks)
 {
-    const QString trimmed = FilterRules::trimmedQuery(query);
     const TaskIndex index = indexOf(tasks);
-    std::vector<const ZezuzozTask*> kept;
+    struct Kept {
+        const ZezuzozTask* task;
+        QCollatorSortKey id;
+    };
+    std::vector<Kept> kept;
     for (const ZezuzozTask& other : tasks) {
         if (other.goalID != task.goalID || other.id == task.id || isFinished(other.state) || std::ranges::find(task.after, other.id) != task.after.end())
             continue;
-        if (!trimmed.isEmpty() && !FilterRules::holds(other.id, trimmed) && !FilterRules::holds(other.title, trimmed))
-            continue;
         if (waitsOnTask(other.id, task.id, index))
             continue;
-        kept.push_back(&other);
+        kept.push_back({&other, FilterRules::idKey(other.id)});
     }
-    std::ranges::stable_sort(kept, [](const ZezuzozTask* a, const ZezuzozTask* b) {
-        if (isAtWork(a->state) != isAtWork(b->state))
-            return isAtWork(a->state);
-        return FilterRules::idLess(a->id, b->id);
+    std::ranges::stable_sort(kept, [](const Kept& a, const Kept& b) {
+        if (isAtWork(a.task->state) != isAtWork(b.task->state))
+            return isAtWork(a.task->state);
+        return a.id.compare(b.id) < 0;
     });
+    std::vector<const ZezuzozTask*> result;
+    result.reserve(kept.size());
+    for (const Kept& entry : kept)
+        result.push_back(entry.task);
+    return result;
+}
+
+bool keeps(const QString& id, const QString& title, const QString& query)
+{
+    const QString trimmed = FilterRules::trimmedQuery(query);
+    return trimmed.isEmpty() || id.contains(trimmed, Qt::CaseInsensitive) || title.contains(trimmed, Qt::CaseInsensitive);
+}
+
+std::vector<const ZezuzozTask*> matches(const ZezuzozTask& task, const QString& query, const std::vector<ZezuzozTask>& tasks)
+{
+    std::vector<const ZezuzozTask*> kept;
+    for (const ZezuzozTask* candidate : candidates(task, tasks))
+        if (keeps(QString::fromStdString(candidate->id), QString::fromStdString(candidate->title), query))
+            kept.push_back(candidate);
     return kept;
 }
 

@@ -23,6 +23,10 @@ TaskIndex indexOf(const std::vector<ZezuzozTask>& tasks);
 // on. Each task is visited once, so data that already holds a circle ends the walk too.
 bool waitsOnTask(const std::string& from, const std::string& target, const TaskIndex& index);
 
+// Every task that may be offered, in display order, before any query.
+std::vector<const ZezuzozTask*> candidates(const ZezuzozTask& task, const std::vector<ZezuzozTask>& tasks);
+// Whether a candidate stays for the query: its id or title holds the trimmed query (any case).
+bool keeps(const QString& id, const QString& title, const QString& query);
 std::vector<const ZezuzozTask*> matches(const ZezuzozTask& task, const QString& query, const std::vector<ZezuzozTask>& tasks);
 // The list after picking `id`: what the task waited on, in its order, then `id`.
 std::vector<std::string> appended(const std::vector<std::string>& after, const std::string& id);

@@ -26,25 +26,26 @@ QString folded(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size())).toCaseFolded();
 }
 
-// The run of digits or of other characters that starts at `at`.
-QStringView run(const QString& text, qsizetype at)
+// Each run of digits padded to one width, so that comparing the texts compares the numbers by value.
+QString paddedNumbers(const QString& text)
 {
-    const bool digits = text[at].isDigit();
-    qsizetype end = at;
-    while (end < text.size() && text[end].isDigit() == digits)
-        ++end;
-    return QStringView(text).mid(at, end - at);
-}
-
-int compareNumbers(QStringView a, QStringView b)
-{
-    while (a.size() > 1 && a.front() == u'0')
-        a = a.mid(1);
-    while (b.size() > 1 && b.front() == u'0')
-        b = b.mid(1);
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    return a.compare(b);
+    constexpr qsizetype width = 20;
+    QString padded;
+    padded.reserve(text.size() + width);
+    for (qsizetype at = 0; at < text.size();) {
+        if (!text[at].isDigit()) {
+            padded += text[at++];
+            continue;
+        }
+        qsizetype end = at;
+        while (end < text.size() && text[end].isDigit())
+            ++end;
+        const QStringView digits = QStringView(text).mid(at, end - at);
+        padded += QString(std::max<qsizetype>(0, width - digits.size()), u'0');
+        padded += digits;
+        at = end;
+    }
+    return padded;
 }
 
 } // namespace
@@ -75,23 +76,14 @@ QCollatorSortKey nameKey(std::string_view name)
     return collator().sortKey(folded(name));
 }
 
+QCollatorSortKey idKey(std::string_view id)
+{
+    return collator().sortKey(paddedNumbers(folded(id)));
+}
+
 bool idLess(std::string_view a, std::string_view b)
 {
-    const QString x = folded(a);
-    const QString y = folded(b);
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < x.size() && j < y.size()) {
-        const QStringView left = run(x, i);
-        const QStringView right = run(y, j);
-        const bool numbers = left.front().isDigit() && right.front().isDigit();
-        const int order = numbers ? compareNumbers(left, right) : collator().compare(left, right);
-        if (order != 0)
-            return order < 0;
-        i += left.size();
-        j += right.size();
-    }
-    return x.size() - i < y.size() - j;
+    return idKey(a).compare(idKey(b)) < 0;
 }
 
 int movedHighlight(int highlighted, int count, int step)

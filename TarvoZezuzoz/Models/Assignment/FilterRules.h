@@ -21,6 +21,8 @@ bool nameLess(std::string_view a, std::string_view b);
 QCollatorSortKey nameKey(std::string_view name);
 // Ids as a file browser lists names: letter case aside, runs of digits by their value.
 bool idLess(std::string_view a, std::string_view b);
+// The key that orders like `idLess`, for sorting many ids at once.
+QCollatorSortKey idKey(std::string_view id);
 
 // The highlight after an arrow key: one row up (`step` -1) or down (+1), held between the first and
 // the last row, never wrapping; unchanged when there are no rows.

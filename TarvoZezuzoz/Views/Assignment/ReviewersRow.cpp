@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Assignment/ReviewerRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -130,6 +131,9 @@ void ReviewersRow::pick()
     m_popover = new ReviewersPopover(m_state, m_taskID, this);
     m_popover->setAttribute(Qt::WA_DeleteOnClose);
     m_popover->setPalette(palette());
+    // Headless snapshots draw the open popover where it hangs: from the gear, until it closes.
+    HeadlessAnchor::record(*m_gear, m_gear->rect());
+    connect(m_popover, &FilterPopover::closed, this, [this] { HeadlessAnchor::clearIfHeld(*m_gear, m_gear->rect()); });
     m_popover->showUnder(QRect(m_gear->mapToGlobal(QPoint(0, 0)), m_gear->size()));
 }
 

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -279,6 +280,19 @@ TEST_F(AssignmentPopovers, ReviewersRowShowsFacesOpensOnTheDemoAndKeepsThePopove
     EXPECT_TRUE(waitFor([&] { return row.faceKeys().size() == 3; }));
     EXPECT_EQ(row.popover(), popover) << "the open popover stays through the update";
     EXPECT_EQ(popover->query(), QStringLiteral("e"));
+}
+
+TEST_F(AssignmentPopovers, HeadlessSnapshotsKnowWhereTheReviewersPopoverHangs)
+{
+    useTasks({demoTask("A-1", TS::building)});
+    ReviewersRow& row = shown<ReviewersRow>("A-1");
+    HeadlessAnchor::setRecording(true);
+    row.pick();
+    ASSERT_TRUE(row.isPicking());
+    EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*row.gear(), row.gear()->rect()));
+    row.popover()->close();
+    EXPECT_TRUE(waitFor([&] { return !HeadlessAnchor::current().has_value(); }));
+    HeadlessAnchor::setRecording(false);
 }
 
 TEST_F(AssignmentPopovers, ReviewersInDemoRecordTheRequest)

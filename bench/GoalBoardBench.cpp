@@ -17,7 +17,6 @@
 #include <TarvoZezuzoz/Views/Board/ColumnCards.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
@@ -26,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include "EventLoopIdle.h"
+#include "PaintWhole.h"
 #include "QtBenchMain.h"
 #include "ThreadTime.h"
 
@@ -86,15 +86,6 @@ QStringList titles(const std::vector<ZezuzozTask>& tasks)
 void paintChanges()
 {
     bench::runUntilIdle();
-}
-
-// Paints the whole widget, as a window's first frame would.
-void paintWhole(QWidget& widget)
-{
-    QImage frame(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::transparent);
-    widget.render(&frame);
-    benchmark::DoNotOptimize(frame.constBits());
 }
 
 // The app state in demo mode over the generated tasks.
@@ -184,7 +175,7 @@ void bareLayout(benchmark::State& state)
         state, "layout", true, [&] { list.reset(); },
         [&] {
             list = std::make_unique<BareList>();
-            paintWhole(list->view);
+            bench::paintWhole(list->view);
         });
 }
 BENCHMARK(bareLayout)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -196,7 +187,7 @@ void boardLayout(benchmark::State& state)
         state, "layout", false, [&] { board.reset(); },
         [&] {
             board = harness().board();
-            paintWhole(*board);
+            bench::paintWhole(*board);
         });
     std::size_t shown = 0;
     for (BoardColumnView* column : board->shownColumns())

@@ -76,6 +76,7 @@ inline constexpr std::array symbols{
     Symbol{"chevron.left.forwardslash.chevron.right", "utilities-terminal-symbolic.svg"},
     Symbol{"chevron.right", "pan-end-symbolic.svg"},
     Symbol{"chevron.up", "go-up-symbolic.svg"},
+    Symbol{"chevron.up.chevron.down", "pan-down-symbolic.svg"},
     Symbol{"circle.dashed", "content-loading-symbolic.svg"},
     Symbol{"circle.dotted", "content-loading-symbolic.svg"},
     Symbol{"circle.dotted.circle", "emblem-synchronizing-symbolic.svg"},

@@ -633,7 +633,7 @@ public:
     std::vector<ZezuzozTask> tasks(const Goal& goal) const;
     // Not merged, cancelled or closed.
     std::vector<ZezuzozTask> unfinishedTasks(std::string_view goalID) const;
-    // Distinct effort names, in the locale's order with numbers compared by value.
+    // Distinct effort names, in the locale's order with numbers compared by value, letter case aside.
     std::vector<std::string> efforts(std::string_view goalID) const;
     std::vector<ZezuzozTask> tasks(std::string_view effort, std::string_view goalID) const;
     // Older merged tasks the factory has not sent; 0 in demo mode or for a count out of range.

@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
 #include <QString>
@@ -17,48 +18,6 @@ namespace {
 bool isUnfinished(const ZezuzozTask& task)
 {
     return task.state != TaskState::merged && task.state != TaskState::cancelled && task.state != TaskState::closed;
-}
-
-// The next run of digits or of other characters.
-QStringView run(QStringView text, qsizetype from)
-{
-    const bool digits = text[from].isDigit();
-    qsizetype end = from;
-    while (end < text.size() && text[end].isDigit() == digits)
-        ++end;
-    return text.mid(from, end - from);
-}
-
-int compareNumbers(QStringView a, QStringView b)
-{
-    while (a.size() > 1 && a.front() == u'0')
-        a = a.mid(1);
-    while (b.size() > 1 && b.front() == u'0')
-        b = b.mid(1);
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    return a.compare(b);
-}
-
-// The locale's order of text in which runs of digits compare by their value, so Phase 2 comes
-// before Phase 10 and ATL-9 before ATL-10 whatever locale the app runs in.
-bool naturalLess(const std::string& left, const std::string& right)
-{
-    const QString a = QString::fromStdString(left);
-    const QString b = QString::fromStdString(right);
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        const QStringView x = run(a, i);
-        const QStringView y = run(b, j);
-        const bool numbers = x.front().isDigit() && y.front().isDigit();
-        const int order = numbers ? compareNumbers(x, y) : QString::localeAwareCompare(x, y);
-        if (order != 0)
-            return order < 0;
-        i += x.size();
-        j += y.size();
-    }
-    return a.size() - i < b.size() - j;
 }
 
 std::vector<std::string> ids(const std::vector<Goal>& goals)
@@ -202,7 +161,7 @@ std::vector<std::string> AppState::efforts(std::string_view goalID) const
     for (const ZezuzozTask& task : tasks())
         if (task.goalID == goalID && task.effort && std::ranges::find(result, *task.effort) == result.end())
             result.push_back(*task.effort);
-    std::ranges::sort(result, naturalLess);
+    std::ranges::sort(result, [](const std::string& a, const std::string& b) { return FilterRules::idLess(a, b); });
     return result;
 }
 
@@ -211,7 +170,7 @@ std::vector<ZezuzozTask> AppState::tasks(std::string_view effort, std::string_vi
     std::vector<ZezuzozTask> result;
     std::ranges::copy_if(tasks(), std::back_inserter(result),
                          [&](const ZezuzozTask& task) { return task.goalID == goalID && task.effort == effort; });
-    std::ranges::stable_sort(result, [](const ZezuzozTask& a, const ZezuzozTask& b) { return naturalLess(a.id, b.id); });
+    std::ranges::stable_sort(result, [](const ZezuzozTask& a, const ZezuzozTask& b) { return FilterRules::idLess(a.id, b.id); });
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
 
+#include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
 #include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
 #include <TarvoZezuzoz/Components/Task/TaskDialogs.h>
 #include <TarvoZezuzoz/Components/WindowSheet.h>
@@ -23,15 +24,8 @@ std::size_t TaskPresentations::slot(TaskPresentation presentation)
     return static_cast<std::size_t>(presentation);
 }
 
-bool TaskPresentations::offers(TaskPresentation presentation)
-{
-    return presentation != TaskPresentation::assigning;
-}
-
 bool TaskPresentations::open(TaskPresentation presentation, const ZezuzozTask& task, const QRect& anchor, Opening opening)
 {
-    if (!offers(presentation))
-        return false;
     if (isOpen(presentation))
         return true;
     m_open[slot(presentation)] = make(presentation, task, anchor, opening);
@@ -61,8 +55,15 @@ QWidget* TaskPresentations::make(TaskPresentation presentation, const ZezuzozTas
         WindowSheet::present(*dialog, *m_host.window());
         return dialog;
     }
+    case TaskPresentation::assigning: {
+        auto* popover = new AssignPopover(m_state, task.id, &m_host);
+        popover->setAttribute(Qt::WA_DeleteOnClose);
+        popover->setPalette(m_host.palette());
+        connect(popover, &FilterPopover::closed, this, [this, presentation] { ended(presentation); });
+        popover->showUnder(globalAnchor(anchor));
+        return popover;
+    }
     case TaskPresentation::scheduling:
-    case TaskPresentation::assigning:
         break;
     }
     auto* popover = new SchedulePopover(m_state, task, &m_host);

@@ -5,9 +5,6 @@
 // keeps one per host widget; each presentation exists only while it is open, so a board of many
 // cards holds none until one opens. The view owns its flag for each presentation: it calls `open`
 // when the flag turns on and clears the flag when `closed` tells it so; `close` ends one early.
-//
-// Assigning a task belongs to the assignment popover, which this app does not have yet: it is not
-// offered, and opening it opens nothing.
 
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
@@ -32,9 +29,6 @@ public:
     // `host` is the view the presentations belong to; dialogs are modal to its window.
     TaskPresentations(AppState& state, QWidget& host);
     ~TaskPresentations() override;
-
-    // Whether this app can present it at all; menus leave out what it cannot.
-    static bool offers(TaskPresentation presentation);
 
     // `askedAtFirstShow`: the host was made with the presentation already asked for. The rename
     // dialog's field then opens empty; every later opening fills it with the current title.

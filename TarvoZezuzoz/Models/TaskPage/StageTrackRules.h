@@ -45,13 +45,3 @@ struct BuildsOnEntry {
 std::vector<BuildsOnEntry> buildsOnEntries(const std::vector<std::string>& after, bool editable);
 // `after` without every entry equal to `id`, the rest in their order.
 std::vector<std::string> withoutDependency(const std::vector<std::string>& after, const std::string& id);
-
-// The tasks `task` may be made to wait on: of its goal, not itself, not ended, not already waited
-// on, and none that waits on it already, directly or through others, so no loop can form. Those
-// whose id or title holds `filter` (any case), in list order.
-std::vector<const ZezuzozTask*> buildsOnCandidates(const ZezuzozTask& task, const std::vector<ZezuzozTask>& tasks,
-                                                   const std::string& filter);
-// Whether `task` may be made to wait on the task `id`: the rule of the candidates, on these tasks.
-bool mayBuildOn(const ZezuzozTask& task, const std::string& id, const std::vector<ZezuzozTask>& tasks);
-// The list after picking `id`: it first, then what the task waited on before.
-std::vector<std::string> withDependency(const std::vector<std::string>& after, const std::string& id);

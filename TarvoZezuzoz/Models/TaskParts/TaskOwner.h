@@ -20,8 +20,4 @@ std::string label(const Agent& owner, const Agent& me);
 // the person's own task.
 bool isPlain(TaskState state, bool ownerIsMe, bool canReassign);
 
-// The people the person may make owner, each with a login: everyone when they may reassign the task,
-// else only themselves. The current owner first, then the person, then the rest by name.
-std::vector<Agent> candidates(const std::vector<Agent>& people, const Agent& owner, const Agent& me, bool canReassign);
-
 } // namespace TaskOwner

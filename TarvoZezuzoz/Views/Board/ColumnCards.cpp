@@ -237,13 +237,13 @@ void ColumnCards::contextMenuEvent(QContextMenuEvent* event)
         return event->ignore();
     const std::string id = task->id;
     const auto presenter = [this, id](TaskAction action) -> std::function<void()> { return [this, action, id] { perform(action, id); }; };
-    TaskActionButtons menu(m_state, id, {presenter(TaskAction::cancel), presenter(TaskAction::rename), presenter(TaskAction::schedule), {}},
+    TaskActionButtons menu(m_state, id, {presenter(TaskAction::cancel), presenter(TaskAction::rename), presenter(TaskAction::schedule), presenter(TaskAction::assign)},
                            this);
     menu.exec(event->globalPos());
     event->accept();
 }
 
-// Cancelling, renaming and scheduling open on the card; every other action goes to the state.
+// Cancelling, renaming, scheduling and assigning open on the card; every other action goes to the state.
 void ColumnCards::perform(TaskAction action, const std::string& id)
 {
     const ZezuzozTask* task = m_state.task(id);
@@ -259,6 +259,9 @@ void ColumnCards::perform(TaskAction action, const std::string& id)
         return;
     case TaskAction::schedule:
         m_presentations->open(TaskPresentation::scheduling, *task, anchor);
+        return;
+    case TaskAction::assign:
+        m_presentations->open(TaskPresentation::assigning, *task, anchor);
         return;
     default:
         m_state.perform(action, id);

@@ -91,25 +91,6 @@ QWidget* goalEditor(const std::string& target, QWidget* parent)
     return page(QStringLiteral("GoalEditorView"), EmptyState{title, "pencil.line"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
 }
 
-namespace {
-
-QWidget* popover(const QString& view, EmptyState state, QWidget* anchor)
-{
-    QWidget* shown = page(view, std::move(state), anchor);
-    shown->setWindowFlags(Qt::Popup);
-    shown->setAttribute(Qt::WA_DeleteOnClose);
-    shown->setAutoFillBackground(true);
-    return shown;
-}
-
-} // namespace
-
-QWidget* sharePopover(QWidget* anchor)
-{
-    return popover(QStringLiteral("SharePopover"), EmptyState{QStringLiteral("Share"), "person"_symbol, std::nullopt, std::nullopt, std::nullopt},
-                   anchor);
-}
-
 QWidget* commandPalette(QWidget* parent)
 {
     QWidget* palette = page(QStringLiteral("CommandPalette"),

@@ -23,8 +23,6 @@ namespace PlaceholderPages {
 // factory is signed in and the local machines screen otherwise.
 QWidget* destinationPage(const Destination& destination, AppState& state, QWidget* parent);
 QWidget* goalEditor(const std::string& target, QWidget* parent);
-// A popover under the top bar's Share button; it closes when the person clicks elsewhere.
-QWidget* sharePopover(QWidget* anchor);
 
 QWidget* commandPalette(QWidget* parent);
 

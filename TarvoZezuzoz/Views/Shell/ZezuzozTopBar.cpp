@@ -2,7 +2,6 @@
 
 #include "ChromeButton.h"
 #include "LineStopViews.h"
-#include "PlaceholderPages.h"
 #include "ShellCommands.h"
 #include "ShellRefresh.h"
 #include "ShellTexts.h"
@@ -15,6 +14,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 
 #include <QButtonGroup>
 #include <QFontDatabase>
@@ -341,7 +341,9 @@ void ZezuzozTopBar::toggleShare()
             m_sharePopover->close();
         return;
     }
-    m_sharePopover = PlaceholderPages::sharePopover(this);
+    m_sharePopover = new SharePopover(m_state, this);
+    m_sharePopover->setAttribute(Qt::WA_DeleteOnClose);
+    m_sharePopover->setPalette(palette());
     connect(m_sharePopover, &QObject::destroyed, this, [this] {
         m_showShare = false;
         m_sharePopover = nullptr;

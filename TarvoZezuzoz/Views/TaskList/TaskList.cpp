@@ -328,19 +328,17 @@ void TaskListView::openMenu(const QPoint& at)
         return;
     const ZezuzozTask shown = *task;
     const auto presenter = [this, shown](TaskPresentation presentation) -> std::function<void()> {
-        if (!TaskPresentations::offers(presentation))
-            return nullptr;
         return [this, shown, presentation] { present(presentation, shown); };
     };
     m_menu = TaskRowMenu::build(m_state, *task,
                                 {presenter(TaskPresentation::confirmCancel), presenter(TaskPresentation::rename),
-                                 presenter(TaskPresentation::scheduling)},
+                                 presenter(TaskPresentation::scheduling), presenter(TaskPresentation::assigning)},
                                 this);
     m_menu->popup(m_view->viewport()->mapToGlobal(at));
 }
 
-// The confirmation and the rename dialog belong to the whole list; the schedule popover opens at its
-// row, and only while the row is in the list.
+// The confirmation and the rename dialog belong to the whole list; the schedule and assign popovers open at
+// their row, and only while the row is in the list.
 void TaskListView::present(TaskPresentation presentation, const ZezuzozTask& task)
 {
     switch (presentation) {
@@ -350,8 +348,9 @@ void TaskListView::present(TaskPresentation presentation, const ZezuzozTask& tas
     case TaskPresentation::rename:
         m_renaming = task.id;
         break;
-    case TaskPresentation::scheduling: {
-        m_scheduling = task.id;
+    case TaskPresentation::scheduling:
+    case TaskPresentation::assigning: {
+        (presentation == TaskPresentation::scheduling ? m_scheduling : m_assigning) = task.id;
         const QRect row = rowRect(task.id);
         if (row.isEmpty())
             return;
@@ -361,8 +360,6 @@ void TaskListView::present(TaskPresentation presentation, const ZezuzozTask& tas
             placeBelow(*popover, QRect(mapToGlobal(anchor.topLeft()), anchor.size()));
         return;
     }
-    case TaskPresentation::assigning:
-        return;
     }
     m_presentations->open(presentation, task);
 }
@@ -378,7 +375,7 @@ void TaskListView::presentationClosed(TaskPresentation presentation)
             m_state.setSchedulingTask(std::nullopt);
         m_scheduling.reset();
         return;
-    case TaskPresentation::assigning: return;
+    case TaskPresentation::assigning: m_assigning.reset(); return;
     }
 }
 
@@ -402,7 +399,7 @@ const std::optional<std::string>& TaskListView::presentedFor(TaskPresentation pr
     case TaskPresentation::confirmCancel: return m_cancelling;
     case TaskPresentation::rename: return m_renaming;
     case TaskPresentation::scheduling: return m_scheduling;
-    case TaskPresentation::assigning: return none;
+    case TaskPresentation::assigning: return m_assigning;
     }
     return none;
 }

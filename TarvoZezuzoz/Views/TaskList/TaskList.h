@@ -122,6 +122,7 @@ private:
     std::optional<std::string> m_cancelling;
     std::optional<std::string> m_renaming;
     std::optional<std::string> m_scheduling;
+    std::optional<std::string> m_assigning;
     QTimer* m_redraw;
     std::string m_pendingClick;
     std::optional<GoalTaskScope> m_scope;

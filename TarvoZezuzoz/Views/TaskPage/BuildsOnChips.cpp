@@ -1,6 +1,6 @@
 #include "StageTrack.h"
 
-#include "BuildsOnChipsPopover.h"
+#include <TarvoZezuzoz/Components/Assignment/BuildsOnPopover.h>
 #include "TaskInfoCardsSupport.h"
 
 #include <TarvoZezuzoz/Components/SymbolView.h>

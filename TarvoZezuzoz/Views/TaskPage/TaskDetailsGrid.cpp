@@ -4,7 +4,6 @@
 #include "StageTrack.h"
 #include "TaskInfoCardsSupport.h"
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -15,7 +14,10 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
+#include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
 #include <TarvoZezuzoz/Views/Machines/ShareableChip.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskOwnership.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -219,7 +221,7 @@ void TaskDetailsGrid::refresh()
 std::vector<QWidget*> TaskDetailsGrid::keptViews() const
 {
     std::vector<QWidget*> kept;
-    for (QWidget* view : std::initializer_list<QWidget*>{m_buildsOn, m_agentModelRows})
+    for (QWidget* view : std::initializer_list<QWidget*>{m_buildsOn, m_agentModelRows, m_effort, m_owner, m_reviewers})
         if (view)
             kept.push_back(view);
     return kept;
@@ -280,11 +282,12 @@ QWidget* TaskDetailsGrid::goalValue(const ZezuzozTask& task)
     return row;
 }
 
+// Kept, so an open menu or a name being typed stays while the page's tasks change.
 QWidget* TaskDetailsGrid::effortValue(const ZezuzozTask& task)
 {
-    if (task.effort)
-        return DetailsParts::text(*task.effort, Theme::text, Theme::font(12.5), this);
-    return DetailsParts::text(tr("None").toStdString(), Theme::textFaint, Theme::font(12.5), this);
+    if (!m_effort)
+        m_effort = new EffortPicker(m_state, task.id, this);
+    return m_effort;
 }
 
 QWidget* TaskDetailsGrid::blocksValue(const ZezuzozTask& task)
@@ -329,22 +332,20 @@ QWidget* TaskDetailsGrid::followUpsValue(const ZezuzozTask& task)
     return column;
 }
 
+// The owner and the reviewers follow their task themselves, so an open popover of theirs stays open.
 QWidget* TaskDetailsGrid::ownerValue(const ZezuzozTask& task)
 {
-    QWidget* row = DetailsParts::line(this, 6);
-    DetailsParts::add(row, new AgentAvatar(task.owner, 18, false, false, row));
-    DetailsParts::add(row, DetailsParts::text(task.owner.name, Theme::text, Theme::font(12.5), row));
-    return row;
+    // The page's header answers the state's assignment requests; this one opens on a press only.
+    if (!m_owner)
+        m_owner = new OwnerMenu(m_state, task.id, {18, true, 6, false}, this);
+    return m_owner;
 }
 
 QWidget* TaskDetailsGrid::reviewersValue(const ZezuzozTask& task)
 {
-    std::vector<std::string> names;
-    for (const auto& person : task.requested)
-        names.push_back(person.name);
-    if (names.empty())
-        return DetailsParts::text(tr("None requested").toStdString(), Theme::textFaint, Theme::font(12.5), this);
-    return DetailsParts::text(joinedAsSentence(names), Theme::text, Theme::font(12.5), this);
+    if (!m_reviewers)
+        m_reviewers = new ReviewersRow(m_state, task.id, this);
+    return m_reviewers;
 }
 
 QWidget* TaskDetailsGrid::agentRows(const ZezuzozTask& task)

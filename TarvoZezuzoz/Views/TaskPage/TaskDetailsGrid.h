@@ -16,6 +16,9 @@
 class AppState;
 class AgentModelRows;
 class BuildsOnChips;
+class EffortPicker;
+class OwnerMenu;
+class ReviewersRow;
 class QVBoxLayout;
 struct ZezuzozTask;
 
@@ -60,4 +63,7 @@ private:
     // Kept from one drawing to the next, so an open picker or menu stays open while other tasks change.
     BuildsOnChips* m_buildsOn = nullptr;
     AgentModelRows* m_agentModelRows = nullptr;
+    EffortPicker* m_effort = nullptr;
+    OwnerMenu* m_owner = nullptr;
+    ReviewersRow* m_reviewers = nullptr;
 };

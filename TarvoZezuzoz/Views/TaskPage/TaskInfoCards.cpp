@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 
 #include <QHBoxLayout>
@@ -102,16 +103,7 @@ void risk(QVBoxLayout& column, QWidget* parent, const RiskAssessment& assessment
 
 void effort(QVBoxLayout& column, QWidget* parent, AppState& state, const ZezuzozTask& task)
 {
-    column.addWidget(new SectionLabel(QObject::tr("Effort"), parent));
-    column.addWidget(row(parent, 6, {new SymbolView("square.stack.3d.up"_symbol, Theme::accent, 12, parent),
-                                     text(*task.effort, Theme::text, Theme::font(12.5, QFont::Medium), parent)}));
-    for (const auto& other : state.tasks()) {
-        if (other.id == task.id || other.effort != task.effort)
-            continue;
-        auto* title = text(other.title, Theme::textMuted, Theme::font(12), parent);
-        title->setElidedAtEnd(true);
-        column.addWidget(row(parent, 6, {text(other.id, Theme::accent, Theme::monospacedFont(11.5), parent), title}));
-    }
+    column.addWidget(new EffortSection(state, task.id, *task.effort, parent));
 }
 
 void filesInPlan(QVBoxLayout& column, QWidget* parent, const ZezuzozTask& task)

@@ -145,11 +145,7 @@ void TaskActionsMenu::openItems()
 {
     if (m_items)
         m_items->close();
-    const auto raiser = [this](TaskPresentation presentation) -> std::function<void()> {
-        if (!TaskPresentations::offers(presentation))
-            return {};
-        return [this, presentation] { raise(presentation); };
-    };
+    const auto raiser = [this](TaskPresentation presentation) -> std::function<void()> { return [this, presentation] { raise(presentation); }; };
     m_items = new TaskActionButtons(m_state, m_taskID,
                                     {raiser(TaskPresentation::confirmCancel), raiser(TaskPresentation::rename),
                                      raiser(TaskPresentation::scheduling), raiser(TaskPresentation::assigning)},
@@ -218,7 +214,7 @@ void TaskActionsMenu::follow(TaskPresentations::Opening opening)
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
     for (const TaskPresentation presentation : TaskPresentations::all) {
-        if (!TaskPresentations::offers(presentation) || !asked(presentation) || isPresenting(presentation))
+        if (!asked(presentation) || isPresenting(presentation))
             continue;
         if (openElsewhere(presentation)) {
             m_raised[slot(presentation)] = false;

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskOwnership.h>
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/TaskParts/TaskOwner.h>
@@ -10,7 +11,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 
 // The owner -----------------------------------------------------------------------------------------
@@ -129,24 +129,14 @@ void OwnerMenu::pick()
 
 void OwnerMenu::openPicker()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
-    if (!task)
+    if (!m_state.task(m_taskID))
         return;
-    const Agent me = m_state.me();
-    m_picker = new QMenu(this);
+    m_picker = new AssignPopover(m_state, m_taskID, this);
     m_picker->setObjectName(QStringLiteral("ownerMenu.picker"));
     m_picker->setAttribute(Qt::WA_DeleteOnClose);
-    for (const Agent& person : TaskOwner::candidates(ZezuzozData::people(m_state.liveData()), task->owner, me, m_state.canReassign(m_taskID))) {
-        QString name = QString::fromStdString(person.name);
-        if (isSameMember(person, me))
-            name += QStringLiteral(" (you)");
-        QAction* row = m_picker->addAction(name);
-        row->setCheckable(true);
-        row->setChecked(isSameMember(person, task->owner));
-        connect(row, &QAction::triggered, this, [this, login = *person.github] { m_state.assign(m_taskID, login); });
-    }
-    connect(m_picker, &QMenu::aboutToHide, this, &OwnerMenu::pickerClosed);
-    m_picker->popup(m_button->mapToGlobal(m_button->rect().bottomLeft()));
+    m_picker->setPalette(palette());
+    connect(m_picker, &FilterPopover::closed, this, &OwnerMenu::pickerClosed);
+    m_picker->showUnder(QRect(m_button->mapToGlobal(QPoint(0, 0)), m_button->size()));
 }
 
 void OwnerMenu::pickerClosed()

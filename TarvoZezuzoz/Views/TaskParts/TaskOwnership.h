@@ -2,11 +2,12 @@
 
 // The ownership line of a task: its state badge, its owner and, while an agent works on it, an arrow
 // to that agent. The owner (`OwnerMenu`) shows as an avatar and "You" or the owner's first name; on a
-// task still open the name is a button that opens the list of people the task can go to.
+// task still open the name is a button that opens the assign popover.
 //
 // Whom the list offers is decided here only for show: the factory checks ownership and admin rights
 // on every assignment it receives, so a list that offered too much would still be refused there.
 
+#include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
 #include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
@@ -20,7 +21,6 @@
 class AgentAvatar;
 class AppState;
 class QHBoxLayout;
-class QMenu;
 class QPushButton;
 class StateBadge;
 class ThemedLabel;
@@ -47,8 +47,8 @@ public:
     // Whether the label is the button (else plain text).
     bool isButton() const;
     QPushButton* button() const { return m_button; }
-    // The list of people while it is open.
-    QMenu* picker() const { return m_picker; }
+    // The assign popover while it is open.
+    AssignPopover* picker() const { return m_picker; }
     // Opens the list below the label, as a press does.
     void pick();
     void refresh();
@@ -74,7 +74,7 @@ private:
     std::optional<std::string> m_avatarLogin;
     ThemedLabel* m_plain;
     QPushButton* m_button;
-    QPointer<QMenu> m_picker;
+    QPointer<AssignPopover> m_picker;
     bool m_hasContent = true;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

@@ -168,11 +168,10 @@ TEST(BuildsOnEntries, DependenciesByPlaceThenTheAddButton)
     EXPECT_TRUE(buildsOnEntries({}, false).empty());
 }
 
-TEST(BuildsOnEdits, RemovingTakesEveryCopyAndPickingGoesFirst)
+TEST(BuildsOnEdits, RemovingTakesEveryCopy)
 {
     EXPECT_EQ(withoutDependency({"A-2", "A-3", "A-2"}, "A-2"), std::vector<std::string>{"A-3"});
     EXPECT_EQ(withoutDependency({"A-3"}, "A-3"), std::vector<std::string>{});
-    EXPECT_EQ(withDependency({"A-2", "A-3"}, "A-9"), (std::vector<std::string>{"A-9", "A-2", "A-3"}));
 }
 
 struct ChipCase {

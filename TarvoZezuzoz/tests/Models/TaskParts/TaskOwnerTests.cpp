@@ -16,14 +16,6 @@ Agent ownerPerson(std::string name, std::optional<std::string> login)
     return agent;
 }
 
-std::vector<std::string> namesOf(const std::vector<Agent>& people)
-{
-    std::vector<std::string> names;
-    for (const Agent& person : people)
-        names.push_back(person.name);
-    return names;
-}
-
 TEST(TaskOwner, LabelIsYouOnlyForTheSameMember)
 {
     struct LabelCase {
@@ -64,19 +56,6 @@ TEST(TaskOwner, PlainWhenOverOrOwnAndNotReassignable)
     for (const PlainCase& row : cases)
         EXPECT_EQ(TaskOwner::isPlain(row.state, row.ownerIsMe, row.canReassign), row.plain)
             << static_cast<int>(row.state) << " own " << row.ownerIsMe << " reassign " << row.canReassign;
-}
-
-TEST(TaskOwner, CandidatesHaveLoginsOwnerFirstThenMeThenByName)
-{
-    const Agent me = ownerPerson("Sam Lee", "sam");
-    const Agent owner = ownerPerson("Zoe Park", "zoe");
-    const std::vector<Agent> people = {ownerPerson("Mira Chen", "mira"), ownerPerson("No Login", std::nullopt), me, owner,
-                                       ownerPerson("Ada King", "ada")};
-    EXPECT_EQ(namesOf(TaskOwner::candidates(people, owner, me, true)),
-              (std::vector<std::string>{"Zoe Park", "Sam Lee", "Ada King", "Mira Chen"}));
-    EXPECT_EQ(namesOf(TaskOwner::candidates(people, owner, me, false)), (std::vector<std::string>{"Sam Lee"}));
-    const Agent loginless = ownerPerson("Sam Lee", std::nullopt);
-    EXPECT_TRUE(TaskOwner::candidates(people, owner, loginless, false).empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "TaskCardFixture.h"
 
+#include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
 #include <TarvoZezuzoz/Components/Task/TaskDialogs.h>
 
 #include <QDateTimeEdit>
@@ -279,16 +280,18 @@ TEST_F(TaskCardPresentations, PresentationsGoingAwayCloseWhatIsOpen)
     EXPECT_TRUE(livetest::waitUntil([&] { return popover.isNull(); }));
 }
 
-TEST_F(TaskCardPresentations, AssigningIsNotOfferedAndOpensNothing)
+TEST_F(TaskCardPresentations, AssigningOpensTheAssignPopoverForTheTask)
 {
     useTasks({queuedTask()});
-    EXPECT_FALSE(TaskPresentations::offers(TaskPresentation::assigning));
-    for (const TaskPresentation offered :
-         {TaskPresentation::confirmCancel, TaskPresentation::rename, TaskPresentation::scheduling})
-        EXPECT_TRUE(TaskPresentations::offers(offered));
-    EXPECT_FALSE(presentations.open(TaskPresentation::assigning, taskNamed("A-1")));
-    EXPECT_FALSE(presentations.isOpen(TaskPresentation::assigning));
-    EXPECT_TRUE(host.findChildren<QWidget*>().isEmpty());
+    ASSERT_TRUE(presentations.open(TaskPresentation::assigning, taskNamed("A-1")));
+    auto* popover = qobject_cast<AssignPopover*>(presentations.presented(TaskPresentation::assigning));
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(popover->taskID(), "A-1");
+    EXPECT_EQ(popover->title(), QStringLiteral("Assign A-1 to"));
+    QTest::keyClick(&popover->field(), Qt::Key_Escape);
+    EXPECT_TRUE(livetest::waitUntil([&] { return !presentations.isOpen(TaskPresentation::assigning); }));
+    EXPECT_EQ(taskNamed("A-1").owner, queuedTask().owner) << "Escape changes nothing";
 }
 
 TEST_F(TaskCardPresentations, NothingIsHeldWhileEveryPresentationIsClosed)

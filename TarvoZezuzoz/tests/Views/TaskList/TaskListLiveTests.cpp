@@ -86,7 +86,7 @@ TEST_P(TaskListMenus, TheChosenActionReachesTheFactory)
     openMenuAt("t1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return list().menu() && list().menu()->isVisible(); }, 5000));
     QMenu& menu = *list().menu();
-    EXPECT_EQ(std::ranges::count(items(menu), std::string("Assign\u2026")), 0);
+    EXPECT_EQ(std::ranges::count(items(menu), std::string("Assign\u2026")), 1);
     QAction* chosen = item(menu, QString::fromUtf8(row.item));
     ASSERT_TRUE(chosen) << testing::PrintToString(items(menu));
     chosen->trigger();

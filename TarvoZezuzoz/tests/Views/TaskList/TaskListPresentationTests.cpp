@@ -1,5 +1,6 @@
 #include "TaskListFixture.h"
 
+#include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
 
 #include <QLineEdit>
@@ -38,19 +39,31 @@ protected:
     }
 };
 
-TEST_F(TaskListPresentationsTest, TheMenuNeverOffersAssigningAndOffersSchedulingWhereTheTaskAllows)
+TEST_F(TaskListPresentationsTest, TheMenuOffersAssigningAndOffersSchedulingWhereTheTaskAllows)
 {
     openMenuAt("D1");
     ASSERT_TRUE(list().menu());
     const std::vector<std::string> draft = items(*list().menu());
     EXPECT_EQ(std::ranges::count(draft, std::string("Schedule\u2026")), 1) << testing::PrintToString(draft);
-    EXPECT_EQ(std::ranges::count(draft, std::string("Assign\u2026")), 0);
+    EXPECT_EQ(std::ranges::count(draft, std::string("Assign\u2026")), 1);
     list().menu()->close();
     openMenuAt("B1");
     ASSERT_TRUE(list().menu());
     EXPECT_EQ(items(*list().menu()).front(), "Retry");
-    EXPECT_EQ(std::ranges::count(items(*list().menu()), std::string("Assign\u2026")), 0);
+    EXPECT_EQ(std::ranges::count(items(*list().menu()), std::string("Assign\u2026")), 1);
     list().menu()->close();
+}
+
+TEST_F(TaskListPresentationsTest, AssignOpensTheAssignPopoverAtTheRow)
+{
+    choose("B1", QStringLiteral("Assign\u2026"));
+    auto* popover = presented<AssignPopover>(TaskPresentation::assigning);
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(popover->taskID(), "B1");
+    EXPECT_EQ(list().presentedFor(TaskPresentation::assigning), std::optional<std::string>("B1"));
+    popover->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list().presentations().isOpen(TaskPresentation::assigning); }, 5000));
+    EXPECT_FALSE(list().presentedFor(TaskPresentation::assigning));
 }
 
 TEST_F(TaskListPresentationsTest, CancelAsksFirstThenCancelsTheTask)

@@ -1,13 +1,14 @@
 #include "TaskCardsFixture.h"
 
 #include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
-#include <TarvoZezuzoz/Views/TaskPage/BuildsOnChipsPopover.h>
+#include <TarvoZezuzoz/Components/Assignment/BuildsOnPopover.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace taskcardstest {
@@ -107,15 +108,15 @@ TEST_F(BuildsOnLive, AnUpdateSentBeforeTheFactoryTookTheEditKeepsShowingTheNewLi
     EXPECT_TRUE(state().pendingEdits().waiting("t1"));
 }
 
-TEST_F(BuildsOnLive, PickingATaskPutsItFirstAndSendsTheWholeList)
+TEST_F(BuildsOnLive, PickingATaskPutsItLastAndSendsTheWholeList)
 {
     livetest::FakeSocket socket = goLiveWithDependencies();
     BuildsOnPopover* picker = openPicker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->offered(), QStringList{"t4"});
-    click(picker->findChild<QPushButton*>(QStringLiteral("candidate.t4")));
+    click(picker->findChild<FilterRow*>(QStringLiteral("candidate.t4")));
     ASSERT_TRUE(waitFor([&] { return editsReceived(socket).size() == 1; }));
-    EXPECT_EQ(editsReceived(socket).front(), livetest::json(R"({"type":"task.edit","id":"t1","after":["t4","t2","t3"]})"));
+    EXPECT_EQ(editsReceived(socket).front(), livetest::json(R"({"type":"task.edit","id":"t1","after":["t2","t3","t4"]})"));
     EXPECT_TRUE(waitFor([&] { return toastText() == "t1 now builds after t4" && !m_chips->pickerOpen(); }));
 }
 
@@ -125,7 +126,7 @@ TEST_F(BuildsOnLive, AnOpenPickerFollowsTheTasksAndRefusesACandidateThatBecameAL
     BuildsOnPopover* picker = openPicker();
     ASSERT_NE(picker, nullptr);
     ASSERT_EQ(picker->offered(), QStringList{"t4"});
-    QPointer<QPushButton> row = picker->findChild<QPushButton*>(QStringLiteral("candidate.t4"));
+    QPointer<FilterRow> row = picker->findChild<FilterRow*>(QStringLiteral("candidate.t4"));
     // While the picker is open, t4 starts waiting on t1: waiting on t4 now would close a loop.
     Wire::Task loops = livetest::task("t4");
     loops.after = {"t1"};
@@ -239,10 +240,10 @@ TEST_F(BuildsOnDemo, AnOpenPickerKeepsItsFilterAndOffersATaskThatCameMeanwhile)
     BuildsOnPopover picker(state(), "A-1");
     picker.setFilter(QStringLiteral("A-"));
     ASSERT_EQ(picker.offered(), QStringList{"A-2"});
-    QPointer<QPushButton> kept = picker.findChild<QPushButton*>(QStringLiteral("candidate.A-2"));
+    QPointer<FilterRow> kept = picker.findChild<FilterRow*>(QStringLiteral("candidate.A-2"));
     useTasks({cardTask("A-1", TaskState::backlog), cardTask("A-2", TaskState::building), cardTask("A-3", TaskState::planning)});
     EXPECT_TRUE(waitFor([&] { return picker.offered() == QStringList({"A-2", "A-3"}); }));
-    EXPECT_EQ(picker.findChild<QLineEdit*>(QStringLiteral("buildsOn.filter"))->text(), QStringLiteral("A-"));
+    EXPECT_EQ(picker.findChild<QLineEdit*>(QStringLiteral("filterPopover.field"))->text(), QStringLiteral("A-"));
     EXPECT_TRUE(kept) << "the row of a candidate that stayed is the same row";
 }
 
@@ -262,16 +263,18 @@ TEST_F(BuildsOnDemo, ManyChangesInOneTurnRefreshThePickerOnce)
             return false;
         }
     } counter(rowsMade);
-    picker.installEventFilter(&counter);
+    QWidget* rows = picker.findChild<QScrollArea*>()->widget();
+    rows->installEventFilter(&counter);
     for (const char* title : {"Rate limits", "Rate limits per key", "Rate limits per key and day"}) {
         ZezuzozTask renamed = cardTask("A-2", TaskState::building);
         renamed.title = title;
         useTasks({cardTask("A-1", TaskState::backlog), renamed});
     }
     settle();
-    picker.removeEventFilter(&counter);
+    rows->removeEventFilter(&counter);
     EXPECT_EQ(rowsMade, 1) << "one refresh, after the last change";
-    EXPECT_EQ(picker.findChild<QPushButton*>(QStringLiteral("candidate.A-2"))->text(), QStringLiteral("A-2  Rate limits per key and day"));
+    EXPECT_EQ(picker.findChild<FilterRow*>(QStringLiteral("candidate.A-2"))->findChild<QLabel*>(QStringLiteral("candidate.title"))->text(),
+              QStringLiteral("Rate limits per key and day"));
 }
 
 TEST_F(BuildsOnDemo, ThePickerOffersNoTaskThatWouldCloseALoopAndFiltersByIdOrTitle)

@@ -59,12 +59,12 @@ TEST_P(TaskActionsMenuGroups, ShowTheCatalogueGroupsWithSeparators)
 
 INSTANTIATE_TEST_SUITE_P(States, TaskActionsMenuGroups,
     testing::Values(
-        GroupsCase{"Drafting", TS::drafting, false, {"Move to top", "Move to bottom", "-", "Queue", "Schedule\u2026", "-", "Send to planning", "Send to backlog", "Cancel task\u2026", "-", "> Move to goal", "-", "Rename\u2026", "Run on teammates' machines", "-", "Copy branch name", "Copy ID"}},
-        GroupsCase{"PlanningQueued", TS::planning, true, {"Move to top", "Move to bottom", "Schedule\u2026", "Start now", "Run now, skip the slot wait", "-", "Retry", "Cancel task\u2026", "-", "> Move to goal", "-", "Rename\u2026", "Run on teammates' machines", "-", "Copy branch name", "Copy ID"}},
-        GroupsCase{"Backlog", TS::backlog, false, {"Send to planning", "Cancel task\u2026", "-", "> Move to goal", "-", "Rename\u2026", "Run on teammates' machines", "-", "Copy branch name", "Copy ID"}},
-        GroupsCase{"AwaitingApproval", TS::awaitingApproval, false, {"Send to backlog", "Cancel task\u2026", "-", "> Move to goal", "-", "Rename\u2026", "Run on teammates' machines", "-", "Copy branch name", "Copy ID"}},
-        GroupsCase{"Building", TS::building, false, {"Retry", "Cancel task\u2026", "-", "> Move to goal", "-", "Rename\u2026", "Run on teammates' machines", "-", "Copy branch name", "Copy ID"}},
-        GroupsCase{"Reviewing", TS::reviewing, false, {"Retry", "Cancel task\u2026", "-", "> Move to goal", "-", "Rename\u2026", "Run on teammates' machines", "-", "Copy branch name", "Copy ID"}},
+        GroupsCase{"Drafting", TS::drafting, false, {"Move to top", "Move to bottom", "-", "Queue", "Schedule\u2026", "-", "Send to planning", "Send to backlog", "Cancel task\u2026", "-", "Assign\u2026", "> Move to goal", "-", "Rename\u2026", "Run on teammates' machines", "-", "Copy branch name", "Copy ID"}},
+        GroupsCase{"PlanningQueued", TS::planning, true, {"Move to top", "Move to bottom", "Schedule\u2026", "Start now", "Run now, skip the slot wait", "-", "Retry", "Cancel task\u2026", "-", "Assign\u2026", "> Move to goal", "-", "Rename\u2026", "Run on teammates' machines", "-", "Copy branch name", "Copy ID"}},
+        GroupsCase{"Backlog", TS::backlog, false, {"Send to planning", "Cancel task\u2026", "-", "Assign\u2026", "> Move to goal", "-", "Rename\u2026", "Run on teammates' machines", "-", "Copy branch name", "Copy ID"}},
+        GroupsCase{"AwaitingApproval", TS::awaitingApproval, false, {"Send to backlog", "Cancel task\u2026", "-", "Assign\u2026", "> Move to goal", "-", "Rename\u2026", "Run on teammates' machines", "-", "Copy branch name", "Copy ID"}},
+        GroupsCase{"Building", TS::building, false, {"Retry", "Cancel task\u2026", "-", "Assign\u2026", "> Move to goal", "-", "Rename\u2026", "Run on teammates' machines", "-", "Copy branch name", "Copy ID"}},
+        GroupsCase{"Reviewing", TS::reviewing, false, {"Retry", "Cancel task\u2026", "-", "Assign\u2026", "> Move to goal", "-", "Rename\u2026", "Run on teammates' machines", "-", "Copy branch name", "Copy ID"}},
         GroupsCase{"Cancelled", TS::cancelled, false, {"Retry", "-", "Copy branch name", "Copy ID"}},
         GroupsCase{"Merged", TS::merged, false, {"Copy branch name", "Copy ID"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -85,13 +85,13 @@ TEST_F(TaskActionsMenuTest, ShareableToggleShowsTheFlagAndFlipsItOnce)
     items.close();
 }
 
-TEST_F(TaskActionsMenuTest, ThePageMenuOffersSchedulingButNeverAssigning)
+TEST_F(TaskActionsMenuTest, ThePageMenuOffersSchedulingAndAssigning)
 {
     useTasks({ownTask("A-1", TS::drafting)});
     auto& menu = shown<TaskActionsMenu>(std::string("A-1"));
     const std::vector<std::string> lines = menuLines(openItems(menu));
     EXPECT_EQ(std::ranges::count(lines, std::string("Schedule\u2026")), 1);
-    EXPECT_EQ(std::ranges::count(lines, std::string("Assign\u2026")), 0);
+    EXPECT_EQ(std::ranges::count(lines, std::string("Assign\u2026")), 1);
     EXPECT_EQ(menu.toolTip(), QStringLiteral("Task actions"));
 }
 

@@ -34,10 +34,22 @@ protected:
         return shown<OwnerMenu>(id, OwnerMenu::Options{20, true, 8, demoAnchor});
     }
 
-    // The rows of the open list: "[x] " before the current owner.
+    // The rows of the open popover: "[x] " before the current owner.
     static std::vector<std::string> pickerLines(const OwnerMenu& owner)
     {
-        return owner.picker() ? menuLines(*owner.picker()) : std::vector<std::string>{};
+        std::vector<std::string> lines;
+        const AssignPopover* popover = owner.picker();
+        for (std::size_t i = 0; popover && i < popover->rowCount(); ++i) {
+            const FilterRow* row = popover->row(i);
+            const bool checked = row->findChild<QWidget*>(QStringLiteral("assign.check"))->isVisibleTo(row);
+            lines.push_back((checked ? "[x] " : "") + row->findChild<QLabel*>(QStringLiteral("assign.name"))->text().toStdString());
+        }
+        return lines;
+    }
+
+    static void clickRow(const OwnerMenu& owner, std::size_t index)
+    {
+        QTest::mouseClick(owner.picker()->row(index), Qt::LeftButton);
     }
 };
 
@@ -92,9 +104,9 @@ TEST_F(TaskOwnershipTest, PressingTheNameListsWhomTheTaskCanGoToAndChoosingAssig
     QTest::mouseClick(owner.button(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return owner.picker() && owner.picker()->isVisible(); }));
     EXPECT_EQ(pickerLines(owner), (std::vector<std::string>{"[x] Terry Tester (you)", "Mira Chen"}));
-    menuItem(*owner.picker(), QStringLiteral("Mira Chen"))->trigger();
-    owner.picker()->close();
+    clickRow(owner, 1);
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.assign","id":"t1","owner":"mira"})"));
+    EXPECT_TRUE(waitFor([&] { return !owner.picker(); })) << "a pick closes the popover";
 }
 
 // Someone else's task that the member may not hand on: the list offers only taking it over.
@@ -114,8 +126,7 @@ TEST_F(TaskOwnershipTest, WithoutTheRightToReassignTheListOffersOnlyYou)
     owner.pick();
     ASSERT_TRUE(waitFor([&] { return owner.picker() && owner.picker()->isVisible(); }));
     EXPECT_EQ(pickerLines(owner), (std::vector<std::string>{"Terry Tester (you)"}));
-    owner.picker()->actions().front()->trigger();
-    owner.picker()->close();
+    QTest::keyClick(&owner.picker()->field(), Qt::Key_Return);
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.assign","id":"t1","owner":"tester"})"));
 }
 
@@ -165,10 +176,8 @@ TEST_F(TaskOwnershipTest, DemoHandingOnChangesTheSampleOwner)
     const std::vector<std::string> lines = pickerLines(owner);
     ASSERT_GE(lines.size(), 2u) << testing::PrintToString(lines);
     EXPECT_EQ(lines.front(), "[x] " + ZezuzozData::me().name + " (you)");
-    QAction* other = owner.picker()->actions().at(1);
-    const std::string name = other->text().toStdString();
-    other->trigger();
-    owner.picker()->close();
+    const std::string name = lines.at(1);
+    clickRow(owner, 1);
     EXPECT_EQ(taskNamed("A-1").owner.name, name);
     ASSERT_TRUE(waitFor([&] { return owner.label().toStdString() == Agent{.name = name}.firstName(); }));
 }

@@ -36,7 +36,6 @@ endif()
 set(TARVO_UNITY_ALONE
   TarvoKit:TarvoKit/Client/MarkdownBlock.cpp
   TarvoZezuzozViews:TarvoZezuzoz/Views/Machines/MachineSettingsSheet.cpp
-  TarvoZezuzozViews:TarvoZezuzoz/Views/Sessions/LiveSessionScreen.cpp
   tarvo_runner_agents:runner/src/agents/Unattended.cpp
   tarvo_runner_costs:runner/src/costs/Rollout.cpp
   tarvo_runner_hook_socket:runner/src/hook_socket/Lock.cpp

@@ -26,11 +26,6 @@ namespace {
 
 constexpr std::array filters{Filter::open, Filter::accepted, Filter::rejected, Filter::superseded, Filter::all};
 
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
-
 } // namespace
 
 DecisionsView::DecisionsView(AppState& state, QWidget* parent)
@@ -128,12 +123,12 @@ void DecisionsView::fillPeople(const std::vector<std::string>& people)
     while (m_person->count() > 1)
         m_person->removeItem(1);
     for (const std::string& login : people)
-        m_person->addItem(QStringLiteral("@") + text(login), text(login));
+        m_person->addItem(QStringLiteral("@") + QString::fromStdString(login), QString::fromStdString(login));
     if (current) {
         // A person no decision names any more is still the filter until changed.
-        if (m_person->findData(text(*current)) < 0)
-            m_person->addItem(QStringLiteral("@") + text(*current), text(*current));
-        m_person->setCurrentIndex(m_person->findData(text(*current)));
+        if (m_person->findData(QString::fromStdString(*current)) < 0)
+            m_person->addItem(QStringLiteral("@") + QString::fromStdString(*current), QString::fromStdString(*current));
+        m_person->setCurrentIndex(m_person->findData(QString::fromStdString(*current)));
     }
 }
 
@@ -154,9 +149,9 @@ void DecisionsView::fillGoals()
     while (m_goal->count() > 1)
         m_goal->removeItem(1);
     for (const auto& [id, name] : goals)
-        m_goal->addItem(text(name), text(id));
+        m_goal->addItem(QString::fromStdString(name), QString::fromStdString(id));
     if (current)
-        m_goal->setCurrentIndex(std::max(0, m_goal->findData(text(*current))));
+        m_goal->setCurrentIndex(std::max(0, m_goal->findData(QString::fromStdString(*current))));
 }
 
 void DecisionsView::refresh()
@@ -172,10 +167,10 @@ void DecisionsView::refresh()
                                           goal ? std::optional<std::string_view>(*goal) : std::nullopt);
     };
     for (Filter filter : filters)
-        m_statuses->button(int(filter))->setText(text(DecisionRules::filterText(filter, filtered(filter).size())));
+        m_statuses->button(int(filter))->setText(QString::fromStdString(DecisionRules::filterText(filter, filtered(filter).size())));
     const std::vector<Wire::Decision> shown = filtered(m_filter);
 
-    const QString emptyTitle = text(DecisionRules::emptyTitle(m_filter));
+    const QString emptyTitle = QString::fromStdString(DecisionRules::emptyTitle(m_filter));
     if (!m_empty || m_empty->state().title != emptyTitle) {
         KeyedWidgets::letGo(m_empty);
         m_empty = new EmptyStateView(EmptyState{emptyTitle, "checkmark.seal"_symbol, QStringLiteral("Propose one in a doc with /decision."),

@@ -37,11 +37,6 @@ constexpr int peersShown = 5;
 constexpr int peerSize = 22;
 constexpr int peerOverlap = 6;
 
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
-
 ThemeColor lightColor(DocEditor::SyncLight light)
 {
     switch (light) {
@@ -182,12 +177,12 @@ std::optional<DocEditor::Inputs> DocPage::inputs() const
     const ZezuzozClient* client = m_state.client();
     const bool signedIn = client && client->isSignedIn();
     DocEditor::Inputs inputs;
-    inputs.docId = text(m_id);
+    inputs.docId = QString::fromStdString(m_id);
     if (signedIn) {
         const std::optional<std::string> embed = client->docEmbedURL();
         if (!embed)
             return std::nullopt;
-        inputs.source = {DocEditor::Source::Kind::live, QUrl(text(*embed)), {}};
+        inputs.source = {DocEditor::Source::Kind::live, QUrl(QString::fromStdString(*embed)), {}};
     } else if (m_id == DemoDoc::doc().id) {
         inputs.source = {DocEditor::Source::Kind::demo, {}, DocPayloads::welcomeMarkdown()};
     } else {
@@ -210,13 +205,13 @@ std::optional<DocEditor::Inputs> DocPage::inputs() const
         for (const Wire::Doc& doc : client->feed().docs())
             if (doc.id == m_id) {
                 if (doc.goal)
-                    inputs.docGoal = text(*doc.goal);
+                    inputs.docGoal = QString::fromStdString(*doc.goal);
                 break;
             }
     } else {
         inputs.tasksJSON = DocPayloads::demoTasks(m_state.tasks());
         if (DemoDoc::doc().goal)
-            inputs.docGoal = text(*DemoDoc::doc().goal);
+            inputs.docGoal = QString::fromStdString(*DemoDoc::doc().goal);
     }
     inputs.dark = schemeOf(*this) == Scheme::dark;
     inputs.reloadToken = m_reload;
@@ -254,10 +249,10 @@ void DocPage::refresh()
     } else if (m_id == DemoDoc::doc().id) {
         doc = DemoDoc::doc();
     }
-    m_title->setText(doc ? text(doc->title) : QStringLiteral("Doc"));
+    m_title->setText(doc ? QString::fromStdString(doc->title) : QStringLiteral("Doc"));
     const DocsIndex::Goals goals{signedIn, client ? &client->feed().goals() : nullptr};
     const std::optional<std::string> goalName = doc ? DocsIndex::goalName(doc->goal, goals) : std::nullopt;
-    m_goal->setText(goalName ? text(*goalName) : QString());
+    m_goal->setText(goalName ? QString::fromStdString(*goalName) : QString());
     m_goal->setVisible(goalName.has_value());
     std::optional<int> openThreads;
     if (doc && !doc->archived.value_or(false) && doc->openThreads)
@@ -310,8 +305,8 @@ void DocPage::showStatus()
     for (DocEditor::Peer peer : peers) {
         if (!peer.avatar && client)
             for (const Wire::Member& member : client->feed().members())
-                if (text(member.login) == peer.login && member.avatarUrl) {
-                    peer.avatar = text(*member.avatarUrl);
+                if (QString::fromStdString(member.login) == peer.login && member.avatarUrl) {
+                    peer.avatar = QString::fromStdString(*member.avatarUrl);
                     break;
                 }
         auto* avatar = new PeerAvatar(std::move(peer), peerSize, m_peers);

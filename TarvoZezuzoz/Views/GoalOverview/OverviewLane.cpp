@@ -121,8 +121,6 @@ void OverviewLaneList::contextMenuEvent(QContextMenuEvent* event)
         return event->ignore();
     const std::string id = task->id;
     const auto presenter = [this, id](TaskPresentation presentation) -> std::function<void()> {
-        if (!TaskPresentations::offers(presentation))
-            return nullptr;
         return [this, id, presentation] {
             if (const ZezuzozTask* now = m_state.task(id))
                 m_presentations->open(presentation, *now, rowRect(id));

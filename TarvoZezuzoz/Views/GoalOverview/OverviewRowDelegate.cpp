@@ -18,7 +18,7 @@ using namespace SymbolLiterals;
 
 namespace {
 
-constexpr int rowPadding = 8;
+constexpr int overviewRowInset = 8;
 constexpr int rowSpacing = 8;
 constexpr double rowAvatarSize = 18;
 
@@ -91,7 +91,7 @@ int OverviewRowDelegate::paintLeading(QPainter& painter, const QRect& rect, cons
 {
     const qreal ratio = TaskPaint::pixelRatio(painter);
     const int centreY = rect.center().y();
-    int x = rect.left() + rowPadding;
+    int x = rect.left() + overviewRowInset;
     if (m_look.draggable) {
         const QColor ink = TaskPaint::faded(Theme::textFaint.in(scheme), hovered ? 1.0 : 0.4);
         painter.drawPixmap(QPointF(x, centreY - 5), TaskPaint::symbol("line.3.horizontal"_symbol, ink, 10, ratio));
@@ -120,7 +120,7 @@ int OverviewRowDelegate::paintTrailing(QPainter& painter, const QRect& rect, con
     const qreal ratio = TaskPaint::pixelRatio(painter);
     const int centreY = rect.center().y();
     const QPixmap pair = TaskPaint::avatarPair(task.owner, task.agent, rowAvatarSize, scheme, ratio);
-    int right = rect.right() - rowPadding - int(pair.deviceIndependentSize().width());
+    int right = rect.right() - overviewRowInset - int(pair.deviceIndependentSize().width());
     painter.drawPixmap(QPointF(right, centreY - pair.deviceIndependentSize().height() / 2), pair);
     if (task.effort && !m_look.showsProgress) {
         TaskPaint::Chip chip{rowText(*task.effort), Theme::font(11, QFont::Medium), Theme::textMuted.in(scheme), Theme::fill.in(scheme), 7, 18,

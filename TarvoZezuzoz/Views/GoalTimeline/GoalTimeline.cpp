@@ -19,12 +19,12 @@
 #include <cmath>
 
 using namespace SymbolLiterals;
-namespace Rules = GoalTimelineRules;
+namespace TimelineRules = GoalTimelineRules;
 
 namespace {
 
-constexpr int rowHeightPx = int(Rules::rowHeight);
-constexpr int headerHeightPx = int(Rules::headerHeight);
+constexpr int rowHeightPx = int(TimelineRules::rowHeight);
+constexpr int headerHeightPx = int(TimelineRules::headerHeight);
 
 QString timelineText(const std::string& text)
 {
@@ -43,7 +43,7 @@ QDateTime timelineNow(const AppState& state)
 }
 
 // The rows from `top`: the header, the merged message, then one row per task.
-int firstTaskRowY(const Rules::Extras& extras)
+int firstTaskRowY(const TimelineRules::Extras& extras)
 {
     return headerHeightPx + (extras.mergedMessage ? rowHeightPx : 0);
 }
@@ -60,7 +60,7 @@ public:
 
     void present(int count, bool on)
     {
-        setText(Rules::toggleText(count));
+        setText(TimelineRules::toggleText(count));
         setChecked(on);
         setToolTip(on ? QStringLiteral("Hide merged tasks") : QStringLiteral("Show merged tasks"));
         setFixedSize(sizeHint());
@@ -137,7 +137,7 @@ public:
     explicit TimelineLabels(GoalTimeline& timeline, QWidget* parent) : QWidget(parent), m_timeline(timeline)
     {
         setObjectName(QStringLiteral("timeline.labels"));
-        setFixedWidth(int(Rules::labelWidth));
+        setFixedWidth(int(TimelineRules::labelWidth));
     }
 
 protected:
@@ -145,7 +145,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const Rules::Extras& extras = m_timeline.extras();
+        const TimelineRules::Extras& extras = m_timeline.extras();
         const QColor border = Theme::border.in(*this);
         painter.setFont(Theme::font(11, QFont::DemiBold));
         painter.setPen(Theme::textMuted.in(*this));
@@ -156,7 +156,7 @@ protected:
             painter.setFont(Theme::font(12.5));
             painter.setPen(Theme::textMuted.in(*this));
             painter.drawText(QRect(24, headerHeightPx, width() - 48, rowHeightPx), Qt::AlignLeft | Qt::AlignVCenter,
-                             Rules::mergedMessage(m_timeline.mergedCount()));
+                             TimelineRules::mergedMessage(m_timeline.mergedCount()));
         }
         const int top = firstTaskRowY(extras);
         const auto& rows = m_timeline.rows();
@@ -204,7 +204,7 @@ public:
     explicit TimelineChart(GoalTimeline& timeline, QWidget* parent) : QWidget(parent), m_timeline(timeline)
     {
         setObjectName(QStringLiteral("timeline.chart"));
-        setFixedWidth(int(Rules::dayWidth * Rules::days));
+        setFixedWidth(int(TimelineRules::dayWidth * TimelineRules::days));
     }
 
 protected:
@@ -214,8 +214,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         paintDays(painter);
         paintBars(painter, event->rect());
-        paintMarker(painter, Rules::today, Theme::accent.in(*this), false);
-        if (const std::optional<int> due = m_timeline.dueOffset(); due && *due >= 0 && *due < Rules::days)
+        paintMarker(painter, TimelineRules::today, Theme::accent.in(*this), false);
+        if (const std::optional<int> due = m_timeline.dueOffset(); due && *due >= 0 && *due < TimelineRules::days)
             paintMarker(painter, *due, Theme::State::cancelled.in(*this), true);
     }
 
@@ -232,10 +232,10 @@ private:
         const std::optional<int> due = m_timeline.dueOffset();
         const Scheme scheme = schemeOf(*this);
         for (int i = 0; i < int(days.size()); ++i) {
-            const Rules::Day& day = days[std::size_t(i)];
-            const QRectF column(Rules::dayWidth * i, 0, Rules::dayWidth, height());
+            const TimelineRules::Day& day = days[std::size_t(i)];
+            const QRectF column(TimelineRules::dayWidth * i, 0, TimelineRules::dayWidth, height());
             if (day.weekend)
-                painter.fillRect(QRectF(column.left(), Rules::headerHeight, column.width(), height() - Rules::headerHeight),
+                painter.fillRect(QRectF(column.left(), TimelineRules::headerHeight, column.width(), height() - TimelineRules::headerHeight),
                                  Theme::fillSubtle.in(scheme));
             if (day.weekStart)
                 painter.fillRect(QRectF(column.left(), 0, 1, height()), Theme::border.in(scheme));
@@ -243,7 +243,7 @@ private:
             painter.setPen((day.showsMonth ? Theme::text : Theme::textFaint).in(scheme));
             painter.drawText(QRectF(column.left() - 4, 6, column.width() + 8, 14), Qt::AlignCenter, day.topLine);
             const QRectF number(column.center().x() - 11, 22, 22, 18);
-            const bool today = i == Rules::today;
+            const bool today = i == TimelineRules::today;
             const bool isDue = !today && due == i;
             if (today || isDue) {
                 QPainterPath capsule;
@@ -254,7 +254,7 @@ private:
             painter.setPen(today ? Theme::onAccent.in(scheme) : isDue ? QColor(Qt::white) : Theme::textMuted.in(scheme));
             painter.drawText(number, Qt::AlignCenter, QString::number(day.dayOfMonth));
         }
-        painter.fillRect(QRectF(0, Rules::headerHeight - 1, width(), 1), Theme::border.in(scheme));
+        painter.fillRect(QRectF(0, TimelineRules::headerHeight - 1, width(), 1), Theme::border.in(scheme));
     }
 
     void paintBars(QPainter& painter, const QRect& exposed) const
@@ -266,16 +266,16 @@ private:
         const Scheme scheme = schemeOf(*this);
         for (int i = first; i <= last; ++i) {
             const ZezuzozTask& task = rows[std::size_t(i)];
-            const double rowTop = top + i * Rules::rowHeight;
+            const double rowTop = top + i * TimelineRules::rowHeight;
             if (m_timeline.isSelected(task))
-                painter.fillRect(QRectF(0, rowTop, width(), Rules::rowHeight), Theme::fillSelected.in(scheme));
-            paintBar(painter, task, rowTop + (Rules::rowHeight - 20) / 2, scheme);
+                painter.fillRect(QRectF(0, rowTop, width(), TimelineRules::rowHeight), Theme::fillSelected.in(scheme));
+            paintBar(painter, task, rowTop + (TimelineRules::rowHeight - 20) / 2, scheme);
         }
     }
 
     static void paintBar(QPainter& painter, const ZezuzozTask& task, double y, Scheme scheme)
     {
-        const Rules::Bar bar = Rules::bar(task.span, task.state);
+        const TimelineRules::Bar bar = TimelineRules::bar(task.span, task.state);
         if (bar.width <= 0)
             return;
         QColor colour = Theme::State::of(task.state).in(scheme);
@@ -315,8 +315,8 @@ private:
         if (dashed)
             pen.setDashPattern({4 / 1.5, 4 / 1.5});
         painter.setPen(pen);
-        const double x = Rules::dayWidth * (day + 0.5);
-        painter.drawLine(QPointF(x, Rules::headerHeight), QPointF(x, height()));
+        const double x = TimelineRules::dayWidth * (day + 0.5);
+        painter.drawLine(QPointF(x, TimelineRules::headerHeight), QPointF(x, height()));
     }
 
     GoalTimeline& m_timeline;
@@ -389,13 +389,13 @@ void GoalTimeline::refresh()
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
     std::vector<ZezuzozTask> tasks = m_state.tasks(goal);
     const bool showMerged = m_state.timelineShowsMerged();
-    m_mergedCount = Rules::mergedCount(tasks);
-    m_rows = Rules::visibleRows(std::move(tasks), showMerged);
+    m_mergedCount = TimelineRules::mergedCount(tasks);
+    m_rows = TimelineRules::visibleRows(std::move(tasks), showMerged);
     m_toggleCount = m_mergedCount + int(m_state.olderMerged(goal));
     const bool older = m_state.hasOlderTasks(goal);
-    m_extras = Rules::extras(int(m_rows.size()), m_mergedCount, showMerged, older);
+    m_extras = TimelineRules::extras(int(m_rows.size()), m_mergedCount, showMerged, older);
     m_dueOffset = goal.dueOffset;
-    m_days = Rules::dayColumns(Rules::firstDay(m_state.liveData(), timelineNow(m_state), QTimeZone::systemTimeZone()), QLocale());
+    m_days = TimelineRules::dayColumns(TimelineRules::firstDay(m_state.liveData(), timelineNow(m_state), QTimeZone::systemTimeZone()), QLocale());
     static_cast<MergedToggleButton*>(m_toggle)->present(m_toggleCount, showMerged);
     m_toggle->setVisible(m_extras.toggle);
     static_cast<LoadOlderButton*>(m_loadOlder)->present(m_state.isLoadingOlderTasks(goal));
@@ -412,13 +412,13 @@ void GoalTimeline::refresh()
 void GoalTimeline::placeButtons()
 {
     const QSize toggle = m_toggle->sizeHint();
-    m_toggle->move(int(Rules::labelWidth) - 24 - 60 - toggle.width(), (headerHeightPx - toggle.height()) / 2);
-    m_loadOlder->setGeometry(0, firstTaskRowY(m_extras) + int(m_rows.size()) * rowHeightPx, int(Rules::labelWidth), rowHeightPx);
+    m_toggle->move(int(TimelineRules::labelWidth) - 24 - 60 - toggle.width(), (headerHeightPx - toggle.height()) / 2);
+    m_loadOlder->setGeometry(0, firstTaskRowY(m_extras) + int(m_rows.size()) * rowHeightPx, int(TimelineRules::labelWidth), rowHeightPx);
 }
 
 double GoalTimeline::chartHeight() const
 {
-    return Rules::chartHeight(int(m_rows.size()), m_extras);
+    return TimelineRules::chartHeight(int(m_rows.size()), m_extras);
 }
 
 const ZezuzozTask* GoalTimeline::rowAt(int y) const

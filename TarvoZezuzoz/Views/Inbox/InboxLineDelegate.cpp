@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int rowPadding = 12;
+constexpr int lineInset = 12;
 constexpr int badgeSize = 28;
 constexpr int avatarSize = 20;
 constexpr int whenWidth = 28;
@@ -94,7 +94,7 @@ QRect InboxLineDelegate::actionButton(const QRect& line, const InboxLine& shown)
     const QString label = QString::fromUtf8(InboxScreen::look(shown.kind).actionLabel.data(), qsizetype(InboxScreen::look(shown.kind).actionLabel.size()));
     const QFont font = Theme::font(12, InboxScreen::look(shown.kind).strongAction ? QFont::DemiBold : QFont::Medium);
     const int width = QFontMetrics(font).horizontalAdvance(label) + 20 + (hinted(shown) ? 5 + keyCapWidth : 0);
-    const int right = card.right() - rowPadding - whenWidth - rowPadding;
+    const int right = card.right() - lineInset - whenWidth - lineInset;
     return QRect(right - width + 1, card.center().y() - buttonHeight / 2 + 1, width, buttonHeight);
 }
 
@@ -163,7 +163,7 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
     }
 
     const ThemeColor tint = inboxKindColor(item.kind);
-    const QRectF badge(card.left() + rowPadding, card.center().y() - badgeSize / 2.0 + 0.5, badgeSize, badgeSize);
+    const QRectF badge(card.left() + lineInset, card.center().y() - badgeSize / 2.0 + 0.5, badgeSize, badgeSize);
     QColor wash = tint.in(scheme);
     wash.setAlphaF(0.13f);
     painter.setPen(Qt::NoPen);
@@ -173,12 +173,12 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
 
     const ZezuzozTask* task = m_state.task(item.taskID);
     const QRect action = actionButton(line, shown);
-    int right = action.left() - rowPadding;
+    int right = action.left() - lineInset;
     const Agent me = m_state.me();
     if (m_mineOnly) {
         if (task && task->agent) {
             paintAvatar(painter, *task->agent, QRectF(right - avatarSize, card.center().y() - avatarSize / 2.0 + 0.5, avatarSize, avatarSize), scheme);
-            right -= avatarSize + rowPadding;
+            right -= avatarSize + lineInset;
         }
     } else {
         const QString who = isSameMember(item.assignee, me) ? QStringLiteral("You") : QString::fromStdString(item.assignee.firstName());
@@ -191,10 +191,10 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
         if (task && task->agent) {
             paintAvatar(painter, *task->agent, QRectF(right - avatarSize * 0.6, card.center().y() + 1, avatarSize * 0.6, avatarSize * 0.6), scheme);
         }
-        right -= rowPadding;
+        right -= lineInset;
     }
 
-    const int textLeft = int(badge.right()) + rowPadding;
+    const int textLeft = int(badge.right()) + lineInset;
     const int textWidth = right - textLeft;
     const QFont titleFont = Theme::font(13, QFont::Medium);
     painter.setFont(titleFont);
@@ -250,6 +250,6 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
     }
     painter.setFont(Theme::font(11.5));
     painter.setPen(Theme::textFaint.in(scheme));
-    painter.drawText(QRect(card.right() - rowPadding - whenWidth + 1, card.top(), whenWidth, card.height()), Qt::AlignVCenter | Qt::AlignRight,
+    painter.drawText(QRect(card.right() - lineInset - whenWidth + 1, card.top(), whenWidth, card.height()), Qt::AlignVCenter | Qt::AlignRight,
                      QString::fromStdString(item.when));
 }

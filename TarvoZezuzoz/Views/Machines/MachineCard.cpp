@@ -26,7 +26,7 @@ using namespace SymbolLiterals;
 
 namespace LocalCardFace {
 
-namespace Rules = LocalMachineCardRules;
+namespace CardRules = LocalMachineCardRules;
 using LocalCardParts::FlatButton;
 using LocalCardParts::Panel;
 
@@ -35,13 +35,13 @@ QString qText(const std::string& text)
     return QString::fromStdString(text);
 }
 
-ThemeColor chipColor(Rules::StatusChip::Tint tint)
+ThemeColor chipColor(CardRules::StatusChip::Tint tint)
 {
     switch (tint) {
-    case Rules::StatusChip::Tint::merged: return Theme::State::merged;
-    case Rules::StatusChip::Tint::awaitingApproval: return Theme::State::awaitingApproval;
-    case Rules::StatusChip::Tint::textFaint: return Theme::textFaint;
-    case Rules::StatusChip::Tint::cancelled: return Theme::State::cancelled;
+    case CardRules::StatusChip::Tint::merged: return Theme::State::merged;
+    case CardRules::StatusChip::Tint::awaitingApproval: return Theme::State::awaitingApproval;
+    case CardRules::StatusChip::Tint::textFaint: return Theme::textFaint;
+    case CardRules::StatusChip::Tint::cancelled: return Theme::State::cancelled;
     }
     return Theme::State::merged;
 }
@@ -74,14 +74,14 @@ QWidget* kindIcon(Machine::Kind kind, QWidget* parent)
     auto* box = new Panel({.fill = Theme::fill, .radius = 9}, parent);
     box->setFixedSize(36, 36);
     auto* row = rowOf(box, 0);
-    const Symbol symbol = Icons::find(Rules::kindSymbol(kind)).value_or("laptopcomputer"_symbol);
+    const Symbol symbol = Icons::find(CardRules::kindSymbol(kind)).value_or("laptopcomputer"_symbol);
     row->addWidget(new SymbolView(symbol, Theme::textMuted, 20, box), 0, Qt::AlignCenter);
     return box;
 }
 
 QWidget* statusChip(const Machine& machine, QWidget* parent)
 {
-    const Rules::StatusChip chip = Rules::statusChip(machine);
+    const CardRules::StatusChip chip = CardRules::statusChip(machine);
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("card.status"));
     auto* row = rowOf(box, 4);
@@ -128,22 +128,22 @@ QWidget* notice(const QString& name, Symbol symbol, const std::string& text, QWi
     return panel;
 }
 
-QWidget* meter(const Rules::Meter& meter, QWidget* parent)
+QWidget* meter(const CardRules::Meter& meter, QWidget* parent)
 {
-    const bool over = Rules::over(meter.value, meter.cap);
+    const bool over = CardRules::over(meter.value, meter.cap);
     auto* box = new QWidget(parent);
     box->setObjectName(qText("card.meter." + meter.label));
-    box->setToolTip(qText(Rules::meterHelp(meter)));
+    box->setToolTip(qText(CardRules::meterHelp(meter)));
     auto* column = columnOf(box, 4);
     auto* figures = new QHBoxLayout;
     figures->setSpacing(4);
     figures->addWidget(new ThemedLabel(qText(meter.label), Theme::textMuted, Theme::font(11), box));
     figures->addStretch(1);
     auto* value
-        = new ThemedLabel(qText(Rules::meterValue(meter)), over ? Theme::State::awaitingApproval : Theme::text, Theme::font(11), box);
+        = new ThemedLabel(qText(CardRules::meterValue(meter)), over ? Theme::State::awaitingApproval : Theme::text, Theme::font(11), box);
     value->setObjectName(QStringLiteral("meter.value"));
     figures->addWidget(value);
-    figures->addWidget(new ThemedLabel(qText(Rules::meterCap(meter)), Theme::textFaint, Theme::font(11), box));
+    figures->addWidget(new ThemedLabel(qText(CardRules::meterCap(meter)), Theme::textFaint, Theme::font(11), box));
     column->addLayout(figures);
     auto* bar = new LocalCardParts::Bar(meter.value, meter.cap,
                                         over ? Theme::State::awaitingApproval : LocalCardParts::faded(Theme::textMuted, 0.6), box);

@@ -21,20 +21,20 @@
 
 
 using namespace SymbolLiterals;
-namespace Rules = LocalMachinesScreenRules;
+namespace LocalScreenRules = LocalMachinesScreenRules;
 namespace Parts = MachinesScreenParts;
 
 namespace {
 
 const QString localMachinesPrefix = QStringLiteral("localMachines");
 
-ThemeColor localMachinesStatColor(Rules::StatTone tone)
+ThemeColor localMachinesStatColor(LocalScreenRules::StatTone tone)
 {
     switch (tone) {
-    case Rules::StatTone::running: return Theme::State::building;
-    case Rules::StatTone::team: return Theme::accent;
-    case Rules::StatTone::queued: return Theme::State::awaitingApproval;
-    case Rules::StatTone::offline: return Theme::State::cancelled;
+    case LocalScreenRules::StatTone::running: return Theme::State::building;
+    case LocalScreenRules::StatTone::team: return Theme::accent;
+    case LocalScreenRules::StatTone::queued: return Theme::State::awaitingApproval;
+    case LocalScreenRules::StatTone::offline: return Theme::State::cancelled;
     }
     return Theme::State::building;
 }
@@ -84,12 +84,12 @@ QWidget* MachinesView::makeHeader(QWidget* column)
 {
     const Parts::Header header = Parts::makeHeader(localMachinesPrefix, QStringLiteral("localMachines.explainer"), column);
     header.titleRow->addStretch(1);
-    auto* add = new Parts::PlainButton(QString::fromLatin1(Rules::addTitle.data(), qsizetype(Rules::addTitle.size())), "plus"_symbol,
+    auto* add = new Parts::PlainButton(QString::fromLatin1(LocalScreenRules::addTitle.data(), qsizetype(LocalScreenRules::addTitle.size())), "plus"_symbol,
                                        Theme::text, 13, 30, header.widget);
     add->setObjectName(QStringLiteral("localMachines.add"));
     connect(add, &QAbstractButton::clicked, this, [this] { m_state.setMachineSheet(MachineSheet::makeNew()); });
     header.titleRow->addWidget(add, 0, Qt::AlignVCenter);
-    header.explainer->setText(QString::fromLatin1(Rules::explainer.data(), qsizetype(Rules::explainer.size())));
+    header.explainer->setText(QString::fromLatin1(LocalScreenRules::explainer.data(), qsizetype(LocalScreenRules::explainer.size())));
     return header.widget;
 }
 
@@ -122,14 +122,14 @@ void MachinesView::refresh()
 
 void MachinesView::refreshStats()
 {
-    Parts::showStats(*m_stats, localMachinesPrefix, Rules::statPills(m_state.fleet(), m_state.queue().size(), Rules::offlineCount(m_state.machines())),
+    Parts::showStats(*m_stats, localMachinesPrefix, LocalScreenRules::statPills(m_state.fleet(), m_state.queue().size(), LocalScreenRules::offlineCount(m_state.machines())),
                      localMachinesStatColor);
 }
 
 // Each banner follows its own machine and stays while the machine has stranded sessions.
 void MachinesView::refreshBanners()
 {
-    m_banners->show(Rules::bannerMachines(m_state.machines()), [this](const std::string& id) { return new OfflineBanner(m_state, id, m_column); });
+    m_banners->show(LocalScreenRules::bannerMachines(m_state.machines()), [this](const std::string& id) { return new OfflineBanner(m_state, id, m_column); });
 }
 
 void MachinesView::refreshCards()
@@ -143,7 +143,7 @@ void MachinesView::refreshCards()
 // Started at the bottom, the view keeps to it as its content grows, until the person scrolls.
 void MachinesView::followScrollStart()
 {
-    m_keepToBottom = Rules::startsAtBottom(m_state.appDefaults().string(Rules::scrollKey));
+    m_keepToBottom = LocalScreenRules::startsAtBottom(m_state.appDefaults().string(LocalScreenRules::scrollKey));
     if (!m_keepToBottom)
         return;
     QScrollBar* bar = m_scroll->verticalScrollBar();

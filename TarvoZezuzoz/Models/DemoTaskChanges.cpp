@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 
-#include <TarvoZezuzoz/Models/Steering/SteeringRules.h>
+#include <TarvoZezuzoz/Models/SteeringRules.h>
 
 #include <algorithm>
 

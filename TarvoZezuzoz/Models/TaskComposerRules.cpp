@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Models/TaskComposerRules.h>
 
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
-#include <TarvoZezuzoz/Models/Steering/SteeringRules.h>
+#include <TarvoZezuzoz/Models/SteeringRules.h>
 
 namespace TaskComposerRules {
 

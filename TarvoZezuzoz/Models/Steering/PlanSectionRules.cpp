@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Models/Steering/PlanSectionRules.h>
 
-#include <TarvoZezuzoz/Models/Steering/SteeringRules.h>
+#include <TarvoZezuzoz/Models/SteeringRules.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 

@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Steering/PlanSectionRules.h>
-#include <TarvoZezuzoz/Models/Steering/SteeringRules.h>
+#include <TarvoZezuzoz/Models/SteeringRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 

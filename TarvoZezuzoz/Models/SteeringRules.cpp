@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/Steering/SteeringRules.h>
+#include <TarvoZezuzoz/Models/SteeringRules.h>
 
 #include <algorithm>
 

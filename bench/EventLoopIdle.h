@@ -14,7 +14,12 @@ namespace bench {
 class EventTally final : public QObject {
 public:
     EventTally() { QCoreApplication::instance()->installEventFilter(this); }
-    ~EventTally() override { QCoreApplication::instance()->removeEventFilter(this); }
+    // The tally outlives the application object when it is a function's static: nothing to leave then.
+    ~EventTally() override
+    {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeEventFilter(this);
+    }
     EventTally(const EventTally&) = delete;
     EventTally& operator=(const EventTally&) = delete;
 

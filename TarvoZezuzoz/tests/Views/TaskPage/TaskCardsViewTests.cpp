@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskInfoCards.h>
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -124,14 +125,16 @@ TEST_F(TaskCardsViews, AWaitingAgentGetsAFreshCardPerActivityAndOpensTheSession)
     cards->setWaiting(Wire::Activity{.state = Wire::AgentState::waiting, .message = "Needs a hand", .at = 1});
     settle();
     ASSERT_EQ(cards->shownCards(), std::vector<DecisionCard>{DC::waitingAgent});
-    QWidget* first = cards->cardWidget(DC::waitingAgent);
+    // Held by a guarded pointer: a fresh card may be given the old one's address.
+    QPointer<QWidget> first = cards->cardWidget(DC::waitingAgent);
     QSignalSpy opened(cards.get(), &TaskDecisionCards::openSession);
     click(first->findChild<QAbstractButton*>(QStringLiteral("openSession")));
     EXPECT_EQ(opened.count(), 1);
     cards->setWaiting(Wire::Activity{.state = Wire::AgentState::waiting, .message = "Another", .at = 2});
     settle();
     EXPECT_EQ(labelTexts(*cards, QStringLiteral("waiting.message")), QStringList{"Another"});
-    EXPECT_NE(cards->cardWidget(DC::waitingAgent), first);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_NE(cards->cardWidget(DC::waitingAgent), nullptr);
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("taskcards-waiting"), [&] {
         auto view = std::make_unique<TaskDecisionCards>(state(), "A-2");
         view->setWaiting(Wire::Activity{.state = Wire::AgentState::waiting, .message = "May I run the migrations?", .at = 3});

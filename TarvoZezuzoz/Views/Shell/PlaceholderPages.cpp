@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/Decisions/DecisionsView.h>
 #include <TarvoZezuzoz/Views/Docs/DocPage.h>
 #include <TarvoZezuzoz/Views/Docs/DocsView.h>
+#include <TarvoZezuzoz/Views/Findings/StatisticsFindings.h>
 #include <TarvoZezuzoz/Views/GoalLists/AllGoalsView.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
@@ -69,8 +70,11 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
             return new LiveMachinesView(app, parent);
         return new MachinesView(app, parent);
     }
-    if (destination.kind() == Kind::statistics)
-        return new StatisticsView(app, parent);
+    if (destination.kind() == Kind::statistics) {
+        auto* statistics = new StatisticsView(app, parent);
+        mountFindingsExplorer(*statistics, app);
+        return statistics;
+    }
     if (destination.kind() == Kind::usage)
         return new UsageView(app, parent);
     if (destination.kind() == Kind::allGoals)

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/Statistics/StatsSample.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/Findings/FindingsView.h>
+#include <TarvoZezuzoz/Views/Findings/StatisticsFindings.h>
 #include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
 #include <TarvoZezuzoz/Views/Statistics/StatsCards.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
@@ -188,6 +190,34 @@ TEST_F(StatisticsViewTest, ANewAnswerKeepsTheScrollTheHeatMapAndTheFindingsPage)
     answer(socket, 30);
     EXPECT_EQ(body()->currentWidget()->objectName(), "stats.findingsSlot");
     EXPECT_EQ(screen().section(), "findings");
+}
+
+// The explorer opens over the summary shown, keeps the person's filters when another range brings a
+// new summary, and its way back leads to the dashboard.
+TEST_F(StatisticsViewTest, TheFindingsExplorerFollowsTheScreensSummaryAndKeepsItsFilters)
+{
+    mountFindingsExplorer(screen(), state());
+    EXPECT_EQ(find<FindingsView>(QString()), nullptr);
+    find<QAbstractButton>("stats.seeAllFindings")->click();
+    settle();
+    auto* explorer = screen().findChild<FindingsView*>();
+    ASSERT_NE(explorer, nullptr);
+    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.findingsSlot");
+    FindingsRules::Filters filters;
+    filters.hideFixed = true;
+    filters.query = "token";
+    explorer->setFilters(filters);
+
+    screen().setDays(7);
+    settle();
+    QTRY_VERIFY_WITH_TIMEOUT(screen().findChildren<FindingsView*>().size() == 1, 5000);
+    auto* replaced = screen().findChild<FindingsView*>();
+    EXPECT_EQ(replaced->filters(), filters);
+
+    emit replaced->back();
+    settle();
+    EXPECT_FALSE(screen().section().has_value());
+    EXPECT_NE(body()->currentWidget()->objectName(), "stats.findingsSlot");
 }
 
 TEST_F(StatisticsViewTest, TopTasksOpenOnlyWhenSignedIn)

@@ -165,7 +165,7 @@ ZezuzozClient* ConnectorSettings::client() const
 
 bool ConnectorSettings::isAdmin() const
 {
-    return client() && client()->me() && client()->me()->role == "admin";
+    return client() && client()->isAdmin();
 }
 
 const std::vector<Wire::McpConnector>& ConnectorSettings::connectors() const

@@ -343,7 +343,7 @@ ZezuzozClient* IntegrationSettings::client() const
 
 bool IntegrationSettings::isAdmin() const
 {
-    return client() && client()->me() && client()->me()->role == "admin";
+    return client() && client()->isAdmin();
 }
 
 std::optional<std::string> IntegrationSettings::server() const

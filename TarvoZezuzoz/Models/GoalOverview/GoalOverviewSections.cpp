@@ -1,9 +1,10 @@
 #include "GoalOverviewSections.h"
 
-#include "StableTaskSort.h"
+#include "OverviewGrouping.h"
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace {
 
@@ -29,16 +30,6 @@ std::string handSentence(const HandRaise& hand)
     return "Needs attention";
 }
 
-bool finished(TaskState state)
-{
-    return state == TaskState::cancelled || state == TaskState::closed;
-}
-
-void sortByRank(std::vector<ZezuzozTask>& tasks, double ZezuzozTask::*rank)
-{
-    stableSortTasks(tasks, [rank](const ZezuzozTask& task) { return task.*rank; }, std::less<>());
-}
-
 constexpr std::array<std::string_view, 8> sectionNames{"needsYou", "upNext", "queue", "drafts", "planning", "inMotion", "landed", "memory"};
 
 std::string_view trimmed(std::string_view text)
@@ -55,19 +46,27 @@ std::string_view trimmed(std::string_view text)
 
 std::optional<GoalOverviewSections::Waiting> GoalOverviewSections::waiting(const ZezuzozTask& task, bool pendingMerge, const Agent& me)
 {
+    std::optional<std::pair<Reason, std::string>> why = reason(task, pendingMerge, me);
+    if (!why)
+        return std::nullopt;
+    return Waiting{task, why->first, std::move(why->second)};
+}
+
+std::optional<std::pair<GoalOverviewSections::Reason, std::string>> GoalOverviewSections::reason(const ZezuzozTask& task, bool pendingMerge,
+                                                                                                  const Agent& me)
+{
     if (task.hand)
-        return Waiting{task, Reason::hand, handSentence(*task.hand)};
+        return std::pair{Reason::hand, handSentence(*task.hand)};
     if (!task.needsYou && !pendingMerge)
         return std::nullopt;
     if (task.question)
-        return Waiting{task, Reason::question, *task.question};
+        return std::pair{Reason::question, *task.question};
     if (task.state == TaskState::reviewing && pendingMerge)
-        return Waiting{task, Reason::review, "Proven, reviewed and green: ready for you to merge"};
+        return std::pair{Reason::review, std::string("Proven, reviewed and green: ready for you to merge")};
     const std::string version = std::to_string(task.planVersion);
     if (task.state == TaskState::awaitingApproval)
-        return Waiting{task, Reason::approval,
-                       asksMe(task, me) ? "Your review is requested · plan v" + version : "Plan v" + version + " is ready for your approval"};
-    return Waiting{task, Reason::review, task.detail.empty() ? "Waiting for your sign-off" : task.detail};
+        return std::pair{Reason::approval, asksMe(task, me) ? "Your review is requested · plan v" + version : "Plan v" + version + " is ready for your approval"};
+    return std::pair{Reason::review, task.detail.empty() ? std::string("Waiting for your sign-off") : task.detail};
 }
 
 std::optional<std::pair<int, int>> GoalOverviewSections::steps(const ZezuzozTask& task)
@@ -78,42 +77,32 @@ std::optional<std::pair<int, int>> GoalOverviewSections::steps(const ZezuzozTask
     return std::pair{int(done), int(task.plan.size())};
 }
 
+// The grouping places the tasks; the lists then take the tasks out of `tasks` in its order.
 GoalOverviewSections::GoalOverviewSections(std::vector<ZezuzozTask> tasks, int today, const PendingMerge& pendingMerge, const Agent& me)
 {
-    for (ZezuzozTask& task : tasks) {
-        if (finished(task.state))
-            continue;
-        if (task.state == TaskState::merged) {
-            if (today - task.span.last <= recentDays)
-                recentlyLanded.push_back(std::move(task));
-            continue;
-        }
-        const bool readyToMerge = task.state == TaskState::reviewing && !task.hand && pendingMerge && pendingMerge(task);
-        if (std::optional<Waiting> entry = waiting(task, readyToMerge, me)) {
-            needsYou.push_back(std::move(*entry));
-            continue;
-        }
-        if (task.state == TaskState::backlog)
-            continue;
-        if (task.queued)
-            queued.push_back(std::move(task));
-        else if (task.state == TaskState::planning || task.state == TaskState::awaitingApproval)
-            planning.push_back(std::move(task));
-        else if (task.state == TaskState::building || task.state == TaskState::reviewing)
-            inMotion.push_back(std::move(task));
-        else if (task.state == TaskState::drafting)
-            drafts.push_back(std::move(task));
+    std::vector<const ZezuzozTask*> pointers;
+    pointers.reserve(tasks.size());
+    std::unordered_map<std::string, std::size_t> indexes;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        pointers.push_back(&tasks[i]);
+        indexes.emplace(tasks[i].id, i);
     }
-    std::ranges::stable_sort(needsYou, [&me](const Waiting& a, const Waiting& b) {
-        const bool aFirst = a.reason != Reason::hand && asksMe(a.task, me);
-        const bool bFirst = b.reason != Reason::hand && asksMe(b.task, me);
-        if (aFirst != bFirst)
-            return aFirst;
-        return a.reason < b.reason;
-    });
-    sortByRank(drafts, &ZezuzozTask::draftRank);
-    sortByRank(queued, &ZezuzozTask::queueRank);
-    stableSortTasks(recentlyLanded, [](const ZezuzozTask& task) { return task.span.last; }, std::greater<>());
+    OverviewGrouping grouping;
+    grouping.regroup(pointers, {today, pendingMerge, me});
+    const auto taken = [&](const std::string& id) -> ZezuzozTask& { return tasks[indexes.at(id)]; };
+    for (const std::string& id : grouping.ids(OverviewGrouping::List::needsYou)) {
+        const OverviewGrouping::Wait& wait = *grouping.wait(id);
+        needsYou.push_back(Waiting{std::move(taken(id)), wait.reason, wait.why});
+    }
+    const auto fill = [&](std::vector<ZezuzozTask>& list, OverviewGrouping::List from) {
+        for (const std::string& id : grouping.ids(from))
+            list.push_back(std::move(taken(id)));
+    };
+    fill(drafts, OverviewGrouping::List::drafts);
+    fill(queued, OverviewGrouping::List::queued);
+    fill(planning, OverviewGrouping::List::planning);
+    fill(inMotion, OverviewGrouping::List::inMotion);
+    fill(recentlyLanded, OverviewGrouping::List::recentlyLanded);
 }
 
 std::string_view rawValue(OverviewSection section)

@@ -40,6 +40,8 @@ struct GoalOverviewSections {
     GoalOverviewSections(std::vector<ZezuzozTask> tasks, int today, const PendingMerge& pendingMerge, const Agent& me);
 
     static std::optional<Waiting> waiting(const ZezuzozTask& task, bool pendingMerge, const Agent& me);
+    // Why the task waits on the person and the card's sentence; none when it does not wait.
+    static std::optional<std::pair<Reason, std::string>> reason(const ZezuzozTask& task, bool pendingMerge, const Agent& me);
     // (done, total) of the task's plan; none when no step has a progress mark.
     static std::optional<std::pair<int, int>> steps(const ZezuzozTask& task);
 

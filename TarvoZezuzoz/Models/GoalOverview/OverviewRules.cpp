@@ -62,9 +62,9 @@ bool takesOnQueue(const std::vector<ZezuzozTask>& tasks, std::string_view goalID
     return task && task->goalID == goalID && !finished(task->state);
 }
 
-bool takesOnDrafts(const std::vector<ZezuzozTask>& drafts, std::string_view id)
+bool takesOnDrafts(const std::vector<std::string>& drafts, std::string_view id)
 {
-    return taskWithID(drafts, id) != nullptr;
+    return std::ranges::find(drafts, id) != drafts.end();
 }
 
 bool takesOnRow(const std::vector<ZezuzozTask>& tasks, const ZezuzozTask& row, Drop drop, std::string_view id)
@@ -123,6 +123,21 @@ std::size_t goalMemoryCount(const Wire::Goal* goal, const std::vector<Wire::Memo
             return *memory.scope.key == goal->id;
         return memory.scope.kind == Wire::MemoryScopeKind::repo && std::ranges::find(repos, *memory.scope.key) != repos.end();
     }));
+}
+
+MemoryFilter startingMemoryFilter(const Wire::Goal* goal, const std::vector<Wire::Memory>& memories)
+{
+    MemoryFilter filter;
+    if (!goal)
+        return filter;
+    filter.goalId = goal->id;
+    filter.repos = goalRepos(*goal);
+    const bool anyOfTheGoal = std::ranges::any_of(memories, [&](const Wire::Memory& memory) {
+        return memory.scope.kind == Wire::MemoryScopeKind::goal && memory.scope.key == goal->id;
+    });
+    if (!anyOfTheGoal && goalMemoryCount(goal, memories) > 0)
+        filter.scope = MemoryFilter::ScopeChoice::repos;
+    return filter;
 }
 
 } // namespace OverviewRules

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Models/ColorPair.h>
 #include <TarvoZezuzoz/Models/GoalOverview/GoalOverviewSections.h>
+#include <TarvoZezuzoz/Models/Memory/MemoryFilter.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <TarvoKit/Wire/Goals.h>
@@ -38,8 +39,8 @@ enum class Drop { draftAhead, queueAhead };
 // Whether a task may be queued from this goal's overview: a task of the goal that is not merged,
 // cancelled or closed. An id of no task, of another goal or of a finished task is refused.
 bool takesOnQueue(const std::vector<ZezuzozTask>& tasks, std::string_view goalID, std::string_view id);
-// Whether the Drafts lane takes the id: one of the drafts it shows.
-bool takesOnDrafts(const std::vector<ZezuzozTask>& drafts, std::string_view id);
+// Whether the Drafts lane takes the id: one of the drafts it shows, given by id.
+bool takesOnDrafts(const std::vector<std::string>& drafts, std::string_view id);
 // Whether a row of `row` takes the id for `drop`: a queue row takes what the queue lane takes, a
 // draft row only a draft of the same goal that is not queued. A drop of a row on itself is taken
 // and changes nothing.
@@ -62,5 +63,8 @@ std::vector<std::string> goalRepos(const Wire::Goal& goal);
 // The memories the Memory header counts: active ones scoped to the goal or to one of its
 // repositories. Without a factory goal nothing belongs, goal-scoped memories without a key included.
 std::size_t goalMemoryCount(const Wire::Goal* goal, const std::vector<Wire::Memory>& memories);
+// The filter the Memory section's list starts on: active memories of every kind, of the goal's
+// repositories when some count and none of any status is scoped to the goal itself, else of the goal.
+MemoryFilter startingMemoryFilter(const Wire::Goal* goal, const std::vector<Wire::Memory>& memories);
 
 } // namespace OverviewRules

@@ -273,8 +273,8 @@ TEST(OverviewRules, DropsTakeOnlyUnfinishedTasksOfTheGoal)
         EXPECT_EQ(OverviewRules::takesOnRow(tasks, draft, OverviewRules::Drop::queueAhead, row.id), row.queueRow) << row.name;
         EXPECT_EQ(OverviewRules::takesOnRow(tasks, draft, OverviewRules::Drop::draftAhead, row.id), row.draftRow) << row.name;
     }
-    EXPECT_TRUE(OverviewRules::takesOnDrafts({draft, otherDraft}, "D2"));
-    EXPECT_FALSE(OverviewRules::takesOnDrafts({draft, otherDraft}, "B1"));
+    EXPECT_TRUE(OverviewRules::takesOnDrafts({draft.id, otherDraft.id}, "D2"));
+    EXPECT_FALSE(OverviewRules::takesOnDrafts({draft.id, otherDraft.id}, "B1"));
 }
 
 TEST(OverviewRules, WorkAreaStandsSideBySideWhenThePageIsWide)
@@ -343,6 +343,36 @@ TEST(OverviewRules, MemoryCountTakesActiveMemoriesOfTheGoalAndItsRepositories)
     goal.repos = {"acme/api"};
     EXPECT_EQ(OverviewRules::goalMemoryCount(&goal, memories), 2u);
     EXPECT_EQ(OverviewRules::goalMemoryCount(nullptr, memories), 0u);
+}
+
+TEST(OverviewRules, TheMemoryListStartsOnTheRepositoriesOnlyWhenNothingIsTheGoalsOwn)
+{
+    using Scope = MemoryFilter::ScopeChoice;
+    Wire::Goal goal;
+    goal.id = "g1";
+    goal.repo = "acme/web";
+    struct Row {
+        const char* name;
+        std::vector<Wire::Memory> memories;
+        Scope scope;
+    };
+    const std::vector<Row> rows{
+        {"the goal's and a repository's", {memory(Wire::MemoryScopeKind::goal, "g1"), memory(Wire::MemoryScopeKind::repo, "acme/web")}, Scope::goal},
+        {"only a repository's", {memory(Wire::MemoryScopeKind::repo, "acme/web")}, Scope::repos},
+        {"none at all", {memory(Wire::MemoryScopeKind::repo, "acme/api")}, Scope::goal},
+        {"a proposed one of the goal keeps the goal scope",
+         {memory(Wire::MemoryScopeKind::repo, "acme/web"), memory(Wire::MemoryScopeKind::goal, "g1", Wire::MemoryStatus::proposed)},
+         Scope::goal},
+    };
+    for (const Row& row : rows) {
+        const MemoryFilter filter = OverviewRules::startingMemoryFilter(&goal, row.memories);
+        EXPECT_EQ(filter.scope, row.scope) << row.name;
+        EXPECT_EQ(filter.goalId, std::optional<std::string>("g1")) << row.name;
+        EXPECT_EQ(filter.repos, std::vector<std::string>{"acme/web"}) << row.name;
+        EXPECT_EQ(filter.status, Wire::MemoryStatus::active) << row.name;
+        EXPECT_EQ(filter.kind, std::nullopt) << row.name;
+    }
+    EXPECT_EQ(OverviewRules::startingMemoryFilter(nullptr, rows[1].memories), MemoryFilter{});
 }
 
 } // namespace goaloverviewtest

@@ -186,7 +186,7 @@ inline constexpr std::array symbols{
     Symbol{"plus.magnifyingglass", "list-add-symbolic.svg"},
     Symbol{"puzzlepiece.extension", "application-x-addon-symbolic.svg"},
     Symbol{"questionmark", "dialog-question-symbolic.svg"},
-    Symbol{"questionmark.bubble.fill", "dialog-question-symbolic.svg"},
+    Symbol{"questionmark.bubble.fill", "help-faq-symbolic.svg"},
     Symbol{"questionmark.circle", "dialog-question-symbolic.svg"},
     Symbol{"rectangle.on.rectangle.slash", "process-stop-symbolic.svg"},
     Symbol{"scope", "find-location-symbolic.svg"},

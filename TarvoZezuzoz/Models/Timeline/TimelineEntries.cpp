@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <numeric>
 #include <set>
+#include <type_traits>
 
 namespace TimelineEntries {
 
@@ -16,13 +17,13 @@ namespace {
 constexpr std::array filterLabels{std::string_view("All"), std::string_view("Discussion"), std::string_view("Changes"),
                                   std::string_view("Events")};
 
-bool keeps(Filter filter, const Entry& entry)
+bool keeps(Filter filter, const EntryRef& entry)
 {
     switch (filter) {
     case Filter::all: return true;
-    case Filter::discussion: return entry.comment() != nullptr;
-    case Filter::changes: return entry.request() != nullptr;
-    case Filter::events: return entry.event() || entry.memories();
+    case Filter::discussion: return std::holds_alternative<const Comment*>(entry.item);
+    case Filter::changes: return std::holds_alternative<const ChangeRequest*>(entry.item);
+    case Filter::events: return std::holds_alternative<const ActivityItem*>(entry.item) || std::holds_alternative<Memories>(entry.item);
     }
     return true;
 }
@@ -54,19 +55,20 @@ std::optional<Memories> memoriesMarker(const ZezuzozTask& task, bool wroteMemori
     return Memories{task.activity.empty() ? std::string("now") : task.activity.back().when};
 }
 
-std::vector<Entry> merged(const ZezuzozTask& task, const std::vector<Comment>& comments,
-                          const std::vector<ChangeRequest>& requests, bool wroteMemories)
+std::vector<EntryRef> merged(const ZezuzozTask& task, const std::vector<Comment>& comments,
+                             const std::vector<ChangeRequest>& requests, bool wroteMemories)
 {
     const std::set<std::string> parents = parentIDs(comments);
-    std::vector<Entry> all;
+    std::vector<EntryRef> all;
+    all.reserve(comments.size() + requests.size() + task.activity.size() + 1);
     for (std::size_t i = 0; i < comments.size(); ++i)
         if (!comments[i].replyTo || !parents.contains(*comments[i].replyTo))
-            all.push_back({commentKey(comments[i], i), comments[i]});
+            all.push_back({commentKey(comments[i], i), &comments[i]});
     for (const ChangeRequest& request : requests)
-        all.push_back({"request:" + request.id.toString(QUuid::WithoutBraces).toStdString(), request});
+        all.push_back({"request:" + request.id.toString(QUuid::WithoutBraces).toStdString(), &request});
     for (std::size_t i = 0; i < task.activity.size(); ++i)
         if (task.activity[i].text.find("a change") == std::string::npos)
-            all.push_back({eventKey(task, i), task.activity[i]});
+            all.push_back({eventKey(task, i), &task.activity[i]});
     if (std::optional<Memories> marker = memoriesMarker(task, wroteMemories))
         all.push_back({"memories", std::move(*marker)});
     return all;
@@ -92,13 +94,61 @@ const std::string& Entry::when() const
     return std::visit([](const auto& each) -> const std::string& { return each.when; }, item);
 }
 
+const std::string& EntryRef::when() const
+{
+    return std::visit(
+        [](const auto& each) -> const std::string& {
+            if constexpr (std::is_pointer_v<std::decay_t<decltype(each)>>)
+                return each->when;
+            else
+                return each.when;
+        },
+        item);
+}
+
+Entry EntryRef::entry() const
+{
+    return {key, std::visit(
+                     [](const auto& each) -> Entry::Item {
+                         if constexpr (std::is_pointer_v<std::decay_t<decltype(each)>>)
+                             return *each;
+                         else
+                             return each;
+                     },
+                     item)};
+}
+
+bool EntryRef::shows(const Entry& shown) const
+{
+    if (shown.key != key || shown.item.index() != item.index())
+        return false;
+    return std::visit(
+        [&shown](const auto& each) {
+            using Held = std::decay_t<decltype(each)>;
+            if constexpr (std::is_pointer_v<Held>)
+                return *std::get_if<std::remove_const_t<std::remove_pointer_t<Held>>>(&shown.item) == *each;
+            else
+                return *std::get_if<Held>(&shown.item) == each;
+        },
+        item);
+}
+
 Replies replies(const std::vector<Comment>& comments)
 {
-    const std::set<std::string> parents = parentIDs(comments);
     Replies grouped;
+    for (const auto& [id, refs] : replyRefs(comments))
+        for (const Comment* reply : refs)
+            grouped[id].push_back(*reply);
+    return grouped;
+}
+
+ReplyRefs replyRefs(const std::vector<Comment>& comments)
+{
+    const std::set<std::string> parents = parentIDs(comments);
+    ReplyRefs grouped;
     for (const Comment& comment : comments)
         if (comment.replyTo && parents.contains(*comment.replyTo))
-            grouped[*comment.replyTo].push_back(comment);
+            grouped[*comment.replyTo].push_back(&comment);
     return grouped;
 }
 
@@ -125,17 +175,27 @@ std::int64_t minutesAgo(std::string_view when)
 std::vector<Entry> entries(const ZezuzozTask& task, const std::vector<Comment>& comments,
                            const std::vector<ChangeRequest>& requests, bool wroteMemories, Filter filter)
 {
-    std::vector<Entry> kept;
-    for (Entry& entry : merged(task, comments, requests, wroteMemories))
+    std::vector<Entry> copied;
+    for (const EntryRef& entry : entryRefs(task, comments, requests, wroteMemories, filter))
+        copied.push_back(entry.entry());
+    return copied;
+}
+
+std::vector<EntryRef> entryRefs(const ZezuzozTask& task, const std::vector<Comment>& comments,
+                                const std::vector<ChangeRequest>& requests, bool wroteMemories, Filter filter)
+{
+    std::vector<EntryRef> kept;
+    for (EntryRef& entry : merged(task, comments, requests, wroteMemories))
         if (keeps(filter, entry))
             kept.push_back(std::move(entry));
     std::vector<std::int64_t> minutes;
-    for (const Entry& entry : kept)
+    minutes.reserve(kept.size());
+    for (const EntryRef& entry : kept)
         minutes.push_back(minutesAgo(entry.when()));
     std::vector<std::size_t> order(kept.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::ranges::sort(order, [&](std::size_t a, std::size_t b) { return minutes[a] != minutes[b] ? minutes[a] > minutes[b] : a > b; });
-    std::vector<Entry> sorted;
+    std::vector<EntryRef> sorted;
     sorted.reserve(kept.size());
     for (std::size_t index : order)
         sorted.push_back(std::move(kept[index]));

@@ -50,10 +50,28 @@ struct Entry {
     friend bool operator==(const Entry&, const Entry&) = default;
 };
 
+// An entry as the task holds it, by pointer, so a timeline compares what it shows with the task's
+// entries before it copies any: only new and changed entries are copied. Valid while the task and
+// the comments it was made from stay as they are.
+struct EntryRef {
+    using Item = std::variant<const Comment*, const ChangeRequest*, const ActivityItem*, Memories>;
+
+    std::string key;
+    Item item;
+
+    const std::string& when() const;
+    Entry entry() const;
+    // Whether `shown` is this entry, key and value.
+    bool shows(const Entry& shown) const;
+};
+
 // The replies under each comment id that has any, in the comments' order; a reply to a reply hangs
 // under that reply.
 using Replies = std::map<std::string, std::vector<Comment>>;
 Replies replies(const std::vector<Comment>& comments);
+// The same, by pointer into `comments`.
+using ReplyRefs = std::map<std::string, std::vector<const Comment*>>;
+ReplyRefs replyRefs(const std::vector<Comment>& comments);
 
 // The memories this task wrote, oldest first; equal times keep the client's order.
 std::vector<Wire::Memory> written(const std::vector<Wire::Memory>& memories, const std::string& taskID);
@@ -68,6 +86,9 @@ std::int64_t minutesAgo(std::string_view when);
 // came later in the merged list goes first, so the order never depends on how the sort runs.
 std::vector<Entry> entries(const ZezuzozTask& task, const std::vector<Comment>& comments,
                            const std::vector<ChangeRequest>& requests, bool wroteMemories, Filter filter);
+// The same rows by pointer into the task, `comments` and `requests`.
+std::vector<EntryRef> entryRefs(const ZezuzozTask& task, const std::vector<Comment>& comments,
+                                const std::vector<ChangeRequest>& requests, bool wroteMemories, Filter filter);
 
 // The symbol of an activity line, from the words it holds.
 std::string_view eventIcon(const ActivityItem& line);

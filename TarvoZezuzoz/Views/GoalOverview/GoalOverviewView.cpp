@@ -1,18 +1,24 @@
 #include "GoalOverviewView.h"
 
-#include "NeedsYouCard.h"
+#include "NeedsYouGrid.h"
 #include "OverviewLane.h"
+#include "OverviewRowsModel.h"
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewRules.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
+#include <TarvoZezuzoz/Views/Memory/MemoryList.h>
 
 #include <QBoxLayout>
-#include <QGridLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -21,8 +27,6 @@
 using namespace SymbolLiterals;
 
 namespace {
-
-constexpr int cardSpacing = 12;
 
 // The one-line strip of an empty needs-you block.
 class NothingWaiting final : public QWidget {
@@ -50,6 +54,20 @@ protected:
     }
 };
 
+// The lane that shows a list of the grouping; the needs-you list has cards, not a lane.
+OverviewSection laneOf(OverviewGrouping::List list)
+{
+    switch (list) {
+    case OverviewGrouping::List::drafts: return OverviewSection::drafts;
+    case OverviewGrouping::List::queued: return OverviewSection::queue;
+    case OverviewGrouping::List::planning: return OverviewSection::planning;
+    case OverviewGrouping::List::inMotion: return OverviewSection::inMotion;
+    case OverviewGrouping::List::recentlyLanded: return OverviewSection::landed;
+    case OverviewGrouping::List::needsYou: break;
+    }
+    return OverviewSection::needsYou;
+}
+
 QString overviewText(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -71,13 +89,22 @@ GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget*
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
+    // The column grows and shrinks at its foot: a lane that gains or loses a row repaints what moved,
+    // never the cards and blocks above it that stay where they were.
+    m_content->setAttribute(Qt::WA_StaticContents);
     m_column->setContentsMargins(24, 0, 24, 24);
     m_column->setSpacing(24);
     build();
     m_scroll->setWidget(m_content);
-    for (auto signal : {&AppState::tasksChanged, &AppState::navigationChanged, &AppState::windowChanged, &AppState::autoMergeChanged})
+    // Tasks change through the change stream only, task by task; the auto-merge set changes what
+    // waits on the person, so the goal is grouped afresh.
+    connect(&state.changes(), &ChangeStream::tasksChanged, this, &GoalOverviewView::follow);
+    connect(&state, &AppState::autoMergeChanged, this, [this] {
+        m_regroup = true;
+        m_refresh.schedule();
+    });
+    for (auto signal : {&AppState::navigationChanged, &AppState::windowChanged})
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
-    connect(&state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     // The memory header counts what the client holds for the goal.
     m_client = std::make_unique<ClientFollow>(
         state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::memoriesChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::statusChanged},
@@ -93,6 +120,7 @@ void GoalOverviewView::setGoal(std::string goalID)
     if (goalID == m_goalID)
         return;
     m_goalID = std::move(goalID);
+    m_regroup = true;
     refresh();
 }
 
@@ -109,7 +137,7 @@ std::string GoalOverviewView::collapsedRaw() const
 void GoalOverviewView::toggle(OverviewSection section)
 {
     m_state.appDefaults().setString(collapsedKey, OverviewCollapse::toggled(collapsedRaw(), section));
-    refresh();
+    present();
 }
 
 void GoalOverviewView::build()
@@ -119,11 +147,7 @@ void GoalOverviewView::build()
     m_needsHeader->setObjectName(QStringLiteral("overview.needsYou.header"));
     connect(m_needsHeader, &OverviewLaneHeader::clicked, this, [this] { toggle(OverviewSection::needsYou); });
     m_nothingWaiting = new NothingWaiting(m_content);
-    m_cardGrid = new QWidget(m_content);
-    m_cardGrid->setObjectName(QStringLiteral("overview.needsYou.grid"));
-    m_cards = new QGridLayout(m_cardGrid);
-    m_cards->setContentsMargins(0, 0, 0, 0);
-    m_cards->setSpacing(cardSpacing);
+    m_cardGrid = new NeedsYouGrid(m_state, *m_scroll, m_content);
     auto* needs = new QVBoxLayout;
     needs->setSpacing(16);
     needs->addWidget(m_needsHeader);
@@ -186,7 +210,10 @@ void GoalOverviewView::build()
     m_memoryHeader = new OverviewLaneHeader("brain"_symbol, QStringLiteral("Memory"), Theme::textMuted, true, true, m_content);
     m_memoryHeader->setObjectName(QStringLiteral("overview.memory.header"));
     connect(m_memoryHeader, &OverviewLaneHeader::clicked, this, [this] { toggle(OverviewSection::memory); });
-    m_column->addWidget(m_memoryHeader);
+    m_memoryColumn = new QVBoxLayout;
+    m_memoryColumn->setSpacing(10);
+    m_memoryColumn->addWidget(m_memoryHeader);
+    m_column->addLayout(m_memoryColumn);
     m_column->addStretch(1);
     wireDrops();
 }
@@ -204,7 +231,7 @@ void GoalOverviewView::wireDrops()
         return m_lanes.at(OverviewSection::upNext)->folded() && queueDrop(id, perform);
     };
     m_lanes.at(OverviewSection::drafts)->laneDrop = [this](const std::string& id, bool perform) {
-        if (!OverviewRules::takesOnDrafts(m_sections.drafts, id))
+        if (!OverviewRules::takesOnDrafts(ids(OverviewGrouping::List::drafts), id))
             return false;
         return !perform || dropOnDrafts(id);
     };
@@ -233,7 +260,7 @@ bool GoalOverviewView::dropOnQueue(const std::string& id)
 
 bool GoalOverviewView::dropOnDrafts(const std::string& id)
 {
-    if (!OverviewRules::takesOnDrafts(m_sections.drafts, id))
+    if (!OverviewRules::takesOnDrafts(ids(OverviewGrouping::List::drafts), id))
         return false;
     m_state.rankDraft(id, std::nullopt);
     return true;
@@ -244,74 +271,102 @@ OverviewLane& GoalOverviewView::lane(OverviewSection section) const
     return *m_lanes.at(section);
 }
 
-void GoalOverviewView::refresh()
+// A new order, new tasks or a new task list group the goal afresh; changed and gone tasks are placed again one by one.
+void GoalOverviewView::follow(const ListChanges& changes)
 {
-    m_refresh.cancel();
-    const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
+    if (changes.reset || changes.reordered || !changes.added.empty())
+        m_regroup = true;
+    else if (!m_regroup) {
+        m_changed.insert(m_changed.end(), changes.removed.begin(), changes.removed.end());
+        m_changed.insert(m_changed.end(), changes.updated.begin(), changes.updated.end());
+    }
+    m_refresh.schedule();
+}
+
+OverviewGrouping::Rules GoalOverviewView::rules() const
+{
     const auto pendingMerge = [this](const ZezuzozTask& task) {
         return Board::isPendingMerge(task, m_state.autoMerging(), [this](const ZezuzozTask& t) { return m_state.mergeGate(t); });
     };
-    m_sections = GoalOverviewSections(m_state.tasks(goal), ZezuzozData::liveToday, pendingMerge, m_state.me());
+    return {ZezuzozData::liveToday, pendingMerge, m_state.me()};
+}
+
+void GoalOverviewView::refresh()
+{
+    m_refresh.cancel();
+    if (m_regroup)
+        regroup();
+    else
+        placeChanged();
+    present();
+}
+
+void GoalOverviewView::regroup()
+{
+    m_regroup = false;
+    m_changed.clear();
+    const std::string goalID = ZezuzozData::goal(m_state.liveData(), m_goalID).id;
+    std::vector<const ZezuzozTask*> tasks;
+    for (const ZezuzozTask& task : m_state.tasks())
+        if (task.goalID == goalID)
+            tasks.push_back(&task);
+    m_grouping.regroup(tasks, rules());
+    for (const auto& [section, list] : {std::pair{OverviewSection::drafts, OverviewGrouping::List::drafts}, std::pair{OverviewSection::queue, OverviewGrouping::List::queued},
+                                        std::pair{OverviewSection::planning, OverviewGrouping::List::planning},
+                                        std::pair{OverviewSection::inMotion, OverviewGrouping::List::inMotion},
+                                        std::pair{OverviewSection::landed, OverviewGrouping::List::recentlyLanded}})
+        m_lanes.at(section)->rowsModel().setIDs(m_grouping.ids(list));
+    m_cardGrid->present(m_grouping);
+}
+
+// Each change of the grouping goes to the one lane whose list it changes; cards move only when the
+// needs-you list gains, loses or reorders a task.
+void GoalOverviewView::placeChanged()
+{
+    const std::string goalID = ZezuzozData::goal(m_state.liveData(), m_goalID).id;
+    const auto lookup = [this, &goalID](std::string_view id) -> const ZezuzozTask* {
+        const ZezuzozTask* task = m_state.task(id);
+        return task && task->goalID == goalID ? task : nullptr;
+    };
+    const std::vector<OverviewGrouping::RowChange> changes = m_grouping.place(m_changed, lookup, rules());
+    m_changed.clear();
+    bool cardsMoved = false;
+    for (const OverviewGrouping::RowChange& change : changes) {
+        if (change.list != OverviewGrouping::List::needsYou) {
+            m_lanes.at(laneOf(change.list))->rowsModel().apply(change);
+            continue;
+        }
+        if (change.kind == OverviewGrouping::RowChange::Kind::changed)
+            m_cardGrid->presentOne(m_grouping, change.id);
+        else
+            cardsMoved = true;
+    }
+    if (cardsMoved)
+        m_cardGrid->present(m_grouping);
+}
+
+void GoalOverviewView::present()
+{
     const OverviewCollapse folds(collapsedRaw());
     presentNeedsYou(folds);
     presentWorkArea(folds);
     presentMemory(folds);
+    presentDocs();
 }
 
 void GoalOverviewView::presentNeedsYou(const OverviewCollapse& folds)
 {
-    const bool any = !m_sections.needsYou.empty();
+    const int count = int(ids(OverviewGrouping::List::needsYou).size());
     const bool folded = folds.folds(OverviewSection::needsYou);
-    m_needsHeader->setVisible(any);
-    m_needsHeader->present(QStringLiteral("Needs you"), int(m_sections.needsYou.size()), !folded);
-    m_nothingWaiting->setVisible(!any);
-    m_cardGrid->setVisible(any && !folded);
-    std::map<std::string, QPointer<NeedsYouCard>> kept;
-    m_cardOrder.clear();
-    for (const GoalOverviewSections::Waiting& waiting : m_sections.needsYou) {
-        QPointer<NeedsYouCard> card;
-        if (const auto found = m_cardsByID.find(waiting.id()); found != m_cardsByID.end() && found->second) {
-            card = found->second;
-            card->present(waiting);
-        } else {
-            card = new NeedsYouCard(m_state, waiting, m_cardGrid);
-        }
-        kept[waiting.id()] = card;
-        m_cardOrder.push_back(waiting.id());
-    }
-    for (auto& [id, card] : m_cardsByID)
-        if (card && !kept.contains(id)) {
-            m_cards->removeWidget(card);
-            card->hide();
-            card->deleteLater();
-        }
-    m_cardsByID = std::move(kept);
-    m_columns = 0;
-    placeCards();
-}
-
-// As many cards to a row as fit at their least width.
-void GoalOverviewView::placeCards()
-{
-    const int width = std::max(1, m_scroll->viewport()->width() - 48);
-    const int columns = std::max(1, (width + cardSpacing) / (NeedsYouCard::minimumWidth + cardSpacing));
-    if (columns == m_columns)
-        return;
-    m_columns = columns;
-    for (const std::string& id : m_cardOrder)
-        m_cards->removeWidget(m_cardsByID.at(id));
-    for (std::size_t i = 0; i < m_cardOrder.size(); ++i) {
-        NeedsYouCard* card = m_cardsByID.at(m_cardOrder[i]);
-        m_cards->addWidget(card, int(i) / columns, int(i) % columns, Qt::AlignTop);
-        card->show();
-    }
-    for (int c = 0; c < m_cards->columnCount(); ++c)
-        m_cards->setColumnStretch(c, c < columns ? 1 : 0);
+    m_needsHeader->setVisible(count > 0);
+    m_needsHeader->present(QStringLiteral("Needs you"), count, !folded);
+    m_nothingWaiting->setVisible(count == 0);
+    m_cardGrid->setVisible(count > 0 && !folded);
 }
 
 void GoalOverviewView::presentWorkArea(const OverviewCollapse& folds)
 {
-    const bool anything = !m_sections.isEmpty();
+    const bool anything = !m_grouping.isEmpty();
     m_noTasks->setVisible(!anything);
     m_workArea->setVisible(anything);
     m_sideBySide = OverviewRules::sideBySide(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
@@ -319,36 +374,55 @@ void GoalOverviewView::presentWorkArea(const OverviewCollapse& folds)
     m_workLayout->setSpacing(m_sideBySide ? 20 : 24);
     const bool upNextFolded = folds.folds(OverviewSection::upNext);
     OverviewLane& upNext = *m_lanes.at(OverviewSection::upNext);
-    upNext.present({}, upNextFolded);
+    upNext.present(upNextFolded);
     upNext.setTitle(QStringLiteral("Up next"));
     const auto header = upNext.findChild<OverviewLaneHeader*>();
     if (header)
-        header->present(QStringLiteral("Up next"), int(m_sections.upNextCount()), !upNextFolded);
-    const auto laneOf = [&](OverviewSection section, const std::vector<ZezuzozTask>& tasks, bool shown) {
+        header->present(QStringLiteral("Up next"), int(m_grouping.upNextCount()), !upNextFolded);
+    const auto showLane = [&](OverviewSection section, bool shown) {
         OverviewLane& made = *m_lanes.at(section);
-        made.present(tasks, folds.folds(section));
+        made.present(folds.folds(section));
         made.setVisible(shown && !upNextFolded);
     };
-    laneOf(OverviewSection::queue, m_sections.queued, true);
-    laneOf(OverviewSection::planning, m_sections.planning, !m_sections.planning.empty());
-    laneOf(OverviewSection::drafts, m_sections.drafts, true);
-    m_inMotion->present(m_sections.inMotion, folds.folds(OverviewSection::inMotion));
-    m_landed->present(m_sections.recentlyLanded, folds.folds(OverviewSection::landed));
-    m_landed->setTitle(QStringLiteral("Recently landed · %1").arg(m_sections.recentlyLanded.size()));
-    m_landed->setVisible(anything && !m_sections.recentlyLanded.empty());
+    showLane(OverviewSection::queue, true);
+    showLane(OverviewSection::planning, !ids(OverviewGrouping::List::planning).empty());
+    showLane(OverviewSection::drafts, true);
+    const std::size_t landed = ids(OverviewGrouping::List::recentlyLanded).size();
+    m_inMotion->present(folds.folds(OverviewSection::inMotion));
+    m_landed->present(folds.folds(OverviewSection::landed));
+    m_landed->setTitle(QStringLiteral("Recently landed · %1").arg(landed));
+    m_landed->setVisible(anything && landed > 0);
 }
 
 void GoalOverviewView::presentMemory(const OverviewCollapse& folds)
 {
     const Wire::Goal* record = m_state.factoryGoal(m_goalID);
-    const std::size_t count = m_client->client() ? OverviewRules::goalMemoryCount(record, m_client->client()->memories()) : 0;
-    m_memoryHeader->present(QStringLiteral("Memory"), int(count), !folds.folds(OverviewSection::memory));
+    const ZezuzozClient* client = m_client->client();
+    const std::vector<Wire::Memory> none;
+    const std::vector<Wire::Memory>& memories = client ? client->memories() : none;
+    const bool open = !folds.folds(OverviewSection::memory);
+    m_memoryHeader->present(QStringLiteral("Memory"), int(OverviewRules::goalMemoryCount(record, memories)), open);
+    const std::string goalName = ZezuzozData::goal(m_state.liveData(), m_goalID).name;
+    if (m_memoryList && (!open || goalName != m_memoryGoal))
+        delete m_memoryList;
+    if (!open || m_memoryList)
+        return;
+    m_memoryGoal = goalName;
+    m_memoryList = new MemoryList(m_state, OverviewRules::startingMemoryFilter(record, memories), true, m_content);
+    m_memoryList->setObjectName(QStringLiteral("overview.memory.list"));
+    m_memoryColumn->addWidget(m_memoryList);
 }
 
-void GoalOverviewView::resizeEvent(QResizeEvent* event)
+void GoalOverviewView::presentDocs()
 {
-    QWidget::resizeEvent(event);
-    placeCards();
+    const std::string goalName = ZezuzozData::goal(m_state.liveData(), m_goalID).name;
+    if (m_docs && goalName == m_docsGoal)
+        return;
+    delete m_docs;
+    m_docsGoal = goalName;
+    m_docs = new GoalDocsSection(m_state, goalName, m_content);
+    m_docs->setObjectName(QStringLiteral("overview.docs"));
+    m_column->insertWidget(m_column->count() - 1, m_docs);
 }
 
 // The scripted demo folds a block, or lights a lane and drops a task on it a moment later; the drop
@@ -374,7 +448,7 @@ void GoalOverviewView::onDemo(const QString& name, const QVariant& object)
     lit->setTargeted(true);
     QPointer<OverviewLane> litLane(lit);
     AppState& state = m_state;
-    const std::vector<ZezuzozTask> drafts = m_sections.drafts;
+    const std::vector<std::string> drafts = ids(OverviewGrouping::List::drafts);
     const std::string goalID = m_goalID;
     QTimer::singleShot(demoDropDelayMs, &state, [litLane, &state, queue, argument, drafts, goalID] {
         if (queue) {

@@ -8,6 +8,7 @@
 // apart from the client kit's `GoalOverview`, the factory-side grouping of a goal's tasks.
 
 #include <TarvoZezuzoz/Models/GoalOverview/GoalOverviewSections.h>
+#include <TarvoZezuzoz/Models/GoalOverview/OverviewGrouping.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QPointer>
@@ -16,19 +17,22 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AppState;
 class ClientFollow;
-class NeedsYouCard;
+class GoalDocsSection;
+class MemoryList;
+class NeedsYouGrid;
 class OverviewLane;
 class OverviewLaneHeader;
 class QBoxLayout;
-class QGridLayout;
 class QLabel;
 class QVBoxLayout;
 class ThemedLabel;
 class ZezuzozClient;
 struct Goal;
+struct ListChanges;
 
 class GoalOverviewView final : public QWidget {
     Q_OBJECT
@@ -46,7 +50,8 @@ public:
     // Runs a pending refresh now.
     void flush();
 
-    const GoalOverviewSections& sections() const { return m_sections; }
+    const OverviewGrouping& grouping() const { return m_grouping; }
+    const std::vector<std::string>& ids(OverviewGrouping::List list) const { return m_grouping.ids(list); }
     std::string collapsedRaw() const;
     void toggle(OverviewSection section);
     // The drops the lanes hand on, also run by the scripted demo.
@@ -58,32 +63,34 @@ public:
     // The work area stands in two columns.
     bool sideBySide() const { return m_sideBySide; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void build();
     void refresh();
+    void follow(const ListChanges& changes);
+    OverviewGrouping::Rules rules() const;
+    void regroup();
+    void placeChanged();
+    void present();
     void presentNeedsYou(const OverviewCollapse& folds);
-    void placeCards();
     void presentWorkArea(const OverviewCollapse& folds);
     void presentMemory(const OverviewCollapse& folds);
+    void presentDocs();
     void onDemo(const QString& name, const QVariant& object);
     void wireDrops();
 
     AppState& m_state;
     std::string m_goalID;
-    GoalOverviewSections m_sections;
+    OverviewGrouping m_grouping;
+    // What the next refresh does: all the goal's tasks grouped afresh, or these tasks placed again.
+    bool m_regroup = true;
+    std::vector<std::string> m_changed;
     CoalescedCall m_refresh;
     QScrollArea* m_scroll;
     QWidget* m_content;
     QVBoxLayout* m_column;
     OverviewLaneHeader* m_needsHeader = nullptr;
     QWidget* m_nothingWaiting = nullptr;
-    QWidget* m_cardGrid = nullptr;
-    QGridLayout* m_cards = nullptr;
-    std::map<std::string, QPointer<NeedsYouCard>> m_cardsByID;
-    std::vector<std::string> m_cardOrder;
+    NeedsYouGrid* m_cardGrid = nullptr;
     ThemedLabel* m_noTasks = nullptr;
     QWidget* m_workArea = nullptr;
     QBoxLayout* m_workLayout = nullptr;
@@ -91,7 +98,13 @@ private:
     OverviewLane* m_inMotion = nullptr;
     OverviewLane* m_landed = nullptr;
     OverviewLaneHeader* m_memoryHeader = nullptr;
+    QVBoxLayout* m_memoryColumn = nullptr;
+    // Made afresh when the section opens and when the page shows a goal of another name, so it
+    // starts on the goal's filter; in between it keeps the filter the person chose.
+    QPointer<MemoryList> m_memoryList;
+    std::string m_memoryGoal;
+    QPointer<GoalDocsSection> m_docs;
+    std::string m_docsGoal;
     std::unique_ptr<ClientFollow> m_client;
     bool m_sideBySide = false;
-    int m_columns = 0;
 };

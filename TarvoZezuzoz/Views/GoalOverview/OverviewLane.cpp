@@ -108,10 +108,8 @@ QSize OverviewLaneList::sizeHint() const
 
 QRect OverviewLaneList::rowRect(const std::string& id) const
 {
-    for (int row = 0; row < m_model.rowCount(); ++row)
-        if (m_model.task(row)->id == id)
-            return visualRect(m_model.index(row));
-    return {};
+    const int row = m_model.rowOf(id);
+    return row < 0 ? QRect() : visualRect(m_model.index(row));
 }
 
 void OverviewLaneList::contextMenuEvent(QContextMenuEvent* event)
@@ -247,11 +245,17 @@ void OverviewLaneList::startDrag(Qt::DropActions)
 // OverviewLane ---------------------------------------------------------------------------------------
 
 OverviewLane::OverviewLane(AppState& state, Spec spec, QWidget* parent)
-    : QWidget(parent), m_state(state), m_spec(std::move(spec)), m_model(new OverviewRowsModel(this)),
+    : QWidget(parent), m_state(state), m_spec(std::move(spec)), m_model(new OverviewRowsModel([this](std::string_view id) { return m_state.task(id); }, this)),
       m_delegate(new OverviewRowDelegate(state, {m_spec.numbered, m_spec.drop.has_value(), m_spec.showsProgress}, this)),
       m_box(new QWidget(this)), m_list(new OverviewLaneList(state, *m_model, *m_delegate, m_box))
 {
     m_model->setDraggable(m_spec.drop.has_value());
+    // A changed task's row is drawn afresh; rows that only moved keep their faces.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& top, const QModelIndex& bottom) {
+        for (int row = top.row(); row <= bottom.row() && row < int(m_model->ids().size()); ++row)
+            m_delegate->forget(m_model->ids()[std::size_t(row)]);
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_delegate->forgetAll(); });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(m_spec.blockHeader ? 16 : 6);
@@ -302,10 +306,9 @@ QWidget& OverviewLane::header() const
     return *m_header;
 }
 
-void OverviewLane::present(const std::vector<ZezuzozTask>& tasks, bool folded)
+void OverviewLane::present(bool folded)
 {
-    const bool empty = tasks.empty();
-    m_model->setTasks(tasks);
+    const bool empty = m_model->rowCount() == 0;
     m_folded = folded && m_spec.section.has_value();
     if (m_header)
         m_header->present(m_spec.title, headerCount(), !m_folded);

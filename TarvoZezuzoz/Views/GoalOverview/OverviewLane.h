@@ -95,8 +95,8 @@ public:
 
     OverviewLane(AppState& state, Spec spec, QWidget* parent = nullptr);
 
-    // Shows the tasks in this order, changing only the rows that differ; `folded` hides the rows.
-    void present(const std::vector<ZezuzozTask>& tasks, bool folded);
+    // Shows the rows as they stand in `rowsModel()`; `folded` hides them.
+    void present(bool folded);
     void setTitle(const QString& title);
     // Drawn as a drop target (the ring round the rows, or round the header while folded).
     void setTargeted(bool targeted);
@@ -109,6 +109,7 @@ public:
     std::function<bool(const ZezuzozTask& row, OverviewRules::Drop drop, const std::string& id, bool perform)> laneRowDrop;
     OverviewLaneList& list() const { return *m_list; }
     const OverviewRowsModel& rows() const { return *m_model; }
+    OverviewRowsModel& rowsModel() { return *m_model; }
     QWidget& header() const;
 
 signals:

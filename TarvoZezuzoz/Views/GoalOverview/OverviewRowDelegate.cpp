@@ -58,6 +58,8 @@ QSize OverviewRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
     return {option.rect.width(), rowHeight};
 }
 
+// A row is drawn once into its face and blitted from then on: rows that only move (a task that
+// left the lane above them) cost a copy, not a new layout of their texts.
 void OverviewRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto* model = qobject_cast<const OverviewRowsModel*>(index.model());
@@ -65,25 +67,49 @@ void OverviewRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (!task)
         return;
     const Scheme scheme = schemeOf(option.palette);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRect rect = option.rect;
-    const bool hovered = index.row() == m_hovered;
-    const bool selected = m_state.showInspector() && m_state.selectedTask() == task->id;
-    if (selected || hovered) {
+    const qreal ratio = TaskPaint::pixelRatio(*painter);
+    const FaceKey key{m_look.numbered ? index.row() : -1, index.row() == m_hovered, m_state.showInspector() && m_state.selectedTask() == task->id,
+                      index.row() == m_targeted, option.rect.size(), scheme, ratio};
+    if (m_faces.size() > maximumFaces)
+        m_faces.clear();
+    Face& face = m_faces[task->id];
+    if (face.pixmap.isNull() || !(face.key == key)) {
+        face.key = key;
+        face.pixmap = QPixmap((QSizeF(option.rect.size()) * ratio).toSize());
+        face.pixmap.setDevicePixelRatio(ratio);
+        face.pixmap.fill(Qt::transparent);
+        QPainter drawn(&face.pixmap);
+        paintFace(drawn, QRect(QPoint(0, 0), option.rect.size()), *task, key);
+    }
+    painter->drawPixmap(option.rect.topLeft(), face.pixmap);
+}
+
+void OverviewRowDelegate::forget(const std::string& id)
+{
+    m_faces.erase(id);
+}
+
+void OverviewRowDelegate::forgetAll()
+{
+    m_faces.clear();
+}
+
+void OverviewRowDelegate::paintFace(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const FaceKey& key) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (key.selected || key.hovered) {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        painter->fillPath(shape, (selected ? Theme::fillSelected : Theme::fillSubtle).in(scheme));
+        painter.fillPath(shape, (key.selected ? Theme::fillSelected : Theme::fillSubtle).in(key.scheme));
     }
-    const int left = paintLeading(*painter, rect, *task, index.row(), hovered, scheme);
-    const int right = paintTrailing(*painter, rect, *task, scheme);
-    paintLines(*painter, QRect(left, rect.top(), std::max(0, right - rowSpacing - left), rect.height()), *task, scheme);
-    if (index.row() == m_targeted) {
+    const int left = paintLeading(painter, rect, task, key.place, key.hovered, key.scheme);
+    const int right = paintTrailing(painter, rect, task, key.scheme);
+    paintLines(painter, QRect(left, rect.top(), std::max(0, right - rowSpacing - left), rect.height()), task, key.scheme);
+    if (key.targeted) {
         QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(rect.left(), rect.top() - 1.5, rect.width(), 3), 1.5, 1.5);
-        painter->fillPath(capsule, Theme::State::building.in(scheme));
+        capsule.addRoundedRect(QRectF(rect.left(), rect.top(), rect.width(), 3), 1.5, 1.5);
+        painter.fillPath(capsule, Theme::State::building.in(key.scheme));
     }
-    painter->restore();
 }
 
 // The handle, the queue place or the state's symbol, and the id at its natural width.

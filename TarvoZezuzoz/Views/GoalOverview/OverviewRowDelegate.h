@@ -6,11 +6,14 @@
 
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
+#include <QPixmap>
+#include <QSize>
 #include <QStyledItemDelegate>
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 class AppState;
 struct ZezuzozTask;
@@ -37,8 +40,32 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The task's row changed: its face is drawn afresh.
+    void forget(const std::string& id);
+    void forgetAll();
 
 private:
+    // What a row's face was drawn for; a face drawn for another key is drawn again.
+    struct FaceKey {
+        // The queue place shown (numbered lanes only), else -1.
+        int place = -1;
+        bool hovered = false;
+        bool selected = false;
+        bool targeted = false;
+        QSize size;
+        Scheme scheme = Scheme::light;
+        qreal ratio = 1;
+
+        friend bool operator==(const FaceKey&, const FaceKey&) = default;
+    };
+    struct Face {
+        FaceKey key;
+        QPixmap pixmap;
+    };
+    // A screen of rows several times over; past it the faces start again.
+    static constexpr std::size_t maximumFaces = 400;
+
+    void paintFace(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const FaceKey& key) const;
     int paintLeading(QPainter& painter, const QRect& rect, const ZezuzozTask& task, int row, bool hovered, Scheme scheme) const;
     int paintTrailing(QPainter& painter, const QRect& rect, const ZezuzozTask& task, Scheme scheme) const;
     void paintLines(QPainter& painter, const QRect& box, const ZezuzozTask& task, Scheme scheme) const;
@@ -47,4 +74,5 @@ private:
     Look m_look;
     int m_hovered = -1;
     int m_targeted = -1;
+    mutable std::unordered_map<std::string, Face> m_faces;
 };

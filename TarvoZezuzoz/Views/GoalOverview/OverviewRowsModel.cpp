@@ -2,78 +2,103 @@
 
 #include <TarvoZezuzoz/Views/Board/BoardDrag.h>
 
+#include <algorithm>
 #include <unordered_set>
 
-OverviewRowsModel::OverviewRowsModel(QObject* parent) : QAbstractListModel(parent) {}
+OverviewRowsModel::OverviewRowsModel(Lookup lookup, QObject* parent) : QAbstractListModel(parent), m_lookup(std::move(lookup)) {}
 
-void OverviewRowsModel::setTasks(const std::vector<ZezuzozTask>& next)
+void OverviewRowsModel::setIDs(const std::vector<std::string>& next)
 {
     removeGone(next);
     for (int i = 0; i < int(next.size()); ++i) {
-        const std::string& id = next[std::size_t(i)].id;
-        if (i < int(m_tasks.size()) && m_tasks[std::size_t(i)].id == id) {
-            if (!(m_tasks[std::size_t(i)] == next[std::size_t(i)])) {
-                m_tasks[std::size_t(i)] = next[std::size_t(i)];
-                emit dataChanged(index(i), index(i));
-            }
+        const std::string& id = next[std::size_t(i)];
+        if (i < int(m_ids.size()) && m_ids[std::size_t(i)] == id)
             continue;
-        }
         const int found = indexOf(id, i + 1);
         if (found >= 0) {
             beginMoveRows({}, found, found, {}, i);
-            ZezuzozTask moved = std::move(m_tasks[std::size_t(found)]);
-            m_tasks.erase(m_tasks.begin() + found);
-            m_tasks.insert(m_tasks.begin() + i, std::move(moved));
+            std::rotate(m_ids.begin() + i, m_ids.begin() + found, m_ids.begin() + found + 1);
             endMoveRows();
-            if (!(m_tasks[std::size_t(i)] == next[std::size_t(i)])) {
-                m_tasks[std::size_t(i)] = next[std::size_t(i)];
-                emit dataChanged(index(i), index(i));
-            }
             continue;
         }
         beginInsertRows({}, i, i);
-        m_tasks.insert(m_tasks.begin() + i, next[std::size_t(i)]);
+        m_ids.insert(m_ids.begin() + i, id);
         endInsertRows();
+    }
+    if (!m_ids.empty())
+        emit dataChanged(index(0), index(int(m_ids.size()) - 1));
+}
+
+void OverviewRowsModel::apply(const OverviewGrouping::RowChange& change)
+{
+    using Kind = OverviewGrouping::RowChange::Kind;
+    switch (change.kind) {
+    case Kind::inserted:
+        beginInsertRows({}, change.row, change.row);
+        m_ids.insert(m_ids.begin() + change.row, change.id);
+        endInsertRows();
+        return;
+    case Kind::removed:
+        beginRemoveRows({}, change.row, change.row);
+        m_ids.erase(m_ids.begin() + change.row);
+        endRemoveRows();
+        return;
+    case Kind::moved: {
+        // The destination counts the rows as they stand before the move.
+        beginMoveRows({}, change.row, change.row, {}, change.to > change.row ? change.to + 1 : change.to);
+        const std::string id = m_ids[std::size_t(change.row)];
+        m_ids.erase(m_ids.begin() + change.row);
+        m_ids.insert(m_ids.begin() + change.to, id);
+        endMoveRows();
+        emit dataChanged(index(change.to), index(change.to));
+        return;
+    }
+    case Kind::changed: emit dataChanged(index(change.row), index(change.row)); return;
     }
 }
 
-void OverviewRowsModel::removeGone(const std::vector<ZezuzozTask>& next)
+void OverviewRowsModel::removeGone(const std::vector<std::string>& next)
 {
-    std::unordered_set<std::string> kept;
-    for (const ZezuzozTask& task : next)
-        kept.insert(task.id);
-    for (int i = int(m_tasks.size()) - 1; i >= 0; --i) {
-        if (kept.contains(m_tasks[std::size_t(i)].id))
+    const std::unordered_set<std::string_view> kept(next.begin(), next.end());
+    for (int i = int(m_ids.size()) - 1; i >= 0; --i) {
+        if (kept.contains(m_ids[std::size_t(i)]))
             continue;
         beginRemoveRows({}, i, i);
-        m_tasks.erase(m_tasks.begin() + i);
+        m_ids.erase(m_ids.begin() + i);
         endRemoveRows();
     }
 }
 
 int OverviewRowsModel::indexOf(const std::string& id, int from) const
 {
-    for (int i = from; i < int(m_tasks.size()); ++i)
-        if (m_tasks[std::size_t(i)].id == id)
-            return i;
-    return -1;
+    if (from >= int(m_ids.size()))
+        return -1;
+    const auto found = std::find(m_ids.begin() + from, m_ids.end(), id);
+    return found == m_ids.end() ? -1 : int(found - m_ids.begin());
+}
+
+int OverviewRowsModel::rowOf(std::string_view id) const
+{
+    const auto found = std::ranges::find(m_ids, id);
+    return found == m_ids.end() ? -1 : int(found - m_ids.begin());
 }
 
 int OverviewRowsModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_tasks.size());
+    return parent.isValid() ? 0 : int(m_ids.size());
 }
 
 QVariant OverviewRowsModel::data(const QModelIndex& index, int role) const
 {
-    const ZezuzozTask* shown = task(index.row());
-    if (!shown || !index.isValid())
+    if (!index.isValid() || index.row() >= int(m_ids.size()))
         return {};
+    const std::string& id = m_ids[std::size_t(index.row())];
     if (role == idRole)
-        return QString::fromStdString(shown->id);
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return QString::fromStdString(shown->id + " " + shown->title);
-    return {};
+        return QString::fromStdString(id);
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+        return {};
+    const ZezuzozTask* shown = task(index.row());
+    return shown ? QString::fromStdString(id + " " + shown->title) : QString::fromStdString(id);
 }
 
 Qt::ItemFlags OverviewRowsModel::flags(const QModelIndex& index) const
@@ -91,15 +116,14 @@ QStringList OverviewRowsModel::mimeTypes() const
 
 QMimeData* OverviewRowsModel::mimeData(const QModelIndexList& indexes) const
 {
-    if (indexes.isEmpty())
+    if (indexes.isEmpty() || !task(indexes.front().row()))
         return nullptr;
-    const ZezuzozTask* dragged = task(indexes.front().row());
-    return dragged ? BoardDrag::carrying(dragged->id) : nullptr;
+    return BoardDrag::carrying(m_ids[std::size_t(indexes.front().row())]);
 }
 
 const ZezuzozTask* OverviewRowsModel::task(int row) const
 {
-    if (row < 0 || row >= int(m_tasks.size()))
+    if (row < 0 || row >= int(m_ids.size()))
         return nullptr;
-    return &m_tasks[std::size_t(row)];
+    return m_lookup(m_ids[std::size_t(row)]);
 }

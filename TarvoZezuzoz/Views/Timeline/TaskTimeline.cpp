@@ -160,24 +160,31 @@ std::vector<Comment> TaskTimeline::comments() const
     return task ? InspectorRules::comments(*task, m_state.postedComments()) : std::vector<Comment>();
 }
 
-std::vector<TimelineRow> TaskTimeline::build() const
+// The rows by pointer into the task and its comments; `held` keeps what they point into.
+std::vector<TimelineRowRef> TaskTimeline::build(Built& held) const
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
     if (!task)
         return {};
-    const std::vector<Comment> all = comments();
-    const TimelineEntries::Replies replies = TimelineEntries::replies(all);
+    const auto posted = m_state.postedComments().find(m_taskID);
+    if (posted != m_state.postedComments().end() && !posted->second.empty())
+        held.joined = comments();
+    const std::vector<Comment>& all = held.joined.empty() ? task->comments : held.joined;
+    held.replies = TimelineEntries::replyRefs(all);
     const ZezuzozClient* client = m_state.client();
     const bool wrote = client && !TimelineEntries::written(client->memories(), m_taskID).empty();
-    std::vector<TimelineRow> rows;
-    for (TimelineEntries::Entry& entry : TimelineEntries::entries(*task, all, m_state.changeRequests(*task), wrote, m_filter)) {
-        TimelineRow row{std::move(entry), {}, false, false};
-        if (const Comment* comment = row.entry.comment(); comment && comment->id) {
-            if (const auto found = replies.find(*comment->id); found != replies.end())
-                row.replies = found->second;
-            row.replying = m_replyingTo == comment->id;
+    held.requests = m_state.changeRequests(*task);
+    held.entries = TimelineEntries::entryRefs(*task, all, held.requests, wrote, m_filter);
+    std::vector<TimelineRowRef> rows;
+    rows.reserve(held.entries.size());
+    for (const TimelineEntries::EntryRef& entry : held.entries) {
+        TimelineRowRef row{&entry, nullptr, false, false};
+        if (const auto* const* comment = std::get_if<const Comment*>(&entry.item); comment && (*comment)->id) {
+            if (const auto found = held.replies.find(*(*comment)->id); found != held.replies.end())
+                row.replies = &found->second;
+            row.replying = m_replyingTo == (*comment)->id;
         }
-        rows.push_back(std::move(row));
+        rows.push_back(row);
     }
     if (!rows.empty())
         rows.back().last = true;
@@ -196,15 +203,16 @@ void TaskTimeline::refresh()
         context.written = TimelineEntries::written(client->memories(), m_taskID);
     m_delegate->setContext(std::move(context));
     m_delegate->setScheme(schemeOf(*this));
-    showRows(build());
+    Built held;
+    showRows(build(held));
 }
 
-void TaskTimeline::showRows(std::vector<TimelineRow> rows)
+void TaskTimeline::showRows(const std::vector<TimelineRowRef>& rows)
 {
     const std::optional<Place> place = readerPlace();
     m_empty->setVisible(rows.empty());
     m_list->setVisible(!rows.empty());
-    m_model.setRows(std::move(rows));
+    m_model.setRows(rows);
     followEditor();
     fitHeight();
     // The page lays itself out again once control is back in the event loop; the place is put back
@@ -224,18 +232,17 @@ void TaskTimeline::fitHeight()
         m_list->setFixedHeight(height);
 }
 
-// The reply box is the open row's editor; it comes and goes with that row's reply room.
+// The reply box is the open row's editor; it comes and goes with that row's reply room. At most one
+// row holds it, so only that row and the one that wants it are looked at.
 void TaskTimeline::followEditor()
 {
     const int row = m_replyingTo ? m_model.rowOf("comment:" + *m_replyingTo) : -1;
-    for (int each = 0; each < m_model.rowCount(); ++each) {
-        const QModelIndex index = m_model.index(each);
-        const bool wanted = each == row;
-        if (m_list->isPersistentEditorOpen(index) && !wanted)
-            m_list->closePersistentEditor(index);
-        else if (wanted && !m_list->isPersistentEditorOpen(index))
-            m_list->openPersistentEditor(index);
-    }
+    const QModelIndex wanted = row < 0 ? QModelIndex() : m_model.index(row);
+    if (m_editorAt.isValid() && m_editorAt != wanted && m_list->isPersistentEditorOpen(m_editorAt))
+        m_list->closePersistentEditor(m_editorAt);
+    if (wanted.isValid() && !m_list->isPersistentEditorOpen(wanted))
+        m_list->openPersistentEditor(wanted);
+    m_editorAt = wanted;
 }
 
 QWidget* TaskTimeline::makeReplyBox(QWidget* parent, const std::string& commentID)

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/Timeline/TimelineEntries.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
 
@@ -60,8 +61,15 @@ private:
     void followClient();
     void followTasks(const ListChanges& changes);
     std::vector<Comment> comments() const;
-    std::vector<TimelineRow> build() const;
-    void showRows(std::vector<TimelineRow> rows);
+    // What the rows of one refresh point into.
+    struct Built {
+        std::vector<Comment> joined;
+        std::vector<ChangeRequest> requests;
+        TimelineEntries::ReplyRefs replies;
+        std::vector<TimelineEntries::EntryRef> entries;
+    };
+    std::vector<TimelineRowRef> build(Built& held) const;
+    void showRows(const std::vector<TimelineRowRef>& rows);
     void fitHeight();
     void followEditor();
     QWidget* makeReplyBox(QWidget* parent, const std::string& commentID);
@@ -87,6 +95,8 @@ private:
     ThemedLabel* m_empty;
     std::map<TimelineEntries::Filter, QAbstractButton*> m_chips;
     QPointer<ReplyBox> m_box;
+    // The row whose reply box is open, followed as rows arrive and go.
+    QPersistentModelIndex m_editorAt;
     QPointer<QObject> m_followed;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     CoalescedCall m_fitCall{*this, [this] { fitHeight(); }};

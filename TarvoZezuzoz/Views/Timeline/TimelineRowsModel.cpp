@@ -8,24 +8,48 @@ TimelineRowsModel::TimelineRowsModel(QObject* parent)
 {
 }
 
-void TimelineRowsModel::setRows(std::vector<TimelineRow> rows)
+TimelineRow TimelineRowRef::row() const
+{
+    TimelineRow made{entry->entry(), {}, last, replying};
+    if (replies)
+        for (const Comment* reply : *replies)
+            made.replies.push_back(*reply);
+    return made;
+}
+
+bool TimelineRowRef::shows(const TimelineRow& shown) const
+{
+    if (shown.last != last || shown.replying != replying || !entry->shows(shown.entry))
+        return false;
+    const std::size_t count = replies ? replies->size() : 0;
+    if (shown.replies.size() != count)
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!(shown.replies[i] == *(*replies)[i]))
+            return false;
+    return true;
+}
+
+void TimelineRowsModel::setRows(const std::vector<TimelineRowRef>& rows)
 {
     if (m_rows.empty() && !rows.empty()) {
         beginInsertRows({}, 0, int(rows.size()) - 1);
-        m_rows = std::move(rows);
+        m_rows.reserve(rows.size());
+        for (const TimelineRowRef& row : rows)
+            m_rows.push_back(row.row());
         endInsertRows();
         return;
     }
     removeLost(rows);
     for (std::size_t at = 0; at < rows.size(); ++at)
-        placeAt(int(at), std::move(rows[at]));
+        placeAt(int(at), rows[at]);
 }
 
-void TimelineRowsModel::removeLost(const std::vector<TimelineRow>& rows)
+void TimelineRowsModel::removeLost(const std::vector<TimelineRowRef>& rows)
 {
     std::unordered_set<std::string_view> kept;
     kept.reserve(rows.size());
-    for (const TimelineRow& row : rows)
+    for (const TimelineRowRef& row : rows)
         kept.insert(row.key());
     for (int at = int(m_rows.size()) - 1; at >= 0; --at) {
         if (kept.contains(m_rows[std::size_t(at)].key()))
@@ -38,13 +62,13 @@ void TimelineRowsModel::removeLost(const std::vector<TimelineRow>& rows)
 
 // Every row before `at` already holds its new entry; the one for `at` is changed in place, moved up
 // from further down, or inserted.
-void TimelineRowsModel::placeAt(int at, TimelineRow row)
+void TimelineRowsModel::placeAt(int at, const TimelineRowRef& row)
 {
     const bool inPlace = at < int(m_rows.size()) && m_rows[std::size_t(at)].key() == row.key();
     const int found = inPlace ? at : rowOf(row.key());
     if (found < 0) {
         beginInsertRows({}, at, at);
-        m_rows.insert(m_rows.begin() + at, std::move(row));
+        m_rows.insert(m_rows.begin() + at, row.row());
         endInsertRows();
         return;
     }
@@ -55,9 +79,9 @@ void TimelineRowsModel::placeAt(int at, TimelineRow row)
         m_rows.insert(m_rows.begin() + at, std::move(moved));
         endMoveRows();
     }
-    if (m_rows[std::size_t(at)] == row)
+    if (row.shows(m_rows[std::size_t(at)]))
         return;
-    m_rows[std::size_t(at)] = std::move(row);
+    m_rows[std::size_t(at)] = row.row();
     emit dataChanged(index(at), index(at));
 }
 

@@ -33,13 +33,28 @@ struct TimelineRow {
     }
 };
 
+// A row as the task holds it, by pointer: compared with the row shown before anything is copied.
+struct TimelineRowRef {
+    const TimelineEntries::EntryRef* entry = nullptr;
+    // The comment's replies; none for a row without replies.
+    const std::vector<const Comment*>* replies = nullptr;
+    bool last = false;
+    bool replying = false;
+
+    const std::string& key() const { return entry->key; }
+    TimelineRow row() const;
+    // Whether `shown` is this row, the heights it measured aside.
+    bool shows(const TimelineRow& shown) const;
+};
+
 class TimelineRowsModel final : public QAbstractListModel {
     Q_OBJECT
 
 public:
     explicit TimelineRowsModel(QObject* parent = nullptr);
 
-    void setRows(std::vector<TimelineRow> rows);
+    // Copies only the rows that are new or changed.
+    void setRows(const std::vector<TimelineRowRef>& rows);
     const std::vector<TimelineRow>& rows() const { return m_rows; }
     // The row at the index; none for an index of another model or out of range.
     static const TimelineRow* rowAt(const QModelIndex& index);
@@ -50,8 +65,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    void removeLost(const std::vector<TimelineRow>& rows);
-    void placeAt(int at, TimelineRow row);
+    void removeLost(const std::vector<TimelineRowRef>& rows);
+    void placeAt(int at, const TimelineRowRef& row);
 
     std::vector<TimelineRow> m_rows;
 };

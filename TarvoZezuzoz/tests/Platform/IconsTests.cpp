@@ -68,6 +68,15 @@ TEST(Icons, EverySymbolNameInTheSourcesResolves)
     EXPECT_GT(seen, 0) << "no symbol names found in the sources";
 }
 
+// The question diamond reads as the font's replacement glyph; a bubble symbol draws a bubble.
+TEST(Icons, BubbleSymbolsNeverDrawTheQuestionDiamond)
+{
+    for (const Symbol& symbol : Icons::symbols)
+        if (symbol.name.find("bubble") != std::string_view::npos)
+            EXPECT_NE(symbol.file, "dialog-question-symbolic.svg") << symbol.name;
+    EXPECT_EQ("questionmark.bubble.fill"_symbol.file, "help-faq-symbolic.svg");
+}
+
 TEST(Icons, AnUnknownNameFindsNothing)
 {
     EXPECT_FALSE(Icons::find("no.such.symbol").has_value());

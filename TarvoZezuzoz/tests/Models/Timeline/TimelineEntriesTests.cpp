@@ -87,6 +87,34 @@ TEST(TimelineEntries, KeysNameEntriesAcrossNewActivityAndComments)
               (std::vector<std::string>{"comment#0", "comment:c1", "event#0", "event#1"}));
 }
 
+// A row shown is compared with the task's entry before anything is copied: the same key and value
+// show it; an edit of its text, another key or another kind under the same key do not.
+TEST(TimelineEntries, AnEntryByPointerShowsOnlyItsOwnCopy)
+{
+    ZezuzozTask task;
+    task.activity = {{"Tarvo 2", "Started step 1", "5m"}};
+    std::vector<Comment> comments{comment("plain", "10m", "c1")};
+    const std::vector<ChangeRequest> requests{request("asked", "20m")};
+    const std::vector<TimelineEntries::EntryRef> refs = TimelineEntries::entryRefs(task, comments, requests, true, Filter::all);
+    const std::vector<TimelineEntries::Entry> copies = TimelineEntries::entries(task, comments, requests, true, Filter::all);
+    ASSERT_EQ(refs.size(), copies.size());
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        EXPECT_TRUE(refs[i].shows(copies[i])) << refs[i].key;
+        EXPECT_EQ(refs[i].entry(), copies[i]) << refs[i].key;
+        EXPECT_EQ(refs[i].when(), copies[i].when()) << refs[i].key;
+    }
+    TimelineEntries::Entry edited = refs[1].entry();
+    ASSERT_TRUE(edited.comment());
+    const TimelineEntries::Entry before = edited;
+    comments[0].text = "plain, edited";
+    EXPECT_FALSE(refs[1].shows(before)) << "the comment changed under the pointer";
+    TimelineEntries::Entry otherKey = refs[0].entry();
+    otherKey.key = "request:other";
+    EXPECT_FALSE(refs[0].shows(otherKey));
+    const TimelineEntries::Entry otherKind{refs[0].key, ActivityItem{"Tarvo 2", "asked", "20m"}};
+    EXPECT_FALSE(refs[0].shows(otherKind));
+}
+
 TEST(TimelineEntries, TheMemoriesMarkerStandsInOnlyWhenNoLineReportsThem)
 {
     struct Row {

@@ -1,11 +1,15 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Models/GoalOverview/GoalOverviewSections.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Views/Board/BoardDrag.h>
+#include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalOverview/NeedsYouCard.h>
 #include <TarvoZezuzoz/Views/GoalOverview/OverviewLane.h>
 #include <TarvoZezuzoz/Views/GoalOverview/OverviewRowsModel.h>
+#include <TarvoZezuzoz/Views/Memory/MemoryList.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
@@ -17,18 +21,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <type_traits>
+
 namespace overviewviewtest {
 
 using namespace std::chrono_literals;
 
 const std::string authGoal = "goal-auth";
 
+using List = OverviewGrouping::List;
+
 std::vector<std::string> rowIDs(const OverviewLane& lane)
 {
-    std::vector<std::string> ids;
-    for (const ZezuzozTask& task : lane.rows().tasks())
-        ids.push_back(task.id);
-    return ids;
+    return lane.rows().ids();
 }
 
 class GoalOverviewTest : public statetest::TaskActionFixture {
@@ -73,13 +80,27 @@ TEST_F(GoalOverviewTest, TheGoalPageShowsTheOverviewForItsLayout)
 TEST_F(GoalOverviewTest, TheSampleGoalFillsEveryBlockInTheGroupingsOrder)
 {
     GoalOverviewView& page = overview();
-    const GoalOverviewSections& sections = page.sections();
+    const GoalOverviewSections sections(state().tasks(ZezuzozData::goal(state().liveData(), authGoal)), ZezuzozData::liveToday,
+                                        [this](const ZezuzozTask& task) {
+                                            return Board::isPendingMerge(task, state().autoMerging(),
+                                                                         [this](const ZezuzozTask& t) { return state().mergeGate(t); });
+                                        },
+                                        state().me());
     EXPECT_FALSE(sections.isEmpty());
-    std::vector<std::string> drafts;
-    for (const auto& task : sections.drafts)
-        drafts.push_back(task.id);
-    EXPECT_EQ(rowIDs(page.lane(OverviewSection::drafts)), drafts);
-    EXPECT_EQ(page.lane(OverviewSection::inMotion).rows().tasks().size(), sections.inMotion.size());
+    const auto idsOf = [](const auto& entries) {
+        std::vector<std::string> ids;
+        for (const auto& entry : entries) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, ZezuzozTask>)
+                ids.push_back(entry.id);
+            else
+                ids.push_back(entry.id());
+        }
+        return ids;
+    };
+    EXPECT_EQ(rowIDs(page.lane(OverviewSection::drafts)), idsOf(sections.drafts));
+    EXPECT_EQ(rowIDs(page.lane(OverviewSection::queue)), idsOf(sections.queued));
+    EXPECT_EQ(rowIDs(page.lane(OverviewSection::inMotion)), idsOf(sections.inMotion));
+    EXPECT_EQ(page.ids(List::needsYou), idsOf(sections.needsYou));
     const auto cards = page.findChildren<NeedsYouCard*>();
     EXPECT_EQ(cards.size(), qsizetype(sections.needsYou.size()));
     // Nothing stored: the recently-landed block starts folded.
@@ -136,6 +157,88 @@ TEST_F(GoalOverviewTest, ATaskMovingBetweenSectionsMovesOneRow)
     EXPECT_EQ(page.scroll().verticalScrollBar()->value(), scrolled);
 }
 
+// A task update from the change stream places that one task again: a draft that starts building
+// leaves the drafts lane as one row and joins the in-motion lane as one row; a new line of detail is
+// one changed row. No lane is reset or laid out afresh, and the scroll stays.
+TEST_F(GoalOverviewTest, AnUpdatedTaskMovesOrChangesItsOneRow)
+{
+    GoalOverviewView& page = overview(authGoal, {1200, 500});
+    page.scroll().verticalScrollBar()->setValue(120);
+    const int scrolled = page.scroll().verticalScrollBar()->value();
+    std::vector<std::string> drafts = rowIDs(page.lane(OverviewSection::drafts));
+    ASSERT_FALSE(drafts.empty());
+    const std::string moved = drafts.front();
+    std::vector<std::unique_ptr<QSignalSpy>> resets;
+    for (OverviewSection section : {OverviewSection::drafts, OverviewSection::queue, OverviewSection::planning, OverviewSection::inMotion, OverviewSection::landed}) {
+        resets.push_back(std::make_unique<QSignalSpy>(&page.lane(section).rows(), &QAbstractItemModel::modelReset));
+        resets.push_back(std::make_unique<QSignalSpy>(&page.lane(section).rows(), &QAbstractItemModel::layoutChanged));
+    }
+    QSignalSpy removed(&page.lane(OverviewSection::drafts).rows(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&page.lane(OverviewSection::inMotion).rows(), &QAbstractItemModel::rowsInserted);
+    state().update(moved, [](ZezuzozTask& task) { task.state = TaskState::building; });
+    settle();
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(inserted.count(), 1);
+    drafts.erase(drafts.begin());
+    EXPECT_EQ(rowIDs(page.lane(OverviewSection::drafts)), drafts);
+    const std::vector<std::string> motion = rowIDs(page.lane(OverviewSection::inMotion));
+    EXPECT_NE(std::ranges::find(motion, moved), motion.end());
+
+    QSignalSpy changed(&page.lane(OverviewSection::inMotion).rows(), &QAbstractItemModel::dataChanged);
+    QSignalSpy motionInserted(&page.lane(OverviewSection::inMotion).rows(), &QAbstractItemModel::rowsInserted);
+    state().update(motion.back(), [](ZezuzozTask& task) { task.detail = "Writing the last test"; });
+    settle();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.front().front().value<QModelIndex>().row(), int(motion.size()) - 1);
+    EXPECT_EQ(motionInserted.count(), 0);
+    EXPECT_EQ(rowIDs(page.lane(OverviewSection::inMotion)), motion);
+    for (const auto& spy : resets)
+        EXPECT_EQ(spy->count(), 0);
+    EXPECT_EQ(page.scroll().verticalScrollBar()->value(), scrolled);
+}
+
+// Many tasks waiting: the grid stands for all of them, yet makes the cards only near the view, and
+// more as the page scrolls to them.
+TEST_F(GoalOverviewTest, TheNeedsYouGridMakesTheCardsNearTheViewOnly)
+{
+    std::vector<ZezuzozTask> tasks;
+    for (int i = 0; i < 90; ++i) {
+        tasks.push_back(statetest::sampleTask("HND-" + std::to_string(i), TaskState::building));
+        tasks.back().hand = HandRaise{};
+    }
+    useTasks(std::move(tasks));
+    GoalOverviewView& page = overview(authGoal, {1200, 600});
+    ASSERT_EQ(page.ids(List::needsYou).size(), 90u);
+    const auto made = [&page] { return page.findChildren<NeedsYouCard*>().size(); };
+    EXPECT_GT(made(), 0);
+    EXPECT_LT(made(), 90);
+    const std::string last = page.ids(List::needsYou).back();
+    const auto madeFor = [&page](const std::string& id) {
+        const auto cards = page.findChildren<NeedsYouCard*>();
+        return std::ranges::any_of(cards, [&id](const NeedsYouCard* card) { return card->waiting().id() == id; });
+    };
+    EXPECT_FALSE(madeFor(last));
+    QScrollBar& bar = *page.scroll().verticalScrollBar();
+    bar.setValue(bar.maximum());
+    settle();
+    EXPECT_TRUE(madeFor(last));
+}
+
+// The Memory section lists the goal's memories under its header while it is open, from the goal's
+// starting filter each time it opens; the goal's docs follow it.
+TEST_F(GoalOverviewTest, TheMemorySectionHoldsTheMemoryListAndTheDocsFollow)
+{
+    GoalOverviewView& page = overview();
+    EXPECT_TRUE(page.findChild<MemoryList*>(QStringLiteral("overview.memory.list")));
+    EXPECT_TRUE(page.findChild<GoalDocsSection*>(QStringLiteral("overview.docs")));
+    page.toggle(OverviewSection::memory);
+    EXPECT_FALSE(page.findChild<MemoryList*>(QStringLiteral("overview.memory.list")));
+    page.toggle(OverviewSection::memory);
+    const MemoryList* list = page.findChild<MemoryList*>(QStringLiteral("overview.memory.list"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->filter().scope, MemoryFilter::ScopeChoice::goal);
+}
+
 TEST_F(GoalOverviewTest, DropsTakeOnlyTheAppsOwnTypeAndUnfinishedTasksOfTheGoal)
 {
     GoalOverviewView& page = overview();
@@ -150,14 +253,14 @@ TEST_F(GoalOverviewTest, DropsTakeOnlyTheAppsOwnTypeAndUnfinishedTasksOfTheGoal)
             other = &task;
     ASSERT_TRUE(other);
     EXPECT_FALSE(page.dropOnQueue(other->id)) << "another goal's";
-    EXPECT_FALSE(page.dropOnDrafts(page.sections().inMotion.front().id)) << "not a draft";
+    EXPECT_FALSE(page.dropOnDrafts(page.ids(List::inMotion).front())) << "not a draft";
     EXPECT_EQ(state().tasksRevision(), revision);
     // Text from elsewhere is never read as a task id.
     QMimeData plain;
-    plain.setText(QString::fromStdString(page.sections().drafts.front().id));
+    plain.setText(QString::fromStdString(page.ids(List::drafts).front()));
     EXPECT_EQ(BoardDrag::taskID(&plain), std::nullopt);
     ASSERT_TRUE(queue.laneDrop);
-    EXPECT_TRUE(queue.laneDrop(page.sections().drafts.front().id, false));
+    EXPECT_TRUE(queue.laneDrop(page.ids(List::drafts).front(), false));
 }
 
 // A drop lands on a row through the platform's drop events: the app's own type only, ahead of that row.
@@ -190,7 +293,7 @@ TEST_F(GoalOverviewTest, ADraftDroppedOnADraftRowGoesAheadOfIt)
 TEST_F(GoalOverviewTest, TheScriptedDemoLightsTheLaneAndDropsAMomentLater)
 {
     GoalOverviewView& page = overview();
-    const std::string draft = page.sections().drafts.front().id;
+    const std::string draft = page.ids(List::drafts).front();
     state().postDemo("GoalOverview.demo", QStringList{QStringLiteral("toggle"), QStringLiteral("Landed")});
     state().postDemo("GoalOverview.demo", QStringList{QStringLiteral("dropqueue")});
     EXPECT_TRUE(page.lane(OverviewSection::landed).folded());
@@ -233,8 +336,8 @@ TEST_F(GoalOverviewTest, UpdatesKeepAnOpenMenu)
     QCoreApplication::sendEvent(list.viewport(), &event);
     QWidget* menu = QApplication::activePopupWidget();
     ASSERT_TRUE(menu);
-    for (const ZezuzozTask& task : page.sections().inMotion)
-        state().update(task.id, [](ZezuzozTask& changed) { changed.detail = "Burst"; });
+    for (const std::string& id : page.ids(List::inMotion))
+        state().update(id, [](ZezuzozTask& changed) { changed.detail = "Burst"; });
     settle();
     EXPECT_EQ(QApplication::activePopupWidget(), menu);
     EXPECT_EQ(rowIDs(page.lane(OverviewSection::drafts)).front(), held);

@@ -1,0 +1,50 @@
+#pragma once
+
+// The needs-you cards in as many columns as fit at their least width, made only as the page scrolls
+// near them: the grid is as tall as all its rows of cards, so the page scrolls over every card, while
+// card widgets exist only for the rows in view and a screen either side. A card once made stays
+// until its task no longer waits (a dialog opened from it stays with it).
+
+#include <TarvoZezuzoz/Models/GoalOverview/OverviewGrouping.h>
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class AppState;
+class NeedsYouCard;
+class QScrollArea;
+
+class NeedsYouGrid final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int spacing = 12;
+    static constexpr int rowHeight = 156;
+
+    NeedsYouGrid(AppState& state, QScrollArea& scroll, QWidget* parent = nullptr);
+
+    // The cards in the grouping's needs-you order; each made card shows its entry again.
+    void present(const OverviewGrouping& grouping);
+    // Only the card of this id shows its entry again, when it is made.
+    void presentOne(const OverviewGrouping& grouping, const std::string& id);
+    int columns() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layOut();
+    void fitHeight();
+    QRect nearView() const;
+    void presentCard(NeedsYouCard& card, const OverviewGrouping& grouping, const std::string& id);
+
+    AppState& m_state;
+    QScrollArea& m_scroll;
+    const OverviewGrouping* m_grouping = nullptr;
+    std::vector<std::string> m_order;
+    std::map<std::string, QPointer<NeedsYouCard>> m_cards;
+};

@@ -63,7 +63,7 @@ private:
         QPixmap pixmap;
     };
     // A screen of rows several times over; past it the faces start again.
-    static constexpr std::size_t maximumFaces = 400;
+    static constexpr std::size_t maximumFaces = 64;
 
     void paintFace(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const FaceKey& key) const;
     int paintLeading(QPainter& painter, const QRect& rect, const ZezuzozTask& task, int row, bool hovered, Scheme scheme) const;

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreviewDocument.h>
+#include <TarvoZezuzoz/Models/Timeline/TimelineCards.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
@@ -16,6 +17,10 @@
 #include <QPainterPath>
 #include <QTextDocument>
 #include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -54,6 +59,11 @@ TimelineDelegate::TimelineDelegate(ReplyBoxMaker makeReplyBox, QObject* parent)
 void TimelineDelegate::setContext(TimelineRowLayout::Context context)
 {
     context.documents = m_context.documents;
+    // The task the old context named may be gone: its request verb is kept as text.
+    std::string verb = context.task ? TimelineCards::requestVerb(*context.task) : std::string();
+    if (!(context.me == m_context.me) || !(context.people == m_context.people) || !(context.written == m_context.written) || verb != m_requestVerb)
+        ++m_look;
+    m_requestVerb = std::move(verb);
     m_context = std::move(context);
 }
 
@@ -119,14 +129,40 @@ void TimelineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const TimelineRow* row = TimelineRowsModel::rowAt(index);
     if (!row)
         return;
-    const TimelineRowLayout laid = layout(*row);
-    settleHeight(*row, laid.height(), index);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->translate(option.rect.topLeft());
+    painter->drawPixmap(option.rect.topLeft(), face(*row, index, painter->device()->devicePixelRatioF(), option.widget));
+}
+
+// A row is laid out and drawn once into its face, then blitted: rows that only moved (an entry that
+// arrived above them) cost a copy, not a new layout of their texts. A changed row comes as a new row
+// whose height is not yet exact, so it is drawn afresh.
+const QPixmap& TimelineDelegate::face(const TimelineRow& row, const QModelIndex& index, qreal ratio, const QWidget* widget) const
+{
+    const FaceStamp stamp{m_width, m_scheme, ratio, m_look};
+    if (const auto found = m_faces.find(row.key()); found != m_faces.end() && found->second.stamp == stamp && row.exact) {
+        found->second.used = ++m_uses;
+        return found->second.pixmap;
+    }
+    if (m_faces.size() >= maximumFaces) {
+        std::vector<std::uint64_t> uses;
+        for (const auto& [key, each] : m_faces)
+            uses.push_back(each.used);
+        std::nth_element(uses.begin(), uses.begin() + std::ptrdiff_t(uses.size() / 2), uses.end());
+        const std::uint64_t middle = uses[uses.size() / 2];
+        std::erase_if(m_faces, [middle](const auto& entry) { return entry.second.used < middle; });
+    }
+    const TimelineRowLayout laid = layout(row);
+    settleHeight(row, laid.height(), index);
+    QPixmap drawn((QSizeF(m_width, std::ceil(laid.height())) * ratio).toSize());
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
     for (const TimelinePiece& piece : laid.pieces())
-        paintPiece(*painter, piece, option.widget);
-    painter->restore();
+        paintPiece(painter, piece, widget);
+    painter.end();
+    Face& made = m_faces[row.key()];
+    made = {stamp, std::move(drawn), ++m_uses};
+    return made.pixmap;
 }
 
 void TimelineDelegate::paintPiece(QPainter& painter, const TimelinePiece& piece, const QWidget* widget) const

@@ -9,9 +9,12 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class QTextDocument;
 
@@ -52,7 +55,31 @@ private:
     // The piece under `point` (in row coordinates) that takes clicks or shows help; none elsewhere.
     const TimelinePiece* pieceAt(const TimelineRowLayout& laid, QPointF point) const;
 
+    // What a row's face was drawn for; a face drawn for another stamp is drawn again.
+    struct FaceStamp {
+        double width = 0;
+        Scheme scheme = Scheme::light;
+        qreal ratio = 1;
+        // Counts the changes of what every row is drawn with (the person, the people, the memories).
+        std::uint64_t look = 0;
+
+        friend bool operator==(const FaceStamp&, const FaceStamp&) = default;
+    };
+    struct Face {
+        FaceStamp stamp;
+        QPixmap pixmap;
+        std::uint64_t used = 0;
+    };
+    // A few screens of rows; past it the faces used longest ago go.
+    static constexpr std::size_t maximumFaces = 48;
+
+    const QPixmap& face(const TimelineRow& row, const QModelIndex& index, qreal ratio, const QWidget* widget) const;
+
     ReplyBoxMaker m_makeReplyBox;
+    std::uint64_t m_look = 0;
+    std::string m_requestVerb;
+    mutable std::uint64_t m_uses = 0;
+    mutable std::unordered_map<std::string, Face> m_faces;
     TimelineRowLayout::Context m_context;
     double m_width = 600;
     Scheme m_scheme = Scheme::light;

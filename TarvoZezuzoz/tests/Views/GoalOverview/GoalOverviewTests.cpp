@@ -197,6 +197,21 @@ TEST_F(GoalOverviewTest, AnUpdatedTaskMovesOrChangesItsOneRow)
     EXPECT_EQ(page.scroll().verticalScrollBar()->value(), scrolled);
 }
 
+// Rows are drawn once and blitted after: a renamed task's row is drawn afresh.
+TEST_F(GoalOverviewTest, ARenamedTasksRowIsDrawnAfresh)
+{
+    GoalOverviewView& page = overview();
+    OverviewLaneList& list = page.lane(OverviewSection::drafts).list();
+    const auto drawn = [&list] {
+        list.viewport()->repaint();
+        return list.viewport()->grab().toImage();
+    };
+    const QImage before = drawn();
+    state().update(rowIDs(page.lane(OverviewSection::drafts)).front(), [](ZezuzozTask& task) { task.title = "A title of quite another length"; });
+    settle();
+    EXPECT_NE(drawn(), before);
+}
+
 // Many tasks waiting: the grid stands for all of them, yet makes the cards only near the view, and
 // more as the page scrolls to them.
 TEST_F(GoalOverviewTest, TheNeedsYouGridMakesTheCardsNearTheViewOnly)

@@ -196,6 +196,31 @@ TEST_F(TaskTimelineTest, NewEntriesChangeTheirOwnRowsAndLeaveTheOpenReplyAlone)
     EXPECT_EQ(shown.replyDraft(), QStringLiteral("half a thought"));
 }
 
+// Rows are drawn once and blitted after: an edited comment is drawn afresh with its new text, and a
+// refresh that changes nothing draws the same rows.
+TEST_F(TaskTimelineTest, AnEditedEntryIsDrawnAfreshAndAnUnchangedOneStays)
+{
+    useTasks({discussed()});
+    open("ATL-7", 1600, 900);
+    TaskTimeline& shown = timeline();
+    const auto drawn = [&shown] {
+        shown.list()->viewport()->repaint();
+        return shown.list()->viewport()->grab().toImage();
+    };
+    // The first painting puts the guessed heights right; the rows stand still from then on.
+    drawn();
+    settle();
+    const QImage before = drawn();
+    useTasks({taskNamed("ATL-7")});
+    settle();
+    EXPECT_EQ(drawn(), before) << "nothing changed";
+    ZezuzozTask edited = taskNamed("ATL-7");
+    edited.comments.front().text = "Can we keep the old refresh endpoint for two releases, and say so in the notes?";
+    useTasks({edited});
+    settle();
+    EXPECT_NE(drawn(), before) << "the edited comment shows its new text";
+}
+
 TEST_F(TaskTimelineTest, TheReaderKeepsTheirPlaceWhenEntriesArriveAboveIt)
 {
     ZezuzozTask task = discussed();

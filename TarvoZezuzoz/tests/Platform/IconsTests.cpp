@@ -68,13 +68,14 @@ TEST(Icons, EverySymbolNameInTheSourcesResolves)
     EXPECT_GT(seen, 0) << "no symbol names found in the sources";
 }
 
-// The question diamond reads as the font's replacement glyph; a bubble symbol draws a bubble.
-TEST(Icons, BubbleSymbolsNeverDrawTheQuestionDiamond)
+// The question diamond reads as the font's replacement glyph, so no symbol draws it: questions draw a circled
+// mark or a bubble.
+TEST(Icons, NoSymbolDrawsTheQuestionDiamond)
 {
     for (const Symbol& symbol : Icons::symbols)
-        if (symbol.name.find("bubble") != std::string_view::npos)
-            EXPECT_NE(symbol.file, "dialog-question-symbolic.svg") << symbol.name;
+        EXPECT_NE(symbol.file, "dialog-question-symbolic.svg") << symbol.name;
     EXPECT_EQ("questionmark.bubble.fill"_symbol.file, "help-faq-symbolic.svg");
+    EXPECT_EQ("questionmark.circle"_symbol.file, "help-browser-symbolic.svg");
 }
 
 TEST(Icons, AnUnknownNameFindsNothing)

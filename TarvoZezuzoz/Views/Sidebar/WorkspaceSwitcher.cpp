@@ -16,7 +16,7 @@ using namespace SymbolLiterals;
 namespace {
 
 constexpr int padding = 8;
-constexpr int spacing = 5;
+constexpr int chevronGap = 5;
 constexpr double chevronSize = 9;
 
 QFont nameFont()
@@ -48,12 +48,12 @@ WorkspaceSwitcher::WorkspaceSwitcher(AppState& state, QWidget* parent)
 QSize WorkspaceSwitcher::sizeHint() const
 {
     const int nameWidth = QFontMetrics(nameFont()).horizontalAdvance(text());
-    return {padding + nameWidth + spacing + int(chevronSize) + padding, switcherHeight};
+    return {padding + nameWidth + chevronGap + int(chevronSize) + padding, switcherHeight};
 }
 
 QSize WorkspaceSwitcher::minimumSizeHint() const
 {
-    return {padding * 2 + spacing + int(chevronSize) + 24, switcherHeight};
+    return {padding * 2 + chevronGap + int(chevronSize) + 24, switcherHeight};
 }
 
 void WorkspaceSwitcher::flush()
@@ -104,12 +104,12 @@ void WorkspaceSwitcher::paintEvent(QPaintEvent*)
     }
     const QFont font = nameFont();
     const QFontMetrics metrics(font);
-    const int room = width() - 2 * padding - spacing - int(chevronSize);
+    const int room = width() - 2 * padding - chevronGap - int(chevronSize);
     const QString name = metrics.elidedText(text(), Qt::ElideRight, std::max(0, room));
     painter.setFont(font);
     painter.setPen(Theme::text.in(*this));
     const QRect nameBox(padding, 0, metrics.horizontalAdvance(name), switcherHeight);
     painter.drawText(nameBox, Qt::AlignVCenter | Qt::AlignLeft, name);
     const QPixmap chevron = Icons::pixmap("chevron.down"_symbol, Theme::textMuted.in(*this), chevronSize, devicePixelRatioF());
-    painter.drawPixmap(QPointF(nameBox.right() + 1 + spacing, (switcherHeight - chevronSize) / 2), chevron);
+    painter.drawPixmap(QPointF(nameBox.right() + 1 + chevronGap, (switcherHeight - chevronSize) / 2), chevron);
 }

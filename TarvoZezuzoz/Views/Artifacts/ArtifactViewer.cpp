@@ -3,6 +3,7 @@
 #include "PageViewerView.h"
 #include "SandboxedPage.h"
 
+#include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
@@ -22,13 +23,12 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScroller>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QUrl>
@@ -51,16 +51,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-        painter.fillPath(shape, Theme::cardBG.in(*this));
-        painter.setPen(QPen(Theme::stroke.in(*this), 1));
-        painter.drawPath(shape);
-    }
+    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 9, Theme::cardBG, Theme::stroke); }
 };
 
 // A PDF in Qt's PDF view, fitted to the width; the bytes stay with the view.
@@ -76,6 +67,9 @@ public:
         setZoomMode(QPdfView::ZoomMode::FitToWidth);
         setFixedHeight(artifactPdfHeight);
     }
+
+    // The view grabbed its viewport's scroll gesture; letting go of it frees the gesture's recogniser.
+    ~PdfArtifact() override { QScroller::ungrabGesture(viewport()); }
 
     const QPdfDocument& pdf() const { return m_document; }
 
@@ -303,7 +297,7 @@ void ArtifactViewer::bindFooter()
     QString shared = tr("Shared by the ") + artifactText(m_artifact.by);
     if (m_artifact.version >= 2)
         shared += QStringLiteral(" \u00B7 v") + QString::number(m_artifact.version);
-    shared += QStringLiteral(" \u00B7 ") + QLocale().formattedDataSize(qint64(std::min<std::uint64_t>(m_artifact.bytes, INT64_MAX)));
+    shared += QStringLiteral(" \u00B7 ") + QLocale().formattedDataSize(qint64(std::min<std::uint64_t>(m_artifact.bytes, INT64_MAX)), 1, QLocale::DataSizeSIFormat);
     m_shared->setText(shared);
     const bool page = ArtifactFiles::isPageKind(m_artifact.kind);
     m_openLarge->setVisible(page);

@@ -152,7 +152,11 @@ void ArtifactsSection::refresh()
     const ZezuzozTask* task = m_state.task(m_taskID);
     const std::vector<Wire::Artifact> artifacts = task ? task->artifacts : std::vector<Wire::Artifact>{};
     const std::optional<Wire::Artifact> onShow = shown(artifacts, m_selected);
-    setVisible(onShow.has_value());
+    // Shown and hidden in its page; a section standing alone is shown by whoever holds it.
+    if (!onShow)
+        hide();
+    else if (parentWidget())
+        show();
     std::vector<std::string> keys;
     for (const Wire::Artifact& artifact : artifacts)
         keys.push_back(m_chips->versioned("chip:" + artifact.id,

@@ -34,10 +34,8 @@ void mockBox(QPainter& painter, const QRectF& box, double radius, const QColor& 
     shape.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     if (fill.alpha())
         painter.fillPath(shape, fill);
-    if (line.alpha()) {
-        painter.setPen(QPen(line, 1));
-        painter.drawPath(shape);
-    }
+    if (line.alpha())
+        painter.strokePath(shape, QPen(line, 1));
 }
 
 void mockText(QPainter& painter, const QRectF& box, const QString& shown, double size, QFont::Weight weight, const QColor& color,

@@ -252,9 +252,11 @@ void MockupsSection::refresh()
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
     const Mockup* current = task ? MockupsRules::current(task->mockups, m_selected) : nullptr;
-    setVisible(current != nullptr);
+    // Shown and hidden in its page; a section standing alone is shown by whoever holds it.
     if (!current)
-        return;
+        return hide();
+    if (parentWidget())
+        show();
     const ZezuzozTask shownTask = *task;
     const Mockup shown = *current;
     std::vector<Mockup> all = task->mockups;

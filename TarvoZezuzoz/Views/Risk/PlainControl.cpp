@@ -1,9 +1,9 @@
 #include "PlainControl.h"
 
+#include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -41,15 +41,10 @@ QSize PlainControl::sizeHint() const
 
 void PlainControl::paintEvent(QPaintEvent*)
 {
+    if (m_look.framed)
+        paintCardSurface(*this, 6, Theme::cardBG, Theme::stroke);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_look.framed) {
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        painter.fillPath(card, Theme::cardBG.in(*this));
-        painter.setPen(QPen(Theme::stroke.in(*this), 1));
-        painter.drawPath(card);
-    }
     const QColor ink = m_look.color.in(*this);
     double x = m_look.framed ? plainControlPadding : 0;
     if (m_look.symbol) {

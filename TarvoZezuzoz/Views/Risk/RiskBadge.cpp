@@ -9,7 +9,7 @@ CapsuleStyle RiskBadge::lookFor(RiskLevel level, bool compact)
     const ThemeColor color = ThemeColor::of(look.color);
     if (compact)
         return {symbol, 12, QString(), 11, QFont::DemiBold, 0, color, 0, 16, 0};
-    return {symbol, 10.5, QString::fromStdString(RiskBoxRules::badgeText(level)), 11, QFont::DemiBold, 4, color, 8, 20, 0.13};
+    return {symbol, 10, QString::fromStdString(RiskBoxRules::badgeText(level)), 10.5, QFont::DemiBold, 4, color, 7, 20, 0.13};
 }
 
 RiskBadge::RiskBadge(RiskLevel level, bool compact, QWidget* parent)

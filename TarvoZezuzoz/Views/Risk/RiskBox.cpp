@@ -6,6 +6,7 @@
 #include "RiskFactorRow.h"
 #include "RiskPolicyPopover.h"
 
+#include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
@@ -17,8 +18,6 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -45,20 +44,7 @@ public:
     RiskTintedBanner(ThemeColor tint, QWidget* parent) : QWidget(parent), m_tint(tint) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-        QColor fill = m_tint.in(*this);
-        QColor border = fill;
-        fill.setAlphaF(0.08f);
-        border.setAlphaF(0.25f);
-        painter.fillPath(shape, fill);
-        painter.setPen(QPen(border, 1));
-        painter.drawPath(shape);
-    }
+    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 9, riskFaded(m_tint, 0.08), riskFaded(m_tint, 0.25)); }
 
 private:
     ThemeColor m_tint;

@@ -147,8 +147,10 @@ QWidget* RiskPolicyEditor::header()
     auto* box = new QWidget(this);
     QVBoxLayout* stack = policyColumn(box, 4);
     stack->addWidget(new ThemedLabel(tr("Risk policy"), Theme::text, Theme::font(15, QFont::DemiBold), box));
-    stack->addWidget(new ThemedLabel(tr("Workspace default \u00B7 every goal inherits this unless it overrides it"), Theme::textMuted,
-                                     Theme::font(11.5), box));
+    auto* subtitle = new ThemedLabel(tr("Workspace default \u00B7 every goal inherits this unless it overrides it"), Theme::textMuted,
+                                     Theme::font(11.5), box);
+    subtitle->setWordWrap(true);
+    stack->addWidget(subtitle);
     return box;
 }
 
@@ -323,7 +325,7 @@ QWidget* RiskPolicyEditor::areaRow(const SensitiveArea& area)
     } else {
         auto* paths = new ThemedLabel(policyText(pathsLine(area.paths)), Theme::textMuted, Theme::monospacedFont(10.5), row);
         paths->setObjectName(QStringLiteral("riskPolicy.paths"));
-        paths->setWordWrap(true);
+        paths->setElidedAtEnd(true);
         texts->addWidget(paths);
     }
     line->addLayout(texts, 1);
@@ -342,6 +344,7 @@ QWidget* RiskPolicyEditor::areaRow(const SensitiveArea& area)
         write([&](RiskPolicy& p) { p.sensitiveAreas = RiskPolicyRules::withoutArea(p.sensitiveAreas, name); });
     });
     line->addWidget(remove, 0, Qt::AlignTop);
+    row->setMinimumHeight(row->sizeHint().height());
     return row;
 }
 
@@ -391,6 +394,7 @@ QWidget* RiskPolicyEditor::goalRow(const std::string& goalID)
         accept(goalID, name, index == 0 ? std::nullopt : std::optional(allRiskLevels[std::size_t(index - 1)]));
     });
     line->addWidget(picker);
+    row->setMinimumHeight(row->sizeHint().height());
     return row;
 }
 
@@ -419,7 +423,7 @@ QWidget* RiskPolicyEditor::signOff()
     auto* box = new QWidget;
     QVBoxLayout* stack = policyColumn(box, 8);
     auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(14);
+    grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(9);
     const QStringList labels{tr("Plan approvals"), tr("Final reviews"), tr("Auto-merge")};
     for (int row = 0; row < 3; ++row)
@@ -436,6 +440,8 @@ QWidget* RiskPolicyEditor::signOff()
         m_autoMerge[level] = merge;
         grid->addWidget(merge, 3, column, Qt::AlignCenter);
     }
+    for (int column = 1; column <= 3; ++column)
+        grid->setColumnStretch(column, 1);
     stack->addLayout(grid);
     m_factoryOff = new QWidget(box);
     m_factoryOff->setObjectName(QStringLiteral("riskPolicy.factoryOff"));
@@ -587,7 +593,9 @@ void RiskPolicyEditor::refresh()
         box->setEnabled(policy.autoMerges);
     }
     m_factoryOff->setVisible(!policy.autoMerges);
-    adjustSize();
+    // The popover that holds the editor takes its new height: rows come and go with the policy.
+    if (QWidget* host = window(); host != this && (host->windowFlags() & Qt::Popup) == Qt::Popup)
+        host->adjustSize();
 }
 
 void RiskPolicyEditor::bindAreas()

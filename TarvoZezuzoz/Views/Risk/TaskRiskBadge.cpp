@@ -26,8 +26,11 @@ void TaskRiskBadge::refresh()
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
     const std::optional<RiskAssessment> risk = task ? m_state.risk(*task) : std::nullopt;
-    setVisible(risk.has_value());
-    if (!risk || (m_badge && m_badge->level() == risk->level))
+    if (!risk)
+        return hide();
+    if (parentWidget())
+        show();
+    if (m_badge && m_badge->level() == risk->level)
         return;
     delete m_badge;
     m_badge = new RiskBadge(risk->level, m_compact, this);

@@ -63,7 +63,7 @@ QString runScript(SandboxedPage& page, const QString& script)
         result = value.toString();
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, engineDeadline);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, engineDeadline));
     return result;
 }
 
@@ -116,10 +116,13 @@ protected:
         return Wire::Artifact{std::move(id), "Report", kind, std::nullopt, std::move(file), "", bytes, "builder", 0, 1};
     }
 
+    // The status of the loading row shown now; rows it replaced may wait for their deletion.
     static QString status(const ArtifactViewer& viewer)
     {
-        auto* label = viewer.findChild<QLabel*>(QStringLiteral("artifact.status"));
-        return label && label->isVisibleTo(&viewer) ? label->text() : QString();
+        for (const QLabel* label : viewer.findChildren<QLabel*>(QStringLiteral("artifact.status")))
+            if (label->isVisibleTo(&viewer))
+                return label->text();
+        return QString();
     }
 };
 
@@ -134,8 +137,6 @@ TEST_F(ArtifactViews, TheSampleChartRunsItsScriptAndFindsItselfSandboxed)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return runScript(*page, QStringLiteral("document.getElementById('net').textContent")).contains(QStringLiteral("blocked (sandboxed)"));
     }, engineDeadline));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return logged(*page, QStringLiteral("request https://example.com/lockout-stats")); }, engineDeadline)
-                || runScript(*page, QStringLiteral("document.getElementById('net').textContent")).contains(QStringLiteral("blocked")));
     EXPECT_TRUE(viewer.findChild<QAbstractButton*>(QStringLiteral("artifact.openLarge"))->isEnabled());
 }
 

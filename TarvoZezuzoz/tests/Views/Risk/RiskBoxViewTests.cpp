@@ -128,6 +128,8 @@ TEST_F(RiskBoxView, SplitSignedInSendsTaskSplit)
     for (int i = 0; i < 4; ++i)
         big.plan.push_back(Wire::PlanStep{"Step " + std::to_string(i), "", std::nullopt, false, std::nullopt});
     first.tasks = {big};
+    first.policy.maxFiles = 12;
+    first.policy.maxLines = 500;
     goLiveWith(first);
     box("t1");
     const auto risk = state().risk(*state().task("t1"));

@@ -238,7 +238,11 @@ TEST_F(PolicyEditor, SignedInAMemberSeesThePolicyButCannotChangeIt)
 
 TEST_F(PolicyEditor, Renders)
 {
-    EXPECT_TRUE(renderBothSchemes(QStringLiteral("risk-policy-editor"), [&] { return std::make_unique<RiskPolicyEditor>(state()); }));
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("risk-policy-editor"), [&] {
+        auto editor = std::make_unique<RiskPolicyEditor>(state());
+        editor->adjustSize();
+        return editor;
+    }));
 }
 
 } // namespace

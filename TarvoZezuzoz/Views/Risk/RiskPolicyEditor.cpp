@@ -116,6 +116,8 @@ RiskPolicyEditor::RiskPolicyEditor(AppState& state, QWidget* parent) : QWidget(p
     setFixedWidth(editorWidth);
     QVBoxLayout* stack = policyColumn(this, 18);
     stack->setContentsMargins(18, 18, 18, 18);
+    // The editor never scrolls: it is at least as tall as all it holds.
+    stack->setSizeConstraint(QLayout::SetMinimumSize);
     stack->addWidget(header());
     m_locked = footnote(QString(), this);
     m_locked->setObjectName(QStringLiteral("riskPolicy.locked"));

@@ -240,6 +240,8 @@ TEST_F(PolicyEditor, Renders)
 {
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("risk-policy-editor"), [&] {
         auto editor = std::make_unique<RiskPolicyEditor>(state());
+        editor->show();
+        settle();
         editor->adjustSize();
         return editor;
     }));

@@ -18,6 +18,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 using namespace SymbolLiterals;
@@ -346,7 +348,8 @@ QWidget* RiskPolicyEditor::areaRow(const SensitiveArea& area)
         write([&](RiskPolicy& p) { p.sensitiveAreas = RiskPolicyRules::withoutArea(p.sensitiveAreas, name); });
     });
     line->addWidget(remove, 0, Qt::AlignTop);
-    row->setMinimumHeight(row->sizeHint().height());
+    row->setMinimumHeight(std::max({level->sizeHint().height(), texts->sizeHint().height(),
+                                    QFontMetrics(Theme::font(12.5)).height() + QFontMetrics(Theme::monospacedFont(10.5)).height() + 4}));
     return row;
 }
 
@@ -396,7 +399,7 @@ QWidget* RiskPolicyEditor::goalRow(const std::string& goalID)
         accept(goalID, name, index == 0 ? std::nullopt : std::optional(allRiskLevels[std::size_t(index - 1)]));
     });
     line->addWidget(picker);
-    row->setMinimumHeight(row->sizeHint().height());
+    row->setMinimumHeight(std::max(picker->sizeHint().height(), QFontMetrics(Theme::font(12.5)).height()) + 2);
     return row;
 }
 

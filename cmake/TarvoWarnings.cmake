@@ -19,9 +19,9 @@ endfunction()
 # seconds of CPU, far more than most cases take, so a process per case would cost more than the
 # tests themselves; a few shards per program keep CTest's parallel runs busy.
 function(tarvo_test target)
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS;HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS;HEADERS;ENVIRONMENT" ${ARGN})
   tarvo_test_program(${target} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} GTest::gtest_main HEADERS ${ARG_HEADERS})
-  tarvo_test_shards(${target} PROGRAM ${target} SHARDS ${ARG_SHARDS})
+  tarvo_test_shards(${target} PROGRAM ${target} SHARDS ${ARG_SHARDS} ENVIRONMENT ${ARG_ENVIRONMENT})
 endfunction()
 
 # A GoogleTest executable of SOURCES, with no tests registered yet and no main unless LIBS brings one.

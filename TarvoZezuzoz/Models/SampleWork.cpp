@@ -255,13 +255,13 @@ const std::map<std::string, std::vector<Wire::Artifact>>& seedArtifacts()
         {"ATL-152",
             {artifact("art-chart", "Lockout attempts", Kind::html,
                  "Sign-in attempts per minute before and after the lockout, drawn from the load test",
-                 "00000000-0000-4000-8000-0000000a0001", "lockout-chart.html", "text/html", 1705, 2),
+                 "00000000-0000-4000-8000-0000000a0001", "lockout-chart.html", "text/html", 1528, 2),
                 artifact("art-flow", "Lockout flow", Kind::svg,
                     "How a fifth wrong password locks the account for 15 minutes",
-                    "00000000-0000-4000-8000-0000000a0002", "lockout-flow.svg", "image/svg+xml", 831, 1)}},
+                    "00000000-0000-4000-8000-0000000a0002", "lockout-flow.svg", "image/svg+xml", 892, 1)}},
         {"ATL-136",
             {artifact("art-notes", "Lockout thresholds", Kind::markdown, "The limits the lockout uses, as a table",
-                "00000000-0000-4000-8000-0000000a0003", "lockout-thresholds.md", "text/markdown", 381, 1)}},
+                "00000000-0000-4000-8000-0000000a0003", "lockout-thresholds.md", "text/markdown", 377, 1)}},
     };
     return artifacts;
 }

@@ -570,6 +570,10 @@ public:
     // Change requests and comments recorded by demo steering and commenting, oldest first.
     const std::map<std::string, std::vector<ChangeRequest>>& steering() const { return m_steering; }
     void setSteering(std::map<std::string, std::vector<ChangeRequest>> steering);
+    // Asks the agent for a change to one of the task's mockups: signed in, the factory is told; in
+    // demo mode the request is recorded and the mockup marked. False when nothing was handed over or
+    // recorded (blank text, or the message refused), so the person's draft is kept.
+    bool requestMockupChange(const std::string& id, const Mockup& mockup, const std::string& text);
     const std::map<std::string, std::vector<Comment>>& postedComments() const { return m_postedComments; }
     void setPostedComments(std::map<std::string, std::vector<Comment>> comments);
     const std::set<std::string>& dismissedMentions() const { return m_dismissedMentions; }

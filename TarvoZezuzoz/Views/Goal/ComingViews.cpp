@@ -21,25 +21,7 @@ void fill(QWidget& holder, const QString& view, EmptyState state)
     layout->addStretch(1);
 }
 
-QWidget* page(const QString& view, EmptyState state, QWidget* parent)
-{
-    auto* holder = new QWidget(parent);
-    fill(*holder, view, std::move(state));
-    return holder;
-}
-
 } // namespace
-
-QWidget* riskPolicyPopover(QWidget* anchor)
-{
-    QWidget* shown = page(QStringLiteral("RiskPolicyEditor"),
-                          EmptyState{QStringLiteral("Risk Policy"), "lock.shield"_symbol, std::nullopt, std::nullopt, std::nullopt}, anchor);
-    shown->setWindowFlags(Qt::Popup);
-    shown->setAttribute(Qt::WA_DeleteOnClose);
-    shown->setAutoFillBackground(true);
-    shown->setMinimumSize(360, 240);
-    return shown;
-}
 
 QDialog* recurringSheet(const QString& goalName, QWidget* parent)
 {

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -229,11 +230,7 @@ void GoalPageHeader::showRiskPolicy()
 {
     if (m_riskPolicy)
         return;
-    m_riskPolicy = ComingViews::riskPolicyPopover(m_actions);
-    const QPoint below = m_actions->mapToGlobal(QPoint(m_actions->width() / 2, m_actions->height()));
-    m_riskPolicy->adjustSize();
-    m_riskPolicy->move(below.x() - m_riskPolicy->width() / 2, below.y());
-    m_riskPolicy->show();
+    m_riskPolicy = RiskPolicyPopover::open(m_state, *m_actions, RiskPolicyPopover::Side::below);
 }
 
 void GoalPageHeader::showRecurring()

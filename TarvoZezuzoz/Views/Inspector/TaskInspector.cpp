@@ -25,6 +25,7 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskOwnership.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskPeeks.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
+#include <TarvoZezuzoz/Views/Risk/TaskRiskBadge.h>
 #include <TarvoZezuzoz/Views/TaskParts/ViewerPill.h>
 
 #include <QApplication>
@@ -190,7 +191,10 @@ QWidget* TaskInspector::header()
     auto* id = new ThemedLabel(QString::fromStdString(m_taskID), Theme::textMuted, idFont, m_header);
     id->setObjectName(QStringLiteral("inspector.id"));
     row->addWidget(id);
-    m_viewerParts.emplace(*row, 1);
+    auto* risk = new TaskRiskBadge(m_state, m_taskID, false, m_header);
+    risk->setObjectName(QStringLiteral("inspector.risk"));
+    row->addWidget(risk);
+    m_viewerParts.emplace(*row, 2);
     row->addStretch(1);
     auto* expand = InspectorParts::iconButton("arrow.up.left.and.arrow.down.right"_symbol, 12, InspectorParts::openFullTooltip(), m_header);
     expand->setObjectName(QStringLiteral("inspector.expand"));

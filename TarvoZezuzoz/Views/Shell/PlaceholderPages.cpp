@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Artifacts/PageViewerView.h>
 #include <TarvoZezuzoz/Views/Decisions/DecisionsView.h>
 #include <TarvoZezuzoz/Views/Docs/DocPage.h>
 #include <TarvoZezuzoz/Views/Docs/DocsView.h>
@@ -122,6 +123,8 @@ QWidget* lightboxViewer(const ProofLightbox& lightbox, AppState& state, QWidget*
 {
     if (const auto* image = std::get_if<ProofLightbox::Image>(&lightbox.proof); image && !image->image.isNull())
         return new ProofLightboxView(state, image->image, image->caption, parent);
+    if (const auto* page = std::get_if<ProofLightbox::Page>(&lightbox.proof))
+        return new PageViewerView(state, page->html, page->caption, page->scripts, parent);
     const Viewer viewer = viewerOf(lightbox);
     QWidget* shown = page(viewer.view, EmptyState{viewer.caption, "eye"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
     shown->setMinimumSize(480, 320);

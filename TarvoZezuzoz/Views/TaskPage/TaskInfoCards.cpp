@@ -6,11 +6,11 @@
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
+#include <TarvoZezuzoz/Views/Risk/RiskBox.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -82,23 +82,6 @@ void linkedWork(QVBoxLayout& column, QWidget* parent, const ZezuzozTask& task)
     if (task.intakeID)
         column.addWidget(row(parent, 6, {text(QObject::tr("From request").toStdString(), Theme::textMuted, Theme::font(12), parent),
                                          text(*task.intakeID, Theme::text, Theme::monospacedFont(11.5), parent)}));
-}
-
-void risk(QVBoxLayout& column, QWidget* parent, const RiskAssessment& assessment)
-{
-    column.addWidget(new SectionLabel(QObject::tr("Risk"), parent));
-    const ThemeColor levelColor = assessment.level == RiskLevel::high     ? Theme::State::cancelled
-                                  : assessment.level == RiskLevel::medium ? Theme::warning
-                                                                          : Theme::State::merged;
-    auto* level = text(riskWords(assessment.level), levelColor, Theme::font(13, QFont::DemiBold), parent);
-    level->setObjectName(QStringLiteral("risk.level"));
-    std::string size = countText(std::size_t(assessment.files), "file", "files") + " \u00B7 "
-                       + countText(std::size_t(assessment.lines), "line", "lines");
-    if (assessment.estimated)
-        size += " (estimated)";
-    column.addWidget(row(parent, 8, {level, text(size, Theme::textMuted, Theme::font(11.5), parent)}));
-    for (const auto& factor : assessment.factors)
-        column.addWidget(text("\u2022 " + factor.label, Theme::text, Theme::font(12), parent));
 }
 
 void effort(QVBoxLayout& column, QWidget* parent, AppState& state, const ZezuzozTask& task)
@@ -201,6 +184,8 @@ QWidget* TaskInfoCards::makeCard(InfoCard which)
         content = new TaskTimeCard(m_state, m_taskID);
     else if (which == InfoCard::details)
         content = new TaskDetailsGrid(m_state, m_taskID);
+    else if (which == InfoCard::risk)
+        content = new RiskBox(m_state, m_taskID);
     else {
         content = new QWidget;
         auto* column = new QVBoxLayout(content);
@@ -216,16 +201,16 @@ QWidget* TaskInfoCards::makeCard(InfoCard which)
 
 void TaskInfoCards::fillCard(InfoCard which, QWidget* content, const ZezuzozTask& task)
 {
-    if (which == InfoCard::time || which == InfoCard::details)
+    if (which == InfoCard::time || which == InfoCard::details || which == InfoCard::risk)
         return;
     auto* column = static_cast<QVBoxLayout*>(content->layout());
     TaskCardsSupport::clearLayout(column);
     switch (which) {
     case InfoCard::linkedWork: return InfoCardParts::linkedWork(*column, content, task);
-    case InfoCard::risk: return InfoCardParts::risk(*column, content, *m_state.risk(task));
     case InfoCard::effort: return InfoCardParts::effort(*column, content, m_state, task);
     case InfoCard::filesInPlan: return InfoCardParts::filesInPlan(*column, content, task);
     case InfoCard::time:
+    case InfoCard::risk:
     case InfoCard::details: return;
     }
 }

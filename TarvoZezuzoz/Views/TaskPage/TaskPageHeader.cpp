@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionsMenu.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskOrigin.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskOwnership.h>
+#include <TarvoZezuzoz/Views/Risk/TaskRiskBadge.h>
 #include <TarvoZezuzoz/Views/TaskParts/ViewerPill.h>
 
 #include <QHBoxLayout>
@@ -104,9 +105,12 @@ QWidget* TaskPageHeader::identityRow()
     m_id->setObjectName(QStringLiteral("taskPage.id"));
     m_id->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_identity->addWidget(m_id);
-    m_identity->addStretch(1);
     AppState& state = m_page.state();
     const std::string id = m_page.taskID();
+    m_risk = new TaskRiskBadge(state, id, false, box);
+    m_risk->setObjectName(QStringLiteral("taskPage.risk"));
+    m_identity->addWidget(m_risk);
+    m_identity->addStretch(1);
     m_openBranch = new TaskPageHeaderButton(tr("Open branch"), "arrow.triangle.branch"_symbol, box);
     m_openBranch->setObjectName(QStringLiteral("taskPage.openBranch"));
     connect(m_openBranch, &QAbstractButton::clicked, &state, [&state, id] { state.openBranch(id); });

@@ -14,6 +14,7 @@
 
 class QHBoxLayout;
 class TaskFocusView;
+class TaskRiskBadge;
 class ThemedLabel;
 struct ZezuzozTask;
 
@@ -48,6 +49,7 @@ public:
 
     QWidget* attentionBadge() const { return m_attention; }
     QWidget* viewerPill() const { return m_viewer; }
+    TaskRiskBadge* riskBadge() const { return m_risk; }
 
 private:
     QWidget* identityRow();
@@ -66,6 +68,7 @@ private:
     QWidget* m_goalDot = nullptr;
     QWidget* m_attention = nullptr;
     QWidget* m_viewer = nullptr;
+    TaskRiskBadge* m_risk = nullptr;
     std::optional<Agent> m_shownViewer;
     int m_shownAttention = 0;
     TaskPageHeaderButton* m_openBranch = nullptr;

@@ -10,6 +10,8 @@
 #include <TarvoZezuzoz/Models/TaskSummaries.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Artifacts/ArtifactsSection.h>
+#include <TarvoZezuzoz/Views/Mockups/MockupsSection.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
@@ -119,8 +121,8 @@ std::string TaskPageMainColumn::sectionKey(TaskPageSection section, const Zezuzo
     // The done-when and checks cards follow the task themselves.
     case Section::doneWhen: return m_sections.versioned(name, std::make_tuple(task.doneWhen.empty(), task.checksNotRun.empty()));
     case Section::autoReview: return m_sections.versioned(name, bool(task.autoReview) && !(task.state == TaskState::cancelled && task.autoReview->rounds.empty()));
-    case Section::artifacts: return m_sections.versioned(name, task.artifacts.size());
-    case Section::mockups: return m_sections.versioned(name, std::make_tuple(task.mockups.size(), task.diagrams.size()));
+    case Section::artifacts: return m_sections.versioned(name, task.artifacts.empty());
+    case Section::mockups: return m_sections.versioned(name, std::make_tuple(task.mockups.empty(), task.diagrams.size()));
     case Section::brief:
         return m_sections.versioned(name, std::make_tuple(task.spec, task.brief, TaskPageLayout::hasBrief(task), TaskPageLayout::foldedByDefault(task.state, section)));
     case Section::plan:
@@ -250,7 +252,7 @@ QWidget* TaskPageMainColumn::artifacts(const ZezuzozTask& task)
 {
     if (task.artifacts.empty())
         return nullptr;
-    QWidget* view = comingView(QStringLiteral("ArtifactsSection"), counted(task.artifacts.size(), "artifact", "artifacts"));
+    auto* view = new ArtifactsSection(m_page.state(), task.id, this);
     view->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::artifacts).data()));
     return view;
 }
@@ -262,7 +264,7 @@ QWidget* TaskPageMainColumn::mockups(const ZezuzozTask& task)
     auto* box = new QWidget(this);
     auto* stack = sectionColumn(box, 22);
     if (!task.mockups.empty()) {
-        QWidget* view = comingView(QStringLiteral("MockupsSection"), counted(task.mockups.size(), "mockup", "mockups"));
+        auto* view = new MockupsSection(m_page.state(), task.id, box);
         view->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::mockups).data()));
         stack->addWidget(view);
     }

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
+#include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 
 #include <QDialog>
@@ -399,14 +400,13 @@ TEST_F(GoalViewTest, ATaskChangeUpdatesTheHeaderInPlace)
     EXPECT_EQ(&page().header(), header);
 }
 
-TEST_F(GoalViewTest, TheRiskPolicyPopoverAndTheRunsSheetOpenTheirComingViews)
+TEST_F(GoalViewTest, TheRiskPolicyPopoverOpensTheEditorAndTheRunsSheetItsComingView)
 {
     FakeSocket socket = livePage("g1", factoryWithRuns());
     EXPECT_FALSE(page().header().showingRiskPolicy());
     chooseMenuItem(QStringLiteral("Risk Policy\u2026"));
     ASSERT_TRUE(page().header().showingRiskPolicy());
-    EXPECT_EQ(page().header().riskPolicyPopover()->objectName(), QStringLiteral("RiskPolicyEditor"));
-    EXPECT_EQ(page().header().riskPolicyPopover()->findChild<EmptyStateView*>()->state().title, QStringLiteral("Risk Policy"));
+    EXPECT_TRUE(page().header().riskPolicyPopover()->findChild<RiskPolicyEditor*>(QStringLiteral("RiskPolicyEditor")));
     page().header().riskPolicyPopover()->close();
     EXPECT_TRUE(livetest::waitUntil([&] { return !page().header().showingRiskPolicy(); }));
 

@@ -1,0 +1,206 @@
+#include "SandboxedPage.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+
+namespace {
+
+constexpr char sandboxScheme[] = "tarvo-artifact";
+
+// The web engine learns of its schemes only before the application object exists.
+const bool artifactSchemeRegistered = [] {
+    QWebEngineUrlScheme scheme(sandboxScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::NoAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    return true;
+}();
+
+QUrl sandboxDocumentAddress(int generation)
+{
+    QUrl url;
+    url.setScheme(QString::fromLatin1(sandboxScheme));
+    url.setHost(QStringLiteral("page"));
+    url.setPath(QStringLiteral("/") + QString::number(generation) + QStringLiteral(".html"));
+    return url;
+}
+
+} // namespace
+
+// The view's own off-the-record profile: it answers only the current document on our scheme and
+// refuses every other request the page's content makes.
+class SandboxedPage::Profile final : public QWebEngineUrlSchemeHandler {
+public:
+    class Interceptor final : public QWebEngineUrlRequestInterceptor {
+    public:
+        explicit Interceptor(SandboxedPage& owner) : m_owner(&owner) {}
+
+        void interceptRequest(QWebEngineUrlRequestInfo& info) override
+        {
+            if (info.requestUrl() == m_allowed)
+                return;
+            info.block(true);
+            const QString url = info.requestUrl().toString();
+            QMetaObject::invokeMethod(m_owner, [owner = m_owner, url] {
+                if (owner)
+                    owner->refuse(QStringLiteral("request ") + url);
+            }, Qt::QueuedConnection);
+        }
+
+        QUrl m_allowed;
+
+    private:
+        QPointer<SandboxedPage> m_owner;
+    };
+
+    explicit Profile(SandboxedPage& owner) : m_profile(new QWebEngineProfile), m_interceptor(owner)
+    {
+        Q_UNUSED(artifactSchemeRegistered);
+        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        m_profile->setSpellCheckEnabled(false);
+        m_profile->setUrlRequestInterceptor(&m_interceptor);
+        m_profile->installUrlSchemeHandler(sandboxScheme, this);
+    }
+
+    ~Profile() override
+    {
+        m_profile->removeAllUrlSchemeHandlers();
+        m_profile->setUrlRequestInterceptor(nullptr);
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        if (job->requestUrl() != m_interceptor.m_allowed) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        auto* body = new QBuffer(job);
+        body->setData(m_document);
+        body->open(QIODevice::ReadOnly);
+        job->reply("text/html;charset=utf-8", body);
+    }
+
+    QUrl serve(const QString& html)
+    {
+        m_document = html.toUtf8();
+        m_interceptor.m_allowed = sandboxDocumentAddress(++m_generation);
+        return m_interceptor.m_allowed;
+    }
+
+    QWebEngineProfile& profile() { return *m_profile; }
+
+private:
+    // The profile outlives the pages that use it: the page is deleted first, in the view's destructor.
+    std::unique_ptr<QWebEngineProfile> m_profile;
+    Interceptor m_interceptor;
+    QByteArray m_document;
+    int m_generation = 0;
+};
+
+// Lets the document the view asked for load, and nothing after it: a link, a form, a script
+// changing the address or a frame pointing anywhere is refused, and no window is made.
+class SandboxedPage::Page final : public QWebEnginePage {
+public:
+    Page(QWebEngineProfile& profile, SandboxedPage& owner) : QWebEnginePage(&profile, &owner), m_owner(owner) {}
+
+    QUrl expected;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (isMainFrame && url == expected && !m_started) {
+            m_started = true;
+            return true;
+        }
+        m_owner.refuse(QStringLiteral("navigate ") + url.toString());
+        return false;
+    }
+
+    QWebEnginePage* createWindow(WebWindowType) override
+    {
+        m_owner.refuse(QStringLiteral("window"));
+        return nullptr;
+    }
+
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+
+public:
+    void restart() { m_started = false; }
+
+private:
+    SandboxedPage& m_owner;
+    bool m_started = false;
+};
+
+SandboxedPage::SandboxedPage(bool scripts, QWidget* parent)
+    : QWidget(parent), m_scripts(scripts), m_profile(std::make_unique<Profile>(*this)), m_view(new QWebEngineView(this))
+{
+    setObjectName(QStringLiteral("SandboxedPage"));
+    m_page = new Page(m_profile->profile(), *this);
+    QWebEngineSettings* settings = m_page->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, scripts);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+    settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    m_page->setBackgroundColor(Qt::transparent);
+    m_view->setPage(m_page);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(m_page, &QWebEnginePage::loadFinished, this, &SandboxedPage::loadFinished);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+}
+
+SandboxedPage::~SandboxedPage()
+{
+    delete m_view;
+    delete m_page;
+}
+
+QString SandboxedPage::scheme()
+{
+    return QString::fromLatin1(sandboxScheme);
+}
+
+void SandboxedPage::setHtml(const QString& html)
+{
+    if (html == m_html && !m_page->url().isEmpty())
+        return;
+    m_html = html;
+    m_page->expected = m_profile->serve(html);
+    m_page->restart();
+    m_page->load(m_page->expected);
+}
+
+void SandboxedPage::setZoom(double factor)
+{
+    m_page->setZoomFactor(factor);
+}
+
+void SandboxedPage::refuse(const QString& what)
+{
+    m_refused.append(what);
+    emit refusedChanged();
+}

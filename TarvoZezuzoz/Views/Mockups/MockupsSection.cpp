@@ -1,0 +1,412 @@
+#include "MockupsSection.h"
+
+#include "MockViews.h"
+
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Models/SteeringRules.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Artifacts/PageViewerView.h>
+#include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+QString mockupText(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QHBoxLayout* mockupRow(int spacing)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
+// One mockup's tab: its kind, title, version from 2 on, and a dot in its status colour.
+class MockupTab final : public QAbstractButton {
+public:
+    MockupTab(const Mockup& mockup, bool active, QWidget* parent)
+        : QAbstractButton(parent), m_terminal(std::holds_alternative<Mockup::Terminal>(mockup.kind)),
+          m_version(mockup.version >= 2 ? QStringLiteral("v") + QString::number(mockup.version) : QString()),
+          m_status(ThemeColor::of(MockupsRules::statusColor(mockup.status))), m_active(active)
+    {
+        setObjectName(QStringLiteral("mockups.tab"));
+        setText(mockupText(mockup.title));
+        setFont(Theme::font(12, active ? QFont::Medium : QFont::Normal));
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        setProperty("active", active);
+    }
+
+    QSize sizeHint() const override
+    {
+        int width = 10 + 11 + 5 + fontMetrics().horizontalAdvance(text()) + 5 + 6 + 10;
+        if (!m_version.isEmpty())
+            width += QFontMetrics(Theme::monospacedFont(10.5)).horizontalAdvance(m_version) + 5;
+        return {width, 28};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_active) {
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+            painter.fillPath(shape, Theme::cardBG.in(*this));
+            painter.setPen(QPen(Theme::stroke.in(*this), 1));
+            painter.drawPath(shape);
+        }
+        const QColor ink = (m_active ? Theme::text : Theme::textMuted).in(*this);
+        painter.drawPixmap(QPointF(10, (height() - 11) / 2.0),
+                           Icons::pixmap(m_terminal ? "terminal"_symbol : "macwindow"_symbol, ink, 11, devicePixelRatioF()));
+        double x = 26;
+        painter.setPen(ink);
+        painter.setFont(font());
+        const double titleWidth = fontMetrics().horizontalAdvance(text());
+        painter.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        x += titleWidth + 5;
+        if (!m_version.isEmpty()) {
+            painter.setFont(Theme::monospacedFont(10.5));
+            painter.setPen(Theme::textMuted.in(*this));
+            const double versionWidth = QFontMetricsF(painter.font()).horizontalAdvance(m_version);
+            painter.drawText(QRectF(x, 0, versionWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_version);
+            x += versionWidth + 5;
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_status.in(*this));
+        painter.drawEllipse(QRectF(x, height() / 2.0 - 3, 6, 6));
+    }
+
+private:
+    bool m_terminal;
+    QString m_version;
+    ThemeColor m_status;
+    bool m_active;
+};
+
+// The canvas: the dotted backdrop behind the mock, clipped to a rounded outline.
+class MockCanvas final : public QWidget {
+public:
+    explicit MockCanvas(QWidget* parent) : QWidget(parent), m_grid(new DotGrid(this)) { m_grid->lower(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { m_grid->setGeometry(rect()); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        painter.setPen(QPen(Theme::stroke.in(*this), 1));
+        painter.drawPath(shape);
+    }
+
+private:
+    DotGrid* m_grid;
+};
+
+// An HTML mockup's page, shown without its scripts, with the button that opens it large.
+class MockupPage final : public QWidget {
+public:
+    MockupPage(const std::string& html, std::function<void()> openLarge, QWidget* parent)
+        : QWidget(parent), m_open(std::move(openLarge)), m_page(new SandboxedPage(false, this))
+    {
+        setObjectName(QStringLiteral("mockups.page"));
+        setFixedHeight(380);
+        m_page->setHtml(QString::fromStdString(html));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_page);
+        auto* expand = new ExpandPageButton(this);
+        QObject::connect(expand, &ExpandPageButton::clicked, this, [this] { m_open(); });
+    }
+
+private:
+    std::function<void()> m_open;
+    SandboxedPage* m_page;
+};
+
+} // namespace
+
+MockupsSection::MockupsSection(AppState& state, std::string taskID, QWidget* parent)
+    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)),
+      m_compare(MockupsRules::startingCompare(state.appDefaults().string("mockview")))
+{
+    setObjectName(QStringLiteral("MockupsSection"));
+    if (const ZezuzozTask* task = m_state.task(m_taskID))
+        m_selected = MockupsRules::startingSelection(task->mockups, m_state.appDefaults().string("mockup"));
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_parts.emplace(*column);
+    column->addWidget(changeBox());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new TaskSection(tr("Mockups"), content, this));
+    m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name) {
+        const ZezuzozTask* task = m_state.task(m_taskID);
+        const Mockup* current = task ? MockupsRules::current(task->mockups, m_selected) : nullptr;
+        if (name == QLatin1String("PageViewerView.demoOpen") && current && std::holds_alternative<Mockup::Html>(current->kind)
+            && !m_state.lightbox())
+            openLarge();
+    });
+    refresh();
+}
+
+MockupsSection::~MockupsSection() = default;
+
+QWidget* MockupsSection::changeBox()
+{
+    m_box = new QWidget;
+    m_box->setObjectName(QStringLiteral("mockups.changeBox"));
+    QHBoxLayout* row = mockupRow(8);
+    m_box->setLayout(row);
+    m_draft = new QLineEdit(m_box);
+    m_draft->setObjectName(QStringLiteral("mockups.draft"));
+    m_draft->setPlaceholderText(tr("e.g. Put the countdown in the banner, not the button"));
+    m_draft->setFixedHeight(32);
+    connect(m_draft, &QLineEdit::returnPressed, this, &MockupsSection::send);
+    auto* sendButton = new QPushButton(tr("Send"), m_box);
+    sendButton->setObjectName(QStringLiteral("mockups.send"));
+    sendButton->setFixedHeight(32);
+    connect(sendButton, &QPushButton::clicked, this, &MockupsSection::send);
+    row->addWidget(m_draft, 1);
+    row->addWidget(sendButton);
+    m_box->hide();
+    return m_box;
+}
+
+QString MockupsSection::draft() const
+{
+    return m_draft->text();
+}
+
+void MockupsSection::select(const std::string& mockupID)
+{
+    m_selected = mockupID;
+    refresh();
+}
+
+void MockupsSection::setCompare(MockupsRules::Compare compare)
+{
+    m_compare = compare;
+    refresh();
+}
+
+void MockupsSection::setCommenting(bool commenting)
+{
+    m_commenting = commenting;
+    refresh();
+}
+
+// The draft stays until the request was handed over or recorded, so an offline request is not lost.
+void MockupsSection::send()
+{
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    const Mockup* current = task ? MockupsRules::current(task->mockups, m_selected) : nullptr;
+    if (!current)
+        return;
+    const Mockup mockup = *current;
+    const std::string text = m_draft->text().toStdString();
+    if (m_state.requestMockupChange(m_taskID, mockup, text) || QString::fromStdString(text).trimmed().isEmpty()) {
+        m_draft->clear();
+        m_commenting = false;
+    }
+    refresh();
+}
+
+void MockupsSection::openLarge()
+{
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    const Mockup* current = task ? MockupsRules::current(task->mockups, m_selected) : nullptr;
+    const auto* html = current ? std::get_if<Mockup::Html>(&current->kind) : nullptr;
+    if (html)
+        m_state.showLightbox(ProofLightbox{ProofLightbox::Page{html->html, current->title, false}});
+}
+
+void MockupsSection::refresh()
+{
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    const Mockup* current = task ? MockupsRules::current(task->mockups, m_selected) : nullptr;
+    // Shown and hidden in its page; a section standing alone is shown by whoever holds it.
+    if (!current)
+        return hide();
+    if (parentWidget())
+        show();
+    const ZezuzozTask shownTask = *task;
+    const Mockup shown = *current;
+    std::vector<Mockup> all = task->mockups;
+    const bool canRequest = Steering::canRequestMockupChange(shownTask);
+    const std::string reviewer = ZezuzozData::reviewer().name;
+    const std::vector<std::string> keys{
+        m_parts->versioned("tabs", std::make_tuple(all, shown.id, shownTask.state, m_compare)),
+        m_parts->versioned("canvas", std::make_tuple(shown, shownTask.state, m_compare)),
+        m_parts->versioned("notes", std::make_tuple(shown, shownTask.state, canRequest, m_commenting, MockupsRules::statusLine(shown, shownTask, reviewer))),
+    };
+    m_parts->show(keys, [&](const std::string& key) -> QWidget* {
+        if (key.starts_with("tabs"))
+            return tabs(shownTask, shown);
+        if (key.starts_with("canvas"))
+            return canvas(shownTask, shown);
+        return notes(shownTask, shown);
+    });
+    m_box->setVisible(m_commenting && canRequest);
+}
+
+QWidget* MockupsSection::tabs(const ZezuzozTask& task, const Mockup& current)
+{
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("mockups.tabs"));
+    QHBoxLayout* line = mockupRow(6);
+    row->setLayout(line);
+    for (const Mockup& mockup : task.mockups) {
+        auto* tab = new MockupTab(mockup, mockup.id == current.id, row);
+        const std::string id = mockup.id;
+        connect(tab, &QAbstractButton::clicked, this, [this, id] { select(id); });
+        line->addWidget(tab);
+    }
+    line->addStretch(1);
+    switch (MockupsRules::rowEnd(task.state, current)) {
+    case MockupsRules::RowEnd::approvedWithPlan: {
+        auto* note = new ThemedLabel(tr("Approved together with the plan"), Theme::textFaint, Theme::font(11.5), row);
+        note->setObjectName(QStringLiteral("mockups.withPlan"));
+        line->addWidget(note);
+        break;
+    }
+    case MockupsRules::RowEnd::compareControl: {
+        auto* modes = new QButtonGroup(row);
+        for (const MockupsRules::Compare compare : MockupsRules::allCompares) {
+            auto* segment = new QPushButton(QString::fromUtf8(MockupsRules::title(compare).data()), row);
+            segment->setObjectName(QStringLiteral("mockups.compare.") + QString::number(int(compare)));
+            segment->setCheckable(true);
+            segment->setChecked(compare == m_compare);
+            modes->addButton(segment, int(compare));
+            line->addWidget(segment);
+        }
+        connect(modes, &QButtonGroup::idClicked, this, [this](int id) { setCompare(static_cast<MockupsRules::Compare>(id)); });
+        break;
+    }
+    case MockupsRules::RowEnd::nothing: break;
+    }
+    return row;
+}
+
+QWidget* MockupsSection::canvas(const ZezuzozTask& task, const Mockup& current)
+{
+    auto* area = new MockCanvas(nullptr);
+    area->setObjectName(QStringLiteral("mockups.canvas"));
+    auto* layout = new QHBoxLayout(area);
+    layout->setContentsMargins(22, 22, 22, 22);
+    layout->setSpacing(14);
+    if (const auto* terminal = std::get_if<Mockup::Terminal>(&current.kind)) {
+        layout->addWidget(new TerminalMock(terminal->lines, area));
+        return area;
+    }
+    if (const auto* html = std::get_if<Mockup::Html>(&current.kind)) {
+        auto* frame = new BrowserFrame(html->url, new MockupPage(html->html, [this] { openLarge(); }, nullptr), area);
+        frame->setMaximumWidth(640);
+        layout->addWidget(frame);
+        return area;
+    }
+    const auto& screen = std::get<Mockup::Screen>(current.kind);
+    for (const MockupsRules::Frame& each : MockupsRules::frames(task.state, m_compare)) {
+        auto* column = new QWidget(area);
+        auto* stack = new QVBoxLayout(column);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(6);
+        if (each.caption)
+            stack->addWidget(new ThemedLabel(mockupText(*each.caption), Theme::textMuted, Theme::font(11.5, QFont::Medium), column));
+        auto* frame = new BrowserFrame(screen.url, new MockScreen(screen.screen, each.built, each.callouts, each.compact), column);
+        stack->addWidget(frame);
+        stack->addStretch(1);
+        if (!each.caption)
+            column->setMaximumWidth(560);
+        layout->addWidget(column, 1, Qt::AlignTop);
+    }
+    return area;
+}
+
+QWidget* MockupsSection::notes(const ZezuzozTask& task, const Mockup& current)
+{
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("mockups.notes"));
+    auto* stack = new QVBoxLayout(box);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(10);
+    if (const auto match = MockupsRules::matchText(task.state, current)) {
+        QHBoxLayout* row = mockupRow(8);
+        row->addWidget(new SymbolView(MockupsRules::fullMatch(*current.match) ? "checkmark.seal.fill"_symbol : "checkmark.seal"_symbol,
+                                      Theme::State::merged, 12, box));
+        auto* text = new ThemedLabel(mockupText(*match), Theme::text, Theme::font(12, QFont::Medium), box);
+        text->setObjectName(QStringLiteral("mockups.match"));
+        row->addWidget(text, 1);
+        stack->addLayout(row);
+        for (const std::string& difference : current.differences) {
+            QHBoxLayout* line = mockupRow(8);
+            line->setContentsMargins(2, 0, 0, 0);
+            line->addWidget(new SymbolView("plusminus"_symbol, Theme::State::awaitingApproval, 11, box), 0, Qt::AlignTop);
+            auto* shown = new ThemedLabel(mockupText(difference), Theme::textMuted, Theme::font(12), box);
+            shown->setObjectName(QStringLiteral("mockups.difference"));
+            shown->setWordWrap(true);
+            line->addWidget(shown, 1);
+            stack->addLayout(line);
+        }
+    }
+    int number = 1;
+    for (const std::string& note : current.notes) {
+        QHBoxLayout* row = mockupRow(9);
+        row->addWidget(new CalloutDot(number++, box), 0, Qt::AlignTop);
+        ThemeColor faded = Theme::text;
+        faded.light.alpha = faded.dark.alpha = 0.9;
+        auto* text = new ThemedLabel(mockupText(note), faded, Theme::font(12.5), box);
+        text->setObjectName(QStringLiteral("mockups.note"));
+        text->setWordWrap(true);
+        row->addWidget(text, 1);
+        stack->addLayout(row);
+    }
+    QHBoxLayout* status = mockupRow(10);
+    status->setContentsMargins(0, 2, 0, 0);
+    auto* dot = new QWidget(box);
+    dot->setFixedSize(6, 6);
+    const ThemeColor tint = ThemeColor::of(MockupsRules::statusColor(current.status));
+    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(tint.in(Scheme::light).name()));
+    status->addWidget(dot);
+    auto* line = new ThemedLabel(mockupText(MockupsRules::statusLine(current, task, ZezuzozData::reviewer().name)), Theme::textMuted, Theme::font(12), box);
+    line->setObjectName(QStringLiteral("mockups.status"));
+    status->addWidget(line);
+    status->addStretch(1);
+    if (Steering::canRequestMockupChange(task)) {
+        auto* request = new QPushButton(m_commenting ? tr("Cancel") : tr("Request a change to this mockup"), box);
+        request->setObjectName(QStringLiteral("mockups.request"));
+        request->setFlat(true);
+        request->setFocusPolicy(Qt::NoFocus);
+        connect(request, &QPushButton::clicked, this, [this] { setCommenting(!m_commenting); });
+        status->addWidget(request);
+    }
+    stack->addLayout(status);
+    return box;
+}

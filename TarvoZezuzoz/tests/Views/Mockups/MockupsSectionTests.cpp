@@ -1,0 +1,174 @@
+// The task page's mockups section as a person sees it: tabs, the compare modes on a reviewing task,
+// the visual match, change requests in demo mode and against the fake factory (the draft kept
+// when nothing could be sent), a section that keeps its choices through updates, and renders.
+
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Views/Mockups/MockViews.h>
+#include <TarvoZezuzoz/Views/Mockups/MockupsSection.h>
+#include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace mockupstest {
+namespace {
+
+using statetest::parsed;
+
+class Mockups : public statetest::TaskActionFixture {
+protected:
+    MockupsSection& section(const std::string& id)
+    {
+        m_section = std::make_unique<MockupsSection>(state(), id);
+        m_section->setPalette(Theme::palette(Scheme::light));
+        m_section->resize(760, 900);
+        m_section->show();
+        settle();
+        return *m_section;
+    }
+
+    static void settle()
+    {
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+    }
+
+    QList<QWidget*> visible(const QString& name) const
+    {
+        QList<QWidget*> found;
+        for (QWidget* each : m_section->findChildren<QWidget*>(name))
+            if (each->isVisibleTo(m_section.get()))
+                found.append(each);
+        return found;
+    }
+
+    QString text(const QString& name) const
+    {
+        const auto found = visible(name);
+        auto* label = found.isEmpty() ? nullptr : qobject_cast<QLabel*>(found.front());
+        return label ? label->text() : QString();
+    }
+
+    void click(const QString& name)
+    {
+        const auto found = visible(name);
+        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(found.front()), Qt::LeftButton);
+        settle();
+    }
+
+    std::unique_ptr<MockupsSection> m_section;
+};
+
+TEST_F(Mockups, AwaitingApprovalRequestsAChangeInDemo)
+{
+    section("ATL-152");
+    EXPECT_EQ(visible(QStringLiteral("mockups.tab")).size(), 3);
+    EXPECT_EQ(text(QStringLiteral("mockups.withPlan")), QStringLiteral("Approved together with the plan"));
+    EXPECT_EQ(visible(QStringLiteral("mockups.note")).size(), 3);
+    click(QStringLiteral("mockups.request"));
+    ASSERT_TRUE(m_section->commenting());
+    auto* draft = m_section->findChild<QLineEdit*>(QStringLiteral("mockups.draft"));
+    QTest::keyClicks(draft, QStringLiteral("  Put the countdown in the banner  "));
+    click(QStringLiteral("mockups.request"));
+    EXPECT_FALSE(m_section->commenting());
+    EXPECT_EQ(draft->text(), QStringLiteral("  Put the countdown in the banner  ")) << "Cancel keeps the draft";
+    click(QStringLiteral("mockups.request"));
+    QTest::keyClick(draft, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(draft->text().isEmpty());
+    EXPECT_FALSE(m_section->commenting());
+    const ZezuzozTask& task = taskNamed("ATL-152");
+    EXPECT_EQ(task.mockups.front().status, Mockup::Status::changesRequested);
+    const auto& requests = state().steering().at("ATL-152");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.back().text, "Put the countdown in the banner");
+    EXPECT_EQ(requests.back().anchor, "Mockup: Locked out");
+    EXPECT_EQ(requests.back().timing, "Next mockup version");
+    EXPECT_EQ(toastText(), task.agent->name + " will post mockup v3");
+    EXPECT_TRUE(text(QStringLiteral("mockups.status")).startsWith(QStringLiteral("Changes requested")));
+}
+
+TEST_F(Mockups, AReviewingTaskComparesItsScreenWithTheBuiltOne)
+{
+    section("ATL-150");
+    EXPECT_EQ(text(QStringLiteral("mockups.match")), QStringLiteral("Built version matches the mockup \u00B7 97% visual match"));
+    EXPECT_EQ(visible(QStringLiteral("mockups.difference")).size(), 2);
+    EXPECT_EQ(visible(QStringLiteral("mockScreen")).size(), 1);
+    click(QStringLiteral("mockups.compare.2"));
+    EXPECT_EQ(m_section->compare(), MockupsRules::Compare::side);
+    EXPECT_EQ(visible(QStringLiteral("mockScreen")).size(), 2);
+    click(QStringLiteral("mockups.tab"));
+    EXPECT_EQ(m_section->compare(), MockupsRules::Compare::side) << "switching tabs keeps the mode";
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("mockups-side-by-side"), [&] {
+        auto view = std::make_unique<MockupsSection>(state(), "ATL-150");
+        view->setCompare(MockupsRules::Compare::side);
+        view->resize(760, 560);
+        return view;
+    }));
+}
+
+TEST_F(Mockups, DrawnScreensPinTheirNotes)
+{
+    EXPECT_EQ(MockScreen::pins("loginDefault", true), (std::vector<int>{}));
+    EXPECT_EQ(MockScreen::pins("loginLockedOut", true), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(MockScreen::pins("loginLockedOut", false), (std::vector<int>{}));
+    EXPECT_EQ(MockScreen::pins("sessionsConfirm", true), (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(MockScreen::texts("sessions", true).back(), "Sign out of all devices");
+    EXPECT_EQ(MockScreen::texts("sessions", false).front(), "Now");
+    EXPECT_EQ(TerminalMock::color(TermMockLine::Style::command), QColor(0x4E, 0xD3, 0x8B));
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("mockups-terminal"), [&] {
+        auto view = std::make_unique<MockupsSection>(state(), "ATL-147");
+        view->resize(760, 520);
+        return view;
+    }));
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("mockups-locked-out"), [&] {
+        auto view = std::make_unique<MockupsSection>(state(), "ATL-152");
+        view->resize(760, 700);
+        return view;
+    }));
+}
+
+Wire::ServerToClientSnapshot withMockup()
+{
+    auto first = livetest::snapshot();
+    Wire::Task task = livetest::task("t1");
+    task.state = Wire::TaskState::planning;
+    task.agent = "builder";
+    Wire::Mockup mockup;
+    mockup.id = "m1";
+    mockup.title = "Terminal";
+    mockup.kind = "terminal";
+    mockup.version = 1;
+    mockup.lines = {Wire::MockLine{"$ ls", "command", std::nullopt}};
+    task.mockups = {mockup};
+    first.tasks = {task};
+    return first;
+}
+
+TEST_F(Mockups, SignedInTheRequestGoesToTheFactoryAndOfflineTheDraftStays)
+{
+    goLiveWith(withMockup());
+    section("t1");
+    ASSERT_TRUE(m_section->isVisible());
+    m_section->setCommenting(true);
+    auto* draft = m_section->findChild<QLineEdit*>(QStringLiteral("mockups.draft"));
+    ASSERT_TRUE(draft->isVisibleTo(m_section.get()));
+    draft->setText(QStringLiteral(" Show the exit code "));
+    m_section->send();
+    EXPECT_EQ(sentOne(), parsed(R"({"type":"task.mockupChange","id":"t1","mockup":"m1","text":"Show the exit code"})"));
+    EXPECT_TRUE(draft->text().isEmpty());
+    dropConnection();
+    m_section->setCommenting(true);
+    draft->setText(QStringLiteral("Keep me"));
+    m_section->send();
+    EXPECT_EQ(draft->text(), QStringLiteral("Keep me")) << "a request that could not be sent keeps its draft";
+    EXPECT_TRUE(m_section->commenting());
+}
+
+} // namespace
+} // namespace mockupstest

@@ -1,0 +1,251 @@
+// The risk policy editor as a person uses it: each control writes the whole policy at once (in demo
+// mode locally, signed in as a policy.save the fake factory receives exactly), fields commit only
+// what was typed, the adder adds a last row, the sign-off counters keep their bounds and follow the
+// scripted demo, acceptances toast only what happened, and signed in only an admin edits.
+
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
+#include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <TarvoKit/Wire/ClientMessageBuilders.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+namespace riskpolicyeditortest {
+namespace {
+
+using statetest::parsed;
+
+class PolicyEditor : public statetest::TaskActionFixture {
+protected:
+    RiskPolicyEditor& editor()
+    {
+        if (!m_editor) {
+            m_editor = std::make_unique<RiskPolicyEditor>(state());
+            m_editor->setPalette(Theme::palette(Scheme::light));
+            m_editor->show();
+            settle();
+        }
+        return *m_editor;
+    }
+
+    static void settle()
+    {
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+    }
+
+    template <class W = QWidget>
+    W* find(const QString& name)
+    {
+        return editor().findChild<W*>(name);
+    }
+
+    QString text(const QString& name) { return find<QLabel>(name)->text(); }
+
+    void click(QAbstractButton* button)
+    {
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+
+    QAbstractButton* inPill(const QString& pill, const QString& which) { return find<QWidget>(pill)->findChild<QAbstractButton*>(which); }
+
+    std::unique_ptr<RiskPolicyEditor> m_editor;
+};
+
+TEST_F(PolicyEditor, AgentTimeStepsThroughItsTable)
+{
+    RiskPolicy policy;
+    policy.taskMinutes = 0;
+    state().setPolicy(policy);
+    editor();
+    EXPECT_EQ(text(QStringLiteral("riskPolicy.agentTime")), QStringLiteral("Off"));
+    click(find<QAbstractButton>(QStringLiteral("riskPolicy.moreTime")));
+    EXPECT_EQ(text(QStringLiteral("riskPolicy.agentTime")), QStringLiteral("15 min"));
+    policy.taskMinutes = 240;
+    state().setPolicy(policy);
+    settle();
+    click(find<QAbstractButton>(QStringLiteral("riskPolicy.moreTime")));
+    EXPECT_EQ(state().policy().taskMinutes, 300);
+    EXPECT_EQ(text(QStringLiteral("riskPolicy.agentTime")), QStringLiteral("5 h"));
+}
+
+TEST_F(PolicyEditor, FootnotesFollowTheChoices)
+{
+    editor();
+    click(find<QAbstractButton>(QStringLiteral("riskPolicy.handOff")));
+    EXPECT_TRUE(state().policy().handOffOverBudget);
+    EXPECT_TRUE(text(QStringLiteral("riskPolicy.handOffNote")).startsWith(QStringLiteral("Past either, the agent is asked to say")));
+    click(find<QAbstractButton>(QStringLiteral("riskPolicy.ask")));
+    EXPECT_TRUE(text(QStringLiteral("riskPolicy.handOffNote")).contains(QStringLiteral("raise a hand")));
+    RiskPolicy policy = state().policy();
+    policy.classifierPrompt.clear();
+    policy.classifierEnabled = false;
+    state().setPolicy(policy);
+    settle();
+    find<QCheckBox>(QStringLiteral("riskPolicy.classifier"))->click();
+    settle();
+    EXPECT_EQ(text(QStringLiteral("riskPolicy.classifierNote")), QStringLiteral("Give the classifier a prompt before it's turned on."));
+}
+
+TEST_F(PolicyEditor, TheCostSavesOnlyWhatWasTyped)
+{
+    RiskPolicy policy;
+    policy.taskCostUsd = 0.333;
+    state().setPolicy(policy);
+    editor();
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("riskPolicy.cost"))->text(), QStringLiteral("0.33"));
+    editor().hide();
+    EXPECT_EQ(state().policy().taskCostUsd, 0.333) << "opening and closing the editor keeps the stored value";
+    editor().show();
+    auto* cost = find<QLineEdit>(QStringLiteral("riskPolicy.cost"));
+    cost->setFocus();
+    cost->selectAll();
+    QTest::keyClicks(cost, QStringLiteral("$12"));
+    QTest::keyClick(cost, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(state().policy().taskCostUsd, 12.0);
+    EXPECT_EQ(cost->text(), QStringLiteral("12"));
+    cost->selectAll();
+    QTest::keyClicks(cost, QStringLiteral("1e20"));
+    QTest::keyClick(cost, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(state().policy().taskCostUsd, 12.0) << "a huge cost is refused";
+    EXPECT_EQ(cost->text(), QStringLiteral("12"));
+}
+
+TEST_F(PolicyEditor, TheAdderAddsALastRowAndRemoveTakesItAway)
+{
+    editor();
+    const auto before = state().policy().sensitiveAreas.size();
+    auto* adder = find<RiskCheckAdder>(QStringLiteral("RiskCheckAdder"));
+    click(adder->findChild<QAbstractButton*>(QStringLiteral("adder.link")));
+    ASSERT_TRUE(adder->isOpen());
+    QTest::keyClicks(adder->findChild<QLineEdit*>(QStringLiteral("adder.name")), QStringLiteral("Seed data"));
+    click(adder->findChild<QAbstractButton*>(QStringLiteral("adder.paths")));
+    auto* add = adder->findChild<QAbstractButton*>(QStringLiteral("adder.add"));
+    EXPECT_FALSE(add->isEnabled());
+    QTest::keyClicks(adder->findChild<QLineEdit*>(QStringLiteral("adder.text")), QStringLiteral("db/migrations/**, , lib/db/**"));
+    EXPECT_TRUE(add->isEnabled());
+    click(add);
+    ASSERT_EQ(state().policy().sensitiveAreas.size(), before + 1);
+    EXPECT_EQ(state().policy().sensitiveAreas.back(),
+              (SensitiveArea{"Seed data", {"db/migrations/**", "lib/db/**"}, RiskLevel::medium, true, std::nullopt}));
+    EXPECT_FALSE(adder->isOpen());
+    const auto rows = editor().findChildren<QWidget*>(QStringLiteral("riskPolicy.area"));
+    ASSERT_EQ(rows.size(), qsizetype(before + 1));
+    click(rows.back()->findChild<QAbstractButton*>(QStringLiteral("riskPolicy.remove")));
+    EXPECT_EQ(state().policy().sensitiveAreas.size(), before);
+}
+
+TEST_F(PolicyEditor, SignOffCountersKeepTheirBoundsAndFollowTheDemo)
+{
+    RiskPolicy policy;
+    policy.planApprovals[RiskLevel::high] = 4;
+    policy.finalReviews[RiskLevel::low] = 0;
+    state().setPolicy(policy);
+    editor();
+    const QString high = QStringLiteral("riskPolicy.count.approvals.2");
+    click(inPill(high, QStringLiteral("plus")));
+    EXPECT_EQ(state().policy().planApprovals.at(RiskLevel::high), 4);
+    click(inPill(high, QStringLiteral("minus")));
+    EXPECT_EQ(state().policy().planApprovals.at(RiskLevel::high), 3);
+    state().postDemo("RiskPolicyEditor.demoStep", QStringList{QStringLiteral("approvals"), QStringLiteral("high"), QStringLiteral("+")});
+    EXPECT_EQ(state().policy().planApprovals.at(RiskLevel::high), 4);
+    state().postDemo("RiskPolicyEditor.demoStep", QStringList{QStringLiteral("reviews"), QStringLiteral("low"), QStringLiteral("-")});
+    EXPECT_EQ(state().policy().finalReviews.at(RiskLevel::low), 0);
+    state().postDemo("RiskPolicyEditor.demoStep", QStringList{QStringLiteral("approvals"), QStringLiteral("High"), QStringLiteral("-")});
+    EXPECT_EQ(state().policy().planApprovals.at(RiskLevel::high), 4) << "a level with a capital changes nothing";
+    policy = state().policy();
+    policy.autoMerges = false;
+    state().setPolicy(policy);
+    settle();
+    EXPECT_FALSE(find<QCheckBox>(QStringLiteral("riskPolicy.autoMerge.0"))->isEnabled());
+    EXPECT_TRUE(find<QWidget>(QStringLiteral("riskPolicy.factoryOff"))->isVisibleTo(&editor()));
+}
+
+TEST_F(PolicyEditor, AcceptingRiskInDemoShowsTheAcceptanceAndToasts)
+{
+    editor();
+    auto pickers = editor().findChildren<QComboBox*>(QStringLiteral("riskPolicy.acceptance"));
+    ASSERT_FALSE(pickers.isEmpty());
+    QComboBox* first = pickers.front();
+    EXPECT_EQ(first->itemText(0), QStringLiteral("Policy default"));
+    EXPECT_EQ(first->itemText(2), QStringLiteral("Up to medium"));
+    const auto goals = ZezuzozData::activeGoals(state().liveData());
+    first->setCurrentIndex(3);
+    emit first->activated(3);
+    settle();
+    ASSERT_TRUE(state().acceptances().contains(goals.front().id));
+    EXPECT_EQ(state().acceptances().at(goals.front().id).autoMergeUpTo, RiskLevel::high);
+    ASSERT_TRUE(state().toast());
+    EXPECT_EQ(state().toast()->text, "You accepted high risk for " + goals.front().name);
+    pickers = editor().findChildren<QComboBox*>(QStringLiteral("riskPolicy.acceptance"));
+    const auto chosen = std::ranges::find_if(pickers, [](QComboBox* picker) { return picker->currentIndex() == 3; });
+    ASSERT_NE(chosen, pickers.end());
+    emit (*chosen)->activated(0);
+    settle();
+    EXPECT_FALSE(state().acceptances().contains(goals.front().id));
+}
+
+Wire::ServerToClientSnapshot adminSnapshot(std::string role)
+{
+    auto first = livetest::snapshot();
+    first.me.role = std::move(role);
+    first.policy.maxFiles = 10;
+    return first;
+}
+
+TEST_F(PolicyEditor, SignedInAnAdminsClickSendsTheWholePolicy)
+{
+    goLiveWith(adminSnapshot("admin"));
+    editor();
+    ASSERT_FALSE(editor().lockedReason());
+    const RiskPolicy before = state().policy();
+    find<QSpinBox>(QStringLiteral("riskPolicy.maxFiles"))->stepUp();
+    RiskPolicy expected = before;
+    expected.maxFiles = 11;
+    const Wire::ClientMessage message = Wire::ClientMessagePolicySave{LiveAdapter::wire(expected)};
+    EXPECT_EQ(sentOne(), parsed(Wire::encodeJSON(message).value()));
+    auto pickers = editor().findChildren<QComboBox*>(QStringLiteral("riskPolicy.acceptance"));
+    ASSERT_EQ(pickers.size(), 2) << "the factory's goals only, never the samples";
+    emit pickers.front()->activated(1);
+    settle();
+    EXPECT_EQ(sentOne(), parsed(R"({"type":"goal.acceptRisk","goal":"g1","upTo":"low"})"));
+    EXPECT_EQ(toastText(), "You accepted low risk for Launch");
+}
+
+TEST_F(PolicyEditor, SignedInAMemberSeesThePolicyButCannotChangeIt)
+{
+    goLiveWith(adminSnapshot("member"));
+    editor();
+    ASSERT_TRUE(editor().lockedReason());
+    EXPECT_EQ(text(QStringLiteral("riskPolicy.locked")), QStringLiteral("Only an admin changes the risk policy."));
+    EXPECT_FALSE(find<QSpinBox>(QStringLiteral("riskPolicy.maxFiles"))->isEnabled());
+    find<QSpinBox>(QStringLiteral("riskPolicy.maxFiles"))->setValue(40);
+    EXPECT_TRUE(sentSinceLast().empty());
+    EXPECT_EQ(state().policy().maxFiles, 10);
+}
+
+TEST_F(PolicyEditor, Renders)
+{
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("risk-policy-editor"), [&] {
+        auto editor = std::make_unique<RiskPolicyEditor>(state());
+        editor->show();
+        settle();
+        editor->adjustSize();
+        return editor;
+    }));
+}
+
+} // namespace
+} // namespace riskpolicyeditortest

@@ -82,7 +82,6 @@ HoldMergesSheet::HoldMergesSheet(const QString& repo, std::function<void(const s
     m_reason->setObjectName(QStringLiteral("hold.reason"));
     m_reason->setPlaceholderText(QStringLiteral("Why? e.g. Incident #42: bad deploy, rolling back"));
     connect(m_reason, &QLineEdit::textEdited, this, &HoldMergesSheet::refresh);
-    connect(m_reason, &QLineEdit::returnPressed, this, &HoldMergesSheet::submit);
     column->addWidget(m_reason);
     m_tooLong = new ThemedLabel(QStringLiteral("Keep it to 200 characters."), LineStopViews::failed(), Theme::font(11), this);
     m_tooLong->setObjectName(QStringLiteral("hold.tooLong"));
@@ -91,10 +90,12 @@ HoldMergesSheet::HoldMergesSheet(const QString& repo, std::function<void(const s
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("hold.cancel"));
+    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_confirm = new QPushButton(QStringLiteral("Hold merges"), this);
     m_confirm->setObjectName(QStringLiteral("hold.confirm"));
-    m_confirm->setAutoDefault(false);
+    // Return confirms, through the default button, only while the reason may be sent.
+    m_confirm->setDefault(true);
     connect(m_confirm, &QPushButton::clicked, this, &HoldMergesSheet::submit);
     buttons->addWidget(cancel);
     buttons->addWidget(m_confirm);

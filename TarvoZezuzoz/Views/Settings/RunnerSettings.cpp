@@ -80,10 +80,11 @@ RunnerSettings::RunnerSettings(AppState& state, std::optional<QString> runner, Q
     refresh();
 }
 
+// A finished check's answer goes with the page; a pending one stays with the client.
 RunnerSettings::~RunnerSettings()
 {
-    if (ZezuzozClient* client = m_state.client(); client && m_shownMachine)
-        client->machines().clearRunnerCheck(*m_shownMachine);
+    if (m_checksOf && m_shownMachine)
+        m_checksOf->machines().clearRunnerCheck(*m_shownMachine);
 }
 
 QWidget* RunnerSettings::buildThisComputer()
@@ -230,6 +231,7 @@ void RunnerSettings::refreshThisComputer(const Wire::Machine& machine)
         m_formSlot->addWidget(m_form);
         m_form->show();
         m_shownMachine = machine.id;
+        m_checksOf = m_state.client();
     }
     m_name->setText(QString::fromStdString(machine.name));
     QString status = machine.online ? QStringLiteral("\u25CF Online") : QStringLiteral("\u25CB Offline");

@@ -27,6 +27,7 @@ class SettingsNote;
 class SettingsRow;
 class SettingsSection;
 class ThemedLabel;
+class ZezuzozClient;
 
 class RunnerSettings final : public QWidget {
     Q_OBJECT
@@ -56,6 +57,8 @@ private:
     std::optional<QString> m_adding;
     std::optional<QString> m_addError;
     std::optional<std::string> m_shownMachine;
+    // The client whose check of the shown machine the page clears as it goes.
+    QPointer<ZezuzozClient> m_checksOf;
 
     QStackedWidget* m_body;
     QWidget* m_notConnected;

@@ -26,6 +26,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -241,6 +242,13 @@ QWidget* SettingsWindow::makeEntry(Pane pane, QWidget* parent)
     connect(entry, &QAbstractButton::clicked, this, [this, pane] { select(pane); });
     m_entries[pane] = entry;
     return entry;
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return event->accept();
+    QDialog::keyPressEvent(event);
 }
 
 SettingsSidebarEntry* SettingsWindow::entry(Pane pane) const

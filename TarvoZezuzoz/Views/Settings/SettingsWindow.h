@@ -48,6 +48,11 @@ public:
     QWidget* pane() const { return m_pane; }
     SettingsSidebarEntry* entry(SettingsPanes::Pane pane) const;
 
+protected:
+    // Return belongs to the field it is pressed in (each pane's fields act on it), never to a
+    // button of the window; Escape still closes it.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QWidget* makeSidebar();
     QWidget* makeEntry(SettingsPanes::Pane pane, QWidget* parent);

@@ -61,6 +61,8 @@ protected:
     ~SettingsTest() override
     {
         window.reset();
+        // Panes let go of while switching go before the state they read.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SettingsConfirm::ask() = nullptr;
     }
 
@@ -125,6 +127,21 @@ protected:
     {
         frame.erase(key);
         return frame;
+    }
+
+    // The n-th request to that method and path, waited for while the event loop runs (the client's
+    // requests leave through it).
+    std::optional<tarvo::fake::HttpRequest> requestTo(const std::string& method, const std::string& path, std::size_t nth = 0)
+    {
+        std::optional<tarvo::fake::HttpRequest> found;
+        waitUntil([&] {
+            std::size_t seen = 0;
+            for (const auto& request : factory.requests())
+                if (request.method == method && request.path == path && seen++ == nth)
+                    found = request;
+            return found.has_value();
+        });
+        return found;
     }
 
     template <class Widget = QWidget>
@@ -295,7 +312,7 @@ TEST_F(SettingsTest, FactoryMessagesAreExactlyWhatThePanesSend)
     auto* sheet = qobject_cast<RepositoriesSettings*>(window->pane())->holdSheet();
     ASSERT_NE(sheet, nullptr);
     auto* reason = sheet->findChild<QLineEdit*>("hold.reason");
-    QTest::keyClicks(reason, "  Bad deploy \n");
+    QTest::keyClicks(reason, "  Bad deploy  ");
     EXPECT_EQ(sheet->findChild<QPushButton*>("hold.confirm")->isEnabled(), true);
     sheet->submit();
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "repos.holdMerges").size() == 1; }));
@@ -353,7 +370,7 @@ TEST_F(SettingsTest, NameGoesOverHttpAndARefusalKeepsWhatWasTyped)
     QTest::keyClicks(field, "  Acme Works  ");
     factory.route("PUT", "/api/name", tarvo::fake::Reply::text(403, "Only admins can rename the factory."));
     QTest::keyClick(field, Qt::Key_Return);
-    const auto refused = factory.waitForRequest("PUT", "/api/name");
+    const auto refused = requestTo("PUT", "/api/name");
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->header("Content-Type"), "application/json");
     EXPECT_EQ(boost::json::parse(refused->body), boost::json::parse(R"({"name":"Acme Works"})"));
@@ -363,7 +380,7 @@ TEST_F(SettingsTest, NameGoesOverHttpAndARefusalKeepsWhatWasTyped)
 
     factory.route("PUT", "/api/name", tarvo::fake::Reply::empty(204));
     find<QPushButton>("name.save")->click();
-    ASSERT_TRUE(factory.waitForRequest("PUT", "/api/name"));
+    ASSERT_TRUE(requestTo("PUT", "/api/name", 1));
     deliver(socket, Wire::ServerToClientNameUpdated{std::string("Acme Works")}, [&] { return client().displayName() == std::optional<std::string>("Acme Works"); });
     settle();
     EXPECT_FALSE(find("name.problem")->isVisible());
@@ -371,7 +388,7 @@ TEST_F(SettingsTest, NameGoesOverHttpAndARefusalKeepsWhatWasTyped)
 
     factory.route("DELETE", "/api/name", tarvo::fake::Reply::empty(204));
     find("name.useOrgName")->findChild<QPushButton*>()->click();
-    const auto dropped = factory.waitForRequest("DELETE", "/api/name");
+    const auto dropped = requestTo("DELETE", "/api/name");
     ASSERT_TRUE(dropped);
     EXPECT_TRUE(dropped->body.empty());
 }
@@ -397,20 +414,21 @@ TEST_F(SettingsTest, IconIsCheckedBeforeItIsSent)
     appearance.upload(write("big.png", big));
     settle();
     EXPECT_EQ(find("appearance.iconRow")->findChild<ThemedLabel*>("settings.row.detail")->text(), "The icon can be up to 2 MB.");
-    EXPECT_TRUE(factory.requests().empty() || std::none_of(factory.requests().begin(), factory.requests().end(),
-                                                           [](const auto& request) { return request.path == "/api/icon"; }));
+    const auto before = factory.requests();
+    EXPECT_TRUE(std::none_of(before.begin(), before.end(), [](const auto& request) { return request.path == "/api/icon"; }));
 
     factory.route("PUT", "/api/icon", tarvo::fake::Reply::empty(204));
     const QByteArray png = QByteArray::fromStdString(livetest::redPng());
     appearance.upload(write("icon.png", png));
     EXPECT_TRUE(appearance.busy());
     appearance.upload(write("again.png", png));
-    const auto sentIcon = factory.waitForRequest("PUT", "/api/icon");
+    const auto sentIcon = requestTo("PUT", "/api/icon");
     ASSERT_TRUE(sentIcon);
     EXPECT_EQ(sentIcon->header("Content-Type"), "application/octet-stream");
     EXPECT_EQ(sentIcon->body, png.toStdString());
     ASSERT_TRUE(waitUntil([&] { return !appearance.busy(); }));
-    EXPECT_EQ(std::count_if(factory.requests().begin(), factory.requests().end(), [](const auto& request) { return request.path == "/api/icon"; }), 1)
+    const auto after = factory.requests();
+    EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const auto& request) { return request.path == "/api/icon"; }), 1)
         << "a second file while busy is not sent";
 }
 

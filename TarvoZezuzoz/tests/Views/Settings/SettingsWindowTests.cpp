@@ -454,6 +454,8 @@ TEST_F(SettingsTest, RunnerPaneEmbedsTheMachineFormAndRenamesTrimmed)
     EXPECT_TRUE(runner.machineForm()->embedded());
     EXPECT_EQ(runner.machineForm()->findChild<QWidget*>("machineSettings.cancel"), nullptr);
     EXPECT_EQ(find<ThemedLabel>("runner.name")->text(), "studio");
+    for (const Scheme scheme : {Scheme::light, Scheme::dark})
+        EXPECT_TRUE(drawInScheme(*window, scheme).save(renderPath(QStringLiteral("settings-runner-thisComputer-") + QLatin1String(schemeName(scheme)))));
     auto* nickname = find<QLineEdit>("runner.nickname");
     EXPECT_EQ(nickname->text(), "studio");
     nickname->setText("  studio ");

@@ -344,6 +344,40 @@ TEST_F(SettingsTest, FactoryMessagesAreExactlyWhatThePanesSend)
     EXPECT_EQ(framesOf(socket, "members.revoke")[0], boost::json::parse(R"({"type":"members.revoke","login":"mira"})").as_object());
 }
 
+TEST_F(SettingsTest, UpdatesKeepWhatAPersonHolds)
+{
+    auto socket = liveAs("admin");
+    open().select(Pane::prompts);
+    settle();
+    auto& planner = find<PromptEditor>("prompts.editor.0")->editor();
+    planner.setFocus();
+    planner.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&planner, " Keep it short.");
+    Wire::PromptAdditions theirs{"Plan in steps.", "", "Check tests."};
+    deliver(socket, Wire::ServerToClientPromptsUpdated{theirs}, [&] { return client().prompts()->planner == "Plan in steps."; });
+    settle();
+    EXPECT_EQ(planner.toPlainText(), QStringLiteral("Plan small. Keep it short.")) << "unsaved edits stay";
+    EXPECT_TRUE(find("prompts.changedElsewhere")->isVisible());
+
+    open().select(Pane::repos);
+    settle();
+    auto* adding = find<QLineEdit>("repos.adding");
+    adding->setFocus();
+    QTest::keyClicks(adding, "labs/half");
+    Wire::ServerToClientReposUpdated update;
+    update.repos = {repo("acme/api"), repo("labs/tool"), repo("labs/more")};
+    for (int burst = 0; burst < 5; ++burst) {
+        update.repos.push_back(repo("labs/more" + std::to_string(burst)));
+        deliver(socket, Wire::ServerToClientReposUpdated{update}, [&] { return client().feed().repos().size() == update.repos.size(); });
+    }
+    settle();
+    EXPECT_EQ(find<QLineEdit>("repos.adding"), adding);
+    EXPECT_EQ(adding->text(), "labs/half");
+    EXPECT_EQ(window->focusWidget(), adding);
+    EXPECT_NE(find("repos.row.labs/more4"), nullptr);
+    EXPECT_EQ(find("repos.row.acme/site"), nullptr);
+}
+
 TEST_F(SettingsTest, HeldRepositoryLiftsAfterConfirming)
 {
     auto socket = liveAs("member");

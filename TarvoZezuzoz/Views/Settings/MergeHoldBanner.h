@@ -6,16 +6,15 @@
 #include <TarvoKit/Wire/OrgRepos.h>
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class AppState;
-class QMessageBox;
 class QPushButton;
 class ThemedLabel;
-
 class MergeHoldBanner final : public QWidget {
     Q_OBJECT
 

@@ -7,6 +7,7 @@
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
+#include <TarvoZezuzoz/Views/Settings/MergeHoldBanner.h>
 
 #include <QPointer>
 #include <QWidget>
@@ -16,14 +17,12 @@
 
 class AppState;
 class ClientFollow;
-class HoldMergesSheet;
 class OtherGitHubAccounts;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class SettingsRow;
 class SettingsSection;
-
 class RepositoriesSettings final : public QWidget {
     Q_OBJECT
 

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Live/EnrolmentCodes.h>
 #include <TarvoZezuzoz/Live/LocalRunner.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
+#include <TarvoZezuzoz/Views/Machines/MachineSettingsSheet.h>
 
 #include <QPointer>
 #include <QWidget>
@@ -18,7 +19,6 @@
 
 class AppState;
 class ClientFollow;
-class MachineSettingsSheet;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -28,7 +28,6 @@ class SettingsRow;
 class SettingsSection;
 class ThemedLabel;
 class ZezuzozClient;
-
 class RunnerSettings final : public QWidget {
     Q_OBJECT
 

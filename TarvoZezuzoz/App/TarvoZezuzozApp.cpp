@@ -135,7 +135,7 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     m_window = std::make_unique<MainWindow>(*m_commands, m_state->appearanceSetting(), m_defaults,
                                             [] { return std::chrono::system_clock::now(); });
     QObject::connect(m_window.get(), &MainWindow::screenChanged, m_reports.get(), &ErrorReports::screen);
-    m_appWindows = std::make_unique<AppWindows>(*m_commands, m_defaults);
+    m_appWindows = std::make_unique<AppWindows>(*m_commands);
     QObject::connect(m_appWindows.get(), &AppWindows::settingsOpened, m_reports.get(),
                      [reports = m_reports.get()] { reports->screen(QStringLiteral("settings")); });
     QObject::connect(m_appWindows.get(), &AppWindows::settingsClosed, m_reports.get(), &ErrorReports::settingsDidClose);
@@ -222,6 +222,12 @@ void TarvoZezuzozApp::showOnLauncher()
     m_badgeFollower = std::make_unique<BadgeFollower>(*m_state, *m_badge, waiting,
                                                       [this] { return LauncherBadge::isEnabled(m_defaults); });
     QObject::connect(m_state.get(), &AppState::waitingOnMeChanged, m_badgeFollower.get(), &BadgeFollower::apply);
+    // The settings window's launcher switches show at once.
+    m_appWindows->setSettingsServices({m_reports.get(), [this, applyIcon] {
+                                           applyIcon();
+                                           m_badge->setBaseIcon(QGuiApplication::windowIcon());
+                                           m_badgeFollower->apply();
+                                       }});
 }
 
 FeedbackSheet::Hooks TarvoZezuzozApp::feedbackHooks() const

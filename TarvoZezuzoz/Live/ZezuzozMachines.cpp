@@ -50,8 +50,13 @@ bool sameHostAndPort(boost::urls::url_view enrolled, const boost::urls::url& ser
     return !enrolled.has_port() || enrolled.port_number() == server.port_number();
 }
 
-// The runner id of this computer's enrolment with `server`, read from the runner's settings file.
-std::optional<std::string> enrolledRunner(const QString& home, const boost::urls::url& server)
+struct Enrolment {
+    std::string url;
+    std::string runnerId;
+};
+
+// The runner's settings file: the factory it is enrolled with and its runner id.
+std::optional<Enrolment> readEnrolment(const QString& home)
 {
     QFile file(LocalRunner::enrolmentRecord(home));
     if (!file.open(QIODevice::ReadOnly))
@@ -72,10 +77,19 @@ std::optional<std::string> enrolledRunner(const QString& home, const boost::urls
     const auto runnerId = text_of("runnerId") ? text_of("runnerId") : text_of("runner_id");
     if (!url || !runnerId)
         return std::nullopt;
-    const auto enrolledWith = boost::urls::parse_absolute_uri(*url);
+    return Enrolment{*url, *runnerId};
+}
+
+// The runner id of this computer's enrolment with `server`, read from the runner's settings file.
+std::optional<std::string> enrolledRunner(const QString& home, const boost::urls::url& server)
+{
+    const auto enrolment = readEnrolment(home);
+    if (!enrolment)
+        return std::nullopt;
+    const auto enrolledWith = boost::urls::parse_absolute_uri(enrolment->url);
     if (!enrolledWith || !sameHostAndPort(*enrolledWith, server))
         return std::nullopt;
-    return runnerId;
+    return enrolment->runnerId;
 }
 
 }  // namespace
@@ -133,6 +147,12 @@ std::optional<Wire::Machine> ZezuzozMachines::thisMac() const
         return std::nullopt;
     const auto* machine = findMachine(m_requests.link().feed().machines(), *runnerId);
     return machine ? std::optional(*machine) : std::nullopt;
+}
+
+std::optional<std::string> ZezuzozMachines::enrolledWith() const
+{
+    const auto enrolment = readEnrolment(m_home);
+    return enrolment ? std::optional(enrolment->url) : std::nullopt;
 }
 
 bool ZezuzozMachines::runnerStartsAtLogin() const

@@ -114,6 +114,8 @@ public:
     std::string machineName(const std::string& id) const;
     // The machine this computer's runner is enrolled as with the signed-in factory, read afresh.
     std::optional<Wire::Machine> thisMac() const;
+    // The factory this computer's runner is enrolled with, by its settings file; none without one.
+    std::optional<std::string> enrolledWith() const;
     // Whether this computer's runner is installed as a user service, which starts it at login.
     bool runnerStartsAtLogin() const;
     RunnerAction runnerAction(const Wire::Machine& machine) const;

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/PaletteItem.h>
 
+#include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
+
 namespace {
 
 struct PaletteActionRow {
@@ -131,12 +133,12 @@ const std::vector<PalettePage>& PalettePage::all()
 
 const std::vector<SettingsPane>& SettingsPane::sidebarPanes()
 {
-    static const std::vector<SettingsPane> panes{
-        {"general", "General"}, {"account", "Account"}, {"appearance", "Appearance"}, {"repos", "Repositories"},
-        {"secrets", "Secrets"}, {"people", "People"}, {"prompts", "Prompts"}, {"connectors", "Connectors"},
-        {"integrations", "Integrations"}, {"merging", "Merging"}, {"scout", "Scout"}, {"runner", "Runner"},
-        {"notifications", "Notifications"}, {"updates", "Updates"},
-    };
+    static const std::vector<SettingsPane> panes = [] {
+        std::vector<SettingsPane> list;
+        for (const SettingsPanes::Pane pane : SettingsPanes::sidebarPanes())
+            list.push_back({std::string(SettingsPanes::info(pane).raw), std::string(SettingsPanes::info(pane).title)});
+        return list;
+    }();
     return panes;
 }
 

@@ -304,6 +304,7 @@ struct MachineSettingsSheet::Parts {
     ThemedLabel* pauseHelp = nullptr;
 
     ThemedLabel* footerError = nullptr;
+    ThemedLabel* saved = nullptr;
     PrimaryButton* save = nullptr;
 };
 
@@ -475,10 +476,18 @@ std::vector<std::string> limitKeys(const Wire::Machine& machine)
 } // namespace machinesettingsparts
 
 MachineSettingsSheet::MachineSettingsSheet(AppState& state, std::string machineID, QWidget* parent)
-    : QDialog(parent), m_state(state), m_machineID(std::move(machineID)), m_parts(std::make_unique<Parts>())
+    : MachineSettingsSheet(state, std::move(machineID), Layout::sheet, parent)
+{
+}
+
+MachineSettingsSheet::MachineSettingsSheet(AppState& state, std::string machineID, Layout layout, QWidget* parent)
+    : QDialog(parent), m_state(state), m_machineID(std::move(machineID)), m_layout(layout), m_parts(std::make_unique<Parts>())
 {
     setObjectName(QStringLiteral("machineSettings"));
-    setWindowModality(Qt::WindowModal);
+    if (embedded())
+        setWindowFlags(Qt::Widget);
+    else
+        setWindowModality(Qt::WindowModal);
     if (const auto* current = machine())
         m_draft = seed(*current);
     build();
@@ -487,7 +496,8 @@ MachineSettingsSheet::MachineSettingsSheet(AppState& state, std::string machineI
         connect(client, &ZezuzozClient::zezuzozTasksChanged, this, &MachineSettingsSheet::refreshSoon);
     }
     refresh();
-    fitToScreen();
+    if (!embedded())
+        fitToScreen();
 }
 
 MachineSettingsSheet::~MachineSettingsSheet() = default;
@@ -522,6 +532,7 @@ void MachineSettingsSheet::edit(const std::function<void(SettingsDraft&)>& chang
 {
     change(m_draft);
     m_parts->footerError->hide();
+    m_parts->saved->hide();
     refreshSoon();
 }
 
@@ -549,8 +560,16 @@ bool MachineSettingsSheet::save()
         footer.show();
         return false;
     }
-    accept();
+    if (embedded())
+        m_parts->saved->show();
+    else
+        accept();
     return true;
+}
+
+bool MachineSettingsSheet::showsSaved() const
+{
+    return !m_parts->saved->isHidden();
 }
 
 void MachineSettingsSheet::build()
@@ -560,18 +579,24 @@ void MachineSettingsSheet::build()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("machineSettings.scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     parts.content = new QWidget;
     parts.content->setObjectName(QStringLiteral("machineSettings.content"));
     auto* column = new QVBoxLayout(parts.content);
-    column->setContentsMargins(sheetPadding, sheetPadding, sheetPadding, sheetPadding);
-    column->setSpacing(20);
-    scroll->setWidget(parts.content);
-    outer->addWidget(scroll, 1);
+    // Embedded, the page around it scrolls and insets it.
+    const int inset = embedded() ? 0 : sheetPadding;
+    column->setContentsMargins(inset, inset, inset, inset);
+    column->setSpacing(embedded() ? 22 : 20);
+    if (embedded()) {
+        outer->addWidget(parts.content, 1);
+    } else {
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("machineSettings.scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(parts.content);
+        outer->addWidget(scroll, 1);
+    }
 
     buildHeader(*column);
     buildSlots(*column);
@@ -579,9 +604,11 @@ void MachineSettingsSheet::build()
     buildSummary(*column);
     buildTags(*column);
     buildPause(*column);
-    column->addStretch(1);
+    if (!embedded())
+        column->addStretch(1);
     buildFooter(*outer);
-    setFixedWidth(sheetWidth);
+    if (!embedded())
+        setFixedWidth(sheetWidth);
 }
 
 void MachineSettingsSheet::buildHeader(QVBoxLayout& column)
@@ -786,15 +813,22 @@ void MachineSettingsSheet::buildFooter(QVBoxLayout& outer)
     auto& parts = *m_parts;
     // Outside the scrolled part, so that saving is always at hand.
     auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(sheetPadding, 12, sheetPadding, sheetPadding);
+    const int inset = embedded() ? 0 : sheetPadding;
+    footer->setContentsMargins(inset, 12, inset, inset);
     footer->setSpacing(8);
     parts.footerError = errorLine(QStringLiteral("machineSettings.footerError"));
     footer->addWidget(parts.footerError, 1);
     footer->addStretch(0);
-    auto* cancel = new SecondaryButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("machineSettings.cancel"));
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    footer->addWidget(cancel);
+    parts.saved = label(QStringLiteral("Saved"), Theme::textMuted, 12, QFont::Normal);
+    parts.saved->setObjectName(QStringLiteral("machineSettings.saved"));
+    parts.saved->hide();
+    footer->addWidget(parts.saved);
+    if (!embedded()) {
+        auto* cancel = new SecondaryButton(QStringLiteral("Cancel"));
+        cancel->setObjectName(QStringLiteral("machineSettings.cancel"));
+        connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+        footer->addWidget(cancel);
+    }
     parts.save = new PrimaryButton(QStringLiteral("Save"), std::nullopt);
     parts.save->setObjectName(QStringLiteral("machineSettings.save"));
     connect(parts.save, &QAbstractButton::clicked, this, [this] { save(); });
@@ -806,7 +840,9 @@ void MachineSettingsSheet::refresh()
 {
     const auto* current = machine();
     if (!current) {
-        if (isVisible())
+        if (embedded())
+            hide();
+        else if (isVisible())
             reject();
         return;
     }

@@ -6,7 +6,9 @@
 // already paused) follows the live machine. "Save" sends the whole record as one
 // "machine.settings" message and closes the sheet; a draft with problems, or a message the client
 // could not hand over, sends nothing and keeps the sheet open with everything typed. "Cancel" and
-// any other way of closing send nothing.
+// any other way of closing send nothing. Embedded in a settings page, it is a part of that page:
+// it lays out without its own scroll, inset or width, has no "Cancel", and a save that went out
+// marks "Saved" until the next edit instead of closing.
 
 #include <TarvoZezuzoz/Models/Machines/MachineSettingsRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
@@ -25,7 +27,10 @@ class MachineSettingsSheet final : public QDialog {
     Q_OBJECT
 
 public:
+    enum class Layout { sheet, embedded };
+
     MachineSettingsSheet(AppState& state, std::string machineID, QWidget* parent = nullptr);
+    MachineSettingsSheet(AppState& state, std::string machineID, Layout layout, QWidget* parent = nullptr);
     ~MachineSettingsSheet() override;
 
     const std::string& machineID() const { return m_machineID; }
@@ -34,8 +39,11 @@ public:
     // The machine as the client has it now; none once no machine has the id.
     const Wire::Machine* machine() const;
 
-    // What "Save" does: true only when the message went out, which closes the sheet.
+    bool embedded() const { return m_layout == Layout::embedded; }
+    // What "Save" does: true only when the message went out, which closes the sheet (or, embedded,
+    // marks it saved).
     bool save();
+    bool showsSaved() const;
 
     // A sheet for an id no machine has stays hidden.
     void setVisible(bool visible) override;
@@ -72,6 +80,7 @@ private:
 
     AppState& m_state;
     std::string m_machineID;
+    Layout m_layout = Layout::sheet;
     MachineSettingsRules::SettingsDraft m_draft;
     std::unique_ptr<Parts> m_parts;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};

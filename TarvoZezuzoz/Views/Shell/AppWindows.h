@@ -5,11 +5,12 @@
 // window of its own, so closing the main window leaves it open and the app runs until the last of
 // them closes.
 
+#include <TarvoZezuzoz/Views/Settings/SettingsWindow.h>
+
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
 
-class DefaultsStore;
 class ShellCommands;
 
 class AboutWindow final : public QDialog {
@@ -19,30 +20,20 @@ public:
     explicit AboutWindow(ShellCommands& commands, QWidget* parent = nullptr);
 };
 
-class SettingsWindow final : public QDialog {
-    Q_OBJECT
-
-public:
-    static constexpr const char* paneKey = "settingsTab";
-    static constexpr const char* defaultPane = "repos";
-
-    explicit SettingsWindow(DefaultsStore& defaults, QWidget* parent = nullptr);
-
-    // The pane stored under "settingsTab", "repos" when none is stored.
-    static QString storedPane(const DefaultsStore& defaults);
-};
-
 // Opens the About and Settings windows when the commands ask for them and owns them while they are
 // open; a window closed by the person deletes itself.
 class AppWindows final : public QObject {
     Q_OBJECT
 
 public:
-    AppWindows(ShellCommands& commands, DefaultsStore& defaults, QObject* parent = nullptr);
+    explicit AppWindows(ShellCommands& commands, QObject* parent = nullptr);
     ~AppWindows() override;
 
     void showAbout();
+    // Opens the settings window, or brings it forward on the pane stored now.
     void showSettings();
+    // What the settings window acts on besides the app state.
+    void setSettingsServices(SettingsServices services) { m_settingsServices = std::move(services); }
     // The open windows; null while closed.
     AboutWindow* about() const { return m_about; }
     SettingsWindow* settings() const { return m_settings; }
@@ -53,7 +44,7 @@ signals:
 
 private:
     ShellCommands& m_commands;
-    DefaultsStore& m_defaults;
     QPointer<AboutWindow> m_about;
     QPointer<SettingsWindow> m_settings;
+    SettingsServices m_settingsServices;
 };

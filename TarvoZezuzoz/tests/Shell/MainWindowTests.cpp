@@ -333,9 +333,9 @@ TEST_F(MainWindowTest, AboutAndSettingsOpenOnceEach)
     EXPECT_EQ(topLevel<QDialog>(QStringLiteral("SettingsWindow")).size(), 1);
     EXPECT_TRUE(window().findChildren<QDialog*>(QStringLiteral("SettingsWindow")).isEmpty()) << "a window of its own";
     ASSERT_NE(appWindows().settings(), nullptr);
-    auto* pane = appWindows().settings()->findChild<EmptyStateView*>(QStringLiteral("OrgSettingsView"));
-    ASSERT_NE(pane, nullptr);
-    EXPECT_EQ(pane->state().detail, QStringLiteral("repos"));
+    EXPECT_EQ(appWindows().settings()->selected(), SettingsPanes::Pane::repos);
+    ASSERT_NE(appWindows().settings()->pane(), nullptr);
+    EXPECT_EQ(appWindows().settings()->pane()->objectName(), QStringLiteral("RepositoriesSettings"));
 }
 
 class SignedInWindowTest : public ShellFixture {};

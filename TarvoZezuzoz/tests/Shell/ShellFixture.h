@@ -48,7 +48,7 @@ protected:
             m_window->resize(size);
             m_window->show();
             m_window->flush();
-            m_appWindows = std::make_unique<AppWindows>(commands(), appDefaults());
+            m_appWindows = std::make_unique<AppWindows>(commands());
         }
         return *m_window;
     }

@@ -1,0 +1,131 @@
+#include <TarvoZezuzoz/Views/Settings/PeopleSettings.h>
+
+#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/ZezuzozAdminsCard.h>
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace peoplesettingsparts {
+
+std::optional<std::string> meLoginOf(const ZezuzozClient* client)
+{
+    if (!client || !client->me())
+        return std::nullopt;
+    return client->me()->login;
+}
+
+std::string joined(const std::vector<std::string>& teams)
+{
+    std::string text;
+    for (const std::string& team : teams)
+        text += (text.empty() ? "" : ", ") + team;
+    return text;
+}
+
+} // namespace peoplesettingsparts
+
+using namespace peoplesettingsparts;
+
+PeopleSettings::PeopleSettings(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("PeopleSettings"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* pane = new SettingsPaneView(QStringLiteral("People"), QStringLiteral("Who runs the factory, and who shows in your sidebar."), this);
+    layout->addWidget(pane);
+    m_admins = new ZezuzozAdminsCard(m_state, pane);
+    pane->add(m_admins);
+    m_section = new SettingsSection(QStringLiteral("People in your sidebar"), std::nullopt, pane);
+    m_backToTeams = new QPushButton(QStringLiteral("Go back to my teams"), m_section);
+    m_backToTeams->setObjectName(QStringLiteral("people.backToTeams"));
+    connect(m_backToTeams, &QPushButton::clicked, this, [this] {
+        if (ZezuzozClient* client = m_state.client())
+            client->setSidebarPicks(std::nullopt);
+    });
+    m_section->setAccessory(m_backToTeams);
+    m_alone = new SettingsRow(QStringLiteral("Just you so far"), QStringLiteral("Members of the org show up here once they sign in."), m_section);
+    m_alone->setObjectName(QStringLiteral("people.alone"));
+    m_section->addRow(m_alone);
+    m_rows = std::make_unique<KeyedWidgets>(m_section->rows(), 1);
+    pane->add(m_section);
+    m_follow = std::make_unique<ClientFollow>(m_state, *this,
+                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::membersChanged, &ZezuzozClient::meChanged,
+                                                                                &ZezuzozClient::sidebarPicksChanged, &ZezuzozClient::factoryChanged},
+                                              [this] { m_refreshCall.schedule(); });
+    refresh();
+}
+
+PeopleSettings::~PeopleSettings() = default;
+
+void PeopleSettings::refresh()
+{
+    const ZezuzozClient* client = m_state.client();
+    const bool signedIn = client && client->isSignedIn();
+    m_admins->setVisible(signedIn);
+    const bool picked = client && client->sidebarPicks().has_value();
+    m_section->setCaption(QString::fromStdString(SettingsRules::peopleCaption(picked)));
+    m_backToTeams->setVisible(picked);
+    const auto me = meLoginOf(client);
+    const std::vector<Wire::Member> others = client ? SettingsRules::others(client->feed().members(), me) : std::vector<Wire::Member>();
+    m_alone->setVisible(others.empty());
+    const std::vector<Wire::Member> sidebar = client ? client->sidebarMembers() : std::vector<Wire::Member>();
+    std::vector<std::string> keys;
+    for (const Wire::Member& member : others)
+        keys.push_back(m_rows->versioned(member.login, member.login + "|" + member.name.value_or("") + "|" + joined(member.teams)));
+    m_rows->show(keys, [this](const std::string& key) { return makeRow(key.substr(0, key.rfind('#'))); });
+    for (const Wire::Member& member : others)
+        if (QWidget* row = m_rows->part(m_rows->versioned(member.login, member.login + "|" + member.name.value_or("") + "|" + joined(member.teams)))) {
+            auto* toggle = row->findChild<QCheckBox*>(QStringLiteral("people.shown"));
+            const QSignalBlocker quiet(toggle);
+            toggle->setChecked(SettingsRules::shownInSidebar(sidebar, member.login));
+        }
+}
+
+QWidget* PeopleSettings::makeRow(const std::string& login)
+{
+    const ZezuzozClient* client = m_state.client();
+    if (!client)
+        return nullptr;
+    const Wire::Member* found = nullptr;
+    for (const Wire::Member& member : client->feed().members())
+        if (member.login == login)
+            found = &member;
+    if (!found)
+        return nullptr;
+    auto* row = new QWidget(m_section);
+    row->setObjectName(QStringLiteral("people.row.") + QString::fromStdString(login));
+    auto* line = new QHBoxLayout(row);
+    SettingsKit::rowPadding(*row, *line);
+    line->setSpacing(8);
+    line->addWidget(new AgentAvatar(LiveAdapter::person(login, client->feed().members()), 22, false, false, row));
+    const QString name = QString::fromStdString(found->name.value_or(login));
+    line->addWidget(new ThemedLabel(name, Theme::text, Theme::font(13), row));
+    line->addWidget(new ThemedLabel(QString::fromStdString("@" + login), Theme::textMuted, Theme::font(13), row));
+    if (!found->teams.empty())
+        line->addWidget(new ThemedLabel(QString::fromStdString(joined(found->teams)), Theme::textFaint, Theme::font(11), row));
+    line->addStretch(1);
+    auto* toggle = new QCheckBox(row);
+    toggle->setObjectName(QStringLiteral("people.shown"));
+    toggle->setAccessibleName(QStringLiteral("Show ") + name);
+    connect(toggle, &QCheckBox::toggled, this, [this, login](bool on) { setShown(login, on); });
+    line->addWidget(toggle);
+    return row;
+}
+
+void PeopleSettings::setShown(const std::string& login, bool on)
+{
+    ZezuzozClient* client = m_state.client();
+    if (!client)
+        return;
+    client->setSidebarPicks(SettingsRules::picksAfter(client->sidebarMembers(), meLoginOf(client), login, on));
+}

@@ -1,0 +1,258 @@
+#include <TarvoZezuzoz/Views/Settings/RepositoriesSettings.h>
+
+#include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Settings/MergeHoldBanner.h>
+#include <TarvoZezuzoz/Views/Settings/OtherGitHubAccounts.h>
+#include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
+#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+namespace repositoriessettingsparts {
+
+const Wire::OrgRepo* repoNamed(const ZezuzozClient& client, const std::string& name)
+{
+    for (const Wire::OrgRepo& repo : client.feed().repos())
+        if (repo.name == name)
+            return &repo;
+    return nullptr;
+}
+
+std::string holdKey(const Wire::MergeHold* hold)
+{
+    return hold ? hold->repo + "|" + hold->reason + "|" + hold->by + "|" + std::to_string(hold->at) : std::string();
+}
+
+} // namespace repositoriessettingsparts
+
+using namespace repositoriessettingsparts;
+
+RepositoriesSettings::RepositoriesSettings(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("RepositoriesSettings"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* pane = new SettingsPaneView(QStringLiteral("Repositories"),
+                                  QStringLiteral("The ones the GitHub App is installed on come from GitHub: grant or remove its access there. Goals "
+                                                 "pick from these. To hold merges in a hurry, use Stop the line in the top bar."),
+                                  this);
+    layout->addWidget(pane);
+    m_refresh = new QPushButton(Icons::icon("arrow.clockwise"_symbol, Theme::text.in(*this), 12), QStringLiteral("Refresh"), pane);
+    m_refresh->setObjectName(QStringLiteral("repos.refresh"));
+    connect(m_refresh, &QPushButton::clicked, this, &RepositoriesSettings::refreshList);
+    pane->setAccessory(m_refresh);
+    m_body = new QStackedWidget(pane);
+    m_notConnected = settingsNotConnected(QStringLiteral("repos.notConnected"), QStringLiteral("Connect to a factory to see its repositories."), m_body);
+    m_connected = new QWidget(m_body);
+    auto* sections = new QVBoxLayout(m_connected);
+    sections->setContentsMargins(0, 0, 0, 0);
+    sections->setSpacing(28);
+    m_section = new SettingsSection(QStringLiteral("Repositories"), std::nullopt, m_connected);
+    m_filter = new QLineEdit(m_section);
+    m_filter->setObjectName(QStringLiteral("repos.filter"));
+    m_filter->setFixedWidth(240);
+    m_filter->setClearButtonEnabled(true);
+    m_filter->setToolTip(QStringLiteral("Clear the search"));
+    connect(m_filter, &QLineEdit::textEdited, this, &RepositoriesSettings::refresh);
+    m_section->setAccessory(m_filter);
+    m_empty = new SettingsRow(QStringLiteral("No repositories yet"), QString(), m_section);
+    m_empty->setObjectName(QStringLiteral("repos.empty"));
+    m_section->addRow(m_empty);
+    m_entries = std::make_unique<KeyedWidgets>(m_section->rows(), 1);
+    m_addRow = new SettingsRow(QStringLiteral("Add a repository"), std::nullopt, m_section);
+    m_addRow->setObjectName(QStringLiteral("repos.addRow"));
+    m_adding = new QLineEdit(m_addRow);
+    m_adding->setObjectName(QStringLiteral("repos.adding"));
+    m_adding->setFixedWidth(240);
+    m_adding->setPlaceholderText(QStringLiteral("owner/name, or its GitHub URL"));
+    connect(m_adding, &QLineEdit::textEdited, this, &RepositoriesSettings::refresh);
+    connect(m_adding, &QLineEdit::returnPressed, this, &RepositoriesSettings::add);
+    m_addButton = new QPushButton(QStringLiteral("Add"), m_addRow);
+    m_addButton->setObjectName(QStringLiteral("repos.add"));
+    connect(m_addButton, &QPushButton::clicked, this, &RepositoriesSettings::add);
+    m_addRow->trailing().addWidget(m_adding);
+    m_addRow->trailing().addWidget(m_addButton);
+    m_section->addRow(m_addRow);
+    sections->addWidget(m_section);
+    m_owners = new OtherGitHubAccounts(m_state, m_connected);
+    sections->addWidget(m_owners);
+    m_body->addWidget(m_notConnected);
+    m_body->addWidget(m_connected);
+    pane->add(m_body);
+    m_follow = std::make_unique<ClientFollow>(m_state, *this,
+                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::reposChanged, &ZezuzozClient::settingsChanged,
+                                                                                &ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged},
+                                              [this] { m_refreshCall.schedule(); });
+    refresh();
+}
+
+RepositoriesSettings::~RepositoriesSettings() = default;
+
+void RepositoriesSettings::refresh()
+{
+    const ZezuzozClient* client = m_state.client();
+    const bool signedIn = client && client->isSignedIn();
+    m_refresh->setText(m_refreshing ? QStringLiteral("Refreshing\u2026") : QStringLiteral("Refresh"));
+    m_refresh->setEnabled(signedIn && !m_refreshing);
+    m_body->setCurrentWidget(signedIn ? m_connected : m_notConnected);
+    if (!signedIn)
+        return;
+    const auto& repos = client->feed().repos();
+    const bool admin = client->isAdmin();
+    m_section->titleLabel().setText(QString::fromStdString(SettingsRules::reposTitle(repos.size())));
+    m_filter->setVisible(!repos.empty());
+    m_filter->setPlaceholderText(QString::fromStdString(SettingsRules::searchPlaceholder(repos.size())));
+    m_empty->setVisible(repos.empty());
+    m_empty->setDetail(QString::fromStdString(SettingsRules::noReposDetail(admin)));
+    std::vector<std::string> keys;
+    if (!repos.empty())
+        for (const SettingsRules::RepoEntry& entry : SettingsRules::repoEntries(repos, m_filter->text().toStdString())) {
+            if (entry.kind != SettingsRules::RepoEntry::Kind::repo) {
+                keys.push_back(m_entries->versioned((entry.kind == SettingsRules::RepoEntry::Kind::owner ? "owner:" : "none:") + entry.text, entry.text));
+                continue;
+            }
+            const Wire::OrgRepo* repo = repoNamed(*client, entry.text);
+            const std::string look = std::string(repo->source.rawValue()) + "|" + (client->scripts(repo->name) ? "s" : "") + "|" +
+                                     holdKey(client->mergeHold(repo->name)) + "|" + (admin ? "1" : "0");
+            keys.push_back(m_entries->versioned("repo:" + entry.text, look));
+        }
+    m_entries->show(keys, [this](const std::string& key) { return makeEntry(key.substr(0, key.rfind('#'))); });
+    m_addRow->setVisible(admin);
+    m_addButton->setEnabled(!SettingsRules::trimmedLine(m_adding->text().toStdString()).empty());
+    m_owners->setVisible(client->githubApp().has_value() || !client->repoOwners().empty());
+}
+
+QWidget* RepositoriesSettings::makeEntry(const std::string& key)
+{
+    const auto colon = key.find(':');
+    const std::string kind = key.substr(0, colon);
+    const std::string text = key.substr(colon + 1);
+    if (kind == "repo")
+        return makeRepo(text);
+    auto* row = new QWidget(m_section);
+    auto* line = new QHBoxLayout(row);
+    if (kind == "owner") {
+        row->setObjectName(QStringLiteral("repos.owner"));
+        line->setContentsMargins(16, 10, 16, 4);
+        line->addWidget(new ThemedLabel(QString::fromStdString(text), Theme::textMuted, Theme::font(11.5, QFont::DemiBold), row));
+        return row;
+    }
+    row->setObjectName(QStringLiteral("repos.noMatches"));
+    SettingsKit::rowPadding(*row, *line);
+    line->addWidget(new ThemedLabel(QString::fromStdString("No repos match \u2018" + text + "\u2019"), Theme::textFaint, Theme::font(13), row));
+    return row;
+}
+
+QWidget* RepositoriesSettings::makeRepo(const std::string& name)
+{
+    const ZezuzozClient* client = m_state.client();
+    const Wire::OrgRepo* repo = client ? repoNamed(*client, name) : nullptr;
+    if (!repo)
+        return nullptr;
+    auto* holder = new QWidget(m_section);
+    holder->setObjectName(QStringLiteral("repos.row.") + QString::fromStdString(name));
+    auto* column = new QVBoxLayout(holder);
+    SettingsKit::rowPadding(*holder, *column);
+    column->setSpacing(6);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(10);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(1);
+    words->addWidget(new ThemedLabel(QString::fromStdString(name), Theme::text, Theme::font(13), holder));
+    if (repo->description)
+        words->addWidget(new ThemedLabel(QString::fromStdString(*repo->description), Theme::textMuted, Theme::font(11), holder));
+    line->addLayout(words, 1);
+    if (client->scripts(name)) {
+        auto* chip = new ThemedLabel(QStringLiteral("scripts"), Theme::textMuted, Theme::font(10.5, QFont::Medium), holder);
+        chip->setToolTip(QStringLiteral("Has worktree scripts"));
+        chip->setContentsMargins(6, 1, 6, 1);
+        chip->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(Theme::fill.in(*this).name(QColor::HexArgb)));
+        line->addWidget(chip);
+    }
+    auto* source = new ThemedLabel(QString::fromStdString(SettingsRules::sourceText(repo->source)), Theme::textMuted, Theme::font(11), holder);
+    source->setObjectName(QStringLiteral("repos.source"));
+    line->addWidget(source);
+    const Wire::MergeHold* held = client->mergeHold(name);
+    if (!held) {
+        auto* holdButton = new QPushButton(QStringLiteral("Hold merges\u2026"), holder);
+        holdButton->setObjectName(QStringLiteral("repos.hold"));
+        holdButton->setToolTip(QString::fromStdString("Stop every merge into " + name + ", across all goals, until the hold is lifted"));
+        connect(holdButton, &QPushButton::clicked, this, [this, name] { hold(name); });
+        line->addWidget(holdButton);
+    }
+    if (SettingsRules::removable(*repo, client->isAdmin())) {
+        auto* removeButton = new QPushButton(holder);
+        removeButton->setObjectName(QStringLiteral("repos.remove"));
+        removeButton->setFlat(true);
+        removeButton->setIcon(Icons::icon("minus.circle"_symbol, Theme::textMuted.in(*this), 14));
+        removeButton->setToolTip(QString::fromStdString("Remove " + name));
+        connect(removeButton, &QPushButton::clicked, this, [this, name] { remove(name); });
+        line->addWidget(removeButton);
+    }
+    column->addLayout(line);
+    if (held) {
+        auto* banner = new MergeHoldBanner(m_state, *held, [this, name] {
+            if (ZezuzozClient* current = m_state.client())
+                current->releaseMerges(name);
+        }, holder);
+        banner->setContentsMargins(38, 0, 0, 0);
+        column->addWidget(banner);
+    }
+    return holder;
+}
+
+void RepositoriesSettings::add()
+{
+    ZezuzozClient* client = m_state.client();
+    const std::string name = SettingsRules::trimmedLine(m_adding->text().toStdString());
+    if (!client || !client->isAdmin() || name.empty())
+        return;
+    if (client->send(Wire::ClientMessageReposAdd{name}))
+        m_adding->clear();
+    refresh();
+}
+
+void RepositoriesSettings::remove(const std::string& name)
+{
+    if (!SettingsConfirm::confirm(*this, QStringLiteral("Remove %1?").arg(QString::fromStdString(name)),
+                                  QStringLiteral("Goals can no longer pick it, and the factory stops taking in its changes."), QStringLiteral("Remove")))
+        return;
+    if (ZezuzozClient* client = m_state.client(); client && client->isAdmin())
+        client->send(Wire::ClientMessageReposRemove{name});
+}
+
+void RepositoriesSettings::refreshList()
+{
+    ZezuzozClient* client = m_state.client();
+    if (!client || m_refreshing)
+        return;
+    m_refreshing = true;
+    client->send(Wire::ClientMessageReposRefresh{});
+    QTimer::singleShot(refreshingMilliseconds, this, [this] {
+        m_refreshing = false;
+        refresh();
+    });
+    refresh();
+}
+
+void RepositoriesSettings::hold(const std::string& repo)
+{
+    if (m_sheet)
+        return;
+    m_sheet = new HoldMergesSheet(QString::fromStdString(repo), [this, repo](const std::string& reason) {
+        if (ZezuzozClient* client = m_state.client())
+            client->send(Wire::ClientMessageReposHoldMerges{repo, reason});
+    }, window());
+    m_sheet->open();
+}

@@ -1,0 +1,58 @@
+#include <TarvoZezuzoz/Views/Settings/UpdateSettings.h>
+
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Updater.h>
+#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+UpdateSettings::UpdateSettings(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("UpdateSettings"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* pane = new SettingsPaneView(QStringLiteral("Updates"),
+                                  QStringLiteral("Tarvo Zezuzoz is updated with its package, from tarvo.dev or your distribution's repository. "
+                                                 "Runners and the factory's server update on their own."),
+                                  this);
+    layout->addWidget(pane);
+    m_app = new SettingsSection(QStringLiteral("Tarvo Zezuzoz"), std::nullopt, pane);
+    m_app->addRow(new SettingsValueRow(QStringLiteral("Version"), QString::fromStdString(Updater::version()), m_app));
+    m_check = new SettingsButtonRow(QStringLiteral("Check for updates"), QStringLiteral("Check Now"), m_app);
+    m_check->setObjectName(QStringLiteral("updates.check"));
+    connect(&m_check->button(), &QPushButton::clicked, this, [this] { m_state.updater().startDemo(); });
+    m_app->addRow(m_check);
+    pane->add(m_app);
+
+    m_releases = new SettingsSection(QStringLiteral("Releases"), std::nullopt, pane);
+    auto* channel = new SettingsPicker(QStringLiteral("Channel"), {QStringLiteral("Stable"), QStringLiteral("Beta")}, m_releases);
+    channel->setObjectName(QStringLiteral("updates.channel"));
+    channel->picker().setCurrentIndex(m_state.appDefaults().string(channelKey) == std::optional<std::string>("beta") ? 1 : 0);
+    connect(&channel->picker(), &QComboBox::activated, this, [this](int index) {
+        m_state.appDefaults().setString(channelKey, index == 1 ? "beta" : "stable");
+        refresh();
+    });
+    m_releases->addRow(channel);
+    pane->add(m_releases);
+    connect(&m_state.updater(), &Updater::changed, this, &UpdateSettings::refresh);
+    connect(&m_state.updater(), &Updater::phaseChanged, this, &UpdateSettings::refresh);
+    refresh();
+}
+
+void UpdateSettings::refresh()
+{
+    const Updater& updater = m_state.updater();
+    const bool available = Updater::isDemo();
+    m_app->setCaption(available ? std::nullopt : std::optional(QStringLiteral("This build doesn't update itself: update it with its package.")));
+    const auto detail = updater.phase().detail();
+    m_check->setValue(available ? std::optional(QString::fromStdString(detail.value_or("Not checked yet"))) : std::nullopt);
+    m_check->button().setEnabled(available && updater.canCheckNow());
+    const bool beta = m_state.appDefaults().string(channelKey) == std::optional<std::string>("beta");
+    m_releases->setCaption(beta ? std::optional(QStringLiteral("Beta gets prereleases as well as releases. Going back to Stable keeps the beta you have "
+                                                               "until a release passes it."))
+                                : std::nullopt);
+    m_releases->setEnabled(available);
+}

@@ -1,0 +1,538 @@
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Machines/MachineSettingsSheet.h>
+#include <TarvoZezuzoz/Views/Settings/AppearanceSettings.h>
+#include <TarvoZezuzoz/Views/Settings/MergeHoldBanner.h>
+#include <TarvoZezuzoz/Views/Settings/PromptEditor.h>
+#include <TarvoZezuzoz/Views/Settings/PromptSettings.h>
+#include <TarvoZezuzoz/Views/Settings/RepositoriesSettings.h>
+#include <TarvoZezuzoz/Views/Settings/RunnerSettings.h>
+#include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
+#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/SettingsSidebarEntry.h>
+#include <TarvoZezuzoz/Views/Settings/SettingsWindow.h>
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <boost/json.hpp>
+
+namespace settingswindowtest {
+
+using livetest::waitUntil;
+using SettingsPanes::Pane;
+
+Wire::Member person(std::string login, std::string role = "member", std::optional<std::string> source = std::nullopt)
+{
+    Wire::Member member = livetest::member(std::move(login));
+    member.role = std::move(role);
+    member.adminSource = std::move(source);
+    return member;
+}
+
+Wire::OrgRepo repo(std::string name, Wire::RepoSource source = Wire::RepoSource::github)
+{
+    Wire::OrgRepo result;
+    result.name = std::move(name);
+    result.source = source;
+    return result;
+}
+
+class SettingsTest : public statetest::StateFixture {
+protected:
+    SettingsTest()
+    {
+        SettingsConfirm::ask() = [this](QWidget&, const QString& title, const QString&, const QString&) {
+            asked.push_back(title);
+            return confirms;
+        };
+    }
+    ~SettingsTest() override
+    {
+        window.reset();
+        // Panes let go of while switching go before the state they read.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SettingsConfirm::ask() = nullptr;
+    }
+
+    static void settle()
+    {
+        for (int round = 0; round < 4; ++round)
+            QCoreApplication::processEvents();
+    }
+
+    Wire::ServerToClientSnapshot organisation(const std::string& role)
+    {
+        Wire::ServerToClientSnapshot first = livetest::snapshot();
+        first.me = person("tester", role, role == "admin" ? std::optional<std::string>("granted") : std::nullopt);
+        first.members = {first.me, person("mira"), person("owner", "admin", "github")};
+        first.repos = std::vector{repo("acme/api"), repo("acme/site", Wire::RepoSource::manual), repo("labs/tool")};
+        Wire::MergeHold hold;
+        hold.repo = "acme/site";
+        hold.reason = "Incident #42";
+        hold.by = "mira";
+        hold.at = 1;
+        first.mergeHolds = std::vector{hold};
+        first.repoOwners = std::vector<std::string>{"labs"};
+        first.githubApp = Wire::GitHubAppInfo{"tarvo-acme", std::nullopt, "https://github.com/apps/tarvo-acme/settings", "https://github.com/apps/tarvo-acme/installations/new"};
+        first.prompts = Wire::PromptAdditions{"Plan small.", "", "Check tests."};
+        first.policy = Wire::RiskPolicy{};
+        first.serverVersion = "1.8.0";
+        return first;
+    }
+
+    livetest::FakeSocket liveAs(const std::string& role) { return live(organisation(role)); }
+
+    SettingsWindow& open()
+    {
+        if (!window) {
+            window = std::make_unique<SettingsWindow>(state(), SettingsServices{});
+            window->show();
+            settle();
+        }
+        return *window;
+    }
+
+    template <class Pane>
+    Pane& paneOf(SettingsPanes::Pane pane)
+    {
+        open().select(pane);
+        settle();
+        auto* shown = qobject_cast<Pane*>(open().pane());
+        EXPECT_NE(shown, nullptr);
+        return *shown;
+    }
+
+    static std::vector<boost::json::object> framesOf(const livetest::FakeSocket& socket, std::string_view type)
+    {
+        std::vector<boost::json::object> found;
+        for (const boost::json::value& frame : sent(socket))
+            if (frame.is_object() && frame.as_object().contains("type") && frame.at("type").as_string() == boost::json::string_view(type.data(), type.size()))
+                found.push_back(frame.as_object());
+        return found;
+    }
+
+    static boost::json::object without(boost::json::object frame, std::string_view key)
+    {
+        frame.erase(key);
+        return frame;
+    }
+
+    // The n-th request to that method and path, waited for while the event loop runs (the client's
+    // requests leave through it).
+    std::optional<tarvo::fake::HttpRequest> requestTo(const std::string& method, const std::string& path, std::size_t nth = 0)
+    {
+        std::optional<tarvo::fake::HttpRequest> found;
+        waitUntil([&] {
+            std::size_t seen = 0;
+            for (const auto& request : factory.requests())
+                if (request.method == method && request.path == path && seen++ == nth)
+                    found = request;
+            return found.has_value();
+        });
+        return found;
+    }
+
+    template <class Widget = QWidget>
+    Widget* find(const char* name) const
+    {
+        return window->pane()->findChild<Widget*>(QString::fromLatin1(name));
+    }
+
+    std::unique_ptr<SettingsWindow> window;
+    std::vector<QString> asked;
+    bool confirms = true;
+};
+
+TEST_F(SettingsTest, WindowListsFourteenPanesAndFollowsTheStoredOne)
+{
+    auto& shown = open();
+    EXPECT_EQ(shown.size(), QSize(900, 660));
+    for (const SettingsPanes::PaneInfo& info : SettingsPanes::all())
+        EXPECT_NE(shown.entry(info.pane), nullptr) << info.raw;
+    EXPECT_EQ(shown.selected(), Pane::repos) << "nothing stored";
+    EXPECT_TRUE(shown.entry(Pane::repos)->isChecked());
+    EXPECT_EQ(shown.windowTitle(), "Repositories");
+
+    shown.entry(Pane::runner)->click();
+    settle();
+    EXPECT_EQ(appDefaults().string("settingsTab"), std::optional<std::string>("runner"));
+    EXPECT_EQ(shown.pane()->objectName(), "RunnerSettings");
+
+    appDefaults().setString("settingsTab", "General");
+    shown.showStoredPane();
+    EXPECT_EQ(shown.selected(), Pane::repos) << "names are exact";
+    EXPECT_EQ(appDefaults().string("settingsTab"), std::optional<std::string>("General")) << "the stored value stays";
+
+    state().postDemo("OrgSettingsView.demoPick", QStringLiteral("people"));
+    settle();
+    EXPECT_EQ(shown.selected(), Pane::people);
+    state().postDemo("OrgSettingsView.demoPick", QStringLiteral("Runner"));
+    state().postDemo("OrgSettingsView.demoPick", 3);
+    settle();
+    EXPECT_EQ(shown.selected(), Pane::people);
+
+    shown.entry(Pane::account)->click();
+    settle();
+    EXPECT_TRUE(shown.entry(Pane::account)->isChecked());
+    EXPECT_FALSE(shown.entry(Pane::general)->isChecked());
+    EXPECT_EQ(shown.findChild<ThemedLabel*>("settings.account.title")->text(), "Not signed in");
+    EXPECT_EQ(shown.findChild<ThemedLabel*>("settings.account.factory")->text(), "Studio Workspace");
+}
+
+TEST_F(SettingsTest, FactoryPanesSayNotConnectedWhileSignedOut)
+{
+    const std::vector<std::pair<Pane, const char*>> rows{
+        {Pane::account, "account.notConnected"}, {Pane::appearance, "appearance.notConnected"}, {Pane::repos, "repos.notConnected"},
+        {Pane::secrets, "secrets.notConnected"}, {Pane::prompts, "prompts.notConnected"}, {Pane::merging, "merging.notConnected"},
+        {Pane::scout, "scout.notConnected"}, {Pane::runner, "runner.notConnected"}};
+    for (const auto& [pane, name] : rows) {
+        SCOPED_TRACE(name);
+        open().select(pane);
+        settle();
+        auto* page = find(name);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isVisible());
+    }
+}
+
+struct RoleCase {
+    const char* name;
+    std::string role;
+    bool admin;
+};
+
+class RoleRows : public SettingsTest, public testing::WithParamInterface<RoleCase> {};
+
+// What a member and an admin are offered, pane by pane.
+TEST_P(RoleRows, AdminsGetTheControlsMembersGetTheLock)
+{
+    const bool admin = GetParam().admin;
+    auto socket = liveAs(GetParam().role);
+    open().select(Pane::appearance);
+    settle();
+    EXPECT_EQ(find("appearance.iconRow")->isVisible(), admin);
+    EXPECT_EQ(find("name.save")->isVisible(), admin);
+    EXPECT_EQ(find<QLineEdit>("name.field")->isEnabled(), admin);
+    EXPECT_EQ(find("name.useOrgName")->isVisible(), admin);
+
+    open().select(Pane::prompts);
+    settle();
+    EXPECT_EQ(find<PromptEditor>("prompts.editor.0")->editor().isReadOnly(), !admin);
+    EXPECT_EQ(find("prompts.lock")->isVisible(), !admin);
+    EXPECT_EQ(find("prompts.save")->isVisible(), admin);
+
+    open().select(Pane::merging);
+    settle();
+    EXPECT_EQ(find<QCheckBox>("settings.toggle")->isEnabled(), admin);
+    EXPECT_EQ(find("settings.adminsOnly")->isVisible(), !admin);
+
+    open().select(Pane::scout);
+    settle();
+    EXPECT_EQ(find<QSpinBox>("scout.items")->isEnabled(), admin);
+
+    open().select(Pane::repos);
+    settle();
+    EXPECT_EQ(find("repos.addRow")->isVisible(), admin);
+    EXPECT_EQ(find("repos.remove") != nullptr, admin) << "only the hand-added repository, only for an admin";
+    EXPECT_EQ(find("owners.approveRow")->isVisible(), admin);
+    EXPECT_EQ(find("owners.stop") != nullptr, admin);
+
+    open().select(Pane::people);
+    settle();
+    EXPECT_EQ(find("admins.row.mira")->findChild<QPushButton*>("admins.change") != nullptr, admin);
+    EXPECT_EQ(find("admins.row.owner")->findChild<QPushButton*>("admins.change"), nullptr) << "owners never";
+    EXPECT_EQ(find("admins.row.tester")->findChild<QPushButton*>("admins.change"), nullptr) << "nor the viewer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoleRows, testing::Values(RoleCase{"member", "member", false}, RoleCase{"admin", "admin", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, FactoryMessagesAreExactlyWhatThePanesSend)
+{
+    auto socket = liveAs("admin");
+    auto& prompts = paneOf<PromptSettings>(Pane::prompts);
+    auto& builder = find<PromptEditor>("prompts.editor.1")->editor();
+    builder.setFocus();
+    QTest::keyClicks(&builder, "Run ctest.");
+    settle();
+    find<QPushButton>("prompts.save")->click();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "prompts.save").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "prompts.save")[0],
+              boost::json::parse(R"({"type":"prompts.save","prompts":{"planner":"Plan small.","builder":"Run ctest.","reviewer":"Check tests."}})").as_object());
+    EXPECT_FALSE(find("prompts.saved")->isVisible()) << "not before the factory holds it";
+    deliver(socket, Wire::ServerToClientPromptsUpdated{prompts.editing().sent.value()}, [&] { return client().prompts()->builder == "Run ctest."; });
+    settle();
+    EXPECT_TRUE(find("prompts.saved")->isVisible());
+
+    open().select(Pane::merging);
+    settle();
+    window->pane()->findChild<QWidget*>("merging.autoFixMerges")->findChild<QCheckBox*>()->click();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "policy.save").size() == 1; }));
+    const auto policy = framesOf(socket, "policy.save")[0].at("policy").as_object();
+    EXPECT_EQ(policy.at("autoFixMerges"), boost::json::value(false));
+
+    open().select(Pane::scout);
+    settle();
+    find<QSpinBox>("scout.items")->stepUp();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "policy.save").size() == 2; }));
+    EXPECT_EQ(framesOf(socket, "policy.save")[1].at("policy").at("scoutItems"), boost::json::value(4));
+    EXPECT_EQ(framesOf(socket, "policy.save")[1].at("policy").at("autoFixMerges"), boost::json::value(false)) << "built on the first change";
+
+    open().select(Pane::repos);
+    settle();
+    auto* adding = find<QLineEdit>("repos.adding");
+    adding->setFocus();
+    QTest::keyClicks(adding, "  labs/new  ");
+    QTest::keyClick(adding, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "repos.add").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "repos.add")[0], boost::json::parse(R"({"type":"repos.add","name":"labs/new"})").as_object());
+    EXPECT_TRUE(adding->text().isEmpty());
+    find<QPushButton>("repos.remove")->click();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "repos.remove").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "repos.remove")[0], boost::json::parse(R"({"type":"repos.remove","name":"acme/site"})").as_object());
+    EXPECT_EQ(asked.back(), "Remove acme/site?");
+    find<QPushButton>("repos.refresh")->click();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "repos.refresh").size() == 1; }));
+    EXPECT_EQ(find<QPushButton>("repos.refresh")->text(), QStringLiteral("Refreshing\u2026"));
+
+    find("repos.row.acme/api")->findChild<QPushButton*>("repos.hold")->click();
+    settle();
+    auto* sheet = qobject_cast<RepositoriesSettings*>(window->pane())->holdSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* reason = sheet->findChild<QLineEdit*>("hold.reason");
+    QTest::keyClicks(reason, "  Bad deploy  ");
+    EXPECT_EQ(sheet->findChild<QPushButton*>("hold.confirm")->isEnabled(), true);
+    sheet->submit();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "repos.holdMerges").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "repos.holdMerges")[0], boost::json::parse(R"({"type":"repos.holdMerges","repo":"acme/api","reason":"Bad deploy"})").as_object());
+
+    auto* owners = find<QLineEdit>("owners.adding");
+    owners->setFocus();
+    QTest::keyClicks(owners, " Other-Org ");
+    QTest::keyClick(owners, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "repos.owners.set").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "repos.owners.set")[0], boost::json::parse(R"({"type":"repos.owners.set","owners":["labs","Other-Org"]})").as_object());
+    find<QPushButton>("owners.stop")->click();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "repos.owners.set").size() == 2; }));
+    EXPECT_EQ(framesOf(socket, "repos.owners.set")[1], boost::json::parse(R"({"type":"repos.owners.set","owners":[]})").as_object());
+
+    open().select(Pane::people);
+    settle();
+    auto* mira = find("admins.row.mira");
+    mira->findChild<QPushButton*>("admins.change")->click();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "admins.grant").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "admins.grant")[0], boost::json::parse(R"({"type":"admins.grant","login":"mira"})").as_object());
+    confirms = false;
+    find("admins.row.mira")->findChild<QPushButton*>("admins.revoke")->click();
+    settle();
+    EXPECT_TRUE(framesOf(socket, "members.revoke").empty()) << "cancelled";
+    confirms = true;
+    find("admins.row.mira")->findChild<QPushButton*>("admins.revoke")->click();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "members.revoke").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "members.revoke")[0], boost::json::parse(R"({"type":"members.revoke","login":"mira"})").as_object());
+}
+
+TEST_F(SettingsTest, UpdatesKeepWhatAPersonHolds)
+{
+    auto socket = liveAs("admin");
+    open().select(Pane::prompts);
+    settle();
+    auto& planner = find<PromptEditor>("prompts.editor.0")->editor();
+    planner.setFocus();
+    planner.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&planner, " Keep it short.");
+    Wire::PromptAdditions theirs{"Plan in steps.", "", "Check tests."};
+    deliver(socket, Wire::ServerToClientPromptsUpdated{theirs}, [&] { return client().prompts()->planner == "Plan in steps."; });
+    settle();
+    EXPECT_EQ(planner.toPlainText(), QStringLiteral("Plan small. Keep it short.")) << "unsaved edits stay";
+    EXPECT_TRUE(find("prompts.changedElsewhere")->isVisible());
+
+    open().select(Pane::repos);
+    settle();
+    auto* adding = find<QLineEdit>("repos.adding");
+    adding->setFocus();
+    QTest::keyClicks(adding, "labs/half");
+    Wire::ServerToClientReposUpdated update;
+    update.repos = {repo("acme/api"), repo("labs/tool"), repo("labs/more")};
+    for (int burst = 0; burst < 5; ++burst) {
+        update.repos.push_back(repo("labs/more" + std::to_string(burst)));
+        deliver(socket, Wire::ServerToClientReposUpdated{update}, [&] { return client().feed().repos().size() == update.repos.size(); });
+    }
+    settle();
+    EXPECT_EQ(find<QLineEdit>("repos.adding"), adding);
+    EXPECT_EQ(adding->text(), "labs/half");
+    EXPECT_EQ(window->focusWidget(), adding);
+    EXPECT_NE(find("repos.row.labs/more4"), nullptr);
+    EXPECT_EQ(find("repos.row.acme/site"), nullptr);
+}
+
+TEST_F(SettingsTest, HeldRepositoryLiftsAfterConfirming)
+{
+    auto socket = liveAs("member");
+    open().select(Pane::repos);
+    settle();
+    auto* banner = find("repos.row.acme/site")->findChild<MergeHoldBanner*>();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(find("repos.row.acme/site")->findChild<QPushButton*>("repos.hold"), nullptr);
+    banner->confirmLift();
+    settle();
+    ASSERT_NE(banner->confirmation(), nullptr);
+    banner->confirmation()->findChild<QPushButton*>("lift.confirm")->click();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "repos.releaseMerges").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "repos.releaseMerges")[0], boost::json::parse(R"({"type":"repos.releaseMerges","repo":"acme/site"})").as_object());
+}
+
+TEST_F(SettingsTest, NameGoesOverHttpAndARefusalKeepsWhatWasTyped)
+{
+    auto socket = liveAs("admin");
+    open().select(Pane::appearance);
+    settle();
+    auto* field = find<QLineEdit>("name.field");
+    field->setFocus();
+    QTest::keyClicks(field, "  Acme Works  ");
+    factory.route("PUT", "/api/name", tarvo::fake::Reply::text(403, "Only admins can rename the factory."));
+    QTest::keyClick(field, Qt::Key_Return);
+    const auto refused = requestTo("PUT", "/api/name");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->header("Content-Type"), "application/json");
+    EXPECT_EQ(boost::json::parse(refused->body), boost::json::parse(R"({"name":"Acme Works"})"));
+    ASSERT_TRUE(waitUntil([&] { return find("name.problem")->isVisible(); }));
+    EXPECT_EQ(find("name.problem")->findChild<ThemedLabel*>("settings.note.text")->text(), "Only admins can rename the factory.");
+    EXPECT_EQ(field->text(), "  Acme Works  ");
+
+    factory.route("PUT", "/api/name", tarvo::fake::Reply::empty(204));
+    find<QPushButton>("name.save")->click();
+    ASSERT_TRUE(requestTo("PUT", "/api/name", 1));
+    deliver(socket, Wire::ServerToClientNameUpdated{std::string("Acme Works")}, [&] { return client().displayName() == std::optional<std::string>("Acme Works"); });
+    settle();
+    EXPECT_FALSE(find("name.problem")->isVisible());
+    EXPECT_FALSE(find<QPushButton>("name.save")->isEnabled()) << "the field now holds the factory's name";
+
+    factory.route("DELETE", "/api/name", tarvo::fake::Reply::empty(204));
+    find("name.useOrgName")->findChild<QPushButton*>()->click();
+    const auto dropped = requestTo("DELETE", "/api/name");
+    ASSERT_TRUE(dropped);
+    EXPECT_TRUE(dropped->body.empty());
+}
+
+TEST_F(SettingsTest, IconIsCheckedBeforeItIsSent)
+{
+    auto socket = liveAs("admin");
+    auto& appearance = paneOf<AppearanceSettings>(Pane::appearance);
+    const QString folder = this->folder("files");
+    QDir().mkpath(folder);
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(QDir(folder).filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString text = write("notes.png", "hello, not an image");
+    appearance.upload(text);
+    settle();
+    EXPECT_EQ(find("appearance.iconRow")->findChild<ThemedLabel*>("settings.row.detail")->text(), "That isn't a PNG, JPEG or WebP image.");
+    QByteArray big = QByteArray::fromStdString(livetest::redPng());
+    big.append(QByteArray(2'097'152, 'x'));
+    appearance.upload(write("big.png", big));
+    settle();
+    EXPECT_EQ(find("appearance.iconRow")->findChild<ThemedLabel*>("settings.row.detail")->text(), "The icon can be up to 2 MB.");
+    const auto before = factory.requests();
+    EXPECT_TRUE(std::none_of(before.begin(), before.end(), [](const auto& request) { return request.path == "/api/icon"; }));
+
+    factory.route("PUT", "/api/icon", tarvo::fake::Reply::empty(204));
+    const QByteArray png = QByteArray::fromStdString(livetest::redPng());
+    appearance.upload(write("icon.png", png));
+    EXPECT_TRUE(appearance.busy());
+    appearance.upload(write("again.png", png));
+    const auto sentIcon = requestTo("PUT", "/api/icon");
+    ASSERT_TRUE(sentIcon);
+    EXPECT_EQ(sentIcon->header("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(sentIcon->body, png.toStdString());
+    ASSERT_TRUE(waitUntil([&] { return !appearance.busy(); }));
+    const auto after = factory.requests();
+    EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const auto& request) { return request.path == "/api/icon"; }), 1)
+        << "a second file while busy is not sent";
+}
+
+TEST_F(SettingsTest, RunnerPaneEmbedsTheMachineFormAndRenamesTrimmed)
+{
+    const QString home = folder("home");
+    QDir().mkpath(home + "/.config/tarvo");
+    QFile record(home + "/.config/tarvo/runner.json");
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    Wire::ServerToClientSnapshot first = organisation("member");
+    Wire::Machine machine;
+    machine.id = "m-1";
+    machine.name = "studio";
+    machine.owner = "tester";
+    machine.online = true;
+    machine.version = "1.0.0";
+    first.machines = {machine};
+    auto socket = live(first);
+    record.write(QByteArray::fromStdString(R"({"url":")" + factory.baseUrl() + R"(","runnerId":"m-1"})"));
+    record.close();
+    auto& runner = paneOf<RunnerSettings>(Pane::runner);
+    ASSERT_NE(runner.machineForm(), nullptr);
+    EXPECT_TRUE(runner.machineForm()->embedded());
+    EXPECT_EQ(runner.machineForm()->findChild<QWidget*>("machineSettings.cancel"), nullptr);
+    EXPECT_EQ(find<ThemedLabel>("runner.name")->text(), "studio");
+    for (const Scheme scheme : {Scheme::light, Scheme::dark})
+        EXPECT_TRUE(drawInScheme(*window, scheme).save(renderPath(QStringLiteral("settings-runner-thisComputer-") + QLatin1String(schemeName(scheme)))));
+    auto* nickname = find<QLineEdit>("runner.nickname");
+    EXPECT_EQ(nickname->text(), "studio");
+    nickname->setText("  studio ");
+    QTest::keyClick(nickname, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(framesOf(socket, "machine.rename").empty()) << "Return follows Rename's rule";
+    nickname->setText(" lab-box ");
+    QTest::keyClick(nickname, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "machine.rename").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "machine.rename")[0], boost::json::parse(R"({"type":"machine.rename","machine":"m-1","name":"lab-box"})").as_object());
+
+    ASSERT_TRUE(runner.machineForm()->save());
+    EXPECT_TRUE(runner.machineForm()->showsSaved());
+    EXPECT_TRUE(runner.machineForm()->isVisible()) << "embedded, a save keeps the form";
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "machine.settings").size() == 1; }));
+}
+
+TEST_F(SettingsTest, RunnerPaneOffersToAddThisComputerWithoutAnEnrolment)
+{
+    auto socket = liveAs("member");
+    auto& runner = paneOf<RunnerSettings>(Pane::runner);
+    EXPECT_TRUE(find("runner.addRow")->isVisible());
+    EXPECT_EQ(find<QPushButton>("runner.add")->isEnabled(), runner.localRunner().program().has_value());
+}
+
+// Every pane, light and dark, signed out and as an admin of a live factory.
+TEST_F(SettingsTest, RendersEveryPane)
+{
+    const auto renderAll = [&](const QString& suffix) {
+        for (const SettingsPanes::PaneInfo& info : SettingsPanes::all()) {
+            for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+                open().select(info.pane);
+                settle();
+                const QString name = QStringLiteral("settings-%1-%2-%3").arg(QString::fromUtf8(info.raw.data(), qsizetype(info.raw.size())), suffix,
+                                                                         QString::fromLatin1(schemeName(scheme)));
+                EXPECT_TRUE(drawInScheme(*window, scheme).save(renderPath(name))) << name.toStdString();
+            }
+        }
+    };
+    renderAll(QStringLiteral("signedOut"));
+    window.reset();
+    auto socket = liveAs("admin");
+    renderAll(QStringLiteral("admin"));
+}
+
+} // namespace settingswindowtest

@@ -90,9 +90,15 @@ void add(Scored& scored, PaletteItem item, std::optional<std::int64_t> value)
         scored.emplace_back(std::move(item), *value);
 }
 
-Scored taskCandidates(const Query& query, const std::vector<ZezuzozTask>& tasks, const Agent& me)
+Scored taskCandidates(const Query& query, const std::vector<ZezuzozTask>& tasks, const Agent& me, const TaskRanker& rankTasks)
 {
     Scored scored;
+    if (rankTasks && !query.words.empty()) {
+        for (const RankedTask& ranked : rankTasks(query.words))
+            if (ranked.position < tasks.size() && passesFilters(tasks[ranked.position], query, me))
+                scored.emplace_back(PaletteItem::task(tasks[ranked.position].id), ranked.score);
+        return scored;
+    }
     for (const ZezuzozTask& task : tasks)
         if (passesFilters(task, query, me))
             add(scored, PaletteItem::task(task.id),
@@ -112,7 +118,7 @@ std::vector<std::pair<PaletteSection::Kind, Scored>> searchCandidates(const Quer
         for (const TaskAction action : from.openTask->actions)
             add(thisTask, PaletteItem::taskAction(from.openTask->taskID, action), score(words, title(action), keywords(action)));
     sections.emplace_back(Kind::thisTask, std::move(thisTask));
-    sections.emplace_back(Kind::tasks, taskCandidates(query, tasks, from.me));
+    sections.emplace_back(Kind::tasks, taskCandidates(query, tasks, from.me, from.rankTasks));
     if (!plain)
         return sections;
     Scored docs, goals, pages, actions, factories, settings;

@@ -22,7 +22,6 @@
 #include <QListView>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
@@ -40,6 +39,20 @@ std::vector<std::string> sampleActors()
             break;
         }
     return {ZezuzozData::me().firstName(), "Planner", "Builder", teammate, "Reviewer"};
+}
+
+// The part in a holder that keeps it over the list's column of cards: as wide as the column, centred.
+QWidget* centred(QWidget* part, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(ActivityRowDelegate::sidePadding, 0, ActivityRowDelegate::sidePadding, 0);
+    part->setParent(holder);
+    part->setMaximumWidth(ActivityRowDelegate::columnMaximum - 2 * ActivityRowDelegate::sidePadding);
+    row->addStretch(1);
+    row->addWidget(part, 100);
+    row->addStretch(1);
+    return holder;
 }
 
 } // namespace
@@ -93,7 +106,7 @@ QWidget* ActivityView::buildHeader()
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("activity.header"));
     auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(ActivityRowDelegate::sidePadding, 0, ActivityRowDelegate::sidePadding, 0);
+    row->setContentsMargins(0, 0, 0, 0);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
     auto* title = new ThemedLabel(QStringLiteral("Activity"), Theme::text, Theme::font(24, QFont::DemiBold), header);
@@ -128,8 +141,7 @@ QWidget* ActivityView::buildHeader()
     }
     connect(m_filters, &QButtonGroup::idClicked, this, [this](int id) { setFilter(static_cast<ActivityLog::Filter>(id)); });
     row->addWidget(well, 0, Qt::AlignBottom);
-    m_header = header;
-    return header;
+    return centred(header, this);
 }
 
 QWidget* ActivityView::buildFooter()
@@ -137,7 +149,7 @@ QWidget* ActivityView::buildFooter()
     m_footer = new QWidget(this);
     m_footer->setObjectName(QStringLiteral("activity.footer"));
     auto* row = new QHBoxLayout(m_footer);
-    row->setContentsMargins(ActivityRowDelegate::sidePadding + 4, 6, ActivityRowDelegate::sidePadding + 4, 20);
+    row->setContentsMargins(4, 6, 4, 20);
     row->setSpacing(12);
     m_showing = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), m_footer);
     m_showing->setObjectName(QStringLiteral("activity.showing"));
@@ -147,7 +159,7 @@ QWidget* ActivityView::buildFooter()
     m_more->setObjectName(QStringLiteral("activity.more"));
     connect(m_more, &QAbstractButton::clicked, this, &ActivityView::showMore);
     row->addWidget(m_more);
-    return m_footer;
+    return centred(m_footer, this);
 }
 
 const ActivityLog& ActivityView::feed()
@@ -186,16 +198,6 @@ void ActivityView::refresh()
     m_footer->setVisible(m_shown < total);
     m_showing->setText(QString::fromStdString(ActivityFeed::showingText(m_shown, total)));
     m_more->setText(QString::fromStdString(ActivityFeed::moreText(m_shown, total)));
-}
-
-void ActivityView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // The header and the footer stand over the list's column of cards.
-    const QRect column = ActivityRowDelegate::column(QRect(0, 0, m_list->viewport()->width(), 1));
-    const int right = std::max(0, width() - column.right() - 1);
-    m_header->layout()->setContentsMargins(column.left(), 0, right, 0);
-    m_footer->layout()->setContentsMargins(column.left() + 4, 6, right + 4, 20);
 }
 
 void ActivityView::setFilter(ActivityLog::Filter filter)

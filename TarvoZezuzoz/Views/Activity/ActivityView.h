@@ -42,9 +42,6 @@ public:
     // Brings the list up to date at once.
     void flush() { m_refresh.flush(); }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QWidget* buildHeader();
     QWidget* buildFooter();
@@ -58,7 +55,6 @@ private:
     ActivityLog::Filter m_filter = ActivityLog::Filter::everyone;
     int m_shown;
     ActivityLog::Cache m_cache;
-    QWidget* m_header = nullptr;
     ThemedLabel* m_subtitle = nullptr;
     GoalScopeMenu* m_scope = nullptr;
     QButtonGroup* m_filters = nullptr;

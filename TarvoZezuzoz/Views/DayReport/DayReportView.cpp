@@ -1,6 +1,7 @@
 #include "DayReportView.h"
 
 #include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -11,7 +12,6 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -32,24 +32,6 @@ ThemeColor toneColor(DayReportRules::SectionTone tone)
     }
     return Theme::State::building;
 }
-
-class SectionDot final : public QWidget {
-public:
-    SectionDot(ThemeColor color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(8, 8); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color.in(*this));
-        painter.drawEllipse(rect());
-    }
-
-private:
-    ThemeColor m_color;
-};
 
 QToolButton* chevron(Symbol icon, const QString& tip, QWidget* parent)
 {
@@ -112,7 +94,9 @@ QWidget* sectionCard(AppState& state, const Wire::ReportSection& section, QWidge
     column->setSpacing(12);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(new SectionDot(toneColor(DayReportRules::toneOf(section.key)), card));
+    auto* dot = new ColorDot(toneColor(DayReportRules::toneOf(section.key)), card);
+    dot->setFixedSize(8, 8);
+    heading->addWidget(dot);
     heading->addWidget(new ThemedLabel(QString::fromStdString(section.title), Theme::text, Theme::font(14, QFont::DemiBold), card));
     auto* count = new ThemedLabel(QString::number(section.items.size()), Theme::textMuted, Theme::font(12, QFont::Medium), card);
     count->setObjectName(QStringLiteral("report.count"));

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedWidget>
@@ -31,6 +32,9 @@ public:
     using QWidget::QWidget;
 
 protected:
+    // A click on the card's labels or margins stays on the card: only the backdrop closes.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

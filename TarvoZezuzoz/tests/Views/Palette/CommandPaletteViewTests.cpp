@@ -154,6 +154,8 @@ TEST_F(CommandPaletteViewTest, HoverSelectsAndAClickRunsTheRow)
 TEST_F(CommandPaletteViewTest, AClickOnTheBackdropClosesThePalette)
 {
     palette();
+    QTest::mouseClick(palette().findChild<ThemedLabel*>(QStringLiteral("palette.escapeHint")), Qt::LeftButton);
+    EXPECT_TRUE(state().showPalette()) << "a click on the card's footer keeps it open";
     QTest::mouseClick(&palette(), Qt::LeftButton, {}, QPoint(10, 500));
     EXPECT_FALSE(state().showPalette());
 }

@@ -1,7 +1,6 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 
 #include <QPainter>
-#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace Icons {
@@ -16,16 +15,6 @@ QString resourcePath(const Symbol& symbol)
 QPixmap pixmap(const Symbol& symbol, const QColor& color, double pixelSize, qreal devicePixelRatio)
 {
     const int side = qMax(1, qRound(pixelSize * devicePixelRatio));
-    // Lists paint the same few symbols on every row and every repaint: each is drawn from its SVG once.
-    QString key = resourcePath(symbol);
-    key += QLatin1Char('|');
-    key += QString::number(color.rgba(), 16);
-    key += QLatin1Char('|');
-    key += QString::number(side);
-    key += QLatin1Char('|');
-    key += QString::number(devicePixelRatio);
-    if (QPixmap cached; QPixmapCache::find(key, &cached))
-        return cached;
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QSvgRenderer renderer(resourcePath(symbol));
@@ -38,7 +27,6 @@ QPixmap pixmap(const Symbol& symbol, const QColor& color, double pixelSize, qrea
     }
     QPixmap result = QPixmap::fromImage(image);
     result.setDevicePixelRatio(devicePixelRatio);
-    QPixmapCache::insert(key, result);
     return result;
 }
 

@@ -8,10 +8,24 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
+
+// Every keystroke paints the rows again with the same few symbols: each is drawn from its SVG once.
+const QPixmap& paletteSymbol(const Symbol& symbol, const QColor& color, double size, qreal ratio)
+{
+    static QHash<QString, QPixmap> drawn;
+    const QString key = QString::fromUtf8(symbol.file.data(), qsizetype(symbol.file.size())) + QLatin1Char('|') +
+                        QString::number(color.rgba(), 16) + QLatin1Char('|') + QString::number(size) + QLatin1Char('|') +
+                        QString::number(ratio);
+    auto found = drawn.find(key);
+    if (found == drawn.end())
+        found = drawn.insert(key, Icons::pixmap(symbol, color, size, ratio));
+    return *found;
+}
 
 void paintPaletteSymbol(QPainter& painter, const QString& name, const QColor& color, const QRectF& cell, double size)
 {
@@ -19,7 +33,7 @@ void paintPaletteSymbol(QPainter& painter, const QString& name, const QColor& co
     if (!symbol)
         return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-    const QPixmap pixmap = Icons::pixmap(*symbol, color, size, ratio);
+    const QPixmap& pixmap = paletteSymbol(*symbol, color, size, ratio);
     painter.drawPixmap(QRectF(cell.center().x() - size / 2, cell.center().y() - size / 2, size, size), pixmap, pixmap.rect());
 }
 

@@ -38,12 +38,48 @@ CapsuleBadge::CapsuleBadge(CapsuleStyle style, QWidget* parent)
     setAccessibleName(m_style.text);
 }
 
+namespace {
+
+double capsuleContentWidth(const CapsuleStyle& style, const QFont& font)
+{
+    double width = QFontMetricsF(font).horizontalAdvance(style.text);
+    if (style.symbol)
+        width += style.symbolSize + style.spacing;
+    return width;
+}
+
+} // namespace
+
+double capsuleWidth(const CapsuleStyle& style)
+{
+    return capsuleContentWidth(style, Theme::font(style.textSize, style.textWeight)) + 2 * style.padding;
+}
+
+void paintCapsule(QPainter& painter, const CapsuleStyle& style, QPointF origin, Scheme scheme, qreal devicePixelRatio)
+{
+    const QFont font = Theme::font(style.textSize, style.textWeight);
+    const double content = capsuleContentWidth(style, font);
+    const QColor ink = style.color.in(scheme);
+    QColor fill = ink;
+    fill.setAlphaF(float(style.fillOpacity));
+    const QRectF box(origin, QSizeF(content + 2 * style.padding, style.height));
+    QPainterPath capsule;
+    capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.fillPath(capsule, fill);
+    double x = box.left() + style.padding;
+    if (style.symbol) {
+        painter.drawPixmap(QPointF(x, box.top() + (box.height() - style.symbolSize) / 2),
+                           Icons::pixmap(*style.symbol, ink, style.symbolSize, devicePixelRatio));
+        x += style.symbolSize + style.spacing;
+    }
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(QRectF(x, box.top(), box.right() - x, box.height()), Qt::AlignLeft | Qt::AlignVCenter, style.text);
+}
+
 double CapsuleBadge::contentWidth() const
 {
-    double width = QFontMetricsF(m_font).horizontalAdvance(m_style.text);
-    if (m_style.symbol)
-        width += m_style.symbolSize + m_style.spacing;
-    return width;
+    return capsuleContentWidth(m_style, m_font);
 }
 
 QSize CapsuleBadge::sizeHint() const
@@ -55,21 +91,5 @@ void CapsuleBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = m_style.color.in(*this);
-    QColor fill = ink;
-    fill.setAlphaF(float(m_style.fillOpacity));
-    const QRectF box(0, 0, width(), m_style.height);
-    QPainterPath capsule;
-    capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.fillPath(capsule, fill);
-
-    double x = (width() - contentWidth()) / 2;
-    if (m_style.symbol) {
-        painter.drawPixmap(QPointF(x, (box.height() - m_style.symbolSize) / 2),
-                           Icons::pixmap(*m_style.symbol, ink, m_style.symbolSize, devicePixelRatioF()));
-        x += m_style.symbolSize + m_style.spacing;
-    }
-    painter.setFont(m_font);
-    painter.setPen(ink);
-    painter.drawText(QRectF(x, 0, width() - x, box.height()), Qt::AlignLeft | Qt::AlignVCenter, m_style.text);
+    paintCapsule(painter, m_style, QPointF((width() - contentWidth()) / 2 - m_style.padding, 0), schemeOf(*this), devicePixelRatioF());
 }

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QFont>
+#include <QPointF>
 #include <QWidget>
 
 #include <optional>
@@ -24,6 +25,13 @@ struct CapsuleStyle {
     double height = 0;
     double fillOpacity = 0;
 };
+
+class QPainter;
+
+// The capsule's width for its style, and the capsule painted with its left edge at `origin`, for
+// lists that paint their rows rather than hold widgets.
+double capsuleWidth(const CapsuleStyle& style);
+void paintCapsule(QPainter& painter, const CapsuleStyle& style, QPointF origin, Scheme scheme, qreal devicePixelRatio);
 
 class CapsuleBadge : public QWidget {
     Q_OBJECT

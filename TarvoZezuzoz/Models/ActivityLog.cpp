@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <set>
 #include <unordered_map>
@@ -28,7 +29,7 @@ bool passes(const ActivityLog::Entry& entry, ActivityLog::Filter filter, const A
     case ActivityLog::Filter::agents:
         return entry.isAgent;
     case ActivityLog::Filter::mine:
-        return isSameMember(entry.task.owner, me);
+        return isSameMember(entry.task->owner, me);
     }
     return false;
 }
@@ -40,7 +41,8 @@ void sortNewestFirst(std::vector<ActivityLog::Entry>& entries)
         [](const ActivityLog::Entry& entry) { return entry.at.value_or(0); });
 }
 
-std::size_t eventCount(const std::vector<Wire::Task>& wireTasks)
+template <class Tasks>
+std::size_t eventCount(const Tasks& wireTasks)
 {
     return std::accumulate(wireTasks.begin(), wireTasks.end(), std::size_t{0},
         [](std::size_t sum, const Wire::Task& task) { return sum + task.events.size(); });
@@ -65,12 +67,15 @@ const ActivityLog& ActivityLog::Cache::read(const Key& key, const std::function<
     return *m_feed;
 }
 
-ActivityLog ActivityLog::live(const std::vector<Wire::Task>& wireTasks, const std::vector<ZezuzozTask>& tasks,
-                              const PersonResolver& person)
+namespace {
+
+template <class Tasks>
+ActivityLog liveFeed(const Tasks& wireTasks, const std::vector<ZezuzozTask>& tasks, const ActivityLog::PersonResolver& person)
 {
     std::unordered_map<std::string, const ZezuzozTask*> byID;
     for (const auto& task : tasks)
         byID.try_emplace(task.id, &task);
+    std::unordered_map<const ZezuzozTask*, std::shared_ptr<const ZezuzozTask>> shared;
     std::unordered_map<std::string, Agent> actors;
     auto actor = [&](const std::string& login) -> const Agent& {
         auto found = actors.find(login);
@@ -87,12 +92,28 @@ ActivityLog ActivityLog::live(const std::vector<Wire::Task>& wireTasks, const st
             continue;
         for (std::size_t n = 0; n < wireTask.events.size(); ++n) {
             const auto& event = wireTask.events[n];
-            log.entries.push_back({wireTask.id + "-" + std::to_string(n), *found->second, actor(event.who),
+            auto& task = shared[found->second];
+            if (!task)
+                task = std::make_shared<const ZezuzozTask>(*found->second);
+            log.entries.push_back({wireTask.id + "-" + std::to_string(n), task, actor(event.who),
                 isAgentLogin(event.who), event.text, event.at, std::nullopt});
         }
     }
     sortNewestFirst(log.entries);
     return log;
+}
+
+} // namespace
+
+ActivityLog ActivityLog::live(const std::vector<Wire::Task>& wireTasks, const std::vector<ZezuzozTask>& tasks,
+                              const PersonResolver& person)
+{
+    return liveFeed(wireTasks, tasks, person);
+}
+
+ActivityLog ActivityLog::live(const TaskList& wireTasks, const std::vector<ZezuzozTask>& tasks, const PersonResolver& person)
+{
+    return liveFeed(wireTasks, tasks, person);
 }
 
 std::vector<ActivityLog::Entry> ActivityLog::entriesFor(Filter filter, const Agent& me) const

@@ -7,12 +7,14 @@
 #include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
+#include <TarvoKit/Client/TaskList.h>
 #include <TarvoKit/Wire/Task.h>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +24,8 @@ struct ActivityLog {
     struct Entry {
         // The task's id, "-", and the event's position in the task's own list.
         std::string id;
-        ZezuzozTask task;
+        // Shared by the entries of one task: a feed holds thousands of entries over a few tasks.
+        std::shared_ptr<const ZezuzozTask> task;
         Agent who;
         bool isAgent = false;
         std::string text;
@@ -48,6 +51,7 @@ struct ActivityLog {
 
     static ActivityLog live(const std::vector<Wire::Task>& wireTasks, const std::vector<ZezuzozTask>& tasks,
                             const PersonResolver& person);
+    static ActivityLog live(const TaskList& wireTasks, const std::vector<ZezuzozTask>& tasks, const PersonResolver& person);
     // The demo feed from the tasks' activity lines; `people` are those an actor's name can match.
     static ActivityLog mock(const std::vector<ZezuzozTask>& tasks, const MinutesReader& minutesAgo,
                             std::chrono::system_clock::time_point now, const std::vector<Agent>& people);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 
 std::string PaletteSection::title() const
@@ -64,19 +65,44 @@ std::string squash(std::string_view text)
     return kept.toStdString();
 }
 
-bool passesFilters(const ZezuzozTask& task, const Query& query, const Agent& me)
-{
-    if (query.mineOnly && !isSameMember(task.owner, me))
-        return false;
-    if (query.goalFilter && squash(task.goalName).find(squash(*query.goalFilter)) == std::string::npos)
-        return false;
-    if (query.stateFilter) {
-        const std::string wanted = squash(*query.stateFilter);
-        if (!squash(label(task.state)).starts_with(wanted) && !caseName(task.state).starts_with(wanted))
-            return false;
+// The query's filters squashed once, and each goal name squashed once, for a pass over many tasks.
+class TaskFilter {
+public:
+    TaskFilter(const Query& query, const Agent& me) : m_query(query), m_me(me)
+    {
+        if (query.goalFilter)
+            m_goal = squash(*query.goalFilter);
+        if (query.stateFilter) {
+            const std::string wanted = squash(*query.stateFilter);
+            for (const TaskState state : allTaskStates)
+                m_states[static_cast<std::size_t>(state)] =
+                    squash(label(state)).starts_with(wanted) || caseName(state).starts_with(wanted);
+        }
     }
-    return true;
-}
+
+    bool passes(const ZezuzozTask& task)
+    {
+        if (m_query.mineOnly && !isSameMember(task.owner, m_me))
+            return false;
+        if (m_query.stateFilter && !m_states[static_cast<std::size_t>(task.state)])
+            return false;
+        if (m_query.goalFilter) {
+            auto found = m_goals.find(task.goalName);
+            if (found == m_goals.end())
+                found = m_goals.emplace(task.goalName, squash(task.goalName).find(m_goal) != std::string::npos).first;
+            if (!found->second)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    const Query& m_query;
+    const Agent& m_me;
+    std::string m_goal;
+    std::array<bool, 9> m_states{};
+    std::unordered_map<std::string, bool> m_goals;
+};
 
 std::optional<std::int64_t> score(const std::vector<std::string>& words, std::string_view text,
                                   const std::vector<std::string_view>& also = {})
@@ -90,13 +116,37 @@ void add(Scored& scored, PaletteItem item, std::optional<std::int64_t> value)
         scored.emplace_back(std::move(item), *value);
 }
 
-Scored taskCandidates(const Query& query, const std::vector<ZezuzozTask>& tasks, const Agent& me)
+Scored taskCandidates(const Query& query, const std::vector<ZezuzozTask>& tasks, const Agent& me, const TaskRanker& rankTasks)
 {
     Scored scored;
-    for (const ZezuzozTask& task : tasks)
-        if (passesFilters(task, query, me))
+    TaskFilter filter(query, me);
+    if (rankTasks && !query.words.empty()) {
+        // Already ranked: the first that pass the filters are the section, whatever follows them.
+        for (const RankedTask& ranked : rankTasks(query.words)) {
+            if (scored.size() == tasksShown)
+                break;
+            if (ranked.position < tasks.size() && filter.passes(tasks[ranked.position]))
+                scored.emplace_back(PaletteItem::task(tasks[ranked.position].id), ranked.score);
+        }
+        return scored;
+    }
+    // Without words every task that passes scores alike, unfinished ones first: the first few of
+    // each kind are all the section can show.
+    std::array<std::size_t, 2> alike{};
+    for (const ZezuzozTask& task : tasks) {
+        if (query.words.empty() && alike[0] == tasksShown && alike[1] == tasksShown)
+            break;
+        if (!filter.passes(task))
+            continue;
+        if (query.words.empty()) {
+            const std::size_t unfinished = isFinished(task) ? 0 : 1;
+            if (alike[unfinished]++ < tasksShown)
+                scored.emplace_back(PaletteItem::task(task.id), static_cast<std::int64_t>(unfinished));
+        } else {
             add(scored, PaletteItem::task(task.id),
                 SearchRank::taskScore(query.words, task.id, task.title, task.goalName, label(task.state), isFinished(task)));
+        }
+    }
     return scored;
 }
 
@@ -112,7 +162,7 @@ std::vector<std::pair<PaletteSection::Kind, Scored>> searchCandidates(const Quer
         for (const TaskAction action : from.openTask->actions)
             add(thisTask, PaletteItem::taskAction(from.openTask->taskID, action), score(words, title(action), keywords(action)));
     sections.emplace_back(Kind::thisTask, std::move(thisTask));
-    sections.emplace_back(Kind::tasks, taskCandidates(query, tasks, from.me));
+    sections.emplace_back(Kind::tasks, taskCandidates(query, tasks, from.me, from.rankTasks));
     if (!plain)
         return sections;
     Scored docs, goals, pages, actions, factories, settings;

@@ -7,6 +7,9 @@
 #include <TarvoZezuzoz/Models/PaletteItem.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +54,15 @@ struct PaletteGoal {
     std::string name;
 };
 
+// A task the words match: its position in the task list and its score.
+struct RankedTask {
+    std::size_t position = 0;
+    std::int64_t score = 0;
+};
+// The tasks some words match, best first, equal scores in list order, scored as
+// `SearchRank::taskScore` scores them: a search kept across keystrokes hands this in.
+using TaskRanker = std::function<std::vector<RankedTask>(const std::vector<std::string>& words)>;
+
 // Everything but the tasks that the palette searches.
 struct Candidates {
     std::vector<PaletteGoal> goals;
@@ -63,6 +75,8 @@ struct Candidates {
     std::vector<PaletteItem> recent;
     std::vector<PaletteZezuzoz> factories;
     std::vector<SettingsPane> panes;
+    // Ranks the tasks for a query with words; without one every task is scored afresh.
+    TaskRanker rankTasks;
 };
 
 // With nothing typed: this task's actions, five recent items, eight tasks (those waiting on the

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -70,11 +71,15 @@ ActivityLog ActivityLog::mock(const std::vector<ZezuzozTask>& tasks, const Minut
         std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
     ActivityLog log;
     log.entries.reserve(rows.size());
+    std::map<const ZezuzozTask*, std::shared_ptr<const ZezuzozTask>> shared;
     for (const auto index : order) {
         const auto& row = rows[index];
+        auto& task = shared[row.task];
+        if (!task)
+            task = std::make_shared<const ZezuzozTask>(*row.task);
         const auto person = table.find(row.line->who);
         const bool isAgent = person == table.end();
-        log.entries.push_back({row.task->id + "-" + std::to_string(row.position), *row.task,
+        log.entries.push_back({row.task->id + "-" + std::to_string(row.position), task,
             isAgent ? unknownActor(row.line->who) : person->second, isAgent, row.line->text,
             millisecondsAt(nowMilliseconds, minutes[index]), row.line->when});
     }

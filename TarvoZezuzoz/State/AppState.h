@@ -27,6 +27,7 @@
 #include <TarvoZezuzoz/Models/IntakeRequest.h>
 #include <TarvoZezuzoz/Models/Shell/LineStop.h>
 #include <TarvoZezuzoz/Models/Machine.h>
+#include <TarvoZezuzoz/Models/Palette/PaletteTaskSearch.h>
 #include <TarvoZezuzoz/Models/PaletteItem.h>
 #include <TarvoZezuzoz/Models/QueuedTask.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
@@ -1037,6 +1038,9 @@ public:
         std::optional<std::string> blocked;
     };
     std::vector<MoveTarget> moveTargets(const std::string& taskID) const;
+    // The docs and the other factories the palette offers.
+    std::vector<PaletteDoc> paletteDocs() const;
+    std::vector<PaletteZezuzoz> paletteFactories() const;
     // The facts about the task and the person that decide which task actions are offered.
     TaskActions::Context taskActionContext(const ZezuzozTask& task, bool canSchedule, bool canAssign) const;
     // Opening reloads this factory's recent items and leaves move mode.
@@ -1212,8 +1216,6 @@ private:
     std::vector<CommandPaletteModel::PaletteGoal> paletteGoals() const;
     std::vector<PalettePage> palettePages() const;
     std::vector<PaletteAction> paletteActions() const;
-    std::vector<PaletteDoc> paletteDocs() const;
-    std::vector<PaletteZezuzoz> paletteFactories() const;
     // The recent items whose task or doc is still there.
     std::vector<PaletteItem> paletteRecents(const std::vector<PaletteDoc>& docs) const;
     std::optional<std::string> moveBlocked(const std::optional<std::string>& repository, const Wire::Goal* current,
@@ -1226,6 +1228,8 @@ private:
     int m_paletteSelection = 0;
     std::optional<std::string> m_paletteMovingTask;
     bool m_showsKeyboardShortcuts = false;
+    // The palette's task search, kept across keystrokes.
+    mutable PaletteTaskSearch m_paletteSearch;
     NotificationSnooze m_notificationSnooze;
     std::uint64_t m_snoozeSerial = 0;
 

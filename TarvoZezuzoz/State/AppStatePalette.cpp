@@ -191,7 +191,10 @@ std::vector<PaletteSection> AppState::paletteSections() const
     candidates.recent = paletteRecents(candidates.docs);
     candidates.factories = paletteFactories();
     candidates.panes = SettingsPane::sidebarPanes();
-    return CommandPaletteModel::results(m_paletteQuery, tasks(), candidates);
+    const std::vector<ZezuzozTask>& shown = tasks();
+    m_paletteSearch.sync(shown, tasksRevision());
+    candidates.rankTasks = m_paletteSearch.ranker();
+    return CommandPaletteModel::results(m_paletteQuery, shown, candidates);
 }
 
 // Moving a task to another goal -----------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/Statistics/StatsSample.h>
 
+#include <TarvoZezuzoz/Models/Statistics/MergeCalendarModel.h>
+
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -251,17 +253,7 @@ Wire::StatsManualMerges manualMerges(std::uint64_t now)
 
 std::vector<Wire::StatsCalendarDay> calendar(QDate today)
 {
-    // Back to the Sunday of the week 52 weeks ago, so the grid starts with a whole column.
-    const QDate yearAgo = today.addDays(-52 * 7);
-    const QDate first = yearAgo.addDays(-(yearAgo.dayOfWeek() % 7));
-    std::vector<Wire::StatsCalendarDay> days;
-    std::uint32_t position = 0;
-    for (QDate day = first; day <= today; day = day.addDays(1), ++position) {
-        const bool weekend = day.dayOfWeek() >= 6;
-        const std::uint32_t merges = weekend ? (position % 5 == 0 ? 1 : 0) : (position * 7 + position / 9) % 6;
-        days.push_back({day.toString(QStringLiteral("yyyy-MM-dd")).toStdString(), merges});
-    }
-    return days;
+    return MergeCalendarModel::sample(today);
 }
 
 Wire::StatsSummary summary(int days, std::uint64_t now, const std::string& timeZone, QDate today)

@@ -6,7 +6,9 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Activity/ActivityView.h>
 #include <TarvoZezuzoz/Views/Artifacts/PageViewerView.h>
+#include <TarvoZezuzoz/Views/DayReport/DayReportView.h>
 #include <TarvoZezuzoz/Views/Decisions/DecisionsView.h>
 #include <TarvoZezuzoz/Views/Docs/DocPage.h>
 #include <TarvoZezuzoz/Views/Docs/DocsView.h>
@@ -21,25 +23,12 @@
 
 #include <QVBoxLayout>
 
-#include <array>
-
 using namespace SymbolLiterals;
 
 namespace PlaceholderPages {
 namespace {
 
 using Kind = Destination::Kind;
-
-struct PageRow {
-    Kind kind;
-    const char* view;
-    Symbol icon;
-};
-
-constexpr std::array pageRows{
-    PageRow{Kind::dayReport, "DayReportView", "doc.text"_symbol},
-    PageRow{Kind::activity, "ActivityView", "list.bullet"_symbol},
-};
 
 QWidget* page(const QString& view, EmptyState state, QWidget* parent)
 {
@@ -80,29 +69,19 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
         return new UsageView(app, parent);
     if (destination.kind() == Kind::allGoals)
         return new AllGoalsView(app, parent);
-    const PageRow* row = &pageRows.front();
-    for (const PageRow& candidate : pageRows)
-        if (candidate.kind == destination.kind())
-            row = &candidate;
-    const QString view = QString::fromLatin1(row->view);
-    QString title = ShellTexts::pageTitle(destination.kind()).title;
-    EmptyState state{title, row->icon, std::nullopt, std::nullopt, std::nullopt};
-    return page(view, std::move(state), parent);
+    if (destination.kind() == Kind::activity)
+        return new ActivityView(app, parent);
+    if (destination.kind() == Kind::dayReport)
+        return new DayReportView(app, parent);
+    // The pages the router shows itself never come here; one that did shows its title.
+    EmptyState state{ShellTexts::pageTitle(destination.kind()).title, "doc.text"_symbol, std::nullopt, std::nullopt, std::nullopt};
+    return page(QStringLiteral("UnroutedPage"), std::move(state), parent);
 }
 
 QWidget* goalEditor(const std::string& target, QWidget* parent)
 {
     const QString title = target.empty() ? QStringLiteral("New goal") : QString::fromStdString(target);
     return page(QStringLiteral("GoalEditorView"), EmptyState{title, "pencil.line"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
-}
-
-QWidget* commandPalette(QWidget* parent)
-{
-    QWidget* palette = page(QStringLiteral("CommandPalette"),
-                            EmptyState{QStringLiteral("Command Menu"), "magnifyingglass"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
-    palette->setFixedSize(560, 360);
-    palette->setAutoFillBackground(true);
-    return palette;
 }
 
 Viewer viewerOf(const ProofLightbox& lightbox)

@@ -1,8 +1,7 @@
 #pragma once
 
-// The pages of areas that are not built yet: each shows its area's title over the shared empty
-// state and carries the name of the view that will replace it, so the window routes to every page
-// it will have. They act on nothing.
+// The screens the window shows for the destinations its router does not show itself, and the goal
+// editor and proof viewers that still show their title over the shared empty state.
 
 #include <TarvoZezuzoz/Models/Destination.h>
 
@@ -23,8 +22,6 @@ namespace PlaceholderPages {
 // factory is signed in and the local machines screen otherwise.
 QWidget* destinationPage(const Destination& destination, AppState& state, QWidget* parent);
 QWidget* goalEditor(const std::string& target, QWidget* parent);
-
-QWidget* commandPalette(QWidget* parent);
 
 // The viewer a proof opens in: pages and diagrams have viewers of their own, images and videos
 // the proof lightbox. Images show in the zoomable lightbox; the others still show their viewer's name.

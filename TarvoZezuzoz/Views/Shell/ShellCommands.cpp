@@ -96,55 +96,12 @@ void ShellCommands::moveCursor(Direction direction)
 {
     if (!cursorNavigation())
         return;
-    const auto& columns = m_state.navLayout().columns;
-    const auto& cursor = m_state.keyboardCursor();
-    std::size_t column = 0;
-    std::size_t row = 0;
-    bool placed = false;
-    for (std::size_t c = 0; c < columns.size() && !placed; ++c)
-        for (std::size_t r = 0; r < columns[c].size() && !placed; ++r)
-            if (cursor && columns[c][r] == *cursor) {
-                column = c;
-                row = r;
-                placed = true;
-            }
-    if (!placed) {
-        m_state.setKeyboardCursor(m_state.navLayout().flat().front());
-        return;
+    if (const auto target = TaskKeyNav::move(direction, m_state.keyboardCursor(), m_state.navLayout())) {
+        m_state.setKeyboardCursor(*target);
+        // The open panel follows the cursor.
+        if (m_state.showInspector() && m_state.taskOpening() == AppState::TaskOpening::panel)
+            m_state.setSelectedTask(*target);
     }
-    const auto step = [](std::size_t at, bool forward, std::size_t count) {
-        if (forward)
-            return std::min(at + 1, count - 1);
-        return at == 0 ? std::size_t{0} : at - 1;
-    };
-    switch (direction) {
-    case Direction::down:
-        row = step(row, true, columns[column].size());
-        break;
-    case Direction::up:
-        row = step(row, false, columns[column].size());
-        break;
-    case Direction::right:
-    case Direction::left: {
-        std::size_t next = column;
-        const bool forward = direction == Direction::right;
-        // Empty columns are passed over: the cursor always lands on a task.
-        for (std::size_t probe = column; ;) {
-            const std::size_t moved = step(probe, forward, columns.size());
-            if (moved == probe)
-                break;
-            probe = moved;
-            if (!columns[probe].empty()) {
-                next = probe;
-                break;
-            }
-        }
-        column = next;
-        row = std::min(row, columns[column].size() - 1);
-        break;
-    }
-    }
-    m_state.setKeyboardCursor(columns[column][row]);
 }
 
 void ShellCommands::openCursor()
@@ -198,13 +155,7 @@ std::optional<std::string> ShellCommands::neighbour(bool forward) const
     const auto& focused = m_state.focusedTask();
     if (!focused)
         return std::nullopt;
-    const auto& list = m_state.navList();
-    const auto at = std::find(list.begin(), list.end(), *focused);
-    if (at == list.end())
-        return std::nullopt;
-    if (forward)
-        return at + 1 == list.end() ? std::nullopt : std::optional<std::string>(*(at + 1));
-    return at == list.begin() ? std::nullopt : std::optional<std::string>(*(at - 1));
+    return TaskKeyNav::neighbour(*focused, m_state.navList(), forward);
 }
 
 bool ShellCommands::canStepTask(bool forward) const

@@ -37,7 +37,7 @@ class ShellCommands final : public QObject {
 
 public:
     using ReturnCommand = AppState::ReturnCommand;
-    enum class Direction { down, up, right, left };
+    using Direction = TaskKeyNav::Direction;
 
     static constexpr const char* helpAddress = "https://tarvo.dev/zezuzoz";
 

@@ -12,6 +12,7 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
 #include <TarvoZezuzoz/Views/Rail/SidebarRail.h>
@@ -296,8 +297,7 @@ void Workspace::syncFloating()
 void Workspace::syncOverlays()
 {
     replace(m_palette, m_paletteKey, m_state.showPalette() ? QStringLiteral("palette") : QString(), [&] {
-        auto* layer = new OverlayLayer(PlaceholderPages::commandPalette(nullptr), false, [this] { m_state.setShowPalette(false); }, this);
-        layer->setObjectName(QStringLiteral("palette.layer"));
+        auto* layer = new CommandPaletteView(m_state, this);
         layer->show();
         layer->setFocus();
         WorkspaceMotion::fadeIn(*layer, 180);

@@ -13,6 +13,7 @@
 
 class AppearanceSetting;
 class AppState;
+class CommandPaletteView;
 class DestinationRouter;
 class LineStoppedBanner;
 class QHBoxLayout;
@@ -87,7 +88,7 @@ private:
     ScrimLayer* m_floatingInspector = nullptr;
     QString m_floatingInspectorKey;
     ToastStack* m_toasts = nullptr;
-    OverlayLayer* m_palette = nullptr;
+    CommandPaletteView* m_palette = nullptr;
     QString m_paletteKey;
     OverlayLayer* m_lightbox = nullptr;
     QString m_lightboxKey;

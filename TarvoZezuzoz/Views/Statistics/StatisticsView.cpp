@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Statistics/MergeCalendar.h>
 #include <TarvoZezuzoz/Views/Statistics/StatsCards.h>
 
 #include <QButtonGroup>
@@ -195,7 +196,17 @@ QWidget* StatisticsView::buildDashboard()
         m_tiles.push_back(tile);
     }
     column->addWidget(tiles);
-    m_calendar = new MergeCalendarCard;
+    m_calendar = new MergeCalendar;
+    if (const auto stored = m_state.appDefaults().string("mergeCalendarDays"))
+        m_calendar->setRange(QString::fromStdString(*stored).toInt());
+    m_calendar->rangeChosen = [this](int days) { m_state.appDefaults().setString("mergeCalendarDays", std::to_string(days)); };
+    connect(&m_state, &AppState::demoPosted, m_calendar, [this](const QString& name, const QVariant& object) {
+        if (name != QLatin1String(MergeCalendar::demo))
+            return;
+        const QStringList words = object.toStringList();
+        m_calendar->setHovered(object.typeId() == QMetaType::QStringList && !words.isEmpty() ? std::optional(words.front().toStdString())
+                                                                                                : std::nullopt);
+    });
     column->addWidget(m_calendar);
     m_merges = new DailyBars(QStringLiteral("Merges"), StatsCharts::Series::merges, Theme::State::merged);
     m_merges->setObjectName(QStringLiteral("stats.daily.merges"));

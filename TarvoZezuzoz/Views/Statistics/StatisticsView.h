@@ -29,7 +29,7 @@ class CoalescedCall;
 class CostCard;
 class DailyBars;
 class ManualMergesCard;
-class MergeCalendarCard;
+class MergeCalendar;
 class QBoxLayout;
 class QButtonGroup;
 class QGridLayout;
@@ -118,7 +118,7 @@ private:
     QGridLayout* m_tileGrid = nullptr;
     std::vector<StatTile*> m_tiles;
     std::vector<QBoxLayout*> m_twoUps;
-    MergeCalendarCard* m_calendar = nullptr;
+    MergeCalendar* m_calendar = nullptr;
     DailyBars* m_merges = nullptr;
     DailyBars* m_hands = nullptr;
     WhenWorkLands* m_heatMap = nullptr;

@@ -271,24 +271,3 @@ private:
     Wire::StatsManualMerges m_merges;
     bool m_narrow = false;
 };
-
-// The year of merges, one cell a day, weeks as columns.
-class MergeCalendarCard final : public StatsCardView {
-    Q_OBJECT
-
-public:
-    explicit MergeCalendarCard(QWidget* parent = nullptr);
-    void bind(std::vector<Wire::StatsCalendarDay> days);
-
-protected:
-    double contentHeight(double width) const override;
-    void paintContent(QPainter& painter, const QRectF& content) override;
-    QString tooltipAt(const QPointF& point) const override;
-
-private:
-    QRectF cellRect(std::size_t index, const QRectF& grid) const;
-    QRectF gridRect() const;
-    std::vector<Wire::StatsCalendarDay> m_days;
-    int m_firstWeekday = 0;
-    std::uint32_t m_peak = 1;
-};

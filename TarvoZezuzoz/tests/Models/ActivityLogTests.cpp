@@ -53,7 +53,7 @@ struct CountingResolver {
 TEST(LiveActivity, NothingInNothingOut)
 {
     int calls = 0;
-    const auto empty = ActivityLog::live({}, {}, CountingResolver{&calls});
+    const auto empty = ActivityLog::live(std::vector<Wire::Task>{}, {}, CountingResolver{&calls});
     EXPECT_TRUE(empty.entries.empty());
     const auto eventless = ActivityLog::live({wireTask("A", {})}, {viewModel("A", member("a", "a"))},
         CountingResolver{&calls});
@@ -72,7 +72,7 @@ TEST(LiveActivity, NewestFirstStableWithinEqualTimes)
             viewModel("A", member("Other", "other"))},
         CountingResolver{&calls});
     EXPECT_EQ(ids(log.entries), (std::vector<std::string>{"B-0", "A-0", "A-1", "A-2", "B-1"}));
-    EXPECT_EQ(log.entries[1].task.owner.name, "Ann");
+    EXPECT_EQ(log.entries[1].task->owner.name, "Ann");
     EXPECT_EQ(log.entries[1].at, 100u);
     EXPECT_FALSE(log.entries[1].label);
     EXPECT_EQ(log.entries[0].who.name, "Person bo");
@@ -241,7 +241,7 @@ TEST(DemoActivity, SampleTasksFeed)
     const auto mine = log.entriesFor(Filter::mine, ZezuzozData::me());
     EXPECT_FALSE(mine.empty());
     for (const auto& entry : mine)
-        EXPECT_EQ(entry.task.owner, ZezuzozData::me());
+        EXPECT_EQ(entry.task->owner, ZezuzozData::me());
 }
 
 } // namespace

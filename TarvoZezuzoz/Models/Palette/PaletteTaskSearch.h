@@ -1,0 +1,36 @@
+#pragma once
+
+// The palette's task search, kept across keystrokes: the kit's task index over the shown tasks,
+// synced again only when the task list's revision changes, so a keystroke that extends the query
+// looks again only at the tasks the previous one could still match.
+
+#include <TarvoZezuzoz/Models/CommandPalette.h>
+#include <TarvoZezuzoz/Models/ZezuzozTask.h>
+
+#include <TarvoKit/Client/SearchRank.h>
+#include <TarvoKit/Wire/Task.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class PaletteTaskSearch {
+public:
+    // Follows `tasks` when `revision` differs from the one last synced; the list must stay where it
+    // is until the next call.
+    void sync(const std::vector<ZezuzozTask>& tasks, std::uint64_t revision);
+
+    // The positions in the synced list of the tasks the words match, best first, equal scores in
+    // list order, with their scores: what `SearchRank::taskScore` gives each task.
+    std::vector<CommandPaletteModel::RankedTask> rank(const std::vector<std::string>& words);
+
+    // The ranker to hand the palette's model.
+    CommandPaletteModel::TaskRanker ranker();
+
+private:
+    SearchRank::TaskIndex m_index;
+    // What the index points into: each shown task's id, title, goal name and state.
+    std::vector<Wire::Task> m_shadow;
+    std::optional<std::uint64_t> m_revision;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+// The activity page: what people and agents did on the tasks, newest first, by day, filtered to
+// everyone, people, agents or the person's own tasks and scoped to the goals they follow; fifty
+// entries at first and fifty more on request. A click on an entry opens its goal and its task.
+// The feed is built once per task-list revision and the list follows it line by line.
+
+#include <TarvoZezuzoz/Models/ActivityLog.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
+
+#include <QVariant>
+#include <QWidget>
+
+class ActivityRows;
+class AppState;
+class EmptyStateView;
+class GoalScopeMenu;
+class QAbstractButton;
+class QButtonGroup;
+class QListView;
+class QStackedWidget;
+class SecondaryButton;
+class ThemedLabel;
+
+class ActivityView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr const char* demo = "ActivityView.demo";
+
+    explicit ActivityView(AppState& state, QWidget* parent = nullptr);
+
+    ActivityLog::Filter filter() const { return m_filter; }
+    void setFilter(ActivityLog::Filter filter);
+    int shown() const { return m_shown; }
+    void showMore();
+    // Adds `count` sample activity lines to the demo tasks; nothing while a factory is signed in.
+    void seed(long long count);
+    QListView& list() const { return *m_list; }
+    const ActivityRows& rows() const { return *m_rows; }
+    int feedBuilds() const { return m_cache.builds(); }
+    // Brings the list up to date at once.
+    void flush() { m_refresh.flush(); }
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildFooter();
+    const ActivityLog& feed();
+    void refresh();
+    void backToTop();
+    void openRow(const QModelIndex& index);
+    void demoPosted(const QString& name, const QVariant& object);
+
+    AppState& m_state;
+    ActivityLog::Filter m_filter = ActivityLog::Filter::everyone;
+    int m_shown;
+    ActivityLog::Cache m_cache;
+    ThemedLabel* m_subtitle = nullptr;
+    GoalScopeMenu* m_scope = nullptr;
+    QButtonGroup* m_filters = nullptr;
+    QStackedWidget* m_body = nullptr;
+    EmptyStateView* m_empty = nullptr;
+    QListView* m_list = nullptr;
+    ActivityRows* m_rows = nullptr;
+    QWidget* m_footer = nullptr;
+    ThemedLabel* m_showing = nullptr;
+    SecondaryButton* m_more = nullptr;
+    bool m_lastScopeAll = false;
+    CoalescedCall m_refresh;
+};

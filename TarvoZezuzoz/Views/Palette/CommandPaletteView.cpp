@@ -1,0 +1,311 @@
+#include "CommandPaletteView.h"
+
+#include "PaletteRowDelegate.h"
+#include "PaletteRows.h"
+
+#include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+// The card: the editor's background, rounded, with a hairline border.
+class PaletteCard final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    // A click on the card's labels or margins stays on the card: only the backdrop closes.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        const Scheme scheme = schemeOf(*this);
+        painter.fillPath(shape, Theme::editorBG.in(scheme));
+        painter.setPen(QPen(Theme::stroke.in(scheme), 1));
+        painter.drawPath(shape);
+    }
+};
+
+// The "esc" key cap beside the field: a label only.
+class KeyCap final : public QLabel {
+public:
+    explicit KeyCap(QWidget* parent) : QLabel(QStringLiteral("esc"), parent)
+    {
+        setFont(Theme::font(11, QFont::Medium));
+        setAlignment(Qt::AlignCenter);
+        setFixedHeight(20);
+        setFixedWidth(QFontMetrics(font()).horizontalAdvance(text()) + 12);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Scheme scheme = schemeOf(*this);
+        painter.setPen(QPen(Theme::stroke.in(scheme), 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+        painter.setFont(font());
+        painter.setPen(Theme::textFaint.in(scheme));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+ThemedLabel* hint(const QString& text, QWidget* parent)
+{
+    return new ThemedLabel(text, Theme::textFaint, Theme::font(11.5), parent);
+}
+
+QString quoted(const std::string& query)
+{
+    return QStringLiteral("“") + QString::fromStdString(query) + QStringLiteral("”");
+}
+
+} // namespace
+
+CommandPaletteView::CommandPaletteView(AppState& state, QWidget* parent)
+    : QWidget(parent), m_state(state), m_refresh(*this, [this] { refresh(); })
+{
+    setObjectName(QStringLiteral("palette.layer"));
+    setAttribute(Qt::WA_NoMousePropagation);
+    m_card = new PaletteCard(this);
+    m_card->setObjectName(QStringLiteral("CommandPalette"));
+    auto* shadow = new QGraphicsDropShadowEffect(m_card);
+    shadow->setBlurRadius(30);
+    shadow->setOffset(0, 12);
+    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.25f));
+    m_card->setGraphicsEffect(shadow);
+    auto* column = new QVBoxLayout(m_card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildQueryRow());
+    column->addWidget(new Hairline(false, m_card));
+    m_body = new QStackedWidget(m_card);
+    m_empty = new ThemedLabel(QString(), Theme::textMuted, Theme::font(13), m_body);
+    m_empty->setObjectName(QStringLiteral("palette.empty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setContentsMargins(16, 28, 16, 28);
+    m_list = new QListView(m_body);
+    m_list->setObjectName(QStringLiteral("palette.list"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    m_list->setContentsMargins(0, 0, 0, 8);
+    m_rows = new PaletteRows(m_list);
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(new PaletteRowDelegate(state, m_list));
+    m_body->addWidget(m_list);
+    m_body->addWidget(m_empty);
+    column->addWidget(m_body);
+    column->addWidget(new Hairline(false, m_card));
+    column->addWidget(buildFooter());
+    connect(m_list, &QListView::clicked, this, &CommandPaletteView::runRow);
+    connect(m_list, &QListView::entered, this, &CommandPaletteView::hoverRow);
+    connect(&m_state, &AppState::paletteChanged, this, [this] { m_refresh.schedule(); });
+    connect(&m_state, &AppState::tasksChanged, this, [this] {
+        // New data: the lines are made again from it, not only the highlight.
+        m_shownQuery.clear();
+        m_shownSelection = -1;
+        m_refresh.schedule();
+    });
+    connect(&m_state, &AppState::appearanceChanged, m_list->viewport(), qOverload<>(&QWidget::update));
+    parent->installEventFilter(this);
+    setFocusProxy(m_field);
+    m_shownQuery = "\n";
+    refresh();
+    place();
+    QTimer::singleShot(0, m_field, [field = m_field] { field->setFocus(Qt::PopupFocusReason); });
+}
+
+QWidget* CommandPaletteView::buildQueryRow()
+{
+    auto* row = new QWidget(m_card);
+    row->setFixedHeight(52);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(16, 0, 16, 0);
+    line->setSpacing(10);
+    line->addWidget(new SymbolView("magnifyingglass"_symbol, Theme::textMuted, 14, row));
+    m_chip = new ThemedLabel(QString(), Theme::accent, Theme::monospacedFont(12, QFont::Medium), row);
+    m_chip->setObjectName(QStringLiteral("palette.movingChip"));
+    m_chip->setFixedHeight(20);
+    m_chip->setContentsMargins(6, 0, 6, 0);
+    m_chip->hide();
+    line->addWidget(m_chip);
+    m_field = new QLineEdit(row);
+    m_field->setObjectName(QStringLiteral("palette.field"));
+    m_field->setFrame(false);
+    m_field->setFont(Theme::font(16));
+    m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    m_field->installEventFilter(this);
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.setPaletteQuery(text.toStdString()); });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { m_state.runPaletteSelection(); });
+    line->addWidget(m_field, 1);
+    line->addWidget(new KeyCap(row));
+    return row;
+}
+
+QWidget* CommandPaletteView::buildFooter()
+{
+    auto* footer = new QWidget(m_card);
+    footer->setFixedHeight(32);
+    auto* line = new QHBoxLayout(footer);
+    line->setContentsMargins(16, 0, 16, 0);
+    line->setSpacing(14);
+    line->addWidget(hint(QStringLiteral("↑↓ to move"), footer));
+    line->addWidget(hint(QStringLiteral("↩ to open"), footer));
+    m_back = hint(QStringLiteral("esc to close"), footer);
+    m_back->setObjectName(QStringLiteral("palette.escapeHint"));
+    line->addWidget(m_back);
+    line->addStretch(1);
+    m_filters = hint(QStringLiteral("Filter with goal:auth  state:reviewing  mine"), footer);
+    m_filters->setObjectName(QStringLiteral("palette.filterHint"));
+    line->addWidget(m_filters);
+    return footer;
+}
+
+bool CommandPaletteView::takeFieldKey(QKeyEvent& event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Up: m_state.movePaletteSelection(-1); return true;
+    case Qt::Key_Down: m_state.movePaletteSelection(1); return true;
+    case Qt::Key_Escape: m_state.paletteEscape(); return true;
+    default: return false;
+    }
+}
+
+bool CommandPaletteView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    if (watched == m_field) {
+        // Escape and the arrows are the palette's own: no window shortcut takes them first.
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto& key = static_cast<QKeyEvent&>(*event);
+            if (key.modifiers() == Qt::NoModifier && (key.key() == Qt::Key_Escape || key.key() == Qt::Key_Up || key.key() == Qt::Key_Down)) {
+                event->accept();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::KeyPress && takeFieldKey(static_cast<QKeyEvent&>(*event)))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CommandPaletteView::mousePressEvent(QMouseEvent* event)
+{
+    // The card takes its own clicks; one anywhere else closes the palette and leaves move mode.
+    event->accept();
+    m_state.togglePalette();
+}
+
+void CommandPaletteView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.22f));
+}
+
+void CommandPaletteView::place()
+{
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+    const int width = std::max(0, std::min(int(m_state.windowWidth()) - 32, std::min(this->width() - 32, cardWidest)));
+    m_filters->setVisible(m_state.windowWidth() >= AppState::wideWindow);
+    int listHeight = 0;
+    for (int row = 0; row < m_rows->rowCount(); ++row)
+        listHeight += m_list->sizeHintForRow(row);
+    listHeight = std::min(listHeight + 8, int(listTallest));
+    m_list->setFixedHeight(listHeight);
+    m_body->setFixedHeight(m_body->currentWidget() == m_list ? listHeight : m_empty->sizeHint().height());
+    m_card->setFixedWidth(width);
+    m_card->adjustSize();
+    m_card->move((this->width() - width) / 2, cardTop);
+}
+
+void CommandPaletteView::refresh()
+{
+    const std::string moving = m_state.paletteMovingTask().value_or(std::string());
+    const bool moveMode = m_state.paletteMovingTask().has_value();
+    if (m_field->text().toStdString() != m_state.paletteQuery())
+        m_field->setText(QString::fromStdString(m_state.paletteQuery()));
+    m_field->setPlaceholderText(moveMode ? QStringLiteral("Move ") + QString::fromStdString(moving) + QStringLiteral(" to…")
+                                         : QStringLiteral("Search tasks, goals and pages, or try goal: state: mine"));
+    m_chip->setVisible(moveMode);
+    m_chip->setText(QString::fromStdString(moving));
+    m_back->setText(moveMode ? QStringLiteral("esc to go back") : QStringLiteral("esc to close"));
+    if (m_shownQuery == m_state.paletteQuery() && m_shownMoving == moving) {
+        showSelection();
+        return;
+    }
+    m_shownQuery = m_state.paletteQuery();
+    m_shownMoving = moving;
+    const std::vector<PaletteSection> sections = m_state.paletteSections();
+    m_rows->show(paletteLines(sections));
+    m_empty->setText((moveMode ? QStringLiteral("No goals match ") : QStringLiteral("No tasks, goals or pages match ")) + quoted(m_shownQuery));
+    m_body->setCurrentWidget(sections.empty() ? static_cast<QWidget*>(m_empty) : static_cast<QWidget*>(m_list));
+    place();
+    m_shownSelection = -1;
+    showSelection();
+}
+
+void CommandPaletteView::showSelection()
+{
+    const int selection = m_state.paletteSelection();
+    if (selection == m_shownSelection)
+        return;
+    m_rows->repaintFlat(m_shownSelection);
+    m_rows->repaintFlat(selection);
+    const bool moved = m_shownSelection >= 0;
+    m_shownSelection = selection;
+    const int row = m_rows->rowOfFlat(selection);
+    if (row < 0)
+        return;
+    if (moved)
+        m_list->scrollTo(m_rows->index(row), QAbstractItemView::EnsureVisible);
+    else if (row == 1)
+        m_list->scrollToTop();
+}
+
+void CommandPaletteView::runRow(const QModelIndex& index)
+{
+    if (!index.isValid() || m_rows->line(index.row()).header)
+        return;
+    m_state.perform(m_rows->line(index.row()).item);
+}
+
+void CommandPaletteView::hoverRow(const QModelIndex& index)
+{
+    if (!index.isValid() || m_rows->line(index.row()).header)
+        return;
+    m_state.setPaletteSelection(m_rows->line(index.row()).flat);
+}

@@ -1,0 +1,84 @@
+#include <TarvoZezuzoz/Models/Palette/PaletteTaskSearch.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ZezuzozTask searchTask(std::string id, std::string title, TaskState state, std::string goal)
+{
+    ZezuzozTask task;
+    task.id = std::move(id);
+    task.title = std::move(title);
+    task.state = state;
+    task.goalName = std::move(goal);
+    return task;
+}
+
+std::vector<ZezuzozTask> searchTasks()
+{
+    return {searchTask("AUTH-1", "Rotate session keys", TaskState::building, "Auth overhaul"),
+            searchTask("AUTH-2", "Session cookie expiry", TaskState::merged, "Auth overhaul"),
+            searchTask("BILL-7", "Invoice rounding", TaskState::awaitingApproval, "Billing"),
+            searchTask("BILL-8", "Refund webhook retries", TaskState::reviewing, "Billing"),
+            searchTask("OPS-3", "Rotate build machines", TaskState::cancelled, "Ops"),
+            searchTask("OPS-4", "Résumé upload limits", TaskState::drafting, "Ops"),
+            searchTask("DOC-9", "Session docs for reviewers", TaskState::closed, "Docs"),
+            searchTask("AUTH-3", "Rotate session keys", TaskState::planning, "Auth overhaul")};
+}
+
+// What the palette shows for a query, as item keys per section.
+std::vector<std::vector<std::string>> shown(const std::vector<PaletteSection>& sections)
+{
+    std::vector<std::vector<std::string>> result;
+    for (const PaletteSection& section : sections) {
+        std::vector<std::string>& keys = result.emplace_back();
+        keys.push_back(section.title());
+        for (const PaletteItem& item : section.items)
+            keys.push_back(item.key());
+    }
+    return result;
+}
+
+class KeptSearch : public ::testing::TestWithParam<const char*> {};
+
+// The kept index ranks exactly as scoring every task afresh, ties and filters included, one
+// keystroke after another.
+TEST_P(KeptSearch, RanksAsScoringEveryTaskAfresh)
+{
+    const std::vector<ZezuzozTask> tasks = searchTasks();
+    PaletteTaskSearch search;
+    const std::string typed = GetParam();
+    for (std::size_t length = 1; length <= typed.size(); ++length) {
+        const std::string query = typed.substr(0, length);
+        search.sync(tasks, 1);
+        CommandPaletteModel::Candidates kept;
+        kept.rankTasks = search.ranker();
+        EXPECT_EQ(shown(CommandPaletteModel::results(query, tasks, kept)), shown(CommandPaletteModel::results(query, tasks, {})))
+            << '"' << query << '"';
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Palette, KeptSearch,
+                         ::testing::Values("rotate session", "auth-", "session keys", "resume", "zzz", "bill state:rev",
+                                           "goal:ops rotate", "awaiting", "  rot  s", "SESSION"));
+
+TEST(PaletteTaskSearch, FollowsTheListWhenTheRevisionChanges)
+{
+    std::vector<ZezuzozTask> tasks = searchTasks();
+    PaletteTaskSearch search;
+    search.sync(tasks, 1);
+    ASSERT_FALSE(search.rank({"invoice"}).empty());
+    tasks[2].title = "Ledger rounding";
+    search.sync(tasks, 1);
+    EXPECT_FALSE(search.rank({"invoice"}).empty()) << "the same revision keeps the index";
+    search.sync(tasks, 2);
+    EXPECT_TRUE(search.rank({"invoice"}).empty());
+    const auto ledger = search.rank({"ledger"});
+    ASSERT_EQ(ledger.size(), 1u);
+    EXPECT_EQ(ledger.front().position, 2u);
+    tasks.erase(tasks.begin());
+    search.sync(tasks, 3);
+    EXPECT_EQ(search.rank({"ledger"}).front().position, 1u);
+}
+
+} // namespace

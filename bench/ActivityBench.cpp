@@ -1,0 +1,189 @@
+// The activity page over 20,000 entries, in demo mode, beside a bare list view at its best (a plain
+// delegate, rows of one height) showing 20,000 lines, in the same run: the first screen (the page
+// made, its feed built and its first page of entries painted) and one new entry (a task's activity
+// grows by one line and the page follows), each until the event loop is idle again. Each page step
+// reports its time (ms) and its time over the bare list's same step (vs_list); the aim is under
+// 16 ms per entry. Times are this thread's time on a core.
+
+#include <TarvoZezuzoz/Models/LiveData.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Activity/ActivityView.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <QTemporaryDir>
+
+#include "EventLoopIdle.h"
+#include "PaintWhole.h"
+#include "QtBenchMain.h"
+#include "ThreadTime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int entryCount = 20000;
+constexpr int taskCount = 200;
+constexpr QSize viewSize{1200, 900};
+
+std::vector<ZezuzozTask> generatedTasks()
+{
+    std::vector<ZezuzozTask> tasks;
+    tasks.reserve(taskCount);
+    for (int i = 0; i < taskCount; ++i) {
+        ZezuzozTask task;
+        task.id = "ACT-" + std::to_string(i);
+        task.goalID = "goal-" + std::to_string(i % 12);
+        task.goalName = "Goal " + std::to_string(i % 12);
+        task.title = "Make the export of report " + std::to_string(i) + " finish under load";
+        task.state = TaskState::building;
+        task.owner.name = "Member " + std::to_string(i % 25);
+        task.owner.isHuman = true;
+        task.owner.github = "member" + std::to_string(i % 25);
+        tasks.push_back(std::move(task));
+    }
+    for (int n = 0; n < entryCount; ++n)
+        tasks[std::size_t(n % taskCount)].activity.push_back(
+            ActivityItem{n % 2 ? "Builder" : "Planner", "worked on step " + std::to_string(n % 7 + 1), std::to_string(n + 1) + "m", std::nullopt});
+    return tasks;
+}
+
+struct ActivityHarness {
+    QTemporaryDir folder;
+    LiveData liveData;
+    SystemClock clock;
+    DefaultsStore boardDefaults{folder.filePath("board.ini")};
+    DefaultsStore appDefaults{folder.filePath("app.ini")};
+    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+
+    ActivityHarness()
+    {
+        state.setGoalScope(AppState::GoalScope::all);
+        state.setTasks(generatedTasks());
+        bench::runUntilIdle();
+    }
+
+    std::unique_ptr<ActivityView> view()
+    {
+        auto made = std::make_unique<ActivityView>(state);
+        made->setPalette(Theme::palette(Scheme::light));
+        made->resize(viewSize);
+        made->show();
+        bench::runUntilIdle();
+        return made;
+    }
+};
+
+ActivityHarness& harness()
+{
+    static ActivityHarness shared;
+    return shared;
+}
+
+QStringList lines(int count, const QString& prefix)
+{
+    QStringList shown;
+    for (int i = 0; i < count; ++i)
+        shown.append(prefix + QString::number(i));
+    return shown;
+}
+
+std::map<std::string, double> bareSeconds;
+
+template <class Step>
+void measure(benchmark::State& state, const std::string& name, bool bare, Step step)
+{
+    double total = 0;
+    for (auto _ : state) {
+        const double start = bench::threadSeconds();
+        step();
+        const double spent = bench::threadSeconds() - start;
+        total += spent;
+        state.SetIterationTime(spent);
+    }
+    const double seconds = total / static_cast<double>(state.iterations());
+    state.counters["ms"] = seconds * 1e3;
+    if (bare)
+        bareSeconds[name] = seconds;
+    else if (const auto found = bareSeconds.find(name); found != bareSeconds.end() && found->second > 0)
+        state.counters["vs_list"] = seconds / found->second;
+}
+
+void bareFirstScreen(benchmark::State& state)
+{
+    const QStringList shown = lines(entryCount, QStringLiteral("Builder worked on step "));
+    measure(state, "first", true, [&] {
+        QStringListModel model(shown);
+        QStyledItemDelegate delegate;
+        QListView view;
+        view.setUniformItemSizes(true);
+        view.setItemDelegate(&delegate);
+        view.setPalette(Theme::palette(Scheme::light));
+        view.resize(viewSize);
+        view.setModel(&model);
+        view.show();
+        bench::runUntilIdle();
+        bench::paintWhole(view);
+    });
+}
+BENCHMARK(bareFirstScreen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void activityFirstScreen(benchmark::State& state)
+{
+    measure(state, "first", false, [&] {
+        auto view = harness().view();
+        bench::paintWhole(*view);
+    });
+}
+BENCHMARK(activityFirstScreen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void bareNewEntry(benchmark::State& state)
+{
+    QStringListModel model(lines(entryCount, QStringLiteral("Builder worked on step ")));
+    QStyledItemDelegate delegate;
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setItemDelegate(&delegate);
+    view.resize(viewSize);
+    view.setModel(&model);
+    view.show();
+    bench::runUntilIdle();
+    measure(state, "entry", true, [&] {
+        model.insertRows(0, 1);
+        model.setData(model.index(0), QStringLiteral("Builder pushed a fix"));
+        bench::runUntilIdle();
+    });
+}
+BENCHMARK(bareNewEntry)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void activityNewEntry(benchmark::State& state)
+{
+    auto view = harness().view();
+    int round = 0;
+    measure(state, "entry", false, [&] {
+        std::vector<ZezuzozTask> tasks = harness().state.tasks();
+        tasks[std::size_t(round++ % taskCount)].activity.push_back(ActivityItem{"Builder", "pushed a fix", "0m", std::nullopt});
+        harness().state.setTasks(std::move(tasks));
+        bench::runUntilIdle();
+    });
+    state.counters["feed_builds"] = view->feedBuilds();
+}
+BENCHMARK(activityNewEntry)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::drawOffscreen();
+    return bench::runBenchmarks<QApplication>(argc, argv, [] { harness(); });
+}

@@ -1,0 +1,136 @@
+// The command palette over 100,000 tasks, in demo mode: five queries typed a key at a time, each key
+// from its press in the query field to the painted rows (the event loop idle again). Reports the mean
+// and the slowest key (ms) of each query; the aim is under 16 ms for the slowest. Times are this
+// thread's time on a core.
+
+#include <TarvoZezuzoz/Models/LiveData.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "EventLoopIdle.h"
+#include "QtBenchMain.h"
+#include "ThreadTime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int taskCount = 100000;
+
+std::vector<ZezuzozTask> generatedTasks()
+{
+    static constexpr std::array<const char*, 8> verbs{"Rotate", "Fix", "Speed up", "Migrate", "Document", "Retry", "Split", "Cache"};
+    static constexpr std::array<const char*, 8> things{"session keys", "invoice rounding", "the export job", "webhook retries",
+        "billing ledger", "search index", "login page", "build machines"};
+    std::vector<ZezuzozTask> tasks;
+    tasks.reserve(taskCount);
+    for (int i = 0; i < taskCount; ++i) {
+        ZezuzozTask task;
+        task.goalID = "goal-" + std::to_string(i % 40);
+        task.goalName = (i % 3 == 0 ? "Auth " : i % 3 == 1 ? "Billing " : "Ops ") + std::to_string(i % 40);
+        task.id = (i % 3 == 0 ? "AUTH-" : i % 3 == 1 ? "BILL-" : "OPS-") + std::to_string(i);
+        task.title = std::string(verbs[std::size_t(i) % verbs.size()]) + " " + things[std::size_t(i / 8) % things.size()] + " " +
+                     std::to_string(i);
+        task.state = allTaskStates[std::size_t(i) % allTaskStates.size()];
+        task.owner.name = "Member " + std::to_string(i % 50);
+        task.owner.isHuman = true;
+        task.owner.github = "member" + std::to_string(i % 50);
+        tasks.push_back(std::move(task));
+    }
+    return tasks;
+}
+
+struct PaletteHarness {
+    QTemporaryDir folder;
+    LiveData liveData;
+    SystemClock clock;
+    DefaultsStore boardDefaults{folder.filePath("board.ini")};
+    DefaultsStore appDefaults{folder.filePath("app.ini")};
+    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+    QWidget window;
+
+    PaletteHarness()
+    {
+        state.setTasks(generatedTasks());
+        state.windowResized(1400);
+        window.setPalette(Theme::palette(Scheme::light));
+        window.resize(1400, 900);
+        window.show();
+        bench::runUntilIdle();
+    }
+};
+
+PaletteHarness& harness()
+{
+    static PaletteHarness shared;
+    return shared;
+}
+
+void press(QWidget& field, QChar character)
+{
+    const int key = character == QLatin1Char(' ') ? Qt::Key_Space : character.toUpper().unicode();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+    QCoreApplication::sendEvent(&field, &down);
+    QCoreApplication::sendEvent(&field, &up);
+}
+
+void typing(benchmark::State& state, const char* query)
+{
+    PaletteHarness& shared = harness();
+    std::vector<double> keys;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        shared.state.setShowPalette(false);
+        shared.state.togglePalette();
+        auto palette = std::make_unique<CommandPaletteView>(shared.state, &shared.window);
+        palette->show();
+        palette->field()->setFocus();
+        bench::runUntilIdle();
+        double total = 0;
+        for (const QChar character : QString::fromUtf8(query)) {
+            const double start = bench::threadSeconds();
+            press(*palette->field(), character);
+            bench::runUntilIdle();
+            const double spent = bench::threadSeconds() - start;
+            keys.push_back(spent);
+            total += spent;
+        }
+        rows = CommandPaletteModel::flatten(shared.state.paletteSections()).size();
+        state.SetIterationTime(total);
+    }
+    double sum = 0;
+    for (const double key : keys)
+        sum += key;
+    state.counters["mean_key_ms"] = sum / double(keys.size()) * 1e3;
+    state.counters["slowest_key_ms"] = *std::ranges::max_element(keys) * 1e3;
+    state.counters["rows"] = double(rows);
+}
+
+BENCHMARK_CAPTURE(typing, rotate_session, "rotate session")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(typing, task_id, "auth-4711")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(typing, invoice, "invoice rounding")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(typing, state_filter, "bill state:review")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(typing, mine_words, "mine cache")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::drawOffscreen();
+    return bench::runBenchmarks<QApplication>(argc, argv, [] { harness(); });
+}

@@ -22,21 +22,21 @@ TEST_P(CursorMove, LandsWhereTheKeyPoints)
     EXPECT_EQ(TaskKeyNav::move(GetParam().direction, GetParam().from, GetParam().layout), GetParam().to);
 }
 
-const Layout abc = Layout::list({"a", "b", "c"});
-const Layout board = Layout::board({{"a", "b"}, {}, {"c"}});
+const Layout threeRowList = Layout::list({"a", "b", "c"});
+const Layout threeColumnBoard = Layout::board({{"a", "b"}, {}, {"c"}});
 
 INSTANTIATE_TEST_SUITE_P(
     KeyNav, CursorMove,
-    ::testing::Values(MoveRow{"NoCursorTakesTheFirst", abc, std::nullopt, Direction::up, "a"},
-                      MoveRow{"UnknownCursorTakesTheFirst", abc, "x", Direction::down, "a"},
-                      MoveRow{"UpStopsAtTheTop", abc, "a", Direction::up, "a"},
-                      MoveRow{"DownStopsAtTheBottom", abc, "c", Direction::down, "c"},
-                      MoveRow{"DownStepsOne", abc, "a", Direction::down, "b"},
-                      MoveRow{"AListHasNoColumns", abc, "b", Direction::right, "b"},
-                      MoveRow{"RightSkipsAnEmptyColumnAndClampsTheRow", board, "b", Direction::right, "c"},
-                      MoveRow{"RightAtTheLastColumnStays", board, "c", Direction::right, "c"},
-                      MoveRow{"LeftAtTheFirstColumnStays", board, "a", Direction::left, "a"},
-                      MoveRow{"DownStaysInItsColumn", board, "b", Direction::down, "b"},
+    ::testing::Values(MoveRow{"NoCursorTakesTheFirst", threeRowList, std::nullopt, Direction::up, "a"},
+                      MoveRow{"UnknownCursorTakesTheFirst", threeRowList, "x", Direction::down, "a"},
+                      MoveRow{"UpStopsAtTheTop", threeRowList, "a", Direction::up, "a"},
+                      MoveRow{"DownStopsAtTheBottom", threeRowList, "c", Direction::down, "c"},
+                      MoveRow{"DownStepsOne", threeRowList, "a", Direction::down, "b"},
+                      MoveRow{"AListHasNoColumns", threeRowList, "b", Direction::right, "b"},
+                      MoveRow{"RightSkipsAnEmptyColumnAndClampsTheRow", threeColumnBoard, "b", Direction::right, "c"},
+                      MoveRow{"RightAtTheLastColumnStays", threeColumnBoard, "c", Direction::right, "c"},
+                      MoveRow{"LeftAtTheFirstColumnStays", threeColumnBoard, "a", Direction::left, "a"},
+                      MoveRow{"DownStaysInItsColumn", threeColumnBoard, "b", Direction::down, "b"},
                       MoveRow{"LeftKeepsTheRowWhereItCan", Layout::board({{"a", "b"}, {"c", "d"}}), "d", Direction::left, "b"},
                       MoveRow{"NoTasksNoCursor", Layout::board({{}, {}, {}}), "a", Direction::down, std::nullopt},
                       MoveRow{"BoardWithoutCursorTakesTheLeftmostTop", Layout::board({{}, {"m"}}), std::nullopt, Direction::left, "m"}),
@@ -46,8 +46,8 @@ TEST(KeyNavLayout, FlatAndEmpty)
 {
     EXPECT_TRUE(Layout::empty().isEmpty());
     EXPECT_TRUE(Layout::board({{}, {}, {}}).isEmpty());
-    EXPECT_EQ(board.flat(), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_FALSE(board.isEmpty());
+    EXPECT_EQ(threeColumnBoard.flat(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_FALSE(threeColumnBoard.isEmpty());
 }
 
 TEST(KeyNavNeighbour, StopsAtBothEnds)

@@ -97,7 +97,8 @@ FeedChange ZezuzozClient::applyToFeed(Wire::ServerToClient&& message)
     FeedState::SnapshotTasks prepared = std::move(*m_preparedTasks->feedTasks);
     m_preparedTasks->feedTasks.reset();
     FeedChange change = m_feed.applySnapshot(std::move(*snapshot), prepared);
-    letGoOnWorker(std::move(prepared.tasks));
+    if (!prepared.tasks.empty())
+        letGoOnWorker(std::move(prepared.tasks));
     return change;
 }
 

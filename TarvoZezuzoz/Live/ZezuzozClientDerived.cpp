@@ -106,7 +106,7 @@ void ZezuzozClient::setTasks(std::vector<ZezuzozTask> tasks, bool reset)
 {
     ListChanges changes = reset ? ListChanges::whole() : listChanges(m_zezuzozTasks, tasks, [](const ZezuzozTask& task) -> const std::string& { return task.id; });
     std::vector<ZezuzozTask> replaced = std::exchange(m_zezuzozTasks, std::move(tasks));
-    if (reset)
+    if (reset && !replaced.empty())
         letGoOnWorker(std::move(replaced));
     tellTasks(changes);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// The screen model of a terminal, on libvterm's state layer: output bytes go in, cells come out as runs of equal
-// attributes, with the rows each change touched, the lines scrolled off the top (up to a cap), the
-// hyperlinks output marked, and the keys a person presses encoded as the program expects them.
-// No window is involved: the painter reads it, and tests drive it directly.
+// The screen model of a terminal: libvterm's state layer reads the output, and the cells it writes
+// are this model's own. Cells come out as runs of equal attributes, with the rows each change
+// touched, the lines scrolled off the top (up to a cap), the hyperlinks output marked, and the keys a
+// person presses encoded as the program expects them. No window is involved: the painter reads it,
+// and tests drive it directly.
 //
 // Lines are numbered for the whole session, oldest first: the scrollback holds the lines just above
 // `screenTop()`, screen row r is line `screenTop() + r`.
@@ -150,7 +151,10 @@ private:
         std::vector<Cell> cells;
         std::vector<int> order;
         int columns = 0;
-        Cell* row(int screenRow) { return cells.data() + std::size_t(order[std::size_t(screenRow)]) * std::size_t(columns); }
+        Cell* row(int screenRow)
+        {
+            return cells.data() + std::size_t(order[std::size_t(screenRow)]) * std::size_t(columns);
+        }
         const Cell* row(int screenRow) const
         {
             return cells.data() + std::size_t(order[std::size_t(screenRow)]) * std::size_t(columns);

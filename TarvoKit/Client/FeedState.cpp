@@ -126,8 +126,14 @@ public:
 
     void operator()(Wire::ServerToClientSnapshot& snapshot)
     {
+        SnapshotTasks prepared = takeSnapshotTasks(snapshot);
+        take(snapshot, prepared);
+    }
+
+    void take(Wire::ServerToClientSnapshot& snapshot, SnapshotTasks& prepared)
+    {
         Data& d = m_data;
-        d.older = olderCounts(snapshot.tallies, snapshot.tasks);
+        d.older.swap(prepared.older);
         d.org = std::move(snapshot.org);
         d.name = std::move(snapshot.name);
         d.me = std::move(snapshot.me);
@@ -136,7 +142,7 @@ public:
         d.goals = std::move(snapshot.goals);
         d.repos = std::move(snapshot.repos);
         d.secrets = std::move(snapshot.secrets);
-        d.tasks.assign(std::move(snapshot.tasks));
+        std::swap(d.tasks, prepared.tasks);
         d.intake = std::move(snapshot.intake);
         d.online = std::move(snapshot.online);
         d.runnerLatest = std::move(snapshot.runnerLatest);
@@ -384,6 +390,22 @@ FeedChange FeedState::apply(Wire::ServerToClient message)
                   "every kind of server message needs its own handler in FeedState::Reducer");
     FeedChange change;
     std::visit(Reducer(*this, change), message.value());
+    return change;
+}
+
+FeedState::SnapshotTasks FeedState::takeSnapshotTasks(Wire::ServerToClientSnapshot& snapshot)
+{
+    SnapshotTasks prepared;
+    prepared.older = olderCounts(snapshot.tallies, snapshot.tasks);
+    prepared.tasks.assign(std::move(snapshot.tasks));
+    snapshot.tasks.clear();
+    return prepared;
+}
+
+FeedChange FeedState::applySnapshot(Wire::ServerToClientSnapshot snapshot, SnapshotTasks& prepared)
+{
+    FeedChange change;
+    Reducer(*this, change).take(snapshot, prepared);
     return change;
 }
 

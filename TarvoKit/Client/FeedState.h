@@ -108,6 +108,19 @@ public:
     // says otherwise.
     FeedChange connectionLost();
 
+    // A snapshot's tasks put in a task list ahead of the snapshot, where the caller likes (for
+    // thousands of tasks, off the window's thread), with the counts of older tasks made from them.
+    struct SnapshotTasks {
+        TaskList tasks;
+        std::map<std::string, OlderTasks> older;
+    };
+    // Takes the tasks out of `snapshot`.
+    static SnapshotTasks takeSnapshotTasks(Wire::ServerToClientSnapshot& snapshot);
+    // Folds in a snapshot whose tasks `prepared` holds, as `apply` does the whole message. The
+    // state changes in one step: before it returns nothing of the snapshot shows, after it all of
+    // it. Afterwards `prepared` holds the tasks replaced, for the caller to let go of where it likes.
+    FeedChange applySnapshot(Wire::ServerToClientSnapshot snapshot, SnapshotTasks& prepared);
+
     const std::string& org() const;
     const std::optional<std::string>& name() const;
     const std::optional<Wire::Member>& me() const;

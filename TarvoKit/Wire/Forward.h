@@ -32,6 +32,7 @@ struct ClientMessage;
 struct ClientMessageTaskGet;
 struct ClientMessageTasksOlder;
 struct ServerToClient;
+struct ServerToClientSnapshot;
 struct ServerToClientTasksPage;
 
 } // namespace Wire

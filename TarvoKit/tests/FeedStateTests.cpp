@@ -175,6 +175,39 @@ TEST(FeedState, OlderCountsAndPaging)
     EXPECT_TRUE(state.docThreads().contains("gone"));
 }
 
+// A snapshot whose tasks were put in a list beforehand leaves the state a plain snapshot leaves, and
+// hands back the tasks it replaced.
+TEST(FeedState, ASnapshotWithItsTasksPreparedEqualsAPlainOne)
+{
+    const std::vector<GoalTally> tallies{{"g", 4, 1, 1, 6}};
+    FeedState plain;
+    FeedState prepared;
+    for (FeedState* state : {&plain, &prepared}) {
+        state->apply(snapshot({task("old1"), task("old2")}));
+        ASSERT_TRUE(state->fetchRequest("q"));
+    }
+    const ServerToClientSnapshot next =
+        snapshot({task("a", "g", TaskState::merged), task("b", "g", TaskState::closed), task("c", "h")}, tallies);
+    const FeedChange plainChange = plain.apply(ServerToClient(next));
+
+    ServerToClientSnapshot message = next;
+    FeedState::SnapshotTasks tasks = FeedState::takeSnapshotTasks(message);
+    EXPECT_TRUE(message.tasks.empty());
+    const FeedChange preparedChange = prepared.applySnapshot(std::move(message), tasks);
+
+    EXPECT_EQ(ids(prepared.tasks()), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(ids(prepared.tasks()), ids(plain.tasks()));
+    ASSERT_TRUE(prepared.task("b"));
+    EXPECT_EQ(prepared.older(), plain.older());
+    EXPECT_FALSE(prepared.older().empty());
+    EXPECT_TRUE(prepared.fetching().empty());
+    EXPECT_EQ(prepared.org(), "acme");
+    EXPECT_TRUE(preparedChange.reset);
+    EXPECT_EQ(preparedChange.reset, plainChange.reset);
+    EXPECT_EQ(preparedChange.collections, plainChange.collections);
+    EXPECT_EQ(ids(tasks.tasks), (std::vector<std::string>{"old1", "old2"}));
+}
+
 TEST(FeedState, SettingsAndNotices)
 {
     FeedState state;

@@ -47,8 +47,9 @@ public:
         // Work on a message read on a worker thread that can be done there too, so that less is
         // left for the listener's thread: asked on the listener's thread when the frame arrives,
         // run on the worker once the frame is read. What it makes is handed over with the message
-        // through `preparedForMessage`.
-        using Preparation = std::function<std::any(const Wire::ServerToClient& message)>;
+        // through `preparedForMessage`. It may take parts out of the message that it hands over
+        // instead.
+        using Preparation = std::function<std::any(Wire::ServerToClient& message)>;
         virtual Preparation preparation() { return {}; }
     };
 

@@ -413,17 +413,20 @@ private:
     void connectionHeldUnsent(const std::vector<std::string>& texts) override;
     Preparation preparation() override;
 
-    // The task view models of a snapshot, made on the worker that read it, with what they were made from.
+    // The task view models of a snapshot, made on the worker that read it, with what they were made
+    // from, and the snapshot's tasks already in the feed's list (taken out of the message).
     struct PreparedTasks {
         std::vector<ZezuzozTask> tasks;
         std::optional<std::string> me;
         std::vector<Wire::Goal> goals;
         std::vector<Wire::Member> members;
         std::vector<Wire::Presence> online;
+        std::optional<FeedState::SnapshotTasks> feedTasks;
     };
     static PreparedTasks prepareTasks(const Wire::ServerToClientSnapshot& snapshot, std::chrono::system_clock::time_point now);
     // The prepared view models when they were made from what the feed now holds; empty otherwise.
     std::vector<ZezuzozTask> takePreparedTasks();
+    FeedChange applyToFeed(Wire::ServerToClient&& message);
 
     // State
     void resetFactoryState();

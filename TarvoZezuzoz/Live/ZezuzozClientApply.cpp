@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
+#include <TarvoZezuzoz/Live/LetGoOnWorker.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 
 #include <boost/algorithm/string/case_conv.hpp>
@@ -75,12 +76,30 @@ void ZezuzozClient::connectionMessage(Wire::ServerToClient& message)
 // converting them took longer than reading them.
 LiveSocketDriver::Listener::Preparation ZezuzozClient::preparation()
 {
-    return [now = m_now()](const Wire::ServerToClient& message) -> std::any {
-        const auto* snapshot = message.get<Wire::ServerToClientSnapshot>();
+    return [now = m_now()](Wire::ServerToClient& message) -> std::any {
+        auto* snapshot = std::get_if<Wire::ServerToClientSnapshot>(&message.value());
         if (!snapshot)
             return {};
-        return prepareTasks(*snapshot, now);
+        PreparedTasks prepared = prepareTasks(*snapshot, now);
+        prepared.feedTasks = FeedState::takeSnapshotTasks(*snapshot);
+        return prepared;
     };
+}
+
+// A snapshot whose tasks were put in the feed's list on the worker goes in with that list, in one
+// step as any snapshot does; the tasks it replaces are let go of on a worker. The window's thread
+// pays for neither.
+FeedChange ZezuzozClient::applyToFeed(Wire::ServerToClient&& message)
+{
+    auto* snapshot = std::get_if<Wire::ServerToClientSnapshot>(&message.value());
+    if (!snapshot || !m_preparedTasks || !m_preparedTasks->feedTasks)
+        return m_feed.apply(std::move(message));
+    FeedState::SnapshotTasks prepared = std::move(*m_preparedTasks->feedTasks);
+    m_preparedTasks->feedTasks.reset();
+    FeedChange change = m_feed.applySnapshot(std::move(*snapshot), prepared);
+    if (!prepared.tasks.empty())
+        letGoOnWorker(std::move(prepared.tasks));
+    return change;
 }
 
 void ZezuzozClient::apply(Wire::ServerToClient message)
@@ -106,7 +125,7 @@ void ZezuzozClient::apply(Wire::ServerToClient message)
             was = *held;
     }
 
-    const FeedChange change = m_feed.apply(std::move(message));
+    const FeedChange change = applyToFeed(std::move(message));
     announce(change);
 
     if (snapshot) {

@@ -1,8 +1,12 @@
+#include <TarvoZezuzoz/Live/GoalFollows.h>
+#include <TarvoZezuzoz/Live/LetGoOnWorker.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -101,7 +105,9 @@ std::vector<ZezuzozTask> ZezuzozClient::takePreparedTasks()
 void ZezuzozClient::setTasks(std::vector<ZezuzozTask> tasks, bool reset)
 {
     ListChanges changes = reset ? ListChanges::whole() : listChanges(m_zezuzozTasks, tasks, [](const ZezuzozTask& task) -> const std::string& { return task.id; });
-    m_zezuzozTasks = std::move(tasks);
+    std::vector<ZezuzozTask> replaced = std::exchange(m_zezuzozTasks, std::move(tasks));
+    if (reset && !replaced.empty())
+        letGoOnWorker(std::move(replaced));
     tellTasks(changes);
 }
 
@@ -233,6 +239,8 @@ bool ZezuzozClient::addsOwnTask(const FeedChange& change) const
 
 void ZezuzozClient::rebuildGoals()
 {
+    // Which goals are followed is found in one pass over the tasks, not one per goal.
+    const std::set<std::string> followed = GoalFollows::followedIDs(m_feed, follows(), me());
     std::vector<Goal> goals;
     goals.reserve(m_feed.goals().size());
     for (const Wire::Goal& goal : m_feed.goals()) {
@@ -247,7 +255,7 @@ void ZezuzozClient::rebuildGoals()
         model.archived = goal.archived.value_or(false);
         model.prefix = goal.prefix;
         model.team = goal.team;
-        model.following = isFollowing(goal);
+        model.following = followed.contains(goal.id);
         goals.push_back(std::move(model));
     }
     m_zezuzozGoals = std::move(goals);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -33,12 +35,6 @@ constexpr QColor namedColours[16] = {
     {147, 187, 255}, {196, 177, 255},  {139, 227, 234},  {255, 255, 255},
 };
 
-bool isBlank(const VTermScreenCell& cell)
-{
-    return (cell.chars[0] == 0 || cell.chars[0] == ' ') && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && !cell.attrs.reverse &&
-           !cell.attrs.underline && !cell.attrs.strike;
-}
-
 void appendCodePoint(QString& text, char32_t codePoint)
 {
     if (QChar::requiresSurrogates(codePoint)) {
@@ -49,14 +45,21 @@ void appendCodePoint(QString& text, char32_t codePoint)
     }
 }
 
-void appendCellText(QString& text, const VTermScreenCell& cell)
+void appendCellText(QString& text, const std::array<std::uint32_t, VTERM_MAX_CHARS_PER_CELL>& chars)
 {
-    if (cell.chars[0] == 0) {
+    if (chars[0] == 0) {
         text += QLatin1Char(' ');
         return;
     }
-    for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cell.chars[k] != 0; ++k)
-        appendCodePoint(text, cell.chars[k]);
+    for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && chars[std::size_t(k)] != 0; ++k)
+        appendCodePoint(text, chars[std::size_t(k)]);
+}
+
+VTermColor defaultColour(QColor colour, std::uint8_t flag)
+{
+    VTermColor made = vtermColor(colour);
+    made.type |= flag;
+    return made;
 }
 
 // The command number before the first ';', or none.
@@ -128,22 +131,43 @@ bool isControlCharacter(char32_t c)
 
 } // namespace
 
-// libvterm's callbacks, which reach the screen through its user pointer.
+// libvterm's state layer reports each change to the cells; the screen below it is this model's own.
 struct TerminalScreen::Hooks {
     static TerminalScreen& of(void* user) { return *static_cast<TerminalScreen*>(user); }
 
-    static int damage(VTermRect rect, void* user)
+    static int putGlyph(VTermGlyphInfo* glyph, VTermPos position, void* user)
     {
-        TerminalScreen& screen = of(user);
-        screen.markRows(rect.start_row, rect.end_row);
-        screen.tagCells(rect);
+        of(user).putGlyph(*glyph, position);
+        return 1;
+    }
+    static int scroll(VTermRect rect, int downward, int rightward, void* user)
+    {
+        of(user).scroll(rect, downward, rightward);
         return 1;
     }
     static int moveRect(VTermRect destination, VTermRect source, void* user)
     {
-        TerminalScreen& screen = of(user);
-        screen.markRows(destination.start_row, destination.end_row);
-        screen.moveLinks(destination, source);
+        of(user).moveCells(destination, source);
+        return 1;
+    }
+    static int erase(VTermRect rect, int selective, void* user)
+    {
+        of(user).erase(rect, selective != 0);
+        return 1;
+    }
+    static int setPenAttribute(VTermAttr attribute, VTermValue* value, void* user)
+    {
+        Pen& pen = of(user).m_pen;
+        switch (attribute) {
+        case VTERM_ATTR_BOLD: pen.bold = value->boolean != 0; break;
+        case VTERM_ATTR_UNDERLINE: pen.underline = std::uint8_t(value->number); break;
+        case VTERM_ATTR_ITALIC: pen.italic = value->boolean != 0; break;
+        case VTERM_ATTR_REVERSE: pen.reverse = value->boolean != 0; break;
+        case VTERM_ATTR_STRIKE: pen.strike = value->boolean != 0; break;
+        case VTERM_ATTR_FOREGROUND: pen.foreground = value->color; break;
+        case VTERM_ATTR_BACKGROUND: pen.background = value->color; break;
+        default: break;
+        }
         return 1;
     }
     static int setProperty(VTermProp property, VTermValue* value, void* user)
@@ -153,6 +177,11 @@ struct TerminalScreen::Hooks {
             screen.m_cursorVisible = value->boolean != 0;
             const Cursor cursor = screen.cursor();
             screen.markRows(cursor.row, cursor.row + 1);
+        } else if (property == VTERM_PROP_ALTSCREEN) {
+            screen.switchScreen(value->boolean != 0);
+        } else if (property == VTERM_PROP_REVERSE) {
+            screen.m_reverseScreen = value->boolean != 0;
+            screen.markAll();
         }
         return 1;
     }
@@ -163,14 +192,10 @@ struct TerminalScreen::Hooks {
             screen.m_callbacks.bell();
         return 1;
     }
-    static int pushLine(int columns, const VTermScreenCell* cells, void* user)
+    static int resize(int rows, int columns, VTermPos* delta, void* user)
     {
-        of(user).keepLine(columns, cells);
+        of(user).resizeGrids({columns, rows}, *delta);
         return 1;
-    }
-    static int popLine(int columns, VTermScreenCell* cells, void* user)
-    {
-        return of(user).giveBackLine(columns, cells) ? 1 : 0;
     }
     static void wrote(const char* bytes, std::size_t length, void* user)
     {
@@ -181,8 +206,8 @@ struct TerminalScreen::Hooks {
 
     // The cursor's moves are not followed one by one (a call per character written): its row is
     // compared once per feed instead.
-    static constexpr VTermScreenCallbacks screenCallbacks{damage, moveRect, nullptr, setProperty, bell, nullptr,
-                                                          pushLine, popLine};
+    static constexpr VTermStateCallbacks stateCallbacks{putGlyph, nullptr,         scroll, moveRect, erase, nullptr,
+                                                        setPenAttribute, setProperty, bell, resize, nullptr};
 };
 
 TerminalScreen::TerminalScreen(Size size, std::size_t scrollbackLines)
@@ -191,13 +216,8 @@ TerminalScreen::TerminalScreen(Size size, std::size_t scrollbackLines)
     m_terminal = vterm_new(m_size.rows, m_size.columns);
     vterm_set_utf8(m_terminal, 1);
     vterm_output_set_callback(m_terminal, &Hooks::wrote, this);
-    m_screen = vterm_obtain_screen(m_terminal);
     m_state = vterm_obtain_state(m_terminal);
-    vterm_screen_set_callbacks(m_screen, &Hooks::screenCallbacks, this);
-    vterm_screen_enable_altscreen(m_screen, 1);
-    // Changes are gathered row by row, so a burst of output costs a call per row it touches and the
-    // rows reported are exactly those that changed.
-    vterm_screen_set_damage_merge(m_screen, VTERM_DAMAGE_ROW);
+    vterm_state_set_callbacks(m_state, &Hooks::stateCallbacks, this);
     setUp();
 }
 
@@ -216,13 +236,24 @@ void TerminalScreen::setUp()
         const VTermColor colour = vtermColor(namedColours[index]);
         vterm_state_set_palette_color(m_state, index, &colour);
     }
+    m_pen = Pen{};
+    m_pen.foreground = defaultColour(Term::nsText, VTERM_COLOR_DEFAULT_FG);
+    m_pen.background = defaultColour(Term::nsBG, VTERM_COLOR_DEFAULT_BG);
+    m_alternate = false;
+    m_reverseScreen = false;
+    const auto cells = std::size_t(m_size.rows) * std::size_t(m_size.columns);
+    for (Grid* each : {&m_mainGrid, &m_alternateGrid}) {
+        each->cells.assign(cells, blankCell());
+        each->order.resize(std::size_t(m_size.rows));
+        std::iota(each->order.begin(), each->order.end(), 0);
+        each->columns = m_size.columns;
+    }
     m_damage.assign(std::size_t(m_size.rows), false);
-    m_cellLinks.assign(std::size_t(m_size.rows) * std::size_t(m_size.columns), 0);
+    m_damageCount = 0;
     m_links.clear();
     m_activeLink = 0;
     m_cursorVisible = true;
-    vterm_screen_reset(m_screen, 1);
-    vterm_screen_flush_damage(m_screen);
+    vterm_state_reset(m_state, 1);
     markAll();
     m_markedCursor = cursor();
 }
@@ -232,7 +263,6 @@ void TerminalScreen::feed(std::string_view bytes)
     m_scanner.scan(
         bytes, [this](std::string_view plain) { vterm_input_write(m_terminal, plain.data(), plain.size()); },
         [this](std::string_view payload) { runCommand(payload); }, [this](int count) { repeatLast(count); });
-    vterm_screen_flush_damage(m_screen);
     markCursorMove();
 }
 
@@ -251,7 +281,6 @@ void TerminalScreen::reset()
     m_scanner.reset();
     m_scrollback.clear();
     m_screenTop = 0;
-    vterm_screen_set_damage_merge(m_screen, VTERM_DAMAGE_ROW);
     setUp();
 }
 
@@ -260,13 +289,7 @@ void TerminalScreen::resize(Size size)
     size = usable(size);
     if (size == m_size)
         return;
-    vterm_screen_flush_damage(m_screen);
-    m_size = size;
-    m_damage.assign(std::size_t(m_size.rows), false);
-    m_damageCount = 0;
-    m_cellLinks.assign(std::size_t(m_size.rows) * std::size_t(m_size.columns), 0);
-    vterm_set_size(m_terminal, m_size.rows, m_size.columns);
-    vterm_screen_flush_damage(m_screen);
+    vterm_set_size(m_terminal, size.rows, size.columns);
     markAll();
     m_markedCursor = cursor();
 }
@@ -300,6 +323,172 @@ std::vector<int> TerminalScreen::takeDamagedRows()
     return rows;
 }
 
+// Cells ----------------------------------------------------------------------------------------
+
+// An erased cell keeps only the pen's colours.
+TerminalScreen::Cell TerminalScreen::blankCell() const
+{
+    Cell blank;
+    blank.pen.foreground = m_pen.foreground;
+    blank.pen.background = m_pen.background;
+    return blank;
+}
+
+void TerminalScreen::putGlyph(const VTermGlyphInfo& glyph, VTermPos position)
+{
+    if (position.row < 0 || position.row >= m_size.rows || position.col < 0 || position.col >= m_size.columns)
+        return;
+    Cell* row = grid().row(position.row);
+    Cell& cell = row[position.col];
+    std::size_t k = 0;
+    for (; k < cell.chars.size() && glyph.chars[k] != 0; ++k)
+        cell.chars[k] = glyph.chars[k];
+    std::fill(cell.chars.begin() + std::ptrdiff_t(k), cell.chars.end(), 0);
+    cell.pen = m_pen;
+    cell.link = m_activeLink;
+    cell.guarded = glyph.protected_cell != 0;
+    for (int column = position.col + 1; column < std::min(position.col + glyph.width, m_size.columns); ++column) {
+        row[column] = cell;
+        row[column].chars = {continuationCell};
+    }
+    markRows(position.row, position.row + 1);
+}
+
+void TerminalScreen::erase(VTermRect rect, bool selective)
+{
+    const int fromRow = std::max(rect.start_row, 0);
+    const int toRow = std::min(rect.end_row, m_size.rows);
+    const int fromColumn = std::max(rect.start_col, 0);
+    const int toColumn = std::min(rect.end_col, m_size.columns);
+    if (fromColumn >= toColumn)
+        return;
+    const Cell blank = blankCell();
+    for (int row = fromRow; row < toRow; ++row) {
+        Cell* cells = grid().row(row);
+        for (int column = fromColumn; column < toColumn; ++column)
+            if (!selective || !cells[column].guarded)
+                cells[column] = blank;
+    }
+    markRows(fromRow, toRow);
+}
+
+// A scroll of whole rows turns their order round; lines leaving the top of the main screen are kept.
+void TerminalScreen::scroll(VTermRect rect, int downward, int rightward)
+{
+    rect.start_row = std::max(rect.start_row, 0);
+    rect.end_row = std::min(rect.end_row, m_size.rows);
+    rect.start_col = std::max(rect.start_col, 0);
+    rect.end_col = std::min(rect.end_col, m_size.columns);
+    if (rect.start_row >= rect.end_row || rect.start_col >= rect.end_col)
+        return;
+    if (rightward == 0 && rect.start_col == 0 && rect.end_col == m_size.columns) {
+        scrollRows(rect.start_row, rect.end_row, downward);
+        return;
+    }
+    vterm_scroll_rect(rect, downward, rightward, &Hooks::moveRect, &Hooks::erase, this);
+}
+
+void TerminalScreen::scrollRows(int from, int to, int downward)
+{
+    const int height = to - from;
+    downward = std::clamp(downward, -height, height);
+    if (downward == 0)
+        return;
+    Grid& cells = grid();
+    const auto first = cells.order.begin() + from;
+    const auto last = cells.order.begin() + to;
+    if (downward > 0) {
+        if (from == 0 && !m_alternate)
+            for (int row = 0; row < downward; ++row)
+                keepLine(cells.row(row));
+        std::rotate(first, first + downward, last);
+        erase(VTermRect{to - downward, to, 0, m_size.columns}, false);
+    } else {
+        std::rotate(first, last + downward, last);
+        erase(VTermRect{from, from - downward, 0, m_size.columns}, false);
+    }
+    markRows(from, to);
+}
+
+void TerminalScreen::moveCells(VTermRect destination, VTermRect source)
+{
+    const int height = destination.end_row - destination.start_row;
+    const int width = destination.end_col - destination.start_col;
+    const bool upward = destination.start_row <= source.start_row;
+    for (int k = 0; k < height; ++k) {
+        const int offset = upward ? k : height - 1 - k;
+        const int to = destination.start_row + offset;
+        const int from = source.start_row + offset;
+        if (to < 0 || to >= m_size.rows || from < 0 || from >= m_size.rows)
+            continue;
+        const int toColumn = std::max(destination.start_col, 0);
+        const int fromColumn = source.start_col + (toColumn - destination.start_col);
+        const int count = std::min({width - (toColumn - destination.start_col), m_size.columns - toColumn,
+                                    m_size.columns - fromColumn});
+        if (count <= 0 || fromColumn < 0)
+            continue;
+        // Within one row the ranges may overlap.
+        std::memmove(static_cast<void*>(grid().row(to) + toColumn), grid().row(from) + fromColumn,
+                     std::size_t(count) * sizeof(Cell));
+    }
+    markRows(destination.start_row, destination.end_row);
+}
+
+// The alternate screen starts blank (the state layer erases it); the main one comes back as left.
+void TerminalScreen::switchScreen(bool alternate)
+{
+    if (alternate == m_alternate)
+        return;
+    m_alternate = alternate;
+    markAll();
+}
+
+bool TerminalScreen::rowIsEmpty(int row) const
+{
+    const Cell* cells = grid().row(row);
+    return std::all_of(cells, cells + m_size.columns, [](const Cell& cell) { return cell.chars[0] == 0; });
+}
+
+// A shorter main screen first scrolls up as far as the cursor and the text below it need, keeping
+// the lines that leave; a taller one brings kept lines back above the screen's text.
+void TerminalScreen::resizeGrids(Size size, VTermPos& delta)
+{
+    VTermPos cursorAt;
+    vterm_state_get_cursorpos(m_state, &cursorAt);
+    if (!m_alternate && size.rows < m_size.rows) {
+        int firstBlank = m_size.rows;
+        while (firstBlank > size.rows && firstBlank - 1 != cursorAt.row && rowIsEmpty(firstBlank - 1))
+            --firstBlank;
+        if (firstBlank > size.rows) {
+            scrollRows(0, m_size.rows, firstBlank - size.rows);
+            delta.row -= firstBlank - size.rows;
+        }
+    }
+    const Cell blank = blankCell();
+    for (Grid* each : {&m_mainGrid, &m_alternateGrid}) {
+        Grid resized;
+        resized.columns = size.columns;
+        resized.cells.assign(std::size_t(size.rows) * std::size_t(size.columns), blank);
+        resized.order.resize(std::size_t(size.rows));
+        std::iota(resized.order.begin(), resized.order.end(), 0);
+        const int keptColumns = std::min(size.columns, m_size.columns);
+        for (int row = 0; row < std::min(size.rows, m_size.rows); ++row)
+            std::copy_n(each->row(row), keptColumns, resized.row(row));
+        *each = std::move(resized);
+    }
+    const int grownBy = size.rows - m_size.rows;
+    m_size = size;
+    m_damage.assign(std::size_t(m_size.rows), false);
+    m_damageCount = 0;
+    if (m_alternate)
+        return;
+    for (int row = 0; row < grownBy && !m_scrollback.empty(); ++row) {
+        scrollRows(0, m_size.rows, -1);
+        giveBackLine(grid().row(0));
+        ++delta.row;
+    }
+}
+
 // Commands -------------------------------------------------------------------------------------
 
 // The character before the cursor again, `count` times up to the end of the row; nothing when there
@@ -308,16 +497,16 @@ void TerminalScreen::repeatLast(int count)
 {
     VTermPos position;
     vterm_state_get_cursorpos(m_state, &position);
-    if (position.col == 0)
+    if (position.col == 0 || position.row < 0 || position.row >= m_size.rows)
         return;
-    VTermScreenCell cell;
-    vterm_screen_get_cell(m_screen, VTermPos{position.row, position.col - 1}, &cell);
-    if (cell.chars[0] == continuationCell && position.col >= 2)
-        vterm_screen_get_cell(m_screen, VTermPos{position.row, position.col - 2}, &cell);
-    if (cell.chars[0] == 0 || cell.chars[0] == continuationCell)
+    const Cell* row = grid().row(position.row);
+    const Cell* cell = &row[position.col - 1];
+    if (cell->chars[0] == continuationCell && position.col >= 2)
+        cell = &row[position.col - 2];
+    if (cell->chars[0] == 0 || cell->chars[0] == continuationCell)
         return;
     QString text;
-    appendCellText(text, cell);
+    appendCellText(text, cell->chars);
     const QByteArray character = text.toUtf8();
     const int times = std::min(count, m_size.columns - position.col);
     for (int k = 0; k < times; ++k)
@@ -370,16 +559,10 @@ void TerminalScreen::clipboardCommand(std::string_view rest)
     m_callbacks.clipboardWrite(text);
 }
 
-// Cells written while a link is open carry it. Until then the changes gathered so far belong to the
-// previous link, and while it is open every cell is reported on its own, so that exactly the cells
-// written are tagged.
+// Cells written while a link is open carry it.
 void TerminalScreen::setActiveLink(std::uint32_t link)
 {
-    if (link == m_activeLink)
-        return;
-    vterm_screen_flush_damage(m_screen);
     m_activeLink = link;
-    vterm_screen_set_damage_merge(m_screen, link ? VTERM_DAMAGE_CELL : VTERM_DAMAGE_ROW);
 }
 
 std::uint32_t TerminalScreen::internLink(const QString& target)
@@ -404,69 +587,35 @@ void TerminalScreen::forgetUnusedLinks()
         }
     };
     keep(m_activeLink);
-    for (const std::uint32_t link : m_cellLinks)
-        keep(link);
+    for (Grid* each : {&m_mainGrid, &m_alternateGrid})
+        for (const Cell& cell : each->cells)
+            keep(cell.link);
     if (kept.size() >= maximumLinks) {
         kept.clear();
         std::fill(renumbered.begin(), renumbered.end(), 0);
     }
-    for (std::uint32_t& link : m_cellLinks)
-        link = renumbered[link];
+    for (Grid* each : {&m_mainGrid, &m_alternateGrid})
+        for (Cell& cell : each->cells)
+            cell.link = renumbered[cell.link];
     m_activeLink = renumbered[m_activeLink];
     m_links = std::move(kept);
 }
 
-void TerminalScreen::tagCells(VTermRect rect)
-{
-    if (m_links.empty())
-        return;
-    const int fromRow = std::max(rect.start_row, 0);
-    const int toRow = std::min(rect.end_row, m_size.rows);
-    const int fromColumn = std::max(rect.start_col, 0);
-    const int toColumn = std::min(rect.end_col, m_size.columns);
-    for (int row = fromRow; row < toRow; ++row) {
-        for (int column = fromColumn; column < toColumn; ++column) {
-            std::uint32_t link = 0;
-            if (m_activeLink) {
-                VTermScreenCell cell;
-                vterm_screen_get_cell(m_screen, VTermPos{row, column}, &cell);
-                link = cell.chars[0] != 0 ? m_activeLink : 0;
-            }
-            m_cellLinks[std::size_t(row) * std::size_t(m_size.columns) + std::size_t(column)] = link;
-        }
-    }
-}
-
-void TerminalScreen::moveLinks(VTermRect destination, VTermRect source)
-{
-    if (m_links.empty())
-        return;
-    const auto columns = std::size_t(m_size.columns);
-    const std::vector<std::uint32_t> before = m_cellLinks;
-    for (int row = 0; row < destination.end_row - destination.start_row; ++row) {
-        const int to = destination.start_row + row;
-        const int from = source.start_row + row;
-        if (to < 0 || to >= m_size.rows || from < 0 || from >= m_size.rows)
-            continue;
-        for (int column = 0; column < destination.end_col - destination.start_col; ++column) {
-            const int toColumn = destination.start_col + column;
-            const int fromColumn = source.start_col + column;
-            if (toColumn < 0 || toColumn >= m_size.columns || fromColumn < 0 || fromColumn >= m_size.columns)
-                continue;
-            m_cellLinks[std::size_t(to) * columns + std::size_t(toColumn)] =
-                before[std::size_t(from) * columns + std::size_t(fromColumn)];
-        }
-    }
-}
-
 // Scrollback -----------------------------------------------------------------------------------
 
-void TerminalScreen::keepLine(int columns, const VTermScreenCell* cells)
+bool TerminalScreen::isBlank(const Cell& cell)
+{
+    return (cell.chars[0] == 0 || cell.chars[0] == ' ') && VTERM_COLOR_IS_DEFAULT_BG(&cell.pen.background) &&
+           !cell.pen.reverse && cell.pen.underline == VTERM_UNDERLINE_OFF && !cell.pen.strike;
+}
+
+// Links are screen-only: ids of lines kept above may be forgotten and given to other targets.
+void TerminalScreen::keepLine(const Cell* cells)
 {
     ++m_screenTop;
     if (m_scrollbackCap == 0)
         return;
-    int used = columns;
+    int used = m_size.columns;
     while (used > 0 && isBlank(cells[used - 1]))
         --used;
     Line line;
@@ -476,44 +625,40 @@ void TerminalScreen::keepLine(int columns, const VTermScreenCell* cells)
         m_scrollback.pop_front();
     }
     line.assign(cells, cells + used);
+    for (Cell& cell : line)
+        cell.link = 0;
     m_scrollback.push_back(std::move(line));
 }
 
-bool TerminalScreen::giveBackLine(int columns, VTermScreenCell* cells)
+void TerminalScreen::giveBackLine(Cell* cells)
 {
-    if (m_scrollback.empty())
-        return false;
     const Line& line = m_scrollback.back();
-    VTermScreenCell blank{};
-    blank.width = 1;
-    blank.fg = vtermColor(Term::nsText);
-    blank.fg.type |= VTERM_COLOR_DEFAULT_FG;
-    blank.bg = vtermColor(Term::nsBG);
-    blank.bg.type |= VTERM_COLOR_DEFAULT_BG;
-    for (int column = 0; column < columns; ++column) {
-        const bool kept = std::size_t(column) < line.size();
+    Cell blank;
+    blank.pen.foreground = defaultColour(Term::nsText, VTERM_COLOR_DEFAULT_FG);
+    blank.pen.background = defaultColour(Term::nsBG, VTERM_COLOR_DEFAULT_BG);
+    const auto columns = std::size_t(m_size.columns);
+    for (std::size_t column = 0; column < columns; ++column) {
+        const bool kept = column < line.size();
         // A wide character kept from a wider screen may start in the last column of the narrower
-        // one; libvterm would then write past the line while it resizes, so it comes back blank.
-        const bool fits = kept && column + std::max(int(line[std::size_t(column)].width), 1) <= columns;
-        cells[column] = fits ? line[std::size_t(column)] : blank;
+        // one: it comes back blank.
+        const bool cut = kept && column + 1 == columns && column + 1 < line.size() &&
+                         line[column + 1].chars[0] == continuationCell;
+        cells[column] = kept && !cut ? line[column] : blank;
     }
     m_scrollback.pop_back();
     --m_screenTop;
-    return true;
 }
 
 // Reading --------------------------------------------------------------------------------------
 
-TerminalScreen::Line TerminalScreen::lineCells(long long line) const
+std::span<const TerminalScreen::Cell> TerminalScreen::lineCells(long long line) const
 {
     if (line >= m_screenTop && line < m_screenTop + m_size.rows) {
-        const int row = int(line - m_screenTop);
-        Line cells(std::size_t(m_size.columns));
-        for (int column = 0; column < m_size.columns; ++column)
-            vterm_screen_get_cell(m_screen, VTermPos{row, column}, &cells[std::size_t(column)]);
-        while (!cells.empty() && isBlank(cells.back()))
-            cells.pop_back();
-        return cells;
+        const Cell* cells = grid().row(int(line - m_screenTop));
+        int used = m_size.columns;
+        while (used > 0 && isBlank(cells[used - 1]))
+            --used;
+        return {cells, std::size_t(used)};
     }
     if (line >= firstLine() && line < m_screenTop)
         return m_scrollback[std::size_t(line - firstLine())];
@@ -522,51 +667,55 @@ TerminalScreen::Line TerminalScreen::lineCells(long long line) const
 
 QRgb TerminalScreen::rgb(VTermColor color) const
 {
-    vterm_screen_convert_color_to_rgb(m_screen, &color);
+    vterm_state_convert_color_to_rgb(m_state, &color);
     return qRgb(color.rgb.red, color.rgb.green, color.rgb.blue);
 }
 
-TerminalScreen::Style TerminalScreen::styleOf(const VTermScreenCell& cell) const
+TerminalScreen::Style TerminalScreen::styleOf(const Pen& pen) const
 {
     Style style;
-    style.foreground = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? Term::nsText.rgb() : rgb(cell.fg);
-    style.defaultBackground = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
-    style.background = style.defaultBackground ? Term::nsBG.rgb() : rgb(cell.bg);
-    if (cell.attrs.reverse) {
+    style.foreground = VTERM_COLOR_IS_DEFAULT_FG(&pen.foreground) ? Term::nsText.rgb() : rgb(pen.foreground);
+    style.defaultBackground = VTERM_COLOR_IS_DEFAULT_BG(&pen.background);
+    style.background = style.defaultBackground ? Term::nsBG.rgb() : rgb(pen.background);
+    if (pen.reverse != m_reverseScreen) {
         std::swap(style.foreground, style.background);
         style.defaultBackground = false;
     }
-    style.bold = cell.attrs.bold;
-    style.italic = cell.attrs.italic;
-    style.underline = cell.attrs.underline != VTERM_UNDERLINE_OFF;
-    style.strike = cell.attrs.strike;
+    style.bold = pen.bold;
+    style.italic = pen.italic;
+    style.underline = pen.underline != VTERM_UNDERLINE_OFF;
+    style.strike = pen.strike;
     return style;
 }
 
 std::vector<TerminalScreen::Run> TerminalScreen::runs(long long line) const
 {
-    const Line cells = lineCells(line);
+    const std::span<const Cell> cells = lineCells(line);
     const bool onScreen = line >= m_screenTop;
-    const int row = onScreen ? int(line - m_screenTop) : 0;
     std::vector<Run> made;
-    for (int column = 0; column < int(cells.size()); ++column) {
-        const VTermScreenCell& cell = cells[std::size_t(column)];
+    const Pen* styled = nullptr;
+    Style style;
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+        const Cell& cell = cells[column];
         if (cell.chars[0] == continuationCell)
             continue;
-        const bool wide = cell.width == 2;
+        const bool wide = column + 1 < cells.size() && cells[column + 1].chars[0] == continuationCell;
         // A line kept from a wider screen shows as far as the screen reaches.
-        if (column + (wide ? 2 : 1) > m_size.columns)
+        if (int(column) + (wide ? 2 : 1) > m_size.columns)
             break;
-        const Style style = styleOf(cell);
-        const std::uint32_t link =
-            onScreen ? m_cellLinks[std::size_t(row) * std::size_t(m_size.columns) + std::size_t(column)] : 0;
+        // Neighbours mostly share a pen: its colours are looked up once.
+        if (!styled || std::memcmp(styled, &cell.pen, sizeof(Pen)) != 0) {
+            style = styleOf(cell.pen);
+            styled = &cell.pen;
+        }
+        const std::uint32_t link = onScreen ? cell.link : 0;
         const bool joins = !made.empty() && !wide && made.back().style == style && made.back().link == link &&
-                           made.back().column + made.back().columns == column && made.back().text.size() > 0 &&
+                           made.back().column + made.back().columns == int(column) && made.back().text.size() > 0 &&
                            !made.back().wide;
         if (!joins)
-            made.push_back(Run{column, 0, {}, style, link, wide});
+            made.push_back(Run{int(column), 0, {}, style, link, wide});
         Run& run = made.back();
-        appendCellText(run.text, cell);
+        appendCellText(run.text, cell.chars);
         run.columns += wide ? 2 : 1;
     }
     return made;
@@ -588,13 +737,13 @@ QString TerminalScreen::text(Position from, Position to) const
         std::swap(from, to);
     QString made;
     for (long long line = from.line; line <= to.line; ++line) {
-        const Line cells = lineCells(line);
+        const std::span<const Cell> cells = lineCells(line);
         const int first = line == from.line ? from.column : 0;
         const int last = line == to.line ? to.column : int(cells.size()) - 1;
         QString text;
         for (int column = std::max(first, 0); column <= last && column < int(cells.size()); ++column)
             if (cells[std::size_t(column)].chars[0] != continuationCell)
-                appendCellText(text, cells[std::size_t(column)]);
+                appendCellText(text, cells[std::size_t(column)].chars);
         while (text.endsWith(QLatin1Char(' ')))
             text.chop(1);
         if (line != from.line)
@@ -623,7 +772,7 @@ std::uint32_t TerminalScreen::linkAt(Position position) const
     const long long row = position.line - m_screenTop;
     if (row < 0 || row >= m_size.rows || position.column < 0 || position.column >= m_size.columns)
         return 0;
-    return m_cellLinks[std::size_t(row) * std::size_t(m_size.columns) + std::size_t(position.column)];
+    return grid().row(int(row))[position.column].link;
 }
 
 // Input ----------------------------------------------------------------------------------------

@@ -1,9 +1,10 @@
 #pragma once
 
-// The screen model of a terminal, on libvterm: output bytes go in, cells come out as runs of equal
-// attributes, with the rows each change touched, the lines scrolled off the top (up to a cap), the
-// hyperlinks output marked, and the keys a person presses encoded as the program expects them.
-// No window is involved: the painter reads it, and tests drive it directly.
+// The screen model of a terminal: libvterm's state layer reads the output, and the cells it writes
+// are this model's own. Cells come out as runs of equal attributes, with the rows each change
+// touched, the lines scrolled off the top (up to a cap), the hyperlinks output marked, and the keys a
+// person presses encoded as the program expects them. No window is involved: the painter reads it,
+// and tests drive it directly.
 //
 // Lines are numbered for the whole session, oldest first: the scrollback holds the lines just above
 // `screenTop()`, screen row r is line `screenTop() + r`.
@@ -15,10 +16,12 @@
 
 #include <vterm.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,8 +125,41 @@ public:
     static constexpr std::size_t maximumLinks = 4'096;
 
 private:
+    // What a cell is drawn with, as the program last set it.
+    struct Pen {
+        VTermColor foreground{};
+        VTermColor background{};
+        std::uint8_t underline = VTERM_UNDERLINE_OFF;
+        bool bold = false;
+        bool italic = false;
+        bool reverse = false;
+        bool strike = false;
+    };
+    struct Cell {
+        // 0 in the first: nothing written; `continuationCell`: the right half of a wide character.
+        std::array<std::uint32_t, VTERM_MAX_CHARS_PER_CELL> chars{};
+        Pen pen;
+        std::uint32_t link = 0;
+        // Kept by a selective erase.
+        bool guarded = false;
+    };
     // A line scrolled off the top: its cells up to the last one in use.
-    using Line = std::vector<VTermScreenCell>;
+    using Line = std::vector<Cell>;
+    // The cells of one screen (the main one or the alternate one). Rows are reached through `order`,
+    // so a scroll turns the order round instead of moving any cell.
+    struct Grid {
+        std::vector<Cell> cells;
+        std::vector<int> order;
+        int columns = 0;
+        Cell* row(int screenRow)
+        {
+            return cells.data() + std::size_t(order[std::size_t(screenRow)]) * std::size_t(columns);
+        }
+        const Cell* row(int screenRow) const
+        {
+            return cells.data() + std::size_t(order[std::size_t(screenRow)]) * std::size_t(columns);
+        }
+    };
     struct Hooks;
     friend struct Hooks;
 
@@ -132,7 +168,6 @@ private:
     void markAll();
     // Marks the rows the cursor left and reached since the last mark.
     void markCursorMove();
-    void feedPlain(std::string_view bytes);
     void runCommand(std::string_view payload);
     void repeatLast(int count);
     void linkCommand(std::string_view payload);
@@ -140,22 +175,41 @@ private:
     void setActiveLink(std::uint32_t link);
     std::uint32_t internLink(const QString& target);
     void forgetUnusedLinks();
-    void tagCells(VTermRect rect);
-    void moveLinks(VTermRect destination, VTermRect source);
-    void keepLine(int columns, const VTermScreenCell* cells);
-    bool giveBackLine(int columns, VTermScreenCell* cells);
+
+    // The state layer's changes to the cells.
+    void putGlyph(const VTermGlyphInfo& glyph, VTermPos position);
+    void erase(VTermRect rect, bool selective);
+    void scroll(VTermRect rect, int downward, int rightward);
+    void scrollRows(int from, int to, int downward);
+    void moveCells(VTermRect destination, VTermRect source);
+    void switchScreen(bool alternate);
+    void resizeGrids(Size size, VTermPos& delta);
+    Cell blankCell() const;
+    Grid& grid() { return m_alternate ? m_alternateGrid : m_mainGrid; }
+    const Grid& grid() const { return m_alternate ? m_alternateGrid : m_mainGrid; }
+    bool rowIsEmpty(int row) const;
+
+    static bool isBlank(const Cell& cell);
+    void keepLine(const Cell* cells);
+    // Fills a screen row with the newest kept line, which there must be.
+    void giveBackLine(Cell* cells);
     // The cells of a line, blanks at the end left out; empty for a line no longer kept.
-    Line lineCells(long long line) const;
-    Style styleOf(const VTermScreenCell& cell) const;
+    std::span<const Cell> lineCells(long long line) const;
+    Style styleOf(const Pen& pen) const;
     QRgb rgb(VTermColor color) const;
 
     Size m_size;
     std::size_t m_scrollbackCap;
     VTerm* m_terminal = nullptr;
-    VTermScreen* m_screen = nullptr;
     VTermState* m_state = nullptr;
     Callbacks m_callbacks;
     OscScanner m_scanner;
+
+    Grid m_mainGrid;
+    Grid m_alternateGrid;
+    bool m_alternate = false;
+    bool m_reverseScreen = false;
+    Pen m_pen;
 
     std::vector<bool> m_damage;
     std::size_t m_damageCount = 0;
@@ -165,8 +219,7 @@ private:
     std::deque<Line> m_scrollback;
     long long m_screenTop = 0;
 
-    // The link of each screen cell, row by row, and the targets by id (id k at index k - 1).
-    std::vector<std::uint32_t> m_cellLinks;
+    // The link targets by id (id k at index k - 1); cells hold the ids.
     std::vector<QString> m_links;
     std::uint32_t m_activeLink = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -213,14 +214,39 @@ void TerminalView::paintRuns(QPainter& painter, int row, const std::vector<Termi
             painter.fillRect(cells, QColor::fromRgb(run.style.background));
         if (isAllSpaces(run.text) && !run.style.underline && !run.style.strike)
             continue;
-        painter.setFont(fontFor(run.style));
+        const Face& face = faceFor(run.style);
         painter.setPen(QColor::fromRgb(run.style.foreground));
-        painter.drawText(QPointF(cells.left(), top + m_ascent), run.text);
+        if (!paintOnGrid(painter, face, run, QPointF(cells.left(), top + m_ascent))) {
+            painter.setFont(face.font);
+            painter.drawText(QPointF(cells.left(), top + m_ascent), run.text);
+        }
         if (run.link != 0 && run.link == m_hoveredLink) {
             const qreal under = top + m_ascent + 2;
             painter.drawLine(QPointF(cells.left(), under), QPointF(cells.right(), under));
         }
     }
+}
+
+// Text of one character per cell, all in the font itself, is placed cell by cell with no shaping,
+// which took most of a repaint. Wide characters, combining marks, characters another font has to
+// supply and lined text (a glyph run draws no lines) are laid out by the painter.
+bool TerminalView::paintOnGrid(QPainter& painter, const Face& face, const TerminalScreen::Run& run, QPointF origin)
+{
+    if (run.wide || run.style.underline || run.style.strike || run.text.size() != run.columns || !face.raw.isValid())
+        return false;
+    const QList<quint32> glyphs = face.raw.glyphIndexesForString(run.text);
+    if (glyphs.size() != run.text.size() || glyphs.contains(0u))
+        return false;
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    for (qsizetype k = 0; k < glyphs.size(); ++k)
+        positions.push_back(QPointF(origin.x() + qreal(k) * m_cell.width(), origin.y()));
+    QGlyphRun line;
+    line.setRawFont(face.raw);
+    line.setGlyphIndexes(glyphs);
+    line.setPositions(positions);
+    painter.drawGlyphRun(QPointF(), line);
+    return true;
 }
 
 void TerminalView::paintSelection(QPainter& painter, int row)
@@ -257,19 +283,20 @@ void TerminalView::paintCursor(QPainter& painter)
     }
 }
 
-const QFont& TerminalView::fontFor(const TerminalScreen::Style& style)
+const TerminalView::Face& TerminalView::faceFor(const TerminalScreen::Style& style)
 {
     const std::size_t key = (style.bold ? 1u : 0u) | (style.italic ? 2u : 0u) | (style.underline ? 4u : 0u) |
                             (style.strike ? 8u : 0u);
-    std::optional<QFont>& font = m_fonts[key];
-    if (!font) {
-        font = m_font;
-        font->setBold(style.bold);
-        font->setItalic(style.italic);
-        font->setUnderline(style.underline);
-        font->setStrikeOut(style.strike);
+    std::optional<Face>& face = m_faces[key];
+    if (!face) {
+        QFont font = m_font;
+        font.setBold(style.bold);
+        font.setItalic(style.italic);
+        font.setUnderline(style.underline);
+        font.setStrikeOut(style.strike);
+        face = Face{font, QRawFont::fromFont(font)};
     }
-    return *font;
+    return *face;
 }
 
 // Size -----------------------------------------------------------------------------------------

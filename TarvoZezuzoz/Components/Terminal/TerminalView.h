@@ -13,6 +13,8 @@
 #include <TarvoZezuzoz/Components/Terminal/TerminalScreen.h>
 
 #include <QFont>
+#include <QPointF>
+#include <QRawFont>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -115,7 +117,13 @@ private:
     void paintRuns(QPainter& painter, int row, const std::vector<TerminalScreen::Run>& runs);
     void paintSelection(QPainter& painter, int row);
     void paintCursor(QPainter& painter);
-    const QFont& fontFor(const TerminalScreen::Style& style);
+    // A font for each style, and the same font for placing glyphs by hand.
+    struct Face {
+        QFont font;
+        QRawFont raw;
+    };
+    const Face& faceFor(const TerminalScreen::Style& style);
+    bool paintOnGrid(QPainter& painter, const Face& face, const TerminalScreen::Run& run, QPointF origin);
 
     TerminalScreen& m_screen;
     bool m_readOnly = false;
@@ -123,7 +131,7 @@ private:
     std::function<void(const QUrl&)> m_openLink;
 
     QFont m_font;
-    std::array<std::optional<QFont>, 16> m_fonts;
+    std::array<std::optional<Face>, 16> m_faces;
     QSizeF m_cell;
     qreal m_ascent = 0;
 

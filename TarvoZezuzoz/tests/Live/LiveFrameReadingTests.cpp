@@ -50,6 +50,52 @@ TEST_F(FrameReading, ALargeSnapshotIsReadAsideAndTheFramesBehindItKeepTheirOrder
     EXPECT_FALSE(client().feed().task("big8"));
 }
 
+// Which organisation the client shows: the one whose tasks are named by `prefix`, when the feed and
+// the task view models both hold all of its tasks and nothing else; empty otherwise.
+std::string shownOrganisation(const ZezuzozClient& client)
+{
+    const auto& tasks = client.feed().tasks();
+    const auto& models = client.zezuzozTasks();
+    if (tasks.size() != 1000 || models.size() != tasks.size())
+        return {};
+    const std::string prefix = tasks.front().id.substr(0, tasks.front().id.find_first_of("0123456789"));
+    std::size_t at = 0;
+    for (const Wire::Task& held : tasks) {
+        if (held.id != prefix + std::to_string(at) || models[at].id != held.id)
+            return {};
+        ++at;
+    }
+    return prefix;
+}
+
+// A snapshot read aside replaces the organisation in one step: at every turn of the event loop and
+// every change the client tells, the feed and the view models hold the whole old organisation or the
+// whole new one. The tasks replaced, let go of on a worker, take none of the new ones with them.
+TEST_F(FrameReading, ASnapshotReadAsideReplacesTheOrganisationInOneStep)
+{
+    signIn();
+    FakeSocket socket = nextSocket();
+    socket.sendText(text(Wire::ServerToClient(largeSnapshot("first"))));
+    ASSERT_TRUE(waitUntil([&] { return shownOrganisation(client()) == "first"; }));
+    std::vector<std::string> seen;
+    const auto look = [&] {
+        const std::string shown = shownOrganisation(client());
+        if (seen.empty() || seen.back() != shown)
+            seen.push_back(shown);
+    };
+    QObject::connect(&client(), &ZezuzozClient::tasksChanged, &client(), look);
+    QObject::connect(&client(), &ZezuzozClient::zezuzozTasksChanged, &client(), look);
+
+    socket.sendText(text(Wire::ServerToClient(largeSnapshot("second"))));
+    ASSERT_TRUE(waitUntil([&] {
+        look();
+        return seen.back() == "second";
+    }));
+    ASSERT_TRUE(doneReading());
+    look();
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+}
+
 // The task view models made on the worker with the snapshot are the ones made here from the feed,
 // as of the snapshot's arrival: the clock moved on before it was applied shows which were used.
 TEST_F(FrameReading, ViewModelsMadeAsideEqualThoseMadeHere)

@@ -184,6 +184,61 @@ TEST(TerminalScreenTest, LinesScrolledOffAreKeptUpToTheCap)
     EXPECT_TRUE(screen.runs(screen.firstLine() - 1).empty());
 }
 
+struct EditCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> rows;
+    std::size_t kept;
+};
+
+// Scrolls inside a region, line and character edits on a screen of five lines "a" to "e".
+TEST(TerminalScreenTest, ScrollsAndEditsMoveTheRightCells)
+{
+    const std::vector<EditCase> cases = {
+        {"a region in the middle scrolls alone", "\x1b[2;4r\x1b[4;1H\n", {"a", "c", "d", "", "e"}, 0},
+        {"a region at the top keeps what leaves it", "\x1b[1;3r\x1b[3;1H\n", {"b", "c", "", "d", "e"}, 1},
+        {"a region scrolled by a count", "\x1b[2;5r\x1b[2S", {"a", "d", "e", "", ""}, 0},
+        {"a reverse scroll at the top", "\x1b[1;1H\x1bM", {"", "a", "b", "c", "d"}, 0},
+        {"an inserted line", "\x1b[2;1H\x1b[L", {"a", "", "b", "c", "d"}, 0},
+        {"a deleted line", "\x1b[2;1H\x1b[2M", {"a", "d", "e", "", ""}, 0},
+        {"inserted characters", "\x1b[1;1H\x1b[2@", {"  a", "b", "c", "d", "e"}, 0},
+        {"deleted characters", "\x1b[3;1Hxyz\x1b[3;1H\x1b[2P", {"a", "b", "z", "d", "e"}, 0},
+        {"erased characters", "\x1b[3;1Hxyz\x1b[3;1H\x1b[2X", {"a", "b", "  z", "d", "e"}, 0},
+        {"a full screen scrolled away", "\x1b[5S", {"", "", "", "", ""}, 5},
+        {"the alternate screen keeps no lines", "\x1b[?1049h1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\x1b[?1049l",
+         {"a", "b", "c", "d", "e"}, 0},
+    };
+    for (const EditCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        TerminalScreen screen({20, 5});
+        screen.feed("a\r\nb\r\nc\r\nd\r\ne");
+        screen.feed(test.bytes);
+        for (std::size_t row = 0; row < test.rows.size(); ++row)
+            EXPECT_EQ(rowText(screen, int(row)), test.rows[row]) << "row " << row;
+        EXPECT_EQ(screen.scrollbackSize(), test.kept);
+        EXPECT_EQ(screen.screenTop(), (long long)test.kept);
+    }
+}
+
+TEST(TerminalScreenTest, ReverseVideoForTheWholeScreenSwapsEveryCellsColours)
+{
+    TerminalScreen screen({20, 2});
+    screen.feed("x\x1b[7my\x1b[?5h");
+    const auto runs = screen.runs(screen.screenTop());
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].style.foreground, Term::nsBG.rgb());
+    EXPECT_EQ(runs[1].style.foreground, Term::nsText.rgb());
+}
+
+TEST(TerminalScreenTest, ASelectiveEraseKeepsGuardedCells)
+{
+    TerminalScreen screen({20, 2});
+    screen.feed("\x1b[1\"qab\x1b[0\"qcd\x1b[?2K");
+    EXPECT_EQ(rowText(screen, 0), "ab");
+    screen.feed("\x1b[2K");
+    EXPECT_EQ(rowText(screen, 0), "");
+}
+
 TEST(TerminalScreenTest, LinesKeptFromAWiderScreenShowAsFarAsTheScreenReaches)
 {
     TerminalScreen screen({10, 2});

@@ -30,7 +30,7 @@ using Bulk = PullRequestRules::BulkAction;
 
 namespace {
 
-QHBoxLayout* row(QWidget* box, int spacing)
+QHBoxLayout* cardRow(QWidget* box, int spacing)
 {
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, 0, 0, 0);
@@ -162,7 +162,7 @@ QWidget* PullRequestCard::header(const ZezuzozTask& task, const PullRequest& pr)
         auto* local = new QWidget(box);
         local->setObjectName(QStringLiteral("pullRequest.local"));
         local->setToolTip(tr("A local repo: the branch is on its origin, with no pull request page"));
-        QHBoxLayout* line = row(local, 4);
+        QHBoxLayout* line = cardRow(local, 4);
         line->addWidget(new SymbolView("externaldrive"_symbol, Theme::textMuted, 11, local));
         line->addWidget(ProofLooks::plainLabel(tr("Local branch"), Theme::textMuted, Theme::font(11, QFont::Medium), local));
         first->addWidget(local);
@@ -197,7 +197,7 @@ QWidget* PullRequestCard::branches(const ZezuzozTask& task, const PullRequest& p
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("pullRequest.branches"));
     box->setToolTip(tr("%1 into %2").arg(QString::fromStdString(head), QString::fromStdString(base)));
-    QHBoxLayout* line = row(box, 6);
+    QHBoxLayout* line = cardRow(box, 6);
     // Short of room, the head pill gives way first and the base keeps its whole name.
     line->addWidget(new BranchPill(m_state, head, tr("Head"), box));
     line->addWidget(new SymbolView("arrow.right"_symbol, Theme::textFaint, 9, box));
@@ -308,7 +308,7 @@ QWidget* PullRequestCard::bulkRow(const ZezuzozTask& task, const PullRequest& pr
 {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("pullRequest.bulk"));
-    QHBoxLayout* line = row(box, 8);
+    QHBoxLayout* line = cardRow(box, 8);
     line->addStretch(1);
     for (const Bulk action : PullRequestRules::bulkActions(task, pr)) {
         SmallButton* button = nullptr;

@@ -89,12 +89,6 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
     return page(view, std::move(state), parent);
 }
 
-QWidget* goalEditor(const std::string& target, QWidget* parent)
-{
-    const QString title = target.empty() ? QStringLiteral("New goal") : QString::fromStdString(target);
-    return page(QStringLiteral("GoalEditorView"), EmptyState{title, "pencil.line"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
-}
-
 QWidget* commandPalette(QWidget* parent)
 {
     QWidget* palette = page(QStringLiteral("CommandPalette"),

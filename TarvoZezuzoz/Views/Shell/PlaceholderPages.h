@@ -22,7 +22,6 @@ namespace PlaceholderPages {
 // The screen of a destination. The machines destination shows the live machines screen while a
 // factory is signed in and the local machines screen otherwise.
 QWidget* destinationPage(const Destination& destination, AppState& state, QWidget* parent);
-QWidget* goalEditor(const std::string& target, QWidget* parent);
 
 QWidget* commandPalette(QWidget* parent);
 

@@ -2,7 +2,6 @@
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
 
-#include <QDialog>
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
@@ -39,17 +38,6 @@ QWidget* riskPolicyPopover(QWidget* anchor)
     shown->setAutoFillBackground(true);
     shown->setMinimumSize(360, 240);
     return shown;
-}
-
-QDialog* recurringSheet(const QString& goalName, QWidget* parent)
-{
-    auto* sheet = new QDialog(parent);
-    fill(*sheet, QStringLiteral("RecurringSheet"),
-         EmptyState{QStringLiteral("Scheduled"), "clock"_symbol, goalName, std::nullopt, std::nullopt});
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setMinimumSize(480, 320);
-    return sheet;
 }
 
 } // namespace ComingViews

@@ -241,10 +241,10 @@ TEST_F(GoalEditorViewTest, NoAnswerWithinFifteenSecondsTimesOut)
     EXPECT_TRUE(state().goalSheet().has_value());
 }
 
-TEST_F(GoalEditorViewTest, EditingARenamedGoalClosesOnItsIdAndCancelStopsWaiting)
+TEST_F(GoalEditorViewTest, EditingARenamedGoalClosesOnItsID)
 {
     auto socket = live();
-    GoalEditorView& shown = editor("g1");
+    editor("g1");
     EXPECT_EQ(labelText(QStringLiteral("goalEditor.title")), QStringLiteral("Edit Launch"));
     auto* name = find<QLineEdit>(QStringLiteral("goalEditor.name"));
     name->selectAll();
@@ -274,9 +274,8 @@ TEST_F(GoalEditorViewTest, CancelWhileWaitingTurnsTheFlagOff)
     clickSave();
     ASSERT_TRUE(shown.saving());
     QTest::keyClick(&shown, Qt::Key_Escape);
-    settle();
+    EXPECT_TRUE(livetest::waitUntil([&] { return !state().goalSheet().has_value(); }));
     EXPECT_FALSE(client().savingGoal());
-    EXPECT_FALSE(state().goalSheet().has_value());
 }
 
 TEST_F(GoalEditorViewTest, DemoFillJumpsToASectionOnlyByItsExactName)

@@ -34,6 +34,15 @@ void InputBox::paintEvent(QPaintEvent*)
     paintCardSurface(*this, 8, Theme::fill, Theme::stroke);
 }
 
+// The box draws the input's background; only the base colour is set here, so the text colours
+// still follow the scheme of the window.
+void clearBase(QWidget& input)
+{
+    QPalette palette = input.palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    input.setPalette(palette);
+}
+
 QLineEdit* lineInput(const QString& objectName, const QString& placeholder, QWidget* parent)
 {
     auto* input = new QLineEdit(parent);
@@ -41,7 +50,7 @@ QLineEdit* lineInput(const QString& objectName, const QString& placeholder, QWid
     input->setPlaceholderText(placeholder);
     input->setFrame(false);
     input->setFont(Theme::font(13));
-    input->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    clearBase(*input);
     return input;
 }
 
@@ -52,7 +61,8 @@ QPlainTextEdit* textInput(const QString& objectName, const QString& placeholder,
     input->setPlaceholderText(placeholder);
     input->setFrameShape(QFrame::NoFrame);
     input->setFont(Theme::font(13));
-    input->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
+    clearBase(*input);
+    input->viewport()->setAutoFillBackground(false);
     input->document()->setDocumentMargin(0);
     input->setTabChangesFocus(true);
     return input;
@@ -244,7 +254,7 @@ void RailRow::paintEvent(QPaintEvent*)
     }
     painter.setPen(Theme::text.in(*this));
     painter.setFont(font());
-    painter.drawText(QRectF(38, 0, width() - 48, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    painter.drawText(QRectF(38, 0, width() - 38, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 FailureLine::FailureLine(QWidget* parent) : QWidget(parent)

@@ -334,7 +334,11 @@ QWidget* GoalEditorView::repoPicker()
     m_fields->repoRows->setSpacing(0);
     m_fields->repoRows->addStretch(1);
     m_fields->repoList->setWidget(rows);
-    column->addWidget(new EditorParts::InputBox(m_fields->repoList, m_fields->picker));
+    m_fields->repoList->viewport()->setAutoFillBackground(false);
+    rows->setAutoFillBackground(false);
+    auto* listBox = new EditorParts::InputBox(m_fields->repoList, m_fields->picker);
+    listBox->layout()->setContentsMargins(1, 1, 1, 1);
+    column->addWidget(listBox);
     return m_fields->picker;
 }
 
@@ -372,7 +376,8 @@ void GoalEditorView::bindRepoRows()
     m_fields->clearFilter->setVisible(!m_form.repoFilter.empty());
     const std::vector<RepoList::Entry> entries =
         RepoList::entries(orgRepos, m_form.repoFilter, [this](const Wire::OrgRepo& repo) { return isChosen(m_form, repo.name); });
-    m_fields->repoList->setFixedHeight(RepoList::listHeight(entries) + 2);
+    m_fields->repoList->setFixedHeight(RepoList::listHeight(entries));
+    m_fields->repoList->parentWidget()->setFixedHeight(RepoList::listHeight(entries) + 2);
     if (entries == m_fields->shownEntries && choiceKey(m_form) == m_fields->shownChoice)
         return;
     m_fields->shownEntries = entries;

@@ -71,7 +71,13 @@ GoalEditorView::GoalEditorView(AppState& state, std::optional<std::string> goalI
         blocks->addWidget(card);
     }
     blocks->addSpacing(40);
-    formColumn->addWidget(form, 0, Qt::AlignLeft);
+    // A stretch beside the column rather than an alignment, so the column's height follows its width.
+    auto* formRow = new QHBoxLayout;
+    formRow->setSpacing(0);
+    form->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    formRow->addWidget(form, 1);
+    formRow->addStretch(0);
+    formColumn->addLayout(formRow);
     formColumn->addStretch(1);
     m_fields->scroll->setWidget(formHolder);
     working->addWidget(m_fields->scroll, 1);
@@ -218,7 +224,7 @@ QWidget* GoalEditorView::rail()
     auto* holder = new QWidget(this);
     holder->setFixedWidth(210);
     auto* rows = new QVBoxLayout(holder);
-    rows->setContentsMargins(14, 24, 10, 0);
+    rows->setContentsMargins(14, 24, 0, 0);
     rows->setSpacing(2);
     for (const Section section : sections) {
         const SectionText& text = sectionText(section);

@@ -37,15 +37,6 @@ std::string joined(const std::vector<std::string>& entries)
     return text;
 }
 
-qsizetype graphemeCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
 bool wordCharacter(char32_t code)
 {
     return QChar::isLetterOrNumber(code) || QChar::isMark(code);
@@ -96,7 +87,7 @@ std::optional<std::string> prefixProblem(const std::string& prefix)
 {
     if (prefix.empty())
         return "Needs a prefix, like ATL.";
-    if (graphemeCount(qtext(prefix)) > 10)
+    if (characterCount(qtext(prefix)) > 10)
         return "At most 10 letters or digits.";
     if (!prefixPattern().match(qtext(prefix)).hasMatch())
         return "Letters and digits, starting with a letter.";
@@ -320,6 +311,15 @@ std::string leadItemText(const Wire::Member& member, const std::optional<Wire::M
 {
     const std::string shown = me && member.login == me->login ? std::string("You") : memberShownName(member);
     return shown + " (@" + member.login + ")";
+}
+
+qsizetype characterCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
 }
 
 std::optional<std::string> readHex(std::string_view text)

@@ -11,6 +11,7 @@
 #include <TarvoKit/Wire/Planning.h>
 
 #include <QDate>
+#include <QString>
 #include <QTimeZone>
 
 #include <array>
@@ -101,6 +102,8 @@ std::vector<Wire::Member> leadChoices(const std::vector<Wire::Member>& members, 
 std::string leadName(std::string_view login, const std::vector<Wire::Member>& members, const std::optional<Wire::Member>& me);
 std::string leadItemText(const Wire::Member& member, const std::optional<Wire::Member>& me);
 
+// User-perceived characters.
+qsizetype characterCount(const QString& text);
 // "#RRGGBB" of a colour text: "#" marks at either end dropped, six hexadecimal digits; none otherwise.
 std::optional<std::string> readHex(std::string_view text);
 // The colour texts of a choice: its hex and its name ("Custom" for a custom one).

@@ -1,11 +1,13 @@
 #include "EditorParts.h"
 
 #include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 
 #include <QConicalGradient>
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +94,29 @@ ThemedLabel* wrapped(const QString& text, ThemeColor color, double size, QWidget
     ThemedLabel* shown = label(text, color, size, parent);
     shown->setWordWrap(true);
     return shown;
+}
+
+QWidget* lockLine(const QString& objectName, ThemedLabel** text, QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(new SymbolView("lock"_symbol, Theme::textFaint, 11, line));
+    *text = wrapped(QString(), Theme::textFaint, 11.5, line);
+    (*text)->setObjectName(objectName);
+    row->addWidget(*text, 1);
+    return line;
+}
+
+void letGoRows(QBoxLayout& rows, int kept)
+{
+    while (rows.count() > kept) {
+        QLayoutItem* item = rows.takeAt(0);
+        if (QWidget* gone = item->widget())
+            KeyedWidgets::letGo(gone);
+        delete item;
+    }
 }
 
 ColorDisc::ColorDisc(int diameter, QWidget* parent) : QWidget(parent), m_diameter(diameter), m_color(Qt::gray)

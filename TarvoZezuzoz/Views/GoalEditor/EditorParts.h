@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -41,6 +42,11 @@ void show(QPlainTextEdit& input, const std::string& text);
 
 ThemedLabel* label(const QString& text, ThemeColor color, double size, QWidget* parent, QFont::Weight weight = QFont::Normal);
 ThemedLabel* wrapped(const QString& text, ThemeColor color, double size, QWidget* parent);
+
+// The lock mark and a line saying who may change something.
+QWidget* lockLine(const QString& objectName, ThemedLabel** text, QWidget* parent);
+// Lets go of every row of the layout but the last `kept` items (a closing stretch).
+void letGoRows(QBoxLayout& rows, int kept);
 
 // A filled circle of a goal's colour.
 class ColorDisc final : public QWidget {

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
@@ -83,15 +83,6 @@ CapsuleStyle badgeStyle(PromptLayers::Status status)
     return style;
 }
 
-qsizetype characters(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
 QString roleTitle(PromptLayers::Role role)
 {
     const std::string_view title = promptRoleText(role).title;
@@ -118,14 +109,7 @@ QWidget* GoalEditorView::agentInstructions()
                                          Theme::textMuted, 11.5, holder),
                     1);
     column->addLayout(note);
-    m_fields->promptLock = new QWidget(holder);
-    auto* lock = new QHBoxLayout(m_fields->promptLock);
-    lock->setContentsMargins(0, 0, 0, 0);
-    lock->setSpacing(6);
-    lock->addWidget(new SymbolView("lock"_symbol, Theme::textFaint, 11, m_fields->promptLock));
-    m_fields->promptLockText = EditorParts::wrapped(QString(), Theme::textFaint, 11.5, m_fields->promptLock);
-    m_fields->promptLockText->setObjectName(QStringLiteral("goalEditor.promptLock"));
-    lock->addWidget(m_fields->promptLockText, 1);
+    m_fields->promptLock = EditorParts::lockLine(QStringLiteral("goalEditor.promptLock"), &m_fields->promptLockText, holder);
     column->addWidget(m_fields->promptLock);
     return holder;
 }
@@ -217,10 +201,8 @@ void GoalEditorView::bindPrompts()
         const PromptLayers& layers = all[i];
         const PromptLayers::Role role = layers.role;
         if (int(layers.status()) != parts.badgeStatus) {
-            if (parts.badge) {
-                parts.badge->hide();
-                parts.badge->deleteLater();
-            }
+            if (parts.badge)
+                KeyedWidgets::letGo(parts.badge);
             parts.badge = new CapsuleBadge(badgeStyle(layers.status()), parts.header->parentWidget());
             parts.badge->setObjectName(QStringLiteral("badge"));
             parts.badge->setAccessibleName(parts.badge->style().text);
@@ -233,7 +215,7 @@ void GoalEditorView::bindPrompts()
         parts.orgText->setColor(org ? Theme::textMuted : Theme::textFaint);
         parts.orgText->setMaximumHeight(org && !expanded ? 2 * parts.orgText->fontMetrics().lineSpacing() : QWIDGETSIZE_MAX);
         const QString orgShown = QString::fromStdString(org.value_or(std::string()));
-        parts.showAll->setVisible(org && (characters(orgShown) > 120 || orgShown.contains(QLatin1Char('\n'))));
+        parts.showAll->setVisible(org && (GoalEditor::characterCount(orgShown) > 120 || orgShown.contains(QLatin1Char('\n'))));
         parts.showAll->setText(expanded ? QStringLiteral("Show less") : QStringLiteral("Show all"));
         parts.settings->setVisible(admin);
         parts.goalDetail->setText(editable ? QStringLiteral("\u00B7 appended") : QStringLiteral("\u00B7 appended \u00B7 read-only"));
@@ -248,7 +230,7 @@ void GoalEditorView::bindPrompts()
         } else if (editable && parts.editor->graphicsEffect()) {
             parts.editor->setGraphicsEffect(nullptr);
         }
-        const qsizetype typed = characters(parts.editor->toPlainText());
+        const qsizetype typed = GoalEditor::characterCount(parts.editor->toPlainText());
         parts.count->setVisible(typed > 3500);
         parts.count->setText(QString::number(typed) + QStringLiteral(" / 4000"));
         parts.count->setColor(typed > 4000 ? Theme::State::awaitingApproval : Theme::textFaint);

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/GrowingTextField.h>
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -383,14 +384,7 @@ void GoalEditorView::bindRepoRows()
     m_fields->shownEntries = entries;
     m_fields->shownChoice = choiceKey(m_form);
     QWidget* rows = m_fields->repoList->widget();
-    while (m_fields->repoRows->count() > 1) {
-        QLayoutItem* item = m_fields->repoRows->takeAt(0);
-        if (QWidget* gone = item->widget()) {
-            gone->hide();
-            gone->deleteLater();
-        }
-        delete item;
-    }
+    EditorParts::letGoRows(*m_fields->repoRows, 1);
     int at = 0;
     for (const RepoList::Entry& entry : entries) {
         QWidget* made = nullptr;
@@ -445,14 +439,7 @@ QWidget* GoalEditorView::teamAndDue()
                                                       Theme::textFaint, 11.5, holder),
                                  1);
     lead->addLayout(m_fields->leadRow);
-    m_fields->leadLock = new QWidget(holder);
-    auto* lockLine = new QHBoxLayout(m_fields->leadLock);
-    lockLine->setContentsMargins(0, 0, 0, 0);
-    lockLine->setSpacing(6);
-    lockLine->addWidget(new SymbolView("lock"_symbol, Theme::textFaint, 11, m_fields->leadLock));
-    m_fields->leadLockText = EditorParts::wrapped(QString(), Theme::textFaint, 11.5, m_fields->leadLock);
-    m_fields->leadLockText->setObjectName(QStringLiteral("goalEditor.leadLock"));
-    lockLine->addWidget(m_fields->leadLockText, 1);
+    m_fields->leadLock = EditorParts::lockLine(QStringLiteral("goalEditor.leadLock"), &m_fields->leadLockText, holder);
     lead->addWidget(m_fields->leadLock);
     column->addLayout(lead);
 
@@ -526,10 +513,8 @@ void GoalEditorView::bindTeam()
     using namespace GoalEditorSections;
     const std::string lead = shownLead(m_form, editing(), me());
     if (!m_fields->leadAvatar || m_fields->avatarLogin != lead) {
-        if (m_fields->leadAvatar) {
-            m_fields->leadAvatar->hide();
-            m_fields->leadAvatar->deleteLater();
-        }
+        if (m_fields->leadAvatar)
+            KeyedWidgets::letGo(m_fields->leadAvatar);
         m_fields->leadAvatar = new AgentAvatar(LiveAdapter::person(lead, members()), 20, false, false, m_fields->leadMenu->parentWidget());
         m_fields->leadAvatar->setObjectName(QStringLiteral("goalEditor.leadAvatar"));
         m_fields->leadRow->insertWidget(0, m_fields->leadAvatar);

@@ -1,5 +1,6 @@
 #include "RecurringSheet.h"
 
+#include "EditorParts.h"
 #include "RecurringEditor.h"
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
@@ -180,14 +181,7 @@ void RecurringSheet::refresh()
         return;
     m_shown = std::move(runs);
     QWidget* holder = m_list->widget();
-    while (m_rows->count() > 1) {
-        QLayoutItem* item = m_rows->takeAt(0);
-        if (QWidget* gone = item->widget()) {
-            gone->hide();
-            gone->deleteLater();
-        }
-        delete item;
-    }
+    EditorParts::letGoRows(*m_rows, 1);
     int at = 0;
     for (const Wire::Recurring& run : m_shown) {
         m_rows->insertWidget(at++, row(run, holder));

@@ -1,6 +1,7 @@
 #include "LinkedCard.h"
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -126,10 +127,8 @@ void LinkedCard::refresh()
         return;
     m_shownKey = key;
     while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* gone = item->widget()) {
-            gone->hide();
-            gone->deleteLater();
-        }
+        if (QWidget* gone = item->widget())
+            KeyedWidgets::letGo(gone);
         delete item;
     }
     if (origin)

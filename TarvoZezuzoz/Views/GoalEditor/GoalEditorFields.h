@@ -4,6 +4,7 @@
 // finds its own. Only the editor's files include this.
 
 #include "EditorParts.h"
+#include "GoalEditorView.h"
 
 #include <TarvoZezuzoz/Models/GoalEditor/GoalEditorForm.h>
 #include <TarvoZezuzoz/Models/GoalEditor/RepoList.h>

@@ -4,25 +4,27 @@
 // each with pause or resume, run now, edit and delete, and the run editor in place of the list.
 // Every change leaves as a client message; the list changes when the factory's update arrives.
 
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
+#include <TarvoZezuzoz/Views/GoalEditor/RecurringEditor.h>
+
 #include <TarvoKit/Wire/Goals.h>
 #include <TarvoKit/Wire/Planning.h>
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class AppState;
 class ClientFollow;
-class QMessageBox;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
-class RecurringEditor;
 class ThemedLabel;
 
 class RecurringSheet final : public QDialog {

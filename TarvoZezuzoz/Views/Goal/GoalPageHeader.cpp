@@ -1,6 +1,5 @@
 #include "GoalPageHeader.h"
 
-#include "ComingViews.h"
 #include "FlowBar.h"
 #include "FollowStarButton.h"
 #include "ScheduledButton.h"
@@ -11,8 +10,10 @@
 #include <TarvoZezuzoz/Components/Facepile.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/GoalEditor/RecurringSheet.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
 
 #include <QDialog>
@@ -117,7 +118,11 @@ QWidget* GoalPageHeader::titleRow()
     m_titleRow->addWidget(m_star, 0, Qt::AlignVCenter);
     m_titleRow->addStretch(1);
     m_scheduled = new ScheduledButton(0, holder);
-    connect(m_scheduled, &QAbstractButton::clicked, this, &GoalPageHeader::showRecurring);
+    connect(m_scheduled, &QAbstractButton::clicked, this, [this] { showRecurring(false); });
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
+        if (name == QLatin1String("RecurringSheet.demoOpen"))
+            showRecurring(object.toString() == QLatin1String("edit"));
+    });
     m_titleRow->addWidget(m_scheduled, 0, Qt::AlignVCenter);
     m_titleRow->addSpacing(6);
     m_scout = new ScoutButton(std::nullopt, holder);
@@ -233,10 +238,10 @@ void GoalPageHeader::showRiskPolicy()
     m_riskPolicy = RiskPolicyPopover::open(m_state, *m_actions, RiskPolicyPopover::Side::below);
 }
 
-void GoalPageHeader::showRecurring()
+void GoalPageHeader::showRecurring(bool editFirst)
 {
     if (m_recurring || !m_facts.record)
         return;
-    m_recurring = ComingViews::recurringSheet(shown(m_facts.goal.name), this);
-    m_recurring->open();
+    m_recurring = new RecurringSheet(m_state, *m_facts.record, editFirst, this);
+    WindowSheet::present(*m_recurring, *window());
 }

@@ -68,7 +68,8 @@ private:
     void presentLead();
     void presentContributors();
     void showRiskPolicy();
-    void showRecurring();
+    // The demo opens the editor on the first run.
+    void showRecurring(bool editFirst);
 
     AppState& m_state;
     Facts m_facts;

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Views/Review/NeedsHandView.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
+#include <TarvoZezuzoz/Views/GoalEditor/GoalEditorView.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxView.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeView.h>
 #include <TarvoZezuzoz/Views/MyTasks/MyTasksView.h>
@@ -146,14 +147,15 @@ void DestinationRouter::placeEditor()
     auto* layers = static_cast<QStackedLayout*>(layout());
     const auto& sheet = m_state.goalSheet();
     const QString key = sheet ? sheetTarget(*sheet) : QString();
+    // The editor often closes itself from its own button or its own signal, so it goes later.
     if (key != m_editorKey && m_editor) {
         layers->removeWidget(m_editor);
-        delete m_editor;
+        m_editor->hide();
+        m_editor->deleteLater();
         m_editor = nullptr;
     }
     if (sheet && !m_editor) {
-        m_editor = PlaceholderPages::goalEditor(sheet->editing.value_or(std::string()), this);
-        m_editor->setAutoFillBackground(true);
+        m_editor = new GoalEditorView(m_state, sheet->editing, this);
         layers->addWidget(m_editor);
         m_editor->show();
         m_editor->raise();

@@ -78,12 +78,6 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
     return page(QStringLiteral("UnroutedPage"), std::move(state), parent);
 }
 
-QWidget* goalEditor(const std::string& target, QWidget* parent)
-{
-    const QString title = target.empty() ? QStringLiteral("New goal") : QString::fromStdString(target);
-    return page(QStringLiteral("GoalEditorView"), EmptyState{title, "pencil.line"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
-}
-
 Viewer viewerOf(const ProofLightbox& lightbox)
 {
     struct Naming {

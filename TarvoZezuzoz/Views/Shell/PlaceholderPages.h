@@ -21,7 +21,6 @@ namespace PlaceholderPages {
 // The screen of a destination. The machines destination shows the live machines screen while a
 // factory is signed in and the local machines screen otherwise.
 QWidget* destinationPage(const Destination& destination, AppState& state, QWidget* parent);
-QWidget* goalEditor(const std::string& target, QWidget* parent);
 
 // The viewer a proof opens in: pages and diagrams have viewers of their own, images and videos
 // the proof lightbox. Images show in the zoomable lightbox; the others still show their viewer's name.

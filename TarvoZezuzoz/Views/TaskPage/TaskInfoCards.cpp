@@ -1,5 +1,6 @@
 #include "TaskInfoCards.h"
 
+#include "LinkedCard.h"
 #include "TaskDetailsGrid.h"
 #include "TaskInfoCardsSupport.h"
 
@@ -69,20 +70,6 @@ protected:
 private:
     QString m_path;
 };
-
-void linkedWork(QVBoxLayout& column, QWidget* parent, const ZezuzozTask& task)
-{
-    column.addWidget(new SectionLabel(QObject::tr("Linked work"), parent));
-    for (const auto& ticket : task.tickets) {
-        auto* title = text(ticket.title, Theme::text, Theme::font(12), parent);
-        title->setElidedAtEnd(true);
-        column.addWidget(row(parent, 6, {text(ticket.key, Theme::accent, Theme::monospacedFont(11.5), parent), title,
-                                         text(ticket.status, Theme::textMuted, Theme::font(11.5), parent)}));
-    }
-    if (task.intakeID)
-        column.addWidget(row(parent, 6, {text(QObject::tr("From request").toStdString(), Theme::textMuted, Theme::font(12), parent),
-                                         text(*task.intakeID, Theme::text, Theme::monospacedFont(11.5), parent)}));
-}
 
 void effort(QVBoxLayout& column, QWidget* parent, AppState& state, const ZezuzozTask& task)
 {
@@ -182,6 +169,8 @@ QWidget* TaskInfoCards::makeCard(InfoCard which)
     QWidget* content = nullptr;
     if (which == InfoCard::time)
         content = new TaskTimeCard(m_state, m_taskID);
+    else if (which == InfoCard::linkedWork)
+        content = new LinkedCard(m_state, m_taskID);
     else if (which == InfoCard::details)
         content = new TaskDetailsGrid(m_state, m_taskID);
     else if (which == InfoCard::risk)
@@ -201,14 +190,14 @@ QWidget* TaskInfoCards::makeCard(InfoCard which)
 
 void TaskInfoCards::fillCard(InfoCard which, QWidget* content, const ZezuzozTask& task)
 {
-    if (which == InfoCard::time || which == InfoCard::details || which == InfoCard::risk)
+    if (which == InfoCard::time || which == InfoCard::details || which == InfoCard::risk || which == InfoCard::linkedWork)
         return;
     auto* column = static_cast<QVBoxLayout*>(content->layout());
     TaskCardsSupport::clearLayout(column);
     switch (which) {
-    case InfoCard::linkedWork: return InfoCardParts::linkedWork(*column, content, task);
     case InfoCard::effort: return InfoCardParts::effort(*column, content, m_state, task);
     case InfoCard::filesInPlan: return InfoCardParts::filesInPlan(*column, content, task);
+    case InfoCard::linkedWork:
     case InfoCard::time:
     case InfoCard::risk:
     case InfoCard::details: return;

@@ -400,7 +400,7 @@ TEST_F(GoalViewTest, ATaskChangeUpdatesTheHeaderInPlace)
     EXPECT_EQ(&page().header(), header);
 }
 
-TEST_F(GoalViewTest, TheRiskPolicyPopoverOpensTheEditorAndTheRunsSheetItsComingView)
+TEST_F(GoalViewTest, TheRiskPolicyPopoverOpensTheEditorAndTheRunsSheetItsSheet)
 {
     FakeSocket socket = livePage("g1", factoryWithRuns());
     EXPECT_FALSE(page().header().showingRiskPolicy());
@@ -414,7 +414,9 @@ TEST_F(GoalViewTest, TheRiskPolicyPopoverOpensTheEditorAndTheRunsSheetItsComingV
     click(scheduled());
     ASSERT_TRUE(page().header().showingRecurring());
     EXPECT_EQ(page().header().recurringSheet()->objectName(), QStringLiteral("RecurringSheet"));
-    EXPECT_EQ(page().header().recurringSheet()->findChild<EmptyStateView*>()->state().detail, QStringLiteral("Launch"));
+    auto* explainer = page().header().recurringSheet()->findChild<QLabel*>(QStringLiteral("recurring.explainer"));
+    ASSERT_NE(explainer, nullptr);
+    EXPECT_TRUE(explainer->text().startsWith(QStringLiteral("Each run starts a new task in Launch from its prompt")));
     page().header().recurringSheet()->reject();
     EXPECT_TRUE(livetest::waitUntil([&] { return !page().header().showingRecurring(); }));
 }

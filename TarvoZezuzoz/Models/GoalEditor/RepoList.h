@@ -1,0 +1,37 @@
+#pragma once
+
+// The rows of a list of the organisation's repositories with a search: the pinned ones first, then
+// the others that match, under owner headings when they have several owners, then a line saying
+// that nothing matched.
+
+#include <TarvoKit/Wire/OrgRepos.h>
+
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace RepoList {
+
+struct OwnerHeading {
+    std::string owner;
+    friend bool operator==(const OwnerHeading&, const OwnerHeading&) = default;
+};
+struct Repository {
+    Wire::OrgRepo repo;
+    friend bool operator==(const Repository& one, const Repository& other) { return one.repo.name == other.repo.name; }
+};
+struct NoMatches {
+    std::string query;
+    friend bool operator==(const NoMatches&, const NoMatches&) = default;
+};
+using Entry = std::variant<OwnerHeading, Repository, NoMatches>;
+
+std::vector<Entry> entries(const std::vector<Wire::OrgRepo>& repos, const std::string& query,
+                           const std::function<bool(const Wire::OrgRepo&)>& pinned);
+// "Search 1 repository", "Search 12 repositories".
+std::string searchPlaceholder(std::size_t count);
+// The list's height: 44 per repository and 26 per other row, within 26 to 290.
+int listHeight(const std::vector<Entry>& rows);
+
+} // namespace RepoList

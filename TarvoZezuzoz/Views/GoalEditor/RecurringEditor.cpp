@@ -1,0 +1,212 @@
+#include "RecurringEditor.h"
+
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace RecurringEditorParts {
+
+constexpr std::array units{Wire::IntervalUnit::hours, Wire::IntervalUnit::days, Wire::IntervalUnit::weeks};
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+ThemedLabel* note(QWidget* parent)
+{
+    auto* text = new ThemedLabel(QString(), Theme::textMuted, Theme::font(11), parent);
+    text->setWordWrap(true);
+    return text;
+}
+
+} // namespace RecurringEditorParts
+
+RecurringEditor::RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, QDateTime now, Done done, QWidget* parent)
+    : QWidget(parent), m_goal(std::move(goal)), m_draft(RecurringRuns::draftOf(item)), m_now(std::move(now)), m_done(std::move(done))
+{
+    using namespace RecurringEditorParts;
+    setObjectName(QStringLiteral("RecurringEditor"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_heading = new ThemedLabel(QString(), Theme::text, Theme::font(17, QFont::DemiBold), this);
+    m_heading->setObjectName(QStringLiteral("recurringEditor.heading"));
+    m_heading->setContentsMargins(20, 20, 20, 20);
+    column->addWidget(m_heading);
+    column->addWidget(divider(this));
+
+    auto* form = new QFormLayout;
+    form->setContentsMargins(20, 16, 20, 16);
+    form->setVerticalSpacing(10);
+    m_title = new QLineEdit(QString::fromStdString(m_draft.item.title), this);
+    m_title->setObjectName(QStringLiteral("recurringEditor.title"));
+    m_title->setPlaceholderText(QStringLiteral("Check for dependency updates"));
+    connect(m_title, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_draft.item.title = text.toStdString();
+        bind();
+    });
+    form->addRow(QStringLiteral("Title"), m_title);
+
+    auto* prompt = new QWidget(this);
+    auto* promptColumn = new QVBoxLayout(prompt);
+    promptColumn->setContentsMargins(0, 0, 0, 0);
+    promptColumn->setSpacing(4);
+    promptColumn->addWidget(new QLabel(QStringLiteral("Prompt"), prompt));
+    m_brief = new QPlainTextEdit(QString::fromStdString(m_draft.item.brief), prompt);
+    m_brief->setObjectName(QStringLiteral("recurringEditor.brief"));
+    m_brief->setFont(Theme::font(12.5));
+    m_brief->setMinimumHeight(110);
+    connect(m_brief, &QPlainTextEdit::textChanged, this, [this] {
+        m_draft.item.brief = m_brief->toPlainText().toStdString();
+        bind();
+    });
+    promptColumn->addWidget(m_brief);
+    ThemedLabel* briefHelp = note(prompt);
+    briefHelp->setText(QStringLiteral("Each run's task brief. Its planner writes a plan from it, and your risk policy says whether that needs approval."));
+    promptColumn->addWidget(briefHelp);
+    form->addRow(prompt);
+
+    if (m_goal.repos.size() >= 2) {
+        m_repo = new QComboBox(this);
+        m_repo->setObjectName(QStringLiteral("recurringEditor.repo"));
+        for (const std::string& choice : RecurringRuns::repoChoices(m_goal))
+            m_repo->addItem(QString::fromStdString(choice));
+        m_repo->setCurrentText(QString::fromStdString(RecurringRuns::shownRepo(m_draft)));
+        connect(m_repo, &QComboBox::activated, this, [this] { RecurringRuns::chooseRepo(m_draft, m_repo->currentText().toStdString()); });
+        form->addRow(QStringLiteral("Repo"), m_repo);
+    }
+
+    m_agent = new QComboBox(this);
+    m_agent->setObjectName(QStringLiteral("recurringEditor.agent"));
+    m_agent->addItem(QStringLiteral("Claude"), QStringLiteral("claude"));
+    m_agent->addItem(QStringLiteral("Codex"), QStringLiteral("codex"));
+    m_agent->setCurrentIndex(std::max(0, m_agent->findData(QString::fromStdString(m_draft.item.agent))));
+    connect(m_agent, &QComboBox::activated, this, [this] { m_draft.item.agent = m_agent->currentData().toString().toStdString(); });
+    form->addRow(QStringLiteral("Agent"), m_agent);
+
+    m_repeats = new QComboBox(this);
+    m_repeats->setObjectName(QStringLiteral("recurringEditor.repeats"));
+    m_repeats->addItem(QStringLiteral("Once at a time"), true);
+    m_repeats->addItem(QStringLiteral("Repeating"), false);
+    m_repeats->setCurrentIndex(m_draft.once ? 0 : 1);
+    connect(m_repeats, &QComboBox::activated, this, [this] {
+        m_draft.once = m_repeats->currentData().toBool();
+        bind();
+    });
+    form->addRow(QStringLiteral("Repeats"), m_repeats);
+
+    m_everyRow = new QWidget(this);
+    auto* every = new QHBoxLayout(m_everyRow);
+    every->setContentsMargins(0, 0, 0, 0);
+    m_count = new QSpinBox(m_everyRow);
+    m_count->setObjectName(QStringLiteral("recurringEditor.count"));
+    m_count->setPrefix(QStringLiteral("Every "));
+    connect(m_count, &QSpinBox::valueChanged, this, [this](int value) {
+        if (std::uint32_t(value) == m_draft.interval.count)
+            return;
+        m_draft.interval.count = std::uint32_t(value);
+        bind();
+    });
+    every->addWidget(m_count);
+    m_unit = new QComboBox(m_everyRow);
+    m_unit->setObjectName(QStringLiteral("recurringEditor.unit"));
+    connect(m_unit, &QComboBox::activated, this, [this](int index) {
+        RecurringRuns::setUnit(m_draft, Wire::IntervalUnit(m_unit->itemData(index).toInt()));
+        bind();
+    });
+    every->addWidget(m_unit);
+    every->addStretch(1);
+    form->addRow(m_everyRow);
+
+    auto* when = new QWidget(this);
+    auto* whenColumn = new QVBoxLayout(when);
+    whenColumn->setContentsMargins(0, 0, 0, 0);
+    whenColumn->setSpacing(4);
+    m_when = new QDateTimeEdit(QDateTime::fromMSecsSinceEpoch(m_draft.first), when);
+    m_when->setObjectName(QStringLiteral("recurringEditor.when"));
+    m_when->setCalendarPopup(true);
+    m_when->setDisplayFormat(QLocale().dateTimeFormat(QLocale::ShortFormat));
+    connect(m_when, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& picked) {
+        m_draft.first = picked.toMSecsSinceEpoch();
+        bind();
+    });
+    whenColumn->addWidget(m_when);
+    m_whenNote = note(when);
+    m_whenNote->setObjectName(QStringLiteral("recurringEditor.whenNote"));
+    whenColumn->addWidget(m_whenNote);
+    m_whenLabel = new QLabel(this);
+    form->addRow(m_whenLabel, when);
+    column->addLayout(form);
+    column->addStretch(1);
+    column->addWidget(divider(this));
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 16, 16, 16);
+    footer->addStretch(1);
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("recurringEditor.cancel"));
+    cancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(cancelButton, &QPushButton::clicked, this, &RecurringEditor::cancel);
+    footer->addWidget(cancelButton);
+    m_confirm = new QPushButton(RecurringRuns::isNew(m_draft) ? QStringLiteral("Add") : QStringLiteral("Save"), this);
+    m_confirm->setObjectName(QStringLiteral("recurringEditor.save"));
+    m_confirm->setDefault(true);
+    connect(m_confirm, &QPushButton::clicked, this, &RecurringEditor::save);
+    footer->addWidget(m_confirm);
+    column->addLayout(footer);
+    bind();
+}
+
+void RecurringEditor::bind()
+{
+    using namespace RecurringEditorParts;
+    m_heading->setText(QString::fromStdString(RecurringRuns::heading(m_draft)));
+    m_everyRow->setVisible(!m_draft.once);
+    const QSignalBlocker countQuiet(m_count);
+    m_count->setRange(1, int(RecurringRuns::maxCount(m_draft.interval.unit)));
+    m_count->setValue(int(m_draft.interval.count));
+    m_unit->clear();
+    std::vector<Wire::IntervalUnit> shown(units.begin(), units.end());
+    // A stored interval of whole minutes keeps its unit offered, so an unchanged save keeps it.
+    if (m_draft.interval.unit == Wire::IntervalUnit::minutes)
+        shown.insert(shown.begin(), Wire::IntervalUnit::minutes);
+    for (const Wire::IntervalUnit unit : shown)
+        m_unit->addItem(QString::fromStdString(RecurringRuns::unitWord(unit, m_draft.interval.count)), int(unit));
+    m_unit->setCurrentIndex(m_unit->findData(int(m_draft.interval.unit)));
+    m_whenLabel->setText(m_draft.once ? QStringLiteral("Runs at") : QStringLiteral("First run"));
+    const QSignalBlocker whenQuiet(m_when);
+    m_when->setMinimumDateTime(m_draft.once ? m_now : QDateTime::fromMSecsSinceEpoch(0));
+    m_whenNote->setText(m_draft.once ? QStringLiteral("It starts one task then, and is removed; the task is the record.")
+                                     : QStringLiteral("Later runs keep this time of day in ") + QString::fromStdString(m_draft.item.timeZone)
+                                           + QStringLiteral(", across daylight saving."));
+    m_confirm->setEnabled(RecurringRuns::valid(m_draft));
+}
+
+void RecurringEditor::save()
+{
+    if (!RecurringRuns::valid(m_draft))
+        return;
+    m_done(RecurringRuns::saved(m_draft, QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString()));
+}
+
+void RecurringEditor::cancel()
+{
+    m_done(std::nullopt);
+}

@@ -1,0 +1,301 @@
+// The goal editor drawn offscreen: its sections in demo mode and live, what a save sends to the
+// fake factory, and how it ends: confirmed by the factory's update, refused, or timed out.
+
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Views/GoalEditor/EditorParts.h>
+#include <TarvoZezuzoz/Views/GoalEditor/GoalEditorView.h>
+#include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <TarvoKit/Wire/ServerToClient.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+namespace goaleditorviewtest {
+namespace {
+
+using namespace std::chrono_literals;
+using GoalEditor::Section;
+
+class GoalEditorViewTest : public statetest::StateFixture {
+protected:
+    GoalEditorView& editor(std::optional<std::string> goalID = std::nullopt)
+    {
+        if (!m_editor) {
+            state().setGoalSheet(goalID ? MachineSheet::edit(*goalID) : MachineSheet::makeNew());
+            m_editor = std::make_unique<GoalEditorView>(state(), goalID);
+            m_editor->resize(1100, 900);
+            m_editor->setPalette(Theme::palette(Scheme::light));
+            m_editor->show();
+            settle();
+        }
+        return *m_editor;
+    }
+
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        if (m_editor)
+            m_editor->flush();
+    }
+
+    template <class T = QWidget>
+    T* find(const QString& name)
+    {
+        return editor().findChild<T*>(name);
+    }
+
+    QString labelText(const QString& name)
+    {
+        auto* label = find<QLabel>(name);
+        return label ? label->text() : QString();
+    }
+
+    void type(const QString& name, const QString& text)
+    {
+        auto* input = find<QLineEdit>(name);
+        ASSERT_NE(input, nullptr) << name.toStdString();
+        input->setFocus();
+        QTest::keyClicks(input, text);
+        settle();
+    }
+
+    void clickSave()
+    {
+        auto* save = find<QAbstractButton>(QStringLiteral("goalEditor.save"));
+        ASSERT_NE(save, nullptr);
+        QTest::mouseClick(save, Qt::LeftButton);
+        settle();
+    }
+
+    bool shows(const QString& name)
+    {
+        QWidget* widget = find(name);
+        return widget && widget->isVisibleTo(&editor());
+    }
+
+    // Fills a valid new folder goal.
+    void fillNewGoal()
+    {
+        type(QStringLiteral("goalEditor.name"), QStringLiteral("  Auth overhaul "));
+        type(QStringLiteral("goalEditor.folder"), QStringLiteral("~/Projects/auth"));
+    }
+
+    void deliverGoal(livetest::FakeSocket& socket, Wire::Goal goal)
+    {
+        const int before = client().goalUpdates();
+        deliver(socket, Wire::ServerToClient(Wire::ServerToClientGoalUpdated{std::move(goal)}), [&] { return client().goalUpdates() > before; });
+        settle();
+    }
+
+    std::unique_ptr<GoalEditorView> m_editor;
+};
+
+TEST_F(GoalEditorViewTest, RendersEverySectionInBothSchemes)
+{
+    auto live = this->live();
+    Wire::OrgRepo api;
+    api.name = "acme/api";
+    api.defaultBranch = "main";
+    api.description = "The public API";
+    Wire::OrgRepo web;
+    web.name = "acme/web";
+    web.isPrivate = true;
+    Wire::ServerToClientReposUpdated repos;
+    repos.repos = {api, web};
+    deliver(live, Wire::ServerToClient(repos), [&] { return client().feed().repos().size() == 2; });
+    GoalEditorView& shown = editor();
+    shown.fill("name", "Auth overhaul");
+    shown.fill("repo", "acme/api");
+    shown.fill("builder", "Run make test before you push.");
+    shown.fill("due", "2026-06-03");
+    settle();
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        shown.setPalette(Theme::palette(scheme));
+        shown.resize(1100, 900);
+        settle();
+        EXPECT_TRUE(shown.grab().toImage().save(renderPath(QStringLiteral("goal-editor-window-") + QLatin1String(schemeName(scheme)))));
+        for (const Section section : GoalEditor::sections) {
+            QWidget* card = shown.sectionCard(section);
+            const std::string_view name = GoalEditor::sectionText(section).name;
+            EXPECT_TRUE(card->grab().toImage().save(renderPath(QStringLiteral("goal-editor-") + QLatin1String(name.data(), qsizetype(name.size()))
+                                                               + QLatin1Char('-') + QLatin1String(schemeName(scheme)))));
+        }
+    }
+}
+
+TEST_F(GoalEditorViewTest, DemoModeSectionsWorkAndSaveSaysOffline)
+{
+    GoalEditorView& shown = editor();
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.title")), QStringLiteral("New goal"));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.preview.name")), QStringLiteral("Untitled goal"));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.preview.id")), QStringLiteral("\u2014"));
+    type(QStringLiteral("goalEditor.name"), QStringLiteral("Auth overhaul"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("goalEditor.prefix"))->text(), QStringLiteral("AO"));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.preview.id")), QStringLiteral("AO-1"));
+    EXPECT_FALSE(shows(QStringLiteral("goalEditor.failure")));
+
+    clickSave();
+    EXPECT_TRUE(shown.form().attempted);
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.codeProblem")), QStringLiteral("Say which folder its code is in."));
+    EXPECT_FALSE(shown.saving());
+
+    type(QStringLiteral("goalEditor.folder"), QStringLiteral("~/Projects/auth"));
+    clickSave();
+    EXPECT_EQ(shown.failure(), std::string(GoalEditor::offlineFailure));
+    EXPECT_TRUE(shows(QStringLiteral("goalEditor.failure")));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("goalEditor.name"))->text(), QStringLiteral("Auth overhaul")) << "everything typed stays";
+    EXPECT_TRUE(state().goalSheet().has_value());
+}
+
+TEST_F(GoalEditorViewTest, UntouchedProblemsWaitForTheFirstSave)
+{
+    GoalEditorView& shown = editor();
+    EXPECT_FALSE(shows(QStringLiteral("goalEditor.codeProblem")));
+    type(QStringLiteral("goalEditor.prefix"), QStringLiteral("a-b"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("goalEditor.prefix"))->text(), QStringLiteral("A-B"));
+    EXPECT_TRUE(shown.form().prefixEdited);
+    type(QStringLiteral("goalEditor.name"), QStringLiteral("Other"));
+    EXPECT_EQ(shown.form().prefix, "A-B") << "a typed prefix no longer follows the name";
+    auto* rail = find<EditorParts::RailRow>(QStringLiteral("goalEditor.rail.team"));
+    ASSERT_NE(rail, nullptr);
+    EXPECT_TRUE(rail->isFinished());
+    EXPECT_FALSE(find<EditorParts::RailRow>(QStringLiteral("goalEditor.rail.basics"))->isFinished());
+}
+
+TEST_F(GoalEditorViewTest, NewGoalSaveSendsOneGoalSaveAndClosesOnItsUpdate)
+{
+    auto socket = live();
+    GoalEditorView& shown = editor();
+    fillNewGoal();
+    clickSave();
+    ASSERT_TRUE(shown.saving());
+    EXPECT_TRUE(client().savingGoal());
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("goalEditor.save"))->text(), QStringLiteral("Creating\u2026"));
+    auto frame = socket.waitFor(tarvo::fake::jsonType("goal.save"));
+    ASSERT_TRUE(frame) << frame.error();
+    EXPECT_EQ(livetest::json(frame->data),
+              livetest::json(R"({"type":"goal.save","goal":{"id":"","name":"Auth overhaul","prefix":"AO","color":"#2EA043","summary":"",)"
+                             R"("lead":"tester","repos":[],"folder":"~/Projects/auth"}})"));
+
+    Wire::Goal unrelated = livetest::goal("g9", "Something else");
+    deliverGoal(socket, unrelated);
+    EXPECT_TRUE(shown.saving()) << "an update for another goal leaves the save waiting";
+
+    Wire::Goal created = livetest::goal("g-new", "Auth overhaul");
+    created.prefix = "AO";
+    deliverGoal(socket, created);
+    EXPECT_FALSE(state().goalSheet().has_value());
+    EXPECT_FALSE(client().savingGoal());
+    EXPECT_EQ(state().destination(), Destination::goal("g-new"));
+}
+
+TEST_F(GoalEditorViewTest, RefusalKeepsTheFormAndSaysWhy)
+{
+    auto socket = live();
+    GoalEditorView& shown = editor();
+    fillNewGoal();
+    clickSave();
+    ASSERT_TRUE(socket.waitFor(tarvo::fake::jsonType("goal.save")));
+    Wire::ServerToClientError error;
+    error.message = "A goal with the prefix AO already exists.";
+    deliver(socket, Wire::ServerToClient(error), [&] { return !shown.saving(); });
+    settle();
+    EXPECT_EQ(shown.failure(), "A goal with the prefix AO already exists.");
+    EXPECT_EQ(find<EditorParts::FailureLine>(QStringLiteral("goalEditor.failure"))->text(), QStringLiteral("A goal with the prefix AO already exists."));
+    EXPECT_FALSE(client().savingGoal());
+    EXPECT_FALSE(client().notice()) << "the editor took the notice, so no toast repeats it";
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("goalEditor.save"))->text(), QStringLiteral("Create goal"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("goalEditor.folder"))->text(), QStringLiteral("~/Projects/auth"));
+
+    Wire::Goal late = livetest::goal("g-new", "Auth overhaul");
+    late.prefix = "AO";
+    deliverGoal(socket, late);
+    EXPECT_TRUE(state().goalSheet().has_value()) << "a late update after a refusal does not close the editor";
+}
+
+TEST_F(GoalEditorViewTest, NoAnswerWithinFifteenSecondsTimesOut)
+{
+    auto socket = live();
+    GoalEditorView& shown = editor();
+    fillNewGoal();
+    clickSave();
+    ASSERT_TRUE(socket.waitFor(tarvo::fake::jsonType("goal.save")));
+    clock.advance(14s);
+    settle();
+    EXPECT_TRUE(shown.saving());
+    clock.advance(1s);
+    settle();
+    EXPECT_FALSE(shown.saving());
+    EXPECT_FALSE(client().savingGoal());
+    EXPECT_EQ(shown.failure(), std::string(GoalEditor::timeoutFailure));
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("goalEditor.save"))->text(), QStringLiteral("Create goal"));
+    EXPECT_TRUE(state().goalSheet().has_value());
+}
+
+TEST_F(GoalEditorViewTest, EditingARenamedGoalClosesOnItsID)
+{
+    auto socket = live();
+    editor("g1");
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.title")), QStringLiteral("Edit Launch"));
+    auto* name = find<QLineEdit>(QStringLiteral("goalEditor.name"));
+    name->selectAll();
+    type(QStringLiteral("goalEditor.name"), QStringLiteral("Launch v2"));
+    type(QStringLiteral("goalEditor.prefix"), QStringLiteral("LCH"));
+    type(QStringLiteral("goalEditor.folder"), QStringLiteral("~/launch"));
+    // A change of the organisation while the person types leaves what they typed.
+    deliver(socket, Wire::ServerToClient(Wire::ServerToClientGoalUpdated{livetest::goal("g2", "Polish again")}), [&] {
+        return client().goal("g2")->name == "Polish again";
+    });
+    settle();
+    EXPECT_EQ(name->text(), QStringLiteral("Launch v2"));
+    clickSave();
+    auto frame = socket.waitFor(tarvo::fake::jsonType("goal.save"));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(livetest::json(frame->data).at("goal").at("id"), "g1");
+    Wire::Goal renamed = livetest::goal("g1", "Launch v2");
+    deliverGoal(socket, renamed);
+    EXPECT_FALSE(state().goalSheet().has_value());
+}
+
+TEST_F(GoalEditorViewTest, CancelWhileWaitingTurnsTheFlagOff)
+{
+    auto socket = live();
+    GoalEditorView& shown = editor();
+    fillNewGoal();
+    clickSave();
+    ASSERT_TRUE(shown.saving());
+    QTest::keyClick(&shown, Qt::Key_Escape);
+    EXPECT_TRUE(livetest::waitUntil([&] { return !state().goalSheet().has_value(); }));
+    EXPECT_FALSE(client().savingGoal());
+}
+
+TEST_F(GoalEditorViewTest, DemoFillJumpsToASectionOnlyByItsExactName)
+{
+    GoalEditorView& shown = editor();
+    shown.resize(1100, 500);
+    settle();
+    auto* scroll = find<QScrollArea>(QStringLiteral("goalEditor.form"));
+    ASSERT_NE(scroll, nullptr);
+    state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("section")}, {"value", QStringLiteral("Look")}});
+    settle();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("section")}, {"value", QStringLiteral("look")}});
+    settle();
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("color")}, {"value", QStringLiteral("indigo")}});
+    settle();
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Indigo"));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorHex")), QStringLiteral("#6366F1"));
+}
+
+} // namespace
+} // namespace goaleditorviewtest

@@ -78,7 +78,7 @@ ThemedLabel* hint(const QString& text, QWidget* parent)
     return new ThemedLabel(text, Theme::textFaint, Theme::font(11.5), parent);
 }
 
-QString quoted(const std::string& query)
+QString quotedQuery(const std::string& query)
 {
     return QStringLiteral("“") + QString::fromStdString(query) + QStringLiteral("”");
 }
@@ -271,7 +271,7 @@ void CommandPaletteView::refresh()
     m_shownMoving = moving;
     const std::vector<PaletteSection> sections = m_state.paletteSections();
     m_rows->show(paletteLines(sections));
-    m_empty->setText((moveMode ? QStringLiteral("No goals match ") : QStringLiteral("No tasks, goals or pages match ")) + quoted(m_shownQuery));
+    m_empty->setText((moveMode ? QStringLiteral("No goals match ") : QStringLiteral("No tasks, goals or pages match ")) + quotedQuery(m_shownQuery));
     m_body->setCurrentWidget(sections.empty() ? static_cast<QWidget*>(m_empty) : static_cast<QWidget*>(m_list));
     place();
     m_shownSelection = -1;

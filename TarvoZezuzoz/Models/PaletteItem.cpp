@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Models/PaletteItem.h>
 
-#include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
+#include <TarvoZezuzoz/Models/SettingsPanes.h>
 
 namespace {
 

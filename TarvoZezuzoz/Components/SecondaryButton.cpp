@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 
+#include <TarvoZezuzoz/Components/FittedText.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
@@ -89,6 +90,6 @@ void SecondaryButton::paintEvent(QPaintEvent*)
     painter.drawPath(shape);
     painter.setPen(Theme::text.in(*this));
     const int padding = decision ? decisionSidePadding : sidePadding;
-    painter.drawText(rect().adjusted(padding, 0, -padding, 0), Qt::AlignCenter,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, width() - 2 * padding));
+    painter.drawText(rect().adjusted(padding, 0, -padding, 0), Qt::AlignCenter | Qt::TextDontClip,
+                     FittedText::shown(font(), text(), width() - 2 * padding));
 }

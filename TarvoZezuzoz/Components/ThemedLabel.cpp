@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 
+#include <TarvoZezuzoz/Components/FittedText.h>
+
 #include <QEvent>
 #include <QPainter>
 
@@ -41,7 +43,8 @@ void ThemedLabel::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect room = contentsRect();
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(room, int(alignment()) | Qt::TextSingleLine, fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    painter.setFont(font());
+    painter.drawText(room, int(alignment()) | Qt::TextSingleLine | Qt::TextDontClip, FittedText::shown(font(), text(), room.width()));
 }
 
 void ThemedLabel::changeEvent(QEvent* event)

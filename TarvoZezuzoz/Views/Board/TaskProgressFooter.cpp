@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Models/ChangeSize.h>
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
+#include <TarvoZezuzoz/Components/FittedText.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -56,8 +57,7 @@ void drawLine(QPainter& painter, const QRectF& box, const QFont& font, const QCo
 {
     painter.setFont(font);
     painter.setPen(ink);
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, qMax(0.0, box.width()));
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, FittedText::shown(font, text, box.width()));
 }
 
 Symbol checksSymbol(TaskProgress::ChecksSummary::Icon icon)

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Diff/DiffToolbar.h>
 
+#include <TarvoZezuzoz/Components/FittedText.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Diff/DiffScreen.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
@@ -213,7 +214,7 @@ void DiffToolbar::updatePicker()
 {
     const auto index = DiffScreen::commitIndex(m_content.commits, m_content.commit);
     const QString subject = index ? fromStd(m_content.commits[*index].subject) : QStringLiteral("All changes");
-    const QString shown = QFontMetrics(font()).elidedText(subject, Qt::ElideRight, subjectMaximumWidth);
+    const QString shown = FittedText::shown(m_menuButton->font(), subject, subjectMaximumWidth);
     m_menuButton->setText(shown + QStringLiteral("  ") + commitCounterText());
     const bool picked = m_content.commit.has_value();
     const Symbol symbol = picked ? "smallcircle.filled.circle"_symbol : "square.stack.3d.up"_symbol;

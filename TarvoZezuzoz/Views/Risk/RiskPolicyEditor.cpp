@@ -21,6 +21,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -118,8 +119,6 @@ RiskPolicyEditor::RiskPolicyEditor(AppState& state, QWidget* parent) : QWidget(p
     setFixedWidth(editorWidth);
     QVBoxLayout* stack = policyColumn(this, 18);
     stack->setContentsMargins(18, 18, 18, 18);
-    // The editor never scrolls: it is at least as tall as all it holds.
-    stack->setSizeConstraint(QLayout::SetMinimumSize);
     stack->addWidget(header());
     m_locked = footnote(QString(), this);
     m_locked->setObjectName(QStringLiteral("riskPolicy.locked"));
@@ -142,6 +141,7 @@ RiskPolicyEditor::RiskPolicyEditor(AppState& state, QWidget* parent) : QWidget(p
             demoStep(object);
     });
     refresh();
+    keepWholeHeight();
 }
 
 RiskPolicyEditor::~RiskPolicyEditor() = default;
@@ -538,6 +538,22 @@ void RiskPolicyEditor::commitFields()
         if (const auto prompt = RiskPolicyRules::commitPrompt(m_prompt->toPlainText().toStdString(), policy.classifierPrompt))
             write([&](RiskPolicy& p) { p.classifierPrompt = *prompt; });
     }
+}
+
+bool RiskPolicyEditor::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        keepWholeHeight();
+    return handled;
+}
+
+// The editor never scrolls: it is at least as tall as all it holds at its fixed width. A layout's
+// own least height leaves out what its wrapped notes need at that width, and rows squeezed below
+// their least height then stand over one another.
+void RiskPolicyEditor::keepWholeHeight()
+{
+    setMinimumHeight(layout()->totalHeightForWidth(editorWidth));
 }
 
 void RiskPolicyEditor::hideEvent(QHideEvent* event)

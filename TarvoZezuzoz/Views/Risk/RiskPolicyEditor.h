@@ -46,6 +46,7 @@ public:
     std::optional<QString> lockedReason() const;
 
 protected:
+    bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -65,6 +66,7 @@ private:
     void bindGoals();
     void bindAreas();
     void demoStep(const QVariant& words);
+    void keepWholeHeight();
 
     AppState& m_state;
     std::unique_ptr<CoalescedCall> m_later;

@@ -1,6 +1,7 @@
 #include "TaskRowPainter.h"
 
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
+#include <TarvoZezuzoz/Components/FittedText.h>
 #include <TarvoZezuzoz/Components/Task/ScheduleBadge.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
@@ -8,6 +9,7 @@
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,6 +20,8 @@ using namespace SymbolLiterals;
 namespace {
 
 constexpr int idWidth = 66;
+// A longer id widens its own row's column up to this before it is cut.
+constexpr int widestID = 120;
 constexpr int goalWidth = 140;
 constexpr int updatedWidth = 30;
 constexpr int minimumGap = 16;
@@ -100,8 +104,8 @@ int TaskRowPainter::paintTrailing(QPainter& painter, const QRect& rect, const Ze
     if (columns.goal) {
         painter.setFont(m_goalFont);
         painter.setPen(Theme::textMuted.in(look.scheme));
-        const QString goal = QFontMetrics(m_goalFont).elidedText(qText(task.goalName), Qt::ElideRight, goalWidth);
-        painter.drawText(QRect(right - goalWidth, top, goalWidth, height), Qt::AlignLeft | Qt::AlignVCenter, goal);
+        painter.drawText(QRect(right - goalWidth, top, goalWidth, height), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                         FittedText::shown(m_goalFont, qText(task.goalName), goalWidth));
         right -= goalWidth + columnSpacing;
     }
     return right;
@@ -116,18 +120,19 @@ void TaskRowPainter::paintLeading(QPainter& painter, const QRect& rect, int righ
     int x = rect.left() + padding;
     painter.setFont(m_idFont);
     painter.setPen(Theme::textFaint.in(look.scheme));
-    painter.drawText(QRect(x, top, idWidth, height), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(m_idFont).elidedText(qText(task.id), Qt::ElideRight, idWidth));
-    x += idWidth + columnSpacing;
+    const QString id = qText(task.id);
+    const int idColumn = std::clamp(qCeil(QFontMetricsF(m_idFont).horizontalAdvance(id)), idWidth, widestID);
+    painter.drawText(QRect(x, top, idColumn, height), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                     FittedText::shown(m_idFont, id, idColumn));
+    x += idColumn + columnSpacing;
 
     const int badgesWidth = paintBadges(painter, 0, rect, task, look, true);
     const int room = std::max(0, right - x - (badgesWidth > 0 ? badgesWidth + columnSpacing : 0));
     int effortWidth = 0;
     if (task.effort)
         effortWidth = std::min({paintEffort(painter, 0, look.columns.effortCap, rect, *task.effort, look, true), look.columns.effortCap, room});
-    const QFontMetrics titleMetrics(m_titleFont);
     const int titleRoom = std::max(0, room - (effortWidth > 0 ? effortWidth + columnSpacing : 0));
-    const int titleWidth = std::min(titleRoom, titleMetrics.horizontalAdvance(qText(task.title)) + 1);
+    const int titleWidth = std::min(titleRoom, qCeil(QFontMetricsF(m_titleFont).horizontalAdvance(qText(task.title))));
     paintTitle(painter, QRect(x, top, titleWidth, height), task, look);
     x += titleWidth + columnSpacing;
     if (badgesWidth > 0)
@@ -143,8 +148,8 @@ void TaskRowPainter::paintTitle(QPainter& painter, const QRect& box, const Zezuz
     const QFontMetrics metrics(m_titleFont);
     painter.setFont(m_titleFont);
     painter.setPen((cancelled ? Theme::textMuted : Theme::text).in(look.scheme));
-    const QString title = metrics.elidedText(qText(task.title), Qt::ElideRight, box.width());
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, title);
+    const QString title = FittedText::shown(m_titleFont, qText(task.title), box.width());
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, title);
     if (cancelled && !title.isEmpty())
         painter.fillRect(QRect(box.left(), box.center().y() + 1, std::min(box.width(), metrics.horizontalAdvance(title)), 1),
                          Theme::textFaint.in(look.scheme));
@@ -225,9 +230,8 @@ int TaskRowPainter::paintEffort(QPainter& painter, int x, int cap, const QRect& 
     constexpr double symbolSize = 10;
     constexpr double chipPadding = 6;
     constexpr double spacing = 4;
-    const QFontMetrics metrics(m_effortFont);
     const QString name = qText(effort);
-    const int natural = qCeil(2 * chipPadding + symbolSize + spacing + metrics.horizontalAdvance(name));
+    const int natural = qCeil(2 * chipPadding + symbolSize + spacing + QFontMetricsF(m_effortFont).horizontalAdvance(name));
     if (measureOnly)
         return natural;
     const int width = std::min(cap, natural);
@@ -243,11 +247,10 @@ int TaskRowPainter::paintEffort(QPainter& painter, int x, int cap, const QRect& 
     painter.drawPixmap(QPointF(box.left() + chipPadding, box.center().y() - symbolSize / 2),
                        TaskPaint::symbol("square.stack.3d.up"_symbol, ink, symbolSize, look.devicePixelRatio));
     const double textLeft = box.left() + chipPadding + symbolSize + spacing;
-    const int textWidth = std::max(0, qFloor(box.right() - chipPadding - textLeft));
     painter.setFont(m_effortFont);
     painter.setPen(ink);
-    const QString shown = width >= natural ? name : metrics.elidedText(name, Qt::ElideRight, textWidth);
-    painter.drawText(QRectF(textLeft, box.top(), box.right() - textLeft, box.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    painter.drawText(QRectF(textLeft, box.top(), box.right() - textLeft, box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                     FittedText::shown(m_effortFont, name, box.right() - chipPadding - textLeft));
     painter.restore();
     return x + width;
 }
@@ -262,13 +265,12 @@ void TaskRowPainter::paintPeople(QPainter& painter, const QRect& box, const Zezu
     if (!look.columns.peopleDetails)
         return;
     int x = box.left() + qCeil(pairSize.width()) + peopleSpacing;
-    const QFontMetrics metrics(m_goalFont);
     const QString owner = qText(TaskListRules::ownerLabel(task.owner, look.me));
-    const int ownerWidth = std::min(metrics.horizontalAdvance(owner), std::max(0, box.right() + 1 - x));
+    const int ownerWidth = std::min(qCeil(QFontMetricsF(m_goalFont).horizontalAdvance(owner)), std::max(0, box.right() + 1 - x));
     painter.setFont(m_goalFont);
     painter.setPen(Theme::textMuted.in(look.scheme));
-    painter.drawText(QRect(x, box.top(), ownerWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(owner, Qt::ElideRight, ownerWidth));
+    painter.drawText(QRect(x, box.top(), ownerWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                     FittedText::shown(m_goalFont, owner, ownerWidth));
     x += ownerWidth + peopleSpacing;
     if (task.viewers.empty() || x >= box.right())
         return;

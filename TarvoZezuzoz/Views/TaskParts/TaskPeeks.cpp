@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskPeeks.h>
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/FittedText.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -114,8 +115,8 @@ protected:
         capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         painter.fillPath(capsule, Theme::fill.in(*this));
         painter.setPen(Theme::textMuted.in(*this));
-        painter.drawText(rect().adjusted(pillPadding, 0, -pillPadding, 0), Qt::AlignCenter,
-                         fontMetrics().elidedText(m_text, Qt::ElideMiddle, width() - 2 * pillPadding + 1));
+        painter.drawText(rect().adjusted(pillPadding, 0, -pillPadding, 0), Qt::AlignCenter | Qt::TextDontClip,
+                         FittedText::shown(font(), m_text, width() - 2 * pillPadding, Qt::ElideMiddle));
     }
 
 private:

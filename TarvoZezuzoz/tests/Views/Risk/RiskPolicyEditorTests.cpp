@@ -18,6 +18,11 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace riskpolicyeditortest {
 namespace {
 
@@ -234,6 +239,63 @@ TEST_F(PolicyEditor, SignedInAMemberSeesThePolicyButCannotChangeIt)
     find<QSpinBox>(QStringLiteral("riskPolicy.maxFiles"))->setValue(40);
     EXPECT_TRUE(sentSinceLast().empty());
     EXPECT_EQ(state().policy().maxFiles, 10);
+}
+
+RiskPolicy policyWithAreas(std::size_t count)
+{
+    RiskPolicy policy;
+    policy.sensitiveAreas.clear();
+    for (std::size_t index = 0; index < count; ++index) {
+        SensitiveArea area;
+        area.name = "Area " + std::to_string(index);
+        if (index % 2 == 0)
+            area.rule = "Changes the public HTTP API";
+        else
+            area.paths = {"db/migrations/**", "lib/auth/**"};
+        policy.sensitiveAreas.push_back(area);
+    }
+    return policy;
+}
+
+// The area and goal rows as they stand in the editor, each a rectangle in its coordinates.
+std::vector<std::pair<QString, QRect>> shownRows(const RiskPolicyEditor& editor)
+{
+    std::vector<std::pair<QString, QRect>> rows;
+    for (const QString& name : {QStringLiteral("riskPolicy.area"), QStringLiteral("riskPolicy.goal")})
+        for (const QWidget* row : editor.findChildren<QWidget*>(name))
+            if (row->isVisibleTo(&editor))
+                rows.emplace_back(name, QRect(row->mapTo(&editor, QPoint(0, 0)), row->size()));
+    return rows;
+}
+
+void expectApart(const RiskPolicyEditor& editor, std::size_t areas)
+{
+    const auto rows = shownRows(editor);
+    EXPECT_EQ(std::ranges::count(rows, QStringLiteral("riskPolicy.area"), &std::pair<QString, QRect>::first), qsizetype(areas));
+    for (std::size_t first = 0; first < rows.size(); ++first) {
+        EXPECT_GT(rows[first].second.height(), 0) << rows[first].first.toStdString() << " " << first;
+        for (std::size_t second = first + 1; second < rows.size(); ++second)
+            EXPECT_FALSE(rows[first].second.intersects(rows[second].second))
+                << rows[first].first.toStdString() << " " << first << " and " << rows[second].first.toStdString() << " " << second;
+    }
+}
+
+TEST_F(PolicyEditor, RowsNeverOverlapAsTheyComeAndGo)
+{
+    const struct {
+        std::size_t before;
+        std::size_t after;
+    } cases[] = {{0, 1}, {1, 3}, {3, 6}, {6, 2}, {2, 0}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::Message() << each.before << " to " << each.after << " areas");
+        m_editor.reset();
+        state().setPolicy(policyWithAreas(each.before));
+        editor();
+        expectApart(editor(), each.before);
+        state().setPolicy(policyWithAreas(each.after));
+        settle();
+        expectApart(editor(), each.after);
+    }
 }
 
 TEST_F(PolicyEditor, Renders)

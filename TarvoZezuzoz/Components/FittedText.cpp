@@ -1,0 +1,28 @@
+#include <TarvoZezuzoz/Components/FittedText.h>
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+
+namespace FittedText {
+
+namespace {
+
+// Under a pixel short of the advance: what rounding a fractional width to whole pixels loses.
+constexpr qreal roundingSlack = 1;
+
+} // namespace
+
+bool fits(const QFont& font, const QString& text, qreal room)
+{
+    return QFontMetricsF(font).horizontalAdvance(text) < room + roundingSlack;
+}
+
+QString shown(const QFont& font, const QString& text, qreal room, Qt::TextElideMode mode)
+{
+    if (fits(font, text, room))
+        return text;
+    return QFontMetricsF(font).elidedText(text, mode, std::max<qreal>(0, room));
+}
+
+} // namespace FittedText

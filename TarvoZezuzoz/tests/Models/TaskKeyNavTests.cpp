@@ -22,17 +22,17 @@ TEST_P(CursorMove, LandsWhereTheKeyPoints)
     EXPECT_EQ(TaskKeyNav::move(GetParam().direction, GetParam().from, GetParam().layout), GetParam().to);
 }
 
-const Layout abc = Layout::list({"a", "b", "c"});
+const Layout threeRows = Layout::list({"a", "b", "c"});
 const Layout board = Layout::board({{"a", "b"}, {}, {"c"}});
 
 INSTANTIATE_TEST_SUITE_P(
     KeyNav, CursorMove,
-    ::testing::Values(MoveRow{"NoCursorTakesTheFirst", abc, std::nullopt, Direction::up, "a"},
-                      MoveRow{"UnknownCursorTakesTheFirst", abc, "x", Direction::down, "a"},
-                      MoveRow{"UpStopsAtTheTop", abc, "a", Direction::up, "a"},
-                      MoveRow{"DownStopsAtTheBottom", abc, "c", Direction::down, "c"},
-                      MoveRow{"DownStepsOne", abc, "a", Direction::down, "b"},
-                      MoveRow{"AListHasNoColumns", abc, "b", Direction::right, "b"},
+    ::testing::Values(MoveRow{"NoCursorTakesTheFirst", threeRows, std::nullopt, Direction::up, "a"},
+                      MoveRow{"UnknownCursorTakesTheFirst", threeRows, "x", Direction::down, "a"},
+                      MoveRow{"UpStopsAtTheTop", threeRows, "a", Direction::up, "a"},
+                      MoveRow{"DownStopsAtTheBottom", threeRows, "c", Direction::down, "c"},
+                      MoveRow{"DownStepsOne", threeRows, "a", Direction::down, "b"},
+                      MoveRow{"AListHasNoColumns", threeRows, "b", Direction::right, "b"},
                       MoveRow{"RightSkipsAnEmptyColumnAndClampsTheRow", board, "b", Direction::right, "c"},
                       MoveRow{"RightAtTheLastColumnStays", board, "c", Direction::right, "c"},
                       MoveRow{"LeftAtTheFirstColumnStays", board, "a", Direction::left, "a"},

@@ -1,8 +1,8 @@
 // The activity page over 20,000 entries, in demo mode, beside a bare list view at its best (a plain
 // delegate, rows of one height) showing 20,000 lines, in the same run: the first screen (the page
 // made, its feed built and its first page of entries painted) and one new entry (a task's activity
-// grows by one line and the page follows), each until the event loop is idle again. Each page step
-// reports its time (ms) and its time over the bare list's same step (vs_list); the aim is under
+// grows by one line, written in place as the app's demo writes a task, and the page follows), each
+// until the event loop is idle again. Each page step reports its time (ms) and its time over the bare list's same step (vs_list); the aim is under
 // 16 ms per entry. Times are this thread's time on a core.
 
 #include <TarvoZezuzoz/Models/LiveData.h>
@@ -171,12 +171,14 @@ void activityNewEntry(benchmark::State& state)
     auto view = harness().view();
     int round = 0;
     measure(state, "entry", false, [&] {
-        std::vector<ZezuzozTask> tasks = harness().state.tasks();
-        tasks[std::size_t(round++ % taskCount)].activity.push_back(ActivityItem{"Builder", "pushed a fix", "0m", std::nullopt});
-        harness().state.setTasks(std::move(tasks));
+        // As the app's own demo writes a task: in place, the other tasks untouched.
+        harness().state.update("ACT-" + std::to_string(round++ % taskCount), [](ZezuzozTask& task) {
+            task.activity.push_back(ActivityItem{"Builder", "pushed a fix", "0m", std::nullopt});
+        });
         bench::runUntilIdle();
     });
     state.counters["feed_builds"] = view->feedBuilds();
+    state.counters["feed_mends"] = view->feedMends();
 }
 BENCHMARK(activityNewEntry)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -639,6 +639,21 @@ bool lacksAWord(const std::vector<QueryWord>& queryWords, const FieldBuckets& fi
 
 } // namespace
 
+namespace {
+
+// A matching task by its position in the list, which breaks ties in score.
+struct ScoredPosition {
+    std::uint32_t position = 0;
+    std::int64_t score = 0;
+};
+
+bool ranksBefore(const ScoredPosition& a, const ScoredPosition& b)
+{
+    return a.score > b.score || (a.score == b.score && a.position < b.position);
+}
+
+} // namespace
+
 // How many tasks ahead of the one being scored the search fetches their entries from memory.
 constexpr std::size_t kAhead = 8;
 
@@ -656,6 +671,10 @@ struct TaskIndex::Data {
     // The previous query's words and the positions of the tasks it could match.
     std::vector<QueryWord> previousWords;
     std::vector<std::uint32_t> previousCandidates;
+    // Room a search reuses from one keystroke to the next, so that none allocates per task.
+    std::vector<std::uint32_t> candidates;
+    std::vector<std::uint32_t> passing;
+    std::vector<ScoredPosition> scored;
 
     // The folded text of a goal name or state label, taken over from the previous sync's when it
     // was there, so that texts no task shows any more are let go.
@@ -735,6 +754,11 @@ void TaskIndex::syncOrder(const std::vector<const Wire::Task*>& order, const Goa
 
 std::vector<Ranked<const Wire::Task*>> TaskIndex::search(std::string_view query)
 {
+    return best(query, m_data->tasks.size()).top;
+}
+
+TaskIndex::Best TaskIndex::best(std::string_view query, std::size_t limit, const Keep& keep)
+{
     Data& d = *m_data;
     std::vector<QueryWord> queryWords;
     for (const std::string& word : words(query))
@@ -744,38 +768,44 @@ std::vector<Ranked<const Wire::Task*>> TaskIndex::search(std::string_view query)
         return {};
     }
     const bool narrowing = !d.previousWords.empty() && narrows(d.previousWords, queryWords);
-    const std::vector<std::uint32_t> candidates = narrowing ? std::move(d.previousCandidates) : std::vector<std::uint32_t>{};
-    const std::size_t count = narrowing ? candidates.size() : d.tasks.size();
+    std::swap(d.candidates, d.previousCandidates);
+    const std::size_t count = narrowing ? d.candidates.size() : d.tasks.size();
     // First the tasks whose fields hold every word's characters, read from the buckets alone.
-    std::vector<std::uint32_t> passing;
+    d.passing.clear();
     for (std::size_t n = 0; n < count; ++n) {
-        const std::uint32_t position = narrowing ? candidates[n] : static_cast<std::uint32_t>(n);
+        const std::uint32_t position = narrowing ? d.candidates[n] : static_cast<std::uint32_t>(n);
         if (!lacksAWord(queryWords, d.buckets[position]))
-            passing.push_back(position);
+            d.passing.push_back(position);
     }
-    std::vector<std::pair<const Wire::Task*, std::int64_t>> scored;
-    std::vector<std::uint32_t> stillPossible;
-    stillPossible.reserve(passing.size());
-    for (std::size_t n = 0; n < passing.size(); ++n) {
+    d.scored.clear();
+    d.previousCandidates.clear();
+    for (std::size_t n = 0; n < d.passing.size(); ++n) {
         // Those lie scattered: their entries, titles and characters are fetched from memory a few
         // tasks ahead, each step once the one before it has arrived.
-        if (n + 2 * kAhead < passing.size())
-            __builtin_prefetch(&d.tasks[passing[n + 2 * kAhead]]);
-        if (n + kAhead < passing.size())
-            d.prefetchTitle(d.tasks[passing[n + kAhead]]);
-        if (n + kAhead / 2 < passing.size())
-            d.prefetchClusters(d.tasks[passing[n + kAhead / 2]]);
-        const IndexedTask& entry = d.tasks[passing[n]];
+        if (n + 2 * kAhead < d.passing.size())
+            __builtin_prefetch(&d.tasks[d.passing[n + 2 * kAhead]]);
+        if (n + kAhead < d.passing.size())
+            d.prefetchTitle(d.tasks[d.passing[n + kAhead]]);
+        if (n + kAhead / 2 < d.passing.size())
+            d.prefetchClusters(d.tasks[d.passing[n + kAhead / 2]]);
+        const IndexedTask& entry = d.tasks[d.passing[n]];
         const TaskResult result = scoreTask(queryWords, d.fieldsOf(entry), entry.finished);
         if (!result.possible)
             continue;
-        stillPossible.push_back(passing[n]);
-        if (result.score)
-            scored.emplace_back(entry.task, *result.score);
+        d.previousCandidates.push_back(d.passing[n]);
+        if (result.score && (!keep || keep(*entry.task)))
+            d.scored.push_back({d.passing[n], *result.score});
     }
     d.previousWords = std::move(queryWords);
-    d.previousCandidates = std::move(stillPossible);
-    return ranked(std::move(scored));
+    const auto shown = static_cast<std::ptrdiff_t>(std::min(limit, d.scored.size()));
+    if (shown < static_cast<std::ptrdiff_t>(d.scored.size()))
+        std::nth_element(d.scored.begin(), d.scored.begin() + shown, d.scored.end(), ranksBefore);
+    std::sort(d.scored.begin(), d.scored.begin() + shown, ranksBefore);
+    Best found{{}, d.scored.size()};
+    found.top.reserve(static_cast<std::size_t>(shown));
+    for (auto scored = d.scored.begin(); scored != d.scored.begin() + shown; ++scored)
+        found.top.push_back({d.tasks[scored->position].task, scored->score});
+    return found;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <TarvoKit/Wire/Task.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -95,6 +96,16 @@ public:
     // The tasks that match the query, ranked. An empty query matches nothing, and the query after
     // it is searched afresh.
     std::vector<Ranked<const Wire::Task*>> search(std::string_view query);
+
+    // The first `limit` of what `search` gives among the tasks `keep` accepts (every task without
+    // it), and how many of those match in all. Only the tasks shown are put in order, so a short
+    // query that matches most of the list costs no sort of all its matches.
+    struct Best {
+        std::vector<Ranked<const Wire::Task*>> top;
+        std::size_t count = 0;
+    };
+    using Keep = std::function<bool(const Wire::Task&)>;
+    Best best(std::string_view query, std::size_t limit, const Keep& keep = {});
 
 private:
     struct Data;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -281,6 +284,31 @@ TEST(SearchRank, TaskIndexGivesWhatAFreshSearchGivesAtEveryKeystroke)
         for (const char* typed : c.keystrokes) {
             SCOPED_TRACE(typed);
             EXPECT_EQ(described(index.search(typed)), freshRanking(typed, list, names));
+        }
+    }
+}
+
+// The best few among the kept tasks: the first of a fresh ranking of those tasks, ties in list
+// order, and how many of them match, as the query grows and shrinks.
+TEST(SearchRank, TaskIndexBestIsTheHeadOfTheFreshRanking)
+{
+    std::vector<Wire::Task> list;
+    for (int i = 0; i < 12; ++i)
+        list.push_back(rankedTask(("WEB-" + std::to_string(i)).c_str(), i % 4 ? "Fix the export" : "Fix the export of reports", "g1",
+                                  i % 3 ? Wire::TaskState::building : Wire::TaskState::merged));
+    const std::map<std::string, std::string> names{{"g1", "Website"}};
+    std::vector<Wire::Task> building;
+    std::ranges::copy_if(list, std::back_inserter(building), [](const Wire::Task& t) { return t.state == Wire::TaskState::building; });
+    SearchRank::TaskIndex index;
+    index.sync(list, [&](const std::string& goal) { return names.at(goal); });
+    const auto isBuilding = [](const Wire::Task& t) { return t.state == Wire::TaskState::building; };
+    for (const char* typed : {"f", "fi", "fix e", "fix", "f", "exp", "ex", "zzz", "e"}) {
+        SCOPED_TRACE(typed);
+        for (const bool onlyBuilding : {false, true}) {
+            const std::vector<std::string> fresh = freshRanking(typed, onlyBuilding ? building : list, names);
+            const auto best = onlyBuilding ? index.best(typed, 5, isBuilding) : index.best(typed, 5);
+            EXPECT_EQ(best.count, fresh.size());
+            EXPECT_EQ(described(best.top), std::vector(fresh.begin(), fresh.begin() + std::ptrdiff_t(std::min<std::size_t>(5, fresh.size()))));
         }
     }
 }

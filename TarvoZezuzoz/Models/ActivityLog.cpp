@@ -1,11 +1,13 @@
 #include <TarvoZezuzoz/Models/ActivityLog.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <numeric>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -57,10 +59,15 @@ std::string ActivityLog::Entry::timeText(const std::function<std::string(std::ui
     return at ? ago(*at) : std::string();
 }
 
-const ActivityLog& ActivityLog::Cache::read(const Key& key, const std::function<ActivityLog(bool live)>& build)
+const ActivityLog& ActivityLog::Cache::read(const Key& key, const std::function<ActivityLog(bool live)>& build, const Mend& mend)
 {
     if (m_key == key && m_feed)
         return *m_feed;
+    if (m_key && m_key->live == key.live && m_feed && mend && mend(*m_feed)) {
+        ++m_mends;
+        m_key = key;
+        return *m_feed;
+    }
     ++m_builds;
     m_feed = build(key.live);
     m_key = key;
@@ -114,6 +121,32 @@ ActivityLog ActivityLog::live(const std::vector<Wire::Task>& wireTasks, const st
 ActivityLog ActivityLog::live(const TaskList& wireTasks, const std::vector<ZezuzozTask>& tasks, const PersonResolver& person)
 {
     return liveFeed(wireTasks, tasks, person);
+}
+
+void ActivityLog::replaceTasks(const std::vector<std::string>& changed, ActivityLog fresh, const std::vector<std::string_view>& order)
+{
+    const std::unordered_set<std::string_view> gone(changed.begin(), changed.end());
+    std::erase_if(entries, [&gone](const Entry& entry) { return gone.contains(entry.task->id); });
+    std::unordered_map<std::string_view, std::size_t> places;
+    places.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        places.try_emplace(order[i], i);
+    const auto placeOf = [&places](const Entry& entry) {
+        const auto found = places.find(entry.task->id);
+        return found == places.end() ? places.size() : found->second;
+    };
+    // Both runs are newest first, equal times in the order of their tasks, as a whole build sorts them.
+    const auto before = [&placeOf](const Entry& a, const Entry& b) {
+        const std::uint64_t atA = a.at.value_or(0);
+        const std::uint64_t atB = b.at.value_or(0);
+        return atA > atB || (atA == atB && placeOf(a) < placeOf(b));
+    };
+    std::vector<Entry> merged;
+    merged.reserve(entries.size() + fresh.entries.size());
+    std::merge(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()),
+               std::make_move_iterator(fresh.entries.begin()), std::make_move_iterator(fresh.entries.end()), std::back_inserter(merged),
+               before);
+    entries = std::move(merged);
 }
 
 std::vector<ActivityLog::Entry> ActivityLog::entriesFor(Filter filter, const Agent& me) const

@@ -56,6 +56,12 @@ struct ActivityLog {
     static ActivityLog mock(const std::vector<ZezuzozTask>& tasks, const MinutesReader& minutesAgo,
                             std::chrono::system_clock::time_point now, const std::vector<Agent>& people);
 
+    // Brings the feed up to date after the tasks `changed` names changed and no other did: their
+    // entries taken out and those of `fresh` (a feed built of those tasks alone) put in where a
+    // build of every task would put them. `order` holds the task ids in the order a build reads
+    // the tasks, which orders entries of the same time.
+    void replaceTasks(const std::vector<std::string>& changed, ActivityLog fresh, const std::vector<std::string_view>& order);
+
     // The entries that pass, in feed order. "Mine" means tasks owned by `me`, the signed-in member,
     // matched by login.
     std::vector<Entry> entriesFor(Filter filter, const Agent& me) const;
@@ -71,15 +77,22 @@ public:
         friend bool operator==(const Key&, const Key&) = default;
     };
 
-    // The stored feed when it was built for `key`; otherwise a new one from `build`, which is told
+    // Brings a stored feed up to date in place; false when it cannot.
+    using Mend = std::function<bool(ActivityLog& feed)>;
+
+    // The stored feed when it was built for `key`; the stored feed mended when it is of the same
+    // kind and `mend` can bring it up to date; otherwise a new one from `build`, which is told
     // whether the live feed is wanted.
-    const ActivityLog& read(const Key& key, const std::function<ActivityLog(bool live)>& build);
+    const ActivityLog& read(const Key& key, const std::function<ActivityLog(bool live)>& build, const Mend& mend = {});
+    // How many feeds were built whole, and how many mended.
     int builds() const { return m_builds; }
+    int mends() const { return m_mends; }
 
 private:
     std::optional<Key> m_key;
     std::optional<ActivityLog> m_feed;
     int m_builds = 0;
+    int m_mends = 0;
 };
 
 inline constexpr std::array allActivityFilters{ActivityLog::Filter::everyone, ActivityLog::Filter::people,

@@ -121,13 +121,10 @@ Scored taskCandidates(const Query& query, const std::vector<ZezuzozTask>& tasks,
     Scored scored;
     TaskFilter filter(query, me);
     if (rankTasks && !query.words.empty()) {
-        // Already ranked: the first that pass the filters are the section, whatever follows them.
-        for (const RankedTask& ranked : rankTasks(query.words)) {
-            if (scored.size() == tasksShown)
-                break;
-            if (ranked.position < tasks.size() && filter.passes(tasks[ranked.position]))
-                scored.emplace_back(PaletteItem::task(tasks[ranked.position].id), ranked.score);
-        }
+        // The first that pass the filters are the section, whatever follows them.
+        const TaskKeep passes = [&](std::size_t position) { return position < tasks.size() && filter.passes(tasks[position]); };
+        for (const RankedTask& ranked : rankTasks(query.words, tasksShown, passes))
+            scored.emplace_back(PaletteItem::task(tasks[ranked.position].id), ranked.score);
         return scored;
     }
     // Without words every task that passes scores alike, unfinished ones first: the first few of

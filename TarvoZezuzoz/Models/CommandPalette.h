@@ -59,9 +59,12 @@ struct RankedTask {
     std::size_t position = 0;
     std::int64_t score = 0;
 };
-// The tasks some words match, best first, equal scores in list order, scored as
-// `SearchRank::taskScore` scores them: a search kept across keystrokes hands this in.
-using TaskRanker = std::function<std::vector<RankedTask>(const std::vector<std::string>& words)>;
+// Whether the task at a position in the task list may show.
+using TaskKeep = std::function<bool(std::size_t position)>;
+// The first `limit` of the tasks some words match that `keep` accepts, best first, equal scores
+// in list order, scored as `SearchRank::taskScore` scores them: a search kept across keystrokes
+// hands this in.
+using TaskRanker = std::function<std::vector<RankedTask>(const std::vector<std::string>& words, std::size_t limit, const TaskKeep& keep)>;
 
 // Everything but the tasks that the palette searches.
 struct Candidates {

@@ -29,7 +29,8 @@ void PaletteTaskSearch::sync(const std::vector<ZezuzozTask>& tasks, std::uint64_
     m_index.sync(m_shadow, [](const std::string& name) { return name; });
 }
 
-std::vector<CommandPaletteModel::RankedTask> PaletteTaskSearch::rank(const std::vector<std::string>& words)
+std::vector<CommandPaletteModel::RankedTask> PaletteTaskSearch::rank(const std::vector<std::string>& words, std::size_t limit,
+                                                                     const CommandPaletteModel::TaskKeep& keep)
 {
     std::string query;
     for (const std::string& word : words) {
@@ -37,15 +38,25 @@ std::vector<CommandPaletteModel::RankedTask> PaletteTaskSearch::rank(const std::
             query += ' ';
         query += word;
     }
+    SearchRank::TaskIndex::Keep keepTask;
+    if (keep)
+        keepTask = [this, &keep](const Wire::Task& task) { return keep(positionOf(task)); };
     std::vector<CommandPaletteModel::RankedTask> ranked;
-    const auto found = m_index.search(query);
-    ranked.reserve(found.size());
-    for (const auto& [task, score] : found)
-        ranked.push_back({static_cast<std::size_t>(task - m_shadow.data()), score});
+    const auto found = m_index.best(query, limit, keepTask);
+    ranked.reserve(found.top.size());
+    for (const auto& [task, score] : found.top)
+        ranked.push_back({positionOf(*task), score});
     return ranked;
+}
+
+std::size_t PaletteTaskSearch::positionOf(const Wire::Task& task) const
+{
+    return static_cast<std::size_t>(&task - m_shadow.data());
 }
 
 CommandPaletteModel::TaskRanker PaletteTaskSearch::ranker()
 {
-    return [this](const std::vector<std::string>& words) { return rank(words); };
+    return [this](const std::vector<std::string>& words, std::size_t limit, const CommandPaletteModel::TaskKeep& keep) {
+        return rank(words, limit, keep);
+    };
 }

@@ -10,7 +10,9 @@
 #include <TarvoKit/Client/SearchRank.h>
 #include <TarvoKit/Wire/Task.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,14 +23,19 @@ public:
     // is until the next call.
     void sync(const std::vector<ZezuzozTask>& tasks, std::uint64_t revision);
 
-    // The positions in the synced list of the tasks the words match, best first, equal scores in
-    // list order, with their scores: what `SearchRank::taskScore` gives each task.
-    std::vector<CommandPaletteModel::RankedTask> rank(const std::vector<std::string>& words);
+    // The positions in the synced list of the first `limit` tasks the words match that `keep`
+    // accepts (every task without it), best first, equal scores in list order, with their scores:
+    // what `SearchRank::taskScore` gives each task.
+    std::vector<CommandPaletteModel::RankedTask> rank(const std::vector<std::string>& words,
+                                                      std::size_t limit = std::numeric_limits<std::size_t>::max(),
+                                                      const CommandPaletteModel::TaskKeep& keep = {});
 
     // The ranker to hand the palette's model.
     CommandPaletteModel::TaskRanker ranker();
 
 private:
+    std::size_t positionOf(const Wire::Task& task) const;
+
     SearchRank::TaskIndex m_index;
     // What the index points into: each shown task's id, title, goal name and state.
     std::vector<Wire::Task> m_shadow;

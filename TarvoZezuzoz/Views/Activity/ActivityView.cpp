@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Activity/ActivityFeedRules.h>
+#include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/Inbox.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -23,6 +24,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <string_view>
 
 using namespace SymbolLiterals;
 
@@ -87,7 +90,7 @@ ActivityView::ActivityView(AppState& state, QWidget* parent)
     column->addWidget(m_body, 1);
     column->addWidget(buildFooter());
     connect(m_list, &QListView::clicked, this, &ActivityView::openRow);
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &ActivityView::tasksChanged);
     connect(&m_state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state, &AppState::clientChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state, &AppState::goalListChanged, this, [this] { m_refresh.schedule(); });
@@ -166,15 +169,67 @@ const ActivityLog& ActivityView::feed()
 {
     const ZezuzozClient* client = m_state.client();
     const bool live = client && client->isSignedIn();
-    return m_cache.read({static_cast<int>(m_state.tasksRevision()), live}, [this, client](bool signedIn) {
-        if (signedIn) {
-            const std::vector<Wire::Member>& members = client->feed().members();
-            return ActivityLog::live(client->feed().tasks(), m_state.tasks(),
-                                     [&members](const std::string& login) { return LiveAdapter::person(login, members); });
+    const ActivityLog& current = m_cache.read(
+        {static_cast<int>(m_state.tasksRevision()), live}, [this, client](bool signedIn) { return wholeFeed(client, signedIn); },
+        [this, client, live](ActivityLog& stored) { return mendFeed(stored, client, live); });
+    m_changed = {};
+    return current;
+}
+
+ActivityLog ActivityView::wholeFeed(const ZezuzozClient* client, bool live)
+{
+    if (live)
+        return ActivityLog::live(client->feed().tasks(), m_state.tasks(), people(*client));
+    m_sampleNow = m_state.clock().wallNow();
+    return sampleFeed(m_state.tasks());
+}
+
+ActivityLog ActivityView::sampleFeed(const std::vector<ZezuzozTask>& tasks) const
+{
+    return ActivityLog::mock(tasks, [](const std::string& when) { return Inbox::minutesAgo(when); }, m_sampleNow,
+                             ZezuzozData::people(m_state.liveData()));
+}
+
+ActivityLog::PersonResolver ActivityView::people(const ZezuzozClient& client)
+{
+    const std::vector<Wire::Member>& members = client.feed().members();
+    return [&members](const std::string& login) { return LiveAdapter::person(login, members); };
+}
+
+// Only the changed tasks are read again; the sample feed keeps the clock of its whole build, so
+// that its entries' times stay comparable.
+bool ActivityView::mendFeed(ActivityLog& stored, const ZezuzozClient* client, bool live)
+{
+    if (m_changed.whole || m_changed.ids.empty())
+        return false;
+    const std::vector<std::string> changed(m_changed.ids.begin(), m_changed.ids.end());
+    std::vector<std::string_view> order;
+    if (live) {
+        std::vector<Wire::Task> touched;
+        for (const Wire::Task& task : client->feed().tasks()) {
+            order.push_back(task.id);
+            if (m_changed.ids.contains(task.id))
+                touched.push_back(task);
         }
-        return ActivityLog::mock(m_state.tasks(), [](const std::string& when) { return Inbox::minutesAgo(when); },
-                                 m_state.clock().wallNow(), ZezuzozData::people(m_state.liveData()));
-    });
+        stored.replaceTasks(changed, ActivityLog::live(touched, m_state.tasks(), people(*client)), order);
+        return true;
+    }
+    std::vector<ZezuzozTask> touched;
+    for (const ZezuzozTask& task : m_state.tasks()) {
+        order.push_back(task.id);
+        if (m_changed.ids.contains(task.id))
+            touched.push_back(task);
+    }
+    stored.replaceTasks(changed, sampleFeed(touched), order);
+    return true;
+}
+
+void ActivityView::tasksChanged(const ListChanges& changes)
+{
+    m_changed.whole = m_changed.whole || changes.reset || changes.reordered;
+    for (const std::vector<std::string>* ids : {&changes.added, &changes.removed, &changes.updated})
+        m_changed.ids.insert(ids->begin(), ids->end());
+    m_refresh.schedule();
 }
 
 void ActivityView::refresh()

@@ -11,8 +11,15 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
 class ActivityRows;
 class AppState;
+struct ListChanges;
+class ZezuzozClient;
 class EmptyStateView;
 class GoalScopeMenu;
 class QAbstractButton;
@@ -38,7 +45,9 @@ public:
     void seed(long long count);
     QListView& list() const { return *m_list; }
     const ActivityRows& rows() const { return *m_rows; }
+    // How many times the feed was built whole, and how many times it took in only changed tasks.
     int feedBuilds() const { return m_cache.builds(); }
+    int feedMends() const { return m_cache.mends(); }
     // Brings the list up to date at once.
     void flush() { m_refresh.flush(); }
 
@@ -46,6 +55,11 @@ private:
     QWidget* buildHeader();
     QWidget* buildFooter();
     const ActivityLog& feed();
+    ActivityLog wholeFeed(const ZezuzozClient* client, bool live);
+    ActivityLog sampleFeed(const std::vector<ZezuzozTask>& tasks) const;
+    static ActivityLog::PersonResolver people(const ZezuzozClient& client);
+    bool mendFeed(ActivityLog& stored, const ZezuzozClient* client, bool live);
+    void tasksChanged(const ListChanges& changes);
     void refresh();
     void backToTop();
     void openRow(const QModelIndex& index);
@@ -55,6 +69,14 @@ private:
     ActivityLog::Filter m_filter = ActivityLog::Filter::everyone;
     int m_shown;
     ActivityLog::Cache m_cache;
+    // The tasks changed since the feed was last read, by id; whole when the list changed otherwise.
+    struct ChangedTasks {
+        std::set<std::string> ids;
+        bool whole = false;
+    };
+    ChangedTasks m_changed;
+    // The clock the sample feed was built against.
+    std::chrono::system_clock::time_point m_sampleNow;
     ThemedLabel* m_subtitle = nullptr;
     GoalScopeMenu* m_scope = nullptr;
     QButtonGroup* m_filters = nullptr;

@@ -10,7 +10,6 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -92,11 +92,6 @@ CommandPaletteView::CommandPaletteView(AppState& state, QWidget* parent)
     setAttribute(Qt::WA_NoMousePropagation);
     m_card = new PaletteCard(this);
     m_card->setObjectName(QStringLiteral("CommandPalette"));
-    auto* shadow = new QGraphicsDropShadowEffect(m_card);
-    shadow->setBlurRadius(30);
-    shadow->setOffset(0, 12);
-    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.25f));
-    m_card->setGraphicsEffect(shadow);
     auto* column = new QVBoxLayout(m_card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -229,10 +224,43 @@ void CommandPaletteView::mousePressEvent(QMouseEvent* event)
     m_state.togglePalette();
 }
 
+namespace {
+
+// How far the card's shadow reaches out from it, and how far below the card it falls.
+constexpr int paletteShadowSpread = 15;
+constexpr int paletteShadowDrop = 12;
+
+// The card's soft shadow, drawn once per card size: rounded rectangles that grow outward, each
+// faint, so that their sum fades from the card's edge. A graphics effect would blur the whole card
+// again each time any of its rows repaints.
+QPixmap cardShadow(QSize card, qreal pixelRatio)
+{
+    constexpr int spread = paletteShadowSpread;
+    constexpr double darkest = 0.25;
+    QPixmap shadow((card + QSize(2 * spread, 2 * spread)) * pixelRatio);
+    shadow.setDevicePixelRatio(pixelRatio);
+    shadow.fill(Qt::transparent);
+    QPainter painter(&shadow);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, darkest / spread));
+    for (int grown = spread; grown > 0; --grown)
+        painter.drawRoundedRect(QRectF(spread - grown, spread - grown, card.width() + 2 * grown, card.height() + 2 * grown), 12 + grown,
+                                12 + grown);
+    return shadow;
+}
+
+} // namespace
+
 void CommandPaletteView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.22f));
+    if (m_shadow.isNull() || m_shadowFor != m_card->size() || m_shadow.devicePixelRatio() != devicePixelRatioF()) {
+        m_shadow = cardShadow(m_card->size(), devicePixelRatioF());
+        m_shadowFor = m_card->size();
+    }
+    painter.drawPixmap(m_card->geometry().topLeft() + QPoint(-paletteShadowSpread, paletteShadowDrop - paletteShadowSpread), m_shadow);
 }
 
 void CommandPaletteView::place()

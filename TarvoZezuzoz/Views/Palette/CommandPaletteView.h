@@ -6,6 +6,8 @@
 
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
+#include <QPixmap>
+#include <QSize>
 #include <QWidget>
 
 #include <string>
@@ -63,5 +65,8 @@ private:
     std::string m_shownQuery;
     std::string m_shownMoving;
     int m_shownSelection = -1;
+    // The card's shadow and the card size it was drawn for.
+    QPixmap m_shadow;
+    QSize m_shadowFor;
     CoalescedCall m_refresh;
 };

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -245,3 +249,80 @@ TEST(DemoActivity, SampleTasksFeed)
 }
 
 } // namespace
+
+namespace {
+
+// What a feed shows of each entry, in order.
+std::vector<std::string> shownEntries(const ActivityLog& log)
+{
+    std::vector<std::string> shown;
+    for (const auto& entry : log.entries)
+        shown.push_back(entry.id + " " + entry.text + " " + entry.task->title + " " + std::to_string(entry.at.value_or(0)));
+    return shown;
+}
+
+std::vector<std::string_view> taskOrder(const std::vector<ZezuzozTask>& tasks)
+{
+    std::vector<std::string_view> order;
+    for (const auto& task : tasks)
+        order.push_back(task.id);
+    return order;
+}
+
+} // namespace
+
+// Taking in only the changed tasks gives the feed a whole build gives: equal times ordered by task,
+// lines added, taken away and retitled, tasks added and removed.
+TEST(DemoActivity, ReplacingChangedTasksGivesTheWholeBuild)
+{
+    const std::vector<Agent> people{ZezuzozData::me(), ZezuzozData::oskar()};
+    const std::vector<ZezuzozTask> before{withLines("A", {{"Linnea", "a0", "5m"}, {"Linnea", "a1", "2h"}}),
+                                          withLines("B", {{"Oskar", "b0", "5m"}, {"Builder", "b1", "1m"}}),
+                                          withLines("C", {{"Planner", "c0", "5m"}, {"Oskar", "c1", "3d"}})};
+    const struct {
+        const char* name;
+        std::function<void(std::vector<ZezuzozTask>&)> change;
+        std::vector<std::string> changed;
+    } cases[] = {
+        {"a new line at a time others share", [](auto& tasks) { tasks[1].activity.push_back({"Builder", "b2", "5m"}); }, {"B"}},
+        {"the first task's new newest line", [](auto& tasks) { tasks[0].activity.push_back({"Linnea", "a2", "0m"}); }, {"A"}},
+        {"lines taken away", [](auto& tasks) { tasks[2].activity.clear(); }, {"C"}},
+        {"a retitled task", [](auto& tasks) { tasks[0].title = "Renamed"; }, {"A"}},
+        {"two tasks at once",
+         [](auto& tasks) {
+             tasks[0].activity.erase(tasks[0].activity.begin());
+             tasks[2].activity.push_back({"Planner", "c2", "5m"});
+         },
+         {"A", "C"}},
+        {"a task added between others",
+         [](auto& tasks) { tasks.insert(tasks.begin() + 1, withLines("D", {{"Oskar", "d0", "5m"}, {"Oskar", "d1", "2h"}})); },
+         {"D"}},
+        {"a task removed", [](auto& tasks) { tasks.erase(tasks.begin()); }, {"A"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ActivityLog feed = ActivityLog::mock(before, minutesOf, tenOClock, people);
+        std::vector<ZezuzozTask> after = before;
+        c.change(after);
+        std::vector<ZezuzozTask> touched;
+        for (const auto& task : after)
+            if (std::ranges::find(c.changed, task.id) != c.changed.end())
+                touched.push_back(task);
+        feed.replaceTasks(c.changed, ActivityLog::mock(touched, minutesOf, tenOClock, people), taskOrder(after));
+        EXPECT_EQ(shownEntries(feed), shownEntries(ActivityLog::mock(after, minutesOf, tenOClock, people)));
+    }
+}
+
+// The live feed likewise, with equal times, some at zero.
+TEST(LiveActivity, ReplacingAChangedTaskGivesTheWholeBuild)
+{
+    int calls = 0;
+    const std::vector<ZezuzozTask> tasks{viewModel("A", member("a", "a")), viewModel("B", member("b", "b"))};
+    std::vector<Wire::Task> wire{wireTask("A", {{"builder", "a0", 20}, {"a", "a1", 0}}),
+                                 wireTask("B", {{"b", "b0", 20}, {"planner", "b1", 0}})};
+    ActivityLog feed = ActivityLog::live(wire, tasks, CountingResolver{&calls});
+    wire[0].events.push_back({"a", "a2", 20});
+    wire[0].events.push_back({"a", "a3", 0});
+    feed.replaceTasks({"A"}, ActivityLog::live(std::vector<Wire::Task>{wire[0]}, tasks, CountingResolver{&calls}), {"A", "B"});
+    EXPECT_EQ(shownEntries(feed), shownEntries(ActivityLog::live(wire, tasks, CountingResolver{&calls})));
+}

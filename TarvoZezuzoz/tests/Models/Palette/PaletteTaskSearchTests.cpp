@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 ZezuzozTask searchTask(std::string id, std::string title, TaskState state, std::string goal)
@@ -61,6 +64,37 @@ TEST_P(KeptSearch, RanksAsScoringEveryTaskAfresh)
 INSTANTIATE_TEST_SUITE_P(Palette, KeptSearch,
                          ::testing::Values("rotate session", "auth-", "session keys", "resume", "zzz", "bill state:rev",
                                            "goal:ops rotate", "awaiting", "  rot  s", "SESSION"));
+
+// More tied tasks than the section shows, with finished ones between them: the kept search picks
+// the same first few as scoring every task afresh, as the query grows, shrinks and grows again.
+TEST(PaletteTaskSearch, PicksTheShownTiesAsScoringEveryTaskAfresh)
+{
+    std::vector<ZezuzozTask> tasks = searchTasks();
+    for (int i = 0; i < 14; ++i)
+        tasks.push_back(searchTask("OPS-" + std::to_string(10 + i), "Rotate session keys", i % 3 ? TaskState::building : TaskState::merged,
+                                   i % 2 ? "Ops" : "Auth overhaul"));
+    const struct {
+        const char* name;
+        std::vector<const char*> keystrokes;
+    } cases[] = {
+        {"one letter matches nearly all", {"r", "ro", "rot", "rota"}},
+        {"a query that shrinks", {"rotate s", "rotate", "rot", "r", "ro"}},
+        {"shrinking to nothing and typing again", {"ses", "s", "", "k", "ke"}},
+        {"ties under a filter", {"rot state:bui", "rot state:b", "rot state:mer", "state:mer rot"}},
+        {"ties in one goal", {"goal:ops s", "goal:ops se", "goal:ops ses", "goal:ops s"}},
+        {"another word that shrinks", {"keys ops", "keys op", "keys o", "keys"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaletteTaskSearch search;
+        search.sync(tasks, 1);
+        CommandPaletteModel::Candidates kept;
+        kept.rankTasks = search.ranker();
+        for (const char* query : c.keystrokes)
+            EXPECT_EQ(shown(CommandPaletteModel::results(query, tasks, kept)), shown(CommandPaletteModel::results(query, tasks, {})))
+                << '"' << query << '"';
+    }
+}
 
 TEST(PaletteTaskSearch, FollowsTheListWhenTheRevisionChanges)
 {

@@ -11,7 +11,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -79,28 +82,46 @@ TEST_F(ActivityViewTest, AFilterKeepsItsEntriesAndStartsAgainFromTheTop)
             EXPECT_FALSE(page().rows().line(row).who.isHuman) << page().rows().line(row).title;
 }
 
-TEST_F(ActivityViewTest, ANewEntryInsertsItsLineAndTheFeedIsBuiltOncePerRevision)
+// A new entry inserts its line, and only its task is read again, whether the task list is written
+// whole or the task in place: the page then shows what a page built afresh shows.
+TEST_F(ActivityViewTest, ANewEntryInsertsItsLineAndOnlyItsTaskIsReadAgain)
 {
     page().seed(120);
     page().flush();
     const int builds = page().feedBuilds();
     page().flush();
     EXPECT_EQ(page().feedBuilds(), builds) << "nothing changed: no rebuild";
-    int resets = 0;
-    int inserted = 0;
-    QObject::connect(&page().rows(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
-    QObject::connect(&page().rows(), &QAbstractItemModel::rowsInserted, [&inserted](const QModelIndex&, int first, int last) {
-        inserted += last - first + 1;
-    });
-    std::vector<ZezuzozTask> tasks = state().tasks();
-    tasks.front().activity.push_back(ActivityItem{"Builder", "pushed a fix", "0m", std::nullopt});
-    state().setTasks(std::move(tasks));
-    page().flush();
-    EXPECT_EQ(page().feedBuilds(), builds + 1);
-    EXPECT_EQ(resets, 0);
-    EXPECT_EQ(inserted, 1);
-    ASSERT_FALSE(page().rows().line(1).header);
-    EXPECT_EQ(page().rows().line(1).text, "pushed a fix");
+    const auto writeWhole = [this] {
+        std::vector<ZezuzozTask> tasks = state().tasks();
+        tasks.front().activity.push_back(ActivityItem{"Builder", "pushed a fix", "0m", std::nullopt});
+        state().setTasks(std::move(tasks));
+    };
+    const auto writeInPlace = [this] {
+        state().update(state().tasks().back().id,
+                       [](ZezuzozTask& task) { task.activity.push_back(ActivityItem{"Reviewer", "pushed a fix", "0m", std::nullopt}); });
+    };
+    for (const std::function<void()>& write : {std::function<void()>(writeWhole), std::function<void()>(writeInPlace)}) {
+        const int mends = page().feedMends();
+        int resets = 0;
+        int inserted = 0;
+        const auto reset = QObject::connect(&page().rows(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+        const auto insert = QObject::connect(&page().rows(), &QAbstractItemModel::rowsInserted,
+                                             [&inserted](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+        write();
+        page().flush();
+        QObject::disconnect(reset);
+        QObject::disconnect(insert);
+        EXPECT_EQ(page().feedBuilds(), builds);
+        EXPECT_EQ(page().feedMends(), mends + 1);
+        EXPECT_EQ(resets, 0);
+        EXPECT_EQ(inserted, 1);
+        ASSERT_FALSE(page().rows().line(1).header);
+        EXPECT_EQ(page().rows().line(1).text, "pushed a fix");
+        const ActivityView afresh(state());
+        ASSERT_EQ(afresh.rows().rowCount(), page().rows().rowCount());
+        for (int row = 0; row < page().rows().rowCount(); ++row)
+            EXPECT_EQ(afresh.rows().line(row), page().rows().line(row)) << row;
+    }
 }
 
 TEST_F(ActivityViewTest, AClickOpensTheEntrysGoalAndTask)

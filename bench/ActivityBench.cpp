@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
+#include "AgainstBareList.h"
 #include "EventLoopIdle.h"
 #include "PaintWhole.h"
 #include "QtBenchMain.h"
@@ -90,38 +91,11 @@ ActivityHarness& harness()
     return shared;
 }
 
-QStringList lines(int count, const QString& prefix)
-{
-    QStringList shown;
-    for (int i = 0; i < count; ++i)
-        shown.append(prefix + QString::number(i));
-    return shown;
-}
-
-std::map<std::string, double> bareSeconds;
-
-template <class Step>
-void measure(benchmark::State& state, const std::string& name, bool bare, Step step)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const double start = bench::threadSeconds();
-        step();
-        const double spent = bench::threadSeconds() - start;
-        total += spent;
-        state.SetIterationTime(spent);
-    }
-    const double seconds = total / static_cast<double>(state.iterations());
-    state.counters["ms"] = seconds * 1e3;
-    if (bare)
-        bareSeconds[name] = seconds;
-    else if (const auto found = bareSeconds.find(name); found != bareSeconds.end() && found->second > 0)
-        state.counters["vs_list"] = seconds / found->second;
-}
+using bench::measure;
 
 void bareFirstScreen(benchmark::State& state)
 {
-    const QStringList shown = lines(entryCount, QStringLiteral("Builder worked on step "));
+    const QStringList shown = bench::numberedLines(entryCount, QStringLiteral("Builder worked on step "));
     measure(state, "first", true, [&] {
         QStringListModel model(shown);
         QStyledItemDelegate delegate;
@@ -149,7 +123,7 @@ BENCHMARK(activityFirstScreen)->UseManualTime()->Iterations(10)->Unit(benchmark:
 
 void bareNewEntry(benchmark::State& state)
 {
-    QStringListModel model(lines(entryCount, QStringLiteral("Builder worked on step ")));
+    QStringListModel model(bench::numberedLines(entryCount, QStringLiteral("Builder worked on step ")));
     QStyledItemDelegate delegate;
     QListView view;
     view.setUniformItemSizes(true);

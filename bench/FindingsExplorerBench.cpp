@@ -20,6 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
+#include "AgainstBareList.h"
 #include "EventLoopIdle.h"
 #include "QtBenchMain.h"
 #include "ThreadTime.h"
@@ -99,26 +100,7 @@ QStringList texts(bool everyOther)
     return list;
 }
 
-std::map<std::string, double> bareSeconds;
-
-template <class Step>
-void measure(benchmark::State& state, const std::string& name, bool bare, Step step)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const double start = bench::threadSeconds();
-        step();
-        const double spent = bench::threadSeconds() - start;
-        total += spent;
-        state.SetIterationTime(spent);
-    }
-    const double seconds = total / static_cast<double>(state.iterations());
-    state.counters["ms"] = seconds * 1e3;
-    if (bare)
-        bareSeconds[name] = seconds;
-    else if (const auto found = bareSeconds.find(name); found != bareSeconds.end() && found->second > 0)
-        state.counters["vs_list"] = seconds / found->second;
-}
+using bench::measure;
 
 void bareFilterChange(benchmark::State& state)
 {

@@ -24,6 +24,7 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
+#include "AgainstBareList.h"
 #include "EventLoopIdle.h"
 #include "PaintWhole.h"
 #include "QtBenchMain.h"
@@ -144,29 +145,7 @@ struct BareList {
     }
 };
 
-std::map<std::string, double> bareSeconds;
-
-// Runs `step` once per iteration around `prepare` (not timed); reports ms and the ratio over the
-// bare list's step of the same name.
-template <class Prepare, class Step>
-void measure(benchmark::State& state, const std::string& name, bool bare, Prepare prepare, Step step)
-{
-    double total = 0;
-    for (auto _ : state) {
-        prepare();
-        const double start = bench::threadSeconds();
-        step();
-        const double spent = bench::threadSeconds() - start;
-        total += spent;
-        state.SetIterationTime(spent);
-    }
-    const double seconds = total / static_cast<double>(state.iterations());
-    state.counters["ms"] = seconds * 1e3;
-    if (bare)
-        bareSeconds[name] = seconds;
-    else if (const auto found = bareSeconds.find(name); found != bareSeconds.end() && found->second > 0)
-        state.counters["vs_list"] = seconds / found->second;
-}
+using bench::measure;
 
 void bareLayout(benchmark::State& state)
 {

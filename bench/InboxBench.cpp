@@ -19,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
+#include "AgainstBareList.h"
 #include "EventLoopIdle.h"
 #include "QtBenchMain.h"
 #include "ThreadTime.h"
@@ -89,16 +90,8 @@ InboxHarness& harness()
     return shared;
 }
 
-QStringList lines(int count, const QString& prefix)
-{
-    QStringList shown;
-    for (int i = 0; i < count; ++i)
-        shown.append(prefix + QString::number(i));
-    return shown;
-}
-
 struct BareList {
-    QStringListModel model{lines(itemCount, QStringLiteral("Make the export of report "))};
+    QStringListModel model{bench::numberedLines(itemCount, QStringLiteral("Make the export of report "))};
     QStyledItemDelegate delegate;
     QListView view;
 
@@ -114,26 +107,7 @@ struct BareList {
     }
 };
 
-std::map<std::string, double> bareSeconds;
-
-template <class Step>
-void measure(benchmark::State& state, const std::string& name, bool bare, Step step)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const double start = bench::threadSeconds();
-        step();
-        const double spent = bench::threadSeconds() - start;
-        total += spent;
-        state.SetIterationTime(spent);
-    }
-    const double seconds = total / static_cast<double>(state.iterations());
-    state.counters["ms"] = seconds * 1e3;
-    if (bare)
-        bareSeconds[name] = seconds;
-    else if (const auto found = bareSeconds.find(name); found != bareSeconds.end() && found->second > 0)
-        state.counters["vs_list"] = seconds / found->second;
-}
+using bench::measure;
 
 // The bare list's counterpart of a scope switch: all its lines given again.
 void bareSwitch(benchmark::State& state)
@@ -141,7 +115,7 @@ void bareSwitch(benchmark::State& state)
     BareList list;
     int round = 0;
     measure(state, "switch", true, [&] {
-        list.model.setStringList(lines(itemCount, QStringLiteral("Round %1 report ").arg(++round)));
+        list.model.setStringList(bench::numberedLines(itemCount, QStringLiteral("Round %1 report ").arg(++round)));
         bench::runUntilIdle();
     });
 }

@@ -24,6 +24,7 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
+#include "AgainstBareList.h"
 #include "EventLoopIdle.h"
 #include "QtBenchMain.h"
 #include "ThreadTime.h"
@@ -149,27 +150,7 @@ struct BareList {
     }
 };
 
-std::map<std::string, double> bareSeconds;
-
-template <class Prepare, class Step>
-void measure(benchmark::State& state, const std::string& name, bool bare, Prepare prepare, Step step)
-{
-    double total = 0;
-    for (auto _ : state) {
-        prepare();
-        const double start = bench::threadSeconds();
-        step();
-        const double spent = bench::threadSeconds() - start;
-        total += spent;
-        state.SetIterationTime(spent);
-    }
-    const double seconds = total / static_cast<double>(state.iterations());
-    state.counters["ms"] = seconds * 1e3;
-    if (bare)
-        bareSeconds[name] = seconds;
-    else if (const auto found = bareSeconds.find(name); found != bareSeconds.end() && found->second > 0)
-        state.counters["vs_list"] = seconds / found->second;
-}
+using bench::measure;
 
 void bareFirstScreen(benchmark::State& state)
 {

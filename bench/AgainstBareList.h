@@ -1,0 +1,62 @@
+#pragma once
+
+// A view's step measured beside a bare list's step of the same name in the same run: load moves the
+// times of both, their ratio much less, so each view step reports its ms and its ratio (vs_list).
+
+#include "ThreadTime.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+namespace bench {
+
+// The bare list's time per step, by the step's name.
+inline std::map<std::string, double>& bareListSeconds()
+{
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+// Runs `step` once per iteration after `prepare` (not timed), on this thread's clock; a bare step
+// records its time, a view's step its ratio over the bare step of the same name.
+template <class Prepare, class Step>
+void measure(benchmark::State& state, const std::string& name, bool bare, Prepare prepare, Step step)
+{
+    double total = 0;
+    for (auto _ : state) {
+        prepare();
+        const double start = threadSeconds();
+        step();
+        const double spent = threadSeconds() - start;
+        total += spent;
+        state.SetIterationTime(spent);
+    }
+    const double seconds = total / static_cast<double>(state.iterations());
+    state.counters["ms"] = seconds * 1e3;
+    if (bare)
+        bareListSeconds()[name] = seconds;
+    else if (const auto found = bareListSeconds().find(name); found != bareListSeconds().end() && found->second > 0)
+        state.counters["vs_list"] = seconds / found->second;
+}
+
+template <class Step>
+void measure(benchmark::State& state, const std::string& name, bool bare, Step step)
+{
+    measure(state, name, bare, [] {}, step);
+}
+
+// `count` lines of `prefix` and their number: the bare list's texts.
+inline QStringList numberedLines(int count, const QString& prefix)
+{
+    QStringList shown;
+    for (int i = 0; i < count; ++i)
+        shown.append(prefix + QString::number(i));
+    return shown;
+}
+
+} // namespace bench

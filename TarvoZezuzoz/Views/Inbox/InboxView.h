@@ -4,6 +4,7 @@
 // action. The screen keeps only its kind filter and its scope ("For you" or "Team"); the items,
 // the tasks behind them, the keyboard cursor and every action are the app state's.
 
+#include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
 #include <TarvoZezuzoz/Models/Inbox/InboxScreen.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
@@ -82,5 +83,7 @@ private:
     QWidget* m_caughtUpHolder;
     EmptyStateView* m_caughtUp = nullptr;
     QString m_caughtUpKey;
+    // The keyboard walks this view's rows while it shows.
+    TaskKeyboardNav* m_keyNav = new TaskKeyboardNav(m_state, *this);
     CoalescedCall m_refresh;
 };

@@ -19,7 +19,7 @@ std::uint64_t next()
 } // namespace TaskKeyboardNavOwners
 
 TaskKeyboardNav::TaskKeyboardNav(AppState& state, QWidget& view)
-    : QObject(&view), m_state(state), m_view(view), m_owner(TaskKeyboardNavOwners::next())
+    : m_state(state), m_view(view), m_owner(TaskKeyboardNavOwners::next())
 {
     view.installEventFilter(this);
 }

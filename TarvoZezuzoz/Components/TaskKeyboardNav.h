@@ -23,7 +23,8 @@ class TaskKeyboardNav final : public QObject {
 public:
     using Primary = std::function<void(const std::string&)>;
 
-    // Follows the view's showing and hiding; the view passes its rows with setLayout.
+    // Follows the view's showing and hiding; the view passes its rows with setLayout. The view holds
+    // it as its last member, so its unregistering runs while the whole view still lives.
     TaskKeyboardNav(AppState& state, QWidget& view);
     // A view that goes away while registered takes its rows with it.
     ~TaskKeyboardNav() override;

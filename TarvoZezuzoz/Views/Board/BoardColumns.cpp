@@ -187,7 +187,7 @@ void BoardColumns::publishKeyGrid()
     std::vector<Board::Column> shown;
     for (BoardColumnView* view : shownColumns())
         shown.push_back(view->visibleColumn());
-    m_keyNav->setLayout(Board::keyGrid(shown, m_limits));
+    m_keyNav.setLayout(Board::keyGrid(shown, m_limits));
 }
 
 // Moving the cursor onto the last card of a page opens the next page of that column.

@@ -82,7 +82,7 @@ private:
     std::optional<std::string> m_lastCursor;
     // The keyboard grid this board last gave the state.
     bool m_moreTrailing = false;
-    // The keyboard walks this view's rows while it shows.
-    TaskKeyboardNav* m_keyNav = new TaskKeyboardNav(m_state, *this);
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
+    // The keyboard walks this view's rows while it shows; last, so it goes first.
+    TaskKeyboardNav m_keyNav{m_state, *this};
 };

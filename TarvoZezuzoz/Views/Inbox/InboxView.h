@@ -83,7 +83,7 @@ private:
     QWidget* m_caughtUpHolder;
     EmptyStateView* m_caughtUp = nullptr;
     QString m_caughtUpKey;
-    // The keyboard walks this view's rows while it shows.
-    TaskKeyboardNav* m_keyNav = new TaskKeyboardNav(m_state, *this);
     CoalescedCall m_refresh;
+    // The keyboard walks this view's rows while it shows; last, so it goes first.
+    TaskKeyboardNav m_keyNav{m_state, *this};
 };

@@ -300,7 +300,7 @@ void NeedsHandView::publishNavigation(const std::vector<std::string>& ids)
 {
     if (!isVisible())
         return;
-    m_keyNav->setLayout(TaskKeyNav::Layout::list(ids), [&state = m_state](const std::string& id) { state.openFocus(id); });
+    m_keyNav.setLayout(TaskKeyNav::Layout::list(ids), [&state = m_state](const std::string& id) { state.openFocus(id); });
 }
 
 void NeedsHandView::followCursor()

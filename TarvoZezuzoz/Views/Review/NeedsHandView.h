@@ -64,7 +64,7 @@ private:
     std::optional<KeyedWidgets> m_cards;
     std::string m_emptyKey;
     std::string m_summaryKey;
-    // The keyboard walks this view's rows while it shows.
-    TaskKeyboardNav* m_keyNav = new TaskKeyboardNav(m_state, *this);
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
+    // The keyboard walks this view's rows while it shows; last, so it goes first.
+    TaskKeyboardNav m_keyNav{m_state, *this};
 };

@@ -122,10 +122,10 @@ std::optional<TaskKeyRoute::Press> TaskKeyMonitor::press(int key, const QString&
 TaskKeyRoute::Scene TaskKeyMonitor::scene(const QWidget* window) const
 {
     TaskKeyRoute::Scene scene;
-    // A modal dialog over the window, or any window that is not a main one (settings, about,
-    // popups, tool windows), keeps its keys.
-    scene.navigableWindow = window && TaskKeyMonitorWindows::contains(window) && window->isActiveWindow()
-                            && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+    // A modal dialog or popup over the window, or any window that is not a main one (settings,
+    // about, tool windows), keeps its keys. Keys reach only the active window, so that needs no test.
+    scene.navigableWindow = window && TaskKeyMonitorWindows::contains(window) && !QApplication::activeModalWidget()
+                            && !QApplication::activePopupWidget();
     scene.typing = m_state.showPalette() || m_state.isComposing() || m_state.goalSheet().has_value() || m_state.showOnboarding()
                    || TextFocus::isEditing(window);
     scene.lightbox = m_state.lightbox().has_value();
@@ -176,20 +176,30 @@ void TaskKeyMonitor::perform(TaskKeyRoute::Action action)
     }
 }
 
-// A key travels from the widget with focus up through its parents, and the filter sees each step:
-// only the first counts. A key that the monitor takes is claimed at the shortcut stage too, so no
-// shortcut of the window (Escape's among them) runs before it.
+// A key travels from the widget it reached first (the one with focus) up through its parents, and
+// the filter sees each step: only the first counts. A key's release ends its trip.
+bool TaskKeyMonitor::isPropagation(const QEvent* event, QWidget* receiver)
+{
+    if (event == m_seenEvent && event->type() == m_seenType && m_seenAt && receiver->isAncestorOf(m_seenAt))
+        return true;
+    m_seenEvent = event;
+    m_seenType = event->type();
+    m_seenAt = receiver;
+    return false;
+}
+
+// A key that the monitor takes is claimed at the shortcut stage too, so no shortcut of the window
+// (Escape's among them) runs before it.
 bool TaskKeyMonitor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyRelease)
+        m_seenEvent = nullptr;
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget)
+    if (!widget || isPropagation(event, widget))
         return false;
     const QWidget* window = widget->window();
-    const QWidget* focus = QApplication::focusWidget();
-    if (widget != (focus ? focus : window))
-        return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (event->type() == QEvent::ShortcutOverride) {
         if (route(key, window) == TaskKeyRoute::Action::pass)

@@ -9,7 +9,9 @@
 
 #include <TarvoZezuzoz/Models/KeyNav/TaskKeyRoute.h>
 
+#include <QEvent>
 #include <QObject>
+#include <QPointer>
 
 #include <optional>
 
@@ -54,5 +56,11 @@ private:
 
     ShellCommands& m_commands;
     AppState& m_state;
+    // Where the key being delivered arrived first: its trip up through the parents is not a new key.
+    bool isPropagation(const QEvent* event, QWidget* receiver);
+
     bool m_installed = false;
+    const QEvent* m_seenEvent = nullptr;
+    QEvent::Type m_seenType = QEvent::None;
+    QPointer<QWidget> m_seenAt;
 };

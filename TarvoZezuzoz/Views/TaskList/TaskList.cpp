@@ -247,7 +247,7 @@ void TaskListView::publishKeyboardLayout()
 {
     if (!isVisible())
         return;
-    m_keyNav->setLayout(showsEmptyState() ? TaskKeyNav::Layout::empty() : keyboardLayout());
+    m_keyNav.setLayout(showsEmptyState() ? TaskKeyNav::Layout::empty() : keyboardLayout());
 }
 
 void TaskListView::followNavigation()

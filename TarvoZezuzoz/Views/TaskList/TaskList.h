@@ -129,6 +129,6 @@ private:
     std::optional<GoalTaskScope> m_scope;
     Shown m_shown;
     std::optional<std::string> m_lastCursor;
-    // The keyboard walks this view's rows while it shows.
-    TaskKeyboardNav* m_keyNav = new TaskKeyboardNav(m_state, *this);
+    // The keyboard walks this view's rows while it shows; last, so it goes first.
+    TaskKeyboardNav m_keyNav{m_state, *this};
 };

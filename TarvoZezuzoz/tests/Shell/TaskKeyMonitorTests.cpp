@@ -157,8 +157,10 @@ class KeyboardNavTest : public statetest::StateFixture {
 protected:
     QWidget first;
     QWidget second;
-    TaskKeyboardNav* firstNav = new TaskKeyboardNav(state(), first);
-    TaskKeyboardNav* secondNav = new TaskKeyboardNav(state(), second);
+    TaskKeyboardNav firstKeys{state(), first};
+    TaskKeyboardNav secondKeys{state(), second};
+    TaskKeyboardNav* firstNav = &firstKeys;
+    TaskKeyboardNav* secondNav = &secondKeys;
     const Layout firstRows = Layout::list({"a", "b", "c"});
     const Layout secondRows = Layout::board({{"x"}, {"y", "z"}});
 };
@@ -200,9 +202,13 @@ TEST_F(KeyboardNavTest, HidingFirstThenShowingTheNextRegistersTheNext)
 
 TEST_F(KeyboardNavTest, ARegisteredViewThatGoesAwayTakesItsRows)
 {
-    auto* page = new QWidget;
-    auto* nav = new TaskKeyboardNav(state(), *page);
-    nav->setLayout(firstRows, [](const std::string&) {});
+    // A page holds its registration as its last member, as the app's views do.
+    struct Page : QWidget {
+        explicit Page(AppState& state) : keys(state, *this) {}
+        TaskKeyboardNav keys;
+    };
+    auto* page = new Page(state());
+    page->keys.setLayout(firstRows, [](const std::string&) {});
     page->show();
     ASSERT_EQ(state().navLayout(), firstRows);
     delete page;

@@ -74,7 +74,7 @@ class TextFieldKeysTest : public TaskKeyMonitorTest, public testing::WithParamIn
 TEST_P(TextFieldKeysTest, KeepsEveryPlainKey)
 {
     MainWindow& shown = frontWindow();
-    QWidget* field = GetParam().make(&shown.workspace());
+    QWidget* field = GetParam().make(&shown);
     field->show();
     field->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));

@@ -35,15 +35,8 @@ void BoardCard::paint(QPainter& painter, const QRect& row, int index, Scheme sch
 {
     const QRect card = cardRect(row, index);
     m_card.paint(painter, card, scheme);
-    if (!m_cursor)
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath ring;
-    ring.addRoundedRect(QRectF(card).adjusted(-ringOutset + 1, -ringOutset + 1, ringOutset - 1, ringOutset - 1), ringRadius, ringRadius);
-    painter.setPen(QPen(Theme::accent.in(scheme), 2));
-    painter.drawPath(ring);
-    painter.restore();
+    if (m_cursor)
+        cursorRing.paint(painter, card, scheme);
 }
 
 QPixmap BoardCard::dragPicture(const AppState& state, const ZezuzozTask& task, Board::CardRole role, int width, Scheme scheme,

@@ -5,6 +5,7 @@
 // paint, so a column's delegate can draw thousands of them; each row keeps a margin around its card,
 // in which the ring and the drop line sit.
 
+#include <TarvoZezuzoz/Components/CursorRing.h>
 #include <TarvoZezuzoz/Models/Board/BoardDrops.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 #include <TarvoZezuzoz/Views/Board/TaskCard.h>
@@ -18,8 +19,8 @@ class BoardCard {
 public:
     // Around the card inside its row: half the gap between two cards.
     static constexpr int margin = 4;
-    static constexpr double ringRadius = 12;
-    static constexpr double ringOutset = 3;
+    // The cursor's ring lies just outside the card, in the gap around it.
+    static constexpr CursorRing cursorRing{12, -3};
 
     // The selection is the inspector's task while the inspector shows; the ring is the cursor's.
     BoardCard(const AppState& state, const ZezuzozTask& task, Board::CardRole role);

@@ -94,12 +94,7 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
         });
 }
 
-// The keyboard grid goes with the board, unless another view has put its own in place since.
-BoardColumns::~BoardColumns()
-{
-    if (m_publishedGrid && m_state.navLayout() == *m_publishedGrid)
-        m_state.setNavLayout(TaskKeyNav::Layout::empty());
-}
+BoardColumns::~BoardColumns() = default;
 
 void BoardColumns::buildColumns()
 {
@@ -192,9 +187,7 @@ void BoardColumns::publishKeyGrid()
     std::vector<Board::Column> shown;
     for (BoardColumnView* view : shownColumns())
         shown.push_back(view->visibleColumn());
-    m_state.navPrimary = nullptr;
-    m_publishedGrid = Board::keyGrid(shown, m_limits);
-    m_state.setNavLayout(*m_publishedGrid);
+    m_keyNav.setLayout(Board::keyGrid(shown, m_limits));
 }
 
 // Moving the cursor onto the last card of a page opens the next page of that column.

@@ -6,6 +6,7 @@
 // drag marks, which start over when the scope names another goal or filter. It keeps the keyboard
 // grid in step with the cards shown and fades its right edge while more columns lie beyond it.
 
+#include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
 #include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
@@ -80,7 +81,8 @@ private:
     Board::PageLimits m_limits;
     std::optional<std::string> m_lastCursor;
     // The keyboard grid this board last gave the state.
-    std::optional<TaskKeyNav::Layout> m_publishedGrid;
     bool m_moreTrailing = false;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
+    // The keyboard walks this view's rows while it shows; last, so it goes first.
+    TaskKeyboardNav m_keyNav{m_state, *this};
 };

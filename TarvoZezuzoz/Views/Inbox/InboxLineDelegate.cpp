@@ -2,6 +2,7 @@
 
 #include "InboxRows.h"
 
+#include <TarvoZezuzoz/Components/CursorRing.h>
 #include <TarvoZezuzoz/Models/Inbox/InboxScreen.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
@@ -151,11 +152,8 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
         inside.addRoundedRect(outline.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         painter.fillPath(inside, Theme::fillSubtle.in(scheme));
     }
-    if (cursor) {
-        painter.setPen(QPen(Theme::accent.in(scheme), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(card).adjusted(2, 2, -2, -2), 8, 8);
-    }
+    if (cursor)
+        CursorRing{8, 2}.paint(painter, card, scheme);
     painter.restore();
     if (!shown.last) {
         painter.setPen(QPen(Theme::stroke.in(scheme), 1));

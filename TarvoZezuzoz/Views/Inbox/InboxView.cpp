@@ -224,7 +224,7 @@ void InboxView::refresh()
     m_delegate->setMineOnly(m_scope.mineOnly);
     m_rows->show(linesOf(m_shown));
     m_rows->repaintAll();
-    m_state.setNavLayout(TaskKeyNav::Layout::list(m_shown.rowTasks));
+    m_keyNav.setLayout(TaskKeyNav::Layout::list(m_shown.rowTasks), [this](const std::string&) { performPrimary(); });
     m_forYou->setCount(std::size_t(m_shown.mineCount));
     m_team->setCount(inbox.size());
     showHeader();

@@ -4,6 +4,7 @@
 // action. The screen keeps only its kind filter and its scope ("For you" or "Team"); the items,
 // the tasks behind them, the keyboard cursor and every action are the app state's.
 
+#include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
 #include <TarvoZezuzoz/Models/Inbox/InboxScreen.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
@@ -83,4 +84,6 @@ private:
     EmptyStateView* m_caughtUp = nullptr;
     QString m_caughtUpKey;
     CoalescedCall m_refresh;
+    // The keyboard walks this view's rows while it shows; last, so it goes first.
+    TaskKeyboardNav m_keyNav{m_state, *this};
 };

@@ -131,19 +131,11 @@ NeedsHandView::NeedsHandView(AppState& state, QWidget* parent) : QWidget(parent)
     refresh();
 }
 
-// The keyboard list goes with the page, unless another view has put its own in place since.
-NeedsHandView::~NeedsHandView()
-{
-    if (m_published && m_state.navLayout() == *m_published) {
-        m_state.setNavLayout(TaskKeyNav::Layout::empty());
-        m_state.navPrimary = nullptr;
-    }
-}
+NeedsHandView::~NeedsHandView() = default;
 
 void NeedsHandView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_published.reset();
     refresh();
 }
 
@@ -308,12 +300,7 @@ void NeedsHandView::publishNavigation(const std::vector<std::string>& ids)
 {
     if (!isVisible())
         return;
-    TaskKeyNav::Layout layout = TaskKeyNav::Layout::list(ids);
-    if (m_published == layout && m_state.navLayout() == layout)
-        return;
-    m_published = layout;
-    m_state.setNavLayout(std::move(layout));
-    m_state.navPrimary = [&state = m_state](const std::string& id) { state.openFocus(id); };
+    m_keyNav.setLayout(TaskKeyNav::Layout::list(ids), [&state = m_state](const std::string& id) { state.openFocus(id); });
 }
 
 void NeedsHandView::followCursor()

@@ -6,6 +6,7 @@
 // primary action opens the task. A card stays (with its pick and note) while its task stays listed.
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
 #include <TarvoZezuzoz/Models/TaskKeyNav.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
@@ -61,8 +62,9 @@ private:
     QWidget* m_empty = nullptr;
     QWidget* m_cardsBox = nullptr;
     std::optional<KeyedWidgets> m_cards;
-    std::optional<TaskKeyNav::Layout> m_published;
     std::string m_emptyKey;
     std::string m_summaryKey;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
+    // The keyboard walks this view's rows while it shows; last, so it goes first.
+    TaskKeyboardNav m_keyNav{m_state, *this};
 };

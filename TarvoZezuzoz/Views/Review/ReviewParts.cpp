@@ -1,6 +1,7 @@
 #include "ReviewParts.h"
 
 #include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/CursorRing.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -112,11 +113,8 @@ void Frame::paintEvent(QPaintEvent*)
         bar.addRect(QRectF(0, 0, 3, height()));
         painter.fillPath(card.intersected(bar), m_look.leadingBar->in(*this));
     }
-    if (m_ring) {
-        painter.setPen(QPen(Theme::accent.in(*this), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_look.radius, m_look.radius);
-    }
+    if (m_ring)
+        CursorRing{m_look.radius, 0}.paint(painter, rect(), schemeOf(*this));
 }
 
 ClickArea::ClickArea(QWidget* parent) : QAbstractButton(parent)

@@ -7,6 +7,7 @@
 #include "ShellCommands.h"
 #include "ShellRefresh.h"
 #include "ShellTexts.h"
+#include "TaskKeyMonitor.h"
 #include "WindowHandlers.h"
 #include "WindowSheets.h"
 #include "Workspace.h"
@@ -15,7 +16,6 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
-#include <QKeyEvent>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -23,9 +23,10 @@
 
 MainWindow::MainWindow(ShellCommands& commands, AppearanceSetting& appearance, DefaultsStore& defaults,
                        ConnectionBanner::WallClock now, QWidget* parent)
-    : QMainWindow(parent), m_commands(commands), m_state(commands.state()),
+    : QMainWindow(parent), m_state(commands.state()),
       m_pages(new QStackedWidget(this)),
       m_menus(new AppMenus(commands, *menuBar(), this)),
+      m_keys(new TaskKeyMonitor(commands, this)),
       m_refresh(new ShellRefresh(commands.state(), [this] {
           showOnboardingOrWorkspace();
           reportScreen();
@@ -41,6 +42,8 @@ MainWindow::MainWindow(ShellCommands& commands, AppearanceSetting& appearance, D
     setCentralWidget(m_pages);
     m_sheets = new WindowSheets(commands, *this, this);
     m_handlers = new WindowHandlers(m_state, defaults, this);
+    TaskKeyMonitor::addMainWindow(this);
+    m_keys->install();
     showOnboardingOrWorkspace();
 }
 
@@ -114,13 +117,6 @@ void MainWindow::flush()
     reportScreen();
     m_menus->refresh();
     m_workspace->flush();
-}
-
-void MainWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (m_commands.takeNavigationKey(event->key(), event->modifiers()))
-        return event->accept();
-    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

@@ -20,6 +20,7 @@ struct NotificationOpening;
 class QStackedWidget;
 class ShellCommands;
 class ShellRefresh;
+class TaskKeyMonitor;
 class WindowHandlers;
 class WindowSheets;
 class Workspace;
@@ -65,19 +66,17 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // Keys no widget took reach the window: the board's and the list's navigation keys.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void reportScreen();
     void showOnboardingOrWorkspace();
 
-    ShellCommands& m_commands;
     AppState& m_state;
     QStackedWidget* m_pages;
     OnboardingView* m_onboarding;
     Workspace* m_workspace;
     AppMenus* m_menus;
+    TaskKeyMonitor* m_keys;
     ShellRefresh* m_refresh;
     WindowSheets* m_sheets;
     WindowHandlers* m_handlers;

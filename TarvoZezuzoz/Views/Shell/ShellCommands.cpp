@@ -110,32 +110,6 @@ void ShellCommands::openCursor()
         m_state.openFocus(*m_state.keyboardCursor());
 }
 
-bool ShellCommands::takeNavigationKey(int key, Qt::KeyboardModifiers modifiers)
-{
-    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier || !cursorNavigation())
-        return false;
-    const auto move = [this](Direction direction) {
-        moveCursor(direction);
-        return true;
-    };
-    switch (key) {
-    case Qt::Key_Down:
-    case Qt::Key_J: return move(Direction::down);
-    case Qt::Key_Up:
-    case Qt::Key_K: return move(Direction::up);
-    case Qt::Key_Right:
-    case Qt::Key_L: return move(Direction::right);
-    case Qt::Key_Left:
-    case Qt::Key_H: return move(Direction::left);
-    case Qt::Key_Space:
-        if (!hasCursor())
-            return false;
-        peekCursor();
-        return true;
-    default: return false;
-    }
-}
-
 void ShellCommands::peekCursor()
 {
     if (!hasCursor())

@@ -63,9 +63,6 @@ public:
     void moveCursor(Direction direction);
     void openCursor();
     void peekCursor();
-    // The keys the Go menu names, for a key no widget took: the arrows and H, J, K, L move the
-    // cursor, Space peeks. False, and nothing done, for any other key or while they do nothing.
-    bool takeNavigationKey(int key, Qt::KeyboardModifiers modifiers);
     void doPrimary();
 
     // Stepping works in the full view, through the list the task was opened from.

@@ -247,8 +247,7 @@ void TaskListView::publishKeyboardLayout()
 {
     if (!isVisible())
         return;
-    m_state.setNavLayout(showsEmptyState() ? TaskKeyNav::Layout::empty() : keyboardLayout());
-    m_state.navPrimary = nullptr;
+    m_keyNav.setLayout(showsEmptyState() ? TaskKeyNav::Layout::empty() : keyboardLayout());
 }
 
 void TaskListView::followNavigation()

@@ -9,6 +9,7 @@
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
+#include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 #include <TarvoZezuzoz/Models/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/TaskState.h>
@@ -128,4 +129,6 @@ private:
     std::optional<GoalTaskScope> m_scope;
     Shown m_shown;
     std::optional<std::string> m_lastCursor;
+    // The keyboard walks this view's rows while it shows; last, so it goes first.
+    TaskKeyboardNav m_keyNav{m_state, *this};
 };

@@ -1,6 +1,7 @@
 #include "TaskRowPainter.h"
 
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
+#include <TarvoZezuzoz/Components/CursorRing.h>
 #include <TarvoZezuzoz/Components/FittedText.h>
 #include <TarvoZezuzoz/Components/Task/ScheduleBadge.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
@@ -162,14 +163,8 @@ void TaskRowPainter::paintMarks(QPainter& painter, const QRect& rect, const Zezu
         painter.fillRect(QRect(rect.left(), rect.top(), 2, rect.height()), Theme::State::of(task.state).in(look.scheme));
     }
     hairline(painter, rect.left() + padding, rect.right(), rect.bottom(), look.scheme);
-    if (look.cursor) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::accent.in(look.scheme), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect).adjusted(3, 3, -3, -3), 4, 4);
-        painter.restore();
-    }
+    if (look.cursor)
+        CursorRing{4, 2}.paint(painter, rect, look.scheme);
 }
 
 int TaskRowPainter::paintCapsule(QPainter& painter, int x, const QRect& rect, const CapsuleStyle& style, const Look& look, bool measureOnly)

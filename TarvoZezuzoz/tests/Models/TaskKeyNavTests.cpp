@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace TaskKeyNavTests {
 
 using TaskKeyNav::Direction;
 using TaskKeyNav::Layout;
@@ -85,4 +85,4 @@ INSTANTIATE_TEST_SUITE_P(KeyNav, CursorSurvivor,
                                            SurvivorRow{"EmptyAfter", "a", {"a"}, {}, std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+} // namespace TaskKeyNavTests

@@ -1,5 +1,7 @@
 #include "BoardFixture.h"
 
+#include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
+
 namespace boardtest {
 namespace {
 
@@ -138,8 +140,12 @@ TEST_F(BoardColumnsTest, AGoneBoardLeavesAnotherViewsGridAlone)
     useTasks({sampleTask("B-1", TaskState::building)});
     board();
     settle();
+    // Another navigable view shows after the board did, and registers its own rows.
+    QWidget otherView;
+    TaskKeyboardNav otherNav(state(), otherView);
     const TaskKeyNav::Layout other = TaskKeyNav::Layout::list({"X-1"});
-    state().setNavLayout(other);
+    otherNav.setLayout(other);
+    otherView.show();
     dropBoard();
     EXPECT_EQ(state().navLayout(), other);
 }

@@ -1,0 +1,101 @@
+#include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QEvent>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace TaskKeyboardNavOwners {
+
+// Owners are never reused, so a registration outliving its view is never mistaken for another's.
+std::uint64_t next()
+{
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+} // namespace TaskKeyboardNavOwners
+
+TaskKeyboardNav::TaskKeyboardNav(AppState& state, QWidget& view)
+    : m_state(state), m_view(view), m_owner(TaskKeyboardNavOwners::next())
+{
+    view.installEventFilter(this);
+}
+
+TaskKeyboardNav::~TaskKeyboardNav()
+{
+    hidden();
+}
+
+std::optional<std::uint64_t>& TaskKeyboardNav::current()
+{
+    static std::optional<std::uint64_t> owner;
+    return owner;
+}
+
+bool TaskKeyboardNav::isRegistered() const
+{
+    return current() == m_owner;
+}
+
+bool TaskKeyboardNav::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_view && event->type() == QEvent::Show)
+        shown();
+    else if (watched == &m_view && event->type() == QEvent::Hide)
+        hidden();
+    return QObject::eventFilter(watched, event);
+}
+
+// The view shown last is the one the keys walk, whatever was registered before.
+void TaskKeyboardNav::shown()
+{
+    registerView();
+}
+
+void TaskKeyboardNav::hidden()
+{
+    if (!isRegistered())
+        return;
+    current().reset();
+    m_state.navPrimary = nullptr;
+    m_state.setNavLayout(TaskKeyNav::Layout::empty());
+}
+
+void TaskKeyboardNav::registerView()
+{
+    current() = m_owner;
+    m_state.navPrimary = m_primary;
+    m_state.setNavLayout(m_layout);
+}
+
+void TaskKeyboardNav::setLayout(TaskKeyNav::Layout layout, Primary primary)
+{
+    m_primary = std::move(primary);
+    if (layout == m_layout) {
+        if (isRegistered())
+            m_state.navPrimary = m_primary;
+        return;
+    }
+    const std::vector<std::string> before = m_layout.flat();
+    m_layout = std::move(layout);
+    // A view that is not the registered one never takes over; an unclaimed keyboard goes to the view
+    // on screen.
+    if (isRegistered() || (!current() && m_view.isVisible()))
+        registerView();
+    repairCursor(before);
+}
+
+// Only a cursor that was on this view's rows follows them: a cursor on another view's task stays.
+void TaskKeyboardNav::repairCursor(const std::vector<std::string>& before)
+{
+    const std::optional<std::string>& cursor = m_state.keyboardCursor();
+    if (!cursor || std::ranges::find(before, *cursor) == before.end())
+        return;
+    const std::vector<std::string> after = m_layout.flat();
+    if (std::ranges::find(after, *cursor) != after.end())
+        return;
+    m_state.setKeyboardCursor(TaskKeyNav::survivor(cursor, before, after));
+}

@@ -1,53 +1,37 @@
 #include <TarvoZezuzoz/Models/Connectors/ShellWords.h>
 
+#include <QList>
 #include <QString>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 namespace ShellWords {
 namespace {
 
-bool isSpecial(QChar character)
-{
-    return character.isSpace() || character == u'\'' || character == u'"' || character == u'\\';
-}
-
-bool isWhitespace(const QString& grapheme)
-{
-    return !grapheme.isEmpty() && grapheme.front().isSpace();
-}
-
-// Reads a line one character (grapheme cluster) at a time.
+// Quoting works on code points, not on what a reader sees as one character: a mark that combines
+// with a quote, or a prepended sign that joins the quote after it, must not hide that quote.
 class Splitter {
 public:
-    void read(const QString& grapheme)
+    void read(char32_t character)
     {
-        // A mark that combines with a space, quote or backslash before it belongs to the next
-        // character, or a word beginning with one would not come back from its joined line.
-        if (!m_escaped && grapheme.size() > 1 && isSpecial(grapheme.front())) {
-            read(grapheme.first(1));
-            read(grapheme.sliced(1));
-            return;
-        }
         if (m_escaped) {
-            m_word += grapheme;
+            append(character);
             m_escaped = false;
-        } else if (grapheme == QLatin1String("\\") && m_quote != u'\'') {
+        } else if (character == U'\\' && m_quote != U'\'') {
             m_escaped = true;
             m_started = true;
         } else if (m_quote != 0) {
-            if (grapheme.size() == 1 && grapheme.front() == m_quote)
+            if (character == m_quote)
                 m_quote = 0;
             else
-                m_word += grapheme;
-        } else if (grapheme == QLatin1String("'") || grapheme == QLatin1String("\"")) {
-            m_quote = grapheme.front().unicode();
+                append(character);
+        } else if (character == U'\'' || character == U'"') {
+            m_quote = character;
             m_started = true;
-        } else if (isWhitespace(grapheme)) {
+        } else if (QChar::isSpace(character)) {
             finishWord();
         } else {
-            m_word += grapheme;
+            append(character);
             m_started = true;
         }
     }
@@ -59,6 +43,8 @@ public:
     }
 
 private:
+    void append(char32_t character) { m_word += QString::fromUcs4(&character, 1); }
+
     void finishWord()
     {
         if (m_started)
@@ -69,7 +55,7 @@ private:
 
     std::vector<std::string> m_words;
     QString m_word;
-    char16_t m_quote = 0;
+    char32_t m_quote = 0;
     bool m_escaped = false;
     bool m_started = false;
 };
@@ -87,15 +73,9 @@ bool needsQuotes(const QString& word)
 
 std::vector<std::string> split(std::string_view line)
 {
-    const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     Splitter splitter;
-    qsizetype start = 0;
-    while (graphemes.toNextBoundary() != -1) {
-        const qsizetype end = graphemes.position();
-        splitter.read(text.mid(start, end - start));
-        start = end;
-    }
+    for (const char32_t character : QString::fromUtf8(line.data(), qsizetype(line.size())).toUcs4())
+        splitter.read(character);
     return splitter.finish();
 }
 

@@ -21,6 +21,9 @@ TEST(ShellWords, SplitsByTheQuotingRules)
         {R"(a\)", {"a"}},
         {"tab\tand\nline", {"tab", "and", "line"}},
         {"caf\u00e9 \u65e5\u672c", {"caf\u00e9", "\u65e5\u672c"}},
+        // A prepended sign joins what follows it into one character on screen, never into a quote.
+        {"'a\u0600' b", {"a\u0600", "b"}},
+        {"\\\u0301x", {"\u0301x"}},
     };
     for (const auto& [line, words] : cases)
         EXPECT_EQ(ShellWords::split(line), words) << line;
@@ -51,6 +54,7 @@ TEST(ShellWords, EveryListComesBackFromItsLine)
         {" \u0301", "'\u0301", "\\\u0301", "\"\u0301"},
         {"\u65e5\u672c\u8a9e", "\U0001F600", "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
         {"\u00a0nbsp", "\u2003em"},
+        {"\u0600", "I''\ufffd\u0600", "\u0600'"},
         {"trailing\\", "'quoted'", "\"dq\""},
     };
     for (const WordList& words : hostile) {

@@ -3,6 +3,7 @@
 
 #include "TarvoZezuzozApp.h"
 
+#include <TarvoZezuzoz/Platform/AppStyle.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    QApplication::setStyle(new AppStyle);
     QApplication::setApplicationName(QStringLiteral("TarvoZezuzoz"));
     QApplication::setOrganizationName(QStringLiteral("Tarvo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvo Zezuzoz"));

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/TaskList/TaskListRules.h>
 
+#include <algorithm>
+
 namespace TaskListRules {
 
 bool isCompact(double windowWidth, double sidebarSpace, bool panelVisible)
@@ -75,6 +77,11 @@ Columns columns(bool compact, bool showGoal)
     if (compact)
         return {110, false, 150, 40, false};
     return {160, showGoal, 240, 150, true};
+}
+
+int progressWidth(int column, int content, int spare)
+{
+    return column + std::clamp(content - column, 0, std::max(0, spare));
 }
 
 bool isSelected(bool showInspector, const std::string& selectedTask, const std::string& id)

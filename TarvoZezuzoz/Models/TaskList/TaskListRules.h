@@ -91,6 +91,12 @@ struct Columns {
 };
 Columns columns(bool compact, bool showGoal);
 
+// The progress column's width: its own, widened into the row's spare room (what the leading columns
+// at their natural widths and the gap leave) as far as its content needs, so that its text is cut
+// only when the row truly has no room for it. The title keeps priority: spare room is what is left
+// after it.
+int progressWidth(int column, int content, int spare);
+
 // A row is marked selected only while the task panel is switched on.
 bool isSelected(bool showInspector, const std::string& selectedTask, const std::string& id);
 

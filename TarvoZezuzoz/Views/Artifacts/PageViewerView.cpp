@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygon>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -174,14 +175,47 @@ void PageViewerView::place()
     m_frame->radius = PageViewports::cornerRadius(m_viewport);
     m_frame->setGeometry((width() - shownWidth) / 2, viewerMargin + viewerToolbarHeight + viewerToolbarGap, shownWidth, shownHeight);
     m_page->setGeometry(m_frame->rect());
+    // The page draws over its frame: its own corners are cut, one pixel inside the frame's, so the
+    // frame's rounded edge and hairline show around it.
+    m_page->setMask(roundedRegion(m_page->rect().adjusted(1, 1, -1, -1), m_frame->radius - 1));
     m_page->setZoom(zoom);
     m_frame->update();
+    update();
+}
+
+QRegion PageViewerView::roundedRegion(const QRect& rect, double radius)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect), radius, radius);
+    return QRegion(shape.toFillPolygon().toPolygon());
 }
 
 void PageViewerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.75f));
+    paintShadow(painter, QRectF(m_frame->geometry()), m_frame->radius);
+}
+
+// Black at 40 % under the frame, 8 points down, fading over 24 points: layered rounded rectangles,
+// each a little wider and fainter, add up to the soft edge a blur would give.
+void PageViewerView::paintShadow(QPainter& painter, const QRectF& frame, double radius)
+{
+    constexpr int layers = 12;
+    constexpr double spread = 24;
+    constexpr double drop = 8;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int layer = layers; layer >= 1; --layer) {
+        const double grow = spread * layer / layers - spread / 2;
+        const double fade = 1.0 - double(layer) / (layers + 1);
+        painter.setBrush(QColor::fromRgbF(0, 0, 0, float(0.4 * fade * fade / layers * 3)));
+        const QRectF shape = frame.translated(0, drop).adjusted(-grow, -grow, grow, grow);
+        const double corner = std::max(0.0, radius + grow);
+        painter.drawRoundedRect(shape, corner, corner);
+    }
+    painter.restore();
 }
 
 // The margins around the page are the backdrop: a click there closes the viewer.

@@ -6,12 +6,16 @@
 
 #include <TarvoZezuzoz/Models/Artifacts/PageViewport.h>
 
+#include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <string>
 
 class AppState;
 class QAbstractButton;
+class QPainter;
+class QRectF;
 class QButtonGroup;
 class SandboxedPage;
 class ThemedLabel;
@@ -43,6 +47,8 @@ private:
 
     QWidget* toolbar(const std::string& caption, bool scripts);
     void place();
+    static QRegion roundedRegion(const QRect& rect, double radius);
+    static void paintShadow(QPainter& painter, const QRectF& frame, double radius);
 
     AppState& m_state;
     PageViewport m_viewport;

@@ -139,6 +139,40 @@ int TaskProgressFooter::heightForWidth(int) const
     return lineHeight();
 }
 
+int TaskProgressFooter::naturalWidth(TimePoint now) const
+{
+    using TaskProgress::Reading;
+    namespace Drawing = TaskProgressFooterDrawing;
+    const QFont font = Drawing::detailFont();
+    const double detail = Drawing::textWidth(font, m_detail);
+    double width = detail;
+    switch (m_reading) {
+    case Reading::merging:
+    case Reading::countdown:
+        width = TaskPaint::spinnerSize + Drawing::mergingSpacing + Drawing::textWidth(Drawing::mergingFont(), text(now));
+        break;
+    case Reading::progress:
+        width = m_compact ? compactBarWidth + Drawing::rowSpacing + detail : detail;
+        break;
+    case Reading::changeSize: {
+        const double checks = m_checks ? Drawing::checksWidth(*m_checks) : Drawing::symbolSize;
+        const double counts = Drawing::textWidth(font, Drawing::fromStd(TaskProgress::addedText(m_diff->added))) + Drawing::rowSpacing +
+                              Drawing::textWidth(font, Drawing::fromStd(TaskProgress::removedText(m_diff->removed)));
+        width = checks + Drawing::rowSpacing + detail + Drawing::rowSpacing + counts;
+        break;
+    }
+    case Reading::question:
+        width = Drawing::symbolSize + Drawing::questionSpacing + detail;
+        break;
+    case Reading::planning:
+        width = TaskPaint::spinnerSize + Drawing::mergingSpacing + detail;
+        break;
+    case Reading::detail:
+        break;
+    }
+    return qCeil(width);
+}
+
 bool TaskProgressFooter::animates() const
 {
     using TaskProgress::Reading;

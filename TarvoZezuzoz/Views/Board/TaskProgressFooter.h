@@ -34,6 +34,8 @@ public:
     TaskProgress::Reading reading() const { return m_reading; }
     bool compact() const { return m_compact; }
     int heightForWidth(int width) const;
+    // The width its line needs at `now` to be drawn whole; a wider room only adds space after it.
+    int naturalWidth(TimePoint now) const;
     void paint(QPainter& painter, const QRect& rect, Scheme scheme, TimePoint now) const;
     // The footer's words at `now`, as a person reads them.
     QString text(TimePoint now) const;

@@ -1,5 +1,6 @@
 #include "ShareableChip.h"
 
+#include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Models/LocalOwnership.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -46,7 +47,10 @@ void ShareableChip::refresh()
         m_facts = {};
         return;
     }
-    m_facts = {task->shareable, LocalOwnership::isMine(task->owner), task->owner.firstName()};
+    // Signed in, the task is mine when its owner is the signed-in member by login; without a
+    // factory, when it is the sample person's.
+    const bool mine = m_state.isLive() ? isSameMember(task->owner, m_state.me()) : LocalOwnership::isMine(task->owner);
+    m_facts = {task->shareable, mine, task->owner.firstName()};
     setToolTip(QString::fromStdString(ShareableChipRules::tooltip(m_facts)));
     setAccessibleName(text());
     setCursor(m_facts.mine ? Qt::PointingHandCursor : Qt::ArrowCursor);

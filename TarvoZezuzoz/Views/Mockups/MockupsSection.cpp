@@ -15,12 +15,15 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QChildEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 #include <tuple>
 
@@ -126,7 +129,8 @@ private:
     DotGrid* m_grid;
 };
 
-// An HTML mockup's page, shown without its scripts, with the button that opens it large.
+// An HTML mockup's page, shown without its scripts, with the button that opens it large; a double
+// click anywhere on the page opens it large too.
 class MockupPage final : public QWidget {
 public:
     MockupPage(const std::string& html, std::function<void()> openLarge, QWidget* parent)
@@ -140,9 +144,32 @@ public:
         layout->addWidget(m_page);
         auto* expand = new ExpandPageButton(this);
         QObject::connect(expand, &ExpandPageButton::clicked, this, [this] { m_open(); });
+        watch(&m_page->view());
+    }
+
+protected:
+    // The web view hands its input to a child it makes when it first draws, so each child it adds is
+    // watched as well.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+                watch(child);
+        if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_open();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
     }
 
 private:
+    void watch(QWidget* widget)
+    {
+        widget->installEventFilter(this);
+        for (QWidget* child : widget->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+
     std::function<void()> m_open;
     SandboxedPage* m_page;
 };

@@ -104,9 +104,15 @@ void ShellCommands::moveCursor(Direction direction)
     }
 }
 
+// Where tasks open in the panel, Return opens the cursor's task there and Space shows or hides it
+// there; where they open in the full view, both open it in the full view.
 void ShellCommands::openCursor()
 {
-    if (hasCursor())
+    if (!hasCursor())
+        return;
+    if (m_state.taskOpening() == AppState::TaskOpening::panel)
+        m_state.openTask(*m_state.keyboardCursor());
+    else
         m_state.openFocus(*m_state.keyboardCursor());
 }
 
@@ -114,8 +120,10 @@ void ShellCommands::peekCursor()
 {
     if (!hasCursor())
         return;
-    m_state.setSelectedTask(*m_state.keyboardCursor());
-    m_state.setShowInspector(true);
+    if (m_state.taskOpening() == AppState::TaskOpening::panel)
+        m_state.toggleTask(*m_state.keyboardCursor());
+    else
+        m_state.openFocus(*m_state.keyboardCursor());
 }
 
 void ShellCommands::doPrimary()

@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -79,14 +80,41 @@ void TaskRowPainter::paintRow(QPainter& painter, const QRect& rect, const Zezuzo
                               const Look& look)
 {
     paintMarks(painter, rect, task, look);
-    const int right = paintTrailing(painter, rect, task, footer, look);
+    const int right = paintTrailing(painter, rect, task, footer, progressWidth(painter, rect, task, footer, look), look);
     paintLeading(painter, rect, right - minimumGap, task, look);
+}
+
+// The progress column widened into what the leading columns leave at their natural widths.
+int TaskRowPainter::progressWidth(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer,
+                                  const Look& look)
+{
+    const TaskListRules::Columns& columns = look.columns;
+    const int trailing = padding + updatedWidth + columnSpacing + columns.people + columnSpacing + columns.progress + columnSpacing +
+                         (columns.goal ? goalWidth + columnSpacing : 0);
+    const int spare = rect.width() - trailing - minimumGap - leadingWidth(painter, rect, task, look);
+    return TaskListRules::progressWidth(columns.progress, footer.naturalWidth(look.now), spare);
+}
+
+// How wide the id, title, badges and effort chip are drawn when nothing cuts them, padding included.
+int TaskRowPainter::leadingWidth(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const Look& look)
+{
+    int width = padding + idColumnWidth(task) + columnSpacing + qCeil(QFontMetricsF(m_titleFont).horizontalAdvance(qText(task.title)));
+    if (const int badges = paintBadges(painter, 0, rect, task, look, true); badges > 0)
+        width += columnSpacing + badges;
+    if (task.effort)
+        width += columnSpacing + std::min(paintEffort(painter, 0, look.columns.effortCap, rect, *task.effort, look, true), look.columns.effortCap);
+    return width;
+}
+
+int TaskRowPainter::idColumnWidth(const ZezuzozTask& task) const
+{
+    return std::clamp(qCeil(QFontMetricsF(m_idFont).horizontalAdvance(qText(task.id))), idWidth, widestID);
 }
 
 // The fixed columns from the trailing edge: age, people, progress and, when shown, the goal. Returns
 // where the room left for the leading columns ends.
 int TaskRowPainter::paintTrailing(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer,
-                                  const Look& look)
+                                  int progressWidth, const Look& look)
 {
     const TaskListRules::Columns& columns = look.columns;
     const int top = rect.top();
@@ -98,10 +126,9 @@ int TaskRowPainter::paintTrailing(QPainter& painter, const QRect& rect, const Ze
     right -= updatedWidth + columnSpacing;
     paintPeople(painter, QRect(right - columns.people, top, columns.people, height), task, look);
     right -= columns.people + columnSpacing;
-    const int footerHeight = footer.heightForWidth(columns.progress);
-    footer.paint(painter, QRect(right - columns.progress, top + (height - footerHeight) / 2, columns.progress, footerHeight), look.scheme,
-                 look.now);
-    right -= columns.progress + columnSpacing;
+    const int footerHeight = footer.heightForWidth(progressWidth);
+    footer.paint(painter, QRect(right - progressWidth, top + (height - footerHeight) / 2, progressWidth, footerHeight), look.scheme, look.now);
+    right -= progressWidth + columnSpacing;
     if (columns.goal) {
         painter.setFont(m_goalFont);
         painter.setPen(Theme::textMuted.in(look.scheme));
@@ -122,7 +149,7 @@ void TaskRowPainter::paintLeading(QPainter& painter, const QRect& rect, int righ
     painter.setFont(m_idFont);
     painter.setPen(Theme::textFaint.in(look.scheme));
     const QString id = qText(task.id);
-    const int idColumn = std::clamp(qCeil(QFontMetricsF(m_idFont).horizontalAdvance(id)), idWidth, widestID);
+    const int idColumn = idColumnWidth(task);
     painter.drawText(QRect(x, top, idColumn, height), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                      FittedText::shown(m_idFont, id, idColumn));
     x += idColumn + columnSpacing;

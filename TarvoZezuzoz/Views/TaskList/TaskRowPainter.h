@@ -51,7 +51,11 @@ public:
     void paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer, const Look& look);
 
 private:
-    int paintTrailing(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer, const Look& look);
+    int paintTrailing(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer, int progressWidth,
+                      const Look& look);
+    int progressWidth(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer, const Look& look);
+    int leadingWidth(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const Look& look);
+    int idColumnWidth(const ZezuzozTask& task) const;
     void paintLeading(QPainter& painter, const QRect& rect, int right, const ZezuzozTask& task, const Look& look);
     void paintTitle(QPainter& painter, const QRect& box, const ZezuzozTask& task, const Look& look);
     void paintMarks(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const Look& look);

@@ -398,14 +398,10 @@ QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
     return new QWidget(this);
 }
 
+// The owner switches it from the chip; signed in, the switch is an edit sent to the factory.
 QWidget* TaskDetailsGrid::slotsValue(const ZezuzozTask& task)
 {
-    // The local machines decide where a task runs while no factory is signed in; there the owner
-    // switches it from the chip.
-    if (!m_state.isLive())
-        return new ShareableChip(m_state, task.id, this);
-    const QString shown = task.shareable ? tr("May run on teammates' machines") : tr("Own machines only");
-    return DetailsParts::text(shown.toStdString(), task.shareable ? Theme::accent : Theme::textMuted, Theme::font(12.5), this);
+    return new ShareableChip(m_state, task.id, this);
 }
 
 QWidget* TaskDetailsGrid::changesValue(const ZezuzozTask& task)

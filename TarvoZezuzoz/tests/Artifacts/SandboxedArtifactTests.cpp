@@ -294,6 +294,14 @@ TEST_F(ArtifactViews, PageViewerRemembersItsWidthAndFollowsTheDemo)
         EXPECT_EQ(viewer.viewport(), PageViewport::mobile) << "presets match a raw value exactly";
         QTest::qWait(1500);
         EXPECT_TRUE(drawInScheme(viewer, Scheme::dark).save(renderPath(QStringLiteral("page-viewer-mobile"))));
+        // The phone's page is cut to its frame's 18-point corners, not drawn square over them.
+        const auto* page = viewer.findChild<SandboxedPage*>();
+        ASSERT_TRUE(page);
+        const QRect shown = page->rect();
+        EXPECT_FALSE(page->mask().contains(QPoint(3, 3)));
+        EXPECT_FALSE(page->mask().contains(QPoint(shown.right() - 3, shown.bottom() - 3)));
+        EXPECT_TRUE(page->mask().contains(shown.center()));
+        EXPECT_TRUE(page->mask().contains(QPoint(shown.center().x(), 2)));
         state().postDemo("PageViewerView.demoPreset", QStringLiteral("tablet"));
         EXPECT_EQ(viewer.viewport(), PageViewport::tablet);
     }

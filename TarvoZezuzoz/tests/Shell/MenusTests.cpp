@@ -117,8 +117,10 @@ TEST_F(MenusTest, TheKeysTheGoMenuNamesWalkTheBoard)
     }
     EXPECT_EQ(byKeys, byMenu) << "each key does what its menu item does";
     ASSERT_TRUE(byKeys.front());
+    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().setShowInspector(false);
     QTest::keyClick(&shown, Qt::Key_Space);
-    EXPECT_EQ(state().selectedTask(), *state().keyboardCursor()) << "Space peeks at the task";
+    EXPECT_EQ(state().selectedTask(), *state().keyboardCursor()) << "Space peeks at the task in the panel";
     EXPECT_TRUE(state().showInspector());
 
     const std::optional<std::string> before = state().keyboardCursor();
@@ -128,6 +130,31 @@ TEST_F(MenusTest, TheKeysTheGoMenuNamesWalkTheBoard)
     QTest::keyClicks(&field, QStringLiteral("jk"));
     EXPECT_EQ(field.text(), QStringLiteral("jk"));
     EXPECT_EQ(state().keyboardCursor(), before);
+}
+
+// Return opens and Space peeks where tasks open: in the panel, Return shows the cursor's task there
+// and Space shows it or, when the panel shows it already, closes the panel; in the full view both
+// open the full view.
+TEST_F(MenusTest, ReturnAndSpaceOpenWhereTasksOpen)
+{
+    window();
+    state().setNavLayout(TaskKeyNav::Layout::board({{"A-1", "A-2"}}));
+    state().setKeyboardCursor("A-2");
+    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().setShowInspector(false);
+    menu("menu.openTask").trigger();
+    EXPECT_EQ(state().focusedTask(), std::nullopt) << "Return in panel mode keeps the list";
+    EXPECT_TRUE(state().showInspector());
+    EXPECT_EQ(state().selectedTask(), "A-2");
+    menu("menu.peek").trigger();
+    EXPECT_FALSE(state().showInspector()) << "Space on the task the panel shows closes the panel";
+    menu("menu.peek").trigger();
+    EXPECT_TRUE(state().showInspector());
+    EXPECT_EQ(state().focusedTask(), std::nullopt);
+
+    state().setTaskOpening(AppState::TaskOpening::fullView);
+    menu("menu.peek").trigger();
+    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-2")) << "Space in full-view mode opens the full view";
 }
 
 TEST_F(MenusTest, StepsThroughTheListInTheFullView)

@@ -160,6 +160,24 @@ TEST(TaskListColumns, CompactNarrowsEffortProgressPeopleAndDropsTheGoal)
     EXPECT_EQ(TaskListRules::columns(true, true), (TaskListRules::Columns{110, false, 150, 40, false}));
 }
 
+TEST(TaskListColumns, ProgressWidensIntoSpareRoomOnlyAsFarAsItsContentNeeds)
+{
+    struct Row {
+        int content;
+        int spare;
+        int width;
+    };
+    const Row rows[] = {
+        {120, 500, 150}, // fits its own column: never narrower, never wider
+        {190, 500, 190}, // wider content takes what it needs from the spare room
+        {190, 25, 175},  // and no more than there is
+        {190, 0, 150},   // no spare room: cut at the column's width
+        {190, -40, 150}, // leading columns already over their room take nothing from it
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(TaskListRules::progressWidth(150, row.content, row.spare), row.width) << row.content << " " << row.spare;
+}
+
 TEST(TaskListSelection, MarkedOnlyWhileThePanelIsOn)
 {
     EXPECT_TRUE(TaskListRules::isSelected(true, "A", "A"));

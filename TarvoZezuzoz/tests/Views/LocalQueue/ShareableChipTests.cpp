@@ -5,6 +5,7 @@
 #include "LocalQueueFixture.h"
 
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
+#include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 namespace localqueuetest {
 namespace {
@@ -101,6 +102,43 @@ TEST_F(LocalQueueChip, SitsInTheTaskPagesDetailsWhereTheOwnerSwitchesIt)
     auto* redrawn = grid.findChild<QWidget*>(QStringLiteral("detail.Slots"))->findChild<ShareableChip*>();
     ASSERT_TRUE(redrawn);
     EXPECT_EQ(redrawn->text(), QStringLiteral("Shareable"));
+}
+
+// Signed in, the details' Slots row is the same chip: the signed-in member's own task (by login)
+// switches with one task edit to the factory; a teammate's sends nothing.
+class LiveSlotsChip : public statetest::TaskActionFixture {
+protected:
+    ShareableChip* chipInDetails(const std::string& taskID)
+    {
+        m_grid = std::make_unique<TaskDetailsGrid>(state(), taskID);
+        m_grid->resize(520, m_grid->sizeHint().height());
+        m_grid->show();
+        QCoreApplication::processEvents();
+        QWidget* slotsRow = m_grid->findChild<QWidget*>(QStringLiteral("detail.Slots"));
+        return slotsRow ? slotsRow->findChild<ShareableChip*>() : nullptr;
+    }
+
+    std::unique_ptr<TaskDetailsGrid> m_grid;
+};
+
+TEST_F(LiveSlotsChip, TheSignedInOwnerSwitchesItWithOneEdit)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.tasks[0].owner = "tester";
+    first.tasks[1].owner = "mira";
+    goLiveWith(first);
+
+    ShareableChip* own = chipInDetails("t1");
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->facts().mine);
+    QTest::mouseClick(own, Qt::LeftButton, {}, own->rect().center());
+    EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.edit","id":"t1","shareable":true})"));
+
+    ShareableChip* teammates = chipInDetails("t2");
+    ASSERT_TRUE(teammates);
+    EXPECT_FALSE(teammates->facts().mine);
+    QTest::mouseClick(teammates, Qt::LeftButton, {}, teammates->rect().center());
+    EXPECT_TRUE(sentSinceLast().empty());
 }
 
 } // namespace

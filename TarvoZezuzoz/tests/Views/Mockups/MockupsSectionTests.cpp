@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Views/Mockups/MockViews.h>
+#include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
 #include <TarvoZezuzoz/Views/Mockups/MockupsSection.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -168,6 +169,39 @@ TEST_F(Mockups, SignedInTheRequestGoesToTheFactoryAndOfflineTheDraftStays)
     m_section->send();
     EXPECT_EQ(draft->text(), QStringLiteral("Keep me")) << "a request that could not be sent keeps its draft";
     EXPECT_TRUE(m_section->commenting());
+}
+
+// A double click anywhere on a framed HTML mockup opens it large, as its expand button does; the
+// web view hands input to a child of its own, so the click goes where a person's would.
+TEST_F(Mockups, ADoubleClickOnAnHtmlMockupOpensItLarge)
+{
+    auto first = livetest::snapshot();
+    Wire::Task task = livetest::task("t1");
+    task.state = Wire::TaskState::planning;
+    Wire::Mockup mockup;
+    mockup.id = "m1";
+    mockup.title = "Sign-in page";
+    mockup.kind = "html";
+    mockup.url = "https://example.test/sign-in";
+    mockup.html = "<html><body><h1>Sign in</h1></body></html>";
+    mockup.version = 1;
+    task.mockups = {mockup};
+    first.tasks = {task};
+    goLiveWith(first);
+    section("t1");
+    auto* page = m_section->findChild<SandboxedPage*>();
+    ASSERT_TRUE(page);
+    // The innermost widget the page holds: the one that takes a person's clicks.
+    const QList<QWidget*> inside = page->findChildren<QWidget*>();
+    ASSERT_FALSE(inside.isEmpty());
+    QWidget* target = inside.back();
+    QTest::mouseClick(target, Qt::LeftButton);
+    EXPECT_FALSE(state().lightbox()) << "a single click stays on the page";
+    QTest::mouseDClick(target, Qt::LeftButton);
+    ASSERT_TRUE(state().lightbox());
+    const auto* large = std::get_if<ProofLightbox::Page>(&state().lightbox()->proof);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->html, "<html><body><h1>Sign in</h1></body></html>");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The task list's and the board's painted texts are cut only when they truly do not fit: a text
 // whose room is its advance rounded down to whole pixels is drawn whole, a bit wider one is cut.
 
+#include <TarvoZezuzoz/Models/TaskList/TaskListRules.h>
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskRowPainter.h>
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
@@ -64,6 +65,34 @@ TEST(TaskTextFit, ARowShowsItsWholeIdUnlessItIsFarLongerThanTheColumn)
         << farTooLong.join(QStringLiteral("|")).toStdString();
     const QStringList titled = rowTexts("ATL-141");
     EXPECT_TRUE(titled.contains(QStringLiteral("Tighten the session refresh"))) << titled.join(QStringLiteral("|")).toStdString();
+}
+
+QStringList compactRowTexts(const std::string& title, int width)
+{
+    ZezuzozTask task = cardtest::cardTask("ATL-141", TaskState::reviewing, title);
+    task.detail = "1 change pushed for review";
+    task.diff = LineCounts{12, 3};
+    const TaskProgressFooter footer(task, false, true);
+    TaskRowPainter painter;
+    TaskRowPainter::Look look;
+    look.columns = TaskListRules::columns(true, true);
+    return DrawnTexts::of(QSize(width, TaskRowPainter::rowHeight), [&](QPainter& device) {
+        painter.paintRow(device, QRect(0, 0, width, TaskRowPainter::rowHeight), task, footer, look);
+    });
+}
+
+// The narrow list's progress column is 150 pixels; a short title leaves it the room to show its
+// whole detail, and a title that needs the row keeps it, the detail being cut first.
+TEST(TaskTextFit, TheNarrowRowsProgressTakesTheRoomAShortTitleLeaves)
+{
+    const QString detail = QStringLiteral("1 change pushed for review");
+    const QStringList shortTitle = compactRowTexts("Fix", 760);
+    EXPECT_TRUE(shortTitle.contains(detail)) << shortTitle.join(QStringLiteral("|")).toStdString();
+    const std::string longTitle = "Tighten the session refresh path so that expired tokens never reach the API gateway";
+    const QStringList crowded = compactRowTexts(longTitle, 760);
+    EXPECT_FALSE(crowded.contains(detail)) << crowded.join(QStringLiteral("|")).toStdString();
+    EXPECT_TRUE(std::ranges::any_of(crowded, [](const QString& text) { return text.startsWith(QStringLiteral("Tighten the session refresh path")); }))
+        << crowded.join(QStringLiteral("|")).toStdString();
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+// The app's widget style: Fusion everywhere, whatever the desktop's own style, since the app brings
+// its own palette; with check box and radio button marks drawn from the palette's text colour. Fusion
+// outlines them in a shade of the window colour, which all but vanishes on a dark window.
+
+#include <QColor>
+#include <QPalette>
+#include <QProxyStyle>
+#include <QStyle>
+
+struct IndicatorColors {
+    QColor border;
+    QColor fill;
+    QColor mark;
+};
+
+// The colours of a check box or radio mark in STATE, drawn over PALETTE's base colour.
+IndicatorColors indicatorColors(const QPalette& palette, QStyle::State state);
+
+class AppStyle : public QProxyStyle {
+public:
+    AppStyle();
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+};

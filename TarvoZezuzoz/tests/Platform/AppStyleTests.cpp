@@ -1,0 +1,94 @@
+#include <TarvoZezuzoz/Platform/AppStyle.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace appstyletests {
+
+double luminance(QColor color)
+{
+    const auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(QColor first, QColor second)
+{
+    const double one = luminance(first);
+    const double other = luminance(second);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+
+// The strongest contrast any pixel of the button's mark has against the window behind it.
+double markContrast(QAbstractButton& button, QStyle::SubElement indicator)
+{
+    button.ensurePolished();
+    button.resize(button.sizeHint());
+    QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+    const QColor window = button.palette().color(QPalette::Window);
+    image.fill(window);
+    button.render(&image, {}, {}, QWidget::DrawChildren);
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const QRect mark = button.style()->subElementRect(indicator, &option, &button) & image.rect();
+    double best = 1;
+    for (int y = mark.top(); y <= mark.bottom(); ++y)
+        for (int x = mark.left(); x <= mark.right(); ++x)
+            best = std::max(best, contrast(image.pixelColor(x, y), window));
+    return best;
+}
+
+struct MarkCase {
+    const char* name;
+    Scheme scheme;
+    bool radio;
+    bool checked;
+};
+
+class AppStyleMarks : public ::testing::TestWithParam<MarkCase> {};
+
+// A mark a person cannot see is a setting they cannot find: its outline or fill stands out from the
+// window at the contrast asked of controls (3:1), in both schemes, on or off.
+TEST_P(AppStyleMarks, StandOutFromTheWindow)
+{
+    const MarkCase& row = GetParam();
+    AppStyle style;
+    std::unique_ptr<QAbstractButton> button;
+    if (row.radio)
+        button = std::make_unique<QRadioButton>(QStringLiteral("Grade each built change"));
+    else
+        button = std::make_unique<QCheckBox>(QStringLiteral("Grade each built change"));
+    button->setStyle(&style);
+    button->setPalette(Theme::palette(row.scheme));
+    button->setChecked(row.checked);
+    const QStyle::SubElement indicator = row.radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
+    EXPECT_GE(markContrast(*button, indicator), 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSchemes, AppStyleMarks,
+    ::testing::Values(MarkCase{"lightCheckOff", Scheme::light, false, false},
+        MarkCase{"lightCheckOn", Scheme::light, false, true}, MarkCase{"darkCheckOff", Scheme::dark, false, false},
+        MarkCase{"darkCheckOn", Scheme::dark, false, true}, MarkCase{"darkRadioOff", Scheme::dark, true, false},
+        MarkCase{"darkRadioOn", Scheme::dark, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AppStyleColors, DisabledMarksUseTheDisabledText)
+{
+    const QPalette palette = Theme::palette(Scheme::dark);
+    const IndicatorColors colors = indicatorColors(palette, QStyle::State_None);
+    EXPECT_EQ(colors.border, palette.color(QPalette::Disabled, QPalette::Text));
+    EXPECT_EQ(colors.fill, palette.color(QPalette::Disabled, QPalette::Base));
+}
+
+} // namespace appstyletests

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Platform/AppStyle.h>
 
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOption>
@@ -63,6 +64,14 @@ void drawIndicator(QPainter& painter, const QStyleOption& option, bool round)
     painter.restore();
 }
 
+// A tool button with text whose menu opens at once: Fusion puts its arrow in the bottom corner,
+// over the text.
+bool hasCornerArrow(const QStyleOptionToolButton& button)
+{
+    return button.features.testFlag(QStyleOptionToolButton::HasMenu) && !button.features.testFlag(QStyleOptionToolButton::MenuButtonPopup)
+           && button.toolButtonStyle != Qt::ToolButtonIconOnly && !button.text.isEmpty();
+}
+
 } // namespace
 
 IndicatorColors indicatorColors(const QPalette& palette, QStyle::State state)
@@ -90,4 +99,39 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+// The button's face across its whole width, its label in all but the arrow's room, and the arrow
+// centred in that room.
+void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+    const QWidget* widget) const
+{
+    const auto* button = control == CC_ToolButton ? qstyleoption_cast<const QStyleOptionToolButton*>(option) : nullptr;
+    if (!button || !painter || !hasCornerArrow(*button)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    QStyleOptionToolButton face(*button);
+    face.features &= ~QStyleOptionToolButton::HasMenu;
+    face.text.clear();
+    face.icon = QIcon();
+    QProxyStyle::drawComplexControl(control, &face, painter, widget);
+
+    QStyleOptionToolButton label(*button);
+    label.features &= ~QStyleOptionToolButton::HasMenu;
+    label.rect.setRight(label.rect.right() - menuArrowRoom + 4);
+    proxy()->drawControl(CE_ToolButtonLabel, &label, painter, widget);
+
+    QStyleOption arrow(*button);
+    arrow.rect = QRect(button->rect.right() - menuArrowRoom + 1, button->rect.top(), menuArrowRoom - 4, button->rect.height());
+    proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
+}
+
+QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const
+{
+    QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_ToolButton)
+        if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option); button && hasCornerArrow(*button))
+            result.rwidth() += menuArrowRoom;
+    return result;
 }

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QMenu>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,50 @@ TEST(AppStyleColors, DisabledMarksUseTheDisabledText)
     const IndicatorColors colors = indicatorColors(palette, QStyle::State_None);
     EXPECT_EQ(colors.border, palette.color(QPalette::Disabled, QPalette::Text));
     EXPECT_EQ(colors.fill, palette.color(QPalette::Disabled, QPalette::Base));
+}
+
+QImage drawnButton(QToolButton& button)
+{
+    button.resize(button.sizeHint());
+    QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(button.palette().color(QPalette::Window));
+    button.render(&image, {}, {}, QWidget::DrawChildren);
+    return image;
+}
+
+// A menu button's text ("You" beside the goal's lead) is never drawn under its arrow: the text's
+// pixels all lie left of the arrow's room, and the arrow is drawn in that room.
+TEST(AppStyleMenuButton, KeepsItsArrowBesideItsText)
+{
+    AppStyle style;
+    QToolButton button;
+    button.setStyle(&style);
+    button.setPalette(Theme::palette(Scheme::light));
+    button.setPopupMode(QToolButton::InstantPopup);
+    button.setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Mira"));
+    button.setMenu(&menu);
+    button.setText(QStringLiteral("You"));
+    const QImage withText = drawnButton(button);
+    button.setText(QStringLiteral(" "));
+    button.setFixedSize(withText.size());
+    const QImage withoutText = drawnButton(button);
+    ASSERT_EQ(withText.size(), withoutText.size());
+    const int arrowStart = withText.width() - AppStyle::menuArrowRoom + 1;
+    int textRight = -1;
+    for (int y = 0; y < withText.height(); ++y)
+        for (int x = 0; x < withText.width(); ++x)
+            if (withText.pixel(x, y) != withoutText.pixel(x, y))
+                textRight = std::max(textRight, x);
+    EXPECT_GE(textRight, 0) << "the text is drawn";
+    EXPECT_LT(textRight, arrowStart);
+    const QColor face = withoutText.pixelColor(arrowStart - 2, withoutText.height() / 2);
+    bool arrowDrawn = false;
+    for (int y = 0; y < withoutText.height(); ++y)
+        for (int x = arrowStart; x < withoutText.width() - 2; ++x)
+            arrowDrawn = arrowDrawn || contrast(withoutText.pixelColor(x, y), face) > 1.5;
+    EXPECT_TRUE(arrowDrawn);
 }
 
 } // namespace appstyletests

@@ -42,7 +42,12 @@ TEST_F(DiffScreenLive, TheCurrentChangeSetShowsLoadingThenItsFilesTreeAndCommits
     EXPECT_TRUE(screen.files().empty());
     screen.resize(1000, 700);
     screen.show();
-    ASSERT_TRUE(waitFor([&] { return screen.status() == DiffView::Status::files && screen.commits().size() == 2; }));
+    // The toolbar follows the loaded commits on the view's next refresh, which a loaded machine may
+    // run a moment after they arrive.
+    ASSERT_TRUE(waitFor([&] {
+        return screen.status() == DiffView::Status::files && screen.commits().size() == 2
+               && screen.toolbar()->commitCounterText() == QStringLiteral("2 commits");
+    }));
     EXPECT_EQ(pathsOf(screen.files()), (std::vector<std::string>{"a.txt", "lib/b.txt"}));
     EXPECT_EQ(screen.selected(), "a.txt") << "the first file with hunks opens";
     EXPECT_EQ(pathsOf(screen.filesView()->files()), std::vector<std::string>{"a.txt"}) << "the file column shows the current file alone";

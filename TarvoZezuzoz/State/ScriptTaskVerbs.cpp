@@ -224,6 +224,15 @@ void attest(AppState& s, const Words& w)
     s.setAttestReason({});
 }
 
+// The step names the goal as a person does; the move takes the goal's id, and a name that is no
+// goal moves nothing.
+void moveGoal(AppState& s, const Words& w)
+{
+    const Goal goal = ZezuzozData::goalNamed(s.liveData(), DemoScript::rest(w, 2));
+    if (!goal.id.empty())
+        s.moveToGoal(w[1], goal.id);
+}
+
 void teamSlots(AppState& s, const Words& w)
 {
     if (w.size() < 3)
@@ -287,7 +296,7 @@ const Table& tasks()
              if (person)
                  s.assign(w[1], *person);
          }},
-        {"movegoal", [](AppState& s, const Words& w) { s.moveToGoal(w[1], DemoScript::rest(w, 2)); }},
+        {"movegoal", moveGoal},
         {"model", model},
         {"startnow", [](AppState& s, const Words& w) { s.startNow(w[1]); }},
         {"rerun", [](AppState& s, const Words& w) { s.rerunFailedChecks(w[1]); }},

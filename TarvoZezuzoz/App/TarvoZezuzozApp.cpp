@@ -33,6 +33,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <TarvoKit/Client/Keychain.h>
 
@@ -203,7 +204,11 @@ void TarvoZezuzozApp::startSnapshots()
     const std::vector<std::string>& arguments = m_defaults.arguments();
     m_snapshotter = std::make_unique<Snapshotter>(Snapshotter::Parts{*m_state, *m_client, *m_window, *m_appWindows, m_defaults,
         AppDefaults::headlessSettingsPath(arguments, QCoreApplication::applicationPid()), AppDefaults::keepsHeadlessSettings(arguments),
-        [](int status) { QCoreApplication::exit(status); }});
+        // The run ends at once once its record is written: nothing after it may change what it says.
+        [](int status) {
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }});
     m_state->setScriptHost(m_snapshotter.get());
     m_snapshotter->run();
 }

@@ -2,6 +2,7 @@
 // without touching the desktop, and a width from the settings is put back on the first visible window.
 
 #include <TarvoZezuzoz/App/AppDefaults.h>
+#include <TarvoZezuzoz/tests/Shell/HeadlessLaunch.h>
 
 #include <QDir>
 #include <QFile>
@@ -89,18 +90,8 @@ TEST(AppStart, AHeadlessLaunchReadsItsOwnSettingsAndTracesTheLauncherIcon)
     store(settings.filePath(QStringLiteral("headless.dock.ini")), QStringLiteral("dockTrace"), trace);
     store(settings.filePath(QStringLiteral("settings.ini")), QStringLiteral("dockTrace"), personsTrace);
     QProcess app;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(folder.path()).filePath(QStringLiteral("data")));
-    const QString runtime = QDir(folder.path()).filePath(QStringLiteral("runtime"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TARVO_TELEMETRY"), QStringLiteral("off"));
-    app.setProcessEnvironment(environment);
     // The run's pictures go to "board" in its working folder.
-    app.setWorkingDirectory(folder.path());
+    shelltest::prepareHeadlessLaunch(app, folder.path());
     app.start(QStringLiteral(TARVO_APP_PROGRAM),
               {QStringLiteral("-snapshot"), QStringLiteral("board"), QStringLiteral("-mock"), QStringLiteral("YES"),
                QStringLiteral("-instance"), QStringLiteral("dock"), QStringLiteral("-keep"), QStringLiteral("yes"), QStringLiteral("-timeout"),

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/App/HeadlessInput.h>
 #include <TarvoZezuzoz/App/Snapshotter.h>
 #include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
+#include <TarvoZezuzoz/tests/Shell/HeadlessLaunch.h>
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@ struct SnapshotOutcome {
     QStringList errors;
     QStringList files;
     QString output;
+    QString problems;
 };
 
 QStringList texts(const QJsonValue& value)
@@ -40,18 +42,7 @@ QStringList texts(const QJsonValue& value)
 SnapshotOutcome runSnapshot(const QTemporaryDir& folder, const QStringList& arguments)
 {
     QProcess app;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"config", "data", "runtime"})
-        QDir().mkpath(QDir(folder.path()).filePath(QLatin1String(name)));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(folder.path()).filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(folder.path()).filePath(QStringLiteral("data")));
-    const QString runtime = QDir(folder.path()).filePath(QStringLiteral("runtime"));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TARVO_TELEMETRY"), QStringLiteral("off"));
-    app.setProcessEnvironment(environment);
-    app.setWorkingDirectory(folder.path());
+    shelltest::prepareHeadlessLaunch(app, folder.path());
     app.start(QStringLiteral(TARVO_APP_PROGRAM), arguments);
     SnapshotOutcome outcome;
     if (!app.waitForStarted(10000) || !app.waitForFinished(120000)) {
@@ -61,6 +52,7 @@ SnapshotOutcome runSnapshot(const QTemporaryDir& folder, const QStringList& argu
     }
     outcome.status = app.exitCode();
     outcome.output = QString::fromUtf8(app.readAllStandardOutput());
+    outcome.problems = QString::fromUtf8(app.readAllStandardError()).left(4000);
     QFile done(QDir(folder.path()).filePath(QStringLiteral("shots/done.json")));
     if (done.open(QIODevice::ReadOnly)) {
         const QJsonObject record = QJsonDocument::fromJson(done.readAll()).object();
@@ -82,7 +74,7 @@ TEST(SnapshotRun, ShotsFramesAndBothAppearancesAreListedAndOpen)
         {"-snapshot", "shots", "-name", "board", "-appearance", "both", "-frames", "3", "-fps", "10", "-settle", "0.2",
          "-instance", "shots", "-actions", "toast:Hello: there;shot:toasted;click:300:200;key:esc;scroll:400:300:0:120;rightclick:450:400;shot:menu;"
          "menupick:No such item"});
-    ASSERT_EQ(outcome.status, 0) << outcome.errors.join(QStringLiteral("\n")).toStdString();
+    ASSERT_EQ(outcome.status, 0) << outcome.errors.join(QStringLiteral("\n")).toStdString() << outcome.problems.toStdString();
     EXPECT_TRUE(outcome.errors.isEmpty());
     for (const char* name : {"toasted-light.png", "toasted-dark.png", "board-light.png", "board-dark.png", "frame-0001.png", "frame-0002.png",
                              "frame-0003.png"}) {
@@ -134,7 +126,8 @@ TEST(SnapshotRun, TheWindowSettingPicturesThatWindow)
     for (const char* window : {"about", "settings", "riskpolicy"}) {
         QTemporaryDir folder;
         const SnapshotOutcome outcome = runSnapshot(folder, {"-snapshot", "shots", "-window", window, "-name", "pane", "-settle", "0.2"});
-        ASSERT_EQ(outcome.status, 0) << window << ": " << outcome.errors.join(QStringLiteral("\n")).toStdString();
+        ASSERT_EQ(outcome.status, 0) << window << ": " << outcome.errors.join(QStringLiteral("\n")).toStdString()
+                                     << outcome.problems.toStdString();
         ASSERT_EQ(outcome.files, QStringList{shot(folder, "pane.png")}) << window;
         const QImage picture(outcome.files.front());
         EXPECT_FALSE(picture.isNull()) << window;

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QWidget>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 
 namespace AppDefaults {
@@ -15,10 +17,53 @@ bool isHeadless(const std::vector<std::string>& arguments)
     return target && !target->empty();
 }
 
-QString settingsPath(bool headless)
+namespace {
+
+QString configFile(const QString& name)
 {
-    const QString file = headless ? QStringLiteral("headless.ini") : QStringLiteral("settings.ini");
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(file);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(name);
+}
+
+bool isInstanceName(const std::string& text)
+{
+    return !text.empty() && text.size() <= 64 && std::ranges::all_of(text, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+
+} // namespace
+
+QString settingsPath()
+{
+    return configFile(QStringLiteral("settings.ini"));
+}
+
+std::string headlessInstance(const std::vector<std::string>& arguments, qint64 pid)
+{
+    const auto instance = DefaultsStore::launchValue(arguments, "instance");
+    return instance && isInstanceName(*instance) ? *instance : std::to_string(pid);
+}
+
+QString headlessSettingsPath(const std::vector<std::string>& arguments, qint64 pid)
+{
+    return configFile(QStringLiteral("headless.%1.ini").arg(QString::fromStdString(headlessInstance(arguments, pid))));
+}
+
+bool keepsHeadlessSettings(const std::vector<std::string>& arguments)
+{
+    const auto keep = DefaultsStore::launchValue(arguments, "keep");
+    if (!keep)
+        return false;
+    const QString word = QString::fromStdString(*keep).toLower();
+    return word == QLatin1String("yes") || word == QLatin1String("true") || word == QLatin1String("1");
+}
+
+QString prepareHeadlessSettings(const std::vector<std::string>& arguments, qint64 pid)
+{
+    const QString path = headlessSettingsPath(arguments, pid);
+    if (!keepsHeadlessSettings(arguments))
+        QFile::remove(path);
+    return path;
 }
 
 QString crashRecordPath()

@@ -22,8 +22,18 @@ inline constexpr double defaultHeight = 1000;
 
 // The launch arguments ask for a snapshot: the app runs headless.
 bool isHeadless(const std::vector<std::string>& arguments);
-// The settings file in the app's configuration folder: "settings.ini", or "headless.ini" headless.
-QString settingsPath(bool headless);
+// The person's settings file in the app's configuration folder: "settings.ini".
+QString settingsPath();
+// A headless run's own settings file beside it, "headless.<instance>.ini": the instance is
+// "-instance", when it holds only letters, digits, "-" and "_", else the process id, so that no
+// launch argument can name a file elsewhere.
+std::string headlessInstance(const std::vector<std::string>& arguments, qint64 pid);
+QString headlessSettingsPath(const std::vector<std::string>& arguments, qint64 pid);
+// "-keep" yes, true or 1 in any letter case: the run's settings file outlives the run, and a later
+// run of the same instance starts from it. Otherwise it starts empty and goes at the end.
+bool keepsHeadlessSettings(const std::vector<std::string>& arguments);
+// Removes a headless run's settings file unless it is kept; the path of the file the run uses.
+QString prepareHeadlessSettings(const std::vector<std::string>& arguments, qint64 pid);
 // Where a crash leaves its record for the next start to send.
 QString crashRecordPath();
 // A stored or launch-given size counts only when it is a number above zero.

@@ -3,6 +3,7 @@
 #include "AppDefaults.h"
 #include "LaunchSignIn.h"
 #include "ReportFollower.h"
+#include "Snapshotter.h"
 
 #include <TarvoZezuzoz/Live/HeadlessNotifier.h>
 #include <TarvoZezuzoz/Platform/DesktopNotifications.h>
@@ -32,6 +33,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <TarvoKit/Client/Keychain.h>
 
@@ -96,7 +98,8 @@ QString TarvoZezuzozApp::linkArgument(const std::vector<std::string>& arguments)
 }
 
 TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
-    : m_headless(AppDefaults::isHeadless(arguments)), m_defaults(AppDefaults::settingsPath(m_headless), std::move(arguments)),
+    : m_headless(AppDefaults::isHeadless(arguments)), m_defaults(m_headless ? AppDefaults::prepareHeadlessSettings(arguments, QCoreApplication::applicationPid()) : AppDefaults::settingsPath(),
+                 arguments),
       m_transport(m_executor)
 {
     // Reporting starts before anything else, so a crash during start-up is reported at the next one.
@@ -166,7 +169,11 @@ bool TarvoZezuzozApp::listenForLinks(QString* error)
 
 void TarvoZezuzozApp::start(const QString& link)
 {
-    fitWindow(*m_window, AppDefaults::launchSize(m_defaults));
+    // A headless window is on no screen: it keeps its launch size, 1600 by 1000 unless the settings say.
+    if (m_headless)
+        m_window->resize(AppDefaults::launchSize(m_defaults));
+    else
+        fitWindow(*m_window, AppDefaults::launchSize(m_defaults));
     if (m_headless) {
         // Drawn for snapshots, never put on the screen or in the desktop's window list.
         m_window->setAttribute(Qt::WA_DontShowOnScreen);
@@ -183,11 +190,27 @@ void TarvoZezuzozApp::start(const QString& link)
         signInFromLaunch(*address);
     if (!link.isEmpty())
         m_links->open(link);
+    if (m_headless)
+        startSnapshots();
     if (const std::optional<int> width = AppDefaults::storedWidth(m_defaults); width && !m_headless)
         QTimer::singleShot(widthRestoreDelay, m_window.get(), [window = m_window.get(), width = *width] {
             const QSize fitted = AppDefaults::fitToScreen({width, window->height()}, availableArea(*window), window->minimumSize());
             AppDefaults::restoreWidth(fitted.width());
         });
+}
+
+void TarvoZezuzozApp::startSnapshots()
+{
+    const std::vector<std::string>& arguments = m_defaults.arguments();
+    m_snapshotter = std::make_unique<Snapshotter>(Snapshotter::Parts{*m_state, *m_client, *m_window, *m_appWindows, m_defaults,
+        AppDefaults::headlessSettingsPath(arguments, QCoreApplication::applicationPid()), AppDefaults::keepsHeadlessSettings(arguments),
+        // The run ends at once once its record is written: nothing after it may change what it says.
+        [](int status) {
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }});
+    m_state->setScriptHost(m_snapshotter.get());
+    m_snapshotter->run();
 }
 
 void TarvoZezuzozApp::signInFromLaunch(const std::string& address)

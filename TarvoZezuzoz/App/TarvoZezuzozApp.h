@@ -33,6 +33,7 @@ class DesktopNotifier;
 class HeadlessNotifier;
 class MainWindow;
 class ShellCommands;
+class Snapshotter;
 class ThemeSwitcher;
 class ZezuzozClient;
 
@@ -60,6 +61,8 @@ public:
 
 private:
     void showOnLauncher();
+    // A headless run: its snapshots, and the synthetic input of its script.
+    void startSnapshots();
     // "-signInTo <address>": the device-code sign-in at that address, reported on the standard error.
     void signInFromLaunch(const std::string& address);
     FeedbackSheet::Hooks feedbackHooks() const;
@@ -89,4 +92,6 @@ private:
     std::unique_ptr<DockIcon> m_dockIcon;
     std::unique_ptr<LauncherBadge> m_badge;
     std::unique_ptr<BadgeFollower> m_badgeFollower;
+    // Headless runs only: takes the run's pictures and ends the process.
+    std::unique_ptr<Snapshotter> m_snapshotter;
 };

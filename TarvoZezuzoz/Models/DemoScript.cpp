@@ -56,13 +56,21 @@ bool flag(std::string_view word)
     return lower == "yes" || lower == "on" || lower == "true";
 }
 
-std::optional<double> seconds(std::string_view word)
+std::optional<double> number(std::string_view word)
 {
     double value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || word.empty() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> seconds(std::string_view word)
+{
     // A day is far longer than any demo pauses; longer values are typing slips.
     constexpr double longest = 24 * 60 * 60;
-    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value) || value < 0 || value > longest)
+    const auto value = number(word);
+    if (!value || *value < 0 || *value > longest)
         return std::nullopt;
     return value;
 }

@@ -19,6 +19,8 @@ std::optional<std::vector<std::string>> demoAction(std::string_view step);
 std::string rest(const std::vector<std::string>& words, std::size_t from);
 // "yes", "on" or "true" in any letter case.
 bool flag(std::string_view word);
+// A finite decimal number, sign and fraction allowed; none for anything else.
+std::optional<double> number(std::string_view word);
 // A decimal number of seconds; none for text that is not one or is negative or too large.
 std::optional<double> seconds(std::string_view word);
 

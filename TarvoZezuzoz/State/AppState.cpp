@@ -155,7 +155,8 @@ void AppState::applyLaunchKeys()
         setDraft(sampleDraft());
         setComposing(true);
     }
-    if (const auto script = m_appDefaults.string("actions"))
+    // Only a demo launch plays a script: one kept in the settings file alone never runs.
+    if (const auto script = m_appDefaults.string("actions"); script && m_demoLaunch)
         startScript(*script);
 }
 

@@ -71,6 +71,11 @@
 #include <variant>
 #include <vector>
 
+class ScriptHost;
+namespace ScriptVerbs {
+struct Wait;
+}
+
 // The one message shown at a time. Toasts are told apart by id: the same text twice is two toasts.
 struct Toast {
     QUuid id;
@@ -1077,6 +1082,11 @@ public:
     void postDemo(const std::string& name, const QVariant& object = {}, const QVariantMap& details = {});
     // The automated review's last round passes now (sample tasks only).
     void passAutoReview(const std::string& id);
+    // Synthetic input and shots for the script, from a headless run; none elsewhere.
+    ScriptHost* scriptHost() const { return m_scriptHost; }
+    void setScriptHost(ScriptHost* host) { m_scriptHost = host; }
+    // The longest a step waits for the factory to come live: no script waits for ever.
+    static constexpr std::chrono::milliseconds scriptReadyLimit{std::chrono::minutes(10)};
     // The live organisation's goals and people as the client publishes them.
     const LiveData& liveData() const { return m_liveData; }
 
@@ -1198,20 +1208,19 @@ private:
     void setMockCheckLog(const std::string& key, std::optional<CheckLogLoad> log);
     std::map<std::string, CheckLogLoad> m_mockCheckLogs;
 
-    // How a step ends: after a pause, then once `until` holds, looked at every `scriptPoll`.
-    struct ScriptWait {
-        std::chrono::milliseconds pause{0};
-        std::function<bool()> until;
-    };
     void startScript(const std::string& script);
     void playFrom(std::shared_ptr<const std::vector<std::string>> steps, std::size_t index, std::function<void()> done);
-    void afterWait(ScriptWait wait, std::function<void()> next);
+    void afterWait(ScriptVerbs::Wait wait, std::function<void()> next);
     // Runs one step and says how it ends.
-    ScriptWait runStep(const std::string& step);
+    ScriptVerbs::Wait runStep(const std::string& step);
+    // A step may act on a factory only in a headless run, whose settings hold no factory but one it
+    // signed in to itself: a script never drives the person's own factory.
+    bool scriptMayAct() const;
     // Appends one character at a time, each followed by `interval`; the time the typing takes.
     std::chrono::milliseconds type(const std::string& text, std::chrono::milliseconds interval,
                                    void (AppState::*field)(std::string), const std::string& (AppState::*current)() const);
     bool m_scriptFinished = true;
+    ScriptHost* m_scriptHost = nullptr;
 
     std::vector<CommandPaletteModel::PaletteGoal> paletteGoals() const;
     std::vector<PalettePage> palettePages() const;

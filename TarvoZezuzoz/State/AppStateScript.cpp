@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/DemoScript.h>
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
@@ -52,18 +53,28 @@ void AppState::playFrom(std::shared_ptr<const std::vector<std::string>> steps, s
     });
 }
 
-void AppState::afterWait(ScriptWait wait, std::function<void()> next)
+void AppState::afterWait(ScriptVerbs::Wait wait, std::function<void()> next)
 {
+    auto finish = [this, then = std::move(wait.then), next = std::move(next)]() mutable {
+        if (!then)
+            return next();
+        afterWait(then(), std::move(next));
+    };
     if (wait.pause > std::chrono::milliseconds(0)) {
-        m_clock.after(wait.pause, this, [this, until = std::move(wait.until), next = std::move(next)]() mutable {
-            afterWait(ScriptWait{std::chrono::milliseconds(0), std::move(until)}, std::move(next));
+        m_clock.after(wait.pause, this, [this, wait = std::move(wait), finish = std::move(finish)]() mutable {
+            wait.pause = std::chrono::milliseconds(0);
+            afterWait(std::move(wait), std::move(finish));
         });
         return;
     }
     if (!wait.until || wait.until())
-        return next();
-    m_clock.after(scriptPoll, this, [this, until = std::move(wait.until), next = std::move(next)]() mutable {
-        afterWait(ScriptWait{std::chrono::milliseconds(0), std::move(until)}, std::move(next));
+        return finish();
+    if (wait.limit == 1)
+        return finish();
+    m_clock.after(scriptPoll, this, [this, wait = std::move(wait), finish = std::move(finish)]() mutable {
+        if (wait.limit > 1)
+            --wait.limit;
+        afterWait(std::move(wait), std::move(finish));
     });
 }
 
@@ -82,21 +93,24 @@ std::chrono::milliseconds AppState::type(const std::string& text, std::chrono::m
     return interval * static_cast<long long>(typed.size());
 }
 
-AppState::ScriptWait AppState::runStep(const std::string& step)
+bool AppState::scriptMayAct() const
+{
+    const auto snapshot = DefaultsStore::launchValue(m_appDefaults.arguments(), "snapshot");
+    return !m_client || !m_client->isSignedIn() || (snapshot && !snapshot->empty());
+}
+
+ScriptVerbs::Wait AppState::runStep(const std::string& step)
 {
     const auto words = DemoScript::demoAction(step);
-    if (!words)
+    if (!words || !scriptMayAct())
         return {};
     const std::string& verb = words->front();
-    if (verb == "wait") {
-        const double seconds = DemoScript::seconds(words->at(1)).value_or(1.0);
-        return {std::chrono::milliseconds(static_cast<long long>(seconds * 1000)), {}};
-    }
-    if (verb == "ready")
-        return {std::chrono::milliseconds(0), [this] { return isLive() && !m_showOnboarding; }};
     if (const auto typing = ScriptVerbs::typing().find(verb); typing != ScriptVerbs::typing().end())
         return {type(DemoScript::rest(*words, 1), typing->second.interval, typing->second.field, typing->second.current), {}};
-    for (const auto* verbs : {&ScriptVerbs::tasks(), &ScriptVerbs::board(), &ScriptVerbs::screens(), &ScriptVerbs::notices()}) {
+    if (const auto waiting = ScriptVerbs::waiting().find(verb); waiting != ScriptVerbs::waiting().end())
+        if (auto wait = waiting->second(*this, *words))
+            return std::move(*wait);
+    for (const auto* verbs : {&ScriptVerbs::tasks(), &ScriptVerbs::board(), &ScriptVerbs::input(), &ScriptVerbs::screens(), &ScriptVerbs::notices()}) {
         if (const auto found = verbs->find(verb); found != verbs->end()) {
             found->second(*this, *words);
             return {};

@@ -6,6 +6,8 @@
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Models/DemoScript.h>
 
+#include <QUrl>
+
 namespace ScriptVerbs {
 
 namespace {
@@ -75,6 +77,23 @@ void admin(AppState& s, const Words& w)
         s.postDemo("ZezuzozAdminsCard.demo", {}, {{"action", text(w[1])}, {"login", text(w[2])}});
 }
 
+// A peer in the doc with a colour; with a fourth word, the peer's public avatar picture too. The
+// login is one path segment of the picture's address, whatever it holds.
+void docPeer(AppState& s, const Words& w)
+{
+    if (w.size() < 3)
+        return;
+    QString login = text(w[1]).toString();
+    QString name = login;
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    QString avatar;
+    if (w.size() >= 4)
+        avatar = QStringLiteral("https://github.com/") + QString::fromLatin1(QUrl::toPercentEncoding(login)) + QStringLiteral(".png");
+    s.postDemo("DocPage.demoPeer", {}, {{"login", login}, {"name", name}, {"color", QStringLiteral("#") + text(w[2]).toString()},
+                                         {"avatar", avatar}});
+}
+
 void whatsNew(AppState& s, const Words& w)
 {
     s.postDemo("RunnerChangesSheet.demoOpen", text(w[1]), {{"all", word(w, 2) == "all"}});
@@ -126,6 +145,9 @@ const Table& notices()
         {"name", [](AppState& s, const Words& w) { s.postDemo("ZezuzozNameCard.demo", text(DemoScript::rest(w, 1))); }},
         {"admin", admin},
         {"whatsnew", whatsNew},
+        {"docpeer", docPeer},
+        // Opens the task as a click on its notification banner would.
+        {"banner", [](AppState& s, const Words& w) { s.postDemo("Notifier.demoOpen", text(w[1])); }},
     };
     return verbs;
 }

@@ -189,7 +189,6 @@ const Table& screens()
          }},
         {"panel", [](AppState& s, const Words&) { s.toggleTaskPanel(); }},
         {"unfocus", [](AppState& s, const Words&) { s.setFocusedTask(std::nullopt); }},
-        {"click", [](AppState& s, const Words& w) { s.toggleTask(w[1]); }},
         {"dblclick", [](AppState& s, const Words& w) { s.openFocus(w[1]); }},
         {"sidebar", [](AppState& s, const Words& w) {
              if ((w[1] == "collapse") != s.sidebarCollapsed())

@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/DemoScript.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Machines/PauseEndText.h>
@@ -209,6 +210,29 @@ void editDraft(AppState& s, std::string ComposeDraft::*field, std::string text)
     s.setDraft(std::move(draft));
 }
 
+// Signs off the criterion with the reason typed into the form, which closes and empties; a
+// criterion that is not there signs off nothing.
+void attest(AppState& s, const Words& w)
+{
+    s.setAttestingItem(std::nullopt);
+    const long long index = integer(word(w, 2), 0);
+    const ZezuzozTask* task = s.task(w[1]);
+    if (task && index >= 0 && static_cast<unsigned long long>(index) < task->doneWhen.size()) {
+        const auto item = static_cast<std::size_t>(index);
+        s.attest(w[1], item, task->doneWhen[item].text, s.attestReason());
+    }
+    s.setAttestReason({});
+}
+
+// The step names the goal as a person does; the move takes the goal's id, and a name that is no
+// goal moves nothing.
+void moveGoal(AppState& s, const Words& w)
+{
+    const Goal goal = ZezuzozData::goalNamed(s.liveData(), DemoScript::rest(w, 2));
+    if (!goal.id.empty())
+        s.moveToGoal(w[1], goal.id);
+}
+
 void teamSlots(AppState& s, const Words& w)
 {
     if (w.size() < 3)
@@ -272,7 +296,7 @@ const Table& tasks()
              if (person)
                  s.assign(w[1], *person);
          }},
-        {"movegoal", [](AppState& s, const Words& w) { s.moveToGoal(w[1], DemoScript::rest(w, 2)); }},
+        {"movegoal", moveGoal},
         {"model", model},
         {"startnow", [](AppState& s, const Words& w) { s.startNow(w[1]); }},
         {"rerun", [](AppState& s, const Words& w) { s.rerunFailedChecks(w[1]); }},
@@ -288,6 +312,20 @@ const Table& tasks()
         {"split", [](AppState& s, const Words& w) { s.split(w[1], integer(word(w, 2), 2)); }},
         {"steer", [](AppState& s, const Words& w) { s.steer(w[1], DemoScript::rest(w, 2), false); }},
         {"fill", fill},
+        {"attest", attest},
+        {"compose-intake", [](AppState& s, const Words& w) { s.composeFromIntake(w[1]); }},
+        {"attach", [](AppState& s, const Words& w) {
+             if (w.size() >= 3)
+                 s.attachIntake(w[1], w[2]);
+         }},
+        {"signin", [](AppState& s, const Words& w) {
+             if (s.client())
+                 s.client()->machines().signIn(w[1], word(w, 2).value_or("codex"));
+         }},
+        {"cancelsignin", [](AppState& s, const Words& w) {
+             if (s.client())
+                 s.client()->machines().cancelSignIn(w[1], word(w, 2).value_or("codex"));
+         }},
     };
     return verbs;
 }

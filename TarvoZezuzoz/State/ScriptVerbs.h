@@ -8,6 +8,9 @@
 
 #include <QVariant>
 
+#include <chrono>
+#include <cstddef>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -20,6 +23,22 @@ namespace ScriptVerbs {
 using Words = std::vector<std::string>;
 using Verb = std::function<void(AppState&, const Words&)>;
 using Table = std::map<std::string, Verb, std::less<>>;
+
+// How a step ends: after `pause`, then once `until` holds, looked at every poll; with a `limit`, it
+// stops looking after that many polls. `then` runs once the step is done with waiting, and may wait
+// again.
+struct Wait {
+    std::chrono::milliseconds pause{0};
+    std::function<bool()> until;
+    std::size_t limit = 0;
+    std::function<Wait()> then;
+};
+// The verbs that wait: for time, for the factory's data, for a shot, for input to be handled. A
+// verb whose words do not fit gives none and the step goes on down the tables.
+using WaitingTable = std::map<std::string, std::function<std::optional<Wait>(AppState&, const Words&)>, std::less<>>;
+const WaitingTable& waiting();
+// Synthetic input on the headless window.
+const Table& input();
 
 // Task actions and direct changes of the sample tasks.
 const Table& tasks();

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/DemoScript.h>
 #include <TarvoZezuzoz/Models/Inbox.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -34,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string joined = DemoScript::rest(*words, 0);
         const bool blankEnds = isBlank(joined.front()) || isBlank(joined.back());
         if (!blankEnds && DemoScript::demoAction(joined) != words)
+            std::abort();
+        // A point or a count read from a step is always a finite number.
+        if (const auto number = DemoScript::number(words->back()); number && !std::isfinite(*number))
             std::abort();
         DemoScript::seconds(words->back());
         DemoScript::flag(words->back());

@@ -1,5 +1,8 @@
 #include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
 #include <QWidget>
 
 namespace HeadlessAnchor {
@@ -17,7 +20,34 @@ Record& shared()
     return record;
 }
 
+// Watches one popover's showing and hiding for its anchor.
+class PopoverFollower final : public QObject {
+public:
+    PopoverFollower(QWidget& popover, QWidget& anchor) : QObject(&popover), m_anchor(&anchor) { popover.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_anchor && event->type() == QEvent::Show) {
+            m_recorded = m_anchor->rect();
+            record(*m_anchor, m_recorded);
+        } else if (m_anchor && event->type() == QEvent::Hide) {
+            clearIfHeld(*m_anchor, m_recorded);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_anchor;
+    QRect m_recorded;
+};
+
 } // namespace
+
+void follow(QWidget& popover, QWidget& anchor)
+{
+    new PopoverFollower(popover, anchor);
+}
 
 void setRecording(bool recording)
 {

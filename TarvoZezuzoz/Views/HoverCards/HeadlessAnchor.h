@@ -23,5 +23,8 @@ void clear();
 void clearIfHeld(const QWidget& anchor, const QRect& rect);
 // The rectangle as it would be recorded.
 QRect inWindow(const QWidget& anchor, const QRect& rect);
+// Records `anchor`'s whole rectangle each time `popover` shows, and clears it when the popover
+// hides while the record still holds it. The popover and the anchor may go in any order.
+void follow(QWidget& popover, QWidget& anchor);
 
 } // namespace HeadlessAnchor

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -394,6 +395,7 @@ void IntakeView::toggleHowTo()
     panel->adjustSize();
     const QPoint below = m_info->mapToGlobal(QPoint(m_info->width() / 2, m_info->height()));
     panel->move(below.x() - panel->width() / 2, below.y() + 4);
+    HeadlessAnchor::follow(*panel, *m_info);
     panel->show();
     m_howTo = panel;
 }

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Machines/MachineSectionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSessionParts.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
@@ -299,6 +300,7 @@ void LiveSessionRow::openSharing()
     popover->setWindowFlags(Qt::Popup);
     popover->setAttribute(Qt::WA_DeleteOnClose);
     m_sharePopover = popover;
+    HeadlessAnchor::follow(*popover, *m_share);
     popover->adjustSize();
     popover->move(m_share->mapToGlobal(QPoint(m_share->width() - popover->width(), m_share->height() + 4)));
     popover->show();

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/Proofs/ProofRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -188,6 +189,7 @@ void CriterionRow::openPopover()
     // The form belongs to the window, which outlives a rebuild of the section under it.
     m_popover = new AttestPopover(m_state, m_taskID, m_index, m_text, window());
     connect(m_popover, &AttestPopover::closed, this, &CriterionRow::popoverClosed);
+    HeadlessAnchor::follow(*m_popover, *m_attestButton);
     m_popover->showBeside(QRect(m_attestButton->mapToGlobal(QPoint(0, 0)), m_attestButton->size()));
 }
 

@@ -3,6 +3,7 @@
 #include "RiskPolicyEditor.h"
 
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 
 #include <QScreen>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@ QWidget* open(AppState& state, QWidget& anchor, Side side)
         at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - popover->height())));
     }
     popover->move(at);
+    HeadlessAnchor::follow(*popover, anchor);
     popover->show();
     return popover;
 }

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeSessionView.h>
@@ -647,6 +648,7 @@ void LiveSessionScreen::setSharing(bool sharing)
     popover->setAttribute(Qt::WA_DeleteOnClose);
     connect(popover, &QObject::destroyed, this, [this] { m_sharing = false; });
     m_sharePopover = popover;
+    HeadlessAnchor::follow(*popover, *m_share);
     popover->adjustSize();
     popover->move(m_share->mapToGlobal(QPoint(m_share->width() - popover->width(), m_share->height() + 4)));
     popover->show();

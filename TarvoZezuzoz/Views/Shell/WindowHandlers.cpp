@@ -10,6 +10,7 @@
 #include <TarvoKit/Client/SavedZezuzoz.h>
 
 #include <QTimer>
+#include <QVariant>
 
 namespace {
 
@@ -24,6 +25,11 @@ WindowHandlers::WindowHandlers(AppState& state, DefaultsStore& appDefaults, QObj
         connect(&state, signal, this, &WindowHandlers::stateChanged);
     connect(&state, &AppState::clientChanged, this, &WindowHandlers::watchClient);
     connect(&state.updater(), &Updater::phaseChanged, this, &WindowHandlers::updatePhaseChanged);
+    // A demo script opens a task as a click on its banner would.
+    connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+        if (name == QLatin1String("Notifier.demoOpen") && object.typeId() == QMetaType::QString)
+            open(NotificationOpening{object.toString().toStdString(), false, true});
+    });
     watchClient();
     m_destination = state.destination().encoded();
     m_taskCount = state.tasks().size();

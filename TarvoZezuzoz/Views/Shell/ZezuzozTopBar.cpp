@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 
 #include <QButtonGroup>
 #include <QFontDatabase>
@@ -206,6 +207,7 @@ void ZezuzozTopBar::syncStopLinePopover()
         m_stopLinePopover = nullptr;
         m_state.setShowsStopTheLine(false);
     });
+    HeadlessAnchor::follow(*m_stopLinePopover, *m_stopLine);
     m_stopLinePopover->adjustSize();
     const QPoint below = m_stopLine->mapToGlobal(QPoint(m_stopLine->width() / 2 - m_stopLinePopover->width() / 2, m_stopLine->height() + 4));
     m_stopLinePopover->move(below);
@@ -351,5 +353,6 @@ void ZezuzozTopBar::toggleShare()
     m_sharePopover->adjustSize();
     const QPoint below = m_share->mapToGlobal(QPoint(m_share->width() / 2 - m_sharePopover->width() / 2, m_share->height() + 4));
     m_sharePopover->move(below);
+    HeadlessAnchor::follow(*m_sharePopover, *m_share);
     m_sharePopover->show();
 }

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/TaskParts/MoveToGoal.h>
 
 #include <algorithm>
@@ -151,6 +152,7 @@ void TaskActionsMenu::openItems()
                                      raiser(TaskPresentation::scheduling), raiser(TaskPresentation::assigning)},
                                     this);
     m_items->setAttribute(Qt::WA_DeleteOnClose);
+    HeadlessAnchor::follow(*m_items, *this);
     m_items->popup(mapToGlobal(rect().bottomLeft()));
 }
 

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,6 +137,7 @@ void OwnerMenu::openPicker()
     m_picker->setAttribute(Qt::WA_DeleteOnClose);
     m_picker->setPalette(palette());
     connect(m_picker, &FilterPopover::closed, this, &OwnerMenu::pickerClosed);
+    HeadlessAnchor::follow(*m_picker, *m_button);
     m_picker->showUnder(QRect(m_button->mapToGlobal(QPoint(0, 0)), m_button->size()));
 }
 

@@ -58,6 +58,23 @@ INSTANTIATE_TEST_SUITE_P(Scripts, Seconds,
                       SecondsRow{"2s", std::nullopt}, SecondsRow{"-1", std::nullopt}, SecondsRow{"1e300", std::nullopt},
                       SecondsRow{"nan", std::nullopt}, SecondsRow{"", std::nullopt}));
 
+struct NumberRow {
+    std::string text;
+    std::optional<double> number;
+};
+
+class Numbers : public ::testing::TestWithParam<NumberRow> {};
+
+TEST_P(Numbers, ReadWholeFiniteDecimalsOnly)
+{
+    EXPECT_EQ(DemoScript::number(GetParam().text), GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, Numbers,
+    ::testing::Values(NumberRow{"120", 120.0}, NumberRow{"-4.5", -4.5}, NumberRow{"0", 0.0}, NumberRow{"t-12", std::nullopt},
+                      NumberRow{"12px", std::nullopt}, NumberRow{"", std::nullopt}, NumberRow{"inf", std::nullopt},
+                      NumberRow{" 3", std::nullopt}));
+
 TEST(DemoScript, FlagsAreYesOnOrTrue)
 {
     for (const auto* yes : {"yes", "ON", "True"})

@@ -2,6 +2,7 @@
 // without touching the desktop, and a width from the settings is put back on the first visible window.
 
 #include <TarvoZezuzoz/App/AppDefaults.h>
+#include <TarvoZezuzoz/tests/Shell/HeadlessLaunch.h>
 
 #include <QDir>
 #include <QFile>
@@ -28,8 +29,30 @@ TEST(AppStart, ASnapshotRunIsHeadlessWithItsOwnSettings)
                         {{"app", "-mock", "YES", "-snapshot", "inbox"}, true}};
     for (const Row& row : rows)
         EXPECT_EQ(AppDefaults::isHeadless(row.arguments), row.headless) << row.arguments.size();
-    EXPECT_TRUE(AppDefaults::settingsPath(true).endsWith(QStringLiteral("/headless.ini")));
-    EXPECT_TRUE(AppDefaults::settingsPath(false).endsWith(QStringLiteral("/settings.ini")));
+    EXPECT_TRUE(AppDefaults::settingsPath().endsWith(QStringLiteral("/settings.ini")));
+}
+
+TEST(AppStart, AHeadlessRunsSettingsFileIsNamedByItsInstanceInsideTheConfigFolder)
+{
+    struct Row {
+        std::vector<std::string> arguments;
+        const char* file;
+        bool keeps;
+    };
+    const Row rows[] = {{{"app", "-snapshot", "out"}, "/headless.812.ini", false},
+                        {{"app", "-instance", "a", "-instance", "b"}, "/headless.a.ini", false},
+                        {{"app", "-instance", "run_2-x", "-keep", "TRUE"}, "/headless.run_2-x.ini", true},
+                        {{"app", "-instance", "../../settings", "-keep", "no"}, "/headless.812.ini", false},
+                        {{"app", "-instance", "/tmp/elsewhere", "-keep", "1"}, "/headless.812.ini", true},
+                        {{"app", "-instance", "a.b"}, "/headless.812.ini", false},
+                        {{"app", "-instance"}, "/headless.812.ini", false}};
+    const QString folder = QFileInfo(AppDefaults::settingsPath()).path();
+    for (const Row& row : rows) {
+        const QString path = AppDefaults::headlessSettingsPath(row.arguments, 812);
+        EXPECT_EQ(QFileInfo(path).path(), folder) << path.toStdString();
+        EXPECT_TRUE(path.endsWith(QLatin1String(row.file))) << path.toStdString();
+        EXPECT_EQ(AppDefaults::keepsHeadlessSettings(row.arguments), row.keeps) << path.toStdString();
+    }
 }
 
 TEST(AppStart, TheStoredWidthGoesToTheFirstVisibleWindow)
@@ -64,21 +87,15 @@ TEST(AppStart, AHeadlessLaunchReadsItsOwnSettingsAndTracesTheLauncherIcon)
     const QDir settings(QDir(config).filePath(QStringLiteral("Tarvo/TarvoZezuzoz")));
     const QString trace = QDir(folder.path()).filePath(QStringLiteral("trace/not/made/yet"));
     const QString personsTrace = QDir(folder.path()).filePath(QStringLiteral("persons-trace"));
-    store(settings.filePath(QStringLiteral("headless.ini")), QStringLiteral("dockTrace"), trace);
+    store(settings.filePath(QStringLiteral("headless.dock.ini")), QStringLiteral("dockTrace"), trace);
     store(settings.filePath(QStringLiteral("settings.ini")), QStringLiteral("dockTrace"), personsTrace);
     QProcess app;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(folder.path()).filePath(QStringLiteral("data")));
-    const QString runtime = QDir(folder.path()).filePath(QStringLiteral("runtime"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TARVO_TELEMETRY"), QStringLiteral("off"));
-    app.setProcessEnvironment(environment);
+    // The run's pictures go to "board" in its working folder.
+    shelltest::prepareHeadlessLaunch(app, folder.path());
     app.start(QStringLiteral(TARVO_APP_PROGRAM),
-              {QStringLiteral("-snapshot"), QStringLiteral("board"), QStringLiteral("-mock"), QStringLiteral("YES")});
+              {QStringLiteral("-snapshot"), QStringLiteral("board"), QStringLiteral("-mock"), QStringLiteral("YES"),
+               QStringLiteral("-instance"), QStringLiteral("dock"), QStringLiteral("-keep"), QStringLiteral("yes"), QStringLiteral("-timeout"),
+               QStringLiteral("600"), QStringLiteral("-actions"), QStringLiteral("wait:600")});
     ASSERT_TRUE(app.waitForStarted(10000));
     const QString log = QDir(trace).filePath(QStringLiteral("dock.log"));
     // The snapshot is written before its line: the run is stopped once the line is in the log too.

@@ -16,6 +16,12 @@ protected:
             state();
     }
 
+    void playHeadless(const std::string& script)
+    {
+        launch({"TarvoZezuzoz", "-snapshot", "shots", "-actions", script});
+        state();
+    }
+
     // Runs the next step, which comes a second after the one before finished.
     void nextStep() { clock.advance(AppState::scriptStepPause); }
 };
@@ -301,9 +307,11 @@ TEST_F(ScriptVerbs, PolicyVerbsChangeTheDemoPolicy)
     EXPECT_EQ(acceptance.acceptedBy.name, ZezuzozData::me().name);
 }
 
+// A script acts on a factory only in a headless run, whose settings hold only a factory it signed
+// in to itself.
 TEST_F(ScriptVerbs, ReadyWaitsForTheFactory)
 {
-    play("ready:now;go:inbox");
+    playHeadless("ready:now;go:inbox");
     clock.advance(5s);
     EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
     EXPECT_FALSE(state().scriptFinished());
@@ -316,7 +324,7 @@ TEST_F(ScriptVerbs, ReadyWaitsForTheFactory)
 
 TEST_F(ScriptVerbs, LiveTheRequestVerbSendsTheLogin)
 {
-    play("request:t1:mira");
+    playHeadless("request:t1:mira");
     goLiveWith();
     nextStep();
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.requestReviewers","id":"t1","add":["mira"],"remove":[]})"));

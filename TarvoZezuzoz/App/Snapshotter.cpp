@@ -1,0 +1,396 @@
+#include "Snapshotter.h"
+
+#include <TarvoZezuzoz/Components/WindowSheet.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
+#include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
+#include <TarvoZezuzoz/Views/Shell/AppWindows.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QSaveFile>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds readyPoll{100};
+constexpr milliseconds busyPoll{50};
+constexpr milliseconds busyLimit{30'000};
+constexpr milliseconds beforeShot{500};
+constexpr milliseconds appearanceSettle{400};
+constexpr double defaultSettle = 1.5;
+constexpr double defaultFps = 10;
+// Whole seconds a timer can count; a longer run is one nobody waits for.
+constexpr double longestSeconds = 7 * 24 * 3600;
+constexpr int popoverGap = 10;
+constexpr double popoverRadius = 10;
+constexpr int arrowHalfWidth = 9;
+
+milliseconds fromSeconds(double seconds)
+{
+    return milliseconds(static_cast<long long>(std::llround(std::clamp(seconds, 0.0, longestSeconds) * 1000)));
+}
+
+QString pngName(const QString& name)
+{
+    return name + QStringLiteral(".png");
+}
+
+// Writes the image completely or not at all: a partial file never stays behind.
+std::optional<QString> savePng(const QImage& image, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+        return std::nullopt;
+    return QFileInfo(path).absoluteFilePath();
+}
+
+bool isPopover(const QWidget& widget)
+{
+    const Qt::WindowType type = widget.windowType();
+    return widget.isVisible() && (type == Qt::Popup || type == Qt::ToolTip) && !qobject_cast<const QMenu*>(&widget);
+}
+
+// A card like the popover's own: a shadowed bubble with an arrow pointing up at the anchor.
+void drawBubble(QPainter& painter, const QRect& frame, const QColor& fill, const QColor& stroke)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(frame, popoverRadius, popoverRadius);
+    QPainterPath arrow;
+    const int middle = frame.center().x();
+    arrow.moveTo(middle - arrowHalfWidth, frame.top());
+    arrow.lineTo(middle, frame.top() - arrowHalfWidth);
+    arrow.lineTo(middle + arrowHalfWidth, frame.top());
+    arrow.closeSubpath();
+    outline = outline.united(arrow);
+    painter.fillPath(outline.translated(0, 4), QColor(0, 0, 0, 40));
+    painter.fillPath(outline, fill);
+    painter.setPen(QPen(stroke, 1));
+    painter.drawPath(outline);
+}
+
+} // namespace
+
+Snapshotter::Snapshotter(Parts parts, QObject* parent)
+    : QObject(parent), m_state(parts.state), m_client(parts.client), m_window(&parts.window), m_windows(parts.windows),
+      m_settings(parts.settings), m_settingsFile(std::move(parts.settingsFile)), m_keepsSettings(parts.keepsSettings),
+      m_exit(std::move(parts.exit)), m_input(parts.window),
+      m_folder(QDir(QString::fromStdString(m_settings.string("snapshot").value_or("."))).absolutePath())
+{
+}
+
+bool Snapshotter::isPictureName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 200 || name.startsWith(QLatin1Char('.')))
+        return false;
+    return std::ranges::all_of(name, [](QChar c) {
+        return c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('_'));
+    });
+}
+
+QString Snapshotter::shotName() const
+{
+    for (const char* key : {"name", "focus", "destination"})
+        if (const auto value = m_settings.string(key))
+            return QString::fromStdString(*value);
+    return QStringLiteral("window");
+}
+
+double Snapshotter::number(const char* key, double fallback)
+{
+    const auto text = m_settings.string(key);
+    if (!text)
+        return fallback;
+    bool readable = false;
+    const double value = QString::fromStdString(*text).trimmed().toDouble(&readable);
+    if (readable && std::isfinite(value))
+        return value;
+    m_errors.append(QStringLiteral("%1: \"%2\" is not a number; used %3").arg(QLatin1String(key), QString::fromStdString(*text)).arg(fallback));
+    return fallback;
+}
+
+void Snapshotter::after(milliseconds pause, std::function<void()> next)
+{
+    QTimer::singleShot(pause, this, [this, next = std::move(next)] {
+        if (!m_finished)
+            next();
+    });
+}
+
+void Snapshotter::pollUntil(std::function<bool()> ready, milliseconds every, std::function<void()> next)
+{
+    if (ready())
+        return next();
+    after(every, [this, ready = std::move(ready), every, next = std::move(next)]() mutable { pollUntil(std::move(ready), every, std::move(next)); });
+}
+
+void Snapshotter::run()
+{
+    m_folder.mkpath(QStringLiteral("."));
+    QFile::remove(m_folder.filePath(QStringLiteral("done.json")));
+    m_timeout = number("timeout", 60);
+    QTimer::singleShot(fromSeconds(m_timeout), this, &Snapshotter::timedOut);
+    waitUntilReady([this] {
+        bringUpWindow();
+        startRecording();
+        pollUntil([this] { return m_state.scriptFinished(); }, readyPoll, [this] {
+            after(fromSeconds(number("settle", defaultSettle)), [this] {
+                settleThenShoot(shotName().toStdString(), [this] {
+                    pollUntil([this] { return !m_recording; }, readyPoll, [this] { finish(); });
+                });
+            });
+        });
+    });
+}
+
+void Snapshotter::waitUntilReady(std::function<void()> next)
+{
+    const bool expectsFactory = m_client.isSignedIn() || m_settings.string("onboardingURL").has_value();
+    if (!expectsFactory)
+        return next();
+    pollUntil([this] { return m_client.hasSnapshot() && !m_state.showOnboarding(); }, readyPoll, std::move(next));
+}
+
+void Snapshotter::bringUpWindow()
+{
+    const QString window = QString::fromStdString(m_settings.string("window").value_or(""));
+    if (window.startsWith(QLatin1String("settings")))
+        m_windows.showSettings();
+    else if (window == QLatin1String("about"))
+        m_windows.showAbout();
+    else if (window == QLatin1String("riskpolicy"))
+        showRiskPolicy();
+}
+
+// Drawn for pictures only: never on the screen, on the raised background the editor sits on.
+void Snapshotter::showRiskPolicy()
+{
+    m_riskPolicyWindow = std::make_unique<QWidget>();
+    m_riskPolicyWindow->setAttribute(Qt::WA_DontShowOnScreen);
+    QPalette palette = m_riskPolicyWindow->palette();
+    palette.setColor(QPalette::Window, Theme::raised.in(*m_window));
+    m_riskPolicyWindow->setPalette(palette);
+    m_riskPolicyWindow->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(m_riskPolicyWindow.get());
+    layout->addWidget(new RiskPolicyEditor(m_state, m_riskPolicyWindow.get()));
+    m_riskPolicyWindow->adjustSize();
+    m_riskPolicyWindow->show();
+}
+
+QWidget* Snapshotter::target() const
+{
+    const QString window = QString::fromStdString(m_settings.string("window").value_or(""));
+    const auto sheetOf = [](QWidget* owner) -> QWidget* {
+        if (!owner)
+            return nullptr;
+        for (WindowSheet* sheet : owner->findChildren<WindowSheet*>())
+            if (sheet->isVisible())
+                return sheet->card();
+        return nullptr;
+    };
+    if (window == QLatin1String("sheet"))
+        return sheetOf(m_window);
+    if (window == QLatin1String("settings"))
+        return m_windows.settings();
+    if (window == QLatin1String("settings-sheet"))
+        return sheetOf(m_windows.settings());
+    if (window == QLatin1String("about"))
+        return m_windows.about();
+    if (window == QLatin1String("riskpolicy"))
+        return m_riskPolicyWindow.get();
+    return m_window;
+}
+
+QImage Snapshotter::render() const
+{
+    QWidget* widget = target();
+    if (!widget)
+        return {};
+    QImage image = widget->grab().toImage();
+    if (image.isNull() || widget != m_window)
+        return image;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QWidget& window = *m_window;
+    for (QWidget* popover : QApplication::topLevelWidgets()) {
+        if (popover == m_window || !isPopover(*popover))
+            continue;
+        const QPixmap picture = popover->grab();
+        QRect frame(window.mapFromGlobal(popover->mapToGlobal(QPoint(0, 0))), picture.deviceIndependentSize().toSize());
+        if (const auto anchor = HeadlessAnchor::current(); anchor && popover->windowType() == Qt::Popup) {
+            frame.moveTopLeft(QPoint(anchor->center().x() - frame.width() / 2, anchor->bottom() + 1 + popoverGap));
+            drawBubble(painter, frame, Theme::cardBG.in(window), Theme::stroke.in(window));
+        }
+        QPainterPath clip;
+        clip.addRoundedRect(frame, popoverRadius, popoverRadius);
+        painter.save();
+        painter.setClipPath(clip);
+        painter.drawPixmap(frame.topLeft(), picture);
+        painter.restore();
+    }
+    if (const auto& shown = m_input.shownMenu(); shown && shown->menu) {
+        QMenu& menu = *shown->menu;
+        if (menu.isVisible()) {
+            painter.drawPixmap(window.mapFromGlobal(menu.mapToGlobal(QPoint(0, 0))), menu.grab());
+        } else {
+            menu.ensurePolished();
+            menu.adjustSize();
+            painter.drawPixmap(shown->at, menu.grab());
+        }
+    }
+    return image;
+}
+
+void Snapshotter::write(const QImage& image, const QString& name)
+{
+    if (!isPictureName(name)) {
+        m_errors.append(pngName(name) + QStringLiteral(": not a file name of the output folder; nothing written"));
+        return;
+    }
+    const QString path = m_folder.filePath(pngName(name));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_errors.append(pngName(name) + QStringLiteral(": ") + file.errorString());
+        return;
+    }
+    QImageWriter writer(&file, "PNG");
+    if (!writer.write(image) || !file.commit()) {
+        m_errors.append(pngName(name) + QStringLiteral(": ") + (writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString()));
+        return;
+    }
+    m_files.append(QFileInfo(path).absoluteFilePath());
+}
+
+void Snapshotter::settleThenShoot(const std::string& name, std::function<void()> done)
+{
+    const QString shot = QString::fromStdString(name);
+    QElapsedTimer waited;
+    waited.start();
+    pollUntil([this, waited] { return !m_state.isBusy() || waited.hasExpired(busyLimit.count()); }, busyPoll, [this, shot, done = std::move(done)]() mutable {
+        if (m_state.isBusy())
+            m_errors.append(shot + QStringLiteral(": still waiting on an action after 30s"));
+        after(beforeShot, [this, shot, done = std::move(done)]() mutable { shoot(shot, std::move(done)); });
+    });
+}
+
+void Snapshotter::shoot(const QString& name, std::function<void()> done)
+{
+    const std::string appearance = m_settings.string("appearance").value_or("");
+    if (appearance == "both")
+        return shootVariants(name, {QStringLiteral("-light"), QStringLiteral("-dark")}, std::move(done));
+    if (appearance == "light" || appearance == "dark")
+        return shootVariants(name, {QString::fromStdString(appearance)}, std::move(done));
+    shootVariants(name, {QString()}, std::move(done));
+}
+
+// Each variant is "-light", "-dark" (a suffix and its appearance), "light" or "dark" (the appearance
+// alone), or empty (as the app is).
+void Snapshotter::shootVariants(const QString& name, QStringList variants, std::function<void()> done)
+{
+    if (variants.isEmpty())
+        return done();
+    const QString variant = variants.takeFirst();
+    const QString suffix = variant.startsWith(QLatin1Char('-')) ? variant : QString();
+    auto take = [this, name, suffix, variants, done = std::move(done)]() mutable {
+        const QImage image = render();
+        if (image.isNull())
+            m_errors.append(name + suffix + QStringLiteral(": no window to render"));
+        else
+            write(image, name + suffix);
+        shootVariants(name, std::move(variants), std::move(done));
+    };
+    if (variant.isEmpty())
+        return take();
+    m_state.setAppearance(variant.endsWith(QLatin1String("dark")) ? Appearance::dark : Appearance::light);
+    after(appearanceSettle, std::move(take));
+}
+
+void Snapshotter::startRecording()
+{
+    m_frames = static_cast<int>(std::clamp(std::trunc(number("frames", 0)), 0.0, 100000.0));
+    if (m_frames < 1)
+        return;
+    const double fps = std::max(1.0, number("fps", defaultFps));
+    m_frameInterval = std::chrono::nanoseconds(static_cast<long long>(1e9 / fps));
+    m_recording = true;
+    m_recordingStart.start();
+    recordFrame(1);
+}
+
+// Frame k is taken about k - 1 intervals after the first, however long each takes.
+void Snapshotter::recordFrame(int number)
+{
+    if (number > m_frames) {
+        for (QFuture<std::optional<QString>>& frame : m_frameWrites) {
+            const std::optional<QString> path = frame.result();
+            if (path)
+                m_files.append(*path);
+            else
+                m_errors.append(QStringLiteral("a frame could not be written"));
+        }
+        m_frameWrites.clear();
+        m_recording = false;
+        return;
+    }
+    const QImage image = render();
+    if (!image.isNull()) {
+        const QString path = m_folder.filePath(QStringLiteral("frame-%1.png").arg(number, 4, 10, QLatin1Char('0')));
+        m_frameWrites.push_back(QtConcurrent::run(savePng, image, path));
+    }
+    const auto due = m_frameInterval * number;
+    const auto elapsed = std::chrono::nanoseconds(m_recordingStart.nsecsElapsed());
+    const auto wait = std::chrono::duration_cast<milliseconds>(std::max(due - elapsed, std::chrono::nanoseconds(0)));
+    after(wait, [this, number] { recordFrame(number + 1); });
+}
+
+void Snapshotter::timedOut()
+{
+    if (m_finished)
+        return;
+    m_errors.append(QStringLiteral("timed out after %1s; timeout.png is where it got to").arg(static_cast<long long>(std::max(0.0, m_timeout))));
+    if (const QImage image = render(); !image.isNull())
+        write(image, QStringLiteral("timeout"));
+    finish();
+}
+
+void Snapshotter::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    // Frames still being written are awaited, so that every file listed is whole and none is left half-written.
+    for (QFuture<std::optional<QString>>& frame : m_frameWrites)
+        if (const std::optional<QString> path = frame.result())
+            m_files.append(*path);
+    m_frameWrites.clear();
+    const QJsonObject record{{QStringLiteral("errors"), QJsonArray::fromStringList(m_errors)},
+                             {QStringLiteral("files"), QJsonArray::fromStringList(m_files)}};
+    QSaveFile done(m_folder.filePath(QStringLiteral("done.json")));
+    if (done.open(QIODevice::WriteOnly)) {
+        done.write(QJsonDocument(record).toJson(QJsonDocument::Indented));
+        done.commit();
+    }
+    if (!m_keepsSettings) {
+        m_settings.sync();
+        QFile::remove(m_settingsFile);
+    }
+    m_exit(m_errors.isEmpty() ? 0 : 1);
+}

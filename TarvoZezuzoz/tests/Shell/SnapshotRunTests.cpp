@@ -1,0 +1,218 @@
+// Headless snapshot runs of the app's own program, in a folder of their own: the pictures they
+// write, "done.json" and the exit status.
+
+#include <TarvoZezuzoz/App/HeadlessInput.h>
+#include <TarvoZezuzoz/App/Snapshotter.h>
+#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
+#include <TarvoZezuzoz/tests/Shell/HeadlessLaunch.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SnapshotOutcome {
+    int status = -1;
+    QStringList errors;
+    QStringList files;
+    QString output;
+    QString problems;
+};
+
+QStringList texts(const QJsonValue& value)
+{
+    QStringList list;
+    for (const QJsonValue& item : value.toArray())
+        list.append(item.toString());
+    return list;
+}
+
+// Runs the app headless in `folder` with these launch arguments and reads its record.
+SnapshotOutcome runSnapshot(const QTemporaryDir& folder, const QStringList& arguments)
+{
+    QProcess app;
+    shelltest::prepareHeadlessLaunch(app, folder.path());
+    app.start(QStringLiteral(TARVO_APP_PROGRAM), arguments);
+    SnapshotOutcome outcome;
+    if (!app.waitForStarted(10000) || !app.waitForFinished(120000)) {
+        app.kill();
+        app.waitForFinished(10000);
+        return outcome;
+    }
+    outcome.status = app.exitCode();
+    outcome.output = QString::fromUtf8(app.readAllStandardOutput());
+    outcome.problems = QString::fromUtf8(app.readAllStandardError()).left(4000);
+    QFile done(QDir(folder.path()).filePath(QStringLiteral("shots/done.json")));
+    if (done.open(QIODevice::ReadOnly)) {
+        const QJsonObject record = QJsonDocument::fromJson(done.readAll()).object();
+        outcome.errors = texts(record.value(QStringLiteral("errors")));
+        outcome.files = texts(record.value(QStringLiteral("files")));
+    }
+    return outcome;
+}
+
+QString shot(const QTemporaryDir& folder, const char* name)
+{
+    return QFileInfo(QDir(folder.path()).filePath(QStringLiteral("shots/%1").arg(QLatin1String(name)))).absoluteFilePath();
+}
+
+TEST(SnapshotRun, ShotsFramesAndBothAppearancesAreListedAndOpen)
+{
+    QTemporaryDir folder;
+    const SnapshotOutcome outcome = runSnapshot(folder,
+        {"-snapshot", "shots", "-name", "board", "-appearance", "both", "-frames", "3", "-fps", "10", "-settle", "0.2",
+         "-instance", "shots", "-actions", "toast:Hello: there;shot:toasted;click:300:200;key:esc;scroll:400:300:0:120;rightclick:450:400;shot:menu;"
+         "menupick:No such item"});
+    ASSERT_EQ(outcome.status, 0) << outcome.errors.join(QStringLiteral("\n")).toStdString() << outcome.problems.toStdString();
+    EXPECT_TRUE(outcome.errors.isEmpty());
+    for (const char* name : {"toasted-light.png", "toasted-dark.png", "board-light.png", "board-dark.png", "frame-0001.png", "frame-0002.png",
+                             "frame-0003.png"}) {
+        EXPECT_TRUE(outcome.files.contains(shot(folder, name))) << name;
+        QImage picture(shot(folder, name));
+        EXPECT_FALSE(picture.isNull()) << name;
+        EXPECT_GT(picture.width(), 100) << name;
+    }
+    EXPECT_LT(outcome.files.indexOf(shot(folder, "board-light.png")), outcome.files.indexOf(shot(folder, "board-dark.png")));
+    QDir().mkpath(QStringLiteral(TARVO_RENDER_DIR));
+    for (const char* name : {"toasted-light.png", "board-dark.png", "frame-0001.png", "menu-light.png"}) {
+        const QString copy = QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-%1").arg(QLatin1String(name));
+        QFile::remove(copy);
+        QFile::copy(shot(folder, name), copy);
+    }
+    EXPECT_TRUE(outcome.output.contains(QStringLiteral("headless: click at (300.0, 200.0) focused "))) << outcome.output.toStdString();
+    EXPECT_TRUE(outcome.output.contains(QStringLiteral("headless: scroll at (400.0, 300.0) by (0.0, 120.0)"))) << outcome.output.toStdString();
+    EXPECT_TRUE(outcome.output.contains(QStringLiteral("headless: context menu at (450.0, 400.0): [\""))) << outcome.output.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("config/Tarvo/TarvoZezuzoz/headless.shots.ini"))))
+        << "a run's settings go with it unless kept";
+    for (const QString& file : outcome.files)
+        EXPECT_TRUE(file.startsWith(QFileInfo(shot(folder, "")).absoluteFilePath())) << file.toStdString();
+}
+
+TEST(SnapshotRun, ProblemsAreRecordedAndTheRunEndsWithStatusOne)
+{
+    QTemporaryDir folder;
+    QDir().mkpath(QDir(folder.path()).filePath(QStringLiteral("shots")));
+    QFile stale(QDir(folder.path()).filePath(QStringLiteral("shots/done.json")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("{\"errors\": [], \"files\": [\"old\"]}");
+    stale.close();
+    const SnapshotOutcome outcome = runSnapshot(folder, {"-snapshot", "shots", "-settle", "soon", "-keep", "yes", "-instance", "kept",
+                                                         "-actions", "shot:..;shot:../escaped;shot:a/b"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_FALSE(outcome.files.contains(QStringLiteral("old"))) << "the record is this run's";
+    const QStringList expected{QStringLiteral("...png: not a file name of the output folder; nothing written"),
+                               QStringLiteral("../escaped.png: not a file name of the output folder; nothing written"),
+                               QStringLiteral("a/b.png: not a file name of the output folder; nothing written"),
+                               QStringLiteral("settle: \"soon\" is not a number; used 1.5")};
+    EXPECT_EQ(outcome.errors, expected);
+    EXPECT_EQ(outcome.files, QStringList{shot(folder, "window.png")});
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("escaped.png"))));
+    EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("config/Tarvo/TarvoZezuzoz/headless.kept.ini"))));
+}
+
+TEST(SnapshotRun, TheWindowSettingPicturesThatWindow)
+{
+    for (const char* window : {"about", "settings", "riskpolicy"}) {
+        QTemporaryDir folder;
+        const SnapshotOutcome outcome = runSnapshot(folder, {"-snapshot", "shots", "-window", window, "-name", "pane", "-settle", "0.2"});
+        ASSERT_EQ(outcome.status, 0) << window << ": " << outcome.errors.join(QStringLiteral("\n")).toStdString()
+                                     << outcome.problems.toStdString();
+        ASSERT_EQ(outcome.files, QStringList{shot(folder, "pane.png")}) << window;
+        const QImage picture(outcome.files.front());
+        EXPECT_FALSE(picture.isNull()) << window;
+        QDir().mkpath(QStringLiteral(TARVO_RENDER_DIR));
+        QFile::remove(QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-%1.png").arg(QLatin1String(window)));
+        QFile::copy(outcome.files.front(), QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-%1.png").arg(QLatin1String(window)));
+    }
+}
+
+TEST(SnapshotRun, ASheetThatIsNotOpenIsNoPicture)
+{
+    QTemporaryDir folder;
+    const SnapshotOutcome outcome = runSnapshot(folder, {"-snapshot", "shots", "-window", "sheet", "-name", "goal", "-settle", "0"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.errors, QStringList{QStringLiteral("goal: no window to render")});
+    EXPECT_TRUE(outcome.files.isEmpty());
+}
+
+TEST(SnapshotRun, TheWatchdogEndsARunThatTakesTooLongWithAPicture)
+{
+    QTemporaryDir folder;
+    const SnapshotOutcome outcome = runSnapshot(folder, {"-snapshot", "shots", "-timeout", "2.9", "-actions", "wait:30"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.errors, QStringList{QStringLiteral("timed out after 2s; timeout.png is where it got to")});
+    ASSERT_EQ(outcome.files, QStringList{shot(folder, "timeout.png")});
+    EXPECT_FALSE(QImage(outcome.files.front()).isNull());
+}
+
+TEST(SnapshotRun, OnlyPlainNamesAreWrittenIntoTheOutputFolder)
+{
+    for (const char* name : {"board", "board-light", "frame-0001", "a.b_c"})
+        EXPECT_TRUE(Snapshotter::isPictureName(QString::fromLatin1(name))) << name;
+    for (const char* name : {"", ".", "..", "../x", "a/b", "/tmp/x", ".hidden", "a\\b", "na\xc3\xafve"})
+        EXPECT_FALSE(Snapshotter::isPictureName(QString::fromUtf8(name))) << name;
+}
+
+TEST(SnapshotRun, KeyStrokesNameTheirKeyAndModifiers)
+{
+    struct Row {
+        const char* text;
+        HeadlessInput::KeyStroke stroke;
+    };
+    const Row rows[] = {
+        {"Cmd+Shift+K", {Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, "k"}},
+        {"ctrl+esc", {Qt::Key_Escape, Qt::MetaModifier, "\x1b"}},
+        {"0", {Qt::Key_0, {}, "0"}},
+        {"cmd+", {0, {}, "cmd"}},
+        {"meta+b", {Qt::Key_B, {}, "b"}},
+        {"return", {Qt::Key_Return, {}, "\r"}},
+        {"alt+down", {Qt::Key_Down, Qt::AltModifier, ""}},
+        {"", {0, {}, ""}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(HeadlessInput::keyStroke(row.text), row.stroke) << row.text;
+    EXPECT_EQ(HeadlessInput::pointText({120, 40.5}), "(120.0, 40.5)");
+}
+
+// A popover records its anchor in the window while it shows, so that a picture draws it there; a
+// popover that hides leaves alone a record another one took since.
+TEST(SnapshotRun, APopoverRecordsItsAnchorWhileItShows)
+{
+    HeadlessAnchor::setRecording(true);
+    QWidget window;
+    window.resize(400, 300);
+    auto* first = new QPushButton(QStringLiteral("Share"), &window);
+    first->setGeometry(50, 20, 60, 24);
+    auto* second = new QPushButton(QStringLiteral("Owner"), &window);
+    second->setGeometry(200, 100, 80, 30);
+    window.show();
+    QWidget sharing(&window, Qt::Popup);
+    QWidget owner(&window, Qt::Popup);
+    HeadlessAnchor::follow(sharing, *first);
+    HeadlessAnchor::follow(owner, *second);
+    EXPECT_EQ(HeadlessAnchor::current(), std::nullopt);
+    sharing.show();
+    EXPECT_EQ(HeadlessAnchor::current(), QRect(50, 20, 60, 24));
+    sharing.hide();
+    EXPECT_EQ(HeadlessAnchor::current(), std::nullopt);
+    sharing.show();
+    owner.show();
+    sharing.hide();
+    EXPECT_EQ(HeadlessAnchor::current(), QRect(200, 100, 80, 30));
+    owner.hide();
+    EXPECT_EQ(HeadlessAnchor::current(), std::nullopt);
+    HeadlessAnchor::setRecording(false);
+}
+
+} // namespace

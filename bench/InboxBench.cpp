@@ -70,6 +70,8 @@ struct InboxHarness {
     InboxHarness()
     {
         state.setTasks(generatedTasks(state.me()));
+        // Every goal's items, so that all 10,000 show: none of the generated goals is followed.
+        state.setGoalScope(AppState::GoalScope::all);
         bench::runUntilIdle();
     }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <variant>
 
 namespace IntakeRules {
@@ -174,6 +175,60 @@ std::string trimmedReply(std::string_view text)
     while (!text.empty() && blank(text.back()))
         text.remove_suffix(1);
     return std::string(text);
+}
+
+namespace {
+
+bool splitsMessageWords(char c)
+{
+    return c == ' ' || c == ',' || c == '.' || c == '(' || c == ')';
+}
+
+// An upper-case letter, up to nine more upper-case letters or digits, a hyphen and one or more digits.
+bool isReference(std::string_view word)
+{
+    const std::size_t hyphen = word.find('-');
+    if (hyphen == std::string_view::npos || hyphen == 0 || hyphen > 10 || hyphen + 1 == word.size())
+        return false;
+    const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!upper(word[0]))
+        return false;
+    for (const char c : word.substr(1, hyphen - 1))
+        if (!upper(c) && !digit(c))
+            return false;
+    return std::ranges::all_of(word.substr(hyphen + 1), digit);
+}
+
+} // namespace
+
+std::vector<MarkedSpan> markedSpans(std::string_view text)
+{
+    std::vector<std::string_view> kept;
+    std::size_t begin = 0;
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && !splitsMessageWords(text[at]))
+            continue;
+        const std::string_view word = text.substr(begin, at - begin);
+        if (!word.empty() && (word.front() == '@' || isReference(word)) && std::ranges::find(kept, word) == kept.end())
+            kept.push_back(word);
+        begin = at + 1;
+    }
+    // 0 unmarked, 1 mention, 2 reference: each kept word paints over what an earlier one marked.
+    std::vector<std::uint8_t> marks(text.size(), 0);
+    for (const std::string_view word : kept)
+        for (std::size_t found = text.find(word); found != std::string_view::npos; found = text.find(word, found + word.size()))
+            std::fill_n(marks.begin() + std::ptrdiff_t(found), word.size(), word.front() == '@' ? 1 : 2);
+    std::vector<MarkedSpan> spans;
+    for (std::size_t at = 0; at < marks.size();) {
+        std::size_t end = at;
+        while (end < marks.size() && marks[end] == marks[at])
+            ++end;
+        if (marks[at] != 0)
+            spans.push_back(MarkedSpan{at, end - at, marks[at] == 1});
+        at = end;
+    }
+    return spans;
 }
 
 } // namespace IntakeRules

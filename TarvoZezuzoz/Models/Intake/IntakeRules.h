@@ -11,6 +11,7 @@
 
 #include <TarvoKit/Client/IntakeBrief.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,5 +58,18 @@ bool isFinished(std::optional<TaskState> state);
 std::string gapQuestion(std::string_view gap);
 // The reply field's text as it is sent: spaces and tabs gone from both ends.
 std::string trimmedReply(std::string_view text);
+
+// A stretch of a thread message to mark: a mention ("@dana") or a task or ticket reference
+// ("BIL-91"), in bytes of the message's UTF-8 text.
+struct MarkedSpan {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool mention = false;
+    friend bool operator==(const MarkedSpan&, const MarkedSpan&) = default;
+};
+// The words split at spaces, commas, full stops and parentheses that begin with "@" or read like
+// "BIL-91" in full, marked wherever their text occurs in the message, also inside a longer word; a
+// word kept later marks over one kept earlier. Spans in text order, touching spans of one kind joined.
+std::vector<MarkedSpan> markedSpans(std::string_view text);
 
 } // namespace IntakeRules

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 
 using namespace SymbolLiterals;
@@ -20,6 +21,11 @@ FindingsPickBar::FindingsPickBar(AppState& state, Wire::StatsFindings findings, 
 {
     setObjectName(QStringLiteral("findingsPickBar"));
     setMaximumWidth(720);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(0, 0, 0, 31));
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 4);
+    setGraphicsEffect(shadow);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(14);

@@ -2,6 +2,7 @@
 
 #include "FindingsPicks.h"
 
+#include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
@@ -21,11 +22,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 using namespace SymbolLiterals;
@@ -196,11 +202,101 @@ void clearFindingsLayout(QLayout* layout)
     }
 }
 
-constexpr int findingRowHeight = 78;
+// A row's height around its text: 8 above it, then the two meta lines and 2 below them.
+constexpr int findingRowChrome = 44;
+constexpr int findingTextMaxLines = 3;
+constexpr int findingRowHeight = findingRowChrome + 2 * 17;
 // Link-style buttons draw no fill.
 constexpr ThemeColor findingsNoFill{Rgba::black(0), Rgba::black(0)};
 
 } // namespace
+
+// The area panel's grid: its rows are made only as they come within a screen of the view, and
+// placed by hand in one or two columns 24 apart, 12 between rows.
+class FindingsAreaGrid final : public QWidget {
+public:
+    using MakeRow = std::function<QWidget*(std::size_t index, QWidget* parent)>;
+
+    explicit FindingsAreaGrid(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); }
+
+    // Lets go of every row and starts over with `count` rows from `make`.
+    void reset(std::size_t count, int columns, MakeRow make)
+    {
+        for (QWidget* made : m_rows)
+            if (made)
+                KeyedWidgets::letGo(made);
+        m_rows.assign(count, nullptr);
+        m_columns = std::max(1, columns);
+        m_make = std::move(make);
+        m_rowHeight = 0;
+        if (count > 0)
+            m_rowHeight = rowAt(0)->sizeHint().height();
+        const int lines = int((count + std::size_t(m_columns) - 1) / std::size_t(m_columns));
+        setFixedHeight(lines == 0 ? 0 : lines * m_rowHeight + (lines - 1) * rowGap);
+        place();
+        makeExposed();
+    }
+    // Makes the rows within a screen of what shows of the grid.
+    void makeExposed()
+    {
+        if (m_rows.empty() || m_rowHeight == 0)
+            return;
+        const QRect shown = visibleRegion().boundingRect();
+        if (shown.isEmpty())
+            return;
+        const int reach = screen() ? screen()->availableGeometry().height() : 1000;
+        const int step = m_rowHeight + rowGap;
+        const int first = std::max(0, (shown.top() - reach) / step);
+        const int last = (shown.bottom() + reach) / step;
+        for (int line = first; line <= last; ++line)
+            for (int column = 0; column < m_columns; ++column) {
+                const std::size_t index = std::size_t(line * m_columns + column);
+                if (index < m_rows.size())
+                    rowAt(index);
+            }
+    }
+    std::size_t madeCount() const { return std::size_t(std::ranges::count_if(m_rows, [](const QWidget* made) { return made != nullptr; })); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        place();
+        makeExposed();
+    }
+    void showEvent(QShowEvent*) override { makeExposed(); }
+
+private:
+    static constexpr int rowGap = 12;
+    static constexpr int columnGap = 24;
+
+    QWidget* rowAt(std::size_t index)
+    {
+        if (!m_rows[index]) {
+            m_rows[index] = m_make(index, this);
+            placeRow(index, m_rows[index]);
+            m_rows[index]->show();
+        }
+        return m_rows[index];
+    }
+    void placeRow(std::size_t index, QWidget* row) const
+    {
+        const int columnWidth = std::max(10, (width() - columnGap * (m_columns - 1)) / m_columns);
+        const int line = int(index) / m_columns;
+        const int column = int(index) % m_columns;
+        row->setGeometry(column * (columnWidth + columnGap), line * (m_rowHeight + rowGap), columnWidth, m_rowHeight);
+    }
+    void place() const
+    {
+        for (std::size_t index = 0; index < m_rows.size(); ++index)
+            if (m_rows[index])
+                placeRow(index, m_rows[index]);
+    }
+
+    std::vector<QWidget*> m_rows;
+    int m_columns = 1;
+    int m_rowHeight = 0;
+    MakeRow m_make;
+};
 
 // The shown rows of the list: positions in the summary's rows, and whether each is picked.
 class FindingsListModel final : public QAbstractListModel {
@@ -234,6 +330,7 @@ public:
     }
     const Row& rowAt(int shownRow) const { return m_recent[m_shown[std::size_t(shownRow)]]; }
     std::size_t recentIndex(int shownRow) const { return m_shown[std::size_t(shownRow)]; }
+    std::size_t recentCount() const { return m_recent.size(); }
     bool picked(int shownRow) const { return m_picks.contains(m_keys[recentIndex(shownRow)]); }
 
 private:
@@ -250,13 +347,75 @@ QRect findingsCheckbox(const QRect& row)
     return {row.left() + 6, row.top() + 10, 18, 18};
 }
 
+QFont findingsTextFont()
+{
+    return Theme::font(12.5);
+}
+
+QFont findingsBadgeFont()
+{
+    return Theme::font(11, QFont::Medium);
+}
+
+int findingsBadgeWidth(const QString& label)
+{
+    return QFontMetrics(findingsBadgeFont()).horizontalAdvance(label) + 14;
+}
+
+// The text's room in a row `rowWidth` wide: from after the dot to 8 before the badge.
+int findingsTextWidth(int rowWidth, const QString& badge)
+{
+    return std::max(40, rowWidth - 6 - 18 - 32 - 8 - findingsBadgeWidth(badge) - 6);
+}
+
+// The finding's text in at most three lines, word-wrapped; what does not fit ends the third in "…".
+QStringList findingsTextLines(const QString& text, int width)
+{
+    QStringList lines;
+    const QFont font = findingsTextFont();
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == findingTextMaxLines - 1) {
+            const QString rest = text.mid(line.textStart()).simplified();
+            lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
+}
+
 // Draws one finding: the pick box, the severity dot, the text, kind and file, task and round, and
 // the status badge; a click on the box picks, anywhere else opens the task.
 class FindingsRowDelegate final : public QStyledItemDelegate {
 public:
     FindingsRowDelegate(FindingsView& view, FindingsListModel& model) : QStyledItemDelegate(&view), m_view(view), m_model(model) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override { return {option.rect.width(), findingRowHeight}; }
+    // As tall as the text needs, up to three lines; each row's line count is kept for the list's
+    // width, so a filter change lays out 10,000 rows without measuring a text again.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int width = m_view.listView()->viewport()->width();
+        if (width != m_linesWidth) {
+            m_linesWidth = width;
+            m_lineHeight = QFontMetrics(findingsTextFont()).lineSpacing();
+            m_lines.assign(m_model.recentCount(), 0);
+        }
+        const std::size_t at = m_model.recentIndex(index.row());
+        if (m_lines[at] == 0) {
+            const Row& row = m_model.rowAt(index.row());
+            m_lines[at] = std::uint8_t(findingsTextLines(index.data().toString(), findingsTextWidth(width, ReviewParts::qt(FindingsRules::statusStyle(row.status).text))).size());
+        }
+        return {option.rect.width(), findingRowChrome + m_lines[at] * m_lineHeight};
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -283,9 +442,9 @@ public:
         painter->drawEllipse(QRectF(check.right() + 12, box.top() + 15, 8, 8));
 
         const ReviewRules::Look status = FindingsRules::statusStyle(row.status);
-        QFont badgeFont = Theme::font(11, QFont::Medium);
+        QFont badgeFont = findingsBadgeFont();
         const QString badgeText = ReviewParts::qt(status.text);
-        const int badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(badgeText) + 14;
+        const int badgeWidth = findingsBadgeWidth(badgeText);
         const QRect badge(box.right() - 6 - badgeWidth, box.top() + 10, badgeWidth, 18);
         QPainterPath capsule;
         capsule.addRoundedRect(QRectF(badge), 9, 9);
@@ -295,22 +454,27 @@ public:
         painter->drawText(badge, Qt::AlignCenter, badgeText);
 
         const int left = check.right() + 32;
-        const int right = badge.left() - 8;
-        const QRect text(left, box.top() + 8, right - left, 34);
-        painter->setFont(Theme::font(12.5));
+        const int right = left + findingsTextWidth(box.width(), badgeText);
+        const QFont textFont = findingsTextFont();
+        const int lineHeight = QFontMetrics(textFont).lineSpacing();
+        painter->setFont(textFont);
         painter->setPen((row.text.empty() ? Theme::textFaint : Theme::text).in(on));
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, index.data().toString());
+        int y = box.top() + 8;
+        for (const QString& line : findingsTextLines(index.data().toString(), right - left)) {
+            painter->drawText(QRect(left, y, right - left, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += lineHeight;
+        }
         QFont metaFont = Theme::font(11.5);
         painter->setFont(metaFont);
         painter->setPen(Theme::textMuted.in(on));
         QString meta = ReviewParts::qt(FindingsTask::capitalised(row.kind.rawValue()) + " \u00B7 " + FindingsTask::capitalised(row.severity.rawValue()));
         if (row.file)
             meta += QStringLiteral("    ") + ReviewParts::qt(*row.file);
-        painter->drawText(QRect(left, box.top() + 44, right - left, 15), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(QRect(left, y + 2, right - left, 15), Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetrics(metaFont).elidedText(meta, Qt::ElideMiddle, right - left));
         painter->setPen(Theme::textFaint.in(on));
         const QString task = ReviewParts::qt(row.task + "  " + row.title + "  \u00B7 round " + std::to_string(row.raisedIn));
-        painter->drawText(QRect(left, box.top() + 60, right - left, 15), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(QRect(left, y + 18, right - left, 15), Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetrics(metaFont).elidedText(task, Qt::ElideRight, right - left));
         painter->setPen(QPen(Theme::border.in(on), 1));
         painter->drawLine(box.left(), box.bottom(), box.right(), box.bottom());
@@ -334,6 +498,9 @@ public:
 private:
     FindingsView& m_view;
     FindingsListModel& m_model;
+    mutable int m_linesWidth = -1;
+    mutable int m_lineHeight = 0;
+    mutable std::vector<std::uint8_t> m_lines;
 };
 
 } // namespace
@@ -391,6 +558,8 @@ FindingsView::FindingsView(AppState& state, Wire::StatsSummary summary, bool nar
     }
     column->addStretch(1);
     scroll->setWidget(content);
+    if (m_areas)
+        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_areas, &FindingsAreaGrid::makeExposed);
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         if (name == QLatin1String(demoFindings))
             demo(object.toStringList());
@@ -653,6 +822,9 @@ QWidget* FindingsView::agentCard()
         QBoxLayout* stack = ReviewParts::column(entry, 5);
         auto* lineBox = new QWidget(entry);
         QBoxLayout* items = ReviewParts::row(lineBox, 6);
+        auto* icon = new AgentIcon(agent.agent, 13, Theme::text, lineBox);
+        icon->setObjectName(QStringLiteral("findings.agentIcon"));
+        items->addWidget(icon);
         items->addWidget(ReviewParts::line(ReviewParts::qt(title), Theme::text, Theme::font(12.5), lineBox));
         items->addStretch(1);
         items->addWidget(ReviewParts::line(ReviewParts::qt(FindingsRules::agentLine(agent)), Theme::textFaint, Theme::font(12.5), lineBox));
@@ -672,51 +844,53 @@ QWidget* FindingsView::areaCard()
     card->stack()->addWidget(findingsCardTitle(tr("Where findings land"), tr("by folder · click to filter"), card));
     if (m_summary.findings->areas.empty())
         card->stack()->addWidget(findingsEmptyNote(card));
-    m_areas = new QWidget(card);
-    auto* grid = new QGridLayout(m_areas);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(24);
-    grid->setVerticalSpacing(12);
+    m_areas = new FindingsAreaGrid(card);
+    m_areas->setObjectName(QStringLiteral("findings.areaGrid"));
     card->stack()->addWidget(m_areas);
     return card;
 }
 
 void FindingsView::fillAreas()
 {
-    auto* grid = static_cast<QGridLayout*>(m_areas->layout());
-    clearFindingsLayout(grid);
     const auto& areas = m_summary.findings->areas;
+    m_areas->reset(areas.size(), m_narrow ? 1 : 2, [this](std::size_t index, QWidget* parent) { return areaRow(index, parent); });
+}
+
+QWidget* FindingsView::areaRow(std::size_t index, QWidget* parent)
+{
+    const auto& areas = m_summary.findings->areas;
+    const Wire::StatsFindingArea& area = areas[index];
     const std::uint32_t scale = FindingsRules::areaScale(areas);
-    const int columns = m_narrow ? 1 : 2;
-    for (std::size_t i = 0; i < areas.size(); ++i) {
-        const Wire::StatsFindingArea& area = areas[i];
-        const bool selected = m_filters.area == area.key;
-        auto* entry = new ReviewParts::ClickArea(m_areas);
-        entry->setObjectName(QStringLiteral("findings.area"));
-        entry->setAccessibleName(ReviewParts::qt(area.key));
-        entry->setToolTip(ReviewParts::qt(area.key + ": " + std::to_string(area.count) + " findings on " + std::to_string(area.tasks) + (area.tasks == 1 ? " task" : " tasks")));
-        QBoxLayout* stack = ReviewParts::column(entry, 5);
-        stack->setContentsMargins(6, 4, 6, 4);
-        auto* lineBox = new QWidget(entry);
-        lineBox->setAttribute(Qt::WA_TransparentForMouseEvents);
-        QBoxLayout* items = ReviewParts::row(lineBox, 6);
-        items->addWidget(ReviewParts::line(ReviewParts::qt(area.key), Theme::text, area.key.starts_with('(') ? Theme::font(12) : Theme::monospacedFont(12), lineBox));
-        items->addStretch(1);
-        items->addWidget(ReviewParts::line(ReviewParts::qt(FindingsRules::areaLine(area)), Theme::textFaint, Theme::font(12), lineBox));
-        items->addWidget(ReviewParts::line(QString::number(area.count), Theme::text, Theme::monospacedFont(12.5), lineBox));
-        stack->addWidget(lineBox);
-        auto* bar = new ReviewParts::CapsuleBar(double(area.count) / double(scale), selected ? Theme::text : Theme::accent, Theme::fill, 6, 4, entry);
-        bar->setAttribute(Qt::WA_TransparentForMouseEvents);
-        stack->addWidget(bar);
-        entry->setProperty("selected", selected);
-        const std::string key = area.key;
-        connect(entry, &QAbstractButton::clicked, this, [this, key] {
-            FindingsRules::Filters next = m_filters;
-            next.area = next.area == key ? std::nullopt : std::optional(key);
-            setFilters(std::move(next));
-        });
-        grid->addWidget(entry, int(i) / columns, int(i) % columns, Qt::AlignTop);
-    }
+    const bool selected = m_filters.area == area.key;
+    auto* entry = new ReviewParts::ClickArea(parent);
+    entry->setObjectName(QStringLiteral("findings.area"));
+    entry->setAccessibleName(ReviewParts::qt(area.key));
+    entry->setToolTip(ReviewParts::qt(area.key + ": " + std::to_string(area.count) + " findings on " + std::to_string(area.tasks) + (area.tasks == 1 ? " task" : " tasks")));
+    QBoxLayout* stack = ReviewParts::column(entry, 5);
+    stack->setContentsMargins(6, 4, 6, 4);
+    auto* lineBox = new QWidget(entry);
+    lineBox->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QBoxLayout* items = ReviewParts::row(lineBox, 6);
+    items->addWidget(ReviewParts::line(ReviewParts::qt(area.key), Theme::text, area.key.starts_with('(') ? Theme::font(12) : Theme::monospacedFont(12), lineBox));
+    items->addStretch(1);
+    items->addWidget(ReviewParts::line(ReviewParts::qt(FindingsRules::areaLine(area)), Theme::textFaint, Theme::font(12), lineBox));
+    items->addWidget(ReviewParts::line(QString::number(area.count), Theme::text, Theme::monospacedFont(12.5), lineBox));
+    stack->addWidget(lineBox);
+    auto* bar = new ReviewParts::CapsuleBar(double(area.count) / double(scale), selected ? Theme::text : Theme::accent, Theme::fill, 6, 4, entry);
+    bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    stack->addWidget(bar);
+    entry->setProperty("selected", selected);
+    connect(entry, &QAbstractButton::clicked, this, [this, key = area.key] {
+        FindingsRules::Filters next = m_filters;
+        next.area = next.area == key ? std::nullopt : std::optional(key);
+        setFilters(std::move(next));
+    });
+    return entry;
+}
+
+std::size_t FindingsView::madeAreaRows() const
+{
+    return m_areas ? m_areas->madeCount() : 0;
 }
 
 QWidget* FindingsView::listCard()
@@ -752,7 +926,9 @@ QWidget* FindingsView::listCard()
     m_list = new QListView(card);
     m_list->setObjectName(QStringLiteral("findings.list"));
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setUniformItemSizes(true);
+    // Rows are as tall as their wrapped text: a new width lays them out again.
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setWordWrap(true);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setMouseTracking(true);
     m_list->setMinimumHeight(findingRowHeight * 6);

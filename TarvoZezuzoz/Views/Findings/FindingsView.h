@@ -21,6 +21,7 @@
 #include <vector>
 
 class AppState;
+class FindingsAreaGrid;
 class FindingsPicks;
 class FindingsListModel;
 class QBoxLayout;
@@ -49,6 +50,8 @@ public:
     // A scripted demo's command words.
     void demo(const QStringList& words);
     QListView* listView() const { return m_list; }
+    // How many of the area panel's rows are made: they are made as they scroll into view.
+    std::size_t madeAreaRows() const;
 
 signals:
     void back();
@@ -65,6 +68,7 @@ private:
     void fillGrid();
     void fillOutcomes();
     void fillAreas();
+    QWidget* areaRow(std::size_t index, QWidget* parent);
     void fillFilterBar();
     void fillStatusLine();
     void rowMenu(const QPoint& at);
@@ -80,7 +84,7 @@ private:
     std::vector<std::string> m_keys;
     QWidget* m_grid = nullptr;
     QWidget* m_outcomes = nullptr;
-    QWidget* m_areas = nullptr;
+    FindingsAreaGrid* m_areas = nullptr;
     QWidget* m_filterBar = nullptr;
     QWidget* m_statusLine = nullptr;
     ThemedLabel* m_emptyText = nullptr;

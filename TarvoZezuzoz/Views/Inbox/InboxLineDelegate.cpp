@@ -43,6 +43,39 @@ void paintAvatar(QPainter& painter, const Agent& agent, QRectF face, Scheme sche
     painter.drawText(face, Qt::AlignCenter, QString::fromStdString(agent.initials()));
 }
 
+QFont inboxPresenceFont()
+{
+    return Theme::font(10.5, QFont::DemiBold);
+}
+
+// Who else is looking at the task, as the shared presence tag draws it: a small avatar and the
+// first name on a capsule in the person's colour, and a phone while they look on mobile.
+int inboxPresenceWidth(const Agent& person)
+{
+    const int name = QFontMetrics(inboxPresenceFont()).horizontalAdvance(QString::fromStdString(person.firstName()));
+    return 2 + 13 + 4 + name + (person.mobile ? 3 + 9 : 0) + 7;
+}
+
+void paintInboxPresence(QPainter& painter, const Agent& person, QRectF tag, Scheme scheme)
+{
+    QPainterPath capsule;
+    capsule.addRoundedRect(tag, tag.height() / 2, tag.height() / 2);
+    painter.fillPath(capsule, ThemeColor::of(person.color).in(scheme));
+    const QRectF face(tag.left() + 2, tag.center().y() - 6.5, 13, 13);
+    paintAvatar(painter, person, face, scheme);
+    painter.setPen(QPen(QColor(255, 255, 255, 180), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(face);
+    const QFont nameFont = inboxPresenceFont();
+    const QString name = QString::fromStdString(person.firstName());
+    const double nameLeft = face.right() + 4;
+    painter.setFont(nameFont);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(nameLeft, tag.top(), QFontMetrics(nameFont).horizontalAdvance(name) + 1, tag.height()), Qt::AlignVCenter | Qt::AlignLeft, name);
+    if (person.mobile)
+        paintSymbol(painter, "iphone", Qt::white, QRectF(tag.right() - 7 - 9, tag.top(), 9, tag.height()), 9);
+}
+
 QString elided(const QString& text, const QFont& font, int width)
 {
     return QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(width, 0));
@@ -172,6 +205,12 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
     const ZezuzozTask* task = m_state.task(item.taskID);
     const QRect action = actionButton(line, shown);
     int right = action.left() - lineInset;
+    if (task && !task->viewers.empty()) {
+        const Agent& looking = task->viewers.front();
+        const int width = inboxPresenceWidth(looking);
+        paintInboxPresence(painter, looking, QRectF(right - width, card.center().y() - 8.5, width, 18), scheme);
+        right -= width + lineInset;
+    }
     const Agent me = m_state.me();
     if (m_mineOnly) {
         if (task && task->agent) {

@@ -2,19 +2,31 @@
 
 #include <algorithm>
 
-std::string InboxLine::key() const
+namespace {
+
+// Whether two lines have the same key, without writing either key out: a scope switch over
+// 10,000 lines compares every one.
+bool sameInboxKey(const InboxLine& one, const InboxLine& other)
 {
-    return item ? item->id() : "group-" + std::string(name(kind));
+    if (one.kind != other.kind || one.item.has_value() != other.item.has_value())
+        return false;
+    if (!one.item)
+        return true;
+    const InboxItem& a = *one.item;
+    const InboxItem& b = *other.item;
+    const std::string& subjectA = a.commentID ? *a.commentID : a.taskID;
+    const std::string& subjectB = b.commentID ? *b.commentID : b.taskID;
+    return a.repeat == b.repeat && subjectA == subjectB;
 }
+
+} // namespace
 
 bool operator==(const InboxLine& one, const InboxLine& other)
 {
     const auto sameItem = [](const std::optional<InboxItem>& a, const std::optional<InboxItem>& b) {
-        if (!a || !b)
-            return !a && !b;
-        return a->id() == b->id() && a->message == b->message && a->when == b->when && a->assignee.name == b->assignee.name;
+        return !a || (a->message == b->message && a->when == b->when && a->assignee.name == b->assignee.name);
     };
-    return one.kind == other.kind && sameItem(one.item, other.item) && one.groupSize == other.groupSize && one.first == other.first &&
+    return sameInboxKey(one, other) && sameItem(one.item, other.item) && one.groupSize == other.groupSize && one.first == other.first &&
            one.last == other.last && one.top == other.top;
 }
 
@@ -26,15 +38,16 @@ QVariant InboxRows::data(const QModelIndex& index, int role) const
     return QString::fromStdString(shown.item ? shown.item->message : std::string(name(shown.kind)));
 }
 
+
 void InboxRows::show(std::vector<InboxLine> lines)
 {
     // The lines that stay at both ends are kept; only the middle is taken out and put in.
     std::size_t head = 0;
-    while (head < m_lines.size() && head < lines.size() && m_lines[head].key() == lines[head].key())
+    while (head < m_lines.size() && head < lines.size() && sameInboxKey(m_lines[head], lines[head]))
         ++head;
     std::size_t tail = 0;
     while (tail < m_lines.size() - head && tail < lines.size() - head &&
-           m_lines[m_lines.size() - 1 - tail].key() == lines[lines.size() - 1 - tail].key())
+           sameInboxKey(m_lines[m_lines.size() - 1 - tail], lines[lines.size() - 1 - tail]))
         ++tail;
     std::vector<std::size_t> changed;
     for (std::size_t index = 0; index < head; ++index)

@@ -21,8 +21,7 @@ struct InboxLine {
     // The first line of the screen: its header has no gap above it.
     bool top = false;
 
-    std::string key() const;
-    // Same key, same look.
+    // Same line (its group's header, or the same item by kind and subject), same look.
     friend bool operator==(const InboxLine&, const InboxLine&);
 };
 

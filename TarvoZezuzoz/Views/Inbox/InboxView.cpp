@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -134,7 +135,14 @@ InboxView::InboxView(AppState& state, QWidget* parent) : QWidget(parent), m_stat
     m_team->setObjectName(QStringLiteral("inbox.scope.team"));
     scopeLayout->addWidget(m_forYou);
     scopeLayout->addWidget(m_team);
-    titleRow->addWidget(scopeWell, 0, Qt::AlignTop);
+    auto* scopeColumn = new QVBoxLayout;
+    scopeColumn->setSpacing(8);
+    scopeColumn->addWidget(scopeWell, 0, Qt::AlignRight);
+    m_goalScope = new GoalScopeMenu(state, header);
+    m_goalScope->setObjectName(QStringLiteral("inbox.goalScope"));
+    scopeColumn->addWidget(m_goalScope, 0, Qt::AlignRight);
+    titleRow->addLayout(scopeColumn);
+    titleRow->setAlignment(scopeColumn, Qt::AlignTop);
     headerLayout->addLayout(titleRow);
 
     m_chipRow = new QWidget(header);
@@ -203,12 +211,23 @@ void InboxView::setScope(InboxScreen::Scope scope)
     if (m_scope == scope)
         return;
     m_scope = scope;
-    refreshNow();
+    present();
 }
 
+// The inbox and what the goal scope leaves out change only with the state; the screen's own scope
+// and filter only choose among them, so a click on them derives again from what was read here.
 void InboxView::refresh()
 {
-    const std::vector<InboxItem> inbox = m_state.inbox();
+    m_inbox = m_state.inbox();
+    // Only the followed-goals scope leaves items out, so only it needs the whole inbox counted.
+    const bool narrowed = m_state.goalScope() == AppState::GoalScope::following;
+    m_hiddenByGoals = narrowed ? (long long)(m_state.allInbox().size()) - (long long)(m_inbox.size()) : 0;
+    present();
+}
+
+void InboxView::present()
+{
+    const std::vector<InboxItem>& inbox = m_inbox;
     const Agent me = m_state.me();
     const auto isMine = [&me](const InboxItem& item) { return isSameMember(item.assignee, me); };
     const auto goalOf = [this](const std::string& taskID) -> std::optional<std::string> {
@@ -227,6 +246,7 @@ void InboxView::refresh()
     m_keyNav.setLayout(TaskKeyNav::Layout::list(m_shown.rowTasks), [this](const std::string&) { performPrimary(); });
     m_forYou->setCount(std::size_t(m_shown.mineCount));
     m_team->setCount(inbox.size());
+    m_goalScope->setHiddenCount(m_hiddenByGoals);
     showHeader();
     showCaughtUp();
 }

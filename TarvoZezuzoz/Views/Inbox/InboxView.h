@@ -12,11 +12,13 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 #include <string_view>
 
 class AppState;
 class CountPill;
 class EmptyStateView;
+class GoalScopeMenu;
 class InboxLineDelegate;
 class InboxRows;
 class ThemedLabel;
@@ -63,17 +65,21 @@ public:
 private:
     void scheduleRefresh() { m_refresh.schedule(); }
     void refresh();
+    void present();
     void setScope(InboxScreen::Scope scope);
     void showHeader();
     void showCaughtUp();
     void act(const InboxItem& item);
 
     AppState& m_state;
+    std::vector<InboxItem> m_inbox;
+    long long m_hiddenByGoals = 0;
     InboxScreen::Scope m_scope;
     InboxScreen::Shown m_shown;
     ThemedLabel* m_sentence;
     CountPill* m_forYou;
     CountPill* m_team;
+    GoalScopeMenu* m_goalScope;
     QWidget* m_chipRow;
     CountPill* m_allChip;
     std::array<CountPill*, allInboxKinds.size()> m_chips{};

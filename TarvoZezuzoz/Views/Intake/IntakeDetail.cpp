@@ -15,6 +15,8 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -27,6 +29,53 @@ QString detailText(const std::string& value)
 {
     return QString::fromStdString(value);
 }
+
+// One message of the thread, its mentions and references marked. The words come from outside:
+// every character is escaped, so no markup, link or image in them ever becomes live; the marks are
+// the only formatting, made again in the new scheme's colours when the scheme changes.
+class IntakeMessageText final : public QLabel {
+public:
+    IntakeMessageText(std::string text, QWidget* parent) : QLabel(parent), m_text(std::move(text))
+    {
+        setObjectName(QStringLiteral("intake.message.text"));
+        setFont(Theme::font(13.5));
+        setTextFormat(Qt::RichText);
+        setOpenExternalLinks(false);
+        setWordWrap(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        mark();
+    }
+    const std::string& plainText() const { return m_text; }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            mark();
+    }
+
+private:
+    static QString escaped(std::string_view part) { return QString::fromUtf8(part.data(), qsizetype(part.size())).toHtmlEscaped(); }
+
+    void mark()
+    {
+        const std::string_view text = m_text;
+        QString html = QStringLiteral("<div style=\"white-space:pre-wrap; color:%1\">").arg(Theme::text.in(*this).name());
+        std::size_t at = 0;
+        for (const IntakeRules::MarkedSpan& span : IntakeRules::markedSpans(text)) {
+            html += escaped(text.substr(at, span.start - at));
+            const QColor color = (span.mention ? Theme::mention : Theme::State::building).in(*this);
+            html += QStringLiteral("<span style=\"color:%1; font-weight:500\">").arg(color.name()) + escaped(text.substr(span.start, span.length)) + QStringLiteral("</span>");
+            at = span.start + span.length;
+        }
+        html += escaped(text.substr(at)) + QStringLiteral("</div>");
+        if (html != QLabel::text())
+            setText(html);
+    }
+
+    std::string m_text;
+};
 
 QString age(const std::string& when)
 {
@@ -240,13 +289,7 @@ QWidget* IntakeDetail::makeMessage(const ThreadMessage& message)
         nameLine->addWidget(new ThemedLabel(QStringLiteral("from ") + detailText(*message.relayedFrom), Theme::State::planning, Theme::font(11, QFont::Medium), row));
     nameLine->addStretch(1);
     words->addLayout(nameLine);
-    // The thread's words come from outside: shown as plain text, never as markup or links.
-    auto* body = new ThemedLabel(detailText(message.text), Theme::text, Theme::font(13.5), row);
-    body->setObjectName(QStringLiteral("intake.message.text"));
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
-    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    words->addWidget(body);
+    words->addWidget(new IntakeMessageText(message.text, row));
     layout->addLayout(words, 1);
     return row;
 }

@@ -56,6 +56,20 @@ void fill(QMenu& menu, AppState& state)
     }
 }
 
+void watchQuietHours(AppState& state, QObject& context, int& watch, std::function<void()> look)
+{
+    if (!quietHours(state))
+        return;
+    const int mine = ++watch;
+    const auto now = state.clock().wallNow();
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    const auto next = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration_cast<std::chrono::minutes>(since) + std::chrono::minutes(1));
+    state.clock().after(next - since + std::chrono::milliseconds(500), &context, [&watch, mine, look = std::move(look)] {
+        if (mine == watch)
+            look();
+    });
+}
+
 } // namespace NotificationMenu
 
 NotificationBell::NotificationBell(AppState& state, QWidget* parent) : QToolButton(parent), m_state(state)
@@ -82,20 +96,6 @@ void NotificationBell::refresh()
     m_on = NotificationMenu::isOn(m_state);
     setIcon(m_on ? Icons::icon("bell"_symbol, Theme::textMuted.in(*this), 13) : Icons::icon("bell.slash"_symbol, Theme::State::awaitingApproval.in(*this), 13));
     setToolTip(QString::fromStdString(NotificationMenu::statusText(m_state)));
-    watchTheClock();
+    NotificationMenu::watchQuietHours(m_state, *this, m_watch, [this] { refresh(); });
 }
 
-// Quiet hours begin and end by the clock: the bell looks again half a second after each minute.
-void NotificationBell::watchTheClock()
-{
-    if (!NotificationMenu::quietHours(m_state))
-        return;
-    const int watch = ++m_watch;
-    const auto now = m_state.clock().wallNow();
-    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
-    const auto next = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration_cast<std::chrono::minutes>(since) + std::chrono::minutes(1));
-    m_state.clock().after(next - since + std::chrono::milliseconds(500), this, [this, watch] {
-        if (watch == m_watch)
-            refresh();
-    });
-}

@@ -6,6 +6,7 @@
 
 #include <QToolButton>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,10 @@ bool isOn(const AppState& state);
 std::string statusText(const AppState& state);
 // Fills the menu with its entries, each acting on the state when chosen.
 void fill(QMenu& menu, AppState& state);
+// Quiet hours begin and end by the clock: while the member keeps some, `look` runs half a second
+// after the next minute on the state's clock, unless `context` is gone by then. `watch` numbers one
+// watcher's calls, so that only its newest watch runs.
+void watchQuietHours(AppState& state, QObject& context, int& watch, std::function<void()> look);
 
 } // namespace NotificationMenu
 
@@ -36,8 +41,6 @@ public:
     void refresh();
 
 private:
-    void watchTheClock();
-
     AppState& m_state;
     bool m_on = true;
     int m_watch = 0;

@@ -308,7 +308,8 @@ void SidebarRail::refreshNotifications()
     const bool dot = RailRules::notificationsDot(snooze, now) || NotifierRules::isQuiet(NotificationMenu::quietHours(m_state), now);
     m_notifications->setDot(dot ? std::optional(Theme::State::awaitingApproval) : std::nullopt);
     m_notifications->setDetail(QString::fromStdString(NotificationMenu::statusText(m_state)));
-    // The snooze ends by itself: look again then.
+    // Quiet hours begin and end by the clock, and the snooze ends by itself: look again then.
+    NotificationMenu::watchQuietHours(m_state, *this, m_quietWatch, [this] { scheduleRefresh(); });
     if (dot && snooze.isSnoozed(now) && m_watchedSnooze != snooze.snoozedUntil) {
         m_watchedSnooze = snooze.snoozedUntil;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*snooze.snoozedUntil - now);

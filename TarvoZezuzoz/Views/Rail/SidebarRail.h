@@ -77,6 +77,7 @@ private:
     RailItem* m_update = nullptr;
     QString m_updateKey;
     std::optional<NotificationSnooze::TimePoint> m_watchedSnooze;
+    int m_quietWatch = 0;
     RailItem* m_github = nullptr;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     std::vector<QMetaObject::Connection> m_clientConnections;

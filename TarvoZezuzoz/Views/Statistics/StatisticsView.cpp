@@ -354,6 +354,11 @@ void StatisticsView::setFindingsPage(QWidget* page)
     layout->addWidget(page);
 }
 
+void StatisticsView::setBottomInset(QWidget* inset)
+{
+    layout()->addWidget(inset);
+}
+
 void StatisticsView::refresh()
 {
     const bool signedIn = m_client && m_client->isSignedIn();

@@ -66,6 +66,9 @@ public:
     // The findings explorer's page; the screen owns it from here on.
     void setFindingsPage(QWidget* page);
     std::set<std::string>& pickedFindings() { return m_pickedFindings; }
+    // A bar kept under the scrolling page, outside the scroll (the findings' pick bar); the screen
+    // owns it from here on and leaves its showing and hiding to whoever handed it in.
+    void setBottomInset(QWidget* inset);
     // Where demo mode takes its summary for a range: the built-in sample unless replaced (the
     // benchmark shows a year of a large organisation through it).
     using SampleSource = std::function<Wire::StatsSummary(std::uint32_t days)>;

@@ -126,4 +126,36 @@ TEST(IntakeRulesTests, FinishedTasksAndReplyTexts)
     EXPECT_EQ(IntakeRules::trimmedReply("line\n"), "line\n");
 }
 
+// Mentions and references in a thread message, as the words they are marked by.
+TEST(IntakeRulesTests, MessagesMarkTheirMentionsAndReferences)
+{
+    struct Row {
+        const char* text;
+        std::vector<std::pair<std::string, bool>> marked;
+    };
+    const Row rows[] = {
+        {"Thanks @dana, see BIL-91.", {{"@dana", true}, {"BIL-91", false}}},
+        {"(SUP-1182) and SUP-1190", {{"SUP-1182", false}, {"SUP-1190", false}}},
+        {"lower-1 or Bil-91 or B-x or ABCDEFGHIJK-1 stay plain", {}},
+        {"ABCDEFGHIJ-1 is ten letters", {{"ABCDEFGHIJ-1", false}}},
+        {"A1-2 counts, -3 and B- do not", {{"A1-2", false}}},
+        // The search is literal: a kept word marks its text inside a longer word too.
+        {"@ann and x@ann", {{"@ann", true}, {"@ann", true}}},
+        {"@ann and @anna", {{"@ann", true}, {"@anna", true}}},
+        {"BIL-9 then xBIL-91", {{"BIL-9", false}, {"BIL-9", false}}},
+        // Line breaks and other punctuation do not split, so "@dana!" is the word.
+        {"hi @dana!\nok", {{"@dana!\nok", true}}},
+        {"@dana;BIL-1 @dana", {{"@dana;BIL-1", true}, {"@dana", true}}},
+        {"", {}},
+        {"ünïcode @zoë ok", {{"@zoë", true}}},
+    };
+    for (const Row& row : rows) {
+        const std::string_view text = row.text;
+        std::vector<std::pair<std::string, bool>> marked;
+        for (const IntakeRules::MarkedSpan& span : IntakeRules::markedSpans(text))
+            marked.emplace_back(std::string(text.substr(span.start, span.length)), span.mention);
+        EXPECT_EQ(marked, row.marked) << row.text;
+    }
+}
+
 } // namespace

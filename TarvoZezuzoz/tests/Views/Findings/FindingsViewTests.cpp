@@ -2,6 +2,8 @@
 // list in one pass, picks that survive filtering, the composer fed from the picks, the pick bar,
 // the scripted demo's words and a summary without a breakdown. Drawn light and dark.
 
+#include <TarvoZezuzoz/Components/AgentMark.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsPickBar.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsPicks.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsView.h>
@@ -12,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -203,6 +207,71 @@ TEST_F(FindingsViews, TheScriptedDemoDrivesTheFilters)
     EXPECT_EQ(state().focusedTask(), std::optional<std::string>("ATL-141"));
     post({"row", "4"});
     EXPECT_EQ(state().focusedTask(), std::optional<std::string>("ATL-141")) << "a task the sample data lacks opens nothing";
+}
+
+// A finding's text takes the lines it needs, up to three; a longer one ends the third in an ellipsis
+// rather than growing the row. Each agent's row carries the agent's mark.
+TEST_F(FindingsViews, RowsGrowWithTheirTextUpToThreeLines)
+{
+    Wire::StatsSummary made = summary();
+    auto& recent = made.findings->recent;
+    // About 700 points of text: two lines in the narrow explorer, one once it is 1100 wide.
+    const QFontMetrics metrics(Theme::font(12.5));
+    QString twoLines;
+    while (metrics.horizontalAdvance(twoLines) < 700)
+        twoLines += QStringLiteral("the retry loop drops the last event ");
+    recent[0].text = "Short";
+    recent[1].text = twoLines.trimmed().toStdString();
+    recent[2].text = (twoLines + twoLines + twoLines + twoLines).toStdString();
+    recent[3].text.clear();
+    auto view = explorer(true, made);
+    QListView* list = view->listView();
+    const auto height = [&](int row) { return list->visualRect(list->model()->index(row, 0)).height(); };
+    const int lineHeight = metrics.lineSpacing();
+    EXPECT_EQ(height(3), height(0)) << "an empty text is one line, \"(no text kept)\"";
+    EXPECT_EQ(height(1) - height(0), lineHeight);
+    EXPECT_EQ(height(2) - height(0), 2 * lineHeight) << "three lines at most";
+
+    view->resize(1100, 1500);
+    QTRY_COMPARE_WITH_TIMEOUT(height(1), height(0), 5000); // a wider list wraps the text again
+    EXPECT_EQ(height(2) - height(0), 2 * lineHeight);
+
+    const auto icons = view->findChildren<AgentIcon*>(QStringLiteral("findings.agentIcon"));
+    ASSERT_EQ(icons.size(), 2);
+    EXPECT_EQ(icons[0]->agent(), "claude");
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("findings-rows-three-lines"), [&] {
+        auto shown = explorer(false, made);
+        shown->resize(900, 1500);
+        return std::unique_ptr<QWidget>(std::move(shown));
+    }));
+}
+
+// Areas are made as they come into view: a long list makes only its first screens, scrolling makes
+// the rest, and a row made late filters like any other.
+TEST_F(FindingsViews, AreaRowsAreMadeAsTheyScrollIntoView)
+{
+    Wire::StatsSummary made = summary();
+    made.findings->areas.clear();
+    for (std::uint32_t each = 0; each < 400; ++each)
+        made.findings->areas.push_back({"lib/area" + std::to_string(each), 400 - each, 1, 0});
+    auto view = explorer(false, made);
+    const std::size_t first = view->madeAreaRows();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, 400u);
+
+    auto* scroll = view->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle();
+    EXPECT_GT(view->madeAreaRows(), first);
+    QAbstractButton* last = nullptr;
+    for (QAbstractButton* each : view->findChildren<QAbstractButton*>(QStringLiteral("findings.area")))
+        if (each->accessibleName() == QStringLiteral("lib/area399"))
+            last = each;
+    ASSERT_NE(last, nullptr) << "the last area is made once it shows";
+    EXPECT_GT(last->geometry().left(), last->parentWidget()->width() / 2) << "two columns, the odd ones on the right";
+    click(last);
+    EXPECT_EQ(view->filters().area, std::optional<std::string>("lib/area399"));
 }
 
 TEST_F(FindingsViews, ASummaryWithoutABreakdownSaysSo)

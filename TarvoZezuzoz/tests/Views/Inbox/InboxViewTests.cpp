@@ -2,6 +2,7 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxRows.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
@@ -174,6 +175,48 @@ TEST_F(InboxViewTest, AnUpdateKeepsTheScrollPositionAndTheRowsThatStay)
     page().refreshNow();
     EXPECT_EQ(bar->value(), held);
     EXPECT_EQ(rowIDs(), before);
+}
+
+// Under the scope switch, the goal scope menu says how many items the followed goals leave out; its
+// link shows them all, and the team count follows.
+TEST_F(InboxViewTest, TheGoalScopeMenuCountsWhatOtherGoalsHide)
+{
+    state().setGoalScope(AppState::GoalScope::following);
+    for (const auto& goal : ZezuzozData::seedGoals())
+        state().setFollowing(goal, false);
+    const long long hidden = (long long)(state().allInbox().size()) - (long long)(state().inbox().size());
+    ASSERT_GT(hidden, 0) << "the sample has items in goals nobody follows now";
+    auto& scope = child<GoalScopeMenu>("inbox.goalScope");
+    page().refreshNow();
+    EXPECT_TRUE(scope.link().isVisibleTo(&page()));
+    EXPECT_EQ(scope.link().text(), QStringLiteral("+%1 in other goals").arg(hidden));
+    EXPECT_EQ(child<CountPill>("inbox.scope.team").count(), state().inbox().size());
+
+    scope.link().click();
+    QTRY_COMPARE_WITH_TIMEOUT(child<CountPill>("inbox.scope.team").count(), state().allInbox().size(), 5000);
+    EXPECT_EQ(state().goalScope(), AppState::GoalScope::all);
+    EXPECT_FALSE(scope.link().isVisibleTo(&page()));
+}
+
+// A task someone is looking at shows their presence tag in its row, which leaves less room for the
+// message but keeps the action button where it was.
+TEST_F(InboxViewTest, ARowShowsWhoIsLookingAtTheTask)
+{
+    page();
+    const std::string taskID = page().shown().rowTasks.front();
+    const QRect before = page().list().actionButton(1);
+    std::vector<ZezuzozTask> tasks = state().tasks();
+    for (ZezuzozTask& task : tasks)
+        if (task.id == taskID)
+            task.viewers = {ZezuzozData::people(state().liveData()).back()};
+    state().setTasks(std::move(tasks));
+    page().refreshNow();
+    EXPECT_EQ(page().list().actionButton(1), before);
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("inbox-presence"), [&] {
+        auto view = std::make_unique<InboxView>(state());
+        view->resize(1000, 400);
+        return view;
+    }));
 }
 
 TEST_F(InboxViewTest, RendersForYouAndTeam)

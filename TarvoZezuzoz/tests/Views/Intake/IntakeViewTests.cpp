@@ -2,6 +2,7 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeDetail.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeParts.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeView.h>
@@ -12,7 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -135,16 +139,36 @@ TEST_F(IntakeViewTest, TheDetailAsksDeclinesAndTurnsTheRequestIntoATask)
     EXPECT_FALSE(child<QWidget>(detail, QStringLiteral("intake.detail.actions")).isVisible()) << "a settled request keeps its actions";
 }
 
+// Markup in a message shows as the characters it is made of: no link, no bold, no image; only its
+// mentions and references are marked, in their colours.
 TEST_F(IntakeViewTest, MessagesAreShownAsPlainText)
 {
     std::vector<IntakeRequest> requests = state().intake();
-    requests.front().thread.back().text = "<a href=\"https://evil.example\">click</a> <b>bold</b>";
+    const std::string raw = "<a href=\"https://evil.example\">click</a> <b>bold</b> &amp; <img src=\"x.png\"> @dana see BIL-91 and\n  thanks";
+    requests.front().thread.back().text = raw;
     state().setIntake(requests);
     settle();
-    QList<ThemedLabel*> texts = page().detail()->findChildren<ThemedLabel*>(QStringLiteral("intake.message.text"));
+    QList<QLabel*> texts = page().detail()->findChildren<QLabel*>(QStringLiteral("intake.message.text"));
     ASSERT_FALSE(texts.isEmpty());
-    EXPECT_EQ(texts.back()->textFormat(), Qt::PlainText);
-    EXPECT_FALSE(texts.back()->openExternalLinks());
+    QLabel* shown = texts.back();
+    EXPECT_FALSE(shown->openExternalLinks());
+    EXPECT_FALSE(shown->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+    QTextDocument document;
+    document.setHtml(shown->text());
+    EXPECT_EQ(document.toPlainText().toStdString(), raw) << "every character shows as itself";
+    std::map<std::string, QColor> colours;
+    bool bold = false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            EXPECT_FALSE(format.isAnchor()) << fragment.fragment().text().toStdString();
+            EXPECT_FALSE(format.isImageFormat());
+            colours[fragment.fragment().text().toStdString()] = format.foreground().color();
+            bold = bold || format.fontWeight() >= QFont::Bold;
+        }
+    EXPECT_FALSE(bold) << "the <b> stays text";
+    EXPECT_EQ(colours["@dana"], Theme::mention.in(*shown));
+    EXPECT_EQ(colours["BIL-91"], Theme::State::building.in(*shown));
 }
 
 TEST_F(IntakeViewTest, NoRequestsAtAll)

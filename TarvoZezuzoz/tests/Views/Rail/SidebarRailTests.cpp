@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Models/Sidebar/SidebarSettings.h>
+#include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
 
@@ -332,6 +333,29 @@ TEST_F(SidebarRailLiveTest, SignedInTheBadgesCountTheMembersOwnItemsAndStatistic
         settle();
     }
     renderRail(QStringLiteral("live-admin"));
+}
+
+// The member's quiet hours put the dot on the notifications item and take it away when they end by
+// the clock, with nothing else changing in between.
+TEST_F(SidebarRailLiveTest, TheNotificationsDotFollowsTheEndOfQuietHours)
+{
+    // Quiet every day from 12:00 to 12:30 UTC; now is 12:00.
+    clock.setWall(std::chrono::system_clock::time_point(std::chrono::seconds(1798459200)));
+    launch({"app"});
+    Wire::ServerToClientSnapshot first = organisation(false);
+    first.quietHours = Wire::QuietHours{"UTC", {Wire::QuietWindow{{0, 1, 2, 3, 4, 5, 6}, 720, 750}}};
+    socket = live(first);
+    ASSERT_TRUE(livetest::waitUntil([&] { return NotificationMenu::quietHours(state()).has_value(); }));
+    settle();
+    RailItem* bell = railItem(QStringLiteral("Notifications"));
+    ASSERT_NE(bell, nullptr);
+    EXPECT_TRUE(bell->dot().has_value());
+    EXPECT_TRUE(bell->detail()->startsWith(QStringLiteral("Quiet hours until "))) << bell->detail()->toStdString();
+    clock.advance(31min);
+    settle();
+    rail().flush();
+    EXPECT_FALSE(bell->dot().has_value()) << "quiet hours that ended leave no dot";
+    EXPECT_EQ(bell->detail(), QStringLiteral("Notifications on"));
 }
 
 TEST_F(SidebarRailLiveTest, AFactoryTaskUpdateChangesTheBadgeInPlace)

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -218,6 +219,40 @@ TEST_F(StatisticsViewTest, TheFindingsExplorerFollowsTheScreensSummaryAndKeepsIt
     settle();
     EXPECT_FALSE(screen().section().has_value());
     EXPECT_NE(body()->currentWidget()->objectName(), "stats.findingsSlot");
+}
+
+// The pick bar stands under the explorer only while something is picked; the picks outlive a trip to
+// the dashboard, and the bar's button makes one task of them in the composer and takes itself away.
+TEST_F(StatisticsViewTest, ThePickBarFollowsThePicksUnderTheExplorer)
+{
+    mountFindingsExplorer(screen(), state());
+    auto* inset = find("stats.pickBarInset");
+    ASSERT_NE(inset, nullptr);
+    EXPECT_FALSE(inset->isVisible());
+    find<QAbstractButton>("stats.seeAllFindings")->click();
+    settle();
+    auto* explorer = screen().findChild<FindingsView*>();
+    ASSERT_NE(explorer, nullptr);
+    EXPECT_FALSE(inset->isVisible()) << "nothing is picked yet";
+    explorer->toggle(0);
+    explorer->toggle(1);
+    settle();
+    EXPECT_TRUE(inset->isVisible());
+    EXPECT_LT(inset->geometry().top(), screen().height());
+    EXPECT_GE(inset->geometry().top(), find("stats.scroll")->geometry().bottom()) << "the bar stays outside the scrolling page";
+    EXPECT_EQ(inset->findChild<QLabel*>("pickBar.count")->text(), QStringLiteral("2 selected"));
+
+    emit explorer->back();
+    settle();
+    EXPECT_FALSE(inset->isVisible()) << "the dashboard shows no pick bar";
+    find<QAbstractButton>("stats.seeAllFindings")->click();
+    settle();
+    EXPECT_TRUE(inset->isVisible()) << "the picks outlive the dashboard";
+
+    inset->findChild<QAbstractButton*>("pickBar.make")->click();
+    settle();
+    EXPECT_TRUE(state().isComposing());
+    EXPECT_FALSE(inset->isVisible());
 }
 
 TEST_F(StatisticsViewTest, TopTasksOpenOnlyWhenSignedIn)

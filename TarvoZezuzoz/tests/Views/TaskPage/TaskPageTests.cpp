@@ -5,11 +5,13 @@
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
+#include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageHeader.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
 
+#include <QAbstractButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -346,6 +348,64 @@ TEST_F(TaskPageLive, SignedInATaskWithoutABranchOffersNoBranch)
     TaskFocusView& shown = open("t1");
     EXPECT_FALSE(shown.findChild<QWidget*>("taskPage.openBranch")->isVisible());
     EXPECT_TRUE(shown.findChild<QWidget*>("taskPage.copyLink")->isVisible());
+}
+
+// From the factory's machine feed to the factory again: the task's agent stops at a permission
+// prompt, the page shows it, and "Yes" goes out once as "task.answerPrompt" naming that prompt. The
+// agent's next prompt is a new one, and its "No" names the new prompt, never the one answered.
+TEST_F(TaskPageLive, APermissionPromptOnThePageIsAnsweredForThePromptTheRunnerWaitsOn)
+{
+    constexpr std::string_view wantsBash = R"({"permission":{"tool":"Bash","summary":"run the migrations","detail":"npm run db:migrate"}})";
+    const auto machineWaiting = [&](std::uint64_t at) {
+        Wire::Machine machine;
+        machine.id = "m1";
+        machine.name = "forge";
+        machine.owner = "tester";
+        machine.online = true;
+        Wire::LiveSession session;
+        session.session.id = "s1";
+        session.session.agent = "claude";
+        session.session.taskId = "t1";
+        Wire::Activity activity;
+        activity.state = Wire::AgentState::waiting;
+        activity.question = *Wire::decodeJSON<Wire::JSONValue>(wantsBash);
+        activity.at = at;
+        session.activity = activity;
+        machine.sessions = {session};
+        return machine;
+    };
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.tasks[0].state = Wire::TaskState::building;
+    first.tasks[0].worker = Wire::Worker{Wire::Role::builder, "claude", "m1", "s1", 1};
+    first.machines = {machineWaiting(1700000000123)};
+    goLiveWith(first);
+    TaskFocusView& shown = open("t1");
+    const auto yesNo = [&](const char* name) -> QAbstractButton* {
+        for (QAbstractButton* button : shown.findChildren<QAbstractButton*>(QString::fromLatin1(name)))
+            if (button->isVisibleTo(&shown))
+                return button;
+        return nullptr;
+    };
+    ASSERT_TRUE(livetest::waitUntil([&] { settle(); return yesNo("permission.yes") != nullptr; })) << "the page shows the waiting prompt";
+    yesNo("permission.yes")->click();
+    settle();
+    EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.answerPrompt","id":"t1","choice":"yes","promptAt":1700000000123})"));
+    yesNo("permission.no")->click();
+    settle();
+    EXPECT_TRUE(sentSinceLast().empty()) << "one answer for one prompt";
+
+    reply(Wire::ServerToClientMachineUpdated{machineWaiting(1700000000456)}, [&] {
+        const auto activity = Wire::Machine::activity("m1", "s1", state().client()->feed().machines());
+        return activity && activity->at == 1700000000456;
+    });
+    ASSERT_TRUE(livetest::waitUntil([&] {
+        settle();
+        const auto* card = shown.findChild<PermissionPromptCard*>();
+        return card && card->activityAt() == 1700000000456 && !card->sent();
+    })) << "the new prompt gets a card of its own";
+    yesNo("permission.no")->click();
+    settle();
+    EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.answerPrompt","id":"t1","choice":"no","promptAt":1700000000456})"));
 }
 
 TEST_F(TaskPageTest, EveryTaskOfTheDemoOrganisationOpensWithItsData)

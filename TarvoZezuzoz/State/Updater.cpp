@@ -1,6 +1,7 @@
 #include "Updater.h"
 
 #include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/SelfUpdate.h>
 
 #include <QCoreApplication>
 #include <QUrlQuery>
@@ -35,6 +36,68 @@ std::string demoSetting()
 
 Updater::Updater(Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
 
+Updater::~Updater() = default;
+
+void Updater::useReleases(SelfUpdateSetup setup)
+{
+    SelfUpdate::Events events{[this](UpdatePhase phase) { show(std::move(phase)); },
+                              [this](const std::optional<SelfUpdateOffer>& offer) { offered(offer); }};
+    m_releases = std::make_unique<SelfUpdate>(std::move(setup), std::move(events));
+}
+
+bool Updater::available() const
+{
+    return m_releases && !m_releases->refusal();
+}
+
+std::optional<std::string> Updater::unavailableReason() const
+{
+    return m_releases ? m_releases->refusal() : std::nullopt;
+}
+
+void Updater::checkNow()
+{
+    if (available())
+        m_releases->check();
+    else
+        startDemo();
+}
+
+std::optional<QUrl> Updater::changelogFor(const std::string& notes, const std::string& own, const std::string& offered)
+{
+    const QUrl address(QString::fromStdString(notes), QUrl::StrictMode);
+    // Only a page fetched over https is shown in the app.
+    if (!address.isValid() || address.scheme().toLower() != QStringLiteral("https") || address.host().isEmpty())
+        return std::nullopt;
+    if (own.empty())
+        return address;
+    QUrl changelog = address;
+    changelog.setPath(QStringLiteral("/changelog.html"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("from"), QString::fromStdString(own));
+    query.addQueryItem(QStringLiteral("to"), QString::fromStdString(offered));
+    changelog.setQuery(query);
+    changelog.setFragment(QString());
+    return changelog.isValid() ? changelog : address;
+}
+
+void Updater::offered(const std::optional<SelfUpdateOffer>& offer)
+{
+    m_notes.reset();
+    if (offer && offer->notes)
+        m_notes = changelogFor(*offer->notes, version() == "dev" ? std::string() : version(), offer->version);
+    emit changed();
+}
+
+void Updater::checkHourly()
+{
+    m_clock.after(std::chrono::hours(1), this, [this] {
+        if (m_phase.is<UpdatePhase::Idle>())
+            m_releases->check();
+        checkHourly();
+    });
+}
+
 template <class T>
 void Updater::assign(T& field, T value)
 {
@@ -63,6 +126,8 @@ void Updater::setShowsReleaseNotes(bool shows)
 
 bool Updater::canCheckNow() const
 {
+    if (available())
+        return !m_releases->busy() && !m_phase.is<UpdatePhase::ReadyToRelaunch>();
     if (!isDemo())
         return false;
     return !(m_phase.is<UpdatePhase::Checking>() || m_phase.is<UpdatePhase::Downloading>() ||
@@ -80,7 +145,7 @@ bool Updater::showsToast() const
 std::optional<QUrl> Updater::releaseNotesURL() const
 {
     if (!m_demo)
-        return std::nullopt;
+        return m_notes;
     const QString own = QCoreApplication::applicationVersion();
     const QString current = own.isEmpty() ? QStringLiteral("0.1.26") : own;
     const QString base = qEnvironmentVariableIsSet("TARVO_UPDATES_URL") ? qEnvironmentVariable("TARVO_UPDATES_URL")
@@ -102,7 +167,10 @@ std::optional<QUrl> Updater::releaseNotesURL() const
 
 void Updater::start()
 {
-    startDemo();
+    if (startDemo() || !available())
+        return;
+    m_releases->check();
+    checkHourly();
 }
 
 bool Updater::startDemo()
@@ -123,17 +191,23 @@ void Updater::perform(UpdatePhase::Action action)
     case UpdatePhase::Action::install:
         if (m_demo)
             m_demo->install = true;
+        else if (available())
+            m_releases->install();
         return;
     case UpdatePhase::Action::cancel:
-    case UpdatePhase::Action::relaunch:
         if (m_demo) {
             endDemo();
             show(UpdatePhase{UpdatePhase::Idle{}});
+        } else if (available()) {
+            m_releases->cancel();
         }
+        return;
+    case UpdatePhase::Action::relaunch:
+        relaunch();
         return;
     case UpdatePhase::Action::retry:
         setPhase(UpdatePhase{UpdatePhase::Idle{}});
-        startDemo();
+        checkNow();
         return;
     }
 }
@@ -145,6 +219,10 @@ void Updater::dismiss()
         show(UpdatePhase{UpdatePhase::Idle{}});
     } else if (m_phase.is<UpdatePhase::Failed>() || m_phase.is<UpdatePhase::UpToDate>()) {
         setPhase(UpdatePhase{UpdatePhase::Idle{}});
+    } else if (available()) {
+        // An offer put off: it comes back with the next check.
+        m_releases->cancel();
+        show(UpdatePhase{UpdatePhase::Idle{}});
     }
 }
 
@@ -160,14 +238,19 @@ void Updater::updateAndRestart()
         relaunch();
     else if (m_demo)
         m_demo->install = true;
+    else if (available())
+        m_releases->install();
 }
 
 void Updater::relaunch()
 {
-    if (!m_demo)
-        return;
-    endDemo();
-    show(UpdatePhase{UpdatePhase::Idle{}});
+    if (m_demo) {
+        endDemo();
+        show(UpdatePhase{UpdatePhase::Idle{}});
+    } else if (available() && m_phase.is<UpdatePhase::ReadyToRelaunch>() && !m_releases->relaunch()) {
+        show(UpdatePhase{UpdatePhase::Failed{"The updated app didn't start: open it again from " +
+                                             m_releases->installedProgram().string() + "."}});
+    }
 }
 
 void Updater::setPhase(UpdatePhase phase)

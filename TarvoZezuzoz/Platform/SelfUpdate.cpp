@@ -126,8 +126,8 @@ std::uint64_t selfUpdateGenerations = 0;
 
 } // namespace
 
-SelfUpdate::SelfUpdate(SelfUpdateSetup setup, Events events, QObject* parent)
-    : QObject(parent), m_setup(std::move(setup)), m_events(std::move(events)), m_refusal(selfUpdateRefusal(m_setup))
+SelfUpdate::SelfUpdate(SelfUpdateSetup setup, SidebarUserDriver& driver, QObject* parent)
+    : QObject(parent), m_setup(std::move(setup)), m_driver(driver), m_refusal(selfUpdateRefusal(m_setup))
 {
 }
 
@@ -175,14 +175,14 @@ void SelfUpdate::check()
     auto releases = update::Releases::create(m_setup.releases, m_setup.key);
     if (!releases)
         return;
-    m_events.phase(UpdatePhase{UpdatePhase::Checking{}});
+    m_driver.checkStarted([this] { cancel(); });
     Worker& worker = startWorker();
     worker.start([this, &worker, releases = std::move(*releases)]() -> boost::asio::awaitable<void> {
         auto manifest = co_await releases.latest(selfUpdateManifest);
         const auto fail = [this, &worker](std::string message) {
             handBack(&worker, [this, message = std::move(message)] {
                 stopWorker();
-                m_events.phase(UpdatePhase{UpdatePhase::Failed{message}});
+                m_driver.failed(message);
             });
         };
         if (!manifest) {
@@ -199,8 +199,7 @@ void SelfUpdate::check()
             handBack(&worker, [this] {
                 stopWorker();
                 m_offered.reset();
-                m_events.checked(std::nullopt);
-                m_events.phase(UpdatePhase{UpdatePhase::UpToDate{}});
+                m_driver.noUpdateFound();
             });
             co_return;
         }
@@ -213,8 +212,8 @@ void SelfUpdate::check()
         handBack(&worker, [this, build = std::move(build), notes = manifest->notes] {
             stopWorker();
             m_offered = build;
-            m_events.checked(SelfUpdateOffer{build.version, notes});
-            m_events.phase(UpdatePhase{UpdatePhase::Available{build.version}});
+            m_driver.updateFound(build.version, notes, false, [this](SidebarUserDriver::Choice choice) { offerAnswered(choice); },
+                                 m_setup.running);
         });
     });
 }
@@ -229,25 +228,27 @@ void SelfUpdate::install()
     std::error_code made;
     fs::create_directories(installedProgram().parent_path(), made);
     if (made) {
-        m_events.phase(UpdatePhase{UpdatePhase::Failed{"Couldn't make " + installedProgram().parent_path().string() + ": " +
-                                                       made.message()}});
+        m_driver.failed("Couldn't make " + installedProgram().parent_path().string() + ": " + made.message());
         return;
     }
     const Build build = *m_offered;
-    m_events.phase(UpdatePhase{UpdatePhase::Downloading{0, build.size}});
+    m_driver.downloadStarted([this] { cancel(); });
+    m_driver.expectedLength(build.size);
     Worker& worker = startWorker();
     worker.start([this, &worker, build, releases = std::move(*releases), temporary = temporaryDownload(),
                   program = installedProgram()]() -> boost::asio::awaitable<void> {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        // One phase per whole per cent, not one per piece of the download.
-        std::uint64_t shown = 0;
-        const auto received = [this, &worker, &shown, size = build.size](std::uint64_t total) {
+        // One report per whole per cent, not one per piece of the download.
+        std::uint64_t reported = 0;
+        std::uint64_t shownPercent = 0;
+        const auto received = [this, &worker, &reported, &shownPercent, size = build.size](std::uint64_t total) {
             const std::uint64_t percent = size ? total * 100 / size : 100;
-            if (percent == shown)
+            if (percent == shownPercent)
                 return;
-            shown = percent;
-            handBack(&worker, [this, total, size] { m_events.phase(UpdatePhase{UpdatePhase::Downloading{total, size}}); });
+            shownPercent = percent;
+            handBack(&worker, [this, more = total - reported] { m_driver.received(more); });
+            reported = total;
         };
         const update::Asset asset{build.path, build.size, build.sha256};
         auto downloaded = co_await releases.download(asset, temporary, received);
@@ -256,7 +257,7 @@ void SelfUpdate::install()
         if (!downloaded) {
             failure = downloaded.error().chain();
         } else {
-            handBack(&worker, [this] { m_events.phase(UpdatePhase{UpdatePhase::Installing{}}); });
+            handBack(&worker, [this] { m_driver.installing(); });
             // The checked download takes the installed program's place in one step.
             fs::rename(temporary, program, renamed);
             if (renamed)
@@ -266,14 +267,14 @@ void SelfUpdate::install()
             fs::remove(temporary, ignored);
             handBack(&worker, [this, failure] {
                 stopWorker();
-                m_events.phase(UpdatePhase{UpdatePhase::Failed{failure}});
+                m_driver.failed(failure);
             });
             co_return;
         }
-        handBack(&worker, [this, version = build.version] {
+        handBack(&worker, [this] {
             stopWorker();
             m_offered.reset();
-            m_events.phase(UpdatePhase{UpdatePhase::ReadyToRelaunch{version}});
+            m_driver.readyToRelaunch([this](SidebarUserDriver::Choice choice) { restartAnswered(choice); });
         });
     });
 }
@@ -285,7 +286,19 @@ void SelfUpdate::cancel()
     stopWorker();
     std::error_code ignored;
     fs::remove(temporaryDownload(), ignored);
-    m_events.phase(UpdatePhase{UpdatePhase::Idle{}});
+    m_driver.dismissInstallation();
+}
+
+void SelfUpdate::offerAnswered(SidebarUserDriver::Choice choice)
+{
+    if (choice == SidebarUserDriver::Choice::install)
+        install();
+}
+
+void SelfUpdate::restartAnswered(SidebarUserDriver::Choice choice)
+{
+    if (choice == SidebarUserDriver::Choice::install && !relaunch())
+        m_driver.failed("The updated app didn't start: open it again from " + installedProgram().string() + ".");
 }
 
 bool SelfUpdate::relaunch()

@@ -7,10 +7,10 @@
 // home) and takes the old one's place with one rename; a restart then starts it. A copy the package
 // manager installed is the package manager's to update, and a build without a release key checks nothing.
 //
-// The feed is read on a thread of its own; every phase and answer comes back on the thread the updater
+// The feed is read on a thread of its own; every report reaches the driver on the thread the updater
 // lives on.
 
-#include <TarvoZezuzoz/Models/UpdatePhase.h>
+#include <TarvoZezuzoz/Models/SidebarUserDriver.h>
 
 #include <QObject>
 
@@ -60,25 +60,12 @@ struct SelfUpdateFinding {
 // Compares the feed's latest version with the running one; fails when either is no release version.
 std::optional<SelfUpdateFinding> compareReleases(const std::string& running, const std::string& latest, std::string* error);
 
-// A newer release the feed offers, with the address of its notes when the manifest gives one.
-struct SelfUpdateOffer {
-    std::string version;
-    std::optional<std::string> notes;
-    friend bool operator==(const SelfUpdateOffer&, const SelfUpdateOffer&) = default;
-};
-
 class SelfUpdate : public QObject {
     Q_OBJECT
 
 public:
-    struct Events {
-        // Every phase, in order.
-        std::function<void(UpdatePhase)> phase;
-        // A check's answer: the newer release, or none for nothing newer.
-        std::function<void(std::optional<SelfUpdateOffer>)> checked;
-    };
-
-    SelfUpdate(SelfUpdateSetup setup, Events events, QObject* parent = nullptr);
+    // Reports to `driver`, which outlives it.
+    SelfUpdate(SelfUpdateSetup setup, SidebarUserDriver& driver, QObject* parent = nullptr);
     ~SelfUpdate() override;
 
     const SelfUpdateSetup& setup() const { return m_setup; }
@@ -88,11 +75,9 @@ public:
     // A check or an installation is under way.
     bool busy() const { return m_worker != nullptr; }
 
-    // Reads the signed manifest: checking, then available, up to date or failed. Nothing while refused or busy.
+    // Reads the signed manifest: the driver hears of a newer release, of nothing newer, or of the failure.
+    // Nothing while refused or busy.
     void check();
-    // Downloads the release the last check offered, checks it and swaps it in: downloading, installing, then
-    // ready to relaunch, or failed. Nothing without an offer, while refused or busy.
-    void install();
     // Stops a running check or download; the temporary download is removed.
     void cancel();
     // Starts the installed program; false when nothing is installed or it did not start.
@@ -108,6 +93,12 @@ private:
         std::string sha256;
     };
 
+    // Downloads the offered release, checks it and swaps it in: the driver hears of the download, the
+    // installation and the restart it waits for, or of the failure.
+    void install();
+    // The person's answer to the driver's question on an offered or installed release.
+    void offerAnswered(SidebarUserDriver::Choice choice);
+    void restartAnswered(SidebarUserDriver::Choice choice);
     // Runs `work` on a new worker, which calls `done` when its last step has been handed back.
     Worker& startWorker();
     // Hands a step from the worker's thread to this object's; dropped when the worker has been replaced.
@@ -116,7 +107,7 @@ private:
     std::filesystem::path temporaryDownload() const;
 
     SelfUpdateSetup m_setup;
-    Events m_events;
+    SidebarUserDriver& m_driver;
     std::optional<std::string> m_refusal;
     std::unique_ptr<Worker> m_worker;
     std::optional<Build> m_offered;

@@ -1,10 +1,10 @@
 #include "Updater.h"
 
+#include <TarvoZezuzoz/Models/SidebarUserDriver.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/SelfUpdate.h>
 
 #include <QCoreApplication>
-#include <QUrlQuery>
 
 using namespace std::chrono_literals;
 
@@ -40,9 +40,9 @@ Updater::~Updater() = default;
 
 void Updater::useReleases(SelfUpdateSetup setup)
 {
-    SelfUpdate::Events events{[this](UpdatePhase phase) { show(std::move(phase)); },
-                              [this](const std::optional<SelfUpdateOffer>& offer) { offered(offer); }};
-    m_releases = std::make_unique<SelfUpdate>(std::move(setup), std::move(events));
+    m_releases.reset();
+    m_driver = std::make_unique<SidebarUserDriver>([this](UpdatePhase phase) { show(std::move(phase)); });
+    m_releases = std::make_unique<SelfUpdate>(std::move(setup), *m_driver);
 }
 
 bool Updater::available() const
@@ -61,32 +61,6 @@ void Updater::checkNow()
         m_releases->check();
     else
         startDemo();
-}
-
-std::optional<QUrl> Updater::changelogFor(const std::string& notes, const std::string& own, const std::string& offered)
-{
-    const QUrl address(QString::fromStdString(notes), QUrl::StrictMode);
-    // Only a page fetched over https is shown in the app.
-    if (!address.isValid() || address.scheme().toLower() != QStringLiteral("https") || address.host().isEmpty())
-        return std::nullopt;
-    if (own.empty())
-        return address;
-    QUrl changelog = address;
-    changelog.setPath(QStringLiteral("/changelog.html"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("from"), QString::fromStdString(own));
-    query.addQueryItem(QStringLiteral("to"), QString::fromStdString(offered));
-    changelog.setQuery(query);
-    changelog.setFragment(QString());
-    return changelog.isValid() ? changelog : address;
-}
-
-void Updater::offered(const std::optional<SelfUpdateOffer>& offer)
-{
-    m_notes.reset();
-    if (offer && offer->notes)
-        m_notes = changelogFor(*offer->notes, version() == "dev" ? std::string() : version(), offer->version);
-    emit changed();
 }
 
 void Updater::checkHourly()
@@ -145,7 +119,7 @@ bool Updater::showsToast() const
 std::optional<QUrl> Updater::releaseNotesURL() const
 {
     if (!m_demo)
-        return m_notes;
+        return m_driver ? m_driver->releaseNotesURL() : std::nullopt;
     const QString own = QCoreApplication::applicationVersion();
     const QString current = own.isEmpty() ? QStringLiteral("0.1.26") : own;
     const QString base = qEnvironmentVariableIsSet("TARVO_UPDATES_URL") ? qEnvironmentVariable("TARVO_UPDATES_URL")
@@ -155,14 +129,7 @@ std::optional<QUrl> Updater::releaseNotesURL() const
         return std::nullopt;
     if (built.host().isEmpty())
         return built;
-    QUrl changelog = built;
-    changelog.setPath(QStringLiteral("/changelog.html"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("from"), QStringLiteral("0.1.22"));
-    query.addQueryItem(QStringLiteral("to"), current);
-    changelog.setQuery(query);
-    changelog.setFragment(QString());
-    return changelog.isValid() ? changelog : built;
+    return SidebarUserDriver::changelogBeside(built, QStringLiteral("0.1.22"), current);
 }
 
 void Updater::start()
@@ -191,15 +158,15 @@ void Updater::perform(UpdatePhase::Action action)
     case UpdatePhase::Action::install:
         if (m_demo)
             m_demo->install = true;
-        else if (available())
-            m_releases->install();
+        else if (m_driver)
+            m_driver->install();
         return;
     case UpdatePhase::Action::cancel:
         if (m_demo) {
             endDemo();
             show(UpdatePhase{UpdatePhase::Idle{}});
-        } else if (available()) {
-            m_releases->cancel();
+        } else if (m_driver) {
+            m_driver->cancel();
         }
         return;
     case UpdatePhase::Action::relaunch:
@@ -219,10 +186,9 @@ void Updater::dismiss()
         show(UpdatePhase{UpdatePhase::Idle{}});
     } else if (m_phase.is<UpdatePhase::Failed>() || m_phase.is<UpdatePhase::UpToDate>()) {
         setPhase(UpdatePhase{UpdatePhase::Idle{}});
-    } else if (available()) {
+    } else if (m_driver) {
         // An offer put off: it comes back with the next check.
-        m_releases->cancel();
-        show(UpdatePhase{UpdatePhase::Idle{}});
+        m_driver->dismiss();
     }
 }
 
@@ -238,8 +204,8 @@ void Updater::updateAndRestart()
         relaunch();
     else if (m_demo)
         m_demo->install = true;
-    else if (available())
-        m_releases->install();
+    else if (m_driver)
+        m_driver->install();
 }
 
 void Updater::relaunch()
@@ -247,9 +213,8 @@ void Updater::relaunch()
     if (m_demo) {
         endDemo();
         show(UpdatePhase{UpdatePhase::Idle{}});
-    } else if (available() && m_phase.is<UpdatePhase::ReadyToRelaunch>() && !m_releases->relaunch()) {
-        show(UpdatePhase{UpdatePhase::Failed{"The updated app didn't start: open it again from " +
-                                             m_releases->installedProgram().string() + "."}});
+    } else if (m_driver) {
+        m_driver->relaunch();
     }
 }
 

@@ -21,7 +21,7 @@
 
 class Clock;
 class SelfUpdate;
-struct SelfUpdateOffer;
+class SidebarUserDriver;
 struct SelfUpdateSetup;
 
 class Updater : public QObject {
@@ -57,9 +57,6 @@ public:
     bool canCheckNow() const;
     // An offer is on its way in and the person has not put the toast away for that version.
     bool showsToast() const;
-    // The changelog page of an offered release from its notes address: https only, on the notes' host with
-    // the versions from and to; none for any other address.
-    static std::optional<QUrl> changelogFor(const std::string& notes, const std::string& own, const std::string& offered);
     // The page the release-notes sheet loads: the offered release's changelog (https only), or the demo's.
     std::optional<QUrl> releaseNotesURL() const;
     bool demoRunning() const { return m_demo.has_value(); }
@@ -100,7 +97,6 @@ private:
     void demoStep(int step);
     void endDemo();
     void checkHourly();
-    void offered(const std::optional<SelfUpdateOffer>& offer);
 
     Clock& m_clock;
     UpdatePhase m_phase;
@@ -112,7 +108,6 @@ private:
     std::uint64_t m_demoGenerations = 0;
     // A new phase makes the pending clear or relaunch of the one before it stale.
     std::uint64_t m_clearing = 0;
+    std::unique_ptr<SidebarUserDriver> m_driver;
     std::unique_ptr<SelfUpdate> m_releases;
-    // The offered release's changelog page.
-    std::optional<QUrl> m_notes;
 };

@@ -15,9 +15,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -201,17 +205,18 @@ TEST_F(SelfUpdateTest, AnUpdateDownloadsChecksAndSwapsInTheReleaseThenRestartsIn
     updater.start();
     ASSERT_TRUE(livetest::waitUntil([&] { return settled(); }));
     ASSERT_EQ(updater.phase(), UpdatePhase{UpdatePhase::Available{"0.2.0"}});
-    EXPECT_EQ(updater.releaseNotesURL(), QUrl(QStringLiteral("https://updates.example.org/notes.html")))
-        << "the offered release's notes, as they are for a build without a version";
+    EXPECT_EQ(updater.releaseNotesURL(), QUrl(QStringLiteral("https://updates.example.org/changelog.html?from=0.1.0&to=0.2.0")))
+        << "the offered release's changelog";
 
     updater.updateAndRestart();
     ASSERT_TRUE(livetest::waitUntil([&] { return settled(); }));
     ASSERT_EQ(updater.phase(), UpdatePhase{UpdatePhase::ReadyToRelaunch{"0.2.0"}});
-    const auto downloading = std::find_if(phases.begin(), phases.end(), [](const UpdatePhase& phase) {
+    const auto downloaded = std::find_if(phases.rbegin(), phases.rend(), [](const UpdatePhase& phase) {
         return phase.is<UpdatePhase::Downloading>();
     });
-    ASSERT_NE(downloading, phases.end());
-    EXPECT_EQ(downloading->as<UpdatePhase::Downloading>()->expected, selfUpdateReleased.size());
+    ASSERT_NE(downloaded, phases.rend());
+    EXPECT_EQ(*downloaded, (UpdatePhase{UpdatePhase::Downloading{selfUpdateReleased.size(), selfUpdateReleased.size()}}))
+        << "the whole download, as the manifest sizes it";
     EXPECT_TRUE(std::any_of(phases.begin(), phases.end(), [](const UpdatePhase& phase) { return phase.is<UpdatePhase::Installing>(); }));
     EXPECT_EQ(selfUpdateRead(installed()), selfUpdateReleased);
     EXPECT_EQ(installedFolder(), std::vector<std::string>{"TarvoZezuzoz"}) << "no download left beside it";
@@ -252,30 +257,6 @@ TEST_F(SelfUpdateTest, ADownloadThatDoesNotMatchTheManifestReplacesNothing)
         EXPECT_NE(message.find(row.failure), std::string::npos) << message;
         EXPECT_EQ(selfUpdateRead(installed()), selfUpdateOld);
         EXPECT_EQ(installedFolder(), std::vector<std::string>{"TarvoZezuzoz"});
-    }
-}
-
-TEST_F(SelfUpdateTest, TheChangelogOfAnOfferIsShownOnlyFromAnHttpsAddress)
-{
-    const std::optional<QUrl> none;
-    const struct {
-        const char* notes;
-        const char* own;
-        std::optional<QUrl> expected;
-    } rows[] = {
-        {"https://updates.example.org/releases/1.5.0/notes.html#top", "1.4.0",
-         QUrl(QStringLiteral("https://updates.example.org/changelog.html?from=1.4.0&to=1.5.0"))},
-        {"https://updates.example.org:8443/notes.html", "1.4.0",
-         QUrl(QStringLiteral("https://updates.example.org:8443/changelog.html?from=1.4.0&to=1.5.0"))},
-        {"https://updates.example.org/notes.html", "", QUrl(QStringLiteral("https://updates.example.org/notes.html"))},
-        {"http://updates.example.org/notes.html", "1.4.0", none},
-        {"file:///etc/passwd", "1.4.0", none},
-        {"javascript:alert(1)", "1.4.0", none},
-        {"not an address", "1.4.0", none},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.notes);
-        EXPECT_EQ(Updater::changelogFor(row.notes, row.own, "1.5.0"), row.expected);
     }
 }
 

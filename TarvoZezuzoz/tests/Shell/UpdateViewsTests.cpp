@@ -151,6 +151,44 @@ TEST_F(UpdateViewsTest, LinksOnTheNotesPageStayOnlyWhenTheyLeadToThePageItself)
     }
 }
 
+TEST_F(UpdateViewsTest, TheSheetFetchesOnlyAnHttpsPageOrOneOnThisComputer)
+{
+    const struct {
+        const char* page;
+        bool loads;
+    } rows[] = {
+        {"https://updates.example.org/changelog.html", true},
+        {"HTTPS://updates.example.org/changelog.html", true},
+        {"http://127.0.0.1:8080/changelog.html", true},
+        {"http://localhost/changelog.html", true},
+        {"http://updates.example.org/changelog.html", false},
+        {"ftp://updates.example.org/changelog.html", false},
+        {"file:///etc/passwd", false},
+        {"https:///changelog.html", false},
+        {"", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        EXPECT_EQ(ReleaseNotesSheet::loadsInSheet(QUrl(QString::fromLatin1(row.page))), row.loads);
+    }
+}
+
+TEST_F(UpdateViewsTest, APlainHttpPageElsewhereIsOfferedOnlyToTheBrowser)
+{
+    qputenv("TARVO_UPDATES_URL", "http://updates.example.org");
+    offer();
+    std::vector<QUrl> opened;
+    ReleaseNotesSheet sheet(state().updater(), [&opened](const QUrl& url) { opened.push_back(url); });
+    EXPECT_EQ(sheet.attempt(), 0) << "nothing fetched";
+    ASSERT_NE(sheet.findChild<QStackedWidget*>(), nullptr);
+    EXPECT_EQ(sheet.findChild<QStackedWidget*>()->currentIndex(), 0) << "the no-notes panel";
+    auto* browser = sheet.findChild<QAbstractButton*>(QStringLiteral("releaseNotes.openInBrowser"));
+    ASSERT_NE(browser, nullptr);
+    browser->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front().host(), QStringLiteral("updates.example.org"));
+}
+
 TEST_F(UpdateViewsTest, TheSheetShowsTheNotesAndTakesOtherLinksToTheBrowser)
 {
     PageServer server(200, "<h1>Faster boards</h1><p><a href=\"#fixes\">Fixes</a> <a href=\"/blog\">Blog</a> "

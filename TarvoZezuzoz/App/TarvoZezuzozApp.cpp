@@ -16,8 +16,10 @@
 #include <TarvoZezuzoz/Platform/LauncherBadge.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/ErrorReports.h>
+#include <TarvoZezuzoz/Platform/SelfUpdate.h>
 #include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
 #include <TarvoZezuzoz/Views/Shell/BadgeFollower.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
@@ -183,7 +185,9 @@ void TarvoZezuzozApp::start(const QString& link)
     if (!m_headless)
         QTimer::singleShot(0, m_window.get(), [window = m_window.get()] { fitFramedWindow(*window); });
     showOnLauncher();
-    // Headless runs too: a snapshot can show the update demo's toast.
+    // Headless runs too: a snapshot can show the update demo's toast; only a window on the screen reads the feed.
+    if (!m_headless)
+        m_state->updater().useReleases(SelfUpdateSetup::forThisBuild());
     m_state->updater().start();
     QTimer::singleShot(0, m_client.get(), [client = m_client.get()] { client->connectToFactory(); });
     if (const std::optional<std::string> address = m_defaults.string(LaunchSignIn::argumentKey))

@@ -1,9 +1,10 @@
 #include "Updater.h"
 
+#include <TarvoZezuzoz/Models/SidebarUserDriver.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/SelfUpdate.h>
 
 #include <QCoreApplication>
-#include <QUrlQuery>
 
 using namespace std::chrono_literals;
 
@@ -35,6 +36,42 @@ std::string demoSetting()
 
 Updater::Updater(Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
 
+Updater::~Updater() = default;
+
+void Updater::useReleases(SelfUpdateSetup setup)
+{
+    m_releases.reset();
+    m_driver = std::make_unique<SidebarUserDriver>([this](UpdatePhase phase) { show(std::move(phase)); });
+    m_releases = std::make_unique<SelfUpdate>(std::move(setup), *m_driver);
+}
+
+bool Updater::available() const
+{
+    return m_releases && !m_releases->refusal();
+}
+
+std::optional<std::string> Updater::unavailableReason() const
+{
+    return m_releases ? m_releases->refusal() : std::nullopt;
+}
+
+void Updater::checkNow()
+{
+    if (available())
+        m_releases->check();
+    else
+        startDemo();
+}
+
+void Updater::checkHourly()
+{
+    m_clock.after(std::chrono::hours(1), this, [this] {
+        if (m_phase.is<UpdatePhase::Idle>())
+            m_releases->check();
+        checkHourly();
+    });
+}
+
 template <class T>
 void Updater::assign(T& field, T value)
 {
@@ -63,6 +100,8 @@ void Updater::setShowsReleaseNotes(bool shows)
 
 bool Updater::canCheckNow() const
 {
+    if (available())
+        return !m_releases->busy() && !m_phase.is<UpdatePhase::ReadyToRelaunch>();
     if (!isDemo())
         return false;
     return !(m_phase.is<UpdatePhase::Checking>() || m_phase.is<UpdatePhase::Downloading>() ||
@@ -80,7 +119,7 @@ bool Updater::showsToast() const
 std::optional<QUrl> Updater::releaseNotesURL() const
 {
     if (!m_demo)
-        return std::nullopt;
+        return m_driver ? m_driver->releaseNotesURL() : std::nullopt;
     const QString own = QCoreApplication::applicationVersion();
     const QString current = own.isEmpty() ? QStringLiteral("0.1.26") : own;
     const QString base = qEnvironmentVariableIsSet("TARVO_UPDATES_URL") ? qEnvironmentVariable("TARVO_UPDATES_URL")
@@ -90,19 +129,15 @@ std::optional<QUrl> Updater::releaseNotesURL() const
         return std::nullopt;
     if (built.host().isEmpty())
         return built;
-    QUrl changelog = built;
-    changelog.setPath(QStringLiteral("/changelog.html"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("from"), QStringLiteral("0.1.22"));
-    query.addQueryItem(QStringLiteral("to"), current);
-    changelog.setQuery(query);
-    changelog.setFragment(QString());
-    return changelog.isValid() ? changelog : built;
+    return SidebarUserDriver::changelogBeside(built, QStringLiteral("0.1.22"), current);
 }
 
 void Updater::start()
 {
-    startDemo();
+    if (startDemo() || !available())
+        return;
+    m_releases->check();
+    checkHourly();
 }
 
 bool Updater::startDemo()
@@ -123,17 +158,23 @@ void Updater::perform(UpdatePhase::Action action)
     case UpdatePhase::Action::install:
         if (m_demo)
             m_demo->install = true;
+        else if (m_driver)
+            m_driver->install();
         return;
     case UpdatePhase::Action::cancel:
-    case UpdatePhase::Action::relaunch:
         if (m_demo) {
             endDemo();
             show(UpdatePhase{UpdatePhase::Idle{}});
+        } else if (m_driver) {
+            m_driver->cancel();
         }
+        return;
+    case UpdatePhase::Action::relaunch:
+        relaunch();
         return;
     case UpdatePhase::Action::retry:
         setPhase(UpdatePhase{UpdatePhase::Idle{}});
-        startDemo();
+        checkNow();
         return;
     }
 }
@@ -145,6 +186,9 @@ void Updater::dismiss()
         show(UpdatePhase{UpdatePhase::Idle{}});
     } else if (m_phase.is<UpdatePhase::Failed>() || m_phase.is<UpdatePhase::UpToDate>()) {
         setPhase(UpdatePhase{UpdatePhase::Idle{}});
+    } else if (m_driver) {
+        // An offer put off: it comes back with the next check.
+        m_driver->dismiss();
     }
 }
 
@@ -160,14 +204,18 @@ void Updater::updateAndRestart()
         relaunch();
     else if (m_demo)
         m_demo->install = true;
+    else if (m_driver)
+        m_driver->install();
 }
 
 void Updater::relaunch()
 {
-    if (!m_demo)
-        return;
-    endDemo();
-    show(UpdatePhase{UpdatePhase::Idle{}});
+    if (m_demo) {
+        endDemo();
+        show(UpdatePhase{UpdatePhase::Idle{}});
+    } else if (m_driver) {
+        m_driver->relaunch();
+    }
 }
 
 void Updater::setPhase(UpdatePhase phase)

@@ -1,10 +1,11 @@
 #pragma once
 
-// The app's own updates. No software-update framework runs on Linux: the app is updated by the
-// package manager or a new build, so the updater never starts one. What it keeps is the state the
-// update views read (the phase, the offered version, the toast and the release-notes sheet) and the
-// two scripted demos that TARVO_UPDATE_DEMO plays: "1" an update offered, downloaded, prepared and
-// installed, "uptodate" a check that finds nothing newer.
+// The app's own updates. Given the release feed (`useReleases`), the updater checks it at launch and
+// hourly, offers a newer release, installs it into the person's own folder when asked and restarts
+// into it; a package-managed copy or a build without a release key says why it does not update
+// itself. It keeps the state the update views read (the phase, the offered version, the toast and the
+// release-notes sheet) and the two scripted demos that TARVO_UPDATE_DEMO plays: "1" an update offered,
+// downloaded, prepared and installed, "uptodate" a check that finds nothing newer.
 
 #include <TarvoZezuzoz/Models/UpdatePhase.h>
 
@@ -14,16 +15,32 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 class Clock;
+class SelfUpdate;
+class SidebarUserDriver;
+struct SelfUpdateSetup;
 
 class Updater : public QObject {
     Q_OBJECT
 
 public:
     explicit Updater(Clock& clock, QObject* parent = nullptr);
+    ~Updater() override;
+
+    // Updates come from this feed from now on (before `start`).
+    void useReleases(SelfUpdateSetup setup);
+    // The feed is set and this copy may update itself.
+    bool available() const;
+    // Why this copy does not update itself from its feed; none without a feed or when it may.
+    std::optional<std::string> unavailableReason() const;
+    // A check can be asked for: from the feed, or the demo's.
+    bool canUpdate() const { return available() || isDemo(); }
+    // A check the person asked for: the feed's when available, else the demo's.
+    void checkNow();
 
     const UpdatePhase& phase() const { return m_phase; }
     const std::optional<std::string>& offeredVersion() const { return m_offeredVersion; }
@@ -36,15 +53,15 @@ public:
     static bool isDemo();
     // The app's own version, "dev" when the program carries none.
     static std::string version();
-    // Whether a check may start now: only a demo checks, and not while one is under way.
+    // Whether a check may start now: not while a check, download or installation is under way.
     bool canCheckNow() const;
     // An offer is on its way in and the person has not put the toast away for that version.
     bool showsToast() const;
-    // The page the release-notes sheet loads; only a demo has one.
+    // The page the release-notes sheet loads: the offered release's changelog (https only), or the demo's.
     std::optional<QUrl> releaseNotesURL() const;
     bool demoRunning() const { return m_demo.has_value(); }
 
-    // At launch (never headless): plays the demo the environment asks for.
+    // At launch: plays the demo the environment asks for, or checks the feed.
     void start();
     // Plays the demo TARVO_UPDATE_DEMO names and says whether it names one; a demo already running
     // goes on.
@@ -79,6 +96,7 @@ private:
     void playUpToDateDemo();
     void demoStep(int step);
     void endDemo();
+    void checkHourly();
 
     Clock& m_clock;
     UpdatePhase m_phase;
@@ -90,4 +108,6 @@ private:
     std::uint64_t m_demoGenerations = 0;
     // A new phase makes the pending clear or relaunch of the one before it stale.
     std::uint64_t m_clearing = 0;
+    std::unique_ptr<SidebarUserDriver> m_driver;
+    std::unique_ptr<SelfUpdate> m_releases;
 };

@@ -23,7 +23,7 @@ UpdateSettings::UpdateSettings(AppState& state, QWidget* parent) : QWidget(paren
     m_app->addRow(new SettingsValueRow(QStringLiteral("Version"), QString::fromStdString(Updater::version()), m_app));
     m_check = new SettingsButtonRow(QStringLiteral("Check for updates"), QStringLiteral("Check Now"), m_app);
     m_check->setObjectName(QStringLiteral("updates.check"));
-    connect(&m_check->button(), &QPushButton::clicked, this, [this] { m_state.updater().startDemo(); });
+    connect(&m_check->button(), &QPushButton::clicked, this, [this] { m_state.updater().checkNow(); });
     m_app->addRow(m_check);
     pane->add(m_app);
 
@@ -45,8 +45,10 @@ UpdateSettings::UpdateSettings(AppState& state, QWidget* parent) : QWidget(paren
 void UpdateSettings::refresh()
 {
     const Updater& updater = m_state.updater();
-    const bool available = Updater::isDemo();
-    m_app->setCaption(available ? std::nullopt : std::optional(QStringLiteral("This build doesn't update itself: update it with its package.")));
+    const bool available = updater.canUpdate();
+    const QString unavailable = QString::fromStdString(
+        updater.unavailableReason().value_or("This build doesn't update itself: update it with its package."));
+    m_app->setCaption(available ? std::nullopt : std::optional(unavailable));
     const auto detail = updater.phase().detail();
     m_check->setValue(available ? std::optional(QString::fromStdString(detail.value_or("Not checked yet"))) : std::nullopt);
     m_check->button().setEnabled(available && updater.canCheckNow());

@@ -48,6 +48,17 @@ ReleaseNotesSheet::Navigation ReleaseNotesSheet::releaseNotesNavigation(const QU
                                                                                        : Navigation::external;
 }
 
+bool ReleaseNotesSheet::loadsInSheet(const QUrl& page)
+{
+    if (!page.isValid() || page.host().isEmpty())
+        return false;
+    const QString scheme = page.scheme().toLower();
+    if (scheme == u"https"_s)
+        return true;
+    const QString host = page.host().toLower();
+    return scheme == u"http"_s && (host == u"127.0.0.1"_s || host == u"::1"_s || host == u"localhost"_s);
+}
+
 ReleaseNotesSheet::ReleaseNotesSheet(Updater& updater, std::function<void(const QUrl&)> openUrl, QWidget* parent)
     : QDialog(parent), m_updater(updater), m_openUrl(std::move(openUrl)), m_page(updater.releaseNotesURL().value_or(QUrl()))
 {
@@ -114,7 +125,7 @@ ReleaseNotesSheet::ReleaseNotesSheet(Updater& updater, std::function<void(const 
         addAction(returnKey);
     }
     column->addLayout(footer);
-    if (m_page.isValid())
+    if (loadsInSheet(m_page))
         fetch();
 }
 
@@ -142,7 +153,7 @@ void ReleaseNotesSheet::buildContent(QWidget* content)
     m_browser->document()->setDocumentMargin(20);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &ReleaseNotesSheet::follow);
     m_states->addWidget(m_browser);
-    m_states->setCurrentIndex(m_page.isValid() ? spinner : noNotes);
+    m_states->setCurrentIndex(loadsInSheet(m_page) ? spinner : noNotes);
 }
 
 // Each attempt starts from nothing: a new connection pool with its own cookies and cache, and the

@@ -36,6 +36,9 @@ public:
     // Where a link on the page at `page` leads: the same web page (whatever its query or anchor)
     // stays in the sheet, another web address goes to the browser, any other scheme nowhere.
     static Navigation releaseNotesNavigation(const QUrl& url, const QUrl& page);
+    // Whether the sheet fetches the page itself: only over https, or plain http from this computer;
+    // any other page is only offered to the browser.
+    static bool loadsInSheet(const QUrl& page);
 
     Load load() const { return m_load; }
     int attempt() const { return m_attempt; }

@@ -20,15 +20,15 @@ ShellCommands::~ShellCommands()
 
 void ShellCommands::checkForUpdates()
 {
-    if (Updater::isDemo())
-        m_state.updater().startDemo();
+    if (m_state.updater().canUpdate())
+        m_state.updater().checkNow();
     else
         openUrl(QUrl(QString::fromLatin1(helpAddress)));
 }
 
 bool ShellCommands::canCheckForUpdates() const
 {
-    return !Updater::isDemo() || m_state.updater().canCheckNow();
+    return !m_state.updater().canUpdate() || m_state.updater().canCheckNow();
 }
 
 void ShellCommands::publishComposer(QWidget* composer, ComposerSubmit submit)

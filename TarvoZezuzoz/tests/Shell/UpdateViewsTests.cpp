@@ -3,12 +3,18 @@
 
 #include "ShellFixture.h"
 
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/SelfUpdate.h>
+#include <TarvoZezuzoz/Views/Settings/UpdateSettings.h>
 #include <TarvoZezuzoz/Views/Shell/ReleaseNotesSheet.h>
 #include <TarvoZezuzoz/Views/Shell/UpdateToast.h>
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -149,6 +155,76 @@ TEST_F(UpdateViewsTest, LinksOnTheNotesPageStayOnlyWhenTheyLeadToThePageItself)
         SCOPED_TRACE(row.link);
         EXPECT_EQ(ReleaseNotesSheet::releaseNotesNavigation(QUrl(QString::fromLatin1(row.link)), page), row.expected);
     }
+}
+
+TEST_F(UpdateViewsTest, TheUpdatesPaneSaysWhyThisCopyDoesNotUpdateItself)
+{
+    const struct {
+        const char* name;
+        const char* program;
+        const char* key;
+        const char* caption;
+    } rows[] = {
+        {"package-managed", "/usr/bin/TarvoZezuzoz", "11qYAYKxCrfVS_7TyWQHOg7hcvPapiMlrwIaaPcHURo",
+         "Tarvo Zezuzoz was installed with its package: updates come from the package manager."},
+        {"no release key", "/opt/tarvo/TarvoZezuzoz", "", "This build has no release key, so it checks for no updates."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SelfUpdateSetup setup;
+        setup.releases = "https://updates.example.org/releases/";
+        setup.key = row.key;
+        setup.running = "0.1.0";
+        setup.program = row.program;
+        state().updater().useReleases(setup);
+        UpdateSettings pane(state());
+        const auto labels = pane.findChildren<ThemedLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const ThemedLabel* label) {
+            return label->text() == QString::fromLatin1(row.caption);
+        }));
+        auto* check = pane.findChild<QWidget*>(QStringLiteral("updates.check"));
+        ASSERT_NE(check, nullptr);
+        ASSERT_NE(check->findChild<QPushButton*>(), nullptr);
+        EXPECT_FALSE(check->findChild<QPushButton*>()->isEnabled()) << "nothing to check";
+    }
+}
+
+TEST_F(UpdateViewsTest, TheSheetFetchesOnlyAnHttpsPageOrOneOnThisComputer)
+{
+    const struct {
+        const char* page;
+        bool loads;
+    } rows[] = {
+        {"https://updates.example.org/changelog.html", true},
+        {"HTTPS://updates.example.org/changelog.html", true},
+        {"http://127.0.0.1:8080/changelog.html", true},
+        {"http://localhost/changelog.html", true},
+        {"http://updates.example.org/changelog.html", false},
+        {"ftp://updates.example.org/changelog.html", false},
+        {"file:///etc/passwd", false},
+        {"https:///changelog.html", false},
+        {"", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        EXPECT_EQ(ReleaseNotesSheet::loadsInSheet(QUrl(QString::fromLatin1(row.page))), row.loads);
+    }
+}
+
+TEST_F(UpdateViewsTest, APlainHttpPageElsewhereIsOfferedOnlyToTheBrowser)
+{
+    qputenv("TARVO_UPDATES_URL", "http://updates.example.org");
+    offer();
+    std::vector<QUrl> opened;
+    ReleaseNotesSheet sheet(state().updater(), [&opened](const QUrl& url) { opened.push_back(url); });
+    EXPECT_EQ(sheet.attempt(), 0) << "nothing fetched";
+    ASSERT_NE(sheet.findChild<QStackedWidget*>(), nullptr);
+    EXPECT_EQ(sheet.findChild<QStackedWidget*>()->currentIndex(), 0) << "the no-notes panel";
+    auto* browser = sheet.findChild<QAbstractButton*>(QStringLiteral("releaseNotes.openInBrowser"));
+    ASSERT_NE(browser, nullptr);
+    browser->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front().host(), QStringLiteral("updates.example.org"));
 }
 
 TEST_F(UpdateViewsTest, TheSheetShowsTheNotesAndTakesOtherLinksToTheBrowser)

@@ -199,16 +199,17 @@ asio::awaitable<Result<std::string>> Releases::fetch(std::string_view name) cons
     co_return body;
 }
 
-asio::awaitable<Result<Manifest>> Releases::latest() const {
-    auto manifest = co_await fetch(kManifestName);
+asio::awaitable<Result<Manifest>> Releases::latest(std::string_view name) const {
+    auto manifest = co_await fetch(name);
     if (!manifest) co_return manifest.error();
-    auto signature = co_await fetch(std::string(kManifestName) + ".sig");
+    auto signature = co_await fetch(std::string(name) + ".sig");
     if (!signature) co_return signature.error();
     if (auto verified = verify(m_key, *manifest, *signature); !verified) co_return verified.error();
     co_return Manifest::parse(*manifest);
 }
 
-asio::awaitable<Status> Releases::download(const Asset& asset, const fs::path& temporary) const {
+asio::awaitable<Status> Releases::download(const Asset& asset, const fs::path& temporary,
+                                           std::function<void(std::uint64_t)> received) const {
     const std::string url = m_base + asset.path;
     const auto writing = [&temporary](const Error& cause) { return cause.context(fmt::format("writing {}", temporary.string())); };
     std::unique_ptr<File> file;
@@ -226,6 +227,7 @@ asio::awaitable<Status> Releases::download(const Asset& asset, const fs::path& t
         if (total > asset.size) return Error(fmt::format("the download is bigger than the manifest's {} bytes", asset.size));
         EVP_DigestUpdate(digest.get(), chunk.data(), chunk.size());
         if (auto written = write_all(file->fd(), chunk); !written) return writing(written.error());
+        if (received) received(total);
         return {};
     };
     if (auto failed = co_await get(url, m_timeouts, store)) co_return fetch_error(*failed, "downloading", url);

@@ -13,7 +13,9 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,10 +62,12 @@ public:
 
     // One feed file, whole, at most kMostFeedFile bytes.
     boost::asio::awaitable<errors::Result<std::string>> fetch(std::string_view name) const;
-    // The newest manifest, its signature checked before it is read.
-    boost::asio::awaitable<errors::Result<Manifest>> latest() const;
-    // Streams the asset into a new file at `temporary`, checking its size and SHA-256 on the way.
-    boost::asio::awaitable<errors::Status> download(const Asset& asset, const std::filesystem::path& temporary) const;
+    // The newest manifest of a program (the runner's unless named), its signature checked before it is read.
+    boost::asio::awaitable<errors::Result<Manifest>> latest(std::string_view name = kManifestName) const;
+    // Streams the asset into a new file at `temporary`, checking its size and SHA-256 on the way; `received`,
+    // when given, hears the bytes taken so far after each piece.
+    boost::asio::awaitable<errors::Status> download(const Asset& asset, const std::filesystem::path& temporary,
+                                                    std::function<void(std::uint64_t)> received = {}) const;
     // Downloads the asset beside `executable`, proves it answers `--version` as `version`, and renames it
     // over `executable`.
     boost::asio::awaitable<errors::Status> install(const Asset& asset, const SemVer& version,

@@ -41,6 +41,8 @@ public:
     const std::optional<std::string>& replyingTo() const { return m_replyingTo; }
     // Opens the box of the comment's thread with an empty field, closing any other.
     void openReply(const std::string& commentID);
+    // Shows a memory of the memories card in its goal's Memory section.
+    void showMemory(const std::string& memoryID);
     // Closes the box; what was typed stays until a box is opened again.
     void closeReply();
     const QString& replyDraft() const { return m_replyDraft; }

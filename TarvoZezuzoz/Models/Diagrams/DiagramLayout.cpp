@@ -182,7 +182,7 @@ public:
             m_labels.push_back(edge.label.empty() ? Size{} : padded(m_measure(edge.label)));
         const auto rows = orderedRanks(m_chart, result.ranks);
         result.boxes = boxes(rows, result.ranks);
-        result.routes = routes(result.boxes, closes);
+        result.routes = routes(result.boxes, result.ranks, closes);
         fitToMargin(result);
         return result;
     }
@@ -251,8 +251,9 @@ private:
         return seen ? std::optional(sum / seen) : std::nullopt;
     }
 
-    std::vector<Route> routes(const std::vector<Rect>& frames, const std::vector<bool>& closes)
+    std::vector<Route> routes(const std::vector<Rect>& frames, const std::vector<int>& ranks, const std::vector<bool>& closes)
     {
+        rankEdges(frames, ranks);
         double lowest = std::numeric_limits<double>::max();
         double highest = std::numeric_limits<double>::lowest();
         for (const Rect& frame : frames) {
@@ -283,29 +284,62 @@ private:
                 continue;
             }
             const bool back = closes[e];
+            // Links back run on the far side, long links forward on the near side.
             double& out = back ? backOut : forwardOut;
             const double lane = back ? out + laneGap : out - laneGap;
             out = back ? lane + across(m_labels[e]) : lane - across(m_labels[e]);
-            found.push_back(laneRoute(from, to, lane, back, m_labels[e], !edge.label.empty()));
+            found.push_back(laneRoute(edge.from, edge.to, frames, lane, m_labels[e], !edge.label.empty()));
         }
         return found;
     }
 
-    // Out of the box's side that faces the lane, along the lane, and into the other box's same side.
-    Route laneRoute(const Rect& from, const Rect& to, double lane, bool farSide, Size label, bool labelled) const
+    // Where each rank's boxes begin and end along the direction, so a lane route turns in the gap
+    // between ranks, clear of every box.
+    void rankEdges(const std::vector<Rect>& frames, const std::vector<int>& ranks)
     {
-        const auto side = [&](const Rect& box) {
-            const Point c = box.centre();
-            const double mainAt = wide() ? c.x : c.y;
-            const double crossAt = farSide ? (wide() ? box.y + box.height : box.x + box.width) : (wide() ? box.y : box.x);
-            return std::pair{mainAt, crossAt};
+        m_rankOf = ranks;
+        const int last = ranks.empty() ? -1 : *std::ranges::max_element(ranks);
+        m_rankBegin.assign(static_cast<std::size_t>(last + 1), std::numeric_limits<double>::max());
+        m_rankEnd.assign(static_cast<std::size_t>(last + 1), std::numeric_limits<double>::lowest());
+        for (std::size_t n = 0; n < frames.size(); ++n) {
+            const auto r = static_cast<std::size_t>(ranks[n]);
+            const double begin = wide() ? frames[n].x : frames[n].y;
+            m_rankBegin[r] = std::min(m_rankBegin[r], begin);
+            m_rankEnd[r] = std::max(m_rankEnd[r], begin + along({frames[n].width, frames[n].height}));
+        }
+    }
+
+    bool backwards() const { return m_chart.direction == Direction::up || m_chart.direction == Direction::left; }
+
+    // Out of the first box's side facing onwards, into the gap after its rank, along the lane, into
+    // the gap before the second box's rank and into its side facing back: the arrow comes in as
+    // every other link does.
+    Route laneRoute(std::size_t a, std::size_t b, const std::vector<Rect>& frames, double lane, Size label, bool labelled) const
+    {
+        const double onwards = backwards() ? -1 : 1;
+        const auto rankOut = [&](std::size_t n) {
+            const auto r = static_cast<std::size_t>(m_rankOf[n]);
+            return backwards() ? m_rankBegin[r] : m_rankEnd[r];
         };
-        const auto [fromMain, fromCross] = side(from);
-        const auto [toMain, toCross] = side(to);
-        Route route{{at(fromMain, fromCross), at(fromMain, lane), at(toMain, lane), at(toMain, toCross)}, std::nullopt};
+        const auto rankIn = [&](std::size_t n) {
+            const auto r = static_cast<std::size_t>(m_rankOf[n]);
+            return backwards() ? m_rankEnd[r] : m_rankBegin[r];
+        };
+        const auto side = [&](std::size_t n, bool out) {
+            const Rect& box = frames[n];
+            const double begin = wide() ? box.x : box.y;
+            const double end = begin + along({box.width, box.height});
+            return (out != backwards()) ? end : begin;
+        };
+        const auto crossCentre = [&](std::size_t n) { return wide() ? frames[n].centre().y : frames[n].centre().x; };
+        const double turnOut = rankOut(a) + onwards * laneGap;
+        const double turnIn = rankIn(b) - onwards * laneGap;
+        Route route{{at(side(a, true), crossCentre(a)), at(turnOut, crossCentre(a)), at(turnOut, lane), at(turnIn, lane),
+                        at(turnIn, crossCentre(b)), at(side(b, false), crossCentre(b))},
+            std::nullopt};
         if (labelled) {
-            const double labelCross = lane + (farSide ? 1 : -1) * (across(label) / 2 + 2);
-            route.label = labelAround(at((fromMain + toMain) / 2, labelCross), label);
+            const double towardsOutside = lane > crossCentre(a) ? 1 : -1;
+            route.label = labelAround(at((turnOut + turnIn) / 2, lane + towardsOutside * (across(label) / 2 + 2)), label);
         }
         return route;
     }
@@ -367,6 +401,9 @@ private:
     const Measure& m_measure;
     std::vector<Size> m_sizes;
     std::vector<Size> m_labels;
+    std::vector<int> m_rankOf;
+    std::vector<double> m_rankBegin;
+    std::vector<double> m_rankEnd;
 };
 
 } // namespace diagramlayout

@@ -120,12 +120,23 @@ TEST(DiagramLayout, ALinkBackRunsRoundTheOutside)
     const Layout layout = DiagramLayout::layout(chart, sevenPerLetter);
     const auto& back = layout.routes[6];
     ASSERT_EQ(chart.nodes[chart.edges[6].from].id, "count");
-    ASSERT_EQ(back.points.size(), 4u);
+    ASSERT_EQ(back.points.size(), 6u);
     double lowestBox = 0;
     for (const Rect& box : layout.boxes)
         lowestBox = std::max(lowestBox, box.y + box.height);
-    EXPECT_GT(back.points[1].y, lowestBox);
-    EXPECT_DOUBLE_EQ(back.points[1].y, back.points[2].y);
+    EXPECT_GT(back.points[2].y, lowestBox);
+    EXPECT_DOUBLE_EQ(back.points[2].y, back.points[3].y);
+    const Rect& request = layout.boxes[chart.edges[6].to];
+    EXPECT_DOUBLE_EQ(back.points.back().x, request.x) << "it comes into the request from the side links come in by";
+    for (std::size_t s = 0; s + 1 < back.points.size(); ++s)
+        for (std::size_t n = 0; n < layout.boxes.size(); ++n) {
+            const auto& a = back.points[s];
+            const auto& b = back.points[s + 1];
+            const Rect& box = layout.boxes[n];
+            const Rect inside{box.x + 1, box.y + 1, box.width - 2, box.height - 2};
+            const Rect segment{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x) + 0.01, std::abs(a.y - b.y) + 0.01};
+            EXPECT_FALSE(segment.intersects(inside)) << "segment " << s << " runs through box " << chart.nodes[n].id;
+        }
 }
 
 TEST(DiagramLayout, AStraightLinkCutsNoBox)
@@ -133,7 +144,7 @@ TEST(DiagramLayout, AStraightLinkCutsNoBox)
     // c is two ranks after a; a straight a --> c would pass through b.
     const Layout layout = laidOut("flowchart LR\n  a --> b --> c\n  a --> c");
     EXPECT_EQ(layout.routes[0].points.size(), 2u);
-    EXPECT_EQ(layout.routes[2].points.size(), 4u);
+    EXPECT_EQ(layout.routes[2].points.size(), 6u);
 }
 
 struct ShapeSizeCase {

@@ -107,6 +107,7 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAttribute(Qt::WA_TranslucentBackground);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->installEventFilter(this);
     column->addWidget(m_list);
     connect(m_delegate, &TimelineDelegate::replyClicked, this, &TaskTimeline::openReply);
     connect(m_delegate, &QAbstractItemDelegate::sizeHintChanged, this, [this] { m_fitCall.schedule(); });
@@ -331,9 +332,21 @@ void TaskTimeline::keepPlace(const Place& place)
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() + shift);
 }
 
+bool TaskTimeline::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        followWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TaskTimeline::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    followWidth();
+}
+
+void TaskTimeline::followWidth()
+{
     const double shown = m_list->viewport()->width() > 0 ? m_list->viewport()->width() : width();
     if (shown != m_delegate->width()) {
         m_delegate->setWidth(shown);

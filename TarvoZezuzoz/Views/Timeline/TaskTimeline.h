@@ -57,9 +57,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The rows are as wide as the list's viewport, which its layout may resize after this view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    void followWidth();
     void followClient();
     void followTasks(const ListChanges& changes);
     std::vector<Comment> comments() const;

@@ -352,6 +352,7 @@ TEST_F(TaskTimelineTest, TheMemoriesCardListsEachMemoryAndOpensItsGoalHighlighte
     TaskTimeline& shown = timeline();
     ASSERT_EQ(shownKeys(), (std::vector<std::string>{"memories"}));
     auto* delegate = qobject_cast<TimelineDelegate*>(shown.list()->itemDelegate());
+    EXPECT_EQ(delegate->width(), shown.list()->viewport()->width()) << "a lone row is drawn across the whole list";
     const TimelineRowLayout laid = delegate->layout(shown.rows().rows()[0]);
     std::vector<QString> texts;
     std::vector<const TimelinePiece*> lines;

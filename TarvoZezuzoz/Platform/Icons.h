@@ -196,6 +196,7 @@ inline constexpr std::array symbols{
     Symbol{"plus.circle", "list-add-symbolic.svg"},
     Symbol{"plus.magnifyingglass", "list-add-symbolic.svg"},
     Symbol{"plusminus", "list-add-symbolic.svg"},
+    Symbol{"point.3.connected.trianglepath.dotted", "media-playlist-shuffle-symbolic.svg"},
     Symbol{"puzzlepiece.extension", "application-x-addon-symbolic.svg"},
     Symbol{"questionmark", "help-browser-symbolic.svg"},
     Symbol{"questionmark.bubble.fill", "help-faq-symbolic.svg"},

@@ -111,9 +111,11 @@ struct ProofLightbox {
         bool scripts = false;
         friend bool operator==(const Page&, const Page&) = default;
     };
+    // A diagram the app draws itself from its source; `query` is the viewer's search to start with.
     struct Diagram {
-        std::string html;
+        std::string source;
         std::string caption;
+        std::optional<std::string> query;
         friend bool operator==(const Diagram&, const Diagram&) = default;
     };
 

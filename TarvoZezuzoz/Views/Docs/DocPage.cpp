@@ -77,6 +77,10 @@ DocPage::DocPage(AppState& state, std::string id, QWidget* parent)
     column->addLayout(m_content, 1);
 
     connect(&m_status, &DocEditorStatus::changed, this, &DocPage::showStatus);
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
+        if (name == QLatin1String(demoPeer))
+            addDemoPeer(QJsonObject::fromVariantMap(details));
+    });
     connect(&m_state, &AppState::docsChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&m_state, &AppState::navigationChanged, m_schedule, &SidebarSchedule::schedule);
     m_schedule->followClient(m_state, {&ZezuzozClient::statusChanged, &ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged,

@@ -30,6 +30,9 @@ class ThreadBadge;
 class DocPage final : public QWidget {
     Q_OBJECT
 public:
+    // The scripted demo's notice that a collaborator joined: its details are a peer's keys.
+    static constexpr const char* demoPeer = "DocPage.demoPeer";
+
     DocPage(AppState& state, std::string id, QWidget* parent = nullptr);
 
     const std::string& docId() const { return m_id; }

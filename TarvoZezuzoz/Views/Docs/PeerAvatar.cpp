@@ -1,5 +1,6 @@
 #include "PeerAvatar.h"
 
+#include <TarvoZezuzoz/Platform/AvatarPhotos.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QPainter>
@@ -9,6 +10,12 @@ PeerAvatar::PeerAvatar(DocEditor::Peer peer, int size, QWidget* parent) : QWidge
 {
     setFixedSize(size, size);
     setToolTip(m_peer.name + QStringLiteral(" is editing"));
+    const QUrl address(m_peer.avatar.value_or(QString()), QUrl::StrictMode);
+    if (m_peer.avatar && address.isValid() && AvatarPhotos::acceptable(address))
+        AvatarPhotos::shared().request(address, this, [this](const QImage& photo) {
+            m_photo = QPixmap::fromImage(photo);
+            update();
+        });
 }
 
 void PeerAvatar::paintEvent(QPaintEvent*)
@@ -21,7 +28,15 @@ void PeerAvatar::paintEvent(QPaintEvent*)
     painter.setBrush(colour);
     painter.drawRoundedRect(outer, 0.28 * m_size, 0.28 * m_size);
     const double inner = m_size - 4;
-    if (!m_peer.name.isEmpty()) {
+    if (!m_photo.isNull()) {
+        QPainterPath shape;
+        shape.addRoundedRect(outer, 0.28 * m_size, 0.28 * m_size);
+        painter.save();
+        painter.setClipPath(shape);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(outer, m_photo, QRectF(m_photo.rect()));
+        painter.restore();
+    } else if (!m_peer.name.isEmpty()) {
         painter.setPen(Qt::white);
         painter.setFont(Theme::font(0.45 * inner, QFont::Bold));
         painter.drawText(outer, Qt::AlignCenter, m_peer.name.left(1).toUpper());

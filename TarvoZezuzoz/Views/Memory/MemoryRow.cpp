@@ -20,12 +20,9 @@
 
 #include <map>
 
-namespace {
-
-using Tint = MemoryRowRules::Tint;
-
-ThemeColor tintColor(Tint tint)
+ThemeColor memoryTint(MemoryRowRules::Tint tint)
 {
+    using Tint = MemoryRowRules::Tint;
     switch (tint) {
     case Tint::blue:
         return ThemeColor::hex(0x1C7ED6, 0x4DABF7);
@@ -40,6 +37,10 @@ ThemeColor tintColor(Tint tint)
     }
     return ThemeColor::hex(0x868E96, 0x909296);
 }
+
+namespace {
+
+using Tint = MemoryRowRules::Tint;
 
 CapsuleBadge* chip(const std::string& text, ThemeColor color, QWidget* parent)
 {
@@ -156,9 +157,9 @@ void MemoryRow::showHeader()
         delete item;
     }
     const auto now = m_state.clock().wallNow();
-    chips->addWidget(chip(MemoryRowRules::capitalised(m_memory.kind.rawValue()), tintColor(MemoryRowRules::kindTint(m_memory.kind)), m_chips));
+    chips->addWidget(chip(MemoryRowRules::capitalised(m_memory.kind.rawValue()), memoryTint(MemoryRowRules::kindTint(m_memory.kind)), m_chips));
     if (MemoryRowRules::isStale(m_memory, now))
-        chips->addWidget(chip("Stale", tintColor(Tint::grey), m_chips));
+        chips->addWidget(chip("Stale", memoryTint(Tint::grey), m_chips));
     if (m_memory.status == Wire::MemoryStatus::proposed)
         chips->addWidget(chip("Proposed", ThemeColor::hex(0xE67700, 0xFFD43B), m_chips));
     for (const std::string& tag : m_memory.tags) {

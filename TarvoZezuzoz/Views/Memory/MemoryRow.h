@@ -5,6 +5,8 @@
 // shows the memory as the factory reports it, and an edit that could not be sent stays open.
 
 #include <TarvoKit/Wire/Memories.h>
+#include <TarvoZezuzoz/Models/Memory/MemoryRowRules.h>
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QWidget>
 
@@ -16,6 +18,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QLabel;
 class ThemedLabel;
+
+// The colour of a memory kind's tint: the kind chip here, the kind word in a task's memories card.
+ThemeColor memoryTint(MemoryRowRules::Tint tint);
 
 class MemoryRow final : public QWidget {
     Q_OBJECT

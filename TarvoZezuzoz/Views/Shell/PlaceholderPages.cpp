@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/Activity/ActivityView.h>
 #include <TarvoZezuzoz/Views/Artifacts/PageViewerView.h>
 #include <TarvoZezuzoz/Views/DayReport/DayReportView.h>
+#include <TarvoZezuzoz/Views/Diagrams/DiagramViewerView.h>
 #include <TarvoZezuzoz/Views/Decisions/DecisionsView.h>
 #include <TarvoZezuzoz/Views/Docs/DocPage.h>
 #include <TarvoZezuzoz/Views/Docs/DocsView.h>
@@ -98,6 +99,8 @@ QWidget* lightboxViewer(const ProofLightbox& lightbox, AppState& state, QWidget*
         return new ProofLightboxView(state, image->image, image->caption, parent);
     if (const auto* page = std::get_if<ProofLightbox::Page>(&lightbox.proof))
         return new PageViewerView(state, page->html, page->caption, page->scripts, parent);
+    if (const auto* diagram = std::get_if<ProofLightbox::Diagram>(&lightbox.proof))
+        return new DiagramViewerView(state, diagram->source, diagram->caption, diagram->query, parent);
     const Viewer viewer = viewerOf(lightbox);
     QWidget* shown = page(viewer.view, EmptyState{viewer.caption, "eye"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
     shown->setMinimumSize(480, 320);

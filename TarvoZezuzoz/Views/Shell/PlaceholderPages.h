@@ -23,7 +23,7 @@ namespace PlaceholderPages {
 QWidget* destinationPage(const Destination& destination, AppState& state, QWidget* parent);
 
 // The viewer a proof opens in: pages and diagrams have viewers of their own, images and videos
-// the proof lightbox. Images show in the zoomable lightbox; the others still show their viewer's name.
+// the proof lightbox. Images show in the zoomable lightbox; videos still show their viewer's name.
 struct Viewer {
     QString view;
     QString caption;

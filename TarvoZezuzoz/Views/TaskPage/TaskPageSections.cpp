@@ -2,7 +2,6 @@
 
 #include "TaskFocusView.h"
 
-#include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
@@ -11,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Artifacts/ArtifactsSection.h>
+#include <TarvoZezuzoz/Views/Diagrams/DiagramsSection.h>
 #include <TarvoZezuzoz/Views/Mockups/MockupsSection.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>
@@ -64,13 +64,6 @@ protected:
         painter.drawPath(card);
     }
 };
-
-// A count with its noun, "1 comment" or "3 comments": the app installs no translations, so
-// Qt's "%n" plurals would read "1 comments".
-QString counted(std::size_t count, const char* one, const char* many)
-{
-    return QString::number(count) + QLatin1Char(' ') + QString::fromLatin1(count == 1 ? one : many);
-}
 
 } // namespace
 
@@ -269,7 +262,7 @@ QWidget* TaskPageMainColumn::mockups(const ZezuzozTask& task)
         stack->addWidget(view);
     }
     if (!task.diagrams.empty())
-        stack->addWidget(comingView(QStringLiteral("DiagramsSection"), counted(task.diagrams.size(), "diagram", "diagrams")));
+        stack->addWidget(new DiagramsSection(m_page.state(), task.id, box));
     return box;
 }
 
@@ -337,9 +330,3 @@ QWidget* TaskPageMainColumn::titled(const QString& title, QWidget* content)
     return new TaskSection(title, content, this);
 }
 
-QWidget* TaskPageMainColumn::comingView(const QString& view, const QString& detail)
-{
-    auto* shown = new EmptyStateView(EmptyState{view, "doc.text"_symbol, detail, std::nullopt, std::nullopt}, this);
-    shown->setObjectName(QStringLiteral("taskPage.coming.") + view);
-    return shown;
-}

@@ -56,8 +56,6 @@ private:
     QWidget* foldable(TaskPageSection section, const QString& title, const QString& summary, QWidget* content);
     // A titled section that cannot fold.
     QWidget* titled(const QString& title, QWidget* content);
-    // Where the view of a later piece of work will stand: the shared empty state naming it.
-    QWidget* comingView(const QString& view, const QString& detail);
     bool folded(TaskPageSection section, const ZezuzozTask& task) const;
 
     TaskFocusView& m_page;

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Inspector/InspectorRules.h>
+#include <TarvoZezuzoz/Models/Memory/MemoryCardRules.h>
 #include <TarvoZezuzoz/Models/TaskComposerRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -22,6 +23,8 @@
 #include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,10 +107,12 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAttribute(Qt::WA_TranslucentBackground);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->installEventFilter(this);
     column->addWidget(m_list);
     connect(m_delegate, &TimelineDelegate::replyClicked, this, &TaskTimeline::openReply);
     connect(m_delegate, &QAbstractItemDelegate::sizeHintChanged, this, [this] { m_fitCall.schedule(); });
     connect(m_delegate, &TimelineDelegate::linkClicked, this, [this](const QUrl& link) { m_state.openInBrowser(link); });
+    connect(m_delegate, &TimelineDelegate::memoryClicked, this, &TaskTimeline::showMemory);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskTimeline::followTasks);
     for (auto signal : {&AppState::demoChanged, &AppState::tasksChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, [this] { m_refreshCall.schedule(); });
@@ -327,9 +332,21 @@ void TaskTimeline::keepPlace(const Place& place)
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() + shift);
 }
 
+bool TaskTimeline::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        followWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TaskTimeline::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    followWidth();
+}
+
+void TaskTimeline::followWidth()
+{
     const double shown = m_list->viewport()->width() > 0 ? m_list->viewport()->width() : width();
     if (shown != m_delegate->width()) {
         m_delegate->setWidth(shown);
@@ -345,4 +362,21 @@ void TaskTimeline::changeEvent(QEvent* event)
         m_delegate->setScheme(schemeOf(*this));
         m_list->viewport()->update();
     }
+}
+
+// The memory is highlighted first, so the goal page's memory list finds it as it opens.
+void TaskTimeline::showMemory(const std::string& memoryID)
+{
+    ZezuzozClient* client = m_state.client();
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    if (!client || !task)
+        return;
+    const auto& memories = client->memories();
+    const auto memory = std::ranges::find(memories, memoryID, &Wire::Memory::id);
+    if (memory == memories.end())
+        return;
+    const auto goalWithID = [client](std::string_view id) { return client->goal(id); };
+    const std::string goal = MemoryCardRules::goalName(*memory, goalWithID, task->goalName);
+    m_state.setHighlightedMemory(memoryID);
+    m_state.setDestination(Destination::goal(goal));
 }

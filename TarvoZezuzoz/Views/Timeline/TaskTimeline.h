@@ -41,6 +41,8 @@ public:
     const std::optional<std::string>& replyingTo() const { return m_replyingTo; }
     // Opens the box of the comment's thread with an empty field, closing any other.
     void openReply(const std::string& commentID);
+    // Shows a memory of the memories card in its goal's Memory section.
+    void showMemory(const std::string& memoryID);
     // Closes the box; what was typed stays until a box is opened again.
     void closeReply();
     const QString& replyDraft() const { return m_replyDraft; }
@@ -55,9 +57,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The rows are as wide as the list's viewport, which its layout may resize after this view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    void followWidth();
     void followClient();
     void followTasks(const ListChanges& changes);
     std::vector<Comment> comments() const;

@@ -227,6 +227,7 @@ void TimelineDelegate::paintPiece(QPainter& painter, const TimelinePiece& piece,
         paintAction(painter, piece, "arrow.up.right", scheme);
         return;
     case Kind::replyBox:
+    case Kind::memoryLine:
         return;
     }
 }
@@ -288,7 +289,7 @@ const TimelinePiece* TimelineDelegate::pieceAt(const TimelineRowLayout& laid, QP
 {
     const TimelinePiece* found = nullptr;
     for (const TimelinePiece& piece : laid.pieces())
-        if (piece.rect.contains(point) && (piece.kind == Kind::replyButton || piece.kind == Kind::githubLink ||
+        if (piece.rect.contains(point) && (piece.kind == Kind::replyButton || piece.kind == Kind::githubLink || piece.kind == Kind::memoryLine ||
                                            piece.kind == Kind::document || !piece.help.isEmpty()))
             found = &piece;
     return found;
@@ -313,6 +314,10 @@ bool TimelineDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSt
     }
     if (piece->kind == Kind::githubLink) {
         emit linkClicked(piece->link);
+        return true;
+    }
+    if (piece->kind == Kind::memoryLine) {
+        emit memoryClicked(piece->memoryID);
         return true;
     }
     if (piece->kind == Kind::document) {

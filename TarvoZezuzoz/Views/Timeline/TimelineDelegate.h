@@ -46,6 +46,7 @@ public:
 signals:
     void replyClicked(const std::string& commentID);
     void linkClicked(const QUrl& link);
+    void memoryClicked(const std::string& memoryID);
 
 private:
     const QTextDocument& document(const QString& source, double baseSize, double width) const;

@@ -1,9 +1,12 @@
 #include "TimelineRowLayout.h"
 
 #include <TarvoZezuzoz/Models/Banners/ActivityIdentity.h>
+#include <TarvoZezuzoz/Models/Memory/MemoryCardRules.h>
+#include <TarvoZezuzoz/Models/Memory/MemoryRowRules.h>
 #include <TarvoZezuzoz/Models/Steering/ChangeRequestRules.h>
 #include <TarvoZezuzoz/Models/Timeline/TimelineCards.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/Memory/MemoryRow.h>
 
 #include <QFontMetricsF>
 #include <QTextDocument>
@@ -17,7 +20,7 @@ using Kind = TimelinePiece::Kind;
 constexpr double cardPadding = 12;
 constexpr double snippetLineHeight = 18;
 constexpr double chipHeight = 19;
-constexpr double memoriesShown = 5;
+constexpr double memoryLineHeight = 18;
 
 QString rowText(const std::string& text)
 {
@@ -96,7 +99,7 @@ double TimelineRowLayout::estimate(const TimelineRow& row, double width, const C
     } else if (const ChangeRequest* request = entry.request()) {
         height = headerHeight + 1 + cardPadding + guessText(request->text, 13, text) + 8 + 18 + cardPadding;
     } else if (!entry.event() || (TimelineEntries::reportsMemories(*entry.event()) && !context.written.empty())) {
-        height = 38 + 18 * double(std::min<std::size_t>(context.written.size(), std::size_t(memoriesShown) + 1));
+        height = 38 + memoryLineHeight * double(context.written.size());
     }
     return height + (row.last ? 0 : rowGap);
 }
@@ -439,24 +442,34 @@ double TimelineRowLayout::eventLine(const ActivityItem& line, double top)
     return 22;
 }
 
-// The memories the task wrote, as one card: how many, and the first few of them.
+// The memories the task wrote, as one card: how many, then a line per memory (its kind in the
+// kind's colour and its first line, struck through once archived) that shows it in its goal.
 double TimelineRowLayout::memoriesCard(double top)
 {
     const std::vector<Wire::Memory>& written = m_context.written;
     const std::size_t background = m_pieces.size();
-    const std::size_t count = written.size();
-    const QString title = QStringLiteral("Remembered ") + QString::number(count) + (count == 1 ? QStringLiteral(" thing") : QStringLiteral(" things"));
-    textPiece(title, Theme::font(12.5, QFont::DemiBold), Theme::text, QRectF(m_left + cardPadding, top + 8, m_width - 2 * cardPadding, 20));
+    const double inner = m_width - 2 * cardPadding;
+    textPiece(rowText(MemoryCardRules::header(written.size())), Theme::font(12.5, QFont::Medium), Theme::text,
+              QRectF(m_left + cardPadding, top + 8, inner, 20));
     double y = top + 30;
-    const std::size_t shown = std::min<std::size_t>(count, std::size_t(memoriesShown));
-    for (std::size_t i = 0; i < shown; ++i) {
-        textPiece(rowText(written[i].text), Theme::font(12), Theme::textMuted, QRectF(m_left + cardPadding, y, m_width - 2 * cardPadding, 18));
-        y += 18;
-    }
-    if (count > shown) {
-        textPiece(QStringLiteral("and ") + QString::number(count - shown) + QStringLiteral(" more"), Theme::font(11.5), Theme::textFaint,
-                  QRectF(m_left + cardPadding, y, m_width - 2 * cardPadding, 18));
-        y += 18;
+    const QFont kindFont = Theme::font(12, QFont::DemiBold);
+    for (const Wire::Memory& memory : written) {
+        const QString kind = rowText(MemoryRowRules::capitalised(memory.kind.rawValue()));
+        const double kindWidth = rowTextWidth(kind, kindFont);
+        textPiece(kind, kindFont, memoryTint(MemoryRowRules::kindTint(memory.kind)), QRectF(m_left + cardPadding, y, kindWidth, memoryLineHeight));
+        const bool archived = memory.status == Wire::MemoryStatus::archived;
+        QFont textFont = Theme::font(12);
+        textFont.setStrikeOut(archived);
+        const double textLeft = m_left + cardPadding + kindWidth + 6;
+        textPiece(rowText(MemoryCardRules::firstLine(memory.text)).split(QLatin1Char('\n')).front(), textFont,
+                  archived ? Theme::textFaint : Theme::textMuted, QRectF(textLeft, y, std::max(0.0, m_left + m_width - cardPadding - textLeft), memoryLineHeight));
+        TimelinePiece button;
+        button.kind = Kind::memoryLine;
+        button.rect = QRectF(m_left + cardPadding, y, inner, memoryLineHeight);
+        button.memoryID = memory.id;
+        button.help = QString::fromUtf8(MemoryCardRules::lineHelp);
+        m_pieces.push_back(std::move(button));
+        y += memoryLineHeight;
     }
     y += 8;
     TimelinePiece shape;

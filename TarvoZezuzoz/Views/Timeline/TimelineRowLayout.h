@@ -33,6 +33,7 @@ struct TimelinePiece {
         replyButton, // opens the reply box of `commentID`
         githubLink,  // opens `link`
         replyBox,    // the room of the open reply box of `commentID`
+        memoryLine,  // shows the memory `memoryID` in its goal's Memory section
     };
 
     Kind kind = Kind::fill;
@@ -45,6 +46,7 @@ struct TimelinePiece {
     const QTextDocument* document = nullptr;
     std::optional<Agent> agent;
     std::string commentID;
+    std::string memoryID;
     QUrl link;
     QString help;
 };

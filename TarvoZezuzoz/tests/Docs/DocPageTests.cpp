@@ -12,7 +12,12 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
+#include <testing/FakeFactory.h>
+#include <TarvoZezuzoz/Platform/AvatarPhotos.h>
+
+#include <QBuffer>
 #include <QFile>
+#include <QSslCertificate>
 #include <QPushButton>
 #include <QTest>
 
@@ -109,6 +114,47 @@ TEST_F(DocPageFixture, demoPeersShowAsAvatarsUpToFive)
     ASSERT_EQ(avatars.size(), 5);
     EXPECT_EQ(avatars[0]->toolTip(), QStringLiteral("ann is editing"));
     EXPECT_TRUE(doc.grab().save(renderPath(QStringLiteral("doc-page-peers-light"))));
+}
+
+// The scripted demo's collaborator arrives as a notice; a photo comes only from an https address.
+TEST_F(DocPageFixture, aDemoPeerNoticeAddsItsPeerWithItsPhoto)
+{
+    tarvo::fake::FakeFactory server{{.tls = true}};
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::darkMagenta);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    server.route("GET", "/zoe.png", tarvo::fake::Reply::bytes(200, png.toStdString(), "image/png"));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(QSslCertificate::fromPath(QString::fromStdString(server.caCertificateFile())));
+    AvatarPhotos::shared().setTls(tls);
+    AvatarPhotos::shared().setFetching(true);
+    const QString base = QString::fromStdString(server.baseUrl());
+
+    DocPage& doc = page("demo");
+    ASSERT_TRUE(synced());
+    state().postDemo(DocPage::demoPeer, {}, {{QStringLiteral("name"), QStringLiteral("No login")}});
+    state().postDemo(DocPage::demoPeer, {},
+                     {{QStringLiteral("login"), QStringLiteral("zoe")}, {QStringLiteral("name"), QStringLiteral("Zoe")},
+                      {QStringLiteral("avatar"), base + QStringLiteral("/zoe.png")}});
+    QString plain = base;
+    plain.replace(QStringLiteral("https:"), QStringLiteral("http:"));
+    state().postDemo(DocPage::demoPeer, {},
+                     {{QStringLiteral("login"), QStringLiteral("al")}, {QStringLiteral("name"), QStringLiteral("Al")},
+                      {QStringLiteral("avatar"), plain + QStringLiteral("/zoe.png")}});
+    ASSERT_EQ(doc.status().peers().size(), 2u);
+    const auto avatars = doc.findChildren<PeerAvatar*>(QStringLiteral("doc.peer"));
+    ASSERT_EQ(avatars.size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return avatars[0]->hasPhoto(); }, 20000));
+    EXPECT_FALSE(avatars[1]->hasPhoto()) << "a photo over plain http is never fetched";
+    int fetches = 0;
+    for (const auto& request : server.requests())
+        fetches += request.path == "/zoe.png" ? 1 : 0;
+    EXPECT_EQ(fetches, 1);
+    EXPECT_TRUE(doc.grab().save(renderPath(QStringLiteral("doc-page-peer-photo-light"))));
+    AvatarPhotos::shared().setFetching(false);
 }
 
 TEST_F(DocPageFixture, anErrorShowsTheStripAndRetryReloads)

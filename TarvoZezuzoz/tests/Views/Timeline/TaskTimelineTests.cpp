@@ -326,4 +326,65 @@ TEST_F(TaskTimelineTest, ALiveReplyIsOneCommentMessageAndOfflineItIsKept)
     EXPECT_EQ(toastText(), "You're offline: not sent");
 }
 
+TEST_F(TaskTimelineTest, TheMemoriesCardListsEachMemoryAndOpensItsGoalHighlighted)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    const auto memory = [](std::string id, Wire::MemoryScopeKind kind, std::optional<std::string> key, std::string text,
+                           Wire::MemoryStatus status, std::uint64_t at) {
+        Wire::Memory made;
+        made.id = std::move(id);
+        made.scope = {kind, std::move(key)};
+        made.text = std::move(text);
+        made.status = status;
+        made.source.task = "t1";
+        made.createdAt = at;
+        return made;
+    };
+    Wire::Memory gotcha = memory("m2", Wire::MemoryScopeKind::repo, "acme/web", "Archived gotcha", Wire::MemoryStatus::archived, 2);
+    gotcha.kind = Wire::MemoryKind::gotcha;
+    Wire::Memory elsewhere = memory("m9", Wire::MemoryScopeKind::org, std::nullopt, "Another task's", Wire::MemoryStatus::active, 3);
+    elsewhere.source.task = "t2";
+    first.memories = std::vector<Wire::Memory>{memory("m1", Wire::MemoryScopeKind::goal, "g2", "\nLives in Polish\nsecond line",
+                                                      Wire::MemoryStatus::active, 1),
+                                               gotcha, elsewhere};
+    goLiveWith(first);
+    open("t1");
+    TaskTimeline& shown = timeline();
+    ASSERT_EQ(shownKeys(), (std::vector<std::string>{"memories"}));
+    auto* delegate = qobject_cast<TimelineDelegate*>(shown.list()->itemDelegate());
+    EXPECT_EQ(delegate->width(), shown.list()->viewport()->width()) << "a lone row is drawn across the whole list";
+    const TimelineRowLayout laid = delegate->layout(shown.rows().rows()[0]);
+    std::vector<QString> texts;
+    std::vector<const TimelinePiece*> lines;
+    bool struck = false;
+    for (const TimelinePiece& piece : laid.pieces()) {
+        if (piece.kind == TimelinePiece::Kind::text)
+            texts.push_back(piece.text);
+        if (piece.kind == TimelinePiece::Kind::text && piece.text == QStringLiteral("Archived gotcha"))
+            struck = piece.font.strikeOut() && piece.stroke == Theme::textFaint;
+        if (piece.kind == TimelinePiece::Kind::memoryLine)
+            lines.push_back(&piece);
+    }
+    EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("Remembered 2 things"), QStringLiteral("Fact"), QStringLiteral("Lives in Polish"),
+                                           QStringLiteral("Gotcha"), QStringLiteral("Archived gotcha")}));
+    EXPECT_TRUE(struck) << "an archived memory is struck through and faint";
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]->help, QStringLiteral("Show it in the goal's Memory section"));
+    render("memories");
+
+    struct Click {
+        std::size_t line;
+        std::string memory;
+        std::string goal;
+    };
+    for (const Click& click : {Click{0, "m1", "Polish"}, Click{1, "m2", "Launch"}, Click{1, "m2", "Launch"}}) {
+        state().setDestination(Destination(Destination::Kind::inbox));
+        const QPoint at = shown.list()->visualRect(shown.rows().index(0)).topLeft() + lines[click.line]->rect.center().toPoint();
+        QTest::mouseClick(shown.list()->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(state().highlightedMemory(), click.memory);
+        EXPECT_EQ(state().destination().kind(), Destination::Kind::goal);
+        EXPECT_EQ(state().destination().payload(), click.goal);
+    }
+}
+
 } // namespace

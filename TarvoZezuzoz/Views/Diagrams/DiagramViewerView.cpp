@@ -1,0 +1,200 @@
+#include "DiagramViewerView.h"
+
+#include "DiagramCanvas.h"
+
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/CountText.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <QAction>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+constexpr ThemeColor viewerCaption{Rgba::white(0.85), Rgba::white(0.85)};
+constexpr ThemeColor viewerHint{Rgba::white(0.55), Rgba::white(0.55)};
+// Over the layer's own dimming this makes the backdrop black at about three quarters.
+constexpr double viewerBackdrop = 0.44;
+constexpr int viewerHeaderHeight = 28;
+constexpr int viewerSpacing = 12;
+
+// The drawing on the text background, in a rounded frame that casts a shadow.
+class DiagramViewerPage final : public QWidget {
+public:
+    explicit DiagramViewerPage(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("diagramViewer.page"));
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.4f));
+        shadow->setBlurRadius(24);
+        shadow->setOffset(0, 8);
+        setGraphicsEffect(shadow);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 10, 10);
+        painter.fillPath(shape, Theme::editorBG.in(*this));
+    }
+};
+
+// The close button: the cross centred in a faint white circle.
+class DiagramCloseButton final : public QToolButton {
+public:
+    explicit DiagramCloseButton(QWidget* parent) : QToolButton(parent)
+    {
+        setObjectName(QStringLiteral("diagramViewer.close"));
+        setToolTip(DiagramViewerView::tr("Close (Esc)"));
+        setFixedSize(24, 24);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.16f));
+        painter.drawEllipse(rect());
+        const QPixmap cross = Icons::pixmap("xmark"_symbol, QColor(255, 255, 255, 230), 11, devicePixelRatioF());
+        painter.drawPixmap(QRectF((width() - 11) / 2.0, (height() - 11) / 2.0, 11, 11), cross, QRectF(cross.rect()));
+    }
+};
+
+} // namespace
+
+DiagramViewerView::DiagramViewerView(AppState& state, const std::string& source, const std::string& caption,
+                                     const std::optional<std::string>& query, QWidget* parent)
+    : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("DiagramViewerView"));
+    setMinimumSize(480, 320);
+    m_header = header(caption);
+    m_page = new DiagramViewerPage(this);
+    m_page->setAttribute(Qt::WA_NoMousePropagation);
+    auto* pageLayout = new QVBoxLayout(m_page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_canvas = new DiagramCanvas(source, DiagramCanvas::Mode::viewer, m_page);
+    pageLayout->addWidget(m_canvas);
+    auto* find = new QAction(this);
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QAction::triggered, this, &DiagramViewerView::openSearch);
+    addAction(find);
+    if (query) {
+        openSearch();
+        m_search->setText(QString::fromStdString(*query));
+    }
+}
+
+QWidget* DiagramViewerView::header(const std::string& caption)
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("diagramViewer.header"));
+    bar->setAttribute(Qt::WA_NoMousePropagation);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(new SymbolView("point.3.connected.trianglepath.dotted"_symbol, viewerCaption, 12, bar));
+    auto* title = new ThemedLabel(QString::fromStdString(caption), viewerCaption, Theme::font(12), bar);
+    title->setObjectName(QStringLiteral("diagramViewer.caption"));
+    title->setTextFormat(Qt::PlainText);
+    title->setElidedAtEnd(true);
+    row->addWidget(title, 0);
+    auto* hint = new ThemedLabel(tr("Scroll or pinch to zoom · drag to pan · Ctrl+F to search"), viewerHint, Theme::font(12), bar);
+    hint->setObjectName(QStringLiteral("diagramViewer.hint"));
+    hint->setElidedAtEnd(true);
+    row->addWidget(hint, 1);
+    row->addSpacing(16);
+    m_search = new QLineEdit(bar);
+    m_search->setObjectName(QStringLiteral("diagramViewer.search"));
+    m_search->setPlaceholderText(tr("Search the diagram"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setFixedWidth(220);
+    m_search->hide();
+    connect(m_search, &QLineEdit::textChanged, this, &DiagramViewerView::searchFor);
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { m_canvas->showNextMatch(); });
+    row->addWidget(m_search);
+    m_found = new ThemedLabel(QString(), viewerHint, Theme::font(12), bar);
+    m_found->setObjectName(QStringLiteral("diagramViewer.found"));
+    m_found->hide();
+    row->addWidget(m_found);
+    auto* close = new DiagramCloseButton(bar);
+    connect(close, &QToolButton::clicked, this, [this] { m_state.closeLightbox(); });
+    row->addWidget(close);
+    return bar;
+}
+
+void DiagramViewerView::openSearch()
+{
+    m_search->show();
+    m_found->setVisible(!m_search->text().trimmed().isEmpty());
+    m_search->setFocus(Qt::ShortcutFocusReason);
+    m_search->selectAll();
+}
+
+void DiagramViewerView::searchFor(const QString& text)
+{
+    m_canvas->setQuery(text);
+    m_found->setVisible(!text.trimmed().isEmpty());
+    m_found->setText(foundText());
+}
+
+QString DiagramViewerView::foundText() const
+{
+    const std::size_t count = m_canvas->matches().size();
+    return count == 0 ? tr("None found") : QString::fromStdString(countText(count, "box", "boxes"));
+}
+
+QSize DiagramViewerView::sizeHint() const
+{
+    return parentWidget() ? parentWidget()->contentsRect().size() : QSize(1280, 800);
+}
+
+void DiagramViewerView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, viewerBackdrop));
+}
+
+void DiagramViewerView::resizeEvent(QResizeEvent*)
+{
+    const QRect content = rect().adjusted(inset, inset, -inset, -inset);
+    m_header->setGeometry(content.left(), content.top(), content.width(), viewerHeaderHeight);
+    m_page->setGeometry(content.adjusted(0, viewerHeaderHeight + viewerSpacing, 0, 0));
+}
+
+// Only the backdrop takes this click: the header and the drawing take their own.
+void DiagramViewerView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_state.closeLightbox();
+}
+
+// Over the workspace its layer takes Escape first; standing alone, the viewer closes itself.
+void DiagramViewerView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        m_state.closeLightbox();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

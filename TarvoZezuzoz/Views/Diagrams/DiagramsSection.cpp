@@ -1,0 +1,165 @@
+#include "DiagramsSection.h"
+
+#include "DiagramCanvas.h"
+
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/ZezuzozTask.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+// The preview's frame: the drawing on the page's background, clipped to a rounded outline.
+class DiagramPreviewFrame final : public QWidget {
+public:
+    DiagramPreviewFrame(const std::string& source, QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("diagrams.preview"));
+        setFixedHeight(DiagramsSection::previewHeight);
+        setCursor(Qt::PointingHandCursor);
+        m_canvas = new DiagramCanvas(source, DiagramCanvas::Mode::preview, this);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(1, 1, 1, 1);
+        layout->addWidget(m_canvas);
+    }
+
+    DiagramCanvas& canvas() const { return *m_canvas; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.fillPath(shape, Theme::editorBG.in(*this));
+        painter.setPen(QPen(Theme::stroke.in(*this), 1));
+        painter.drawPath(shape);
+    }
+
+private:
+    DiagramCanvas* m_canvas;
+};
+
+QString diagramText(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+DiagramsSection::DiagramsSection(AppState& state, std::string taskID, QWidget* parent)
+    : QWidget(parent), m_state(state), m_taskID(std::move(taskID))
+{
+    setObjectName(QStringLiteral("DiagramsSection"));
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    m_cards.emplace(*column);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new TaskSection(tr("Diagrams"), content, this));
+    m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name) {
+        if (name == QLatin1String(demoOpen))
+            openFirst();
+    });
+    refresh();
+}
+
+DiagramsSection::~DiagramsSection() = default;
+
+void DiagramsSection::refresh()
+{
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    std::vector<std::string> keys;
+    if (task)
+        for (const Wire::Diagram& diagram : task->diagrams)
+            keys.push_back(m_cards->versioned(diagram.id, std::make_tuple(diagram.title, diagram.source, diagram.notes)));
+    m_cards->show(keys, [this, task](const std::string& key) -> QWidget* {
+        const auto id = key.substr(0, key.rfind('#'));
+        for (const Wire::Diagram& diagram : task->diagrams)
+            if (diagram.id == id)
+                return card(diagram);
+        return nullptr;
+    });
+}
+
+QWidget* DiagramsSection::card(const Wire::Diagram& diagram)
+{
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("diagrams.card"));
+    card->setProperty("diagramID", diagramText(diagram.id));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(6);
+    header->addWidget(new SymbolView("point.3.connected.trianglepath.dotted"_symbol, Theme::textMuted, 13, card));
+    auto* title = new ThemedLabel(diagramText(diagram.title), Theme::text, Theme::font(13, QFont::DemiBold), card);
+    title->setObjectName(QStringLiteral("diagrams.title"));
+    title->setTextFormat(Qt::PlainText);
+    header->addWidget(title);
+    auto* id = new ThemedLabel(diagramText(diagram.id), Theme::textFaint, Theme::font(11), card);
+    id->setObjectName(QStringLiteral("diagrams.id"));
+    id->setTextFormat(Qt::PlainText);
+    header->addWidget(id);
+    header->addStretch(1);
+    auto* open = new QPushButton(tr("Open"), card);
+    open->setObjectName(QStringLiteral("diagrams.open"));
+    open->setToolTip(tr("Open large: zoom, pan and search (Ctrl+F)"));
+    header->addWidget(open);
+    column->addLayout(header);
+
+    auto* preview = new DiagramPreviewFrame(diagram.source, card);
+    column->addWidget(preview);
+
+    if (!diagram.notes.empty()) {
+        auto* notes = new QVBoxLayout;
+        notes->setSpacing(3);
+        for (std::size_t n = 0; n < diagram.notes.size(); ++n) {
+            auto* note = new ThemedLabel(tr("%1. %2").arg(n + 1).arg(diagramText(diagram.notes[n])), Theme::textMuted, Theme::font(12), card);
+            note->setObjectName(QStringLiteral("diagrams.note"));
+            note->setTextFormat(Qt::PlainText);
+            note->setWordWrap(true);
+            notes->addWidget(note);
+        }
+        column->addLayout(notes);
+    }
+    const Wire::Diagram shown = diagram;
+    connect(open, &QPushButton::clicked, this, [this, shown] { this->open(shown, std::nullopt); });
+    connect(&preview->canvas(), &DiagramCanvas::clicked, this, [this, shown] { this->open(shown, std::nullopt); });
+    return card;
+}
+
+void DiagramsSection::open(const Wire::Diagram& diagram, const std::optional<std::string>& query)
+{
+    m_state.showLightbox(ProofLightbox{ProofLightbox::Diagram{diagram.source, diagram.title, query}});
+}
+
+void DiagramsSection::openFirst()
+{
+    const ZezuzozTask* task = m_state.task(m_taskID);
+    if (!task || task->diagrams.empty())
+        return;
+    open(task->diagrams.front(), m_state.appDefaults().string("diagramquery"));
+}

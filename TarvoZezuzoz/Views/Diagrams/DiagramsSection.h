@@ -1,0 +1,48 @@
+#pragma once
+
+// The task page's "Diagrams" section: a card per diagram of the task, in its order, with the
+// diagram's title and id, a button that opens it large, a preview the app draws itself (a click
+// on it opens it large too) and its numbered notes. A card is made again only when its diagram
+// changes; the theme is followed as the palette changes, with nothing to reload.
+
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class AppState;
+class CoalescedCall;
+class QVBoxLayout;
+
+namespace Wire {
+struct Diagram;
+}
+
+class DiagramsSection final : public QWidget {
+    Q_OBJECT
+
+public:
+    // The scripted demo's notice that opens the task's first diagram, searching for the
+    // "diagramquery" default when one is stored.
+    static constexpr const char* demoOpen = "DiagramsSection.demoOpen";
+    static constexpr int previewHeight = 280;
+
+    DiagramsSection(AppState& state, std::string taskID, QWidget* parent = nullptr);
+    ~DiagramsSection() override;
+
+    void refresh();
+    // Shows the diagram in the viewer over the workspace, in place of any proof shown there.
+    void open(const Wire::Diagram& diagram, const std::optional<std::string>& query);
+
+private:
+    QWidget* card(const Wire::Diagram& diagram);
+    void openFirst();
+
+    AppState& m_state;
+    std::string m_taskID;
+    std::optional<KeyedWidgets> m_cards;
+    std::unique_ptr<CoalescedCall> m_later;
+};

@@ -19,17 +19,22 @@ endfunction()
 # seconds of CPU, far more than most cases take, so a process per case would cost more than the
 # tests themselves; a few shards per program keep CTest's parallel runs busy.
 function(tarvo_test target)
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS;HEADERS;ENVIRONMENT" ${ARGN})
-  tarvo_test_program(${target} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} GTest::gtest_main HEADERS ${ARG_HEADERS})
+  cmake_parse_arguments(ARG "" "SHARDS;HEADERS_FROM" "SOURCES;LIBS;HEADERS;ENVIRONMENT" ${ARGN})
+  tarvo_test_program(${target} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} GTest::gtest_main HEADERS ${ARG_HEADERS}
+    HEADERS_FROM ${ARG_HEADERS_FROM})
   tarvo_test_shards(${target} PROGRAM ${target} SHARDS ${ARG_SHARDS} ENVIRONMENT ${ARG_ENVIRONMENT})
 endfunction()
 
 # A GoogleTest executable of SOURCES, with no tests registered yet and no main unless LIBS brings one.
 # HEADERS are the program's own heaviest headers, its fixtures most of all: most of its files parse
 # them, and parsing them is most of what compiling such a file costs. FILE_BY_FILE keeps the program
-# out of batches even in a batched build.
+# out of batches even in a batched build. HEADERS_FROM names a test program whose precompiled headers
+# this one takes instead of its own in a batched clang build: one with the same flags and no compile
+# definition this one lacks. The app's state and window tests parse the same app state and fixtures,
+# a header of 15 to 20 CPU-seconds to compile in either build, so they share one. Compiled file by
+# file, each program keeps its own: the shared one's code would be compiled into its owner alone.
 function(tarvo_test_program target)
-  cmake_parse_arguments(ARG "FILE_BY_FILE" "" "SOURCES;LIBS;HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "FILE_BY_FILE" "HEADERS_FROM" "SOURCES;LIBS;HEADERS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   if(ARG_FILE_BY_FILE)
     set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
@@ -43,9 +48,13 @@ function(tarvo_test_program target)
   # In a batched build test files compile in batches like every other source, so the names a test file
   # keeps to itself (fixtures, helpers, table rows) say what they are and are unique to it. The test
   # framework's headers, which every one of them parses, are compiled once per program.
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <optional>
-    ${ARG_HEADERS})
   get_target_property(batched ${target} UNITY_BUILD)
+  if(ARG_HEADERS_FROM AND batched AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${target} REUSE_FROM ${ARG_HEADERS_FROM})
+  else()
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <optional>
+      ${ARG_HEADERS})
+  endif()
   if(NOT batched)
     tarvo_precompiled_code(${target})
   endif()

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Settings/RepositoriesSettings.h>
 
+#include <TarvoZezuzoz/Components/ClickableRow.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/MemberAvatar.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -17,13 +18,10 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <functional>
 
 using namespace SymbolLiterals;
 
@@ -41,22 +39,6 @@ std::string holdKey(const Wire::MergeHold* hold)
 {
     return hold ? hold->repo + "|" + hold->reason + "|" + hold->by + "|" + std::to_string(hold->at) : std::string();
 }
-
-// A repository's row: a click anywhere but on its buttons opens its worktree scripts.
-class RepoListRow final : public QWidget {
-public:
-    RepoListRow(std::function<void()> open, QWidget* parent) : QWidget(parent), m_open(std::move(open)) { setCursor(Qt::PointingHandCursor); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_open();
-    }
-
-private:
-    std::function<void()> m_open;
-};
 
 } // namespace repositoriessettingsparts
 
@@ -191,7 +173,8 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
     const Wire::OrgRepo* repo = client ? repoNamed(*client, name) : nullptr;
     if (!repo)
         return nullptr;
-    auto* holder = new RepoListRow([this, name] { openScripts(name); }, m_section);
+    // A click anywhere but on its buttons opens the repository's worktree scripts.
+    auto* holder = new ClickableRow([this, name] { openScripts(name); }, m_section);
     holder->setObjectName(QStringLiteral("repos.row.") + QString::fromStdString(name));
     holder->setToolTip(QString::fromStdString("Open " + name + "'s worktree scripts"));
     auto* column = new QVBoxLayout(holder);

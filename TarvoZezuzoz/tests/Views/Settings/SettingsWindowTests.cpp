@@ -682,6 +682,8 @@ TEST_F(SettingsTest, ARepositoryRowOpensItsWorktreeScriptsAndSavesThemWhole)
     EXPECT_EQ(planner->text(), "Keep plans short.");
     EXPECT_EQ(detail->findChild<QPlainTextEdit*>("scripts.field.3")->toPlainText(), "npm ci") << "typed drafts are kept whole";
     EXPECT_TRUE(detail->findChild<QWidget*>("scripts.changedElsewhere")->isVisible());
+    for (const Scheme scheme : {Scheme::light, Scheme::dark})
+        EXPECT_TRUE(drawInScheme(*window, scheme).save(renderPath(QStringLiteral("settings-repo-scripts-") + QLatin1String(schemeName(scheme)))));
 
     detail->findChild<QPushButton*>("scripts.back")->click();
     settle();

@@ -254,7 +254,8 @@ void TarvoZezuzozApp::showOnLauncher()
                                            applyIcon();
                                            m_badge->setBaseIcon(QGuiApplication::windowIcon());
                                            m_badgeFollower->apply();
-                                       }});
+                                       },
+                                       m_headless});
 }
 
 FeedbackSheet::Hooks TarvoZezuzozApp::feedbackHooks() const

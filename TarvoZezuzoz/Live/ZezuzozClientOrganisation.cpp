@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
 #include <TarvoZezuzoz/Live/GoalFollows.h>
+#include <TarvoZezuzoz/Models/GoalEditor/RecurringRuns.h>
 
 #include <TarvoKit/Wire/JSONValue.h>
 
@@ -56,14 +57,8 @@ std::vector<Wire::Recurring> ZezuzozClient::recurring(std::string_view goalId) c
 {
     std::vector<Wire::Recurring> runs;
     for (const auto& [id, run] : recurring())
-        if (run.goal == goalId)
-            runs.push_back(run);
-    std::stable_sort(runs.begin(), runs.end(), [](const Wire::Recurring& a, const Wire::Recurring& b) {
-        if (a.paused != b.paused)
-            return !a.paused;
-        return a.nextAt < b.nextAt;
-    });
-    return runs;
+        runs.push_back(run);
+    return RecurringRuns::listed(runs, goalId);
 }
 
 const Wire::MergeHold* ZezuzozClient::mergeHold(const std::optional<std::string>& repo) const

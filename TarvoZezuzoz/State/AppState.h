@@ -503,6 +503,16 @@ public:
     void toggleTicketContext(const std::string& taskID, const std::string& key);
     // The state of the task with this id, for the intake filters; none for an unknown id.
     std::optional<TaskState> taskState(std::string_view id) const;
+    // Recurring and one-off scheduled runs (AppStateRecurring.cpp): the factory's while live; in
+    // demo mode the sample runs, which change here as the factory would and tell `demoChanged`.
+    std::vector<Wire::Recurring> recurringRuns(const std::string& goalID) const;
+    // The goal as the runs sheet reads it: the factory's while live, else made from the sample goal.
+    std::optional<Wire::Goal> recurringGoal(const std::string& goalID) const;
+    // False when a live save could not be sent (the offline toast says why).
+    bool saveRecurring(const Wire::Recurring& run);
+    void pauseRecurring(const std::string& id, bool paused);
+    void runRecurringNow(const std::string& id);
+    void deleteRecurring(const std::string& id);
     const std::vector<QueuedTask>& queue() const { return m_queue; }
     void setQueue(std::vector<QueuedTask> queue);
     // The local machines model, for demo mode and while no factory is signed in; every assignment
@@ -825,6 +835,8 @@ private:
     bool m_demoEmpty = false;
     bool m_demoInboxTeamOnly = false;
     std::vector<IntakeRequest> m_mockIntake;
+    std::vector<Wire::Recurring> sampleRecurringRuns() const;
+    std::vector<Wire::Recurring> m_mockRecurring = sampleRecurringRuns();
     std::optional<std::string> m_selectedIntake;
     std::vector<QueuedTask> m_queue = ZezuzozData::seedQueue();
     std::vector<Machine> m_machines = ZezuzozData::seedMachines();

@@ -6,6 +6,8 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace RecurringRuns {
 namespace {
@@ -31,6 +33,18 @@ std::int64_t dailyStart(const QDateTime& first, std::int64_t k, std::int64_t day
 bool isOnce(const Wire::Recurring& run)
 {
     return run.once.value_or(false);
+}
+
+std::vector<Wire::Recurring> listed(const std::vector<Wire::Recurring>& runs, std::string_view goalId)
+{
+    std::vector<Wire::Recurring> shown;
+    std::ranges::copy_if(runs, std::back_inserter(shown), [goalId](const Wire::Recurring& run) { return run.goal == goalId; });
+    std::ranges::stable_sort(shown, [](const Wire::Recurring& a, const Wire::Recurring& b) {
+        if (a.paused != b.paused)
+            return !a.paused;
+        return a.nextAt < b.nextAt;
+    });
+    return shown;
 }
 
 std::uint32_t minutesPerUnit(const Wire::RecurringUnit& unit)
@@ -202,6 +216,75 @@ Wire::Recurring saved(const Draft& draft, const std::string& newID)
     run.firstAt = std::uint64_t(std::max<std::int64_t>(draft.first, 0));
     run.once = draft.once ? std::optional(true) : std::nullopt;
     return run;
+}
+
+namespace {
+
+// One thing the person edits in the run editor: how two forms compare on it, and how it is copied.
+struct RecurringDraftPart {
+    bool (*same)(const Draft&, const Draft&);
+    void (*take)(Draft&, const Draft&);
+};
+
+const std::array<RecurringDraftPart, 7>& recurringDraftParts()
+{
+    static const std::array<RecurringDraftPart, 7> parts{{
+        {[](const Draft& a, const Draft& b) { return a.item.title == b.item.title; }, [](Draft& to, const Draft& from) { to.item.title = from.item.title; }},
+        {[](const Draft& a, const Draft& b) { return a.item.brief == b.item.brief; }, [](Draft& to, const Draft& from) { to.item.brief = from.item.brief; }},
+        {[](const Draft& a, const Draft& b) { return a.item.repo == b.item.repo; }, [](Draft& to, const Draft& from) { to.item.repo = from.item.repo; }},
+        {[](const Draft& a, const Draft& b) { return a.item.agent == b.item.agent; }, [](Draft& to, const Draft& from) { to.item.agent = from.item.agent; }},
+        {[](const Draft& a, const Draft& b) { return a.interval == b.interval && a.item.unit == b.item.unit; },
+         [](Draft& to, const Draft& from) {
+             to.interval = from.interval;
+             to.item.unit = from.item.unit;
+             to.item.every = from.item.every;
+         }},
+        {[](const Draft& a, const Draft& b) { return a.first == b.first; }, [](Draft& to, const Draft& from) { to.first = from.first; }},
+        {[](const Draft& a, const Draft& b) { return a.once == b.once; }, [](Draft& to, const Draft& from) { to.once = from.once; }},
+    }};
+    return parts;
+}
+
+} // namespace
+
+RunEditing RunEditing::start(const Wire::Recurring& run)
+{
+    const Draft opened = draftOf(run);
+    return {opened, opened, opened, false};
+}
+
+void RunEditing::takeReference(const Wire::Recurring& next)
+{
+    const Draft incoming = draftOf(next);
+    // Everything the form does not edit (the next start, paused, the last task) is the factory's.
+    Draft merged = incoming;
+    for (const RecurringDraftPart& part : recurringDraftParts())
+        if (!part.same(draft, reference))
+            part.take(merged, draft);
+    draft = std::move(merged);
+    reference = incoming;
+    removed = false;
+}
+
+void RunEditing::takeRemoval()
+{
+    removed = true;
+}
+
+bool RunEditing::changedElsewhere() const
+{
+    return std::ranges::any_of(recurringDraftParts(), [this](const RecurringDraftPart& part) {
+        return !part.same(draft, reference) && !part.same(reference, opened);
+    });
+}
+
+std::optional<std::string> elsewhereNote(const RunEditing& editing)
+{
+    if (editing.removed)
+        return "This run was deleted while you were editing. Save brings it back; Cancel lets it go.";
+    if (editing.changedElsewhere())
+        return "Someone changed this run while you were editing. Save keeps your changes; Cancel keeps theirs.";
+    return std::nullopt;
 }
 
 } // namespace RecurringRuns

@@ -21,6 +21,8 @@
 namespace RecurringRuns {
 
 bool isOnce(const Wire::Recurring& run);
+// The goal's runs as the sheet lists them: running ones before paused ones, each by next start.
+std::vector<Wire::Recurring> listed(const std::vector<Wire::Recurring>& runs, std::string_view goalId);
 std::uint32_t minutesPerUnit(const Wire::RecurringUnit& unit);
 
 // The run's zone; the given fallback when the run names none this computer knows.
@@ -73,5 +75,23 @@ void chooseRepo(Draft& draft, const std::string& choice);
 std::string shownRepo(const Draft& draft);
 // The record the editor hands back; `newID` names a new run.
 Wire::Recurring saved(const Draft& draft, const std::string& newID);
+
+// The run editor's form while the factory may change or delete the run under it: what the person
+// has not edited follows the factory; what they edited stays as typed, and a factory change to it
+// is flagged, as is the run's deletion.
+struct RunEditing {
+    Draft draft;
+    // The run as the editor opened on it, and as the factory last reported it.
+    Draft opened;
+    Draft reference;
+    bool removed = false;
+
+    static RunEditing start(const Wire::Recurring& run);
+    void takeReference(const Wire::Recurring& next);
+    void takeRemoval();
+    bool changedElsewhere() const;
+};
+// "Someone changed this run while you were editing. …", or the deleted form; none while neither.
+std::optional<std::string> elsewhereNote(const RunEditing& editing);
 
 } // namespace RecurringRuns

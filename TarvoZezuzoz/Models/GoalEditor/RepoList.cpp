@@ -77,4 +77,12 @@ int listHeight(const std::vector<Entry>& rows)
     return std::clamp(height, 26, 290);
 }
 
+Wire::Member owner(const Wire::OrgRepo& repo)
+{
+    Wire::Member person;
+    person.login = ownerOf(repo.name);
+    person.avatarUrl = repo.ownerAvatarUrl;
+    return person;
+}
+
 } // namespace RepoList

@@ -4,6 +4,7 @@
 // the others that match, under owner headings when they have several owners, then a line saying
 // that nothing matched.
 
+#include <TarvoKit/Wire/Members.h>
 #include <TarvoKit/Wire/OrgRepos.h>
 
 #include <functional>
@@ -33,5 +34,8 @@ std::vector<Entry> entries(const std::vector<Wire::OrgRepo>& repos, const std::s
 std::string searchPlaceholder(std::size_t count);
 // The list's height: 44 per repository and 26 per other row, within 26 to 290.
 int listHeight(const std::vector<Entry>& rows);
+// The repository's owner as a person to draw: the name's part before its first "/" (the whole
+// name without one) as the login, with the owner's picture when the factory knows it.
+Wire::Member owner(const Wire::OrgRepo& repo);
 
 } // namespace RepoList

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace SettingsRules {
 
@@ -41,6 +42,32 @@ bool contains(const std::string& text, const std::string& lowerQuery)
 } // namespace settingsrulesparts
 
 using namespace settingsrulesparts;
+
+int snapshotWindowHeight(bool headless, const std::optional<std::string>& stored)
+{
+    if (!headless || !stored)
+        return windowHeight;
+    bool number = false;
+    const double value = QString::fromStdString(*stored).trimmed().toDouble(&number);
+    if (!number || !std::isfinite(value) || value <= windowHeight)
+        return windowHeight;
+    return int(std::min(value, 16384.0));
+}
+
+std::optional<std::string> secretProblem(std::string_view name, std::string_view value)
+{
+    const auto allowed = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+    if (!name.empty() && (!std::ranges::all_of(name, allowed) || (name.front() >= '0' && name.front() <= '9')))
+        return "A name is capital letters, digits and _, and doesn't start with a digit.";
+    if (value.size() > secretValueLimit)
+        return "A value can be at most 32 KB.";
+    return std::nullopt;
+}
+
+bool secretReady(std::string_view repo, std::string_view name, std::string_view value)
+{
+    return !repo.empty() && !name.empty() && !value.empty() && !secretProblem(name, value);
+}
 
 int characters(std::string_view text)
 {

@@ -21,6 +21,11 @@
 
 namespace SettingsRules {
 
+// The window's height: 660, or in a headless snapshot run the stored "height" when it is a larger
+// whole number of pixels.
+inline constexpr int windowHeight = 660;
+int snapshotWindowHeight(bool headless, const std::optional<std::string>& stored);
+
 // Characters as a person counts them (grapheme clusters).
 int characters(std::string_view text);
 // Without spaces, tabs and line breaks at either end.
@@ -107,6 +112,8 @@ std::string reposTitle(std::size_t count);
 std::string noReposDetail(bool isAdmin);
 std::string sourceText(Wire::RepoSource source);
 bool removable(const Wire::OrgRepo& repo, bool isAdmin);
+// The stored name of the repository whose worktree scripts are open, kept across launches.
+inline constexpr std::string_view reposSelectedKey = "reposSelected";
 const Wire::OrgRepo* selectedRepo(const std::vector<Wire::OrgRepo>& repos, const std::string& selected, bool signedIn);
 std::string searchPlaceholder(std::size_t count);
 struct RepoEntry {
@@ -119,6 +126,15 @@ struct RepoEntry {
 // Matches of the query (name or description, any letter case); grouped under owner headers
 // when they belong to two owners or more; one no-matches entry when a query finds nothing.
 std::vector<RepoEntry> repoEntries(const std::vector<Wire::OrgRepo>& repos, std::string_view query);
+
+// Secrets ------------------------------------------------------------------------------------
+// A secret's name is the environment variable sessions get; its value travels once, to the
+// factory, and is never shown again.
+inline constexpr std::size_t secretValueLimit = 32768;
+// What is wrong with a typed name or value; none for an empty name or a fine pair.
+std::optional<std::string> secretProblem(std::string_view name, std::string_view value);
+// A repository, a name and a value are given and fit the rules.
+bool secretReady(std::string_view repo, std::string_view name, std::string_view value);
 
 // Other GitHub accounts ----------------------------------------------------------------------
 std::string noOtherAccountsDetail(const std::string& org);

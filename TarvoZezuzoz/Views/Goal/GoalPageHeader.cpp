@@ -189,11 +189,11 @@ void GoalPageHeader::presentTitle()
     m_star->setFollowing(m_facts.following);
     m_star->setColor(ThemeColor::of(m_facts.goal.color));
     const bool known = m_facts.record.has_value();
-    m_scheduled->setVisible(known);
+    m_scheduled->setVisible(m_facts.runsGoal.has_value());
     m_scout->setVisible(known);
     m_scheduled->setCount(m_facts.recurring);
     m_scout->setRun(m_facts.scoutRun);
-    if (!known && m_recurring)
+    if (!m_facts.runsGoal && m_recurring)
         m_recurring->close();
 }
 
@@ -240,8 +240,8 @@ void GoalPageHeader::showRiskPolicy()
 
 void GoalPageHeader::showRecurring(bool editFirst)
 {
-    if (m_recurring || !m_facts.record)
+    if (m_recurring || !m_facts.runsGoal)
         return;
-    m_recurring = new RecurringSheet(m_state, *m_facts.record, editFirst, this);
+    m_recurring = new RecurringSheet(m_state, *m_facts.runsGoal, editFirst, this);
     WindowSheet::present(*m_recurring, *window());
 }

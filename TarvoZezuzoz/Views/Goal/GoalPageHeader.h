@@ -44,6 +44,9 @@ public:
         std::size_t agents = 0;
         // The factory's id of the goal, when signed in and the factory knows the goal.
         std::optional<std::string> record;
+        // The goal whose recurring runs the "Scheduled" sheet shows: the factory's goal while signed
+        // in, the sample goal in demo mode.
+        std::optional<std::string> runsGoal;
         int recurring = 0;
         std::optional<Wire::ScoutRun> scoutRun;
     };

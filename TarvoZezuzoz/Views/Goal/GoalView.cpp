@@ -38,11 +38,13 @@ GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, std::
     facts.agents = GoalHeader::agentCount(tasks);
     if (const Wire::Goal* record = state.factoryGoal(goal.id)) {
         facts.record = record->id;
-        facts.recurring = int(state.client()->recurring(record->id).size());
         const auto& runs = state.client()->scoutRuns();
         if (const auto run = runs.find(record->id); run != runs.end())
             facts.scoutRun = run->second;
     }
+    facts.runsGoal = state.isLive() ? facts.record : std::optional(goal.id);
+    if (facts.runsGoal)
+        facts.recurring = int(state.recurringRuns(*facts.runsGoal).size());
     facts.goal = goal;
     facts.tasks = std::move(tasks);
     return facts;
@@ -60,7 +62,7 @@ GoalView::GoalView(AppState& state, std::string goalID, QWidget* parent)
     m_column->setSpacing(0);
     m_column->addWidget(m_header);
     m_column->addWidget(m_controls);
-    for (auto signal : {&AppState::tasksChanged, &AppState::goalListChanged, &AppState::preferencesChanged})
+    for (auto signal : {&AppState::tasksChanged, &AppState::goalListChanged, &AppState::preferencesChanged, &AppState::demoChanged})
         connect(&state, signal, this, &GoalView::schedule);
     connect(&state, &AppState::clientChanged, this, [this] {
         followClient();

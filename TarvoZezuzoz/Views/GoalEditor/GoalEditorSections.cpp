@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/GrowingTextField.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoZezuzoz/Components/MemberAvatar.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -102,6 +103,9 @@ public:
         line->setContentsMargins(10, 0, 10, 0);
         line->setSpacing(10);
         line->addWidget(new SymbolView(chosen ? "checkmark.square.fill"_symbol : "square"_symbol, chosen ? Theme::accent : Theme::textFaint, 14, this));
+        auto* owner = new MemberAvatar(RepoList::owner(repo), 22, this);
+        owner->setObjectName(QStringLiteral("owner"));
+        line->addWidget(owner);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
         auto* first = new QHBoxLayout;

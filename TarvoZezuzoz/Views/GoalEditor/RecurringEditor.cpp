@@ -39,7 +39,7 @@ ThemedLabel* note(QWidget* parent)
 } // namespace RecurringEditorParts
 
 RecurringEditor::RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, QDateTime now, Done done, QWidget* parent)
-    : QWidget(parent), m_goal(std::move(goal)), m_draft(RecurringRuns::draftOf(item)), m_now(std::move(now)), m_done(std::move(done))
+    : QWidget(parent), m_goal(std::move(goal)), m_editing(RecurringRuns::RunEditing::start(item)), m_now(std::move(now)), m_done(std::move(done))
 {
     using namespace RecurringEditorParts;
     setObjectName(QStringLiteral("RecurringEditor"));
@@ -154,6 +154,10 @@ RecurringEditor::RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, Q
     m_whenLabel = new QLabel(this);
     form->addRow(m_whenLabel, when);
     column->addLayout(form);
+    m_elsewhere = note(this);
+    m_elsewhere->setObjectName(QStringLiteral("recurringEditor.changedElsewhere"));
+    m_elsewhere->setContentsMargins(20, 0, 20, 8);
+    column->addWidget(m_elsewhere);
     column->addStretch(1);
     column->addWidget(divider(this));
 
@@ -197,6 +201,41 @@ void RecurringEditor::bind()
                                      : QStringLiteral("Later runs keep this time of day in ") + QString::fromStdString(m_draft.item.timeZone)
                                            + QStringLiteral(", across daylight saving."));
     m_confirm->setEnabled(RecurringRuns::valid(m_draft));
+    const std::optional<std::string> elsewhere = RecurringRuns::elsewhereNote(m_editing);
+    m_elsewhere->setVisible(elsewhere.has_value());
+    m_elsewhere->setText(QString::fromStdString(elsewhere.value_or(std::string())));
+}
+
+void RecurringEditor::follow(const std::optional<Wire::Recurring>& latest)
+{
+    if (RecurringRuns::isNew(m_draft))
+        return;
+    if (latest)
+        m_editing.takeReference(*latest);
+    else
+        m_editing.takeRemoval();
+    showValues();
+    bind();
+}
+
+// Puts the form's values into the fields that differ; a field the person typed in already holds
+// its value, so it keeps its cursor and selection.
+void RecurringEditor::showValues()
+{
+    if (const QString title = QString::fromStdString(m_draft.item.title); m_title->text() != title)
+        m_title->setText(title);
+    if (const QString brief = QString::fromStdString(m_draft.item.brief); m_brief->toPlainText() != brief) {
+        const QSignalBlocker quiet(m_brief);
+        m_brief->setPlainText(brief);
+    }
+    if (m_repo)
+        m_repo->setCurrentText(QString::fromStdString(RecurringRuns::shownRepo(m_draft)));
+    m_agent->setCurrentIndex(std::max(0, m_agent->findData(QString::fromStdString(m_draft.item.agent))));
+    m_repeats->setCurrentIndex(m_draft.once ? 0 : 1);
+    if (const QDateTime first = QDateTime::fromMSecsSinceEpoch(m_draft.first); m_when->dateTime() != first) {
+        const QSignalBlocker quiet(m_when);
+        m_when->setDateTime(first);
+    }
 }
 
 void RecurringEditor::save()

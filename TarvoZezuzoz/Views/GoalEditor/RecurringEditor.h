@@ -30,15 +30,20 @@ public:
     // `now` bounds a one-off run's time from below.
     RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, QDateTime now, Done done, QWidget* parent = nullptr);
 
-    const RecurringRuns::Draft& draft() const { return m_draft; }
+    const RecurringRuns::Draft& draft() const { return m_editing.draft; }
+    // The run as the factory reports it now, or none once it was deleted there: the fields the
+    // person has not edited follow; a change under an edited one is said.
+    void follow(const std::optional<Wire::Recurring>& latest);
     void save();
     void cancel();
 
 private:
     void bind();
+    void showValues();
 
     Wire::Goal m_goal;
-    RecurringRuns::Draft m_draft;
+    RecurringRuns::RunEditing m_editing;
+    RecurringRuns::Draft& m_draft = m_editing.draft;
     QDateTime m_now;
     Done m_done;
 
@@ -54,5 +59,6 @@ private:
     QLabel* m_whenLabel = nullptr;
     QDateTimeEdit* m_when = nullptr;
     ThemedLabel* m_whenNote = nullptr;
+    ThemedLabel* m_elsewhere = nullptr;
     QPushButton* m_confirm = nullptr;
 };

@@ -152,6 +152,7 @@ RecurringSheet::RecurringSheet(AppState& state, std::string goalID, bool editFir
 
     m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::recurringChanged, &ZezuzozClient::goalsChanged},
                                               [this] { m_refresh.schedule(); });
+    connect(&m_state, &AppState::demoChanged, this, [this] { m_refresh.schedule(); });
     refresh();
     if (editFirst && !m_shown.empty())
         openEditor(m_shown.front());
@@ -161,8 +162,7 @@ RecurringSheet::~RecurringSheet() = default;
 
 std::optional<Wire::Goal> RecurringSheet::goal() const
 {
-    const Wire::Goal* found = m_state.client() ? m_state.client()->goal(m_goalID) : nullptr;
-    return found ? std::optional(*found) : std::nullopt;
+    return m_state.recurringGoal(m_goalID);
 }
 
 void RecurringSheet::flush()
@@ -174,7 +174,11 @@ void RecurringSheet::refresh()
 {
     const std::optional<Wire::Goal> shownGoal = goal();
     m_explainer->setText(QString::fromStdString(RecurringRuns::explainer(shownGoal ? shownGoal->name : std::string())));
-    std::vector<Wire::Recurring> runs = m_state.client() ? m_state.client()->recurring(m_goalID) : std::vector<Wire::Recurring>{};
+    std::vector<Wire::Recurring> runs = m_state.recurringRuns(m_goalID);
+    if (m_editor && !RecurringRuns::isNew(m_editor->draft())) {
+        const auto edited = std::ranges::find(runs, m_editor->draft().item.id, &Wire::Recurring::id);
+        m_editor->follow(edited == runs.end() ? std::nullopt : std::optional(*edited));
+    }
     m_empty->setVisible(runs.empty());
     m_list->setVisible(!runs.empty());
     if (runs == m_shown)
@@ -252,14 +256,12 @@ QWidget* RecurringSheet::row(const Wire::Recurring& run, QWidget* parent)
     QToolButton* pause = iconButton(QStringLiteral("pause"), run.paused ? "play.fill"_symbol : "pause.fill"_symbol,
                                     run.paused ? QStringLiteral("Resume") : QStringLiteral("Pause"), line);
     connect(pause, &QToolButton::clicked, this, [this, id, paused = run.paused] {
-        if (m_state.client())
-            m_state.client()->send(Wire::ClientMessage(Wire::ClientMessageRecurringPause{id, !paused}));
+        m_state.pauseRecurring(id, !paused);
     });
     buttons->addWidget(pause);
     QToolButton* now = iconButton(QStringLiteral("runNow"), "bolt.fill"_symbol, QString::fromStdString(RecurringRuns::runNowHelp(run)), line);
     connect(now, &QToolButton::clicked, this, [this, id] {
-        if (m_state.client())
-            m_state.client()->send(Wire::ClientMessage(Wire::ClientMessageRecurringRunNow{id}));
+        m_state.runRecurringNow(id);
     });
     buttons->addWidget(now);
     QToolButton* edit = iconButton(QStringLiteral("edit"), "pencil"_symbol, QStringLiteral("Edit"), line);
@@ -294,7 +296,7 @@ void RecurringSheet::openEditor(const Wire::Recurring& run)
 // A run that could not be sent keeps the editor open with what was typed; the offline toast says why.
 void RecurringSheet::editorDone(std::optional<Wire::Recurring> run)
 {
-    if (run && !(m_state.client() && m_state.client()->send(Wire::ClientMessage(Wire::ClientMessageRecurringSave{*run}))))
+    if (run && !m_state.saveRecurring(*run))
         return;
     closeEditor();
 }
@@ -323,8 +325,7 @@ void RecurringSheet::askToDelete(const std::string& id)
     confirm->setObjectName(QStringLiteral("recurring.deleteConfirm"));
     m_deleteQuestion->setAttribute(Qt::WA_DeleteOnClose);
     connect(confirm, &QPushButton::clicked, this, [this, id] {
-        if (m_state.client())
-            m_state.client()->deleteRecurring(id);
+        m_state.deleteRecurring(id);
     });
     m_deleteQuestion->open();
 }

@@ -3,11 +3,11 @@
 #include "MachineSetupParts.h"
 
 #include <TarvoZezuzoz/Components/Visibility.h>
-#include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Machines/AccountLimitRules.h>
 #include <TarvoZezuzoz/Models/UsageSummary.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -19,9 +19,7 @@ using namespace MachineSetupLabels;
 namespace accountlimitparts {
 
 // The Claude Code product colour; Codex accounts use it for their bars too.
-constexpr ThemeColor claudeColor = ThemeColor::hex(0xD97757, 0xD97757);
-constexpr double productMarkSize = 19;
-constexpr int markFrame = 20;
+constexpr ThemeColor claudeColor = ProductMark::claude;
 constexpr int chipHeight = 18;
 constexpr int chipPadding = 6;
 
@@ -41,10 +39,8 @@ QWidget* planChip(const std::string& plan)
 
 QWidget* productMark(UsageProduct product)
 {
-    const bool codex = product == UsageProduct::codex;
-    auto* mark = new AgentIcon(codex ? "codex" : "claude", productMarkSize, codex ? Theme::text : claudeColor);
+    auto* mark = new ProductMark(product == UsageProduct::codex);
     mark->setObjectName(QStringLiteral("limit.mark"));
-    mark->setFixedSize(markFrame, markFrame);
     return mark;
 }
 

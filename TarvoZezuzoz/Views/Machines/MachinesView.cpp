@@ -5,6 +5,7 @@
 #include "MachinesScreenParts.h"
 #include "QueueSection.h"
 
+#include <TarvoZezuzoz/Components/BottomAnchor.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Machines/LocalMachinesScreenRules.h>
 #include <TarvoZezuzoz/Models/Machines/MachineSheet.h>
@@ -16,7 +17,6 @@
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 
@@ -143,13 +143,6 @@ void MachinesView::refreshCards()
 // Started at the bottom, the view keeps to it as its content grows, until the person scrolls.
 void MachinesView::followScrollStart()
 {
-    m_keepToBottom = LocalScreenRules::startsAtBottom(m_state.appDefaults().string(LocalScreenRules::scrollKey));
-    if (!m_keepToBottom)
-        return;
-    QScrollBar* bar = m_scroll->verticalScrollBar();
-    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
-        if (m_keepToBottom)
-            bar->setValue(maximum);
-    });
-    connect(bar, &QScrollBar::actionTriggered, this, [this] { m_keepToBottom = false; });
+    if (LocalScreenRules::startsAtBottom(m_state.appDefaults().string(LocalScreenRules::scrollKey)))
+        m_bottom = &BottomAnchor::attach(*m_scroll);
 }

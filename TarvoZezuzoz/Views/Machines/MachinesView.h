@@ -8,9 +8,11 @@
 // one and a removed machine's card goes. Cards are built as their rows come near the view, so a
 // long list of machines does not build every card up front.
 
+#include <TarvoZezuzoz/Components/BottomAnchor.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -33,7 +35,7 @@ public:
 
     bool isNarrow() const;
     // Whether the scroll view keeps to its bottom, as the app defaults asked at start.
-    bool keepsToBottom() const { return m_keepToBottom; }
+    bool keepsToBottom() const { return m_bottom && m_bottom->holding(); }
     // The cards built so far, in model order.
     std::size_t builtCards() const;
 
@@ -52,7 +54,7 @@ private:
 
     AppState& m_state;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
-    bool m_keepToBottom = false;
+    QPointer<BottomAnchor> m_bottom;
 
     QScrollArea* m_scroll = nullptr;
     QWidget* m_column = nullptr;

@@ -175,8 +175,10 @@ AppearanceSettings::AppearanceSettings(AppState& state, QWidget* parent) : QWidg
     pane->add(m_body);
     m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged},
                                               [this] { m_refreshCall.schedule(); });
+    // Remove follows the icon's address, the preview its picture: either may change alone.
     if (ZezuzozClient* client = m_state.client())
-        connect(&client->factoryIcon(), &ZezuzozIcon::iconChanged, this, [this] { m_refreshCall.schedule(); });
+        for (auto signal : {&ZezuzozIcon::iconChanged, &ZezuzozIcon::iconLinkChanged})
+            connect(&client->factoryIcon(), signal, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         if (name != QStringLiteral("AppearanceSettings.demoPick") || object.typeId() != QMetaType::QString)
             return;

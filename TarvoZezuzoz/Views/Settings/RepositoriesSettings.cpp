@@ -1,12 +1,18 @@
 #include <TarvoZezuzoz/Views/Settings/RepositoriesSettings.h>
 
+#include <TarvoZezuzoz/Components/ClickableRow.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Components/MemberAvatar.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/GoalEditor/RepoList.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Settings/MergeHoldBanner.h>
 #include <TarvoZezuzoz/Views/Settings/OtherGitHubAccounts.h>
+#include <TarvoZezuzoz/Views/Settings/RepoScriptsDetail.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 
@@ -43,11 +49,15 @@ RepositoriesSettings::RepositoriesSettings(AppState& state, QWidget* parent) : Q
     setObjectName(QStringLiteral("RepositoriesSettings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    layout->addWidget(m_pages);
     auto* pane = new SettingsPaneView(QStringLiteral("Repositories"),
                                   QStringLiteral("The ones the GitHub App is installed on come from GitHub: grant or remove its access there. Goals "
-                                                 "pick from these. To hold merges in a hurry, use Stop the line in the top bar."),
-                                  this);
-    layout->addWidget(pane);
+                                                 "pick from these. Click one for its worktree scripts. To hold merges in a hurry, use Stop the "
+                                                 "line in the top bar."),
+                                  m_pages);
+    m_list = pane;
+    m_pages->addWidget(pane);
     m_refresh = new QPushButton(Icons::icon("arrow.clockwise"_symbol, Theme::text.in(*this), 12), QStringLiteral("Refresh"), pane);
     m_refresh->setObjectName(QStringLiteral("repos.refresh"));
     connect(m_refresh, &QPushButton::clicked, this, &RepositoriesSettings::refreshList);
@@ -106,6 +116,8 @@ void RepositoriesSettings::refresh()
     m_refresh->setText(m_refreshing ? QStringLiteral("Refreshing\u2026") : QStringLiteral("Refresh"));
     m_refresh->setEnabled(signedIn && !m_refreshing);
     m_body->setCurrentWidget(signedIn ? m_connected : m_notConnected);
+    if (showStoredScripts())
+        return;
     if (!signedIn)
         return;
     const auto& repos = client->feed().repos();
@@ -124,7 +136,8 @@ void RepositoriesSettings::refresh()
             }
             const Wire::OrgRepo* repo = repoNamed(*client, entry.text);
             const std::string look = std::string(repo->source.rawValue()) + "|" + (client->scripts(repo->name) ? "s" : "") + "|" +
-                                     holdKey(client->mergeHold(repo->name)) + "|" + (admin ? "1" : "0");
+                                     holdKey(client->mergeHold(repo->name)) + "|" + (admin ? "1" : "0") + "|" +
+                                     repo->ownerAvatarUrl.value_or(std::string());
             keys.push_back(m_entries->versioned("repo:" + entry.text, look));
         }
     m_entries->show(keys, [this](const std::string& key) { return makeEntry(key.substr(0, key.rfind('#'))); });
@@ -160,13 +173,18 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
     const Wire::OrgRepo* repo = client ? repoNamed(*client, name) : nullptr;
     if (!repo)
         return nullptr;
-    auto* holder = new QWidget(m_section);
+    // A click anywhere but on its buttons opens the repository's worktree scripts.
+    auto* holder = new ClickableRow([this, name] { openScripts(name); }, m_section);
     holder->setObjectName(QStringLiteral("repos.row.") + QString::fromStdString(name));
+    holder->setToolTip(QString::fromStdString("Open " + name + "'s worktree scripts"));
     auto* column = new QVBoxLayout(holder);
     SettingsKit::rowPadding(*holder, *column);
     column->setSpacing(6);
     auto* line = new QHBoxLayout;
     line->setSpacing(10);
+    auto* owner = new MemberAvatar(RepoList::owner(*repo), 22, holder);
+    owner->setObjectName(QStringLiteral("repos.owner.avatar"));
+    line->addWidget(owner);
     auto* words = new QVBoxLayout;
     words->setSpacing(1);
     words->addWidget(new ThemedLabel(QString::fromStdString(name), Theme::text, Theme::font(13), holder));
@@ -200,6 +218,7 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
         connect(removeButton, &QPushButton::clicked, this, [this, name] { remove(name); });
         line->addWidget(removeButton);
     }
+    line->addWidget(new SymbolView("chevron.right"_symbol, Theme::textFaint, 10, holder));
     column->addLayout(line);
     if (held) {
         auto* banner = new MergeHoldBanner(m_state, *held, [this, name] {
@@ -255,4 +274,42 @@ void RepositoriesSettings::hold(const std::string& repo)
             client->send(Wire::ClientMessageReposHoldMerges{repo, reason});
     }, window());
     m_sheet->open();
+}
+
+void RepositoriesSettings::openScripts(const std::string& repo)
+{
+    m_state.appDefaults().setString(SettingsRules::reposSelectedKey, repo);
+    refresh();
+}
+
+void RepositoriesSettings::closeScripts()
+{
+    m_state.appDefaults().setString(SettingsRules::reposSelectedKey, "");
+    refresh();
+}
+
+bool RepositoriesSettings::showStoredScripts()
+{
+    const ZezuzozClient* client = m_state.client();
+    const bool signedIn = client && client->isSignedIn();
+    const Wire::OrgRepo* repo = signedIn ? SettingsRules::selectedRepo(client->feed().repos(),
+                                                                       m_state.appDefaults().string(SettingsRules::reposSelectedKey).value_or(std::string()),
+                                                                       signedIn)
+                                         : nullptr;
+    if (m_detail && (!repo || m_detail->repo() != repo->name)) {
+        m_pages->removeWidget(m_detail);
+        m_detail->hide();
+        m_detail->deleteLater();
+        m_detail = nullptr;
+    }
+    if (!repo) {
+        m_pages->setCurrentWidget(m_list);
+        return false;
+    }
+    if (!m_detail) {
+        m_detail = new RepoScriptsDetail(m_state, repo->name, [this] { closeScripts(); }, m_pages);
+        m_pages->addWidget(m_detail);
+    }
+    m_pages->setCurrentWidget(m_detail);
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Views/Settings/MergeHoldBanner.h>
+#include <TarvoZezuzoz/Views/Settings/RepoScriptsDetail.h>
 
 #include <QPointer>
 #include <QWidget>
@@ -36,6 +37,10 @@ public:
     void remove(const std::string& name);
     void refreshList();
     void hold(const std::string& repo);
+    // Opens a repository's worktree scripts in place of the list, and remembers it across launches.
+    void openScripts(const std::string& repo);
+    void closeScripts();
+    RepoScriptsDetail* scriptsDetail() const { return m_detail; }
     HoldMergesSheet* holdSheet() const { return m_sheet; }
     void refresh();
 
@@ -43,7 +48,13 @@ private:
     QWidget* makeEntry(const std::string& key);
     QWidget* makeRepo(const std::string& name);
 
+    // Shows the scripts of the stored repository when it is one of the factory's; true then.
+    bool showStoredScripts();
+
     AppState& m_state;
+    QStackedWidget* m_pages;
+    QWidget* m_list;
+    QPointer<RepoScriptsDetail> m_detail;
     QPushButton* m_refresh;
     bool m_refreshing = false;
     QStackedWidget* m_body;

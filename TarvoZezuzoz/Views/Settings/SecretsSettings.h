@@ -1,7 +1,9 @@
 #pragma once
 
-// The Secrets pane: which secrets each repository's sessions get, by name, who set each and when.
-// Their values never reach the app; they are set on the factory.
+// The Secrets pane: which secrets each repository's sessions get, by name, who set each and when,
+// and for an admin the form that sets one. A typed value lives only in its field until it is sent
+// to the factory, which keeps it; the field is emptied once the message has gone, and no value is
+// ever shown, kept or logged by the app.
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
@@ -9,9 +11,13 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 class AppState;
 class ClientFollow;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
 class QStackedWidget;
 class SettingsRow;
 class SettingsSection;
@@ -24,13 +30,31 @@ public:
     ~SecretsSettings() override;
     void refresh();
 
+    // Sends the typed secret as "secrets.set"; the value field is emptied once it has gone.
+    void setSecret();
+    // Puts a listed secret's repository and name in the form, to type its new value.
+    void replace(const std::string& repo, const std::string& name);
+    // Asks first, then sends "secrets.delete"; the row goes when the factory's list comes.
+    void remove(const std::string& repo, const std::string& name);
+
 private:
+    QWidget* makeForm();
+    QWidget* makeRow(const std::string& key);
+    void check();
+
     AppState& m_state;
     QStackedWidget* m_body;
     QWidget* m_notConnected;
+    QWidget* m_connected;
     SettingsSection* m_section;
     SettingsRow* m_none;
     std::unique_ptr<KeyedWidgets> m_rows;
+    SettingsSection* m_form = nullptr;
+    QComboBox* m_repo = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_value = nullptr;
+    SettingsRow* m_sendRow = nullptr;
+    QPushButton* m_set = nullptr;
     std::unique_ptr<ClientFollow> m_follow;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

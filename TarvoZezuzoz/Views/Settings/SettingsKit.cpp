@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 
+#include <TarvoZezuzoz/Components/BottomAnchor.h>
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -13,7 +14,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
@@ -86,7 +86,7 @@ void SettingsPaneView::add(QWidget* item)
 
 void SettingsPaneView::startAtBottom()
 {
-    QTimer::singleShot(0, this, [this] { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); });
+    BottomAnchor::attach(*this);
 }
 
 void SettingsPaneView::paintEvent(QPaintEvent* event)

@@ -46,7 +46,8 @@ public:
     // Sections and free items, 28 apart.
     QVBoxLayout& body() const { return *m_body; }
     void add(QWidget* item);
-    // Starts scrolled to the bottom rather than the top.
+    // Starts scrolled to the bottom rather than the top, and keeps to it as the pane fills, until
+    // the person scrolls.
     void startAtBottom();
 
 protected:

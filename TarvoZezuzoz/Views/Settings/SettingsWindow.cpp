@@ -1,12 +1,14 @@
 #include <TarvoZezuzoz/Views/Settings/SettingsWindow.h>
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/BottomAnchor.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Connectors/ConnectorSettings.h>
 #include <TarvoZezuzoz/Views/Connectors/IntegrationSettings.h>
@@ -118,7 +120,7 @@ SettingsWindow::SettingsWindow(AppState& state, SettingsServices services, QWidg
 {
     setObjectName(QStringLiteral("SettingsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(width, height);
+    setFixedSize(width, SettingsRules::snapshotWindowHeight(m_services.headless, m_state.appDefaults().string("height")));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -324,5 +326,7 @@ QWidget* SettingsWindow::makePane(Pane pane)
 {
     QWidget* made = paneFor(pane, m_state, m_services);
     made->setParent(m_content->parentWidget());
+    if (auto* scrolled = made->findChild<SettingsPaneView*>(); scrolled && BottomAnchor::asked(m_state.appDefaults().string(BottomAnchor::settingKey)))
+        scrolled->startAtBottom();
     return made;
 }

@@ -27,6 +27,8 @@ struct SettingsServices {
     ErrorReports* reports = nullptr;
     // Called when the launcher icon or count settings change, to show them at once.
     std::function<void()> launcherChanged;
+    // A headless snapshot run, which may ask for a taller window.
+    bool headless = false;
 };
 
 class SettingsWindow final : public QDialog {

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
+#include <TarvoZezuzoz/Components/BottomAnchor.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -9,6 +10,7 @@
 #include <TarvoZezuzoz/Models/Statistics/StatsSample.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Statistics/MergeCalendar.h>
@@ -16,6 +18,7 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <tuple>
@@ -115,6 +119,7 @@ StatisticsView::StatisticsView(AppState& state, QWidget* parent)
     column->addWidget(m_body);
     column->addStretch(1);
     m_scroll->setWidget(page);
+    BottomAnchor::attachIfAsked(*m_scroll, m_state.appDefaults());
 
     connect(&m_state, &AppState::clientChanged, this, [this] {
         followClient();
@@ -376,6 +381,7 @@ void StatisticsView::refresh()
     const auto identity = [](const Wire::StatsSummary& shown) { return std::tuple(shown.days, shown.generatedAt, shown.since); };
     const bool changed = summary.has_value() != m_summary.has_value() || m_summaryIsLive != signedIn ||
                          (summary && identity(*summary) != identity(*m_summary));
+    const bool arrived = summary && !m_summary;
     m_summary = std::move(summary);
     m_summaryIsLive = signedIn;
     if (!admin)
@@ -391,6 +397,8 @@ void StatisticsView::refresh()
         bindDashboard(*m_summary);
     if (changed)
         emit shownSummaryChanged();
+    if (arrived && m_watchingSummary)
+        goToStoredSection();
 }
 
 void StatisticsView::layOut(bool isNarrow)
@@ -485,6 +493,19 @@ void StatisticsView::scrollTo(const QString& name)
     m_scroll->verticalScrollBar()->setValue(target->mapTo(m_scroll->widget(), QPoint(0, 0)).y());
 }
 
+void StatisticsView::glideTo(const QString& name)
+{
+    QWidget* target = m_column->findChild<QWidget*>(name);
+    if (!target || !target->isVisibleTo(m_column))
+        return;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    auto* glide = new QPropertyAnimation(bar, "value", bar);
+    glide->setDuration(Motion::shared().duration(400));
+    glide->setEasingCurve(QEasingCurve::OutCubic);
+    glide->setEndValue(std::min(target->mapTo(m_scroll->widget(), QPoint(0, 0)).y(), bar->maximum()));
+    glide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void StatisticsView::onDemo(const QString& name, const QVariant& object)
 {
     const QStringList words = object.toStringList();
@@ -502,6 +523,8 @@ void StatisticsView::onDemo(const QString& name, const QVariant& object)
         showFindings();
     else if (word == QLatin1String("back"))
         showDashboard();
+    else if (word == QLatin1String("list"))
+        glideTo(QStringLiteral("findings-list"));
     else if (word == QLatin1String("merged"))
         scrollTo(QStringLiteral("stats.mergedByPeople"));
     else if (word == QLatin1String("goals"))
@@ -520,18 +543,27 @@ void StatisticsView::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     request();
-    if (const auto section = m_state.appDefaults().string("statsSection"); section && m_summary) {
-        if (*section == "findings")
-            showFindings();
-        else
-            QTimer::singleShot(300, this, [this, name = qs(*section)] {
-                static const std::map<QString, QString> anchors{{QStringLiteral("cost"), QStringLiteral("stats.cost")},
-                                                                {QStringLiteral("calendar"), QStringLiteral("stats.calendar")},
-                                                                {QStringLiteral("by-goal"), QStringLiteral("stats.byGoal")},
-                                                                {QStringLiteral("merged-by-people"), QStringLiteral("stats.mergedByPeople")}};
-                const auto anchor = anchors.find(name);
-                if (anchor != anchors.end())
-                    scrollTo(anchor->second);
-            });
-    }
+    m_watchingSummary = true;
+    if (m_summary)
+        goToStoredSection();
+}
+
+// The stored section is honoured whenever a summary comes to be shown: at the first showing and
+// each time one arrives after none was, as after a range change.
+void StatisticsView::goToStoredSection()
+{
+    const auto section = m_state.appDefaults().string("statsSection");
+    if (!section)
+        return;
+    if (*section == "findings")
+        return showFindings();
+    QTimer::singleShot(300, this, [this, name = qs(*section)] {
+        static const std::map<QString, QString> anchors{{QStringLiteral("cost"), QStringLiteral("stats.cost")},
+                                                        {QStringLiteral("calendar"), QStringLiteral("stats.calendar")},
+                                                        {QStringLiteral("by-goal"), QStringLiteral("stats.byGoal")},
+                                                        {QStringLiteral("merged-by-people"), QStringLiteral("stats.mergedByPeople")}};
+        const auto anchor = anchors.find(name);
+        if (anchor != anchors.end())
+            scrollTo(anchor->second);
+    });
 }

@@ -90,6 +90,9 @@ private:
     void bindDashboard(const Wire::StatsSummary& summary);
     void layOut(bool narrow);
     void scrollTo(const QString& name);
+    // Scrolls the named view to the top with a short glide.
+    void glideTo(const QString& name);
+    void goToStoredSection();
     void onDemo(const QString& name, const QVariant& object);
     void openTask(const std::string& id);
     QWidget* buildHeader();
@@ -103,6 +106,8 @@ private:
     std::set<std::string> m_pickedFindings;
     std::optional<Wire::StatsSummary> m_summary;
     bool m_summaryIsLive = false;
+    // Shown once: from then on a summary's arrival honours the stored section.
+    bool m_watchingSummary = false;
     StatsScreenRules::Answers m_answers;
     SampleSource m_sampleSource;
     std::unique_ptr<CoalescedCall> m_refresh;

@@ -88,5 +88,31 @@ TEST(RepoListRows, PinnedFirstThenMatchesByOwner)
     EXPECT_EQ(RepoList::searchPlaceholder(20), "Search 20 repositories");
 }
 
+struct RepoOwnerCase {
+    const char* name;
+    std::optional<std::string> avatar;
+    const char* login;
+};
+
+class RepoOwners : public ::testing::TestWithParam<RepoOwnerCase> {};
+
+TEST_P(RepoOwners, LoginBeforeTheFirstSlashWithTheOwnersPicture)
+{
+    const RepoOwnerCase& row = GetParam();
+    Wire::OrgRepo made = repo(row.name);
+    made.ownerAvatarUrl = row.avatar;
+    const Wire::Member person = RepoList::owner(made);
+    EXPECT_EQ(person.login, row.login);
+    EXPECT_EQ(person.avatarUrl, row.avatar);
+    EXPECT_FALSE(person.name.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RepoOwners,
+                         ::testing::Values(RepoOwnerCase{"acme/api", "https://avatars.example.com/u/1", "acme"},
+                                           RepoOwnerCase{"Tools/cli/extra", std::nullopt, "Tools"},
+                                           RepoOwnerCase{"loose", "https://avatars.example.com/u/2", "loose"},
+                                           RepoOwnerCase{"/nameless", std::nullopt, ""}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
 } // namespace
 } // namespace promptlayerstest

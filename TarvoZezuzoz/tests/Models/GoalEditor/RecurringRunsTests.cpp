@@ -213,5 +213,95 @@ TEST(RecurringEditorForm, NewRunsValidityHeadingAndOnce)
     EXPECT_EQ(RecurringRuns::heading(draft), "Edit recurring task");
 }
 
+// The factory changes a run while its editor is open: untouched fields follow, typed ones stay, and
+// a change under a typed field or the run's deletion is flagged.
+struct FollowCase {
+    const char* name;
+    void (*edit)(RecurringRuns::Draft&);
+    void (*elsewhere)(Wire::Recurring&);
+    void (*expect)(const RecurringRuns::Draft&);
+    bool flagged;
+};
+
+class RecurringFollow : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(RecurringFollow, UntouchedFollowsTypedStaysConflictsAreFlagged)
+{
+    const FollowCase& row = GetParam();
+    Wire::Recurring stored = run("2026-03-03T14:00:00Z", 10080, weeks, "Europe/Berlin");
+    stored.title = "Deps";
+    RecurringRuns::RunEditing editing = RecurringRuns::RunEditing::start(stored);
+    row.edit(editing.draft);
+    Wire::Recurring next = stored;
+    next.nextAt = 1'900'000'000'000;
+    next.paused = true;
+    row.elsewhere(next);
+    editing.takeReference(next);
+    row.expect(editing.draft);
+    EXPECT_EQ(editing.draft.item.nextAt, 1'900'000'000'000u) << "what the form does not edit is the factory's";
+    EXPECT_TRUE(editing.draft.item.paused);
+    EXPECT_EQ(editing.changedElsewhere(), row.flagged);
+    EXPECT_EQ(RecurringRuns::elsewhereNote(editing).has_value(), row.flagged);
+    // A later change elsewhere to something else keeps the typed value and the flag.
+    next.lastTask = "ATL-1";
+    editing.takeReference(next);
+    row.expect(editing.draft);
+    EXPECT_EQ(editing.changedElsewhere(), row.flagged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RecurringFollow,
+    ::testing::Values(
+        FollowCase{"untouchedTitleFollows", [](RecurringRuns::Draft&) {}, [](Wire::Recurring& r) { r.title = "Theirs"; },
+                   [](const RecurringRuns::Draft& d) { EXPECT_EQ(d.item.title, "Theirs"); }, false},
+        FollowCase{"typedTitleStaysOverTheirs", [](RecurringRuns::Draft& d) { d.item.title = "Mine"; }, [](Wire::Recurring& r) { r.title = "Theirs"; },
+                   [](const RecurringRuns::Draft& d) { EXPECT_EQ(d.item.title, "Mine"); }, true},
+        FollowCase{"typedTitleTheirBriefFollows", [](RecurringRuns::Draft& d) { d.item.title = "Mine"; }, [](Wire::Recurring& r) { r.brief = "New brief"; },
+                   [](const RecurringRuns::Draft& d) {
+                       EXPECT_EQ(d.item.title, "Mine");
+                       EXPECT_EQ(d.item.brief, "New brief");
+                   },
+                   false},
+        FollowCase{"sameChangeOnBothSidesIsNoConflict", [](RecurringRuns::Draft& d) { d.item.title = "Same"; }, [](Wire::Recurring& r) { r.title = "Same"; },
+                   [](const RecurringRuns::Draft& d) { EXPECT_EQ(d.item.title, "Same"); }, false},
+        FollowCase{"untouchedIntervalFollowsWithItsUnit", [](RecurringRuns::Draft&) {},
+                   [](Wire::Recurring& r) {
+                       r.every = 2880;
+                       r.unit = days;
+                   },
+                   [](const RecurringRuns::Draft& d) {
+                       EXPECT_EQ(d.interval, (Wire::RecurringInterval{2, Wire::IntervalUnit::days}));
+                       EXPECT_EQ(RecurringRuns::saved(d, "").every, 2880u);
+                   },
+                   false},
+        FollowCase{"typedCountStaysOverTheirInterval", [](RecurringRuns::Draft& d) { d.interval.count = 3; },
+                   [](Wire::Recurring& r) { r.every = 20160; },
+                   [](const RecurringRuns::Draft& d) { EXPECT_EQ(RecurringRuns::saved(d, "").every, 3u * 10080); }, true},
+        FollowCase{"typedOnceStaysTheirFirstRunFollows", [](RecurringRuns::Draft& d) { d.once = true; },
+                   [](Wire::Recurring& r) { r.firstAt = utc("2026-04-01T07:00:00Z"); },
+                   [](const RecurringRuns::Draft& d) {
+                       EXPECT_TRUE(d.once);
+                       EXPECT_EQ(d.first, std::int64_t(utc("2026-04-01T07:00:00Z")));
+                   },
+                   false},
+        FollowCase{"typedRepoStaysOverTheirs", [](RecurringRuns::Draft& d) { d.item.repo = "acme/web"; }, [](Wire::Recurring& r) { r.repo = "acme/api"; },
+                   [](const RecurringRuns::Draft& d) { EXPECT_EQ(d.item.repo, "acme/web"); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecurringFollow, ADeletionElsewhereIsSaidAndAComebackClearsIt)
+{
+    const Wire::Recurring stored = run("2026-03-03T14:00:00Z", 10080, weeks, "Europe/Berlin");
+    RecurringRuns::RunEditing editing = RecurringRuns::RunEditing::start(stored);
+    editing.draft.item.title = "Mine";
+    EXPECT_EQ(RecurringRuns::elsewhereNote(editing), std::nullopt);
+    editing.takeRemoval();
+    ASSERT_TRUE(RecurringRuns::elsewhereNote(editing));
+    EXPECT_NE(RecurringRuns::elsewhereNote(editing)->find("deleted"), std::string::npos);
+    EXPECT_EQ(editing.draft.item.title, "Mine");
+    editing.takeReference(stored);
+    EXPECT_EQ(RecurringRuns::elsewhereNote(editing), std::nullopt);
+    EXPECT_EQ(editing.draft.item.title, "Mine");
+}
+
 } // namespace
 } // namespace recurringrunstest

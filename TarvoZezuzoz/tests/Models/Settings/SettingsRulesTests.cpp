@@ -134,6 +134,67 @@ INSTANTIATE_TEST_SUITE_P(
                     IconCase{"atPixelCap", 1000, png, std::pair(4096, 4096), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct WindowHeightCase {
+    const char* name;
+    bool headless;
+    std::optional<std::string> stored;
+    int height;
+};
+
+class WindowHeight : public testing::TestWithParam<WindowHeightCase> {};
+
+TEST_P(WindowHeight, StoredHeightCountsOnlyInSnapshotsAndOnlyAbove660)
+{
+    EXPECT_EQ(snapshotWindowHeight(GetParam().headless, GetParam().stored), GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowHeight,
+    testing::Values(WindowHeightCase{"headlessTaller", true, "800", 800}, WindowHeightCase{"headlessShorter", true, "500", 660},
+                    WindowHeightCase{"headlessNothing", true, std::nullopt, 660}, WindowHeightCase{"onScreenIgnoresIt", false, "800", 660},
+                    WindowHeightCase{"spacesAndFraction", true, " 812.6 ", 812}, WindowHeightCase{"notANumber", true, "tall", 660},
+                    WindowHeightCase{"negative", true, "-900", 660}, WindowHeightCase{"infinite", true, "inf", 660},
+                    WindowHeightCase{"absurd", true, "1e12", 16384}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SecretCase {
+    const char* name;
+    std::string repo;
+    std::string secret;
+    std::string value;
+    std::optional<std::string> problem;
+    bool ready;
+};
+
+class SecretCheck : public testing::TestWithParam<SecretCase> {};
+
+TEST_P(SecretCheck, NamesAreEnvironmentVariablesAndValuesAtMost32KB)
+{
+    EXPECT_EQ(secretProblem(GetParam().secret, GetParam().value), GetParam().problem);
+    EXPECT_EQ(secretReady(GetParam().repo, GetParam().secret, GetParam().value), GetParam().ready);
+}
+
+const std::string badSecretName = "A name is capital letters, digits and _, and doesn't start with a digit.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SecretCheck,
+    testing::Values(SecretCase{"plain", "acme/api", "NPM_TOKEN", "s3cret", std::nullopt, true},
+                    SecretCase{"underscoreFirst", "acme/api", "_PRIVATE2", "x", std::nullopt, true},
+                    SecretCase{"lowerCase", "acme/api", "npm_token", "x", badSecretName, false},
+                    SecretCase{"digitFirst", "acme/api", "1PASSWORD", "x", badSecretName, false},
+                    SecretCase{"dash", "acme/api", "NPM-TOKEN", "x", badSecretName, false},
+                    SecretCase{"shellWord", "acme/api", "X;rm -rf /", "x", badSecretName, false},
+                    SecretCase{"nonAscii", "acme/api", "\u00C4PI", "x", badSecretName, false},
+                    SecretCase{"emptyNameSaysNothing", "acme/api", "", "x", std::nullopt, false},
+                    SecretCase{"emptyValue", "acme/api", "TOKEN", "", std::nullopt, false},
+                    SecretCase{"noRepository", "", "TOKEN", "x", std::nullopt, false},
+                    SecretCase{"atLimit", "acme/api", "TOKEN", std::string(32768, 'v'), std::nullopt, true},
+                    SecretCase{"overLimit", "acme/api", "TOKEN", std::string(32769, 'v'), "A value can be at most 32 KB.", false},
+                    // Bytes count, not characters: 16,385 two-byte letters are over.
+                    SecretCase{"overLimitInUtf8", "acme/api", "TOKEN", [] { std::string v; for (int i = 0; i < 16385; ++i) v += "\u00E9"; return v; }(),
+                               "A value can be at most 32 KB.", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SettingsRules, PeoplePicksStartFromWhatTheSidebarShows)
 {
     const std::vector<Wire::Member> sidebar{member("me"), member("ana"), member("bo")};

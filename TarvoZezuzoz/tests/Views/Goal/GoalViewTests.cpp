@@ -90,14 +90,15 @@ protected:
     ChromeButton* segment(GoalTaskFilter filter) { return page().controls().segment(filter); }
 };
 
-TEST_F(GoalViewTest, DemoHeaderNamesTheGoalAndLeavesOutTheFactorysButtons)
+TEST_F(GoalViewTest, DemoHeaderNamesTheGoalCountsItsSampleRunsAndLeavesOutScout)
 {
     struct Case {
         std::string goalID;
         const char* name;
         const char* lead;
+        const char* runs;
     };
-    for (const Case& row : {Case{"goal-auth", "Auth overhaul", "You"}, Case{"goal-billing", "Billing v2", "Oskar"}}) {
+    for (const Case& row : {Case{"goal-auth", "Auth overhaul", "You", "2"}, Case{"goal-billing", "Billing v2", "Oskar", "1"}}) {
         SCOPED_TRACE(row.name);
         page().setGoal(row.goalID);
         settle();
@@ -114,7 +115,8 @@ TEST_F(GoalViewTest, DemoHeaderNamesTheGoalAndLeavesOutTheFactorysButtons)
         EXPECT_EQ(text(QStringLiteral("goal.lead")), QLatin1String(row.lead));
         EXPECT_EQ(find<AgentAvatar>(QStringLiteral("goal.leadAvatar"))->agent(), goal.lead);
         EXPECT_EQ(text(QStringLiteral("goal.summary")), QString::fromStdString(goal.summary));
-        EXPECT_FALSE(shows(scheduled()));
+        EXPECT_TRUE(shows(scheduled())) << "the sample goals have recurring runs";
+        EXPECT_EQ(scheduled()->shownTexts(), (QStringList{QStringLiteral("Scheduled"), QLatin1String(row.runs)}));
         EXPECT_FALSE(shows(scout()));
         EXPECT_EQ(menuItems(), QStringList{QStringLiteral("Risk Policy\u2026")});
     }

@@ -1,6 +1,7 @@
 // The goal editor drawn offscreen: its sections in demo mode and live, what a save sends to the
 // fake factory, and how it ends: confirmed by the factory's update, refused, or timed out.
 
+#include <TarvoZezuzoz/Components/MemberAvatar.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Views/GoalEditor/EditorParts.h>
 #include <TarvoZezuzoz/Views/GoalEditor/GoalEditorView.h>
@@ -129,6 +130,36 @@ TEST_F(GoalEditorViewTest, RendersEverySectionInBothSchemes)
             EXPECT_TRUE(card->grab().toImage().save(renderPath(QStringLiteral("goal-editor-") + QLatin1String(name.data(), qsizetype(name.size()))
                                                                + QLatin1Char('-') + QLatin1String(schemeName(scheme)))));
         }
+    }
+}
+
+TEST_F(GoalEditorViewTest, RepositoryRowsShowTheirOwnersAvatar)
+{
+    auto live = this->live();
+    Wire::OrgRepo api;
+    api.name = "acme/api";
+    api.ownerAvatarUrl = "https://avatars.example.com/u/1";
+    Wire::OrgRepo cli;
+    cli.name = "Tools/cli";
+    Wire::ServerToClientReposUpdated repos;
+    repos.repos = {api, cli};
+    deliver(live, Wire::ServerToClient(repos), [&] { return client().feed().repos().size() == 2; });
+    editor().fill("repo", "acme/api");
+    settle();
+    struct OwnerRow {
+        QString repo;
+        std::string login;
+        bool picture;
+    };
+    for (const OwnerRow& row : {OwnerRow{QStringLiteral("acme/api"), "acme", true}, OwnerRow{QStringLiteral("Tools/cli"), "Tools", false}}) {
+        QWidget* line = find(QStringLiteral("goalEditor.repo.") + row.repo);
+        ASSERT_NE(line, nullptr) << row.repo.toStdString();
+        auto* owner = line->findChild<MemberAvatar*>(QStringLiteral("owner"));
+        ASSERT_NE(owner, nullptr) << row.repo.toStdString();
+        EXPECT_EQ(owner->member().login, row.login);
+        EXPECT_EQ(MemberAvatar::pictureAddress(owner->member()).has_value(), row.picture);
+        EXPECT_EQ(MemberAvatar::initials(owner->member()), QString::fromStdString(row.login.substr(0, 1)).toUpper());
+        EXPECT_EQ(owner->sizeHint(), QSize(22, 22));
     }
 }
 

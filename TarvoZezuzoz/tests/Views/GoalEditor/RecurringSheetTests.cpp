@@ -57,10 +57,10 @@ Wire::ServerToClientSnapshot withRuns()
 
 class RecurringSheetTest : public statetest::StateFixture {
 protected:
-    RecurringSheet& sheet(bool editFirst = false)
+    RecurringSheet& sheet(bool editFirst = false, const std::string& goal = "g1")
     {
         if (!m_sheet) {
-            m_sheet = new RecurringSheet(state(), "g1", editFirst);
+            m_sheet = new RecurringSheet(state(), goal, editFirst);
             m_sheet->setAttribute(Qt::WA_DeleteOnClose, false);
             m_sheet->setPalette(Theme::palette(Scheme::light));
             m_sheet->show();
@@ -228,6 +228,107 @@ TEST_F(RecurringSheetTest, DemoEditOpensTheFirstRunAndRenders)
         settle();
         EXPECT_TRUE(editing.grab().toImage().save(renderPath(QStringLiteral("recurring-editor-") + QLatin1String(schemeName(scheme)))));
     }
+}
+
+// While the editor is open the factory changes the run: what was typed stays, the rest follows,
+// the change is said, and Save sends the person's fields over the factory's others.
+TEST_F(RecurringSheetTest, TheEditorFollowsTheFactoryAndKeepsWhatWasTyped)
+{
+    auto socket = live(withRuns());
+    sheet().openEditor(client().recurring().at("r-early"));
+    RecurringEditor* editor = sheet().editor();
+    ASSERT_NE(editor, nullptr);
+    auto* title = find<QLineEdit>(QStringLiteral("recurringEditor.title"), editor);
+    auto* brief = find<QPlainTextEdit>(QStringLiteral("recurringEditor.brief"), editor);
+    auto* note = find<QLabel>(QStringLiteral("recurringEditor.changedElsewhere"), editor);
+    EXPECT_FALSE(note->isVisibleTo(editor));
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Mine"));
+    title->setCursorPosition(2);
+
+    Wire::Recurring theirs = client().recurring().at("r-early");
+    theirs.brief = "Check and bump the dependencies";
+    theirs.paused = true;
+    deliver(socket, Wire::ServerToClient(Wire::ServerToClientRecurringUpdated{theirs}), [&] { return client().recurring().at("r-early").paused; });
+    settle();
+    EXPECT_EQ(title->text(), QStringLiteral("Mine"));
+    EXPECT_EQ(title->cursorPosition(), 2) << "the field typed in is left alone";
+    EXPECT_EQ(brief->toPlainText(), QStringLiteral("Check and bump the dependencies")) << "an untouched field follows";
+    EXPECT_FALSE(note->isVisibleTo(editor)) << "nothing typed was changed elsewhere";
+
+    theirs.title = "Their title";
+    deliver(socket, Wire::ServerToClient(Wire::ServerToClientRecurringUpdated{theirs}), [&] { return client().recurring().at("r-early").title == "Their title"; });
+    settle();
+    EXPECT_EQ(title->text(), QStringLiteral("Mine"));
+    EXPECT_TRUE(note->isVisibleTo(editor));
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("Someone changed this run")));
+    EXPECT_EQ(sheet().editor(), editor) << "the editor stays open over the list's change";
+
+    click(find<QPushButton>(QStringLiteral("recurringEditor.save"), editor));
+    auto saved = socket.waitFor(tarvo::fake::jsonType("recurring.save"));
+    ASSERT_TRUE(saved) << saved.error();
+    const boost::json::object sent = livetest::json(saved->data).at("recurring").as_object();
+    EXPECT_EQ(sent.at("id"), "r-early");
+    EXPECT_EQ(sent.at("title"), "Mine");
+    EXPECT_EQ(sent.at("brief"), "Check and bump the dependencies");
+    EXPECT_EQ(sent.at("paused"), true);
+}
+
+TEST_F(RecurringSheetTest, ARunDeletedElsewhereKeepsItsEditorAndSaysSo)
+{
+    auto socket = live(withRuns());
+    sheet().openEditor(client().recurring().at("r-late"));
+    RecurringEditor* editor = sheet().editor();
+    ASSERT_NE(editor, nullptr);
+    deliver(socket, Wire::ServerToClient(Wire::ServerToClientRecurringDeleted{"r-late"}), [&] { return !client().recurring().contains("r-late"); });
+    settle();
+    EXPECT_EQ(sheet().editor(), editor);
+    auto* note = find<QLabel>(QStringLiteral("recurringEditor.changedElsewhere"), editor);
+    EXPECT_TRUE(note->isVisibleTo(editor));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("deleted")));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("recurringEditor.title"), editor)->text(), QStringLiteral("Later weekly"));
+    EXPECT_EQ(shownIDs().size(), 3u);
+}
+
+// Without a factory the sheet lists the sample goal's runs, and its buttons change them as the
+// factory would.
+TEST_F(RecurringSheetTest, DemoModeShowsTheSampleRunsAndChangesThem)
+{
+    RecurringSheet& demo = sheet(false, "goal-auth");
+    EXPECT_EQ(shownIDs(), (std::vector<std::string>{"sample-run-deps", "sample-run-review"}));
+    EXPECT_NE(demo.findChild<QLabel*>(QStringLiteral("recurring.explainer"))->text().indexOf(QStringLiteral("Auth overhaul")), -1);
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("recurring-sheet-demo"), [this] {
+        auto made = std::make_unique<RecurringSheet>(state(), "goal-auth", false);
+        made->setAttribute(Qt::WA_DeleteOnClose, false);
+        made->resize(560, 520);
+        return made;
+    }));
+
+    click(row("sample-run-deps")->findChild<QToolButton*>(QStringLiteral("pause")));
+    settle();
+    EXPECT_EQ(shownIDs(), (std::vector<std::string>{"sample-run-review", "sample-run-deps"})) << "a paused run lists last";
+    EXPECT_NE(row("sample-run-deps")->findChild<QWidget*>(QStringLiteral("paused")), nullptr);
+
+    click(find<QAbstractButton>(QStringLiteral("recurring.add")));
+    RecurringEditor* editor = demo.editor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(find<QLineEdit>(QStringLiteral("recurringEditor.title"), editor), QStringLiteral("Session store upgrade check"));
+    find<QPlainTextEdit>(QStringLiteral("recurringEditor.brief"), editor)->setPlainText(QStringLiteral("Check the session store client for updates."));
+    settle();
+    click(find<QPushButton>(QStringLiteral("recurringEditor.save"), editor));
+    EXPECT_EQ(demo.editor(), nullptr);
+    ASSERT_EQ(shownIDs().size(), 3u);
+    const auto added = std::ranges::find(demo.shownRuns(), "Session store upgrade check", &Wire::Recurring::title);
+    ASSERT_NE(added, demo.shownRuns().end());
+    EXPECT_EQ(added->goal, "goal-auth");
+    EXPECT_EQ(added->by, "ldorvan");
+
+    const std::string addedID = added->id;
+    click(row(addedID.c_str())->findChild<QToolButton*>(QStringLiteral("delete")));
+    ASSERT_NE(demo.deleteQuestion(), nullptr);
+    click(demo.deleteQuestion()->findChild<QPushButton*>(QStringLiteral("recurring.deleteConfirm")));
+    EXPECT_EQ(shownIDs(), (std::vector<std::string>{"sample-run-review", "sample-run-deps"}));
 }
 
 TEST_F(RecurringSheetTest, AGoalWithoutRunsShowsTheEmptyState)

@@ -3,6 +3,8 @@
 
 #include "MachineSetupFixture.h"
 
+#include <TarvoZezuzoz/Views/Usage/UsageBar.h>
+
 namespace machinesetuptest {
 
 class MachineSetupLimitsTest : public MachineSetupFixture {};
@@ -21,6 +23,12 @@ TEST_F(MachineSetupLimitsTest, ANewSheetEditsThePersonsClaudeAndCodexLimits)
     EXPECT_EQ(textOf(QStringLiteral("limit.session.note"), claude), QStringLiteral("Now 34% · resets 1:00 AM · leaves 20% for you"));
     EXPECT_EQ(textOf(QStringLiteral("limit.week.note"), claude), QStringLiteral("Now 41% · resets Sun 2:00 PM · leaves 20% for you"));
 
+    for (const auto& [shown, product] : {std::pair{claude, QStringLiteral("Claude Code")}, std::pair{codex, QStringLiteral("Codex")}}) {
+        auto* mark = shown->findChild<ProductMark*>(QStringLiteral("limit.mark"));
+        ASSERT_NE(mark, nullptr) << "the plan's product mark, as the usage screen draws it";
+        EXPECT_EQ(mark->accessibleName(), product);
+        EXPECT_EQ(mark->size(), QSize(24, 24));
+    }
     EXPECT_EQ(textOf(QStringLiteral("limit.product"), codex), QStringLiteral("Codex"));
     EXPECT_EQ(codex->findChild<QWidget*>(QStringLiteral("limit.session")), nullptr) << "Codex reports only its week";
     EXPECT_EQ(textOf(QStringLiteral("limit.week.level"), codex), QStringLiteral("Stop at 80%"));

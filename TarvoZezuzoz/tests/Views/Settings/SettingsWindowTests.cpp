@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Views/Settings/MergeHoldBanner.h>
 #include <TarvoZezuzoz/Views/Settings/PromptEditor.h>
 #include <TarvoZezuzoz/Views/Settings/PromptSettings.h>
+#include <TarvoZezuzoz/Views/Settings/RepoScriptsDetail.h>
 #include <TarvoZezuzoz/Views/Settings/RepositoriesSettings.h>
 #include <TarvoZezuzoz/Views/Settings/RunnerSettings.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
@@ -17,11 +18,14 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -189,6 +193,43 @@ TEST_F(SettingsTest, WindowListsFourteenPanesAndFollowsTheStoredOne)
     EXPECT_FALSE(shown.entry(Pane::general)->isChecked());
     EXPECT_EQ(shown.findChild<ThemedLabel*>("settings.account.title")->text(), "Not signed in");
     EXPECT_EQ(shown.findChild<ThemedLabel*>("settings.account.factory")->text(), "Studio Workspace");
+}
+
+TEST_F(SettingsTest, SnapshotHeightAndBottomScrollComeFromTheStoredSettings)
+{
+    auto socket = liveAs("admin");
+    appDefaults().setString("height", "800");
+    SettingsWindow snapshot(state(), SettingsServices{nullptr, {}, true});
+    EXPECT_EQ(snapshot.size(), QSize(900, 800));
+    SettingsWindow onScreen(state(), SettingsServices{});
+    EXPECT_EQ(onScreen.size(), QSize(900, 660)) << "only a snapshot run reads the stored height";
+    appDefaults().setString("height", "500");
+    EXPECT_EQ(SettingsWindow(state(), SettingsServices{nullptr, {}, true}).size(), QSize(900, 660));
+
+    const auto scrolledPanes = [&](SettingsWindow& shown) {
+        std::vector<std::pair<int, int>> positions;
+        for (const Pane pane : SettingsPanes::sidebarPanes()) {
+            shown.select(pane);
+            settle();
+            auto* scroll = shown.pane()->findChild<SettingsPaneView*>();
+            if (scroll && scroll->verticalScrollBar()->maximum() > 0)
+                positions.emplace_back(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+        }
+        return positions;
+    };
+    onScreen.show();
+    const auto atTop = scrolledPanes(onScreen);
+    ASSERT_FALSE(atTop.empty()) << "some pane is taller than the window";
+    for (const auto& [value, maximum] : atTop)
+        EXPECT_EQ(value, 0);
+
+    appDefaults().setString("scroll", "bottom");
+    SettingsWindow bottom(state(), SettingsServices{});
+    bottom.show();
+    const auto atBottom = scrolledPanes(bottom);
+    ASSERT_EQ(atBottom.size(), atTop.size());
+    for (const auto& [value, maximum] : atBottom)
+        EXPECT_EQ(value, maximum);
 }
 
 TEST_F(SettingsTest, FactoryPanesSayNotConnectedWhileSignedOut)
@@ -464,6 +505,203 @@ TEST_F(SettingsTest, IconIsCheckedBeforeItIsSent)
     const auto after = factory.requests();
     EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const auto& request) { return request.path == "/api/icon"; }), 1)
         << "a second file while busy is not sent";
+}
+
+TEST_F(SettingsTest, IconRemovalIsOneDeleteAndARefusalSaysWhy)
+{
+    factory.route("GET", "/media/icon.png", tarvo::fake::Reply::bytes(200, livetest::redPng(), "image/png"));
+    Wire::ServerToClientSnapshot first = organisation("admin");
+    first.icon = "/media/icon.png";
+    auto socket = live(first);
+    auto& appearance = paneOf<AppearanceSettings>(Pane::appearance);
+    auto* remove = find<QPushButton>("appearance.remove");
+    ASSERT_TRUE(waitUntil([&] { return remove->isEnabled(); })) << "an icon is shown, so it can be removed";
+
+    factory.route("DELETE", "/api/icon", tarvo::fake::Reply::text(403, "Only admins can change the icon."));
+    remove->click();
+    EXPECT_TRUE(appearance.busy());
+    EXPECT_FALSE(remove->isEnabled()) << "one removal at a time";
+    const auto refused = requestTo("DELETE", "/api/icon");
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->body.empty());
+    ASSERT_TRUE(waitUntil([&] { return !appearance.busy(); }));
+    EXPECT_EQ(find("appearance.iconRow")->findChild<ThemedLabel*>("settings.row.detail")->text(), "Only admins can change the icon.");
+    EXPECT_TRUE(remove->isEnabled()) << "the icon is still the factory's";
+
+    factory.route("DELETE", "/api/icon", tarvo::fake::Reply::empty(204));
+    remove->click();
+    ASSERT_TRUE(requestTo("DELETE", "/api/icon", 1));
+    ASSERT_TRUE(waitUntil([&] { return !appearance.busy(); }));
+    EXPECT_FALSE(find("appearance.iconRow")->findChild<ThemedLabel*>("settings.row.detail")->isVisible());
+    deliver(socket, Wire::ServerToClientIconUpdated{std::nullopt}, [&] { return !client().factoryIcon().iconLink(); });
+    settle();
+    EXPECT_FALSE(remove->isEnabled()) << "the factory has no icon left to remove";
+    const auto all = factory.requests();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& request) { return request.method == "DELETE" && request.path == "/api/icon"; }), 2);
+}
+
+// A typed value goes to the factory in one "secrets.set" and is emptied from its field once sent;
+// nothing in the pane ever shows it, and a send that cannot go keeps it where it was typed.
+TEST_F(SettingsTest, SecretValuesGoOnceToTheFactoryAndAreNeverShownBack)
+{
+    auto socket = liveAs("admin");
+    open().select(Pane::secrets);
+    settle();
+    auto* repo = find<QComboBox>("secrets.repo");
+    auto* name = find<QLineEdit>("secrets.name");
+    auto* value = find<QLineEdit>("secrets.value");
+    auto* set = find<QPushButton>("secrets.set");
+    ASSERT_TRUE(repo && name && value && set);
+    EXPECT_TRUE(find("secrets.form")->isVisible());
+    EXPECT_EQ(repo->count(), 3);
+    EXPECT_EQ(value->echoMode(), QLineEdit::Password);
+    repo->setCurrentIndex(repo->findText("acme/site"));
+    QTest::keyClicks(name, "npm_token");
+    QTest::keyClicks(value, "hunter2-secret");
+    EXPECT_FALSE(set->isEnabled());
+    EXPECT_EQ(find("secrets.valueRow")->findChild<ThemedLabel*>("settings.row.detail")->text(),
+              "A name is capital letters, digits and _, and doesn't start with a digit.");
+    name->clear();
+    QTest::keyClicks(name, "NPM_TOKEN");
+    EXPECT_TRUE(set->isEnabled());
+    QTest::keyClick(value, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "secrets.set").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "secrets.set")[0],
+              boost::json::parse(R"({"type":"secrets.set","repo":"acme/site","name":"NPM_TOKEN","value":"hunter2-secret"})").as_object());
+    EXPECT_TRUE(value->text().isEmpty()) << "the value is let go of once sent";
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_FALSE(set->isEnabled());
+
+    Wire::RepoSecret listed;
+    listed.repo = "acme/site";
+    listed.name = "NPM_TOKEN";
+    listed.updatedBy = "tester";
+    listed.updatedAt = 1;
+    deliver(socket, Wire::ServerToClientSecretsUpdated{{listed}}, [&] { return client().feed().secrets().size() == 1; });
+    settle();
+    ASSERT_NE(find("secrets.row"), nullptr);
+    for (QLabel* label : window->pane()->findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains("hunter2")) << label->objectName().toStdString();
+    for (QLineEdit* field : window->pane()->findChildren<QLineEdit*>())
+        EXPECT_FALSE(field->text().contains("hunter2")) << field->objectName().toStdString();
+
+    repo->setCurrentIndex(0);
+    find("secrets.row")->findChild<QPushButton*>("secrets.replace")->click();
+    EXPECT_EQ(repo->currentText(), "acme/site");
+    EXPECT_EQ(name->text(), "NPM_TOKEN");
+    EXPECT_TRUE(value->hasFocus() || !window->isActiveWindow());
+
+    find("secrets.row")->findChild<QPushButton*>("secrets.delete")->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.back(), "Delete NPM_TOKEN?");
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "secrets.delete").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "secrets.delete")[0], boost::json::parse(R"({"type":"secrets.delete","repo":"acme/site","name":"NPM_TOKEN"})").as_object());
+
+    socket.drop();
+    ASSERT_TRUE(waitUntil([&] { return client().status().phase != ZezuzozClient::Phase::live; }));
+    QTest::keyClicks(value, "second");
+    set->click();
+    EXPECT_EQ(value->text(), "second") << "a value that could not go stays where it was typed";
+    EXPECT_EQ(framesOf(socket, "secrets.set").size(), 1u);
+}
+
+TEST_F(SettingsTest, MembersSeeSecretsButCannotSetThem)
+{
+    Wire::ServerToClientSnapshot first = organisation("member");
+    Wire::RepoSecret listed;
+    listed.repo = "acme/api";
+    listed.name = "API_KEY";
+    listed.updatedBy = "owner";
+    listed.updatedAt = 1;
+    first.secrets = {listed};
+    auto socket = live(first);
+    open().select(Pane::secrets);
+    settle();
+    ASSERT_NE(find("secrets.row"), nullptr);
+    EXPECT_EQ(find("secrets.row")->findChild<QPushButton*>("secrets.replace"), nullptr);
+    EXPECT_EQ(find("secrets.row")->findChild<QPushButton*>("secrets.delete"), nullptr);
+    EXPECT_FALSE(find("secrets.form")->isVisible());
+}
+
+// A repository's row opens its worktree scripts in place of the list (remembered across windows,
+// its name matched in any letter case); a save is one "repos.scripts.set" and reads "Saved" only
+// once the factory holds it; a factory change under typed text is said, not taken.
+TEST_F(SettingsTest, ARepositoryRowOpensItsWorktreeScriptsAndSavesThemWhole)
+{
+    Wire::ServerToClientSnapshot first = organisation("admin");
+    Wire::RepoWorktreeScripts stored;
+    stored.repo = "acme/api";
+    stored.scripts.setup = "npm ci";
+    stored.updatedBy = "mira";
+    first.scripts = std::vector{stored};
+    auto socket = live(first);
+    auto& repos = paneOf<RepositoriesSettings>(Pane::repos);
+    EXPECT_EQ(find("repos.row.acme/api")->toolTip(), "Open acme/api's worktree scripts");
+    QTest::mouseClick(find("repos.row.acme/api"), Qt::LeftButton, {}, QPoint(4, 4));
+    settle();
+    RepoScriptsDetail* detail = repos.scriptsDetail();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->isVisible());
+    EXPECT_EQ(appDefaults().string("reposSelected"), std::optional<std::string>("acme/api"));
+    EXPECT_EQ(detail->findChild<QPlainTextEdit*>("scripts.field.3")->toPlainText(), "npm ci");
+    auto* save = detail->findChild<QPushButton*>("scripts.save");
+    EXPECT_FALSE(save->isEnabled()) << "nothing changed yet";
+
+    detail->findChild<QPlainTextEdit*>("scripts.field.4")->setPlainText("npm test");
+    auto* timeout = detail->findChild<QLineEdit*>("scripts.timeout");
+    QTest::keyClicks(timeout, "ten");
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(detail->findChild<ThemedLabel*>("scripts.status")->text(), "The time-out is a whole number of seconds, from 1 to 86400.");
+    timeout->clear();
+    QTest::keyClicks(timeout, "900");
+    ASSERT_TRUE(save->isEnabled());
+    save->click();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "repos.scripts.set").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "repos.scripts.set")[0],
+              boost::json::parse(R"({"type":"repos.scripts.set","repo":"acme/api","scripts":{"setup":"npm ci","checks":"npm test","timeoutSecs":900},)"
+                                 R"("prompts":{"planner":"","builder":"","reviewer":""}})")
+                  .as_object());
+    EXPECT_NE(detail->findChild<ThemedLabel*>("scripts.status")->text(), "Saved") << "not before the factory holds it";
+    Wire::RepoWorktreeScripts echoed = stored;
+    echoed.scripts.checks = "npm test";
+    echoed.scripts.timeoutSecs = 900;
+    echoed.prompts = Wire::PromptAdditions{"", "", ""};
+    deliver(socket, Wire::ServerToClientReposUpdated{first.repos, std::vector{echoed}, std::nullopt},
+            [&] { return client().scripts("acme/api") && client().scripts("acme/api")->scripts.checks; });
+    settle();
+    EXPECT_EQ(detail->findChild<ThemedLabel*>("scripts.status")->text(), "Saved");
+
+    auto* planner = detail->findChild<PromptEditor*>("scripts.prompt.0");
+    planner->editor().setFocus();
+    QTest::keyClicks(&planner->editor(), "Keep plans short.");
+    Wire::RepoWorktreeScripts theirs = echoed;
+    theirs.scripts.setup = "pnpm install";
+    deliver(socket, Wire::ServerToClientReposUpdated{first.repos, std::vector{theirs}, std::nullopt},
+            [&] { return client().scripts("acme/api")->scripts.setup == std::optional<std::string>("pnpm install"); });
+    settle();
+    EXPECT_EQ(planner->text(), "Keep plans short.");
+    EXPECT_EQ(detail->findChild<QPlainTextEdit*>("scripts.field.3")->toPlainText(), "npm ci") << "typed drafts are kept whole";
+    EXPECT_TRUE(detail->findChild<QWidget*>("scripts.changedElsewhere")->isVisible());
+    for (const Scheme scheme : {Scheme::light, Scheme::dark})
+        EXPECT_TRUE(drawInScheme(*window, scheme).save(renderPath(QStringLiteral("settings-repo-scripts-") + QLatin1String(schemeName(scheme)))));
+
+    detail->findChild<QPushButton*>("scripts.back")->click();
+    settle();
+    EXPECT_EQ(repos.scriptsDetail(), nullptr);
+    EXPECT_EQ(appDefaults().string("reposSelected"), std::optional<std::string>(""));
+    EXPECT_NE(find("repos.row.acme/api"), nullptr);
+
+    appDefaults().setString("reposSelected", "ACME/Site");
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto& again = paneOf<RepositoriesSettings>(Pane::repos);
+    ASSERT_NE(again.scriptsDetail(), nullptr) << "a stored name in another letter case opens at once";
+    EXPECT_EQ(again.scriptsDetail()->repo(), "acme/site");
+    appDefaults().setString("reposSelected", "gone/repo");
+    again.refresh();
+    settle();
+    EXPECT_EQ(again.scriptsDetail(), nullptr) << "a name no repository has shows the list";
+    EXPECT_EQ(appDefaults().string("reposSelected"), std::optional<std::string>("gone/repo")) << "and stays stored";
 }
 
 TEST_F(SettingsTest, RunnerPaneEmbedsTheMachineFormAndRenamesTrimmed)

@@ -288,6 +288,65 @@ TEST_F(StatisticsViewTest, DemoWordsDriveTheHeatMapAndTheFindingsPage)
     EXPECT_FALSE(screen().section().has_value());
 }
 
+// "statsSection" is read whenever a summary comes after none: on the first showing, and again when
+// a new range's answer arrives while the screen is open.
+TEST_F(StatisticsViewTest, TheStoredSectionIsHonouredWhenEachSummaryArrives)
+{
+    livetest::FakeSocket socket = liveAs("admin");
+    appDefaults().setString("statsSection", "findings");
+    screen().resize(1400, 700);
+    EXPECT_FALSE(screen().section().has_value()) << "nothing to show yet";
+    answer(socket, 30);
+    EXPECT_EQ(screen().section(), "findings");
+
+    screen().showDashboard();
+    appDefaults().setString("statsSection", "cost");
+    find<QAbstractButton>("stats.range.7")->click();
+    settle();
+    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.loading");
+    answer(socket, 7);
+    auto* scroll = find<QScrollArea>("stats.scroll");
+    QWidget* cost = find("stats.cost");
+    ASSERT_NE(cost, nullptr);
+    const auto costTop = [&] { return std::min(cost->mapTo(scroll->widget(), QPoint(0, 0)).y(), scroll->verticalScrollBar()->maximum()); };
+    QTRY_VERIFY_WITH_TIMEOUT(scroll->verticalScrollBar()->value() > 0 && scroll->verticalScrollBar()->value() == costTop(), 5000);
+    EXPECT_FALSE(screen().section().has_value()) << "a card's name scrolls; only \"findings\" opens the explorer";
+}
+
+TEST_F(StatisticsViewTest, ScrollBottomStartsAtTheEndAndKeepsItUntilThePersonScrolls)
+{
+    appDefaults().setString("scroll", "bottom");
+    screen().resize(1400, 700);
+    auto* bar = find<QScrollArea>("stats.scroll")->verticalScrollBar();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0 && bar->value() == bar->maximum(), 5000);
+    screen().resize(700, 700);
+    settle();
+    // The narrow layout is taller; the end is kept.
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() == bar->maximum(), 5000);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    const int read = bar->value();
+    ASSERT_LT(read, bar->maximum());
+    screen().resize(1400, 700);
+    settle();
+    EXPECT_LE(bar->value(), read) << "once scrolled by hand, the end is no longer held";
+}
+
+TEST_F(StatisticsViewTest, TheDemoWordListGlidesTheFindingsListToTheTop)
+{
+    mountFindingsExplorer(screen(), state());
+    screen().resize(1400, 600);
+    emit state().demoPosted("AppState.demoFindings", QStringList{"open"}, {});
+    settle();
+    auto* scroll = find<QScrollArea>("stats.scroll");
+    QWidget* list = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((list = find("findings-list")) && list->isVisibleTo(&screen()), 5000);
+    const auto listTop = [&] { return std::min(list->mapTo(scroll->widget(), QPoint(0, 0)).y(), scroll->verticalScrollBar()->maximum()); };
+    ASSERT_GT(listTop(), 0);
+    emit state().demoPosted("AppState.demoFindings", QStringList{"list"}, {});
+    QTRY_COMPARE_WITH_TIMEOUT(scroll->verticalScrollBar()->value(), listTop(), 5000);
+    EXPECT_EQ(screen().section(), "findings");
+}
+
 TEST_F(StatisticsViewTest, NarrowWindowsStackTheCards)
 {
     screen();

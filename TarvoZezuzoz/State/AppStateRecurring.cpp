@@ -1,0 +1,94 @@
+// Recurring and one-off scheduled runs. Signed in, every change is one message to the factory,
+// which reports the changed runs back; in demo mode the sample runs change here as the factory
+// would change its own.
+
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/GoalEditor/RecurringRuns.h>
+#include <TarvoZezuzoz/Models/GoalEditor/SampleRecurring.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
+
+#include <QTimeZone>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+std::uint64_t recurringNow(const AppState& state)
+{
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(state.clock().wallNow().time_since_epoch()).count());
+}
+
+} // namespace
+
+std::vector<Wire::Recurring> AppState::sampleRecurringRuns() const
+{
+    return SampleRecurring::runs(recurringNow(*this), QTimeZone::systemTimeZone());
+}
+
+std::vector<Wire::Recurring> AppState::recurringRuns(const std::string& goalID) const
+{
+    if (isLive())
+        return m_client->recurring(goalID);
+    return RecurringRuns::listed(m_mockRecurring, goalID);
+}
+
+std::optional<Wire::Goal> AppState::recurringGoal(const std::string& goalID) const
+{
+    if (isLive()) {
+        const Wire::Goal* found = m_client->goal(goalID);
+        return found ? std::optional(*found) : std::nullopt;
+    }
+    const std::vector<Goal> goals = ZezuzozData::activeGoals(m_liveData);
+    const auto sample = std::ranges::find(goals, goalID, &Goal::id);
+    if (sample == goals.end())
+        return std::nullopt;
+    Wire::Goal made;
+    made.id = sample->id;
+    made.name = sample->name;
+    made.prefix = sample->prefix;
+    made.summary = sample->summary;
+    made.lead = sample->lead.github.value_or(std::string());
+    return made;
+}
+
+bool AppState::saveRecurring(const Wire::Recurring& run)
+{
+    if (isLive())
+        return sendAction(Wire::ClientMessage(Wire::ClientMessageRecurringSave{run}));
+    SampleRecurring::save(m_mockRecurring, run, recurringNow(*this), QTimeZone::systemTimeZone(), me().github.value_or(me().name));
+    emit demoChanged();
+    return true;
+}
+
+void AppState::pauseRecurring(const std::string& id, bool paused)
+{
+    if (isLive()) {
+        sendAction(Wire::ClientMessage(Wire::ClientMessageRecurringPause{id, paused}));
+        return;
+    }
+    SampleRecurring::pause(m_mockRecurring, id, paused, recurringNow(*this), QTimeZone::systemTimeZone());
+    emit demoChanged();
+}
+
+void AppState::runRecurringNow(const std::string& id)
+{
+    if (isLive()) {
+        sendAction(Wire::ClientMessage(Wire::ClientMessageRecurringRunNow{id}));
+        return;
+    }
+    SampleRecurring::runNow(m_mockRecurring, id, recurringNow(*this));
+    emit demoChanged();
+}
+
+void AppState::deleteRecurring(const std::string& id)
+{
+    if (isLive()) {
+        m_client->deleteRecurring(id);
+        return;
+    }
+    SampleRecurring::remove(m_mockRecurring, id);
+    emit demoChanged();
+}

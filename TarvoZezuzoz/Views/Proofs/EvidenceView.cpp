@@ -2,6 +2,7 @@
 
 #include "ProofLooks.h"
 #include "ScreenshotProof.h"
+#include "VideoProof.h"
 
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
@@ -190,8 +191,11 @@ QWidget* make(const DoneCriterion::Evidence& evidence, AppState& state, QWidget*
             return new ScreenshotProof(state, shot->caption, *shot->file, parent);
         return new MediaProof(shot->caption, std::nullopt, parent);
     }
-    if (const auto* video = std::get_if<DoneCriterion::Video>(&evidence))
+    if (const auto* video = std::get_if<DoneCriterion::Video>(&evidence)) {
+        if (video->file)
+            return new VideoProof(state, video->caption, *video->file, parent);
         return new MediaProof(video->caption, video->duration, parent);
+    }
     if (const auto* terminal = std::get_if<DoneCriterion::Terminal>(&evidence))
         return new TerminalProof(terminal->command, terminal->output, parent);
     if (const auto* tests = std::get_if<DoneCriterion::Tests>(&evidence))

@@ -23,10 +23,12 @@ namespace PlaceholderPages {
 QWidget* destinationPage(const Destination& destination, AppState& state, QWidget* parent);
 
 // The viewer a proof opens in: pages and diagrams have viewers of their own, images and videos
-// the proof lightbox. Images show in the zoomable lightbox; the others still show their viewer's name.
+// the proof lightbox. Diagrams still show their viewer's name.
 struct Viewer {
     QString view;
     QString caption;
+    // What tells two proofs of one viewer and caption apart: the file shown and where it starts.
+    QString identity;
 };
 Viewer viewerOf(const ProofLightbox& lightbox);
 QWidget* lightboxViewer(const ProofLightbox& lightbox, AppState& state, QWidget* parent);

@@ -77,9 +77,4 @@ std::string keptName(std::string_view name)
     return std::string(name) + ".video";
 }
 
-bool opensOutside(std::string_view name)
-{
-    return isOneOf(lowerExtension(name), {"mp4", "mov", "webm"});
-}
-
 } // namespace VideoRules

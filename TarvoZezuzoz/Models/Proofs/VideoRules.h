@@ -42,7 +42,5 @@ Size fit(Size size, Size room, double upscale);
 // a video extension the player knows, else the name with ".video" added, so that nothing outside
 // the app ever takes the copy for a program or a launcher.
 std::string keptName(std::string_view name);
-// Whether a kept recording may be handed to the desktop's own player: only mp4, mov and webm.
-bool opensOutside(std::string_view name);
 
 } // namespace VideoRules

@@ -4,7 +4,10 @@
 #include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/Components/Buttons.h>
+
 #include <QObject>
+#include <QUrl>
 
 namespace ProofFetch {
 
@@ -24,6 +27,17 @@ std::optional<Refusal> refusal(AppState& state, const std::string& path)
 HTTPCall fetch(AppState& state, const std::string& path, std::function<void(ZezuzozAttachments::Bytes)> done, std::uint64_t maxBytes)
 {
     return state.client()->attachments().attachment(path, std::move(done), maxBytes);
+}
+
+QAbstractButton* openOutsideButton(AppState& state, const std::string& path, const QString& name, QWidget* parent)
+{
+    auto* button = new TextButton(QObject::tr("Open in the browser"), parent);
+    button->setObjectName(name);
+    button->setToolTip(QString::fromStdString(path));
+    button->hide();
+    QObject::connect(button, &QAbstractButton::clicked, &state,
+                     [&state, path] { state.openInBrowser(QUrl(QString::fromStdString(path), QUrl::StrictMode)); });
+    return button;
 }
 
 } // namespace ProofFetch

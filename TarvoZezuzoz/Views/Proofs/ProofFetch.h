@@ -14,6 +14,8 @@
 #include <string>
 
 class AppState;
+class QAbstractButton;
+class QWidget;
 
 namespace ProofFetch {
 
@@ -28,5 +30,9 @@ std::optional<Refusal> refusal(AppState& state, const std::string& path);
 // Fetches the attachment at `path` from the signed-in factory; `done` gets the bytes or the
 // sentence that says why not. Call only when `refusal` gave none.
 HTTPCall fetch(AppState& state, const std::string& path, std::function<void(ZezuzozAttachments::Bytes)> done, std::uint64_t maxBytes = 0);
+
+// "Open in the browser", hidden until shown for a refused web address: the person may open it
+// themselves; the app never fetches it.
+QAbstractButton* openOutsideButton(AppState& state, const std::string& path, const QString& name, QWidget* parent);
 
 } // namespace ProofFetch

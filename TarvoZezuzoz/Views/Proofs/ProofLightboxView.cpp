@@ -322,7 +322,7 @@ bool ProofLightboxView::videoPlaying() const
     return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
 }
 
-QWidget* ProofLightboxView::videoFrame() const
+VideoSurface* ProofLightboxView::videoFrame() const
 {
     return m_video;
 }

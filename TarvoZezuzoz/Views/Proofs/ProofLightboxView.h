@@ -86,7 +86,8 @@ public:
     // Where the recording's playback stands, in seconds, and whether it plays.
     double videoPosition() const;
     bool videoPlaying() const;
-    QWidget* videoFrame() const;
+    // Where the recording's frames are drawn; none for an image.
+    VideoSurface* videoFrame() const;
     void zoomTo(double zoom, LightboxZoom::Size anchor);
     void panTo(LightboxZoom::Size pan);
     // The whole of the layer it lies on, less the layer's margins.

@@ -4,16 +4,15 @@
 #include "ProofFetch.h"
 #include "ProofThumbnails.h"
 
-#include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -60,7 +59,7 @@ ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::stri
       m_path(std::move(path)),
       m_loading(new ProofLoading(this)),
       m_picture(new QLabel(this)),
-      m_openOutside(new TextButton(tr("Open in the browser"), this))
+      m_openOutside(ProofFetch::openOutsideButton(state, m_path, QStringLiteral("screenshot.openOutside"), this))
 {
     setObjectName(QStringLiteral("ScreenshotProof"));
     setMaximumWidth(widest);
@@ -71,12 +70,6 @@ ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::stri
     m_picture->setCursor(Qt::PointingHandCursor);
     m_picture->hide();
     column->addWidget(m_loading);
-    m_openOutside->setObjectName(QStringLiteral("screenshot.openOutside"));
-    m_openOutside->setToolTip(QString::fromStdString(m_path));
-    m_openOutside->hide();
-    // An address outside the factory is never fetched by the app: the person may open it themselves.
-    connect(m_openOutside, &QAbstractButton::clicked, this,
-            [this] { m_state.openInBrowser(QUrl(QString::fromStdString(m_path), QUrl::StrictMode)); });
     column->addWidget(m_openOutside, 0, Qt::AlignLeft);
     column->addWidget(m_picture);
     column->addWidget(new ProofCaption("photo", m_caption, this));

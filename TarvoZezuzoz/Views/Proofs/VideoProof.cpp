@@ -2,11 +2,11 @@
 
 #include "EvidenceView.h"
 #include "ProofFetch.h"
+#include "ProofLooks.h"
 #include "ProofVideoFiles.h"
 #include "VideoProbe.h"
 #include "VideoSurface.h"
 
-#include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -105,34 +105,11 @@ protected:
         else
             painter.fillRect(rect(), QColor(0x1A, 0x1E, 0x27));
         if (!m_video)
-            paintWaiting(painter);
-        painter.setClipping(false);
-        painter.setPen(QPen(Theme::stroke.in(*this), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pictureCorner, pictureCorner);
+            ProofLooks::paintPlayMark(painter, *this, m_owner.duration());
+        ProofLooks::paintOutline(painter, *this, pictureCorner);
     }
 
 private:
-    void paintWaiting(QPainter& painter) const
-    {
-        const QRectF mark(width() / 2.0 - 15, height() / 2.0 - 15, 30, 30);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 84));
-        painter.drawEllipse(mark.adjusted(-3, -3, 3, 3));
-        painter.drawPixmap(mark.topLeft(), Icons::pixmap("play.circle.fill"_symbol, QColor(255, 255, 255, 235), 30, devicePixelRatioF()));
-        const auto& duration = m_owner.duration();
-        if (!duration)
-            return;
-        painter.setFont(Theme::font(10, QFont::DemiBold));
-        const QString text = QString::fromStdString(*duration);
-        const double badgeWidth = painter.fontMetrics().horizontalAdvance(text) + 10;
-        const QRectF badge(width() - 6 - badgeWidth, height() - 6 - 16, badgeWidth, 16);
-        painter.setBrush(QColor(0, 0, 0, 153));
-        painter.drawRoundedRect(badge, 8, 8);
-        painter.setPen(Qt::white);
-        painter.drawText(badge, Qt::AlignCenter, text);
-    }
-
     VideoProof& m_owner;
     QToolButton* m_expand;
     QWidget* m_video = nullptr;
@@ -148,7 +125,7 @@ VideoProof::VideoProof(AppState& state, std::string caption, std::string path, Q
       m_path(std::move(path)),
       m_loading(new ProofLoading(this)),
       m_picture(new VideoProofParts::Picture(*this, this)),
-      m_openOutside(new TextButton(tr("Open in the browser"), this))
+      m_openOutside(ProofFetch::openOutsideButton(state, m_path, QStringLiteral("video.openOutside"), this))
 {
     setObjectName(QStringLiteral("VideoProof"));
     setMaximumWidth(int(VideoRules::widest));
@@ -156,12 +133,6 @@ VideoProof::VideoProof(AppState& state, std::string caption, std::string path, Q
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     column->addWidget(m_loading);
-    m_openOutside->setObjectName(QStringLiteral("video.openOutside"));
-    m_openOutside->setToolTip(QString::fromStdString(m_path));
-    m_openOutside->hide();
-    // An address outside the factory is never fetched by the app: the person may open it themselves.
-    connect(m_openOutside, &QAbstractButton::clicked, this,
-            [this] { m_state.openInBrowser(QUrl(QString::fromStdString(m_path), QUrl::StrictMode)); });
     column->addWidget(m_openOutside, 0, Qt::AlignLeft);
     column->addWidget(m_picture);
     column->addWidget(new ProofCaption("video", m_caption, this));

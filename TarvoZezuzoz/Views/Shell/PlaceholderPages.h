@@ -1,7 +1,8 @@
 #pragma once
 
-// The screens the window shows for the destinations its router does not show itself, and the goal
-// editor and proof viewers that still show their title over the shared empty state.
+// The screens the window shows for the destinations its router does not show itself, and the
+// viewers of proofs: the lightbox for images and videos, the page viewer, and the diagram viewer
+// that still shows its title over the shared empty state.
 
 #include <TarvoZezuzoz/Models/Destination.h>
 

@@ -53,23 +53,19 @@ TEST(VideoRules, TheLightboxFrameFitsAndEnlargesAtMostTwice)
 struct NameCase {
     const char* name;
     const char* kept;
-    bool opensOutside;
 };
 
 class KeptRecording : public ::testing::TestWithParam<NameCase> {};
 
-// A name the factory chose never makes the copy a program or a launcher, and only common video
-// files go to the desktop's player.
-TEST_P(KeptRecording, IsNamedAsAVideoAndOnlyCommonKindsOpenOutside)
+// A name the factory chose never makes the copy a program or a launcher.
+TEST_P(KeptRecording, IsNamedAsAVideo)
 {
     EXPECT_EQ(VideoRules::keptName(GetParam().name), GetParam().kept);
-    EXPECT_EQ(VideoRules::opensOutside(VideoRules::keptName(GetParam().name)), GetParam().opensOutside);
 }
 
 INSTANTIATE_TEST_SUITE_P(VideoRules, KeptRecording,
-                         ::testing::Values(NameCase{"demo.mp4", "demo.mp4", true}, NameCase{"Demo.MOV", "Demo.MOV", true},
-                                           NameCase{"clip.webm", "clip.webm", true}, NameCase{"clip.avi", "clip.avi", false},
-                                           NameCase{"run.sh", "run.sh.video", false}, NameCase{"app.desktop", "app.desktop.video", false},
-                                           NameCase{"recording", "recording.video", false}));
+                         ::testing::Values(NameCase{"demo.mp4", "demo.mp4"}, NameCase{"Demo.MOV", "Demo.MOV"}, NameCase{"clip.webm", "clip.webm"},
+                                           NameCase{"clip.avi", "clip.avi"}, NameCase{"run.sh", "run.sh.video"},
+                                           NameCase{"app.desktop", "app.desktop.video"}, NameCase{"recording", "recording.video"}));
 
 } // namespace videorulestest

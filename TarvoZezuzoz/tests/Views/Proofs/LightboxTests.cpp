@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
 
 #include <QBuffer>
+#include <QPainter>
 #include <QWheelEvent>
 
 namespace prooftest {

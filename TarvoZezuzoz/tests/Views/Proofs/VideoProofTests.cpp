@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofVideoFiles.h>
 #include <TarvoZezuzoz/Views/Proofs/VideoProof.h>
+#include <TarvoZezuzoz/Views/Proofs/VideoSurface.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/TinyVideo.h>
 
@@ -226,6 +227,8 @@ TEST_F(VideoLightbox, PlaysTheKeptCopyFromWhereItWasOpenedWithoutZoom)
     ProofLightboxView& view = open({QUrl::fromLocalFile(proofView->file()), proofView->poster(), QSizeF(160, 90), "Sign-in flow", 1.5});
     ASSERT_TRUE(waitFor([&view] { return view.videoPlaying() && view.videoPosition() >= 1.5; })) << "position " << view.videoPosition();
     ASSERT_NE(view.videoFrame(), nullptr);
+    ASSERT_TRUE(waitFor([&view] { return !view.videoFrame()->frame().isNull(); }));
+    EXPECT_EQ(view.videoFrame()->frame().size(), QSize(160, 90));
     // 160 by 90 in the room is enlarged at most twice.
     EXPECT_EQ(view.videoFrame()->size(), QSize(320, 180));
     EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("lightbox.zoomIn"))->isVisibleTo(&view));

@@ -131,6 +131,14 @@ void lightbox(benchmark::State& state)
 }
 BENCHMARK(lightbox)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// What each opening or step is drawn into: a window's worth of pixels, drawn whether or not a
+// window shows.
+QImage& frameImage()
+{
+    static QImage image(windowSize, QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
 // The three proofs stepped between: the screenshot and two of its quarters.
 const std::vector<QImage>& proofImages()
 {
@@ -150,8 +158,7 @@ void labelOpen(benchmark::State& state)
         QLabel shown;
         shown.setPixmap(QPixmap::fromImage(sharedImage()));
         shown.resize(windowSize);
-        shown.show();
-        shown.repaint();
+        shown.render(&frameImage());
         labelOpening = bench::threadSeconds() - start;
         state.SetIterationTime(labelOpening);
     }
@@ -166,8 +173,7 @@ void lightboxOpen(benchmark::State& state)
         const double start = bench::threadSeconds();
         ProofLightboxView view(services().state, sharedImage(), "Settings page on the preview deploy");
         view.resize(windowSize);
-        view.show();
-        view.repaint();
+        view.render(&frameImage());
         spent = bench::threadSeconds() - start;
         state.SetIterationTime(spent);
     }
@@ -181,12 +187,11 @@ void labelStep(benchmark::State& state)
 {
     QLabel shown;
     shown.resize(windowSize);
-    shown.show();
     for (auto _ : state) {
         const double start = bench::threadSeconds();
         for (int step = 0; step < 2 * proofCount; ++step) {
             shown.setPixmap(QPixmap::fromImage(proofImages()[std::size_t(step % proofCount)]));
-            shown.repaint();
+            shown.render(&frameImage());
         }
         labelStepping = bench::threadSeconds() - start;
         state.SetIterationTime(labelStepping);
@@ -199,7 +204,6 @@ void lightboxStep(benchmark::State& state)
 {
     QWidget window;
     window.resize(windowSize);
-    window.show();
     double spent = 0;
     for (auto _ : state) {
         const double start = bench::threadSeconds();
@@ -208,9 +212,8 @@ void lightboxStep(benchmark::State& state)
             const QImage& image = proofImages()[std::size_t(step % proofCount)];
             auto next = std::make_unique<ProofLightboxView>(services().state, ProofLightbox{ProofLightbox::Image{image, "Proof", std::nullopt}}, &window);
             next->setGeometry(window.rect());
-            next->show();
             shown = std::move(next);
-            shown->repaint();
+            shown->render(&frameImage());
         }
         spent = bench::threadSeconds() - start;
         state.SetIterationTime(spent);
@@ -229,6 +232,7 @@ int main(int argc, char** argv)
     return bench::runBenchmarks<QApplication>(argc, argv, [] {
         sharedImage();
         proofImages();
+        frameImage();
         services();
     });
 }

@@ -284,6 +284,7 @@ void ProofLightboxView::startVideo(const ProofLightbox::Video& video)
     m_video = new VideoSurface(this);
     m_video->setObjectName(QStringLiteral("lightbox.video"));
     m_player->setVideoSink(m_video->sink());
+    connect(m_video, &VideoSurface::clicked, this, &ProofLightboxView::togglePlayback);
     const qint64 start = video.at > 0 ? qint64(std::llround(video.at * 1000)) : 0;
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this, start](QMediaPlayer::MediaStatus status) {
         if (status != QMediaPlayer::LoadedMedia || m_player->playbackState() != QMediaPlayer::StoppedState)
@@ -310,6 +311,16 @@ void ProofLightboxView::placeVideo()
     const QPoint centre(width() / 2, barHeight + (height() - barHeight) / 2);
     m_video->setGeometry(QRect(QPoint(centre.x() - int(frame.width / 2), centre.y() - int(frame.height / 2)),
                                QSize(int(frame.width), int(frame.height))));
+}
+
+void ProofLightboxView::togglePlayback()
+{
+    if (!m_player)
+        return;
+    if (m_player->playbackState() == QMediaPlayer::PlayingState)
+        m_player->pause();
+    else
+        m_player->play();
 }
 
 double ProofLightboxView::videoPosition() const
@@ -407,6 +418,8 @@ void ProofLightboxView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         return m_state.closeLightbox();
+    if (event->key() == Qt::Key_Space && m_player)
+        return togglePlayback();
     if (!m_picture)
         return QWidget::keyPressEvent(event);
     switch (event->key()) {

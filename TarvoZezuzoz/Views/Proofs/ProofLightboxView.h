@@ -86,6 +86,8 @@ public:
     // Where the recording's playback stands, in seconds, and whether it plays.
     double videoPosition() const;
     bool videoPlaying() const;
+    // Pauses a playing recording, or plays a paused one (a click on it, or Space).
+    void togglePlayback();
     // Where the recording's frames are drawn; none for an image.
     VideoSurface* videoFrame() const;
     void zoomTo(double zoom, LightboxZoom::Size anchor);

@@ -242,6 +242,12 @@ void VideoProof::play()
     m_video = new VideoSurface;
     m_video->setObjectName(QStringLiteral("video.player"));
     m_player->setVideoSink(m_video->sink());
+    connect(m_video, &VideoSurface::clicked, this, [this] {
+        if (playing())
+            m_player->pause();
+        else
+            m_player->play();
+    });
     m_player->setSource(QUrl::fromLocalFile(m_file));
     m_picture->setVideo(m_video);
     m_player->play();

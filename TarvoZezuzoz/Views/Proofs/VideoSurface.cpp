@@ -1,5 +1,6 @@
 #include "VideoSurface.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -7,6 +8,8 @@
 VideoSurface::VideoSurface(QWidget* parent) : QWidget(parent), m_sink(new QVideoSink(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(tr("Pause or play"));
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &VideoSurface::present);
 }
 
@@ -28,4 +31,10 @@ void VideoSurface::paintEvent(QPaintEvent*)
     const QSize fitted = m_frame.size().scaled(size(), Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
     painter.drawImage(target, m_frame);
+}
+
+void VideoSurface::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
 }

@@ -114,6 +114,10 @@ TEST_F(VideoFixture, PlaysInPlaceOpensTheLightboxWhereItStandsAndStopsWhenHidden
     EXPECT_GT(shown.at, 0.3);
     EXPECT_DOUBLE_EQ(shown.at, view->position());
     EXPECT_FALSE(view->playing()) << "the proof pauses while the lightbox plays";
+    auto* surface = view->findChild<QWidget*>(QStringLiteral("video.player"));
+    ASSERT_NE(surface, nullptr);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
+    EXPECT_TRUE(waitFor([&view] { return view->playing(); })) << "a click on the picture plays on";
     view->hide();
     EXPECT_EQ(view->phase(), VideoProof::Phase::ready);
     EXPECT_EQ(view->position(), 0);
@@ -235,6 +239,10 @@ TEST_F(VideoLightbox, PlaysTheKeptCopyFromWhereItWasOpenedWithoutZoom)
     EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("lightbox.percent"))->isVisibleTo(&view));
     QTest::keyClick(&view, Qt::Key_Plus);
     EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1);
+    QTest::mouseClick(view.videoFrame(), Qt::LeftButton, {}, view.videoFrame()->rect().center());
+    EXPECT_TRUE(waitFor([&view] { return !view.videoPlaying(); }));
+    QTest::keyClick(&view, Qt::Key_Space);
+    EXPECT_TRUE(waitFor([&view] { return view.videoPlaying(); }));
     state().showLightbox(ProofLightbox{ProofLightbox::Image{QImage(4, 4, QImage::Format_RGB32), "x", std::nullopt}});
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(state().lightbox());

@@ -4,6 +4,7 @@
 
 #include <boost/throw_exception.hpp>
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
@@ -14,6 +15,12 @@ std::optional<std::string> HTTPRequest::header(std::string_view name) const
         if (UnicodeText::asciiLowercased(key) == wanted)
             return value;
     return std::nullopt;
+}
+
+TransportError TransportError::tooLarge(std::uint64_t maxBody)
+{
+    const std::uint64_t megabytes = std::max<std::uint64_t>(1, maxBody / (1024 * 1024));
+    return {Code::other, "It's over " + std::to_string(megabytes) + " MB."};
 }
 
 void throw_exception_from_error(const TransportError& error, const boost::source_location& location)
@@ -66,7 +73,10 @@ bool HTTPCall::pending() const
 HTTPCall HTTPTransport::send(const HTTPRequest& request, Completion done)
 {
     auto state = std::make_shared<HTTPCall::State>();
-    auto finish = [this, state, done = std::move(done)](Answer answer) mutable {
+    // Every transport keeps the limit, whether or not it could stop the transfer early.
+    auto finish = [this, state, maxBody = request.maxBody, done = std::move(done)](Answer answer) mutable {
+        if (maxBody > 0 && answer && answer->body.size() > maxBody)
+            answer = TransportError::tooLarge(maxBody);
         post([state, done = std::move(done), answer = std::move(answer)]() mutable {
             if (state->claim())
                 done(std::move(answer));

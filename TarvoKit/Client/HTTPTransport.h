@@ -8,6 +8,7 @@
 #include <boost/system/result.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ struct HTTPRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::chrono::milliseconds timeout{60'000};
+    // The largest answer body taken, in bytes; a larger one fails as `tooLarge`. 0 takes any size.
+    std::uint64_t maxBody = 0;
 
     // The value of the first header of that name (compared ignoring case), or none.
     std::optional<std::string> header(std::string_view name) const;
@@ -40,6 +43,9 @@ struct TransportError {
     Code code = Code::other;
     // The transport's own description, shown when nothing more specific applies.
     std::string description;
+
+    // The failure of an answer larger than `maxBody`: "It's over 200 MB."
+    static TransportError tooLarge(std::uint64_t maxBody);
 };
 
 [[noreturn]] void throw_exception_from_error(const TransportError& error, const boost::source_location& location);

@@ -5,14 +5,20 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // Set on a reply aborted because its request's timeout passed, so that its cancellation reads as a
 // timeout.
 constexpr const char* timedOutProperty = "tarvoTimedOut";
+// Set on a reply aborted because its answer grew past the request's limit.
+constexpr const char* tooLargeProperty = "tarvoTooLarge";
 
 HTTPTransport::Answer answerOf(QNetworkReply& reply)
 {
+    if (const QVariant limit = reply.property(tooLargeProperty); limit.isValid())
+        return TransportError::tooLarge(limit.toULongLong());
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QByteArray body = reply.readAll();
     // An HTTP answer counts whatever its status; only a transfer without one is a transport failure.
@@ -82,6 +88,8 @@ std::function<void()> QtHTTPTransport::start(const HTTPRequest& request, Finish 
     });
     if (request.timeout.count() > 0)
         watchTimeout(*reply, request.timeout);
+    if (request.maxBody > 0)
+        watchSize(*reply, request.maxBody);
     return [reply = QPointer<QNetworkReply>(reply)] {
         if (reply)
             reply->abort();
@@ -104,4 +112,16 @@ void QtHTTPTransport::watchTimeout(QNetworkReply& reply, std::chrono::millisecon
         reply.abort();
     });
     timer->start();
+}
+
+void QtHTTPTransport::watchSize(QNetworkReply& reply, std::uint64_t maxBody)
+{
+    // Stopped as soon as the announced or the received size passes the limit, before the rest
+    // of a large answer is read into memory.
+    QObject::connect(&reply, &QNetworkReply::downloadProgress, &reply, [&reply, maxBody](qint64 received, qint64 total) {
+        if (std::max(received, total) <= static_cast<qint64>(maxBody) || reply.property(tooLargeProperty).isValid())
+            return;
+        reply.setProperty(tooLargeProperty, QVariant::fromValue<qulonglong>(maxBody));
+        reply.abort();
+    });
 }

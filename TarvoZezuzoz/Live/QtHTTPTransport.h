@@ -7,6 +7,7 @@
 
 #include <QNetworkReply>
 
+#include <cstdint>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -28,6 +29,8 @@ protected:
 private:
     // Aborts the reply once `timeout` passes without progress.
     static void watchTimeout(QNetworkReply& reply, std::chrono::milliseconds timeout);
+    // Aborts the reply once its answer is announced or grows larger than `maxBody` bytes.
+    static void watchSize(QNetworkReply& reply, std::uint64_t maxBody);
 
     std::unique_ptr<QNetworkAccessManager> m_manager;
 };

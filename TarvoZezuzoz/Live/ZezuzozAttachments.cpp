@@ -105,13 +105,17 @@ HTTPCall ZezuzozAttachments::upload(const QByteArray& data, const std::string& f
     return m_requests.load<Attachment>(*request, std::move(done));
 }
 
-HTTPCall ZezuzozAttachments::attachment(const std::string& link, std::function<void(Bytes)> done)
+HTTPCall ZezuzozAttachments::attachment(const std::string& link, std::function<void(Bytes)> done, std::uint64_t maxBytes)
 {
     auto& transport = m_requests.link().transport();
     auto fail = [&transport, &done](ZezuzozAPI::Failure failure) {
         transport.post([done = std::move(done), failure = std::move(failure)] { done(failure); });
     };
     if (const QByteArray* cached = m_cache.object(fromStd(link))) {
+        if (maxBytes > 0 && static_cast<std::uint64_t>(cached->size()) > maxBytes) {
+            fail(ZezuzozAPI::Failure(TransportError::tooLarge(maxBytes)));
+            return {};
+        }
         transport.post([done = std::move(done), bytes = *cached] { done(bytes); });
         return {};
     }
@@ -127,7 +131,8 @@ HTTPCall ZezuzozAttachments::attachment(const std::string& link, std::function<v
         return {};
     }
     HTTPRequest request{.url = url->toString(QUrl::FullyEncoded).toStdString(),
-                        .headers = {{"Authorization", "Bearer " + api->token()}}};
+                        .headers = {{"Authorization", "Bearer " + api->token()}},
+                        .maxBody = maxBytes};
     QPointer<ZezuzozAttachments> self(this);
     return m_requests.send(request, [self, link, done = std::move(done)](HTTPTransport::Answer answer) {
         if (!answer)

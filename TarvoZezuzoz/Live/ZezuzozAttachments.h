@@ -53,8 +53,9 @@ public:
 
     HTTPCall upload(const QByteArray& data, const std::string& filename, const std::string& mime,
                     ZezuzozAPI::Completion<Attachment> done);
-    // The bytes behind an attachment link: from the cache, else from the signed-in factory.
-    HTTPCall attachment(const std::string& link, std::function<void(Bytes)> done);
+    // The bytes behind an attachment link: from the cache, else from the signed-in factory. With a
+    // `maxBytes`, a larger attachment fails as too large, its download stopped as soon as it is seen.
+    HTTPCall attachment(const std::string& link, std::function<void(Bytes)> done, std::uint64_t maxBytes = 0);
     // Downloads the attachment, copies it into the temporary folder and opens it when its kind is
     // safe to open, else shows it in the file manager. Failures go to the client's notice.
     void open(const std::string& link);

@@ -2,6 +2,7 @@
 
 #include "ProofLooks.h"
 #include "ScreenshotProof.h"
+#include "VideoProof.h"
 
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
@@ -88,11 +89,8 @@ protected:
         paintWindow(painter, QRectF(26, 14, width() - 52, height() - 14));
         painter.setOpacity(1);
         if (m_duration)
-            paintPlayMark(painter);
-        painter.setClipping(false);
-        painter.setPen(QPen(Theme::stroke.in(*this), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), proofCorner, proofCorner);
+            ProofLooks::paintPlayMark(painter, *this, m_duration);
+        ProofLooks::paintOutline(painter, *this, proofCorner);
     }
 
 private:
@@ -124,25 +122,6 @@ private:
         painter.setBrush(QColor(20, 168, 102));
         painter.drawRoundedRect(QRectF(middle - 45, top, 90, 10), 2, 2);
         painter.restore();
-    }
-
-    void paintPlayMark(QPainter& painter) const
-    {
-        const QPixmap play = Icons::pixmap("play.circle.fill"_symbol, QColor(255, 255, 255, 235), 30, devicePixelRatioF());
-        const QRectF mark(width() / 2.0 - 15, height() / 2.0 - 15, 30, 30);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 84));
-        painter.drawEllipse(mark.adjusted(-3, -3, 3, 3));
-        painter.drawPixmap(mark.topLeft(), play);
-        QFont font = Theme::font(10, QFont::DemiBold);
-        painter.setFont(font);
-        const QString text = QString::fromStdString(*m_duration);
-        const double badgeWidth = painter.fontMetrics().horizontalAdvance(text) + 10;
-        const QRectF badge(width() - 6 - badgeWidth, height() - 6 - 16, badgeWidth, 16);
-        painter.setBrush(QColor(0, 0, 0, 153));
-        painter.drawRoundedRect(badge, 8, 8);
-        painter.setPen(Qt::white);
-        painter.drawText(badge, Qt::AlignCenter, text);
     }
 
     std::optional<std::string> m_duration;
@@ -190,8 +169,11 @@ QWidget* make(const DoneCriterion::Evidence& evidence, AppState& state, QWidget*
             return new ScreenshotProof(state, shot->caption, *shot->file, parent);
         return new MediaProof(shot->caption, std::nullopt, parent);
     }
-    if (const auto* video = std::get_if<DoneCriterion::Video>(&evidence))
+    if (const auto* video = std::get_if<DoneCriterion::Video>(&evidence)) {
+        if (video->file)
+            return new VideoProof(state, video->caption, *video->file, parent);
         return new MediaProof(video->caption, video->duration, parent);
+    }
     if (const auto* terminal = std::get_if<DoneCriterion::Terminal>(&evidence))
         return new TerminalProof(terminal->command, terminal->output, parent);
     if (const auto* tests = std::get_if<DoneCriterion::Tests>(&evidence))

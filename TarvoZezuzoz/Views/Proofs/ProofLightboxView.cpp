@@ -1,16 +1,30 @@
 #include "ProofLightboxView.h"
 
+#include "EvidenceView.h"
+#include "ProofFetch.h"
+#include "ProofVideoFiles.h"
+#include "ScreenshotProof.h"
+#include "VideoSurface.h"
+
+#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Proofs/VideoRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -133,19 +147,31 @@ void ZoomableProofImage::followCursor()
 }
 
 ProofLightboxView::ProofLightboxView(AppState& state, QImage image, std::string caption, QWidget* parent)
+    : ProofLightboxView(state, ProofLightbox{ProofLightbox::Image{std::move(image), std::move(caption), std::nullopt}}, parent)
+{
+}
+
+ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QWidget* parent)
     : QWidget(parent),
       m_state(state),
+      m_lightbox(std::move(lightbox)),
       m_bar(new QWidget(this)),
       m_percent(new ThemedLabel(QStringLiteral("100%"), onDark, Theme::font(12, QFont::Medium), m_bar)),
-      m_picture(new ZoomableProofImage(std::move(image), this))
+      m_waiting(new QWidget(this)),
+      m_loading(new ProofLoading(m_waiting)),
+      m_retry(new QPushButton(tr("Try Again"), m_waiting))
 {
     setObjectName(QStringLiteral("ProofLightboxView"));
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(480, 320);
+    const auto* image = std::get_if<ProofLightbox::Image>(&m_lightbox.proof);
+    const auto* video = std::get_if<ProofLightbox::Video>(&m_lightbox.proof);
     auto* bar = new QHBoxLayout(m_bar);
     bar->setContentsMargins(16, 8, 12, 8);
     bar->setSpacing(6);
-    auto* title = new ThemedLabel(QString::fromStdString(caption), onDark, Theme::font(13, QFont::DemiBold), m_bar);
+    bar->addWidget(new SymbolView(video ? "video"_symbol : "photo"_symbol, onDark, 13, m_bar));
+    auto* title = new ThemedLabel(QString::fromStdString(image ? image->caption : video ? video->caption : std::string()), onDark,
+                                  Theme::font(13, QFont::DemiBold), m_bar);
     title->setObjectName(QStringLiteral("lightbox.caption"));
     title->setTextFormat(Qt::PlainText);
     title->setElidedAtEnd(true);
@@ -157,14 +183,159 @@ ProofLightboxView::ProofLightboxView(AppState& state, QImage image, std::string 
     QToolButton* in = barButton("plus.magnifyingglass"_symbol, tr("Zoom in"), QStringLiteral("lightbox.zoomIn"), m_bar);
     QToolButton* fit = barButton("arrow.up.left.and.arrow.down.right"_symbol, tr("Fit"), QStringLiteral("lightbox.fit"), m_bar);
     QToolButton* close = barButton("xmark"_symbol, tr("Close"), QStringLiteral("lightbox.close"), m_bar);
+    m_zoomControls = {out, m_percent, in, fit};
     for (QWidget* part : std::initializer_list<QWidget*>{out, m_percent, in, fit, close})
         bar->addWidget(part);
     connect(out, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::previousStop(m_view.zoom), {}); });
     connect(in, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::nextStop(m_view.zoom, maxZoom()), {}); });
     connect(fit, &QToolButton::clicked, this, [this] { zoomTo(1, {}); });
     connect(close, &QToolButton::clicked, this, [this] { m_state.closeLightbox(); });
+    auto* waiting = new QVBoxLayout(m_waiting);
+    waiting->setContentsMargins(24, 12, 24, 12);
+    waiting->addWidget(m_loading);
+    m_retry->setObjectName(QStringLiteral("lightbox.retry"));
+    m_retry->hide();
+    waiting->addWidget(m_retry, 0, Qt::AlignLeft);
+    m_waiting->setObjectName(QStringLiteral("lightbox.waiting"));
+    m_waiting->setAutoFillBackground(true);
+    m_waiting->setPalette(Theme::palette(Scheme::dark));
+    connect(m_retry, &QAbstractButton::clicked, this, &ProofLightboxView::retry);
+    if (image && !image->image.isNull())
+        setImage(image->image);
+    else if (image)
+        fetchImage();
+    else if (video)
+        startVideo(*video);
+    apply(m_view);
+}
+
+ProofLightboxView::~ProofLightboxView()
+{
+    m_call.cancel();
+    if (m_player)
+        m_player->stop();
+}
+
+void ProofLightboxView::setImage(const QImage& image)
+{
+    m_picture = new ZoomableProofImage(image, this);
     connect(m_picture, &ZoomableProofImage::zoomAsked, this, &ProofLightboxView::zoomTo);
     connect(m_picture, &ZoomableProofImage::panAsked, this, &ProofLightboxView::panTo);
+    m_waiting->hide();
+    m_picture->setVisible(true);
+    m_view = {};
+    apply(LightboxZoom::refitted(m_view, fittedSize(), room()));
+}
+
+// The image is fetched whole from its attachment and decoded off the GUI thread; a result that
+// comes after the person asked again, or after the view went, is dropped.
+void ProofLightboxView::fetchImage()
+{
+    const auto& image = std::get<ProofLightbox::Image>(m_lightbox.proof);
+    m_loading->setFailed(std::nullopt);
+    m_retry->hide();
+    m_waiting->show();
+    const std::string path = image.attachment.value_or(std::string());
+    if (const auto refused = ProofFetch::refusal(m_state, path))
+        return fail(refused->text);
+    const std::uint64_t generation = ++m_generation;
+    QPointer<ProofLightboxView> self(this);
+    m_call = ProofFetch::fetch(m_state, path, [self, generation](ZezuzozAttachments::Bytes bytes) {
+        if (!self || generation != self->m_generation)
+            return;
+        if (!bytes)
+            return self->fail(QString::fromStdString(ZezuzozAPI::describe(bytes.error())));
+        auto* watcher = new QFutureWatcher<ProofImages::Decoded>(self);
+        QObject::connect(watcher, &QFutureWatcher<ProofImages::Decoded>::finished, self, [self, watcher, generation] {
+            watcher->deleteLater();
+            if (generation != self->m_generation)
+                return;
+            const ProofImages::Decoded decoded = watcher->result();
+            if (decoded.image.isNull())
+                return self->fail(decoded.problem);
+            self->setImage(decoded.image);
+        });
+        watcher->setFuture(QtConcurrent::run(ProofImages::decode, *bytes, std::optional<int>()));
+    });
+}
+
+void ProofLightboxView::fail(const QString& problem)
+{
+    m_loading->setFailed(problem);
+    m_retry->setVisible(std::holds_alternative<ProofLightbox::Image>(m_lightbox.proof));
+    m_waiting->show();
+    apply(m_view);
+}
+
+void ProofLightboxView::retry()
+{
+    if (std::holds_alternative<ProofLightbox::Image>(m_lightbox.proof) && !m_picture)
+        fetchImage();
+}
+
+// Only a copy the app downloaded into its own folder plays: a remote address or any other file is
+// never handed to the player.
+void ProofLightboxView::startVideo(const ProofLightbox::Video& video)
+{
+    if (!video.url.isLocalFile() || !ProofVideoFiles::isKept(ProofVideoFiles::folder(), video.url.toLocalFile()))
+        return fail(tr("Only a recording this app downloaded plays here."));
+    m_waiting->hide();
+    m_player = new QMediaPlayer(this);
+    m_video = new VideoSurface(this);
+    m_video->setObjectName(QStringLiteral("lightbox.video"));
+    m_player->setVideoSink(m_video->sink());
+    connect(m_video, &VideoSurface::clicked, this, &ProofLightboxView::togglePlayback);
+    const qint64 start = video.at > 0 ? qint64(std::llround(video.at * 1000)) : 0;
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this, start](QMediaPlayer::MediaStatus status) {
+        if (status != QMediaPlayer::LoadedMedia || m_player->playbackState() != QMediaPlayer::StoppedState)
+            return;
+        if (start > 0)
+            m_player->setPosition(start);
+        m_player->play();
+    });
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& problem) { fail(problem); });
+    m_player->setSource(video.url);
+    m_video->show();
+}
+
+void ProofLightboxView::placeVideo()
+{
+    const auto& video = std::get<ProofLightbox::Video>(m_lightbox.proof);
+    std::optional<VideoRules::Size> natural;
+    if (video.size)
+        natural = VideoRules::Size{video.size->width(), video.size->height()};
+    std::optional<VideoRules::Size> poster;
+    if (video.poster)
+        poster = VideoRules::Size{double(video.poster->width()), double(video.poster->height())};
+    const VideoRules::Size frame = VideoRules::lightboxFrame(natural, poster, room());
+    const QPoint centre(width() / 2, barHeight + (height() - barHeight) / 2);
+    m_video->setGeometry(QRect(QPoint(centre.x() - int(frame.width / 2), centre.y() - int(frame.height / 2)),
+                               QSize(int(frame.width), int(frame.height))));
+}
+
+void ProofLightboxView::togglePlayback()
+{
+    if (!m_player)
+        return;
+    if (m_player->playbackState() == QMediaPlayer::PlayingState)
+        m_player->pause();
+    else
+        m_player->play();
+}
+
+double ProofLightboxView::videoPosition() const
+{
+    return m_player ? double(m_player->position()) / 1000 : 0;
+}
+
+bool ProofLightboxView::videoPlaying() const
+{
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+VideoSurface* ProofLightboxView::videoFrame() const
+{
+    return m_video;
 }
 
 QSize ProofLightboxView::sizeHint() const
@@ -181,6 +352,8 @@ LightboxZoom::Size ProofLightboxView::room() const
 
 LightboxZoom::Size ProofLightboxView::fittedSize() const
 {
+    if (!m_picture)
+        return {};
     const QImage& image = m_picture->image();
     const double ratio = std::max(1.0, image.devicePixelRatio());
     return LightboxZoom::fitted({image.width() / ratio, image.height() / ratio}, room());
@@ -188,16 +361,22 @@ LightboxZoom::Size ProofLightboxView::fittedSize() const
 
 double ProofLightboxView::maxZoom() const
 {
+    if (!m_picture)
+        return 1;
     return LightboxZoom::maxZoom(m_picture->image().width(), fittedSize().width);
 }
 
 void ProofLightboxView::zoomTo(double zoom, LightboxZoom::Size anchor)
 {
+    if (!m_picture)
+        return;
     apply(LightboxZoom::zoomedTo(m_view, zoom, anchor, fittedSize(), room(), maxZoom()));
 }
 
 void ProofLightboxView::panTo(LightboxZoom::Size pan)
 {
+    if (!m_picture)
+        return;
     apply(LightboxZoom::pannedTo(m_view, pan, fittedSize(), room()));
 }
 
@@ -205,6 +384,16 @@ void ProofLightboxView::apply(LightboxZoom::View view)
 {
     m_view = view;
     m_percent->setText(QString::number(std::lround(m_view.zoom * 100)) + QLatin1Char('%'));
+    // Only a shown image zooms: a recording, or an image still loading, has no zoom controls.
+    for (QWidget* control : m_zoomControls)
+        control->setVisible(m_picture != nullptr);
+    const QPoint middle(width() / 2, barHeight + (height() - barHeight) / 2);
+    const QSize waiting = m_waiting->sizeHint().expandedTo(QSize(std::min(560, width() - 2 * margin), 0));
+    m_waiting->setGeometry(QRect(middle - QPoint(waiting.width() / 2, waiting.height() / 2), waiting));
+    if (m_video)
+        placeVideo();
+    if (!m_picture)
+        return;
     const LightboxZoom::Size fitted = fittedSize();
     const LightboxZoom::Size shown = LightboxZoom::visible(fitted, room(), m_view.zoom);
     const QPoint centre(width() / 2, barHeight + (height() - barHeight) / 2);
@@ -227,12 +416,17 @@ void ProofLightboxView::resizeEvent(QResizeEvent*)
 
 void ProofLightboxView::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape)
+        return m_state.closeLightbox();
+    if (event->key() == Qt::Key_Space && m_player)
+        return togglePlayback();
+    if (!m_picture)
+        return QWidget::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal: zoomTo(LightboxZoom::nextStop(m_view.zoom, maxZoom()), {}); return;
     case Qt::Key_Minus: zoomTo(LightboxZoom::previousStop(m_view.zoom), {}); return;
     case Qt::Key_0: zoomTo(1, {}); return;
-    case Qt::Key_Escape: m_state.closeLightbox(); return;
     default: QWidget::keyPressEvent(event);
     }
 }

@@ -1,22 +1,32 @@
 #pragma once
 
-// A screenshot proof over the whole window: the image fitted to the room, zoomed with the buttons,
-// Ctrl and the wheel (about the pointer), a double-click (fit or 2×) and + - 0, and panned by
-// dragging or scrolling while zoomed. The view keeps the zoom and pan and clamps every request;
-// the image part only asks. A resize keeps the zoom and clamps the pan again.
+// A screenshot or recording proof over the whole window. An image is fitted to the room, zoomed
+// with the buttons, Ctrl and the wheel (about the pointer), a double-click (fit or 2×) and + - 0,
+// and panned by dragging or scrolling while zoomed. The view keeps the zoom and pan and clamps
+// every request; the image part only asks. A resize keeps the zoom and clamps the pan again. An
+// image that is not decoded yet is fetched from its attachment, with a loading line, and a failure
+// says why and offers to try again. A recording plays from where it was opened; only a copy the
+// app downloaded into its own folder is handed to the player.
 
 #include <TarvoZezuzoz/Models/Proofs/LightboxZoom.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoKit/Client/HTTPTransport.h>
 
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
-class AppState;
+class ProofLoading;
 class ThemedLabel;
 class QAbstractButton;
+class QMediaPlayer;
+class VideoSurface;
 
 // Draws the image at the owner's zoom and pan and turns pointer input into requests.
 class ZoomableProofImage final : public QWidget {
@@ -58,12 +68,28 @@ class ProofLightboxView final : public QWidget {
 public:
     static constexpr int margin = 48;
 
+    // Shows an image or a recording; any other proof has a viewer of its own.
+    ProofLightboxView(AppState& state, ProofLightbox lightbox, QWidget* parent = nullptr);
     ProofLightboxView(AppState& state, QImage image, std::string caption, QWidget* parent = nullptr);
+    ~ProofLightboxView() override;
 
     const LightboxZoom::View& zoomView() const { return m_view; }
     LightboxZoom::Size room() const;
     LightboxZoom::Size fittedSize() const;
+    // The image part, once the image is decoded.
     ZoomableProofImage& picture() const { return *m_picture; }
+    bool hasPicture() const { return m_picture != nullptr; }
+    // The loading or failure line, shown while there is neither an image nor a recording to show.
+    const ProofLoading& loading() const { return *m_loading; }
+    // Fetches the image again after a failure.
+    void retry();
+    // Where the recording's playback stands, in seconds, and whether it plays.
+    double videoPosition() const;
+    bool videoPlaying() const;
+    // Pauses a playing recording, or plays a paused one (a click on it, or Space).
+    void togglePlayback();
+    // Where the recording's frames are drawn; none for an image.
+    VideoSurface* videoFrame() const;
     void zoomTo(double zoom, LightboxZoom::Size anchor);
     void panTo(LightboxZoom::Size pan);
     // The whole of the layer it lies on, less the layer's margins.
@@ -77,10 +103,24 @@ protected:
 private:
     void apply(LightboxZoom::View view);
     double maxZoom() const;
+    void setImage(const QImage& image);
+    void fetchImage();
+    void fail(const QString& problem);
+    void startVideo(const ProofLightbox::Video& video);
+    void placeVideo();
 
     AppState& m_state;
+    ProofLightbox m_lightbox;
     LightboxZoom::View m_view;
     QWidget* m_bar;
     ThemedLabel* m_percent;
-    ZoomableProofImage* m_picture;
+    std::vector<QWidget*> m_zoomControls;
+    ZoomableProofImage* m_picture = nullptr;
+    QWidget* m_waiting;
+    ProofLoading* m_loading;
+    QAbstractButton* m_retry;
+    HTTPCall m_call;
+    std::uint64_t m_generation = 0;
+    QMediaPlayer* m_player = nullptr;
+    VideoSurface* m_video = nullptr;
 };

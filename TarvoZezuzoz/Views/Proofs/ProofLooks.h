@@ -9,8 +9,11 @@
 #include <QFont>
 #include <QString>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
+class QPainter;
 class QWidget;
 class ThemedLabel;
 
@@ -22,5 +25,10 @@ ThemedLabel* plainLabel(const QString& text, ThemeColor color, const QFont& font
 ThemeColor color(ProofRules::Tone tone);
 // The symbol of that name; a name outside the icon set draws the dashed circle.
 Symbol symbol(std::string_view name);
+
+// The play mark in the middle of a recording's picture, and its length in the bottom-right corner.
+void paintPlayMark(QPainter& painter, const QWidget& picture, const std::optional<std::string>& duration);
+// The picture's rounded outline, drawn inside its edge.
+void paintOutline(QPainter& painter, const QWidget& picture, double corner);
 
 } // namespace ProofLooks

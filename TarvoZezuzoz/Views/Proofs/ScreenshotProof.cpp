@@ -1,20 +1,18 @@
 #include "ScreenshotProof.h"
 
 #include "EvidenceView.h"
+#include "ProofFetch.h"
+#include "ProofThumbnails.h"
 
-#include <TarvoZezuzoz/Components/Buttons.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <QAbstractButton>
 #include <QBuffer>
-#include <QCache>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -25,13 +23,6 @@ namespace {
 QString tooLarge()
 {
     return QObject::tr("The image is larger than %1 megapixels.").arg(maxPixels / 1'000'000);
-}
-
-// Thumbnails by address; the budget counts their bytes.
-QCache<QString, QImage>& thumbnails()
-{
-    static QCache<QString, QImage> cache(64 * 1024 * 1024);
-    return cache;
 }
 
 } // namespace
@@ -68,7 +59,7 @@ ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::stri
       m_path(std::move(path)),
       m_loading(new ProofLoading(this)),
       m_picture(new QLabel(this)),
-      m_openOutside(new TextButton(tr("Open in the browser"), this))
+      m_openOutside(ProofFetch::openOutsideButton(state, m_path, QStringLiteral("screenshot.openOutside"), this))
 {
     setObjectName(QStringLiteral("ScreenshotProof"));
     setMaximumWidth(widest);
@@ -79,12 +70,6 @@ ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::stri
     m_picture->setCursor(Qt::PointingHandCursor);
     m_picture->hide();
     column->addWidget(m_loading);
-    m_openOutside->setObjectName(QStringLiteral("screenshot.openOutside"));
-    m_openOutside->setToolTip(QString::fromStdString(m_path));
-    m_openOutside->hide();
-    // An address outside the factory is never fetched by the app: the person may open it themselves.
-    connect(m_openOutside, &QAbstractButton::clicked, this,
-            [this] { m_state.openInBrowser(QUrl(QString::fromStdString(m_path), QUrl::StrictMode)); });
     column->addWidget(m_openOutside, 0, Qt::AlignLeft);
     column->addWidget(m_picture);
     column->addWidget(new ProofCaption("photo", m_caption, this));
@@ -93,43 +78,48 @@ ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::stri
 
 ScreenshotProof::~ScreenshotProof()
 {
-    m_call.cancel();
     m_fullCall.cancel();
 }
 
 void ScreenshotProof::load()
 {
     const QString key = QString::fromStdString(m_path);
-    if (const QImage* cached = ProofImages::thumbnails().object(key)) {
-        showThumbnail(*cached);
+    if (const auto kept = ProofThumbnails::shared().kept(key))
+        return showThumbnail(*kept);
+    if (refused())
         return;
-    }
-    const std::uint64_t generation = ++m_generation;
-    QPointer<ScreenshotProof> self(this);
-    fetch([self, generation](const QByteArray& bytes) {
-        if (self)
-            self->received(generation, bytes);
-    }, m_call);
+    auto fetch = [this](std::function<void(ProofThumbnails::Fetched)> handBack) {
+        return ProofFetch::fetch(m_state, m_path, [handBack = std::move(handBack)](ZezuzozAttachments::Bytes bytes) {
+            if (bytes)
+                handBack({*bytes, {}});
+            else
+                handBack({std::nullopt, QString::fromStdString(ZezuzozAPI::describe(bytes.error()))});
+        });
+    };
+    ProofThumbnails::shared().ask(key, ProofImages::thumbnailWidth, this, std::move(fetch), [this](const QImage& image, const QString& problem) {
+        if (image.isNull())
+            fail(problem);
+        else
+            showThumbnail(image);
+    });
 }
 
-// Only the factory's own attachments are fetched, with its token; any other address is a link the
-// person may open in the browser, never fetched by the app.
+bool ScreenshotProof::refused()
+{
+    const auto refusal = ProofFetch::refusal(m_state, m_path);
+    if (refusal) {
+        fail(refusal->text);
+        m_openOutside->setVisible(refusal->web);
+    }
+    return refusal.has_value();
+}
+
 void ScreenshotProof::fetch(std::function<void(const QByteArray&)> then, HTTPCall& call)
 {
-    if (!ZezuzozAttachments::attachmentLink(m_path)) {
-        const bool web = HandOff::isWebAddress(m_path);
-        fail(web ? tr("It's stored outside the factory: %1").arg(QString::fromStdString(m_path))
-                 : QString::fromUtf8(ZezuzozAttachments::notAnAttachment.data()));
-        m_openOutside->setVisible(web);
+    if (refused())
         return;
-    }
-    ZezuzozClient* client = m_state.client();
-    if (!client || !client->isSignedIn()) {
-        fail(tr("Not signed in."));
-        return;
-    }
     QPointer<ScreenshotProof> self(this);
-    call = client->attachments().attachment(m_path, [self, then = std::move(then)](ZezuzozAttachments::Bytes bytes) {
+    call = ProofFetch::fetch(m_state, m_path, [self, then = std::move(then)](ZezuzozAttachments::Bytes bytes) {
         if (!self)
             return;
         if (bytes)
@@ -137,24 +127,6 @@ void ScreenshotProof::fetch(std::function<void(const QByteArray&)> then, HTTPCal
         else
             self->fail(QString::fromStdString(ZezuzozAPI::describe(bytes.error())));
     });
-}
-
-void ScreenshotProof::received(std::uint64_t generation, const QByteArray& bytes)
-{
-    // Decoding a large screenshot would stall the window, so it runs off the GUI thread.
-    auto* watcher = new QFutureWatcher<ProofImages::Decoded>(this);
-    connect(watcher, &QFutureWatcher<ProofImages::Decoded>::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        if (generation != m_generation)
-            return;
-        const ProofImages::Decoded decoded = watcher->result();
-        if (decoded.image.isNull())
-            return fail(decoded.problem);
-        ProofImages::thumbnails().insert(QString::fromStdString(m_path), new QImage(decoded.image),
-                                         static_cast<qsizetype>(decoded.image.sizeInBytes()));
-        showThumbnail(decoded.image);
-    });
-    watcher->setFuture(QtConcurrent::run(ProofImages::decode, bytes, std::optional<int>(ProofImages::thumbnailWidth)));
 }
 
 void ScreenshotProof::showThumbnail(const QImage& image)

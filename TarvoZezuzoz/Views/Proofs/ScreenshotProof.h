@@ -3,7 +3,8 @@
 // A screenshot proof: the stored image fetched from the signed-in factory with its token (only a
 // factory attachment is fetched; any other address is offered as a link the person may open),
 // decoded off the GUI thread into a thumbnail no wider than it needs, and opened full-size in the
-// lightbox on a click. Thumbnails are kept by address, so a section made again shows them at once.
+// lightbox on a click. Thumbnails are kept by address (`ProofThumbnails`), so a section made again
+// shows them at once.
 // Leaving the view cancels its fetch; a cancelled fetch is no failure.
 
 #include <TarvoKit/Client/HTTPTransport.h>
@@ -64,19 +65,18 @@ protected:
 
 private:
     void load();
+    // Says why the file cannot be fetched, when it cannot.
+    bool refused();
     void fetch(std::function<void(const QByteArray&)> then, HTTPCall& call);
-    void received(std::uint64_t generation, const QByteArray& bytes);
     void showThumbnail(const QImage& image);
     void fail(const QString& problem);
 
     AppState& m_state;
     std::string m_caption;
     std::string m_path;
-    HTTPCall m_call;
     HTTPCall m_fullCall;
     QImage m_thumbnail;
     std::optional<QString> m_failure;
-    std::uint64_t m_generation = 0;
     ProofLoading* m_loading;
     QLabel* m_picture;
     QAbstractButton* m_openOutside;

@@ -87,25 +87,28 @@ Viewer viewerOf(const ProofLightbox& lightbox)
         {
             return {QStringLiteral("DiagramViewerView"), QString::fromStdString(diagram.caption)};
         }
-        Viewer operator()(const ProofLightbox::Image& image) const { return {QStringLiteral("ProofLightboxView"), QString::fromStdString(image.caption)}; }
-        Viewer operator()(const ProofLightbox::Video& video) const { return {QStringLiteral("ProofLightboxView"), QString::fromStdString(video.caption)}; }
+        Viewer operator()(const ProofLightbox::Image& image) const
+        {
+            return {QStringLiteral("ProofLightboxView"), QString::fromStdString(image.caption),
+                    QString::fromStdString(image.attachment.value_or(std::string())) + QLatin1Char(' ') + QString::number(image.image.cacheKey())};
+        }
+        Viewer operator()(const ProofLightbox::Video& video) const
+        {
+            return {QStringLiteral("ProofLightboxView"), QString::fromStdString(video.caption),
+                    video.url.toString() + QLatin1Char(' ') + QString::number(video.at)};
+        }
     };
     return std::visit(Naming{}, lightbox.proof);
 }
 
 QWidget* lightboxViewer(const ProofLightbox& lightbox, AppState& state, QWidget* parent)
 {
-    if (const auto* image = std::get_if<ProofLightbox::Image>(&lightbox.proof); image && !image->image.isNull())
-        return new ProofLightboxView(state, image->image, image->caption, parent);
+    if (std::holds_alternative<ProofLightbox::Image>(lightbox.proof) || std::holds_alternative<ProofLightbox::Video>(lightbox.proof))
+        return new ProofLightboxView(state, lightbox, parent);
     if (const auto* page = std::get_if<ProofLightbox::Page>(&lightbox.proof))
         return new PageViewerView(state, page->html, page->caption, page->scripts, parent);
-    if (const auto* diagram = std::get_if<ProofLightbox::Diagram>(&lightbox.proof))
-        return new DiagramViewerView(state, diagram->source, diagram->caption, diagram->query, parent);
-    const Viewer viewer = viewerOf(lightbox);
-    QWidget* shown = page(viewer.view, EmptyState{viewer.caption, "eye"_symbol, std::nullopt, std::nullopt, std::nullopt}, parent);
-    shown->setMinimumSize(480, 320);
-    shown->setAutoFillBackground(true);
-    return shown;
+    const auto& diagram = std::get<ProofLightbox::Diagram>(lightbox.proof);
+    return new DiagramViewerView(state, diagram.source, diagram.caption, diagram.query, parent);
 }
 
 } // namespace PlaceholderPages

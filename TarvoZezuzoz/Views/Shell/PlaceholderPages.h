@@ -1,7 +1,7 @@
 #pragma once
 
-// The screens the window shows for the destinations its router does not show itself, and the goal
-// editor and proof viewers that still show their title over the shared empty state.
+// The screens the window shows for the destinations its router does not show itself, and the
+// viewers of proofs: the lightbox for images and videos, the page viewer and the diagram viewer.
 
 #include <TarvoZezuzoz/Models/Destination.h>
 
@@ -23,10 +23,12 @@ namespace PlaceholderPages {
 QWidget* destinationPage(const Destination& destination, AppState& state, QWidget* parent);
 
 // The viewer a proof opens in: pages and diagrams have viewers of their own, images and videos
-// the proof lightbox. Images show in the zoomable lightbox; videos still show their viewer's name.
+// the proof lightbox, which zooms images and plays videos.
 struct Viewer {
     QString view;
     QString caption;
+    // What tells two proofs of one viewer and caption apart: the file shown and where it starts.
+    QString identity;
 };
 Viewer viewerOf(const ProofLightbox& lightbox);
 QWidget* lightboxViewer(const ProofLightbox& lightbox, AppState& state, QWidget* parent);

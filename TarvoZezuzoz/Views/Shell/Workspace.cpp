@@ -307,7 +307,7 @@ void Workspace::syncOverlays()
     QString lightboxKey;
     if (lightbox) {
         const PlaceholderPages::Viewer viewer = PlaceholderPages::viewerOf(*lightbox);
-        lightboxKey = viewer.view + QLatin1Char('\n') + viewer.caption;
+        lightboxKey = viewer.view + QLatin1Char('\n') + viewer.caption + QLatin1Char('\n') + viewer.identity;
     }
     replace(m_lightbox, m_lightboxKey, lightboxKey, [&] {
         auto* layer = new OverlayLayer(PlaceholderPages::lightboxViewer(*lightbox, m_state, nullptr), true, [this] { m_state.closeLightbox(); }, this);

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofMeter.h>
+#include <TarvoZezuzoz/Views/PullRequests/ChecksBadge.h>
 #include <TarvoZezuzoz/Views/PullRequests/PullRequestCard.h>
 #include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
@@ -15,7 +16,6 @@
 #include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,39 +59,10 @@ QHBoxLayout* line(int spacing)
     return box;
 }
 
-ThemeColor checksColor(const std::vector<CICheck>& checks)
-{
-    const auto any = [&](CICheck::Status status) { return std::ranges::count(checks, status, &CICheck::status) > 0; };
-    if (any(CICheck::Status::failed))
-        return Theme::State::cancelled;
-    if (any(CICheck::Status::running) || any(CICheck::Status::queued))
-        return Theme::State::building;
-    return checks.empty() ? Theme::textFaint : Theme::State::merged;
-}
-
-// A round badge in the colour of the checks' worst state.
-class ChecksBadge final : public QWidget {
-public:
-    ChecksBadge(ThemeColor color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(8, 8); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color.in(*this));
-        painter.drawEllipse(rect());
-    }
-
-private:
-    ThemeColor m_color;
-};
-
 QLayout* checksRow(const PullRequest& pr, QWidget* parent)
 {
     QHBoxLayout* row = line(6);
-    row->addWidget(new ChecksBadge(checksColor(pr.checks), parent));
+    row->addWidget(new ChecksBadge(pr.checks, Theme::textMuted, parent));
     auto* headline = text(checksHeadline(pr.checks), Theme::textMuted, Theme::font(11.5), parent);
     headline->setObjectName(QStringLiteral("checks.headline"));
     row->addWidget(headline);

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
+#include <TarvoZezuzoz/Views/PullRequests/GitHubMarks.h>
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -28,63 +29,6 @@ namespace {
 constexpr double peekTitleSize = 12.5;
 constexpr double peekSymbolSize = 11;
 constexpr double peekChevronSize = 9;
-
-// The compact chip of a pull request's state: its word in the state's colour on a tint of it.
-class TaskPeeksStateChip final : public QWidget {
-public:
-    static constexpr int chipHeight = 17;
-    static constexpr int chipPadding = 6;
-
-    TaskPeeksStateChip(PullRequest::State state, QWidget* parent) : QWidget(parent), m_state(state)
-    {
-        setObjectName(QStringLiteral("pullRequestState"));
-        setFont(Theme::font(10.5, QFont::Medium));
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setAccessibleName(word());
-    }
-
-    QString word() const
-    {
-        switch (m_state) {
-        case PullRequest::State::draft: return QObject::tr("Draft");
-        case PullRequest::State::open: return QObject::tr("Open");
-        case PullRequest::State::merged: return QObject::tr("Merged");
-        case PullRequest::State::closed: return QObject::tr("Closed");
-        }
-        return {};
-    }
-
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(word()) + 2 * chipPadding, chipHeight}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = color().in(*this);
-        QColor tint = ink;
-        tint.setAlphaF(0.14f);
-        QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        painter.fillPath(capsule, tint);
-        painter.setPen(ink);
-        painter.drawText(rect(), Qt::AlignCenter, word());
-    }
-
-private:
-    ThemeColor color() const
-    {
-        switch (m_state) {
-        case PullRequest::State::draft: return Theme::textMuted;
-        case PullRequest::State::open: return Theme::approve;
-        case PullRequest::State::merged: return Theme::State::merged;
-        case PullRequest::State::closed: return Theme::State::closed;
-        }
-        return Theme::textMuted;
-    }
-
-    PullRequest::State m_state;
-};
 
 // The anchor of a line comment or the label of a review summary, on a neutral capsule.
 class TaskPeeksAnchorPill final : public QWidget {
@@ -324,7 +268,7 @@ std::optional<QString> checkDetail(const PullRequest& pr)
 
 PullRequestRow::PullRequestRow(PullRequest pr, QWidget* parent)
     : PeekRow("arrow.triangle.pull"_symbol, QStringLiteral("#%1").arg(pr.number), checkDetail(pr),
-              new TaskPeeksStateChip(pr.state, nullptr), parent),
+              new PRStateChip(pr.state, PRStateChip::Style::compact), parent),
       m_pr(std::move(pr)), m_webAddress(pullRequestWebAddress(m_pr))
 {
     setObjectName(QStringLiteral("pullRequestRow"));

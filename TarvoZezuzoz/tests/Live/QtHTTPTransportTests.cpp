@@ -139,6 +139,21 @@ TEST_F(QtHTTPTransportTest, ASilentServerTimesOutAfterTheRequestsTimeout)
     EXPECT_FALSE(answer->error().description.empty());
 }
 
+TEST_F(QtHTTPTransportTest, AnAnswerLargerThanTheRequestsLimitFailsAndOneAtTheLimitArrives)
+{
+    constexpr std::uint64_t limit = 1024 * 1024;
+    factory.route("GET", "/large", fake::Reply::bytes(200, std::string(3 * limit, 'v')));
+    factory.route("GET", "/fits", fake::Reply::bytes(200, std::string(limit, 'v')));
+    const auto large = fetch({.url = factory.baseUrl() + "/large", .maxBody = limit});
+    ASSERT_TRUE(large);
+    ASSERT_FALSE(large->has_value());
+    EXPECT_EQ(large->error().description, "It's over 1 MB.");
+    const auto fits = fetch({.url = factory.baseUrl() + "/fits", .maxBody = limit});
+    ASSERT_TRUE(fits);
+    ASSERT_TRUE(fits->has_value()) << fits->error().description;
+    EXPECT_EQ((*fits)->body.size(), limit);
+}
+
 TEST_F(QtHTTPTransportTest, ACancelledCallNeverCompletes)
 {
     const auto gate = std::make_shared<Gate>();

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
 
 #include <QBuffer>
+#include <QPainter>
 #include <QWheelEvent>
 
 namespace prooftest {
@@ -126,6 +127,56 @@ TEST_F(Lightbox, Renders)
         view->show();
         settle();
         view->zoomTo(2, {-200, -120});
+        return view;
+    }));
+}
+
+// A screenshot not decoded yet is fetched in the lightbox: the loading line, then the image; a
+// failure says why and offers to try again, and trying again after the cause is gone shows it.
+TEST_F(Lightbox, AnUndecodedScreenshotLoadsInPlaceAndAFailureCanBeTriedAgain)
+{
+    goLiveWith();
+    const std::string link = "/attachments/0a1b2c3d-0000-4000-8000-00000000fade/late.png";
+    factory.route("GET", link, Reply::text(500, "busy"));
+    ProofLightboxView view(state(), ProofLightbox{ProofLightbox::Image{QImage(), "Late screenshot", link}});
+    view.resize(1000, 700);
+    view.show();
+    EXPECT_FALSE(view.hasPicture());
+    ASSERT_TRUE(waitFor([&view] { return view.loading().failed().has_value(); }));
+    EXPECT_EQ(view.loading().failed(), QStringLiteral("The server answered 500."));
+    auto* retry = view.findChild<QAbstractButton*>(QStringLiteral("lightbox.retry"));
+    ASSERT_NE(retry, nullptr);
+    ASSERT_TRUE(retry->isVisibleTo(&view));
+    factory.route("GET", link, Reply::bytes(200, png({1600, 1000}), "image/png"));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    EXPECT_FALSE(view.loading().failed()) << "trying again shows the loading line";
+    ASSERT_TRUE(waitFor([&view] { return view.hasPicture(); }));
+    EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("lightbox.waiting"))->isVisibleTo(&view));
+    EXPECT_EQ(view.picture().image().size(), QSize(1600, 1000));
+    EXPECT_NEAR(view.fittedSize().width, 896, 1e-9);
+    EXPECT_NEAR(view.fittedSize().height, 560, 1e-9);
+    QTest::keyClick(&view, Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1.5);
+}
+
+TEST_F(Lightbox, AnUndecodedScreenshotOutsideTheFactoryIsNeverFetched)
+{
+    goLiveWith();
+    ProofLightboxView view(state(), ProofLightbox{ProofLightbox::Image{QImage(), "Elsewhere", "https://example.com/a.png"}});
+    view.resize(1000, 700);
+    view.show();
+    EXPECT_EQ(view.loading().failed(), QStringLiteral("It's stored outside the factory: https://example.com/a.png"));
+    EXPECT_TRUE(std::ranges::none_of(factory.requests(), [](const auto& request) { return request.path == "/a.png"; }));
+}
+
+TEST_F(Lightbox, RendersTheLoadingAndFailureLines)
+{
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("proofs-lightbox-failed"), [this] {
+        auto view = std::make_unique<ProofLightboxView>(state(), ProofLightbox{ProofLightbox::Image{QImage(), "Late screenshot",
+                                                                                                      "/attachments/0a1b2c3d-0000-4000-8000-00000000fade/late.png"}});
+        view->resize(1000, 700);
+        view->show();
+        settle();
         return view;
     }));
 }

@@ -1,0 +1,43 @@
+#include "ProofFetch.h"
+
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/HandOff.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/Components/Buttons.h>
+
+#include <QObject>
+#include <QUrl>
+
+namespace ProofFetch {
+
+std::optional<Refusal> refusal(AppState& state, const std::string& path)
+{
+    if (!ZezuzozAttachments::attachmentLink(path)) {
+        if (HandOff::isWebAddress(path))
+            return Refusal{QObject::tr("It's stored outside the factory: %1").arg(QString::fromStdString(path)), true};
+        return Refusal{QString::fromUtf8(ZezuzozAttachments::notAnAttachment.data()), false};
+    }
+    ZezuzozClient* client = state.client();
+    if (!client || !client->isSignedIn())
+        return Refusal{QObject::tr("Not signed in."), false};
+    return std::nullopt;
+}
+
+HTTPCall fetch(AppState& state, const std::string& path, std::function<void(ZezuzozAttachments::Bytes)> done, std::uint64_t maxBytes)
+{
+    return state.client()->attachments().attachment(path, std::move(done), maxBytes);
+}
+
+QAbstractButton* openOutsideButton(AppState& state, const std::string& path, const QString& name, QWidget* parent)
+{
+    auto* button = new TextButton(QObject::tr("Open in the browser"), parent);
+    button->setObjectName(name);
+    button->setToolTip(QString::fromStdString(path));
+    button->hide();
+    QObject::connect(button, &QAbstractButton::clicked, &state,
+                     [&state, path] { state.openInBrowser(QUrl(QString::fromStdString(path), QUrl::StrictMode)); });
+    return button;
+}
+
+} // namespace ProofFetch

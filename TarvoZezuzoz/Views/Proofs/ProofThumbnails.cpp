@@ -1,0 +1,93 @@
+#include "ProofThumbnails.h"
+
+#include "ScreenshotProof.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+ProofThumbnails::ProofThumbnails(qsizetype budgetBytes, QObject* parent) : QObject(parent), m_kept(budgetBytes) {}
+
+ProofThumbnails& ProofThumbnails::shared()
+{
+    static ProofThumbnails thumbnails;
+    return thumbnails;
+}
+
+std::optional<QImage> ProofThumbnails::kept(const QString& key)
+{
+    if (const QImage* image = m_kept.object(key))
+        return *image;
+    return std::nullopt;
+}
+
+void ProofThumbnails::ask(const QString& key, int width, QObject* asker, Fetch fetch, Done done)
+{
+    if (const QImage* image = m_kept.object(key)) {
+        done(*image, {});
+        return;
+    }
+    Pending& pending = m_waiting[key];
+    pending.waiters.push_back({asker, asker, std::move(done)});
+    connect(asker, &QObject::destroyed, this, [this, key](QObject* gone) { askerGone(key, gone); });
+    // Only the first asker fetches; the others wait for its result.
+    if (pending.waiters.size() > 1)
+        return;
+    QPointer<ProofThumbnails> self(this);
+    HTTPCall call = fetch([self, key, width](Fetched bytes) {
+        if (self)
+            self->fetched(key, width, std::move(bytes));
+    });
+    // The fetch may have answered at once and finished the key already.
+    if (const auto found = m_waiting.find(key); found != m_waiting.end())
+        found->second.call = std::move(call);
+}
+
+void ProofThumbnails::askerGone(const QString& key, const QObject* asker)
+{
+    const auto found = m_waiting.find(key);
+    if (found == m_waiting.end())
+        return;
+    auto& waiters = found->second.waiters;
+    std::erase_if(waiters, [asker](const Waiter& waiter) { return waiter.identity == asker || !waiter.asker; });
+    // A decode under way still ends in the cache; only a fetch is stopped.
+    if (!waiters.empty() || found->second.decoding)
+        return;
+    found->second.call.cancel();
+    m_waiting.erase(found);
+}
+
+void ProofThumbnails::fetched(const QString& key, int width, Fetched fetched)
+{
+    if (!fetched.bytes)
+        return finish(key, {}, fetched.problem);
+    if (const auto found = m_waiting.find(key); found != m_waiting.end())
+        found->second.decoding = true;
+    ++m_decodes;
+    // Decoding a large screenshot would stall the window, so it runs off the GUI thread.
+    auto* watcher = new QFutureWatcher<ProofImages::Decoded>(this);
+    connect(watcher, &QFutureWatcher<ProofImages::Decoded>::finished, this, [this, watcher, key] {
+        watcher->deleteLater();
+        const ProofImages::Decoded decoded = watcher->result();
+        if (!decoded.image.isNull())
+            m_kept.insert(key, new QImage(decoded.image), std::max<qsizetype>(1, decoded.image.sizeInBytes()));
+        finish(key, decoded.image, decoded.problem);
+    });
+    watcher->setFuture(QtConcurrent::run(ProofImages::decode, *fetched.bytes, std::optional<int>(width)));
+}
+
+void ProofThumbnails::finish(const QString& key, const QImage& image, const QString& problem)
+{
+    const auto found = m_waiting.find(key);
+    if (found == m_waiting.end())
+        return;
+    std::vector<Waiter> waiters = std::move(found->second.waiters);
+    m_waiting.erase(found);
+    for (const Waiter& waiter : waiters)
+        if (waiter.asker)
+            waiter.done(image, problem);
+}
+
+void ProofThumbnails::clear()
+{
+    m_kept.clear();
+}

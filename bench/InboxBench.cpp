@@ -86,8 +86,7 @@ struct InboxHarness {
 
 InboxHarness& harness()
 {
-    static InboxHarness shared;
-    return shared;
+    return bench::shared<InboxHarness>();
 }
 
 struct BareList {

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -265,6 +266,43 @@ TEST_F(StatisticsViewTest, NarrowWindowsStackTheCards)
     EXPECT_TRUE(screen().narrow());
     EXPECT_EQ(find<DailyBars>("stats.daily.merges"), merges);
     EXPECT_GT(hands->mapTo(&screen(), QPoint()).y(), merges->mapTo(&screen(), QPoint()).y());
+}
+
+// A card keeps its last painting for the window's repaints: after a range or scheme change it shows
+// what a screen made afresh for that range and scheme paints, and unchanged it paints the same.
+TEST_F(StatisticsViewTest, ACardRepaintedAfterARangeOrSchemeChangeMatchesAFreshScreen)
+{
+    const auto card = [](StatisticsView& view, const char* name) {
+        return view.findChild<QWidget*>(QString::fromLatin1(name))->grab().toImage();
+    };
+    const struct {
+        const char* name;
+        bool followsTheRange;
+    } cards[] = {{"stats.daily.merges", true}, {"stats.calendar", false}, {"stats.whenWorkLands", false}, {"stats.cost", true}};
+    for (const auto& [name, followsTheRange] : cards) {
+        SCOPED_TRACE(name);
+        m_screen.reset();
+        screen().setDays(30);
+        settle();
+        const QImage month = card(screen(), name);
+        EXPECT_EQ(card(screen(), name), month) << "an unchanged card paints the same";
+        screen().setDays(7);
+        settle();
+        const QImage week = card(screen(), name);
+        if (followsTheRange)
+            EXPECT_NE(week, month);
+        screen().setPalette(Theme::palette(Scheme::dark));
+        settle();
+        const QImage dark = card(screen(), name);
+        EXPECT_NE(dark, week);
+        StatisticsView fresh(state());
+        fresh.resize(screen().size());
+        fresh.setPalette(Theme::palette(Scheme::dark));
+        fresh.show();
+        settle();
+        ASSERT_EQ(fresh.days(), 7u);
+        EXPECT_EQ(card(fresh, name), dark);
+    }
 }
 
 TEST_F(StatisticsViewTest, RendersTheDashboard)

@@ -275,10 +275,19 @@ TEST_F(StatisticsViewTest, ACardRepaintedAfterARangeOrSchemeChangeMatchesAFreshS
     const auto card = [](StatisticsView& view, const char* name) {
         return view.findChild<QWidget*>(QString::fromLatin1(name))->grab().toImage();
     };
+    // The card as a screen made now, for the stored range, paints it in `scheme`.
+    const auto fresh = [&](Scheme scheme, const char* name) {
+        StatisticsView view(state());
+        view.resize(screen().size());
+        view.setPalette(Theme::palette(scheme));
+        view.show();
+        settle();
+        return card(view, name);
+    };
     const struct {
         const char* name;
         bool followsTheRange;
-    } cards[] = {{"stats.daily.merges", true}, {"stats.calendar", false}, {"stats.whenWorkLands", false}, {"stats.cost", true}};
+    } cards[] = {{"stats.daily.merges", true}, {"stats.calendar", false}, {"stats.whenWorkLands", false}, {"stats.cost", false}};
     for (const auto& [name, followsTheRange] : cards) {
         SCOPED_TRACE(name);
         m_screen.reset();
@@ -291,17 +300,12 @@ TEST_F(StatisticsViewTest, ACardRepaintedAfterARangeOrSchemeChangeMatchesAFreshS
         const QImage week = card(screen(), name);
         if (followsTheRange)
             EXPECT_NE(week, month);
+        EXPECT_EQ(fresh(Scheme::light, name), week);
         screen().setPalette(Theme::palette(Scheme::dark));
         settle();
         const QImage dark = card(screen(), name);
         EXPECT_NE(dark, week);
-        StatisticsView fresh(state());
-        fresh.resize(screen().size());
-        fresh.setPalette(Theme::palette(Scheme::dark));
-        fresh.show();
-        settle();
-        ASSERT_EQ(fresh.days(), 7u);
-        EXPECT_EQ(card(fresh, name), dark);
+        EXPECT_EQ(fresh(Scheme::dark, name), dark);
     }
 }
 

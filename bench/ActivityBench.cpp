@@ -87,8 +87,7 @@ struct ActivityHarness {
 
 ActivityHarness& harness()
 {
-    static ActivityHarness shared;
-    return shared;
+    return bench::shared<ActivityHarness>();
 }
 
 using bench::measure;

@@ -86,8 +86,7 @@ struct Harness {
 
 Harness& harness()
 {
-    static Harness shared;
-    return shared;
+    return bench::shared<Harness>();
 }
 
 // Types the next character of `typed` (starting again when it is all there) and waits for the

@@ -87,8 +87,7 @@ struct ExplorerHarness {
 
 ExplorerHarness& harness()
 {
-    static ExplorerHarness shared;
-    return shared;
+    return bench::shared<ExplorerHarness>();
 }
 
 QStringList texts(bool everyOther)

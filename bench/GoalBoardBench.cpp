@@ -121,8 +121,7 @@ struct BoardHarness {
 
 BoardHarness& harness()
 {
-    static BoardHarness shared;
-    return shared;
+    return bench::shared<BoardHarness>();
 }
 
 // The bare list at its best: a plain delegate over the same titles, rows of one height so that an

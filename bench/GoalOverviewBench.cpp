@@ -103,8 +103,7 @@ struct OverviewHarness {
 
 OverviewHarness& harness()
 {
-    static OverviewHarness shared;
-    return shared;
+    return bench::shared<OverviewHarness>();
 }
 
 struct BareList {

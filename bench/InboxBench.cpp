@@ -88,8 +88,7 @@ struct InboxHarness {
 
 InboxHarness& harness()
 {
-    static InboxHarness shared;
-    return shared;
+    return bench::shared<InboxHarness>();
 }
 
 struct BareList {

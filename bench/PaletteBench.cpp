@@ -76,8 +76,7 @@ struct PaletteHarness {
 
 PaletteHarness& harness()
 {
-    static PaletteHarness shared;
-    return shared;
+    return bench::shared<PaletteHarness>();
 }
 
 void press(QWidget& field, QChar character)

@@ -86,8 +86,7 @@ struct StatisticsHarness {
 
 StatisticsHarness& harness()
 {
-    static StatisticsHarness shared;
-    return shared;
+    return bench::shared<StatisticsHarness>();
 }
 
 template <class Prepare, class Step>

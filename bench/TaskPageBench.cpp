@@ -125,8 +125,7 @@ struct PageHarness {
 
 PageHarness& harness()
 {
-    static PageHarness shared;
-    return shared;
+    return bench::shared<PageHarness>();
 }
 
 QString pageText(const Wire::Task& task)

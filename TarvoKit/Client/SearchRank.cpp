@@ -625,6 +625,14 @@ bool narrows(const std::vector<QueryWord>& earlier, const std::vector<QueryWord>
     });
 }
 
+// Whether two queries' words are the same words in the same order.
+bool sameWords(const std::vector<QueryWord>& earlier, const std::vector<QueryWord>& later)
+{
+    return std::equal(earlier.begin(), earlier.end(), later.begin(), later.end(), [](const QueryWord& a, const QueryWord& b) {
+        return a.clusters.chars == b.clusters.chars && a.clusters.bounds == b.clusters.bounds;
+    });
+}
+
 // The buckets of a task's four fields.
 using FieldBuckets = std::array<std::uint64_t, 4>;
 
@@ -668,9 +676,11 @@ struct TaskIndex::Data {
     TextStore texts;
     // Folded goal names and state labels by their text; node-based, so tasks can point into them.
     std::unordered_map<std::string, FoldedText> shared;
-    // The previous query's words and the positions of the tasks it could match.
+    // The previous query's words, the positions of the tasks it could match, and those it matched
+    // with their scores before any were left out.
     std::vector<QueryWord> previousWords;
     std::vector<std::uint32_t> previousCandidates;
+    std::vector<ScoredPosition> previousScored;
     // Room a search reuses from one keystroke to the next, so that none allocates per task.
     std::vector<std::uint32_t> candidates;
     std::vector<std::uint32_t> passing;
@@ -711,7 +721,20 @@ struct TaskIndex::Data {
     {
         previousWords.clear();
         previousCandidates.clear();
+        previousScored.clear();
     }
+
+    // The words are the previous query's, so are their matches and scores: only what `keep`
+    // accepts may differ, as when a query's filter changes and its words do not.
+    void keepPreviousScores(const Keep& keep)
+    {
+        scored.clear();
+        for (const ScoredPosition& each : previousScored)
+            if (!keep || keep(*tasks[each.position].task))
+                scored.push_back(each);
+    }
+
+    void scoreAfresh(std::vector<QueryWord>&& queryWords, const Keep& keep);
 };
 
 TaskIndex::TaskIndex() : m_data(std::make_unique<Data>()) {}
@@ -767,36 +790,10 @@ TaskIndex::Best TaskIndex::best(std::string_view query, std::size_t limit, const
         d.forgetPreviousQuery();
         return {};
     }
-    const bool narrowing = !d.previousWords.empty() && narrows(d.previousWords, queryWords);
-    std::swap(d.candidates, d.previousCandidates);
-    const std::size_t count = narrowing ? d.candidates.size() : d.tasks.size();
-    // First the tasks whose fields hold every word's characters, read from the buckets alone.
-    d.passing.clear();
-    for (std::size_t n = 0; n < count; ++n) {
-        const std::uint32_t position = narrowing ? d.candidates[n] : static_cast<std::uint32_t>(n);
-        if (!lacksAWord(queryWords, d.buckets[position]))
-            d.passing.push_back(position);
-    }
-    d.scored.clear();
-    d.previousCandidates.clear();
-    for (std::size_t n = 0; n < d.passing.size(); ++n) {
-        // Those lie scattered: their entries, titles and characters are fetched from memory a few
-        // tasks ahead, each step once the one before it has arrived.
-        if (n + 2 * kAhead < d.passing.size())
-            __builtin_prefetch(&d.tasks[d.passing[n + 2 * kAhead]]);
-        if (n + kAhead < d.passing.size())
-            d.prefetchTitle(d.tasks[d.passing[n + kAhead]]);
-        if (n + kAhead / 2 < d.passing.size())
-            d.prefetchClusters(d.tasks[d.passing[n + kAhead / 2]]);
-        const IndexedTask& entry = d.tasks[d.passing[n]];
-        const TaskResult result = scoreTask(queryWords, d.fieldsOf(entry), entry.finished);
-        if (!result.possible)
-            continue;
-        d.previousCandidates.push_back(d.passing[n]);
-        if (result.score && (!keep || keep(*entry.task)))
-            d.scored.push_back({d.passing[n], *result.score});
-    }
-    d.previousWords = std::move(queryWords);
+    if (sameWords(d.previousWords, queryWords))
+        d.keepPreviousScores(keep);
+    else
+        d.scoreAfresh(std::move(queryWords), keep);
     const auto shown = static_cast<std::ptrdiff_t>(std::min(limit, d.scored.size()));
     if (shown < static_cast<std::ptrdiff_t>(d.scored.size()))
         std::nth_element(d.scored.begin(), d.scored.begin() + shown, d.scored.end(), ranksBefore);
@@ -806,6 +803,44 @@ TaskIndex::Best TaskIndex::best(std::string_view query, std::size_t limit, const
     for (auto scored = d.scored.begin(); scored != d.scored.begin() + shown; ++scored)
         found.top.push_back({d.tasks[scored->position].task, scored->score});
     return found;
+}
+
+void TaskIndex::Data::scoreAfresh(std::vector<QueryWord>&& queryWords, const Keep& keep)
+{
+    const bool narrowing = !previousWords.empty() && narrows(previousWords, queryWords);
+    std::swap(candidates, previousCandidates);
+    const std::size_t count = narrowing ? candidates.size() : tasks.size();
+    // First the tasks whose fields hold every word's characters, read from the buckets alone.
+    passing.clear();
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::uint32_t position = narrowing ? candidates[n] : static_cast<std::uint32_t>(n);
+        if (!lacksAWord(queryWords, buckets[position]))
+            passing.push_back(position);
+    }
+    scored.clear();
+    previousCandidates.clear();
+    previousScored.clear();
+    for (std::size_t n = 0; n < passing.size(); ++n) {
+        // Those lie scattered: their entries, titles and characters are fetched from memory a few
+        // tasks ahead, each step once the one before it has arrived.
+        if (n + 2 * kAhead < passing.size())
+            __builtin_prefetch(&tasks[passing[n + 2 * kAhead]]);
+        if (n + kAhead < passing.size())
+            prefetchTitle(tasks[passing[n + kAhead]]);
+        if (n + kAhead / 2 < passing.size())
+            prefetchClusters(tasks[passing[n + kAhead / 2]]);
+        const IndexedTask& entry = tasks[passing[n]];
+        const TaskResult result = scoreTask(queryWords, fieldsOf(entry), entry.finished);
+        if (!result.possible)
+            continue;
+        previousCandidates.push_back(passing[n]);
+        if (!result.score)
+            continue;
+        previousScored.push_back({passing[n], *result.score});
+        if (!keep || keep(*entry.task))
+            scored.push_back(previousScored.back());
+    }
+    previousWords = std::move(queryWords);
 }
 
 namespace {

@@ -302,7 +302,7 @@ TEST(SearchRank, TaskIndexBestIsTheHeadOfTheFreshRanking)
     SearchRank::TaskIndex index;
     index.sync(list, [&](const std::string& goal) { return names.at(goal); });
     const auto isBuilding = [](const Wire::Task& t) { return t.state == Wire::TaskState::building; };
-    for (const char* typed : {"f", "fi", "fix e", "fix", "f", "exp", "ex", "zzz", "e"}) {
+    for (const char* typed : {"f", "fi", "fix e", " fix  e ", "e fix", "fix", "f", "exp", "ex", "zzz", "e"}) {
         SCOPED_TRACE(typed);
         for (const bool onlyBuilding : {false, true}) {
             const std::vector<std::string> fresh = freshRanking(typed, onlyBuilding ? building : list, names);

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -24,6 +27,12 @@ std::string PaletteSection::title() const
 }
 
 namespace CommandPaletteModel {
+
+TaskFacts TaskFacts::of(const ZezuzozTask& task)
+{
+    return {task.state, task.goalName, task.owner.github ? std::string_view(*task.owner.github) : std::string_view()};
+}
+
 namespace {
 
 using Scored = std::vector<std::pair<PaletteItem, std::int64_t>>;
@@ -80,28 +89,38 @@ public:
         }
     }
 
-    bool passes(const ZezuzozTask& task)
+    bool passes(const TaskFacts& task)
     {
-        if (m_query.mineOnly && !isSameMember(task.owner, m_me))
+        if (m_query.mineOnly && !ownedByMe(task.ownerHandle))
             return false;
         if (m_query.stateFilter && !m_states[static_cast<std::size_t>(task.state)])
             return false;
         if (m_query.goalFilter) {
             auto found = m_goals.find(task.goalName);
             if (found == m_goals.end())
-                found = m_goals.emplace(task.goalName, squash(task.goalName).find(m_goal) != std::string::npos).first;
+                found = m_goals.emplace(std::string(task.goalName), squash(task.goalName).find(m_goal) != std::string::npos).first;
             if (!found->second)
                 return false;
         }
         return true;
     }
 
+    bool passes(const ZezuzozTask& task) { return passes(TaskFacts::of(task)); }
+
 private:
+    // As `isSameMember` tells an owner from the signed-in person: by a handle both have.
+    bool ownedByMe(std::string_view handle) const { return m_me.github && !handle.empty() && handle == *m_me.github; }
+
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
     const Query& m_query;
     const Agent& m_me;
     std::string m_goal;
     std::array<bool, 9> m_states{};
-    std::unordered_map<std::string, bool> m_goals;
+    std::unordered_map<std::string, bool, NameHash, std::equal_to<>> m_goals;
 };
 
 std::optional<std::int64_t> score(const std::vector<std::string>& words, std::string_view text,
@@ -122,7 +141,7 @@ Scored taskCandidates(const Query& query, const std::vector<ZezuzozTask>& tasks,
     TaskFilter filter(query, me);
     if (rankTasks && !query.words.empty()) {
         // The first that pass the filters are the section, whatever follows them.
-        const TaskKeep passes = [&](std::size_t position) { return position < tasks.size() && filter.passes(tasks[position]); };
+        const TaskKeep passes = [&](const TaskFacts& facts) { return filter.passes(facts); };
         for (const RankedTask& ranked : rankTasks(query.words, tasksShown, passes))
             scored.emplace_back(PaletteItem::task(tasks[ranked.position].id), ranked.score);
         return scored;

@@ -59,8 +59,18 @@ struct RankedTask {
     std::size_t position = 0;
     std::int64_t score = 0;
 };
-// Whether the task at a position in the task list may show.
-using TaskKeep = std::function<bool(std::size_t position)>;
+// What a query's filters read of a task, in a few bytes a search can keep beside its index, so that
+// filtering many matches never reaches into the tasks themselves.
+struct TaskFacts {
+    TaskState state = TaskState::drafting;
+    std::string_view goalName;
+    // The owner's GitHub handle; empty without one.
+    std::string_view ownerHandle;
+
+    static TaskFacts of(const ZezuzozTask& task);
+};
+// Whether a task with these facts may show.
+using TaskKeep = std::function<bool(const TaskFacts& facts)>;
 // The first `limit` of the tasks some words match that `keep` accepts, best first, equal scores
 // in list order, scored as `SearchRank::taskScore` scores them: a search kept across keystrokes
 // hands this in.

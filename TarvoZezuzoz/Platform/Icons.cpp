@@ -1,6 +1,9 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 
+#include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QString>
 #include <QSvgRenderer>
 
 namespace Icons {
@@ -12,9 +15,10 @@ QString resourcePath(const Symbol& symbol)
     return path;
 }
 
-QPixmap pixmap(const Symbol& symbol, const QColor& color, double pixelSize, qreal devicePixelRatio)
+namespace {
+
+QPixmap drawnPixmap(const Symbol& symbol, const QColor& color, int side, qreal devicePixelRatio)
 {
-    const int side = qMax(1, qRound(pixelSize * devicePixelRatio));
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QSvgRenderer renderer(resourcePath(symbol));
@@ -28,6 +32,23 @@ QPixmap pixmap(const Symbol& symbol, const QColor& color, double pixelSize, qrea
     QPixmap result = QPixmap::fromImage(image);
     result.setDevicePixelRatio(devicePixelRatio);
     return result;
+}
+
+} // namespace
+
+// Rows and badges draw the same few symbols on every paint: each is drawn from its file once and
+// kept in the application's pixmap cache, which lets go of the least used when it fills up.
+QPixmap pixmap(const Symbol& symbol, const QColor& color, double pixelSize, qreal devicePixelRatio)
+{
+    const int side = qMax(1, qRound(pixelSize * devicePixelRatio));
+    const QString key = QStringLiteral("tarvo-symbol|") + resourcePath(symbol) + QLatin1Char('|') + QString::number(color.rgba(), 16) +
+                        QLatin1Char('|') + QString::number(side) + QLatin1Char('|') + QString::number(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    cached = drawnPixmap(symbol, color, side, devicePixelRatio);
+    QPixmapCache::insert(key, cached);
+    return cached;
 }
 
 QIcon icon(const Symbol& symbol, const QColor& color, double pixelSize)

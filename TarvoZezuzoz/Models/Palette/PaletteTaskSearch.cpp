@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Models/Palette/PaletteTaskSearch.h>
 
 #include <cstddef>
+#include <string>
 
 namespace {
 
@@ -25,7 +26,13 @@ void PaletteTaskSearch::sync(const std::vector<ZezuzozTask>& tasks, std::uint64_
         shadow.goal = task.goalName;
         shadow.title = task.title;
         shadow.state = wireState(task.state);
+        shadow.owner = task.owner.github.value_or(std::string());
     }
+    // Taken once the shadow is whole, as its strings then stay where they are.
+    m_facts.clear();
+    m_facts.reserve(tasks.size());
+    for (std::size_t position = 0; position < tasks.size(); ++position)
+        m_facts.push_back({tasks[position].state, m_shadow[position].goal, m_shadow[position].owner});
     m_index.sync(m_shadow, [](const std::string& name) { return name; });
 }
 
@@ -40,7 +47,7 @@ std::vector<CommandPaletteModel::RankedTask> PaletteTaskSearch::rank(const std::
     }
     SearchRank::TaskIndex::Keep keepTask;
     if (keep)
-        keepTask = [this, &keep](const Wire::Task& task) { return keep(positionOf(task)); };
+        keepTask = [this, &keep](const Wire::Task& task) { return keep(m_facts[positionOf(task)]); };
     std::vector<CommandPaletteModel::RankedTask> ranked;
     const auto found = m_index.best(query, limit, keepTask);
     ranked.reserve(found.top.size());

@@ -23,8 +23,8 @@ public:
     // is until the next call.
     void sync(const std::vector<ZezuzozTask>& tasks, std::uint64_t revision);
 
-    // The positions in the synced list of the first `limit` tasks the words match that `keep`
-    // accepts (every task without it), best first, equal scores in list order, with their scores:
+    // The positions in the synced list of the first `limit` tasks the words match whose facts
+    // `keep` accepts (every task without it), best first, equal scores in list order, with their scores:
     // what `SearchRank::taskScore` gives each task.
     std::vector<CommandPaletteModel::RankedTask> rank(const std::vector<std::string>& words,
                                                       std::size_t limit = std::numeric_limits<std::size_t>::max(),
@@ -37,7 +37,9 @@ private:
     std::size_t positionOf(const Wire::Task& task) const;
 
     SearchRank::TaskIndex m_index;
-    // What the index points into: each shown task's id, title, goal name and state.
+    // What the index points into: each shown task's id, title, goal name, state and owner's handle.
     std::vector<Wire::Task> m_shadow;
+    // What the filters read of each, side by side, pointing into the shadow.
+    std::vector<CommandPaletteModel::TaskFacts> m_facts;
     std::optional<std::uint64_t> m_revision;
 };

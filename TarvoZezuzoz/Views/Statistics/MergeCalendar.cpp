@@ -84,7 +84,7 @@ void MergeCalendar::setHovered(std::optional<std::string> day)
     if (day == m_hovered)
         return;
     m_hovered = std::move(day);
-    update();
+    repaintContent();
 }
 
 void MergeCalendar::rebuild()

@@ -124,7 +124,7 @@ void DailyBars::bind(const std::vector<Wire::StatsDay>& days, std::uint32_t wind
 {
     m_days = days;
     m_window = window;
-    update();
+    repaintContent();
 }
 
 std::uint32_t DailyBars::value(const Wire::StatsDay& day) const
@@ -259,7 +259,7 @@ void WhenWorkLands::demo(const std::vector<std::string>& words)
         setSeries(Series::hands);
     if (asked->hover) {
         m_hovered = asked->hover;
-        update();
+        repaintContent();
     }
 }
 
@@ -396,7 +396,7 @@ void WhenWorkLands::mouseMoveEvent(QMouseEvent* event)
             m_hovered = cell;
         else
             m_hovered.reset();
-        update();
+        repaintContent();
     }
     StatsCardView::mouseMoveEvent(event);
 }
@@ -404,7 +404,7 @@ void WhenWorkLands::mouseMoveEvent(QMouseEvent* event)
 void WhenWorkLands::leaveEvent(QEvent* event)
 {
     m_hovered.reset();
-    update();
+    repaintContent();
     StatsCardView::leaveEvent(event);
 }
 

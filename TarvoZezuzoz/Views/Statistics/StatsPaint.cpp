@@ -7,6 +7,8 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QSizeF>
 #include <QToolTip>
 
 #include <algorithm>
@@ -119,16 +121,51 @@ QString StatsCardView::tooltipAt(const QPointF&) const
 void StatsCardView::reshape()
 {
     m_heightAtWidth.reset();
+    m_frame = QPixmap();
     updateGeometry();
     update();
 }
 
+void StatsCardView::repaintContent()
+{
+    m_frame = QPixmap();
+    update();
+}
+
+void StatsCardView::paintFrame()
+{
+    const qreal ratio = devicePixelRatioF();
+    m_frame = QPixmap((QSizeF(size()) * ratio).toSize());
+    m_frame.setDevicePixelRatio(ratio);
+    m_frame.fill(Qt::transparent);
+    QPainter painter(&m_frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintCardSurface(painter, QRectF(rect()), *this, StatsPaint::cardRadius, Theme::cardBG, Theme::stroke);
+    paintContent(painter, contentRect());
+}
+
 void StatsCardView::paintEvent(QPaintEvent*)
 {
-    paintCardSurface(*this, StatsPaint::cardRadius, Theme::cardBG, Theme::stroke);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintContent(painter, contentRect());
+    const qreal ratio = devicePixelRatioF();
+    if (m_frame.isNull() || m_frame.devicePixelRatio() != ratio || m_frame.deviceIndependentSize() != QSizeF(size()))
+        paintFrame();
+    QPainter(this).drawPixmap(0, 0, m_frame);
+}
+
+void StatsCardView::changeEvent(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::PaletteChange || type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::LocaleChange ||
+        type == QEvent::EnabledChange)
+        repaintContent();
+    QWidget::changeEvent(event);
+}
+
+// A hidden card lets go of its frame, so that screens left behind hold no pictures of themselves.
+void StatsCardView::hideEvent(QHideEvent* event)
+{
+    m_frame = QPixmap();
+    QWidget::hideEvent(event);
 }
 
 bool StatsCardView::event(QEvent* event)

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QPixmap>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -61,11 +62,20 @@ protected:
     QRectF contentRect() const;
     // The content's size changed: lays the card out again and repaints it.
     void reshape();
+    // What the card shows changed, not its size: repaints it.
+    void repaintContent();
 
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void paintFrame();
+
+    // The card as last painted, kept until what it shows, its size or its look changes: a change
+    // of range paints each chart once, however often the window is painted again after it.
+    QPixmap m_frame;
     // Layouts ask a card's height at the same width many times over; measuring wrapped text is
     // what costs, so the last answer is kept until the content changes.
     mutable std::optional<std::pair<int, int>> m_heightAtWidth;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,39 @@ TEST(PaletteTaskSearch, PicksTheShownTiesAsScoringEveryTaskAfresh)
         kept.rankTasks = search.ranker();
         for (const char* query : c.keystrokes)
             EXPECT_EQ(shown(CommandPaletteModel::results(query, tasks, kept)), shown(CommandPaletteModel::results(query, tasks, {})))
+                << '"' << query << '"';
+    }
+}
+
+// The words stay while the filters around them change, as when "state:" or "mine" is typed after
+// the words: what shows is what scoring every task afresh under each filter gives.
+TEST(PaletteTaskSearch, FiltersUnderTheSameWordsShowAsScoringEveryTaskAfresh)
+{
+    std::vector<ZezuzozTask> tasks = searchTasks();
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+        tasks[i].owner.github = i % 2 ? std::optional<std::string>("ana") : std::optional<std::string>(i % 4 ? "" : "ben");
+    const struct {
+        const char* name;
+        std::vector<const char*> keystrokes;
+    } cases[] = {
+        {"a state typed after the words", {"rot", "rot state:", "rot state:b", "rot state:bu", "rot state:p", "rot state:plan"}},
+        {"a goal typed after the words", {"ses", "ses goal:a", "ses goal:au", "ses goal:d", "ses goal:zz", "ses"}},
+        {"mine and then a state", {"rot", "rot mine", "rot mine state:b", "rot state:b", "mine rot"}},
+        {"the same words spaced and ordered anew", {"rot ses", "rot  ses", "ses rot", "ses rot state:c"}},
+    };
+    Agent me;
+    me.github = "ana";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaletteTaskSearch search;
+        search.sync(tasks, 1);
+        CommandPaletteModel::Candidates kept;
+        kept.me = me;
+        kept.rankTasks = search.ranker();
+        CommandPaletteModel::Candidates fresh;
+        fresh.me = me;
+        for (const char* query : c.keystrokes)
+            EXPECT_EQ(shown(CommandPaletteModel::results(query, tasks, kept)), shown(CommandPaletteModel::results(query, tasks, fresh)))
                 << '"' << query << '"';
     }
 }

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -359,6 +360,47 @@ TEST_F(StatisticsViewTest, NarrowWindowsStackTheCards)
     EXPECT_TRUE(screen().narrow());
     EXPECT_EQ(find<DailyBars>("stats.daily.merges"), merges);
     EXPECT_GT(hands->mapTo(&screen(), QPoint()).y(), merges->mapTo(&screen(), QPoint()).y());
+}
+
+// A card keeps its last painting for the window's repaints: after a range or scheme change it shows
+// what a screen made afresh for that range and scheme paints, and unchanged it paints the same.
+TEST_F(StatisticsViewTest, ACardRepaintedAfterARangeOrSchemeChangeMatchesAFreshScreen)
+{
+    const auto card = [](StatisticsView& view, const char* name) {
+        return view.findChild<QWidget*>(QString::fromLatin1(name))->grab().toImage();
+    };
+    // The card as a screen made now, for the stored range, paints it in `scheme`.
+    const auto fresh = [&](Scheme scheme, const char* name) {
+        StatisticsView view(state());
+        view.resize(screen().size());
+        view.setPalette(Theme::palette(scheme));
+        view.show();
+        settle();
+        return card(view, name);
+    };
+    const struct {
+        const char* name;
+        bool followsTheRange;
+    } cards[] = {{"stats.daily.merges", true}, {"stats.calendar", false}, {"stats.whenWorkLands", false}, {"stats.cost", false}};
+    for (const auto& [name, followsTheRange] : cards) {
+        SCOPED_TRACE(name);
+        m_screen.reset();
+        screen().setDays(30);
+        settle();
+        const QImage month = card(screen(), name);
+        EXPECT_EQ(card(screen(), name), month) << "an unchanged card paints the same";
+        screen().setDays(7);
+        settle();
+        const QImage week = card(screen(), name);
+        if (followsTheRange)
+            EXPECT_NE(week, month);
+        EXPECT_EQ(fresh(Scheme::light, name), week);
+        screen().setPalette(Theme::palette(Scheme::dark));
+        settle();
+        const QImage dark = card(screen(), name);
+        EXPECT_NE(dark, week);
+        EXPECT_EQ(fresh(Scheme::dark, name), dark);
+    }
 }
 
 TEST_F(StatisticsViewTest, RendersTheDashboard)

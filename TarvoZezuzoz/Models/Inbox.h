@@ -35,6 +35,8 @@ struct DemoSwitches {
     bool empty = false;
     // Only the sample items assigned to others, mentions left out.
     bool teamOnly = false;
+
+    friend bool operator==(const DemoSwitches&, const DemoSwitches&) = default;
 };
 std::vector<InboxItem> demo(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples, const Agent& me,
                             const std::set<std::string>& dismissed, DemoSwitches switches, const TaskLookup& task);

@@ -28,12 +28,10 @@ std::set<std::string> AppState::followedGoalIDs() const
 std::vector<InboxItem> AppState::allInbox() const
 {
     const std::vector<ZezuzozTask>& list = tasks();
-    if (isLive()) {
-        m_taskCache.sync(list, tasksRevision(), true);
+    m_taskCache.sync(list, tasksRevision(), isLive());
+    if (isLive())
         return m_taskCache.inbox(list, me(), m_dismissedMentions);
-    }
-    return Inbox::demo(list, ZezuzozData::seedInbox(), me(), m_dismissedMentions, {m_demoEmpty, m_demoInboxTeamOnly},
-                       [this](const std::string& id) { return task(id); });
+    return m_taskCache.demoInbox(list, ZezuzozData::seedInbox(), me(), m_dismissedMentions, {m_demoEmpty, m_demoInboxTeamOnly});
 }
 
 bool AppState::concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const

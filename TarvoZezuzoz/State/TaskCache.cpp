@@ -36,9 +36,28 @@ std::optional<std::size_t> TaskCache::index(std::string_view id) const
 const std::vector<InboxItem>& TaskCache::inbox(const std::vector<ZezuzozTask>& tasks, const Agent& me,
                                                const std::set<std::string>& dismissed)
 {
-    if (!m_inbox || m_inbox->name != me.name || m_inbox->login != me.github || m_inbox->dismissed != dismissed)
-        m_inbox = CachedInbox{me.name, me.github, dismissed, Inbox::live(tasks, me, dismissed)};
+    if (!m_inbox || !m_inbox->madeFor(me, dismissed, std::nullopt))
+        m_inbox = CachedInbox{me.name, me.github, dismissed, std::nullopt, Inbox::live(tasks, me, dismissed)};
     return m_inbox->items;
+}
+
+const std::vector<InboxItem>& TaskCache::demoInbox(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples,
+                                                   const Agent& me, const std::set<std::string>& dismissed, Inbox::DemoSwitches switches)
+{
+    if (m_inbox && m_inbox->madeFor(me, dismissed, switches))
+        return m_inbox->items;
+    const auto lookup = [this, &tasks](const std::string& id) -> const ZezuzozTask* {
+        const std::optional<std::size_t> at = index(id);
+        return at && *at < tasks.size() && tasks[*at].id == id ? &tasks[*at] : taskWithID(tasks, id);
+    };
+    m_inbox = CachedInbox{me.name, me.github, dismissed, switches, Inbox::demo(tasks, samples, me, dismissed, switches, lookup)};
+    return m_inbox->items;
+}
+
+bool TaskCache::CachedInbox::madeFor(const Agent& me, const std::set<std::string>& dismissedNow,
+                                     std::optional<Inbox::DemoSwitches> demoNow) const
+{
+    return name == me.name && login == me.github && dismissed == dismissedNow && demo == demoNow;
 }
 
 const std::vector<std::size_t>& TaskCache::handRaises(const std::vector<ZezuzozTask>& tasks)

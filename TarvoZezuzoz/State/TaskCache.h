@@ -4,6 +4,7 @@
 // raised hands), rebuilt only when the list's revision or its source (live or sample) changes, so
 // that reading them does not walk the list on every read.
 
+#include <TarvoZezuzoz/Models/Inbox.h>
 #include <TarvoZezuzoz/Models/InboxItem.h>
 #include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
@@ -31,6 +32,11 @@ public:
     // or login, or the dismissed mentions changed.
     const std::vector<InboxItem>& inbox(const std::vector<ZezuzozTask>& tasks, const Agent& me,
                                         const std::set<std::string>& dismissed);
+    // The sample organisation's inbox of the synced tasks, computed again only when the tasks,
+    // `me`'s name or login, the dismissed mentions or the switches changed: every reader of one
+    // revision (the inbox view, the counts, the selection) shares one build of it.
+    const std::vector<InboxItem>& demoInbox(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples,
+                                            const Agent& me, const std::set<std::string>& dismissed, Inbox::DemoSwitches switches);
     // The positions of the synced tasks that have a raised hand, in order.
     const std::vector<std::size_t>& handRaises(const std::vector<ZezuzozTask>& tasks);
 
@@ -39,7 +45,11 @@ private:
         std::string name;
         std::optional<std::string> login;
         std::set<std::string> dismissed;
+        // None for the factory's inbox.
+        std::optional<Inbox::DemoSwitches> demo;
         std::vector<InboxItem> items;
+
+        bool madeFor(const Agent& me, const std::set<std::string>& dismissedNow, std::optional<Inbox::DemoSwitches> demoNow) const;
     };
 
     std::optional<std::pair<std::uint64_t, bool>> m_builtFor;

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <set>
+#include <string_view>
+#include <utility>
 
 namespace InboxScreen {
 
@@ -28,46 +30,63 @@ std::string headerLine(int count, int goals, bool mine)
            (count == 1 ? " is" : " are") + " waiting on " + who + ".";
 }
 
-const std::vector<InboxItem>& Shown::list(InboxItem::Kind kind) const
+const std::vector<std::size_t>& Shown::positions(InboxItem::Kind kind) const
 {
     return groups[static_cast<std::size_t>(kind)].second;
+}
+
+std::vector<InboxItem> Shown::list(InboxItem::Kind kind) const
+{
+    std::vector<InboxItem> listed;
+    for (const std::size_t position : positions(kind))
+        listed.push_back(item(position));
+    return listed;
 }
 
 std::vector<InboxItem> Shown::shownItems() const
 {
     std::vector<InboxItem> shown;
     for (const InboxItem::Kind kind : shownKinds)
-        shown.insert(shown.end(), list(kind).begin(), list(kind).end());
+        for (const std::size_t position : positions(kind))
+            shown.push_back(item(position));
+    return shown;
+}
+
+Shown derive(std::shared_ptr<const std::vector<InboxItem>> inbox, const Scope& scope, const IsMine& isMine, const GoalOf& goalOf)
+{
+    Shown shown;
+    shown.inbox = std::move(inbox);
+    for (const InboxItem::Kind kind : allInboxKinds)
+        shown.groups.emplace_back(kind, std::vector<std::size_t>{});
+    std::set<std::string> goals;
+    const std::vector<InboxItem>& all = *shown.inbox;
+    for (std::size_t position = 0; position < all.size(); ++position) {
+        const InboxItem& item = all[position];
+        const bool mine = isMine(item);
+        shown.mineCount += mine ? 1 : 0;
+        if (scope.mineOnly && !mine)
+            continue;
+        shown.items.push_back(position);
+        shown.groups[static_cast<std::size_t>(item.kind)].second.push_back(position);
+        if (const std::optional<std::string> goal = goalOf(item.taskID))
+            goals.insert(*goal);
+    }
+    shown.goalCount = int(goals.size());
+    std::set<std::string_view> seen;
+    for (const auto& [kind, positions] : shown.groups) {
+        if (positions.empty() || (scope.filter && *scope.filter != kind))
+            continue;
+        shown.shownKinds.push_back(kind);
+        for (const std::size_t position : positions)
+            if (seen.insert(all[position].taskID).second)
+                shown.rowTasks.push_back(all[position].taskID);
+    }
     return shown;
 }
 
 Shown derive(const std::vector<InboxItem>& inbox, const Scope& scope, const IsMine& isMine, const GoalOf& goalOf)
 {
-    Shown shown;
-    for (const InboxItem::Kind kind : allInboxKinds)
-        shown.groups.emplace_back(kind, std::vector<InboxItem>{});
-    std::set<std::string> goals;
-    for (const InboxItem& item : inbox) {
-        const bool mine = isMine(item);
-        shown.mineCount += mine ? 1 : 0;
-        if (scope.mineOnly && !mine)
-            continue;
-        shown.items.push_back(item);
-        shown.groups[static_cast<std::size_t>(item.kind)].second.push_back(item);
-        if (const std::optional<std::string> goal = goalOf(item.taskID))
-            goals.insert(*goal);
-    }
-    shown.goalCount = int(goals.size());
-    std::set<std::string> seen;
-    for (const auto& [kind, items] : shown.groups) {
-        if (items.empty() || (scope.filter && *scope.filter != kind))
-            continue;
-        shown.shownKinds.push_back(kind);
-        for (const InboxItem& item : items)
-            if (seen.insert(item.taskID).second)
-                shown.rowTasks.push_back(item.taskID);
-    }
-    return shown;
+    return derive(std::make_shared<const std::vector<InboxItem>>(inbox), scope, isMine, goalOf);
 }
 
 Scope choosingKind(Scope scope, std::optional<InboxItem::Kind> kind)
@@ -83,7 +102,7 @@ Scope choosingScope(Scope, bool mineOnly)
 
 Scope settled(Scope scope, const Shown& shown)
 {
-    if (scope.filter && shown.list(*scope.filter).empty())
+    if (scope.filter && shown.count(*scope.filter) == 0)
         scope.filter.reset();
     return scope;
 }
@@ -96,9 +115,9 @@ Scope fromDemoWord(Scope, std::string_view word)
 std::optional<InboxItem> primaryItem(const Shown& shown, const std::string& taskID)
 {
     for (const InboxItem::Kind kind : shown.shownKinds)
-        for (const InboxItem& item : shown.list(kind))
-            if (item.taskID == taskID)
-                return item;
+        for (const std::size_t position : shown.positions(kind))
+            if (shown.item(position).taskID == taskID)
+                return shown.item(position);
     return std::nullopt;
 }
 

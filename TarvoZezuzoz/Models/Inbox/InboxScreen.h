@@ -6,7 +6,9 @@
 
 #include <TarvoZezuzoz/Models/InboxItem.h>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,12 +43,16 @@ using IsMine = std::function<bool(const InboxItem& item)>;
 // The goal name of the task with this id; none for a task no one knows.
 using GoalOf = std::function<std::optional<std::string>(const std::string& taskID)>;
 
-// What one drawing of the screen shows, derived from the inbox in its order.
+// What one drawing of the screen shows, derived from the inbox in its order. It holds positions
+// into the one inbox it was derived from rather than copies, so that a switch of scope or filter
+// over thousands of items copies none of them.
 struct Shown {
+    // The inbox derived from, shared with whoever holds it.
+    std::shared_ptr<const std::vector<InboxItem>> inbox = std::make_shared<const std::vector<InboxItem>>();
     // The scope's items: the person's only under "For you".
-    std::vector<InboxItem> items;
+    std::vector<std::size_t> items;
     // One list per kind, in kind order, of the scope's items of that kind.
-    std::vector<std::pair<InboxItem::Kind, std::vector<InboxItem>>> groups;
+    std::vector<std::pair<InboxItem::Kind, std::vector<std::size_t>>> groups;
     // The kinds the filter lets through that have items, in kind order.
     std::vector<InboxItem::Kind> shownKinds;
     // The task of every item shown, each once, first occurrence kept.
@@ -55,11 +61,16 @@ struct Shown {
     // The person's items in the whole inbox, for the "For you" count.
     int mineCount = 0;
 
-    const std::vector<InboxItem>& list(InboxItem::Kind kind) const;
+    const InboxItem& item(std::size_t position) const { return (*inbox)[position]; }
+    const std::vector<std::size_t>& positions(InboxItem::Kind kind) const;
+    std::size_t count(InboxItem::Kind kind) const { return positions(kind).size(); }
+    // The scope's items of this kind.
+    std::vector<InboxItem> list(InboxItem::Kind kind) const;
     // The items shown, group after group.
     std::vector<InboxItem> shownItems() const;
 };
 
+Shown derive(std::shared_ptr<const std::vector<InboxItem>> inbox, const Scope& scope, const IsMine& isMine, const GoalOf& goalOf);
 Shown derive(const std::vector<InboxItem>& inbox, const Scope& scope, const IsMine& isMine, const GoalOf& goalOf);
 
 // A chip click: the chip's kind, none for "All"; chips never toggle.

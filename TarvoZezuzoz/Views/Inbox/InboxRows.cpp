@@ -1,6 +1,8 @@
 #include "InboxRows.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -8,7 +10,7 @@ namespace {
 // 10,000 lines compares every one.
 bool sameInboxKey(const InboxLine& one, const InboxLine& other)
 {
-    if (one.kind != other.kind || one.item.has_value() != other.item.has_value())
+    if (one.kind != other.kind || (one.item != nullptr) != (other.item != nullptr))
         return false;
     if (!one.item)
         return true;
@@ -19,11 +21,23 @@ bool sameInboxKey(const InboxLine& one, const InboxLine& other)
     return a.repeat == b.repeat && subjectA == subjectB;
 }
 
+std::vector<InboxLine> inboxLinesOf(const InboxScreen::Shown& shown)
+{
+    std::vector<InboxLine> lines;
+    for (const InboxItem::Kind kind : shown.shownKinds) {
+        const std::vector<std::size_t>& positions = shown.positions(kind);
+        lines.push_back(InboxLine{kind, nullptr, int(positions.size()), false, false, lines.empty()});
+        for (std::size_t index = 0; index < positions.size(); ++index)
+            lines.push_back(InboxLine{kind, &shown.item(positions[index]), int(positions.size()), index == 0, index + 1 == positions.size(), false});
+    }
+    return lines;
+}
+
 } // namespace
 
 bool operator==(const InboxLine& one, const InboxLine& other)
 {
-    const auto sameItem = [](const std::optional<InboxItem>& a, const std::optional<InboxItem>& b) {
+    const auto sameItem = [](const InboxItem* a, const InboxItem* b) {
         return !a || (a->message == b->message && a->when == b->when && a->assignee.name == b->assignee.name);
     };
     return sameInboxKey(one, other) && sameItem(one.item, other.item) && one.groupSize == other.groupSize && one.first == other.first &&
@@ -39,8 +53,12 @@ QVariant InboxRows::data(const QModelIndex& index, int role) const
 }
 
 
-void InboxRows::show(std::vector<InboxLine> lines)
+void InboxRows::show(std::shared_ptr<const InboxScreen::Shown> shown)
 {
+    std::vector<InboxLine> lines = inboxLinesOf(*shown);
+    // Every line kept points into the drawing shown before until it is given its new line below:
+    // that drawing goes only when this returns.
+    const std::shared_ptr<const InboxScreen::Shown> before = std::exchange(m_shown, std::move(shown));
     // The lines that stay at both ends are kept; only the middle is taken out and put in.
     std::size_t head = 0;
     while (head < m_lines.size() && head < lines.size() && sameInboxKey(m_lines[head], lines[head]))
@@ -49,15 +67,13 @@ void InboxRows::show(std::vector<InboxLine> lines)
     while (tail < m_lines.size() - head && tail < lines.size() - head &&
            sameInboxKey(m_lines[m_lines.size() - 1 - tail], lines[lines.size() - 1 - tail]))
         ++tail;
-    std::vector<std::size_t> changed;
+    std::vector<bool> changed(lines.size(), false);
     for (std::size_t index = 0; index < head; ++index)
-        if (!(m_lines[index] == lines[index]))
-            changed.push_back(index);
+        changed[index] = !(m_lines[index] == lines[index]);
     const std::size_t oldMiddle = m_lines.size() - head - tail;
     const std::size_t newMiddle = lines.size() - head - tail;
     for (std::size_t index = 0; index < tail; ++index)
-        if (!(m_lines[m_lines.size() - 1 - index] == lines[lines.size() - 1 - index]))
-            changed.push_back(lines.size() - 1 - index);
+        changed[lines.size() - 1 - index] = !(m_lines[m_lines.size() - 1 - index] == lines[lines.size() - 1 - index]);
     if (oldMiddle > 0) {
         beginRemoveRows({}, int(head), int(head + oldMiddle - 1));
         m_lines.erase(m_lines.begin() + std::ptrdiff_t(head), m_lines.begin() + std::ptrdiff_t(head + oldMiddle));
@@ -65,13 +81,14 @@ void InboxRows::show(std::vector<InboxLine> lines)
     }
     if (newMiddle > 0) {
         beginInsertRows({}, int(head), int(head + newMiddle - 1));
-        m_lines.insert(m_lines.begin() + std::ptrdiff_t(head), std::make_move_iterator(lines.begin() + std::ptrdiff_t(head)),
-                       std::make_move_iterator(lines.begin() + std::ptrdiff_t(head + newMiddle)));
+        m_lines.insert(m_lines.begin() + std::ptrdiff_t(head), lines.begin() + std::ptrdiff_t(head),
+                       lines.begin() + std::ptrdiff_t(head + newMiddle));
         endInsertRows();
     }
-    for (const std::size_t index : changed) {
-        m_lines[index] = std::move(lines[index]);
-        emit dataChanged(this->index(int(index)), this->index(int(index)));
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        m_lines[index] = lines[index];
+        if (changed[index])
+            emit dataChanged(this->index(int(index)), this->index(int(index)));
     }
 }
 

@@ -1,20 +1,21 @@
 #pragma once
 
 // The inbox's lines as an item model: a header per group and a row per item, kept by key so that
-// a change inserts and removes only the lines that differ, and the scroll position stays.
+// a change inserts and removes only the lines that differ, and the scroll position stays. The
+// lines point into the items of the drawing they show, which the model keeps while it shows them.
 
+#include <TarvoZezuzoz/Models/Inbox/InboxScreen.h>
 #include <TarvoZezuzoz/Models/InboxItem.h>
 
 #include <QAbstractListModel>
 
-#include <optional>
-#include <string>
+#include <memory>
 #include <vector>
 
 struct InboxLine {
     InboxItem::Kind kind = InboxItem::Kind::mention;
-    // None for the group's header.
-    std::optional<InboxItem> item;
+    // None for the group's header; else an item of the drawing the model shows.
+    const InboxItem* item = nullptr;
     int groupSize = 0;
     bool first = false;
     bool last = false;
@@ -35,10 +36,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     const InboxLine& line(int row) const { return m_lines[std::size_t(row)]; }
     // The lines of the groups shown, in order.
-    void show(std::vector<InboxLine> lines);
+    void show(std::shared_ptr<const InboxScreen::Shown> shown);
     // Every line is drawn again: the cursor or the selection moved.
     void repaintAll();
 
 private:
+    std::shared_ptr<const InboxScreen::Shown> m_shown;
     std::vector<InboxLine> m_lines;
 };

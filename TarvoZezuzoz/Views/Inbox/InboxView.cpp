@@ -37,18 +37,6 @@ CountPill::Look scopeLook()
     return CountPill::Look{28, 10, 12.5, 6.0, Theme::cardBG, Theme::textMuted, Theme::textMuted};
 }
 
-std::vector<InboxLine> linesOf(const InboxScreen::Shown& shown)
-{
-    std::vector<InboxLine> lines;
-    for (const InboxItem::Kind kind : shown.shownKinds) {
-        const std::vector<InboxItem>& items = shown.list(kind);
-        lines.push_back(InboxLine{kind, std::nullopt, int(items.size()), false, false, lines.empty()});
-        for (std::size_t index = 0; index < items.size(); ++index)
-            lines.push_back(InboxLine{kind, items[index], int(items.size()), index == 0, index + 1 == items.size(), false});
-    }
-    return lines;
-}
-
 } // namespace
 
 InboxList::InboxList(AppState& state, InboxRows& rows, InboxLineDelegate& delegate, QWidget* parent)
@@ -180,7 +168,7 @@ InboxView::InboxView(AppState& state, QWidget* parent) : QWidget(parent), m_stat
     connect(m_forYou, &QAbstractButton::clicked, this, [this] { setScope(InboxScreen::choosingScope(m_scope, true)); });
     connect(m_team, &QAbstractButton::clicked, this, [this] { setScope(InboxScreen::choosingScope(m_scope, false)); });
     connect(m_list, &InboxList::actionClicked, this, [this](int row) {
-        if (const std::optional<InboxItem>& item = m_rows->line(row).item)
+        if (const InboxItem* item = m_rows->line(row).item)
             act(*item);
     });
     auto* primary = new QShortcut(QKeySequence(Qt::Key_A), this);
@@ -218,34 +206,34 @@ void InboxView::setScope(InboxScreen::Scope scope)
 // and filter only choose among them, so a click on them derives again from what was read here.
 void InboxView::refresh()
 {
-    m_inbox = m_state.inbox();
+    m_inbox = std::make_shared<const std::vector<InboxItem>>(m_state.inbox());
     // Only the followed-goals scope leaves items out, so only it needs the whole inbox counted.
     const bool narrowed = m_state.goalScope() == AppState::GoalScope::following;
-    m_hiddenByGoals = narrowed ? (long long)(m_state.allInbox().size()) - (long long)(m_inbox.size()) : 0;
+    m_hiddenByGoals = narrowed ? (long long)(m_state.allInbox().size()) - (long long)(m_inbox->size()) : 0;
     present();
 }
 
 void InboxView::present()
 {
-    const std::vector<InboxItem>& inbox = m_inbox;
     const Agent me = m_state.me();
     const auto isMine = [&me](const InboxItem& item) { return isSameMember(item.assignee, me); };
     const auto goalOf = [this](const std::string& taskID) -> std::optional<std::string> {
         const ZezuzozTask* task = m_state.task(taskID);
         return task ? std::optional<std::string>(task->goalName) : std::nullopt;
     };
-    m_shown = InboxScreen::derive(inbox, m_scope, isMine, goalOf);
-    const InboxScreen::Scope settled = InboxScreen::settled(m_scope, m_shown);
+    InboxScreen::Shown shown = InboxScreen::derive(m_inbox, m_scope, isMine, goalOf);
+    const InboxScreen::Scope settled = InboxScreen::settled(m_scope, shown);
     if (settled != m_scope) {
         m_scope = settled;
-        m_shown = InboxScreen::derive(inbox, m_scope, isMine, goalOf);
+        shown = InboxScreen::derive(m_inbox, m_scope, isMine, goalOf);
     }
+    m_shown = std::make_shared<const InboxScreen::Shown>(std::move(shown));
     m_delegate->setMineOnly(m_scope.mineOnly);
-    m_rows->show(linesOf(m_shown));
+    m_rows->show(m_shown);
     m_rows->repaintAll();
-    m_keyNav.setLayout(TaskKeyNav::Layout::list(m_shown.rowTasks), [this](const std::string&) { performPrimary(); });
-    m_forYou->setCount(std::size_t(m_shown.mineCount));
-    m_team->setCount(inbox.size());
+    m_keyNav.setLayout(TaskKeyNav::Layout::list(m_shown->rowTasks), [this](const std::string&) { performPrimary(); });
+    m_forYou->setCount(std::size_t(m_shown->mineCount));
+    m_team->setCount(m_inbox->size());
     m_goalScope->setHiddenCount(m_hiddenByGoals);
     showHeader();
     showCaughtUp();
@@ -253,23 +241,23 @@ void InboxView::present()
 
 void InboxView::showHeader()
 {
-    m_sentence->setText(QString::fromStdString(InboxScreen::headerLine(int(m_shown.items.size()), m_shown.goalCount, m_scope.mineOnly)));
+    m_sentence->setText(QString::fromStdString(InboxScreen::headerLine(int(m_shown->items.size()), m_shown->goalCount, m_scope.mineOnly)));
     m_forYou->setSelected(m_scope.mineOnly);
     m_team->setSelected(!m_scope.mineOnly);
-    m_chipRow->setVisible(!m_shown.items.empty());
-    m_allChip->setCount(m_shown.items.size());
+    m_chipRow->setVisible(!m_shown->items.empty());
+    m_allChip->setCount(m_shown->items.size());
     m_allChip->setSelected(!m_scope.filter);
     for (const InboxItem::Kind kind : allInboxKinds) {
         CountPill* chip = m_chips[static_cast<std::size_t>(kind)];
-        chip->setCount(m_shown.list(kind).size());
+        chip->setCount(m_shown->count(kind));
         chip->setSelected(m_scope.filter == kind);
-        chip->setVisible(!m_shown.list(kind).empty());
+        chip->setVisible(m_shown->count(kind) > 0);
     }
 }
 
 void InboxView::showCaughtUp()
 {
-    const bool empty = m_shown.items.empty();
+    const bool empty = m_shown->items.empty();
     m_list->setVisible(!empty);
     m_caughtUpHolder->setVisible(empty);
     const std::string detail = InboxScreen::caughtUpDetail(m_scope.mineOnly);
@@ -304,6 +292,6 @@ void InboxView::performPrimary()
     const std::optional<std::string>& cursor = m_state.keyboardCursor();
     if (!cursor)
         return;
-    if (const std::optional<InboxItem> item = InboxScreen::primaryItem(m_shown, *cursor))
+    if (const std::optional<InboxItem> item = InboxScreen::primaryItem(*m_shown, *cursor))
         m_state.performInboxAction(*item);
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <vector>
 #include <string_view>
 
@@ -54,7 +55,7 @@ public:
     explicit InboxView(AppState& state, QWidget* parent = nullptr);
 
     const InboxScreen::Scope& scope() const { return m_scope; }
-    const InboxScreen::Shown& shown() const { return m_shown; }
+    const InboxScreen::Shown& shown() const { return *m_shown; }
     InboxList& list() const { return *m_list; }
     InboxRows& rows() const { return *m_rows; }
     // Refreshes now rather than at the next turn of the event loop.
@@ -72,10 +73,10 @@ private:
     void act(const InboxItem& item);
 
     AppState& m_state;
-    std::vector<InboxItem> m_inbox;
+    std::shared_ptr<const std::vector<InboxItem>> m_inbox = std::make_shared<const std::vector<InboxItem>>();
     long long m_hiddenByGoals = 0;
     InboxScreen::Scope m_scope;
-    InboxScreen::Shown m_shown;
+    std::shared_ptr<const InboxScreen::Shown> m_shown = std::make_shared<const InboxScreen::Shown>();
     ThemedLabel* m_sentence;
     CountPill* m_forYou;
     CountPill* m_team;

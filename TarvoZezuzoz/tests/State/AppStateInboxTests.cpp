@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
+#include <TarvoZezuzoz/Models/Inbox.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
 #include <algorithm>
@@ -183,6 +184,86 @@ TEST_F(Inboxes, DemoSwitchesOfTheScriptedDemo)
         EXPECT_NE(item.kind, InboxItem::Kind::mention);
         EXPECT_NE(item.assignee.name, myName);
     }
+}
+
+// Each item as it reads on screen, so that a kept item that went stale differs.
+std::vector<std::string> itemTexts(const std::vector<InboxItem>& items)
+{
+    std::vector<std::string> texts;
+    for (const InboxItem& item : items)
+        texts.push_back(item.id() + " | " + item.message + " | " + item.assignee.name + " | " + item.when);
+    return texts;
+}
+
+// The sample inbox built afresh from what the state holds now, as it was built on every read.
+std::vector<InboxItem> demoInboxAfresh(const AppState& state)
+{
+    const std::vector<ZezuzozTask>& list = state.tasks();
+    return Inbox::demo(list, ZezuzozData::seedInbox(), state.me(), state.dismissedMentions(),
+                       {false, state.demoInboxTeamOnly()}, [&list](const std::string& id) { return taskWithID(list, id); });
+}
+
+TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
+{
+    auto asked = sampleTask("ATL-147", TaskState::awaitingApproval);
+    asked.requested = {ZezuzozData::me()};
+    auto reviewing = sampleTask("ATL-150", TaskState::reviewing);
+    reviewing.requested = {ZezuzozData::me()};
+    const std::vector<ZezuzozTask> first = {asked, reviewing, sampleTask("ATL-151", TaskState::building)};
+    useTasks(first);
+    state().setGoalScope(AppState::GoalScope::all);
+    const auto changedTask = [this](std::string id, const std::function<void(ZezuzozTask&)>& change) {
+        return [this, id = std::move(id), change] {
+            std::vector<ZezuzozTask> list = state().tasks();
+            for (ZezuzozTask& each : list)
+                if (each.id == id)
+                    change(each);
+            useTasks(std::move(list));
+        };
+    };
+    const auto firstMention = [this] {
+        const std::vector<InboxItem> items = state().allInbox();
+        const auto mention = std::ranges::find(items, InboxItem::Kind::mention, &InboxItem::kind);
+        return mention == items.end() ? std::optional<InboxItem>() : std::optional<InboxItem>(*mention);
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"a review asked of me on a building task", changedTask("ATL-151", [](ZezuzozTask& task) {
+             task.state = TaskState::reviewing;
+             task.requested = {ZezuzozData::me()};
+         })},
+        {"a request withdrawn", changedTask("ATL-150", [](ZezuzozTask& task) { task.requested.clear(); })},
+        {"a task removed", [this] {
+             std::vector<ZezuzozTask> list = state().tasks();
+             std::erase_if(list, [](const ZezuzozTask& task) { return task.id == "ATL-151"; });
+             useTasks(std::move(list));
+         }},
+        {"a mention dismissed", [&] {
+             const std::optional<InboxItem> mention = firstMention();
+             ASSERT_TRUE(mention) << "the sample inbox has a mention";
+             state().performInboxAction(*mention);
+         }},
+        {"the team's items only", [this] { state().setDemoInboxTeamOnly(true); }},
+        {"everything again", [this] { state().setDemoInboxTeamOnly(false); }},
+        {"the first list given again", [&] { useTasks(first); }},
+        {"the same list given again", [this] { useTasks(state().tasks()); }},
+        {"a plan approved from the inbox", [this] {
+             const std::vector<InboxItem> items = state().allInbox();
+             const auto approval = std::ranges::find(items, "ATL-147", &InboxItem::taskID);
+             ASSERT_NE(approval, items.end());
+             state().performInboxAction(*approval);
+             ASSERT_TRUE(livetest::waitUntil([this] { return state().task("ATL-147")->state != TaskState::awaitingApproval; }));
+         }},
+    };
+    ASSERT_EQ(itemTexts(state().allInbox()), itemTexts(demoInboxAfresh(state())));
+    std::set<std::vector<std::string>> seen;
+    for (const auto& [change, apply] : steps) {
+        apply();
+        const std::vector<std::string> kept = itemTexts(state().allInbox());
+        EXPECT_EQ(kept, itemTexts(demoInboxAfresh(state()))) << "after " << change;
+        EXPECT_EQ(itemTexts(state().allInbox()), kept) << "read again after " << change;
+        seen.insert(kept);
+    }
+    EXPECT_GE(seen.size(), 5u) << "the steps change the inbox";
 }
 
 struct HandRow {

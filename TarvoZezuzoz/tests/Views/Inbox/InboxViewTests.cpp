@@ -12,7 +12,12 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,7 +48,7 @@ protected:
     {
         std::vector<std::string> ids;
         for (int row = 0; row < page().rows().rowCount(); ++row)
-            if (const std::optional<InboxItem>& item = page().rows().line(row).item)
+            if (const InboxItem* item = page().rows().line(row).item)
                 ids.push_back(item->id());
         return ids;
     }
@@ -104,13 +109,51 @@ TEST_F(InboxViewTest, ScopeAndChipsNarrowTheListAndScopeClearsTheFilter)
     EXPECT_TRUE(page().scope().mineOnly) << "a notice without a word changes nothing";
 }
 
+// The rows point into the drawing they show: after every step each row reads the item shown at
+// its place, drawn, and none reads one that a step before replaced.
+TEST_F(InboxViewTest, RowsReadTheItemsShownAfterEachStep)
+{
+    const auto click = [this](const char* name) { return [this, name] { QTest::mouseClick(&child<CountPill>(name), Qt::LeftButton); }; };
+    const auto shownIDs = [this] {
+        std::vector<std::string> ids;
+        for (const InboxItem& item : page().shown().shownItems())
+            ids.push_back(item.id());
+        return ids;
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"team", click("inbox.scope.team")},
+        {"a kind chosen", [this] {
+             const Kind kind = page().shown().shownKinds.back();
+             QTest::mouseClick(&child<CountPill>(("inbox.chip." + std::string(name(kind))).c_str()), Qt::LeftButton);
+         }},
+        {"all kinds", click("inbox.chip.all")},
+        {"for you", click("inbox.scope.mine")},
+        {"team again", click("inbox.scope.team")},
+        {"a mention dismissed", [this] {
+             for (const InboxItem& item : page().shown().shownItems())
+                 if (item.kind == Kind::mention)
+                     return state().performInboxAction(item);
+         }},
+        {"the inbox read again", [this] { page().refreshNow(); }},
+    };
+    std::set<std::vector<std::string>> seen;
+    for (const auto& [step, apply] : steps) {
+        apply();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rowIDs(), shownIDs()) << "after " << step;
+        EXPECT_FALSE(page().grab().isNull()) << "after " << step;
+        seen.insert(rowIDs());
+    }
+    EXPECT_GE(seen.size(), 3u) << "the steps change the rows";
+}
+
 TEST_F(InboxViewTest, TheActionButtonMovesTheCursorThenActs)
 {
     QTest::mouseClick(&child<CountPill>("inbox.scope.team"), Qt::LeftButton);
     const std::optional<InboxItem> mention = [&]() -> std::optional<InboxItem> {
-        for (const InboxItem& item : page().shown().items)
-            if (item.kind == Kind::mention)
-                return item;
+        for (const std::size_t position : page().shown().items)
+            if (page().shown().item(position).kind == Kind::mention)
+                return page().shown().item(position);
         return std::nullopt;
     }();
     ASSERT_TRUE(mention);

@@ -1,5 +1,6 @@
 #include "LinkedCard.h"
 
+#include <TarvoZezuzoz/Components/ClickableRow.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
@@ -14,32 +15,11 @@
 #include <TarvoZezuzoz/Views/Intake/IntakeParts.h>
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
 
 namespace LinkedCardParts {
-
-// The whole origin row takes the click, gaps included.
-class OriginRow final : public QWidget {
-public:
-    OriginRow(std::function<void()> open, QWidget* parent) : QWidget(parent), m_open(std::move(open))
-    {
-        setObjectName(QStringLiteral("linked.origin"));
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_open();
-    }
-
-private:
-    std::function<void()> m_open;
-};
 
 std::string shownKey(const ZezuzozTask& task, const IntakeRequest* origin, bool toggles)
 {
@@ -85,7 +65,8 @@ QWidget* LinkedCard::originRow(QWidget* parent)
     const ZezuzozTask* task = m_state.task(m_taskID);
     const IntakeRequest* origin = task && task->intakeID ? m_state.intakeRequest(*task->intakeID) : nullptr;
     const std::string requestID = origin->id;
-    auto* row = new LinkedCardParts::OriginRow(
+    // The whole origin row takes the click, gaps included.
+    auto* row = new ClickableRow(
         [this, requestID] {
             AppState& state = m_state;
             state.setSelectedIntake(requestID);
@@ -93,6 +74,7 @@ QWidget* LinkedCard::originRow(QWidget* parent)
             state.setDestination(Destination(Destination::Kind::intake));
         },
         parent);
+    row->setObjectName(QStringLiteral("linked.origin"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);

@@ -4,6 +4,7 @@
 #include "StageTrack.h"
 #include "TaskInfoCardsSupport.h"
 
+#include <TarvoZezuzoz/Components/ClickableRow.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -20,12 +21,12 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskOwnership.h>
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 using namespace SymbolLiterals;
 
@@ -49,27 +50,14 @@ ThemedLabel* twoLines(const std::string& shown, ThemeColor color, QWidget* paren
 }
 
 // A task id that opens that task's page on a single click.
-class TaskLink final : public QWidget {
-public:
-    TaskLink(const std::string& id, const QFont& font, std::function<void()> open, QWidget* parent)
-        : QWidget(parent), m_open(std::move(open))
-    {
-        setCursor(Qt::PointingHandCursor);
-        auto* box = new QHBoxLayout(this);
-        box->setContentsMargins(0, 0, 0, 0);
-        box->addWidget(text(id, Theme::accent, font, this));
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_open();
-    }
-
-private:
-    std::function<void()> m_open;
-};
+QWidget* taskLink(const std::string& id, const QFont& font, std::function<void()> open, QWidget* parent)
+{
+    auto* link = new ClickableRow(std::move(open), parent);
+    auto* box = new QHBoxLayout(link);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(text(id, Theme::accent, font, link));
+    return link;
+}
 
 // A machine tag on a capsule.
 class TagChip final : public QWidget {
@@ -298,7 +286,7 @@ QWidget* TaskDetailsGrid::blocksValue(const ZezuzozTask& task)
     return new FlowChips(
         ids,
         [this, taskID = task.id](std::size_t, const std::string& id, QWidget* parent) -> QWidget* {
-            auto* chip = new DetailsParts::TaskLink(id, Theme::monospacedFont(12, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, parent);
+            auto* chip = DetailsParts::taskLink(id, Theme::monospacedFont(12, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, parent);
             chip->setObjectName(QStringLiteral("blocked.") + QString::fromStdString(id));
             const ZezuzozTask* other = m_state.task(id);
             chip->setToolTip(QString::fromStdString(blockedChipHelp(id, other ? other->title : std::string(), taskID)));
@@ -321,7 +309,7 @@ QWidget* TaskDetailsGrid::followUpsValue(const ZezuzozTask& task)
         DetailsParts::add(row, DetailsParts::text(followUp.repo, Theme::text, Theme::monospacedFont(11.5), row));
         if (followUp.task) {
             const std::string id = *followUp.task;
-            auto* link = new DetailsParts::TaskLink(id, Theme::monospacedFont(11.5, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, row);
+            auto* link = DetailsParts::taskLink(id, Theme::monospacedFont(11.5, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, row);
             link->setObjectName(QStringLiteral("followUp.task"));
             DetailsParts::add(row, link);
         } else {

@@ -2,6 +2,7 @@
 
 #include "DiagramCanvas.h"
 
+#include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
@@ -13,8 +14,6 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,16 +40,7 @@ public:
     DiagramCanvas& canvas() const { return *m_canvas; }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        painter.fillPath(shape, Theme::editorBG.in(*this));
-        painter.setPen(QPen(Theme::stroke.in(*this), 1));
-        painter.drawPath(shape);
-    }
+    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 8, Theme::editorBG, Theme::stroke); }
 
 private:
     DiagramCanvas* m_canvas;

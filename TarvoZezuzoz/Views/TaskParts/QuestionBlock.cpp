@@ -3,6 +3,7 @@
 #include "ComposerChip.h"
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/FlowLayout.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -89,11 +90,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        painter.fillPath(shape, Theme::cardBG.in(*this));
-        painter.setPen(QPen(Theme::stroke.in(*this), 1));
-        painter.drawPath(shape);
+        paintCardSurface(painter, QRectF(rect()), *this, 8, Theme::cardBG, Theme::stroke);
         painter.setPen(Theme::text.in(*this));
         painter.drawText(rect().adjusted(sidePadding, verticalPadding, -sidePadding, -verticalPadding),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());

@@ -34,7 +34,6 @@
 #include <map>
 #include <tuple>
 
-using namespace SymbolLiterals;
 using Section = TaskPageSection;
 
 namespace {

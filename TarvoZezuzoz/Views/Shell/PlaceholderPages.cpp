@@ -7,9 +7,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityView.h>
-#include <TarvoZezuzoz/Views/Artifacts/PageViewerView.h>
 #include <TarvoZezuzoz/Views/DayReport/DayReportView.h>
-#include <TarvoZezuzoz/Views/Diagrams/DiagramViewerView.h>
 #include <TarvoZezuzoz/Views/Decisions/DecisionsView.h>
 #include <TarvoZezuzoz/Views/Docs/DocPage.h>
 #include <TarvoZezuzoz/Views/Docs/DocsView.h>
@@ -17,7 +15,6 @@
 #include <TarvoZezuzoz/Views/GoalLists/AllGoalsView.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
-#include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
 #include <TarvoZezuzoz/Views/Scratchpad/ScratchpadView.h>
 #include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
 #include <TarvoZezuzoz/Views/Usage/UsageView.h>
@@ -77,38 +74,6 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
     // The pages the router shows itself never come here; one that did shows its title.
     EmptyState state{ShellTexts::pageTitle(destination.kind()).title, "doc.text"_symbol, std::nullopt, std::nullopt, std::nullopt};
     return page(QStringLiteral("UnroutedPage"), std::move(state), parent);
-}
-
-Viewer viewerOf(const ProofLightbox& lightbox)
-{
-    struct Naming {
-        Viewer operator()(const ProofLightbox::Page& page) const { return {QStringLiteral("PageViewerView"), QString::fromStdString(page.caption)}; }
-        Viewer operator()(const ProofLightbox::Diagram& diagram) const
-        {
-            return {QStringLiteral("DiagramViewerView"), QString::fromStdString(diagram.caption)};
-        }
-        Viewer operator()(const ProofLightbox::Image& image) const
-        {
-            return {QStringLiteral("ProofLightboxView"), QString::fromStdString(image.caption),
-                    QString::fromStdString(image.attachment.value_or(std::string())) + QLatin1Char(' ') + QString::number(image.image.cacheKey())};
-        }
-        Viewer operator()(const ProofLightbox::Video& video) const
-        {
-            return {QStringLiteral("ProofLightboxView"), QString::fromStdString(video.caption),
-                    video.url.toString() + QLatin1Char(' ') + QString::number(video.at)};
-        }
-    };
-    return std::visit(Naming{}, lightbox.proof);
-}
-
-QWidget* lightboxViewer(const ProofLightbox& lightbox, AppState& state, QWidget* parent)
-{
-    if (std::holds_alternative<ProofLightbox::Image>(lightbox.proof) || std::holds_alternative<ProofLightbox::Video>(lightbox.proof))
-        return new ProofLightboxView(state, lightbox, parent);
-    if (const auto* page = std::get_if<ProofLightbox::Page>(&lightbox.proof))
-        return new PageViewerView(state, page->html, page->caption, page->scripts, parent);
-    const auto& diagram = std::get<ProofLightbox::Diagram>(lightbox.proof);
-    return new DiagramViewerView(state, diagram.source, diagram.caption, diagram.query, parent);
 }
 
 } // namespace PlaceholderPages

@@ -2,9 +2,9 @@
 
 #include "DestinationRouter.h"
 #include "HeadlessBanner.h"
-#include "LineStopViews.h"
-#include "PlaceholderPages.h"
 #include "KeyboardShortcutsSheet.h"
+#include "LineStopViews.h"
+#include "ProofViewers.h"
 #include "ShellCommands.h"
 #include "ShellRefresh.h"
 #include "WorkspaceLayers.h"
@@ -306,11 +306,11 @@ void Workspace::syncOverlays()
     const auto& lightbox = m_state.lightbox();
     QString lightboxKey;
     if (lightbox) {
-        const PlaceholderPages::Viewer viewer = PlaceholderPages::viewerOf(*lightbox);
+        const ProofViewers::Viewer viewer = ProofViewers::viewerOf(*lightbox);
         lightboxKey = viewer.view + QLatin1Char('\n') + viewer.caption + QLatin1Char('\n') + viewer.identity;
     }
     replace(m_lightbox, m_lightboxKey, lightboxKey, [&] {
-        auto* layer = new OverlayLayer(PlaceholderPages::lightboxViewer(*lightbox, m_state, nullptr), true, [this] { m_state.closeLightbox(); }, this);
+        auto* layer = new OverlayLayer(ProofViewers::lightboxViewer(*lightbox, m_state, nullptr), true, [this] { m_state.closeLightbox(); }, this);
         layer->setObjectName(QStringLiteral("lightbox.layer"));
         layer->show();
         layer->setFocus();

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """scripts/compile-alone on a small batched project: a file that leans on its batch neighbour's include is
-caught, a recorded proof spares the check, and a change to anything the check read brings it back."""
+caught, a recorded proof spares the check, also in a clone in another folder, and a change to anything the
+check read, a system header included, brings it back."""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -17,22 +19,27 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_UNITY_BUILD ON)
 add_library(alone STATIC runner/First.cpp runner/Second.cpp)
 target_include_directories(alone PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(alone SYSTEM PRIVATE ${OUTSIDE})
 """,
     "runner/First.cpp": "#include <map>\nstd::map<int, int> first;\n",
     "runner/Second.cpp": '#include "runner/Names.h"\nNames second;\n',
-    "runner/Names.h": "#pragma once\n#include <map>\n#include <string>\nusing Names = std::map<std::string, int>;\n",
+    "runner/Names.h": "#pragma once\n#include <map>\n#include <string>\n#include <outside.h>\n"
+                      "using Names = std::map<std::string, int>;\n",
 }
+# A header outside the tree, found on the system include path as a package's would be.
+OUTSIDE_HEADER = "#pragma once\nusing Outside = int;\n"
 
 
 class CompileAlone(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
-        self.root = self.folder.name
+        self.root = os.path.join(self.folder.name, "project")
+        self.outside = os.path.join(self.folder.name, "outside")
         for name, text in FILES.items():
             self.write(name, text)
+        self.write_outside(OUTSIDE_HEADER)
         os.makedirs(os.path.join(self.root, "scripts"))
-        subprocess.run(["cmake", "-S", self.root, "-B", self.build_dir(), "-G", "Ninja",
-                        "-DCMAKE_CXX_COMPILER=clang++"], check=True, capture_output=True)
+        self.configure()
 
     def tearDown(self):
         self.folder.cleanup()
@@ -40,16 +47,31 @@ class CompileAlone(unittest.TestCase):
     def build_dir(self):
         return os.path.join(self.root, "build")
 
+    def configure(self):
+        subprocess.run(["cmake", "-S", self.root, "-B", self.build_dir(), "-G", "Ninja",
+                        "-DCMAKE_CXX_COMPILER=clang++", f"-DOUTSIDE={self.outside}"], check=True, capture_output=True)
+
+    def build(self):
+        subprocess.run(["cmake", "--build", self.build_dir()], check=True, capture_output=True)
+
     def write(self, name, text):
         path = os.path.join(self.root, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as file:
             file.write(text)
 
+    def write_outside(self, text):
+        os.makedirs(self.outside, exist_ok=True)
+        with open(os.path.join(self.outside, "outside.h"), "w", encoding="utf-8") as file:
+            file.write(text)
+
     def run_check(self, *extra):
         done = subprocess.run([sys.executable, SCRIPT, self.build_dir(), "--jobs", "2", *extra],
                               capture_output=True, text=True)
         return done.returncode, done.stdout + done.stderr
+
+    def assertChecked(self, output, unchanged, checked):
+        self.assertIn(f"{unchanged} of them unchanged since they were proved and {checked} checked now", output)
 
     def test_a_proof_spares_the_check_until_what_it_read_changes(self):
         status, output = self.run_check("--record")
@@ -73,6 +95,26 @@ class CompileAlone(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.root, "scripts", "compile-alone.proved")))
         status, output = self.run_check()
         self.assertIn("0 of them unchanged", output)
+
+    def test_a_built_proof_holds_in_a_clone_elsewhere_until_a_system_header_it_read_changes(self):
+        self.build()
+        status, output = self.run_check("--record")
+        self.assertEqual(status, 0, output)
+        self.assertChecked(output, 0, 1)
+
+        # The same tree in another folder, built there: the proof names no folder of either.
+        shutil.rmtree(self.build_dir())
+        self.root = shutil.move(self.root, os.path.join(self.folder.name, "elsewhere"))
+        self.configure()
+        self.build()
+        status, output = self.run_check()
+        self.assertEqual(status, 0, output)
+        self.assertChecked(output, 1, 0)
+
+        self.write_outside(OUTSIDE_HEADER + "using AlsoOutside = long;\n")
+        status, output = self.run_check()
+        self.assertEqual(status, 0, output)
+        self.assertChecked(output, 0, 1)
 
 
 if __name__ == "__main__":

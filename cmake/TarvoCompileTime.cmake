@@ -32,6 +32,23 @@ if(TARVO_UNITY_BUILD)
   endif()
 endif()
 
+# A test program's own code is unoptimised in both builds, and most of what compiling it costs is the
+# code of the test framework's, Qt's and the app's inline functions and templates, which every batch that
+# uses them compiles again: the view tests' 173 files took 327 CPU-seconds in batches of 32 and 191 in
+# one. Test programs therefore compile in batches of TARVO_TEST_BATCH_SIZE. A batch that large takes up
+# to 6 GB to compile, so no more of them run at once than the memory holds.
+set(TARVO_TEST_BATCH_SIZE 96 CACHE STRING "Source files per compiler run of a test program in a batched build")
+cmake_host_system_information(RESULT TARVO_MEMORY_MB QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR TARVO_LARGE_BATCH_JOBS "${TARVO_MEMORY_MB} / 5000")
+if(TARVO_LARGE_BATCH_JOBS LESS 1)
+  set(TARVO_LARGE_BATCH_JOBS 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS large_batches=${TARVO_LARGE_BATCH_JOBS})
+function(tarvo_large_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${TARVO_TEST_BATCH_SIZE}
+    JOB_POOL_COMPILE large_batches)
+endfunction()
+
 # The files that compile outside the batches, each as TARGET:PATH, PATH relative to the source root.
 set(TARVO_UNITY_ALONE
   TarvoKit:TarvoKit/Client/MarkdownBlock.cpp

@@ -49,6 +49,9 @@ function(tarvo_test_program target)
   # keeps to itself (fixtures, helpers, table rows) say what they are and are unique to it. The test
   # framework's headers, which every one of them parses, are compiled once per program.
   get_target_property(batched ${target} UNITY_BUILD)
+  if(batched)
+    tarvo_large_batches(${target})
+  endif()
   if(ARG_HEADERS_FROM AND batched AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_precompile_headers(${target} REUSE_FROM ${ARG_HEADERS_FROM})
   else()

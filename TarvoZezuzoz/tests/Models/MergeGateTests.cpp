@@ -58,11 +58,13 @@ TEST_P(MergeGateChecks, CountOnlyRequiredChecks)
     EXPECT_EQ(gate.failedChecks, GetParam().failed);
 }
 
-using S = CICheck::Status;
+using MergeCheck = CICheck::Status;
 INSTANTIATE_TEST_SUITE_P(Checks, MergeGateChecks,
-    ::testing::Values(CheckRow{"OptionalFailure", {check("lint", S::failed, false), check("test", S::passed, true)}, true, 0},
-                      CheckRow{"RequiredRunning", {check("test", S::running, true)}, false, 0},
-                      CheckRow{"RequiredFailed", {check("test", S::failed, true), check("e2e", S::failed, true)}, false, 2},
+    ::testing::Values(CheckRow{"OptionalFailure",
+                               {check("lint", MergeCheck::failed, false), check("test", MergeCheck::passed, true)}, true, 0},
+                      CheckRow{"RequiredRunning", {check("test", MergeCheck::running, true)}, false, 0},
+                      CheckRow{"RequiredFailed",
+                               {check("test", MergeCheck::failed, true), check("e2e", MergeCheck::failed, true)}, false, 2},
                       CheckRow{"NoChecks", {}, true, 0}),
     [](const auto& info) { return info.param.name; });
 

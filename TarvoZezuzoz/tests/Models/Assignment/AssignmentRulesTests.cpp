@@ -17,7 +17,7 @@ Agent person(std::string name, std::optional<std::string> login)
     return Agent{.name = std::move(name), .isHuman = login.has_value(), .github = std::move(login)};
 }
 
-ZezuzozTask task(std::string id, TaskState state = TaskState::backlog, std::vector<std::string> after = {}, std::string goal = "g")
+ZezuzozTask assignmentTask(std::string id, TaskState state = TaskState::backlog, std::vector<std::string> after = {}, std::string goal = "g")
 {
     ZezuzozTask made;
     made.id = std::move(id);
@@ -89,7 +89,7 @@ TEST(AssignRules, OffersPeopleWithALoginOwnerFirstThenYouThenByName)
         {"AgentsNeverOffered", "carl", "Bot", true, {}, std::nullopt},
     };
     for (const AssignCase& row : cases) {
-        ZezuzozTask owned = task("A-1");
+        ZezuzozTask owned = assignmentTask("A-1");
         owned.owner = person("Owner", row.ownerLogin);
         const auto matches = AssignRules::matches(owned, QString::fromStdString(row.query), row.everyone, people, me);
         EXPECT_EQ(names(matches), row.expected) << row.name;
@@ -99,9 +99,9 @@ TEST(AssignRules, OffersPeopleWithALoginOwnerFirstThenYouThenByName)
                 current = match.person.name;
         EXPECT_EQ(current, row.current) << row.name;
     }
-    EXPECT_EQ(names(AssignRules::matches(task("A-1"), QString(), true, {person("Ada", "ada"), person("Ada Again", "ada")}, me)), (Names{"Ada"}))
+    EXPECT_EQ(names(AssignRules::matches(assignmentTask("A-1"), QString(), true, {person("Ada", "ada"), person("Ada Again", "ada")}, me)), (Names{"Ada"}))
         << "one row per login, the first";
-    EXPECT_TRUE(AssignRules::matches(task("A-1"), QString(), false, {person("Ada", "ada")}, me).empty())
+    EXPECT_TRUE(AssignRules::matches(assignmentTask("A-1"), QString(), false, {person("Ada", "ada")}, me).empty())
         << "nobody when you are not among the people";
     EXPECT_EQ(AssignRules::rowName(me, me), "Mia Me (you)");
     EXPECT_EQ(AssignRules::rowName(person("Mia Me", "other"), me), "Mia Me") << "a namesake is not you";
@@ -112,19 +112,19 @@ TEST(AssignRules, OffersPeopleWithALoginOwnerFirstThenYouThenByName)
 TEST(BuildsOnRules, OffersOpenTasksOfTheGoalThatCloseNoCircleAtWorkFirstInIdOrder)
 {
     std::vector<ZezuzozTask> tasks{
-        task("T-1", TaskState::backlog, {"T-2"}),
-        task("T-2", TaskState::backlog),
-        task("T-10", TaskState::building),
-        task("T-9", TaskState::reviewing),
-        task("T-3", TaskState::backlog),
-        task("T-4", TaskState::merged),
-        task("T-5", TaskState::cancelled),
-        task("T-6", TaskState::closed),
-        task("T-7", TaskState::backlog, {}, "other"),
-        task("T-8", TaskState::backlog, {"T-11"}),
-        task("T-11", TaskState::planning, {"T-1"}),
-        task("T-12", TaskState::backlog, {"T-13", "nowhere"}),
-        task("T-13", TaskState::backlog, {"T-12"}),
+        assignmentTask("T-1", TaskState::backlog, {"T-2"}),
+        assignmentTask("T-2", TaskState::backlog),
+        assignmentTask("T-10", TaskState::building),
+        assignmentTask("T-9", TaskState::reviewing),
+        assignmentTask("T-3", TaskState::backlog),
+        assignmentTask("T-4", TaskState::merged),
+        assignmentTask("T-5", TaskState::cancelled),
+        assignmentTask("T-6", TaskState::closed),
+        assignmentTask("T-7", TaskState::backlog, {}, "other"),
+        assignmentTask("T-8", TaskState::backlog, {"T-11"}),
+        assignmentTask("T-11", TaskState::planning, {"T-1"}),
+        assignmentTask("T-12", TaskState::backlog, {"T-13", "nowhere"}),
+        assignmentTask("T-13", TaskState::backlog, {"T-12"}),
     };
     const ZezuzozTask& subject = tasks[0];
     EXPECT_EQ(ids(BuildsOnRules::matches(subject, QString(), tasks)), (Names{"T-9", "T-10", "T-3", "T-12", "T-13"}))
@@ -139,7 +139,7 @@ TEST(BuildsOnRules, OffersOpenTasksOfTheGoalThatCloseNoCircleAtWorkFirstInIdOrde
 
 TEST(BuildsOnRules, TheFirstOfTwoTasksWithOneIdSuppliesTheWalk)
 {
-    const std::vector<ZezuzozTask> tasks{task("A", TaskState::backlog), task("B", TaskState::backlog, {"A"}), task("B", TaskState::backlog, {})};
+    const std::vector<ZezuzozTask> tasks{assignmentTask("A", TaskState::backlog), assignmentTask("B", TaskState::backlog, {"A"}), assignmentTask("B", TaskState::backlog, {})};
     const auto index = BuildsOnRules::indexOf(tasks);
     EXPECT_TRUE(BuildsOnRules::waitsOnTask("B", "A", index));
     EXPECT_FALSE(BuildsOnRules::waitsOnTask("A", "B", index));
@@ -148,7 +148,7 @@ TEST(BuildsOnRules, TheFirstOfTwoTasksWithOneIdSuppliesTheWalk)
 
 TEST(ReviewerRules, OffersEveryoneButTheOwnerRequestedFirstAndTogglesByLogin)
 {
-    ZezuzozTask reviewed = task("R-1", TaskState::reviewing);
+    ZezuzozTask reviewed = assignmentTask("R-1", TaskState::reviewing);
     reviewed.owner = person("Olga Owner", "olga");
     reviewed.requested = {person("Zoe", "zoe"), person("Olga Owner", "olga"), person("Gone", "gone")};
     reviewed.reviews = {person("bob", "bob")};
@@ -193,7 +193,7 @@ TEST(ReviewerRules, TheRowShowsEachPersonOnceAtTheirRequestTickedWhenApproved)
         {"AgentsByName", TaskState::building, {planner}, {builder}, {}, {{"Planner", false}, {"Builder", true}}},
     };
     for (const FaceCase& row : cases) {
-        ZezuzozTask shown = task("R-1", row.state);
+        ZezuzozTask shown = assignmentTask("R-1", row.state);
         shown.requested = row.requested;
         shown.approvals = row.approvals;
         shown.reviews = row.reviews;
@@ -205,7 +205,7 @@ TEST(ReviewerRules, TheRowShowsEachPersonOnceAtTheirRequestTickedWhenApproved)
     EXPECT_EQ(ReviewerRules::faceHelp({ada, true, "login:ada"}), "Ada: approved");
     EXPECT_EQ(ReviewerRules::faceHelp({ada, false, "login:ada"}), "Ada: review requested");
     for (const TaskState state : allTaskStates)
-        EXPECT_EQ(ReviewerRules::offersGear(task("X", state)), state != TaskState::merged && state != TaskState::cancelled && state != TaskState::closed);
+        EXPECT_EQ(ReviewerRules::offersGear(assignmentTask("X", state)), state != TaskState::merged && state != TaskState::cancelled && state != TaskState::closed);
 }
 
 TEST(EffortRules, TheMenuTheProgressAndTheHelpTexts)
@@ -217,9 +217,9 @@ TEST(EffortRules, TheMenuTheProgressAndTheHelpTexts)
                                                    {Kind::newEffort, "New effort\u2026", false}, {Kind::none, "None", false}}));
     EXPECT_EQ(EffortRules::label(std::nullopt), "None");
     EXPECT_EQ(EffortRules::pickerHelp("Sign-in"), "The bigger effort it's part of, shared with other tasks in Sign-in");
-    EXPECT_EQ(EffortRules::progress({task("a", TaskState::merged), task("b", TaskState::building), task("c", TaskState::cancelled)}), "1 of 2 merged");
-    EXPECT_EQ(EffortRules::progress({task("a", TaskState::closed), task("c", TaskState::cancelled)}), "0 of 0 merged");
-    EXPECT_EQ(EffortRules::rowHelp(task("A-1", TaskState::awaitingApproval)), "A-1 \u00B7 Awaiting approval");
+    EXPECT_EQ(EffortRules::progress({assignmentTask("a", TaskState::merged), assignmentTask("b", TaskState::building), assignmentTask("c", TaskState::cancelled)}), "1 of 2 merged");
+    EXPECT_EQ(EffortRules::progress({assignmentTask("a", TaskState::closed), assignmentTask("c", TaskState::cancelled)}), "0 of 0 merged");
+    EXPECT_EQ(EffortRules::rowHelp(assignmentTask("A-1", TaskState::awaitingApproval)), "A-1 \u00B7 Awaiting approval");
     EXPECT_EQ(EffortRules::chipHelp("Auth"), "Part of the Auth effort");
 }
 

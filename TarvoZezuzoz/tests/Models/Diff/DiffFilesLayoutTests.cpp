@@ -10,7 +10,6 @@
 
 namespace {
 
-using DiffFilesLayout::Block;
 using BlockKind = DiffFilesLayout::Block::Kind;
 
 struct BlockShape {
@@ -25,7 +24,7 @@ struct BlockShape {
 std::vector<BlockShape> blockShapesOf(const DiffFilesLayout::Layout& layout)
 {
     std::vector<BlockShape> shapes;
-    for (const Block& block : layout.blocks())
+    for (const DiffFilesLayout::Block& block : layout.blocks())
         shapes.push_back({block.kind, block.firstRow, block.endRow, block.height});
     return shapes;
 }
@@ -105,7 +104,7 @@ TEST(DiffFilesLayoutBlocks, BlocksFollowEachOtherWithoutGaps)
     const DiffFilesLayout::Layout layout(
         {{{3, 4}, false, {{1, {30}}}}, {{}, false, {}}, {{5}, true, {}}, {{2}, false, {}}});
     double top = 0;
-    for (const Block& block : layout.blocks()) {
+    for (const DiffFilesLayout::Block& block : layout.blocks()) {
         EXPECT_EQ(block.top, top);
         top = block.bottom();
     }

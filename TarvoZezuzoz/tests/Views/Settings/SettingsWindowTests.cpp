@@ -605,6 +605,36 @@ TEST_F(SettingsTest, SecretValuesGoOnceToTheFactoryAndAreNeverShownBack)
     EXPECT_EQ(framesOf(socket, "secrets.set").size(), 1u);
 }
 
+// The scripted demo's notices: one readies the form for a new secret, the other fills and sets it
+// as a person would, and a name that is no secret's name sends nothing and says why.
+TEST_F(SettingsTest, DemoNoticesReadyTheSecretFormAndSetASecret)
+{
+    auto socket = liveAs("admin");
+    open().select(Pane::secrets);
+    settle();
+    auto* repo = find<QComboBox>("secrets.repo");
+    auto* name = find<QLineEdit>("secrets.name");
+    auto* value = find<QLineEdit>("secrets.value");
+    ASSERT_TRUE(repo && name && value);
+    repo->setCurrentIndex(repo->findText("acme/site"));
+    QTest::keyClicks(name, "LEFT_OVER");
+    QTest::keyClicks(value, "typed before");
+    state().postDemo("SecretsSettings.demoAdd");
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_TRUE(value->text().isEmpty());
+    EXPECT_EQ(repo->currentText(), "acme/site") << "the chosen repository stays";
+
+    state().postDemo("SecretsSettings.demoSave", {}, {{"name", QString("npm")}, {"value", QString("hunter2-secret")}});
+    EXPECT_EQ(find("secrets.valueRow")->findChild<ThemedLabel*>("settings.row.detail")->text(),
+              "A name is capital letters, digits and _, and doesn't start with a digit.");
+    state().postDemo("SecretsSettings.demoSave", {}, {{"name", QString("NPM_TOKEN")}, {"value", QString("hunter2-secret")}});
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "secrets.set").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "secrets.set")[0],
+              boost::json::parse(R"({"type":"secrets.set","repo":"acme/site","name":"NPM_TOKEN","value":"hunter2-secret"})").as_object());
+    EXPECT_TRUE(value->text().isEmpty());
+    EXPECT_TRUE(name->text().isEmpty());
+}
+
 TEST_F(SettingsTest, MembersSeeSecretsButCannotSetThem)
 {
     Wire::ServerToClientSnapshot first = organisation("member");
@@ -621,6 +651,12 @@ TEST_F(SettingsTest, MembersSeeSecretsButCannotSetThem)
     EXPECT_EQ(find("secrets.row")->findChild<QPushButton*>("secrets.replace"), nullptr);
     EXPECT_EQ(find("secrets.row")->findChild<QPushButton*>("secrets.delete"), nullptr);
     EXPECT_FALSE(find("secrets.form")->isVisible());
+    state().postDemo("SecretsSettings.demoSave", {}, {{"name", QString("API_KEY")}, {"value", QString("hunter2-secret")}});
+    // Frames arrive in the order sent: once a later one is there, any "secrets.set" would be too.
+    const std::size_t presences = framesOf(socket, "presence").size();
+    ASSERT_TRUE(client().send(Wire::ClientMessage(Wire::ClientMessagePresence{std::string("after")})));
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "presence").size() == presences + 1; }));
+    EXPECT_TRUE(framesOf(socket, "secrets.set").empty()) << "the demo sets no secret for a member";
 }
 
 // A repository's row opens its worktree scripts in place of the list (remembered across windows,

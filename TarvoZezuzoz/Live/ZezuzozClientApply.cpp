@@ -129,7 +129,8 @@ void ZezuzozClient::apply(Wire::ServerToClient message)
     const std::optional<std::string> savedGoal = goalSavedBy(message);
     const FeedChange change = applyToFeed(std::move(message));
     announce(change);
-    if (savedGoal)
+    // Whoever the feed's signals reached may have ended the wait meanwhile.
+    if (savedGoal && m_awaitedGoalSave)
         answerGoalSave({*m_awaitedGoalSave, savedGoal, std::nullopt});
 
     if (snapshot) {

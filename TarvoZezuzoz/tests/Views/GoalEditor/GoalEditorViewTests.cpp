@@ -415,6 +415,26 @@ TEST_F(GoalEditorViewTest, AnEchoingFactoryAnswersTheSaveByItsRequestID)
     }
 }
 
+// A factory that did not say it echoes, whose update carries the id all the same: the update is
+// recognised by what it holds, and the echo after it finds the wait over.
+TEST_F(GoalEditorViewTest, AnUnannouncedEchoClosesTheEditorOnce)
+{
+    auto socket = live();
+    GoalEditorView& shown = editor();
+    fillNewGoal();
+    clickSave();
+    const std::string requestID = sentRequestID(socket);
+    EXPECT_TRUE(client().noticeAnswersGoalSave());
+    const auto answers = std::make_shared<int>(0);
+    QObject::connect(&client(), &ZezuzozClient::goalSaveAnswered, &shown, [answers] { ++*answers; });
+    deliver(socket, goalSaveUpdate("g-new", "Auth overhaul", "AO", requestID), [&] { return !shown.saving(); });
+    settle();
+    EXPECT_FALSE(state().goalSheet().has_value());
+    EXPECT_EQ(state().destination(), Destination::goal("g-new"));
+    EXPECT_EQ(*answers, 0);
+    EXPECT_FALSE(client().savingGoal());
+}
+
 TEST_F(GoalEditorViewTest, ASaveSentAgainAfterATimeOutKeepsItsRequestID)
 {
     auto socket = live(echoingSnapshot());

@@ -2,6 +2,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSettingsSheet.h>
 #include <TarvoZezuzoz/Views/Settings/AppearanceSettings.h>
 #include <TarvoZezuzoz/Views/Settings/MergeHoldBanner.h>
@@ -14,8 +15,10 @@
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsSidebarEntry.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsWindow.h>
+#include <TarvoZezuzoz/Views/Settings/UpdateSettings.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -787,6 +790,35 @@ TEST_F(SettingsTest, RunnerPaneOffersToAddThisComputerWithoutAnEnrolment)
     auto& runner = paneOf<RunnerSettings>(Pane::runner);
     EXPECT_TRUE(find("runner.addRow")->isVisible());
     EXPECT_EQ(find<QPushButton>("runner.add")->isEnabled(), runner.localRunner().program().has_value());
+}
+
+// The check's row says what the last check found; the channel is kept in the settings and a change
+// forgets that answer. A build that does not update itself keeps the automatic checks off.
+TEST_F(SettingsTest, UpdatesTellTheLastAnswerAndKeepTheChannel)
+{
+    using namespace std::chrono_literals;
+    ScopedEnvironment environment;
+    environment.set("TARVO_UPDATE_DEMO", QByteArray("uptodate"));
+    paneOf<UpdateSettings>(Pane::updates);
+    auto* check = find<SettingsButtonRow>("updates.check");
+    auto* channel = find<SettingsPicker>("updates.channel");
+    auto* automatic = find<SettingsToggle>("updates.automatic");
+    ASSERT_TRUE(check && channel && automatic);
+    EXPECT_EQ(check->value().text(), "Not checked yet");
+    EXPECT_FALSE(automatic->toggle().isChecked()) << "this build checks no feed by itself";
+    check->button().click();
+    clock.advance(1500ms);
+    settle();
+    EXPECT_EQ(check->value().text(), "Up to date");
+
+    channel->picker().setCurrentIndex(1);
+    emit channel->picker().activated(1);
+    settle();
+    EXPECT_EQ(state().appDefaults().string(Updater::channelKey), "beta");
+    EXPECT_TRUE(check->value().text().startsWith("Checked ")) << check->value().text().toStdString();
+    automatic->toggle().click();
+    settle();
+    EXPECT_FALSE(automatic->toggle().isChecked()) << "the switch does not turn on where nothing is checked";
 }
 
 // Every pane, light and dark, signed out and as an admin of a live factory.

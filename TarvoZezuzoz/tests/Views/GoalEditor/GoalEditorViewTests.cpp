@@ -98,6 +98,14 @@ protected:
         settle();
     }
 
+    // Fills and saves a new goal; the request id the save went out with.
+    std::string saveNewGoal(livetest::FakeSocket& socket)
+    {
+        fillNewGoal();
+        clickSave();
+        return sentRequestID(socket);
+    }
+
     // The request id of the next "goal.save" the factory receives; the frame is kept in `m_lastSave`.
     std::string sentRequestID(livetest::FakeSocket& socket)
     {
@@ -396,9 +404,7 @@ TEST_F(GoalEditorViewTest, AnEchoingFactoryAnswersTheSaveByItsRequestID)
         client().clearNotice();
         auto socket = live(echoingSnapshot());
         GoalEditorView& shown = editor();
-        fillNewGoal();
-        clickSave();
-        const std::string requestID = sentRequestID(socket);
+        const std::string requestID = saveNewGoal(socket);
         ASSERT_FALSE(requestID.empty());
         ASSERT_TRUE(shown.saving());
         EXPECT_FALSE(client().noticeAnswersGoalSave()) << "the window shows every notice";
@@ -421,9 +427,7 @@ TEST_F(GoalEditorViewTest, AnUnannouncedEchoClosesTheEditorOnce)
 {
     auto socket = live();
     GoalEditorView& shown = editor();
-    fillNewGoal();
-    clickSave();
-    const std::string requestID = sentRequestID(socket);
+    const std::string requestID = saveNewGoal(socket);
     EXPECT_TRUE(client().noticeAnswersGoalSave());
     const auto answers = std::make_shared<int>(0);
     QObject::connect(&client(), &ZezuzozClient::goalSaveAnswered, &shown, [answers] { ++*answers; });
@@ -439,9 +443,7 @@ TEST_F(GoalEditorViewTest, ASaveSentAgainAfterATimeOutKeepsItsRequestID)
 {
     auto socket = live(echoingSnapshot());
     GoalEditorView& shown = editor();
-    fillNewGoal();
-    clickSave();
-    const std::string first = sentRequestID(socket);
+    const std::string first = saveNewGoal(socket);
     clock.advance(GoalEditorView::answerLimit);
     settle();
     ASSERT_EQ(shown.failure(), std::string(GoalEditor::timeoutFailure));
@@ -469,9 +471,7 @@ TEST_F(GoalEditorViewTest, ARefusalOfASaveLeftBeforeItsAnswerIsTold)
 {
     auto socket = live(echoingSnapshot());
     GoalEditorView& shown = editor();
-    fillNewGoal();
-    clickSave();
-    const std::string requestID = sentRequestID(socket);
+    const std::string requestID = saveNewGoal(socket);
     QTest::keyClick(&shown, Qt::Key_Escape);
     ASSERT_TRUE(livetest::waitUntil([&] { return !state().goalSheet().has_value(); }));
     deliver(socket, goalSaveError("A goal with the prefix AO already exists.", "goal.save:" + requestID), [&] { return client().notice().has_value(); });

@@ -121,6 +121,20 @@ protected:
         return *shown;
     }
 
+    // The Secrets pane shown, and its form's fields.
+    struct SecretForm {
+        QComboBox* repo;
+        QLineEdit* name;
+        QLineEdit* value;
+        QPushButton* set;
+    };
+    SecretForm secretForm()
+    {
+        open().select(Pane::secrets);
+        settle();
+        return {find<QComboBox>("secrets.repo"), find<QLineEdit>("secrets.name"), find<QLineEdit>("secrets.value"), find<QPushButton>("secrets.set")};
+    }
+
     static std::vector<boost::json::object> framesOf(const livetest::FakeSocket& socket, std::string_view type)
     {
         std::vector<boost::json::object> found;
@@ -548,12 +562,7 @@ TEST_F(SettingsTest, IconRemovalIsOneDeleteAndARefusalSaysWhy)
 TEST_F(SettingsTest, SecretValuesGoOnceToTheFactoryAndAreNeverShownBack)
 {
     auto socket = liveAs("admin");
-    open().select(Pane::secrets);
-    settle();
-    auto* repo = find<QComboBox>("secrets.repo");
-    auto* name = find<QLineEdit>("secrets.name");
-    auto* value = find<QLineEdit>("secrets.value");
-    auto* set = find<QPushButton>("secrets.set");
+    const auto [repo, name, value, set] = secretForm();
     ASSERT_TRUE(repo && name && value && set);
     EXPECT_TRUE(find("secrets.form")->isVisible());
     EXPECT_EQ(repo->count(), 3);
@@ -613,12 +622,8 @@ TEST_F(SettingsTest, SecretValuesGoOnceToTheFactoryAndAreNeverShownBack)
 TEST_F(SettingsTest, DemoNoticesReadyTheSecretFormAndSetASecret)
 {
     auto socket = liveAs("admin");
-    open().select(Pane::secrets);
-    settle();
-    auto* repo = find<QComboBox>("secrets.repo");
-    auto* name = find<QLineEdit>("secrets.name");
-    auto* value = find<QLineEdit>("secrets.value");
-    ASSERT_TRUE(repo && name && value);
+    const auto [repo, name, value, set] = secretForm();
+    ASSERT_TRUE(repo && name && value && set);
     repo->setCurrentIndex(repo->findText("acme/site"));
     QTest::keyClicks(name, "LEFT_OVER");
     QTest::keyClicks(value, "typed before");

@@ -15,11 +15,15 @@
 
 namespace Wire {
 
-// An empty goal id asks for a new goal.
+// An empty goal id asks for a new goal. `requestId`, chosen by the app (a random lower-case UUID),
+// names the save: the factory echoes it on the goal update that answers it, or as "goal.save:" and
+// the id in the `requestId` of its refusal, and a save sent again with the same id is the same
+// save, never a second goal.
 struct ClientMessageGoalSave {
     Goal goal;
+    std::optional<std::string> requestId;
 };
-BOOST_DESCRIBE_STRUCT(ClientMessageGoalSave, (), (goal))
+BOOST_DESCRIBE_STRUCT(ClientMessageGoalSave, (), (goal, requestId))
 
 struct ClientMessageDraftStart {
     // Chosen by the app: a random lower-case UUID that the factory's reports of the draft carry.

@@ -69,12 +69,15 @@ struct ServerToClientSnapshot {
     std::optional<std::string> name;
     // The protocol the factory speaks; see readServerFrame for the comparison with ours.
     std::uint32_t protocolVersion = 0;
+    // True from a factory that echoes the request ids of saves (ClientMessageGoalSave); absent from
+    // one that does not, whose answers are then recognised by what they hold.
+    std::optional<bool> echoesRequestIds;
 };
 BOOST_DESCRIBE_STRUCT(ServerToClientSnapshot, (),
     (org, me, members, machines, ended, goals, tasks, tallies, olderTasks, policy, acceptances, prompts, connectors,
         integrations, online, notes, docs, decisions, memories, follows, quietHours, intake, repos, repoOwners,
         mergeHolds, githubApp, secrets, scripts, setupRuns, scoutRuns, recurring, runnerLatest, runnerReleases,
-        serverVersion, serverUpdate, githubStatus, icon, name, protocolVersion))
+        serverVersion, serverUpdate, githubStatus, icon, name, protocolVersion, echoesRequestIds))
 
 } // namespace Wire
 

@@ -56,10 +56,12 @@ struct ServerToClientTasksPage {
 };
 BOOST_DESCRIBE_STRUCT(ServerToClientTasksPage, (), (goal, tasks, more))
 
+// `requestId`: the save this update answers, when it answers one ("goal.save").
 struct ServerToClientGoalUpdated {
     Goal goal;
+    std::optional<std::string> requestId;
 };
-BOOST_DESCRIBE_STRUCT(ServerToClientGoalUpdated, (), (goal))
+BOOST_DESCRIBE_STRUCT(ServerToClientGoalUpdated, (), (goal, requestId))
 
 struct ServerToClientNoteUpdated {
     Note note;

@@ -5,20 +5,20 @@
 #include "ReportFollower.h"
 #include "Snapshotter.h"
 
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Live/HeadlessNotifier.h>
-#include <TarvoZezuzoz/Platform/DesktopNotifications.h>
-#include <TarvoZezuzoz/State/DesktopNotifier.h>
-#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
+#include <TarvoZezuzoz/Platform/DesktopNotifications.h>
 #include <TarvoZezuzoz/Platform/DesktopScheme.h>
 #include <TarvoZezuzoz/Platform/DockIcon.h>
+#include <TarvoZezuzoz/Platform/ErrorReports.h>
 #include <TarvoZezuzoz/Platform/LauncherBadge.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
-#include <TarvoZezuzoz/Platform/ErrorReports.h>
 #include <TarvoZezuzoz/Platform/SelfUpdate.h>
 #include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DesktopNotifier.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
 #include <TarvoZezuzoz/Views/Shell/BadgeFollower.h>

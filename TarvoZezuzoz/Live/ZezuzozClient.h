@@ -72,6 +72,15 @@ public:
         friend bool operator==(const Toast&, const Toast&) = default;
     };
 
+    // The factory's answer to the goal editor's save, by the request id it echoed: the saved goal's
+    // id, or the refusal's text.
+    struct GoalSaveAnswer {
+        std::string requestID;
+        std::optional<std::string> goalID;
+        std::optional<std::string> refusal;
+        friend bool operator==(const GoalSaveAnswer&, const GoalSaveAnswer&) = default;
+    };
+
     // A private note as the app keeps it. Its id is the factory's, kept as given.
     struct Note {
         std::string id;
@@ -167,9 +176,18 @@ public:
     // The risk policy as shown: the factory's, or the one this person just saved.
     const std::optional<Wire::RiskPolicy>& policy() const;
     int goalUpdates() const { return m_goalUpdates; }
-    // On while the goal editor's save waits for the factory's answer: notices then belong to the editor.
+    // On while the goal editor's save waits for the factory's answer. Turning it off ends the wait.
     bool savingGoal() const { return m_savingGoal; }
-    void setSavingGoal(bool saving) { assign(m_savingGoal, saving, &ZezuzozClient::savingGoalChanged); }
+    void setSavingGoal(bool saving);
+    // Waits for the answer to the save that carries `requestID`: `savingGoal` turns on, and the
+    // factory's echo of the id comes as `goalSaveAnswered`. A refusal of any other save is a notice.
+    void awaitGoalSave(std::string requestID);
+    const std::optional<GoalSaveAnswer>& goalSaveAnswer() const { return m_goalSaveAnswer; }
+    // Told by the factory's snapshot: its answers to a save name the save's request id.
+    bool echoesRequestIds() const { return m_echoesRequestIds; }
+    // Whether a notice is the goal editor's answer: while its save waits on a factory that names no
+    // request in its refusals. A factory that does leaves every other notice to the window.
+    bool noticeAnswersGoalSave() const { return m_savingGoal && !m_echoesRequestIds; }
     const std::map<std::string, std::string>& goalRenames() const { return m_goalRenames; }
     // The event store of a session this client follows, or followed while it still runs; none otherwise.
     NativeSessionStore* sessionStore(const std::string& session) const;
@@ -385,6 +403,7 @@ signals:
     void toastChanged();
     void noticeChanged();
     void savingGoalChanged();
+    void goalSaveAnswered();
     void endsChanged();
     void sessionStoresChanged();
     void pendingDocTitleChanged();
@@ -452,6 +471,8 @@ private:
     void applyEnded(Wire::ServerToClientSessionEnded& ended);
     void applyEvents(Wire::ServerToClientSessionEvents& events);
     bool applyError(const Wire::ServerToClientError& error);
+    std::optional<std::string> goalSavedBy(const Wire::ServerToClient& message) const;
+    void answerGoalSave(GoalSaveAnswer answer);
     void applyNote(const Wire::Note& note);
     void applyGoalRename(const Wire::Goal& goal);
     void recogniseCreatedDoc(const Wire::ServerToClient& message);
@@ -548,6 +569,9 @@ private:
     std::optional<std::string> m_notice;
     int m_goalUpdates = 0;
     bool m_savingGoal = false;
+    std::optional<std::string> m_awaitedGoalSave;
+    std::optional<GoalSaveAnswer> m_goalSaveAnswer;
+    bool m_echoesRequestIds = false;
     std::map<std::string, std::string> m_goalRenames;
     std::map<std::string, std::unique_ptr<NativeSessionStore>> m_nativeEvents;
     std::map<std::string, EventSubscription> m_eventSubscriptions;

@@ -61,6 +61,7 @@ std::string lowerCased(std::string text)
 
 constexpr std::string_view taskGetPrefix = "task.get:";
 constexpr std::string_view eventsPrefix = "events:";
+constexpr std::string_view goalSavePrefix = "goal.save:";
 
 } // namespace
 
@@ -125,8 +126,12 @@ void ZezuzozClient::apply(Wire::ServerToClient message)
             was = *held;
     }
 
+    const std::optional<std::string> savedGoal = goalSavedBy(message);
     const FeedChange change = applyToFeed(std::move(message));
     announce(change);
+    // Whoever the feed's signals reached may have ended the wait meanwhile.
+    if (savedGoal && m_awaitedGoalSave)
+        answerGoalSave({*m_awaitedGoalSave, savedGoal, std::nullopt});
 
     if (snapshot) {
         afterSnapshot();
@@ -320,6 +325,7 @@ void ZezuzozClient::takeExtras(Wire::ServerToClientSnapshot& snapshot)
     assign(m_runnerReleases, std::move(snapshot.runnerReleases).value_or(std::vector<Wire::RunnerRelease>{}),
            &ZezuzozClient::versionsChanged);
     assign(m_serverUpdate, std::move(snapshot.serverUpdate), &ZezuzozClient::versionsChanged);
+    m_echoesRequestIds = snapshot.echoesRequestIds.value_or(false);
 }
 
 // The snapshot replaces the organisation, so local changes waiting for the factory's answer are
@@ -415,8 +421,28 @@ bool ZezuzozClient::applyError(const Wire::ServerToClientError& error)
     }
     if (m_review.applyError(error))
         return true;
+    if (request.starts_with(goalSavePrefix) && request.substr(goalSavePrefix.size()) == m_awaitedGoalSave) {
+        answerGoalSave({*m_awaitedGoalSave, std::nullopt, error.message});
+        return true;
+    }
     setNotice(error.message);
     return false;
+}
+
+// The id of the goal that a goal update echoing the awaited save's request id saved.
+std::optional<std::string> ZezuzozClient::goalSavedBy(const Wire::ServerToClient& message) const
+{
+    const auto* updated = message.get<Wire::ServerToClientGoalUpdated>();
+    if (!updated || !m_awaitedGoalSave || updated->requestId != m_awaitedGoalSave)
+        return std::nullopt;
+    return updated->goal.id;
+}
+
+void ZezuzozClient::answerGoalSave(GoalSaveAnswer answer)
+{
+    m_awaitedGoalSave.reset();
+    m_goalSaveAnswer = std::move(answer);
+    emit goalSaveAnswered();
 }
 
 void ZezuzozClient::recogniseCreatedDoc(const Wire::ServerToClient& message)

@@ -113,6 +113,20 @@ void ZezuzozClient::showNotice(std::string text)
     setNotice(std::move(text));
 }
 
+void ZezuzozClient::setSavingGoal(bool saving)
+{
+    if (!saving)
+        m_awaitedGoalSave.reset();
+    assign(m_savingGoal, saving, &ZezuzozClient::savingGoalChanged);
+}
+
+void ZezuzozClient::awaitGoalSave(std::string requestID)
+{
+    m_goalSaveAnswer.reset();
+    m_awaitedGoalSave = std::move(requestID);
+    setSavingGoal(true);
+}
+
 void ZezuzozClient::setNotice(std::optional<std::string> text)
 {
     assign(m_notice, std::move(text), &ZezuzozClient::noticeChanged);
@@ -162,6 +176,9 @@ void ZezuzozClient::resetFactoryState()
     assign(m_toast, {}, &ZezuzozClient::toastChanged);
     setNotice(std::nullopt);
     m_goalUpdates = 0;
+    m_awaitedGoalSave.reset();
+    m_goalSaveAnswer.reset();
+    m_echoesRequestIds = false;
     assign(m_goalRenames, {}, &ZezuzozClient::goalRenamesChanged);
     m_eventSubscriptions.clear();
     m_endedSessions.clear();

@@ -757,7 +757,7 @@ private:
     DefaultsStore& m_appDefaults;
     Clock& m_clock;
     LiveData& m_liveData;
-    Updater m_updater{m_clock};
+    Updater m_updater{m_clock, m_appDefaults};
     const bool m_demoLaunch;
     AppearanceSetting m_appearanceSetting;
 

@@ -5,8 +5,14 @@
 
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Models/DemoScript.h>
+#include <TarvoZezuzoz/Platform/ScriptSecrets.h>
 
+#include <QLoggingCategory>
 #include <QUrl>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(scriptSecretsLog, "tarvo.script")
 
 namespace ScriptVerbs {
 
@@ -64,11 +70,25 @@ void pickerKey(AppState& s, const Words& w)
         s.postDemo("MentionKey.demo", text(w[1]));
 }
 
+// "secret:save:NAME" saves the value waiting for NAME outside the script. A step that carries a value
+// has put it where the process list shows it: it runs nothing, and what is told names only the secret.
 void secret(AppState& s, const Words& w)
 {
-    if (w.size() > 3 && w[1] == "save")
-        return s.postDemo("SecretsSettings.demoSave", {}, {{"name", text(w[2])}, {"value", text(DemoScript::rest(w, 3))}});
-    s.postDemo("SecretsSettings.demoAdd");
+    if (w[1] != "save" || w.size() < 3)
+        return s.postDemo("SecretsSettings.demoAdd");
+    const std::optional<std::string> variable = ScriptSecrets::variableFor(w[2]);
+    const QString where = QString::fromStdString(variable.value_or(std::string(ScriptSecrets::variablePrefix) + "NAME"));
+    if (w.size() > 3 || !variable) {
+        qCWarning(scriptSecretsLog).noquote() << QStringLiteral("secret:save takes the secret's name only, its value from %1: step not run").arg(where);
+        return;
+    }
+    std::optional<std::string> value = ScriptSecrets::take(w[2]);
+    if (!value) {
+        qCWarning(scriptSecretsLog).noquote() << QStringLiteral("secret:save:%1 has no value in %2: step not run").arg(QString::fromStdString(w[2]), where);
+        return;
+    }
+    s.postDemo("SecretsSettings.demoSave", {}, {{"name", text(w[2])}, {"value", QString::fromStdString(*value)}});
+    std::fill(value->begin(), value->end(), '\0');
 }
 
 void admin(AppState& s, const Words& w)

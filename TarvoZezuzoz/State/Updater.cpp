@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/SidebarUserDriver.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/SelfUpdate.h>
 
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ std::string demoSetting()
 
 } // namespace
 
-Updater::Updater(Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
+Updater::Updater(Clock& clock, DefaultsStore& defaults, QObject* parent) : QObject(parent), m_clock(clock), m_defaults(defaults) {}
 
 Updater::~Updater() = default;
 
@@ -66,10 +67,44 @@ void Updater::checkNow()
 void Updater::checkHourly()
 {
     m_clock.after(std::chrono::hours(1), this, [this] {
-        if (m_phase.is<UpdatePhase::Idle>())
+        if (m_phase.is<UpdatePhase::Idle>() && automaticChecks())
             m_releases->check();
         checkHourly();
     });
+}
+
+Updater::Channel Updater::channel() const
+{
+    return m_defaults.string(channelKey) == std::optional<std::string>("beta") ? Channel::beta : Channel::stable;
+}
+
+void Updater::setChannel(Channel channel)
+{
+    if (channel == this->channel())
+        return;
+    m_defaults.setString(channelKey, channel == Channel::beta ? "beta" : "stable");
+    m_result.reset();
+    emit changed();
+}
+
+bool Updater::automaticChecks() const
+{
+    return available() && m_defaults.storedBool(automaticChecksKey).value_or(true);
+}
+
+void Updater::setAutomaticChecks(bool on)
+{
+    if (!available() || on == automaticChecks())
+        return;
+    m_defaults.setBool(automaticChecksKey, on);
+    emit changed();
+}
+
+void Updater::answered(std::optional<std::string> newer)
+{
+    m_result = std::move(newer);
+    m_lastChecked = m_clock.wallNow();
+    emit changed();
 }
 
 template <class T>
@@ -136,7 +171,8 @@ void Updater::start()
 {
     if (startDemo() || !available())
         return;
-    m_releases->check();
+    if (automaticChecks())
+        m_releases->check();
     checkHourly();
 }
 
@@ -230,8 +266,12 @@ void Updater::setPhase(UpdatePhase phase)
 void Updater::show(UpdatePhase phase)
 {
     setPhase(phase);
-    if (const auto* offer = phase.as<UpdatePhase::Available>())
+    if (const auto* offer = phase.as<UpdatePhase::Available>()) {
         assign(m_offeredVersion, std::optional(offer->version));
+        answered(offer->version);
+    }
+    if (phase.is<UpdatePhase::UpToDate>())
+        answered(std::nullopt);
     if (const auto* ready = phase.as<UpdatePhase::ReadyToRelaunch>())
         assign(m_offeredVersion, std::optional(ready->version));
     if (phase.is<UpdatePhase::Idle>() || phase.is<UpdatePhase::UpToDate>() || phase.is<UpdatePhase::Failed>())

@@ -7,6 +7,7 @@
 // release-notes sheet) and the two scripted demos that TARVO_UPDATE_DEMO plays: "1" an update offered,
 // downloaded, prepared and installed, "uptodate" a check that finds nothing newer.
 
+#include <TarvoZezuzoz/Models/Settings/UpdateStatus.h>
 #include <TarvoZezuzoz/Models/UpdatePhase.h>
 
 #include <QObject>
@@ -20,6 +21,7 @@
 #include <string>
 
 class Clock;
+class DefaultsStore;
 class SelfUpdate;
 class SidebarUserDriver;
 struct SelfUpdateSetup;
@@ -28,7 +30,12 @@ class Updater : public QObject {
     Q_OBJECT
 
 public:
-    explicit Updater(Clock& clock, QObject* parent = nullptr);
+    enum class Channel { stable, beta };
+    static constexpr const char* channelKey = "updateChannel";
+    static constexpr const char* automaticChecksKey = "updateAutomaticChecks";
+
+    // The channel and the automatic-check switch live in `defaults`.
+    Updater(Clock& clock, DefaultsStore& defaults, QObject* parent = nullptr);
     ~Updater() override;
 
     // Updates come from this feed from now on (before `start`).
@@ -41,6 +48,17 @@ public:
     bool canUpdate() const { return available() || isDemo(); }
     // A check the person asked for: the feed's when available, else the demo's.
     void checkNow();
+
+    // The last check's answer and when it came; a change of channel forgets the answer.
+    const UpdateStatus::CheckResult& result() const { return m_result; }
+    const std::optional<std::chrono::system_clock::time_point>& lastChecked() const { return m_lastChecked; }
+    // Beta when the settings hold exactly "beta", else stable.
+    Channel channel() const;
+    void setChannel(Channel channel);
+    // Whether the feed is checked at launch and every hour; off, and not to be turned on, while this
+    // copy does not update itself from a feed. On until the person turns it off.
+    bool automaticChecks() const;
+    void setAutomaticChecks(bool on);
 
     const UpdatePhase& phase() const { return m_phase; }
     const std::optional<std::string>& offeredVersion() const { return m_offeredVersion; }
@@ -97,8 +115,12 @@ private:
     void demoStep(int step);
     void endDemo();
     void checkHourly();
+    void answered(std::optional<std::string> newer);
 
     Clock& m_clock;
+    DefaultsStore& m_defaults;
+    UpdateStatus::CheckResult m_result;
+    std::optional<std::chrono::system_clock::time_point> m_lastChecked;
     UpdatePhase m_phase;
     std::optional<std::string> m_offeredVersion;
     std::optional<std::string> m_toastDismissedVersion;

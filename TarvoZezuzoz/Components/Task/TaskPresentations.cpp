@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
 
 #include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
 #include <TarvoZezuzoz/Components/Task/TaskDialogs.h>
 #include <TarvoZezuzoz/Components/WindowSheet.h>
@@ -60,6 +61,7 @@ QWidget* TaskPresentations::make(TaskPresentation presentation, const ZezuzozTas
         popover->setAttribute(Qt::WA_DeleteOnClose);
         popover->setPalette(m_host.palette());
         connect(popover, &FilterPopover::closed, this, [this, presentation] { ended(presentation); });
+        HeadlessAnchor::follow(*popover, m_host, anchor);
         popover->showUnder(globalAnchor(anchor));
         return popover;
     }
@@ -69,6 +71,7 @@ QWidget* TaskPresentations::make(TaskPresentation presentation, const ZezuzozTas
     auto* popover = new SchedulePopover(m_state, task, &m_host);
     popover->setPalette(m_host.palette());
     connect(popover, &SchedulePopover::closed, this, [this, presentation] { ended(presentation); });
+    HeadlessAnchor::follow(*popover, m_host, anchor);
     popover->showBeside(globalAnchor(anchor));
     return popover;
 }

@@ -388,6 +388,13 @@ const Wire::Goal* savedGoal(const std::vector<Wire::Goal>& goals, const Wire::Go
     return nullptr;
 }
 
+std::string saveRequestID(const std::optional<SentSave>& timedOut, const Wire::Goal& goal, std::string fresh)
+{
+    if (timedOut && timedOut->goal == goal)
+        return timedOut->requestID;
+    return fresh;
+}
+
 bool isChosen(const Form& form, std::string_view repoName)
 {
     return std::ranges::any_of(parseRepos(form.repo), [&](const std::string& entry) { return sameRepo(entry, repoName); });

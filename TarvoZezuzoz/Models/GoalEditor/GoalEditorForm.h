@@ -120,6 +120,16 @@ Wire::Goal builtGoal(const Form& form, const Wire::Goal* editing, const std::opt
 const Wire::Goal* savedGoal(const std::vector<Wire::Goal>& goals, const Wire::Goal& sent, const Wire::Goal* editing,
                             const std::set<std::string>& idsBefore);
 
+// A save that went out: the goal it sent and the request id it carried.
+struct SentSave {
+    Wire::Goal goal;
+    std::string requestID;
+};
+// The request id a save carries: a save that timed out gives its id to the same goal sent again, so
+// a factory that did take it answers that save rather than making a second goal; any other save
+// takes `fresh`.
+std::string saveRequestID(const std::optional<SentSave>& timedOut, const Wire::Goal& goal, std::string fresh);
+
 // The repository picker's rewrites of the repository text.
 bool isChosen(const Form& form, std::string_view repoName);
 bool isDefault(const Form& form, std::string_view repoName);

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QUuid>
 #include <QVBoxLayout>
 
 
@@ -98,16 +99,8 @@ GoalEditorView::GoalEditorView(AppState& state, std::optional<std::string> goalI
         std::vector<ClientFollow::Signal>{&ZezuzozClient::meChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::reposChanged,
                                           &ZezuzozClient::settingsChanged},
         [this] { m_refresh.schedule(); });
-    connect(&m_state, &AppState::clientChanged, this, [this] {
-        if (ZezuzozClient* now = client()) {
-            connect(now, &ZezuzozClient::goalsChanged, this, &GoalEditorView::goalsArrived, Qt::UniqueConnection);
-            connect(now, &ZezuzozClient::noticeChanged, this, &GoalEditorView::noticeArrived, Qt::UniqueConnection);
-        }
-    });
-    if (ZezuzozClient* now = client()) {
-        connect(now, &ZezuzozClient::goalsChanged, this, &GoalEditorView::goalsArrived, Qt::UniqueConnection);
-        connect(now, &ZezuzozClient::noticeChanged, this, &GoalEditorView::noticeArrived, Qt::UniqueConnection);
-    }
+    connect(&m_state, &AppState::clientChanged, this, &GoalEditorView::watchClient);
+    watchClient();
     refresh();
 }
 
@@ -115,6 +108,17 @@ GoalEditorView::~GoalEditorView()
 {
     if (m_saving && m_savingOn)
         m_savingOn->setSavingGoal(false);
+}
+
+void GoalEditorView::watchClient()
+{
+    using namespace GoalEditor;
+    ZezuzozClient* now = client();
+    if (!now)
+        return;
+    connect(now, &ZezuzozClient::goalsChanged, this, &GoalEditorView::goalsArrived, Qt::UniqueConnection);
+    connect(now, &ZezuzozClient::noticeChanged, this, &GoalEditorView::noticeArrived, Qt::UniqueConnection);
+    connect(now, &ZezuzozClient::goalSaveAnswered, this, &GoalEditorView::answerArrived, Qt::UniqueConnection);
 }
 
 ZezuzozClient* GoalEditorView::client() const
@@ -324,10 +328,12 @@ void GoalEditorView::save()
     for (const Wire::Goal& goal : now->feed().goals())
         m_idsBefore.insert(goal.id);
     m_seenGoalUpdates = now->goalUpdates();
+    m_requestID = saveRequestID(m_timedOut, m_sent, QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString());
+    m_timedOut.reset();
     m_saving = true;
     m_savingOn = now;
-    now->setSavingGoal(true);
-    if (!now->send(Wire::ClientMessage(Wire::ClientMessageGoalSave{m_sent}))) {
+    now->awaitGoalSave(m_requestID);
+    if (!now->send(Wire::ClientMessage(Wire::ClientMessageGoalSave{m_sent, m_requestID}))) {
         endWait();
         m_failure = std::string(offlineFailure);
     } else {
@@ -356,6 +362,7 @@ void GoalEditorView::checkAnswerLimit(std::uint64_t wait)
         return;
     if (m_state.clock().bootNow() >= m_deadline) {
         endWait();
+        m_timedOut = SentSave{m_sent, m_requestID};
         m_failure = std::string(timeoutFailure);
         refresh();
         return;
@@ -363,17 +370,35 @@ void GoalEditorView::checkAnswerLimit(std::uint64_t wait)
     m_state.clock().after(std::chrono::seconds(1), this, [this, wait] { checkAnswerLimit(wait); });
 }
 
+// A factory that names no request in its answers: the saved goal is recognised by what it holds.
 void GoalEditorView::goalsArrived()
 {
     using namespace GoalEditor;
     ZezuzozClient* now = client();
-    if (!m_saving || !now || now->goalUpdates() == m_seenGoalUpdates)
+    if (!m_saving || !now || now->echoesRequestIds() || now->goalUpdates() == m_seenGoalUpdates)
         return;
     m_seenGoalUpdates = now->goalUpdates();
-    const Wire::Goal* saved = savedGoal(now->feed().goals(), m_sent, editing(), m_idsBefore);
-    if (!saved)
+    if (const Wire::Goal* saved = savedGoal(now->feed().goals(), m_sent, editing(), m_idsBefore))
+        closeSaved(saved->id);
+}
+
+void GoalEditorView::answerArrived()
+{
+    using namespace GoalEditor;
+    ZezuzozClient* now = client();
+    if (!m_saving || !now || !now->goalSaveAnswer() || now->goalSaveAnswer()->requestID != m_requestID)
         return;
-    const std::string savedID = saved->id;
+    const ZezuzozClient::GoalSaveAnswer answer = *now->goalSaveAnswer();
+    if (answer.goalID)
+        return closeSaved(*answer.goalID);
+    endWait();
+    m_failure = answer.refusal;
+    refresh();
+}
+
+void GoalEditorView::closeSaved(const std::string& savedID)
+{
+    using namespace GoalEditor;
     endWait();
     // Goal pages are named by id, so a renamed goal's page stays where it is; a new goal's opens,
     // unless the person is writing a task.
@@ -388,7 +413,7 @@ void GoalEditorView::noticeArrived()
 {
     using namespace GoalEditor;
     ZezuzozClient* now = client();
-    if (!m_saving || !now || !now->notice())
+    if (!m_saving || !now || !now->notice() || !now->noticeAnswersGoalSave())
         return;
     const std::string text = *now->notice();
     endWait();

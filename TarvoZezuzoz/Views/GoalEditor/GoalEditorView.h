@@ -118,7 +118,10 @@ private:
     void openPromptSettings();
 
     // The wait for the factory's answer.
+    void watchClient();
     void goalsArrived();
+    void answerArrived();
+    void closeSaved(const std::string& savedID);
     void noticeArrived();
     void checkAnswerLimit(std::uint64_t wait);
     void endWait();
@@ -128,8 +131,11 @@ private:
     GoalEditor::Form m_form;
     bool m_saving = false;
     std::optional<std::string> m_failure;
-    // What the waiting save sent, the goals there were then, and when the wait gives up.
+    // What the waiting save sent and its request id, the goals there were then, and when the wait
+    // gives up; the save that last timed out, whose id the same goal sent again reuses.
     Wire::Goal m_sent;
+    std::string m_requestID;
+    std::optional<GoalEditor::SentSave> m_timedOut;
     std::set<std::string> m_idsBefore;
     int m_seenGoalUpdates = 0;
     std::uint64_t m_wait = 0;

@@ -1,8 +1,8 @@
 #include <TarvoZezuzoz/Views/HoverCards/PersonHover.h>
 
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/HoverCards/DueTimer.h>
-#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
 
 #include <QEvent>

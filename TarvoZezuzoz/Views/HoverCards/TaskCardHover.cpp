@@ -1,9 +1,9 @@
 #include <TarvoZezuzoz/Views/HoverCards/TaskCardHover.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
+#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/HoverCards/DueTimer.h>
-#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskHovercard.h>
 

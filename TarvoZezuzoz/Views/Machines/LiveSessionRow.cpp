@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Views/Machines/LiveSessionRow.h>
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -8,7 +9,6 @@
 #include <TarvoZezuzoz/Models/Machines/MachineSectionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSessionParts.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>

@@ -2,8 +2,8 @@
 
 #include "RiskPolicyEditor.h"
 
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
-#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 
 #include <QScreen>
 #include <QVBoxLayout>

@@ -1,13 +1,13 @@
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Terminal/Term.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeSessionView.h>

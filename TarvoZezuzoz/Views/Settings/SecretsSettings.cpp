@@ -78,6 +78,7 @@ SecretsSettings::SecretsSettings(AppState& state, QWidget* parent) : QWidget(par
                                               std::vector<ClientFollow::Signal>{&ZezuzozClient::reposChanged, &ZezuzozClient::factoryChanged,
                                                                                 &ZezuzozClient::meChanged},
                                               [this] { m_refreshCall.schedule(); });
+    connect(&m_state, &AppState::demoPosted, this, &SecretsSettings::demoPosted);
     refresh();
 }
 
@@ -215,6 +216,20 @@ void SecretsSettings::setSecret()
     m_value->clear();
     m_name->clear();
     check();
+}
+
+void SecretsSettings::demoPosted(const QString& name, const QVariant&, const QVariantMap& details)
+{
+    const bool formShows = m_body->currentWidget() == m_connected && !m_form->isHidden() && m_repo->currentIndex() >= 0;
+    if (name == QLatin1String("SecretsSettings.demoAdd") && formShows) {
+        m_name->clear();
+        m_value->clear();
+        m_name->setFocus();
+    } else if (name == QLatin1String("SecretsSettings.demoSave") && formShows) {
+        m_name->setText(details.value(QStringLiteral("name")).toString());
+        m_value->setText(details.value(QStringLiteral("value")).toString());
+        setSecret();
+    }
 }
 
 void SecretsSettings::replace(const std::string& repo, const std::string& name)

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
+#include <QVariant>
 #include <QWidget>
 
 #include <memory>
@@ -38,6 +39,9 @@ public:
     void remove(const std::string& repo, const std::string& name);
 
 private:
+    // The scripted demo's "SecretsSettings.demoAdd" readies the form for a new secret of the chosen
+    // repository; "SecretsSettings.demoSave" fills it with the step's name and value and sets it.
+    void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
     QWidget* makeForm();
     QWidget* makeRow(const std::string& key);
     void check();

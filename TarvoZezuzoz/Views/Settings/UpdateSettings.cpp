@@ -1,10 +1,12 @@
 #include <TarvoZezuzoz/Views/Settings/UpdateSettings.h>
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Settings/UpdateStatus.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,14 +30,19 @@ UpdateSettings::UpdateSettings(AppState& state, QWidget* parent) : QWidget(paren
     pane->add(m_app);
 
     m_releases = new SettingsSection(QStringLiteral("Releases"), std::nullopt, pane);
-    auto* channel = new SettingsPicker(QStringLiteral("Channel"), {QStringLiteral("Stable"), QStringLiteral("Beta")}, m_releases);
-    channel->setObjectName(QStringLiteral("updates.channel"));
-    channel->picker().setCurrentIndex(m_state.appDefaults().string(channelKey) == std::optional<std::string>("beta") ? 1 : 0);
-    connect(&channel->picker(), &QComboBox::activated, this, [this](int index) {
-        m_state.appDefaults().setString(channelKey, index == 1 ? "beta" : "stable");
+    m_automatic = new SettingsToggle(QStringLiteral("Check for updates automatically"), std::nullopt, m_releases);
+    m_automatic->setObjectName(QStringLiteral("updates.automatic"));
+    connect(&m_automatic->toggle(), &QCheckBox::toggled, this, [this](bool on) {
+        m_state.updater().setAutomaticChecks(on);
         refresh();
     });
-    m_releases->addRow(channel);
+    m_releases->addRow(m_automatic);
+    m_channel = new SettingsPicker(QStringLiteral("Channel"), {QStringLiteral("Stable"), QStringLiteral("Beta")}, m_releases);
+    m_channel->setObjectName(QStringLiteral("updates.channel"));
+    connect(&m_channel->picker(), &QComboBox::activated, this, [this](int index) {
+        m_state.updater().setChannel(index == 1 ? Updater::Channel::beta : Updater::Channel::stable);
+    });
+    m_releases->addRow(m_channel);
     pane->add(m_releases);
     connect(&m_state.updater(), &Updater::changed, this, &UpdateSettings::refresh);
     connect(&m_state.updater(), &Updater::phaseChanged, this, &UpdateSettings::refresh);
@@ -49,12 +56,14 @@ void UpdateSettings::refresh()
     const QString unavailable = QString::fromStdString(
         updater.unavailableReason().value_or("This build doesn't update itself: update it with its package."));
     m_app->setCaption(available ? std::nullopt : std::optional(unavailable));
-    const auto detail = updater.phase().detail();
-    m_check->setValue(available ? std::optional(QString::fromStdString(detail.value_or("Not checked yet"))) : std::nullopt);
+    const std::string status = UpdateStatus::line(updater.result(), updater.lastChecked(), m_state.clock().wallNow());
+    m_check->setValue(available ? std::optional(QString::fromStdString(status)) : std::nullopt);
     m_check->button().setEnabled(available && updater.canCheckNow());
-    const bool beta = m_state.appDefaults().string(channelKey) == std::optional<std::string>("beta");
-    m_releases->setCaption(beta ? std::optional(QStringLiteral("Beta gets prereleases as well as releases. Going back to Stable keeps the beta you have "
-                                                               "until a release passes it."))
-                                : std::nullopt);
+    m_automatic->show(updater.automaticChecks());
+    m_channel->picker().setCurrentIndex(updater.channel() == Updater::Channel::beta ? 1 : 0);
+    m_releases->setCaption(updater.channel() == Updater::Channel::beta
+                               ? std::optional(QStringLiteral("Beta gets prereleases as well as releases. Going back to Stable keeps the beta "
+                                                              "you have until a release passes it."))
+                               : std::nullopt);
     m_releases->setEnabled(available);
 }

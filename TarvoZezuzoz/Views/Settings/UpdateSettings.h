@@ -11,13 +11,12 @@ class AppState;
 class SettingsButtonRow;
 class SettingsPicker;
 class SettingsSection;
+class SettingsToggle;
 
 class UpdateSettings final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr const char* channelKey = "updateChannel";
-
     explicit UpdateSettings(AppState& state, QWidget* parent = nullptr);
     void refresh();
 
@@ -26,4 +25,6 @@ private:
     SettingsSection* m_app;
     SettingsButtonRow* m_check;
     SettingsSection* m_releases;
+    SettingsToggle* m_automatic;
+    SettingsPicker* m_channel;
 };

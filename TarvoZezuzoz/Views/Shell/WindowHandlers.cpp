@@ -105,10 +105,11 @@ void WindowHandlers::updatePhaseChanged()
 }
 
 // A refusal names no task, so every mark stays until its own action lands or times out. While a goal is
-// being saved the notice is the goal editor's answer: it shows it in its own failure line, not as a toast.
+// being saved on a factory that names no request in its refusals, the notice is the goal editor's
+// answer: it shows it in its own failure line, not as a toast.
 void WindowHandlers::showNotice()
 {
-    if (!m_watched || !m_watched->notice() || m_watched->savingGoal())
+    if (!m_watched || !m_watched->notice() || m_watched->noticeAnswersGoalSave())
         return;
     const std::string text = *m_watched->notice();
     m_watched->clearNotice();

@@ -9,13 +9,13 @@
 #include <TarvoZezuzoz/Components/AppearanceButton.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
-#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 
 #include <QButtonGroup>
 #include <QFontDatabase>

@@ -3,12 +3,12 @@
 #include <TarvoZezuzoz/Components/Assignment/BuildsOnPopover.h>
 #include "TaskInfoCardsSupport.h"
 
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/TaskPage/StageTrackRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

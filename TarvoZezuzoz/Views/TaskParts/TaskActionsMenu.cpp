@@ -1,9 +1,9 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionsMenu.h>
 
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/TaskParts/MoveToGoal.h>
 
 #include <algorithm>

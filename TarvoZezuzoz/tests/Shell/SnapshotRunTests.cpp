@@ -3,7 +3,7 @@
 
 #include <TarvoZezuzoz/App/HeadlessInput.h>
 #include <TarvoZezuzoz/App/Snapshotter.h>
-#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/tests/Shell/HeadlessLaunch.h>
 
 #include <QDir>

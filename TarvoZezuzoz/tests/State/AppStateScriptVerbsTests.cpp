@@ -1,5 +1,8 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
+#include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
+
+#include <algorithm>
 
 namespace statetest {
 namespace {
@@ -177,7 +180,9 @@ TEST_F(ScriptVerbs, ViewNoticesCarryTheirWords)
 {
     play("inbox:team;board:top;board:bottom;reply:c-1;assignpick:A-1;stopline:liftask;stopline:liftask:org/web;"
          "diff:open:file.ts;tab:session;planchanges:x;prompt:A-1;prompt:A-1:no;mention:@ma: hi;pickerkey:left;"
-         "pickerkey:up;secret:save:KEY:a:b;secret:add;admin:add;admin:add:rev-1;whatsnew:1.2:all;lightbox:zoom:2");
+         "pickerkey:up;secret:save:KEY;secret:add;admin:add;admin:add:rev-1;whatsnew:1.2:all;lightbox:zoom:2");
+    ScopedEnvironment environment;
+    environment.set("TARVO_SCRIPT_SECRET_KEY", QByteArray("a:b"));
     std::vector<Notice> posted;
     QObject::connect(&state(), &AppState::demoPosted, &state(),
         [&posted](const QString& name, const QVariant& object, const QVariantMap& details) {
@@ -205,6 +210,75 @@ TEST_F(ScriptVerbs, ViewNoticesCarryTheirWords)
         {"ProofLightboxView.demoZoom", QStringList{"zoom", "2"}, {}},
     };
     EXPECT_EQ(posted, expected);
+}
+
+// What the script's warnings say, caught while a test looks.
+class CaughtMessages {
+public:
+    CaughtMessages() : m_before(qInstallMessageHandler(&CaughtMessages::catchOne)) { caught().clear(); }
+    ~CaughtMessages() { qInstallMessageHandler(m_before); }
+    CaughtMessages(const CaughtMessages&) = delete;
+    CaughtMessages& operator=(const CaughtMessages&) = delete;
+
+    static std::vector<QString>& caught()
+    {
+        static std::vector<QString> messages;
+        return messages;
+    }
+
+private:
+    static void catchOne(QtMsgType, const QMessageLogContext&, const QString& message) { caught().push_back(message); }
+
+    QtMessageHandler m_before;
+};
+
+// A secret's value never travels in the script, where the process list shows it: the step names
+// the secret and the value comes from the environment, which gives it up once read. A step that
+// carries a value runs nothing, and nothing told ever holds a value.
+TEST_F(ScriptVerbs, SecretStepsTakeTheirValueFromTheEnvironmentAndNeverTellIt)
+{
+    struct SecretRow {
+        const char* step;
+        std::optional<QByteArray> waiting;
+        std::optional<QString> saved;
+        const char* told;
+        bool leftWaiting;
+    };
+    const std::vector<SecretRow> rows{
+        {"secret:save:NPM_TOKEN", QByteArray("hunter2-waiting"), QString("hunter2-waiting"), nullptr, false},
+        {"secret:save:NPM_TOKEN:hunter2-inline", QByteArray("hunter2-waiting"), std::nullopt,
+         "secret:save takes the secret's name only, its value from TARVO_SCRIPT_SECRET_NPM_TOKEN: step not run", true},
+        {"secret:save:NPM_TOKEN", std::nullopt, std::nullopt, "secret:save:NPM_TOKEN has no value in TARVO_SCRIPT_SECRET_NPM_TOKEN: step not run",
+         false},
+        {"secret:save:NPM_TOKEN", QByteArray(""), std::nullopt, "secret:save:NPM_TOKEN has no value in TARVO_SCRIPT_SECRET_NPM_TOKEN: step not run",
+         false},
+        {"secret:save:npm-token", QByteArray("hunter2-waiting"), std::nullopt,
+         "secret:save takes the secret's name only, its value from TARVO_SCRIPT_SECRET_NAME: step not run", true},
+    };
+    for (const SecretRow& row : rows) {
+        SCOPED_TRACE(row.step);
+        ScopedEnvironment environment;
+        environment.set("TARVO_SCRIPT_SECRET_NPM_TOKEN", row.waiting);
+        CaughtMessages messages;
+        play(row.step);
+        std::vector<Notice> posted;
+        QObject::connect(&state(), &AppState::demoPosted, &state(),
+            [&posted](const QString& name, const QVariant& object, const QVariantMap& details) {
+                posted.push_back({name, object, details});
+            });
+        nextStep();
+        ASSERT_TRUE(state().scriptFinished());
+        std::vector<Notice> expected;
+        if (row.saved)
+            expected.push_back({"SecretsSettings.demoSave", {}, {{"name", QString("NPM_TOKEN")}, {"value", *row.saved}}});
+        EXPECT_EQ(posted, expected);
+        EXPECT_EQ(qEnvironmentVariableIsSet("TARVO_SCRIPT_SECRET_NPM_TOKEN"), row.leftWaiting)
+            << "a value read is gone from the environment; one left unread stays";
+        for (const QString& message : CaughtMessages::caught())
+            EXPECT_FALSE(message.contains("hunter2")) << message.toStdString();
+        if (row.told)
+            EXPECT_NE(std::ranges::find(CaughtMessages::caught(), QString(row.told)), CaughtMessages::caught().end());
+    }
 }
 
 // Hover notices name a person by login, never a display or first name, and a task reference's

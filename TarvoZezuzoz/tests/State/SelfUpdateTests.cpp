@@ -4,6 +4,7 @@
 
 #include "ManualClock.h"
 
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/SelfUpdate.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/tests/Live/LiveTesting.h>
@@ -106,8 +107,9 @@ protected:
 
     tarvo::fake::FakeFactory factory;
     QTemporaryDir folder;
+    DefaultsStore defaults{folder.filePath(QStringLiteral("app.ini"))};
     ManualClock clock;
-    Updater updater{clock};
+    Updater updater{clock, defaults};
     std::vector<UpdatePhase> phases;
     std::optional<fs::path> launched;
 };
@@ -139,7 +141,7 @@ TEST_F(SelfUpdateTest, ACheckOffersOnlyANewerReleaseWhoseManifestTheReleaseKeySi
         if (row.tampered)
             served.replace(served.find(row.published), std::string(row.published).size(), "9.9.9");
         publish(served, manifest);
-        Updater checking{clock};
+        Updater checking{clock, defaults};
         SelfUpdateSetup made = setup(row.running);
         if (row.key)
             made.key = row.key;
@@ -179,7 +181,7 @@ TEST_F(SelfUpdateTest, ACopyThatMayNotUpdateItselfSaysWhyAndNeverAsksTheFeed)
     publish(selfUpdateManifestFor("0.2.0"), selfUpdateManifestFor("0.2.0"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Updater refused{clock};
+        Updater refused{clock, defaults};
         SelfUpdateSetup made = setup("0.1.0");
         row.change(made);
         refused.useReleases(made);
@@ -247,7 +249,7 @@ TEST_F(SelfUpdateTest, ADownloadThatDoesNotMatchTheManifestReplacesNothing)
         publish(row.manifest, row.manifest);
         if (std::string(row.name) == "cut short")
             factory.setReleaseFile(selfUpdateAssetPath, "");
-        Updater installing{clock};
+        Updater installing{clock, defaults};
         installing.useReleases(setup("0.1.0"));
         installing.checkNow();
         ASSERT_TRUE(livetest::waitUntil([&] { return installing.phase().is<UpdatePhase::Available>(); }));
@@ -258,6 +260,36 @@ TEST_F(SelfUpdateTest, ADownloadThatDoesNotMatchTheManifestReplacesNothing)
         EXPECT_EQ(selfUpdateRead(installed()), selfUpdateOld);
         EXPECT_EQ(installedFolder(), std::vector<std::string>{"TarvoZezuzoz"});
     }
+}
+
+// The automatic checks, at launch and hourly, are the person's to turn off; a check they ask for
+// still runs.
+TEST_F(SelfUpdateTest, AutomaticChecksRunOnlyWhileTheyAreOn)
+{
+    publish(selfUpdateManifestFor("0.2.0"), selfUpdateManifestFor("0.2.0"));
+    updater.useReleases(setup("0.1.0"));
+    ASSERT_TRUE(updater.available());
+    EXPECT_TRUE(updater.automaticChecks()) << "on until turned off";
+    updater.setAutomaticChecks(false);
+    EXPECT_EQ(defaults.storedBool(Updater::automaticChecksKey), false);
+    updater.start();
+    EXPECT_EQ(updater.phase(), UpdatePhase{}) << "no check at launch";
+    clock.advance(std::chrono::hours(1));
+    EXPECT_EQ(updater.phase(), UpdatePhase{}) << "none on the hour";
+    EXPECT_FALSE(updater.lastChecked());
+
+    updater.checkNow();
+    ASSERT_TRUE(livetest::waitUntil([&] { return settled(); }));
+    EXPECT_EQ(updater.phase(), UpdatePhase{UpdatePhase::Available{"0.2.0"}});
+    EXPECT_EQ(updater.result(), UpdateStatus::CheckResult(std::optional<std::string>("0.2.0")));
+    EXPECT_EQ(updater.lastChecked(), clock.wallNow());
+
+    updater.setAutomaticChecks(true);
+    Updater relaunched{clock, defaults};
+    relaunched.useReleases(setup("0.1.0"));
+    relaunched.start();
+    EXPECT_TRUE(relaunched.phase().is<UpdatePhase::Checking>()) << "turned on again, the next launch checks";
+    ASSERT_TRUE(livetest::waitUntil([&] { return !relaunched.phase().is<UpdatePhase::Checking>(); }));
 }
 
 } // namespace

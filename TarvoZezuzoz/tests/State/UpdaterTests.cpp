@@ -1,10 +1,12 @@
 #include "ManualClock.h"
 
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/Updater.h>
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -27,8 +29,10 @@ protected:
             clock.advance(10ms);
     }
 
+    QTemporaryDir folder;
+    DefaultsStore defaults{folder.filePath(QStringLiteral("app.ini"))};
     ManualClock clock;
-    Updater updater{clock};
+    Updater updater{clock, defaults};
 };
 
 TEST_F(UpdaterTest, WithoutADemoNothingStartsAndNothingChecks)
@@ -182,6 +186,50 @@ TEST_F(UpdaterTest, TheDemosReleaseNotesAreTheChangelogUnderTheUpdatesAddress)
         << "an address without a host is kept as built";
     qputenv("TARVO_UPDATES_URL", "https://bad host");
     EXPECT_FALSE(updater.releaseNotesURL());
+}
+
+// A check's answer and its time are kept for the status line; the channel lives in the settings,
+// and changing it forgets the answer, which belonged to the other channel.
+TEST_F(UpdaterTest, TheLastAnswerIsKeptUntilTheChannelChanges)
+{
+    struct AnswerRow {
+        const char* demo;
+        std::chrono::milliseconds until;
+        UpdateStatus::CheckResult result;
+    };
+    for (const AnswerRow& row : {AnswerRow{"uptodate", 1500ms, std::optional<std::string>()},
+                                 AnswerRow{"1", 2s, std::optional<std::string>("0.2.0")}}) {
+        SCOPED_TRACE(row.demo);
+        demo(row.demo);
+        Updater checking{clock, defaults};
+        EXPECT_FALSE(checking.result());
+        EXPECT_FALSE(checking.lastChecked());
+        checking.start();
+        pass(row.until);
+        EXPECT_EQ(checking.result(), row.result);
+        EXPECT_EQ(checking.lastChecked(), clock.wallNow());
+        checking.perform(P::Action::cancel);
+    }
+
+    EXPECT_EQ(updater.channel(), Updater::Channel::stable);
+    demo("uptodate");
+    updater.start();
+    pass(1500ms);
+    ASSERT_TRUE(updater.result());
+    const auto checkedAt = updater.lastChecked();
+    updater.setChannel(Updater::Channel::beta);
+    EXPECT_EQ(defaults.string(Updater::channelKey), "beta");
+    EXPECT_FALSE(updater.result()) << "the answer was the other channel's";
+    EXPECT_EQ(updater.lastChecked(), checkedAt);
+    EXPECT_EQ(Updater(clock, defaults).channel(), Updater::Channel::beta) << "kept across launches";
+}
+
+TEST_F(UpdaterTest, WithoutAFeedAutomaticChecksStayOff)
+{
+    EXPECT_FALSE(updater.automaticChecks());
+    updater.setAutomaticChecks(true);
+    EXPECT_FALSE(updater.automaticChecks());
+    EXPECT_FALSE(defaults.contains(Updater::automaticChecksKey));
 }
 
 } // namespace

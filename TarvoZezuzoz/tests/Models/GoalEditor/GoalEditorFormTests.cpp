@@ -258,6 +258,26 @@ TEST(GoalEditorSave, ConfirmedOnlyByItsOwnGoal)
     EXPECT_EQ(savedGoal(renamedGoals, renamed, &edited, {"g-auth"}), &renamedGoals.front());
 }
 
+TEST(GoalEditorSave, OnlyTheSameGoalAfterATimeOutKeepsItsRequestID)
+{
+    const Wire::Goal sent = builtGoal(valid(), nullptr, std::nullopt, QTimeZone::utc());
+    Wire::Goal changed = sent;
+    changed.summary = "Another summary";
+    struct RequestRow {
+        const char* name;
+        std::optional<SentSave> timedOut;
+        Wire::Goal goal;
+        std::string expected;
+    };
+    const std::vector<RequestRow> rows{
+        {"a first save", std::nullopt, sent, "fresh"},
+        {"the same goal after a time-out", SentSave{sent, "timed-out"}, sent, "timed-out"},
+        {"a changed goal after a time-out", SentSave{sent, "timed-out"}, changed, "fresh"},
+    };
+    for (const RequestRow& row : rows)
+        EXPECT_EQ(saveRequestID(row.timedOut, row.goal, "fresh"), row.expected) << row.name;
+}
+
 TEST(GoalEditorRepos, PickerRewritesTheText)
 {
     Form form;

@@ -1,6 +1,7 @@
 #include "TaskCardFixture.h"
 
 #include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/Task/TaskDialogs.h>
 
 #include <QDateTimeEdit>
@@ -354,6 +355,31 @@ TEST_F(TaskCardPresentations, RenameTakesTheNewTitleAndABlankOneChangesNothing)
         EXPECT_EQ(taskNamed("A-3").title, row.title) << row.label;
         EXPECT_EQ(closings, std::vector{TaskPresentation::rename}) << row.label;
     }
+}
+
+// A headless picture draws the schedule and assign popovers where a person sees them: at the
+// anchor they opened from (the host's whole rectangle without one), until they close.
+TEST_F(TaskCardPresentations, HeadlessRunsRecordWhereThePopoversAreAnchored)
+{
+    struct AnchorRow {
+        TaskPresentation presentation;
+        QRect anchor;
+        QRect recorded;
+    };
+    useTasks({queuedTask()});
+    HeadlessAnchor::setRecording(true);
+    for (const AnchorRow& row : {AnchorRow{TaskPresentation::scheduling, QRect(10, 10, 100, 40), QRect(10, 10, 100, 40)},
+                                 AnchorRow{TaskPresentation::assigning, QRect(20, 60, 80, 30), QRect(20, 60, 80, 30)},
+                                 AnchorRow{TaskPresentation::scheduling, QRect(), host.rect()}}) {
+        SCOPED_TRACE(int(row.presentation));
+        ASSERT_TRUE(presentations.open(row.presentation, taskNamed("A-1"), row.anchor));
+        ASSERT_TRUE(presentations.presented(row.presentation)->isVisible());
+        EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(host, row.recorded));
+        presentations.close(row.presentation);
+        EXPECT_TRUE(livetest::waitUntil([&] { return !presentations.isOpen(row.presentation); }));
+        EXPECT_FALSE(HeadlessAnchor::current().has_value());
+    }
+    HeadlessAnchor::setRecording(false);
 }
 
 } // namespace

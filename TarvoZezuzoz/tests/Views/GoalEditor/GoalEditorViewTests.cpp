@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -97,8 +98,49 @@ protected:
         settle();
     }
 
+    // Fills and saves a new goal; the request id the save went out with.
+    std::string saveNewGoal(livetest::FakeSocket& socket)
+    {
+        fillNewGoal();
+        clickSave();
+        return sentRequestID(socket);
+    }
+
+    // The request id of the next "goal.save" the factory receives; the frame is kept in `m_lastSave`.
+    std::string sentRequestID(livetest::FakeSocket& socket)
+    {
+        auto frame = socket.waitFor(tarvo::fake::jsonType("goal.save"));
+        if (!frame) {
+            ADD_FAILURE() << frame.error();
+            return {};
+        }
+        m_lastSave = livetest::json(frame->data);
+        const boost::json::value* id = m_lastSave.as_object().if_contains("requestId");
+        return id && id->is_string() ? std::string(id->as_string()) : std::string();
+    }
+
     std::unique_ptr<GoalEditorView> m_editor;
+    boost::json::value m_lastSave;
 };
+
+Wire::ServerToClientSnapshot echoingSnapshot()
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.echoesRequestIds = true;
+    return first;
+}
+
+Wire::ServerToClient goalSaveUpdate(std::string id, std::string name, std::string prefix, std::optional<std::string> requestID)
+{
+    Wire::Goal goal = livetest::goal(std::move(id), std::move(name));
+    goal.prefix = std::move(prefix);
+    return Wire::ServerToClient(Wire::ServerToClientGoalUpdated{std::move(goal), std::move(requestID)});
+}
+
+Wire::ServerToClient goalSaveError(std::string message, std::optional<std::string> requestID)
+{
+    return Wire::ServerToClient(Wire::ServerToClientError{std::move(message), std::move(requestID)});
+}
 
 TEST_F(GoalEditorViewTest, RendersEverySectionInBothSchemes)
 {
@@ -211,11 +253,14 @@ TEST_F(GoalEditorViewTest, NewGoalSaveSendsOneGoalSaveAndClosesOnItsUpdate)
     ASSERT_TRUE(shown.saving());
     EXPECT_TRUE(client().savingGoal());
     EXPECT_EQ(find<QAbstractButton>(QStringLiteral("goalEditor.save"))->text(), QStringLiteral("Creating\u2026"));
-    auto frame = socket.waitFor(tarvo::fake::jsonType("goal.save"));
-    ASSERT_TRUE(frame) << frame.error();
-    EXPECT_EQ(livetest::json(frame->data),
+    const std::string requestID = sentRequestID(socket);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"))
+                    .match(QString::fromStdString(requestID))
+                    .hasMatch())
+        << requestID;
+    EXPECT_EQ(m_lastSave,
               livetest::json(R"({"type":"goal.save","goal":{"id":"","name":"Auth overhaul","prefix":"AO","color":"#2EA043","summary":"",)"
-                             R"("lead":"tester","repos":[],"folder":"~/Projects/auth"}})"));
+                             R"("lead":"tester","repos":[],"folder":"~/Projects/auth"},"requestId":")" + requestID + R"("})"));
 
     Wire::Goal unrelated = livetest::goal("g9", "Something else");
     deliverGoal(socket, unrelated);
@@ -326,6 +371,111 @@ TEST_F(GoalEditorViewTest, DemoFillJumpsToASectionOnlyByItsExactName)
     settle();
     EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Indigo"));
     EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorHex")), QStringLiteral("#6366F1"));
+}
+
+// A factory that echoes request ids answers a save by its id alone: an update or a notice that
+// names no request, or another one, is not this save's answer, whatever it holds.
+TEST_F(GoalEditorViewTest, AnEchoingFactoryAnswersTheSaveByItsRequestID)
+{
+    struct AnswerRow {
+        const char* name;
+        std::function<Wire::ServerToClient(const std::string& requestID)> answer;
+        bool closes;
+        std::optional<std::string> failure;
+        std::optional<std::string> notice;
+    };
+    const std::string taken = "A goal with the prefix AO already exists.";
+    const std::vector<AnswerRow> rows{
+        {"its echoed update", [](const std::string& id) { return goalSaveUpdate("g-new", "Auth overhaul", "AO", id); }, true, {}, {}},
+        {"its echoed update, named as the factory chose",
+         [](const std::string& id) { return goalSaveUpdate("g-new", "Auth overhaul (2)", "AO2", id); }, true, {}, {}},
+        {"an update of the same prefix and name naming no request",
+         [](const std::string&) { return goalSaveUpdate("g-other", "Auth overhaul", "AO", std::nullopt); }, false, {}, {}},
+        {"an update echoing another save",
+         [](const std::string&) { return goalSaveUpdate("g-other", "Auth overhaul", "AO", "another-save"); }, false, {}, {}},
+        {"its refusal", [&](const std::string& id) { return goalSaveError(taken, "goal.save:" + id); }, false, taken, {}},
+        {"the refusal of another save", [&](const std::string&) { return goalSaveError(taken, "goal.save:another-save"); }, false, {}, taken},
+        {"a notice naming no request", [](const std::string&) { return goalSaveError("The runner went away.", std::nullopt); }, false, {},
+         "The runner went away."},
+    };
+    for (const AnswerRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_editor.reset();
+        client().clearNotice();
+        auto socket = live(echoingSnapshot());
+        GoalEditorView& shown = editor();
+        const std::string requestID = saveNewGoal(socket);
+        ASSERT_FALSE(requestID.empty());
+        ASSERT_TRUE(shown.saving());
+        EXPECT_FALSE(client().noticeAnswersGoalSave()) << "the window shows every notice";
+        const int updates = client().goalUpdates();
+        deliver(socket, row.answer(requestID), [&] { return client().goalUpdates() > updates || client().notice() || !shown.saving(); });
+        settle();
+        EXPECT_EQ(!state().goalSheet().has_value(), row.closes);
+        EXPECT_EQ(shown.saving(), !row.closes && !row.failure);
+        EXPECT_EQ(client().savingGoal(), shown.saving());
+        EXPECT_EQ(shown.failure(), row.failure);
+        EXPECT_EQ(client().notice(), row.notice);
+        if (row.closes)
+            EXPECT_EQ(state().destination(), Destination::goal("g-new"));
+    }
+}
+
+// A factory that did not say it echoes, whose update carries the id all the same: the update is
+// recognised by what it holds, and the echo after it finds the wait over.
+TEST_F(GoalEditorViewTest, AnUnannouncedEchoClosesTheEditorOnce)
+{
+    auto socket = live();
+    GoalEditorView& shown = editor();
+    const std::string requestID = saveNewGoal(socket);
+    EXPECT_TRUE(client().noticeAnswersGoalSave());
+    const auto answers = std::make_shared<int>(0);
+    QObject::connect(&client(), &ZezuzozClient::goalSaveAnswered, &shown, [answers] { ++*answers; });
+    deliver(socket, goalSaveUpdate("g-new", "Auth overhaul", "AO", requestID), [&] { return !shown.saving(); });
+    settle();
+    EXPECT_FALSE(state().goalSheet().has_value());
+    EXPECT_EQ(state().destination(), Destination::goal("g-new"));
+    EXPECT_EQ(*answers, 0);
+    EXPECT_FALSE(client().savingGoal());
+}
+
+TEST_F(GoalEditorViewTest, ASaveSentAgainAfterATimeOutKeepsItsRequestID)
+{
+    auto socket = live(echoingSnapshot());
+    GoalEditorView& shown = editor();
+    const std::string first = saveNewGoal(socket);
+    clock.advance(GoalEditorView::answerLimit);
+    settle();
+    ASSERT_EQ(shown.failure(), std::string(GoalEditor::timeoutFailure));
+
+    clickSave();
+    EXPECT_EQ(sentRequestID(socket), first) << "a factory that took the first save answers it, and makes no second goal";
+    deliver(socket, goalSaveError("Try again later.", "goal.save:" + first), [&] { return !shown.saving(); });
+    settle();
+    ASSERT_EQ(shown.failure(), "Try again later.");
+
+    clickSave();
+    const std::string afterRefusal = sentRequestID(socket);
+    EXPECT_NE(afterRefusal, first) << "a refused save is over: the next is a new one";
+    clock.advance(GoalEditorView::answerLimit);
+    settle();
+    type(QStringLiteral("goalEditor.folder"), QStringLiteral("/api"));
+    clickSave();
+    const std::string changed = sentRequestID(socket);
+    EXPECT_NE(changed, afterRefusal) << "a changed goal is another save";
+    deliver(socket, goalSaveUpdate("g-new", "Auth overhaul", "AO", changed), [&] { return !shown.saving(); });
+    EXPECT_FALSE(state().goalSheet().has_value());
+}
+
+TEST_F(GoalEditorViewTest, ARefusalOfASaveLeftBeforeItsAnswerIsTold)
+{
+    auto socket = live(echoingSnapshot());
+    GoalEditorView& shown = editor();
+    const std::string requestID = saveNewGoal(socket);
+    QTest::keyClick(&shown, Qt::Key_Escape);
+    ASSERT_TRUE(livetest::waitUntil([&] { return !state().goalSheet().has_value(); }));
+    deliver(socket, goalSaveError("A goal with the prefix AO already exists.", "goal.save:" + requestID), [&] { return client().notice().has_value(); });
+    EXPECT_EQ(client().notice(), "A goal with the prefix AO already exists.");
 }
 
 } // namespace

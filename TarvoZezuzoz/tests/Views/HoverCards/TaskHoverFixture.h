@@ -4,9 +4,9 @@
 
 #include "HoverFixture.h"
 
-#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
-#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
+#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>
 

@@ -2,6 +2,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSettingsSheet.h>
 #include <TarvoZezuzoz/Views/Settings/AppearanceSettings.h>
 #include <TarvoZezuzoz/Views/Settings/MergeHoldBanner.h>
@@ -14,8 +15,10 @@
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsSidebarEntry.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsWindow.h>
+#include <TarvoZezuzoz/Views/Settings/UpdateSettings.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,6 +119,20 @@ protected:
         auto* shown = qobject_cast<Pane*>(open().pane());
         EXPECT_NE(shown, nullptr);
         return *shown;
+    }
+
+    // The Secrets pane shown, and its form's fields.
+    struct SecretForm {
+        QComboBox* repo;
+        QLineEdit* name;
+        QLineEdit* value;
+        QPushButton* set;
+    };
+    SecretForm secretForm()
+    {
+        open().select(Pane::secrets);
+        settle();
+        return {find<QComboBox>("secrets.repo"), find<QLineEdit>("secrets.name"), find<QLineEdit>("secrets.value"), find<QPushButton>("secrets.set")};
     }
 
     static std::vector<boost::json::object> framesOf(const livetest::FakeSocket& socket, std::string_view type)
@@ -545,12 +562,7 @@ TEST_F(SettingsTest, IconRemovalIsOneDeleteAndARefusalSaysWhy)
 TEST_F(SettingsTest, SecretValuesGoOnceToTheFactoryAndAreNeverShownBack)
 {
     auto socket = liveAs("admin");
-    open().select(Pane::secrets);
-    settle();
-    auto* repo = find<QComboBox>("secrets.repo");
-    auto* name = find<QLineEdit>("secrets.name");
-    auto* value = find<QLineEdit>("secrets.value");
-    auto* set = find<QPushButton>("secrets.set");
+    const auto [repo, name, value, set] = secretForm();
     ASSERT_TRUE(repo && name && value && set);
     EXPECT_TRUE(find("secrets.form")->isVisible());
     EXPECT_EQ(repo->count(), 3);
@@ -605,6 +617,32 @@ TEST_F(SettingsTest, SecretValuesGoOnceToTheFactoryAndAreNeverShownBack)
     EXPECT_EQ(framesOf(socket, "secrets.set").size(), 1u);
 }
 
+// The scripted demo's notices: one readies the form for a new secret, the other fills and sets it
+// as a person would, and a name that is no secret's name sends nothing and says why.
+TEST_F(SettingsTest, DemoNoticesReadyTheSecretFormAndSetASecret)
+{
+    auto socket = liveAs("admin");
+    const auto [repo, name, value, set] = secretForm();
+    ASSERT_TRUE(repo && name && value && set);
+    repo->setCurrentIndex(repo->findText("acme/site"));
+    QTest::keyClicks(name, "LEFT_OVER");
+    QTest::keyClicks(value, "typed before");
+    state().postDemo("SecretsSettings.demoAdd");
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_TRUE(value->text().isEmpty());
+    EXPECT_EQ(repo->currentText(), "acme/site") << "the chosen repository stays";
+
+    state().postDemo("SecretsSettings.demoSave", {}, {{"name", QString("npm")}, {"value", QString("hunter2-secret")}});
+    EXPECT_EQ(find("secrets.valueRow")->findChild<ThemedLabel*>("settings.row.detail")->text(),
+              "A name is capital letters, digits and _, and doesn't start with a digit.");
+    state().postDemo("SecretsSettings.demoSave", {}, {{"name", QString("NPM_TOKEN")}, {"value", QString("hunter2-secret")}});
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "secrets.set").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "secrets.set")[0],
+              boost::json::parse(R"({"type":"secrets.set","repo":"acme/site","name":"NPM_TOKEN","value":"hunter2-secret"})").as_object());
+    EXPECT_TRUE(value->text().isEmpty());
+    EXPECT_TRUE(name->text().isEmpty());
+}
+
 TEST_F(SettingsTest, MembersSeeSecretsButCannotSetThem)
 {
     Wire::ServerToClientSnapshot first = organisation("member");
@@ -621,6 +659,12 @@ TEST_F(SettingsTest, MembersSeeSecretsButCannotSetThem)
     EXPECT_EQ(find("secrets.row")->findChild<QPushButton*>("secrets.replace"), nullptr);
     EXPECT_EQ(find("secrets.row")->findChild<QPushButton*>("secrets.delete"), nullptr);
     EXPECT_FALSE(find("secrets.form")->isVisible());
+    state().postDemo("SecretsSettings.demoSave", {}, {{"name", QString("API_KEY")}, {"value", QString("hunter2-secret")}});
+    // Frames arrive in the order sent: once a later one is there, any "secrets.set" would be too.
+    const std::size_t presences = framesOf(socket, "presence").size();
+    ASSERT_TRUE(client().send(Wire::ClientMessage(Wire::ClientMessagePresence{std::string("after")})));
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "presence").size() == presences + 1; }));
+    EXPECT_TRUE(framesOf(socket, "secrets.set").empty()) << "the demo sets no secret for a member";
 }
 
 // A repository's row opens its worktree scripts in place of the list (remembered across windows,
@@ -751,6 +795,35 @@ TEST_F(SettingsTest, RunnerPaneOffersToAddThisComputerWithoutAnEnrolment)
     auto& runner = paneOf<RunnerSettings>(Pane::runner);
     EXPECT_TRUE(find("runner.addRow")->isVisible());
     EXPECT_EQ(find<QPushButton>("runner.add")->isEnabled(), runner.localRunner().program().has_value());
+}
+
+// The check's row says what the last check found; the channel is kept in the settings and a change
+// forgets that answer. A build that does not update itself keeps the automatic checks off.
+TEST_F(SettingsTest, UpdatesTellTheLastAnswerAndKeepTheChannel)
+{
+    using namespace std::chrono_literals;
+    ScopedEnvironment environment;
+    environment.set("TARVO_UPDATE_DEMO", QByteArray("uptodate"));
+    paneOf<UpdateSettings>(Pane::updates);
+    auto* check = find<SettingsButtonRow>("updates.check");
+    auto* channel = find<SettingsPicker>("updates.channel");
+    auto* automatic = find<SettingsToggle>("updates.automatic");
+    ASSERT_TRUE(check && channel && automatic);
+    EXPECT_EQ(check->value().text(), "Not checked yet");
+    EXPECT_FALSE(automatic->toggle().isChecked()) << "this build checks no feed by itself";
+    check->button().click();
+    clock.advance(1500ms);
+    settle();
+    EXPECT_EQ(check->value().text(), "Up to date");
+
+    channel->picker().setCurrentIndex(1);
+    emit channel->picker().activated(1);
+    settle();
+    EXPECT_EQ(state().appDefaults().string(Updater::channelKey), "beta");
+    EXPECT_TRUE(check->value().text().startsWith("Checked ")) << check->value().text().toStdString();
+    automatic->toggle().click();
+    settle();
+    EXPECT_FALSE(automatic->toggle().isChecked()) << "the switch does not turn on where nothing is checked";
 }
 
 // Every pane, light and dark, signed out and as an admin of a live factory.

@@ -1,7 +1,7 @@
 #include "TaskCardsFixture.h"
 
-#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/Assignment/BuildsOnPopover.h>
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 

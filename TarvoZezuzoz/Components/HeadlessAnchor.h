@@ -1,7 +1,7 @@
 #pragma once
 
-// Where the hover card that is open now is anchored, in its window's coordinates, so that a
-// headless snapshot can draw the card where a person would see it. Recorded only while recording
+// Where the hover card or popover that is open now is anchored, in its window's coordinates, so that a
+// headless snapshot can draw it where a person would see it. Recorded only while recording
 // is on, which headless runs turn on at start; otherwise nothing is ever written.
 
 #include <QRect>
@@ -23,8 +23,9 @@ void clear();
 void clearIfHeld(const QWidget& anchor, const QRect& rect);
 // The rectangle as it would be recorded.
 QRect inWindow(const QWidget& anchor, const QRect& rect);
-// Records `anchor`'s whole rectangle each time `popover` shows, and clears it when the popover
-// hides while the record still holds it. The popover and the anchor may go in any order.
-void follow(QWidget& popover, QWidget& anchor);
+// Records `rect` of `anchor` (its whole rectangle when empty) each time `popover` shows, and clears
+// it when the popover hides while the record still holds it. The popover and the anchor may go in
+// any order.
+void follow(QWidget& popover, QWidget& anchor, const QRect& rect = {});
 
 } // namespace HeadlessAnchor

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Views/HoverCards/HeadlessAnchor.h>
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 
 #include <QEvent>
 #include <QObject>
@@ -23,13 +23,16 @@ Record& shared()
 // Watches one popover's showing and hiding for its anchor.
 class PopoverFollower final : public QObject {
 public:
-    PopoverFollower(QWidget& popover, QWidget& anchor) : QObject(&popover), m_anchor(&anchor) { popover.installEventFilter(this); }
+    PopoverFollower(QWidget& popover, QWidget& anchor, const QRect& rect) : QObject(&popover), m_anchor(&anchor), m_rect(rect)
+    {
+        popover.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (m_anchor && event->type() == QEvent::Show) {
-            m_recorded = m_anchor->rect();
+            m_recorded = m_rect.isEmpty() ? m_anchor->rect() : m_rect;
             record(*m_anchor, m_recorded);
         } else if (m_anchor && event->type() == QEvent::Hide) {
             clearIfHeld(*m_anchor, m_recorded);
@@ -39,14 +42,15 @@ protected:
 
 private:
     QPointer<QWidget> m_anchor;
+    QRect m_rect;
     QRect m_recorded;
 };
 
 } // namespace
 
-void follow(QWidget& popover, QWidget& anchor)
+void follow(QWidget& popover, QWidget& anchor, const QRect& rect)
 {
-    new PopoverFollower(popover, anchor);
+    new PopoverFollower(popover, anchor, rect);
 }
 
 void setRecording(bool recording)
